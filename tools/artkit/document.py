@@ -37,10 +37,15 @@ class StaticText:
         self.size = V.num(node.get('size', 24), where)
         self.color = V.color(node.get('color', '000000'), where)
         self.align = V.text(node.get('align', 'left'))
+        if self.align not in ('left', 'center', 'right'):
+            raise V.SourceError('%s: text %s: unknown align %r' % (where, name, self.align))
         spacing = V.num(node.get('spacing', 0), where)
         line_height = V.num(node.get('line', self.size * 1.25), where)
+        shown = V.text(node.get('text'))
+        if shown is None:
+            raise V.SourceError('%s: text %s has no "text" to show' % (where, name))
         self.lines = []  # (x offset px, y offset px, entries)
-        for i, line in enumerate(V.text(node.get('text')).split('\n')):
+        for i, line in enumerate(shown.split('\n')):
             entries = fontmod.layout_line(f, line, self.size, spacing)
             width = sum(a for _, a in entries)
             x = {'left': 0.0, 'center': -width / 2, 'right': -width}[self.align]

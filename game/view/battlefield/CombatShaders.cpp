@@ -280,8 +280,10 @@ void CombatShaders::prerender() {
         else
             m->set_vec3("eye_weights", {1.0, 0.0, 0.0});
     }
-    // The battle's shadow material that dissolves is not made here (nothing draws with it), and the
-    // hover highlight's clock is the battle scene's own (TacticsTest::prerender).
+    // The dissolving shadow material is the battle scene's (made at its set-up); its clock is ours.
+    if (Material* m = material("shadow_occluded_spelldissolve", "shadow_occluded_spelldissolve.shader"))
+        m->set_float("timer", t);
+    // The hover highlight's clock is the battle scene's own (TacticsTest::prerender).
 }
 
 void set_eye_weight_targets_of(Component& from, double first, double second, double third) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "brennicswf/renderer/BitmapFillAtlas.h"
+#include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
@@ -159,6 +161,8 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
         }
         // 7.
         create_cameras();
+        // 8.
+        create_shadow_materials();
     }
     // 9. The controls outlive battles; the buttons are the battle's.
     if (drawn) {
@@ -365,9 +369,14 @@ void TacticsTest::draw_outlines() {
         RendererIso* r = c->entity->GetComponent<RendererIso>();
         if (r && r->is_live() && depth_of(r->transform) < a) render_core->submit_packet(r, r->transform, kInFrontLayer, r->tag);
     }
+    // The cursor's clip camera draws only where the status display's 3D cursor pip is: it is what
+    // those characters hide.
+    double pip_area[4];
+    if (RendererIso* pip = status->pip_3d.get(); pip && pip->is_live() && art_on_view(*pip, *outline_camera, pip_area))
+        grow(pip_area, 1.0 / width, 1.0 / height, clip_camera->viewport);
+    // The outline's passes cover the shown character.
     double shape[4];
     if (!art_on_view(*picture, *outline_camera, shape)) return;
-    grow(shape, 1.0 / width, 1.0 / height, clip_camera->viewport);
     const std::array<float, 4> colour = outline_colour(shown->faction);
     double around[4];
     if (jump_flood) {
@@ -489,13 +498,26 @@ void TacticsTest::create_cameras() {
         for (int32_t layer : layers) c->show_layer(layer);
         c->render_to_texture(scale, unit, float_format);
     };
-    texture_camera(shade_camera, {22}, 1.0, 4, false);
+    texture_camera(shade_camera, {kShadeLayer}, 1.0, kShadeTextureUnit, false);
     texture_camera(outline_camera, {24}, 1.0, -1, false);
     texture_camera(clip_camera, {23}, 1.0, -1, false);
     texture_camera(distortion_camera, {3, 1}, 0.25, -1, true);
     texture_camera(reflection_camera, {kReflectionLayer}, 1.0, 5, false);
     reflection_camera->target_width = kReflectionWidth;
     reflection_camera->target_height = kReflectionHeight;
+}
+
+void TacticsTest::create_shadow_materials() {
+    Shell* shell = director ? director->context.shell : nullptr;
+    if (shell == nullptr) return;
+    for (const char* name : {"shadow_occluded", "shadow_occluded_spelldissolve"}) {
+        Material* m = shell->material(name, std::string(name) + ".shader");
+        if (m == nullptr) continue;
+        set_current_material(m);
+        m->set_int("shaded", kShadeTextureUnit);
+        swf::bitmap_fill_atlas().bind_textures(*m);
+        swf::bind_gradient_texture(*m);
+    }
 }
 
 void TacticsTest::set_up_particles(bool spawn_nothing) {

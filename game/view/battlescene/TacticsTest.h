@@ -106,6 +106,10 @@ public:
     // the characters standing in front of it (what the cursor hides behind).
     static constexpr int32_t kOutlineLayer = 24;
     static constexpr int32_t kInFrontLayer = 23;
+    // The layer every character is drawn on once more for the shade camera, whose picture the
+    // shadow materials read on this texture unit.
+    static constexpr int32_t kShadeLayer = 22;
+    static constexpr int32_t kShadeTextureUnit = 4;
 
     // The outline's half width in render pixels at a render width: 3.5 pixels of the 1280 wide
     // view by distance search, 4 and a half pixel by glow.
@@ -124,6 +128,9 @@ private:
     // A reload key pressed this step replaces the battle; true when it did.
     bool reload_by_key();
     void create_cameras();
+    // The materials that read the shade camera's picture of the characters (on its texture unit):
+    // what the characters stand behind, and the spells that melt away over them.
+    void create_shadow_materials();
     void set_up_layers();
     void set_up_particles(bool spawn_nothing);
     void spawn_tileset_objects(const RukObject& tileset);

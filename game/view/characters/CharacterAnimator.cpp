@@ -36,6 +36,9 @@ namespace brennic::characters {
 
 namespace {
 
+// The battle's shade camera draws this layer into the picture the shadow materials read.
+constexpr int32_t kShadeLayer = 22;
+
 Animator* animator_of(const Character& c) { return c.entity ? c.entity->GetComponent<Animator>() : nullptr; }
 
 // The cat art of a character drawn from a cat: its body parts go into the placeholders of the
@@ -161,6 +164,15 @@ void SetUpCharacterGraphics(Character& c) {
     AddLightSourceHooks(c);
     const double d = graphics.child("depth_offset").get_number_or(0.0);
     renderer->depth_offset = {d, 0.0, d};
+    // The battle's shade camera draws every character once more; what characters may stand
+    // behind draws with the material that reads that picture instead, and shows them through.
+    if (graphics.child("shade_occluded_objects").get_bool_or(false)) {
+        if (Shell* shell = c.director ? c.director->context.shell : nullptr)
+            renderer->material = shell->material("shadow_occluded", "");
+    } else if (std::find(renderer->extra_layers.begin(), renderer->extra_layers.end(), kShadeLayer) ==
+               renderer->extra_layers.end()) {
+        renderer->extra_layers.push_back(kShadeLayer);
+    }
     if (c.transform) c.transform->scale = {c.draw_scale, c.draw_scale};
     // The mask that cuts the picture at the waterline; hidden until the character stands in water.
     set_up_character_mask(c, *renderer);

@@ -63,7 +63,7 @@ TEST_F(AutoPlay, TwentySeededBattlesOfEveryDemoLevelEndAndGiveTheSameFiguresOnOn
     std::vector<std::string> problems;
     const std::vector<LevelStatistics> one = run_auto_play(options, problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
-    ASSERT_EQ(one.size(), 4u) << "alley, blank, meadow and rooftop";
+    ASSERT_EQ(one.size(), 5u) << "alley, blank, foundry, meadow and rooftop";
     for (const LevelStatistics& s : one) {
         EXPECT_EQ(s.battles, 20) << s.level;
         EXPECT_EQ(s.player_wins + s.enemy_wins + s.stalemates, 20) << s.level;

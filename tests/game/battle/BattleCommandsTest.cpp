@@ -249,11 +249,11 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
         {"spawntile", 30, "WaterKittenTrap", "BearTrap"},
         {"noui", 2, "true", nullptr},
         {"nohud", 2, "false", nullptr},
-        {"load", 4, "rooftop", nullptr},
-        {"benchmark", 4, "levels/blank.lvl", "blank"},
-        {"fuzz_test_fast", 4, "levels/alley.lvl", nullptr},
+        {"load", 5, "foundry", nullptr},
+        {"benchmark", 5, "levels/blank.lvl", "blank"},
+        {"fuzz_test_fast", 5, "levels/alley.lvl", nullptr},
         {"spawn", 0, "chapter_corpse_large", nullptr},
-        {"weather", 2, "Fog", nullptr},
+        {"weather", 4, "Sandstorm", nullptr},
         {"voice", 0, "squeaky", nullptr},
         {"music", 0, "main_menu", nullptr},
         {"mutate", 24, "all_asym", "none"},
@@ -451,7 +451,7 @@ TEST(BattleCommands, BenchmarkStartsOneAutomaticPlayAndTheReplayCommandsSayWhenT
 
 TEST(BattleCommands, LoadReplacesTheBattleWithEveryDemoLevel) {
     ConsoleBattle t;
-    for (const char* level : {"rooftop", "meadow", "blank", "alley"}) {
+    for (const char* level : {"rooftop", "meadow", "blank", "alley", "foundry"}) {
         TacticsTest* before = t.battle();
         ASSERT_NE(before, nullptr);
         const std::string line = std::string("load ") + level + (std::string(level) == "meadow" ? " auto" : "");

@@ -632,6 +632,55 @@ TEST(BattleScene, AWeatherFallsOverTheWholeBoardWhileItLasts) {
     EXPECT_TRUE(emitters_named("Rain").empty()) << "the rain stops with its weather";
 }
 
+// Every weather and storm from the sky falls with a look the demo defines: one emitter of its own
+// particles, whose motes the demo's art has, placed over the board by the battle's projection; a
+// fire storm over a whirlwind of rocks turns into the whirling fire.
+TEST(BattleScene, EveryWeatherAndSkyStormFallsWithTheDemosOwnParticles) {
+    QUILL_REQUIRE_GL();
+    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/battleui.swf"}, true);
+    struct Case {
+        const char* weather;  // and its data
+        const char* second;   // attached after it, or null
+        const char* emitter;
+    };
+    const Case cases[] = {
+        {"Rain 1", nullptr, "Rain"},         {"Snow 1", nullptr, "Snow"},
+        {"Fog 1", nullptr, "Fog"},           {"Night 1", nullptr, "DarkFog"},
+        {"Sandstorm 1", nullptr, "SandStorm"}, {"AcidRain 1", nullptr, "AcidRain"},
+        {"BloodRain 1", nullptr, "BloodRain"}, {"HeatWave 1", nullptr, "HeatWave"},
+        {"Windy 1", nullptr, "WindFull"},    {"Meteornado 1", nullptr, "Meteornado"},
+        {"FireStorm 1", nullptr, "FireStorm"}, {"Meteornado 1", "FireStorm 1", "Firenado"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.weather) + (c.second ? std::string(" + ") + c.second : ""));
+        DemoBattle b(drawn_scene_options(shell));
+        for (const char* text : {c.weather, c.second}) {
+            if (text == nullptr) continue;
+            const RukObject entry = RukObject::load_from_text(text);
+            ASSERT_EQ(entry.child_count(), 1u);
+            ASSERT_NE(passives::attach_global_passive(entry.children[0].name, b.grid, entry.children[0]), nullptr);
+        }
+        b.step(3);
+        std::vector<ParticleEmitter*> found;
+        if (ComponentTypeList* list = b.scene->type_list(ParticleEmitter::kTypeId))
+            for (Component* x : *list)
+                if (x->is_live() && static_cast<ParticleEmitter*>(x)->name == c.emitter)
+                    found.push_back(static_cast<ParticleEmitter*>(x));
+        ASSERT_EQ(found.size(), 1u);
+        ASSERT_FALSE(found[0]->systems.empty()) << "the demo defines " << c.emitter;
+        for (const ComponentHandle& h : found[0]->systems) {
+            const auto* system = h.get_as<ParticleSystem>();
+            ASSERT_NE(system, nullptr);
+            EXPECT_TRUE(shell.has_symbol(system->definition.movieclip_name))
+                << "its motes, " << system->definition.movieclip_name << ", are in the demo's art";
+            // Placed on the board as the board is drawn: the rows across it count, not only the
+            // columns and the height.
+            EXPECT_EQ(system->definition.has_projection, 1) << c.emitter;
+            EXPECT_NE(system->definition.projection_matrix[8], 0.0f) << c.emitter;
+        }
+    }
+}
+
 // Two darkenings of half the light leave the board a quarter of its ambient light and give it back
 // when they go; shafts of light get their rays, which give the cells no light, fade in over a
 // second, and the one that follows a tag keeps over the cat carrying it.
@@ -928,7 +977,8 @@ TEST(BattleOutline, TheDrawnBattleHangsItsPassesOnItsCamerasWithTheirMaterials) 
 
 
 // Each frame the character the status display shows is drawn once more on the outline layer and
-// those standing in front of it on theirs; the distance search gets the steps of the outline's
+// those standing in front of it on theirs, the cursor's clip camera cut to the status display's
+// cursor pip; the distance search gets the steps of the outline's
 // width and the composite its colour, over the character's rectangle; the glow mode switches the
 // pairs of passes over; with nobody shown the passes keep what they had.
 TEST(BattleOutline, EachFrameTheShownCharacterIsOutlinedInTheColourOfItsSide) {
@@ -976,13 +1026,30 @@ TEST(BattleOutline, EachFrameTheShownCharacterIsOutlinedInTheColourOfItsSide) {
         if (slot != m->names.end()) std::memcpy(v.data(), m->slots[size_t(slot->second)].value, n * sizeof(float));
         return v;
     };
+    // Where a point of the world lies on the 1280 x 720 view, from its bottom left.
+    const auto on_view = [&t](const RendererIso& r) {
+        const Matrix4 iso = r.iso_matrix();
+        const Vec2D at = t.outline_camera->world_to_screen({iso[12], iso[13]});
+        return Vec2D{at.x / TacticsTest::kViewWidth, 1.0 - at.y / TacticsTest::kViewHeight};
+    };
+    const auto inside = [](const double* area, Vec2D p) {
+        return area[0] <= p.x && p.x <= area[1] && area[2] <= p.y && p.y <= area[3];
+    };
     for (Character* shown : drawn) {
         status->highlight(shown, false);
         t.render_core->prerender();
         RendererIso* picture = shown->entity->GetComponent<RendererIso>();
+        // The cursor's pip away from the shown character, at the board's far corner.
+        RendererIso* pip = status->pip_3d.get();
+        ASSERT_NE(pip, nullptr);
+        ASSERT_NE(pip->transform, nullptr);
+        pip->transform->position = pip->transform->previous_position = {9.5, 0.0, 9.5};
         // The picture goes to the outline layer as it files itself for drawing.
         picture->prerender();
         t.prerender();
+        // The cursor's clip camera draws where the pip is, not over the shown character.
+        EXPECT_TRUE(inside(t.clip_camera->viewport, on_view(*pip))) << shown->name;
+        EXPECT_FALSE(inside(t.clip_camera->viewport, on_view(*picture))) << shown->name;
         EXPECT_EQ(packets_of(TacticsTest::kOutlineLayer), std::vector<Component*>{picture});
         // Those nearer the viewer than the shown one, and only they, are drawn in front of it.
         std::vector<Component*> in_front;

@@ -3,6 +3,7 @@
 // and drawn by the tiles the Parts give them to, with the border clips of auto-tiled tiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -130,6 +131,26 @@ TEST(CombatShaders, TheDrawnBattleMakesEveryMaterialWithItsShaderTexturesAndValu
 // Every frame: the clocks by the battle's unpaused time (each liquid at its own pace), the eye
 // weights easing to their targets with a half-life of 0.15 s, the glitch counters stepping at
 // their uneven intervals, and the camera's matrices from screen to world and ground.
+// The shadow materials read the shade camera's picture of the characters on its texture unit.
+TEST(CombatShaders, TheShadowMaterialsReadTheShadeCamerasPicture) {
+    QUILL_REQUIRE_GL();
+    battle_field::BattleArtShell shell(true);
+    DemoBattle b(drawn_battle(shell));
+    TacticsTest& t = *static_cast<TacticsTest*>(b.scene->first_of_type(TacticsTest::kTypeId));
+    for (const char* name : {"shadow_occluded", "shadow_occluded_spelldissolve"}) {
+        Material* m = shell.material(name, "");
+        ASSERT_NE(m, nullptr) << name;
+        ASSERT_NE(m->shader, nullptr) << name;
+        EXPECT_TRUE(m->shader->compiled) << name;
+        EXPECT_EQ(m->shader->name, std::string(name) + ".shader");
+        EXPECT_EQ(held_int(m, "shaded"), TacticsTest::kShadeTextureUnit) << name;
+        EXPECT_EQ(held_int(m, "bitmap_atlas"), 1) << name << ": the atlases are bound";
+    }
+    ASSERT_NE(t.shade_camera, nullptr);
+    EXPECT_TRUE(t.shade_camera->layer_mask[size_t(TacticsTest::kShadeLayer)]);
+    EXPECT_FALSE(t.main_camera->layer_mask[size_t(TacticsTest::kShadeLayer)]) << "drawn once, by the shade camera";
+}
+
 TEST(CombatShaders, EachFrameMovesTheClocksUnlessPausedAndGivesTheCamerasMatrices) {
     QUILL_REQUIRE_GL();
     battle_field::BattleArtShell shell(true);
@@ -146,7 +167,8 @@ TEST(CombatShaders, EachFrameMovesTheClocksUnlessPausedAndGivesTheCamerasMatrice
     };
     for (const Clock& c : std::vector<Clock>{{"water", 1}, {"blood", 1}, {"freezingwater", 1}, {"oil", 0.5f}, {"creep", 0.5f},
                                              {"toxic", 1}, {"lava", 4}, {"godray", 1}, {"mist", 1}, {"meatpulse", 1},
-                                             {"meatpulse_ground", 1}, {"shimmervignette", 1}, {"crazyeye", 1}}) {
+                                             {"meatpulse_ground", 1}, {"shimmervignette", 1}, {"crazyeye", 1},
+                                             {"shadow_occluded_spelldissolve", 1}}) {
         const std::vector<float> v = held(shell.material(c.material, ""), "timer", 1);
         ASSERT_EQ(v.size(), 1u) << c.material;
         EXPECT_NEAR(v[0], two * c.factor, 1e-6) << c.material;

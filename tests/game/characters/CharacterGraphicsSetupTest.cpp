@@ -4,6 +4,8 @@
 // one of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -19,6 +21,7 @@
 #include "game/rules/content/Tilesets.h"
 #include "game/view/characters/CharacterAccessors.h"
 #include "game/view/characters/CharacterAnimator.h"
+#include "rendering/Material.h"
 #include "util/ruk/RukObject.h"
 #include "tests/game/support/DemoArtShell.h"
 
@@ -156,6 +159,38 @@ TEST(CharacterGraphicsSetup, ACharacterWithoutAClipNameStaysUndrawn) {
             std::_Exit(undrawn ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The battle's shade camera draws every character once more (its layer 22), for the shadow
+// materials to read; a character that others may stand behind is drawn with the material that
+// shows them through it instead, and is no part of that picture.
+TEST(CharacterGraphicsSetup, EveryCharacterIsInTheShadePictureButWhatOthersStandBehindReadsIt) {
+    struct MaterialShell : KnownClipsShell {
+        using KnownClipsShell::KnownClipsShell;
+        Material* material(const std::string& name, const std::string&) override {
+            asked_materials.push_back(name);
+            return &shadow;
+        }
+        Material shadow;
+        std::vector<std::string> asked_materials;
+    };
+    for (const bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "others stand behind it" : "a plain character");
+        // The shell outlives the battle that draws with it.
+        MaterialShell shell({"Pigeon", "Shadow"});
+        GraphicsBattle b({"Pigeon", "Shadow"});
+        b.director.context.shell = &shell;
+        const RukObject definition =
+            RukObject::load_from_text(behind ? "graphics { shade_occluded_objects true }" : "graphics { }");
+        Character* c = b.character("Pigeon", "Pigeon", definition, false);
+        SetUpCharacterGraphics(*c);
+        ASSERT_NE(c->renderer, nullptr);
+        const std::vector<int32_t>& layers = c->renderer->extra_layers;
+        EXPECT_EQ(std::count(layers.begin(), layers.end(), 22), behind ? 0 : 1);
+        EXPECT_EQ(c->renderer->material == &shell.shadow, behind);
+        EXPECT_EQ(std::count(shell.asked_materials.begin(), shell.asked_materials.end(), "shadow_occluded"), behind ? 1 : 0);
+        c->definition = &RukObject::shared_null;
+    }
 }
 
 TEST(CharacterGraphicsSetup, ATilesetDrawsAGenericClipWithItsOwnAndTheCharacterTakesItsPortrait) {

@@ -127,5 +127,14 @@ TEST(DemoCreatureArt, EveryBurstTheDemosAbilitiesNameIsInTheLoadedArt) {
         EXPECT_TRUE(shell.has_symbol(clip) || shell.has_symbol(clip + "F")) << "no art for the burst \"" << clip << "\"";
 }
 
+// The storms from the sky strike through clips of the demo's combat art: lightning, meteors, the
+// beams of judgement and of the sun's flare, and the wind's gusts. Without them each strike would
+// land at once, unseen.
+TEST(DemoCreatureArt, TheStrikesFromTheSkyHaveTheirClipsInTheLoadedArt) {
+    art_shell::SymbolShell shell = demo_creature_art_shell();
+    for (const char* clip : {"Bolt", "MeteorFall", "HyperBeam", "Holybeam", "fx_windSpell"})
+        EXPECT_TRUE(shell.has_symbol(clip)) << "no art for the strike \"" << clip << "\"";
+}
+
 } // namespace
 } // namespace brennic

@@ -192,6 +192,21 @@ class Refusal(unittest.TestCase):
             self.assertIn('colour', r.stderr)
             self.assertEqual(open(out, 'rb').read(), b'old')
 
+    def test_a_static_text_without_its_words_or_with_an_unknown_alignment_is_named(self):
+        for body, said in (('font F size 20', 'has no "text"'), ('font F size 20 text Hi align middle', 'unknown align')):
+            with self.subTest(body=body), tempfile.TemporaryDirectory() as d:
+                src = os.path.join(d, 'texts.ruk')
+                out = os.path.join(d, 'out.swf')
+                with open(src, 'w') as f:
+                    f.write('fonts { F { file NotoSans-Regular.ttf chars [ascii] } }\ntexts { Greeting { %s } }' % body)
+                r = subprocess.run([sys.executable, os.path.join(KIT, 'build.py'), 'swf', src, out],
+                                   capture_output=True, text=True)
+                self.assertNotEqual(r.returncode, 0)
+                self.assertIn('texts.ruk', r.stderr)
+                self.assertIn('Greeting', r.stderr)
+                self.assertIn(said, r.stderr)
+                self.assertNotIn('Traceback', r.stderr)
+
 
 if __name__ == '__main__':
     unittest.main()

@@ -9,6 +9,8 @@
 
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/items/Equipment.h"
 #include "game/rules/passives/SwallowStatuses.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
@@ -100,6 +102,72 @@ TEST(Swallowing, AnEaterHoldsEachVictimInItsOwnPair) {
     EXPECT_EQ(abilities::swallowed_characters_of(eater), std::vector<Character*>{second});
     EXPECT_NE(first->grid_object->cell, battlefield::kOffMapCell);
     EXPECT_EQ(second->grid_object->cell, battlefield::kOffMapCell);
+}
+
+// A swallower's clone of its meal copies the first cat it holds: the cat's name and its items as
+// new items, never the swallower's own cat. Holding nobody, holding a character that is no cat,
+// or having spat its meal out, it makes a plain character.
+TEST(Swallowing, ACloneOfTheSwallowedCopiesTheFirstCatHeldAndNothingElse) {
+    enum class Meal { OneCat, TwoCats, Nobody, NotACat, SpatOut };
+    struct Case {
+        const char* name;
+        Meal meal;
+        const char16_t* clone_of;  // null: a plain character
+    };
+    for (const Case& c : {Case{"one cat", Meal::OneCat, u"Whiskers"}, Case{"two cats", Meal::TwoCats, u"Whiskers"},
+                          Case{"nobody", Meal::Nobody, nullptr}, Case{"a creature", Meal::NotACat, nullptr},
+                          Case{"spat out", Meal::SpatOut, nullptr}}) {
+        SCOPED_TRACE(c.name);
+        // The cats outlive the battle that points at them.
+        cats::CatData own;
+        own.name = u"Eater";
+        cats::CatData whiskers;
+        whiskers.name = u"Whiskers";
+        whiskers.equipment[items::Equipment::kWeapon].id = 500;
+        whiskers.equipment[items::Equipment::kWeapon].name = "Stick";
+        cats::CatData mittens;
+        mittens.name = u"Mittens";
+        BoundBattle b("Disgorge { class SpawnAbility spawn { object Imp catdata clone_consumed clone_items true } "
+                      "target { max_range 4 min_aoe 0 max_aoe 0 } }");
+        Character* eater = b.cat("Eater", {3, 3}, 2);
+        eater->cat = &own;
+        eater->has_cat_data = true;
+        Character* first = b.cat("First", {6, 6}, 1);
+        Character* second = b.cat("Second", {7, 7}, 1);
+        if (c.meal != Meal::NotACat) {
+            first->cat = &whiskers;
+            first->has_cat_data = true;
+        }
+        second->cat = &mittens;
+        second->has_cat_data = true;
+        Status* held = nullptr;
+        if (c.meal != Meal::Nobody) {
+            held = b.apply("Consumed", first, 1, "", eater);
+            ASSERT_NE(held, nullptr);
+        }
+        if (c.meal == Meal::TwoCats) ASSERT_NE(b.apply("Consumed", second, 1, "", eater), nullptr);
+        if (c.meal == Meal::SpatOut) held->Remove();
+
+        b.cast(eater, b.give(eater, "Disgorge"), {5, 3});
+        std::vector<Character*> made;
+        ComponentListRef<Character> all = b.grid->GetSceneComponents<Character>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] && !all[i]->destroyed && all[i]->name == "Imp") made.push_back(all[i]);
+        ASSERT_EQ(made.size(), 1u) << "the spawn comes whatever the eater holds";
+        if (c.clone_of == nullptr) {
+            EXPECT_FALSE(made[0]->has_cat_data && made[0]->cat) << "a plain character, not the eater's own cat";
+            continue;
+        }
+        ASSERT_TRUE(made[0]->has_cat_data);
+        ASSERT_NE(made[0]->cat, nullptr);
+        EXPECT_TRUE(made[0]->cat->name == c.clone_of);
+        EXPECT_NE(made[0]->cat, first->cat) << "a copy of the cat, not the cat itself";
+        EXPECT_EQ(made[0]->cat->equipment[items::Equipment::kWeapon].name, "Stick");
+        EXPECT_NE(made[0]->cat->equipment[items::Equipment::kWeapon].id, 500) << "the clone's item is a new item";
+        EXPECT_EQ(whiskers.equipment[items::Equipment::kWeapon].id, 500) << "the swallowed cat keeps its own";
+        EXPECT_EQ(first->grid_object->cell, battlefield::kOffMapCell) << "the meal stays swallowed";
+        EXPECT_NE(made[0]->cat->name, own.name);
+    }
 }
 
 }  // namespace swallow_test
