@@ -43,7 +43,9 @@ public:
     uint32_t serial = 0;
     EntityComponentArray components;
     // Parked components: off the entity's list (no lookup finds them) but destroyed with it.
-    ComponentArray other_components;
+    // A plain heap list, whose header is a word shorter than a scene array's: nothing takes
+    // from its front, and an entity is made and freed often.
+    CustomVectorInterface<Component*, PodBuffer<8>> other_components;
 };
 
 }  // namespace brennic

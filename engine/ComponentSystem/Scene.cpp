@@ -39,7 +39,7 @@ template <class F> void for_each_chain_id(const Component* c, F&& f) { for_each_
 // a component was made inside another's constructor: a bisection by serial finds it, and a
 // plain search covers the rest.
 template <class T, class Serial>
-int64_t position_of(const CustomVectorInterface<T*, PodBuffer<8>>& v, const T* c, Serial serial) {
+int64_t position_of(const CustomVectorInterface<T*, PodBufferOpenFront<8>>& v, const T* c, Serial serial) {
     T* const* first = v.begin();
     T* const* last = v.end();
     if (first != last && last[-1] == c) return last - first - 1;  // the newest goes first, often
@@ -51,18 +51,17 @@ int64_t position_of(const CustomVectorInterface<T*, PodBuffer<8>>& v, const T* c
 }
 
 template <class T, class Serial>
-[[gnu::noinline]] bool remove_found_by_search(CustomVectorInterface<T*, PodBuffer<8>>& v, const T* c, Serial serial) {
+[[gnu::noinline]] bool remove_found_by_search(CustomVectorInterface<T*, PodBufferOpenFront<8>>& v, const T* c, Serial serial) {
     const int64_t i = position_of(v, c, serial);
     if (i < 0) return false;
-    std::copy(v.begin() + i + 1, v.end(), v.begin() + i);
-    --v.count;
+    erase_keeping_order(v, static_cast<uint32_t>(i));
     return true;
 }
 
 // Takes c out of v keeping the order of the rest; false when it is not there. The newest
 // member, the usual one, is taken off the end without a search.
 template <class T, class Serial>
-[[gnu::always_inline]] inline bool remove_keeping_order(CustomVectorInterface<T*, PodBuffer<8>>& v, const T* c,
+[[gnu::always_inline]] inline bool remove_keeping_order(CustomVectorInterface<T*, PodBufferOpenFront<8>>& v, const T* c,
                                                         Serial serial) {
     if (v.count != 0 && v[v.count - 1] == c) {
         --v.count;

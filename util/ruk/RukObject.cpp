@@ -11,6 +11,8 @@ namespace brennic {
 
 static_assert(std::is_nothrow_move_constructible_v<RukObject>,
               "children vectors must move, not copy, their nodes when they grow");
+static_assert(sizeof(RukObject) <= 2 * sizeof(std::string) + sizeof(std::vector<RukObject>) + 3 * 8,
+              "a node's small fields share one word, after the strings");
 
 thread_local std::string ruk_last_key;
 

@@ -33,13 +33,15 @@ public:
     // Keys hash with FNV-1a 64 and compare byte for byte; lookups by view allocate nothing.
     using Index = RukKeyIndex;
 
+    // The small fields last, together: a data file's tree is nearly all nodes, and in this order
+    // a node takes 112 bytes, not 128 (writing and freeing the nodes is most of a reading).
     Index index;
     std::vector<RukObject> children;
-    int32_t int_value = 0;
     double number_value = 0.0;
-    bool bool_value = false;
     std::string string_value;
     std::string name;
+    int32_t int_value = 0;
+    bool bool_value = false;
     Type type = Type::Null;
 
     static const RukObject shared_null;

@@ -91,8 +91,11 @@ void RukTokenReader::tokenize_document(std::string_view text) {
 // a word, a run of blanks and a run of string bytes, so those loops test only the byte class.
 // Every token is cut whole, so nothing is carried from one byte to the next but the position.
 // While cutting, each opening bracket counts the items directly inside it, and each word and
-// string is hashed for the key index: the hash's multiplications overlap the scan, where on
-// their own, key by key, they would wait on each other.
+// string that stands where an object's key does is hashed for the key index: the hash's
+// multiplications overlap the scan, where on their own, key by key, they would wait on each
+// other. Values are not hashed: a multiplication per byte is the scan's slowest step, and a
+// value is never looked up by its text. The parser hashes a key the tokenizer did not see as
+// one (broken text can pair them otherwise).
 void RukTokenReader::run(size_t length, bool report) {
     count = 0;
     position = 0;
@@ -130,11 +133,15 @@ void RukTokenReader::run(size_t length, bool report) {
     struct Open {
         size_t at;
         uint32_t items;
+        bool object;
     };
     constexpr size_t kNone = SIZE_MAX;
     std::vector<Open> stack;
     size_t top = kNone;
     uint32_t items = 0;
+    bool in_object = false;
+    // Keys and values alternate inside an object, its items counted from 0.
+    const auto at_key = [&] { return in_object && (items & 1) == 0; };
     const auto count_item = [&] {
         if (top != kNone && items < UINT32_MAX) ++items;
     };
@@ -155,12 +162,18 @@ void RukTokenReader::run(size_t length, bool report) {
         }
         if (cls == kPlain) {
             const char* start = p;
-            uint64_t h = kFnv1a64Offset;
-            do {
-                h = (h ^ static_cast<unsigned char>(*p)) * kFnv1a64Prime;
-                ++p;
-            } while (kClasses.of[static_cast<unsigned char>(*p)] == kPlain);
-            emit(start, static_cast<size_t>(p - start), RukKeyIndex::tag_of_hash(h));
+            if (at_key()) {
+                uint64_t h = kFnv1a64Offset;
+                do {
+                    h = (h ^ static_cast<unsigned char>(*p)) * kFnv1a64Prime;
+                    ++p;
+                } while (kClasses.of[static_cast<unsigned char>(*p)] == kPlain);
+                emit(start, static_cast<size_t>(p - start) | kHashed, RukKeyIndex::tag_of_hash(h));
+            } else {
+                do ++p;
+                while (kClasses.of[static_cast<unsigned char>(*p)] == kPlain);
+                emit(start, static_cast<size_t>(p - start), 0);
+            }
             count_item();
             continue;
         }
@@ -174,9 +187,10 @@ void RukTokenReader::run(size_t length, bool report) {
             emit(p, 1, 0);
             if (*p == '{' || *p == '[') {
                 count_item();
-                stack.push_back(Open{top, items});
+                stack.push_back(Open{top, items, in_object});
                 top = static_cast<size_t>(out - tokens.get()) - 1;
                 items = 0;
+                in_object = *p == '{';
                 // The parser refuses this bracket: cutting on would only spend memory on the
                 // rest of a file that is never read (a deep file is nearly all brackets).
                 if (stack.size() > static_cast<size_t>(kMaxDepth)) {
@@ -188,6 +202,7 @@ void RukTokenReader::run(size_t length, bool report) {
                 tokens[top].extra = items;
                 top = stack.back().at;
                 items = stack.back().items;
+                in_object = stack.back().object;
                 stack.pop_back();
             }
             ++p;
@@ -205,12 +220,17 @@ void RukTokenReader::run(size_t length, bool report) {
         case kQuote: {
             const char* run_start = ++p;
             std::string* own = nullptr;
+            const bool key = at_key();
+            const uint32_t hashed = key ? kHashed : 0;
             uint64_t h = kFnv1a64Offset;
             for (;;) {
-                while (*p != '"' && *p != '\\') {
-                    h = (h ^ static_cast<unsigned char>(*p)) * kFnv1a64Prime;
-                    ++p;
-                }
+                if (key)
+                    while (*p != '"' && *p != '\\') {
+                        h = (h ^ static_cast<unsigned char>(*p)) * kFnv1a64Prime;
+                        ++p;
+                    }
+                else
+                    while (*p != '"' && *p != '\\') ++p;
                 if (own) own->append(run_start, p);
                 if (p == end || (*p == '\\' && p + 1 == end)) {
                     // The text ends inside the string (perhaps just after a backslash).
@@ -222,10 +242,11 @@ void RukTokenReader::run(size_t length, bool report) {
                     break;
                 }
                 if (*p == '"') {
+                    const uint32_t tag = key ? RukKeyIndex::tag_of_hash(h) : 0;
                     if (own)
-                        emit(own->data(), own->size() | kQuoted, RukKeyIndex::tag_of_hash(h));
+                        emit(own->data(), own->size() | kQuoted | hashed, tag);
                     else
-                        emit(run_start, static_cast<size_t>(p - run_start) | kQuoted, RukKeyIndex::tag_of_hash(h));
+                        emit(run_start, static_cast<size_t>(p - run_start) | kQuoted | hashed, tag);
                     count_item();
                     ++p;
                     break;
@@ -247,7 +268,8 @@ void RukTokenReader::run(size_t length, bool report) {
     if (report && open_comment) report_ruk_error("RUK ERROR: didn't close a comment somewhere");
     // The text of an unclosed string is the last token, unless it is empty.
     if (open_string && string_size > 0) {
-        emit(string_data, string_size | kQuoted, RukKeyIndex::tag_of(std::string_view(string_data, string_size)));
+        emit(string_data, string_size | kQuoted | kHashed,
+             RukKeyIndex::tag_of(std::string_view(string_data, string_size)));
         count_item();
     }
     // Brackets never closed keep the count they reached.
@@ -271,12 +293,18 @@ std::vector<std::string> RukObject::tokenize(std::string text) {
 namespace {
 
 bool may_be_number(std::string_view t) {
-    // Both readings fail at once on a word that starts with a letter other than those of
-    // "inf" and "nan"; most data words do, so they skip the two readings.
+    // Both readings fail at once, leaving both values 0, on a word that starts with a letter
+    // and not with "inf" or "nan" in any case; most data words do, so they skip the two
+    // readings. (A word such as "information" still reads its infinity.)
     if (t.empty()) return true;
     const char c = t[0];
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')
-        return c == 'i' || c == 'I' || c == 'n' || c == 'N';
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
+        if (t.size() < 3) return false;
+        // Or'ing 0x20 lowers a letter, and no other byte becomes one of these three letters.
+        const char a = static_cast<char>(c | 0x20), b = static_cast<char>(t[1] | 0x20),
+                   d = static_cast<char>(t[2] | 0x20);
+        return (a == 'i' && b == 'n' && d == 'f') || (a == 'n' && b == 'a' && d == 'n');
+    }
     return true;
 }
 
@@ -362,8 +390,9 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
         if (opens_object) {
             const RukToken& k = reader.next();
             key = RukTokenReader::text(k);
-            // Brackets and the past-the-end token carry no hash of their text.
-            key_tag = k.length == 1 ? RukKeyIndex::tag_of(key) : k.extra;
+            // Brackets, the past-the-end token and words the tokenizer saw as values carry no
+            // hash of their text.
+            key_tag = (k.length & RukTokenReader::kHashed) ? k.extra : RukKeyIndex::tag_of(key);
         }
         RukObject& child = children.emplace_back();
         // Scalars, most values, are read here rather than through another call.

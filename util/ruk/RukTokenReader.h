@@ -15,12 +15,13 @@ namespace brennic {
 
 struct RukToken {
     const char* data;
-    // The length in bytes, with kQuoted set on a quoted token.
+    // The length in bytes, with kQuoted set on a quoted token and kHashed on one whose extra
+    // holds its tag.
     uint32_t length;
     // On an unquoted opening bracket: how many tokens and containers stand directly inside it,
     // so the parser can size the container's children at once (only a hint for broken text).
-    // On a word or a string: the key index's tag of its text (RukKeyIndex::tag_of), worked out
-    // while the bytes are scanned anyway, for the case that it is a key.
+    // On a word or a string that stands where an object's key does (kHashed): the key index's
+    // tag of its text (RukKeyIndex::tag_of), worked out while the bytes are scanned anyway.
     uint32_t extra;
 };
 
@@ -28,8 +29,9 @@ struct RukTokenReader {
     // Containers nested deeper than this are refused: the parser recurses once per level.
     static constexpr int kMaxDepth = 512;
     static constexpr uint32_t kQuoted = uint32_t{1} << 31;
-    // Token lengths take 31 bits; no data file comes near this.
-    static constexpr size_t kMaxText = (size_t{1} << 31) - 16;
+    static constexpr uint32_t kHashed = uint32_t{1} << 30;
+    // Token lengths take 30 bits; no data file comes near this.
+    static constexpr size_t kMaxText = (size_t{1} << 30) - 16;
 
     // Cuts text into tokens; report decides whether an unclosed quote or comment is reported.
     void tokenize(std::string_view text, bool report = true);
@@ -44,7 +46,7 @@ struct RukTokenReader {
     const RukToken* begin() const { return tokens.get(); }
     const RukToken* end() const { return tokens.get() + count; }
 
-    static std::string_view text(const RukToken& t) { return {t.data, t.length & ~kQuoted}; }
+    static std::string_view text(const RukToken& t) { return {t.data, t.length & ~(kQuoted | kHashed)}; }
     // True when t is the unquoted one-character token c.
     static bool is(const RukToken& t, char c) { return t.length == 1 && t.data[0] == c; }
 

@@ -83,6 +83,13 @@ const ScalarCase kScalarCases[] = {
     {"5%", Type::String, 5, 5, "5%"},
     {"-", Type::String, 0, 0, "-"},
     {"fire", Type::String, 0, 0, "fire"},
+    // Words that start like an infinity or a NaN keep what the floating reading made of them.
+    {"information", Type::String, 0, kInf, "information"},
+    {"Infinit", Type::String, 0, kInf, "Infinit"},
+    {"NaNa", Type::String, 0, kNaN, "NaNa"},
+    {"in", Type::String, 0, 0, "in"},
+    {"nab", Type::String, 0, 0, "nab"},
+    {"_nan", Type::String, 0, 0, "_nan"},
     {"True", Type::String, 0, 0, "True"},
     {"true", Type::Bool, 0, 0, "true"},
     {"\"false\"", Type::Bool, 0, 0, "false"},
@@ -138,6 +145,17 @@ TEST(RukText, ClosersWhereValuesOrKeysStandAreText) {
     EXPECT_EQ(root.child("a").child("c").get_int(), 1);
     RukObject odd = load_clean("x { ] 5 }");
     EXPECT_EQ(odd.child("x").child("]").get_int(), 5);
+}
+
+// A bracket standing as a key pairs the words after it otherwise than the brackets nest them:
+// "2", "z" and "q" are read as keys where the brackets' pairing makes them values.
+TEST(RukText, KeysOutOfStepWithTheBracketsAreFoundByName) {
+    RukObject root = load_clean("x 1 { y 2 } z 3 \"q\" 4");
+    EXPECT_EQ(root.child("x").get_int(), 1);
+    EXPECT_EQ(root.child("{").get_string(), "y");
+    EXPECT_EQ(root.child("2").get_string(), "}");
+    EXPECT_EQ(root.child("z").get_int(), 3);
+    EXPECT_EQ(root.child("q").get_int(), 4);
 }
 
 struct BrokenCase {
