@@ -313,6 +313,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 4    // mana costs lowered on every ability, by tag, by element, by cat class
                          + 9    // the pickups that give food, scrap, blessings, catnip and statuses, the collectors' filters and replacements, the statuses a pickup hands its collector
                          + 2    // the developer's free casts and the player's takeover of a character
+                         + 1    // the robot: metal, energized by electricity
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
