@@ -312,6 +312,8 @@ void Character::ReceiveDamage(const DamageInstance& dmg) {
     last_hit.divine_used = divine_used;
     const int32_t health_after_hit = health;
     receive_contact_and_knockback(w, attacker);
+    // Told last, once the killing blow's push is queued, so a successor can take it over.
+    if (dead && !was_dead) for_each_passive([](Passive* p) { p->OnDeathTransform(); });
     // The presentation shows only what the hit itself did, not the thorns' back-and-forth.
     last_hit.health_before += health - health_after_hit;
     present_hit(w);

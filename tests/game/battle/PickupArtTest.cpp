@@ -1,5 +1,6 @@
 // What lies on the developer's board is drawn with the demo's pickup art, and each frame before
-// drawing the art's child "coin" shows the pickup's own frame: the dish it drew.
+// drawing the art's child "coin" shows the pickup's own frame: the dish it drew, or as many coins
+// as the pile holds.
 #include <gtest/gtest.h>
 
 #include "brennicswf/renderer/MovieClip.h"
@@ -25,7 +26,7 @@ swf::MovieClip* coin_child(Character& c) {
     return r ? dynamic_cast<swf::MovieClip*>(r->find_child("coin")) : nullptr;
 }
 
-TEST(PickupArt, TheBoardsMealShowsItsOwnFrameOnItsArt) {
+TEST(PickupArt, TheBoardsMealAndCoinShowTheirOwnFrameOnTheirArt) {
     const CharacterMakers saved = character_makers();
     const auto saved_attach = abilities::attach_passive_by_name;
     install_passive_makers();
@@ -37,17 +38,25 @@ TEST(PickupArt, TheBoardsMealShowsItsOwnFrameOnItsArt) {
         DemoBattle b(options);
         b.step(5);
         Character* meal = nullptr;
-        for (Character* c : b.characters())
+        Character* coin = nullptr;
+        for (Character* c : b.characters()) {
             if (c->name == "Food") meal = c;
+            if (c->name == "Coin") coin = c;
+        }
         ASSERT_NE(meal, nullptr);
+        ASSERT_NE(coin, nullptr);
         swf::MovieClip* dish = coin_child(*meal);
+        swf::MovieClip* pile = coin_child(*coin);
         ASSERT_NE(dish, nullptr) << "the food's art has its child";
+        ASSERT_NE(pile, nullptr) << "the coins' art has its child";
         EXPECT_EQ(dish->frameCount(), 3);
-        for (int32_t frame : {3, 1, 2, 9}) {
-            pickup_of(meal)->frame = frame;
+        EXPECT_EQ(pile->frameCount(), 10);
+        for (int32_t coins : {7, 1, 25}) {
+            pickup_of(coin)->stacks = coins;
             b.scene->run_phase(kPrerender);
-            EXPECT_EQ(dish->current_frame, std::min(frame, 3) - 1) << frame << ", held to the art's frames";
-            EXPECT_FALSE(dish->playing()) << frame;
+            EXPECT_EQ(pile->current_frame, std::min(coins, 10) - 1) << coins << " coins";
+            EXPECT_FALSE(pile->playing()) << coins;
+            EXPECT_EQ(dish->current_frame, pickup_of(meal)->frame - 1);
         }
         set_character_view(*b.director, nullptr);
     }

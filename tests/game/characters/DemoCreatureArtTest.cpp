@@ -69,7 +69,7 @@ TEST(DemoCreatureArt, EveryCharacterTheDemoDefinesHasItsAnimationsAndPortrait) {
     std::set<std::string> pickups;
     const std::set<std::string> clips = demo_character_clips(&pickups);
     // What lies on the board shows its frames on its art's child "coin".
-    EXPECT_TRUE(pickups.contains("FoodPickup"));
+    EXPECT_TRUE(pickups.contains("CoinPile") && pickups.contains("FoodPickup"));
     for (const std::string& clip : pickups) {
         ASSERT_TRUE(shell.has_symbol(clip)) << clip;
         std::unique_ptr<swf::DisplayObject> shown(shell.instantiate(clip));

@@ -216,11 +216,12 @@ private:
 
     static int distance(iVec2D a, iVec2D b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
 
-    // The nearest living foe (the first in the battle's order among equals), or null.
+    // The nearest living foe (the first in the battle's order among equals), or null. What lies
+    // on the board for the taking sides with everyone and is no one's foe.
     Character* nearest_foe(Character& c) {
         Character* best = nullptr;
         for (Character* o : scene_characters(c))
-            if (!o->dead && o->faction != c.faction && o->grid_object && !o->grid_object->removed &&
+            if (!o->dead && o->faction != c.faction && c.IsEnemy(o) && o->grid_object && !o->grid_object->removed &&
                 (!best || distance(o->position(), c.position()) < distance(best->position(), c.position())))
                 best = o;
         return best;

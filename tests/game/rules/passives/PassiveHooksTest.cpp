@@ -623,6 +623,8 @@ const DrivenHook kDrivenHooks[] = {
     {"OnDodgedDamage", "b_pass", a_hits_b_with<[](DamageInstance& d) { d.accuracy = 0; }>},
     {"OnBlockedDamage", "b_pass", a_hits_b_with<[](DamageInstance& d) { d.blocked = true; }>},
     {"OnWillDieFromDamage", "b_pass", a_kills_b},
+    // Only what outlives its owner hears that the owner is dying, as a death transformation does.
+    {"OnDeathTransform", "b_pass", [](HookBattle& t) { t.b_pass->active_while_dead = true; a_kills_b(t); }},
     {"OnCaptured", "b_pass", [](HookBattle& t) { t.b->Capture(); }},
     {"OnBreakEquipment", "a_early", [](HookBattle& t) { Equipment item; t.a->BreakEquipment(&item, false); }},
     {"OnKill", "a_early", a_kills_b},
@@ -830,7 +832,7 @@ const HookDrivenElsewhere kDrivenElsewhere[] = {
 // Hooks no routine of the game raises yet: what raises them (tech, crafting, riders, weapons
 // handed over, the records kept after a battle, a death that transforms) is not built.
 const char* const kNoRoutineYet[] = {
-    "OnDeathTransform", "OnRiderRequestAction", "OnSpendTech", "ModifyCraftPool", "ModifyCraftedItem",
+    "OnRiderRequestAction", "OnSpendTech", "ModifyCraftPool", "ModifyCraftedItem",
     "OnWeaponTransferred", "OnStoreCharacterRecord", "OnUpdateCharacterRecord",
 };
 
