@@ -25,7 +25,8 @@ void Robot::late_update() { last_electric_source = PooledHandle<Character>(); }
 
 StatusIconInfo Robot::get_icon_info() {
     StatusIconInfo icon;
-    icon.merge_group = 2;
+    icon.number_threshold = 2;
+    icon.merge_group = 0;
     if (energized) {
         icon.frame = 102;
         icon.display_order = 7;

@@ -87,13 +87,17 @@ TEST(RobotPassive, ItsEnergyLastsUntilTheEndOfItsNextTurn) {
     DamageInstance d = zap(t.a, 3, true);
     robot->ReceiveDamage(d);
     ASSERT_TRUE(r->energized);
-    EXPECT_EQ(r->get_icon_info().frame, 102);
+    const StatusIconInfo lit = r->get_icon_info();
+    EXPECT_EQ(lit.frame, 102);
+    EXPECT_EQ(lit.display_order, 7);
+    EXPECT_EQ(lit.stacks, 1);
     run_turn_end_hooks(robot);
     EXPECT_TRUE(r->energized) << "the turn it was zapped in is not its next";
     run_turn_begin_hooks(robot);
     run_turn_end_hooks(robot);
     EXPECT_FALSE(r->energized);
     EXPECT_FALSE(r->get_icon_info().has_icon());
+    EXPECT_EQ(r->get_icon_info().stacks, 0);
     DamageInstance again = zap(t.a, 3, true);
     robot->ReceiveDamage(again);
     EXPECT_EQ(t.control->extra_turns[int64_t{robot->id}], 2) << "energized a second time";
