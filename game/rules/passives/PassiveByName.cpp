@@ -29,6 +29,7 @@
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/PassivesToCome.h"
+#include "game/rules/passives/RobotPassive.h"
 #include "game/rules/passives/RunAwayConditions.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/DamageTriggers.h"

@@ -11,6 +11,8 @@
 #include "game/rules/content/GameContent.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/passives/PassiveByName.h"
+#include "game/rules/passives/SwallowStatuses.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 
@@ -290,6 +292,56 @@ TEST(AIBattle, TheRatKingsBrainCallsItsCourtInTheMeadow) {
     }
     ASSERT_GT(kings, 0) << "no seed brought the rat king";
     EXPECT_GT(calls, 0) << "the king never called its court in " << kings << " battles";
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
+
+namespace brennic::demo_battle {
+namespace {
+
+// The developer's board's glutton, thinking with its brain, swallows a cat that comes beside it
+// and squeezes it while it holds it, though its brain sees no one to hit on the board: in the
+// seeded battles a cat is held off the board, and the squeeze is cast.
+TEST(AIBattle, TheGluttonsBrainSwallowsACatAndSqueezesItOnTheDevelopersBoard) {
+    struct Installed {
+        Installed() { install_passive_makers(); }
+        ~Installed() {
+            character_makers() = makers;
+            abilities::attach_passive_by_name = attach;
+            abilities::swallowed_characters_of = reader;
+        }
+        CharacterMakers makers = character_makers();
+        decltype(abilities::attach_passive_by_name) attach = abilities::attach_passive_by_name;
+        decltype(abilities::swallowed_characters_of) reader = abilities::swallowed_characters_of;
+    } installed;
+    int swallows = 0, squeezes = 0, held = 0;
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        Options options;
+        options.level = "blank";
+        BrainBattle run(1, seed, true, options);
+        DemoBattle& b = *run.battle;
+        ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+        const PooledHandle<Character> eater(b.find("Glutton(5,7)"));
+        ASSERT_TRUE(eater.valid()) << "the level places it";
+        bool a_cat_inside = false;
+        b.run_until(
+            [&] {
+                if (Character* g = eater.get())
+                    for (Character* inside : passives::swallowed_characters(g))
+                        a_cat_inside = a_cat_inside || (inside->cat && !inside->grid_object->is_on_grid());
+                return b.level->victory || b.level->defeat;
+            },
+            kAlleyStepLimit * 3);
+        for (const std::string& line : b.services.trace) {
+            swallows += line.starts_with("Glutton(5,7) Swallow ");
+            squeezes += line.starts_with("Glutton(5,7) Squeeze ");
+        }
+        held += a_cat_inside;
+    }
+    EXPECT_GT(swallows, 0) << "the glutton never swallowed";
+    EXPECT_GT(held, 0) << "no cat was ever held off the board";
+    EXPECT_GT(squeezes, 0) << "the glutton never squeezed what it held";
 }
 
 }  // namespace
