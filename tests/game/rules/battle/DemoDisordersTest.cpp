@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -156,8 +157,15 @@ TEST(DemoDisorders, TheDemonsHauntingLeavesADisorderOfThePoolOnceItsCastIsOver) 
     EXPECT_EQ(soot->status_stacks("GainDisorderFromPool_PostCast"), 1);
     // The battle's next idle moment, once its opening pause is over.
     ASSERT_TRUE(b.run_until([&] { return soot->status_stacks("GainDisorderFromPool_PostCast") == 0; }, 600));
-    const std::vector<std::string> pool = {"DejaVu", "Clumsy", "Jittery", "Sleepy", "Forgetful"};
-    EXPECT_NE(std::find(pool.begin(), pool.end(), slot(soot, 2).name), pool.end()) << slot(soot, 2).name;
+    // Each disorder of the night terrors, by the class that does its work in battle.
+    const std::map<std::string, int32_t> terrors = {{"Paranoid", class_id::Paranoia},
+                                                   {"Restless", class_id::MoveRandomly},
+                                                   {"Manic", class_id::Hypomania},
+                                                   {"Ravenous", class_id::TheHunger},
+                                                   {"Brittle", class_id::Scleroderma}};
+    const auto kept = terrors.find(slot(soot, 2).name);
+    ASSERT_NE(kept, terrors.end()) << slot(soot, 2).name;
+    EXPECT_TRUE(soot->HasPassiveOfType(kept->second)) << kept->first;
     EXPECT_EQ(soot->status_stacks("GainDisorderFromPool_PostCast"), 0) << "the waiting status has ended";
 }
 
