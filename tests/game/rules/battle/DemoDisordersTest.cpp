@@ -1,7 +1,7 @@
 // The demo's disorders in play: the team's Pickle is paranoid and superstitious, the developer's
 // board holds a mangy rat whose bite gives fleas that Marigold's mend cures, and the sleep demon's
-// haunting leaves a disorder once its cast is over. What a cat catches or counts is its record's,
-// so a save keeps it.
+// haunting leaves a disorder once its cast is over (the mangy rat also snaps at a bug that lands
+// beside it). What a cat catches or counts is its record's, so a save keeps it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,6 +140,34 @@ TEST(DemoDisorders, TheMangyRatsBiteGivesFleasThatHurtUntilMarigoldsMendCuresThe
     passives::run_turn_end_hooks(bramble);
     b.step(30);
     EXPECT_EQ(bramble->health, before);
+}
+
+// The mangy rat snaps at a bug that ends a move beside it, and not at one farther off.
+TEST(DemoDisorders, TheMangyRatSnapsAtABugThatLandsNearIt) {
+    PassivesByName installed;
+    DemoBattle b({.level = "blank"});
+    Character* rat = b.find("MangyRat(8,9)");
+    ASSERT_NE(rat, nullptr);
+    ASSERT_TRUE(b.run_until([&] { return b.control->battle_began; }, 600));
+    struct Landing {
+        iVec2D offset;
+        bool snapped;
+    };
+    for (const Landing& k : {Landing{{-2, 0}, false}, Landing{{-1, 0}, true}}) {
+        Character* fly = spawn(b, "RotFly", {0, 0});
+        ASSERT_NE(fly, nullptr);
+        b.step();
+        fly->grid_object->Move(rat->position() + k.offset, true, true);
+        const size_t queued = b.control->actions.size();
+        fly->EndMove(true);
+        EXPECT_EQ(b.control->actions.size() > queued, k.snapped) << k.offset.x;
+        if (k.snapped) {
+            const int before = fly->health;
+            EXPECT_TRUE(b.run_until([&] { return fly->dead || fly->health < before; }, 600)) << "the snap lands";
+        }
+        if (fly->grid_object && !fly->grid_object->removed) fly->grid_object->RemoveFromGrid(true);
+        b.control->actions.clear();
+    }
 }
 
 TEST(DemoDisorders, TheDemonsHauntingLeavesADisorderOfThePoolOnceItsCastIsOver) {
