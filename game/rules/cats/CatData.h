@@ -303,9 +303,10 @@ void set_cat_text_replacements(const CatData& cat, const std::string& suffix);
 void set_unknown_cat_text_replacements();
 
 // A cat of a team file (the developer team, "data/team.ruk"): the entry's key is its name, with
-// its "sex", "class" (and the class's kit), "move", "attack", "spells" and worn "items"; its looks
-// and voice are drawn by a generator seeded by its name, not by the rules stream, and the entry's
-// "graphics" (as a data-made cat's) may fix any of them.
+// its "sex", "class" (and the class's kit), "move", "attack", "spells", worn "items" and
+// "disorders" (at most two names, in slot order); its looks and voice are drawn by a generator
+// seeded by its name, not by the rules stream, and the entry's "graphics" (as a data-made cat's)
+// may fix any of them.
 CatData cat_from_team_entry(const RukObject& entry, int64_t id);
 
 }  // namespace brennic::cats

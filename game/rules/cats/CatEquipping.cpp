@@ -252,6 +252,10 @@ CatData cat_from_team_entry(const RukObject& entry, int64_t id) {
     for (const RukObject& spell : entry.child("spells"))
         if (slot < cat.abilities.spells.size()) cat.abilities.spells[slot++] = spell.get_string_or("None");
     for (const RukObject& item : entry.child("items")) cat.EquipItem(items::Equipment(item.get_string_or("")), true);
+    // The two disorder slots, in order; a third name has no slot to go to.
+    size_t disorder = CatAbilitySlots::kDisorder0;
+    for (const RukObject& name : entry.child("disorders"))
+        if (disorder < cat.abilities.passive_slots.size()) cat.abilities.passive_slots[disorder++] = {name.get_string_or("None"), 1};
     return cat;
 }
 

@@ -129,6 +129,9 @@ public:
     // that the holder's clip uses.
     virtual void show_in_placeholder(Character& /*holder*/, Character* /*target*/,
                                      std::function<void(bool)> /*on_shown*/, bool /*with_puppet*/, bool /*wince*/) {}
+    // `from` turned into `into`: every clip of the scene that shows `from` shows `into` from now on,
+    // with the same callback, and with a puppet of its parts when it had one of `from`'s.
+    virtual void retarget_placeholders(Character& /*from*/, Character& /*into*/) {}
     // Plays an overlay's clip over the character of its entity, hiding the character under it
     // when the overlay asks; false when nothing plays (the overlay is finished at once). The view
     // sets the overlay's `finished` when the clip has played.

@@ -11,6 +11,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/passives/Pickups.h"
 #include "util/memory/ComponentHandle.h"
@@ -86,6 +87,16 @@ Character* TransformCharacter(Character* from, std::string name, bool keep_turn,
     made->elite_buff_count = from->elite_buff_count == 0 ? -1 : from->elite_buff_count;
     made->elite_buffs = from->elite_buffs;
     made->elite_buff_labels = from->elite_buff_labels;
+    // A familiar of the adventure stays one in its new form, and its record names the form it
+    // comes back as in the next battle.
+    if (from->familiar_index >= 0) {
+        made->familiar_index = from->familiar_index;
+        if (from->director) {
+            std::vector<battlefield::FamiliarRecord>& familiars = battlefield::battle_services(*from->director).adventure.familiars;
+            if (static_cast<size_t>(from->familiar_index) < familiars.size())
+                familiars[static_cast<size_t>(from->familiar_index)].name = name;
+        }
+    }
     carry_pickup_frame(*from, *made);
 
     spawner->OnSpawnCharacter(made, nullptr);
@@ -109,6 +120,7 @@ Character* TransformCharacter(Character* from, std::string name, bool keep_turn,
     }
 
     for (Character* c : battlefield::scene_characters(*from)) c->OnCharacterTransforms(from, made);
+    if (from->director) character_view(*from->director).retarget_placeholders(*from, *made);
     old_object->RemoveFromGrid(!from->keep_display_on_transform);
     return made;
 }

@@ -10,6 +10,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/characters/Transformation.h"
@@ -80,6 +81,7 @@ void hand_over_knockback(Character& from, Character& to) {
 
 void announce(Character& from, Character& to) {
     for (Character* c : battlefield::scene_characters(from)) c->OnCharacterTransforms(&from, &to);
+    if (from.director) characters::character_view(*from.director).retarget_placeholders(from, to);
 }
 
 }  // namespace transformation_detail

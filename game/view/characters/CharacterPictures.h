@@ -54,6 +54,7 @@ public:
     void show_corpse_pop(Character& c, const CorpsePopArt& art) override;
     bool child_world_position(const Character& c, const std::string& name, Vec3D& out) const override;
     // In CharacterPlaceholderAnimation.cpp.
+    void retarget_placeholders(Character& from, Character& into) override;
     void show_in_placeholder(Character& holder, Character* held, std::function<void(bool)> on_shown, bool with_puppet,
                              bool wince) override;
     // In CharacterOverlays.cpp.

@@ -213,4 +213,21 @@ void AnimatorCharacterView::show_in_placeholder(Character& holder, Character* he
     placeholder->SetTarget(held, std::move(on_shown), with_puppet);
 }
 
+void AnimatorCharacterView::retarget_placeholders(Character& from, Character& into) {
+    std::vector<CharacterPlaceholderAnimation*> showing;
+    {
+        ComponentListRef<CharacterPlaceholderAnimation> all = from.GetSceneComponents<CharacterPlaceholderAnimation>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (CharacterPlaceholderAnimation* p = all[i]; p && !p->destroyed && p->target.get() == &from) showing.push_back(p);
+    }
+    for (CharacterPlaceholderAnimation* p : showing) {
+        // The hold goes on: its callback is not told the old form is shown again, and it hears of
+        // the new form being hidden as the clip shows it.
+        std::function<void(bool)> kept = std::move(p->callback);
+        p->callback = nullptr;
+        const bool with_puppet = p->puppet.get() != nullptr;
+        p->SetTarget(&into, std::move(kept), with_puppet);
+    }
+}
+
 }  // namespace brennic::characters

@@ -137,6 +137,31 @@ TEST(CharacterPlaceholder, ANewTargetOrNoneShowsTheOldOneAgainAndADestroyedOneEm
     EXPECT_EQ(f.heard, (std::vector<bool>{true, false}));
 }
 
+// A held character that turns into another: the holder's clip holds the new form from then on, the
+// old one is shown again, and the hold's callback hears only of the new form being hidden; a clip
+// that holds someone else is left alone.
+TEST(CharacterPlaceholder, AHeldCharacterThatTurnsIsHeldInItsNewForm) {
+    HeldFight f;
+    Character* victim = f.drawn_character();
+    Character* bystander = f.drawn_character();
+    Character* other_holder = f.drawn_character();
+    f.hold(victim);
+    f.view.show_in_placeholder(*other_holder, bystander, nullptr, false, false);
+    ASSERT_TRUE(f.mark(0));
+    ASSERT_TRUE(HeldFight::hidden(victim));
+    Character* successor = f.drawn_character();
+    f.view.retarget_placeholders(*victim, *successor);
+    ASSERT_NE(f.placeholder(), nullptr);
+    EXPECT_EQ(f.placeholder()->target.get(), successor);
+    EXPECT_TRUE(HeldFight::shown(victim)) << "the old form is drawn no more by the clip";
+    EXPECT_EQ(f.heard, std::vector<bool>{true}) << "the hold goes on: no news of a release";
+    ASSERT_TRUE(f.mark(0));
+    EXPECT_EQ(drawn_in(f.spots[0]), successor->renderer->display);
+    EXPECT_TRUE(HeldFight::hidden(successor));
+    EXPECT_EQ(f.heard, (std::vector<bool>{true, true})) << "the callback still listens";
+    EXPECT_EQ(other_holder->GetComponent<CharacterPlaceholderAnimation>()->target.get(), bystander);
+}
+
 // A held player cat can be drawn by the holder's clip through a second set of its parts: made
 // only when asked for a cat drawn with parts, named "other" beside the holder's own parts, with
 // the target's looks, size and colours; following new parts of the target; gone with the hold.

@@ -10,6 +10,7 @@
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/Transformation.h"
 #include "game/rules/passives/PartnerPassives.h"
 #include "game/rules/passives/PassiveDispatch.h"
@@ -103,6 +104,50 @@ TEST(Transformation, AKeptDamageRiseOfTheMaximumIsGainedAndAChampionStaysAChampi
     Character* moth = TransformCharacter(plain, "Moth", false, false, false);
     ASSERT_NE(moth, nullptr);
     EXPECT_EQ(moth->elite_buff_count, -1);
+}
+
+// A familiar that turns stays the adventure's familiar, and its record names the new form, the
+// one it comes back as; a character that is no familiar leaves the records alone.
+TEST(Transformation, AFamiliarStaysOneAndItsRecordNamesTheNewForm) {
+    test::InstalledCharacters content(kForms);
+    BoundBattle b;
+    std::vector<battlefield::FamiliarRecord>& familiars = battlefield::battle_services(*b.director).adventure.familiars;
+    familiars.clear();
+    familiars.push_back({"Rat", 5});
+    familiars.push_back({"Larva", 9});
+    Character* pet = b.cat("Larva", {4, 4}, 1);
+    Character* wild = b.cat("Wild", {6, 6}, 2);
+    b.frame();
+    pet->familiar_index = 1;
+    Character* moth = TransformCharacter(pet, "Moth", true, true, false);
+    ASSERT_NE(moth, nullptr);
+    EXPECT_EQ(moth->familiar_index, 1);
+    EXPECT_EQ(familiars[1].name, "Moth");
+    EXPECT_EQ(familiars[0].name, "Rat");
+    Character* other = TransformCharacter(wild, "BigMoth", true, true, false);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->familiar_index, -1);
+    EXPECT_EQ(familiars[0].name, "Rat");
+    EXPECT_EQ(familiars[1].name, "Moth");
+}
+
+// The pictures that held the old form are told of the new one, once, after the passives heard.
+TEST(Transformation, TheViewHearsWhoTookTheOldFormsPlace) {
+    struct Recording : characters::CharacterView {
+        void retarget_placeholders(Character& from, Character& into) override { heard.emplace_back(&from, &into); }
+        std::vector<std::pair<Character*, Character*>> heard;
+    } view;
+    test::InstalledCharacters content(kForms);
+    BoundBattle b;
+    characters::set_character_view(*b.director, &view);
+    Character* c = b.cat("Larva", {4, 4}, 2);
+    b.frame();
+    Character* moth = TransformCharacter(c, "Moth", true, true, false);
+    ASSERT_NE(moth, nullptr);
+    EXPECT_EQ(view.heard, (std::vector<std::pair<Character*, Character*>>{{c, moth}}));
+    EXPECT_EQ(TransformCharacter(c, "Moth", true, true, false), nullptr);
+    EXPECT_EQ(view.heard.size(), 1u) << "a second call changes nothing";
+    characters::set_character_view(*b.director, nullptr);
 }
 
 TEST(Transformation, ANameThatMakesNothingOrAnOwnerOffTheBoardChangesNothing) {

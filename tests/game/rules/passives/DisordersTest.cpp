@@ -265,6 +265,39 @@ TEST(EnrageOnDamage, AnAllyCheckedEstimateEnragesOnlyForABlowFromOneWhoCountsThe
     }
 }
 
+// The collision hits of a knockback preview are the ones flagged for the ally check: a pushed
+// character whose guard turns every blow away shows the crash into an enemy as harmful in the
+// preview, and into an ally as harmless.
+TEST(AllyCheck, AKnockbackPreviewFlagsItsCollisionHits) {
+    for (const bool obstacle_is_ally : {false, true}) {
+        SCOPED_TRACE(obstacle_is_ally ? "into an ally" : "into an enemy");
+        BoundBattle b;
+        Character* pusher = b.cat("P", {2, 3}, 2);
+        Character* pushed = b.cat("C", {3, 3}, 1);
+        Character* wall = b.cat("W", {4, 3}, obstacle_is_ally ? 1 : 2);
+        b.frame();
+        ASSERT_NE(b.attach("AllDamageImmune", pushed, "1"), nullptr);
+        DamageInstance d;
+        d.source = pusher->grid_object;
+        d.amount = 1;
+        d.knockback = 1;
+        d.direction = {1, 0};
+        d.type = damage_type::physical;
+        d.cant_miss = true;
+        d.id = DamageInstance::NextID();
+        double own = 0.0;
+        int crashes = 0;
+        for (const SpeculatedHit& r : pushed->SpeculateDamage(d, true, false))
+            if (r.target == pushed) {
+                own += r.health_change;
+                ++crashes;
+            }
+        ASSERT_GE(crashes, 2) << "the blow and the crash into the wall";
+        EXPECT_EQ(own < 0.0, !obstacle_is_ally) << "only an enemy's wall gets past the guard in a preview";
+        (void)wall;
+    }
+}
+
 // A cat that catches a disease in battle carries it in its record: the slot, the passive the
 // character now has, and the record a save writes.
 TEST(DisorderCatching, ADiseaseCaughtInBattleIsTheCatsAndSurvivesASaveAndALoad) {
