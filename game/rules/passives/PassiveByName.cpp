@@ -37,6 +37,7 @@
 #include "game/rules/passives/HealingPassives.h"
 #include "game/rules/passives/ImmunityPassives.h"
 #include "game/rules/passives/ManaCostPassives.h"
+#include "game/rules/passives/SpellDamagePassives.h"
 #include "game/rules/passives/ManaTriggers.h"
 #include "game/rules/passives/StatShapers.h"
 #include "game/rules/passives/SwallowStatuses.h"
