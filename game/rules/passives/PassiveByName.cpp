@@ -38,6 +38,8 @@
 #include "game/rules/passives/ImmunityPassives.h"
 #include "game/rules/passives/ManaCostPassives.h"
 #include "game/rules/passives/SpellDamagePassives.h"
+#include "game/rules/passives/Eternal.h"
+#include "game/rules/passives/Study.h"
 #include "game/rules/passives/ManaTriggers.h"
 #include "game/rules/passives/StatShapers.h"
 #include "game/rules/passives/SwallowStatuses.h"
