@@ -40,6 +40,7 @@
 #include "game/rules/passives/SpellDamagePassives.h"
 #include "game/rules/passives/Eternal.h"
 #include "game/rules/passives/Study.h"
+#include "game/rules/passives/SureHitPassives.h"
 #include "game/rules/passives/ManaTriggers.h"
 #include "game/rules/passives/StatShapers.h"
 #include "game/rules/passives/SwallowStatuses.h"

@@ -314,6 +314,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 8    // spell damage flat or by charisma, the basic attack by intelligence, spell range, no line of sight, stronger burns, freeze-piercing hits, elemental attunement
                          + 1    // the return from death once for each stack
                          + 1    // the kinds of creature learnt from the hits dealt
+                         + 5    // hits that cannot miss by their kind, range or the basic attack; walking as in water or goop
                          + 9    // the pickups that give food, scrap, blessings, catnip and statuses, the collectors' filters and replacements, the statuses a pickup hands its collector
                          + 2    // the developer's free casts and the player's takeover of a character
         ;
