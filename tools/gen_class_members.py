@@ -10,9 +10,9 @@ come, what their objects hold before any behaviour runs:
   the declaration of a pending status can always expand it;
 - per class with members of its own, `OwnMembers<class id>`: a tuple of those members in declared
   order with their starting values, and the same values as the notes write them
-  (kOwnMemberTexts), which a test holds the objects to. Members whose type is a record of another
-  subsystem (a turn action, a damage instance, a cat record ...) are not declared; they are listed
-  in kOwnMembersLeftOut with their class.
+  (kOwnMemberTexts), which a test holds the objects to. A member whose type is a record of another
+  subsystem (a turn action, a damage instance, a cat record ...) is that record in its default
+  state.
 
 Usage:
     gen_class_members.py NOTES.md > game/rules/passives/ClassMembers.h
@@ -69,9 +69,16 @@ CONTAINERS = [
     (r"array of passive definitions|array of form records|array of copied spells|array", "std::vector<int64_t>"),
     (r"list", "std::vector<int64_t>"),
 ]
-# Records of other subsystems: not declared here.
-RECORDS = ["TurnAction", "DamageInstance", "SpeculativeAbilityMetric", "CatData", "StatusApplication",
-           "dynamic_grid"]
+# Records of other subsystems, each in the state the notes give it: C++ type, initialiser, text.
+RECORDS = {
+    "TurnAction": ("battlefield::TurnAction", "{}", "empty"),
+    "DamageInstance": ("characters::DamageInstance", "{}", "default"),
+    "SpeculativeAbilityMetric": ("ai::SpeculativeAbilityMetric", "{}", "default"),
+    "CatData": ("cats::CatData", "{}", "default"),
+    "StatusApplication": ("characters::DamageInstance::StatusApplication", "{\"none\", 1, 1.0, &RukObject::shared_null}",
+                          "{none, 1, 1, null data}"),
+    "dynamic_grid": ("dynamic_grid<std::array<int32_t, 3>>", "{0, 0}", "0 x 0"),
+}
 
 
 def c_string(s):
@@ -79,13 +86,14 @@ def c_string(s):
 
 
 def member(piece):
-    """(count, C++ type, C++ initialiser, text of the value) of a member piece, the name of a left
-    out record, or None when the piece is no member (a remark on the one before)."""
+    """(count, C++ type, C++ initialiser, text of the value) of a member piece, or None when the
+    piece is no member (a remark on the one before)."""
     p = re.sub(r"^\(its constructor builds the base members itself, with the same defaults\)\s*", "", piece)
     head = p.split(": ", 1)[0]
-    for record in RECORDS:
-        if re.match(r"(an? |three )?`?" + record, head):
-            return record
+    for record, (ctype, init, text) in RECORDS.items():
+        m = re.match(r"(an? |three )?`?" + record, head)
+        if m:
+            return (3 if m.group(1) == "three " else 1, ctype, init, text)
     if head.startswith("a colour transform of eight floats"):
         return (1, "std::array<float, 8>", "{1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f}", "(1, 1, 1, 1, 0, 0, 0, 0)")
     m = re.match(r"four floats = \(([^)]*)\)", head)
@@ -226,8 +234,14 @@ def main(notes):
     out.append("#include <vector>")
     out.append("")
     out.append('#include "engine/ComponentSystem/ComponentClassTable.h"')
+    out.append('#include "game/rules/ai/SpeculativeAbilityMetric.h"')
+    out.append('#include "game/rules/battlefield/TurnAction.h"')
+    out.append('#include "game/rules/cats/CatData.h"')
+    out.append('#include "game/rules/characters/DamageInstance.h"')
+    out.append('#include "util/geometry/DynamicGrid.h"')
     out.append('#include "util/geometry/Vec.h"')
     out.append('#include "util/memory/ComponentHandle.h"')
+    out.append('#include "util/ruk/RukObject.h"')
     out.append("")
     out.append("// The phase operations each status class of the family overrides itself; a pending status")
     out.append("// names its base PendingBase, whose work the override keeps.")
@@ -250,7 +264,7 @@ def main(notes):
     out.append("")
 
     # Members.
-    members, left_out, order = {}, [], []
+    members, order = {}, []
     for part, kind in ((passives, "passive"), (statuses, "status")):
         for cells in tables(part):
             names = classes_of(cells[0])
@@ -261,16 +275,12 @@ def main(notes):
                 got = member(piece)
                 if got is None:
                     continue
-                if isinstance(got, str):
-                    found.append(got)
-                    continue
                 for count, ctype, init, vtext in (got if isinstance(got, list) else [got]):
                     found += [(ctype, init, vtext)] * count
             for n in names:
                 if n in members:
                     sys.exit(f"{n} has two rows")
-                members[n] = (kind, [m for m in found if not isinstance(m, str)])
-                left_out += [(n, m) for m in found if isinstance(m, str)]
+                members[n] = (kind, found)
                 order.append(n)
 
     out.append("namespace brennic::passives {")
@@ -314,16 +324,10 @@ def main(notes):
         out.append(f"    {{{c_string(n)}, {'true' if kind == 'status' else 'false'}, {c_string(' | '.join(m[2] for m in ms))}}},")
     out.append("};")
     out.append("")
-    out.append("// Members not declared here: records of other subsystems, with the class that holds them.")
-    out.append("inline constexpr std::pair<std::string_view, std::string_view> kOwnMembersLeftOut[] = {")
-    for n, r in left_out:
-        out.append(f"    {{{c_string(n)}, {c_string(r)}}},")
-    out.append("};")
-    out.append("")
     out.append("}  // namespace brennic::passives")
     sys.stdout.write("\n".join(out) + "\n")
     print(f"{len(family)} status classes, {joined} in phase lists, {len(stays)} staying on the dead; {len(order)} classes in the member tables, "
-          f"{len(with_members)} with members declared, {len(left_out)} records left out", file=sys.stderr)
+          f"{len(with_members)} with members declared", file=sys.stderr)
 
 
 if __name__ == "__main__":

@@ -267,7 +267,10 @@ bool owner_has_primed_ability(const Character* c) { return c && c->primed_abilit
 
 namespace {
 const RukObject* g_definitions = nullptr;
-}
+bool g_plain_stand_in = false;
+}  // namespace
+
+void set_plain_ability_stand_in(bool on) { g_plain_stand_in = on; }
 
 const RukObject& ability_definitions() {
     if (g_definitions) return *g_definitions;
@@ -278,13 +281,12 @@ void set_ability_definitions(const RukObject* definitions) { g_definitions = def
 std::unique_ptr<Ability> construct_ability(const std::string& class_name, Character* owner, const RukObject& definition,
                                            Ability* parent) {
     if (std::unique_ptr<Ability> kind = make_ability_kind(class_name, owner, definition, parent)) return kind;
-    // A definition without a class is a plain ability, as the game's own and its tests' small
-    // definitions expect; a class that is named and unknown is a typo, and nothing is made.
-    if (class_name != "None" && class_name != "none") {
-        Logger::warning("NO ABILITY NAMED " + class_name, "construction");
-        return nullptr;
-    }
-    return std::make_unique<Ability>(owner, definition, parent);
+    // Every ability is of a class; a definition without one arrives as "none" (or "None") and is
+    // refused like any other name no class answers to, unless a test stands a plain one in.
+    if (g_plain_stand_in && (class_name == "none" || class_name == "None"))
+        return std::make_unique<Ability>(owner, definition, parent);
+    Logger::warning("NO ABILITY NAMED " + class_name, "construction");
+    return nullptr;
 }
 
 std::unique_ptr<Ability> construct_ability(const std::string& class_name, characters::VirtualCharacter* owner,
@@ -357,7 +359,7 @@ std::unique_ptr<Ability> create_ability(Character* owner, const std::string& req
         ~Built() { t_abilities_being_built.pop_back(); }
     } built;
     const RukObject& d = defs.child(name);
-    std::unique_ptr<Ability> made = construct_ability(d.child("class").get_string_or("None"), owner, d, parent);
+    std::unique_ptr<Ability> made = construct_ability(d.child("class").get_string_or("none"), owner, d, parent);
     if (made) made->parent_ability = nullptr;
     return made;
 }

@@ -15,8 +15,14 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/ai/SpeculativeAbilityMetric.h"
+#include "game/rules/battlefield/TurnAction.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/characters/DamageInstance.h"
+#include "util/geometry/DynamicGrid.h"
 #include "util/geometry/Vec.h"
 #include "util/memory/ComponentHandle.h"
+#include "util/ruk/RukObject.h"
 
 // The phase operations each status class of the family overrides itself; a pending status
 // names its base PendingBase, whose work the override keeps.
@@ -675,10 +681,10 @@ template <> struct OwnMembers<class_id::DemonicGlyphFrames> {
     std::tuple<std::vector<std::string>, std::vector<std::pair<std::array<int64_t, 2>, std::string>>> own_members{std::vector<std::string>{}, std::vector<std::pair<std::array<int64_t, 2>, std::string>>{}};
 };
 template <> struct OwnMembers<class_id::DoubleCastSpellPassive> {
-    std::tuple<void*> own_members{nullptr};
+    std::tuple<void*, battlefield::TurnAction> own_members{nullptr, battlefield::TurnAction{}};
 };
 template <> struct OwnMembers<class_id::DoubleCastWeapons> {
-    std::tuple<void*, int32_t> own_members{nullptr, 0};
+    std::tuple<void*, battlefield::TurnAction, int32_t> own_members{nullptr, battlefield::TurnAction{}, 0};
 };
 template <> struct OwnMembers<class_id::EachSpellFreeAtFullMana> {
     std::tuple<std::map<int64_t, int32_t>> own_members{std::map<int64_t, int32_t>{}};
@@ -714,7 +720,7 @@ template <> struct OwnMembers<class_id::MotherGrowController> {
     std::tuple<void*, int64_t, std::vector<int64_t>, std::vector<int64_t>> own_members{nullptr, 0, std::vector<int64_t>{}, std::vector<int64_t>{}};
 };
 template <> struct OwnMembers<class_id::NukeQuestFinalBossModifications> {
-    std::tuple<bool> own_members{false};
+    std::tuple<bool, characters::DamageInstance, characters::DamageInstance, characters::DamageInstance> own_members{false, characters::DamageInstance{}, characters::DamageInstance{}, characters::DamageInstance{}};
 };
 template <> struct OwnMembers<class_id::PositionalWeakPoint_Base> {
     std::tuple<std::vector<int64_t>, bool> own_members{std::vector<int64_t>{}, false};
@@ -744,7 +750,7 @@ template <> struct OwnMembers<class_id::SpawnItemLinkedFamiliar> {
     std::tuple<int64_t, std::string, bool> own_members{0, std::string{}, false};
 };
 template <> struct OwnMembers<class_id::SplittableMove> {
-    std::tuple<int32_t, int32_t, int32_t, bool, int32_t, bool, bool> own_members{0, 0, 0, false, 0, false, false};
+    std::tuple<dynamic_grid<std::array<int32_t, 3>>, int32_t, int32_t, int32_t, bool, int32_t, bool, bool> own_members{dynamic_grid<std::array<int32_t, 3>>{0, 0}, 0, 0, 0, false, 0, false, false};
 };
 template <> struct OwnMembers<class_id::TowerDefenseReflex> {
     std::tuple<void*, std::vector<int64_t>, std::set<std::pair<int64_t, int64_t>>> own_members{nullptr, std::vector<int64_t>{}, std::set<std::pair<int64_t, int64_t>>{}};
@@ -765,10 +771,10 @@ template <> struct OwnMembers<class_id::DemonicGlyph> {
     std::tuple<bool> own_members{false};
 };
 template <> struct OwnMembers<class_id::DoubleCast> {
-    std::tuple<void*> own_members{nullptr};
+    std::tuple<void*, battlefield::TurnAction> own_members{nullptr, battlefield::TurnAction{}};
 };
 template <> struct OwnMembers<class_id::ImbueAttackStatus> {
-    std::tuple<void*, bool, bool, bool, bool, bool> own_members{nullptr, false, false, false, true, false};
+    std::tuple<void*, bool, characters::DamageInstance::StatusApplication, bool, bool, bool, bool> own_members{nullptr, false, characters::DamageInstance::StatusApplication{"none", 1, 1.0, &RukObject::shared_null}, false, false, true, false};
 };
 template <> struct OwnMembers<class_id::Trample> {
     std::tuple<bool, iVec2D, iVec2D, bool> own_members{false, iVec2D{-1, -1}, iVec2D{-1, -1}, false};
@@ -867,7 +873,7 @@ template <> struct OwnMembers<class_id::Disguised> {
     std::tuple<void*> own_members{nullptr};
 };
 template <> struct OwnMembers<class_id::DybbukPossessed> {
-    std::tuple<int64_t, void*> own_members{0, nullptr};
+    std::tuple<int64_t, ai::SpeculativeAbilityMetric, void*> own_members{0, ai::SpeculativeAbilityMetric{}, nullptr};
 };
 template <> struct OwnMembers<class_id::FinalBossHitCountdown> {
     std::tuple<int32_t, int32_t> own_members{0, 0};
@@ -882,7 +888,7 @@ template <> struct OwnMembers<class_id::Petrify> {
     std::tuple<bool> own_members{false};
 };
 template <> struct OwnMembers<class_id::PetrifyCharmed> {
-    std::tuple<int32_t, void*> own_members{-1, nullptr};
+    std::tuple<int32_t, void*, ai::SpeculativeAbilityMetric> own_members{-1, nullptr, ai::SpeculativeAbilityMetric{}};
 };
 template <> struct OwnMembers<class_id::Grappling> {
     std::tuple<ComponentHandle> own_members{ComponentHandle{}};
@@ -969,7 +975,7 @@ template <> struct OwnMembers<class_id::SwapBackAtTurnEnd> {
     std::tuple<ComponentHandle, void*> own_members{ComponentHandle{}, nullptr};
 };
 template <> struct OwnMembers<class_id::T2CopyCatInternal> {
-    std::tuple<int64_t, int64_t, bool, std::vector<int64_t>, int32_t, int32_t> own_members{0, 0, false, std::vector<int64_t>{}, 0, 0};
+    std::tuple<cats::CatData, int64_t, int64_t, bool, std::vector<int64_t>, int32_t, int32_t> own_members{cats::CatData{}, 0, 0, false, std::vector<int64_t>{}, 0, 0};
 };
 template <> struct OwnMembers<class_id::TakeBonusTurnWithAIControl> {
     std::tuple<int32_t, bool> own_members{-1, false};
@@ -1353,8 +1359,8 @@ inline constexpr OwnMemberTexts kOwnMemberTexts[] = {
     {"ConditionalPassive", false, "empty | empty | empty | true | false | true"},
     {"DeadAltAbility_Internal", false, "false | false | -1 | -1 | \"\" | \"\""},
     {"DemonicGlyphFrames", false, "empty | empty"},
-    {"DoubleCastSpellPassive", false, "null"},
-    {"DoubleCastWeapons", false, "null | 0"},
+    {"DoubleCastSpellPassive", false, "null | empty"},
+    {"DoubleCastWeapons", false, "null | empty | 0"},
     {"EachSpellFreeAtFullMana", false, "empty"},
     {"OverManaReducesManaCosts", false, "empty"},
     {"EliteFlatTint", false, "(1, 1, 1, 1, 0, 0, 0, 0)"},
@@ -1366,7 +1372,7 @@ inline constexpr OwnMemberTexts kOwnMemberTexts[] = {
     {"GlobalBrutalManaDrainAura", false, "empty"},
     {"ManaRegenMultiplierIfNoCastSpells", false, "false | false | 1.5 | 0 | 0"},
     {"MotherGrowController", false, "null | 0 | empty | empty"},
-    {"NukeQuestFinalBossModifications", false, "false"},
+    {"NukeQuestFinalBossModifications", false, "false | default | default | default"},
     {"PositionalWeakPoint_Base", false, "empty | false"},
     {"PositionalWeakPoint_CriticalHits", false, "0 | 0"},
     {"PrioritizeWeakestEnemy", false, "empty | empty"},
@@ -1376,7 +1382,7 @@ inline constexpr OwnMemberTexts kOwnMemberTexts[] = {
     {"StatusReplacement", false, "\"\" | \"\""},
     {"RunWhenCatsTrappedOnceEach", false, "false | false | empty | empty"},
     {"SpawnItemLinkedFamiliar", false, "0 | \"\" | false"},
-    {"SplittableMove", false, "0 | 0 | 0 | false | 0 | false | false"},
+    {"SplittableMove", false, "0 x 0 | 0 | 0 | 0 | false | 0 | false | false"},
     {"TowerDefenseReflex", false, "null | empty | empty"},
     {"TransformItemOnElementInfluence", false, "0 | \"\" | false"},
     {"WispDodge", false, "-1 | (0, 0, 0, 1)"},
@@ -1388,10 +1394,10 @@ inline constexpr OwnMemberTexts kOwnMemberTexts[] = {
     {"DemonicGlyph_Fire", true, ""},
     {"DemonicGlyph_Movement", true, ""},
     {"DemonicGlyph_Summon", true, ""},
-    {"DoubleCast", true, "null"},
+    {"DoubleCast", true, "null | empty"},
     {"DoubleCastSpell", true, ""},
     {"DoubleCastSpellThisTurn", true, ""},
-    {"ImbueAttackStatus", true, "null | false | false | false | true | false"},
+    {"ImbueAttackStatus", true, "null | false | {none, 1, 1, null data} | false | false | true | false"},
     {"ImbueAttackPassive", true, ""},
     {"ImbueBleed", true, ""},
     {"ImbueKnockOutCoin", true, ""},
@@ -1433,12 +1439,12 @@ inline constexpr OwnMemberTexts kOwnMemberTexts[] = {
     {"NextDamageCrits", true, "false"},
     {"NextTurnDoubleRangedDamage", true, "false"},
     {"Disguised", true, "null"},
-    {"DybbukPossessed", true, "0 | null"},
+    {"DybbukPossessed", true, "0 | default | null"},
     {"FinalBossHitCountdown", true, "0 | 0"},
     {"FloatingRockTrap", true, "0 | null | 3 | true | null"},
     {"Freeze", true, "false"},
     {"Petrify", true, "false"},
-    {"PetrifyCharmed", true, "-1 | null"},
+    {"PetrifyCharmed", true, "-1 | null | default"},
     {"Grappling", true, "empty"},
     {"SleepParalysis", true, "empty"},
     {"HideEquipment", true, "0"},
@@ -1467,7 +1473,7 @@ inline constexpr OwnMemberTexts kOwnMemberTexts[] = {
     {"SmellBlood", true, "empty"},
     {"SoulLink", true, "empty"},
     {"SwapBackAtTurnEnd", true, "empty | null"},
-    {"T2CopyCatInternal", true, "0 | 0 | false | empty | 0 | 0"},
+    {"T2CopyCatInternal", true, "default | 0 | 0 | false | empty | 0 | 0"},
     {"TakeBonusTurnWithAIControl", true, "-1 | false"},
     {"TakeBonusTurnWithStatus", true, "-1 | false"},
     {"Tangled", true, "null | false"},
@@ -1485,19 +1491,6 @@ inline constexpr OwnMemberTexts kOwnMemberTexts[] = {
     {"VisualCountDownThenApplyStatus", true, "null | 0 | 5"},
     {"TowerDefenseStatus", true, "empty"},
     {"TowerDefenseStatus2", true, "empty"},
-};
-
-// Members not declared here: records of other subsystems, with the class that holds them.
-inline constexpr std::pair<std::string_view, std::string_view> kOwnMembersLeftOut[] = {
-    {"DoubleCastSpellPassive", "TurnAction"},
-    {"DoubleCastWeapons", "TurnAction"},
-    {"NukeQuestFinalBossModifications", "DamageInstance"},
-    {"SplittableMove", "dynamic_grid"},
-    {"DoubleCast", "TurnAction"},
-    {"ImbueAttackStatus", "StatusApplication"},
-    {"DybbukPossessed", "SpeculativeAbilityMetric"},
-    {"PetrifyCharmed", "SpeculativeAbilityMetric"},
-    {"T2CopyCatInternal", "CatData"},
 };
 
 }  // namespace brennic::passives

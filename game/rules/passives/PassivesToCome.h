@@ -2,7 +2,7 @@
 // PassiveManifest.inc): each is declared from its line with its base, its class id and the phase
 // operations it overrides, so data that names it loads and the class is filed in its phase lists
 // as it will be; it holds its stacks, its data and its own members at their starting values
-// (ClassMembers.h) and reacts to nothing yet. They live in a
+// (ClassMembers.h, DescribedMembers.h) and reacts to nothing yet. They live in a
 // namespace of their own so that a test's stand-in of the same name never meets them.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/AuraPassives.h"
 #include "game/rules/passives/ClassMembers.h"
+#include "game/rules/passives/DescribedMembers.h"
 #include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/ConditionalPassives.h"
 #include "game/rules/passives/GlobalModifier.h"
@@ -32,6 +33,9 @@ namespace brennic::passives::to_come {
                  public OwnMembers<class_id::Name> {                                           \
     public:                                                                                    \
         QUILL_PASSIVE_PHASE_OPS Own                                                            \
+        int32_t update_priority() const override {                                             \
+            return described_update_priority<class_id::Name>(Base::update_priority());         \
+        }                                                                                      \
     };
 #define QUILL_PASSIVE_BUILT(...)
 #define QUILL_PASSIVE_TO_COME(Name, Base, Id, Bits, Own, Depth, Members) QUILL_PASSIVE_AT_DEPTH_##Depth(Name, Base, Own)

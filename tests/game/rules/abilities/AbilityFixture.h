@@ -60,8 +60,12 @@ struct AbilityBattle {
         control = scene->AddComponent<TurnControl>(field);
         definitions = RukObject::load_from_text(defs);
         set_ability_definitions(&definitions);
+        set_plain_ability_stand_in(true);
     }
-    ~AbilityBattle() { set_ability_definitions(nullptr); }
+    ~AbilityBattle() {
+        set_plain_ability_stand_in(false);
+        set_ability_definitions(nullptr);
+    }
 
     Character* add_character(const std::string& name, iVec2D cell, int faction, const char* size = "1x1") {
         Entity* e = scene->create_entity();

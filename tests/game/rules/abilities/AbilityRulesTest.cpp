@@ -323,8 +323,8 @@ TEST(AbilityDefinition, AnUnknownRestrictionOrABrokenFormulaIsIgnoredWithoutEndi
 }
 
 // Every ability class by its exact name, with the flags its class forces whatever the definition
-// says; a named class that is none of them is warned of and builds nothing, while a definition
-// without a class stays a plain ability.
+// says; a named class that is none of them is warned of and builds nothing, and so is a
+// definition without a class, unless a test stands a plain ability in for it.
 TEST(AbilityDefinition, EveryAbilityClassBuildsByNameWithItsForcedFlags) {
     test::WarningCapture warnings;
     AbilityBattle b("Plain { meta { is_move false } target { low_gravity_boostable false } }");
@@ -351,7 +351,16 @@ TEST(AbilityDefinition, EveryAbilityClassBuildsByNameWithItsForcedFlags) {
         EXPECT_EQ(construct_ability(name, c, plain, nullptr), nullptr) << name;
         EXPECT_EQ(warnings.count_containing("NO ABILITY NAMED " + std::string(name)), name[0] ? 1u : 4u) << name;
     }
-    EXPECT_NE(construct_ability("None", c, plain, nullptr), nullptr);
+    EXPECT_NE(construct_ability("None", c, plain, nullptr), nullptr) << "the fixture stands a plain ability in";
+    set_plain_ability_stand_in(false);
+    warnings.texts.clear();
+    EXPECT_EQ(construct_ability("None", c, plain, nullptr), nullptr);
+    EXPECT_EQ(construct_ability("none", c, plain, nullptr), nullptr);
+    EXPECT_EQ(create_ability(c, "Plain", nullptr), nullptr) << "the content's definition names no class";
+    EXPECT_EQ(warnings.count_containing("NO ABILITY NAMED None"), 1u);
+    EXPECT_EQ(warnings.count_containing("NO ABILITY NAMED none"), 2u);
+    EXPECT_EQ(warnings.texts.size(), 3u);
+    set_plain_ability_stand_in(true);
     // Content loading leaves a definition with an unknown class out, naming its key.
     const RukObject bad = RukObject::load_from_text("Typo { class MeleAttackAbility }");
     const auto problems = ability_definition_problems(bad.child("Typo"));

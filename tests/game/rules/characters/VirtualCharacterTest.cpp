@@ -11,6 +11,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/characters/VirtualCharacter.h"
 #include "tests/common/TempFolder.h"
+#include "tests/common/WarningCapture.h"
 #include "util/ruk/RukObject.h"
 
 using namespace brennic::characters;
@@ -71,6 +72,7 @@ TEST(VirtualCharacter, EvaluatesNumbersAndExpressionsOverItsStats) {
 // Tooltips and cat screens build a cat's abilities with no battle: each is made by its class,
 // owned by the virtual character when kept, and reads its numbers over that character's stats.
 TEST(VirtualCharacter, BuildsAbilitiesByClassThatReadTheirNumbersOverItsStats) {
+    brennic::test::WarningCapture warnings;
     const RukObject abilities = RukObject::load_from_text(R"(
         Swipe { class MeleeAttackAbility damage_instance { damage "str * 2" } target { max_range "1 + bonus_range" } }
         Shot { class AOESpellAbility damage_instance { damage "dex - 1" } target { max_range 4 } }
@@ -94,9 +96,8 @@ TEST(VirtualCharacter, BuildsAbilitiesByClassThatReadTheirNumbersOverItsStats) {
     const std::unique_ptr<abilities::Ability> shot = CreateVirtualAbility(*v, abilities, "Shot", false);
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->damage_instance.amount, 6);
-    const std::unique_ptr<abilities::Ability> plain = CreateVirtualAbility(*v, abilities, "Plain", false);
-    ASSERT_NE(plain, nullptr) << "a definition without a class is a plain ability";
-    EXPECT_EQ(plain->damage_instance.amount, 3);
+    EXPECT_EQ(CreateVirtualAbility(*v, abilities, "Plain", false), nullptr) << "a definition without a class makes nothing";
+    EXPECT_EQ(warnings.count_containing("NO ABILITY NAMED None"), 1u);
     EXPECT_EQ(CreateVirtualAbility(*v, abilities, "Typo", false), nullptr) << "a class nobody knows makes nothing";
     EXPECT_EQ(CreateVirtualAbility(*v, abilities, "Missing", false), nullptr);
     v->end();

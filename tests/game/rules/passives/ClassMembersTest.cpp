@@ -16,6 +16,7 @@
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/ClassMembers.h"
+#include "game/rules/passives/DescribedMembers.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassivesToCome.h"
 #include "game/rules/passives/PendingStatuses.h"
@@ -43,6 +44,28 @@ std::string text_of(const std::string& v) { return "\"" + v + "\""; }
 std::string text_of(const ComponentHandle& v) { return v.pointer ? "set" : "empty"; }
 std::string text_of(void* v) { return v ? "set" : "null"; }
 std::string text_of(iVec2D v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")"; }
+template <class T> std::string text_of(T* v) { return v ? "set" : "null"; }
+// Records of other subsystems: their default state or their empty one, and anything else shows.
+std::string text_of(const battlefield::TurnAction& v) { return v.kind() == battlefield::TurnActionKind::None ? "empty" : "set"; }
+std::string text_of(const characters::DamageInstance& v) {
+    const characters::DamageInstance fresh;
+    const bool same = v.id == fresh.id && v.accuracy == fresh.accuracy && v.crit_multiplier == fresh.crit_multiplier &&
+                      v.source == nullptr && v.ability == nullptr && v.effects.count == 0 && v.elements.empty();
+    return same ? "default" : "changed";
+}
+std::string text_of(const ai::SpeculativeAbilityMetric& v) { return v == ai::SpeculativeAbilityMetric{} ? "default" : "changed"; }
+std::string text_of(const cats::CatData& v) {
+    const cats::CatData fresh;
+    return v.id == fresh.id && v.class_name == fresh.class_name && v.level == fresh.level && v.name.empty() ? "default"
+                                                                                                          : "changed";
+}
+std::string text_of(const characters::DamageInstance::StatusApplication& v) {
+    return "{" + std::string(v.name ? v.name : "") + ", " + std::to_string(v.stacks) + ", " + text_of(v.chance) + ", " +
+           (v.data == &RukObject::shared_null ? "null data" : "other data") + "}";
+}
+template <class T> std::string text_of(const dynamic_grid<T>& v) {
+    return std::to_string(v.width) + " x " + std::to_string(v.height);
+}
 template <class T, size_t N> std::string text_of(const std::array<T, N>& v) {
     std::string out = "(";
     for (size_t i = 0; i < N; ++i) out += (i ? ", " : "") + text_of(v[i]);
@@ -201,9 +224,62 @@ TEST(OwnMembers, EveryClassStillToComeHoldsTheStartingValuesOfItsMembers) {
     EXPECT_EQ(statuses, 105u);
     std::printf("classes of the member tables still to come: %zu, %zu of them with members declared\n", checked,
                 with_values);
-    std::printf("members not declared (records of other subsystems):");
-    for (const auto& [name, record] : kOwnMembersLeftOut) std::printf(" %s (%s)", std::string(name).c_str(), std::string(record).c_str());
-    std::printf("\n");
+}
+
+// The classes still to come whose descriptions give them members: those of the member tables
+// above, and the others, each of which holds, made by name, the starting values its description
+// gives; a class whose description names only its place in the phase lists has that place.
+TEST(OwnMembers, EveryClassStillToComeWithDescribedMembersHoldsThem) {
+    std::set<std::string_view> described_to_come;
+#define QUILL_PASSIVE_BUILT(...)
+#define QUILL_PASSIVE_TO_COME(Name, Base, Id, Bits, Own, Depth, Members) \
+    if (std::string_view(Members).size()) described_to_come.insert(#Name);
+#include "game/rules/passives/PassiveManifest.inc"
+#undef QUILL_PASSIVE_TO_COME
+#undef QUILL_PASSIVE_BUILT
+    std::set<std::string_view> in_tables;
+    for (const OwnMemberTexts& r : kOwnMemberTexts) in_tables.insert(r.name);
+    std::map<std::string_view, std::string_view> described;
+    for (const DescribedMemberTexts& r : kDescribedMemberTexts) {
+        SCOPED_TRACE(std::string(r.name));
+        EXPECT_TRUE(described.emplace(r.name, r.values).second) << "listed twice";
+        EXPECT_FALSE(in_tables.count(r.name)) << "the member tables list it already";
+        EXPECT_GT(class_id_of(r.name), 0);
+    }
+    const std::set<std::string_view> placed_only = {"OrthogonalAIDangerZone"};
+    WarningCapture warnings;
+    Battle t;
+    size_t checked = 0;
+    for (std::string_view name : described_to_come) {
+        SCOPED_TRACE(std::string(name));
+        if (in_tables.count(name)) continue;  // held to the tables above
+        Passive* p = make_by_name(t, name, RukObject::shared_null);
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->type_name(), name);
+        if (placed_only.count(name)) {
+            EXPECT_FALSE(described.count(name));
+            continue;
+        }
+        const auto it = described.find(name);
+        ASSERT_NE(it, described.end()) << "its description gives members: declare them";
+        EXPECT_EQ(still_to_come().at(name)(*p), it->second);
+        ++checked;
+    }
+    std::printf("classes still to come with described members outside the tables: %zu\n", checked);
+}
+
+// A class that its description puts ahead of the other passives is filed so, built or still to
+// come: it runs before them in the phase list it joins.
+TEST(OwnMembers, AClassTakesTheUpdatePriorityItsDescriptionGives) {
+    WarningCapture warnings;
+    Battle t;
+    Passive* ahead = make_by_name(t, "OrthogonalAIDangerZone", RukObject::shared_null);
+    Passive* plain = make_by_name(t, "AbilityDamageMultiplier", RukObject::shared_null);
+    ASSERT_NE(ahead, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(ahead->update_priority(), 1);
+    EXPECT_EQ(ahead->phase_priority, 1);
+    EXPECT_EQ(plain->update_priority(), 0);
 }
 
 // The values the notes single out, made by the running path by name and read before anything

@@ -311,6 +311,10 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 1    // the trail of delayed gusts
                          + 25   // status and hit immunities, blocks and dodges of everything, damage and heal limits, knockback floors
                          + 4    // mana costs lowered on every ability, by tag, by element, by cat class
+                         + 8    // spell damage flat or by charisma, the basic attack by intelligence, spell range, no line of sight, stronger burns, freeze-piercing hits, elemental attunement
+                         + 1    // the return from death once for each stack
+                         + 1    // the kinds of creature learnt from the hits dealt
+                         + 5    // hits that cannot miss by their kind, range or the basic attack; walking as in water or goop
                          + 9    // the pickups that give food, scrap, blessings, catnip and statuses, the collectors' filters and replacements, the statuses a pickup hands its collector
                          + 2    // the developer's free casts and the player's takeover of a character
                          + 14   // full-health and empty-mana bonuses, small foes looking past, weapon boosts, spell costs, the second weapon, the shoulder check, a battle's item, statuses per injury
