@@ -551,6 +551,38 @@ void force_attack(DamageInstance*, Character* target, Character*, int, const Ruk
         control->QueueCallback(std::move(work));
 }
 
+// The ability the data's "ability" names ("attack" when it names none), else the target's "weapon".
+Ability* named_attack(Character* t, const std::string& name) {
+    Ability* attack = t->FindAbility(name, true);
+    return attack ? attack : t->FindAbility("weapon", true);
+}
+
+// When the queue reaches it, the target walks to where its attack reaches best and then attacks:
+// the attack is put at the front first, the walk before it.
+void force_move_and_attack(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    if (stunned(target) || target->dead) return;
+    queue_forced(target, [who = PooledHandle<Character>(target), name = text_or(data.child("ability"), "attack"),
+                          even_if_cant_reach = bool_child_or(data, "even_if_cant_reach", false)] {
+        Character* t = who.get();
+        TurnControl* control = t ? turn_control_of(t) : nullptr;
+        if (!control) return;
+        control->QueueCallbackFront([who, name] {
+            Character* c = who.get();
+            if (!c || stunned(c) || c->dead || !c->brain) return;
+            if (Ability* attack = named_attack(c, name)) play_next(c, c->brain->ChooseBestActionForAbility(attack, nullptr));
+        });
+        if (immobile(t) || t->dead || !t->basic_move || !t->brain) return;
+        Ability* attack = named_attack(t, name);
+        if (!attack) return;
+        ai::PatternOption option;
+        option.ability = attack;
+        TurnAction move = t->brain->ChooseBestActionWithMove({option}, false);
+        if (move.kind() == TurnActionKind::None && even_if_cant_reach)
+            move = t->brain->RandomActionForAbility(t->basic_move, nullptr);
+        play_next(t, std::move(move));
+    });
+}
+
 // When its turn in the queue comes, the target turns round and attacks at once whatever stands
 // nearest on that side.
 void flipped_facing_force_attack(DamageInstance*, Character* target, Character*, int, const RukObject&) {
@@ -691,6 +723,7 @@ constexpr InstantEffect kInstantEffects[] = {
     {"FlippedFacingForceAttack", &flipped_facing_force_attack},
     {"ForceAttack", &force_attack},
     {"ForceImmediateMove", &force_immediate_move},
+    {"ForceMoveAndAttack", &force_move_and_attack},
     {"ForceMoveAway", &force_move<true>},
     {"ForceMoveTowards", &force_move<false>},
     {"ForceTransferWeapon", &force_transfer_weapon},

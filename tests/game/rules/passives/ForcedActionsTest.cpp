@@ -32,6 +32,7 @@ TEST(ForcedActions, EachQueuesOneActionUnlessItsCharacterCannotAct) {
         {"ForceAttack", "{ immediate true }", false, false, true},
         {"FlippedFacingForceAttack", "", false, false, false},
         {"ForceUseAbility_NonStack", "Bolt", false, false, false},
+        {"ForceMoveAndAttack", "", false, false, false},
     };
     for (const ForcedCase& k : cases) {
         for (const char* state : {"fine", "stunned", "dead"}) {
@@ -72,6 +73,36 @@ TEST(ForcedActions, AFlippedAttackTurnsItsCharacterRoundAndStrikesBehindIt) {
     EXPECT_EQ(c->facing, (iVec2D{-1, 0}));
     EXPECT_LT(behind->health, 20);
     EXPECT_EQ(ahead->health, 20);
+}
+
+// The forced walk comes before the forced attack although the attack is queued first; an immobile
+// character only attacks.
+TEST(ForcedActions, AForcedWalkGoesBeforeTheAttackItLeadsTo) {
+    for (bool immobile : {false, true}) {
+        SCOPED_TRACE(immobile ? "immobile" : "free to move");
+        BoundBattle b;
+        Character* c = b.cat("Cat", {2, 4}, 1);
+        Character* foe = b.cat("Foe", {6, 4}, 2);
+        ASSERT_NE(foe, nullptr);
+        c->brain = b.scene->AddComponent<ai::Brain>(c->entity);
+        c->brain->owner = c;
+        b.frame();
+        b.apply("ForceMoveAndAttack", c, 1);
+        ASSERT_EQ(b.control->actions.size(), 1u);
+        TurnAction forced = b.control->actions.front();
+        b.control->actions.pop_front();
+        if (immobile) c->flags.set(20);
+        forced.callback();
+        if (immobile) {
+            ASSERT_EQ(b.control->actions.size(), 1u);
+            EXPECT_EQ(b.control->actions.front().kind(), TurnActionKind::Callback) << "the attack alone";
+            continue;
+        }
+        ASSERT_EQ(b.control->actions.size(), 2u);
+        EXPECT_EQ(b.control->actions[0].kind(), TurnActionKind::UseAbility);
+        EXPECT_EQ(b.control->actions[0].plain.ability, c->basic_move) << "the walk first";
+        EXPECT_EQ(b.control->actions[1].kind(), TurnActionKind::Callback) << "then the attack";
+    }
 }
 
 // A character waits for one forced use at a time; once its use comes, another may wait.
