@@ -116,6 +116,14 @@ void gain_coins(DamageInstance*, Character* target, Character*, int amount, cons
     target->GainCoins(amount);
 }
 
+// A whole number of coins from "min" (0) to "max" (1), both included, drawn with the target's luck.
+void gain_coins_range(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    const double lo = data.child("min").get_number_or(0.0);
+    const double hi = data.child("max").get_number_or(1.0);
+    const double roll = random_luck_roll(target->luck_bonus, thread_random);
+    target->GainCoins(saturate(static_cast<int64_t>(lo) + static_cast<int64_t>(std::trunc(roll * (hi + 1.0 - lo)))));
+}
+
 void health_gain(DamageInstance*, Character* target, Character* source, int amount, const RukObject&) {
     target->GainHealth(amount, source, false, false, false, false);
 }
@@ -732,6 +740,7 @@ constexpr InstantEffect kInstantEffects[] = {
     {"ForceUseAbility_NonStack", &force_use_ability_non_stack},
     {"FormChange", &apply_form_change},
     {"GainCoins", &gain_coins},
+    {"GainCoinsRange", &gain_coins_range},
     {"GainDisorder", &gain_disorder},
     {"GainDisorderFromPool", &gain_disorder_from_pool},
     {"HealAndOverhealToShield", &heal_and_overheal_to_shield},

@@ -2,6 +2,7 @@
 // carries them, double or cleanse statuses and stretch a run-away count, each applied by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/rules/cats/CatData.h"
@@ -196,6 +197,38 @@ TEST(StatusCountEffects, DoublingAndCleansingWorkOnTheStatusesTheTargetHolds) {
     EXPECT_EQ(c->divine_shield, 6);
     b.apply("Cleanse", c, 2);
     EXPECT_EQ(c->divine_shield, 6) << "nothing left to cleanse";
+}
+
+// The coins fall between "min" and "max", both included; luck pushes them to either end.
+TEST(StatusCountEffects, CoinsInARangeFallWithinItAndLeanWithLuck) {
+    struct CoinCase {
+        const char* data;
+        double luck;
+        int lowest, highest;
+    };
+    const CoinCase cases[] = {
+        {"{ min 3 max 3 }", 0.0, 3, 3},
+        {"{ min 2 max 5 }", 0.0, 2, 5},
+        {"", 0.0, 0, 1},
+        {"{ min 2 max 5 }", 60.0, 5, 5},
+        {"{ min 2 max 5 }", -60.0, 2, 2},
+    };
+    for (const CoinCase& k : cases) {
+        SCOPED_TRACE(std::string(k.data) + " luck " + std::to_string(k.luck));
+        BoundBattle b;
+        Character* c = b.cat("Cat", {4, 4}, 1);
+        b.frame();
+        int lowest = 1 << 20, highest = -1;
+        for (int i = 0; i < 40; ++i) {
+            c->held_coins = 0;
+            c->luck_bonus = k.luck;
+            b.apply("GainCoinsRange", c, 1, k.data);
+            lowest = std::min(lowest, c->held_coins);
+            highest = std::max(highest, c->held_coins);
+        }
+        EXPECT_EQ(lowest, k.lowest);
+        EXPECT_EQ(highest, k.highest);
+    }
 }
 
 // The run-away count waits longer; a character without one is left alone.
