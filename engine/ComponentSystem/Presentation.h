@@ -41,6 +41,11 @@ public:
     // A component the rules made and the view draws (a projectile) has finished its set-up: the
     // view gives it its drawn parts. Nothing the rules decide may depend on it.
     virtual void effect_started(Component* /*effect*/) {}
+    // Shakes the view of the component's scene for at least `time` seconds with at least
+    // `intensity`: a running shake is never shortened or weakened. Drawn only.
+    virtual void shake_screen(Component* /*in_scene_of*/, double /*time*/, double /*intensity*/) {}
+    // A distortion ring spreading from where the component stands. Drawn only.
+    virtual void distortion_ring(Component* /*at*/, double /*speed*/, double /*intensity*/, double /*radius*/) {}
 };
 
 // Does nothing and is never busy: what a director without a view answers.

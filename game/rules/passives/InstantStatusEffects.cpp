@@ -20,6 +20,7 @@
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/ai/Brain.h"
 #include "game/rules/ai/SpeculativeAbilityMetric.h"
+#include "game/rules/ai/TargetSearch.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
@@ -29,6 +30,7 @@
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/items/Equipment.h"
 #include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/CorpseCounter.h"
 #include "game/rules/passives/CounterLaunchStatuses.h"
@@ -112,6 +114,14 @@ template <bool ToHealth> void mana_steal(DamageInstance*, Character* target, Cha
 
 void gain_coins(DamageInstance*, Character* target, Character*, int amount, const RukObject&) {
     target->GainCoins(amount);
+}
+
+// A whole number of coins from "min" (0) to "max" (1), both included, drawn with the target's luck.
+void gain_coins_range(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    const double lo = data.child("min").get_number_or(0.0);
+    const double hi = data.child("max").get_number_or(1.0);
+    const double roll = random_luck_roll(target->luck_bonus, thread_random);
+    target->GainCoins(saturate(static_cast<int64_t>(lo) + static_cast<int64_t>(std::trunc(roll * (hi + 1.0 - lo)))));
 }
 
 void health_gain(DamageInstance*, Character* target, Character* source, int amount, const RukObject&) {
@@ -526,6 +536,137 @@ void force_use_ability_on_target(DamageInstance*, Character* target, Character* 
     });
 }
 
+// The target's attack: its basic attack, else its ability "weapon".
+Ability* attack_of(Character* t) {
+    Ability* attack = t->FindAbility("attack", true);
+    return attack ? attack : t->FindAbility("weapon", true);
+}
+
+// The target attacks as well as its brain can aim it, next; at the front of the queue when the
+// data says "immediate", else at the back.
+void force_attack(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    if (stunned(target) || target->dead) return;
+    TurnControl* control = turn_control_of(target);
+    if (!control) return;
+    auto work = [who = PooledHandle<Character>(target)] {
+        Character* t = who.get();
+        if (!t || !t->brain) return;
+        if (Ability* attack = attack_of(t)) play_next(t, t->brain->ChooseBestActionForAbility(attack, nullptr));
+    };
+    if (bool_child_or(data, "immediate", false))
+        control->QueueCallbackFront(std::move(work));
+    else
+        control->QueueCallback(std::move(work));
+}
+
+// The ability the data's "ability" names ("attack" when it names none), else the target's "weapon".
+Ability* named_attack(Character* t, const std::string& name) {
+    Ability* attack = t->FindAbility(name, true);
+    return attack ? attack : t->FindAbility("weapon", true);
+}
+
+// When the queue reaches it, the target walks to where its attack reaches best and then attacks:
+// the attack is put at the front first, the walk before it.
+void force_move_and_attack(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    if (stunned(target) || target->dead) return;
+    queue_forced(target, [who = PooledHandle<Character>(target), name = text_or(data.child("ability"), "attack"),
+                          even_if_cant_reach = bool_child_or(data, "even_if_cant_reach", false)] {
+        Character* t = who.get();
+        TurnControl* control = t ? turn_control_of(t) : nullptr;
+        if (!control) return;
+        control->QueueCallbackFront([who, name] {
+            Character* c = who.get();
+            if (!c || stunned(c) || c->dead || !c->brain) return;
+            if (Ability* attack = named_attack(c, name)) play_next(c, c->brain->ChooseBestActionForAbility(attack, nullptr));
+        });
+        if (immobile(t) || t->dead || !t->basic_move || !t->brain) return;
+        Ability* attack = named_attack(t, name);
+        if (!attack) return;
+        ai::PatternOption option;
+        option.ability = attack;
+        TurnAction move = t->brain->ChooseBestActionWithMove({option}, false);
+        if (move.kind() == TurnActionKind::None && even_if_cant_reach)
+            move = t->brain->RandomActionForAbility(t->basic_move, nullptr);
+        play_next(t, std::move(move));
+    });
+}
+
+// When its turn in the queue comes, the target turns round and attacks at once whatever stands
+// nearest on that side.
+void flipped_facing_force_attack(DamageInstance*, Character* target, Character*, int, const RukObject&) {
+    if (stunned(target) || target->dead) return;
+    queue_forced(target, [who = PooledHandle<Character>(target)] {
+        Character* t = who.get();
+        if (!t) return;
+        t->recompute_stats(nullptr, false);
+        Ability* attack = t->basic_attack ? t->basic_attack : t->FindAbility("weapon", true);
+        if (!attack) return;
+        attack->refresh_data();
+        t->Face({-t->facing.x, -t->facing.y}, false, false);
+        TurnAction action = ai::auto_target_action(t, attack);
+        if (action.kind() == TurnActionKind::None) return;
+        action.plain.source = PooledHandle<Character>(t);
+        action.plain.extra = true;
+        t->DoAction(std::move(action));
+    });
+}
+
+// The characters with a forced use still waiting, for the scene they were forced in: a character
+// is forced once until its use comes.
+struct PendingForcedUses {
+    uint64_t scene_serial = 0;
+    std::vector<PooledHandle<Character>> waiting;
+    bool holds(const Character* c) const {
+        return std::any_of(waiting.begin(), waiting.end(), [c](const PooledHandle<Character>& h) { return h.get() == c; });
+    }
+    void drop(const Character* c) {
+        std::erase_if(waiting, [c](const PooledHandle<Character>& h) { return !h.get() || h.get() == c; });
+    }
+};
+PendingForcedUses& pending_forced_uses() {
+    static PendingForcedUses pending;
+    return pending;
+}
+
+// The ability the data itself names, used on the target's own cell along its facing; never twice
+// pending for one character.
+void force_use_ability_non_stack(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    PendingForcedUses& pending = pending_forced_uses();
+    const uint64_t serial = target->entity && target->entity->scene ? target->entity->scene->serial : 0;
+    if (serial != pending.scene_serial) {
+        pending.scene_serial = serial;
+        pending.waiting.clear();
+    }
+    if (stunned(target) || target->dead || pending.holds(target)) return;
+    if (!turn_control_of(target)) return;
+    pending.waiting.emplace_back(target);
+    queue_forced(target, [who = PooledHandle<Character>(target), name = text_or(data, "None")] {
+        Character* t = who.get();
+        pending_forced_uses().drop(t);
+        if (!t) return;
+        if (Ability* ability = t->FindOrCreateAbility(name))
+            play_next(t, TurnAction::use_ability(ability, t->position(), t->facing, t));
+    });
+}
+
+// The source's weapon goes over to the target, whose own weapon breaks; the source's passives hear
+// of it.
+void force_transfer_weapon(DamageInstance*, Character* target, Character* source, int, const RukObject&) {
+    if (!target->cat || !source || !source->cat) return;
+    const items::Equipment weapon = source->cat->equipment[items::Equipment::kWeapon];
+    if (weapon.id == -1 || weapon.name.empty()) return;
+    const bool unequipped = source->cat->UnequipItem(weapon, 4, true);
+    source->recompute_item_effects();
+    if (!unequipped) return;
+    items::Equipment& own = target->cat->equipment[items::Equipment::kWeapon];
+    target->BreakEquipment(own.id == -1 ? nullptr : &own, true);
+    target->cat->EquipFromInventory(weapon, 4, false);
+    target->recompute_item_effects();
+    items::Equipment& left = source->cat->equipment[items::Equipment::kWeapon];
+    items::Equipment* now = left.id == -1 ? nullptr : &left;
+    source->for_each_passive([&](Passive* p) { p->OnWeaponTransferred(target, now); });
+}
+
 // A move its brain draws, carried out before the application returns.
 void force_immediate_move(DamageInstance*, Character* target, Character*, int, const RukObject&) {
     if (stunned(target) || target->dead || immobile(target) || !target->basic_move || !target->brain) return;
@@ -587,13 +728,19 @@ constexpr InstantEffect kInstantEffects[] = {
     {"CoinTossBounce", &spawn_effects::coin_toss_bounce},
     {"CureDisease", &cure_disease},
     {"DivineShield", &divine_shield},
+    {"FlippedFacingForceAttack", &flipped_facing_force_attack},
+    {"ForceAttack", &force_attack},
     {"ForceImmediateMove", &force_immediate_move},
+    {"ForceMoveAndAttack", &force_move_and_attack},
     {"ForceMoveAway", &force_move<true>},
     {"ForceMoveTowards", &force_move<false>},
+    {"ForceTransferWeapon", &force_transfer_weapon},
     {"ForceUseAbility", &force_use_ability},
     {"ForceUseAbilityOnTarget", &force_use_ability_on_target},
+    {"ForceUseAbility_NonStack", &force_use_ability_non_stack},
     {"FormChange", &apply_form_change},
     {"GainCoins", &gain_coins},
+    {"GainCoinsRange", &gain_coins_range},
     {"GainDisorder", &gain_disorder},
     {"GainDisorderFromPool", &gain_disorder_from_pool},
     {"HealAndOverhealToShield", &heal_and_overheal_to_shield},

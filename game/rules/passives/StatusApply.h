@@ -31,5 +31,8 @@ std::span<const InstantEffect> instant_effects();
 std::span<const InstantEffect> character_state_effects();
 // Those that hand the statuses of their data on to others (ApplyToOthers.cpp).
 std::span<const InstantEffect> apply_to_others_effects();
+// Those that break worn items, end lives, change the hit that carries them, double or cleanse
+// statuses (WornItemAndDeathEffects.cpp).
+std::span<const InstantEffect> worn_item_and_death_effects();
 
 }  // namespace brennic::passives

@@ -17,6 +17,7 @@
 #include "game/rules/passives/Explosions.h"
 #include "game/rules/passives/ChainedHitEffects.h"
 #include "game/rules/passives/DelayedWind.h"
+#include "game/rules/passives/ShowEffects.h"
 
 #include "util/diagnostics/Logger.h"
 

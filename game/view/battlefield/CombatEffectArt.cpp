@@ -31,6 +31,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/view/battlefield/BattleEffects.h"
+#include "game/view/battlefield/DistortionRings.h"
 #include "game/view/battlefield/Lighting.h"
 #include "game/view/characters/CharacterPlaceholderAnimation.h"
 #include "rendering/Material.h"
@@ -374,6 +375,19 @@ void CombatEffectPresentation::play_particles(std::string_view definition, Compo
     const Vec3D where = transform ? transform->position : Vec3D{0.0, 0.0, 0.0};
     emit_on_systems(core->spawn(std::string(definition), at), where, Vec3D{0.0, 0.0, 0.0}, -1, Vec3D{1.0, 1.0, 1.0},
                     Vec3D{0.0, 0.0, 0.0});
+}
+
+void CombatEffectPresentation::shake_screen(Component* in_scene_of, double time, double intensity) {
+    if (!in_scene_of) return;
+    if (ScreenShake* shake = ScreenShake::of_scene(*in_scene_of)) shake->request(time, intensity);
+}
+
+void CombatEffectPresentation::distortion_ring(Component* at, double speed, double intensity, double radius) {
+    if (!at || !at->entity || !at->entity->scene || at->entity->scene->shutting_down) return;
+    Scene* scene = at->entity->scene;
+    const auto* transform = at->entity->GetComponent<Transform>();
+    const Vec3D where = transform ? transform->position : Vec3D{0.0, 0.0, 0.0};
+    if (DistortionRing* ring = scene->AddComponent<DistortionRing>(scene->create_entity())) ring->init(where, speed, intensity, radius);
 }
 
 void install_spell_effect_spawner(TacticsGrid& grid) {

@@ -65,6 +65,8 @@ public:
                                  double delay) override;
     void effect_started(Component* effect) override;
     void play_particles(std::string_view definition, Component* at) override;
+    void shake_screen(Component* in_scene_of, double time, double intensity) override;
+    void distortion_ring(Component* at, double speed, double intensity, double radius) override;
 };
 
 }  // namespace brennic::battlefield

@@ -165,8 +165,8 @@ const std::set<std::string_view> kBuiltLeavingTheDead = {
 };
 // And the other way: built status classes whose set-up lets them stay on a dead owner although
 // the table says they go. A swallowed character that dies inside stays held unless its data
-// says "drop_on_self_death".
-const std::set<std::string_view> kBuiltStayingWithTheDead = {"Consumed"};
+// says "drop_on_self_death". Maximum health raised at once stays from its first stacks on.
+const std::set<std::string_view> kBuiltStayingWithTheDead = {"Consumed", "InstantMaxHealthUp"};
 
 // Every status class made by its name is removed with its owner's death unless the family's table
 // says its set-up lets it stay; on a dead character such a class lands and any other is refused.

@@ -32,7 +32,8 @@ void happen(BoundBattle& b, Character* c, Character* foe, const std::string& e) 
     else if (e == "luck up") b.apply("LuckUp", c, 1);
     else if (e == "kill") { foe->health = 1; b.hit(foe, 3, c); }
     else if (e == "speed 8") { c->base_stats[Character::kSpd] = 8; c->recompute_stats(nullptr, true); }
-    else if (e == "strength 3") { c->base_stats[Character::kStr] = 3; c->recompute_stats(nullptr, true); }
+    // Strength 3 at most, with the StrengthUp the case starts with and the one its bundle brings.
+    else if (e == "strength 3") { c->base_stats[Character::kStr] = 1; c->recompute_stats(nullptr, true); }
     else if (e == "lesser water") c->set_elements(battlefield::ElementList(battlefield::Element::lesser_water));
     else if (e == "bare greater water") {
         battlefield::ElementList only;

@@ -603,7 +603,23 @@ void a_collects_b(HookBattle& t) {
     t.a->EndMove(true);
 }
 
+// A hands its weapon to B through the status that forces the transfer; the records outlive the
+// battle, whose characters only point at them.
+void a_hands_its_weapon_to_b(HookBattle& t) {
+    static cats::CatData giver, taker;
+    giver = cats::CatData{};
+    taker = cats::CatData{};
+    giver.equipment[Equipment::kWeapon] = Equipment("Stick");
+    giver.equipment[Equipment::kWeapon].id = 21;
+    t.a->cat = &giver;
+    t.b->cat = &taker;
+    apply_status("ForceTransferWeapon", t.b, 1, nullptr, t.a, nullptr, false, true);
+    t.a->cat = nullptr;
+    t.b->cat = nullptr;
+}
+
 const DrivenHook kDrivenHooks[] = {
+    {"OnWeaponTransferred", "a_early", a_hands_its_weapon_to_b},
     {"CanCollectPickup", "a_early", a_collects_b},
     {"OnCollectPickup", "a_early", a_collects_b},
     {"OnCollectPickupData", "b_pass", a_collects_b},
@@ -829,11 +845,11 @@ const HookDrivenElsewhere kDrivenElsewhere[] = {
     {"MakeDamageInstance", "a question"},
 };
 
-// Hooks no routine of the game raises yet: what raises them (tech, crafting, riders, weapons
-// handed over, the records kept after a battle, a death that transforms) is not built.
+// Hooks no routine of the game raises yet: what raises them (tech, crafting, riders, the records
+// kept after a battle) is not built.
 const char* const kNoRoutineYet[] = {
     "OnRiderRequestAction", "OnSpendTech", "ModifyCraftPool", "ModifyCraftedItem",
-    "OnWeaponTransferred", "OnStoreCharacterRecord", "OnUpdateCharacterRecord",
+    "OnStoreCharacterRecord", "OnUpdateCharacterRecord",
 };
 
 // A hook added to the passives must come with the routine that raises it and a row that drives

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/rules/battlefield/Faction.h"
+#include "game/rules/passives/ShowEffects.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/AbilityReplacement.h"
 #include "game/rules/passives/ExtraTurnStatuses.h"
@@ -206,6 +207,8 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
     built.insert(built.end(), extra_turn_effects().begin(), extra_turn_effects().end());
     built.insert(built.end(), apply_to_others_effects().begin(), apply_to_others_effects().end());
     built.insert(built.end(), explosion_effects().begin(), explosion_effects().end());
+    built.insert(built.end(), worn_item_and_death_effects().begin(), worn_item_and_death_effects().end());
+    built.insert(built.end(), show_effects().begin(), show_effects().end());
     for (const InstantEffect& e : built) {
         const StatusRow* row = find_status_row(e.name);
         ASSERT_NE(row, nullptr) << e.name;
