@@ -26,6 +26,7 @@
 #include "game/rules/passives/SwallowStatuses.h"
 #include "game/rules/passives/PartnerPassives.h"
 #include "game/rules/passives/PendingStatuses.h"
+#include "game/rules/passives/StatStatuses.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/TransformationPassives.h"
 #include "game/rules/passives/TurnBlockingStatuses.h"
@@ -70,7 +71,8 @@ struct InstantByRow {
     InstantByRow() {
         for (std::span<const InstantEffect> effects : {instant_effects(), random_cast_effects(), ability_grant_effects(),
                                                             character_state_effects(), extra_turn_effects(),
-                                                            apply_to_others_effects(), explosion_effects()})
+                                                            apply_to_others_effects(), explosion_effects(),
+                                                            status_handler_effects()})
             for (const InstantEffect& e : effects)
                 if (const StatusRow* row = find_status_row(e.name)) run[row - kStatusRows] = e.run;
     }

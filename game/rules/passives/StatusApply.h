@@ -31,5 +31,7 @@ std::span<const InstantEffect> instant_effects();
 std::span<const InstantEffect> character_state_effects();
 // Those that hand the statuses of their data on to others (ApplyToOthers.cpp).
 std::span<const InstantEffect> apply_to_others_effects();
+// Those that work on the statuses, stats, health and items of their target (StatusHandlerEffects.cpp).
+std::span<const InstantEffect> status_handler_effects();
 
 }  // namespace brennic::passives

@@ -206,6 +206,7 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
     built.insert(built.end(), extra_turn_effects().begin(), extra_turn_effects().end());
     built.insert(built.end(), apply_to_others_effects().begin(), apply_to_others_effects().end());
     built.insert(built.end(), explosion_effects().begin(), explosion_effects().end());
+    built.insert(built.end(), status_handler_effects().begin(), status_handler_effects().end());
     for (const InstantEffect& e : built) {
         const StatusRow* row = find_status_row(e.name);
         ASSERT_NE(row, nullptr) << e.name;
