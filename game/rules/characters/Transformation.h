@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/rules/characters/Uses.h"
+#include "util/geometry/Vec.h"
 
 namespace brennic {
 class Scene;
