@@ -28,6 +28,7 @@
 #include "game/rules/passives/PendingStatuses.h"
 #include "game/rules/passives/StatStatuses.h"
 #include "game/rules/passives/StealthStatuses.h"
+#include "game/rules/passives/CombatBonusStatuses.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/TransformationPassives.h"
 #include "game/rules/passives/TurnBlockingStatuses.h"
