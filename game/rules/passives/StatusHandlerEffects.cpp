@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/Entity.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/characters/DamageNumber.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/Status.h"
@@ -83,6 +86,53 @@ void random_permanent_stat(DamageInstance*, Character* target, Character*, int a
         target->stats[stat] = saturate(static_cast<int64_t>(target->stats[stat]) + step);
         if (target->cat) target->cat->permanent_stats[stat] = saturate(static_cast<int64_t>(target->cat->permanent_stats[stat]) + step);
     }
+}
+
+// The data's "stats" (up to seven numbers) added for good to the seven stats in a shuffled order,
+// each change shown over the target unless "show_text" is false.
+void random_permanent_stats_distinct(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    const RukObject& stats = data.child("stats");
+    if (!stats.is_container()) return;
+    static constexpr std::array<const char*, 7> kKeys = {"STR", "DEX", "CON", "INT", "SPD", "CHA", "LCK"};
+    std::array<int, 7> order = {0, 1, 2, 3, 4, 5, 6};
+    for (size_t i = order.size(); i > 1; --i)
+        std::swap(order[i - 1], order[static_cast<size_t>(random_index(static_cast<int>(i), thread_random))]);
+    const bool show = data.child("show_text").get_bool_or(true);
+    size_t j = 0;
+    for (const RukObject& entry : stats) {
+        if (j >= order.size()) break;
+        const int stat = order[j++];
+        const int by = saturate(static_cast<int64_t>(entry.get_number_or(0.0)));
+        target->stats[stat] = saturate(static_cast<int64_t>(target->stats[stat]) + by);
+        if (target->cat) target->cat->permanent_stats[stat] = saturate(static_cast<int64_t>(target->cat->permanent_stats[stat]) + by);
+        if (show && by != 0)
+            characters::PopupKey(*target, std::string("COMBAT_POPUP_") + kKeys[static_cast<size_t>(stat)] + (by > 0 ? "_UP" : "_DOWN"),
+                                 "text_popup");
+    }
+}
+
+// Every fight-wide modifier on the battle grid of a class the data names (a list, or one name).
+void remove_global_modifiers(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    TacticsGrid* grid = target->grid();
+    if (!grid || !grid->entity) return;
+    std::vector<std::string> names;
+    if (data.is_container()) {
+        for (const RukObject& entry : data) names.push_back(entry.get_string_or(""));
+    } else {
+        names.push_back(data.get_string_or(""));
+    }
+    std::vector<Passive*> doomed;
+    for (Component* comp : grid->entity->components) {
+        if (!comp || comp->destroyed || !comp->IsA("GlobalModifier")) continue;
+        auto* p = static_cast<Passive*>(comp);
+        if (p->removed) continue;
+        for (const std::string& n : names)
+            if (!n.empty() && p->IsA(n)) {
+                doomed.push_back(p);
+                break;
+            }
+    }
+    for (Passive* p : doomed) p->Remove();
 }
 
 // One stack of a stat status drawn at random each time, as any applier's status lands.
@@ -180,8 +230,10 @@ constexpr InstantEffect kStatusHandlerEffects[] = {
     {"PartialPurge", &partial_purge<&IsBuffStatus>},
     {"PercentHeal", &percent_heal},
     {"RandomPermanentStat", &random_permanent_stat},
+    {"RandomPermanentStatsDistinct", &random_permanent_stats_distinct},
     {"RandomStatDown", &random_stat<-1>},
     {"RandomStatUp", &random_stat<1>},
+    {"RemoveGlobalModifiers", &remove_global_modifiers},
     {"RemoveStatusStacks", &remove_status_stacks},
     {"RepairAll", &repair<-1>},
     {"RepairTrinket", &repair<Equipment::kTrinket>},

@@ -1,10 +1,13 @@
 // Instant statuses that work on the statuses, stats, health and items of the character they land
 // on, applied by name as a hit's effects are.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/StatusApply.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
@@ -41,6 +44,14 @@ struct Board {
         int sum = 0;
         for (int i = 0; i < 7; ++i) sum += f->stats[i];
         return sum;
+    }
+    // The fight-wide modifiers still on the grid, by class.
+    std::vector<std::string> modifiers_left() {
+        std::vector<std::string> names;
+        for (Component* c : b.grid->entity->components)
+            if (c && !c->destroyed && c->IsA("GlobalModifier") && !static_cast<Passive*>(c)->removed)
+                names.emplace_back(c->type_name());
+        return names;
     }
     int permanent_sum() {
         int sum = 0;
@@ -88,6 +99,26 @@ const Case kCases[] = {
     {"RandomStatUp", 0, "", none, [](Board& w) { return w.stat_status_sum() == 0; }},
     {"RandomPermanentStat", 3, "", none, [](Board& w) { return w.stat_sum() == 35 + 3 && w.permanent_sum() == 3; }},
     {"RandomPermanentStat", -2, "", none, [](Board& w) { return w.stat_sum() == 35 - 2 && w.permanent_sum() == -2; }},
+    {"RandomPermanentStatsDistinct", 1, "{ stats [1 1 1 1 1 1 1] show_text false }", none,
+     [](Board& w) {
+         for (int i = 0; i < 7; ++i)
+             if (w.f->stats[i] != 6 || w.record.permanent_stats[i] != 1) return false;
+         return true;
+     }},
+    {"RandomPermanentStatsDistinct", 1, "{ stats [3 -1] }", none,
+     [](Board& w) { return w.stat_sum() == 35 + 2 && w.permanent_sum() == 2; }},
+    {"RemoveGlobalModifiers", 1, "Sandstorm",
+     [](Board& w) {
+         attach_global_passive("Sandstorm", w.b.grid, RukObject::shared_null);
+         attach_global_passive("AcidRain", w.b.grid, RukObject::shared_null);
+     },
+     [](Board& w) { return w.modifiers_left() == std::vector<std::string>{"AcidRain"}; }},
+    {"RemoveGlobalModifiers", 1, "[Sandstorm AcidRain]",
+     [](Board& w) {
+         attach_global_passive("Sandstorm", w.b.grid, RukObject::shared_null);
+         attach_global_passive("AcidRain", w.b.grid, RukObject::shared_null);
+     },
+     [](Board& w) { return w.modifiers_left().empty(); }},
     {"RemoveStatusStacks", 2, "{ status Bleed }", [](Board& w) { w.b.apply("Bleed", w.f, 3); },
      [](Board& w) { return w.f->status_stacks("Bleed") == 1; }},
     {"RemoveStatusStacks", 9, "{ status Bleed }", [](Board& w) { w.b.apply("Bleed", w.f, 3); w.b.apply("Poison", w.f, 2); },
