@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/ComponentSystem/Entity.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/DamageInstance.h"
@@ -107,5 +109,28 @@ int Taunted::TauntPriority(Character* other) {
 }
 
 void Taunted::OnTurnEndQueued() { TickDown(false); }
+
+template <class Self, int32_t Id, int32_t DamageType>
+void ImmuneUntilSettled<Self, Id, DamageType>::OnReceiveDamage(DamageInstance& damage, bool speculative) {
+    // A collision a preview foresees counts only when an ally causes it.
+    if (speculative && damage.collateral) {
+        const Character* from = damage.GetSourceCharacter();
+        if (!(from && this->owner && from->IsAlly(this->owner))) return;
+    }
+    if (damage.type == DamageType) damage.amount = 0;
+}
+
+template <class Self, int32_t Id, int32_t DamageType> void ImmuneUntilSettled<Self, Id, DamageType>::late_update() {
+    Status::late_update();
+    if (this->removed) return;
+    const battlefield::KnockbackManager* knockbacks =
+        this->entity ? this->entity->template FindSceneComponent<battlefield::KnockbackManager>() : nullptr;
+    const TacticsObject* object = this->owner ? this->owner->grid_object : nullptr;
+    if (!knockbacks || !object || !knockbacks->IsKnockedBack(object, false)) this->Remove();
+}
+
+static_assert(damage_type::reflected == 15 && damage_type::tile == 8);
+template class ImmuneUntilSettled<ThornsDamageImmuneUntilSettled, class_id::ThornsDamageImmuneUntilSettled, 15>;
+template class ImmuneUntilSettled<TileDamageImmuneUntilSettled, class_id::TileDamageImmuneUntilSettled, 8>;
 
 }  // namespace brennic::passives

@@ -74,4 +74,21 @@ public:
     void OnTurnEndQueued() override;
 };
 
+// While the push the owner is in has not settled, hits of one type do it no harm; once its grid
+// object is in none of the knockback lists, the status goes.
+template <class Self, int32_t Id, int32_t DamageType>
+class ImmuneUntilSettled : public DeriveComponentWithBoilerplate<Self, Status, Id> {
+public:
+    void OnInit() override {
+        Status::OnInit();
+        this->priority = 9999;
+    }
+    void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
+    void late_update() override;
+};
+class ThornsDamageImmuneUntilSettled
+    : public ImmuneUntilSettled<ThornsDamageImmuneUntilSettled, class_id::ThornsDamageImmuneUntilSettled, 15> {};
+class TileDamageImmuneUntilSettled
+    : public ImmuneUntilSettled<TileDamageImmuneUntilSettled, class_id::TileDamageImmuneUntilSettled, 8> {};
+
 }  // namespace brennic::passives

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/StatusApply.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
@@ -166,6 +167,43 @@ TEST(CombatBonusStatuses, ATauntedCharacterWantsItsTaunter) {
     EXPECT_EQ(w.t->TauntPriority(nullptr), 0);
     w.b.end_turn(w.t);
     EXPECT_EQ(w.t->status_stacks("Taunted"), 0);
+}
+
+}  // namespace
+}  // namespace combat_bonus_test
+
+namespace combat_bonus_test {
+namespace {
+
+// While its push has not settled, thorns (or tile) damage does the owner no harm; once the push
+// is over the status goes.
+TEST(CombatBonusStatuses, AnImmunityUntilSettledLastsAsLongAsThePush) {
+    for (auto [status, kind] : {std::pair{"ThornsDamageImmuneUntilSettled", damage_type::reflected},
+                                std::pair{"TileDamageImmuneUntilSettled", damage_type::tile}}) {
+        SCOPED_TRACE(status);
+        Board w;
+        auto* manager = w.b.scene->AddComponent<battlefield::KnockbackManager>(w.b.scene->create_entity());
+        manager->grid = w.b.grid;
+        w.b.frame();
+        w.b.apply(status, w.t, 1);
+        w.t->grid_object->knockback = {2, 0};
+        ASSERT_TRUE(manager->QueueKnockback(w.t->grid_object));
+        DamageInstance spared;
+        spared.amount = 3;
+        spared.type = kind;
+        w.t->receive_damage_passives(spared, nullptr, false);
+        EXPECT_EQ(spared.amount, 0);
+        DamageInstance blow;
+        blow.amount = 3;
+        blow.type = damage_type::physical;
+        w.t->receive_damage_passives(blow, nullptr, false);
+        EXPECT_EQ(blow.amount, 3);
+        w.b.frame();
+        EXPECT_EQ(w.t->status_stacks(status), 1) << "the push goes on";
+        for (int i = 0; i < 200 && manager->IsKnockedBack(w.t->grid_object, true); ++i) w.b.frame();
+        w.b.frame();
+        EXPECT_EQ(w.t->status_stacks(status), 0);
+    }
 }
 
 }  // namespace
