@@ -26,6 +26,10 @@ def main(status_table, class_table, source_dirs):
             text = path.read_text(errors="replace")
             declared.update(re.findall(r"DeriveComponentWithBoilerplate<(\w+),", text))
             declared.update(re.findall(r"^QUILL_PLAIN_STATUS\((\w+),", text, re.M))
+            declared.update(re.findall(r"^QUILL_(?:BASE_|DERIVED_)?STAT_STATUS\((\w+),", text, re.M))
+            # A class on a family template names itself as the template's first argument.
+            declared.update(m.group(1) for m in re.finditer(r"class (\w+)\s*:\s*public \w+<(\w+),", text)
+                            if m.group(1) == m.group(2))
     pending = [n for n in names if n not in declared]
     missing = [n for n in pending if n not in bases]
     if missing:

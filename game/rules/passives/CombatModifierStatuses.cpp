@@ -1,5 +1,6 @@
 #include "game/rules/passives/CombatModifierStatuses.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -73,6 +74,12 @@ void Blind::OnTurnEnd() {
 }
 
 void Blind::OnStacksAdded(int) { status_rules::keep_endless(*this, permanent); }
+
+void Slow::ModifyDerivedStats() {
+    if (!owner) return;
+    owner->movement = std::min(owner->movement, 2);
+    owner->initiative -= 10;
+}
 
 void Slow::OnTurnEnd() {
     if (!permanent) TickDown(false);

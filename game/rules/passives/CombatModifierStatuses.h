@@ -63,9 +63,10 @@ public:
     bool permanent = false;
 };
 
-// How long slowness lasts; what it slows belongs to the movement statuses.
+// At most two cells of movement and ten points of initiative less while it lasts.
 class Slow : public DeriveComponentWithBoilerplate<Slow, Status, class_id::Slow> {
 public:
+    void ModifyDerivedStats() override;
     void OnTurnEnd() override;
     void OnStacksAdded(int added) override;
     bool permanent = false;

@@ -28,6 +28,9 @@
 #include "game/rules/passives/PendingStatuses.h"
 #include "game/rules/passives/ShowEffects.h"
 #include "game/rules/passives/StatStatuses.h"
+#include "game/rules/passives/StatLifetimeStatuses.h"
+#include "game/rules/passives/StealthStatuses.h"
+#include "game/rules/passives/CombatBonusStatuses.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/TransformationPassives.h"
 #include "game/rules/passives/TurnBlockingStatuses.h"
@@ -73,7 +76,8 @@ struct InstantByRow {
         for (std::span<const InstantEffect> effects : {instant_effects(), random_cast_effects(), ability_grant_effects(),
                                                             character_state_effects(), extra_turn_effects(),
                                                             apply_to_others_effects(), explosion_effects(),
-                                                            worn_item_and_death_effects(), show_effects()})
+                                                            worn_item_and_death_effects(), show_effects(),
+                                                            status_handler_effects()})
             for (const InstantEffect& e : effects)
                 if (const StatusRow* row = find_status_row(e.name)) run[row - kStatusRows] = e.run;
     }

@@ -34,5 +34,7 @@ std::span<const InstantEffect> apply_to_others_effects();
 // Those that break worn items, end lives, change the hit that carries them, double or cleanse
 // statuses (WornItemAndDeathEffects.cpp).
 std::span<const InstantEffect> worn_item_and_death_effects();
+// Those that work on the statuses, stats, health and items of their target (StatusHandlerEffects.cpp).
+std::span<const InstantEffect> status_handler_effects();
 
 }  // namespace brennic::passives

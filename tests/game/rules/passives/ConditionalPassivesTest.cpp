@@ -51,7 +51,7 @@ bool bundle_on(Character* c, ConditionalPassive* p) {
     const bool passive_on = wrapped && wrapped->enabled;
     // A dead owner refuses the bundle's status; its passives still switch.
     if (!c->dead)
-        EXPECT_EQ(passive_on, c->status_stacks("StrengthUp") == 2)
+        EXPECT_EQ(passive_on, c->status_stacks("IntelligenceUp") == 2)
             << "the wrapped passive and the bundle's status switch together";
     EXPECT_EQ(passive_on, p->IsActive());
     return passive_on;
@@ -96,9 +96,11 @@ TEST(ConditionalPassives, EachConditionSwitchesItsBundleWhenItsStateChanges) {
         Character* c = b.cat("C", {3, 3}, 1);
         Character* foe = b.cat("F", {5, 3}, 2);
         b.frame();
-        b.apply("StrengthUp", c, 1);
+        // A marker the owner already holds, which the bundle raises to 2; no condition of the table reads
+        // the stat it raises.
+        b.apply("IntelligenceUp", c, 1);
         auto* p = dynamic_cast<ConditionalPassive*>(
-            b.attach(k.passive, c, std::string("{ passives { AddDamage 1 StrengthUp { stacks 1 chance 0 } } ") + k.keys + " }"));
+            b.attach(k.passive, c, std::string("{ passives { AddDamage 1 IntelligenceUp { stacks 1 chance 0 } } ") + k.keys + " }"));
         ASSERT_NE(p, nullptr) << k.passive;
         b.frame();
         EXPECT_EQ(bundle_on(c, p), k.before) << k.passive << " " << k.keys;
