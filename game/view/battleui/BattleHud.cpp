@@ -14,6 +14,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/Cursor.h"
 #include "game/view/app/VirtualMouse.h"
@@ -1018,6 +1019,34 @@ bool BattlePointerInput::pointer(PlayerBrain& brain, Pointer& out) {
     out.cancel_released = q->cancel.just_released();
     out.examine_held = q->examine.is_down();
     return true;
+}
+
+void BattlePointerInput::ability_picked(PlayerBrain& brain, Ability&) {
+    app::QuilControls* q = controls_of(brain);
+    Character* c = brain.owner;
+    if (q == nullptr || c == nullptr || !q->IsGamepadMode()) return;
+    const TacticsGrid* grid = c->grid();
+    if (grid == nullptr || c->off_grid() || !grid->in_bounds(c->position())) return;
+    Scene* scene = brain.owning_scene();
+    Camera* camera = scene ? Camera::find_main(scene) : nullptr;
+    if (camera == nullptr) return;
+    const Vec2D p = camera->world_to_screen(iso_project(c->cell_display_position(c->position())));
+    if (q->vmouse_controls) q->vmouse_controls->warp_mouse(p.x, p.y);
+    q->warp_mouse(p.x, p.y);
+    if (q->virtual_mouse) q->virtual_mouse->selected_button = {};
+    TempHideMouseCursor();
+}
+
+void BattlePointerInput::aim_cancelled(PlayerBrain& brain, Ability& ability) {
+    app::QuilControls* q = controls_of(brain);
+    if (q == nullptr || q->virtual_mouse == nullptr || !q->IsGamepadMode()) return;
+    const CombatMenu* menu = brain.FindSceneComponent<CombatMenu>();
+    if (menu == nullptr) return;
+    for (const auto& h : menu->buttons)
+        if (Button* b = h.get(); b && menu->content_of(b).kind == CombatMenu::ContentAbility && menu->content_of(b).ability == &ability) {
+            q->virtual_mouse->SelectButton(b);
+            return;
+        }
 }
 
 void BattlePreviewOverlay::show(const Component& from, const AbilityPreview& preview) {

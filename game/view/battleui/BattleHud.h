@@ -238,6 +238,9 @@ class BattlePointerInput : public PlayerInput {
 public:
     TurnAction next_choice(PlayerBrain&) override;
     bool pointer(PlayerBrain& brain, Pointer& out) override;
+    // With the gamepad: the cursor put on the caster, hidden; back on the card when called off.
+    void ability_picked(PlayerBrain& brain, Ability& ability) override;
+    void aim_cancelled(PlayerBrain& brain, Ability& ability) override;
 };
 
 // The player's brain's previews drawn as cell marks of the battle's overlay.
