@@ -208,6 +208,19 @@ TEST(AbilityCard, TheBadgesShowTheKindOfTheAbilityAndOfItsDamage) {
     // The team and the rats walk, claw and heal: the badges differ between their cards.
     EXPECT_GE(kinds.size(), 2u);
     EXPECT_TRUE(kinds.count("movement")) << "the walk";
+    // A passive's card has neither badge.
+    {
+        auto* passive = dynamic_cast<swf::MovieClip*>(shell.instantiate("CardButton"));
+        ASSERT_NE(passive, nullptr);
+        passive->gotoAndStop(0);
+        DressPassiveCard({"Nimble", 1}, passive);
+        auto* type = dynamic_cast<swf::MovieClip*>(passive->getChildByName("type"));
+        auto* damage = dynamic_cast<swf::MovieClip*>(passive->getChildByName("damage_icon"));
+        ASSERT_TRUE(type && damage);
+        EXPECT_EQ(type->current_frame, 0);
+        EXPECT_EQ(damage->current_frame, 0);
+        swf::DisplayObject::release(passive);
+    }
     // A hit of fire on the caster itself marks the card too.
     Character* someone = scene_characters(*b.level).front();
     Ability* walk = someone->basic_move;
