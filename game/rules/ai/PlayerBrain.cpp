@@ -92,6 +92,8 @@ void PlayerBrain::SelectAbility(Ability* ability) {
     selected_ability = ability;
     composed_action = TurnAction::use_ability(ability, owner ? owner->position() : iVec2D{0, 0}, {0, 0});
     targeting_stage = 1;
+    if (PlayerInput* input = director ? player_input(*director) : nullptr; input && ability && aimed_mode(ability))
+        input->ability_picked(*this, *ability);
 }
 
 void PlayerBrain::EndTurnClicked() {
@@ -266,6 +268,7 @@ void PlayerBrain::aim(const PlayerInput::Pointer& pointer) {
             }
         }
         if (pointer.cancel_released) {
+            if (PlayerInput* input = director ? player_input(*director) : nullptr) input->aim_cancelled(*this, *a);
             ClearPlannedAction();
             return;
         }

@@ -69,6 +69,10 @@ public:
         bool over_bar = false;
     };
     virtual bool pointer(PlayerBrain&, Pointer&) { return false; }
+    // An ability aimed at a cell or a direction was picked: a pad's cursor starts from the caster.
+    virtual void ability_picked(PlayerBrain&, Ability&) {}
+    // The aim of the ability was called off: a pad's cursor goes back to the ability's card.
+    virtual void aim_cancelled(PlayerBrain&, Ability&) {}
 };
 
 // The input of a director's battles (null: none, and a battle plays the player's side itself).

@@ -46,6 +46,7 @@ void VirtualMouse::warp(Vec2D screen) {
     if (controls->vmouse_controls != nullptr)
         controls->vmouse_controls->warp_mouse(screen.x, screen.y);
     controls->warp_mouse(screen.x, screen.y);
+    placed_at = controls->mouse_override_position;
 }
 
 void VirtualMouse::SelectButton(Button* button) {
@@ -56,7 +57,7 @@ void VirtualMouse::SelectButton(Button* button) {
         p = camera_world_to_screen(camera, p);
     warp(p);
     if (ButtonManager* m = button->live_manager())
-        m->set_selected(nullptr);
+        m->set_armed(nullptr);
     selected_button = PooledHandle<Button>(button);
 }
 
@@ -97,6 +98,10 @@ void VirtualMouse::move_with_stick() {
         selected_button = {};
     }
     if (!controls->mouse_override_active)
+        selected_button = {};
+    // Another part of the game moved the cursor (the battle puts it on the acting cat as an
+    // ability is picked): it stays there instead of being pulled back onto the button.
+    if (!(controls->mouse_override_position == placed_at))
         selected_button = {};
     if (Button* b = selected_button.get())
         SelectButton(b);

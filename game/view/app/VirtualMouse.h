@@ -46,6 +46,9 @@ public:
     NavigationOverride navigation_override;
     std::vector<Vec2D> saved_positions;
     PooledHandle<Button> selected_button;
+    // Where the game's controls held the cursor after this component's own last warp: when they
+    // hold it elsewhere, other code has put the cursor there and the button is let go.
+    Vec2D placed_at{0.0, 0.0};
 
 private:
     void warp(Vec2D screen);

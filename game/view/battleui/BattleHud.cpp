@@ -14,6 +14,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/Cursor.h"
 #include "game/view/app/VirtualMouse.h"
@@ -344,21 +345,24 @@ void refresh_status_row(StatusBar& bar) {
         const int32_t limit = db != nullptr ? db->max_status_display : 4;
         row = gather_status_icons(*c, limit);
     }
-    std::vector<PooledHandle<StatusIcon>> icons;
+    // The row's icons, those still vanishing included: they keep their places until they are gone.
+    std::vector<StatusIcon*> icons;
     for (const PooledHandle<Component>& h : bar.icons)
-        if (Component* s = h.get(); s && s->has_type(StatusIcon::kTypeId)) icons.emplace_back(static_cast<StatusIcon*>(s));
-    for (auto& h : icons) h.get()->stale = true;
-    std::vector<PooledHandle<Component>> kept;
-    const double shift = record ? status_row_shift(*c, row.size(), bar.scale, record->view_left, record->view_right) : 0.0;
-    for (size_t i = 0; i < row.size(); ++i) {
-        StatusIcon* icon = nullptr;
-        for (auto& h : icons)
-            if (StatusIcon* s = h.get(); s && s->stale && s->info.frame == row[i].frame && s->info.merge_group == row[i].merge_group) {
-                icon = s;
+        if (Component* s = h.get(); s && s->has_type(StatusIcon::kTypeId) && static_cast<StatusIcon*>(s)->state != 4)
+            icons.push_back(static_cast<StatusIcon*>(s));
+    const auto vanishing = [](const StatusIcon* s) { return s->state == 3 || s->state == 4; };
+    std::vector<bool> matched(icons.size(), false);
+    for (const StatusIconInfo& entry : row) {
+        size_t at = icons.size();
+        for (size_t j = 0; j < icons.size(); ++j)
+            if (!matched[j] && !vanishing(icons[j]) && icons[j]->info.frame == entry.frame &&
+                icons[j]->info.merge_group == entry.merge_group) {
+                at = j;
                 break;
             }
-        if (icon == nullptr && !scene->shutting_down) {
-            icon = scene->AddComponent<StatusIcon>(scene->create_entity());
+        if (at == icons.size()) {
+            if (scene->shutting_down) continue;
+            StatusIcon* icon = scene->AddComponent<StatusIcon>(scene->create_entity());
             if (icon == nullptr) continue;
             icon->character = PooledHandle<Character>(c);
             icon->renderer = icon->AddComponent<RendererIso>(std::string("StatusIcon"));
@@ -367,21 +371,37 @@ void refresh_status_row(StatusBar& bar) {
                 icon->renderer->alpha = 0.0;
             }
             // A new icon moves out from the middle of the row.
-            icon->offset = status_icon_target(*c, 0, 1, bar.scale);
+            icon->offset = status_icon_target(*c, 0.0, 1, bar.scale);
+            icons.push_back(icon);
+            matched.push_back(false);
         }
-        const Vec3D target = status_icon_target(*c, i, row.size(), bar.scale) + kScreenRight * shift;
-        icon->stale = false;
-        icon->info = row[i];
+        matched[at] = true;
+        icons[at]->info = entry;
+        icons[at]->stale = false;
+        icons[at]->base_scale = bar.scale;
+    }
+    for (size_t j = 0; j < icons.size(); ++j)
+        if (!matched[j]) icons[j]->vanish();
+    std::stable_sort(icons.begin(), icons.end(),
+                     [](const StatusIcon* a, const StatusIcon* b) { return a->info.display_order < b->info.display_order; });
+    std::stable_partition(icons.begin(), icons.end(), [](const StatusIcon* s) { return s->info.frame != 67; });
+    // The kept icons stand centred over the feet; a vanishing icon between them holds its place,
+    // those before the first kept one do not push the row.
+    size_t kept = 0, before = 0;
+    for (const StatusIcon* s : icons)
+        if (!s->stale) ++kept;
+        else if (kept == 0) ++before;
+    const double shift = record ? status_row_shift(*c, icons.size(), bar.scale, record->view_left, record->view_right) : 0.0;
+    const double k = std::clamp(20.0 * bar.scaled_dt(), 0.0, 1.0);
+    for (size_t j = 0; j < icons.size(); ++j) {
+        StatusIcon* icon = icons[j];
+        const Vec3D target = status_icon_target(*c, double(j) - double(before), std::max<size_t>(kept, 1), bar.scale) + kScreenRight * shift;
         icon->target_offset = target;
-        icon->base_scale = bar.scale;
-        const double k = std::clamp(20.0 * bar.scaled_dt(), 0.0, 1.0);
         icon->offset = {icon->offset.x + (target.x - icon->offset.x) * k, icon->offset.y + (target.y - icon->offset.y) * k,
                         icon->offset.z + (target.z - icon->offset.z) * k};
-        kept.emplace_back(icon);
     }
-    for (auto& h : icons)
-        if (StatusIcon* s = h.get(); s && s->stale) s->vanish();
-    bar.icons = std::move(kept);
+    bar.icons.clear();
+    for (StatusIcon* s : icons) bar.icons.emplace_back(s);
 }
 
 void StatusIcon::vanish() {
@@ -421,7 +441,12 @@ void StatusIcon::late_update() {
         }
         if (state == 1 || state == 2) state = 0;
     }
-    if (c == nullptr || stale) return;
+    if (c == nullptr) return;
+    if (Transform* t = renderer->transform) {
+        const Vec3D feet = c->display_position;
+        t->position = {feet.x + offset.x, feet.y + offset.y, feet.z + offset.z};
+    }
+    if (stale) return;
     // A character in disguise shows no statuses.
     renderer->visible = !c->disguised;
     const int32_t frame = info.stacks < 0 && info.negative_frame >= 0 ? info.negative_frame : info.frame;
@@ -438,10 +463,6 @@ void StatusIcon::late_update() {
     const bool count = !info.hide_number && (std::abs(info.stacks) >= info.number_threshold || info.stacks < 0);
     if (auto* text = dynamic_cast<swf::DynamicTextBox*>(renderer->find_child("count")))
         text->set_text_from_key(count ? std::to_string(info.stacks) + (info.show_percent ? "%" : "") : "", false, false);
-    if (Transform* t = renderer->transform) {
-        const Vec3D feet = c->display_position;
-        t->position = {feet.x + offset.x, feet.y + offset.y, feet.z + offset.z};
-    }
 }
 
 double status_row_shift(const Character& c, size_t count, double scale, double view_left, double view_right) {
@@ -455,11 +476,11 @@ double status_row_shift(const Character& c, size_t count, double scale, double v
     return 0.0;
 }
 
-Vec3D status_icon_target(const Character& c, size_t index, size_t count, double scale) {
+Vec3D status_icon_target(const Character& c, double index, size_t count, double scale) {
     // The row's height is the character's own (its art's "uifloaters_offset"), lowered where the
     // top of the view would cut it.
     const double h = c.ClampFloaterHeight(c.uifloaters_offset, c.display_position);
-    const double x = (kStatusIconSpacing * double(index) - kStatusIconSpacing / 2.0 * (double(count) - 1.0)) * scale;
+    const double x = (kStatusIconSpacing * index - kStatusIconSpacing / 2.0 * (double(count) - 1.0)) * scale;
     return {kScreenRight.x * x, h, kScreenRight.z * x};
 }
 
@@ -1018,6 +1039,34 @@ bool BattlePointerInput::pointer(PlayerBrain& brain, Pointer& out) {
     out.cancel_released = q->cancel.just_released();
     out.examine_held = q->examine.is_down();
     return true;
+}
+
+void BattlePointerInput::ability_picked(PlayerBrain& brain, Ability&) {
+    app::QuilControls* q = controls_of(brain);
+    Character* c = brain.owner;
+    if (q == nullptr || c == nullptr || !q->IsGamepadMode()) return;
+    const TacticsGrid* grid = c->grid();
+    if (grid == nullptr || c->off_grid() || !grid->in_bounds(c->position())) return;
+    Scene* scene = brain.owning_scene();
+    Camera* camera = scene ? Camera::find_main(scene) : nullptr;
+    if (camera == nullptr) return;
+    const Vec2D p = camera->world_to_screen(iso_project(c->cell_display_position(c->position())));
+    if (q->vmouse_controls) q->vmouse_controls->warp_mouse(p.x, p.y);
+    q->warp_mouse(p.x, p.y);
+    if (q->virtual_mouse) q->virtual_mouse->selected_button = {};
+    TempHideMouseCursor();
+}
+
+void BattlePointerInput::aim_cancelled(PlayerBrain& brain, Ability& ability) {
+    app::QuilControls* q = controls_of(brain);
+    if (q == nullptr || q->virtual_mouse == nullptr || !q->IsGamepadMode()) return;
+    const CombatMenu* menu = brain.FindSceneComponent<CombatMenu>();
+    if (menu == nullptr) return;
+    for (const auto& h : menu->buttons)
+        if (Button* b = h.get(); b && menu->content_of(b).kind == CombatMenu::ContentAbility && menu->content_of(b).ability == &ability) {
+            q->virtual_mouse->SelectButton(b);
+            return;
+        }
 }
 
 void BattlePreviewOverlay::show(const Component& from, const AbilityPreview& preview) {

@@ -115,7 +115,7 @@ inline constexpr Vec3D kScreenRight{0.5590169943749474, 0.0, -0.5590169943749474
 inline constexpr double kStatusIconSpacing = 0.37;
 // The place the row asks of its icon `index` of `count`: centred over the feet at the
 // character's floater height (kept under the top of the view), `scale` wide.
-Vec3D status_icon_target(const Character& c, size_t index, size_t count, double scale);
+Vec3D status_icon_target(const Character& c, double index, size_t count, double scale);
 // How far along the screen's right a row of `count` icons over the character moves so that its
 // outer icons keep 0.15 of the row's scale inside the view's left and right edges (projected x).
 double status_row_shift(const Character& c, size_t count, double scale, double view_left, double view_right);
@@ -238,6 +238,9 @@ class BattlePointerInput : public PlayerInput {
 public:
     TurnAction next_choice(PlayerBrain&) override;
     bool pointer(PlayerBrain& brain, Pointer& out) override;
+    // With the gamepad: the cursor put on the caster, hidden; back on the card when called off.
+    void ability_picked(PlayerBrain& brain, Ability& ability) override;
+    void aim_cancelled(PlayerBrain& brain, Ability& ability) override;
 };
 
 // The player's brain's previews drawn as cell marks of the battle's overlay.

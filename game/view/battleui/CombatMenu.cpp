@@ -147,6 +147,9 @@ bool show_item_icon(const Character* owner, const items::Equipment* item, swf::D
 void DressAbilityCard(Ability* a, swf::DisplayObject* card) {
     if (a == nullptr || card == nullptr) return;
     show_frame(child_of(card, "shell"), a->GetShellFrame());
+    // The kind of the ability and of its damage.
+    stop_at(child_of(card, "damage_icon"), a->GetDamageTypeText());
+    stop_at(child_of(card, "type"), a->GetTypeIcon());
     const bool upgraded = a->level >= 2;
     set_visible(child_of(card, "up0"), upgraded);
     set_visible(child_of(card, "up1"), upgraded);
@@ -159,7 +162,7 @@ void DressAbilityCard(Ability* a, swf::DisplayObject* card) {
     set_visible(child_of(card, "classed_indicator"), klass != "Colorless" && klass != "None");
     for (const char* e : {"element0", "element1", "element2"}) stop_at(child_of(card, e), "NONE");
     ElementList all = a->damage_instance.elements;
-    for (const ElementList* more : {&a->splash_damage.elements})
+    for (const ElementList* more : {&a->splash_damage.elements, &a->self_damage.elements})
         for (const ElementMark& m : kElementMarks)
             if (more->has(m.element)) all.add(m.element);
     int32_t n = 0;

@@ -94,12 +94,9 @@ struct Player {
         ++clicks;
     }
 
-    // The pointer put on a point of the virtual screen. The warp is the pad's way of moving the
-    // cursor; a desk mouse that moves also lets go of the card the pad's cursor was put on.
-    static void point(app::QuilControls& q, double x, double y) {
-        q.warp_mouse(x, y);
-        if (q.virtual_mouse) q.virtual_mouse->selected_button = {};
-    }
+    // The pointer put on a point of the virtual screen, by the game's own warp: the card the
+    // pad's cursor was put on last lets it go.
+    static void point(app::QuilControls& q, double x, double y) { q.warp_mouse(x, y); }
 
     // A key tapped: down in one pass, up a few frames later.
     void tap(int32_t scancode) {

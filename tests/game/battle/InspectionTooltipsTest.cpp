@@ -695,10 +695,11 @@ TEST(StatusIconAnimation, IconsAppearPulseAndVanishInAQuarterSecond) {
     for (int i = 0; i < quarter + 1; ++i) frame();
     EXPECT_EQ(icon.get()->state, 0);
     EXPECT_DOUBLE_EQ(r->transform->scale.x, 1.0);
-    // The status ends: the icon leaves the row and vanishes, then its entity goes.
+    // The status ends: the icon vanishes in its place in the row, then its entity goes.
     burn->Remove();
     frame();
-    EXPECT_TRUE(bar->icons.empty());
+    ASSERT_EQ(bar->icons.size(), 1u);
+    EXPECT_TRUE(icon.get() && icon.get()->stale);
     ASSERT_NE(icon.get(), nullptr) << "it is still vanishing";
     EXPECT_EQ(icon.get()->state, 3);
     for (int i = 1; i < quarter / 2; ++i) frame();
@@ -706,6 +707,73 @@ TEST(StatusIconAnimation, IconsAppearPulseAndVanishInAQuarterSecond) {
     EXPECT_NEAR(r->transform->scale.x, 1.5, 0.1);
     for (int i = 0; i < quarter; ++i) frame();
     EXPECT_EQ(icon.get(), nullptr) << "gone after a quarter second";
+    frame();
+    EXPECT_TRUE(bar->icons.empty()) << "and out of the row";
+}
+
+// A status that ends in the middle of a row leaves its icon vanishing in its place between the
+// others, which take the places of a row of their own count and close up once it is gone; one
+// that ends at the row's start or end holds no place.
+TEST(StatusIconAnimation, AVanishingIconHoldsItsPlaceInTheRowUntilItIsGone) {
+    const struct {
+        size_t ending;  // its place in the row
+        // The remaining icons' places while it vanishes, in steps of the spacing from the feet.
+        double first, second;
+    } cases[] = {
+        {1, -0.5, 1.5},  // the middle one: the row is centred on the two kept, the gap stays
+        {0, -0.5, 0.5},  // the first one: the others are centred as if it were gone
+        {2, -0.5, 0.5},  // the last one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ending);
+        Inspection t("");
+        std::map<std::string, Status*> statuses;
+        for (const char* name : {"Burn", "Poison", "Bleed"}) {
+            statuses[name] = apply_status(name, t.b, 2, nullptr, nullptr, nullptr, false, false);
+            ASSERT_NE(statuses[name], nullptr) << name;
+        }
+        auto* bar = t.scene->AddComponent<StatusBar>(t.b->entity);
+        ASSERT_NE(bar, nullptr);
+        const auto frame = [&] {
+            refresh_status_row(*bar);
+            for (const PooledHandle<Component>& h : std::vector<PooledHandle<Component>>(bar->icons))
+                if (auto* i = static_cast<StatusIcon*>(h.get())) i->late_update();
+        };
+        for (int i = 0; i < 60; ++i) frame();
+        ASSERT_EQ(bar->icons.size(), 3u);
+        std::vector<PooledHandle<StatusIcon>> row;
+        for (const PooledHandle<Component>& h : bar->icons) row.emplace_back(static_cast<StatusIcon*>(h.get()));
+        const size_t ending = c.ending;
+        Status* ends = nullptr;
+        for (const auto& [name, status] : statuses)
+            if (status->get_icon_info().frame == row[ending].get()->info.frame) ends = status;
+        ASSERT_NE(ends, nullptr);
+        ends->Remove();
+        // Along the screen's right from the feet, in steps of the spacing.
+        const auto place = [&](const StatusIcon& icon) {
+            const Vec3D o = icon.target_offset;
+            return (o.x * kScreenRight.x + o.z * kScreenRight.z) / (kScreenRight.x * kScreenRight.x + kScreenRight.z * kScreenRight.z) /
+                   kStatusIconSpacing / bar->scale;
+        };
+        std::vector<StatusIcon*> others;
+        for (size_t j = 0; j < 3; ++j)
+            if (j != ending) others.push_back(row[j].get());
+        for (int i = 0; i < 8; ++i) frame();
+        ASSERT_NE(row[ending].get(), nullptr) << "still vanishing";
+        EXPECT_EQ(row[ending].get()->state, 3);
+        EXPECT_NEAR(place(*others[0]), c.first, 1e-9);
+        EXPECT_NEAR(place(*others[1]), c.second, 1e-9);
+        // The vanishing icon follows its character where its place is.
+        const Vec3D at = row[ending].get()->renderer->transform->position;
+        const Vec3D want = t.b->display_position + row[ending].get()->offset;
+        EXPECT_NEAR(at.x, want.x, 1e-9);
+        EXPECT_NEAR(at.z, want.z, 1e-9);
+        for (int i = 0; i < 30; ++i) frame();
+        EXPECT_EQ(row[ending].get(), nullptr);
+        ASSERT_EQ(bar->icons.size(), 2u);
+        EXPECT_NEAR(place(*others[0]), -0.5, 1e-9);
+        EXPECT_NEAR(place(*others[1]), 0.5, 1e-9);
+    }
 }
 
 TEST(StatusParticles, TheRateFollowsTheStacksUpToTenTimes) {

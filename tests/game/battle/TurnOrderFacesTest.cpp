@@ -3,6 +3,7 @@
 // frame its data names), and an item's card on the bar shows the item's own icon.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatData.h"
@@ -169,6 +171,69 @@ TEST(ItemCard, AnItemsCardShowsTheItemsOwnIconOnceInPlaceOfItsSpot) {
     EXPECT_NE(other->getChildByName("item"), nullptr);
     swf::DisplayObject::release(card);
     swf::DisplayObject::release(other);
+}
+
+
+// Every ability card of the meadow's fighters shows the kind of its ability and of its damage by
+// the badges' labels, and the elements of all three of its hits.
+TEST(AbilityCard, TheBadgesShowTheKindOfTheAbilityAndOfItsDamage) {
+    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"}, false);
+    Options options;
+    options.level = "meadow";
+    options.workers = 0;
+    options.build_scene = [](Scene& scene, const std::string& level) {
+        scene.AddComponent<TacticsTest>(scene.create_entity(), level, false, false, false);
+    };
+    options.prepare = [&](Director& d) { d.context.shell = &shell; };
+    DemoBattle b(options);
+    ASSERT_NE(b.level, nullptr);
+    std::set<std::string> kinds, damages;
+    for (Character* c : scene_characters(*b.level))
+        for (Ability* a : c->get_abilities(true)) {
+            SCOPED_TRACE(a->name);
+            auto* card = dynamic_cast<swf::MovieClip*>(shell.instantiate("CardButton"));
+            ASSERT_NE(card, nullptr);
+            card->gotoAndStop(0);
+            DressAbilityCard(a, card);
+            auto* type = dynamic_cast<swf::MovieClip*>(card->getChildByName("type"));
+            auto* damage = dynamic_cast<swf::MovieClip*>(card->getChildByName("damage_icon"));
+            ASSERT_TRUE(type && damage);
+            EXPECT_EQ(type->currentLabel(), a->GetTypeIcon());
+            EXPECT_EQ(damage->currentLabel(), a->GetDamageTypeText());
+            EXPECT_FALSE(type->playing() || damage->playing());
+            kinds.insert(type->currentLabel());
+            damages.insert(damage->currentLabel());
+            swf::DisplayObject::release(card);
+        }
+    // The team and the rats walk, claw and heal: the badges differ between their cards.
+    EXPECT_GE(kinds.size(), 2u);
+    EXPECT_TRUE(kinds.count("movement")) << "the walk";
+    // A passive's card has neither badge.
+    {
+        auto* passive = dynamic_cast<swf::MovieClip*>(shell.instantiate("CardButton"));
+        ASSERT_NE(passive, nullptr);
+        passive->gotoAndStop(0);
+        DressPassiveCard({"Nimble", 1}, passive);
+        auto* type = dynamic_cast<swf::MovieClip*>(passive->getChildByName("type"));
+        auto* damage = dynamic_cast<swf::MovieClip*>(passive->getChildByName("damage_icon"));
+        ASSERT_TRUE(type && damage);
+        EXPECT_EQ(type->current_frame, 0);
+        EXPECT_EQ(damage->current_frame, 0);
+        swf::DisplayObject::release(passive);
+    }
+    // A hit of fire on the caster itself marks the card too.
+    Character* someone = scene_characters(*b.level).front();
+    Ability* walk = someone->basic_move;
+    ASSERT_NE(walk, nullptr);
+    walk->self_damage.elements.add(Element::fire);
+    auto* card = dynamic_cast<swf::MovieClip*>(shell.instantiate("CardButton"));
+    ASSERT_NE(card, nullptr);
+    card->gotoAndStop(0);
+    DressAbilityCard(walk, card);
+    auto* mark = dynamic_cast<swf::MovieClip*>(card->getChildByName("element0"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->currentLabel(), "FIRE");
+    swf::DisplayObject::release(card);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "engine/input/InputWorld.h"
@@ -88,7 +89,7 @@ protected:
     int32_t y_sign = 1;
 };
 
-constexpr int32_t kPadLeft = 13, kPadRight = 14;
+constexpr int32_t kPadSouth = 0, kPadLeft = 13, kPadRight = 14;
 
 TEST_F(VirtualMouseWorld, TheVirtualMouseBringsARenderCoreAndAScreenSpaceCamera) {
     ASSERT_NE(vm, nullptr);
@@ -193,6 +194,75 @@ TEST_F(VirtualMouseWorld, ThePadJumpsAlongButtonLinks) {
     camera->destroy_entity();
     step();
     EXPECT_FALSE(vm->navigation_override) << "a dead owner ends its override";
+}
+
+// The cursor stays on the button the pad put it on while the button moves, but once another
+// part of the game puts the cursor somewhere else, it is not pulled back onto the button.
+TEST_F(VirtualMouseWorld, TheCursorFollowsItsButtonUntilOtherCodePutsItElsewhere) {
+    auto file = disptest::load_file(widget_test::menu_tags());
+    widget_test::shapes_with_bounds();
+    Renderer* r = scene->AddComponent<Renderer>(scene->create_entity());
+    r->set_display_object(disptest::instantiate(*file, 10));
+    Button* a = scene->AddComponent<Button>(scene->create_entity());
+    a->init_with_clip(r->find_child("btn_a"), {}, u"", r);
+    Button* b = scene->AddComponent<Button>(scene->create_entity());
+    b->init_with_clip(r->find_child("btn_b"), {}, u"", r);
+    a->set_neighbor(kNavRight, b, true);
+    q->warp_mouse(50, 50);
+    step();
+    tap_pad(kPadRight);
+    ASSERT_EQ(vm->selected_button.get(), b);
+    const Vec2D on_b = cursor();
+    // The panel slides: the cursor goes with its button.
+    b->offset.x += 100;
+    step(2);
+    EXPECT_EQ(cursor(), (Vec2D{on_b.x + 100, on_b.y}));
+    EXPECT_EQ(vm->selected_button.get(), b);
+    // The game puts the cursor on a point of the board.
+    q->warp_mouse(700, 420);
+    step(3);
+    EXPECT_EQ(cursor(), (Vec2D{700, 420}));
+    EXPECT_EQ(vm->selected_button.get(), nullptr);
+    // The pad still jumps along the links from the button.
+    b->offset.x -= 100;
+    q->warp_mouse(on_b.x, on_b.y);
+    step();
+    tap_pad(kPadLeft);
+    EXPECT_EQ(vm->selected_button.get(), a);
+}
+
+// The pad's select on the button its cursor was put on clicks it, however long it is held; the
+// button a hotkey armed is let go when the pad puts the cursor on a button.
+TEST_F(VirtualMouseWorld, ThePadsSelectClicksTheButtonItsCursorRestsOn) {
+    auto file = disptest::load_file(widget_test::menu_tags());
+    widget_test::shapes_with_bounds();
+    Renderer* r = scene->AddComponent<Renderer>(scene->create_entity());
+    r->set_display_object(disptest::instantiate(*file, 10));
+    Button* a = scene->AddComponent<Button>(scene->create_entity());
+    a->init_with_clip(r->find_child("btn_a"), {}, u"", r);
+    Button* b = scene->AddComponent<Button>(scene->create_entity());
+    b->init_with_clip(r->find_child("btn_b"), {}, u"", r);
+    a->set_neighbor(kNavRight, b, true);
+    int clicks = 0;
+    b->on_click = [&clicks] { ++clicks; };
+    ButtonManager* manager = b->live_manager();
+    ASSERT_NE(manager, nullptr);
+    for (const int held : {1, 8}) {
+        SCOPED_TRACE(held);
+        clicks = 0;
+        q->warp_mouse(50, 50);
+        step();
+        manager->set_armed(a);
+        tap_pad(kPadRight);
+        ASSERT_EQ(vm->selected_button.get(), b);
+        EXPECT_EQ(manager->armed_button(), nullptr);
+        send(pad_button(1, kPadSouth, true));
+        step(held);
+        EXPECT_EQ(clicks, 0) << "a button is clicked as the press ends";
+        send(pad_button(1, kPadSouth, false));
+        step(2);
+        EXPECT_EQ(clicks, 1);
+    }
 }
 
 TEST_F(VirtualMouseWorld, TheStickMovesTheCursorWithTheSquareOfItsShapedLength) {
