@@ -38,6 +38,7 @@
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/Passive.h"
 #include "resource_manager/LevelFile.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -664,6 +665,34 @@ inline void add_crowd(DemoBattle& b, size_t total) {
         if (!b.grid->in_bounds(open)) return;
         c->grid_object->Move(open, true, true);
     }
+}
+
+// The running game builds the passives data names by their class (its start-up installs this);
+// the scripted battles of the other tests do without. While one lives, the demo's battles do too.
+struct PassivesByName {
+    PassivesByName() : saved(character_makers()), saved_attach(abilities::attach_passive_by_name) {
+        passives::install_passive_makers();
+    }
+    ~PassivesByName() {
+        character_makers() = saved;
+        abilities::attach_passive_by_name = saved_attach;
+    }
+    PassivesByName(const PassivesByName&) = delete;
+    PassivesByName& operator=(const PassivesByName&) = delete;
+    CharacterMakers saved;
+    decltype(abilities::attach_passive_by_name) saved_attach;
+};
+
+// A character of the demo's data made as the running game makes one, on the open cell nearest
+// `near`.
+inline Character* spawn_near(DemoBattle& b, const char* name, iVec2D near) {
+    Character* c = nullptr;
+    {
+        auto streams = b.director->use_streams();
+        c = b.services.create_character(b.scene->create_entity(), name, false, true);
+    }
+    if (c && c->grid_object) c->grid_object->Move(b.grid->closest_open_tile({near}, c->grid_object, false), true, true);
+    return c;
 }
 
 }  // namespace demo_battle

@@ -13,17 +13,6 @@ using namespace brennic::characters;
 namespace brennic::demo_battle {
 namespace {
 
-// The running game builds the passives data names by their class (its start-up installs this).
-struct PassivesByName {
-    PassivesByName() : saved(character_makers()), saved_attach(abilities::attach_passive_by_name) { install_passive_makers(); }
-    ~PassivesByName() {
-        character_makers() = saved;
-        abilities::attach_passive_by_name = saved_attach;
-    }
-    CharacterMakers saved;
-    decltype(abilities::attach_passive_by_name) saved_attach;
-};
-
 Ability* spell_named(Character* c, const std::string& name) {
     for (Ability* a : c->spells)
         if (a && a->definition_name() == name) return a;

@@ -21,27 +21,6 @@ using namespace brennic::characters;
 namespace brennic::demo_battle::disorders_demo {
 namespace {
 
-// The running game makes passives by name; the scripted battles of the other tests do without.
-struct PassivesByName {
-    PassivesByName() : saved(character_makers()), saved_attach(abilities::attach_passive_by_name) { install_passive_makers(); }
-    ~PassivesByName() {
-        character_makers() = saved;
-        abilities::attach_passive_by_name = saved_attach;
-    }
-    CharacterMakers saved;
-    decltype(abilities::attach_passive_by_name) saved_attach;
-};
-
-Character* spawn(DemoBattle& b, const char* name, iVec2D near) {
-    Character* c = nullptr;
-    {
-        auto streams = b.director->use_streams();
-        c = b.services.create_character(b.scene->create_entity(), name, false, true);
-    }
-    if (c && c->grid_object) c->grid_object->Move(b.grid->closest_open_tile({near}, c->grid_object, false), true, true);
-    return c;
-}
-
 template <class T>
 bool carries(Character* c) {
     bool found = false;
@@ -154,7 +133,7 @@ TEST(DemoDisorders, TheMangyRatSnapsAtABugThatLandsNearIt) {
         bool snapped;
     };
     for (const Landing& k : {Landing{{-2, 0}, false}, Landing{{-1, 0}, true}}) {
-        Character* fly = spawn(b, "RotFly", {0, 0});
+        Character* fly = spawn_near(b, "RotFly", {0, 0});
         ASSERT_NE(fly, nullptr);
         b.step();
         fly->grid_object->Move(rat->position() + k.offset, true, true);
@@ -176,7 +155,7 @@ TEST(DemoDisorders, TheDemonsHauntingLeavesADisorderOfThePoolOnceItsCastIsOver) 
     b.step();
     Character* soot = b.find("Soot");
     ASSERT_NE(soot, nullptr);
-    Character* demon = spawn(b, "SleepParalysisDemon", soot->position() + iVec2D{1, 0});
+    Character* demon = spawn_near(b, "SleepParalysisDemon", soot->position() + iVec2D{1, 0});
     ASSERT_NE(demon, nullptr);
     b.step();
     ASSERT_EQ(slot(soot, 2).name, "None");

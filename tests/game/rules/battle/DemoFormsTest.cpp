@@ -18,30 +18,10 @@ using namespace brennic::characters;
 namespace brennic::demo_battle {
 namespace {
 
-struct FormsByName {
-    FormsByName() : saved(character_makers()), saved_attach(abilities::attach_passive_by_name) { install_passive_makers(); }
-    ~FormsByName() {
-        character_makers() = saved;
-        abilities::attach_passive_by_name = saved_attach;
-    }
-    CharacterMakers saved;
-    decltype(abilities::attach_passive_by_name) saved_attach;
-};
-
-Character* spawn(DemoBattle& b, const char* name, iVec2D near) {
-    Character* c = nullptr;
-    {
-        auto streams = b.director->use_streams();
-        c = b.services.create_character(b.scene->create_entity(), name, false, true);
-    }
-    if (c && c->grid_object) c->grid_object->Move(b.grid->closest_open_tile({near}, c->grid_object, false), true, true);
-    return c;
-}
-
 TEST(DemoForms, TheRatKingTurnsCorneredWhenItsHealthIsLow) {
-    FormsByName installed;
+    PassivesByName installed;
     DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
-    Character* king = spawn(b, "RatKing", {7, 6});
+    Character* king = spawn_near(b, "RatKing", {7, 6});
     ASSERT_NE(king, nullptr);
     FormChanger* forms = form_changer_of(king);
     ASSERT_NE(forms, nullptr) << "the king's data names its forms";
@@ -66,7 +46,7 @@ TEST(DemoForms, TheRatKingTurnsCorneredWhenItsHealthIsLow) {
     // A blow struck on a cat anywhere on the field draws the cornered king's attack.
     Character* cat = b.find("Pickle");
     ASSERT_NE(cat, nullptr);
-    Character* rat = spawn(b, "Rat", {1, 1});
+    Character* rat = spawn_near(b, "Rat", {1, 1});
     ASSERT_NE(rat, nullptr);
     b.step();
     const size_t queued = b.control->actions.size();
@@ -81,9 +61,9 @@ TEST(DemoForms, TheRatKingTurnsCorneredWhenItsHealthIsLow) {
 }
 
 TEST(DemoForms, ACatThatEndsItsMoveBehindAParanoidRatIsBitten) {
-    FormsByName installed;
+    PassivesByName installed;
     DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
-    Character* rat = spawn(b, "Rat", {6, 6});
+    Character* rat = spawn_near(b, "Rat", {6, 6});
     ASSERT_NE(rat, nullptr);
     b.step();
     Paranoia* paranoia = nullptr;
@@ -104,9 +84,9 @@ TEST(DemoForms, ACatThatEndsItsMoveBehindAParanoidRatIsBitten) {
 // A hurt character with droppings leaves one on a free cell behind it (the hit turns it toward
 // its attacker first); a blow it deals itself leaves nothing.
 TEST(DemoForms, AHurtRatDropsWhatItsDataNamesBehindIt) {
-    FormsByName installed;
+    PassivesByName installed;
     DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
-    Character* rat = spawn(b, "Rat", {6, 6});
+    Character* rat = spawn_near(b, "Rat", {6, 6});
     ASSERT_NE(rat, nullptr);
     b.step();
     static const RukObject drops = RukObject::load_from_text("v { object Rat }").child("v");
@@ -139,7 +119,7 @@ TEST(DemoForms, AHurtRatDropsWhatItsDataNamesBehindIt) {
 // The developer's board holds the demo's raccoon monk: its jab that lands turns it to its sling
 // stance and form, harder to hit, and a pebble that lands brings it back to its fists.
 TEST(DemoForms, TheRaccoonMonksLandedBlowsTurnItBetweenItsStancesAndForms) {
-    FormsByName installed;
+    PassivesByName installed;
     DemoBattle b({.level = "blank"});
     ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
     Character* monk = b.find("RaccoonMonk(8,3)");
@@ -198,7 +178,7 @@ std::vector<Character*> named_on_board(DemoBattle& b, const std::string& name) {
 // starts what it places before the scene would), is enraged by a blow, mutates into a champion
 // rat at its third turn end, and its bite leaves a wound that rots and breeds a fly.
 TEST(DemoForms, TheTwitchingRatMutatesAtItsThirdTurnEndRagesAtBlowsAndItsBiteRotsAndBreedsAFly) {
-    FormsByName installed;
+    PassivesByName installed;
     DemoBattle b({.level = "blank"});
     ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
     Character* rat = b.find("MutantRat(8,7)");
@@ -251,7 +231,7 @@ TEST(DemoForms, TheTwitchingRatMutatesAtItsThirdTurnEndRagesAtBlowsAndItsBiteRot
 // The monk's mirror image fights for no side but spares the monk that conjured it, and the
 // monk's nightmare holds a cat in a sleep that a demon stalks.
 TEST(DemoForms, TheMonksMirrorImageSparesItAndItsNightmareBringsTheDemon) {
-    FormsByName installed;
+    PassivesByName installed;
     DemoBattle b({.level = "blank"});
     Character* monk = b.find("RaccoonMonk(8,3)");
     ASSERT_NE(monk, nullptr);

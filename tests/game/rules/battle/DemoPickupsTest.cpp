@@ -15,16 +15,6 @@ using namespace brennic::characters;
 namespace brennic::demo_battle {
 namespace {
 
-struct PickupMakers {
-    PickupMakers() : saved(character_makers()), saved_attach(abilities::attach_passive_by_name) { install_passive_makers(); }
-    ~PickupMakers() {
-        character_makers() = saved;
-        abilities::attach_passive_by_name = saved_attach;
-    }
-    CharacterMakers saved;
-    decltype(abilities::attach_passive_by_name) saved_attach;
-};
-
 bool lying(const Character* p) { return p && p->grid_object && !p->grid_object->removed && p->grid_object->is_on_grid(); }
 // A collected pickup leaves the board and, with its entity, the battle: held weakly.
 bool lying(const PooledHandle<Character>& p) { return lying(p.get()); }
@@ -52,7 +42,7 @@ void walk_onto(DemoBattle& b, Character* cat, iVec2D cell) {
 }
 
 TEST(DemoPickups, TheDevelopersBoardHoldsAMealAndACoinThatACatWalksOntoAndPicksUp) {
-    PickupMakers installed;
+    PassivesByName installed;
     DemoBattle b({.level = "blank"});
     ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
     b.step();
@@ -84,7 +74,7 @@ TEST(DemoPickups, TheDevelopersBoardHoldsAMealAndACoinThatACatWalksOntoAndPicksU
 }
 
 TEST(DemoPickups, AFallenRatLeavesItsCoinsAndAPlumpPigeonsCorpseLeavesFood) {
-    PickupMakers installed;
+    PassivesByName installed;
     DemoBattle b({.level = "blank"});
     b.step();
     Character* rat = b.find("Rat(8,5)");
@@ -137,7 +127,7 @@ TEST(DemoPickups, AFallenRatLeavesItsCoinsAndAPlumpPigeonsCorpseLeavesFood) {
 // once the cats are, with the meal and the coin still lying there.
 TEST(DemoPickups, ABattleIsDecidedWhateverLiesOnTheBoard) {
     for (bool cats_fall : {false, true}) {
-        PickupMakers installed;
+        PassivesByName installed;
         DemoBattle b({.level = "blank"});
         b.step();
         ASSERT_EQ(lying_named(b, "Food").size(), 1u);

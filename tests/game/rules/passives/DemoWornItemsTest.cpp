@@ -11,19 +11,6 @@ namespace demo_worn_items_test {
 
 using items::Equipment;
 
-// The passives the data names are built by class, as the running game's start-up installs them.
-struct PassivesByName {
-    PassivesByName() : saved(character_makers()), saved_attach(abilities::attach_passive_by_name) {
-        passives::install_passive_makers();
-    }
-    ~PassivesByName() {
-        character_makers() = saved;
-        abilities::attach_passive_by_name = saved_attach;
-    }
-    CharacterMakers saved;
-    decltype(abilities::attach_passive_by_name) saved_attach;
-};
-
 // Pickle's paper crown is regal until it rains: a blow carrying water breaks it; a blow of fire
 // leaves it be.
 TEST(DemoWornItems, APaperCrownBreaksWhenWaterReachesItsWearer) {
