@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "common/FakeInputDevices.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -78,6 +79,19 @@ protected:
         step();
     }
     Vec2D cursor() const { return {devices.mouse_x, devices.mouse_y}; }
+    // The menu art's two buttons, the pad's right leading from the first to the second.
+    std::pair<Button*, Button*> two_linked_buttons() {
+        menu_file = disptest::load_file(widget_test::menu_tags());
+        widget_test::shapes_with_bounds();
+        Renderer* r = scene->AddComponent<Renderer>(scene->create_entity());
+        r->set_display_object(disptest::instantiate(*menu_file, 10));
+        Button* a = scene->AddComponent<Button>(scene->create_entity());
+        a->init_with_clip(r->find_child("btn_a"), {}, u"", r);
+        Button* b = scene->AddComponent<Button>(scene->create_entity());
+        b->init_with_clip(r->find_child("btn_b"), {}, u"", r);
+        a->set_neighbor(kNavRight, b, true);
+        return {a, b};
+    }
 
     FakeInputDevices devices;
     std::string folder;
@@ -87,6 +101,7 @@ protected:
     Scene* scene = nullptr;
     Camera* camera = nullptr;
     int32_t y_sign = 1;
+    decltype(disptest::load_file(widget_test::menu_tags())) menu_file;
 };
 
 constexpr int32_t kPadSouth = 0, kPadLeft = 13, kPadRight = 14;
@@ -199,15 +214,7 @@ TEST_F(VirtualMouseWorld, ThePadJumpsAlongButtonLinks) {
 // The cursor stays on the button the pad put it on while the button moves, but once another
 // part of the game puts the cursor somewhere else, it is not pulled back onto the button.
 TEST_F(VirtualMouseWorld, TheCursorFollowsItsButtonUntilOtherCodePutsItElsewhere) {
-    auto file = disptest::load_file(widget_test::menu_tags());
-    widget_test::shapes_with_bounds();
-    Renderer* r = scene->AddComponent<Renderer>(scene->create_entity());
-    r->set_display_object(disptest::instantiate(*file, 10));
-    Button* a = scene->AddComponent<Button>(scene->create_entity());
-    a->init_with_clip(r->find_child("btn_a"), {}, u"", r);
-    Button* b = scene->AddComponent<Button>(scene->create_entity());
-    b->init_with_clip(r->find_child("btn_b"), {}, u"", r);
-    a->set_neighbor(kNavRight, b, true);
+    auto [a, b] = two_linked_buttons();
     q->warp_mouse(50, 50);
     step();
     tap_pad(kPadRight);
@@ -234,15 +241,7 @@ TEST_F(VirtualMouseWorld, TheCursorFollowsItsButtonUntilOtherCodePutsItElsewhere
 // The pad's select on the button its cursor was put on clicks it, however long it is held; the
 // button a hotkey armed is let go when the pad puts the cursor on a button.
 TEST_F(VirtualMouseWorld, ThePadsSelectClicksTheButtonItsCursorRestsOn) {
-    auto file = disptest::load_file(widget_test::menu_tags());
-    widget_test::shapes_with_bounds();
-    Renderer* r = scene->AddComponent<Renderer>(scene->create_entity());
-    r->set_display_object(disptest::instantiate(*file, 10));
-    Button* a = scene->AddComponent<Button>(scene->create_entity());
-    a->init_with_clip(r->find_child("btn_a"), {}, u"", r);
-    Button* b = scene->AddComponent<Button>(scene->create_entity());
-    b->init_with_clip(r->find_child("btn_b"), {}, u"", r);
-    a->set_neighbor(kNavRight, b, true);
+    auto [a, b] = two_linked_buttons();
     int clicks = 0;
     b->on_click = [&clicks] { ++clicks; };
     ButtonManager* manager = b->live_manager();
