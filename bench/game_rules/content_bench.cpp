@@ -19,6 +19,7 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
+#include "util/core/Fnv1a.h"
 #include "util/ruk/RukObject.h"
 
 using namespace brennic::cats;
@@ -142,6 +143,12 @@ struct Lookups {
     std::shared_ptr<ContentDatabase> database;
     std::vector<std::string> names;
     std::unordered_map<std::string, const RukObject*> plain;
+    // The same map hashing its keys as the database's index must, with FNV-1a 64: what is left
+    // between the two is the database's own look-up, not the choice of hash.
+    struct Fnv {
+        size_t operator()(const std::string& key) const { return static_cast<size_t>(fnv1a64(key)); }
+    };
+    std::unordered_map<std::string, const RukObject*, Fnv> plain_fnv;
 };
 
 const Lookups& lookups() {
@@ -154,6 +161,7 @@ const Lookups& lookups() {
         for (const RukObject& a : abilities.children) {
             out.names.push_back(a.name);
             out.plain[a.name] = &a;
+            out.plain_fnv[a.name] = &a;
         }
         return out;
     }();
@@ -179,8 +187,18 @@ void BM_PlainHashMapLookup(benchmark::State& state) {
     }
 }
 
+void BM_PlainHashMapLookupFnv(benchmark::State& state) {
+    const Lookups& l = lookups();
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(l.plain_fnv.find(l.names[i]));
+        if (++i == l.names.size()) i = 0;
+    }
+}
+
 BENCHMARK(BM_LookupByName);
 BENCHMARK(BM_PlainHashMapLookup);
+BENCHMARK(BM_PlainHashMapLookupFnv);
 
 }  // namespace
 }  // namespace brennic

@@ -61,6 +61,20 @@ void BattleServices::roll_combat_reward(double luck, int32_t& coins, int32_t& fo
     for (const items::Equipment& item : paid.items) items.push_back(item.name);
 }
 
+void BattleServices::show_defeat(Level& level) {
+    director::QuilDirector* campaign = served_director ? director::QuilDirector::live(*served_director) : nullptr;
+    if (campaign == nullptr) return;
+    const PooledHandle<Level> lost(&level);
+    campaign->PlayTransition("defeat", [lost] {
+        if (Level* l = lost.get()) l->DefeatCallback();
+    }, 0.0);
+}
+
+void BattleServices::leave_lost_battle(Level&) {
+    if (director::QuilDirector* campaign = served_director ? director::QuilDirector::live(*served_director) : nullptr)
+        campaign->FinishAdventure();
+}
+
 bool BattleServices::animation_busy(const Character& c) const { return c.IsAnimationBusy(); }
 
 bool BattleServices::busy_moving(const Character& c) const {

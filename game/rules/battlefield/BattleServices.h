@@ -233,7 +233,15 @@ public:
     // The victory screen (with the rewards) and the defeat transition, once each.
     // The victory screen is handed what its texts show. Without a view it shows nothing.
     virtual void show_victory(Level&, const VictoryTextCapture&) {}
-    virtual void show_defeat(Level&) {}
+    // The campaign's "defeat" transition, whose cue runs the level's defeat callback; nothing
+    // without a campaign.
+    virtual void show_defeat(Level& level);
+    // What follows the victory screen: back to the map and, outside a house defence, the
+    // level-ups of the candidates. Neither the map nor the level-up screen is built, so an
+    // adventure's battle stays on its board.
+    virtual void leave_won_battle(Level&, std::vector<Character*> /*candidates*/, bool /*house_defence*/) {}
+    // What follows the defeat: the campaign's run ends.
+    virtual void leave_lost_battle(Level& level);
     AdventureState adventure;
     // The engine director these services serve: set when they are handed out or installed.
     Director* served_director = nullptr;

@@ -731,6 +731,12 @@ std::vector<Character*> Level::LevelUpCandidates() const {
     return out;
 }
 
+void Level::VictoryCallback() {
+    BattleServices& services = battle_services(*director);
+    if (services.adventure.developer) return;
+    services.leave_won_battle(*this, LevelUpCandidates(), services.adventure.house_defence);
+}
+
 void Level::DefeatCallback() {
     BattleServices& services = battle_services(*director);
     if (services.adventure.developer) return;
@@ -743,6 +749,7 @@ void Level::DefeatCallback() {
             services.battle_end(*c, false);
         }
     }
+    services.leave_lost_battle(*this);
 }
 
 void Level::early_update() { hold_defeat = false; }

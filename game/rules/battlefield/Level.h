@@ -76,8 +76,11 @@ public:
     // What the victory transition hands the director: the cats that may level up (a dead one
     // only with CanLevelUpWhenDead; once one has AlwaysChosenForLevelUp, only such cats).
     std::vector<Character*> LevelUpCandidates() const;
-    // What the defeat transition does before the adventure ends: dead cats are marked dead and
-    // leave the grid, everyone else hears that the battle is lost.
+    // What the victory transition runs once it covers the board: the candidates and the way off
+    // the board go to the services. Nothing in a developer battle.
+    void VictoryCallback();
+    // What the defeat transition does: dead cats are marked dead and leave the grid, everyone else
+    // hears that the battle is lost, and the services end the run. Nothing in a developer battle.
     void DefeatCallback();
 
     // The level's path after normalising the name ("levels/" + name + ".lvl").

@@ -886,6 +886,8 @@ public:
     // The battle is over: its passives hear it, and its health goes back to its cat, healed by
     // the victory when the battle was won.
     void OnBattleEnd(bool won);
+    // Writes its health into its cat's kept record, as the battle left it; its passives hear it.
+    void StoreCharacterRecord();
     // Drops the cancelable queued steps of its animation queue; how many went.
     int CancelQueuedAnimations();
     // The character behind the last hit's source, while that source still lives.

@@ -288,13 +288,20 @@ void Character::OnBattleEnd(bool won) {
     if (won)
         ApplyVictoryHealing(true);
     else if (cat)
-        cat->carried_state.health = health;
+        StoreCharacterRecord();
+    if (cat) for_each_passive([this](Passive* p) { p->OnUpdateCharacterRecord(*cat); });
+}
+
+void Character::StoreCharacterRecord() {
+    if (!cat) return;
+    cat->carried_state.health = health;
+    for_each_passive([this](Passive* p) { p->OnStoreCharacterRecord(*cat); });
 }
 
 void Character::ApplyVictoryHealing(bool show) {
     for_each_passive_all([](Passive* p) { p->OnVictory(); });
     if (cat) {
-        cat->carried_state.health = health;
+        StoreCharacterRecord();
         const int32_t before = health;
         // The battle is over: what wore out goes now, what survived leaves its battle marks behind.
         for (const Equipment* worn : list_equipped_items(cat->equipment)) {

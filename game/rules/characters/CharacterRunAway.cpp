@@ -35,7 +35,7 @@ void Character::RunAway(bool count_as_escape) {
     if (!grid_object || grid_object->removed) return;
     for_each_passive_all([](Passive* p) { p->OnRunAway(); });
     if (cat) {
-        cat->carried_state.health = health;
+        StoreCharacterRecord();
         if (count_as_escape) cat->carried_state.ran_away = true;
     }
     CancelPrimed();

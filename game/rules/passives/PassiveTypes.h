@@ -18,6 +18,9 @@ struct FamiliarRecord;
 struct KnockbackEntry;
 struct TurnAction;
 }  // namespace brennic::battlefield
+namespace brennic::cats {
+class CatData;
+}  // namespace brennic::cats
 namespace brennic::characters {
 class Character;
 struct DamageInstance;
@@ -35,7 +38,8 @@ class Pickup;
 class Status;
 class Tech;
 struct CatPartsRecord;
-struct CharacterRecord;
+// The kept record of a cat, which the character writes back into.
+using CharacterRecord = cats::CatData;
 // A push of the knockback manager, one cell of it, as the knockback hooks hear it.
 using KnockbackRecord = battlefield::KnockbackEntry;
 

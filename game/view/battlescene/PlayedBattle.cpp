@@ -14,6 +14,8 @@
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/battlescene/VictoryScreen.h"
 #include "util/core/Fnv1a.h"
@@ -123,9 +125,42 @@ void PlayedBattleServices::show_victory(Level& level, const VictoryTextCapture& 
     if (show_screens) show_victory_screen(level, capture);
 }
 
-void PlayedBattleServices::show_defeat(Level&) {
+void PlayedBattleServices::show_defeat(Level& level) {
     figures.winner = BattleFigures::Winner::Enemies;
     trace.push_back("defeat");
+    if (!show_screens) return;
+    // The campaign's transition brings its stinger; a developer scene without one shows the clip.
+    if (served_director && director::QuilDirector::live(*served_director))
+        BattleServices::show_defeat(level);
+    else
+        show_defeat_screen(level);
+}
+
+namespace {
+// The kaiju's automatic play, which this build does not have, by its class id.
+constexpr uint32_t kLevelAutoPlayKaijuTypeId = 1211;
+
+void leave_played_battle(Director& director) {
+    // Automatic play ends its battles itself and starts the next.
+    for (Scene* s : {director.GetLiveScene("Battle"), director.shared_scene})
+        if (s && (s->first_of_type(LevelAutoPlay::kTypeId) || s->first_of_type(kLevelAutoPlayKaijuTypeId))) return;
+    // A developer scene opened instead of the title has nowhere to go back to: its board stays.
+    director::QuilDirector* campaign = director::QuilDirector::live(director);
+    if (campaign == nullptr) return;
+    if (director.GetScene("Battle") != nullptr) director.DestroyScene("Battle");
+    if (campaign->dev_launcher_home)
+        campaign->OpenDeveloperLauncher();
+    else
+        campaign->OpenPlace(director::Place::MainMenu);
+}
+}  // namespace
+
+void PlayedBattleServices::leave_won_battle(Level&, std::vector<Character*>, bool) {
+    if (served_director) leave_played_battle(*served_director);
+}
+
+void PlayedBattleServices::leave_lost_battle(Level&) {
+    if (served_director) leave_played_battle(*served_director);
 }
 
 PlayedBattleServices* played_battle_services(Director& director) {

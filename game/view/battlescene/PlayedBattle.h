@@ -45,6 +45,10 @@ public:
     void refuse_battle(const std::string& message) override;
     void show_victory(Level& level, const VictoryTextCapture& capture) override;
     void show_defeat(Level& level) override;
+    // A played battle is no adventure's: once its end screen covers the board the player goes
+    // back where the battle was started from, the developer launcher or the title.
+    void leave_won_battle(Level& level, std::vector<Character*> candidates, bool house_defence) override;
+    void leave_lost_battle(Level& level) override;
 
     // A cat by its name; any other character by its definition name and the cell it stood on
     // when first seen.

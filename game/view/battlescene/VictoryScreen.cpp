@@ -114,13 +114,13 @@ void show_victory_screen(Level& level, const VictoryTextCapture& capture) {
     Entity* e = layer->create_entity();
     auto* transition = e != nullptr ? layer->AddComponent<Transition>(e) : nullptr;
     if (transition == nullptr) return;
-    // Returning to the map and queueing the level-ups are the adventure director's; until one
-    // runs the battle, the screen plays out over the finished board.
-    transition->begin(level.VictoryMessageName(), [] {}, true, true, 0.0);
+    const PooledHandle<Level> owner(&level);
+    transition->begin(level.VictoryMessageName(), [owner] {
+        if (Level* l = owner.get()) l->VictoryCallback();
+    }, true, true, 0.0);
     if (e->being_destroyed) return;
     swf::MovieClip* clip = transition->renderer.get() ? transition->renderer.get()->get_movieclip() : nullptr;
     if (clip == nullptr) return;
-    const PooledHandle<Level> owner(&level);
     const PooledHandle<Transition> shown(transition);
     auto clip_of = [shown]() -> swf::MovieClip* {
         Transition* t = shown.get();
@@ -145,6 +145,19 @@ void show_victory_screen(Level& level, const VictoryTextCapture& capture) {
     bindings.bind_function("SetVictorySlotDisplays", [owner](swf::MovieClip* target) {
         if (Level* l = owner.get(); l != nullptr && target != nullptr) set_victory_slot_displays(*target, *l);
     });
+}
+
+void show_defeat_screen(Level& level) {
+    Director* director = level.director;
+    Scene* layer = director != nullptr ? director->GetLiveScene("Transition") : nullptr;
+    if (layer == nullptr) return;
+    Entity* e = layer->create_entity();
+    auto* transition = e != nullptr ? layer->AddComponent<Transition>(e) : nullptr;
+    if (transition == nullptr) return;
+    const PooledHandle<Level> owner(&level);
+    transition->begin("CombatMessage_Defeat", [owner] {
+        if (Level* l = owner.get()) l->DefeatCallback();
+    }, true, true, 0.0);
 }
 
 }  // namespace brennic::battlescene

@@ -16,9 +16,13 @@ class MovieClip;
 namespace brennic::battlescene {
 
 // Starts the victory transition on the director's transition scene; without one (a bare test
-// scene) nothing is shown. The transition's callback returns to the map, which no director of
-// this build does yet: it only ends the transition.
+// scene) nothing is shown. Once the transition covers the board its cue runs the level's victory
+// callback.
 void show_victory_screen(battlefield::Level& level, const battlefield::VictoryTextCapture& capture);
+
+// The defeat's own message clip on the transition scene, for a battle no campaign covers; its
+// cue runs the level's defeat callback.
+void show_defeat_screen(battlefield::Level& level);
 
 // Fills every display object under root from the capture (the text pass run before each draw).
 void fill_victory_texts(swf::DisplayObject& root, const battlefield::VictoryTextCapture& capture);

@@ -208,6 +208,14 @@ TEST(BattleScene, AWonBattleShowsTheVictoryScreenWithItsLines) {
     auto* second = rewards->getChildByName("item1");
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->display_flags & swf::kVisible) << "no second item";
+    // Once the clip covers the board its cue hands the cats that may level up on, once.
+    EXPECT_TRUE(b.services.left_won.empty()) << "not before the clip's cue";
+    b.run_until([&] { return !b.services.left_won.empty(); }, 400);
+    ASSERT_EQ(b.services.left_won.size(), 1u) << "the victory transition's cue never ran the level's victory callback";
+    EXPECT_EQ(b.services.left_won[0], b.level->LevelUpCandidates());
+    EXPECT_FALSE(b.services.left_won[0].empty()) << "the alley's living cats may level up";
+    b.step(300);
+    EXPECT_EQ(b.services.left_won.size(), 1u);
     strings_database().clear();
     widget_hooks().instantiate_symbol = nullptr;
 }

@@ -202,6 +202,12 @@ public:
     // A drawn run shows the victory screen here.
     std::function<void(Level&, const VictoryTextCapture&)> on_victory;
     void show_defeat(Level&) override { ++defeats; }
+    // What followed the end screen: the level-up candidates of each won battle left, and the
+    // count of lost ones.
+    std::vector<std::vector<Character*>> left_won;
+    int left_lost = 0;
+    void leave_won_battle(Level&, std::vector<Character*> candidates, bool) override { left_won.push_back(std::move(candidates)); }
+    void leave_lost_battle(Level&) override { ++left_lost; }
 
     // Every living character of the battle by its label.
     std::function<Character*(const std::string&)> find;

@@ -771,6 +771,19 @@ const DrivenHook kDrivenHooks[] = {
     {"OnAnyCharacterMakesDecision", "b_pass", [](HookBattle& t) { t.control->start_delay = -1.0; FixedStepper(*t.director).step(30); }},
     {"OnMove", "a_early", [](HookBattle& t) { t.grid->init(); stand(t, t.a); t.a->grid_object->Move({1, 2}, false, true); }},
     {"OnRunAway", "a_early", [](HookBattle& t) { t.a->RunAway(false); }},
+    // A cat that runs writes its health into its kept record; one whose battle ends updates it too.
+    {"OnStoreCharacterRecord", "a_early",
+     [](HookBattle& t) {
+         static cats::CatData kept;
+         t.a->cat = &kept;
+         t.a->RunAway(false);
+     }},
+    {"OnUpdateCharacterRecord", "a_early",
+     [](HookBattle& t) {
+         static cats::CatData kept;
+         t.a->cat = &kept;
+         t.a->OnBattleEnd(false);
+     }},
     {"OnDeath", "a_early", [](HookBattle& t) { t.a->Die(true, nullptr, false); }},
     {"OnDeathRattle", "a_early", [](HookBattle& t) { t.a->Die(true, nullptr, false); }},
     {"OnCharacterDies", "a_early", [](HookBattle& t) { t.b->Die(true, nullptr, false); }},
@@ -845,11 +858,9 @@ const HookDrivenElsewhere kDrivenElsewhere[] = {
     {"MakeDamageInstance", "a question"},
 };
 
-// Hooks no routine of the game raises yet: what raises them (tech, crafting, riders, the records
-// kept after a battle) is not built.
+// Hooks no routine of the game raises yet: what raises them (tech, crafting, riders) is not built.
 const char* const kNoRoutineYet[] = {
     "OnRiderRequestAction", "OnSpendTech", "ModifyCraftPool", "ModifyCraftedItem",
-    "OnStoreCharacterRecord", "OnUpdateCharacterRecord",
 };
 
 // A hook added to the passives must come with the routine that raises it and a row that drives
