@@ -22,7 +22,8 @@ using namespace brennic::characters;
 namespace brennic::program_test {
 namespace battle_end {
 
-constexpr int64_t kStepLimit = 1500;
+// Fifteen seconds of play; the end screens need about four.
+constexpr int64_t kStepLimit = 900;
 
 struct EndCase {
     const char* name;
