@@ -226,6 +226,22 @@ endfunction()
 # it writes, at every start: 0.3 CPU s of each start of a rules test program, and every shard, death
 # test and helper process is a start. Not for the Qt programs, whose library wants
 # position-independent callers.
+# The game program keeps its position independence, but its relative relocations (about half a
+# million: the tables of names and the classes' tables of functions) are packed into a bitmap of
+# a few hundred kB instead of 12 MB of entries the loader reads at every start, and which stayed
+# resident beside the first frame. lld 14 packs them without the version mark the C library's
+# loader asks of such a program, so the default linker links it; the sanitized builds keep lld.
+function(quill_packed_relocations target)
+  if(QUILL_SANITIZE OR QUILL_TSAN OR QUILL_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=bfd;LINKER:-z,pack-relative-relocs" QUILL_HAVE_PACKED_RELOCATIONS)
+  if(QUILL_HAVE_PACKED_RELOCATIONS)
+    target_link_options(${target} PRIVATE -fuse-ld=bfd LINKER:-z,pack-relative-relocs)
+  endif()
+endfunction()
+
 function(quill_test_executable target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_link_options(${target} PRIVATE -no-pie)

@@ -190,8 +190,19 @@ std::vector<std::string> game_window_args() {
 }
 
 // The peers of the first swap: the bare program's clear ("bare"), and its least antialiased
-// picture ("bare_aa", at the game's default of 4 samples).
-const std::vector<std::string> kSwapPrograms = {"game", "bare", "bare_aa"};
+// picture ("bare_aa", at the game's default of 4 samples). QUILL_LAUNCH_BEFORE=<program> adds
+// another build of the game ("before", say the parent commit's) to the same run.
+const char* before_program() {
+    const char* path = std::getenv("QUILL_LAUNCH_BEFORE");
+    return path && *path ? path : nullptr;
+}
+
+std::vector<std::string> swap_programs() {
+    std::vector<std::string> programs = {"game", "bare", "bare_aa"};
+    if (before_program())
+        programs.push_back("before");
+    return programs;
+}
 
 Launch launch_to_first_swap(const std::string& program, int n, const std::string& dir, const std::string& home) {
     const std::string report = dir + "/" + program + std::to_string(n) + ".kb";
@@ -205,7 +216,7 @@ Launch launch_to_first_swap(const std::string& program, int n, const std::string
     if (program == "bare_aa")
         return run({QUILL_BARE_PROGRAM, "-samples", "4", std::to_string(kWidth), std::to_string(kHeight)}, dir, home,
                    report, probe, true);
-    std::vector<std::string> args = {QUILL_GAME_PROGRAM};
+    std::vector<std::string> args = {program == "before" ? before_program() : QUILL_GAME_PROGRAM};
     for (const std::string& a : game_window_args()) args.push_back(a);
     return run(args, demo_folder(), home, report, probe, true);
 }
@@ -213,13 +224,13 @@ Launch launch_to_first_swap(const std::string& program, int n, const std::string
 // To the first buffer swap, with the peak memory read at that swap; every start the first in its
 // user folder.
 void BM_LaunchToFirstFrame(benchmark::State& state) {
-    launch_side_by_side(state, kSwapPrograms, false, launch_to_first_swap);
+    launch_side_by_side(state, swap_programs(), false, launch_to_first_swap);
 }
 BENCHMARK(BM_LaunchToFirstFrame)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 // The same, at the second start in the same user folder.
 void BM_LaunchToFirstFrameAgain(benchmark::State& state) {
-    launch_side_by_side(state, kSwapPrograms, true, launch_to_first_swap);
+    launch_side_by_side(state, swap_programs(), true, launch_to_first_swap);
 }
 BENCHMARK(BM_LaunchToFirstFrameAgain)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 

@@ -537,6 +537,12 @@ void decode_dxt5_block(int32_t x, int32_t y, int32_t row_width, const uint8_t* b
     }
 }
 
+void decode_dxt5(const uint8_t* blocks, int32_t width, int32_t height, uint8_t* rgba) {
+    for (int32_t by = 0; by < height / 4; ++by)
+        for (int32_t bx = 0; bx < width / 4; ++bx)
+            decode_dxt5_block(bx * 4, by * 4, width, blocks + (static_cast<size_t>(by) * (width / 4) + bx) * 16, rgba);
+}
+
 void BitmapFillAtlas::dump_layers(const std::string& prefix) {
     std::lock_guard<std::recursive_mutex> guard(lock);
     if (layer_count <= 0)
@@ -552,11 +558,7 @@ void BitmapFillAtlas::dump_layers(const std::string& prefix) {
             const int32_t w = r.x1 - r.x0, h = r.y1 - r.y0;
             const uint32_t* level0 = s.pixels;
             if (compressed) {
-                const uint8_t* blocks = reinterpret_cast<const uint8_t*>(s.pixels);
-                for (int32_t by = 0; by < h / 4; ++by)
-                    for (int32_t bx = 0; bx < w / 4; ++bx)
-                        decode_dxt5_block(bx * 4, by * 4, w, blocks + (static_cast<size_t>(by) * (w / 4) + bx) * 16,
-                                          reinterpret_cast<uint8_t*>(decoded.data()));
+                decode_dxt5(reinterpret_cast<const uint8_t*>(s.pixels), w, h, reinterpret_cast<uint8_t*>(decoded.data()));
                 level0 = decoded.data();
             }
             for (int32_t y = 0; y < h; ++y)

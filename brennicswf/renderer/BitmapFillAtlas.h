@@ -175,6 +175,12 @@ public:
     int32_t alignment = 8;
     int32_t mip_levels = 3;
     bool compressed = false;
+    // While set, a compressed atlas goes to the texture as the plain colours its blocks decode
+    // to: the same texels, but a software renderer builds the sampling of a compressed texture
+    // in several times the time a plain one takes, and the first picture waits for that build.
+    // The start-up's loading frames set it; the next flush after it is cleared makes the texture
+    // compressed again.
+    bool upload_decoded = false;
     int32_t min_layers = 0;
     double scale_big = 1.0, scale_small = 1.0;
     // A slot lost its place (released, evicted, reset): the shader's table must forget it.
@@ -193,6 +199,8 @@ void compress_dxt5(uint8_t* destination, const uint8_t* rgba, int32_t width, int
 // One 16-byte DXT5 block to RGBA at (x, y) of an image `row_width` pixels wide; columns at or
 // past the row width are not written.
 void decode_dxt5_block(int32_t x, int32_t y, int32_t row_width, const uint8_t* block, uint8_t* rgba);
+// A whole image of DXT5 blocks (sides multiples of 4) to RGBA, rows top down.
+void decode_dxt5(const uint8_t* blocks, int32_t width, int32_t height, uint8_t* rgba);
 
 // The process-wide atlas that bitmap tags register with.
 BitmapFillAtlas& bitmap_fill_atlas();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/util/SwfLog.h"
@@ -33,13 +34,22 @@ AtlasTextures& atlas_textures() {
     return *t;
 }
 
+// `compressed`: the slot's pixels are DXT5 blocks; the texture holds them as they are unless it
+// is a plain one, which gets the colours they decode to.
 void upload_slot(Texture2DArray& texture, const BitmapSlot& s, int32_t mip_levels, bool compressed) {
     const int32_t x0 = s.rect[0], x1 = s.rect[1], y0 = s.rect[2], y1 = s.rect[3];
     const uint32_t* at = s.pixels;
+    std::vector<uint32_t> decoded;
     for (int32_t i = 0; i <= mip_levels; ++i) {
         const int32_t w = (x1 - x0) >> i, h = (y1 - y0) >> i;
-        texture.upload_region(w, h, at, s.layer, x0 >> i, y0 >> i, i, compressed);
         const size_t units = static_cast<size_t>(w) * static_cast<size_t>(h);
+        if (compressed && !texture.compressed) {
+            decoded.assign(units, 0u);
+            decode_dxt5(reinterpret_cast<const uint8_t*>(at), w, h, reinterpret_cast<uint8_t*>(decoded.data()));
+            texture.upload_region(w, h, decoded.data(), s.layer, x0 >> i, y0 >> i, i, false);
+        } else {
+            texture.upload_region(w, h, at, s.layer, x0 >> i, y0 >> i, i, compressed);
+        }
         at += compressed ? units / 4 : units;
     }
 }
@@ -86,8 +96,9 @@ void BitmapFillAtlas::LoadNeededTextures() {
         if (layer_count == 1)
             side = std::min(std::max(texture_side(), t.side), side);
         Texture2DArray& tex = *t.texture;
+        const bool texture_compressed = compressed && !upload_decoded;
         if (tex.width == side && tex.height == side && tex.layers == layers_wanted && tex.has_alpha &&
-            tex.mip_levels == mip_levels && tex.compressed == compressed) {
+            tex.mip_levels == mip_levels && tex.compressed == texture_compressed) {
             for (int32_t s : fresh) {
                 BitmapSlot& slot = this->slot(s);
                 if (slot.placed && !slot.uploaded) {
@@ -96,7 +107,7 @@ void BitmapFillAtlas::LoadNeededTextures() {
                 }
             }
         } else {
-            tex.create(side, side, layers_wanted, mip_levels, compressed);
+            tex.create(side, side, layers_wanted, mip_levels, texture_compressed);
             t.side = side;
             log_info("auto", "Resizing Bitmap Atlas (" + std::to_string(layer_count) + " layers)");
             const uint32_t n = slot_count();

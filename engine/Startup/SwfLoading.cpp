@@ -239,6 +239,9 @@ void ApplicationBase::load_start_up_swfs() {
         for (int i = 0; i < 4; ++i)
             clear_color[i] = static_cast<float>(loader_swf->background_color[i]) / 255.0f;
     Logger::log("Loading...");
+    // The loader's bitmaps are few and small: as plain colours the first frame need not wait
+    // for the renderer to build the sampling of compressed ones.
+    swf::bitmap_fill_atlas().upload_decoded = true;
     RunWhileLoading([this] {
         for (const std::string& name : game_swf_names)
             load_swf(name, false, true, 1.0);
@@ -246,6 +249,7 @@ void ApplicationBase::load_start_up_swfs() {
         for (swf::SWF* file : swfs)
             process_animation_merges(file);
     });
+    swf::bitmap_fill_atlas().upload_decoded = false;
     upload_gradient_atlas();
     start_bitmap_atlas_generation();
     loading_done_counter = counter();

@@ -2,6 +2,7 @@
 // flush places and uploads what was drawn, repeating and clipped fills sample the right texels,
 // a released slot that is reused shows its new bitmap, and a bitmap whose pixels never reached
 // the atlas draws nothing instead of its neighbour's pixels.
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "brennicswf/renderer/Tesselator.h"
 #include "brennicswf/tags/DefineBits.h"
 #include "rendering/Material.h"
+#include "rendering/Texture.h"
 #include "util/memory/ComponentPool.h"
 #include "rendering/support/GlTestContext.h"
 
@@ -302,6 +304,62 @@ TEST_F(BitmapFillDraw, BitmapWhosePixelsNeverReachedTheAtlasDrawsNothing) {
     atlas.release_bitmap(rs);
     atlas.release_bitmap(bs);
     atlas.release_bitmap(ls);
+}
+
+// Whether the atlas's layered texture, as the full material holds it, stores compressed blocks.
+bool atlas_texture_compressed() {
+    const Texture* texture = DefaultFullMaterial->texture_units[1].texture;
+    GLint compressed = 0;
+    glGetTextureLevelParameteriv(texture->name(), 0, GL_TEXTURE_COMPRESSED, &compressed);
+    return compressed != 0;
+}
+
+TEST_F(BitmapFillDraw, ACompressedAtlasShownAsPlainColoursHoldsTheColoursItsBlocksDecodeTo) {
+    BitmapFillAtlas& atlas = bitmap_fill_atlas();
+    BitmapAtlasSettings compressed;
+    compressed.compressed = true;
+    compressed.size = 256;
+    atlas.configure(compressed);
+    // 8 x 8 colours no block of two end colours holds exactly: the blocks change them.
+    std::vector<uint32_t> ramp(64);
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+            ramp[y * 8 + x] = 0xFF000000u | (37u * x + 11u * y) << 16 | (29u * y) << 8 | (255u - 31u * x);
+    TestBitmap bitmap(8, 8, ramp, false);
+    const int32_t slot = atlas.register_bitmap(bitmap);
+    // Not smoothed, 5 pixels a texel: each probe reads one texel as the texture holds it.
+    auto q = quad(slot, -2, 0, 0, 0, 1);
+    auto texels = [](const Picture& p) {
+        std::vector<Rgb> out;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                out.push_back(p.at(x * 5 + 2, y * 5 + 2));
+        return out;
+    };
+
+    atlas.upload_decoded = true;
+    const std::vector<Rgb> plain = texels(test::render_scene(40, 40, [&] { q->draw(); }));
+    EXPECT_FALSE(atlas_texture_compressed()) << "shown as plain colours";
+    atlas.upload_decoded = false;
+    const std::vector<Rgb> blocks = texels(test::render_scene(40, 40, [&] { q->draw(); }));
+    EXPECT_TRUE(atlas_texture_compressed()) << "the next flush makes the texture compressed again";
+    EXPECT_TRUE(atlas.slot(slot).uploaded);
+
+    // The driver rounds the thirds between a block's end colours its own way: within one step.
+    int changed = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_TRUE(test::near(plain[i], blocks[i], 1))
+            << "texel " << i % 8 << "," << i / 8 << ": " << plain[i] << " against " << blocks[i];
+        const Rgb source{static_cast<uint8_t>(ramp[i] & 0xFF), static_cast<uint8_t>(ramp[i] >> 8 & 0xFF),
+                         static_cast<uint8_t>(ramp[i] >> 16 & 0xFF)};
+        changed += test::near(blocks[i], source, 3) ? 0 : 1;
+    }
+    EXPECT_GT(changed, 8) << "the fixture must be one the blocks change";
+    atlas.release_bitmap(slot);
+    BitmapAtlasSettings plain_settings;
+    plain_settings.compressed = false;
+    plain_settings.size = 256;
+    atlas.configure(plain_settings);
 }
 
 }  // namespace
