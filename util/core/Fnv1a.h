@@ -9,7 +9,8 @@ namespace brennic {
 inline constexpr uint64_t kFnv1a64Offset = 0xcbf29ce484222325ULL;
 inline constexpr uint64_t kFnv1a64Prime = 0x100000001b3ULL;
 
-inline uint64_t fnv1a64(const void* data, size_t size, uint64_t hash = kFnv1a64Offset) {
+// Always expanded in place: a key look-up hashes a short name, and a call costs as much as that.
+[[gnu::always_inline]] inline uint64_t fnv1a64(const void* data, size_t size, uint64_t hash = kFnv1a64Offset) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     // Four bytes per round: the multiplications stay in sequence, the loop's own work does not
     // come between them.

@@ -100,7 +100,7 @@ public:
             while (hits) {
                 const int byte = (63 - __builtin_clzll(hits)) >> 3;
                 const std::string_view name = name_at(byte);
-                if (name.data() && name == key) return byte;
+                if (name.data() && same_key(name, key)) return byte;
                 hits &= ~(uint64_t{0x80} << (8 * byte));
             }
             return -1;
@@ -112,7 +112,7 @@ public:
             if (s.tag == tag) {
                 const auto pos = static_cast<int32_t>(s.pos_plus_one - 1);
                 const std::string_view name = name_at(pos);
-                if (name.data() && name == key) return pos;
+                if (name.data() && same_key(name, key)) return pos;
             }
         }
     }
@@ -144,6 +144,11 @@ public:
     }
 
 private:
+    // Lengths first, then the bytes; the library's comparison is not always expanded in place.
+    [[gnu::always_inline]] static bool same_key(std::string_view a, std::string_view b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+    }
+
     static constexpr size_t kSmallMax = 7;
     static constexpr uint64_t kSmallFlag = 1;  // tables are aligned, so their addresses never set it
     static constexpr uint64_t kLowBytes = 0x0001010101010101ull;
@@ -210,7 +215,7 @@ private:
             }
             if (s.tag == tag) {
                 const std::string_view name = name_at(static_cast<int32_t>(s.pos_plus_one - 1));
-                if (name.data() && name == key) {
+                if (name.data() && same_key(name, key)) {
                     s.pos_plus_one = static_cast<uint32_t>(pos) + 1;
                     return;
                 }
