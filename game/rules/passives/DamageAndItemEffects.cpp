@@ -1,7 +1,8 @@
-// Instant statuses that deal a hit of their own, give mana, bring on a weather, wear down or hand
-// out items, copy spells back to their applier, take a body off the field without a trace and strip
-// the passives that would turn a death into something else. Each is a row of one table, in byte
-// order of the names.
+// Instant statuses that deal a hit of their own, heal the applier by a leech, give mana, drop a
+// coin pile, bring on a weather or fight-wide modifiers, wear down, reload, duplicate or hand out
+// items, copy spells back to their applier, clear the player's queued choice, take a body off the
+// field without a trace and strip the passives that would turn a death into something else. Each
+// is a row of one table, in byte order of the names.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -14,7 +15,11 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatEffects.h"
+#include "game/rules/characters/Lobbing.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/DamageInstance.h"
@@ -22,6 +27,8 @@
 #include "game/rules/items/Equipment.h"
 #include "game/rules/items/Inventory.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/PassiveByName.h"
+#include "game/rules/passives/Pickups.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "util/core/Random.h"
@@ -132,6 +139,8 @@ template <bool Temporary> void equip_item(DamageInstance*, Character* target, Ch
     refresh_buttons_if_its_turn(target);
 }
 
+void hand_to_party(Character* shown_from, const Equipment& item, const AdventureState& adventure);
+
 // An item for the party: shown rising from the character, into the backpack (the storage while a
 // battle hands out no loot). Only characters with the run's inventory find any, and never in a
 // battle of the house.
@@ -139,13 +148,7 @@ void find_item(DamageInstance*, Character* target, Character*, int, const RukObj
     if (!target->access_to_player_inventory || !target->director) return;
     const AdventureState& adventure = battle_services(*target->director).adventure;
     if (adventure.house_defence) return;
-    const Equipment item(data_text(data, "item"));
-    Scene* scene = target->entity ? target->entity->scene : nullptr;
-    if (scene && !scene->shutting_down)
-        if (characters::ItemBagger* bagger = scene->AddComponent<characters::ItemBagger>(scene->create_entity()))
-            bagger->init(item, target->display_position, target);
-    if (Inventory* inventory = items::current_inventory())
-        inventory->insert_item(item, adventure.no_loot ? Inventory::kStorage : Inventory::kBackpack, -1);
+    hand_to_party(target, Equipment(data_text(data, "item")), adventure);
 }
 
 // The passives that would make a death into a transformation or a spawn go.
@@ -163,18 +166,127 @@ void prevent_death_transforms(DamageInstance*, Character* target, Character*, in
     }
 }
 
+// The applier, not the target, is healed by the amount.
+void flat_leech(DamageInstance*, Character*, Character* source, int amount, const RukObject&) {
+    if (source) source->GainHealth(amount, nullptr, false, false, false, false);
+}
+
+// A player's queued choice is dropped; the AI's brains and brainless characters keep theirs.
+void canceled_queued_input(DamageInstance*, Character* target, Character*, int, const RukObject&) {
+    if (target->brain && target->brain->IsA("PlayerBrain")) static_cast<ai::PlayerBrain*>(target->brain)->ResetChoice();
+}
+
+// Each entry of the data starts a fight-wide modifier of its name on the grid, whose battle start
+// runs at once; a name no modifier has is warned of and the rest still start.
+void create_global_modifiers(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    TacticsGrid* grid = target->entity ? target->FindSceneComponent<TacticsGrid>() : nullptr;
+    if (!grid || !data.exists()) return;
+    // An entry of a list, which has no key, names its modifier by its text.
+    const auto start = [grid](const RukObject& entry) {
+        const std::string name = entry.name.empty() ? entry.get_string_or("") : entry.name;
+        if (Passive* p = attach_global_passive(name, grid, entry)) p->OnBattleStart();
+    };
+    if (data.is_container()) {
+        for (const RukObject& entry : data) start(entry);
+    } else {
+        start(data);
+    }
+}
+
+// A pile of the amount in coins, thrown onto a random free cell from just above it for the
+// applier; the carrying hit cannot strike it.
+void spawn_coin_anywhere(DamageInstance* damage, Character* target, Character* source, int amount, const RukObject&) {
+    TacticsGrid* grid = target->entity ? target->FindSceneComponent<TacticsGrid>() : nullptr;
+    if (!grid) return;
+    const iVec2D cell = grid->random_open_tile(nullptr);
+    if (!grid->in_bounds(cell)) return;
+    Vec3D from{cell.x + 0.5, 0.0, cell.y + 0.5};
+    Character* coin = characters::SpawnAndLobCharacter(source, damage ? damage->ability : nullptr, "Coin", cell, from,
+                                                       battlefield::TurnControl::SpawnIn::initiative);
+    if (!coin) return;
+    if (damage && damage->id >= 0 && coin->grid_object) coin->grid_object->received_damage_ids.push_back(damage->id);
+    coin->for_each_passive([amount](Passive* p) {
+        if (p->has_type(CoinPickup::kTypeId)) p->stacks = amount;
+    });
+}
+
+// The abilities the weapon and trinket give are ready again, except catnip and those that bring
+// mana back.
+void refresh_non_mana_item_abilities(DamageInstance*, Character* target, Character*, int, const RukObject&) {
+    for (Ability* a : target->get_abilities(true)) {
+        if (!a) continue;
+        const Ability* root = a->root();
+        const bool from_item = a->IsWeaponAbility() || a->IsTrinketAbility() ||
+                               (root && (root->IsWeaponAbility() || root->IsTrinketAbility()));
+        if (!from_item || a->name == "catnip") continue;
+        if (a->damage_instance.HasEffect("ManaGain") || a->damage_instance.HasEffect("FillMana")) continue;
+        a->Reload();
+    }
+}
+
+// The party's find: an item shown rising and put where the battle's loot goes.
+void hand_to_party(Character* shown_from, const Equipment& item, const AdventureState& adventure) {
+    Scene* scene = shown_from->entity ? shown_from->entity->scene : nullptr;
+    if (scene && !scene->shutting_down)
+        if (characters::ItemBagger* bagger = scene->AddComponent<characters::ItemBagger>(scene->create_entity()))
+            bagger->init(item, shown_from->display_position, shown_from);
+    if (Inventory* inventory = items::current_inventory())
+        inventory->insert_item(item, adventure.no_loot ? Inventory::kStorage : Inventory::kBackpack, -1);
+}
+
+// An item rolled from the data's "pool" with the applier's luck; a bird's reward rises from the
+// bird. "none" finds nothing.
+void find_item_from_pool(DamageInstance*, Character* target, Character* source, int, const RukObject& data) {
+    if (!target->access_to_player_inventory || !target->director) return;
+    const AdventureState& adventure = battle_services(*target->director).adventure;
+    if (adventure.house_defence || data.get_string_or("") == "none") return;
+    const RukObject& pool = data.type == RukObject::Type::Object ? data.child("pool") : RukObject::shared_null;
+    const Equipment item(cats::cat_content().RollItemFromSpec(pool, source ? source->luck : 0.0));
+    bool from_bird = false;
+    if (source)
+        for (Passive* p : source->get_passives())
+            if (!p->removed && p->IsA("BirdRewards")) from_bird = true;
+    hand_to_party(from_bird ? source : target, item, adventure);
+}
+
+// A copy, under a new id, of one worn item the cat may part with (not temporary, not marked to stay
+// single, no quest item, not the item whose ability dealt the hit).
+void duplicate_random_equipped_item(DamageInstance* damage, Character* target, Character*, int, const RukObject&) {
+    if (!target->access_to_player_inventory || !target->cat || !target->director) return;
+    const AdventureState& adventure = battle_services(*target->director).adventure;
+    if (adventure.house_defence) return;
+    const Equipment* dealt_by = damage && damage->ability ? damage->ability->GetSourceItem() : nullptr;
+    std::vector<const Equipment*> candidates;
+    for (const Equipment* e : cats::list_equipped_items(target->cat->equipment)) {
+        if (e->empty() || (e->flags & (Equipment::kTemporary | (1 << 3))) || e->IsQuestItem()) continue;
+        if (dealt_by && e->id == dealt_by->id) continue;
+        candidates.push_back(e);
+    }
+    if (candidates.empty()) return;
+    Equipment copy = *candidates[static_cast<size_t>(random_index(static_cast<int>(candidates.size()), thread_random))];
+    copy.id = Equipment(copy.name).id;
+    hand_to_party(target, copy, adventure);
+}
+
 constexpr InstantEffect kDamageAndItemEffects[] = {
+    {"CanceledQueuedInput", &canceled_queued_input},
     {"CopySpells", &copy_spells},
+    {"CreateGlobalModifiers", &create_global_modifiers},
     {"DamageTrinket", &wear_down<Equipment::kTrinket>},
     {"DamageWeapon", &wear_down<Equipment::kWeapon>},
     {"DeleteObject", &delete_object},
     {"DoDamage", &do_damage},
+    {"DuplicateRandomEquippedItem", &duplicate_random_equipped_item},
     {"EnableWeather", &enable_weather},
     {"EquipPermanentItem", &equip_item<false>},
     {"EquipTemporaryItem", &equip_item<true>},
     {"FindItem", &find_item},
+    {"FindItemFromPool", &find_item_from_pool},
+    {"FlatLeech", &flat_leech},
     {"ManaGainRange", &mana_gain_range},
     {"PreventDeathTransforms", &prevent_death_transforms},
+    {"RefreshNonManaItemAbilities", &refresh_non_mana_item_abilities},
+    {"SpawnCoinAnywhere", &spawn_coin_anywhere},
 };
 
 constexpr bool effects_well_formed() {

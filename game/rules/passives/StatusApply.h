@@ -47,5 +47,7 @@ std::span<const InstantEffect> status_handler_effects();
 // Those that deal a hit of their own, give mana, bring a weather, wear down or hand out items
 // (DamageAndItemEffects.cpp).
 std::span<const InstantEffect> damage_and_item_effects();
+// Those that settle, jump, fling, throw or pull characters across the board (DisplacementEffects.cpp).
+std::span<const InstantEffect> displacement_effects();
 
 }  // namespace brennic::passives

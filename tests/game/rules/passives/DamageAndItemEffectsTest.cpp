@@ -11,7 +11,11 @@
 #include "game/rules/characters/ItemBagger.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/StatusApply.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/passives/Passive.h"
+#include "game/rules/passives/Pickups.h"
 #include "tests/game/rules/cats/CatTestContent.h"
+#include "tests/game/rules/characters/InstalledCharacters.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace damage_and_item_effects_test {
@@ -53,6 +57,14 @@ struct Board {
     ~Board() { f->cat = nullptr; }
     Equipment& weapon() { return record.equipment[Equipment::kWeapon]; }
     Equipment& trinket() { return record.equipment[Equipment::kTrinket]; }
+    // The fight-wide modifiers on the grid, by class.
+    std::vector<std::string> modifiers() {
+        std::vector<std::string> names;
+        for (Component* c : b.grid->entity->components)
+            if (c && !c->destroyed && c->IsA("GlobalModifier") && !static_cast<Passive*>(c)->removed)
+                names.emplace_back(c->type_name());
+        return names;
+    }
     Status* land(const char* name, int amount, const std::string& data, Character* source) {
         return apply_status(name, f, amount, &b.keep(data), source, nullptr, false, true);
     }
@@ -118,6 +130,12 @@ const Case kCases[] = {
              if (!p->removed && p->IsA("TransformOnDeath")) return false;
          return true;
      }},
+    {"the applier drinks the leech", "FlatLeech", 4, "", [](Board& w) { w.s->health = 10; },
+     [](Board& w) { return w.s->health == 14 && w.f->health == 20; }},
+    {"fight-wide modifiers start", "CreateGlobalModifiers", 1, "{ Sandstorm 1 AcidRain 2 }", none,
+     [](Board& w) { return w.modifiers() == std::vector<std::string>{"Sandstorm", "AcidRain"}; }},
+    {"a list names its modifiers", "CreateGlobalModifiers", 1, "[Sandstorm AcidRain]", none,
+     [](Board& w) { return w.modifiers() == std::vector<std::string>{"Sandstorm", "AcidRain"}; }},
     {"a weather comes once", "EnableWeather", 1, "Drizzle",
      [](Board& w) { w.b.grid->weathers.clear(); },
      [](Board& w) { return std::count(w.b.grid->weathers.begin(), w.b.grid->weathers.end(), "Drizzle") == 1; }},
@@ -173,6 +191,61 @@ TEST(DamageAndItemEffects, AFindRisesFromACharacterWithTheRunsInventory) {
                 }
         }
         EXPECT_EQ(risen, access ? 1 : 0);
+    }
+}
+
+// Without an applier nobody drinks a leech, and nothing else is healed.
+TEST(DamageAndItemEffects, ALeechWithoutAnApplierHealsNobody) {
+    Board w;
+    w.f->health = 10;
+    w.land("FlatLeech", 4, "", nullptr);
+    EXPECT_EQ(w.f->health, 10);
+}
+
+// A pile of the amount in coins lands on a free cell, out of reach of the hit that dropped it.
+TEST(DamageAndItemEffects, ACoinPileOfTheAmountLandsOnAFreeCell) {
+    test::InstalledCharacters coins{
+        "Coin { properties { type object layer pickups takes_turns false tags [coin] } passives { CoinPickup 1 } } "};
+    Board w;
+    DamageInstance hit;
+    hit.id = DamageInstance::NextID();
+    hit.source = w.s->grid_object;
+    EXPECT_EQ(apply_status("SpawnCoinAnywhere", w.f, 5, nullptr, w.s, &hit, false, true), nullptr);
+    w.b.settle();
+    int piles = 0;
+    for (Entity* e : w.b.scene->entities) {
+        if (!e) continue;
+        for (Component* c : e->components)
+            if (c && !c->destroyed && c->has_type(CoinPickup::kTypeId)) {
+                ++piles;
+                EXPECT_EQ(static_cast<Passive*>(c)->stacks, 5);
+                Character* pile = static_cast<Passive*>(c)->owner;
+                ASSERT_NE(pile, nullptr);
+                EXPECT_TRUE(w.b.grid->in_bounds(pile->grid_object->cell));
+                EXPECT_NE(pile->grid_object->cell, w.f->grid_object->cell);
+                EXPECT_NE(pile->grid_object->cell, w.s->grid_object->cell);
+                const auto& ids = pile->grid_object->received_damage_ids;
+                EXPECT_NE(std::find(ids.begin(), ids.end(), hit.id), ids.end());
+            }
+    }
+    EXPECT_EQ(piles, 1);
+}
+
+// The weapon's abilities are ready again; one that brings mana back is left as it is.
+TEST(DamageAndItemEffects, ItemAbilitiesAreReadyAgainButThoseThatBringManaBack) {
+    for (bool gives_mana : {false, true}) {
+        SCOPED_TRACE(gives_mana);
+        Board w;
+        Ability* strike = w.f->basic_attack;
+        strike->is_weapon = true;
+        strike->cost_info.can_be_refreshed = true;
+        strike->cost_info.charge = 2;
+        if (gives_mana)
+            strike->damage_instance.effects.push_back(DamageInstance::StatusApplication{
+                characters::intern_status_name("ManaGain"), 1, 1.0, &RukObject::shared_null});
+        strike->charge_counter = 0;
+        w.land("RefreshNonManaItemAbilities", 1, "", w.s);
+        EXPECT_EQ(strike->charge_counter, gives_mana ? 0 : 2);
     }
 }
 

@@ -265,6 +265,7 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
     built.insert(built.end(), show_effects().begin(), show_effects().end());
     built.insert(built.end(), status_handler_effects().begin(), status_handler_effects().end());
     built.insert(built.end(), damage_and_item_effects().begin(), damage_and_item_effects().end());
+    built.insert(built.end(), displacement_effects().begin(), displacement_effects().end());
     for (const InstantEffect& e : built) {
         const StatusRow* row = find_status_row(e.name);
         ASSERT_NE(row, nullptr) << e.name;
