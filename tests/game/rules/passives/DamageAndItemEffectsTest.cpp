@@ -194,6 +194,36 @@ TEST(DamageAndItemEffects, AFindRisesFromACharacterWithTheRunsInventory) {
     }
 }
 
+// A copy of a worn item, under an id of its own, rises for the party; a temporary item or one
+// marked to stay single is never copied, nor is anything for a character without the inventory.
+TEST(DamageAndItemEffects, AWornItemIsCopiedForThePartyUnderANewId) {
+    struct Row {
+        bool access;
+        int32_t trinket_flags;
+        int copies;
+    };
+    for (const Row& r : {Row{true, 0, 1}, Row{true, Equipment::kTemporary, 0}, Row{true, 1 << 3, 0}, Row{false, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << r.access << " " << r.trinket_flags);
+        Board w;
+        w.record.equipment[Equipment::kWeapon] = Equipment();
+        w.trinket().flags |= r.trinket_flags;
+        w.f->access_to_player_inventory = r.access;
+        w.land("DuplicateRandomEquippedItem", 1, "", w.s);
+        int copies = 0;
+        for (Entity* e : w.b.scene->entities) {
+            if (!e) continue;
+            for (Component* c : e->components)
+                if (c && !c->destroyed && c->IsA("ItemBagger")) {
+                    ++copies;
+                    const Equipment& copy = static_cast<characters::ItemBagger*>(c)->item;
+                    EXPECT_EQ(copy.name, "Pebble");
+                    EXPECT_NE(copy.id, w.trinket().id);
+                }
+        }
+        EXPECT_EQ(copies, r.copies);
+    }
+}
+
 // Without an applier nobody drinks a leech, and nothing else is healed.
 TEST(DamageAndItemEffects, ALeechWithoutAnApplierHealsNobody) {
     Board w;
