@@ -63,6 +63,9 @@ template <class T, class... Args> T* Scene::AddComponent(Entity* e, Args&&... ar
     c->scene = this;
     c->director = director;
     register_component<T>(c);
+    // A class that keeps facts about its own most derived class (which of its hooks it overrides)
+    // learns them here, where that class is known.
+    if constexpr (requires { c->template note_own_class<T>(); }) c->template note_own_class<T>();
     constexpr uint16_t bits = phase_bits_of<T>();
     c->phase_bits = bits;
     c->filed_type_id = static_cast<int16_t>(T::kTypeId);

@@ -8,6 +8,8 @@
 // call that made it holds a passive or a character as a PooledHandle.
 #pragma once
 
+#include <type_traits>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -147,6 +149,17 @@ public:
     std::string aura_required_tag;
     bool refreshes_item_effects = false;
     bool queued_hook_acted = false;
+    // Whether the passive's class answers a status on its way in (OnReceiveStatus) or out
+    // (OnApplyStatus) with more than the base's nothing. Every application of a status asks each
+    // passive of the target and of the applier, so the asking skips those whose class cannot
+    // change it; known once the passive is made (note_own_class), and true until then.
+    bool filters_incoming_statuses = true;
+    bool filters_outgoing_statuses = true;
+    // Called by Scene::AddComponent with the class it made.
+    template <class T> void note_own_class() {
+        filters_incoming_statuses = !std::is_same_v<decltype(&T::OnReceiveStatus), decltype(&Passive::OnReceiveStatus)>;
+        filters_outgoing_statuses = !std::is_same_v<decltype(&T::OnApplyStatus), decltype(&Passive::OnApplyStatus)>;
+    }
     // What get_elements answers unless a family overrides it: for a passive registered on the
     // grid, the elements it adds to what acts on every tile.
     ElementList contributed_elements;

@@ -141,7 +141,8 @@ void OnAppliedStatusCallback(Character* source, Character* target, std::string& 
                              const RukObject* status_data, DamageInstance* damage) {
     if (target)
         target->for_each_passive([&](Passive* p) {
-            if (!is_none(status_name)) p->OnReceiveStatus(source, status_name, stacks, status_data, damage);
+            if (p->filters_incoming_statuses && !is_none(status_name))
+                p->OnReceiveStatus(source, status_name, stacks, status_data, damage);
         });
     OnOutgoingStatusCallback(source, target, status_name, stacks, status_data, damage);
 }
@@ -150,7 +151,8 @@ void OnOutgoingStatusCallback(Character* source, Character* target, std::string&
                               const RukObject* status_data, DamageInstance* damage) {
     if (source)
         source->for_each_passive([&](Passive* p) {
-            if (!is_none(status_name)) p->OnApplyStatus(target, status_name, stacks, status_data, damage);
+            if (p->filters_outgoing_statuses && !is_none(status_name))
+                p->OnApplyStatus(target, status_name, stacks, status_data, damage);
         });
 }
 

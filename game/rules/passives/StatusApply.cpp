@@ -66,6 +66,39 @@ constexpr ClassOfRow kClassOfRow[] = {
 };
 static_assert(std::size(kClassOfRow) == kStatusCount);
 
+// Per row of the registry, the kind of a name without a class, worked out once at compile time;
+// the build fails when the table and StatusTable.inc disagree about which names have no class.
+struct ClasslessEntry {
+    std::string_view name;
+    ClasslessKind kind;
+};
+constexpr ClasslessEntry kClasslessEntries[] = {
+#define QUILL_CLASSLESS_STATUS(name, kind) {#name, ClasslessKind::kind},
+#include "game/rules/passives/ClasslessStatuses.inc"
+#undef QUILL_CLASSLESS_STATUS
+};
+struct ClasslessByRow {
+    ClasslessKind kind[kStatusCount] = {};
+};
+constexpr ClasslessByRow classless_by_row_of_table() {
+    ClasslessByRow by_row;
+    for (const ClasslessEntry& e : kClasslessEntries) by_row.kind[status_index_at_compile_time(e.name)] = e.kind;
+    return by_row;
+}
+constexpr bool classless_table_matches_registry() {
+    size_t without_class = 0;
+    for (const StatusRow& row : kStatusRows) without_class += row.stack_mode == StackMode::NoInstance;
+    if (without_class != std::size(kClasslessEntries)) return false;
+    for (const ClasslessEntry& e : kClasslessEntries) {
+        const size_t at = status_index_at_compile_time(e.name);
+        if (at == kStatusCount || kStatusRows[at].stack_mode != StackMode::NoInstance) return false;
+    }
+    return true;
+}
+static_assert(classless_table_matches_registry(),
+              "ClasslessStatuses.inc must list exactly the names of StatusTable.inc without a status class");
+constexpr ClasslessByRow kClasslessByRow = classless_by_row_of_table();
+
 using InstantFn = void (*)(DamageInstance*, Character*, Character*, int, const RukObject&);
 
 // Per row of the registry, its instant effect; null for a name whose effect is still to come and
@@ -77,7 +110,8 @@ struct InstantByRow {
                                                             character_state_effects(), extra_turn_effects(),
                                                             apply_to_others_effects(), explosion_effects(),
                                                             worn_item_and_death_effects(), show_effects(),
-                                                            status_handler_effects()})
+                                                            status_handler_effects(), damage_and_item_effects(),
+                                                            displacement_effects()})
             for (const InstantEffect& e : effects)
                 if (const StatusRow* row = find_status_row(e.name)) run[row - kStatusRows] = e.run;
     }
@@ -99,11 +133,17 @@ Status* apply_without_instance(const StatusRow& row, Character* target, int amou
         if (!apply_detail::run_redirect_hooks(source, damage_source, target, name, amount, data, damage)) return nullptr;
         if (name != row.name) return apply_status(name, target, amount, data, source, damage, separate, false);
     }
+    if (kClasslessByRow.kind[&row - kStatusRows] == ClasslessKind::HookOnly) return nullptr;
     if (InstantFn run = instant_effect_of(row)) run(damage, target, source, amount, *data);
     return nullptr;
 }
 
 }  // namespace
+
+ClasslessKind classless_kind_of(std::string_view name) {
+    const StatusRow* row = find_status_row(name);
+    return row ? kClasslessByRow.kind[row - kStatusRows] : ClasslessKind::ClassHeld;
+}
 
 Status* apply_status(const std::string& name, Character* target, int amount, const RukObject* data,
                      Character* source, DamageInstance* damage, bool separate, bool run_hooks) {

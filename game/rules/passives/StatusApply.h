@@ -1,6 +1,7 @@
 // Applying a status by its name, and the instant effects of the names without a status class.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,13 @@ namespace brennic::passives {
 Status* apply_status(const std::string& name, Character* target, int amount, const RukObject* data,
                      Character* source, DamageInstance* damage, bool separate, bool run_hooks);
 
+// What applying a name without a status class does once the redirect step leaves it its own name:
+// HookOnly names work through their registry hooks (or through code that looks for them among a
+// hit's effects) and do nothing more; Instant names run an effect on the spot. Per row of the
+// registry, from ClasslessStatuses.inc; ClassHeld for a name with a class.
+enum class ClasslessKind : uint8_t { ClassHeld, HookOnly, Instant };
+ClasslessKind classless_kind_of(std::string_view name);
+
 // The instant effects built so far, by name; every other name without a status class only runs the
 // redirect step (StatusRegistryTest lists which are still to come).
 struct InstantEffect {
@@ -36,5 +44,10 @@ std::span<const InstantEffect> apply_to_others_effects();
 std::span<const InstantEffect> worn_item_and_death_effects();
 // Those that work on the statuses, stats, health and items of their target (StatusHandlerEffects.cpp).
 std::span<const InstantEffect> status_handler_effects();
+// Those that deal a hit of their own, give mana, bring a weather, wear down or hand out items
+// (DamageAndItemEffects.cpp).
+std::span<const InstantEffect> damage_and_item_effects();
+// Those that settle, jump, fling, throw or pull characters across the board (DisplacementEffects.cpp).
+std::span<const InstantEffect> displacement_effects();
 
 }  // namespace brennic::passives

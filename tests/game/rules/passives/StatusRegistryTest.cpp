@@ -194,6 +194,60 @@ TEST(StatusRegistry, LookupsAnswerRegisteredNamesAndReportTheRestOnce) {
 
 // What is still to come, listed so that it is never taken for done: status classes that only hold
 // their stacks, names without a class whose instant effect is not built, and hooks not yet bound.
+// The names without a class sorted by what applying them does, against the counts the notes give
+// for each range of names (first and last name of the range, in byte order).
+struct ClasslessRange {
+    std::string_view first, last;
+    int hook_only, instant;
+};
+const ClasslessRange kClasslessRanges[] = {
+    {"AIControlNextTurn", "BlackHoleSuck", 12, 15},
+    {"Bleed", "ChanceGroup", 12, 8},
+    {"ChanceToBreak", "Conditional_Tiny", 64, 18},
+    {"Confusion", "DemonicGlyph_Summon", 7, 13},
+    {"DestroyEquipmentAndAttachParasite", "EventBounty", 3, 31},
+    {"EvolveAbilityFromPool", "Fury", 8, 35},
+    {"GainCoins", "InstantMaxManaUp", 10, 18},
+    {"IntelligenceUp", "LuckUp", 4, 10},
+    {"Madness", "OverrideKnockbackDamage", 11, 20},
+    {"PartialCleanse", "Rot", 13, 66},
+    {"SafeDie", "StealDemonicGlyph", 26, 37},
+    {"StealEquipment", "TempPreEmptiveCounterAttack", 1, 11},
+    {"TempRangeUp", "Zombie", 2, 35},
+};
+
+TEST(StatusRegistry, SortsTheNamesWithoutAClassIntoHookOnlyAndInstantByTheirRanges) {
+    int covered = 0;
+    for (const ClasslessRange& r : kClasslessRanges) {
+        SCOPED_TRACE(std::string(r.first) + " to " + std::string(r.last));
+        int hook_only = 0, instant = 0;
+        for (const StatusRow& row : kStatusRows) {
+            if (row.name < r.first || r.last < row.name) continue;
+            ++covered;
+            const ClasslessKind kind = classless_kind_of(row.name);
+            hook_only += kind == ClasslessKind::HookOnly;
+            instant += kind == ClasslessKind::Instant;
+        }
+        EXPECT_EQ(hook_only, r.hook_only);
+        EXPECT_EQ(instant, r.instant);
+    }
+    // The ranges cover every name of the registry once; the notes count 268 classless names from A
+    // to L.
+    EXPECT_EQ(covered, static_cast<int>(kStatusCount));
+    int a_to_l = 0;
+    for (const StatusRow& row : kStatusRows)
+        a_to_l += row.name < std::string_view("M") && classless_kind_of(row.name) != ClasslessKind::ClassHeld;
+    EXPECT_EQ(a_to_l, 268);
+    // Names of each kind the notes single out.
+    EXPECT_EQ(classless_kind_of("BypassRockKnockback"), ClasslessKind::HookOnly);
+    EXPECT_EQ(classless_kind_of("Knockback"), ClasslessKind::HookOnly);
+    EXPECT_EQ(classless_kind_of("TargetedMetronome"), ClasslessKind::HookOnly);
+    EXPECT_EQ(classless_kind_of("JumpKnockback"), ClasslessKind::Instant);
+    EXPECT_EQ(classless_kind_of("SourceSwapsBackEndOfTurn"), ClasslessKind::Instant);
+    EXPECT_EQ(classless_kind_of("Bleed"), ClasslessKind::ClassHeld);
+    EXPECT_EQ(classless_kind_of("NoSuchStatus"), ClasslessKind::ClassHeld);
+}
+
 TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
     std::set<std::string_view> pending;
 #define QUILL_PENDING_STATUS(name, base) pending.insert(#name);
@@ -210,28 +264,46 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
     built.insert(built.end(), worn_item_and_death_effects().begin(), worn_item_and_death_effects().end());
     built.insert(built.end(), show_effects().begin(), show_effects().end());
     built.insert(built.end(), status_handler_effects().begin(), status_handler_effects().end());
+    built.insert(built.end(), damage_and_item_effects().begin(), damage_and_item_effects().end());
+    built.insert(built.end(), displacement_effects().begin(), displacement_effects().end());
     for (const InstantEffect& e : built) {
         const StatusRow* row = find_status_row(e.name);
         ASSERT_NE(row, nullptr) << e.name;
         EXPECT_EQ(row->stack_mode, StackMode::NoInstance) << e.name << " has a status class";
         EXPECT_TRUE(instant_built.insert(e.name).second) << e.name << " is built twice";
     }
-    int classes = 0, instant_to_come = 0, hooks_to_come = 0;
+    int classes = 0, instant_names = 0, instant_to_come = 0, hook_only = 0, hook_only_to_come = 0, hooks_to_come = 0;
     std::string listing;
     for (const StatusRow& row : kStatusRows) {
-        if (row.stack_mode != StackMode::NoInstance) {
-            ++classes;
-            if (pending.count(row.name)) listing += "  class holds stacks only: " + std::string(row.name) + "\n";
-        } else if (!instant_built.count(row.name)) {
-            ++instant_to_come;
-            listing += "  no class and no instant effect built (an effect to come, or a hook-only name): " + std::string(row.name) + "\n";
-        }
+        bool hooks_bound = true;
         for (int k = 0; k < kStatusHookKinds; ++k)
             if (row.has_hook_owner(static_cast<StatusHookKind>(k)) &&
                 !status_hook_is_bound(row.hook_owner[k], static_cast<StatusHookKind>(k))) {
                 ++hooks_to_come;
+                hooks_bound = false;
                 listing += "  hook to come: " + std::string(row.hook_owner[k]) + " of " + std::string(row.name) + "\n";
             }
+        const ClasslessKind kind = classless_kind_of(row.name);
+        EXPECT_EQ(kind == ClasslessKind::ClassHeld, row.stack_mode != StackMode::NoInstance) << row.name;
+        if (kind == ClasslessKind::ClassHeld) {
+            ++classes;
+            if (pending.count(row.name)) listing += "  class holds stacks only: " + std::string(row.name) + "\n";
+        } else if (kind == ClasslessKind::HookOnly) {
+            // A hook-only name is done once the hooks it names are bound; an effect built for one
+            // would never run.
+            ++hook_only;
+            EXPECT_FALSE(instant_built.count(row.name)) << row.name << " only runs its hooks";
+            if (!hooks_bound) {
+                ++hook_only_to_come;
+                listing += "  hook-only name whose hooks are still to come: " + std::string(row.name) + "\n";
+            }
+        } else {
+            ++instant_names;
+            if (!instant_built.count(row.name)) {
+                ++instant_to_come;
+                listing += "  instant effect to come: " + std::string(row.name) + "\n";
+            }
+        }
     }
     for (std::string_view name : pending) {
         const StatusRow* row = find_status_row(name);
@@ -239,11 +311,15 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
         EXPECT_NE(row->stack_mode, StackMode::NoInstance) << name;
     }
     EXPECT_EQ(classes, 302);
+    EXPECT_EQ(instant_names, 317);
+    EXPECT_EQ(hook_only, 173);
     EXPECT_TRUE(status_hook_is_bound("AIFavorLowHealth", StatusHookKind::DamageInstance));
     std::printf("status classes that only hold their stacks: %zu of %d\n"
-                "names without a class and without a built instant effect (effects to come and hook-only names): %d of 490\n"
+                "instant effects still to come: %d of %d\n"
+                "hook-only names whose hooks are still to come: %d of %d\n"
                 "hooks still to come: %d of 177\n%s",
-                pending.size(), classes, instant_to_come, hooks_to_come, listing.c_str());
+                pending.size(), classes, instant_to_come, instant_names, hook_only_to_come, hook_only, hooks_to_come,
+                listing.c_str());
 }
 
 using passive_test::Battle;
@@ -375,6 +451,57 @@ TEST(StatusApplicationByName, NamesWithoutAClassLeaveNothingAndRunTheirEffect) {
 
     EXPECT_EQ(apply_status("NoSuchStatus", t.b, 1, nullptr, t.a, nullptr, false, true), nullptr);
     EXPECT_EQ(warnings.count_containing("NO STATUS NAMED NoSuchStatus"), 1u);
+}
+
+// A sample of each kind of name without a class, applied by name through the one table: straight
+// onto a character at 10 health of 20, and carried by a hit of 6 that the character receives. A
+// hook-only name does nothing on its own and works through its hook on the hit; an instant name
+// acts on the spot, from the hit as well.
+struct KindCase {
+    const char* name;
+    ClasslessKind kind;
+    int amount;
+    // B's health, shield and coins after the direct application, and its health after the hit.
+    int health_direct, shield_direct, coins_direct, health_after_hit;
+};
+const KindCase kKindCases[] = {
+    {"BonusDamage", ClasslessKind::HookOnly, 3, 10, 0, 0, 1},
+    {"CapDamage", ClasslessKind::HookOnly, 2, 10, 0, 0, 8},
+    {"OverrideDamage", ClasslessKind::HookOnly, 1, 10, 0, 0, 9},
+    {"GainCoins", ClasslessKind::Instant, 4, 10, 0, 4, 4},
+    {"Shield", ClasslessKind::Instant, 4, 10, 4, 0, 8},
+};
+
+TEST(StatusApplicationByName, EachKindWithoutAClassDoesWhatItsKindSays) {
+    for (const KindCase& c : kKindCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(classless_kind_of(c.name), c.kind);
+        {
+            Battle t;
+            t.b->max_health = 20;
+            t.b->health = 10;
+            const size_t components = t.b->entity->components.size();
+            EXPECT_EQ(apply_status(c.name, t.b, c.amount, nullptr, t.a, nullptr, false, true), nullptr);
+            EXPECT_EQ(t.b->entity->components.size(), components);
+            EXPECT_EQ(t.b->health, c.health_direct);
+            EXPECT_EQ(t.b->shield, c.shield_direct);
+            EXPECT_EQ(t.b->held_coins, c.coins_direct);
+        }
+        Battle t;
+        t.b->max_health = 20;
+        t.b->health = 10;
+        DamageInstance hit;
+        hit.amount = 6;
+        hit.type = characters::damage_type::physical;
+        hit.source = t.a->grid_object;
+        hit.id = DamageInstance::NextID();
+        hit.cant_miss = true;
+        hit.can_backstab = false;
+        hit.effects.push_back(
+            DamageInstance::StatusApplication{characters::intern_status_name(c.name), c.amount, 1.0, &RukObject::shared_null});
+        t.b->ReceiveDamage(hit);
+        EXPECT_EQ(t.b->health, c.health_after_hit);
+    }
 }
 
 struct InstantCase {
