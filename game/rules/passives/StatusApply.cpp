@@ -26,6 +26,7 @@
 #include "game/rules/passives/SwallowStatuses.h"
 #include "game/rules/passives/PartnerPassives.h"
 #include "game/rules/passives/PendingStatuses.h"
+#include "game/rules/passives/RepeatCastStatuses.h"
 #include "game/rules/passives/ShowEffects.h"
 #include "game/rules/passives/StatStatuses.h"
 #include "game/rules/passives/StatLifetimeStatuses.h"
@@ -77,7 +78,7 @@ struct InstantByRow {
                                                             character_state_effects(), extra_turn_effects(),
                                                             apply_to_others_effects(), explosion_effects(),
                                                             worn_item_and_death_effects(), show_effects(),
-                                                            status_handler_effects()})
+                                                            status_handler_effects(), repeat_cast_effects()})
             for (const InstantEffect& e : effects)
                 if (const StatusRow* row = find_status_row(e.name)) run[row - kStatusRows] = e.run;
     }

@@ -36,5 +36,7 @@ std::span<const InstantEffect> apply_to_others_effects();
 std::span<const InstantEffect> worn_item_and_death_effects();
 // Those that work on the statuses, stats, health and items of their target (StatusHandlerEffects.cpp).
 std::span<const InstantEffect> status_handler_effects();
+// The chance of a repeat of the cast that carries it (RepeatCastStatuses.cpp).
+std::span<const InstantEffect> repeat_cast_effects();
 
 }  // namespace brennic::passives
