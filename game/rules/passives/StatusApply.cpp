@@ -78,7 +78,8 @@ struct InstantByRow {
                                                             character_state_effects(), extra_turn_effects(),
                                                             apply_to_others_effects(), explosion_effects(),
                                                             worn_item_and_death_effects(), show_effects(),
-                                                            status_handler_effects(), repeat_cast_effects()})
+                                                            status_handler_effects(), repeat_cast_effects(),
+                                                            forced_move_effects()})
             for (const InstantEffect& e : effects)
                 if (const StatusRow* row = find_status_row(e.name)) run[row - kStatusRows] = e.run;
     }

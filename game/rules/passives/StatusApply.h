@@ -38,5 +38,7 @@ std::span<const InstantEffect> worn_item_and_death_effects();
 std::span<const InstantEffect> status_handler_effects();
 // The chance of a repeat of the cast that carries it (RepeatCastStatuses.cpp).
 std::span<const InstantEffect> repeat_cast_effects();
+// Those that walk a character or make it use an ability on the spot (ForcedMoves.cpp).
+std::span<const InstantEffect> forced_move_effects();
 
 }  // namespace brennic::passives
