@@ -377,6 +377,7 @@ void Ability::on_complete() {
     casting = false;
     UpdateX();
     chain_pending = false;
+    cast_again_pending = false;
     if (owner) bump_refresh_counter(owner);
 }
 

@@ -132,8 +132,9 @@ bool CloneAbility::MeetsCastConditions() {
 void CloneAbility::OnTrigger() {
     TurnAction action = current_action;
     action.plain.ability = cloned;
-    // The follow-up is paid by this cast.
+    // The follow-up is paid by this cast, and is the cloned ability's own first cast.
     action.plain.extra = true;
+    action.plain.retrigger_count = 0;
     if (use_super_armor) QueueDisableSuperArmor();
     if (live_cloned())
         motion::queue_step_callback(owner, [this, action] {

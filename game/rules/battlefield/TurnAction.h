@@ -52,6 +52,9 @@ struct TurnAction {
         bool defer_extra = false;
         // Set by the brain's decision step on every action it returns.
         bool decided = false;
+        // How many times a repeating status has issued this action again: 0 for an action a brain
+        // chose, one more than the completed action's for each repeat.
+        int32_t retrigger_count = 0;
     };
 
     Plain plain;

@@ -26,6 +26,7 @@
 #include "game/rules/passives/SwallowStatuses.h"
 #include "game/rules/passives/PartnerPassives.h"
 #include "game/rules/passives/PendingStatuses.h"
+#include "game/rules/passives/RepeatCastStatuses.h"
 #include "game/rules/passives/ShowEffects.h"
 #include "game/rules/passives/StatStatuses.h"
 #include "game/rules/passives/StatLifetimeStatuses.h"
@@ -111,7 +112,8 @@ struct InstantByRow {
                                                             apply_to_others_effects(), explosion_effects(),
                                                             worn_item_and_death_effects(), show_effects(),
                                                             status_handler_effects(), damage_and_item_effects(),
-                                                            displacement_effects()})
+                                                            displacement_effects(), repeat_cast_effects(),
+                                                            forced_move_effects()})
             for (const InstantEffect& e : effects)
                 if (const StatusRow* row = find_status_row(e.name)) run[row - kStatusRows] = e.run;
     }

@@ -49,5 +49,9 @@ std::span<const InstantEffect> status_handler_effects();
 std::span<const InstantEffect> damage_and_item_effects();
 // Those that settle, jump, fling, throw or pull characters across the board (DisplacementEffects.cpp).
 std::span<const InstantEffect> displacement_effects();
+// The chance of a repeat of the cast that carries it (RepeatCastStatuses.cpp).
+std::span<const InstantEffect> repeat_cast_effects();
+// Those that walk a character or make it use an ability on the spot (ForcedMoves.cpp).
+std::span<const InstantEffect> forced_move_effects();
 
 }  // namespace brennic::passives

@@ -266,6 +266,8 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
     built.insert(built.end(), status_handler_effects().begin(), status_handler_effects().end());
     built.insert(built.end(), damage_and_item_effects().begin(), damage_and_item_effects().end());
     built.insert(built.end(), displacement_effects().begin(), displacement_effects().end());
+    built.insert(built.end(), repeat_cast_effects().begin(), repeat_cast_effects().end());
+    built.insert(built.end(), forced_move_effects().begin(), forced_move_effects().end());
     for (const InstantEffect& e : built) {
         const StatusRow* row = find_status_row(e.name);
         ASSERT_NE(row, nullptr) << e.name;

@@ -1,0 +1,204 @@
+// Instant statuses that walk a character or make it use an ability outside its own choice, applied
+// by name on the small ability board: who they refuse, what they queue and where the walks go, and
+// the ability used on the spot along the facing or the hit's direction, at once or as the next step
+// of the character's animation queue.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/rules/ai/Brain.h"
+#include "tests/common/WarningCapture.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
+
+namespace brennic {
+namespace {
+
+using bound_test::BoundBattle;
+using test::WarningCapture;
+
+Character* thinking_cat(BoundBattle& b, const std::string& name, iVec2D cell, int faction) {
+    Character* c = b.cat(name, cell, faction);
+    c->brain = b.scene->AddComponent<ai::Brain>(c->entity);
+    c->brain->owner = c;
+    return c;
+}
+
+// Takes the front of the battle's queue, which must be a deferred step, and runs it.
+void run_front_step(BoundBattle& b) {
+    ASSERT_FALSE(b.control->actions.empty());
+    TurnAction step = b.control->actions.front();
+    b.control->actions.pop_front();
+    ASSERT_EQ(step.kind(), TurnActionKind::Callback);
+    step.callback();
+}
+
+struct RefusalRow {
+    const char* status;
+    const char* data;
+    const char* state;  // "fine", "stunned", "immobile" or "dead"
+    bool queues;
+};
+
+TEST(ForcedMoves, EachQueuesItsStepUnlessItsCharacterCannotAct) {
+    const std::vector<RefusalRow> rows = {
+        {"ForceImmediateMoveAndAttack", "", "fine", true},
+        {"ForceImmediateMoveAndAttack", "", "stunned", false},
+        {"ForceImmediateMoveAndAttack", "", "dead", false},
+        // Held in place it still attacks from where it stands.
+        {"ForceImmediateMoveAndAttack", "", "immobile", true},
+        {"ForceMoveTowardsEnemies", "", "fine", true},
+        {"ForceMoveTowardsEnemies", "", "stunned", false},
+        {"ForceMoveTowardsEnemies", "", "immobile", false},
+        {"ForceMoveTowardsEnemies", "", "dead", true},
+    };
+    for (const RefusalRow& row : rows) {
+        SCOPED_TRACE(std::string(row.status) + " on a " + row.state + " target");
+        BoundBattle b;
+        Character* c = thinking_cat(b, "Cat", {2, 4}, 1);
+        thinking_cat(b, "Enemy", {7, 4}, 2);
+        b.frame();
+        const std::string state = row.state;
+        if (state == "stunned") c->flags.set(21);
+        if (state == "immobile") c->flags.set(20);
+        if (state == "dead") c->dead = true;
+        EXPECT_EQ(b.apply(row.status, c, 1, row.data), nullptr);
+        EXPECT_EQ(b.control->actions.size(), row.queues ? 1u : 0u);
+        if (row.queues) EXPECT_EQ(b.control->actions.front().kind(), TurnActionKind::Callback);
+    }
+}
+
+// The walk is made at once, before the application returns; the attack comes next, from where the
+// walk ended.
+TEST(ForcedMoves, AnImmediateWalkAndAttackWalksAtOnceAndStrikesNext) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "immobile" : "free to walk");
+        BoundBattle b;
+        Character* c = thinking_cat(b, "Cat", {2, 4}, 1);
+        // Held in place, it strikes what stands beside it.
+        Character* enemy = thinking_cat(b, "Enemy", held ? iVec2D{3, 4} : iVec2D{5, 4}, 2);
+        b.frame();
+        if (held) c->flags.set(20);
+        b.apply("ForceImmediateMoveAndAttack", c, 1);
+        b.settle();
+        c->FinishCast(false);
+        EXPECT_EQ(c->position(), held ? (iVec2D{2, 4}) : (iVec2D{4, 4}));
+        EXPECT_EQ(enemy->health, 20) << "the attack waits for its turn in the queue";
+        run_front_step(b);
+        ASSERT_EQ(b.control->actions.size(), 1u);
+        const TurnAction& attack = b.control->actions.front();
+        EXPECT_EQ(attack.kind(), TurnActionKind::UseAbility);
+        EXPECT_EQ(attack.plain.ability, c->basic_attack);
+        EXPECT_TRUE(attack.plain.extra);
+        {
+            TurnAction strike = attack;
+            b.control->actions.pop_front();
+            c->DoAction(std::move(strike));
+            b.settle();
+            c->FinishCast(false);
+            EXPECT_EQ(enemy->health, 18);
+        }
+    }
+}
+
+// When the queue reaches it, the walk toward the enemies goes to a best cell as near them as the
+// walk reaches, by the move the data names or else the basic move; one beside an enemy stays beside.
+TEST(ForcedMoves, AWalkTowardTheEnemiesEndsNearerThem) {
+    struct Row {
+        const char* data;
+        iVec2D enemy;
+        bool walks;
+    };
+    const std::vector<Row> rows = {
+        {"", {8, 4}, true},
+        {"Walk", {8, 4}, true},
+        {"", {3, 4}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("data '") + row.data + "', enemy at " + std::to_string(row.enemy.x));
+        BoundBattle b;
+        Character* c = thinking_cat(b, "Cat", {2, 4}, 1);
+        thinking_cat(b, "Enemy", row.enemy, 2);
+        b.frame();
+        b.apply("ForceMoveTowardsEnemies", c, 1, row.data);
+        run_front_step(b);
+        if (!row.walks) {
+            EXPECT_TRUE(b.control->actions.empty());
+            continue;
+        }
+        ASSERT_EQ(b.control->actions.size(), 1u);
+        const TurnAction& walk = b.control->actions.front();
+        EXPECT_EQ(walk.kind(), TurnActionKind::UseAbility);
+        EXPECT_EQ(walk.plain.ability->name, "Walk");
+        EXPECT_TRUE(walk.plain.extra);
+        const auto gap = [&](iVec2D cell) { return std::abs(cell.x - row.enemy.x) + std::abs(cell.y - row.enemy.y); };
+        EXPECT_EQ(gap(walk.plain.target), std::max(1, gap({2, 4}) - 3)) << "as near as the walk of 3 reaches";
+    }
+}
+
+// A walk whose character is gone by the time the queue reaches it is skipped.
+TEST(ForcedMoves, AQueuedWalkOfACharacterThatIsGoneDoesNothing) {
+    for (const char* status : {"ForceMoveTowardsEnemies"}) {
+        SCOPED_TRACE(status);
+        BoundBattle b;
+        Character* c = thinking_cat(b, "Cat", {2, 4}, 1);
+        thinking_cat(b, "Enemy", {8, 4}, 2)->tags.push_back("beacon");
+        b.frame();
+        b.apply(status, c, 1, "{ tag beacon }");
+        b.scene->destroy_component(c, true);
+        b.frame();
+        run_front_step(b);
+        EXPECT_TRUE(b.control->actions.empty());
+    }
+}
+
+// The ability the data names, made for the character and used on its own cell: along its facing,
+// or along the hit's direction; at once, or as the next step of its animation queue.
+TEST(ForcedMoves, AnAbilityUsedOnTheSpotStrikesAlongTheFacingOrTheHitsDirection) {
+    struct Row {
+        const char* status;
+        const char* data;
+        bool stunned;
+        bool with_hit;  // a hit coming from the right, direction (-1, 0)
+        bool waits_for_the_queue;
+        int right_health, left_health;  // the enemies at (5, 4) and (3, 4)
+    };
+    const std::vector<Row> rows = {
+        {"ImmediateUseAbility", "Hit", false, false, false, 18, 20},
+        {"ImmediateUseAbility", "{ ability Hit }", false, false, false, 18, 20},
+        {"ImmediateUseAbility", "Hit", true, false, false, 20, 20},
+        {"ImmediateUseAbility", "{ ability Hit even_if_stunned true }", true, false, false, 18, 20},
+        {"ImmediateUseAbility", "Nothing", false, false, false, 20, 20},
+        {"ImmediateUseDirectionalAbility", "Hit", false, true, false, 20, 18},
+        {"ImmediateUseDirectionalAbility", "Hit", false, false, false, 20, 20},
+        {"ImmediateUseAbility_Instant", "Hit", false, false, true, 18, 20},
+        {"ImmediateUseAbility_Instant", "Hit", true, false, true, 18, 20},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.status) + " " + row.data + (row.stunned ? " stunned" : "") +
+                     (row.with_hit ? " with a hit" : ""));
+        WarningCapture warnings;
+        BoundBattle b;
+        Character* c = b.cat("Cat", {4, 4}, 1);
+        Character* right = b.cat("Right", {5, 4}, 2);
+        Character* left = b.cat("Left", {3, 4}, 2);
+        b.frame();
+        if (row.stunned) c->flags.set(21);
+        DamageInstance hit;
+        hit.direction = {-1, 0};
+        hit.source = right->grid_object;
+        EXPECT_EQ(apply_status(row.status, c, 1, &b.keep(row.data), right, row.with_hit ? &hit : nullptr, false, true),
+                  nullptr);
+        if (row.waits_for_the_queue) {
+            EXPECT_EQ(right->health, 20) << "not before the queue runs";
+            EXPECT_TRUE(c->combat_animation_queue->IsBusy());
+        }
+        b.settle();
+        c->FinishCast(false);
+        EXPECT_EQ(right->health, row.right_health);
+        EXPECT_EQ(left->health, row.left_health);
+    }
+}
+
+}  // namespace
+}  // namespace brennic
