@@ -374,9 +374,10 @@ void BM_ContextLocal10M_Paired(benchmark::State& state) {
 BENCHMARK(BM_ContextLocal10M_Paired)->Unit(benchmark::kMillisecond);
 
 // Row 4b: the same with a registry that claims its slot of the context's table, as the ones the
-// rules ask for on every hit do: the look-up reads one pointer of the context.
+// rules ask for on every hit do: the look-up reads one pointer of the context. The last slot,
+// which no registry of the game claims (game/rules/director/RegistrySlots.h).
 struct ClaimedRegistry {
-    static constexpr uint8_t kContextSlot = 1;
+    static constexpr uint8_t kContextSlot = brennic::Context::kClaimedLocals - 1;
     int64_t value = 1;
 };
 struct ClaimedHolder {
