@@ -10,11 +10,13 @@
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "bench/support/GameHeap.h"
+#include "bench/support/PairedSamples.h"
 #include "brennicswf/renderer/PolygonTriangulator.h"
 #include "brennicswf/renderer/Tesselator.h"
 #include "brennicswf/swf.h"
@@ -180,6 +182,42 @@ void BM_Quill(benchmark::State& state, int which, bool delaunay) {
     }
     report(state, inputs(which));
 }
+
+// The Tesselator and GLU's floor back to back in every iteration, on the same contours: the
+// counters are the medians of each one's time and of their ratio, which a loaded machine moves
+// less than the times of two separate rows.
+void BM_QuillNextToGlu_Paired(benchmark::State& state, int which) {
+    if (!corpus().ok) {
+        state.SkipWithError("demo/swfs missing: build the demo_art target first");
+        return;
+    }
+    Glu glu(false);
+    std::vector<ShapeMeshInput> copies;
+    brennic::bench::PairedTimes times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        copies = inputs(which);
+        state.ResumeTiming();
+        const auto t0 = brennic::bench::BenchClock::now();
+        for (ShapeMeshInput& s : copies) {
+            Tesselator mesh;
+            mesh.paths = &s;
+            mesh.tesselate();
+            benchmark::DoNotOptimize(mesh.mesh.indices.data());
+        }
+        const auto t1 = brennic::bench::BenchClock::now();
+        for (const ShapeMeshInput& s : inputs(which))
+            glu.run(s);
+        const auto t2 = brennic::bench::BenchClock::now();
+        times.add(std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                  std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    benchmark::DoNotOptimize(glu.corners);
+    times.report(state, "quill_ms", "glu_ms");
+}
+
+BENCHMARK_CAPTURE(BM_QuillNextToGlu_Paired, DemoShapes, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QuillNextToGlu_Paired, Glyphs, 1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_Glu, DemoShapes, 0, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Glu, DemoShapes_Triangles, 0, true)->Unit(benchmark::kMillisecond);

@@ -373,6 +373,61 @@ void BM_ContextLocal10M_Paired(benchmark::State& state) {
 }
 BENCHMARK(BM_ContextLocal10M_Paired)->Unit(benchmark::kMillisecond);
 
+// Row 4b: the same with a registry that claims its slot of the context's table, as the ones the
+// rules ask for on every hit do: the look-up reads one pointer of the context. The last slot,
+// which no registry of the game claims (game/rules/director/RegistrySlots.h).
+struct ClaimedRegistry {
+    static constexpr uint8_t kContextSlot = brennic::Context::kClaimedLocals - 1;
+    int64_t value = 1;
+};
+struct ClaimedHolder {
+    ClaimedRegistry* registry = nullptr;
+};
+
+[[gnu::noinline]] int64_t claimed_lookups(brennic::Context& context) {
+    int64_t sum = 0;
+    for (int i = 0; i < kLookups; ++i) {
+        ClaimedRegistry* r = &context.local<ClaimedRegistry>();
+        benchmark::DoNotOptimize(r);
+        sum += r->value;
+    }
+    return sum;
+}
+
+[[gnu::noinline]] int64_t claimed_member_reads(ClaimedHolder& holder) {
+    int64_t sum = 0;
+    for (int i = 0; i < kLookups; ++i) {
+        ClaimedRegistry* r = holder.registry;
+        benchmark::DoNotOptimize(r);
+        sum += r->value;
+    }
+    return sum;
+}
+
+void BM_ContextLocalClaimedSlot10M_Paired(benchmark::State& state) {
+    brennic::Director d;
+    d.context.local<Samples>();
+    d.context.local<PlainScene>();
+    ClaimedHolder holder{&d.context.local<ClaimedRegistry>()};
+    Samples local, member, ratio;
+    for (auto _ : state) {
+        const auto t0 = BenchClock::now();
+        benchmark::DoNotOptimize(claimed_lookups(d.context));
+        const auto t1 = BenchClock::now();
+        benchmark::DoNotOptimize(claimed_member_reads(holder));
+        const auto t2 = BenchClock::now();
+        const double l = std::chrono::duration<double, std::nano>(t1 - t0).count() / kLookups;
+        const double m = std::chrono::duration<double, std::nano>(t2 - t1).count() / kLookups;
+        local.add(l);
+        member.add(m);
+        ratio.add(l / m);
+    }
+    state.counters["local_ns"] = local.median();
+    state.counters["member_ns"] = member.median();
+    state.counters["ratio"] = ratio.median();
+}
+BENCHMARK(BM_ContextLocalClaimedSlot10M_Paired)->Unit(benchmark::kMillisecond);
+
 void BM_FixedUpdateSixPhases(benchmark::State& state) {
     brennic::Director d;
     brennic::Scene* s = d.CreateScene("Bench");

@@ -1,8 +1,9 @@
 // GLU's tessellator driven for separate triangles: the edge-flag callback is what makes GLU give
 // up its fans and strips (and its fast path for single convex contours), so every primitive it
 // emits is GL_TRIANGLES; the combine callback gives it somewhere to put the intersection points
-// of self-crossing outlines. The Delaunay pass flips non-boundary edges until no triangle's
-// circumcircle holds the far corner of its neighbour.
+// of self-crossing outlines. A single convex outline (about half the paths of the demo's
+// shapes) needs no sweep and is triangulated here. The Delaunay pass flips non-boundary edges until no
+// triangle's circumcircle holds the far corner of its neighbour.
 #include "brennicswf/renderer/PolygonTriangulator.h"
 
 #include <GL/glu.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace brennic::swf {
 
@@ -112,6 +114,9 @@ bool PolygonTriangulator::triangulate(bool delaunay) {
     for (float f : contour_points_)
         points_.push_back(f);
 
+    if (contour_sizes_.size() == 1 && triangulate_if_convex())
+        return finish(delaunay);
+
     gluTessBeginPolygon(tess_, this);
     uint32_t at = 0;
     double coords[3] = {0.0, 0.0, 0.0};
@@ -125,7 +130,70 @@ bool PolygonTriangulator::triangulate(bool delaunay) {
         gluTessEndContour(tess_);
     }
     gluTessEndPolygon(tess_);
+    return finish(delaunay);
+}
 
+// A single strictly convex outline is its own answer: triangles between its points, wound
+// counter-clockwise as the sweep's are, its outline edges the boundary. Anything
+// else (a turn the other way, three points in a line, an outline that winds twice) goes to
+// the sweep.
+bool PolygonTriangulator::triangulate_if_convex() {
+    const uint32_t n = contour_sizes_[0];
+    const double* p = points_.data();
+    double turn_sign = 0.0;
+    int x_changes = 0, y_changes = 0;
+    double last_dx = 0.0, last_dy = 0.0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t j = i + 1 == n ? 0 : i + 1;
+        const uint32_t k = j + 1 == n ? 0 : j + 1;
+        const double dx = p[2 * j] - p[2 * i], dy = p[2 * j + 1] - p[2 * i + 1];
+        const double ex = p[2 * k] - p[2 * j], ey = p[2 * k + 1] - p[2 * j + 1];
+        const double cross = dx * ey - dy * ex;
+        if (!(cross != 0.0) || (turn_sign != 0.0 && (cross > 0.0) != (turn_sign > 0.0)))
+            return false;
+        turn_sign = cross;
+        if (dx != 0.0) {
+            x_changes += last_dx != 0.0 && (dx > 0.0) != (last_dx > 0.0);
+            last_dx = dx;
+        }
+        if (dy != 0.0) {
+            y_changes += last_dy != 0.0 && (dy > 0.0) != (last_dy > 0.0);
+            last_dy = dy;
+        }
+    }
+    // An outline that turns one way throughout is convex when its edges go round once: their x
+    // and their y each change sign twice at most (counted from the first edge, so the wrap adds
+    // none or one more).
+    if (x_changes > 2 || y_changes > 2)
+        return false;
+    // Triangles zigzag across the outline from its first point rather than fanning from it: on
+    // round outlines a fan is all slivers, which the Delaunay pass would flip nearly every one of.
+    // Corners are counted counter-clockwise (from the far end for a clockwise outline); an edge
+    // between neighbours along the outline is the boundary.
+    corners_.reserve(3 * size_t{n - 2});
+    boundary_.reserve(3 * size_t{n - 2});
+    const bool clockwise = turn_sign < 0.0;
+    const auto emit = [&](uint32_t a, uint32_t b, uint32_t c) {
+        for (const auto [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
+            corners_.push_back(clockwise && from != 0 ? n - from : from);
+            boundary_.push_back((from + 1 == n ? 0 : from + 1) == to ? 1 : 0);
+        }
+    };
+    uint32_t lo = 1, hi = n - 1;
+    emit(0, 1, n - 1);
+    for (bool advance_low = true; hi - lo > 1; advance_low = !advance_low) {
+        if (advance_low) {
+            emit(lo, lo + 1, hi);
+            ++lo;
+        } else {
+            emit(lo, hi - 1, hi);
+            --hi;
+        }
+    }
+    return true;
+}
+
+bool PolygonTriangulator::finish(bool delaunay) {
     if (failure_ == Failure::None && corners_.size() % 3 != 0)
         failure_ = Failure::NotTriangles;
     if (failure_ == Failure::None) {
@@ -188,43 +256,48 @@ void PolygonTriangulator::refine_delaunay() {
     uint32_t* tri = corners_.data();
     const double* p = points_.data();
 
-    // Twins through a table of the half-edges keyed by their directed corners: the twin of a->b
-    // is the one b->a. An edge that three or more triangles share, or that two share in the same
-    // direction (a non-manifold touch), has no twin; nor has an edge one side calls a boundary.
-    const auto next = [](uint32_t h) { return h - h % 3 + (h % 3 + 1) % 3; };
-    uint32_t slots = 16;
-    while (slots < 2 * half_edges)
-        slots <<= 1;
-    const uint32_t mask = slots - 1;
-    edge_keys_.assign(slots, kNoEdge);
-    edge_halves_.resize(slots);
-    const auto slot_of = [&](uint64_t key) {
-        uint32_t s = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
-        while (edge_keys_[s] != kNoEdge && edge_keys_[s] != key)
-            s = (s + 1) & mask;
-        return s;
-    };
-    const auto key_of = [](uint32_t from, uint32_t to) { return (uint64_t{from} << 32) | to; };
-    // A repeated direction marks its slot, so neither copy pairs.
-    constexpr uint32_t kRepeated = UINT32_MAX;
-    for (uint32_t h = 0; h < half_edges; ++h) {
-        const uint64_t key = key_of(tri[h], tri[next(h)]);
-        const uint32_t s = slot_of(key);
-        edge_halves_[s] = edge_keys_[s] == kNoEdge ? h : kRepeated;
-        edge_keys_[s] = key;
+    // Twins through a table of the edges keyed by their two corners, lower first, holding the
+    // half-edge of each direction: the twin of a->b is the one b->a. An edge that three or more
+    // triangles share, or that two share in the same direction (a non-manifold touch), has no
+    // twin; nor has an edge one side calls a boundary.
+    uint32_t bits = 4;
+    while ((uint64_t{1} << bits) < uint64_t{half_edges} + half_edges / 2)
+        ++bits;
+    const uint32_t mask = (1u << bits) - 1;
+    edge_slots_.assign(size_t{mask} + 1, EdgeSlot{});
+    // A direction met twice marks its half of the slot, so neither copy pairs.
+    constexpr uint32_t kRepeated = UINT32_MAX - 1;
+    constexpr uint32_t kAbsent = UINT32_MAX;
+    edge_slot_of_.resize(half_edges);
+    for (uint32_t t = 0; t < half_edges; t += 3) {
+        for (uint32_t k = 0; k < 3; ++k) {
+            const uint32_t h = t + k;
+            const uint32_t a = tri[h], b = tri[k == 2 ? t : h + 1];
+            if (a == b) {
+                edge_slot_of_[h] = kAbsent;
+                continue;
+            }
+            const uint64_t key = a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
+            uint32_t s = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+            while (edge_slots_[s].key != kNoEdge && edge_slots_[s].key != key)
+                s = (s + 1) & mask;
+            EdgeSlot& slot = edge_slots_[s];
+            slot.key = key;
+            uint32_t& half = a < b ? slot.up : slot.down;
+            half = half == kAbsent ? h : kRepeated;
+            edge_slot_of_[h] = s;
+        }
     }
     twin_.assign(half_edges, -1);
     for (uint32_t h = 0; h < half_edges; ++h) {
-        if (boundary_[h] != 0 || twin_[h] >= 0)
+        const uint32_t s = edge_slot_of_[h];
+        if (s == kAbsent)
             continue;
-        const uint32_t a = tri[h], b = tri[next(h)];
-        if (a == b || edge_halves_[slot_of(key_of(a, b))] == kRepeated)
+        const EdgeSlot& slot = edge_slots_[s];
+        if (slot.up != h || slot.down >= kRepeated)
             continue;
-        const uint32_t s = slot_of(key_of(b, a));
-        if (edge_keys_[s] == kNoEdge || edge_halves_[s] == kRepeated)
-            continue;
-        const uint32_t g = edge_halves_[s];
-        if (boundary_[g] != 0)
+        const uint32_t g = slot.down;
+        if (boundary_[h] != 0 || boundary_[g] != 0)
             continue;
         twin_[h] = static_cast<int32_t>(g);
         twin_[g] = static_cast<int32_t>(h);
@@ -241,7 +314,8 @@ void PolygonTriangulator::refine_delaunay() {
         if (twin_[h] > static_cast<int32_t>(h))
             stack_.push_back(h);
 
-    auto prev = [](uint32_t h) { return h - h % 3 + (h % 3 + 2) % 3; };
+    const auto next = [](uint32_t h) { return h - h % 3 + (h % 3 + 1) % 3; };
+    const auto prev = [](uint32_t h) { return h - h % 3 + (h % 3 + 2) % 3; };
     // Exact arithmetic would end after finitely many flips; doubles could cycle on near-cocircular
     // points, so the pass stops after a generous budget.
     const uint64_t budget = 16ull * half_edges + 64;

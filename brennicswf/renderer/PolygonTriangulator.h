@@ -1,6 +1,6 @@
-// Triangulation of closed contours under the odd winding rule, on GLU's tessellator, with a
-// pass of edge flips that turns GLU's sweep triangles into a constrained Delaunay triangulation
-// (fewer slivers). One triangulator per thread; nothing in it is shared between threads.
+// Triangulation of closed contours under the odd winding rule, on GLU's tessellator (a single
+// convex outline without it), with a pass of edge flips that turns the triangles into a
+// constrained Delaunay triangulation (fewer slivers). One triangulator per thread; nothing in it is shared between threads.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +47,8 @@ public:
     // Edge flips the last Delaunay pass made (for tests and the benchmark).
     uint32_t flips() const { return flips_; }
 
-    // Raw GLU output of the last run, before refinement: for tests that compare against GLU.
+    // Triangles of the last run before refinement (GLU's, or a convex outline's own): for tests
+    // that compare against GLU.
     uint32_t raw_triangle_count() const { return static_cast<uint32_t>(corners_.size() / 3); }
 
 private:
@@ -57,6 +58,10 @@ private:
     static void on_combine(double coords[3], void* data[4], float weight[4], void** out, void* self);
     static void on_error(unsigned error, void* self);
 
+    // True when the one contour is strictly convex and its triangles are made.
+    bool triangulate_if_convex();
+    // The checks, the pass and the output after either way of triangulating.
+    bool finish(bool delaunay);
     void refine_delaunay();
     void compact();
 
@@ -70,11 +75,16 @@ private:
     std::vector<uint8_t> boundary_;     // per corner: the edge from it to the next is a boundary
     std::vector<int32_t> remap_;
     std::vector<int32_t> twin_;
-    // Open-addressed table of interior half-edges by (from << 32 | to), and the half-edge of
-    // each slot.
+    // Open-addressed table of edges by (lower corner << 32 | higher corner), with the half-edge
+    // running up (lower to higher) and the one running down; and each half-edge's slot.
     static constexpr uint64_t kNoEdge = UINT64_MAX;
-    std::vector<uint64_t> edge_keys_;
-    std::vector<uint32_t> edge_halves_;
+    struct EdgeSlot {
+        uint64_t key = kNoEdge;
+        uint32_t up = UINT32_MAX;
+        uint32_t down = UINT32_MAX;
+    };
+    std::vector<EdgeSlot> edge_slots_;
+    std::vector<uint32_t> edge_slot_of_;
     std::vector<uint32_t> stack_;
     std::vector<float> out_xy_;
     std::vector<uint32_t> out_indices_;

@@ -219,6 +219,17 @@ void Tesselator::tesselate() {
     const bool fills = has_gradient_fills || has_bitmap_fills;
     PolygonTriangulator::Failure first_failure = PolygonTriangulator::Failure::None;
 
+    // Room for every outline point once, and two triangles a point, at the start: a path's mesh
+    // rarely needs more (crossings add points), and growing by path reallocated the lists
+    // several times over in shapes of many paths.
+    uint64_t points = 0;
+    for (const ShapePath& path : paths->fill_paths)
+        if (path.fill_index != 0)
+            for (const ShapeContour& contour : path.contours)
+                points += contour.points.size();
+    reserve_grown(mesh.vertices, uint64_t{mesh.vertices.count} + points);
+    reserve_grown(mesh.indices, uint64_t{mesh.indices.count} + 3 * points);
+
     for (ShapePath& path : paths->fill_paths) {
         if (path.fill_index == 0)
             continue;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -111,15 +112,34 @@ struct Context {
     // The registry of type T of this director, made on first use and dropped with it: the state
     // tables of its animators, the particle definitions its scenes have loaded, and whatever else
     // a battle changes as it runs. Main thread of the director only.
+    //
+    // A registry the rules ask for on every hit they speculate may claim a slot of the inline
+    // table with `static constexpr uint8_t kContextSlot` (1 to kClaimedLocals - 1, one list per
+    // program): its look-up reads one pointer of this context and nothing else. Every claim is
+    // noted as the program starts, and two types claiming one slot stop the program at the first
+    // look-up of that slot.
     template <class T> T& local() {
-        // Each type gets a number at its first look-up, and the first types a slot of the inline
-        // table, so a look-up reads the type's slot and one pointer of this context's table (the
-        // rules ask for some registries on every hit they speculate). Slot 0 stays empty: a type
-        // not yet numbered, or one past the inline table, takes the slow way.
-        if (void* p = inline_locals_[local_inline_slot<T>.load(std::memory_order_relaxed)]) return *static_cast<T*>(p);
-        return *static_cast<T*>(local_slot(local_index<T>, local_inline_slot<T>,
-                                           [] { return std::shared_ptr<void>(std::make_shared<T>()); }));
+        if constexpr (requires { T::kContextSlot; }) {
+            static_assert(T::kContextSlot >= 1 && T::kContextSlot < kClaimedLocals,
+                          "a claimed context slot lies between 1 and kClaimedLocals - 1");
+            (void)claim_noted<T>;
+            if (void* p = inline_locals_[T::kContextSlot]) return *static_cast<T*>(p);
+            return *static_cast<T*>(claimed_slot(T::kContextSlot, typeid(T),
+                                                 [] { return std::shared_ptr<void>(std::make_shared<T>()); }));
+        } else {
+            // Each other type gets a number at its first look-up, and the first types a slot of
+            // the inline table, so a look-up reads the type's slot and one pointer of this
+            // context's table. Slot 0 stays empty: a type not yet numbered, or one past the
+            // inline table, takes the slow way.
+            if (void* p = inline_locals_[local_inline_slot<T>.load(std::memory_order_relaxed)])
+                return *static_cast<T*>(p);
+            return *static_cast<T*>(local_slot(local_index<T>, local_inline_slot<T>,
+                                               [] { return std::shared_ptr<void>(std::make_shared<T>()); }));
+        }
     }
+
+    // Slots 1 to this minus one are claimed by their types; numbered types start here.
+    static constexpr size_t kClaimedLocals = 16;
 
 private:
     // The number of each type, 0 until its first look-up in any context.
@@ -129,8 +149,14 @@ private:
     // The registry of a type's number, made by `make` when there is none yet; numbers the type
     // first if it has no number yet.
     void* local_slot(std::atomic<size_t>& index, std::atomic<uint8_t>& inline_slot, std::shared_ptr<void> (*make)());
+    // The registry of a claimed slot, made by `make` when there is none yet; stops the program
+    // when two types claim the slot.
+    void* claimed_slot(size_t slot, const std::type_info& type, std::shared_ptr<void> (*make)());
+    // Notes that a type claims a slot, before main for each claiming type the program looks up.
+    static bool note_claim(size_t slot, const std::type_info& type);
+    template <class T> static inline const bool claim_noted = note_claim(T::kContextSlot, typeid(T));
     // More types than this still work, one look-up in the owners' table further.
-    static constexpr size_t kInlineLocals = 32;
+    static constexpr size_t kInlineLocals = 48;
     void* inline_locals_[kInlineLocals] = {};
     std::vector<std::shared_ptr<void>> local_owners_;
 };

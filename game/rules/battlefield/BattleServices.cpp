@@ -15,6 +15,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/director/RegistrySlots.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/StatusApply.h"
 #include "util/diagnostics/Logger.h"
@@ -24,6 +25,7 @@ namespace brennic::battlefield {
 namespace {
 
 struct ServicesSlot {
+    static constexpr uint8_t kContextSlot = director::kBattleServicesSlot;
     BattleServices defaults;
     BattleServices* installed = nullptr;
 };

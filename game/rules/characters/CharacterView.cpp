@@ -4,11 +4,13 @@
 
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/director/RegistrySlots.h"
 
 namespace brennic::characters {
 
 namespace {
 struct ViewSlot {
+    static constexpr uint8_t kContextSlot = director::kCharacterViewSlot;
     CharacterView* installed = nullptr;
 };
 }  // namespace

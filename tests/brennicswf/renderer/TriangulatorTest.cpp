@@ -125,8 +125,24 @@ std::vector<Case> cases() {
         star.push_back(static_cast<float>(50 + 40 * std::cos(a)));
         star.push_back(static_cast<float>(50 + 40 * std::sin(a)));
     }
+    Contour clockwise_ellipse; // round and convex: answered without the sweep
+    for (int i = 0; i < 64; ++i) {
+        const double a = -2.0 * M_PI * i / 64;
+        clockwise_ellipse.push_back(static_cast<float>(50 + 45 * std::cos(a)));
+        clockwise_ellipse.push_back(static_cast<float>(50 + 20 * std::sin(a)));
+    }
+    Contour heptagram; // turns one way throughout but winds twice round its middle
+    for (int i = 0; i < 7; ++i) {
+        const double a = 2.0 * 2.0 * M_PI * i / 7;
+        heptagram.push_back(static_cast<float>(50 + 45 * std::cos(a)));
+        heptagram.push_back(static_cast<float>(50 + 45 * std::sin(a)));
+    }
     return {
         {"square", {{10, 10, 90, 10, 90, 90, 10, 90}}},
+        {"triangle", {{10, 10, 90, 30, 40, 85}}},
+        {"clockwise ellipse", {clockwise_ellipse}},
+        {"square with a point on one side", {{10, 10, 50, 10, 90, 10, 90, 90, 10, 90}}},
+        {"heptagram", {heptagram}},
         {"convex hexagon", {regular(50, 50, 40, 6, 0.1f)}},
         {"square with a square hole", {{10, 10, 90, 10, 90, 90, 10, 90}, {30, 30, 70, 30, 70, 70, 30, 70}}},
         {"hole wound the same way", {{10, 10, 90, 10, 90, 90, 10, 90}, {30, 30, 30, 70, 70, 70, 70, 30}}},
@@ -248,6 +264,37 @@ TEST(PolygonTriangulator, DelaunayPassLeavesNoInteriorEdgeFacingAPointInsideItsC
     EXPECT_EQ(t.indices().size(), 31u * 3);
     EXPECT_EQ(delaunay_violations(t.vertices(), t.indices()), 0);
     EXPECT_NEAR(area(t.vertices(), t.indices()), plain_area, 1e-6 * plain_area);
+}
+
+TEST(PolygonTriangulator, AConvexOutlineIsDelaunayAfterThePassInEitherWinding) {
+    // A flat ellipse: convex, so answered without the sweep, and far from cocircular.
+    Contour ellipse;
+    for (int i = 0; i < 48; ++i) {
+        const double a = 2.0 * M_PI * i / 48;
+        ellipse.push_back(static_cast<float>(100 * std::cos(a)));
+        ellipse.push_back(static_cast<float>(15 * std::sin(a)));
+    }
+    Contour reversed;
+    for (size_t i = ellipse.size(); i >= 2; i -= 2)
+        reversed.insert(reversed.end(), {ellipse[i - 2], ellipse[i - 1]});
+    for (const Contour* outline : {&ellipse, &reversed}) {
+        PolygonTriangulator t;
+        t.begin();
+        t.add_contour(outline->data(), 48);
+        ASSERT_TRUE(t.triangulate(true));
+        EXPECT_EQ(t.indices().size(), 46u * 3);
+        EXPECT_EQ(t.vertices().size(), 48u * 2);
+        EXPECT_EQ(delaunay_violations(t.vertices(), t.indices()), 0);
+        // Every triangle wound counter-clockwise, as the sweep gives them.
+        const std::vector<float>& xy = t.vertices();
+        const std::vector<uint32_t>& idx = t.indices();
+        for (size_t k = 0; k < idx.size(); k += 3) {
+            const float* a = &xy[2 * idx[k]];
+            const float* b = &xy[2 * idx[k + 1]];
+            const float* c = &xy[2 * idx[k + 2]];
+            EXPECT_GT((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]), 0.0f) << "triangle " << k / 3;
+        }
+    }
 }
 
 TEST(PolygonTriangulator, RefusesPointsThatAreNotFiniteAndKeepsNothing) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstdio>
 #include <thread>
 #include <memory>
 #include <utility>
@@ -114,6 +116,52 @@ TEST(DirectorContext, EveryTypeKeepsItsOwnRegistryPastTheInlineTable) {
     check(std::make_integer_sequence<int, 70>{}, a, b);
     EXPECT_EQ(b.context.local<Numbered<69>>().value, 69);
     EXPECT_EQ(a.context.local<Numbered<69>>().value, -70);
+}
+
+template <int N> struct Claimed {
+    static constexpr uint8_t kContextSlot = N;
+    int value = N;
+};
+
+// A registry that claims its slot keeps one registry per director beside any number of numbered
+// types, none of which is given its slot. Run in a fresh process, where the numbered types take
+// the first numbers there are.
+TEST(DirectorContextDeathTest, AClaimedSlotHoldsItsOwnTypesRegistryBesideTheNumberedOnes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            brennic::Director a;
+            brennic::Director b;
+            a.context.local<Claimed<14>>().value = -14;
+            a.context.local<Claimed<3>>().value = -3;
+            bool numbered_kept = true;
+            [&]<int... N>(std::integer_sequence<int, N...>) {
+                ((a.context.local<Numbered<100 + N>>().value = -N - 1), ...);
+                ((numbered_kept = numbered_kept && a.context.local<Numbered<100 + N>>().value == -N - 1), ...);
+            }(std::make_integer_sequence<int, 40>{});
+            const bool claimed_kept = &a.context.local<Claimed<14>>() == &a.context.local<Claimed<14>>() &&
+                                      a.context.local<Claimed<14>>().value == -14 &&
+                                      a.context.local<Claimed<3>>().value == -3 &&
+                                      b.context.local<Claimed<14>>().value == 14 &&
+                                      a.context.local<Claimed<13>>().value == 13;
+            std::fprintf(stderr, "numbered kept %d, claimed kept %d\n", numbered_kept, claimed_kept);
+            std::_Exit(numbered_kept && claimed_kept ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "numbered kept 1, claimed kept 1");
+}
+
+struct AlsoSlotFifteen {
+    static constexpr uint8_t kContextSlot = 15;
+};
+
+TEST(DirectorContextDeathTest, TwoTypesClaimingOneSlotStopTheProgram) {
+    EXPECT_DEATH(
+        {
+            brennic::Director d;
+            d.context.local<Claimed<15>>();
+            d.context.local<AlsoSlotFifteen>();
+        },
+        "Two registries claim context slot 15");
 }
 
 // Notes the running context wherever a director's work may read it: its set-up, its pass, the
