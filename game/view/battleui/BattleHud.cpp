@@ -20,6 +20,7 @@
 #include "game/view/app/VirtualMouse.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/content/SpawnDatabase.h"
@@ -964,6 +965,11 @@ void StatusMenu::late_update() {
     const Level* level = FindSceneComponent<Level>();
     const bool nohud = record && record->nohud;
     const bool noui = record && record->noui;
+    // Without the HUD the interface is silent too: its set stays out until something loads it again.
+    if (nohud)
+        if (AudioCore* core = FindComponentInAnyScene<AudioCore>())
+            if (std::find(core->active_sets.begin(), core->active_sets.end(), "UISFX") != core->active_sets.end())
+                core->DeactivateSoundEffectSet("UISFX");
     // A battle won or lost shows none of the pointer's marks.
     if (level && (level->victory || level->defeat)) {
         enable_pips(false);
