@@ -29,6 +29,8 @@ using battlefield::set_battle_scene_record;
 class InterfaceSounds : public AudioScene {
 protected:
     void SetUp() override {
+        // An engine left by an earlier battle goes, so the mix's is made on the in-memory mixer.
+        AudioEngine::shutdown();
         AudioScene::SetUp();
         resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
         core->LoadSoundEffectSet("ui_sfx.ruk", true, false);
