@@ -647,9 +647,16 @@ void CurrentTurnIndicator::late_update() {
             if (transform) transform->position = goal_over(*on);
             travelling = 0.0;
         }
-        // Drawn just in front of the fighter it stands over.
-        renderer->depth_offset = kViewerDirection * 0.001;
-        renderer->set_layer(35);
+        // Drawn just in front of the fighter it stands over; behind it, and plain, while the
+        // fighter lets a primed ability go.
+        if (on->releasing_primed && on->casting != nullptr) {
+            renderer->depth_offset = kViewerDirection * -0.001;
+            renderer->set_layer(25);
+            if (animator) animator->set_state(0);
+        } else {
+            renderer->depth_offset = kViewerDirection * 0.001;
+            renderer->set_layer(35);
+        }
     }
     const BattleSceneRecord* record = battle_scene_record(*this);
     const Level* level = FindSceneComponent<Level>();

@@ -558,6 +558,41 @@ TEST(CurrentTurnMarker, TheTurnWaitsWhileTheMarkerFliesToTheNextFighter) {
     t.director->set_presentation(nullptr);
 }
 
+// While the fighter whose turn it is lets a primed ability go, the marker drops behind it, onto
+// the layer under the characters, in its plain look; afterwards it stands in front again.
+TEST(CurrentTurnMarker, WhileAPrimedAbilityGoesOffTheMarkerStandsBehindItsFighterInItsPlainLook) {
+    Inspection t("");
+    CombatEffectPresentation view;
+    t.director->set_presentation(&view);
+    auto* control = static_cast<TurnControl*>(t.scene->first_of_type(TurnControl::kTypeId));
+    ASSERT_NE(control, nullptr);
+    control->start_delay = -1.0;
+    auto* marker = t.scene->AddComponent<CurrentTurnIndicator>(t.scene->create_entity());
+    ASSERT_NE(marker, nullptr);
+    control->current_character = t.a;
+    for (int i = 0; i < 60; ++i) marker->late_update();
+    Ability primed(t.a, "Zap");
+    const struct {
+        bool casting, releasing;
+        int32_t layer;
+        bool behind;
+    } cases[] = {{false, false, 35, false}, {true, false, 35, false}, {true, true, 25, true}, {false, true, 35, false}};
+    for (const auto& c : cases) {
+        t.a->casting = c.casting ? &primed : nullptr;
+        t.a->releasing_primed = c.releasing;
+        marker->late_update();
+        EXPECT_EQ(marker->renderer->layer, c.layer) << c.casting << c.releasing;
+        // The viewer looks along (1, -1, 1) of the board: toward it is down x and z.
+        const double toward_viewer = -(marker->renderer->depth_offset.x + marker->renderer->depth_offset.z);
+        EXPECT_EQ(toward_viewer < 0.0, c.behind) << c.casting << c.releasing;
+        ASSERT_NE(marker->animator, nullptr);
+        if (c.behind) EXPECT_EQ(marker->animator->requested.state, 0) << "its plain look";
+    }
+    t.a->casting = nullptr;
+    t.a->releasing_primed = false;
+    t.director->set_presentation(nullptr);
+}
+
 TEST(CurrentTurnMarker, TheMarkerEasesToTheNextFighterTakingItsLookHalfwayWithATrailOnlyInFlight) {
     Inspection t("");
     CombatEffectPresentation view;
