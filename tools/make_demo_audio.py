@@ -4,7 +4,8 @@ jingles, an ambience loop and the silence file, under demo/audio/.
 
 Music is composed here from a seeded melody over a I-vi-IV-V progression and rendered note by
 note; sox shapes the sound effects and the ambience, oggenc encodes everything. Run it from the
-repository root: tools/make_demo_audio.py (with "battle", only the battle's sounds and their set). The output is committed, so keep it small: music is
+repository root: tools/make_demo_audio.py (with "battle", only the battle's sounds and their set; with "battleui", only
+the battle interface's sounds and the interface's set). The output is committed, so keep it small: music is
 mono 22050 Hz at a low Vorbis quality."""
 import array
 import math
@@ -250,6 +251,26 @@ def sound_effects():
                "fade", "0", "1.2", "1.0", "vol", "0.5")
 
 
+def battle_interface_sounds():
+    """The battle's bar: a card flicked, a pointer crossing one, the end-turn board, the bar rising
+    and sinking, and the turn marker's flight to an ally (rising) or an enemy (falling)."""
+    ui = os.path.join(ROOT, "ui")
+    sox_effect(os.path.join(ui, "card.wav"), "synth", "0.07", "pinknoise", "band", "2600", "1800", "synth", "0.07",
+               "pluck", "mix", "A5", "fade", "0", "0.07", "0.05", "vol", "0.5")
+    sox_effect(os.path.join(ui, "cardhover.wav"), "synth", "0.04", "pinknoise", "band", "4000", "1500", "fade", "0",
+               "0.04", "0.03", "vol", "0.25")
+    sox_effect(os.path.join(ui, "endturn.wav"), "synth", "0.18", "pluck", "G4", "synth", "0.18", "pluck", "mix", "D5",
+               "fade", "0", "0.18", "0.14", "vol", "0.6")
+    sox_effect(os.path.join(ui, "barup.ogg"), "synth", "0.25", "pinknoise", "band", "-n", "900", "700", "bend",
+               "0,600,0.2", "fade", "q", "0.05", "0.25", "0.15", "vol", "0.4")
+    sox_effect(os.path.join(ui, "bardown.ogg"), "synth", "0.25", "pinknoise", "band", "-n", "900", "700", "bend",
+               "0,-600,0.2", "fade", "q", "0.05", "0.25", "0.15", "vol", "0.4")
+    sox_effect(os.path.join(ui, "markerally.ogg"), "synth", "0.35", "sine", "E5-B5", "synth", "0.35", "sine", "mix",
+               "B5-E6", "fade", "q", "0.02", "0.35", "0.25", "vol", "0.4")
+    sox_effect(os.path.join(ui, "markerenemy.ogg"), "synth", "0.35", "sine", "C5-F4", "synth", "0.35", "square", "mix",
+               "F4-C4", "vol", "0.35", "lowpass", "1500", "fade", "q", "0.02", "0.35", "0.25")
+
+
 def battle_sounds():
     """What a battle asks for besides hits: the round's gong, each class's turn, the ability banner,
     spell bursts, statuses, traps and the creatures' own voices."""
@@ -357,6 +378,49 @@ SoundEffectGroups: {
   MenuOpen: { files: [open.ogg] }
   MenuClose: { files: [close.ogg] }
   TransitionEnter_fade: { files: [whoosh.ogg], volume: 0.7 }
+  MainMenu_Button_Play_Click: { files: [click.wav], pitch_range: [0.96, 1.04], delay_frames: 0 }
+  MainMenu_Button_Play_Hover: { files: [tick.wav], volume_range: [0.6, 0.8], limit_period: 0.05 }
+  MainMenu_Button_Play_Press: { files: [click.wav], volume: 0.6, pitch_range: [0.8, 0.84], delay_frames: 0 }
+  MainMenu_Button_Settings_Click: { files: [click.wav], pitch_range: [0.96, 1.04], delay_frames: 0 }
+  MainMenu_Button_Settings_Hover: { files: [tick.wav], volume_range: [0.6, 0.8], limit_period: 0.05 }
+  MainMenu_Button_Settings_Press: { files: [click.wav], volume: 0.6, pitch_range: [0.8, 0.84], delay_frames: 0 }
+  MainMenu_Button_Quit_Click: { files: [click.wav], pitch_range: [0.96, 1.04], delay_frames: 0 }
+  MainMenu_Button_Quit_Hover: { files: [tick.wav], volume_range: [0.6, 0.8], limit_period: 0.05 }
+  MainMenu_Button_Quit_Press: { files: [click.wav], volume: 0.6, pitch_range: [0.8, 0.84], delay_frames: 0 }
+  MainMenu_Button_Meow_Click: { files: [click.wav], pitch_range: [0.96, 1.04], delay_frames: 0 }
+  MainMenu_Button_Meow_Hover: { files: [tick.wav], volume_range: [0.6, 0.8], limit_period: 0.05 }
+  MainMenu_Button_Meow_Press: { files: [click.wav], volume: 0.6, pitch_range: [0.8, 0.84], delay_frames: 0 }
+  SaveFile_TerminateButton_Click: { files: [click.wav], pitch_range: [0.96, 1.04], delay_frames: 0 }
+  SaveFile_TerminateButton_Hover: { files: [tick.wav], volume_range: [0.6, 0.8], limit_period: 0.05 }
+  SaveFile_TerminateButton_Press: { files: [click.wav], volume: 0.6, pitch_range: [0.8, 0.84], delay_frames: 0 }
+  SaveFile_Hover0: { files: [tick.wav], volume_range: [0.6, 0.8], limit_period: 0.05 }
+  SaveFile_Hover1: { files: [tick.wav], volume_range: [0.6, 0.8], limit_period: 0.05 }
+  SaveFile_Hover2: { files: [tick.wav], volume_range: [0.6, 0.8], limit_period: 0.05 }
+  SaveFile_New: { files: [click.wav], pitch_range: [0.9, 1.1], delay_frames: 0 }
+  SaveFile_Continue: { files: [click.wav], pitch_range: [0.9, 1.1], delay_frames: 0 }
+  SaveFile_Delete: { files: [click.wav], pitch_range: [0.9, 1.1], delay_frames: 0 }
+  Combat_MoveButton_Click: { files: [card.wav], pitch_range: [0.96, 1.04], delay_frames: 0 }
+  Combat_MoveButton_Hover: { files: [cardhover.wav], volume_range: [0.5, 0.7], limit_period: 0.05 }
+  Combat_MoveButton_Press: { files: [card.wav], volume: 0.6, pitch_range: [0.8, 0.84], delay_frames: 0 }
+  Combat_AttackButton_Click: { files: [card.wav], pitch_range: [0.96, 1.04], delay_frames: 0 }
+  Combat_AttackButton_Hover: { files: [cardhover.wav], volume_range: [0.5, 0.7], limit_period: 0.05 }
+  Combat_AttackButton_Press: { files: [card.wav], volume: 0.6, pitch_range: [0.8, 0.84], delay_frames: 0 }
+  Combat_SpellButton_Click: { files: [card.wav], pitch_range: [0.96, 1.04], delay_frames: 0 }
+  Combat_SpellButton_Hover: { files: [cardhover.wav], volume_range: [0.5, 0.7], limit_period: 0.05 }
+  Combat_SpellButton_Press: { files: [card.wav], volume: 0.6, pitch_range: [0.8, 0.84], delay_frames: 0 }
+  Combat_ItemButton_Click: { files: [card.wav], pitch_range: [0.96, 1.04], delay_frames: 0 }
+  Combat_ItemButton_Hover: { files: [cardhover.wav], volume_range: [0.5, 0.7], limit_period: 0.05 }
+  Combat_ItemButton_Press: { files: [card.wav], volume: 0.6, pitch_range: [0.8, 0.84], delay_frames: 0 }
+  Combat_PassiveButton_Click: { files: [card.wav], pitch_range: [0.96, 1.04], delay_frames: 0 }
+  Combat_PassiveButton_Hover: { files: [cardhover.wav], volume_range: [0.5, 0.7], limit_period: 0.05 }
+  Combat_PassiveButton_Press: { files: [card.wav], volume: 0.6, pitch_range: [0.8, 0.84], delay_frames: 0 }
+  Combat_EndTurnButton_Click: { files: [endturn.wav], pitch_range: [0.96, 1.04], delay_frames: 0 }
+  Combat_EndTurnButton_Hover: { files: [cardhover.wav], volume_range: [0.5, 0.7], limit_period: 0.05 }
+  Combat_EndTurnButton_Press: { files: [card.wav], volume: 0.6, pitch_range: [0.8, 0.84], delay_frames: 0 }
+  CombatMenu_Show: { files: [barup.ogg], volume: 0.7 }
+  CombatMenu_Hide: { files: [bardown.ogg], volume: 0.6 }
+  CurrentTurnIndicator_GoToAlly: { files: [markerally.ogg], volume: 0.6 }
+  CurrentTurnIndicator_GoToEnemy: { files: [markerenemy.ogg], volume: 0.6 }
 }
 """,
     "combat_sfx.ruk": """# Battle sounds: hits fall off with distance and pan across the board.
@@ -449,11 +513,17 @@ def main():
         battle_sounds()
         write("combat_sfx.ruk", SETS["combat_sfx.ruk"])
         return 0
+    # The battle interface's sounds and the interface's set alone.
+    if sys.argv[1:] == ["battleui"]:
+        battle_interface_sounds()
+        write("ui_sfx.ruk", SETS["ui_sfx.ruk"])
+        return 0
     for name, text in SETS.items():
         write(name, text)
     write(os.path.join("music", "music_info.ruk"), MUSIC_INFO)
     write(os.path.join("music", "radio.ruk"), RADIO)
     sound_effects()
+    battle_interface_sounds()
     battle_sounds()
     voices()
     ambience()

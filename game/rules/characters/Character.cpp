@@ -33,6 +33,7 @@ void Character::end() {
                 running.plain.kind = TurnActionKind::None;
         }
         casting = nullptr;
+        releasing_primed = false;
     }
     portrait_clip.reset();
     // The mask and the water clip stand on entities of their own.

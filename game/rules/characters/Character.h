@@ -208,6 +208,8 @@ public:
     PooledHandle<Character> controller;
     // The ability being cast, or null.
     Ability* casting = nullptr;
+    // Set while `casting` is a primed ability going off at the start of the turn.
+    bool releasing_primed = false;
     KnockbackState knockback;
 
     // Takes turns and is alive (or may act while dead).

@@ -266,7 +266,10 @@ void Character::fire_primed_ability(TurnControl* control) {
     // stands now.
     current_action.plain.target = current_action.plain.target + position();
     casting = ability;
+    releasing_primed = true;
     ability->trigger(current_action);
+    // A cast that did not start lets nothing go.
+    if (casting != ability) releasing_primed = false;
     ability->prime_turn_counter = 0;
     primed_ability = nullptr;
 }
@@ -431,6 +434,7 @@ void Character::FinishCast(bool no_wait) {
     // A cast that ended through its own queue has completed already; one cut short has not.
     if (finished->casting) finished->on_complete();
     casting = nullptr;
+    releasing_primed = false;
     if (TurnControl* control = FindSceneComponent<TurnControl>())
         if (control->current_character == this && control->current_action.kind() == TurnActionKind::UseAbility &&
             (!control->current_action.plain.ability || control->current_action.plain.ability == finished))

@@ -102,6 +102,7 @@ void AbilityTooltip::update() {
     } else {
         TooltipSpec spec;
         spec.clip = "InventoryTooltip";
+        spec.anchor = 8;
         spec.texts["itemname"] = b->label;
         spec.texts["desc"] = text;
         tip->Show("spell" + key_tail, spec);
@@ -120,6 +121,7 @@ void ShowItemTooltips(ToolTip& tip, const items::Equipment* item, const std::vec
     const RukObject& definition = cats::cat_content().items.child(item->name);
     TooltipSpec main;
     main.clip = "InventoryTooltip";
+    main.anchor = 8;
     main.texts["itemname"] = content::SpawnDatabase::ItemName(item);
     main.texts["desc"] = content::SpawnDatabase::ItemTooltip(*item);
     tip.Show("item" + std::to_string(item->id), main);
@@ -211,6 +213,7 @@ void ShowCatClassTooltip(ToolTip& tip, const std::string& class_name) {
     };
     TooltipSpec spec;
     spec.clip = "InventoryTooltip";
+    spec.anchor = 8;
     spec.texts["itemname"] = meta_text("name");
     std::u16string desc = meta_text("description");
     const RukObject& mods = definition.child("stat_mods");

@@ -20,6 +20,7 @@
 #include "game/view/app/VirtualMouse.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/content/SpawnDatabase.h"
@@ -273,7 +274,7 @@ void TurnOrderUI::update() {
 
 // ---- status icons ----
 
-std::vector<StatusIconInfo> gather_status_icons(Character& c, int32_t limit) {
+std::vector<StatusIconInfo> gather_status_icons(Character& c, int32_t limit, bool inspected) {
     std::vector<StatusIconInfo> out;
     const auto same = [](const StatusIconInfo& a, const StatusIconInfo& b) {
         return a.frame == b.frame && a.negative_frame == b.negative_frame && a.display_order == b.display_order &&
@@ -298,10 +299,33 @@ std::vector<StatusIconInfo> gather_status_icons(Character& c, int32_t limit) {
     });
     std::stable_sort(out.begin(), out.end(),
                      [](const StatusIconInfo& a, const StatusIconInfo& b) { return a.display_order < b.display_order; });
-    if (int32_t(out.size()) > limit && limit >= 0) {
-        const int32_t over = int32_t(out.size()) - limit + 1;
-        out.resize(size_t(std::max(0, limit - 1)));
-        if (limit > 0) {
+    // The inspected character's row shows everything; the others show up to the limit, the last
+    // place going to a "+N" icon that counts what is hidden.
+    if (inspected || out.empty()) return out;
+    int32_t visible = 0, over = 0;
+    bool overflow = false;
+    StatusIconInfo* last_visible = nullptr;
+    for (StatusIconInfo& e : out) {
+        if (e.display_order == 1 || e.display_order == 11) {
+            e.hidden = true;
+            if (visible >= limit) overflow = true;
+        } else if (visible >= limit) {
+            e.hidden = true;
+            overflow = true;
+            ++over;
+        } else if (e.hidden) {
+            ++over;
+        } else {
+            ++visible;
+            last_visible = &e;
+        }
+    }
+    if (overflow) {
+        if (last_visible != nullptr) {
+            last_visible->hidden = true;
+            ++over;
+        }
+        if (limit != 0) {
             StatusIconInfo more;
             more.frame = 67;
             more.stacks = over;
@@ -342,14 +366,28 @@ void refresh_status_row(StatusBar& bar) {
     const content::SpawnDatabase* db = content::SpawnDatabase::of(bar);
     bar.scale = db != nullptr ? db->ui_statusbar_scale : 1.0;
     if (!(record && record->nohud) && !c->dead && !(level && (level->victory || level->defeat))) {
-        const int32_t limit = db != nullptr ? db->max_status_display : 4;
-        row = gather_status_icons(*c, limit);
+        int32_t limit = c->status_display_count_max != -1 ? c->status_display_count_max : (db != nullptr ? db->max_status_display : 4);
+        limit = std::max(limit, -1);
+        const StatusMenu* menu = bar.FindSceneComponent<StatusMenu>();
+        row = gather_status_icons(*c, limit, menu != nullptr && menu->focus == c);
     }
     // The row's icons, those still vanishing included: they keep their places until they are gone.
+    // Icons the row let go last time finish on their own.
     std::vector<StatusIcon*> icons;
     for (const PooledHandle<Component>& h : bar.icons)
-        if (Component* s = h.get(); s && s->has_type(StatusIcon::kTypeId) && static_cast<StatusIcon*>(s)->state != 4)
+        if (Component* s = h.get(); s && s->has_type(StatusIcon::kTypeId) && static_cast<StatusIcon*>(s)->state != 4 &&
+                                    !static_cast<StatusIcon*>(s)->detached)
             icons.push_back(static_cast<StatusIcon*>(s));
+    // A fighter taken off the board takes no row with it: its icons vanish where they stand.
+    if (is_off_board(c->grid_object)) {
+        for (StatusIcon* icon : icons) {
+            icon->character = PooledHandle<Character>();
+            icon->vanish();
+        }
+        bar.icons.clear();
+        for (StatusIcon* s : icons) bar.icons.emplace_back(s);
+        return;
+    }
     const auto vanishing = [](const StatusIcon* s) { return s->state == 3 || s->state == 4; };
     std::vector<bool> matched(icons.size(), false);
     for (const StatusIconInfo& entry : row) {
@@ -360,6 +398,15 @@ void refresh_status_row(StatusBar& bar) {
                 at = j;
                 break;
             }
+        // A hidden entry lets its icon go and makes none.
+        if (entry.hidden) {
+            if (at != icons.size()) {
+                matched[at] = true;
+                icons[at]->vanish();
+                icons[at]->detached = true;
+            }
+            continue;
+        }
         if (at == icons.size()) {
             if (scene->shutting_down) continue;
             StatusIcon* icon = scene->AddComponent<StatusIcon>(scene->create_entity());
@@ -389,14 +436,14 @@ void refresh_status_row(StatusBar& bar) {
     // those before the first kept one do not push the row.
     size_t kept = 0, before = 0;
     for (const StatusIcon* s : icons)
-        if (!s->stale) ++kept;
+        if (!s->stale && !s->detached) ++kept;
         else if (kept == 0) ++before;
     const double shift = record ? status_row_shift(*c, icons.size(), bar.scale, record->view_left, record->view_right) : 0.0;
     const double k = std::clamp(20.0 * bar.scaled_dt(), 0.0, 1.0);
     for (size_t j = 0; j < icons.size(); ++j) {
         StatusIcon* icon = icons[j];
         const Vec3D target = status_icon_target(*c, double(j) - double(before), std::max<size_t>(kept, 1), bar.scale) + kScreenRight * shift;
-        icon->target_offset = target;
+        if (!icon->detached) icon->target_offset = target;
         icon->offset = {icon->offset.x + (target.x - icon->offset.x) * k, icon->offset.y + (target.y - icon->offset.y) * k,
                         icon->offset.z + (target.z - icon->offset.z) * k};
     }
@@ -406,6 +453,8 @@ void refresh_status_row(StatusBar& bar) {
 
 void StatusIcon::vanish() {
     stale = true;
+    // The "+N" icon is never matched again: it leaves the row at once.
+    if (info.frame == 67) detached = true;
     if (state != 3 && state != 4) {
         state = 3;
         timer = 0.0;
@@ -442,6 +491,11 @@ void StatusIcon::late_update() {
         if (state == 1 || state == 2) state = 0;
     }
     if (c == nullptr) return;
+    if (detached) {
+        const double glide = std::clamp(20.0 * dt, 0.0, 1.0);
+        offset = {offset.x + (target_offset.x - offset.x) * glide, offset.y + (target_offset.y - offset.y) * glide,
+                  offset.z + (target_offset.z - offset.z) * glide};
+    }
     if (Transform* t = renderer->transform) {
         const Vec3D feet = c->display_position;
         t->position = {feet.x + offset.x, feet.y + offset.y, feet.z + offset.z};
@@ -593,9 +647,16 @@ void CurrentTurnIndicator::late_update() {
             if (transform) transform->position = goal_over(*on);
             travelling = 0.0;
         }
-        // Drawn just in front of the fighter it stands over.
-        renderer->depth_offset = kViewerDirection * 0.001;
-        renderer->set_layer(35);
+        // Drawn just in front of the fighter it stands over; behind it, and plain, while the
+        // fighter lets a primed ability go.
+        if (on->releasing_primed && on->casting != nullptr) {
+            renderer->depth_offset = kViewerDirection * -0.001;
+            renderer->set_layer(25);
+            if (animator) animator->set_state(0);
+        } else {
+            renderer->depth_offset = kViewerDirection * 0.001;
+            renderer->set_layer(35);
+        }
     }
     const BattleSceneRecord* record = battle_scene_record(*this);
     const Level* level = FindSceneComponent<Level>();
@@ -964,6 +1025,11 @@ void StatusMenu::late_update() {
     const Level* level = FindSceneComponent<Level>();
     const bool nohud = record && record->nohud;
     const bool noui = record && record->noui;
+    // Without the HUD the interface is silent too: its set stays out until something loads it again.
+    if (nohud)
+        if (AudioCore* core = FindComponentInAnyScene<AudioCore>())
+            if (std::find(core->active_sets.begin(), core->active_sets.end(), "UISFX") != core->active_sets.end())
+                core->DeactivateSoundEffectSet("UISFX");
     // A battle won or lost shows none of the pointer's marks.
     if (level && (level->victory || level->defeat)) {
         enable_pips(false);

@@ -98,6 +98,9 @@ public:
     Vec3D offset{0, 0, 0};
     Vec3D target_offset{0, 0, 0};
     bool stale = false;
+    // Let go by its row (its status is hidden now): it finishes its vanishing on its own, gliding
+    // to the last place the row gave it.
+    bool detached = false;
     // How it shows: 0 still, 1 appearing, 2 pulsing at a new count, 3 vanishing, 4 gone; each
     // animation lasts a quarter of a second of `timer`.
     int32_t state = 1;
@@ -122,7 +125,8 @@ double status_row_shift(const Character& c, size_t count, double scale, double v
 
 // The icons a character's row shows, in order: its passives' icons merged, dropped and sorted
 // by group and cut to `limit` with an overflow icon.
-std::vector<StatusIconInfo> gather_status_icons(Character& c, int32_t limit);
+// Entries past the limit are kept, marked hidden, so that their icons leave the row.
+std::vector<StatusIconInfo> gather_status_icons(Character& c, int32_t limit, bool inspected = false);
 // Matches a fighter's status bar to the icons it should show now: icons appear, follow their
 // entries and go when nothing asks for them.
 void refresh_status_row(StatusBar& bar);

@@ -655,7 +655,7 @@ void CombatMenu::refresh_tooltip() {
     spec.texts["desc"] = b->description;
     spec.show_delay = 0.25;
     spec.reset_time = 0.5;
-    spec.pivot = 8;
+    spec.anchor = 8;
     spec.offset_y = 50;
     tip->Show("spell" + std::to_string(b->id), spec);
     for (const SecondaryTooltip& s : content_of(b).secondary) {

@@ -1,6 +1,7 @@
 #include "game/view/battleui/ToolTip.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
@@ -25,33 +26,63 @@ struct TooltipSlot {
 };
 
 constexpr double kTipScreenWidth = 1280.0, kTipScreenHeight = 720.0;
+constexpr TipRect kView{0.0, kTipScreenWidth, 0.0, kTipScreenHeight};
 
 Vec2D mouse_on_screen(const Component& from) {
     auto* controls = from.FindComponentInAnyScene<app::QuilControls>();
     return controls ? controls->mouse_screen_position() : Vec2D{0.0, 0.0};
 }
 
-// The box's rectangle (left, right, top, bottom) with its pivot at `at`: the art's origin is the
-// box's bottom centre.
-std::array<double, 4> box_rect(Vec2D at, double scale) {
-    return {at.x - ToolTip::kBoxHalfWidth * scale, at.x + ToolTip::kBoxHalfWidth * scale, at.y - ToolTip::kBoxHeight * scale, at.y};
+bool unmeasured(const std::array<float, 4>& r) {
+    return std::all_of(r.begin(), r.end(), [](float v) { return std::fabs(v) < 0.0001f; });
 }
 
-// The offset from a pivot point (0 top left, 1 top centre, 2 top right, 3 middle left, 4 centre,
-// 5 middle right, 6 bottom left, 7 bottom right, 8 bottom centre) to the box's bottom centre.
-Vec2D pivot_to_origin(int32_t pivot, double scale) {
-    const double w = ToolTip::kBoxHalfWidth * scale, h = ToolTip::kBoxHeight * scale;
-    switch (pivot) {
-        case 0: return {w, h};
-        case 1: return {0.0, h};
-        case 2: return {-w, h};
-        case 3: return {w, h / 2};
-        case 4: return {0.0, h / 2};
-        case 5: return {-w, h / 2};
-        case 6: return {w, 0.0};
-        case 7: return {-w, 0.0};
-        default: return {0.0, 0.0};
-    }
+std::array<float, 4> as_array(const swf::Rect& r) { return {r.xmin, r.xmax, r.ymin, r.ymax}; }
+
+swf::Rect through(swf::Rect r, const swf::Matrix3x2& m) {
+    swf::rect_transform_2d(r, m);
+    return r;
+}
+
+// A clip that has not run its first frame yet shows nothing to measure.
+void enter_first_frame(swf::DisplayObject* o) {
+    if (auto* clip = dynamic_cast<swf::MovieClip*>(o); clip != nullptr && clip->current_frame < 0) clip->gotoFrame(0);
+}
+
+void set_shown(swf::DisplayObject* o, bool shown) {
+    if (o == nullptr) return;
+    if (shown)
+        o->display_flags |= swf::kVisible;
+    else
+        o->display_flags &= uint8_t(~swf::kVisible);
+}
+
+swf::MovieClip* back_of(swf::DisplayObject* box) {
+    auto* container = dynamic_cast<swf::DisplayObjectContainer*>(box);
+    return container ? dynamic_cast<swf::MovieClip*>(container->getChildByPath("autoscale_bg")) : nullptr;
+}
+
+// The box's own rectangle through its Transform (position and scale) onto the tooltip's screen.
+TipRect on_screen(const std::array<float, 4>& own, const Renderer& r) {
+    const Transform* t = r.transform;
+    const double sx = t ? t->scale.x : 1.0, sy = t ? t->scale.y : 1.0;
+    const double px = t ? t->position.x : 0.0, py = t ? t->position.y : 0.0;
+    const double x0 = own[0] * sx + px, x1 = own[1] * sx + px, y0 = own[2] * sy + py, y1 = own[3] * sy + py;
+    return {std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1)};
+}
+
+TipRect widened(TipRect r, const TooltipSpec& spec) {
+    return {r[0] - spec.margin_x, r[1] + spec.margin_x, r[2] - spec.margin_y, r[3] + spec.margin_y};
+}
+
+TipRect unite(const TipRect& a, const TipRect& b) {
+    return {std::min(a[0], b[0]), std::max(a[1], b[1]), std::min(a[2], b[2]), std::max(a[3], b[3])};
+}
+
+void move_by(Renderer* r, Vec2D by) {
+    if (r == nullptr || r->transform == nullptr) return;
+    r->transform->position.x += by.x;
+    r->transform->position.y += by.y;
 }
 
 }  // namespace
@@ -129,26 +160,120 @@ Renderer* ToolTip::ensure(Box& box) {
     }
     if (r && box.spec.on_create) box.spec.on_create(*r);
     box.changed = false;
+    // A box made or rebuilt is measured anew.
+    box.clip_bounds = box.background_bounds = {0, 0, 0, 0};
     return r;
 }
 
-void ToolTip::place(Box& box, Vec2D pivot_at) {
+Vec2D ToolTip::anchor_point(const TipRect& r, int32_t anchor) {
+    const double mx = (r[0] + r[1]) / 2.0, my = (r[2] + r[3]) / 2.0;
+    switch (anchor) {
+        case 1: return {r[0], r[2]};
+        case 2: return {mx, r[2]};
+        case 3: return {r[1], r[2]};
+        case 4: return {r[0], my};
+        case 5: return {mx, my};
+        case 6: return {r[1], my};
+        case 7: return {r[0], r[3]};
+        case 8: return {mx, r[3]};
+        case 9: return {r[1], r[3]};
+        default: return {0.0, 0.0};
+    }
+}
+
+std::map<std::string, std::vector<double>>& ToolTip::background_thresholds() {
+    static std::map<std::string, std::vector<double>> thresholds;
+    return thresholds;
+}
+
+TipRect ToolTip::Box::bounds(const ToolTip& tip) {
+    (void)tip;
+    Renderer* r = renderer.get();
+    if (r == nullptr) {
+        clip_bounds = background_bounds = {0, 0, 0, 0};
+        return {0, 0, 0, 0};
+    }
+    if (r->display == nullptr) {
+        background_bounds = {0, 0, 0, 0};
+    } else if (unmeasured(background_bounds)) {
+        if (swf::MovieClip* back = back_of(r->display))
+            background_bounds = as_array(through(through(back->visibleBounds(), back->matrix), r->display->matrix));
+        else
+            background_bounds = as_array(through(r->display->visibleBounds(), r->display->matrix));
+    }
+    return widened(on_screen(background_bounds, *r), spec);
+}
+
+void ToolTip::Box::place_at_anchor(const ToolTip& tip, const TipRect& rect, int32_t anchor_number) {
+    const TipRect own = bounds(tip);
+    const Vec2D to = anchor_point(rect, anchor_number);
+    move_by(renderer.get(), {to.x - own[0], to.y - own[2]});
+}
+
+void ToolTip::Box::autoscale_bg(const ToolTip& tip) {
+    Renderer* r = renderer.get();
+    if (r == nullptr || r->display == nullptr) return;
+    enter_first_frame(r->display);
+    swf::MovieClip* back = back_of(r->display);
+    if (back == nullptr) return;
+    auto& cache = background_thresholds();
+    auto found = cache.find(spec.clip);
+    if (found == cache.end()) {
+        // Measured on a copy of its own, with nothing but the back showing: each frame's margin,
+        // or without one the back's own bottom less a little.
+        Shell* shell = tip.director ? tip.director->context.shell : nullptr;
+        swf::DisplayObject* fresh = shell ? shell->instantiate(spec.clip) : nullptr;
+        if (fresh == nullptr) return;
+        enter_first_frame(fresh);
+        auto* container = dynamic_cast<swf::DisplayObjectContainer*>(fresh);
+        swf::MovieClip* fresh_back = back_of(fresh);
+        if (container == nullptr || fresh_back == nullptr) {
+            Logger::warning("tooltip background mismatch between rendered tooltip and movieclip: " + spec.clip, "ToolTip");
+            swf::DisplayObject::release(fresh);
+            return;
+        }
+        for (uint32_t i = 0; i < container->children.size(); ++i)
+            if (swf::DisplayObject* child = container->children[i]; child != nullptr && child != fresh_back) set_shown(child, false);
+        std::vector<double> thresholds;
+        for (int32_t i = 0; i < fresh_back->frameCount(); ++i) {
+            fresh_back->gotoFrame(i);
+            fresh_back->setPlaying(false);
+            if (swf::DisplayObject* margin = container->findChild("margin"))
+                thresholds.push_back(through(margin->localBounds(), margin->concatenatedMatrix()).ymax);
+            else
+                thresholds.push_back(double(fresh->visibleBounds().ymax) - 8.0);
+        }
+        found = cache.emplace(spec.clip, std::move(thresholds)).first;
+        swf::DisplayObject::release(fresh);
+    }
+    set_shown(back, false);
+    const double content_bottom = r->display->visibleBounds().ymax;
+    set_shown(back, true);
+    // The thresholds fall with the frame: the first the content reaches is the board for it.
+    const std::vector<double>& t = found->second;
+    const auto at = std::partition_point(t.begin(), t.end(), [&](double v) { return v > content_bottom; });
+    back->gotoFrame(int32_t(at - t.begin()));
+    back->setPlaying(false);
+    if (auto* container = dynamic_cast<swf::DisplayObjectContainer*>(back))
+        set_shown(container->findChild("margin"), false);
+}
+
+void ToolTip::fill(Box& box) {
     Renderer* r = ensure(box);
     if (r == nullptr) return;
-    for (const auto& [name, text] : box.spec.texts)
-        if (auto* field = dynamic_cast<swf::DynamicTextBox*>(r->find_child(name))) field->set_text(text, false, true);
     for (const auto& [name, frame] : box.spec.frames)
         if (auto* clip = dynamic_cast<swf::MovieClip*>(r->find_child(name))) {
             clip->gotoFrame(frame);
             clip->setPlaying(false);
         }
+    for (const auto& [name, text] : box.spec.texts)
+        if (auto* field = dynamic_cast<swf::DynamicTextBox*>(r->find_child(name))) field->set_text(text, false, true);
     if (Transform* t = r->transform) {
-        t->position = {pivot_at.x, pivot_at.y, 0.0};
-        t->previous_position = t->position;
         t->scale = {scale, scale};
         t->previous_scale = t->scale;
     }
     r->visible = true;
+    box.autoscale_bg(*this);
 }
 
 void ToolTip::late_update() {
@@ -156,59 +281,70 @@ void ToolTip::late_update() {
     const Vec2D mouse = mouse_on_screen(*this);
     // The player's size of the boxes (the settings' "ui_tooltip_scale").
     if (const content::SpawnDatabase* db = content::SpawnDatabase::of(*this)) scale = db->ui_tooltip_scale;
-    const double half_width = kBoxHalfWidth * scale, height = kBoxHeight * scale;
     // While the player holds examine, the board shows what the boxes would cover.
     if (Scene* own = owning_scene(); own != nullptr && own->first_of_type(ToolTipScene::kTypeId) != nullptr) {
         const auto* controls = FindComponentInAnyScene<app::QuilControls>();
         own->render_hidden = controls != nullptr && controls->examine.was_down();
     }
     mouse_over_box = false;
-    const auto run_down = [dt](Box& b) {
+    const auto hide = [](Box& b) {
+        if (Renderer* r = b.renderer.get()) r->visible = false;
+        // Measured again when it shows next.
+        b.clip_bounds = b.background_bounds = {0, 0, 0, 0};
+    };
+    const auto run_down = [dt, &hide](Box& b) {
         const double rate = b.spec.reset_time > 0.0 ? std::max(b.spec.show_delay, 1e-6) / b.spec.reset_time : 1e9;
         b.time = std::max(0.0, b.time - dt * rate);
-        if (Renderer* r = b.renderer.get()) r->visible = false;
+        hide(b);
     };
     const auto gone = [](const Box& b) {
         return (b.spec.has_owner && b.spec.owner.get() == nullptr) ||
                (b.spec.scene != nullptr && b.spec.scene->destroy_requested);
     };
-    std::array<double, 4> main_rect{0, 0, 0, 0};
+    TipRect main_rect{0, 0, 0, 0};
     bool main_shown = false;
     if (main.spec.shown && !gone(main)) {
         main.time += dt;
         if (main.time > main.spec.show_delay) {
-            const bool at_mouse = main.spec.anchor_x == -10000.0 && main.spec.anchor_y == -10000.0;
-            const Vec2D anchor = at_mouse ? mouse : Vec2D{main.spec.anchor_x, main.spec.anchor_y};
-            const Vec2D shift = pivot_to_origin(main.spec.pivot, scale);
-            Vec2D at{anchor.x - main.spec.offset_x + shift.x, anchor.y - main.spec.offset_y + shift.y};
-            // Kept inside the screen, its margins away from the edges.
-            at.x = std::clamp(at.x, main.spec.margin_x + half_width, kTipScreenWidth - main.spec.margin_x - half_width);
-            at.y = std::clamp(at.y, main.spec.margin_y + height, kTipScreenHeight - main.spec.margin_y);
-            place(main, at);
-            main_rect = box_rect(at, scale);
-            main_shown = true;
-        } else if (Renderer* r = main.renderer.get()) {
-            r->visible = false;
+            fill(main);
+            if (Renderer* r = main.renderer.get(); r != nullptr && r->transform != nullptr) {
+                Transform* t = r->transform;
+                const bool at_mouse = std::fabs(main.spec.anchor_x + 10000.0) < 0.001 && std::fabs(main.spec.anchor_y + 10000.0) < 0.001;
+                const Vec2D at = at_mouse ? mouse : Vec2D{main.spec.anchor_x, main.spec.anchor_y};
+                // The anchor is taken on the back as drawn at size one.
+                main.bounds(*this);
+                const Vec2D a = anchor_point({main.background_bounds[0], main.background_bounds[1], main.background_bounds[2],
+                                              main.background_bounds[3]},
+                                             main.spec.anchor);
+                t->position = {at.x - main.spec.offset_x - a.x, at.y - main.spec.offset_y - a.y, 0.0};
+                // Held on screen by the whole clip: a box larger than the screen keeps its left
+                // or top edge in view.
+                if (r->display == nullptr)
+                    main.clip_bounds = {0, 0, 0, 0};
+                else if (unmeasured(main.clip_bounds))
+                    main.clip_bounds = as_array(through(r->display->visibleBounds(), r->display->matrix));
+                const TipRect whole = widened(on_screen(main.clip_bounds, *r), main.spec);
+                Vec2D shift{0.0, 0.0};
+                if (whole[0] < kView[0])
+                    shift.x = kView[0] - whole[0];
+                else if (whole[1] > kView[1])
+                    shift.x = kView[1] - whole[1];
+                if (whole[2] < kView[2])
+                    shift.y = kView[2] - whole[2];
+                else if (whole[3] > kView[3])
+                    shift.y = kView[3] - whole[3];
+                move_by(r, shift);
+                main_rect = main.bounds(*this);
+                main_shown = true;
+            }
+        } else {
+            hide(main);
         }
     } else {
         run_down(main);
     }
-    // Secondary boxes: a column to the right of the main box; without room there, one column
-    // under the main box when it allows it and the column fits, else to its left, further
-    // columns going on the same way.
-    double column_x = main_rect[1] + half_width + 4.0;
-    double y = main_rect[2] + height;
-    double step = 2 * half_width + 4.0;
-    if (column_x + half_width > kTipScreenWidth) {
-        const auto waiting = std::count_if(secondary.begin(), secondary.end(), [&](const Box& b) { return main_shown && b.spec.shown && !gone(b); });
-        if (main.spec.allow_below && main_rect[3] + double(waiting) * (height + 4.0) <= kTipScreenHeight) {
-            column_x = (main_rect[0] + main_rect[1]) / 2.0;
-            y = main_rect[3] + 4.0 + height;
-        } else {
-            column_x = main_rect[0] - half_width - 4.0;
-        }
-        step = -step;
-    }
+    // The side boxes that show this frame, in the order they were asked for.
+    std::vector<Box*> work;
     for (Box& b : secondary) {
         if (!main_shown || !b.spec.shown || gone(b)) {
             run_down(b);
@@ -216,21 +352,60 @@ void ToolTip::late_update() {
         }
         b.time += dt;
         if (b.time <= b.spec.show_delay) {
-            if (Renderer* r = b.renderer.get()) r->visible = false;
+            hide(b);
             continue;
         }
-        if (y > kTipScreenHeight) {
-            y = main_rect[2] + height;
-            column_x += step;
-        }
-        place(b, {column_x, std::min(y, kTipScreenHeight - b.spec.margin_y)});
-        const auto rect = box_rect({column_x, y}, scale);
-        if (mouse.x >= rect[0] && mouse.x <= rect[1] && mouse.y >= rect[2] && mouse.y <= rect[3]) mouse_over_box = true;
-        y += height + 4.0;
+        fill(b);
+        if (b.renderer.get() != nullptr) work.push_back(&b);
     }
-    if (main_shown && mouse.x >= main_rect[0] && mouse.x <= main_rect[1] && mouse.y >= main_rect[2] &&
-        mouse.y <= main_rect[3])
-        mouse_over_box = true;
+    // Columns beside the main box, each as tall as the screen allows: the first on its right;
+    // one overflowing column may go under it, every other overflowing one to the left of all
+    // placed so far.
+    TipRect span = main_rect;
+    bool below_taken = false;
+    while (!work.empty()) {
+        TipRect column{0, 0, 0, 0};
+        size_t taken = 0;
+        for (size_t k = 0; k < work.size(); ++k) {
+            Box& b = *work[k];
+            if (k == 0)
+                b.place_at_anchor(*this, {span[0], span[1], span[2], main_rect[3]}, 3);
+            else
+                b.place_at_anchor(*this, work[k - 1]->bounds(*this), 7);
+            const TipRect with = k == 0 ? b.bounds(*this) : unite(column, b.bounds(*this));
+            // A box taller than the screen by itself still makes a column of its own.
+            if (k > 0 && with[3] - with[2] > kView[3] - kView[2]) break;
+            column = with;
+            taken = k + 1;
+        }
+        Vec2D shift{0.0, 0.0};
+        if (column[1] > kView[1]) {
+            if (main.spec.allow_below && !below_taken && main_rect[3] + (column[3] - column[2]) <= kView[3]) {
+                shift = {main_rect[0] - column[0], main_rect[3] - column[2]};
+                below_taken = true;
+            } else {
+                shift.x = -((column[1] - column[0]) + (span[1] - span[0]));
+            }
+        }
+        if (column[3] + shift.y > kView[3]) shift.y = kView[3] - column[3];
+        if (column[2] + shift.y < kView[2]) shift.y += kView[2] - (column[2] + shift.y);
+        for (Box* b : work) move_by(b->renderer.get(), shift);
+        span[0] = std::min(span[0], column[0] + shift.x);
+        span[1] = std::max(span[1], column[1] + shift.x);
+        span[2] = std::min(span[2], column[2] + shift.y);
+        work.erase(work.begin(), work.begin() + std::ptrdiff_t(taken));
+    }
+    // Drawn where the layout put them, never slid there from an earlier place.
+    const auto snap_and_hover = [&](Box& b) {
+        Renderer* r = b.renderer.get();
+        if (r == nullptr || !r->visible || r->transform == nullptr) return;
+        r->transform->previous_position = r->transform->position;
+        r->transform->previous_scale = r->transform->scale;
+        const TipRect rect = b.bounds(*this);
+        if (mouse.x > rect[0] && mouse.x < rect[1] && mouse.y > rect[2] && mouse.y < rect[3]) mouse_over_box = true;
+    };
+    if (main_shown) snap_and_hover(main);
+    for (Box& b : secondary) snap_and_hover(b);
     if (render_hidden) {
         if (Renderer* r = main.renderer.get()) r->visible = false;
         for (Box& b : secondary)

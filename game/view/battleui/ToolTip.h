@@ -4,6 +4,7 @@
 // which nobody asked. Secondary boxes stand in a column beside the main one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -30,12 +31,14 @@ struct TooltipSpec {
     std::map<std::string, int32_t> frames;
     double show_delay = 0.0;
     double reset_time = 0.0;
-    // 0 top left ... 8 bottom centre: which point of the box lies at the anchor.
-    int32_t pivot = 8;
+    // Which point of the box's back goes to the position: 0 the clip's own origin; 1, 2, 3 the
+    // top left, middle, right; 4, 5, 6 the middle row; 7, 8, 9 the bottom row.
+    int32_t anchor = 0;
     // The mouse when both are -10000.
     double anchor_x = -10000.0, anchor_y = -10000.0;
     double offset_x = 0.0, offset_y = 0.0;
-    double margin_x = 8.0, margin_y = 8.0;
+    // Room kept around the box, on each side, when it is placed and held on screen.
+    double margin_x = 0.0, margin_y = 0.0;
     // Without room on the right, the side boxes may stand under the main box.
     bool allow_below = true;
     ComponentHandle owner;
@@ -46,11 +49,11 @@ struct TooltipSpec {
     bool shown = false;
 };
 
+// A rectangle of the tooltip's screen (y down): left, right, top, bottom.
+using TipRect = std::array<double, 4>;
+
 class ToolTip : public DeriveComponentWithBoilerplate<ToolTip, Component, 2067> {
 public:
-    // The box sizes the tooltip art draws (half width, height above its pivot).
-    static constexpr double kBoxHalfWidth = 173.0, kBoxHeight = 155.0;
-
     ~ToolTip() override;
     // Made once per director; a second one is refused with an error and destroys itself.
     void init();
@@ -69,6 +72,17 @@ public:
         std::string made_clip;
         double time = 0.0;
         bool changed = false;
+        // Measured once per showing, in the box's own coordinates (left, right, top, bottom):
+        // the whole clip, and its back ("autoscale_bg", else the whole clip). All zero: not yet.
+        std::array<float, 4> clip_bounds{0, 0, 0, 0};
+        std::array<float, 4> background_bounds{0, 0, 0, 0};
+
+        // Where the box stands on the tooltip's screen, its margins included.
+        TipRect bounds(const ToolTip& tip);
+        // Moves the box so that its top left corner lands on the anchor point of `rect`.
+        void place_at_anchor(const ToolTip& tip, const TipRect& rect, int32_t anchor);
+        // Shows the frame of the box's back that suits the height of its text.
+        void autoscale_bg(const ToolTip& tip);
     };
     Box main;
     std::vector<Box> secondary;
@@ -81,8 +95,14 @@ public:
     // The size of every box, taken from the player's setting at each late update.
     double scale = 1.0;
 
+    // The point of a rectangle an anchor number names (0 the origin).
+    static Vec2D anchor_point(const TipRect& rect, int32_t anchor);
+    // The lowest text each frame of a clip's back is for, by clip: measured once on a fresh copy.
+    static std::map<std::string, std::vector<double>>& background_thresholds();
+
 private:
-    void place(Box& box, Vec2D pivot_at);
+    // Fills the box's texts and frames, sizes it and lets it show.
+    void fill(Box& box);
     Renderer* ensure(Box& box);
     bool registered_ = false;
 };

@@ -262,6 +262,7 @@ void do_status_tooltips(Character& c, ToolTip& tip) {
 TooltipSpec character_tooltip(Character& focus) {
     TooltipSpec spec;
     spec.clip = "ObjectTooltip";
+    spec.anchor = 8;
     const RukObject& data = *focus.definition;
     const std::string type = data.child("type").get_string_or("normal");
     const bool shows_stats = type != "object" ||
@@ -367,6 +368,7 @@ void show_inspection_tooltips(Component& from, ToolTip& tip, Character* focus, b
     if (tile == nullptr) return;
     TooltipSpec spec;
     spec.clip = "ObjectTooltip";
+    spec.anchor = 8;
     spec.texts["itemname"] = localised(tile->name_key);
     spec.texts["desc"] = localised(tile->desc_key);
     spec.show_delay = 1.0;

@@ -19,6 +19,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
@@ -248,6 +249,21 @@ struct Player {
         }
         if (stage == 11) {
             note("turn_moved", control->running_turn_id != turn_before ? "ok" : "no");
+            // Every card of the bar sounds when hovered, pressed and clicked, and the mixer took
+            // the end-turn board's click and the bar's rise.
+            if (auto* core = app.shared_scene ? static_cast<AudioCore*>(app.shared_scene->first_of_type(AudioCore::kTypeId)) : nullptr) {
+                std::string sounds = "ok";
+                for (const PooledHandle<Button>& b : menu->buttons)
+                    for (const char* suffix : {"_Hover", "_Press", "_Click"})
+                        if (b.get() && core->FindSoundEvent(b.get()->style + suffix) == nullptr) sounds = "no sound " + b.get()->style + suffix;
+                note("card_sounds", sounds);
+                std::string played;
+                for (const char* event : {"Combat_EndTurnButton_Click", "Combat_AttackButton_Click", "CombatMenu_Show"}) {
+                    const SoundEffectGroup* g = core->FindSoundEvent(event);
+                    played += std::string(played.empty() ? "" : " ") + (g && !g->play_times.empty() ? "1" : "0");
+                }
+                note("sounds_played", played);
+            }
             if (auto* strip = static_cast<TurnOrderUI*>(s->first_of_type(TurnOrderUI::kTypeId)))
                 note("current_slot", std::to_string(strip->current_slot));
             note("clicks", std::to_string(clicks));
@@ -403,6 +419,8 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
         << markers;
     EXPECT_EQ(found["tactical_dimmed"], "ok");
     EXPECT_EQ(found["pad_slowdown"], "0.500000 0.250000");
+    EXPECT_EQ(found["card_sounds"], "ok");
+    EXPECT_EQ(found["sounds_played"], "1 1 1") << "the end-turn board's click, the attack card's, the bar's rise";
     EXPECT_EQ(found["outlined"], "ok");
     EXPECT_EQ(found["hover_pieces"], "1 1 1");
     EXPECT_EQ(found["pips"], "ok");

@@ -302,9 +302,10 @@ TEST(CharacterTooltip, APartnersNameFillsItsPlaceAndAnAlliedCatsBoxGoesWithItsCa
     made->definition = &RukObject::shared_null;
 }
 
-// The player's box size: every box is drawn at it, kept that much further from the screen's edges,
-// and the side boxes stand beside it by its scaled width.
+// The player's box size: every box is drawn at it and measured at it, held on screen by its
+// scaled size, and the side boxes stand beside it by its scaled width.
 TEST(TooltipScale, TheSettingSizesTheBoxesAndTheirPlacesFollowIt) {
+    double unscaled_width = 0.0;
     for (const double scale : {1.0, 1.5}) {
         Inspection t("");
         SettingsFile settings;
@@ -313,9 +314,11 @@ TEST(TooltipScale, TheSettingSizesTheBoxesAndTheirPlacesFollowIt) {
         t.director->context.settings = &settings;
         TooltipSpec main;
         main.clip = "ObjectTooltip";
-        // Asked for at the right edge of the screen, its bottom centre at the anchor.
+        // Asked for at the right edge of the screen, the middle of its bottom at the point.
+        main.anchor = 8;
         main.anchor_x = 1270.0;
         main.anchor_y = 700.0;
+        main.texts["desc"] = u"A patch of tall grass.";
         TooltipSpec side = main;
         t.tip->Show("main", main);
         t.tip->ShowSecondary("side", side);
@@ -325,63 +328,184 @@ TEST(TooltipScale, TheSettingSizesTheBoxesAndTheirPlacesFollowIt) {
         ASSERT_NE(box->transform, nullptr);
         EXPECT_DOUBLE_EQ(box->transform->scale.x, scale);
         EXPECT_DOUBLE_EQ(box->transform->scale.y, scale);
-        const double half = ToolTip::kBoxHalfWidth * scale;
-        EXPECT_DOUBLE_EQ(box->transform->position.x, 1280.0 - 8.0 - half) << scale;
+        const TipRect at = t.tip->main.bounds(*t.tip);
+        if (scale == 1.0) unscaled_width = at[1] - at[0];
+        EXPECT_NEAR(at[1] - at[0], unscaled_width * scale, 1e-3) << scale;
+        EXPECT_GT(unscaled_width, 300.0);
+        // Pushed back inside the screen by the whole clip.
+        EXPECT_LE(at[1], 1280.0 + 1e-3) << scale;
+        EXPECT_GT(at[1], 1270.0) << scale;
         ASSERT_EQ(t.tip->secondary.size(), 1u);
         Renderer* beside = t.tip->secondary[0].renderer.get();
         ASSERT_NE(beside, nullptr);
         EXPECT_DOUBLE_EQ(beside->transform->scale.x, scale);
-        // No room on the right: the side box stands left of the main one.
-        EXPECT_DOUBLE_EQ(beside->transform->position.x, box->transform->position.x - 2.0 * half - 4.0) << scale;
+        // No room on the right, none under it: the side box stands left of the main one, its top
+        // level with the main box's.
+        const TipRect side_at = t.tip->secondary[0].bounds(*t.tip);
+        EXPECT_NEAR(side_at[1], at[0], 1e-3) << scale;
+        EXPECT_NEAR(side_at[2], at[2], 1e-3) << scale;
         t.director->context.settings = nullptr;
     }
 }
 
-// Side boxes without room on the right of the main box: under it when it allows that and they
-// fit there, else to its left.
-TEST(TooltipColumns, SideBoxesGoUnderTheMainBoxWhenAllowedAndTheyFitElseToItsLeft) {
+// Side boxes stand in columns as tall as the screen, beside the main box: on its right when there
+// is room, else one column under it when it allows that and the column fits there, else to the
+// left of everything placed; a column that would leave the screen's foot is lifted.
+TEST(TooltipColumns, SideBoxesGoRightUnderOrLeftOfTheMainBoxInColumnsAsTallAsTheScreen) {
     struct Case {
+        double anchor_x, anchor_y;
         bool allow_below;
-        double anchor_y;
+        int boxes;
         const char* place;
+        // Where the boxes that the first column cannot hold go.
+        const char* rest;
     };
-    const Case cases[] = {{true, 200.0, "below"}, {false, 200.0, "left"}, {true, 700.0, "left"}};
+    const Case cases[] = {{300.0, 300.0, true, 2, "right", ""},     {1270.0, 200.0, true, 2, "below", ""},
+                          {1270.0, 200.0, false, 2, "left", ""},    {1270.0, 700.0, true, 2, "left", ""},
+                          {1270.0, 200.0, false, 7, "left", "left"}, {1270.0, 200.0, true, 7, "left", "below"}};
     for (const Case& c : cases) {
         Inspection t("");
         TooltipSpec main;
         main.clip = "ObjectTooltip";
-        main.anchor_x = 1270.0;
+        main.anchor = 8;
+        main.anchor_x = c.anchor_x;
         main.anchor_y = c.anchor_y;
         main.allow_below = c.allow_below;
         t.tip->Show("main", main);
         TooltipSpec side;
         side.clip = "ObjectTooltip";
-        t.tip->ShowSecondary("a", side);
-        t.tip->ShowSecondary("b", side);
+        for (int i = 0; i < c.boxes; ++i) t.tip->ShowSecondary("s" + std::to_string(i), side);
+        t.tip->late_update();
+        ASSERT_NE(t.tip->main.renderer.get(), nullptr);
+        ASSERT_EQ(t.tip->secondary.size(), size_t(c.boxes));
+        const std::string what = std::string(c.place) + " " + std::to_string(c.anchor_y) + " " + std::to_string(c.boxes);
+        const TipRect m = t.tip->main.bounds(*t.tip);
+        std::vector<TipRect> at;
+        for (ToolTip::Box& b : t.tip->secondary) at.push_back(b.bounds(*t.tip));
+        const double h = at[0][3] - at[0][2];
+        ASSERT_GT(h, 50.0) << what;
+        // As many as the screen's height holds stand in the first column, one under the other.
+        const size_t per_column = std::min(size_t(c.boxes), size_t(720.0 / h));
+        for (size_t i = 1; i < per_column; ++i) {
+            EXPECT_NEAR(at[i][0], at[0][0], 1e-3) << what << " box " << i;
+            EXPECT_NEAR(at[i][2], at[i - 1][3], 1e-3) << what << " box " << i;
+        }
+        const std::string place = c.place;
+        if (place == "right") {
+            EXPECT_NEAR(at[0][0], m[1], 1e-3) << what;
+            EXPECT_NEAR(at[0][2], m[2], 1e-3) << what;
+        } else if (place == "below") {
+            EXPECT_NEAR(at[0][0], m[0], 1e-3) << what;
+            EXPECT_NEAR(at[0][2], m[3], 1e-3) << what;
+        } else {
+            EXPECT_NEAR(at[0][1], m[0], 1e-3) << what;
+        }
+        // Never below the screen's foot: a column that would be is lifted until it meets it.
+        EXPECT_LE(at[per_column - 1][3], 720.0 + 1e-3) << what;
+        if (m[2] + per_column * h > 720.0) {
+            EXPECT_NEAR(at[per_column - 1][3], 720.0, 1e-3) << what;
+        } else if (place != "below") {
+            EXPECT_NEAR(at[0][2], m[2], 1e-3) << what;
+        }
+        // The rest start a column of their own: under the main box when no column went there
+        // yet, else left of everything placed so far.
+        ASSERT_EQ(per_column < size_t(c.boxes), std::string(c.rest) != "") << what;
+        if (std::string(c.rest) == "left") {
+            double leftmost = m[0];
+            for (size_t i = 0; i < per_column; ++i) leftmost = std::min(leftmost, at[i][0]);
+            EXPECT_NEAR(at[per_column][1], leftmost, 1e-3) << what;
+        } else if (std::string(c.rest) == "below") {
+            EXPECT_NEAR(at[per_column][0], m[0], 1e-3) << what;
+            EXPECT_NEAR(at[per_column][2], m[3], 1e-3) << what;
+        }
+    }
+}
+
+// The back of a box is the board that fits its text: a longer description takes a taller board
+// (an earlier frame of "autoscale_bg"), whose foot lies below the text; the box grows downward,
+// its top staying with the title, and the main box's foot stays at the point it was asked for.
+TEST(TooltipBack, TheBoardFitsTheTextAndTheBoxGrowsDownwardFromItsTitle) {
+    struct Case {
+        int lines;
+    };
+    const Case cases[] = {{0}, {2}, {6}, {12}, {30}};
+    int last_frame = 1 << 20;
+    double last_height = 0.0;
+    for (const Case& c : cases) {
+        Inspection t("");
+        TooltipSpec main;
+        main.clip = "ObjectTooltip";
+        main.anchor = 8;
+        main.anchor_x = 640.0;
+        main.anchor_y = 700.0;
+        main.texts["itemname"] = u"Tall grass";
+        std::u16string desc;
+        for (int i = 0; i < c.lines; ++i) desc += (i ? u"\n" : u"") + std::u16string(u"Line ") + utf8_to_wide(std::to_string(i));
+        main.texts["desc"] = desc;
+        t.tip->Show("main", main);
         t.tip->late_update();
         Renderer* box = t.tip->main.renderer.get();
         ASSERT_NE(box, nullptr);
-        ASSERT_EQ(t.tip->secondary.size(), 2u);
-        const Vec3D at = box->transform->position;
-        const Vec3D first = t.tip->secondary[0].renderer.get()->transform->position;
-        const Vec3D second = t.tip->secondary[1].renderer.get()->transform->position;
-        const double h = ToolTip::kBoxHeight, w = 2.0 * ToolTip::kBoxHalfWidth;
-        if (std::string(c.place) == "below") {
-            EXPECT_DOUBLE_EQ(first.x, at.x) << c.anchor_y;
-            EXPECT_DOUBLE_EQ(first.y, at.y + 4.0 + h);
-        } else {
-            EXPECT_DOUBLE_EQ(first.x, at.x - w - 4.0) << c.allow_below << " " << c.anchor_y;
-            EXPECT_DOUBLE_EQ(first.y, at.y);
+        auto* back = dynamic_cast<swf::MovieClip*>(box->get_child_by_path("autoscale_bg"));
+        ASSERT_NE(back, nullptr);
+        auto* text_box = dynamic_cast<swf::DynamicTextBox*>(box->find_child("desc"));
+        ASSERT_NE(text_box, nullptr);
+        const TipRect at = t.tip->main.bounds(*t.tip);
+        const double height = at[3] - at[2];
+        if (c.lines <= 6) {
+            // Each board holds its text: the text's foot lies inside the back.
+            const swf::Rect text = text_box->visibleBounds();
+            EXPECT_LT(box->transform->position.y + text.ymax, at[3]) << c.lines;
+            EXPECT_GT(box->transform->position.y + text.ymin, at[2]) << c.lines;
         }
-        if (c.anchor_y < 400.0) {
-            EXPECT_DOUBLE_EQ(second.x, first.x) << "one column";
-            EXPECT_DOUBLE_EQ(second.y, first.y + h + 4.0);
+        EXPECT_LE(back->current_frame, last_frame) << c.lines << " lines";
+        EXPECT_GE(height, last_height) << c.lines << " lines";
+        if (c.lines == 0) EXPECT_EQ(back->current_frame, back->frameCount() - 1) << "the shortest board for a title alone";
+        if (c.lines == 6) EXPECT_GT(height, last_height + 30.0) << "a taller board for more text";
+        if (c.lines == 30) EXPECT_EQ(back->current_frame, 0) << "the tallest board for the longest text";
+        // The foot of the box on the point (at size one the anchor is exact), unless the text
+        // runs past the tallest board: the whole clip is then held on screen.
+        if (c.lines <= 12) {
+            EXPECT_NEAR(at[3], 700.0, 1e-3) << c.lines;
         } else {
-            // No room under the first either: the next column stands further left.
-            EXPECT_DOUBLE_EQ(second.x, first.x - w - 4.0);
-            EXPECT_DOUBLE_EQ(second.y, first.y);
+            EXPECT_LT(at[3], 700.0) << c.lines;
+            EXPECT_GE(at[2], 0.0) << c.lines;
         }
+        EXPECT_NEAR((at[0] + at[1]) / 2.0, 640.0, 1e-3) << c.lines;
+        // The margins that mark each board's text are never drawn.
+        auto* container = dynamic_cast<swf::DisplayObjectContainer*>(back);
+        ASSERT_NE(container, nullptr);
+        if (swf::DisplayObject* margin = container->findChild("margin")) EXPECT_FALSE(margin->drawn());
+        last_frame = back->current_frame;
+        last_height = height;
     }
+    // Measured once for the clip, each frame's threshold falling with the frame.
+    const std::vector<double>& thresholds = ToolTip::background_thresholds().at("ObjectTooltip");
+    EXPECT_GT(thresholds.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(thresholds.rbegin(), thresholds.rend()));
+}
+
+// A box asked for with "None" draws nothing: its margins alone make the rectangle beside which the
+// side boxes stand.
+TEST(TooltipColumns, ABoxOfNothingIsItsMarginsAroundThePoint) {
+    Inspection t("");
+    TooltipSpec none;
+    none.clip = "None";
+    none.margin_x = 100.0;
+    none.anchor_x = 400.0;
+    none.anchor_y = 300.0;
+    t.tip->Show("empty", none);
+    TooltipSpec side;
+    side.clip = "ObjectTooltip";
+    t.tip->ShowSecondary("kw", side);
+    t.tip->late_update();
+    const TipRect m = t.tip->main.bounds(*t.tip);
+    EXPECT_NEAR(m[0], 300.0, 1e-3);
+    EXPECT_NEAR(m[1], 500.0, 1e-3);
+    ASSERT_EQ(t.tip->secondary.size(), 1u);
+    const TipRect side_at = t.tip->secondary[0].bounds(*t.tip);
+    EXPECT_NEAR(side_at[0], 500.0, 1e-3);
+    EXPECT_NEAR(side_at[2], 300.0, 1e-3);
 }
 
 TEST(TacticalView, AMarkersStateFollowsTheHealthLeft) {
@@ -431,6 +555,41 @@ TEST(CurrentTurnMarker, TheTurnWaitsWhileTheMarkerFliesToTheNextFighter) {
     marker->destroy_entity();
     t.scene->destroy_component(marker, true);
     EXPECT_FALSE(turn_indicator_travelling());
+    t.director->set_presentation(nullptr);
+}
+
+// While the fighter whose turn it is lets a primed ability go, the marker drops behind it, onto
+// the layer under the characters, in its plain look; afterwards it stands in front again.
+TEST(CurrentTurnMarker, WhileAPrimedAbilityGoesOffTheMarkerStandsBehindItsFighterInItsPlainLook) {
+    Inspection t("");
+    CombatEffectPresentation view;
+    t.director->set_presentation(&view);
+    auto* control = static_cast<TurnControl*>(t.scene->first_of_type(TurnControl::kTypeId));
+    ASSERT_NE(control, nullptr);
+    control->start_delay = -1.0;
+    auto* marker = t.scene->AddComponent<CurrentTurnIndicator>(t.scene->create_entity());
+    ASSERT_NE(marker, nullptr);
+    control->current_character = t.a;
+    for (int i = 0; i < 60; ++i) marker->late_update();
+    Ability primed(t.a, "Zap");
+    const struct {
+        bool casting, releasing;
+        int32_t layer;
+        bool behind;
+    } cases[] = {{false, false, 35, false}, {true, false, 35, false}, {true, true, 25, true}, {false, true, 35, false}};
+    for (const auto& c : cases) {
+        t.a->casting = c.casting ? &primed : nullptr;
+        t.a->releasing_primed = c.releasing;
+        marker->late_update();
+        EXPECT_EQ(marker->renderer->layer, c.layer) << c.casting << c.releasing;
+        // The viewer looks along (1, -1, 1) of the board: toward it is down x and z.
+        const double toward_viewer = -(marker->renderer->depth_offset.x + marker->renderer->depth_offset.z);
+        EXPECT_EQ(toward_viewer < 0.0, c.behind) << c.casting << c.releasing;
+        ASSERT_NE(marker->animator, nullptr);
+        if (c.behind) EXPECT_EQ(marker->animator->requested.state, 0) << "its plain look";
+    }
+    t.a->casting = nullptr;
+    t.a->releasing_primed = false;
     t.director->set_presentation(nullptr);
 }
 
@@ -774,6 +933,112 @@ TEST(StatusIconAnimation, AVanishingIconHoldsItsPlaceInTheRowUntilItIsGone) {
         EXPECT_NEAR(place(*others[0]), -0.5, 1e-9);
         EXPECT_NEAR(place(*others[1]), 0.5, 1e-9);
     }
+}
+
+// A row holds as many icons as the fighter's limit allows, the last place going to a "+N" icon
+// that counts the hidden ones; an icon whose status becomes hidden leaves the row at once and
+// finishes vanishing on its own, gliding to the last place the row gave it.
+TEST(StatusRowLimit, IconsPastTheLimitLeaveTheRowAndAPlusIconCountsThem) {
+    const struct {
+        int32_t limit;
+        size_t shown;       // status icons left in the row
+        int32_t plus;       // the "+N" icon's count, 0 for none
+    } cases[] = {{4, 4, 0}, {3, 2, 2}, {2, 1, 3}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        Inspection t("");
+        for (const char* name : {"Burn", "Poison", "Bleed", "Blind"})
+            ASSERT_NE(apply_status(name, t.b, 2, nullptr, nullptr, nullptr, false, false), nullptr) << name;
+        auto* bar = t.scene->AddComponent<StatusBar>(t.b->entity);
+        ASSERT_NE(bar, nullptr);
+        const auto frame = [&] {
+            refresh_status_row(*bar);
+            for (const PooledHandle<Component>& h : std::vector<PooledHandle<Component>>(bar->icons))
+                if (auto* i = static_cast<StatusIcon*>(h.get())) i->late_update();
+        };
+        t.b->status_display_count_max = 4;
+        for (int i = 0; i < 30; ++i) frame();
+        ASSERT_EQ(bar->icons.size(), 4u);
+        std::vector<PooledHandle<StatusIcon>> before;
+        for (const PooledHandle<Component>& h : bar->icons) before.emplace_back(static_cast<StatusIcon*>(h.get()));
+        t.b->status_display_count_max = c.limit;
+        frame();
+        // The icons past the visible ones are let go at once.
+        for (size_t j = c.shown; j < before.size(); ++j) {
+            StatusIcon* gone = before[j].get();
+            ASSERT_NE(gone, nullptr) << j;
+            EXPECT_TRUE(gone->detached) << j;
+            EXPECT_EQ(gone->state, 3) << j;
+        }
+        frame();
+        size_t statuses = 0;
+        int32_t plus = 0;
+        for (const PooledHandle<Component>& h : bar->icons) {
+            auto* icon = static_cast<StatusIcon*>(h.get());
+            ASSERT_NE(icon, nullptr);
+            EXPECT_FALSE(icon->detached) << "a let-go icon is no longer the row's";
+            if (icon->info.frame == 67)
+                plus = icon->info.stacks;
+            else
+                ++statuses;
+        }
+        EXPECT_EQ(statuses, c.shown);
+        EXPECT_EQ(plus, c.plus);
+        // The "+N" icon stands last.
+        if (c.plus > 0) EXPECT_EQ(static_cast<StatusIcon*>(bar->icons.back().get())->info.frame, 67);
+        // A let-go icon glides to where the row last put it while it fades.
+        for (size_t j = c.shown; j < before.size(); ++j)
+            if (StatusIcon* gone = before[j].get()) {
+                for (int i = 0; i < 5; ++i) gone->late_update();
+                if ((gone = before[j].get()) == nullptr) continue;
+                const Vec3D d = gone->offset - gone->target_offset;
+                EXPECT_LT(std::sqrt(d.x * d.x + d.z * d.z), 0.05) << j;
+            }
+        // Off the row, the scene still runs them until they are gone.
+        for (int i = 0; i < 30; ++i) {
+            frame();
+            for (size_t j = c.shown; j < before.size(); ++j)
+                if (StatusIcon* gone = before[j].get()) gone->late_update();
+        }
+        for (size_t j = c.shown; j < before.size(); ++j) EXPECT_EQ(before[j].get(), nullptr) << "gone after its quarter second";
+    }
+}
+
+// A fighter taken off the board takes no row: its icons lose it and vanish where they stand, and
+// none is made for its statuses while it is away.
+TEST(StatusRowLimit, AFighterTakenOffTheBoardLeavesItsIconsVanishingWhereTheyStand) {
+    Inspection t("");
+    for (const char* name : {"Burn", "Poison"})
+        ASSERT_NE(apply_status(name, t.b, 2, nullptr, nullptr, nullptr, false, false), nullptr) << name;
+    auto* bar = t.scene->AddComponent<StatusBar>(t.b->entity);
+    ASSERT_NE(bar, nullptr);
+    const auto frame = [&] {
+        refresh_status_row(*bar);
+        for (const PooledHandle<Component>& h : std::vector<PooledHandle<Component>>(bar->icons))
+            if (auto* i = static_cast<StatusIcon*>(h.get())) i->late_update();
+    };
+    for (int i = 0; i < 30; ++i) frame();
+    ASSERT_EQ(bar->icons.size(), 2u);
+    std::vector<PooledHandle<StatusIcon>> row;
+    std::vector<Vec3D> stood;
+    for (const PooledHandle<Component>& h : bar->icons) {
+        row.emplace_back(static_cast<StatusIcon*>(h.get()));
+        stood.push_back(row.back().get()->renderer->transform->position);
+    }
+    t.b->grid_object->removed = true;
+    // The fighter's picture moves on; its old icons do not follow it.
+    t.b->display_position = t.b->display_position + Vec3D{3.0, 0.0, 0.0};
+    frame();
+    for (size_t j = 0; j < row.size(); ++j) {
+        StatusIcon* icon = row[j].get();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->character.get(), nullptr);
+        EXPECT_EQ(icon->state, 3);
+        EXPECT_NEAR(icon->renderer->transform->position.x, stood[j].x, 1e-9);
+    }
+    for (int i = 0; i < 30; ++i) frame();
+    for (const PooledHandle<StatusIcon>& h : row) EXPECT_EQ(h.get(), nullptr);
+    EXPECT_TRUE(bar->icons.empty()) << "no icon for a fighter off the board";
 }
 
 TEST(StatusParticles, TheRateFollowsTheStacksUpToTenTimes) {

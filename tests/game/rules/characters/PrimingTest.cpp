@@ -88,6 +88,15 @@ TEST(Priming, APrimedAbilityWaitsItsTurnsEndingThemAndFiresFromWhereTheCasterSta
             t.begin_turn();
             EXPECT_EQ(t.control->current_character == nullptr, k.turns[turn].first) << k.prime << " turn " << turn;
             EXPECT_EQ(t.bomb->casts.size() > casts_before, k.turns[turn].second) << k.prime << " turn " << turn;
+            // Only the turn on which it goes off lets a primed ability go.
+            EXPECT_EQ(t.a->releasing_primed, t.bomb->casts.size() > casts_before && t.a->casting == t.bomb) << k.prime << " turn " << turn;
+            if (t.a->releasing_primed) {
+                t.bomb->cast_done = true;
+                t.a->FinishCast(true);
+                EXPECT_FALSE(t.a->releasing_primed) << "the cast is over";
+                EXPECT_EQ(t.a->casting, nullptr);
+                t.a->casting = t.bomb;
+            }
         }
         ASSERT_EQ(t.bomb->casts.size(), 1u) << k.prime;
         EXPECT_EQ(t.bomb->casts[0], (iVec2D{2, 2}));
