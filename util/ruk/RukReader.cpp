@@ -308,22 +308,14 @@ bool may_be_number(std::string_view t) {
     return true;
 }
 
-// Sets a string the reader just made (empty; most values fit its inline buffer). The string is
-// made again in place from the text: its constructor inlines here and copies at once, where
-// appending or assigning is a call that first checks for overlap, for room and for what the
-// string held, which cost more than the copy itself (two strings a node, most of a reading's
-// string work).
+// Sets a string the reader just made (empty; most values fit its inline buffer): appending
+// to it skips the general assignment's checks for overlap and for what it held before, which
+// cost more than the copy itself.
 void set_fresh(std::string& s, std::string_view t) {
-    if (s.empty() && t.size() <= s.capacity()) [[likely]] {
-        // Within the capacity it has, making it allocates nothing and cannot throw, so the
-        // string is never left ended; ending an empty string frees nothing.
-        std::destroy_at(&s);
-        std::construct_at(&s, t.data(), t.size());
-    } else if (s.empty()) {
+    if (s.empty()) [[likely]]
         s.append(t.data(), t.size());
-    } else {
+    else
         s.assign(t);
-    }
 }
 
 void read_scalar(RukObject& node, std::string_view t) {
