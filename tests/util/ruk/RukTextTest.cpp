@@ -130,6 +130,38 @@ TEST(RukText, ReadsDocuments) {
     EXPECT_EQ(load_clean("").child_count(), 0);
 }
 
+// Short keys and values are made in the node's own storage and longer ones on the heap: each
+// length on both sides of that edge, as a word, a quoted string and one with an escape, reads
+// back whole, as a key and as a value, in an object and in an array.
+TEST(RukText, KeysAndValuesOfEveryLengthReadWhole) {
+    for (size_t n : {size_t{1}, size_t{2}, size_t{14}, size_t{15}, size_t{16}, size_t{17}, size_t{31},
+                     size_t{32}, size_t{100}}) {
+        std::string word;
+        for (size_t i = 0; i < n; ++i) word.push_back(static_cast<char>('a' + i % 26));
+        const std::string spaced = word.substr(0, n / 2) + " " + word.substr(n / 2);
+        const std::string escaped = word.substr(0, n - 1) + "\\n";
+        const std::string unescaped = word.substr(0, n - 1) + "\n";
+        const std::string text = word + " " + word + "\n\"" + spaced + "\" \"" + spaced + "\"\n\"k" +
+                                 escaped + "\" \"" + escaped + "\"\nlist [" + word + " \"" + spaced +
+                                 "\" \"" + escaped + "\"]";
+        RukObject root = load_clean(text);
+        ASSERT_EQ(root.child_count(), 4) << n;
+        EXPECT_EQ(root.item(0).name, word) << n;
+        EXPECT_EQ(root.item(0).string_value, word) << n;
+        EXPECT_EQ(root.child(word).string_value, word) << n;
+        EXPECT_EQ(root.item(1).name, spaced) << n;
+        EXPECT_EQ(root.child(spaced).string_value, spaced) << n;
+        EXPECT_EQ(root.item(2).name, "k" + unescaped) << n;
+        EXPECT_EQ(root.child("k" + unescaped).string_value, unescaped) << n;
+        const RukObject& list = root.child("list");
+        ASSERT_EQ(list.child_count(), 3) << n;
+        EXPECT_EQ(list.item(0).string_value, word) << n;
+        EXPECT_EQ(list.item(1).string_value, spaced) << n;
+        EXPECT_EQ(list.item(2).string_value, unescaped) << n;
+        EXPECT_TRUE(list.item(0).name.empty()) << n;
+    }
+}
+
 TEST(RukText, QuotedBracketsStayText) {
     RukObject root = load_clean("open \"{\" close \"}\" list [\"[\" \"]\"] \"}\" key");
     EXPECT_EQ(root.child("open").get_string(), "{");
