@@ -20,6 +20,7 @@
 #include "game/rules/passives/Explosions.h"
 #include "game/rules/passives/ExhaustionStatuses.h"
 #include "game/rules/passives/FreezeStatuses.h"
+#include "game/rules/passives/HeavyHitStatuses.h"
 #include "game/rules/passives/MetronomeStatuses.h"
 #include "game/rules/passives/MindStatuses.h"
 #include "game/rules/passives/NextActionStatuses.h"
