@@ -1,6 +1,7 @@
 #include "game/rules/passives/HeavyHitStatuses.h"
 
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/DamageInstance.h"
 
 namespace brennic::passives {
@@ -50,6 +51,22 @@ void NextBasicAttackCritsThisTurn::OnCastAbility(Ability* ability) {
 void NextBasicAttackCritsThisTurn::OnAbilityComplete(Ability*, int repeat_pending) {
     if (!basic_attack_cast || repeat_pending) return;
     RemoveStacks(1);
+}
+
+void PoisonLace::OnRefreshAbility(Ability* ability) {
+    if (ability && ability->IsBasicAttack(false)) ability->damage_instance.AddEffectStacks("Poison", stacks);
+}
+
+void NextTurnDoubleRangedDamage::OnRefreshAbility(Ability* ability) {
+    if (!armed || !ability) return;
+    for (DamageInstance* d : {&ability->damage_instance, &ability->splash_damage})
+        if ((d->type == damage_type::physical || d->type == damage_type::physical_spell) && d->ranged)
+            d->amount = characters::character_detail::saturate(2 * static_cast<int64_t>(d->amount));
+}
+
+void NextTurnDoubleRangedDamage::OnTurnEnd() {
+    if (armed && stacks > 0) RemoveStacks(1);
+    armed = false;
 }
 
 }  // namespace brennic::passives

@@ -23,7 +23,10 @@ struct Board {
         "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } "
         "Grazer { class MeleeAttackAbility cost { act_points 0 } "
         "  damage_instance { damage 2 type physical effects { Bruise { stacks 1 chance 0.5 } } } "
-        "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } "};
+        "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } "
+        "Shot { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 3 type physical ranged true } "
+        "  splash_damage { damage 1 type physical ranged true } "
+        "  target { min_range 1 max_range 3 max_aoe 0 knockback_mode zero } } "};
     Character* o = b.cat("O", {3, 3}, 1);
     Character* t = b.cat("T", {4, 3}, 2);
 
@@ -129,6 +132,49 @@ TEST(HeavyHitStatuses, AfterTheFirstStrikeEveryCompletedCastSpendsAStack) {
     EXPECT_EQ(w.o->status_stacks("NextBasicAttackCritsThisTurn"), 2);
     w.b.cast(w.o, w.o->spells[0], w.t->position());
     EXPECT_EQ(w.o->status_stacks("NextBasicAttackCritsThisTurn"), 1);
+}
+
+// Poison laced into the basic attack lands on what it strikes, not with a spell, and outlasts the
+// owner's turn.
+TEST(HeavyHitStatuses, PoisonLaceMakesTheBasicAttackPoison) {
+    for (Blow blow : {Blow::strike, Blow::spell}) {
+        Board w;
+        w.b.apply("PoisonLace", w.o, 2);
+        w.b.end_turn(w.o);
+        w.b.refresh(w.o);
+        if (blow == Blow::strike)
+            w.b.strike(w.o);
+        else
+            w.b.cast(w.o, w.o->spells[0], w.t->position());
+        EXPECT_EQ(w.t->status_stacks("Poison"), blow == Blow::strike ? 2 : 0);
+    }
+}
+
+// Nothing in the turn it lands in; in the owner's next turn its ranged shots (hit and splash)
+// deal double and its strikes do not; that turn's end spends the stack.
+TEST(HeavyHitStatuses, RangedShotsHitTwiceAsHardInTheNextTurn) {
+    Board w;
+    Ability* shot = w.b.own(w.o, "Shot");
+    std::unique_ptr<Ability> owned(shot);
+    w.b.apply("NextTurnDoubleRangedDamage", w.o, 1);
+    auto read = [&] {
+        abilities::bump_refresh_counter(w.o);
+        shot->RefreshIfStale();
+        w.b.refresh(w.o);
+    };
+    read();
+    EXPECT_EQ(shot->damage_instance.amount, 3) << "not in the turn it landed in";
+    w.b.end_turn(w.o);
+    EXPECT_EQ(w.o->status_stacks("NextTurnDoubleRangedDamage"), 1);
+    w.b.begin_turn(w.o);
+    read();
+    EXPECT_EQ(shot->damage_instance.amount, 6);
+    EXPECT_EQ(shot->splash_damage.amount, 2);
+    EXPECT_EQ(w.o->basic_attack->damage_instance.amount, 2);
+    w.b.end_turn(w.o);
+    EXPECT_EQ(w.o->status_stacks("NextTurnDoubleRangedDamage"), 0);
+    read();
+    EXPECT_EQ(shot->damage_instance.amount, 3);
 }
 
 TEST(HeavyHitStatuses, AllGoAtTheOwnersTurnEnd) {
