@@ -147,6 +147,8 @@ TEST(HeavyHitStatuses, PoisonLaceMakesTheBasicAttackPoison) {
         else
             w.b.cast(w.o, w.o->spells[0], w.t->position());
         EXPECT_EQ(w.t->status_stacks("Poison"), blow == Blow::strike ? 2 : 0);
+        EXPECT_EQ(w.o->basic_attack->damage_instance.EffectStacks("Poison"), 2);
+        EXPECT_EQ(w.o->spells[0]->damage_instance.EffectStacks("Poison"), 0);
     }
 }
 
