@@ -74,16 +74,15 @@ void OneUseSpellDamageUp::OnIdleUpkeep() {
     if (used) Remove();
 }
 
-void TwoThirdsBasicAttackDamage::OnInit() {
-    Status::OnInit();
-    priority = 999;
-}
-
-void TwoThirdsBasicAttackDamage::OnRefreshAbility(Ability* ability) {
+template <class Self, int32_t Id, int Numerator, int Denominator>
+void WeakenedBasicAttack<Self, Id, Numerator, Denominator>::OnRefreshAbility(Ability* ability) {
     if (!ability || !ability->IsBasicAttack(false)) return;
-    const double scaled = std::pow(2.0 / 3.0, stacks) * ability->damage_instance.amount;
+    const double factor = static_cast<double>(Numerator) / Denominator;
+    const double scaled = std::pow(factor, this->stacks) * ability->damage_instance.amount;
     ability->damage_instance.amount = saturate(static_cast<int64_t>(std::trunc(std::clamp(scaled, -2.0e9, 2.0e9))));
 }
+template class WeakenedBasicAttack<TwoThirdsBasicAttackDamage, class_id::TwoThirdsBasicAttackDamage, 2, 3>;
+template class WeakenedBasicAttack<HalfBasicAttackDamage, class_id::HalfBasicAttackDamage, 1, 2>;
 
 void TempBonusKnockback::OnInit() {
     Status::OnInit();
@@ -129,7 +128,8 @@ template <class Self, int32_t Id, int32_t DamageType> void ImmuneUntilSettled<Se
     if (!knockbacks || !object || !knockbacks->IsKnockedBack(object, false)) this->Remove();
 }
 
-static_assert(damage_type::reflected == 15 && damage_type::tile == 8);
+static_assert(damage_type::reflected == 15 && damage_type::tile == 8 && damage_type::knockblock == 10);
+template class ImmuneUntilSettled<KnockbackDamageImmuneUntilSettled, class_id::KnockbackDamageImmuneUntilSettled, 10>;
 template class ImmuneUntilSettled<ThornsDamageImmuneUntilSettled, class_id::ThornsDamageImmuneUntilSettled, 15>;
 template class ImmuneUntilSettled<TileDamageImmuneUntilSettled, class_id::TileDamageImmuneUntilSettled, 8>;
 

@@ -36,13 +36,20 @@ public:
     bool used = false;
 };
 
-// The basic attack's damage times two thirds per stack, after the owner's other refreshes.
-class TwoThirdsBasicAttackDamage
-    : public DeriveComponentWithBoilerplate<TwoThirdsBasicAttackDamage, Status, class_id::TwoThirdsBasicAttackDamage> {
+// The basic attack's damage times Numerator / Denominator per stack, truncated, after the owner's
+// other refreshes.
+template <class Self, int32_t Id, int Numerator, int Denominator>
+class WeakenedBasicAttack : public DeriveComponentWithBoilerplate<Self, Status, Id> {
 public:
-    void OnInit() override;
+    void OnInit() override {
+        Status::OnInit();
+        this->priority = 999;
+    }
     void OnRefreshAbility(Ability* ability) override;
 };
+class TwoThirdsBasicAttackDamage
+    : public WeakenedBasicAttack<TwoThirdsBasicAttackDamage, class_id::TwoThirdsBasicAttackDamage, 2, 3> {};
+class HalfBasicAttackDamage : public WeakenedBasicAttack<HalfBasicAttackDamage, class_id::HalfBasicAttackDamage, 1, 2> {};
 
 // For the rest of the owner's turn its pushes go further by the stacks (pulls pull further).
 class TempBonusKnockback : public DeriveComponentWithBoilerplate<TempBonusKnockback, Status, class_id::TempBonusKnockback> {
@@ -86,6 +93,8 @@ public:
     void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
     void late_update() override;
 };
+class KnockbackDamageImmuneUntilSettled
+    : public ImmuneUntilSettled<KnockbackDamageImmuneUntilSettled, class_id::KnockbackDamageImmuneUntilSettled, 10> {};
 class ThornsDamageImmuneUntilSettled
     : public ImmuneUntilSettled<ThornsDamageImmuneUntilSettled, class_id::ThornsDamageImmuneUntilSettled, 15> {};
 class TileDamageImmuneUntilSettled

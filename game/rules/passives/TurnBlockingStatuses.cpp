@@ -10,6 +10,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/passives/BonusTurnStatuses.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/StatusRules.h"
 #include "util/core/Random.h"
@@ -104,6 +105,10 @@ TurnAction SkipNextTurn::OnCharacterRequestAction(Character*) { return armed ? f
 void EndTurn::OnInit() { priority = -999; }
 
 TurnAction EndTurn::OnCharacterRequestAction(Character*) { return forced_end_of_turn(); }
+
+TurnAction AIControlNextTurn::OnCharacterRequestAction(Character* acting) {
+    return turn_began ? bonus_turn_detail::ai_controlled_choice(*this, acting) : TurnAction();
+}
 
 // --- Sleep ----------------------------------------------------------------------------------
 

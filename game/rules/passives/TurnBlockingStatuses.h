@@ -75,10 +75,12 @@ public:
     TurnAction OnCharacterRequestAction(Character* acting) override;
 };
 
-// Its action override belongs to the family that steers turns; here it only lasts its turns.
+// In each of the owner's turns that began with it, the AI chooses the owner's actions (as a bonus
+// turn under AI control does); a stack a turn.
 class AIControlNextTurn : public DeriveComponentWithBoilerplate<AIControlNextTurn, Status, class_id::AIControlNextTurn> {
 public:
     void OnTurnEnd() override { TickDown(true); }
+    TurnAction OnCharacterRequestAction(Character* acting) override;
 };
 
 // What a sleeper and one paralysed in its sleep share: no actions, no misses against it.

@@ -102,6 +102,17 @@ TEST(DemoDisorders, TheMangyRatsBiteGivesFleasThatHurtUntilMarigoldsMendCuresThe
     ASSERT_EQ(fleas, 1) << "the disease is in the cat's record";
     EXPECT_TRUE(carries<DamageIfDidntUseSpecificAbility>(bramble));
 
+    // A flea stays to drink: a moment after the rat's own turn ends, the cat loses 1 and the rat
+    // gains it.
+    ASSERT_EQ(bramble->status_stacks("Leeches"), 1);
+    rat->health = rat->max_health - 2;
+    const int cat_before = bramble->health, rat_before = rat->health;
+    passives::run_turn_end_hooks(rat);
+    EXPECT_EQ(bramble->health, cat_before) << "a moment later";
+    b.step(30);
+    EXPECT_EQ(bramble->health, cat_before - 1);
+    EXPECT_EQ(rat->health, rat_before + 1);
+
     // A turn without a scratch costs 1.
     int before = bramble->health;
     passives::run_turn_begin_hooks(bramble);

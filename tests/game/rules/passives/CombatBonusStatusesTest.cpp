@@ -2,6 +2,7 @@
 // passives as the battle hands them, abilities refreshed and cast, turns begun and ended.
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/KnockbackManager.h"
@@ -125,15 +126,19 @@ TEST(CombatBonusStatuses, AOneUseBonusGoesWithTheFirstSpellCast) {
     EXPECT_EQ(w.o->status_stacks("OneUseSpellDamageUp"), 0);
 }
 
-// Two thirds per stack, truncated: a claw of 7 deals 4 under one stack and 3 under two.
+// Two thirds (or a half) per stack, truncated: a claw of 7 deals 4 under one stack of two thirds
+// and 3 under two; 3 under one half and 1 under two halves.
 TEST(CombatBonusStatuses, AWeakenedBasicAttackLosesAThirdPerStack) {
-    for (auto [stacks, damage] : {std::pair{0, 7}, std::pair{1, 4}, std::pair{2, 3}}) {
-        SCOPED_TRACE(stacks);
+    for (auto [status, stacks, damage] :
+         {std::tuple{"TwoThirdsBasicAttackDamage", 0, 7}, std::tuple{"TwoThirdsBasicAttackDamage", 1, 4},
+          std::tuple{"TwoThirdsBasicAttackDamage", 2, 3}, std::tuple{"HalfBasicAttackDamage", 1, 3},
+          std::tuple{"HalfBasicAttackDamage", 2, 1}}) {
+        SCOPED_TRACE(std::string(status) + " " + std::to_string(stacks));
         Board w;
         // The strike it replaces is the test's to free, as the character frees the claw.
         std::unique_ptr<Ability> strike(w.o->basic_attack);
         w.o->basic_attack = w.b.own(w.o, "Claw");
-        if (stacks) w.b.apply("TwoThirdsBasicAttackDamage", w.o, stacks);
+        if (stacks) w.b.apply(status, w.o, stacks);
         w.b.refresh(w.o);
         EXPECT_EQ(w.o->basic_attack->damage_instance.amount, damage);
         EXPECT_EQ(w.o->spells[0]->damage_instance.amount, 3);
@@ -179,7 +184,8 @@ namespace {
 // is over the status goes.
 TEST(CombatBonusStatuses, AnImmunityUntilSettledLastsAsLongAsThePush) {
     for (auto [status, kind] : {std::pair{"ThornsDamageImmuneUntilSettled", damage_type::reflected},
-                                std::pair{"TileDamageImmuneUntilSettled", damage_type::tile}}) {
+                                std::pair{"TileDamageImmuneUntilSettled", damage_type::tile},
+                                std::pair{"KnockbackDamageImmuneUntilSettled", damage_type::knockblock}}) {
         SCOPED_TRACE(status);
         Board w;
         auto* manager = w.b.scene->AddComponent<battlefield::KnockbackManager>(w.b.scene->create_entity());

@@ -618,8 +618,19 @@ void a_hands_its_weapon_to_b(HookBattle& t) {
     t.b->cat = nullptr;
 }
 
+// A holds tech points and spawns B in a cast of its own; the points are paid when the cast
+// completes.
+void a_spends_tech_on_b(HookBattle& t) {
+    apply_status("Tech", t.a, 2, nullptr, t.a, nullptr, false, true);
+    static const RukObject swipe = RukObject::load_from_text("class MeleeAttackAbility cost { act_points 1 } target { max_range 1 }");
+    t.a->abilities.push_back(construct_ability("MeleeAttackAbility", t.a, swipe, nullptr));
+    t.a->OnSpawnCharacter(t.b, t.a->abilities.back().get());
+    a_swipes_b(t);
+}
+
 const DrivenHook kDrivenHooks[] = {
     {"OnWeaponTransferred", "a_early", a_hands_its_weapon_to_b},
+    {"OnSpendTech", "a_early", a_spends_tech_on_b},
     {"CanCollectPickup", "a_early", a_collects_b},
     {"OnCollectPickup", "a_early", a_collects_b},
     {"OnCollectPickupData", "b_pass", a_collects_b},
@@ -858,9 +869,9 @@ const HookDrivenElsewhere kDrivenElsewhere[] = {
     {"MakeDamageInstance", "a question"},
 };
 
-// Hooks no routine of the game raises yet: what raises them (tech, crafting, riders) is not built.
+// Hooks no routine of the game raises yet: what raises them (crafting, riders) is not built.
 const char* const kNoRoutineYet[] = {
-    "OnRiderRequestAction", "OnSpendTech", "ModifyCraftPool", "ModifyCraftedItem",
+    "OnRiderRequestAction", "ModifyCraftPool", "ModifyCraftedItem",
 };
 
 // A hook added to the passives must come with the routine that raises it and a row that drives
