@@ -9,6 +9,7 @@
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/abilities/AbilityPresentation.h"
 #include "game/rules/abilities/CastSteps.h"
+#include "game/rules/battlefield/DeveloperChecks.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -120,6 +121,8 @@ void Ability::do_aoe_spell_effect(iVec2D origin, iVec2D target, iVec2D facing) {
     const std::string affected = text_of(g.child("affected_particle"), particle);
     const std::string centre_particle = text_of(g.child("center_particle"), affected);
     const std::string area_particle = text_of(g.child("area_particle"), affected);
+    // The stand-in art of an area spell that names none of its own: a developer's look.
+    if (centre_particle == "Spike" || area_particle == "Spike") battlefield::report_developer_problem("Default Spike Projectile", name);
     const bool orient = g.child("orient_particle").get_bool_or(true);
     const bool fx_random_flip = g.child("fx_random_flip").get_bool_or(false);
     const bool from_centre = g.child("delay_from_map_center").get_bool_or(false);

@@ -9,6 +9,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/ai/PatternBrain.h"
 #include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/battlefield/DeveloperChecks.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
@@ -87,12 +88,27 @@ TurnAction GenericBrain::ChooseAction() {
     return ChooseBestAbility(list, nullptr, false, false);
 }
 
+void RandomBrain::report_missing_icons() const {
+    // A developer's look, taken only under a debugger and while somebody collects what it finds.
+    if (!battlefield::report_problem || !battlefield::icon_has_label || !battlefield::debugger_attached()) return;
+    for (const std::unique_ptr<Ability>& a : owner->abilities) {
+        if (!a || !(a->IsSpell() || a->IsBasicAttack(false))) continue;
+        if (!battlefield::icon_has_label(*owner, "AbilityIcon", a->GetIconName())) battlefield::report_problem("Ability Without Icon", a->name);
+    }
+    owner->for_each_passive([&](passives::Passive* p) {
+        const std::string name = p->type_name();
+        if (name != "None" && !battlefield::icon_has_label(*owner, "PassiveIcon", name))
+            battlefield::report_problem("Passive Without Icon", name);
+    });
+}
+
 TurnAction RandomBrain::ChooseAction() {
     std::vector<Ability*> abilities = GetUsableAbilities(true);
     for (size_t i = abilities.size(); i >= 2; --i) {
         const size_t j = static_cast<size_t>(random_unit(thread_random) * static_cast<double>(i));
         if (j != i - 1) std::swap(abilities[j], abilities[i - 1]);
     }
+    report_missing_icons();
     const iVec2D at = owner->position();
     for (Ability* a : abilities) {
         if (!a->CanCast(false) || !a->MeetsCastConditions()) continue;

@@ -20,6 +20,10 @@ public:
 class RandomBrain : public DeriveComponentWithBoilerplate<RandomBrain, Brain, 1524> {
 public:
     TurnAction ChooseAction() override;
+
+private:
+    // The character's spells and attacks, and its passives, whose icon the art lacks.
+    void report_missing_icons() const;
 };
 
 // A two-part dice enemy: it attacks or rolls; on its second kind of turn it takes its die back

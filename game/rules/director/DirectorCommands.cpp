@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/content/SpawnContent.h"

@@ -13,6 +13,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/DeveloperChecks.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatContent.h"
@@ -162,8 +163,25 @@ LevelAutoPlay* LevelAutoPlay::running(Director& director) {
     return shared ? static_cast<LevelAutoPlay*>(shared->first_of_type(kTypeId)) : nullptr;
 }
 
+bool LevelAutoPlay::IconHasLabel(const Component& asker, const std::string& symbol, const std::string& label) {
+    std::unique_ptr<swf::DisplayObject>& kept = icon_clips[symbol];
+    if (!kept) {
+        Shell* shell = asker.director ? asker.director->context.shell : nullptr;
+        kept.reset(shell ? shell->instantiate(symbol) : nullptr);
+    }
+    // Without the art there is nothing to check against.
+    auto* clip = dynamic_cast<swf::MovieClip*>(kept.get());
+    return clip == nullptr || clip->hasLabel(label);
+}
+
 void LevelAutoPlay::init(std::string level_or_folder, int32_t runs) {
     current_auto_play = PooledHandle<LevelAutoPlay>(this);
+    // The rules' developer checks report here while this play lives.
+    battlefield::report_problem = &LevelAutoPlay::ReportProblem;
+    battlefield::icon_has_label = [](const Component& asker, const std::string& symbol, const std::string& label) {
+        LevelAutoPlay* play = current_auto_play.get();
+        return play == nullptr || play->IconHasLabel(asker, symbol, label);
+    };
     speed_up();
     runs_per_level = runs;
     if (ends_with(level_or_folder, ".lvl")) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ class Scene;
 namespace cats {
 class CatData;
 }  // namespace cats
+namespace swf {
+class DisplayObject;
+}  // namespace swf
 }  // namespace brennic
 
 namespace brennic::battlescene {
@@ -72,6 +76,9 @@ public:
     void AddProblem(const std::string& category, const std::string& name);
     // Counts only while an automatic play lives; any part of the game may report.
     static void ReportProblem(const std::string& category, const std::string& name);
+    // Whether the art's clip `symbol` has a frame labelled `label` (the clip made once and kept);
+    // true when the art has no such clip.
+    bool IconHasLabel(const Component& asker, const std::string& symbol, const std::string& label);
     // Sets up again the battle recorded in "replays/<name>" of the user folder (".txt" added when
     // missing); false, with nothing changed, when that file cannot be opened.
     static bool ReplayTest(Director& director, std::string name, bool fast, bool full);
@@ -94,6 +101,7 @@ public:
     std::map<std::string, std::set<std::string>> problems;
     std::array<int32_t, 7> totals{};
     std::map<std::string, AbilityTally> ability_stats;
+    std::map<std::string, std::unique_ptr<swf::DisplayObject>> icon_clips;
 
 private:
     // The battle scene while it is still one of the director's scenes; null once another part of

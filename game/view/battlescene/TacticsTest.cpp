@@ -183,6 +183,8 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
         if (auto* shake = CreateSceneComponent<ScreenShake>()) shake->init(true);
     // 13. Headless, the core stays, spawning nothing, for the rules that ask it for systems.
     set_up_particles(!drawn);
+    // 14.
+    if (drawn) create_palette_material();
     // 15.
     set_up_layers();
     // 16, 17. The tileset's objects and ambient particles.
@@ -518,6 +520,20 @@ void TacticsTest::create_shadow_materials() {
         swf::bitmap_fill_atlas().bind_textures(*m);
         swf::bind_gradient_texture(*m);
     }
+}
+
+void TacticsTest::create_palette_material() {
+    Shell* shell = director ? director->context.shell : nullptr;
+    if (shell == nullptr) return;
+    // Whoever asks first makes the material: the cats outside a battle make it with the palettes
+    // in the shader, the battle with the same palettes in its map, so their fur looks the same
+    // whichever came first.
+    Material* m = shell->material("paletted", "paletted_full.shader");
+    if (m == nullptr) return;
+    set_current_material(m);
+    swf::bitmap_fill_atlas().bind_textures(*m);
+    swf::bind_gradient_texture(*m);
+    m->set_texture("palettemap", shell->texture(kPaletteTexture), kMaterialTextureUnit);
 }
 
 void TacticsTest::set_up_particles(bool spawn_nothing) {

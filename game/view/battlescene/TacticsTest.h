@@ -110,6 +110,8 @@ public:
     // shadow materials read on this texture unit.
     static constexpr int32_t kShadeLayer = 22;
     static constexpr int32_t kShadeTextureUnit = 4;
+    // The cats' palettes, one row each, that the shared palette material reads in a battle.
+    static constexpr const char* kPaletteTexture = "palette.png";
 
     // The outline's half width in render pixels at a render width: 3.5 pixels of the 1280 wide
     // view by distance search, 4 and a half pixel by glow.
@@ -131,6 +133,8 @@ private:
     // The materials that read the shade camera's picture of the characters (on its texture unit):
     // what the characters stand behind, and the spells that melt away over them.
     void create_shadow_materials();
+    // The cats' shared palette material, its palettes read from the battle's palette map.
+    void create_palette_material();
     void set_up_layers();
     void set_up_particles(bool spawn_nothing);
     void spawn_tileset_objects(const RukObject& tileset);

@@ -200,9 +200,13 @@ void AnimatorCharacterView::show_in_placeholder(Character& holder, Character* he
     if (!placeholder) return;
     if (wince && held) {
         // The held cat's face follows its grab: a wince and a cry while hidden, its own face after.
+        // The hold may pass to a new form of the cat (a transformation): the face is the one the
+        // clip holds now, not the one first grabbed.
         const PooledHandle<Character> who(held);
-        on_shown = [who, then = std::move(on_shown)](bool hidden) {
-            Character* c = who.get();
+        const PooledHandle<CharacterPlaceholderAnimation> hold(placeholder);
+        on_shown = [who, hold, then = std::move(on_shown)](bool hidden) {
+            const CharacterPlaceholderAnimation* p = hold.get();
+            Character* c = p && p->target.get() ? p->target.get() : who.get();
             if (c && c->cat_parts) {
                 c->cat_parts->set_face(hidden ? "wince" : "default");
                 if (hidden) c->cat_parts->play_voice("Hit", true, 1.0, 1.0);

@@ -27,6 +27,7 @@
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/passives/GlobalModifier.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "game/rules/passives/StatusApply.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/CombatShaders.h"
 #include "game/view/battlefield/DistortionRings.h"
@@ -47,6 +48,7 @@
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/view/battlescene/VictoryScreen.h"
 #include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/StatusEffectParticles.h"
 #include "game/view/battleui/ImmediateModeGameUI.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
@@ -687,6 +689,73 @@ TEST(BattleScene, EveryWeatherAndSkyStormFallsWithTheDemosOwnParticles) {
             EXPECT_NE(system->definition.projection_matrix[8], 0.0f) << c.emitter;
         }
     }
+}
+
+// The particles of a character's statuses and of a burning or molten cell rise where the character
+// or the cell is drawn: placed by the battle's projection, not flat by the world's columns and
+// height, which left them off across the board.
+TEST(BattleScene, StatusAndCellParticlesRiseWhereTheirCharacterOrCellIsDrawn) {
+    QUILL_REQUIRE_GL();
+    art_shell::drawn_demo_swf("swfs/combat.swf");
+    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/cats.swf", "swfs/creatures.swf", "swfs/battleui.swf"}, true);
+    characters::AnimatorCharacterView view;
+    Options options = scene_options();
+    options.level = "foundry";
+    options.prepare = [&](Director& d) {
+        d.context.shell = &shell;
+        install_cat_head_placements(&shell);
+        characters::install_character_look(d);
+        characters::set_character_view(d, &view);
+    };
+    DemoBattle b(options);
+    // The status row, which gives a status its particles, is the interface's.
+    b.scene->AddComponent<battleui::StatusMenu>(b.scene->create_entity());
+    b.step(2);
+    std::vector<Character*> cats;
+    for (Character* c : b.characters())
+        if (c->cat) cats.push_back(c);
+    ASSERT_GE(cats.size(), 4u);
+    const std::vector<std::pair<const char*, size_t>> statuses{{"Burn", 0}, {"Poison", 1}, {"Bleed", 1}, {"Wet", 2},
+                                                               {"Tarred", 2}, {"Scrambled", 3}, {"Stealth", 3}};
+    for (const auto& [status, who] : statuses)
+        ASSERT_NE(passives::apply_status(status, cats[who], 2, nullptr, nullptr, nullptr, false, false), nullptr) << status;
+    b.step(40);
+    // Where each effect's emitters stand on the screen (world units), and its systems; the cells
+    // of one kind share one system.
+    std::map<std::string, std::vector<Vec2D>> stands;
+    std::map<std::string, std::set<ParticleSystem*>> systems;
+    ComponentTypeList* emitters = b.scene->type_list(ParticleEmitter::kTypeId);
+    ASSERT_NE(emitters, nullptr);
+    for (Component* x : *emitters) {
+        auto* emitter = static_cast<ParticleEmitter*>(x);
+        if (!emitter->is_live() || emitter->transform == nullptr) continue;
+        if (emitter->name.rfind("Passive", 0) != 0 && emitter->name != "Lava_Distortion") continue;
+        stands[emitter->name].push_back(iso_project(emitter->transform->position + emitter->offset));
+        for (const ComponentHandle& h : emitter->systems)
+            if (auto* system = h.get_as<ParticleSystem>()) systems[emitter->name].insert(system);
+    }
+    std::map<std::string, int> particles_seen;
+    for (const auto& [name, of_name] : systems)
+        for (ParticleSystem* system : of_name) {
+            ASSERT_TRUE(system->renderer && system->renderer->transform) << name;
+            const ParticleSystemData& d = system->definition;
+            const Vec2D origin = iso_project(system->renderer->transform->position);
+            for (uint32_t i = 0; i < system->slot_count(); ++i) {
+                Particle& p = system->slots()[i];
+                if (!p.live() || p.lifetime < 0.0f) continue;
+                const ParticleDisplayState s = particle_display_state(p, d);
+                const double x = origin.x + s.matrix[4] / d.pixels_per_unit;
+                const double y = origin.y + s.matrix[5] / (d.pixels_per_unit * d.y_sign);
+                // Over one of its emitters: less than a cell across, from its foot to three cells up.
+                const bool over_one = std::any_of(stands[name].begin(), stands[name].end(), [&](Vec2D at) {
+                    return std::fabs(x - at.x) < 1.0 && y - at.y > -0.5 && y - at.y < 3.0;
+                });
+                EXPECT_TRUE(over_one) << name << " at (" << x << ", " << y << ") on the screen, world (" << p.x << ", " << p.y << ", " << p.z << ")";
+                ++particles_seen[name];
+            }
+        }
+    for (const char* name : {"PassiveFire", "PassivePoison", "PassiveBleed", "PassiveScrambled", "Lava_Distortion"})
+        EXPECT_GT(particles_seen[name], 0) << name << " shows particles";
 }
 
 // Two darkenings of half the light leave the board a quarter of its ambient light and give it back

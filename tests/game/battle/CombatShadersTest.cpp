@@ -22,6 +22,7 @@
 #include "game/view/battlefield/TileArt.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "rendering/Material.h"
+#include "rendering/RenderStateStack.h"
 #include "rendering/Shader.h"
 #include "rendering/Texture.h"
 #include "util/ruk/RukObject.h"
@@ -149,6 +150,69 @@ TEST(CombatShaders, TheShadowMaterialsReadTheShadeCamerasPicture) {
     ASSERT_NE(t.shade_camera, nullptr);
     EXPECT_TRUE(t.shade_camera->layer_mask[size_t(TacticsTest::kShadeLayer)]);
     EXPECT_FALSE(t.main_camera->layer_mask[size_t(TacticsTest::kShadeLayer)]) << "drawn once, by the shade camera";
+}
+
+// The battle makes the cats' shared palette material from its palette map. Cats drawn before any
+// battle make it from the shader that holds the palettes itself, so the map must hold the same
+// colours: key-coloured art drawn in either, at each palette (the ends held to the first and the
+// last), comes out alike, and the palettes differ from each other.
+TEST(CombatShaders, TheCatsPaletteMaterialReadsThePaletteMapAndDrawsTheCatsColoursOfTheirOwnShader) {
+    QUILL_REQUIRE_GL();
+    battle_field::BattleArtShell shell(true);
+    DemoBattle b(drawn_battle(shell));
+    Material* battle_palettes = shell.material("paletted", "");
+    ASSERT_NE(battle_palettes, nullptr);
+    ASSERT_NE(battle_palettes->shader, nullptr);
+    EXPECT_TRUE(battle_palettes->shader->compiled);
+    EXPECT_EQ(battle_palettes->shader->name, "paletted_full.shader");
+    EXPECT_EQ(held_int(battle_palettes, "palettemap"), 6);
+    Texture2D* map = shell.texture(TacticsTest::kPaletteTexture);
+    EXPECT_EQ(battle_palettes->texture_units[6].texture, map);
+    EXPECT_EQ(map->width, 3) << "the demo's own map, not the missing-file square";
+    EXPECT_EQ(map->height, 9) << "palette 0 and the eight palettes of the cats";
+
+    Material* own_palettes = shell.material("paletted_in_its_shader", "paletted.shader");
+    ASSERT_NE(own_palettes, nullptr);
+    ASSERT_TRUE(own_palettes->shader && own_palettes->shader->compiled);
+    // "MagicBurst" at frame 6: a red disc of radius 30 art pixels, a green one of 18, a blue core of 7.
+    auto* art = b.scene->AddComponent<RendererIso>(b.scene->create_entity(), "MagicBurst");
+    ASSERT_NE(art, nullptr);
+    art->get_movieclip()->gotoAndStop(6);
+    art->pixels_per_unit = 60.0;
+    art->y_sign = -1;
+    art->sync_display_object();
+    art->transform->always_update();
+    const auto draw = [&](Material* shared, int32_t palette) {
+        std::unique_ptr<Material> own = shared->clone();
+        own->set_int("palette", palette);
+        art->material = own.get();
+        set_current_material(DefaultMaterial);
+        const test::Picture p = test::render_scene(200, 200, [&] {
+            RenderStateStack& s = render_state_stack();
+            s.push();
+            Matrix4 m;
+            const Vec2D c = iso_project(art->transform->position);
+            m.m[0] = 60.0f;
+            m.m[5] = -60.0f;
+            m.m[12] = float(100.0 - 60.0 * c.x);
+            m.m[13] = float(100.0 + 60.0 * c.y);
+            s.multiply_transform(m);
+            art->draw_to_camera();
+            s.pop();
+        });
+        art->material = nullptr;
+        return std::array<test::Rgb, 3>{p.at(76, 100), p.at(112, 100), p.at(100, 100)};
+    };
+    std::vector<std::array<test::Rgb, 3>> seen;
+    for (int32_t palette : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+        SCOPED_TRACE(palette);
+        const std::array<test::Rgb, 3> theirs = draw(own_palettes, palette);
+        const std::array<test::Rgb, 3> battles = draw(battle_palettes, palette);
+        for (size_t k = 0; k < 3; ++k) EXPECT_TRUE(test::near(battles[k], theirs[k], 1)) << k << ": " << battles[k] << " against " << theirs[k];
+        EXPECT_FALSE(test::near(theirs[0], test::Rgb{255, 0, 0}, 8)) << "the base coat takes a palette's colour";
+        if (palette >= 1 && palette <= 8) seen.push_back(battles);
+    }
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_FALSE(test::near(seen[i][0], seen[i - 1][0], 2) && test::near(seen[i][1], seen[i - 1][1], 2)) << i;
 }
 
 TEST(CombatShaders, EachFrameMovesTheClocksUnlessPausedAndGivesTheCamerasMatrices) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -14,6 +15,9 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/ai/Brains.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/DeveloperChecks.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
@@ -28,6 +32,7 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 #include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/support/DemoArtShell.h"
 
 using namespace brennic::battlescene;
 
@@ -295,6 +300,49 @@ TEST_F(LevelAutoPlayTest, ProblemsCountOnlyWhileAPlayLives) {
     play->destroy_entity();
     LevelAutoPlay::ReportProblem("Ability Without Icon", "Late");
     EXPECT_EQ(play->problems, expected);
+}
+
+// The random brain's look at the icons runs only under a debugger and only while a play collects
+// problems: every spell and attack whose icon name is no frame label of the art's "AbilityIcon",
+// and every passive without its frame in "PassiveIcon", are listed once.
+TEST_F(LevelAutoPlayTest, UnderADebuggerTheRandomBrainListsTheAbilitiesAndPassivesWhoseIconTheArtLacks) {
+    art_shell::DemoArtShell shell({"swfs/battleui.swf"}, false);
+    // The art's own labels (demo/art/battleui.ruk): those of the ability icon and of the passive icon.
+    const std::set<std::string> ability_labels{"unknown", "move", "attack", "spell", "heal"};
+    const std::set<std::string> passive_labels{"unknown"};
+    for (const bool attached : {false, true}) {
+        SCOPED_TRACE(attached);
+        battlefield::debugger_attached_answer = [attached] { return attached; };
+        LevelAutoPlay* play = start("levels/alley.lvl", 1);
+        ASSERT_NE(play, nullptr);
+        Scene* battle = d.GetLiveScene("Battle");
+        ASSERT_NE(battle, nullptr);
+        auto* control = static_cast<battlefield::TurnControl*>(battle->first_of_type(battlefield::TurnControl::kTypeId));
+        ASSERT_NE(control, nullptr);
+        std::map<std::string, std::set<std::string>> expected;
+        // The headless battle is set up without art; the icons are looked up in it.
+        d.context.shell = &shell;
+        for (Character* c : scene_characters(*control)) {
+            auto streams = d.use_streams();
+            ai::Brain* brain = ai::make_brain("RandomBrain", c, RukObject::load_from_text(""));
+            ASSERT_NE(brain, nullptr);
+            brain->ChooseAction();
+            for (const std::unique_ptr<abilities::Ability>& a : c->abilities)
+                if (a && (a->IsSpell() || a->IsBasicAttack(false)) && !ability_labels.count(a->GetIconName()))
+                    expected["Ability Without Icon"].insert(a->name);
+            c->for_each_passive([&](passives::Passive* p) {
+                if (p->type_name() != "None" && !passive_labels.count(p->type_name())) expected["Passive Without Icon"].insert(p->type_name());
+            });
+        }
+        d.context.shell = nullptr;
+        if (!attached) expected.clear();
+        EXPECT_EQ(play->problems, expected);
+        if (attached) EXPECT_FALSE(expected["Passive Without Icon"].empty()) << "the alley's fighters have passives the art has no icon for";
+        if (attached) EXPECT_EQ(expected.count("Ability Without Icon"), 0u) << "every spell and attack of the alley has its icon";
+        play->destroy_entity();
+        stepper.step(1);
+    }
+    battlefield::debugger_attached_answer = nullptr;
 }
 
 TEST(LevelAutoPlayWords, ReplayFilesGiveTheirNamesWithoutFolderOrSuffix) {

@@ -162,6 +162,28 @@ TEST(CharacterPlaceholder, AHeldCharacterThatTurnsIsHeldInItsNewForm) {
     EXPECT_EQ(other_holder->GetComponent<CharacterPlaceholderAnimation>()->target.get(), bystander);
 }
 
+// A cat held with a wince winces while the clip hides it and looks as before once let go; when it
+// turns into a new form mid-hold, the face that follows the hold is the new form's.
+TEST(CharacterPlaceholder, AWincingCatThatTurnsWincesInItsNewFormAndIsLetGoInIt) {
+    HeldFight f;
+    auto with_parts = [&f](Character* c) {
+        c->cat_parts = f.scene->AddComponent<CatParts>(c->entity, nullptr, std::string(), false);
+        return c;
+    };
+    Character* victim = with_parts(f.drawn_character());
+    f.view.show_in_placeholder(*f.holder, victim, [&f](bool hidden) { f.heard.push_back(hidden); }, false, true);
+    ASSERT_TRUE(f.mark(0));
+    EXPECT_EQ(victim->cat_parts->face_name, "wince");
+
+    Character* successor = with_parts(f.drawn_character());
+    f.view.retarget_placeholders(*victim, *successor);
+    ASSERT_TRUE(f.mark(0));
+    EXPECT_EQ(successor->cat_parts->face_name, "wince") << "the new form is the one held";
+    f.let_go();
+    EXPECT_EQ(successor->cat_parts->face_name, "default") << "let go, it looks as before";
+    EXPECT_EQ(f.heard, (std::vector<bool>{true, true, false})) << "the cast's own callback still hears each change";
+}
+
 // A held player cat can be drawn by the holder's clip through a second set of its parts: made
 // only when asked for a cat drawn with parts, named "other" beside the holder's own parts, with
 // the target's looks, size and colours; following new parts of the target; gone with the hold.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ComponentSystem/CallbackDelay.h"
@@ -17,6 +18,7 @@
 #include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/battlefield/DetatchedCombatEffect.h"
+#include "game/rules/battlefield/DeveloperChecks.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
 
@@ -253,6 +255,40 @@ TEST(AreaSpellParticles, ARandomFlipDrawsFromTheVisualStreamAndLeavesTheRulesStr
     EXPECT_EQ(flipped.rules_after.s0, plain.rules_after.s0);
     EXPECT_EQ(flipped.rules_after.s3, plain.rules_after.s3);
     EXPECT_EQ(flipped.health, plain.health);
+}
+
+// An area spell that falls back on the stand-in "Spike" art, for its centre or its area, is listed
+// with the automatic play's problems while a debugger is attached; otherwise the cast says nothing.
+TEST(AreaSpellParticles, UnderADebuggerASpellDrawnWithTheStandInSpikeIsReportedByName) {
+    struct Case {
+        const char* graphics;
+        bool attached;
+        bool reported;
+    } cases[] = {
+        {"particle Spike", true, true},
+        {"center_particle Boom area_particle Spike", true, true},
+        {"center_particle Spike area_particle none", true, true},
+        {"particle Spike", false, false},
+        {"particle Fire", true, false},
+        {"particle spike", true, false},  // the stand-in's name exactly
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.graphics);
+        std::vector<std::pair<std::string, std::string>> heard;
+        battlefield::debugger_attached_answer = [&k] { return k.attached; };
+        battlefield::report_problem = [&heard](const std::string& category, const std::string& name) { heard.emplace_back(category, name); };
+        const AreaRun run = cast_burst(k.graphics, false);
+        battlefield::debugger_attached_answer = nullptr;
+        battlefield::report_problem = nullptr;
+        EXPECT_TRUE(run.completed);
+        for (const auto& h : heard) EXPECT_EQ(h, heard.front()) << "the one spell's name";
+        if (k.reported) {
+            ASSERT_FALSE(heard.empty());
+            EXPECT_EQ(heard.front(), (std::pair<std::string, std::string>{"Default Spike Projectile", "Burst"}));
+        } else {
+            EXPECT_TRUE(heard.empty());
+        }
+    }
 }
 
 // With a centre particle and no area particle, one particle at the target carries the hits of
