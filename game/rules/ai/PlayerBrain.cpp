@@ -438,14 +438,14 @@ void PlayerBrain::update() {
         AutoSelectBasicAction();
     }
     if (bar_rebuilt) RefreshButtons();
+    // The bar's previewed card is the aimed one of the previous step until aiming marks it again:
+    // it is let go before the pointer is read, so that it does not pass for a card under the pointer.
+    if (shown) shown->set_previewed(*this, nullptr);
     PlayerInput* input = director ? player_input(*director) : nullptr;
     PlayerInput::Pointer pointer;
     if (!input || !input->pointer(*this, pointer)) return;
     if (pointer.bar_chosen) ClearPlannedAction();
-    if (shown) {
-        shown->set_previewed(*this, nullptr);
-        shown->set_selected(*this, selected_ability);
-    }
+    if (shown) shown->set_selected(*this, selected_ability);
     const iVec2D facing_before = owner->facing;
     hover_preview(pointer);
     if (selected_ability && !pointer.examine_held) {
