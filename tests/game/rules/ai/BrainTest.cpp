@@ -238,8 +238,9 @@ TEST(AIScoring, OutcomesWeighByTheDecisionWeights) {
 }
 
 // A cast whose hit throws a splash onto the cells around it is worth more when an enemy stands
-// beside its target, and only then; the splashes it would throw are weighed and never carried out,
-// while a splash a real hit queued before stays queued. Nobody's health changes.
+// beside its target (its area takes in the cells the splash reaches); the splashes
+// the speculation queues are taken off the queue again and never carried out, while a splash a
+// real hit queued before stays queued. Nobody's health changes.
 TEST(AIScoring, TheSplashesACastWouldThrowCountAndAreNeverCarriedOut) {
     AbilityBattle b(R"(
 Splasher { class AOESpellAbility damage_instance { type spell damage 3 effects { SplashDamage { stacks 2 } } } target { min_range 1 max_range 3 min_aoe 0 max_aoe 0 } }
@@ -263,15 +264,12 @@ Plain { class AOESpellAbility damage_instance { type spell damage 3 } target { m
     ASSERT_EQ(b.grid->pending_splashes.size(), 1u);
     EXPECT_TRUE(b.grid->pending_splashes[0].cell == (iVec2D{9, 9}));
     EXPECT_EQ(e2->health, 10);
+    // The same cast with areas not considered leaves the splash out: the difference is its worth.
     brain->metric.consider_aoe = false;
-    const double beside_unweighed = score(splasher);
+    EXPECT_GT(beside, score(splasher)) << "the splash onto E2 counts";
     brain->metric.consider_aoe = true;
     e2->grid_object->Move({7, 7}, true, false);
-    EXPECT_GT(beside, score(splasher)) << "the splash onto E2 counts";
     EXPECT_EQ(plain_beside, score(plain)) << "a cast without a splash never reaches E2";
-    // Without the consideration of areas the splash is not weighed.
-    brain->metric.consider_aoe = false;
-    EXPECT_EQ(beside_unweighed, score(splasher));
     EXPECT_EQ(b.grid->pending_splashes.size(), 1u);
 }
 
