@@ -53,6 +53,7 @@ void Brain::BeginTurn(int32_t kind) {
     turn_kind = kind;
     run_away_when_idle = false;
     moved_this_turn = false;
+    hitting_through = false;
     if (owner) {
         const int mode = owner->ShouldAutoRun();
         if (mode == 1) run_away_now = true;
@@ -151,13 +152,16 @@ TurnAction Brain::GetChoice() {
         const bool corpses_wanted = metric.damage_ally_corpse > 0;
         action = ChooseAction();
         // A brain whose every good cell is taken (by corpses, say) hits its way through.
-        if (action.kind() == TurnActionKind::EndTurn && !corpses_wanted && !has_type(PlayerBrain::kTypeId) && IsWayBlocked()) {
+        if (action.kind() == TurnActionKind::EndTurn && !corpses_wanted && !has_type(PlayerBrain::kTypeId) &&
+            (hitting_through || IsWayBlocked())) {
             const SpeculativeAbilityMetric saved = metric;
             metric.damage_ally_corpse = data.child("never_hit_ally_corpses").get_bool_or(false) ? 0.0 : 1.0;
             metric.damage_enemy_corpse = 3.0;
             metric.damage_neutral_corpse = 2.0;
             action = ChooseAction();
             metric = saved;
+            if (action.kind() == TurnActionKind::UseAbility && action.plain.ability && action.plain.ability->IsBasicMove())
+                hitting_through = true;
         }
         if (action.kind() == TurnActionKind::BrainEndTurn) action.plain.kind = TurnActionKind::EndTurn;
     }

@@ -103,6 +103,11 @@ public:
     bool run_away_now = false;
     bool run_away_when_idle = false;
     bool moved_this_turn = false;
+    // This turn's walk was chosen to hit a corpse in the way: the brain keeps weighing corpses
+    // until the turn ends, so that it strikes what it walked up to. Once it has walked, its way is
+    // no longer blocked, and without this it would end its turn beside the corpse, walk back
+    // toward its enemy the next turn and come back again, for ever.
+    bool hitting_through = false;
     int32_t turn_kind = 0;
     // Decisions handed back (kind 2 and up); the headless tests and the bench read it.
     int64_t decisions = 0;

@@ -3,13 +3,20 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/ai/PlayerBrain.h"
 
+#include <cctype>
+
 #include <algorithm>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/ai/AreaPreview.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -81,23 +88,23 @@ ActionBar* action_bar(Director& d) { return d.context.local<BarSlot>().bar; }
 void set_action_bar(Director& d, ActionBar* bar) { d.context.local<BarSlot>().bar = bar; }
 
 void PlayerBrain::ClearPlannedAction() {
-    composed_action = TurnAction();
-    if (owner) composed_action.plain.target = owner->position();
+    planned_action = TurnAction();
+    if (owner) planned_action.plain.target = owner->position();
     selected_ability = nullptr;
     targeting_stage = 0;
 }
 
 void PlayerBrain::SelectAbility(Ability* ability) {
-    choice_active = true;
+    active = true;
     selected_ability = ability;
-    composed_action = TurnAction::use_ability(ability, owner ? owner->position() : iVec2D{0, 0}, {0, 0});
+    planned_action = TurnAction::use_ability(ability, owner ? owner->position() : iVec2D{0, 0}, {0, 0});
     targeting_stage = 1;
     if (PlayerInput* input = director ? player_input(*director) : nullptr; input && ability && aimed_mode(ability))
         input->ability_picked(*this, *ability);
 }
 
 void PlayerBrain::EndTurnClicked() {
-    choice_active = true;
+    active = true;
     ClearPlannedAction();
     confirmed_action = TurnAction(TurnActionKind::BrainEndTurn);
     if (ActionBar* shown = director ? action_bar(*director) : nullptr) shown->hide(*this);
@@ -129,7 +136,7 @@ void PlayerBrain::RefreshButtons(bool) {
             static_cast<PlayerBrain*>(controller->brain)->RefreshButtons();
         return;
     }
-    if (turn_ended_by_choice || confirmed_action.kind() == TurnActionKind::BrainEndTurn || !turn_open) return;
+    if (turn_ending || confirmed_action.kind() == TurnActionKind::BrainEndTurn || !turn_open) return;
     bar_rebuilt = false;
     owner->abilities_changed = false;
     bar.clear();
@@ -202,22 +209,60 @@ std::string PlayerBrain::kind_word() const {
     return "Spell";
 }
 
+void PlayerBrain::preview_attack_after_move(Ability* a, iVec2D target) {
+    Ability* attack = owner->basic_attack;
+    PreviewOverlay* overlay = director ? preview_overlay(*director) : nullptr;
+    if (!attack || !overlay || !owner->grid_object) return;
+    const bool walk = a == owner->basic_move ||
+                      (a->is_move && a->AreaTiles(target, planned_action.plain.facing).size() ==
+                                         std::max<size_t>(owner->grid_object->footprint.size(), 1));
+    if (!walk) return;
+    // Where the attack would reach once the character stands on the aimed cell: it stands there
+    // for a moment, silently, and comes back.
+    const iVec2D home = owner->grid_object->cell;
+    std::vector<iVec2D> cells;
+    if (!(target == home)) {
+        owner->preview_home = home;
+        owner->grid_object->Move(target, true, false);
+        owner->recompute_stats(attack, true);
+        cells = attack->TargetTilesFrom(target);
+        owner->grid_object->Move(home, true, false);
+        owner->preview_home = {-5000, -5000};
+        owner->recompute_stats(a, true);
+    } else {
+        cells = attack->TargetTilesFrom(target);
+    }
+    if (cells.size() >= 100 && attack->target_info.max_range >= 20) return;
+    const std::string key = std::to_string(owner->entity ? owner->entity->serial : 0) + "ak" + ivec_to_string(target);
+    AbilityPreview shown;
+    for (iVec2D cell : cells) shown.pieces.push_back({key + "area", 3, "AreaIndicator", cell, 11});
+    PreviewOutline outline;
+    outline.cells = cells;
+    outline.key = key;
+    outline.colour = {0.7f, 0.3f, 0.3f, 0.7f};
+    outline.default_colour = false;
+    shown.outlines.push_back(std::move(outline));
+    overlay->show(*this, shown);
+}
+
 void PlayerBrain::aim(const PlayerInput::Pointer& pointer) {
     Ability* a = selected_ability;
     const iVec2D at = owner->position();
     const TargetMode mode = a->target_info.target_mode;
     owner->recompute_stats(a, true);
+    if (a != owner->basic_move)
+        if (ActionBar* shown = director ? action_bar(*director) : nullptr) shown->set_previewed(*this, a);
     bool valid = false;
     const iVec2D hovered = pointer.cell;
     if (targeting_stage == 1) {
         if (mode == TargetMode::tile) {
-            composed_action.plain.target = hovered;
-            composed_action.plain.facing = owner->GetFacingTowards(hovered);
+            planned_action.plain.target = hovered;
+            planned_action.plain.facing = owner->GetFacingTowards(hovered);
             const std::vector<iVec2D> cells = a->TargetTiles();
             // The cells that can be aimed at, for the interface's cursor this frame.
             if (TacticsGrid* grid = owner->grid()) grid->pickable_cells = cells;
             valid = pointer.on_grid && std::find(cells.begin(), cells.end(), hovered) != cells.end();
-            if (valid && !owner->Priming()) owner->Face(composed_action.plain.facing, false, false);
+            if (valid && !owner->Priming()) owner->Face(planned_action.plain.facing, false, false);
         } else if (mode == TargetMode::direction || mode == TargetMode::direction8) {
             iVec2D d = owner->GetFacingTowards(hovered);
             if (mode == TargetMode::direction8) {
@@ -225,8 +270,8 @@ void PlayerBrain::aim(const PlayerInput::Pointer& pointer) {
                 d = dominant_direction({2 * hovered.x - (2 * at.x + e.x), 2 * hovered.y - (2 * at.y + e.y)});
             }
             if (a->target_info.reverse_target_direction) d = {-d.x, -d.y};
-            composed_action.plain.target = at;
-            composed_action.plain.facing = d;
+            planned_action.plain.target = at;
+            planned_action.plain.facing = d;
             const std::vector<iVec2D> dirs = a->TargetDirections(at);
             const std::vector<iVec2D> covered = a->DirectionalAreaTiles(at);
             if (TacticsGrid* grid = owner->grid()) grid->pickable_cells = covered;
@@ -234,8 +279,8 @@ void PlayerBrain::aim(const PlayerInput::Pointer& pointer) {
                     std::find(covered.begin(), covered.end(), hovered) != covered.end();
             if (valid) owner->Face(d, false, false);
         } else {
-            composed_action.plain.target = at;
-            composed_action.plain.facing = owner->facing;
+            planned_action.plain.target = at;
+            planned_action.plain.facing = owner->facing;
             valid = true;
             targeting_stage = 2;
         }
@@ -246,7 +291,7 @@ void PlayerBrain::aim(const PlayerInput::Pointer& pointer) {
             settings->get_bool("target_empty_requires_doubleclick", false, false)) {
             empty = true;
             TacticsGrid* grid = owner->grid();
-            for (iVec2D cell : a->AreaTiles(composed_action.plain.target, composed_action.plain.facing))
+            for (iVec2D cell : a->AreaTiles(planned_action.plain.target, planned_action.plain.facing))
                 if (grid && grid->in_bounds(cell))
                     for (const TacticsObject* o : grid->occupants(cell)) {
                         const Character* c = o->character;
@@ -258,7 +303,7 @@ void PlayerBrain::aim(const PlayerInput::Pointer& pointer) {
                     }
         }
         if (targeting_stage == 1 && pointer.select_released) {
-            const iVec2D cell = composed_action.plain.target, dir = composed_action.plain.facing;
+            const iVec2D cell = planned_action.plain.target, dir = planned_action.plain.facing;
             if (empty && (!(cell == click_memory_cell) || !(dir == click_memory_direction) || double_click_timer <= 0)) {
                 click_memory_cell = cell;
                 click_memory_direction = dir;
@@ -272,83 +317,180 @@ void PlayerBrain::aim(const PlayerInput::Pointer& pointer) {
             ClearPlannedAction();
             return;
         }
-        PreviewAbilityRange(a);
-        if (valid) DrawAbilityAOE(a, composed_action.plain.target, composed_action.plain.facing, 19);
-        if (pointer.on_grid && !(hovered == hovered_cell)) {
-            hovered_cell = hovered;
-            if (valid && director) {
-                bool targets = false;
-                TacticsGrid* grid = owner->grid();
-                for (iVec2D cell : a->AreaTiles(composed_action.plain.target, composed_action.plain.facing))
-                    if (Character* c = grid && grid->in_bounds(cell) ? grid->character_at(cell, TacticsLayer::Characters) : nullptr)
-                        if (c != owner && !c->inanimate) targets = true;
-                director->presentation().play_sound_event(
-                    "AbilityTargetTileHover_" + kind_word() + "_" + (targets ? "Valid" : "Empty"), this);
+        std::string kind, state;
+        if (!hover_preview_drawn) {
+            PlayerInput* input = director ? player_input(*director) : nullptr;
+            PreviewAbilityRange(a);
+            if (!valid) {
+                state = "Invalid";
+                if (input) input->cursor(*this, "invalid");
+            } else {
+                const iVec2D target = planned_action.plain.target, facing = planned_action.plain.facing;
+                DrawAbilityAOE(a, target, facing, 19);
+                const bool targets = flash_area(a, target, facing);
+                preview_attack_after_move(a, target);
+                kind = kind_word();
+                state = targets ? "Valid" : "Empty";
+                std::string name = kind;
+                for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                if (input) input->cursor(*this, targets ? name + "_hastargets" : name);
             }
+        }
+        if (pointer.on_grid && !(hovered == last_hover_cell)) {
+            last_hover_cell = hovered;
+            if (!kind.empty() && director)
+                director->presentation().play_sound_event("AbilityTargetTileHover_" + kind + "_" + state, this);
         }
     }
     if (targeting_stage == 2) {
-        confirmed_action = composed_action;
+        confirmed_action = planned_action;
         const int64_t frame = steps_seen;
-        if (director && frame > last_confirm_frame + 1) director->presentation().play_sound_event("AbilityTargetConfirm_" + kind_word(), this);
-        last_confirm_frame = frame;
+        if (director && frame > last_confirm_sound_frame + 1) director->presentation().play_sound_event("AbilityTargetConfirm_" + kind_word(), this);
+        last_confirm_sound_frame = frame;
+        if (!hover_preview_drawn) {
+            PreviewAbilityRange(a);
+            DrawAbilityAOE(a, planned_action.plain.target, planned_action.plain.facing, 19);
+        }
     }
 }
 
+void PlayerBrain::flash(Character* c) {
+    if (!c || std::find(flashed_now.begin(), flashed_now.end(), c) != flashed_now.end()) return;
+    flashed_now.push_back(c);
+    if (director) characters::character_view(*director).flash_as_target(*c);
+}
+
+bool PlayerBrain::flash_area(Ability* a, iVec2D target, iVec2D direction) {
+    bool any = false;
+    TacticsGrid* grid = owner->grid();
+    const bool occupied_tiles = a->target_info.aoe_mode == AOEMode::occupied_tiles;
+    for (iVec2D cell : a->AreaTiles(target, direction)) {
+        if (!grid || !grid->in_bounds(cell)) continue;
+        for (Character* c : grid->characters_at(cell, TacticsLayer::Any)) {
+            if (!c || c->inanimate || (occupied_tiles && c == owner)) continue;
+            flash(c);
+            any = true;
+        }
+    }
+    for (Character* c : a->SecondaryTargets(target, direction)) flash(c);
+    return any;
+}
+
+void PlayerBrain::hover_preview(const PlayerInput::Pointer& pointer) {
+    Ability* a = pointer.bar_ability;
+    if (!a || pointer.examine_held) return;
+    PreviewAbilityRange(a);
+    hover_preview_drawn = true;
+    // A card chosen on the bar shows whom its cast from here, facing as the character faces, reaches.
+    if (Ability* chosen = pointer.bar_chosen) {
+        TacticsGrid* grid = owner->grid();
+        for (iVec2D cell : chosen->AreaTiles(owner->position(), owner->facing))
+            if (grid && grid->in_bounds(cell))
+                for (Character* c : grid->characters_at(cell, TacticsLayer::Any))
+                    if (c && !c->inanimate) flash(c);
+        for (Character* c : chosen->SecondaryTargets(owner->position(), owner->facing)) flash(c);
+    }
+}
+
+namespace {
+
+// The characters' entity holds a component that the battle waits for before the next action.
+bool waits_for_animation(const Character* c) {
+    if (!c || !c->entity) return false;
+    for (const Component* k : c->entity->components)
+        if (k && !k->destroyed && k->has_type(PendingAnimationTag::kTypeId)) return true;
+    return false;
+}
+
+}  // namespace
+
 void PlayerBrain::update() {
-    const bool polled = deciding;
-    deciding = false;
+    const bool was_polled = polled;
+    polled = false;
     ++steps_seen;
+    hover_preview_drawn = false;
+    flashed_now.clear();
     if (!owner) return;
     const double dt = director ? director->dt : 1.0 / 60.0;
     double_click_timer -= dt;
     if (const Level* level = FindSceneComponent<Level>(); level && (level->victory || level->defeat)) {
+        active = false;
         ResetChoice();
         return;
     }
-    if (!choice_active || (owner->combat_animation_queue && owner->combat_animation_queue->IsBusy())) return;
+    ActionBar* shown = director ? action_bar(*director) : nullptr;
+    if (!active || (owner->combat_animation_queue && owner->combat_animation_queue->IsBusy()) ||
+        waits_for_animation(owner)) {
+        if (item_effects_done && shown) shown->set_selected(*this, nullptr);
+        item_effects_done = false;
+        return;
+    }
+    // The player's own decision plays at normal speed whatever the battle's speed.
+    if (was_polled)
+        if (TurnControl* control = FindSceneComponent<TurnControl>()) control->normal_speed_requested = true;
+    if (!item_effects_done) {
+        owner->recompute_item_effects();
+        item_effects_done = true;
+    }
     if (selected_ability && (!selected_ability->CanCast(true) || !selected_ability->MeetsCastConditions())) {
         ResetChoice();
         RefreshButtons();
         AutoSelectBasicAction();
     }
     if (bar_rebuilt) RefreshButtons();
+    // The bar's previewed card is the aimed one of the previous step until aiming marks it again:
+    // it is let go before the pointer is read, so that it does not pass for a card under the pointer.
+    if (shown) shown->set_previewed(*this, nullptr);
     PlayerInput* input = director ? player_input(*director) : nullptr;
     PlayerInput::Pointer pointer;
     if (!input || !input->pointer(*this, pointer)) return;
+    if (pointer.bar_chosen) ClearPlannedAction();
+    if (shown) shown->set_selected(*this, selected_ability);
     const iVec2D facing_before = owner->facing;
+    hover_preview(pointer);
     if (selected_ability && !pointer.examine_held) {
         aim(pointer);
     } else if (pointer.select_released && !pointer.over_bar && pointer.on_grid) {
         owner->Face(owner->GetFacingTowards(pointer.cell), false, false);
-        return;
     }
     // A preview made while nobody asks for the choice leaves no turn behind.
-    if (!polled) owner->Face(facing_before, false, false);
+    if (!was_polled) owner->Face(facing_before, false, false);
+    // The flash goes on pulsing over the same targets and starts over when they change.
+    bool same = !flashed_now.empty() && flashed_now.size() == highlighted_targets.size();
+    for (size_t i = 0; same && i < flashed_now.size(); ++i) {
+        Character* c = flashed_now[i];
+        same = std::any_of(highlighted_targets.begin(), highlighted_targets.end(),
+                           [c](const PooledHandle<Character>& h) { return h.get() == c; });
+    }
+    if (!same && director) characters::character_view(*director).restart_target_flash();
+    highlighted_targets.clear();
+    for (Character* c : flashed_now) highlighted_targets.emplace_back(c);
 }
 
 void PlayerBrain::OnAbilityReplaced(Ability* old_ability, Ability* new_ability) {
     if (!old_ability) return;
+    if (ActionBar* shown = director ? action_bar(*director) : nullptr) shown->ability_replaced(*this, old_ability, new_ability);
     if (confirmed_action.plain.ability == old_ability) confirmed_action.plain.ability = new_ability;
     for (ActionBarOption& o : bar)
         if (o.ability == old_ability) o.ability = new_ability;
-    if (selected_ability == old_ability || composed_action.plain.ability == old_ability) ClearPlannedAction();
+    if (selected_ability == old_ability || planned_action.plain.ability == old_ability) ClearPlannedAction();
 }
 
 void PlayerBrain::ResetChoice() {
-    turn_ended_by_choice = false;
-    choice_active = false;
+    turn_ending = false;
+    active = false;
     confirmed_action = TurnAction();
-    composed_action = TurnAction();
+    planned_action = TurnAction();
     selected_ability = nullptr;
     targeting_stage = 0;
-    if (owner) composed_action.plain.target = owner->position();
+    if (owner) planned_action.plain.target = owner->position();
 }
 
 void PlayerBrain::OnBeginTurn() {
     pending_action = TurnAction();
-    composed_action = TurnAction();
-    hovered_cell = kNoCell;
+    planned_action = TurnAction();
+    if (director) characters::character_view(*director).restart_target_flash();
+    last_hover_cell = kNoCell;
     turn_open = true;
 }
 
@@ -359,13 +501,19 @@ void PlayerBrain::OnEndTurn() {
 }
 
 TurnAction PlayerBrain::ChooseAction() {
-    if (!choice_active) {
+    if (ActionBar* shown = director && owner ? action_bar(*director) : nullptr) {
+        bool usable = false;
+        for (Ability* a : owner->get_abilities(true))
+            if (a && a->CanCast(true)) usable = true;
+        shown->nothing_usable(*this, !usable);
+    }
+    if (!active) {
         ResetChoice();
         RefreshButtons();
         AutoSelectBasicAction();
     }
-    choice_active = true;
-    deciding = true;
+    active = true;
+    polled = true;
     PlayerInput* input = director ? player_input(*director) : nullptr;
     if (input && confirmed_action.kind() == TurnActionKind::None) {
         TurnAction chosen = input->next_choice(*this);
@@ -381,7 +529,7 @@ TurnAction PlayerBrain::ChooseAction() {
         return TurnAction(TurnActionKind::Undecided);
     }
     ResetChoice();
-    if (kind == TurnActionKind::EndTurn || kind == TurnActionKind::BrainEndTurn) turn_ended_by_choice = true;
+    if (kind == TurnActionKind::EndTurn || kind == TurnActionKind::BrainEndTurn) turn_ending = true;
     // From the first committed action on, leaving the game now would be a save-scum.
     if (director != nullptr)
         if (director::QuilDirector* campaign = director::QuilDirector::live(*director)) campaign->acted_since_save = true;

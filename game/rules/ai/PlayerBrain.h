@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "game/rules/ai/Brain.h"
+#include "util/memory/ComponentHandle.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic::abilities {
@@ -46,6 +46,14 @@ public:
     virtual ~ActionBar() = default;
     virtual void show(PlayerBrain& brain, std::vector<ActionBarOption> options) = 0;
     virtual void hide(PlayerBrain& brain) = 0;
+    // None of the character's abilities can be used now: the bar points at the end of the turn.
+    virtual void nothing_usable(PlayerBrain&, bool) {}
+    // The ability whose card shows its range (the one aimed, unless it is the walk) and the one
+    // marked as being aimed; null for none.
+    virtual void set_previewed(PlayerBrain&, Ability*) {}
+    virtual void set_selected(PlayerBrain&, Ability*) {}
+    // An ability of the character was replaced by another: the bar's marks follow it.
+    virtual void ability_replaced(PlayerBrain&, Ability* /*old_ability*/, Ability* /*new_ability*/) {}
 };
 ActionBar* action_bar(Director& d);
 void set_action_bar(Director& d, ActionBar* bar);
@@ -67,12 +75,21 @@ public:
         bool select_released = false, cancel_released = false, examine_held = false;
         // Over a button of the action bar.
         bool over_bar = false;
+        // The ability the bar shows under the pointer: a pressed card, else the card under the
+        // mouse, else a hovered one, else the card whose range it shows; null for none.
+        Ability* bar_ability = nullptr;
+        // The ability of the card chosen on the bar (with the pad's cursor), null when the
+        // chosen button is no ability's.
+        Ability* bar_chosen = nullptr;
     };
     virtual bool pointer(PlayerBrain&, Pointer&) { return false; }
     // An ability aimed at a cell or a direction was picked: a pad's cursor starts from the caster.
     virtual void ability_picked(PlayerBrain&, Ability&) {}
     // The aim of the ability was called off: a pad's cursor goes back to the ability's card.
     virtual void aim_cancelled(PlayerBrain&, Ability&) {}
+    // The pointer's look over the grid while aiming: "invalid", or the kind of the aimed ability
+    // ("move", "heal", "attack", "spell"), with "_hastargets" when a character is in its area.
+    virtual void cursor(PlayerBrain&, const std::string& /*name*/) {}
 };
 
 // The input of a director's battles (null: none, and a battle plays the player's side itself).
@@ -86,24 +103,29 @@ public:
     // a change.
     static constexpr iVec2D kNoCell{-5000, -5000};
 
+    // The confirmed action that the next ask hands out (kind 0 while nothing is confirmed), and
+    // the one being aimed: its ability, target cell and direction, rewritten every step.
     TurnAction confirmed_action;
-    TurnAction composed_action;
-    bool choice_active = false;
+    TurnAction planned_action;
+    // The turn controller has asked for this turn's choice.
+    bool active = false;
+    // Asked since the last update (the controller asks every step while it waits for the player).
+    bool polled = false;
+    // The character's item effects were worked out once for this turn.
+    bool item_effects_done = false;
+    // An end of the turn was handed out: the bar is not built again.
+    bool turn_ending = false;
+    // The character's bar must be built again (its abilities, items or passives changed).
     bool bar_rebuilt = false;
-    bool aiming_this_frame = false;
-    bool turn_ended_by_choice = false;
-    bool deciding = false;
     Ability* selected_ability = nullptr;
-    iVec2D hovered_cell = kNoCell;
-    int64_t last_confirm_frame = 0;
-    // The cells the previous frame's preview highlighted.
-    std::set<iVec2D> highlighted_cells;
-    iVec2D preview_origin = kNoCell;
-    iVec2D preview_target{0, 0};
-    double preview_timer = 0.0;
+    // The cell whose hover sound played last.
+    iVec2D last_hover_cell = kNoCell;
+    int64_t last_confirm_sound_frame = 0;
+    // The characters that flashed as targets in the previous update, compared as a set: while it
+    // stays the same the flash goes on pulsing, and any change starts it over.
+    std::vector<PooledHandle<Character>> highlighted_targets;
     // 0 nothing selected, 1 aiming, 2 target chosen (the next update confirms).
     int32_t targeting_stage = 0;
-    iVec2D saved_facing{0, 0};
 
     // The player's choice through the director's input: a confirmed cast whose target or
     // ability is no longer valid is dropped and the brain waits for another (kind 1).
@@ -138,10 +160,25 @@ public:
     double double_click_timer = 0.0;
     // Fixed steps this brain has seen (the confirm sound plays at most every other step).
     int64_t steps_seen = 0;
+    // The range of an ability under the pointer on the bar was shown in this update: aiming
+    // shows no range of its own over it.
+    bool hover_preview_drawn = false;
 
 private:
     // Aims the selected ability at the pointer; confirms on a click at a valid target.
     void aim(const PlayerInput::Pointer& pointer);
+    // The ability's range under the pointer on the bar, and with a button chosen on the bar the
+    // characters its cast from where the character stands would reach, flashed.
+    void hover_preview(const PlayerInput::Pointer& pointer);
+    // Flashes as targets the living characters other than the caster on the ability's area at a
+    // target and direction (with `all`, inanimate ones too) and those it reaches beyond it; true
+    // when any flashed on the area.
+    bool flash_area(Ability* a, iVec2D target, iVec2D direction);
+    void flash(Character* c);
+    // A walk aimed at a cell shows where the basic attack reaches from there.
+    void preview_attack_after_move(Ability* walk, iVec2D target);
+    // The characters flashed in this update.
+    std::vector<Character*> flashed_now;
     // "Move", "Heal", "Attack" or "Spell", as the cursor and the sounds name the aimed ability.
     std::string kind_word() const;
 };

@@ -16,6 +16,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/GroundHitEffects.h"
 #include "util/core/Random.h"
 
 namespace brennic::ai {
@@ -379,6 +380,18 @@ ActionScore TargetOptimizer::evaluate_action(Character* c, const AbilityCandidat
         if (di.id != -1) di.id = id;
         di.extra_flag_c = true;
     };
+    // The splashes a hit would throw onto the cells around it are queued as a real hit queues them
+    // (their rolls taken as passed, as speculation takes every roll) and weighed below; entries
+    // real hits queued before are left alone.
+    const size_t splashes_before = grid->pending_splashes.size();
+    auto queue_splashes = [&](const DamageInstance& di, iVec2D x) {
+        if (!grid->in_bounds(x)) return;
+        for (const DamageInstance::StatusApplication& e : di.effects) {
+            if (e.removed() || !(e.chance > 0)) continue;
+            if (e.is("SplashDamage")) passives::SplashDamage::OnAppliedToTile(di, x, e.stacks, e.data);
+            if (e.is("BigSplashDamage")) passives::BigSplashDamage::OnAppliedToTile(di, x, e.stacks, e.data);
+        }
+    };
     for (iVec2D x : hits) {
         DamageInstance di;
         AI->ConstructDamage(di, src, q, x, v, false, -1, 2);
@@ -400,6 +413,7 @@ ActionScore TargetOptimizer::evaluate_action(Character* c, const AbilityCandidat
                 taunt(r.detail.target, w);
                 sum += w;
             }
+            queue_splashes(di, x);
         }
         if (AI->custom_ai_weight) {
             const double u = AI->custom_ai_weight(di, x, v, false);
@@ -431,6 +445,13 @@ ActionScore TargetOptimizer::evaluate_action(Character* c, const AbilityCandidat
     const std::vector<SpeculativeDamageResult> queued = grid->PopSpeculativeConducts(secondary, skip);
     if (m.consider_secondary_damage)
         for (const SpeculativeDamageResult& r : queued) {
+            const double w = score_outcome(c, r.detail, m, last_amount) * AI->ai_weight_scale * mana_factor;
+            taunt(r.detail.target, w);
+            sum += w;
+        }
+    const std::vector<SpeculativeDamageResult> splashed = grid->speculate_queued_splash(splashes_before);
+    if (m.consider_aoe)
+        for (const SpeculativeDamageResult& r : splashed) {
             const double w = score_outcome(c, r.detail, m, last_amount) * AI->ai_weight_scale * mana_factor;
             taunt(r.detail.target, w);
             sum += w;

@@ -29,4 +29,18 @@ void TacticsGrid::PopSplashes() {
         });
 }
 
+std::vector<SpeculativeDamageResult> TacticsGrid::speculate_queued_splash(size_t from) {
+    std::vector<SpeculativeDamageResult> out;
+    if (from >= pending_splashes.size()) return out;
+    std::vector<PendingSplash> speculated(std::make_move_iterator(pending_splashes.begin() + std::ptrdiff_t(from)),
+                                          std::make_move_iterator(pending_splashes.end()));
+    pending_splashes.resize(from);
+    for (PendingSplash& p : speculated) {
+        p.hit.extra_flag_c = true;
+        if (!in_bounds(p.cell)) continue;
+        for (const SpeculativeDamageResult& r : speculative_damage_tile(p.hit, p.cell, false, false, nullptr)) out.push_back(r);
+    }
+    return out;
+}
+
 }  // namespace brennic::battlefield

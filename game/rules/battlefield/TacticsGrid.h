@@ -198,6 +198,10 @@ public:
     std::vector<PendingSplash> pending_splashes;
     bool splash_pending_at(iVec2D c) const;
     void PopSplashes();
+    // What the splashes queued from entry `from` on (those a speculation queued) would do, each hit
+    // marked as a preview; they are taken off the queue and never carried out. The entries before
+    // `from`, which real hits queued, stay.
+    std::vector<SpeculativeDamageResult> speculate_queued_splash(size_t from);
 
     // How an effect of the battle plays at a cell before its hit lands: the drawn battle's
     // presentation sets this (when the grid starts) to spawn the named clip and call `on_hit`

@@ -146,6 +146,10 @@ public:
     virtual void show_hit(Character&, const HitEffects&) {}
     // The character's picture flashes white for the given seconds (no hit animation could play).
     virtual void flash(Character&, double /*seconds*/) {}
+    // The character pulses as a target of what the player aims, for this frame.
+    virtual void flash_as_target(Character&) {}
+    // The targets' pulse starts over with its bright beat (the aim now reaches other characters).
+    virtual void restart_target_flash() {}
     // A popped corpse that splats: a still picture of the character lying on the ground stays
     // behind as a splatter, and the character's own picture goes under the living.
     virtual void lay_splat(Character&) {}

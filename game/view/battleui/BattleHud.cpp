@@ -1104,8 +1104,16 @@ bool BattlePointerInput::pointer(PlayerBrain& brain, Pointer& out) {
     out.select_released = q->select.just_released();
     out.cancel_released = q->cancel.just_released();
     out.examine_held = q->examine.is_down();
+    out.bar_ability = menu ? menu->focused_ability() : nullptr;
+    if (const ButtonManager* buttons = brain.FindSceneComponent<ButtonManager>(); buttons && menu)
+        if (const Button* chosen = buttons->selected_button()) {
+            const CombatMenu::ButtonContent& content = menu->content_of(chosen);
+            if (content.kind == CombatMenu::ContentAbility) out.bar_chosen = content.ability;
+        }
     return true;
 }
+
+void BattlePointerInput::cursor(PlayerBrain&, const std::string& name) { request_cursor(name, 0); }
 
 void BattlePointerInput::ability_picked(PlayerBrain& brain, Ability&) {
     app::QuilControls* q = controls_of(brain);

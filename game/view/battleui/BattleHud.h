@@ -245,6 +245,7 @@ public:
     // With the gamepad: the cursor put on the caster, hidden; back on the card when called off.
     void ability_picked(PlayerBrain& brain, Ability& ability) override;
     void aim_cancelled(PlayerBrain& brain, Ability& ability) override;
+    void cursor(PlayerBrain& brain, const std::string& name) override;
 };
 
 // The player's brain's previews drawn as cell marks of the battle's overlay.

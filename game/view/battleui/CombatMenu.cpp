@@ -691,4 +691,23 @@ void CombatMenuBar::hide(PlayerBrain& brain) {
     if (CombatMenu* menu = brain.FindSceneComponent<CombatMenu>()) menu->hide();
 }
 
+void CombatMenuBar::nothing_usable(PlayerBrain& brain, bool none) {
+    if (CombatMenu* menu = brain.FindSceneComponent<CombatMenu>()) menu->end_turn_hint = none;
+}
+
+void CombatMenuBar::set_previewed(PlayerBrain& brain, Ability* ability) {
+    if (CombatMenu* menu = brain.FindSceneComponent<CombatMenu>()) menu->idle_ability = ability;
+}
+
+void CombatMenuBar::set_selected(PlayerBrain& brain, Ability* ability) {
+    if (CombatMenu* menu = brain.FindSceneComponent<CombatMenu>()) menu->casting_ability = ability;
+}
+
+void CombatMenuBar::ability_replaced(PlayerBrain& brain, Ability* old_ability, Ability* new_ability) {
+    CombatMenu* menu = brain.FindSceneComponent<CombatMenu>();
+    if (menu == nullptr) return;
+    if (menu->idle_ability == old_ability) menu->idle_ability = new_ability;
+    if (menu->casting_ability == old_ability) menu->casting_ability = nullptr;
+}
+
 }  // namespace brennic::battleui

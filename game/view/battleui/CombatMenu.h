@@ -112,6 +112,11 @@ class CombatMenuBar : public ActionBar {
 public:
     void show(PlayerBrain& brain, std::vector<ActionBarOption> options) override;
     void hide(PlayerBrain& brain) override;
+    // The end of the turn's card lights up when nothing else can be used.
+    void nothing_usable(PlayerBrain& brain, bool none) override;
+    void set_previewed(PlayerBrain& brain, Ability* ability) override;
+    void set_selected(PlayerBrain& brain, Ability* ability) override;
+    void ability_replaced(PlayerBrain& brain, Ability* old_ability, Ability* new_ability) override;
 };
 
 }  // namespace brennic::battleui

@@ -391,6 +391,12 @@ void AnimatorCharacterView::flash(Character& c, double seconds) {
     if (f) f->flash_time = std::max(f->flash_time, seconds);
 }
 
+void AnimatorCharacterView::flash_as_target(Character& c) {
+    if (Flasher* f = c.flasher ? c.flasher : (c.entity ? c.entity->GetComponent<Flasher>() : nullptr)) f->highlight = true;
+}
+
+void AnimatorCharacterView::restart_target_flash() { cats::highlight_clock() = 0; }
+
 void AnimatorCharacterView::lay_splat(Character& c) {
     RendererIso* own = c.renderer;
     Scene* scene = c.entity ? c.entity->scene : nullptr;

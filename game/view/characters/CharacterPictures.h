@@ -49,6 +49,8 @@ public:
     double combat_speed(Component& in_battle) override;
     void show_hit(Character& c, const HitEffects& e) override;
     void flash(Character& c, double seconds) override;
+    void flash_as_target(Character& c) override;
+    void restart_target_flash() override;
     void lay_splat(Character& c) override;
     // In CorpsePopPictures.cpp.
     void show_corpse_pop(Character& c, const CorpsePopArt& art) override;

@@ -237,6 +237,42 @@ TEST(AIScoring, OutcomesWeighByTheDecisionWeights) {
     EXPECT_EQ(opt->score_outcome(caster, hit(enemy, -3), m, 3), 3.0);
 }
 
+// A cast whose hit throws a splash onto the cells around it is worth more when an enemy stands
+// beside its target (its area takes in the cells the splash reaches); the splashes
+// the speculation queues are taken off the queue again and never carried out, while a splash a
+// real hit queued before stays queued. Nobody's health changes.
+TEST(AIScoring, TheSplashesACastWouldThrowCountAndAreNeverCarriedOut) {
+    AbilityBattle b(R"(
+Splasher { class AOESpellAbility damage_instance { type spell damage 3 effects { SplashDamage { stacks 2 } } } target { min_range 1 max_range 3 min_aoe 0 max_aoe 0 } }
+Plain { class AOESpellAbility damage_instance { type spell damage 3 } target { min_range 1 max_range 3 min_aoe 0 max_aoe 0 } }
+)");
+    Character* c = b.add_character("C", {0, 2}, 1);
+    b.add_character("E1", {2, 2}, 2);
+    Character* e2 = b.add_character("E2", {3, 2}, 2);
+    Ability* splasher = b.give(c, "Splasher");
+    Ability* plain = b.give(c, "Plain");
+    Brain* brain = make_brain("GenericBrain", c, RukObject::load_from_text(""));
+    TargetOptimizer& opt = *brain->optimizer();
+    auto streams = b.director->use_streams();
+    TacticsGrid::PendingSplash real;
+    real.cell = {9, 9};
+    b.grid->pending_splashes.push_back(real);
+    auto score = [&](Ability* a) {
+        return opt.evaluate_action(c, AbilityCandidate{a, nullptr, {0, 2}, {1, 0}, {2, 2}}, brain->metric).score;
+    };
+    const double beside = score(splasher), plain_beside = score(plain);
+    ASSERT_EQ(b.grid->pending_splashes.size(), 1u);
+    EXPECT_TRUE(b.grid->pending_splashes[0].cell == (iVec2D{9, 9}));
+    EXPECT_EQ(e2->health, 10);
+    // The same cast with areas not considered leaves the splash out: the difference is its worth.
+    brain->metric.consider_aoe = false;
+    EXPECT_GT(beside, score(splasher)) << "the splash onto E2 counts";
+    brain->metric.consider_aoe = true;
+    e2->grid_object->Move({7, 7}, true, false);
+    EXPECT_EQ(plain_beside, score(plain)) << "a cast without a splash never reaches E2";
+    EXPECT_EQ(b.grid->pending_splashes.size(), 1u);
+}
+
 // The centre is the board's own: on the 12 x 8 alley its middle cells are (5..6, 3..4), on a
 // 10 x 10 board (4..5, 4..5).
 TEST(AIScoring, TheCentreWeightMeasuresFromTheMiddleOfTheBoardsOwnWidthAndDepth) {
@@ -482,6 +518,51 @@ TEST(Brains, ACorpseOfTheCharactersOwnTeamGroupDoesNotBlockItsWay) {
         EXPECT_EQ(brain->IsWayBlocked(), r.blocked) << r.mine << " and " << r.theirs;
         EXPECT_TRUE(corpse->position() == (iVec2D{2, 2})) << "the corpse is put back";
     }
+}
+
+// A brain whose way is blocked until it has walked: with the corpse weights it walks up to the
+// corpse, and beside it strikes the corpse; by its own weights it has nothing to do.
+namespace hitting {
+class GenericBrain : public DeriveComponentWithBoilerplate<GenericBrain, brennic::ai::Brain, 1017> {
+public:
+    bool walked = false;
+    iVec2D corpse{2, 0};
+    TurnAction ChooseAction() override {
+        if (!(metric.damage_enemy_corpse > 0)) return TurnAction::end_turn();
+        return walked ? TurnAction::use_ability(owner->basic_attack, corpse, {1, 0})
+                      : TurnAction::use_ability(owner->basic_move, {1, 0}, {0, 0});
+    }
+    bool IsWayBlocked() override { return !walked; }
+};
+}  // namespace hitting
+
+// A brain whose way was blocked walks up to a corpse with the corpse weights; once it stands
+// beside it its way is no longer blocked, and still it strikes the corpse in the same turn rather
+// than ending the turn there. Its own weights are what they were after each decision, and the next
+// turn starts from its own weights again.
+TEST(Brains, ABrainThatWalkedUpToACorpseInItsWayStrikesItInTheSameTurn) {
+    AbilityBattle b(kAbilities);
+    Character* c = b.add_character("C", {0, 0}, 1);
+    c->basic_move = slot(c, "Walk");
+    c->basic_attack = slot(c, "Poke");
+    auto* brain = b.scene->AddComponent<hitting::GenericBrain>(c->entity);
+    brain->owner = c;
+    c->brain = brain;
+    const SpeculativeAbilityMetric own = brain->metric;
+    auto streams = b.director->use_streams();
+    brain->BeginTurn(0);
+    const TurnAction walk = brain->GetChoice();
+    ASSERT_EQ(walk.kind(), TurnActionKind::UseAbility);
+    EXPECT_EQ(walk.plain.ability, c->basic_move);
+    EXPECT_TRUE(brain->metric == own);
+    brain->walked = true;
+    const TurnAction strike = brain->GetChoice();
+    ASSERT_EQ(strike.kind(), TurnActionKind::UseAbility) << "not an end of turn beside the corpse";
+    EXPECT_EQ(strike.plain.ability, c->basic_attack);
+    EXPECT_TRUE(strike.plain.target == (iVec2D{2, 0}));
+    EXPECT_TRUE(brain->metric == own);
+    brain->BeginTurn(0);
+    EXPECT_EQ(brain->GetChoice().kind(), TurnActionKind::EndTurn) << "a new turn, nothing in the way";
 }
 
 // A decision says how it is presented: as the brain's setting says (0), always (1), never (2).

@@ -1,6 +1,8 @@
 // A player's brain, and the two brains that share its construction, start out the same: nothing
-// chosen or confirmed, no ability selected, and the "no cell" marker in the hovered cell and the
-// preview origin so that the first hover and preview of a decision count as changes.
+// chosen or confirmed, no ability selected, and the "no cell" marker in the hovered cell so that
+// the first hover of a decision counts as a change. Then the brain's bar, its aiming, and what it
+// shows while the player aims: the targets' flash, the cursor, the bar's marks, the range of a card
+// under the pointer and the reach of the attack after a walk.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,23 +28,20 @@ void expect_fresh(const PlayerBrain* b, const char* name) {
     EXPECT_TRUE(b->enabled) << name;
     EXPECT_EQ(b->time_scale, 1.0) << name;
     // PlayerBrain's.
-    for (const TurnAction* a : {&b->confirmed_action, &b->composed_action}) {
+    for (const TurnAction* a : {&b->confirmed_action, &b->planned_action}) {
         EXPECT_EQ(a->kind(), TurnActionKind::None) << name;
         EXPECT_EQ(a->plain.ability, nullptr) << name;
         EXPECT_FALSE(a->callback) << name;
         EXPECT_EQ(a->plain.source.pointer, nullptr) << name;
     }
-    EXPECT_FALSE(b->choice_active || b->bar_rebuilt || b->aiming_this_frame || b->turn_ended_by_choice || b->deciding)
+    EXPECT_FALSE(b->active || b->bar_rebuilt || b->item_effects_done || b->turn_ending || b->polled || b->turn_open)
         << name;
     EXPECT_EQ(b->selected_ability, nullptr) << name;
-    EXPECT_TRUE(b->hovered_cell == (iVec2D{-5000, -5000})) << name;
-    EXPECT_EQ(b->last_confirm_frame, 0) << name;
-    EXPECT_TRUE(b->highlighted_cells.empty()) << name;
-    EXPECT_TRUE(b->preview_origin == (iVec2D{-5000, -5000})) << name;
-    EXPECT_TRUE(b->preview_target == (iVec2D{0, 0})) << name;
-    EXPECT_EQ(b->preview_timer, 0.0) << name;
+    EXPECT_TRUE(b->last_hover_cell == (iVec2D{-5000, -5000})) << name;
+    EXPECT_EQ(b->last_confirm_sound_frame, 0) << name;
+    EXPECT_TRUE(b->highlighted_targets.empty()) << name;
     EXPECT_EQ(b->targeting_stage, 0) << name;
-    EXPECT_TRUE(b->saved_facing == (iVec2D{0, 0})) << name;
+    EXPECT_EQ(b->double_click_timer, 0.0) << name;
 }
 
 template <class T> void check_brain() {
@@ -54,11 +53,11 @@ template <class T> void check_brain() {
     // A brain that played a turn, then freed; its block starts the next brain of the class.
     used->confirmed_action.plain.kind = TurnActionKind::UseAbility;
     used->confirmed_action.callback = [] {};
-    used->choice_active = used->deciding = true;
-    used->hovered_cell = {3, 4};
-    used->highlighted_cells = {{1, 1}, {2, 2}};
+    used->active = used->polled = used->item_effects_done = used->turn_open = true;
+    used->last_hover_cell = {3, 4};
+    used->highlighted_targets.emplace_back(nullptr);
     used->targeting_stage = 2;
-    used->preview_timer = 0.5;
+    used->double_click_timer = 0.5;
     used->animate_choice = false;
     scene->destroy_component(used, true);
     scene->cleanup();
@@ -141,7 +140,7 @@ TEST(PlayerBrain, TheActionBarNamesItsButtonsBySlotAndItsClicksSelectAndEnd) {
         brain->bar.back().on_click();
         EXPECT_EQ(recorder.hidden, 1);
         EXPECT_EQ(brain->GetChoice().kind(), TurnActionKind::EndTurn);
-        EXPECT_TRUE(brain->turn_ended_by_choice);
+        EXPECT_TRUE(brain->turn_ending);
         brain->RefreshButtons();
         EXPECT_EQ(recorder.shown, 1) << "no rebuild once the turn is ending";
         // The next turn: a selected ability that can no longer be used is dropped at the next
@@ -258,3 +257,241 @@ TEST(PlayerBrain, ThePointerAimsTheSelectedAbilityAndAClickConfirmsAValidTarget)
 
 }  // namespace
 }  // namespace ability_test::player_aim
+
+#include "engine/ComponentSystem/PendingAnimationTag.h"
+#include "game/rules/ai/AreaPreview.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/CharacterView.h"
+
+namespace ability_test::player_show {
+namespace {
+
+using namespace brennic::ai;
+
+// What the player would see: who pulses as a target in each step, how often the pulse starts
+// over, the cursors asked for and the marks the bar was told of.
+struct Shown : characters::CharacterView, ActionBar, PreviewOverlay, PlayerInput {
+    std::vector<std::vector<std::string>> flashed{{}};
+    int restarts = 0;
+    std::vector<std::string> cursors;
+    Ability* previewed = nullptr;
+    Ability* selected = nullptr;
+    bool none_usable = false;
+    std::vector<AbilityPreview> previews;
+    std::deque<PlayerInput::Pointer> steps;
+
+    void flash_as_target(Character& c) override { flashed.back().push_back(c.name); }
+    void restart_target_flash() override { ++restarts; }
+    void show(PlayerBrain&, std::vector<ActionBarOption>) override {}
+    void hide(PlayerBrain&) override {}
+    void nothing_usable(PlayerBrain&, bool none) override { none_usable = none; }
+    void set_previewed(PlayerBrain&, Ability* a) override { previewed = a; }
+    void set_selected(PlayerBrain&, Ability* a) override { selected = a; }
+    void ability_replaced(PlayerBrain&, Ability* old_ability, Ability* new_ability) override {
+        if (previewed == old_ability) previewed = new_ability;
+        if (selected == old_ability) selected = nullptr;
+    }
+    void show(const Component&, const AbilityPreview& p) override { previews.push_back(p); }
+    TurnAction next_choice(PlayerBrain&) override { return TurnAction(TurnActionKind::Undecided); }
+    bool pointer(PlayerBrain&, Pointer& p) override {
+        if (steps.empty()) return false;
+        p = steps.front();
+        steps.pop_front();
+        return true;
+    }
+    void cursor(PlayerBrain&, const std::string& name) override { cursors.push_back(name); }
+
+    // One step of the brain with the pointer over a cell.
+    void step(PlayerBrain* brain, PlayerInput::Pointer p) {
+        steps = {p};
+        flashed.emplace_back();
+        cursors.clear();
+        previews.clear();
+        brain->update();
+    }
+};
+
+PlayerInput::Pointer over(iVec2D cell) {
+    PlayerInput::Pointer p;
+    p.on_grid = true;
+    p.cell = cell;
+    return p;
+}
+
+struct Board {
+    AbilityBattle b{R"(
+Jab { class MeleeAttackAbility meta { is_basic_attack true } damage_instance { damage 1 } target { min_range 1 max_range 1 } }
+Spark { class AOESpellAbility damage_instance { damage 1 } target { min_range 1 max_range 3 min_aoe 0 max_aoe 0 } }
+Burst { class AOESpellAbility damage_instance { damage 1 } target { min_range 0 max_range 3 min_aoe 0 max_aoe 1 } }
+Walk { class MoveAbility meta { is_move true } cost { move_points 1 act_points 0 } target { range_mode ground_move min_range 1 max_range 2 aoe_mode none } }
+)"};
+    Shown shown;
+    RukObject definition = RukObject::load_from_text("abilities { move Walk attack Jab }");
+    Character* cat = nullptr;
+    Character* rat = nullptr;
+    Ability* spark = nullptr;
+    PlayerBrain* brain = nullptr;
+    Board() {
+        characters::set_character_view(*b.director, &shown);
+        set_action_bar(*b.director, &shown);
+        set_preview_overlay(*b.director, &shown);
+        set_player_input(*b.director, &shown);
+        cat = b.add_character("Cat", {2, 2}, 1);
+        rat = b.add_character("Rat", {4, 2}, 2);
+        // Its walk and attack come from its definition, as the working out of its item effects
+        // makes them.
+        cat->definition = &definition;
+        cat->recompute_item_effects();
+        EXPECT_TRUE(cat->basic_move && cat->basic_attack);
+        cat->move_points = 2;
+        spark = create_ability(cat, "Spark", nullptr).release();
+        cat->spells.push_back(spark);
+        brain = static_cast<PlayerBrain*>(make_brain("PlayerBrain", cat, RukObject::load_from_text("")));
+        cat->brain = brain;
+        brain->BeginTurn(0);
+        EXPECT_EQ(brain->GetChoice().kind(), TurnActionKind::Undecided);
+    }
+    ~Board() {
+        set_player_input(*b.director, nullptr);
+        set_preview_overlay(*b.director, nullptr);
+        set_action_bar(*b.director, nullptr);
+        characters::set_character_view(*b.director, nullptr);
+    }
+};
+
+// While the player aims a spell, the character it would hit pulses: the pulse keeps its beat over
+// the same target, starts over when the aim leaves it and when it comes back, and nobody pulses
+// over an empty cell. The cursor tells a target from an empty cell and from one out of reach, and
+// the bar marks the spell as aimed and shows its range on its card.
+TEST(PlayerBrain, AnAimedSpellFlashesWhomItWouldHitAndTheCursorAndTheBarFollowTheAim) {
+    Board t;
+    const int at_start = t.shown.restarts;
+    EXPECT_GE(at_start, 1) << "a new turn starts the pulse over";
+    t.brain->SelectAbility(t.spark);
+    struct Row {
+        iVec2D cell;
+        std::vector<std::string> flashed;
+        int restarts;
+        std::string cursor;
+    };
+    const Row rows[] = {
+        {{4, 2}, {"Rat"}, 1, "spell_hastargets"},
+        {{4, 2}, {"Rat"}, 0, "spell_hastargets"},
+        {{3, 2}, {}, 1, "spell"},
+        {{4, 2}, {"Rat"}, 1, "spell_hastargets"},
+        {{9, 9}, {}, 1, "invalid"},
+    };
+    for (const Row& r : rows) {
+        const int before = t.shown.restarts;
+        t.shown.step(t.brain, over(r.cell));
+        EXPECT_EQ(t.shown.flashed.back(), r.flashed) << r.cell.x << "," << r.cell.y;
+        EXPECT_EQ(t.shown.restarts - before, r.restarts) << r.cell.x << "," << r.cell.y;
+        EXPECT_EQ(t.shown.cursors, std::vector<std::string>{r.cursor}) << r.cell.x << "," << r.cell.y;
+        EXPECT_EQ(t.shown.selected, t.spark);
+        EXPECT_EQ(t.shown.previewed, t.spark);
+    }
+    // The spell replaced by another: the bar's marks follow it.
+    Ability* other = create_ability(t.cat, "Spark", nullptr).release();
+    t.brain->OnAbilityReplaced(t.spark, other);
+    EXPECT_EQ(t.shown.previewed, other);
+    EXPECT_EQ(t.shown.selected, nullptr);
+    EXPECT_EQ(t.brain->selected_ability, nullptr);
+    delete other;
+    // With no action left nothing but the end of the turn is usable, and the bar is told so.
+    EXPECT_FALSE(t.shown.none_usable);
+    t.cat->dead = true;
+    t.brain->GetChoice();
+    EXPECT_TRUE(t.shown.none_usable);
+}
+
+// A card under the pointer shows its range, and aiming shows none of its own over it; a card
+// chosen on the bar (the pad's cursor on it) drops the aim and flashes whom its cast from where the
+// character stands would reach.
+TEST(PlayerBrain, ACardUnderThePointerShowsItsRangeAndAChosenCardWhomItReachesFromHere) {
+    Board t;
+    t.brain->SelectAbility(t.spark);
+    Ability* burst = t.b.give(t.cat, "Burst");
+    PlayerInput::Pointer p = over({4, 2});
+    p.bar_ability = burst;
+    t.shown.step(t.brain, p);
+    ASSERT_FALSE(t.shown.previews.empty());
+    const AbilityPreview expected = range_preview(burst);
+    ASSERT_FALSE(expected.pieces.empty());
+    EXPECT_EQ(t.shown.previews.front().pieces.size(), expected.pieces.size()) << "the hovered card's range comes first";
+    for (const AbilityPreview& shown : t.shown.previews)
+        EXPECT_NE(shown.pieces.size(), range_preview(t.spark).pieces.size()) << "no range of the aimed spell over it";
+    EXPECT_TRUE(t.shown.cursors.empty()) << "the hover preview stands in for the aim's";
+    EXPECT_EQ(t.brain->selected_ability, t.spark);
+    // The burst chosen on the bar: its cast aimed at the cat's own cell reaches the cells around
+    // it, and the rat beside the cat flashes with the cat.
+    p.bar_chosen = burst;
+    t.shown.step(t.brain, p);
+    EXPECT_EQ(t.brain->selected_ability, nullptr) << "a chosen card drops the aim";
+    EXPECT_EQ(t.brain->targeting_stage, 0);
+    EXPECT_EQ(t.shown.flashed.back(), std::vector<std::string>{"Cat"}) << "the rat stands two cells off";
+    t.rat->grid_object->Move({3, 2}, true, false);
+    t.shown.step(t.brain, p);
+    std::vector<std::string> both = t.shown.flashed.back();
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(both, (std::vector<std::string>{"Cat", "Rat"}));
+    // Holding "examine" shows nothing.
+    p.examine_held = true;
+    t.shown.step(t.brain, p);
+    EXPECT_TRUE(t.shown.previews.empty());
+    EXPECT_TRUE(t.shown.flashed.back().empty());
+}
+
+// A walk aimed at a cell shows where the basic attack reaches from there (the cells beside it),
+// as marks and an outline; the character is back on its own cell afterwards.
+TEST(PlayerBrain, AnAimedWalkShowsWhereTheAttackWouldReachFromItsEnd) {
+    Board t;
+    t.brain->SelectAbility(t.cat->basic_move);
+    t.shown.step(t.brain, over({2, 3}));
+    const AbilityPreview* reach = nullptr;
+    for (const AbilityPreview& shown : t.shown.previews)
+        for (const PreviewOutline& o : shown.outlines)
+            if (o.key.find("ak") != std::string::npos) reach = &shown;
+    ASSERT_NE(reach, nullptr) << (t.shown.cursors.empty() ? "no cursor" : t.shown.cursors[0]);
+    std::vector<iVec2D> marked;
+    for (const PreviewPiece& piece : reach->pieces) {
+        EXPECT_EQ(piece.frame, 11);
+        EXPECT_EQ(piece.clip, "AreaIndicator");
+        marked.push_back(piece.cell);
+    }
+    std::sort(marked.begin(), marked.end(), [](iVec2D a, iVec2D b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    const std::vector<iVec2D> beside{{2, 2}, {1, 3}, {3, 3}, {2, 4}};
+    EXPECT_EQ(marked, beside);
+    ASSERT_EQ(reach->outlines.size(), 1u);
+    EXPECT_FALSE(reach->outlines[0].default_colour);
+    EXPECT_TRUE(t.cat->position() == (iVec2D{2, 2}));
+    EXPECT_EQ(t.shown.cursors, std::vector<std::string>{"move"});
+}
+
+// The character's item effects are worked out once in a turn of the player's, not on every step;
+// while its last action still plays (or the battle waits for an animation of its entity) the
+// brain does nothing, and the bar's aimed card is cleared then. A step that follows an ask of the
+// turn controller plays at normal speed.
+TEST(PlayerBrain, ItemEffectsAreWorkedOutOnceATurnAndTheWaitForAnAnimationClearsTheAimedCard) {
+    Board t;
+    t.brain->SelectAbility(t.spark);
+    t.shown.step(t.brain, over({4, 2}));
+    EXPECT_TRUE(t.brain->item_effects_done);
+    EXPECT_TRUE(t.b.control->normal_speed_requested) << "asked by the controller before this step";
+    t.b.control->normal_speed_requested = false;
+    t.shown.step(t.brain, over({4, 2}));
+    EXPECT_FALSE(t.b.control->normal_speed_requested) << "nobody asked since";
+    ASSERT_EQ(t.shown.selected, t.spark);
+    auto* tag = t.b.scene->AddComponent<PendingAnimationTag>(t.cat->entity);
+    t.shown.step(t.brain, over({4, 2}));
+    EXPECT_FALSE(t.brain->item_effects_done);
+    EXPECT_EQ(t.shown.selected, nullptr);
+    EXPECT_TRUE(t.shown.flashed.back().empty()) << "nothing is aimed meanwhile";
+    t.b.scene->destroy_component(tag, true);
+    t.b.scene->cleanup();
+    t.shown.step(t.brain, over({4, 2}));
+    EXPECT_TRUE(t.brain->item_effects_done);
+    EXPECT_EQ(t.shown.flashed.back(), std::vector<std::string>{"Rat"});
+}
+
+}  // namespace
+}  // namespace ability_test::player_show

@@ -145,6 +145,9 @@ TEST(RealTimePressureOneUnit, ThePlayersSecondsRunDownAboveTheOwnerAndThenItActs
     b.control->start_delay = 1e9;
     cat->brain->BeginTurn(0);
     rat->brain->BeginTurn(0);
+    // The fixture's cat holds abilities made by hand, which working out its items would replace
+    // by its cat's own: they count as worked out for this turn.
+    static_cast<ai::PlayerBrain*>(cat->brain)->item_effects_done = true;
     TurnAction forced;
     for (int i = 0; i < 60 * 5 && forced.kind() != TurnActionKind::UseAbility; ++i) {
         TurnAction a = cat->brain->GetChoice();
