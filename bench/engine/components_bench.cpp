@@ -323,41 +323,50 @@ BENCHMARK(BM_EntityLifecycle_Paired)->Unit(benchmark::kMicrosecond);
 struct LookupRegistry {
     int64_t value = 1;
 };
+template <class Registry>
 struct PlainHolder {
-    LookupRegistry* registry = nullptr;
+    Registry* registry = nullptr;
 };
 constexpr int kLookups = 10'000'000;
 
-[[gnu::noinline]] int64_t context_lookups(brennic::Context& context) {
+// Both loops start on a 32-byte boundary: a loop of a few instructions that straddles one runs at
+// half speed on some cores, and that, not the look-up, would be measured.
+#define QUILL_TIGHT_LOOP __attribute__((noinline, optimize("align-loops=32")))
+
+template <class Registry>
+QUILL_TIGHT_LOOP int64_t context_lookups(brennic::Context& context) {
     int64_t sum = 0;
     for (int i = 0; i < kLookups; ++i) {
-        LookupRegistry* r = &context.local<LookupRegistry>();
+        Registry* r = &context.local<Registry>();
         benchmark::DoNotOptimize(r);
         sum += r->value;
     }
     return sum;
 }
 
-[[gnu::noinline]] int64_t member_reads(PlainHolder& holder) {
+template <class Registry>
+QUILL_TIGHT_LOOP int64_t member_reads(PlainHolder<Registry>& holder) {
     int64_t sum = 0;
     for (int i = 0; i < kLookups; ++i) {
-        LookupRegistry* r = holder.registry;
+        Registry* r = holder.registry;
         benchmark::DoNotOptimize(r);
         sum += r->value;
     }
     return sum;
 }
 
-void BM_ContextLocal10M_Paired(benchmark::State& state) {
+// The two loops back to back in every iteration, so that both see the same machine.
+template <class Registry>
+void context_lookups_paired(benchmark::State& state) {
     brennic::Director d;
     // Other registries asked for first, as a running battle has them.
     d.context.local<Samples>();
     d.context.local<PlainScene>();
-    PlainHolder holder{&d.context.local<LookupRegistry>()};
+    PlainHolder<Registry> holder{&d.context.local<Registry>()};
     Samples local, member, ratio;
     for (auto _ : state) {
         const auto t0 = BenchClock::now();
-        benchmark::DoNotOptimize(context_lookups(d.context));
+        benchmark::DoNotOptimize(context_lookups<Registry>(d.context));
         const auto t1 = BenchClock::now();
         benchmark::DoNotOptimize(member_reads(holder));
         const auto t2 = BenchClock::now();
@@ -371,6 +380,8 @@ void BM_ContextLocal10M_Paired(benchmark::State& state) {
     state.counters["member_ns"] = member.median();
     state.counters["ratio"] = ratio.median();
 }
+
+void BM_ContextLocal10M_Paired(benchmark::State& state) { context_lookups_paired<LookupRegistry>(state); }
 BENCHMARK(BM_ContextLocal10M_Paired)->Unit(benchmark::kMillisecond);
 
 // Row 4b: the same with a registry that claims its slot of the context's table, as the ones the
@@ -380,52 +391,8 @@ struct ClaimedRegistry {
     static constexpr uint8_t kContextSlot = brennic::Context::kClaimedLocals - 1;
     int64_t value = 1;
 };
-struct ClaimedHolder {
-    ClaimedRegistry* registry = nullptr;
-};
 
-[[gnu::noinline]] int64_t claimed_lookups(brennic::Context& context) {
-    int64_t sum = 0;
-    for (int i = 0; i < kLookups; ++i) {
-        ClaimedRegistry* r = &context.local<ClaimedRegistry>();
-        benchmark::DoNotOptimize(r);
-        sum += r->value;
-    }
-    return sum;
-}
-
-[[gnu::noinline]] int64_t claimed_member_reads(ClaimedHolder& holder) {
-    int64_t sum = 0;
-    for (int i = 0; i < kLookups; ++i) {
-        ClaimedRegistry* r = holder.registry;
-        benchmark::DoNotOptimize(r);
-        sum += r->value;
-    }
-    return sum;
-}
-
-void BM_ContextLocalClaimedSlot10M_Paired(benchmark::State& state) {
-    brennic::Director d;
-    d.context.local<Samples>();
-    d.context.local<PlainScene>();
-    ClaimedHolder holder{&d.context.local<ClaimedRegistry>()};
-    Samples local, member, ratio;
-    for (auto _ : state) {
-        const auto t0 = BenchClock::now();
-        benchmark::DoNotOptimize(claimed_lookups(d.context));
-        const auto t1 = BenchClock::now();
-        benchmark::DoNotOptimize(claimed_member_reads(holder));
-        const auto t2 = BenchClock::now();
-        const double l = std::chrono::duration<double, std::nano>(t1 - t0).count() / kLookups;
-        const double m = std::chrono::duration<double, std::nano>(t2 - t1).count() / kLookups;
-        local.add(l);
-        member.add(m);
-        ratio.add(l / m);
-    }
-    state.counters["local_ns"] = local.median();
-    state.counters["member_ns"] = member.median();
-    state.counters["ratio"] = ratio.median();
-}
+void BM_ContextLocalClaimedSlot10M_Paired(benchmark::State& state) { context_lookups_paired<ClaimedRegistry>(state); }
 BENCHMARK(BM_ContextLocalClaimedSlot10M_Paired)->Unit(benchmark::kMillisecond);
 
 void BM_FixedUpdateSixPhases(benchmark::State& state) {
