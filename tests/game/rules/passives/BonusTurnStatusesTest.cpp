@@ -17,12 +17,7 @@ using namespace brennic;
 using namespace brennic::passives;
 using battlefield::TurnKind;
 
-int live(Character* c, const std::string& name) {
-    int n = 0;
-    for (Passive* p : c->get_passives())
-        if (p && !p->removed && p->IsA(name)) ++n;
-    return n;
-}
+using bound_test::live;
 
 struct Board {
     BoundBattle b;

@@ -134,4 +134,12 @@ struct BoundBattle : ability_test::AbilityBattle {
     decltype(abilities::attach_passive_by_name) saved_attach = nullptr;
 };
 
+// How many live passives of a class a character holds.
+inline int live(Character* c, const std::string& name) {
+    int n = 0;
+    for (passives::Passive* p : c->get_passives())
+        if (p && !p->removed && p->IsA(name)) ++n;
+    return n;
+}
+
 }  // namespace bound_test

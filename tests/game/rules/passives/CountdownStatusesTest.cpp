@@ -20,12 +20,7 @@ using namespace brennic;
 using namespace brennic::passives;
 
 // The live passives of that class (or derived from it) on the character, statuses included.
-int live(Character* c, const std::string& name) {
-    int n = 0;
-    for (Passive* p : c->get_passives())
-        if (p && !p->removed && p->IsA(name)) ++n;
-    return n;
-}
+using bound_test::live;
 
 bool holds_the_battle(Character* c) {
     for (Component* comp : c->entity->components)

@@ -14,12 +14,7 @@ using bound_test::BoundBattle;
 using namespace brennic;
 using namespace brennic::passives;
 
-int live(Character* c, const std::string& name) {
-    int n = 0;
-    for (Passive* p : c->get_passives())
-        if (p && !p->removed && p->IsA(name)) ++n;
-    return n;
-}
+using bound_test::live;
 
 // A leeches C, the carrier; both at 10 of 20 health so a heal shows.
 struct Board {
