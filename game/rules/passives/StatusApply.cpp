@@ -106,6 +106,23 @@ static_assert(classless_table_matches_registry(),
               "ClasslessStatuses.inc must list exactly the names of StatusTable.inc without a status class");
 constexpr ClasslessByRow kClasslessByRow = classless_by_row_of_table();
 
+}  // namespace
+
+std::vector<InstantEffect> all_instant_effects() {
+    std::vector<InstantEffect> all;
+    for (std::span<const InstantEffect> effects : {instant_effects(), random_cast_effects(), ability_grant_effects(),
+                                                    character_state_effects(), extra_turn_effects(),
+                                                    apply_to_others_effects(), explosion_effects(),
+                                                    worn_item_and_death_effects(), show_effects(),
+                                                    status_handler_effects(), damage_and_item_effects(),
+                                                    displacement_effects(), repeat_cast_effects(),
+                                                    forced_move_effects()})
+        all.insert(all.end(), effects.begin(), effects.end());
+    return all;
+}
+
+namespace {
+
 using InstantFn = void (*)(DamageInstance*, Character*, Character*, int, const RukObject&);
 
 // Per row of the registry, its instant effect; null for a name whose effect is still to come and
@@ -113,15 +130,8 @@ using InstantFn = void (*)(DamageInstance*, Character*, Character*, int, const R
 struct InstantByRow {
     InstantFn run[kStatusCount] = {};
     InstantByRow() {
-        for (std::span<const InstantEffect> effects : {instant_effects(), random_cast_effects(), ability_grant_effects(),
-                                                            character_state_effects(), extra_turn_effects(),
-                                                            apply_to_others_effects(), explosion_effects(),
-                                                            worn_item_and_death_effects(), show_effects(),
-                                                            status_handler_effects(), damage_and_item_effects(),
-                                                            displacement_effects(), repeat_cast_effects(),
-                                                            forced_move_effects()})
-            for (const InstantEffect& e : effects)
-                if (const StatusRow* row = find_status_row(e.name)) run[row - kStatusRows] = e.run;
+        for (const InstantEffect& e : all_instant_effects())
+            if (const StatusRow* row = find_status_row(e.name)) run[row - kStatusRows] = e.run;
     }
 };
 

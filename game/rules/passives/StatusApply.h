@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -53,5 +54,7 @@ std::span<const InstantEffect> displacement_effects();
 std::span<const InstantEffect> repeat_cast_effects();
 // Those that walk a character or make it use an ability on the spot (ForcedMoves.cpp).
 std::span<const InstantEffect> forced_move_effects();
+// Every table above: what the registry runs by name, and what is counted as built.
+std::vector<InstantEffect> all_instant_effects();
 
 }  // namespace brennic::passives

@@ -254,20 +254,7 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
 #include "game/rules/passives/PendingStatuses.inc"
 #undef QUILL_PENDING_STATUS
     std::set<std::string_view> instant_built;
-    std::vector<InstantEffect> built(instant_effects().begin(), instant_effects().end());
-    built.insert(built.end(), random_cast_effects().begin(), random_cast_effects().end());
-    built.insert(built.end(), ability_grant_effects().begin(), ability_grant_effects().end());
-    built.insert(built.end(), character_state_effects().begin(), character_state_effects().end());
-    built.insert(built.end(), extra_turn_effects().begin(), extra_turn_effects().end());
-    built.insert(built.end(), apply_to_others_effects().begin(), apply_to_others_effects().end());
-    built.insert(built.end(), explosion_effects().begin(), explosion_effects().end());
-    built.insert(built.end(), worn_item_and_death_effects().begin(), worn_item_and_death_effects().end());
-    built.insert(built.end(), show_effects().begin(), show_effects().end());
-    built.insert(built.end(), status_handler_effects().begin(), status_handler_effects().end());
-    built.insert(built.end(), damage_and_item_effects().begin(), damage_and_item_effects().end());
-    built.insert(built.end(), displacement_effects().begin(), displacement_effects().end());
-    built.insert(built.end(), repeat_cast_effects().begin(), repeat_cast_effects().end());
-    built.insert(built.end(), forced_move_effects().begin(), forced_move_effects().end());
+    const std::vector<InstantEffect> built = all_instant_effects();
     for (const InstantEffect& e : built) {
         const StatusRow* row = find_status_row(e.name);
         ASSERT_NE(row, nullptr) << e.name;
