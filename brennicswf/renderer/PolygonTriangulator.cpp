@@ -1,9 +1,10 @@
 // GLU's tessellator driven for separate triangles: the edge-flag callback is what makes GLU give
 // up its fans and strips (and its fast path for single convex contours), so every primitive it
 // emits is GL_TRIANGLES; the combine callback gives it somewhere to put the intersection points
-// of self-crossing outlines. A single convex outline (about half the paths of the demo's
-// shapes) needs no sweep and is triangulated here. The Delaunay pass flips non-boundary edges until no
-// triangle's circumcircle holds the far corner of its neighbour.
+// of self-crossing outlines. Outlines that never meet (most paths of the demo's shapes and
+// glyphs: a convex outline, or an outline with holes) need no sweep and are triangulated here.
+// The Delaunay pass flips non-boundary edges until no triangle's circumcircle holds the far corner
+// of its neighbour.
 #include "brennicswf/renderer/PolygonTriangulator.h"
 
 #include <GL/glu.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -100,6 +102,7 @@ bool PolygonTriangulator::triangulate(bool delaunay) {
     gl_error_ = 0;
     flips_ = 0;
     edge_flag_ = 1;
+    swept_ = false;
 
     for (float f : contour_points_) {
         if (!std::isfinite(f)) {
@@ -116,6 +119,14 @@ bool PolygonTriangulator::triangulate(bool delaunay) {
 
     if (contour_sizes_.size() == 1 && triangulate_if_convex())
         return finish(delaunay);
+    node_vertex_.clear();
+    ear_next_.clear();
+    ear_prev_.clear();
+    if (triangulate_without_sweep())
+        return finish(delaunay);
+    corners_.clear();
+    boundary_.clear();
+    swept_ = true;
 
     gluTessBeginPolygon(tess_, this);
     uint32_t at = 0;
@@ -174,7 +185,7 @@ bool PolygonTriangulator::triangulate_if_convex() {
     boundary_.reserve(3 * size_t{n - 2});
     const bool clockwise = turn_sign < 0.0;
     const auto emit = [&](uint32_t a, uint32_t b, uint32_t c) {
-        for (const auto [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
+        for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
             corners_.push_back(clockwise && from != 0 ? n - from : from);
             boundary_.push_back((from + 1 == n ? 0 : from + 1) == to ? 1 : 0);
         }
@@ -190,6 +201,272 @@ bool PolygonTriangulator::triangulate_if_convex() {
             --hi;
         }
     }
+    return true;
+}
+
+namespace {
+
+// Whether segments pq and rs share any point, their ends included.
+bool segments_meet(const double* p, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    if (std::max(p[2 * a], p[2 * b]) < std::min(p[2 * c], p[2 * d]) ||
+        std::max(p[2 * c], p[2 * d]) < std::min(p[2 * a], p[2 * b]) ||
+        std::max(p[2 * a + 1], p[2 * b + 1]) < std::min(p[2 * c + 1], p[2 * d + 1]) ||
+        std::max(p[2 * c + 1], p[2 * d + 1]) < std::min(p[2 * a + 1], p[2 * b + 1]))
+        return false;
+    const double o1 = orient(p, a, b, c), o2 = orient(p, a, b, d);
+    const double o3 = orient(p, c, d, a), o4 = orient(p, c, d, b);
+    // A zero is a touch or an overlap once the boxes meet: the caller wants neither.
+    return !(o1 * o2 > 0.0) && !(o3 * o4 > 0.0);
+}
+
+} // namespace
+
+// Outlines that never meet, each inside at most one other, are their own answer under the odd
+// rule: each outer outline with the holes straight inside it is one ring (every hole joined to it
+// by a bridge to a point it can see), and ears are cut from the ring. Anything else (outlines that
+// touch or cross, an outline inside a hole, a point where an outline runs straight on, rounding
+// that leaves no ear) goes to the sweep, which handles it exactly. The checks are quadratic, so
+// sets of many points go to the sweep too.
+bool PolygonTriangulator::triangulate_without_sweep() {
+    constexpr uint32_t kMostPoints = 160;
+    const uint32_t total = static_cast<uint32_t>(points_.size() / 2);
+    if (total > kMostPoints)
+        return false;
+    const double* p = points_.data();
+    outlines_.clear();
+    contour_next_.resize(total);
+    uint32_t at = 0;
+    for (uint32_t size : contour_sizes_) {
+        Outline o{at, size};
+        for (uint32_t i = 0; i < size; ++i) {
+            const uint32_t v = at + i, prev = i == 0 ? at + size - 1 : v - 1, next = i + 1 == size ? at : v + 1;
+            contour_next_[v] = next;
+            if (!(orient(p, prev, v, next) != 0.0))
+                return false;
+            o.twice_area += p[2 * prev] * p[2 * v + 1] - p[2 * v] * p[2 * prev + 1];
+            o.min_x = std::min(o.min_x, p[2 * v]);
+            o.max_x = std::max(o.max_x, p[2 * v]);
+            o.min_y = std::min(o.min_y, p[2 * v + 1]);
+            o.max_y = std::max(o.max_y, p[2 * v + 1]);
+        }
+        if (!(o.twice_area != 0.0))
+            return false;
+        outlines_.push_back(o);
+        at += size;
+    }
+    // No two edges meet, but neighbours at the point they share. Edges are taken in order of
+    // their lowest y, each against those that start before it ends.
+    edge_spans_.clear();
+    for (uint32_t e = 0; e < total; ++e) {
+        const double y0 = p[2 * e + 1], y1 = p[2 * contour_next_[e] + 1];
+        edge_spans_.push_back({std::min(y0, y1), std::max(y0, y1), e});
+    }
+    std::sort(edge_spans_.begin(), edge_spans_.end(),
+              [](const EdgeSpan& a, const EdgeSpan& b) { return a.lo < b.lo || (a.lo == b.lo && a.edge < b.edge); });
+    for (size_t i = 0; i < edge_spans_.size(); ++i) {
+        const uint32_t e = edge_spans_[i].edge, e_next = contour_next_[e];
+        for (size_t j = i + 1; j < edge_spans_.size() && edge_spans_[j].lo <= edge_spans_[i].hi; ++j) {
+            const uint32_t f = edge_spans_[j].edge, f_next = contour_next_[f];
+            if (f_next == e || e_next == f)
+                continue;
+            if (segments_meet(p, e, e_next, f, f_next))
+                return false;
+        }
+    }
+    // Outlines that do not meet are inside one another wholly or not at all: one point tells.
+    for (size_t i = 0; i < outlines_.size(); ++i) {
+        const uint32_t v = outlines_[i].start;
+        const double x = p[2 * v], y = p[2 * v + 1];
+        for (size_t j = 0; j < outlines_.size(); ++j) {
+            const Outline& o = outlines_[j];
+            if (i == j || x < o.min_x || x > o.max_x || y < o.min_y || y > o.max_y)
+                continue;
+            bool inside = false;
+            for (uint32_t e = o.start; e < o.start + o.size; ++e) {
+                const uint32_t f = contour_next_[e];
+                const double ex = p[2 * e], ey = p[2 * e + 1], fx = p[2 * f], fy = p[2 * f + 1];
+                if ((ey > y) != (fy > y) && x < (fx - ex) * (y - ey) / (fy - ey) + ex)
+                    inside = !inside;
+            }
+            if (!inside)
+                continue;
+            if (outlines_[i].parent >= 0)
+                return false; // inside a hole: the sweep's
+            outlines_[i].parent = static_cast<int32_t>(j);
+        }
+    }
+    corners_.reserve(3 * size_t{total});
+    boundary_.reserve(3 * size_t{total});
+    for (size_t i = 0; i < outlines_.size(); ++i) {
+        if (outlines_[i].parent >= 0)
+            continue;
+        const uint32_t first = ring_of(outlines_[i], true);
+        holes_.clear();
+        for (size_t j = 0; j < outlines_.size(); ++j)
+            if (outlines_[j].parent == static_cast<int32_t>(i))
+                holes_.push_back(static_cast<uint32_t>(j));
+        // Rightmost first, so each bridge runs right to what is already joined.
+        std::sort(holes_.begin(), holes_.end(),
+                  [&](uint32_t a, uint32_t b) { return outlines_[a].max_x > outlines_[b].max_x; });
+        for (uint32_t h : holes_)
+            if (!join_hole(first, ring_of(outlines_[h], false)))
+                return false;
+        if (!cut_ears(first))
+            return false;
+    }
+    return true;
+}
+
+// The outline's points as a ring of nodes, counter-clockwise for an outer outline and clockwise
+// for a hole, so the inside is on the left of every edge of the joined ring.
+uint32_t PolygonTriangulator::ring_of(const Outline& o, bool counter_clockwise) {
+    const uint32_t first = static_cast<uint32_t>(node_vertex_.size());
+    const bool reverse = (o.twice_area > 0.0) != counter_clockwise;
+    for (uint32_t i = 0; i < o.size; ++i) {
+        node_vertex_.push_back(reverse ? o.start + o.size - 1 - i : o.start + i);
+        ear_next_.push_back(i + 1 == o.size ? first : first + i + 1);
+        ear_prev_.push_back(i == 0 ? first + o.size - 1 : first + i - 1);
+    }
+    return first;
+}
+
+// Joins the hole's ring to the outer ring by two edges between its rightmost point m and a point
+// of the ring m sees: the nearest edge right of m, or the reflex point inside the triangle that
+// edge's far end makes with m closest to the ray.
+bool PolygonTriangulator::join_hole(uint32_t ring, uint32_t hole) {
+    const double* p = points_.data();
+    const auto X = [&](uint32_t n) { return p[2 * node_vertex_[n]]; };
+    const auto Y = [&](uint32_t n) { return p[2 * node_vertex_[n] + 1]; };
+    uint32_t m = hole;
+    for (uint32_t n = ear_next_[hole]; n != hole; n = ear_next_[n])
+        if (X(n) > X(m))
+            m = n;
+    const double mx = X(m), my = Y(m);
+    double hit_x = std::numeric_limits<double>::infinity();
+    uint32_t to = UINT32_MAX;
+    uint32_t n = ring;
+    do {
+        const uint32_t r = ear_next_[n];
+        const double ny = Y(n), ry = Y(r);
+        if (ny != ry && std::min(ny, ry) <= my && my <= std::max(ny, ry)) {
+            const double x = X(n) + (my - ny) * (X(r) - X(n)) / (ry - ny);
+            if (x > mx && x < hit_x) {
+                hit_x = x;
+                to = ny == my ? n : ry == my ? r : X(n) > X(r) ? n : r;
+            }
+        }
+        n = r;
+    } while (n != ring);
+    if (to == UINT32_MAX)
+        return false;
+    if (Y(to) != my) {
+        // A reflex point inside (m, hit, to) would hide `to`: take the one nearest the ray.
+        const double tx = X(to), ty = Y(to);
+        double best_tan = std::fabs(ty - my) / (tx - mx);
+        uint32_t n2 = ring;
+        do {
+            const uint32_t a = ear_prev_[n2], c = ear_next_[n2];
+            const double x = X(n2), y = Y(n2);
+            if (n2 != to && x > mx && (y - my) * (ty - my) >= 0.0 && std::fabs(y - my) <= std::fabs(ty - my) &&
+                orient(p, node_vertex_[a], node_vertex_[n2], node_vertex_[c]) < 0.0) {
+                // Inside or on the triangle m, (hit_x, my), to.
+                const double s1 = (hit_x - mx) * (y - my), s2 = (tx - hit_x) * (y - my) - (ty - my) * (x - hit_x),
+                             s3 = (mx - tx) * (y - ty) - (my - ty) * (x - tx);
+                const bool inside = (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
+                const double t = std::fabs(y - my) / (x - mx);
+                if (inside && (t < best_tan || (t == best_tan && x < X(to)))) {
+                    best_tan = t;
+                    to = n2;
+                }
+            }
+            n2 = c;
+        } while (n2 != ring);
+    }
+    // A point joined once already has two nodes; telling which one sees m is left to the sweep.
+    uint32_t copies = 0;
+    n = ring;
+    do {
+        copies += node_vertex_[n] == node_vertex_[to];
+        n = ear_next_[n];
+    } while (n != ring);
+    if (copies != 1)
+        return false;
+    // The bridge itself must cross nothing: what is right of m holds only edges of the ring.
+    const uint32_t vm = node_vertex_[m], vt = node_vertex_[to];
+    for (uint32_t start : {ring, hole}) {
+        n = start;
+        do {
+            const uint32_t a = node_vertex_[n], b = node_vertex_[ear_next_[n]];
+            if (a != vm && b != vm && a != vt && b != vt && segments_meet(p, vm, vt, a, b))
+                return false;
+            n = ear_next_[n];
+        } while (n != start);
+    }
+    const uint32_t m2 = static_cast<uint32_t>(node_vertex_.size()), to2 = m2 + 1;
+    node_vertex_.push_back(vm);
+    node_vertex_.push_back(vt);
+    ear_next_.resize(to2 + 1);
+    ear_prev_.resize(to2 + 1);
+    const uint32_t after_to = ear_next_[to], before_m = ear_prev_[m];
+    ear_next_[to] = m, ear_prev_[m] = to;
+    ear_next_[before_m] = m2, ear_prev_[m2] = before_m;
+    ear_next_[m2] = to2, ear_prev_[to2] = m2;
+    ear_next_[to2] = after_to, ear_prev_[after_to] = to2;
+    return true;
+}
+
+// Cuts ears from the counter-clockwise ring until one triangle is left. A bridge's two ends each
+// appear twice: a point that is a corner of the ear does not hide it.
+bool PolygonTriangulator::cut_ears(uint32_t ring) {
+    const double* p = points_.data();
+    uint32_t remaining = 1;
+    for (uint32_t n = ear_next_[ring]; n != ring; n = ear_next_[n])
+        ++remaining;
+    const auto emit = [&](uint32_t a, uint32_t b, uint32_t c) {
+        for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
+            corners_.push_back(from);
+            boundary_.push_back(contour_next_[from] == to || contour_next_[to] == from ? 1 : 0);
+        }
+    };
+    const auto is_ear = [&](uint32_t na, uint32_t nb, uint32_t nc) {
+        const uint32_t a = node_vertex_[na], b = node_vertex_[nb], c = node_vertex_[nc];
+        if (!(orient(p, a, b, c) > 0.0))
+            return false;
+        const double lo_x = std::min({p[2 * a], p[2 * b], p[2 * c]}), hi_x = std::max({p[2 * a], p[2 * b], p[2 * c]});
+        const double lo_y = std::min({p[2 * a + 1], p[2 * b + 1], p[2 * c + 1]}),
+                     hi_y = std::max({p[2 * a + 1], p[2 * b + 1], p[2 * c + 1]});
+        for (uint32_t n = ear_next_[nc]; n != na; n = ear_next_[n]) {
+            const uint32_t v = node_vertex_[n];
+            if (v == a || v == b || v == c)
+                continue;
+            const double x = p[2 * v], y = p[2 * v + 1];
+            if (x < lo_x || x > hi_x || y < lo_y || y > hi_y)
+                continue;
+            if (orient(p, a, b, v) >= 0.0 && orient(p, b, c, v) >= 0.0 && orient(p, c, a, v) >= 0.0)
+                return false;
+        }
+        return true;
+    };
+    uint32_t at = ring, misses = 0;
+    while (remaining > 3) {
+        const uint32_t a = ear_prev_[at], c = ear_next_[at];
+        if (is_ear(a, at, c)) {
+            emit(node_vertex_[a], node_vertex_[at], node_vertex_[c]);
+            ear_next_[a] = c;
+            ear_prev_[c] = a;
+            --remaining;
+            misses = 0;
+            at = a;
+        } else if (++misses > remaining) {
+            return false; // rounding left no ear
+        } else {
+            at = c;
+        }
+    }
+    const uint32_t a = ear_prev_[at], c = ear_next_[at];
+    if (!(orient(p, node_vertex_[a], node_vertex_[at], node_vertex_[c]) > 0.0))
+        return false;
+    emit(node_vertex_[a], node_vertex_[at], node_vertex_[c]);
     return true;
 }
 

@@ -1,9 +1,10 @@
-// Triangulation of closed contours under the odd winding rule, on GLU's tessellator (a single
-// convex outline without it), with a pass of edge flips that turns the triangles into a
+// Triangulation of closed contours under the odd winding rule, on GLU's tessellator (outlines
+// that never meet without it), with a pass of edge flips that turns the triangles into a
 // constrained Delaunay triangulation (fewer slivers). One triangulator per thread; nothing in it is shared between threads.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 typedef struct GLUtesselator GLUtesselator;
@@ -47,9 +48,11 @@ public:
     // Edge flips the last Delaunay pass made (for tests and the benchmark).
     uint32_t flips() const { return flips_; }
 
-    // Triangles of the last run before refinement (GLU's, or a convex outline's own): for tests
+    // Triangles of the last run before refinement (GLU's, or a lone outline's own): for tests
     // that compare against GLU.
     uint32_t raw_triangle_count() const { return static_cast<uint32_t>(corners_.size() / 3); }
+    // Whether the last run went through GLU's sweep.
+    bool swept() const { return swept_; }
 
 private:
     static void on_begin(unsigned type, void* self);
@@ -60,6 +63,19 @@ private:
 
     // True when the one contour is strictly convex and its triangles are made.
     bool triangulate_if_convex();
+    // True when the outlines never meet, none lies inside a hole, and their ears are cut; on
+    // false what was emitted is left for the caller to clear.
+    struct Outline {
+        uint32_t start = 0, size = 0;
+        double twice_area = 0.0;
+        double min_x = std::numeric_limits<double>::infinity(), min_y = std::numeric_limits<double>::infinity();
+        double max_x = -std::numeric_limits<double>::infinity(), max_y = -std::numeric_limits<double>::infinity();
+        int32_t parent = -1; // the outline this one is a hole of
+    };
+    bool triangulate_without_sweep();
+    uint32_t ring_of(const Outline& o, bool counter_clockwise);
+    bool join_hole(uint32_t ring, uint32_t hole);
+    bool cut_ears(uint32_t ring);
     // The checks, the pass and the output after either way of triangulating.
     bool finish(bool delaunay);
     void refine_delaunay();
@@ -86,12 +102,25 @@ private:
     std::vector<EdgeSlot> edge_slots_;
     std::vector<uint32_t> edge_slot_of_;
     std::vector<uint32_t> stack_;
+    // The rings ears are cut from: each node's point and its neighbours.
+    std::vector<uint32_t> node_vertex_;
+    std::vector<uint32_t> ear_next_;
+    std::vector<uint32_t> ear_prev_;
+    std::vector<uint32_t> contour_next_; // per point, the next along its own outline
+    std::vector<Outline> outlines_;
+    struct EdgeSpan {
+        double lo, hi; // the edge's lowest and highest y
+        uint32_t edge; // the point it starts from
+    };
+    std::vector<EdgeSpan> edge_spans_;
+    std::vector<uint32_t> holes_;
     std::vector<float> out_xy_;
     std::vector<uint32_t> out_indices_;
     uint8_t edge_flag_ = 1;
     Failure failure_ = Failure::None;
     uint32_t gl_error_ = 0;
     uint32_t flips_ = 0;
+    bool swept_ = false;
 };
 
 const char* failure_name(PolygonTriangulator::Failure failure);

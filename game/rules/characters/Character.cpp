@@ -172,11 +172,14 @@ const std::vector<Passive*>& Character::get_passives() {
     if (passive_iteration > 0 || !entity) return passive_list_;
     if (!passives_dirty && passive_list_dead_ == dead) return passive_list_;
     passive_list_.clear();
+    received_status_filters_ = applied_status_filters_ = 0;
     for (Component* c : entity->components) {
         if (!c || c->destroyed || !c->has_type(Passive::kTypeId)) continue;
         Passive* p = static_cast<Passive*>(c);
         if (p->removed || (dead && !p->active_while_dead)) continue;
         passive_list_.push_back(p);
+        received_status_filters_ += p->filters_incoming_statuses;
+        applied_status_filters_ += p->filters_outgoing_statuses;
     }
     sort_passives(passive_list_);
     passives_dirty = false;

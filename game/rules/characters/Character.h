@@ -297,6 +297,11 @@ public:
     // dead filter: what a dead character must still hear (its death, its corpse popping).
     template <class F> void for_each_passive_all(F&& fn);
     void mark_passives_dirty() { passives_dirty = true; }
+    // Whether a passive of the list may rename, rescale or cancel a status the character receives
+    // (or applies). Counted when the list is rebuilt, so enabled or removed passives still count:
+    // a yes means ask them, a no that an application may skip the walk. Most characters hold none.
+    bool may_filter_received_statuses() { return passive_list_fresh() ? received_status_filters_ > 0 : count_filters(true); }
+    bool may_filter_applied_statuses() { return passive_list_fresh() ? applied_status_filters_ > 0 : count_filters(false); }
 
     // The aura passives that reach the character: those registered on the cells of its footprint,
     // then the grid's battle-wide passives, filtered by each aura's rules and sorted like the
@@ -1135,6 +1140,14 @@ private:
 
     std::vector<Passive*> passive_list_;
     bool passive_list_dead_ = false;
+    int32_t received_status_filters_ = 0;
+    int32_t applied_status_filters_ = 0;
+    // A walk in progress keeps the list as it is, fresh or not.
+    bool passive_list_fresh() const { return passive_iteration > 0 || !entity || (!passives_dirty && passive_list_dead_ == dead); }
+    bool count_filters(bool received) {
+        get_passives();
+        return (received ? received_status_filters_ : applied_status_filters_) > 0;
+    }
     std::vector<Passive*> auras_;
     uint64_t auras_stamp_ = ~uint64_t{0};
     int32_t aura_iteration_ = 0;

@@ -46,6 +46,13 @@ template <class F> Status* first_instance(Entity* entity, int32_t type_id, F&& m
 // passives may rename, rescale or cancel the status. The hit's own character, when it is not the
 // applier already asked, then has its outgoing filters asked too. Answers false when the status
 // was cancelled ("None").
+// Whether any of the three holds a passive that may redirect: most applications meet none, and
+// skip the walks and the copy of the name.
+inline bool may_redirect(Character* source, Character* damage_source, Character* target) {
+    return (target && target->may_filter_received_statuses()) || (source && source->may_filter_applied_statuses()) ||
+           (damage_source && damage_source != source && damage_source->may_filter_applied_statuses());
+}
+
 inline bool run_redirect_hooks(Character* source, Character* damage_source, Character* target, std::string& name,
                                int& amount, const RukObject* data, DamageInstance* damage) {
     OnAppliedStatusCallback(source, target, name, amount, data, damage);

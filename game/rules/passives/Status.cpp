@@ -139,7 +139,7 @@ bool is_none(const std::string& name) { return name.size() == 4 && name == std::
 
 void OnAppliedStatusCallback(Character* source, Character* target, std::string& status_name, int& stacks,
                              const RukObject* status_data, DamageInstance* damage) {
-    if (target)
+    if (target && target->may_filter_received_statuses())
         target->for_each_passive([&](Passive* p) {
             if (p->filters_incoming_statuses && !is_none(status_name))
                 p->OnReceiveStatus(source, status_name, stacks, status_data, damage);
@@ -149,7 +149,7 @@ void OnAppliedStatusCallback(Character* source, Character* target, std::string& 
 
 void OnOutgoingStatusCallback(Character* source, Character* target, std::string& status_name, int& stacks,
                               const RukObject* status_data, DamageInstance* damage) {
-    if (source)
+    if (source && source->may_filter_applied_statuses())
         source->for_each_passive([&](Passive* p) {
             if (p->filters_outgoing_statuses && !is_none(status_name))
                 p->OnApplyStatus(target, status_name, stacks, status_data, damage);

@@ -146,7 +146,7 @@ Status* apply_without_instance(const StatusRow& row, Character* target, int amou
     if (!data) data = &RukObject::shared_null;
     Character* damage_source = damage ? apply_detail::character_of(damage->source) : nullptr;
     if (!source) source = damage_source;
-    if (run_hooks) {
+    if (run_hooks && apply_detail::may_redirect(source, damage_source, target)) {
         std::string name(row.name);
         if (!apply_detail::run_redirect_hooks(source, damage_source, target, name, amount, data, damage)) return nullptr;
         if (name != row.name) return apply_status(name, target, amount, data, source, damage, separate, false);
@@ -186,7 +186,7 @@ Status* apply_class(std::string_view class_name, StackMode mode, int32_t type_id
     if (!data) data = &RukObject::shared_null;
     Character* damage_source = damage ? character_of(damage->source) : nullptr;
     if (!source) source = damage_source;
-    if (run_hooks) {
+    if (run_hooks && may_redirect(source, damage_source, target)) {
         std::string name(class_name);
         if (!run_redirect_hooks(source, damage_source, target, name, amount, data, damage)) return nullptr;
         if (name != class_name) return apply_status(name, target, amount, data, source, damage, separate, false);

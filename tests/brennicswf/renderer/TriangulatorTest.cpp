@@ -3,7 +3,9 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "brennicswf/renderer/PolygonTriangulator.h"
@@ -151,6 +153,20 @@ std::vector<Case> cases() {
         {"pentagram", {star}},
         {"comb", {{10, 10, 90, 10, 90, 90, 75, 90, 75, 30, 60, 30, 60, 90, 45, 90, 45, 30, 30, 30, 30, 90, 10, 90}}},
         {"ring of 200 points", {regular(50, 50, 45, 200), regular(50, 50, 20, 120, 0.3f)}},
+        // Outlines apart from one another: answered without the sweep by joining holes to their
+        // outline; the sweep takes those that touch or nest deeper.
+        {"ring of 48 points", {regular(50, 50, 45, 32), regular(50, 50, 20, 16, 0.3f)}},
+        {"two islands", {{10, 10, 40, 10, 40, 40, 10, 40}, {60, 60, 90, 60, 90, 90, 60, 90}}},
+        {"two holes side by side",
+         {{5, 5, 95, 5, 95, 95, 5, 95}, {15, 40, 35, 40, 35, 60, 15, 60}, {60, 40, 80, 40, 80, 60, 60, 60}}},
+        {"island in a hole", {{5, 5, 95, 5, 95, 95, 5, 95}, {20, 20, 80, 20, 80, 80, 20, 80}, {40, 40, 60, 40, 60, 60, 40, 60}}},
+        {"squares touching at a corner", {{10, 10, 50, 10, 50, 50, 10, 50}, {50, 50, 90, 50, 90, 90, 50, 90}}},
+        // A spike rising from the bottom hides the low end of the slanted edge the hole's ray
+        // meets first: the hole is joined to the spike's tip.
+        {"hole behind a spike", {{5, 5, 50, 5, 65, 40, 70, 5, 95, 5, 70, 95, 5, 95}, {30, 40, 40, 50, 30, 60, 20, 50}}},
+        {"comb with a hole in its back",
+         {{10, 10, 90, 10, 90, 90, 75, 90, 75, 30, 60, 30, 60, 90, 45, 90, 45, 30, 30, 30, 30, 90, 10, 90},
+          {20, 15, 80, 15, 80, 25, 20, 25}}},
     };
 }
 
@@ -169,6 +185,20 @@ TEST(PolygonTriangulator, CoversExactlyTheEvenOddInsideOfEachOutline) {
                 wrong += covering_triangles(t.vertices(), t.indices(), x, y) != expected;
             }
         EXPECT_EQ(wrong, 0) << c.name;
+    }
+}
+
+TEST(PolygonTriangulator, TakesTheSweepOnlyForOutlinesThatMeetNestDeepOrRunStraightOn) {
+    const std::vector<std::string> swept = {"square with a point on one side", "heptagram", "bow tie",
+                                            "overlapping squares", "pentagram", "ring of 200 points",
+                                            "island in a hole", "squares touching at a corner"};
+    PolygonTriangulator t;
+    for (const Case& c : cases()) {
+        t.begin();
+        for (const Contour& contour : c.contours)
+            t.add_contour(contour.data(), static_cast<uint32_t>(contour.size() / 2));
+        ASSERT_TRUE(t.triangulate(true)) << c.name;
+        EXPECT_EQ(t.swept(), std::find(swept.begin(), swept.end(), c.name) != swept.end()) << c.name;
     }
 }
 

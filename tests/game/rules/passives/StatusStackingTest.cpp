@@ -2,6 +2,7 @@
 // stacking onto an existing instance, death, tick-down at the end of the owner's turn, and the
 // refusal of a status that cannot land.
 #include "tests/game/rules/passives/PassiveFixture.h"
+#include "game/rules/passives/DamageOverTimeStatuses.h"
 
 #include "util/ruk/RukObject.h"
 
@@ -219,6 +220,34 @@ TEST(StatusStacking, RedirectHooksRescaleOrCancelBeforeTheStatusLands) {
     // Without hooks the amount lands as given.
     EXPECT_EQ(apply_status_as<S>(t.a, 6, nullptr, t.b, nullptr, false, false), s);
     EXPECT_EQ(s->stacks, 10);
+}
+
+// An applier's filter that halves what it gives.
+class AddDexterity : public DeriveComponentWithBoilerplate<AddDexterity, Passive, 140> {
+public:
+    void OnApplyStatus(Character*, std::string&, int& amount, const RukObject*, DamageInstance*) override { amount /= 2; }
+};
+
+// Applications skip the redirect walk while no passive of either side may filter; a filter that
+// arrives, leaves, or sits on the applier alone is still asked from the next application on.
+TEST(StatusStacking, AFilterIsAskedFromTheApplicationAfterItArrivesUntilItLeaves) {
+    Battle t;
+    using brennic::passives::Bleed;
+    Status* s = apply_status_as<Bleed>(t.a, 2, nullptr, t.b, nullptr, false, true);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(t.a->may_filter_received_statuses()) << "a bleed asks nothing of what comes";
+    EXPECT_FALSE(t.b->may_filter_applied_statuses());
+    AddStrength* doubler = t.scene->AddComponent<AddStrength>(t.a->entity);
+    doubler->init(1, nullptr, true);
+    apply_status_as<Bleed>(t.a, 1, nullptr, t.b, nullptr, false, true);
+    EXPECT_EQ(s->stacks, 4) << "doubled by the filter that just arrived";
+    EXPECT_EQ(apply_status("Bleed", t.a, 6, nullptr, t.b, nullptr, false, true), nullptr) << "cancelled by name too";
+    doubler->Remove();
+    apply_status_as<Bleed>(t.a, 6, nullptr, t.b, nullptr, false, true);
+    EXPECT_EQ(s->stacks, 10) << "lands as given once the filter is gone";
+    t.scene->AddComponent<AddDexterity>(t.b->entity)->init(1, nullptr, true);
+    apply_status_as<Bleed>(t.a, 6, nullptr, t.b, nullptr, false, true);
+    EXPECT_EQ(s->stacks, 13) << "halved by the applier's filter";
 }
 
 }  // namespace
