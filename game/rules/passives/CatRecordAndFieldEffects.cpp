@@ -1,9 +1,10 @@
 // Instant statuses that change what a cat carries from fight to fight (its injuries, upgraded
 // spells and passives, a mutation, statuses for its next fights, the wear of its items) or the
-// fight itself: a counter of the character's own, its extra turns, a debuff drawn at random, a
-// mended moon head, a passive group taken off by its stack key, an enemy rerolled, a newcomer with
-// no cell, everyone's attack on one target, a jump along the hit and a walk toward a tagged
-// object. Each is a row of one table, in byte order of the names.
+// fight itself: a counter of the character's own, its points, its extra turns, a debuff drawn at
+// random, a mended moon head, a passive group taken off by its stack key, an enemy rerolled, a
+// newcomer with no cell, everyone's attack on one target, a jump along the hit, a walk toward a
+// tagged object, and the picture (background, ambient light, a burst of particles). Each is a
+// row of one table, in byte order of the names.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -35,7 +36,10 @@
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/BattleLookHooks.h"
 #include "game/rules/passives/FormChanger.h"
+#include "game/rules/passives/HitGovernedAggro.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/StatusApply.h"
@@ -314,6 +318,28 @@ void reform_moon_head(DamageInstance*, Character* target, Character*, int, const
     if (FormChanger* forms = target->GetComponent<FormChanger>()) forms->SetAnimationSuffixTail("");
 }
 
+// --- The battle's picture.
+
+// The systems of "particle_system" (or the data's own text) burst from the character, "amount"
+// particles of them, along the hit's direction when there is a hit.
+void particle_burst(DamageInstance* damage, Character* target, Character*, int, const RukObject& data) {
+    if (shutting_down(target) || !burst_particles) return;
+    const RukObject& system = field_or_self(data, "particle_system");
+    const RukObject& count = field(data, "amount");
+    const Vec3D velocity = damage ? Vec3D{double(damage->direction.x), 0.0, double(damage->direction.y)} : Vec3D{0.0, 0.0, 0.0};
+    burst_particles(*target, is_text(system) ? system.get_string_or("") : std::string(),
+                    count.type == RukObject::Type::Number ? count.get_int_or(-1) : -1, velocity);
+}
+
+void play_background(DamageInstance*, Character* target, Character*, int amount, const RukObject&) {
+    if (!shutting_down(target) && play_battle_background) play_battle_background(*target, amount > 0);
+}
+
+// Over the data's seconds (a data that is no number is reported, and its reading used).
+void remove_ambient_light_effects(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    if (!shutting_down(target) && fade_ambient_light_back) fade_ambient_light_back(*target, data.get_number());
+}
+
 // --- The fight's course.
 
 // The first of the character's dispersed extra turns (at least one, as many as the amount) leave
@@ -359,9 +385,22 @@ void reroll_enemy(DamageInstance*, Character* target, Character*, int, const Ruk
     characters::TransformCharacter(target, chosen, true, false, false);
 }
 
+// The first live passive of the hit's dealer that lets its hits choose its aggro target takes the
+// character struck; nothing without a hit or a dealer.
+void get_aggro_target(DamageInstance* damage, Character* target, Character*, int, const RukObject&) {
+    Character* dealer = damage ? apply_detail::character_of(damage->source) : nullptr;
+    if (!dealer || !dealer->entity) return;
+    for (Component* c : dealer->entity->get_components_by_type(class_id::AggroTargetIsGovernedByHitEffect))
+        if (c && c->is_live()) {
+            static_cast<AggroTargetIsGovernedByHitEffect*>(c)->marked = PooledHandle<Character>(target);
+            return;
+        }
+}
+
 // A newcomer of the data's name joins the turns by its initiative, with no cell of its own.
 void global_spawn_character(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
-    if (shutting_down(target) || !target->director) return;
+    // No data names nobody; data that is not a name is reported by the reading.
+    if (shutting_down(target) || !target->director || !data.exists()) return;
     TurnControl* control = turn_control_of(target);
     // Without turns to join it would stand in the scene doing nothing.
     if (!control) return;
@@ -462,6 +501,7 @@ void force_move_towards_tagged_object(DamageInstance*, Character* target, Charac
 
 constexpr InstantEffect kCatRecordAndFieldEffects[] = {
     {"ForceMoveTowardsTaggedObject", &force_move_towards_tagged_object},
+    {"GetAggroTarget", &get_aggro_target},
     {"GlobalSpawnCharacter", &global_spawn_character},
     {"HealRandomInjury", &heal_random_injury},
     {"IncAuxCounterClamped", &inc_aux_counter_clamped},
@@ -471,12 +511,15 @@ constexpr InstantEffect kCatRecordAndFieldEffects[] = {
     {"MassAttackThis", &mass_attack_this},
     {"NextBattleStatus", &next_battle_status},
     {"NextBattleStatusStacks", &next_battle_status_stacks},
+    {"ParticleBurst", &particle_burst},
     {"PermanentUpgradeRandomActive", &permanent_upgrade<false>},
     {"PermanentUpgradeRandomActiveOrPassive", &permanent_upgrade<true>},
+    {"PlayBackground", &play_background},
     {"RandomInjury", &random_injury},
     {"RandomNegativeStatus", &random_negative_status},
     {"RandomTaggedMutation", &random_tagged_mutation},
     {"ReformMoonHead", &reform_moon_head},
+    {"RemoveAmbientLightEffects", &remove_ambient_light_effects},
     {"RemoveExtraDispersedTurn", &remove_extra_dispersed_turn},
     {"RemoveStatusByStackKey", &remove_status_by_stack_key},
     {"RepairAllCondition", &repair_condition<Worn::All>},

@@ -17,7 +17,9 @@
 #include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/passives/BattleLookHooks.h"
 #include "game/rules/passives/FormChanger.h"
+#include "game/rules/passives/HitGovernedAggro.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/StatusApply.h"
@@ -419,6 +421,105 @@ TEST(ForcedMoves, AWalkTowardATaggedObjectEndsAsNearItAsTheWalkReaches) {
         const int best = std::abs(row.to.x - row.post.x) + std::abs(row.to.y - row.post.y);
         EXPECT_EQ(gap, best) << "to (" << walk.plain.target.x << "," << walk.plain.target.y << ")";
     }
+}
+
+// A strikes B with a hit that carries the status; A's passive (its data in the row) takes B.
+struct AggroRow {
+    const char* what;
+    const char* data;
+    int b_faction;
+    bool b_dead;
+    bool with_hit;
+    bool taken;
+};
+
+TEST(HitGovernedAggro, AHitMarksWhatItStruckAsItsDealersAggroTarget) {
+    const AggroRow rows[] = {
+        {"an enemy struck", "", 2, false, true, true},
+        {"an ally struck", "", 1, false, true, false},
+        {"an ally struck, allies allowed", "{ enemies_only false }", 1, false, true, true},
+        {"a dead enemy", "", 2, true, true, false},
+        {"no hit", "", 2, false, false, false},
+    };
+    for (const AggroRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        BoundBattle b;
+        Character* a = b.cat("A", {3, 3}, 1);
+        Character* target = b.cat("B", {4, 3}, row.b_faction);
+        auto* first = dynamic_cast<AggroTargetIsGovernedByHitEffect*>(b.attach("AggroTargetIsGovernedByHitEffect", a, row.data));
+        auto* second = dynamic_cast<AggroTargetIsGovernedByHitEffect*>(b.attach("AggroTargetIsGovernedByHitEffect", a, row.data));
+        ASSERT_TRUE(first && second);
+        DamageInstance hit;
+        hit.source = a->grid_object;
+        hit.id = DamageInstance::NextID();
+        EXPECT_EQ(apply_status("GetAggroTarget", target, 1, nullptr, a, row.with_hit ? &hit : nullptr, false, true), nullptr);
+        EXPECT_EQ(first->marked.get(), row.with_hit ? target : nullptr);
+        EXPECT_EQ(second->marked.get(), nullptr) << "only the first passive of the dealer";
+        target->dead = row.b_dead;
+        a->recompute_stats(nullptr, true);
+        EXPECT_EQ(a->aggro_target.get(), row.taken ? target : nullptr);
+    }
+}
+
+// What the picture's hooks were asked, one line a call, while the object lasts.
+struct PictureCalls {
+    std::vector<std::string> calls;
+    PictureCalls() {
+        play_battle_background = [this](Component& at, bool with_bar) {
+            calls.push_back(std::string("background of ") + static_cast<Character&>(at).name + (with_bar ? " with the bar" : ""));
+        };
+        fade_ambient_light_back = [this](Component&, double seconds) { calls.push_back("light back over " + std::to_string(seconds)); };
+        burst_particles = [this](Component& at, const std::string& definition, int count, Vec3D v) {
+            calls.push_back(definition + " x" + std::to_string(count) + " from " + static_cast<Character&>(at).name + " along (" +
+                            std::to_string(int(v.x)) + "," + std::to_string(int(v.y)) + "," + std::to_string(int(v.z)) + ")");
+        };
+    }
+    ~PictureCalls() {
+        play_battle_background = nullptr;
+        fade_ambient_light_back = nullptr;
+        burst_particles = nullptr;
+    }
+};
+
+struct PictureRow {
+    const char* status;
+    int amount;
+    const char* data;
+    bool with_hit;
+    const char* call;
+};
+
+TEST(BattlePicture, EachAsksThePictureForWhatItsNameSays) {
+    const PictureRow rows[] = {
+        {"PlayBackground", 0, "", false, "background of F"},
+        {"PlayBackground", 2, "", false, "background of F with the bar"},
+        {"RemoveAmbientLightEffects", 1, "2.5", false, "light back over 2.500000"},
+        {"ParticleBurst", 1, "{ particle_system Sparks amount 6 }", true, "Sparks x6 from F along (0,0,-1)"},
+        {"ParticleBurst", 1, "Sparks", false, "Sparks x-1 from F along (0,0,0)"},
+        {"ParticleBurst", 1, "{ particle_system Sparks }", false, "Sparks x-1 from F along (0,0,0)"},
+    };
+    for (const PictureRow& row : rows) {
+        SCOPED_TRACE(std::string(row.status) + " " + row.data);
+        PictureCalls picture;
+        BoundBattle b;
+        Character* s = b.cat("S", {4, 5}, 1);
+        Character* f = b.cat("F", {4, 4}, 2);
+        DamageInstance hit;
+        hit.source = s->grid_object;
+        hit.direction = {0, -1};
+        hit.id = DamageInstance::NextID();
+        EXPECT_EQ(apply_status(row.status, f, row.amount, &b.keep(row.data), s, row.with_hit ? &hit : nullptr, false, true),
+                  nullptr);
+        EXPECT_EQ(picture.calls, std::vector<std::string>{row.call});
+    }
+}
+
+// Headless, nothing draws the battle, and the statuses change nothing.
+TEST(BattlePicture, WithoutAPictureNothingIsAsked) {
+    BoundBattle b;
+    Character* f = b.cat("F", {4, 4}, 2);
+    for (const char* status : {"PlayBackground", "RemoveAmbientLightEffects", "ParticleBurst"})
+        EXPECT_EQ(b.apply(status, f, 1, "1"), nullptr) << status;
 }
 
 }  // namespace
