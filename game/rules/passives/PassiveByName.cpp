@@ -36,6 +36,7 @@
 #include "game/rules/passives/DelayedWind.h"
 #include "game/rules/passives/Explosions.h"
 #include "game/rules/passives/HealingPassives.h"
+#include "game/rules/passives/HitGovernedAggro.h"
 #include "game/rules/passives/ImmunityPassives.h"
 #include "game/rules/passives/KnockbackGuardPassives.h"
 #include "game/rules/passives/ManaCostPassives.h"

@@ -54,6 +54,8 @@ std::span<const InstantEffect> displacement_effects();
 std::span<const InstantEffect> repeat_cast_effects();
 // Those that walk a character or make it use an ability on the spot (ForcedMoves.cpp).
 std::span<const InstantEffect> forced_move_effects();
+// Those that change a cat's record, a counter, the statuses, the turns or the field (CatRecordAndFieldEffects.cpp).
+std::span<const InstantEffect> cat_record_and_field_effects();
 // Every table above: what the registry runs by name, and what is counted as built.
 std::vector<InstantEffect> all_instant_effects();
 

@@ -33,6 +33,7 @@
 #include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/view/battlescene/BattleCommands.h"
+#include "game/view/battlescene/BattleLookEffects.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
@@ -591,6 +592,7 @@ void TacticsTest::spawn_tileset_objects(const RukObject& tileset) {
         passives::show_countdown_popup = &battlefield::show_countdown_popup_at;
         passives::add_post_process_effect = &battlefield::add_post_process_effect_to;
         passives::set_eye_weight_targets = &battlefield::set_eye_weight_targets_of;
+        install_battle_look_effects();
         return true;
     }();
     (void)objects_made_by_view;
