@@ -77,6 +77,8 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     faction = native_faction = base_faction;
     faction_lent = false;
     converted = false;
+    // Only a turning status marks the character turned, and each does so again below.
+    turned = false;
     faction_override = -1;
     recompute_factor = 1.0;
     backstab_vulnerability = 0;

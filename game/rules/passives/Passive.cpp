@@ -110,6 +110,12 @@ void Passive::Remove() {
     removed = true;
     if (owner) owner->mark_passives_dirty();
     disable();
+    // The characters an aura reached gather theirs afresh: a removed aura, fight-wide ones
+    // included, stays registered until its block is freed, and its reach ends now.
+    if (TacticsGrid* g = grid()) {
+        const auto& globals = g->global_passives;
+        if (!aura_cells.empty() || std::find(globals.begin(), globals.end(), this) != globals.end()) ++g->aura_stamp;
+    }
     OnRemove();
     if (refreshes_item_effects && owner) owner->recompute_item_effects();
 }

@@ -12,4 +12,8 @@ bool plain_status_detail::stands_on_glitch(const Character* c) {
     return false;
 }
 
+void plain_status_detail::leave_no_injury(Character* c) {
+    if (c) c->death_injury = "no_injury";
+}
+
 }  // namespace brennic::passives

@@ -21,10 +21,19 @@ enum class PlainStatusRule {
     // Until something takes it away, its owner's death included: it is neither refused nor
     // cleared while the owner is dead.
     kept_through_death,
+    // Gone at the end of its owner's turn.
+    gone_at_turn_end,
+    // Gone as its owner's next turn begins.
+    gone_at_turn_begin,
+    // Kept through death and heard on the corpse; loses a stack as each owner turn begins, and
+    // the owner's death leaves no injury.
+    turn_begin_tick_through_death,
 };
 
 namespace plain_status_detail {
 bool stands_on_glitch(const Character* c);
+// The death being played leaves the owner no injury to carry out of the fight.
+void leave_no_injury(Character* c);
 }  // namespace plain_status_detail
 
 #define QUILL_PLAIN_STATUS(Name, Id, Rule)                                                  \
@@ -34,9 +43,22 @@ bool stands_on_glitch(const Character* c);
         /* Set once the count has become endless (plain_tick_unless_permanent). */         \
         bool permanent = false;                                                            \
         void OnInit() override {                                                           \
-            if constexpr (kRule == PlainStatusRule::kept_through_death) removed_on_death = false; \
+            if constexpr (kRule == PlainStatusRule::kept_through_death ||                  \
+                          kRule == PlainStatusRule::turn_begin_tick_through_death)         \
+                removed_on_death = false;                                                  \
+        }                                                                                  \
+        void OnTurnBegin() override {                                                      \
+            if constexpr (kRule == PlainStatusRule::gone_at_turn_begin) Remove();          \
+            if constexpr (kRule == PlainStatusRule::turn_begin_tick_through_death)         \
+                TickDown(false);                                                           \
+        }                                                                                  \
+        void OnDeath(Character* killer, const KillerList* killers) override {              \
+            passive_detail::ignore(killer, killers);                                       \
+            if constexpr (kRule == PlainStatusRule::turn_begin_tick_through_death)         \
+                plain_status_detail::leave_no_injury(owner);                               \
         }                                                                                  \
         void OnTurnEnd() override {                                                        \
+            if constexpr (kRule == PlainStatusRule::gone_at_turn_end) Remove();            \
             if constexpr (kRule == PlainStatusRule::guarded_tick) TickDown(true);          \
             if constexpr (kRule == PlainStatusRule::plain_tick_unless_permanent)           \
                 if (!permanent) TickDown(false);                                           \

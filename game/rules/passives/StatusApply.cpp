@@ -11,6 +11,7 @@
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/CatLookStatuses.h"
 #include "game/rules/passives/BindingStatuses.h"
+#include "game/rules/passives/BountyAndUndeadStatuses.h"
 #include "game/rules/passives/CombatModifierStatuses.h"
 #include "game/rules/passives/CorpseCounter.h"
 #include "game/rules/passives/CoreFamilies.h"
@@ -25,12 +26,15 @@
 #include "game/rules/passives/LeechStatuses.h"
 #include "game/rules/passives/MetronomeStatuses.h"
 #include "game/rules/passives/MindStatuses.h"
+#include "game/rules/passives/MutedStatus.h"
 #include "game/rules/passives/NextActionStatuses.h"
 #include "game/rules/passives/SwallowStatuses.h"
 #include "game/rules/passives/PartnerPassives.h"
 #include "game/rules/passives/PendingStatuses.h"
+#include "game/rules/passives/ReloadAndTrailStatuses.h"
 #include "game/rules/passives/RepeatCastStatuses.h"
 #include "game/rules/passives/ShowEffects.h"
+#include "game/rules/passives/SizeStatuses.h"
 #include "game/rules/passives/StatStatuses.h"
 #include "game/rules/passives/StatLifetimeStatuses.h"
 #include "game/rules/passives/StealthStatuses.h"
@@ -41,6 +45,8 @@
 #include "game/rules/passives/TechStatus.h"
 #include "game/rules/passives/TransformationPassives.h"
 #include "game/rules/passives/TurnBlockingStatuses.h"
+#include "game/rules/passives/TurnEndReturnStatuses.h"
+#include "game/rules/passives/WatchTowerStatuses.h"
 
 namespace brennic::passives {
 
