@@ -77,6 +77,7 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     faction = native_faction = base_faction;
     faction_lent = false;
     converted = false;
+    ability_state.is_alpha = false;
     faction_override = -1;
     recompute_factor = 1.0;
     backstab_vulnerability = 0;

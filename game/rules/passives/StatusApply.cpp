@@ -13,10 +13,12 @@
 #include "game/rules/passives/BindingStatuses.h"
 #include "game/rules/passives/CombatModifierStatuses.h"
 #include "game/rules/passives/CorpseCounter.h"
+#include "game/rules/passives/CorpseStatuses.h"
 #include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/CountdownStatuses.h"
 #include "game/rules/passives/DamageOverTimeStatuses.h"
 #include "game/rules/passives/DefensiveStatuses.h"
+#include "game/rules/passives/EnemyDecisionStatuses.h"
 #include "game/rules/passives/ExtraTurnStatuses.h"
 #include "game/rules/passives/Explosions.h"
 #include "game/rules/passives/ExhaustionStatuses.h"
@@ -30,6 +32,7 @@
 #include "game/rules/passives/PartnerPassives.h"
 #include "game/rules/passives/PendingStatuses.h"
 #include "game/rules/passives/RepeatCastStatuses.h"
+#include "game/rules/passives/RoundAndMarkStatuses.h"
 #include "game/rules/passives/ShowEffects.h"
 #include "game/rules/passives/StatStatuses.h"
 #include "game/rules/passives/StatLifetimeStatuses.h"
@@ -41,6 +44,7 @@
 #include "game/rules/passives/TechStatus.h"
 #include "game/rules/passives/TransformationPassives.h"
 #include "game/rules/passives/TurnBlockingStatuses.h"
+#include "game/rules/passives/WeaponBoundStatuses.h"
 
 namespace brennic::passives {
 
