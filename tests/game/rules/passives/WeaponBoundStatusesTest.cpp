@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/StatusApply.h"
@@ -31,7 +32,9 @@ const char* kWeaponAbilities =
     "Mend { class MeleeAttackAbility meta { is_weapon true } damage_instance { heal 2 type heal } "
     "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } "
     "Hex { class MeleeAttackAbility meta { is_weapon true } damage_instance { damage 0 type status } "
-    "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } ";
+    "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } "
+    "Copy { class SpawnAbility spawn { object Imp catdata clone clone_items true } "
+    "  target { max_range 4 min_aoe 0 max_aoe 0 } } ";
 
 // O holds the weapon (item 21) and strikes T beside it; R is a cat that can receive a weapon.
 struct Board {
@@ -152,6 +155,28 @@ TEST(WeaponBoundStatuses, AWeaponHandedOnTakesItsStatusAlong) {
     w.b.frame();
     EXPECT_EQ(live(w.o, "CurrentWeaponAddPoison"), 0);
     EXPECT_EQ(live(w.r, "CurrentWeaponAddPoison"), 1);
+}
+
+// A clone of the owner whose items are new copies of the owner's gets the status too, bound to its
+// own copy of the weapon; the owner keeps its own.
+TEST(WeaponBoundStatuses, ACloneWithCopiedItemsGetsTheStatusOnItsCopy) {
+    Board w;
+    w.o->has_cat_data = true;
+    w.b.apply("CurrentWeaponDamageUp", w.o, 3);
+    Ability* copy = w.b.own(w.o, "Copy");
+    w.o->abilities.emplace_back(copy);
+    w.b.cast(w.o, copy, {3, 5});
+    Character* clone = nullptr;
+    for (Character* c : battlefield::scene_characters(*w.b.control))
+        if (c->name == "Imp") clone = c;
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone->cat, nullptr);
+    auto* bound = clone->GetLiveComponent<CurrentWeaponDamageUp>();
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->stacks, 3);
+    EXPECT_EQ(bound->weapon_id, clone->cat->equipment[Equipment::kWeapon].id);
+    EXPECT_NE(bound->weapon_id, 21);
+    EXPECT_EQ(w.o->status_stacks("CurrentWeaponDamageUp"), 3);
 }
 
 }  // namespace
