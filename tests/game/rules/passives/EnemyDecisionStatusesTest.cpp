@@ -3,12 +3,14 @@
 // passives and plays the queue out frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/rules/ai/Brain.h"
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/passives/EnemyDecisionStatuses.h"
+#include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace enemy_decision_test {
@@ -35,6 +37,9 @@ public:
 const char* kMoreAbilities =
     "Zap { class MeleeAttackAbility cost { mana 2 act_points 0 } damage_instance { damage 3 type spell } "
     "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } "
+    "Sweep { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 2 type physical } "
+    "  target { target_mode direction aoe_mode custom custom_aoe [[1 0] [2 0] [3 0] [1 1] [1 -1] [2 1] [2 -1]] "
+    "  knockback_mode zero } } "
     "Guard { class SwapperAbility graphics { mode sideways } "
     "  target { min_range 1 max_range 9 max_aoe 0 knockback_mode zero } } ";
 
@@ -179,6 +184,23 @@ TEST(EnemyDecisionStatuses, ABackflipJumpsOutOfTheStruckArea) {
         EXPECT_EQ(!(w.o->position() == iVec2D{4, 3}), k.jumped);
         EXPECT_EQ(w.o->health, k.jumped || k.facing.x > 0 ? 20 : 18);
         EXPECT_EQ(w.o->status_stacks("BackflipWhenTargeted"), k.stacks_after);
+    }
+}
+
+// Where cells out of the area are left to jump to, the jump lands on one of them, whichever the
+// draws: the owner is never caught by a wide sweep.
+TEST(EnemyDecisionStatuses, ABackflipPrefersTheCellsOutOfTheArea) {
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        brennic::test::SeededRandom draws(seed);
+        Board w({4, 3}, {1, 8}, {5, 3}, {8, 8});
+        ASSERT_NE(w.b.apply("BackflipWhenTargeted", w.o, 1, "{ ability Walk }"), nullptr);
+        Ability* sweep = w.b.own(w.e, "Sweep");
+        w.e->abilities.emplace_back(sweep);
+        const std::vector<iVec2D> area = sweep->AreaCells(w.e->position(), {-1, 0});
+        w.decide(w.e, sweep, w.e->position(), {-1, 0});
+        EXPECT_EQ(std::count(area.begin(), area.end(), w.o->position()), 0);
+        EXPECT_EQ(w.o->health, 20);
     }
 }
 
