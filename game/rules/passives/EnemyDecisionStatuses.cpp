@@ -19,16 +19,16 @@ namespace brennic::passives {
 
 namespace {
 
-std::string scalar_text(const RukObject& v, const std::string& fallback) {
+std::string answer_ability_name(const RukObject& v, const std::string& fallback) {
     if (v.type != RukObject::Type::String && v.type != RukObject::Type::Number && v.type != RukObject::Type::Bool)
         return fallback;
     return v.string_value;
 }
 
-TurnControl* turn_control_of(const Passive& p) { return p.entity ? p.entity->FindSceneComponent<TurnControl>() : nullptr; }
+TurnControl* answering_turn_control(const Passive& p) { return p.entity ? p.entity->FindSceneComponent<TurnControl>() : nullptr; }
 
 // The owner's use of its ability on the cell, as an answer rather than a decision of its own.
-TurnAction reaction(Ability* ability, iVec2D cell, iVec2D facing, Character* owner) {
+TurnAction answer_with(Ability* ability, iVec2D cell, iVec2D facing, Character* owner) {
     TurnAction action = TurnAction::use_ability(ability, cell, facing, owner);
     action.plain.extra = true;
     return action;
@@ -48,7 +48,7 @@ bool enemy_casts(const Passive& p, Character* decider, const TurnAction& action)
 
 Ability* make_owned_ability(Character* owner, const RukObject* data, const std::string& fallback) {
     if (!owner) return nullptr;
-    const std::string name = data ? scalar_text(data->child("ability"), fallback) : fallback;
+    const std::string name = data ? answer_ability_name(data->child("ability"), fallback) : fallback;
     std::unique_ptr<Ability> made = abilities::create_ability(owner, name, nullptr);
     if (!made) return nullptr;
     owner->abilities.push_back(std::move(made));
@@ -102,11 +102,11 @@ void BodyGuard::OnAnyCharacterMakesDecision(Character* decider, TurnAction& acti
     if (guarded.empty()) return;
     Character* ally = guarded[static_cast<size_t>(random_index(static_cast<int>(guarded.size()), thread_random))];
     Ability* guard = decision_detail::make_owned_ability(owner, data, "BodyGuardSwap");
-    TurnControl* control = turn_control_of(*this);
+    TurnControl* control = answering_turn_control(*this);
     if (!guard || !control) return;
     const iVec2D cell = ally->position();
     const iVec2D towards = decider->GetFacingTowards(cell);
-    control->QueueActionFront(reaction(guard, cell, {-towards.x, -towards.y}, owner));
+    control->QueueActionFront(answer_with(guard, cell, {-towards.x, -towards.y}, owner));
     RemoveStacks(1);
 }
 
@@ -128,7 +128,7 @@ void BackflipWhenTargeted::OnAnyCharacterMakesDecision(Character* decider, TurnA
     if (!decision_detail::enemy_casts(*this, decider, action) || !jump_ability) return;
     std::vector<iVec2D> area = action.plain.ability->AreaCells(action.plain.target, action.plain.facing);
     if (!CellsHitCharacter(area, owner)) return;
-    TurnControl* control = turn_control_of(*this);
+    TurnControl* control = answering_turn_control(*this);
     if (!control) return;
     const PooledHandle<Status> self(this);
     control->QueueCallbackFront([self, area = std::move(area)] {
@@ -141,9 +141,9 @@ void BackflipWhenTargeted::OnAnyCharacterMakesDecision(Character* decider, TurnA
         for (iVec2D c : candidates)
             if (std::find(area.begin(), area.end(), c) == area.end()) safe.push_back(c);
         if (!safe.empty()) cell = safe[static_cast<size_t>(random_index(static_cast<int>(safe.size()), thread_random))];
-        TurnControl* tc = turn_control_of(*s);
+        TurnControl* tc = answering_turn_control(*s);
         if (!tc) return;
-        tc->QueueActionFront(reaction(s->jump_ability, cell, s->owner->facing, s->owner));
+        tc->QueueActionFront(answer_with(s->jump_ability, cell, s->owner->facing, s->owner));
         s->RemoveStacks(1);
     });
 }
