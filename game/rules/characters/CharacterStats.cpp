@@ -79,6 +79,7 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     converted = false;
     // Only a turning status marks the character turned, and each does so again below.
     turned = false;
+    ability_state.is_alpha = false;
     faction_override = -1;
     recompute_factor = 1.0;
     backstab_vulnerability = 0;

@@ -30,6 +30,12 @@ void apply_own_list(Passive& p, std::initializer_list<const char*> excluded) {
     p.ApplyStatusList(list, p.owner, &keys, 1, nullptr, 0);
 }
 
+void apply_list_and_go(Status& s) {
+    if (s.removed) return;
+    apply_own_list(s, {"stacks"});
+    s.Remove();
+}
+
 namespace {
 
 bool flag(const RukObject* data, const char* key, bool fallback) {
@@ -133,12 +139,6 @@ void StatusAfterXStacks::OnTurnEnd() {
     if (flag(data, "expires_on_end_turn", false)) Remove();
 }
 
-void LateStatusApplication::late_update() {
-    Status::late_update();
-    if (removed) return;
-    apply_own_list(*this, {"stacks"});
-    Remove();
-}
 
 template <class Self, int32_t Id> void TimedDelay<Self, Id>::OnInit() {
     Status::OnInit();

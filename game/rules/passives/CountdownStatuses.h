@@ -20,6 +20,8 @@ namespace countdown_detail {
 // The data's "statuses" when it has them, else the whole data, applied to the owner by the owner,
 // but for the keys that steer the status itself.
 void apply_own_list(Passive& p, std::initializer_list<const char*> excluded);
+// Applies the list (all but "stacks") once, and the status goes.
+void apply_list_and_go(Status& s);
 }  // namespace countdown_detail
 
 // Grants the status (as its own instance) or the passive its data names for its stacks' worth of
@@ -64,7 +66,23 @@ public:
 class LateStatusApplication
     : public DeriveComponentWithBoilerplate<LateStatusApplication, Status, class_id::LateStatusApplication> {
 public:
-    void late_update() override;
+    void late_update() override {
+        Status::late_update();
+        countdown_detail::apply_list_and_go(*this);
+    }
+};
+
+// Applies the list as the owner's next turn begins (or ends), and goes; each application is a
+// list of its own.
+class ApplyStatusesNextTurnBegin
+    : public DeriveComponentWithBoilerplate<ApplyStatusesNextTurnBegin, Status, class_id::ApplyStatusesNextTurnBegin> {
+public:
+    void OnTurnBegin() override { countdown_detail::apply_list_and_go(*this); }
+};
+class ApplyStatusesNextTurnEnd
+    : public DeriveComponentWithBoilerplate<ApplyStatusesNextTurnEnd, Status, class_id::ApplyStatusesNextTurnEnd> {
+public:
+    void OnTurnEnd() override { countdown_detail::apply_list_and_go(*this); }
 };
 
 // Waits the data's "delay" in seconds, holding the battle and staying on a dead owner, then applies

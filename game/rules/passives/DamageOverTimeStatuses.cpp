@@ -6,6 +6,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/Lobbing.h"
+#include "game/rules/passives/CorpseStatuses.h"
 #include "game/rules/passives/StatusApply.h"
 
 namespace brennic::passives {
@@ -184,13 +185,7 @@ void Meaty::OnInit() {
     removed_on_death = false;
 }
 
-void Meaty::OnDeath(Character*, const KillerList*) {
-    if (!owner || !owner->dead) return;
-    if (owner->indestructible_corpse)
-        Remove();
-    else
-        owner->pop_corpse_now = true;
-}
+void Meaty::OnDeath(Character*, const KillerList*) { corpse_detail::pop_with_corpse(*this); }
 
 const char* Meaty::food_for(int32_t stacks) { return stacks > 2 ? "BiggestFood" : stacks == 2 ? "BigFood" : "Food"; }
 

@@ -1,5 +1,7 @@
 #include "game/rules/passives/HeavyHitStatuses.h"
 
+#include "game/rules/passives/StealthStatuses.h"
+
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/DamageInstance.h"
@@ -28,8 +30,21 @@ bool bruising_type(int32_t type) {
 
 }  // namespace
 
-void HeavyHits::OnRefreshAbility(Ability* ability) {
-    if (ability && ability->IsBasicAttack(false)) ability->damage_instance.AddEffectStacks("Bruise", stacks);
+template <class Self, int32_t Id> void BasicAttackEffect<Self, Id>::OnRefreshAbility(Ability* ability) {
+    if (ability && ability->IsBasicAttack(false)) ability->damage_instance.AddEffectStacks(Self::kEffect, this->stacks);
+}
+
+template class BasicAttackEffect<HeavyHits, class_id::HeavyHits>;
+template class BasicAttackEffect<PoisonLace, class_id::PoisonLace>;
+template class BasicAttackEffect<AddLeechesStatus, class_id::AddLeechesStatus>;
+template class BasicAttackEffect<SerratedClaws, class_id::SerratedClaws>;
+
+void ChargeFists::OnRefreshAbility(Ability* ability) {
+    if (!ability || !ability->IsBasicAttack(false)) return;
+    // The missiles ride on the attack's hit of its own caster, which the attack then deals even
+    // when its data has none.
+    ability->self_from_data = true;
+    ability->self_damage.AddEffectStacks("RandomMagicMissile", stacks);
 }
 
 void HeavierHits::OnConstructDamage(DamageInstance& damage) {
@@ -51,10 +66,6 @@ void NextBasicAttackCritsThisTurn::OnCastAbility(Ability* ability) {
 void NextBasicAttackCritsThisTurn::OnAbilityComplete(Ability*, int repeat_pending) {
     if (!basic_attack_cast || repeat_pending) return;
     RemoveStacks(1);
-}
-
-void PoisonLace::OnRefreshAbility(Ability* ability) {
-    if (ability && ability->IsBasicAttack(false)) ability->damage_instance.AddEffectStacks("Poison", stacks);
 }
 
 void NextTurnDoubleRangedDamage::OnRefreshAbility(Ability* ability) {

@@ -1,6 +1,7 @@
 // Statuses that weigh on the owner's hits: bruises on its basic attack or on every physical blow
-// and a basic attack that is sure to crit, for the rest of its turn; poison laced into the basic
-// attack; ranged shots that hit twice as hard in the owner's next turn.
+// and a basic attack that is sure to crit, for the rest of its turn; poison or leeches laced into
+// the basic attack; fists that fire magic missiles for a turn; ranged shots that hit twice as hard
+// in the owner's next turn.
 #pragma once
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
@@ -8,8 +9,35 @@
 
 namespace brennic::passives {
 
-// The basic attack bruises by the stacks, from its next refresh; gone at the owner's turn end.
-class HeavyHits : public DeriveComponentWithBoilerplate<HeavyHits, Status, class_id::HeavyHits> {
+// The basic attack carries the effect Self::kEffect by the stacks, from its next refresh (onto a
+// sure entry of that name, else as a new one).
+template <class Self, int32_t Id> class BasicAttackEffect : public DeriveComponentWithBoilerplate<Self, Status, Id> {
+public:
+    void OnRefreshAbility(Ability* ability) override;
+};
+
+// Bruises; gone at the owner's turn end.
+class HeavyHits : public BasicAttackEffect<HeavyHits, class_id::HeavyHits> {
+public:
+    static constexpr const char* kEffect = "Bruise";
+    void OnTurnEnd() override { Remove(); }
+};
+
+// Poison, for as long as the status lasts.
+class PoisonLace : public BasicAttackEffect<PoisonLace, class_id::PoisonLace> {
+public:
+    static constexpr const char* kEffect = "Poison";
+};
+
+// Leeches, for as long as the status lasts.
+class AddLeechesStatus : public BasicAttackEffect<AddLeechesStatus, class_id::AddLeechesStatus> {
+public:
+    static constexpr const char* kEffect = "Leeches";
+};
+
+// The basic attack also strikes its caster with magic missiles by the stacks, which fly from the
+// caster at random enemies; gone at the owner's turn end.
+class ChargeFists : public DeriveComponentWithBoilerplate<ChargeFists, Status, class_id::ChargeFists> {
 public:
     void OnRefreshAbility(Ability* ability) override;
     void OnTurnEnd() override { Remove(); }
@@ -33,12 +61,6 @@ public:
     void OnAbilityComplete(Ability* ability, int repeat_pending) override;
     void OnTurnEnd() override { Remove(); }
     bool basic_attack_cast = false;
-};
-
-// The basic attack poisons by the stacks, from its next refresh, for as long as the status lasts.
-class PoisonLace : public DeriveComponentWithBoilerplate<PoisonLace, Status, class_id::PoisonLace> {
-public:
-    void OnRefreshAbility(Ability* ability) override;
 };
 
 // Armed as the owner's next turn begins (not the one it lands in): in that turn the owner's

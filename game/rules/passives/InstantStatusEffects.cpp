@@ -650,7 +650,7 @@ void force_use_ability_non_stack(DamageInstance*, Character* target, Character*,
 }
 
 // The source's weapon goes over to the target, whose own weapon breaks; the source's passives hear
-// of it.
+// of it, with the handed weapon's id (what was bound to that weapon follows it).
 void force_transfer_weapon(DamageInstance*, Character* target, Character* source, int, const RukObject&) {
     if (!target->cat || !source || !source->cat) return;
     const items::Equipment weapon = source->cat->equipment[items::Equipment::kWeapon];
@@ -664,7 +664,7 @@ void force_transfer_weapon(DamageInstance*, Character* target, Character* source
     target->recompute_item_effects();
     items::Equipment& left = source->cat->equipment[items::Equipment::kWeapon];
     items::Equipment* now = left.id == -1 ? nullptr : &left;
-    source->for_each_passive([&](Passive* p) { p->OnWeaponTransferred(target, now); });
+    source->for_each_passive([&](Passive* p) { p->OnWeaponTransferred(target, now, weapon.id); });
 }
 
 // A move its brain draws, carried out before the application returns.

@@ -14,10 +14,12 @@
 #include "game/rules/passives/BountyAndUndeadStatuses.h"
 #include "game/rules/passives/CombatModifierStatuses.h"
 #include "game/rules/passives/CorpseCounter.h"
+#include "game/rules/passives/CorpseStatuses.h"
 #include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/CountdownStatuses.h"
 #include "game/rules/passives/DamageOverTimeStatuses.h"
 #include "game/rules/passives/DefensiveStatuses.h"
+#include "game/rules/passives/EnemyDecisionStatuses.h"
 #include "game/rules/passives/ExtraTurnStatuses.h"
 #include "game/rules/passives/Explosions.h"
 #include "game/rules/passives/ExhaustionStatuses.h"
@@ -33,6 +35,7 @@
 #include "game/rules/passives/PendingStatuses.h"
 #include "game/rules/passives/ReloadAndTrailStatuses.h"
 #include "game/rules/passives/RepeatCastStatuses.h"
+#include "game/rules/passives/RoundAndMarkStatuses.h"
 #include "game/rules/passives/ShowEffects.h"
 #include "game/rules/passives/SizeStatuses.h"
 #include "game/rules/passives/StatStatuses.h"
@@ -47,6 +50,7 @@
 #include "game/rules/passives/TurnBlockingStatuses.h"
 #include "game/rules/passives/TurnEndReturnStatuses.h"
 #include "game/rules/passives/WatchTowerStatuses.h"
+#include "game/rules/passives/WeaponBoundStatuses.h"
 
 namespace brennic::passives {
 

@@ -98,8 +98,17 @@ void NextDamageCrits::late_update() {
     if (stacks == 0) Remove();
 }
 
-void SerratedClaws::OnRefreshAbility(Ability* ability) {
-    if (ability && ability->IsBasicAttack(false)) ability->damage_instance.AddEffectStacks("Bleed", stacks);
+void AllDamageCrits::OnDealDamage(DamageInstance& damage, Character*, bool) {
+    switch (damage.type) {
+        case damage_type::none:
+        case damage_type::heal:
+        case damage_type::regeneration:
+        case damage_type::spell_cost:
+        case damage_type::spawn:
+            return;
+        default:
+            damage.crit_chance = 1.0;
+    }
 }
 
 }  // namespace brennic::passives

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/passives/HeavyHitStatuses.h"
 #include "game/rules/passives/Status.h"
 
 namespace brennic::passives {
@@ -69,10 +70,18 @@ public:
     bool used = false;
 };
 
-// The basic attack makes its target bleed by the stacks.
-class SerratedClaws : public DeriveComponentWithBoilerplate<SerratedClaws, Status, class_id::SerratedClaws> {
+// Every hit the owner deals that is no heal, regeneration, cost or spawn is a sure crit; a stack
+// goes at each of the owner's turn ends.
+class AllDamageCrits : public DeriveComponentWithBoilerplate<AllDamageCrits, Status, class_id::AllDamageCrits> {
 public:
-    void OnRefreshAbility(Ability* ability) override;
+    void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
+    void OnTurnEnd() override { RemoveStacks(1); }
+};
+
+// The basic attack makes its target bleed by the stacks.
+class SerratedClaws : public BasicAttackEffect<SerratedClaws, class_id::SerratedClaws> {
+public:
+    static constexpr const char* kEffect = "Bleed";
 };
 
 }  // namespace brennic::passives

@@ -177,6 +177,43 @@ TEST(CountdownStatuses, ALateApplicationLandsItsListInTheNextFrame) {
     EXPECT_EQ(live(w.o, "LateStatusApplication"), 0);
 }
 
+// The list lands as the owner's next turn begins (or ends), not at the other end of a turn, and
+// each application is a list of its own; a data's "statuses" is the list, and its "stacks" never
+// lands as a status.
+TEST(CountdownStatuses, ANextTurnListLandsAtTheOwnersNextTurnBeginOrEnd) {
+    struct Case {
+        const char* status;
+        const char* data;
+        int applications;
+        Event wrong_end;
+        Event right_end;
+        int strength;
+    };
+    const Case cases[] = {
+        {"ApplyStatusesNextTurnBegin", "{ StrengthUp 2 }", 1, Event::owner_turn_end, Event::owner_turn_begin, 2},
+        {"ApplyStatusesNextTurnBegin", "{ statuses { StrengthUp 2 } stacks 3 }", 2, Event::owner_turn_end,
+         Event::owner_turn_begin, 4},
+        {"ApplyStatusesNextTurnEnd", "{ StrengthUp 2 }", 1, Event::owner_turn_begin, Event::owner_turn_end, 2},
+        {"ApplyStatusesNextTurnEnd", "{ StrengthUp 1 LuckUp 1 }", 2, Event::owner_turn_begin, Event::owner_turn_end, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.status) + " " + k.data);
+        Board w;
+        for (int i = 0; i < k.applications; ++i) ASSERT_NE(w.b.apply(k.status, w.o, 1, k.data), nullptr);
+        EXPECT_EQ(live(w.o, k.status), k.applications);
+        happen(w, k.wrong_end);
+        EXPECT_EQ(w.o->status_stacks("StrengthUp"), 0);
+        EXPECT_EQ(live(w.o, k.status), k.applications);
+        happen(w, k.right_end);
+        EXPECT_EQ(w.o->status_stacks("StrengthUp"), k.strength);
+        EXPECT_FALSE(w.o->HasStatus("stacks"));
+        EXPECT_EQ(live(w.o, k.status), 0);
+        // Gone, it lands nothing more.
+        happen(w, k.right_end);
+        EXPECT_EQ(w.o->status_stacks("StrengthUp"), k.strength);
+    }
+}
+
 // Counted by the fixed steps of the scene: the list lands once the time has fallen below zero,
 // and the battle is held until then.
 TEST(CountdownStatuses, ATimedDelayHoldsTheBattleUntilItsSecondsHaveRun) {

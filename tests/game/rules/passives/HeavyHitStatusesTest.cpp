@@ -2,6 +2,7 @@
 // strikes and casts, abilities refreshed, turns ended.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/characters/DamageInstance.h"
@@ -136,19 +137,56 @@ TEST(HeavyHitStatuses, AfterTheFirstStrikeEveryCompletedCastSpendsAStack) {
 
 // Poison laced into the basic attack lands on what it strikes, not with a spell, and outlasts the
 // owner's turn.
-TEST(HeavyHitStatuses, PoisonLaceMakesTheBasicAttackPoison) {
+// Laced into the basic attack alone, and still there after the owner's turn ends.
+TEST(HeavyHitStatuses, EachLacedEffectRidesOnTheBasicAttackAlone) {
+    const std::pair<const char*, const char*> kLaced[] = {
+        {"PoisonLace", "Poison"}, {"AddLeechesStatus", "Leeches"}, {"SerratedClaws", "Bleed"}};
+    for (auto [status, effect] : kLaced)
+        for (Blow blow : {Blow::strike, Blow::spell}) {
+            SCOPED_TRACE(std::string(status) + (blow == Blow::strike ? " strike" : " spell"));
+            Board w;
+            w.b.apply(status, w.o, 2);
+            w.b.end_turn(w.o);
+            w.b.refresh(w.o);
+            if (blow == Blow::strike)
+                w.b.strike(w.o);
+            else
+                w.b.cast(w.o, w.o->spells[0], w.t->position());
+            EXPECT_EQ(w.t->status_stacks(effect), blow == Blow::strike ? 2 : 0);
+            EXPECT_EQ(w.o->basic_attack->damage_instance.EffectStacks(effect), 2);
+            EXPECT_EQ(w.o->spells[0]->damage_instance.EffectStacks(effect), 0);
+        }
+}
+
+// The basic attack also strikes its caster, for nothing but magic missiles by the stacks, which
+// fly from it at its enemies; a spell fires none, and the fists are gone at the turn's end.
+TEST(HeavyHitStatuses, ChargedFistsFireAMissilePerStackWithEachStrike) {
     for (Blow blow : {Blow::strike, Blow::spell}) {
+        SCOPED_TRACE(blow == Blow::strike ? "strike" : "spell");
         Board w;
-        w.b.apply("PoisonLace", w.o, 2);
-        w.b.end_turn(w.o);
+        // Out of the strike's reach: only missiles can find it.
+        Character* far = w.b.cat("Far", {8, 8}, 2);
+        w.b.apply("ChargeFists", w.o, 2);
         w.b.refresh(w.o);
+        EXPECT_TRUE(w.o->basic_attack->self_from_data);
+        EXPECT_EQ(w.o->basic_attack->self_damage.EffectStacks("RandomMagicMissile"), 2);
+        EXPECT_FALSE(w.o->spells[0]->self_from_data);
         if (blow == Blow::strike)
             w.b.strike(w.o);
-        else
+        else {
             w.b.cast(w.o, w.o->spells[0], w.t->position());
-        EXPECT_EQ(w.t->status_stacks("Poison"), blow == Blow::strike ? 2 : 0);
-        EXPECT_EQ(w.o->basic_attack->damage_instance.EffectStacks("Poison"), 2);
-        EXPECT_EQ(w.o->spells[0]->damage_instance.EffectStacks("Poison"), 0);
+            w.b.land_spell_particles();
+        }
+        // The missiles leave a tenth of a second apart, after the blow itself has landed.
+        const int after_the_blow = w.t->health;
+        if (blow == Blow::strike) EXPECT_EQ(after_the_blow, 18);
+        for (int i = 0; i < 600; ++i) w.b.frame();
+        // Each missile deals 1 to one of the two enemies.
+        const int missile_damage = (after_the_blow - w.t->health) + (20 - far->health);
+        EXPECT_EQ(missile_damage, blow == Blow::strike ? 2 : 0);
+        EXPECT_EQ(w.o->health, 20);
+        w.b.end_turn(w.o);
+        EXPECT_FALSE(w.o->HasStatus("ChargeFists"));
     }
 }
 
@@ -181,9 +219,9 @@ TEST(HeavyHitStatuses, RangedShotsHitTwiceAsHardInTheNextTurn) {
 
 TEST(HeavyHitStatuses, AllGoAtTheOwnersTurnEnd) {
     Board w;
-    for (const char* n : {"HeavyHits", "HeavierHits", "NextBasicAttackCritsThisTurn"}) w.b.apply(n, w.o, 2);
+    for (const char* n : {"HeavyHits", "HeavierHits", "NextBasicAttackCritsThisTurn", "ChargeFists"}) w.b.apply(n, w.o, 2);
     w.b.end_turn(w.o);
-    for (const char* n : {"HeavyHits", "HeavierHits", "NextBasicAttackCritsThisTurn"})
+    for (const char* n : {"HeavyHits", "HeavierHits", "NextBasicAttackCritsThisTurn", "ChargeFists"})
         EXPECT_EQ(w.o->status_stacks(n), 0) << n;
 }
 

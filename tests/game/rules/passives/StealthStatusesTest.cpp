@@ -168,6 +168,43 @@ TEST(StealthStatuses, NextDamageCritsSpendsAStackOnEachFrameOfHits) {
     EXPECT_EQ(w.h->status_stacks("NextDamageCrits"), 1);
 }
 
+// Every hit the owner deals is a sure crit but heals, regeneration, costs and spawns, until its
+// stacks have gone, one at each of its turn ends.
+TEST(StealthStatuses, AllDamageCritsForAsManyTurnsAsItsStacks) {
+    struct Case {
+        int32_t type;
+        int amount;
+        double crit_chance;
+    };
+    const Case cases[] = {
+        {damage_type::physical, 2, 1.0},     {damage_type::spell, 2, 1.0},   {damage_type::trap, 2, 1.0},
+        {damage_type::status, 2, 1.0},       {damage_type::tile, 2, 1.0},    {damage_type::physical, 0, 1.0},
+        {damage_type::heal, -2, 0.0},        {damage_type::regeneration, -2, 0.0}, {damage_type::none, 2, 0.0},
+        {damage_type::spell_cost, 2, 0.0},   {damage_type::spawn, 2, 0.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.type) + " for " + std::to_string(k.amount));
+        Board w;
+        w.b.apply("AllDamageCrits", w.h, 2);
+        DamageInstance d = w.from(w.h, k.amount, k.type);
+        w.f->receive_damage_passives(d, nullptr, false);
+        EXPECT_DOUBLE_EQ(d.crit_chance, k.crit_chance);
+    }
+    Board w;
+    w.b.apply("AllDamageCrits", w.h, 2);
+    w.b.end_turn(w.h);
+    EXPECT_EQ(w.h->status_stacks("AllDamageCrits"), 1);
+    // Another's hit is not the owner's.
+    DamageInstance foes = w.from(w.f, 2);
+    w.h->receive_damage_passives(foes, nullptr, false);
+    EXPECT_DOUBLE_EQ(foes.crit_chance, 0.0);
+    w.b.end_turn(w.h);
+    EXPECT_FALSE(w.h->HasStatus("AllDamageCrits"));
+    DamageInstance after = w.from(w.h, 2);
+    w.f->receive_damage_passives(after, nullptr, false);
+    EXPECT_DOUBLE_EQ(after.crit_chance, 0.0);
+}
+
 TEST(StealthStatuses, SerratedClawsMakeTheBasicAttackBleed) {
     Board w;
     w.b.apply("SerratedClaws", w.h, 2);
