@@ -21,6 +21,10 @@ enum class PlainStatusRule {
     // Until something takes it away, its owner's death included: it is neither refused nor
     // cleared while the owner is dead.
     kept_through_death,
+    // Goes at the end of its owner's turn.
+    gone_at_turn_end,
+    // Goes at its owner's next idle moment: it never outlives the action that gave it.
+    gone_at_idle_upkeep,
 };
 
 namespace plain_status_detail {
@@ -40,6 +44,13 @@ bool stands_on_glitch(const Character* c);
             if constexpr (kRule == PlainStatusRule::guarded_tick) TickDown(true);          \
             if constexpr (kRule == PlainStatusRule::plain_tick_unless_permanent)           \
                 if (!permanent) TickDown(false);                                           \
+            if constexpr (kRule == PlainStatusRule::gone_at_turn_end) Remove();             \
+        }                                                                                  \
+        void OnIdleUpkeep() override {                                                     \
+            if constexpr (kRule == PlainStatusRule::gone_at_idle_upkeep)                   \
+                Remove();                                                                  \
+            else                                                                           \
+                Status::OnIdleUpkeep();                                                    \
         }                                                                                  \
         void OnTurnEndQueued() override {                                                  \
             if constexpr (kRule == PlainStatusRule::queued_plain_tick)                     \

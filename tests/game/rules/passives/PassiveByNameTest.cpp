@@ -320,6 +320,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 14   // full-health and empty-mana bonuses, small foes looking past, weapon boosts, spell costs, the second weapon, the shoulder check, a battle's item, statuses per injury
                          + 10   // allies' blows softened, collisions and pushes changed, the heal for standing still, the taunt at full health, the follow-up strike, the rocks' passives
                          + 1    // the robot: metal, energized by electricity
+                         + 1    // the final boss's beam queue
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
