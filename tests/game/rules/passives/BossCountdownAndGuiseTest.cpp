@@ -221,6 +221,8 @@ TEST(Infested, APoppedCorpseBurstsIntoTheInfestersKindOnItsSide) {
     for (const Case& k : {Case{"two stacks", 2, false, 2}, Case{"a corpse that stays", 2, true, 0}}) {
         SCOPED_TRACE(k.what);
         Arena a;
+        // A side of its own, which a spawned character would not take by chance.
+        a.f->faction = a.f->native_faction = a.f->base_faction = 5;
         ASSERT_NE(a.b.apply("Infested", a.o, k.stacks, "", a.f), nullptr);
         a.o->base_corpse_health = k.indestructible ? 999999 : 3;
         a.o->recompute_stats(nullptr, true);
