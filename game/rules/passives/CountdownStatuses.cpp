@@ -118,6 +118,11 @@ void Temporary::OnRemove() {
     granted = {};
 }
 
+void DelayedStatusApplication::OnTurnBegin() {
+    RemoveStacks(1);
+    if (removed) apply_own_list(*this, {"stacks", "keyword_tooltip"});
+}
+
 void StatusAfterXTurns::OnTurnEnd() {
     RemoveStacks(1);
     if (removed) apply_own_list(*this, {"stacks"});

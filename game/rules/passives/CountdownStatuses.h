@@ -48,6 +48,16 @@ private:
     int turns() const;
 };
 
+// Each of the owner's turn starts takes a stack; the last applies the list.
+class DelayedStatusApplication
+    : public DeriveComponentWithBoilerplate<DelayedStatusApplication, Status, class_id::DelayedStatusApplication> {
+public:
+    void OnTurnBegin() override;
+};
+
+// The same count under a name of its own.
+class LateBloomer : public DeriveComponentWithBoilerplate<LateBloomer, DelayedStatusApplication, class_id::LateBloomer> {};
+
 // Each of the owner's turn ends takes a stack; the last applies the list.
 class StatusAfterXTurns : public DeriveComponentWithBoilerplate<StatusAfterXTurns, Status, class_id::StatusAfterXTurns> {
 public:

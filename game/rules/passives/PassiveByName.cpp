@@ -17,6 +17,7 @@
 #include "game/rules/passives/AllyStatusPassives.h"
 #include "game/rules/passives/ArmourPassives.h"
 #include "game/rules/passives/BoltAndStatPassives.h"
+#include "game/rules/passives/BossCountdownStatuses.h"
 #include "game/rules/passives/FlowerPassives.h"
 #include "game/rules/passives/PartnerPassives.h"
 #include "game/rules/passives/BattleModifiers.h"

@@ -28,6 +28,8 @@ enum class PlainStatusRule {
     // Kept through death and heard on the corpse; loses a stack as each owner turn begins, and
     // the owner's death leaves no injury.
     turn_begin_tick_through_death,
+    // Goes at its owner's next idle moment: it never outlives the action that gave it.
+    gone_at_idle_upkeep,
 };
 
 namespace plain_status_detail {
@@ -62,6 +64,12 @@ void leave_no_injury(Character* c);
             if constexpr (kRule == PlainStatusRule::guarded_tick) TickDown(true);          \
             if constexpr (kRule == PlainStatusRule::plain_tick_unless_permanent)           \
                 if (!permanent) TickDown(false);                                           \
+        }                                                                                  \
+        void OnIdleUpkeep() override {                                                     \
+            if constexpr (kRule == PlainStatusRule::gone_at_idle_upkeep)                   \
+                Remove();                                                                  \
+            else                                                                           \
+                Status::OnIdleUpkeep();                                                    \
         }                                                                                  \
         void OnTurnEndQueued() override {                                                  \
             if constexpr (kRule == PlainStatusRule::queued_plain_tick)                     \

@@ -154,4 +154,10 @@ void ElementalAttunement::OnRefreshAbility(Ability* ability) {
     }
 }
 
+void IncreaseCumulativeBlastDamage::OnRefreshAbility(Ability* ability) {
+    if (!ability || !ability->definition_name().starts_with("CumulativeBlast")) return;
+    ability->x_set_by_passive = stacks;
+    ability->x_value = stacks;
+}
+
 }  // namespace brennic::passives

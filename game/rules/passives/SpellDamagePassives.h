@@ -9,6 +9,7 @@
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/Status.h"
 
 namespace brennic::passives {
 
@@ -84,6 +85,14 @@ public:
     void OnCastAbility(Ability* ability) override;
     void OnRefreshAbility(Ability* ability) override;
     std::array<int32_t, kElements> casts{};
+};
+
+// The stacks are the X of every ability of the owner whose name begins with "CumulativeBlast": the
+// blast grows as the status gathers.
+class IncreaseCumulativeBlastDamage
+    : public DeriveComponentWithBoilerplate<IncreaseCumulativeBlastDamage, Status, class_id::IncreaseCumulativeBlastDamage> {
+public:
+    void OnRefreshAbility(Ability* ability) override;
 };
 
 }  // namespace brennic::passives

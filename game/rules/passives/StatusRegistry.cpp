@@ -19,6 +19,7 @@
 #include "game/rules/passives/DelayedWind.h"
 #include "game/rules/passives/ShowEffects.h"
 #include "game/rules/passives/WatchTowerStatuses.h"
+#include "game/rules/passives/BossCountdownStatuses.h"
 
 #include "util/diagnostics/Logger.h"
 

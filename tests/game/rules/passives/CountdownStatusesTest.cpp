@@ -134,6 +134,46 @@ TEST(CountdownStatuses, AStatusAfterTurnsAppliesItsListAtTheLastTurnEnd) {
     EXPECT_EQ(live(w.o, "StatusAfterXTurns"), 0);
 }
 
+// The turn starts are the stacks (or the data's "stacks"); the last applies the data's statuses but
+// the tooltip word, each application counting on its own, under either name.
+TEST(CountdownStatuses, ADelayedApplicationAppliesItsListAtTheLastTurnStart) {
+    struct Case {
+        const char* name;
+        int amount;
+        const char* data;
+        int turns;
+    };
+    const Case cases[] = {
+        {"DelayedStatusApplication", 2, "{ StrengthUp 2 keyword_tooltip Frenzy }", 2},
+        {"DelayedStatusApplication", 1, "{ stacks 3 statuses { StrengthUp 2 } }", 3},
+        {"DelayedStatusApplication", 0, "{ StrengthUp 2 }", 1},
+        {"LateBloomer", 2, "{ StrengthUp 2 }", 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.name << " " << k.data);
+        brennic::test::WarningCapture warnings;
+        Board w;
+        w.b.apply(k.name, w.o, k.amount, k.data, w.a);
+        w.b.end_turn(w.o);
+        for (int turn = 1; turn < k.turns; ++turn) {
+            w.b.begin_turn(w.o);
+            EXPECT_EQ(w.o->status_stacks("StrengthUp"), 0) << "turn " << turn;
+        }
+        w.b.begin_turn(w.o);
+        EXPECT_EQ(w.o->status_stacks("StrengthUp"), 2);
+        EXPECT_EQ(live(w.o, k.name), 0);
+        EXPECT_TRUE(warnings.texts.empty()) << (warnings.texts.empty() ? "" : warnings.texts.front());
+    }
+    Board w;
+    w.b.apply("LateBloomer", w.o, 1, "{ StrengthUp 1 }");
+    w.b.apply("LateBloomer", w.o, 2, "{ StrengthUp 1 }");
+    EXPECT_EQ(live(w.o, "LateBloomer"), 2) << "each application counts apart";
+    w.b.begin_turn(w.o);
+    EXPECT_EQ(w.o->status_stacks("StrengthUp"), 1);
+    w.b.begin_turn(w.o);
+    EXPECT_EQ(w.o->status_stacks("StrengthUp"), 2);
+}
+
 // It fires when an application carries the count up to the threshold or past it, once per such
 // crossing.
 TEST(CountdownStatuses, AStatusAfterStacksFiresWhenTheThresholdIsCrossed) {

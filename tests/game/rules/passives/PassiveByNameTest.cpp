@@ -321,6 +321,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 10   // allies' blows softened, collisions and pushes changed, the heal for standing still, the taunt at full health, the follow-up strike, the rocks' passives
                          + 1    // the robot: metal, energized by electricity
                          + 1    // the aggro target a hit of the owner chooses
+                         + 1    // the final boss's beam queue
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

@@ -1,0 +1,139 @@
+#include "game/rules/passives/InfestationStatuses.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/Lobbing.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/TurnAction.h"
+#include "game/rules/passives/BattleModifiers.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::passives {
+
+namespace infestation_detail {
+
+void burst(Character* owner, Character* spawner, const std::string& name, int count, int32_t faction) {
+    TacticsGrid* grid = owner ? owner->grid() : nullptr;
+    TacticsObject* body = owner ? owner->grid_object : nullptr;
+    if (!grid || !body || !grid->in_bounds(body->cell)) return;
+    const iVec2D cell = body->cell;
+    const std::vector<iVec2D> starts = body->occupied_tiles(cell);
+    // Off the board while the brood lands, so the cells the body covered are free for it.
+    body->Move({-4000, -4000}, true, false);
+    Vec3D launch = owner->display_position;
+    if (launch.x * launch.x + launch.y * launch.y + launch.z * launch.z > 10000.0)
+        launch = {cell.x + body->display_offset.x, body->display_offset.y, cell.y + body->display_offset.z};
+    Scene* scene = owner->owning_scene();
+    for (int i = 0; i < count; ++i) {
+        std::string made_name = name;
+        if (spawner) spawner->OnPreSpawnCharacter(made_name);
+        Character* made = characters::SpawnCharacter(made_name, scene);
+        if (!made) continue;
+        const iVec2D to = grid->closest_open_tile(starts, made->grid_object, false);
+        characters::LobNewCharacter(made, to, launch, battlefield::TurnControl::SpawnIn::initiative);
+        if (spawner) spawner->OnSpawnCharacter(made, nullptr);
+        if (faction != -1) {
+            made->faction = made->native_faction = made->base_faction = static_cast<int16_t>(faction);
+            made->inherit_faction = false;
+        }
+    }
+    body->Move(cell, true, false);
+}
+
+}  // namespace infestation_detail
+
+void Infested::OnInit() {
+    active_while_dead = true;
+    removed_on_death = false;
+    Character* from = get_source();
+    if (!from || from->dead) return;
+    spawn_name = from->name + (from->is_champion ? "_Champion" : "");
+    spawn_faction = from->faction;
+}
+
+void Infested::OnDeath(Character*, const KillerList*) {
+    if (!owner || !owner->dead) return;
+    if (owner->indestructible_corpse)
+        Remove();
+    else
+        owner->pop_corpse_now = true;
+}
+
+void Infested::OnOwnCorpsePop() { infestation_detail::burst(owner, owner, spawn_name, stacks, spawn_faction); }
+
+// --- The burrowed worm ------------------------------------------------------------------------
+
+namespace {
+constexpr iVec2D kUnderground{-4000, -4000};
+constexpr int kStunned = 21;
+}  // namespace
+
+std::vector<iVec2D> DeathwormUnderground::burrow_cells() const {
+    const TacticsObject* body = owner ? owner->grid_object : nullptr;
+    return body ? body->occupied_tiles(body->last_board_cell) : std::vector<iVec2D>{};
+}
+
+void DeathwormUnderground::OnInit() {
+    // Fight-wide, so it hears every character's move end.
+    RegisterGlobal();
+    TacticsObject* body = owner ? owner->grid_object : nullptr;
+    if (!body) return;
+    // Off the board; the grid object remembers the burrow as its last cell on the board.
+    body->Move(kUnderground, true, false);
+    owner->display_position = {kUnderground.x + body->display_offset.x, body->display_offset.y,
+                               kUnderground.y + body->display_offset.z};
+}
+
+void DeathwormUnderground::CharacterInAuraEndMove(Character* mover) {
+    if (triggered || !owner || !mover || !mover->grid_object || owner->has_flag(kStunned)) return;
+    TacticsGrid* grid = owner->grid();
+    if (!grid || grid->in_bounds(owner->grid_object->cell)) return;
+    const std::vector<iVec2D> burrow = burrow_cells();
+    bool on_burrow = false;
+    for (iVec2D c : mover->grid_object->occupied_tiles())
+        if (std::find(burrow.begin(), burrow.end(), c) != burrow.end()) on_burrow = true;
+    auto* control = FindSceneComponent<battlefield::TurnControl>();
+    if (!on_burrow || !control) return;
+    triggered = true;
+    // Handles: the worm or the mover may be gone by the time the queue reaches the strike.
+    const PooledHandle<Character> worm(owner), stepper(mover);
+    const ComponentHandle self(this);
+    control->QueueAction(TurnAction::make_callback([worm, stepper, self, control]() {
+        auto* status = static_cast<DeathwormUnderground*>(self.get());
+        if (!status || status->removed) return;
+        status->triggered = false;
+        Character* w = worm.get();
+        if (!w || !w->grid_object || w->has_flag(kStunned)) return;
+        const iVec2D burrow = w->grid_object->last_board_cell;
+        const Character* m = stepper.get();
+        const iVec2D facing = w->GetFacingTowardsFrom(burrow, m && m->grid_object ? m->position() : burrow);
+        const std::string name = status->data ? status->data->get_string_or("") : "";
+        Ability* bite = name.empty() ? nullptr : w->FindAbility(name, true);
+        if (!bite) return;
+        TurnAction strike = TurnAction::use_ability(bite, burrow, facing, w);
+        strike.plain.extra = true;
+        w->Face(facing, false, false);
+        control->QueueActionFront(strike);
+    }));
+}
+
+void DeathwormUnderground::OnEndMove() {
+    TacticsGrid* grid = owner ? owner->grid() : nullptr;
+    if (grid && owner->grid_object && grid->in_bounds(owner->grid_object->cell)) Remove();
+}
+
+void DeathwormUnderground::update() {
+    Status::update();
+    if (removed || !draw_area_indicator) return;
+    battlefield::Level* level = FindSceneComponent<battlefield::Level>();
+    if (level && level->ShowHiddenThingsActive()) draw_area_indicator(*this, burrow_cells(), "dwtrap" + std::to_string(id));
+}
+
+}  // namespace brennic::passives
