@@ -54,6 +54,10 @@ std::span<const InstantEffect> displacement_effects();
 std::span<const InstantEffect> repeat_cast_effects();
 // Those that walk a character or make it use an ability on the spot (ForcedMoves.cpp).
 std::span<const InstantEffect> forced_move_effects();
+// Those that work on what a character swallowed or throws, take bodies away, change a cat's class
+// and items, grow a character, charm it into striking, and play the boss fights' steps
+// (BodyCatAndBossEffects.cpp).
+std::span<const InstantEffect> body_cat_and_boss_effects();
 // Every table above: what the registry runs by name, and what is counted as built.
 std::vector<InstantEffect> all_instant_effects();
 
