@@ -33,6 +33,7 @@
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/items/Inventory.h"
+#include "game/rules/passives/ChaosBossPassives.h"
 #include "game/rules/passives/FormChanger.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveByName.h"
@@ -390,6 +391,27 @@ void add_random_elite_buff(DamageInstance*, Character* target, Character*, int, 
     target->elite_buffs.push_back(from_boss_table ? "Boss" + pick.name : pick.name);
 }
 
+// --- The chaos boss --------------------------------------------------------------------------
+
+// The first live passive of the class on the character's entity.
+template <class T> T* live_passive(Character* c) {
+    if (!c->entity) return nullptr;
+    for (Component* x : c->entity->components)
+        if (x && x->has_type(T::kTypeId) && x->is_live() && !static_cast<Passive*>(x)->removed) return static_cast<T*>(x);
+    return nullptr;
+}
+
+// Mid-teleport the boss faces its locked cell as it will from where the teleport lands.
+void chaos_boss_flip_mid_teleport(DamageInstance* damage, Character* target, Character*, int, const RukObject&) {
+    LockOrientationFaceTile* lock = live_passive<LockOrientationFaceTile>(target);
+    if (!lock || !damage || !damage->ability) return;
+    lock->FaceFrom(damage->ability->current_action.plain.target);
+}
+
+void chaos_boss_form_change(DamageInstance*, Character* target, Character*, int, const RukObject&) {
+    if (ChaosBossFormChangeGuide* guide = live_passive<ChaosBossFormChangeGuide>(target)) guide->ChangeForm();
+}
+
 // --- Looks and size ---------------------------------------------------------------------------
 
 // The idle animation becomes the data's, when the character's art has it.
@@ -523,6 +545,8 @@ constexpr InstantEffect kBodyCatAndBossEffects[] = {
     {"ChanceToBreakFree", &chance_to_break_free},
     {"ChangeCatClass", &change_cat_class},
     {"ChangeTilesUnder", &change_tiles_under},
+    {"ChaosBossFlipMidTeleport", &chaos_boss_flip_mid_teleport},
+    {"ChaosBossFormChange", &chaos_boss_form_change},
     {"CharmedFacingForceAttack", &charmed_force_attack<true>},
     {"CharmedForceAttack", &charmed_force_attack<false>},
     {"ClearFinalBossBattlefield", &clear_final_boss_battlefield},
