@@ -153,7 +153,7 @@ void collide(DamageInstance* damage, Character* target, Character* partner, iVec
     Ability* ability = damage->ability;
     if (amount != 0 && partner->grid_object && ability->owner && ability->owner->grid_object) {
         DamageInstance hit;
-        ability->ConstructDamage(hit, origin, ability->current_action.plain.target, ability->owner->grid_object->cell,
+        ability->ConstructDamage(hit, ability->owner->grid_object->cell, ability->current_action.plain.target, origin,
                                  ability->current_action.plain.facing, false, -1, 255);
         hit.amount = amount;
         hit.no_contact = true;
