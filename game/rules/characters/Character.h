@@ -419,6 +419,12 @@ public:
     int32_t face_flip_state = 1;
     bool no_horizontal_flip = false;
     bool no_splatter = false;
+    // Drank water: a heat wave's heat spares it.
+    bool drank_water = false;
+    // Its body leaves the board once it is dead (its update does it, then clears the mark).
+    bool vaporize_pending = false;
+    // Being drawn into a black hole: a second pull does nothing.
+    bool being_pulled_in = false;
     iVec2D lock_orientation{0, 0};
     // Where the character really stands while the AI previews a cast from another cell (it is
     // moved there silently for the preview); (-5000, -5000) outside a preview.
@@ -887,6 +893,9 @@ public:
     void RefreshCorpseCounter();
     void PopCorpse(bool force);
     void OnCorpsePop(bool force);
+    // Kills the character when it lives and takes its body off the board, splattering even when
+    // it usually does not; an indestructible corpse stays.
+    void VaporizeCorpse();
     void late_unlocked_update() override;
     // The end-of-battle healing of a won battle.
     void ApplyVictoryHealing(bool show);

@@ -186,6 +186,14 @@ void Character::PopCorpse(bool force) {
     if (grid_object && !grid_object->removed) grid_object->RemoveFromGrid(!keep_corpse_offset);
 }
 
+void Character::VaporizeCorpse() {
+    const bool quiet = no_splatter;
+    no_splatter = false;
+    if (!dead) Die(true, nullptr, false);
+    PopCorpse(false);
+    no_splatter = quiet;
+}
+
 void Character::late_unlocked_update() {
     if (!gibbed) return;
     gibbed = false;

@@ -96,6 +96,12 @@ void Character::update() {
     }
     if (!dead) died_off_map = false;
 
+    // A body marked to vanish goes as soon as the character is dead.
+    if (dead && vaporize_pending) {
+        vaporize_pending = false;
+        VaporizeCorpse();
+    }
+
     // A character in the air lands before it starts dying.
     if (dead && shown != kAnimHitUp && shown != kAnimHitDown) {
         if (death_animation_started) {

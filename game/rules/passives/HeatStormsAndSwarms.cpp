@@ -49,7 +49,7 @@ void HeatWave::OnInit() {
 
 void HeatWave::OnRemove() { emitter.clear(); }
 
-bool HeatWave::spared(Character& c) { return c.get_affecting_elements().has(Element::water); }
+bool HeatWave::spared(Character& c) { return c.drank_water || c.get_affecting_elements().has(Element::water); }
 
 StatusIconInfo HeatWave::get_aura_icon_info(Character* c) {
     StatusIconInfo info;

@@ -12,42 +12,11 @@
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TurnAction.h"
 #include "game/rules/passives/BattleModifiers.h"
+#include "game/rules/passives/CorpseStatuses.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
-
-namespace infestation_detail {
-
-void burst(Character* owner, Character* spawner, const std::string& name, int count, int32_t faction) {
-    TacticsGrid* grid = owner ? owner->grid() : nullptr;
-    TacticsObject* body = owner ? owner->grid_object : nullptr;
-    if (!grid || !body || !grid->in_bounds(body->cell)) return;
-    const iVec2D cell = body->cell;
-    const std::vector<iVec2D> starts = body->occupied_tiles(cell);
-    // Off the board while the brood lands, so the cells the body covered are free for it.
-    body->Move({-4000, -4000}, true, false);
-    Vec3D launch = owner->display_position;
-    if (launch.x * launch.x + launch.y * launch.y + launch.z * launch.z > 10000.0)
-        launch = {cell.x + body->display_offset.x, body->display_offset.y, cell.y + body->display_offset.z};
-    Scene* scene = owner->owning_scene();
-    for (int i = 0; i < count; ++i) {
-        std::string made_name = name;
-        if (spawner) spawner->OnPreSpawnCharacter(made_name);
-        Character* made = characters::SpawnCharacter(made_name, scene);
-        if (!made) continue;
-        const iVec2D to = grid->closest_open_tile(starts, made->grid_object, false);
-        characters::LobNewCharacter(made, to, launch, battlefield::TurnControl::SpawnIn::initiative);
-        if (spawner) spawner->OnSpawnCharacter(made, nullptr);
-        if (faction != -1) {
-            made->faction = made->native_faction = made->base_faction = static_cast<int16_t>(faction);
-            made->inherit_faction = false;
-        }
-    }
-    body->Move(cell, true, false);
-}
-
-}  // namespace infestation_detail
 
 void Infested::OnInit() {
     active_while_dead = true;
@@ -58,15 +27,11 @@ void Infested::OnInit() {
     spawn_faction = from->faction;
 }
 
-void Infested::OnDeath(Character*, const KillerList*) {
-    if (!owner || !owner->dead) return;
-    if (owner->indestructible_corpse)
-        Remove();
-    else
-        owner->pop_corpse_now = true;
-}
+void Infested::OnDeath(Character*, const KillerList*) { corpse_detail::pop_with_corpse(*this); }
 
-void Infested::OnOwnCorpsePop() { infestation_detail::burst(owner, owner, spawn_name, stacks, spawn_faction); }
+void Infested::OnOwnCorpsePop() {
+    corpse_detail::burst(*this, [this] { return spawn_name; }, owner, spawn_faction);
+}
 
 // --- The burrowed worm ------------------------------------------------------------------------
 

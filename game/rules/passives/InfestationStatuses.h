@@ -14,12 +14,6 @@
 
 namespace brennic::passives {
 
-namespace infestation_detail {
-// Throws `count` characters of `name` (each offered to `spawner`'s passives first) out of the
-// owner's body onto the free cells nearest it; `faction` other than -1 is theirs.
-void burst(Character* owner, Character* spawner, const std::string& name, int count, int32_t faction);
-}  // namespace infestation_detail
-
 // Spawns characters of its applier's kind (its champion form for a champion), on its applier's
 // side; from an applier gone by the time it lands, "TinySpider"s that keep their own side.
 class Infested : public DeriveComponentWithBoilerplate<Infested, Status, class_id::Infested> {

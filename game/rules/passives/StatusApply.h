@@ -56,6 +56,10 @@ std::span<const InstantEffect> repeat_cast_effects();
 std::span<const InstantEffect> forced_move_effects();
 // Those that change a cat's record, a counter, the statuses, the turns or the field (CatRecordAndFieldEffects.cpp).
 std::span<const InstantEffect> cat_record_and_field_effects();
+// Those that work on what a character swallowed or throws, take bodies away, change a cat's class
+// and items, grow a character, charm it into striking, and play the boss fights' steps
+// (BodyCatAndBossEffects.cpp).
+std::span<const InstantEffect> body_cat_and_boss_effects();
 // Every table above: what the registry runs by name, and what is counted as built.
 std::vector<InstantEffect> all_instant_effects();
 

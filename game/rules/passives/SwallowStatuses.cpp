@@ -4,7 +4,10 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/ai/Brain.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/Lobbing.h"
@@ -58,6 +61,36 @@ void Consuming::late_update() {
 }
 
 void Consuming::OnRemove() { let_go(); }
+
+void Consuming::SpitWithAbility(const std::string& ability_name) {
+    Ability* ability = owner ? owner->FindAbility(ability_name, true) : nullptr;
+    TurnControl* control = owner && owner->entity ? owner->FindSceneComponent<TurnControl>() : nullptr;
+    if (!ability || !control) {
+        Remove();
+        return;
+    }
+    control->QueueCallbackFront([self = PooledHandle<Consuming>(this), ability_name] {
+        Consuming* c = self.get();
+        if (!c || c->removed || !lives(c->consumed_status.get()) || !c->owner || !c->owner->brain) return;
+        Character* eater = c->owner;
+        Ability* a = eater->FindAbility(ability_name, true);
+        if (!a) return;
+        // The spit is the best the swallower can do while it is chosen; its own score comes back
+        // afterwards.
+        const double score = a->ai_base_score;
+        const bool locked = a->ai_base_score_locked;
+        a->ai_base_score = 999999.0;
+        a->ai_base_score_locked = true;
+        TurnAction action = eater->brain->ChooseBestActionForAbility(a, nullptr);
+        a->ai_base_score = score;
+        a->ai_base_score_locked = locked;
+        a->refresh_data();
+        if (action.kind() == TurnActionKind::None) return;
+        action.plain.source = PooledHandle<Character>(eater);
+        action.plain.extra = true;
+        eater->DoAction(std::move(action));
+    });
+}
 
 void Consuming::OnIdleUpkeep() {
     if (deferred_drop && owner && owner->dead) Remove();

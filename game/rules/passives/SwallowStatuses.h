@@ -27,6 +27,9 @@ public:
     void OnCharacterTransforms(Character* from, Character* to) override;
     // The held character, while its half lives.
     Character* held() const;
+    // The swallower spits out what it holds by using the named ability, next in the battle's
+    // action queue, as strongly as it can; without such an ability the status just ends.
+    void SpitWithAbility(const std::string& ability_name);
 
     // "drop_on_death" "deferred": the swallower lets go when, dead, it next idles or its corpse pops.
     bool deferred_drop = false;

@@ -1,0 +1,43 @@
+// The chaos boss's own passives: one keeps it facing a fixed cell of the board wherever it moves,
+// the other picks the boss's next form, an active piece and, once the active pieces are used up or
+// the boss is worn down, a passive piece too, without repeating a piece until all have been used.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/passives/Passive.h"
+#include "util/geometry/Vec.h"
+
+namespace brennic::passives {
+
+class FormChanger;
+
+// Data: a number n, for the cell (n, n) (a list or an object: its first entry).
+class LockOrientationFaceTile
+    : public DeriveComponentWithBoilerplate<LockOrientationFaceTile, Passive, class_id::LockOrientationFaceTile> {
+public:
+    void OnInit() override;
+    void OnMove() override;
+    // Turns the owner toward the cell as seen from `from` and locks it that way.
+    void FaceFrom(iVec2D from);
+
+    iVec2D tile{0, 0};
+};
+
+// Data: "active_pieces" and "passive_pieces" (lists of texts), "passives_health_threshold" (the
+// share of the maximum health at or below which passive pieces join, 0.5).
+class ChaosBossFormChangeGuide
+    : public DeriveComponentWithBoilerplate<ChaosBossFormChangeGuide, Passive, class_id::ChaosBossFormChangeGuide> {
+public:
+    void OnInit() override;
+    // Switches the owner's form to the next active piece followed by the next passive piece.
+    void ChangeForm();
+
+    FormChanger* form_changer = nullptr;
+    bool passive_phase = false;
+    std::vector<std::string> used_active, used_passive, active_pieces, passive_pieces;
+};
+
+}  // namespace brennic::passives
