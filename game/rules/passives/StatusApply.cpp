@@ -116,7 +116,7 @@ std::vector<InstantEffect> all_instant_effects() {
                                                     worn_item_and_death_effects(), show_effects(),
                                                     status_handler_effects(), damage_and_item_effects(),
                                                     displacement_effects(), repeat_cast_effects(),
-                                                    forced_move_effects()})
+                                                    forced_move_effects(), shown_and_heard_effects(), transform_and_gear_effects(), field_and_turn_effects()})
         all.insert(all.end(), effects.begin(), effects.end());
     return all;
 }

@@ -18,6 +18,7 @@
 #include "game/rules/passives/ChainedHitEffects.h"
 #include "game/rules/passives/DelayedWind.h"
 #include "game/rules/passives/ShowEffects.h"
+#include "game/rules/passives/FieldAndTurnEffects.h"
 
 #include "util/diagnostics/Logger.h"
 

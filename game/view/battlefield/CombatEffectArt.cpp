@@ -33,7 +33,9 @@
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/battlefield/Lighting.h"
+#include "game/view/cats/SingingCat.h"
 #include "game/view/characters/CharacterPlaceholderAnimation.h"
+#include "game/view/music/QuilsicController.h"
 #include "rendering/Material.h"
 #include "rendering/Texture.h"
 #include "util/diagnostics/Logger.h"
@@ -388,6 +390,14 @@ void CombatEffectPresentation::distortion_ring(Component* at, double speed, doub
     const auto* transform = at->entity->GetComponent<Transform>();
     const Vec3D where = transform ? transform->position : Vec3D{0.0, 0.0, 0.0};
     if (DistortionRing* ring = scene->AddComponent<DistortionRing>(scene->create_entity())) ring->init(where, speed, intensity, radius);
+}
+
+void CombatEffectPresentation::switch_music(Component* in_game_of, std::string_view song, int layer,
+                                            double crossfade_speed) {
+    music::QuilsicController* music = in_game_of ? cats::FindQuilsicController(in_game_of->director) : nullptr;
+    if (!music) return;
+    if (layer >= 0) music->SetMusicLayer(layer, crossfade_speed);
+    if (!song.empty()) music->PlayMusic(std::string(song), crossfade_speed > 0.0 ? crossfade_speed : 0.5, false);
 }
 
 void install_spell_effect_spawner(TacticsGrid& grid) {

@@ -67,6 +67,8 @@ public:
     void play_particles(std::string_view definition, Component* at) override;
     void shake_screen(Component* in_scene_of, double time, double intensity) override;
     void distortion_ring(Component* at, double speed, double intensity, double radius) override;
+    // Through the game's music director, when it has one.
+    void switch_music(Component* in_game_of, std::string_view song, int layer, double crossfade_speed) override;
 };
 
 }  // namespace brennic::battlefield
