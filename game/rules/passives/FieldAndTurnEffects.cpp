@@ -5,16 +5,23 @@
 
 #include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/cats/CatDatabase.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/rules/passives/BattleModifiers.h"
+#include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/ConditionalPassives.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "game/rules/passives/SwallowStatuses.h"
+#include "game/rules/saves/QuilSaveFile.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -28,8 +35,63 @@ using battlefield::TacticsLayer;
 using battlefield::TacticsObject;
 using battlefield::TacticsTile;
 
+// How long the screen stays black and silent while everyone is set down anew, in seconds.
+constexpr double kScrambleBlackout = 0.75;
+
 bool in_live_scene(const Character* c) {
     return c && c->entity && c->entity->scene && !c->entity->scene->shutting_down;
+}
+
+// Everyone on the board is lifted off and set down again on random free cells, in random order. The
+// applier's enemies are confused first; those that are no bosses may leave the battle instead, as
+// often as the data's share beats a roll the applier's luck tips. Whoever finds no cell dies. The
+// screen goes black and silent for a moment meanwhile.
+void scramble_everything(DamageInstance*, Character* target, Character* source, int, const RukObject& data) {
+    TacticsGrid* grid = target->grid();
+    if (!grid || !in_live_scene(target)) return;
+    constexpr iVec2D kLifted{-4000, -4000};
+    std::vector<PooledHandle<Character>> lifted;
+    for (Character* c : battlefield::scene_characters(*grid)) {
+        TacticsObject* body = c->grid_object;
+        if (!body || !grid->in_bounds(body->cell) || (c->inanimate && c->knockback_immune)) continue;
+        lifted.emplace_back(c);
+        body->Move(kLifted, false, false);
+        c->display_position = body->display_position(kLifted);
+    }
+    for (size_t i = lifted.size(); i > 1; --i)
+        std::swap(lifted[i - 1], lifted[static_cast<size_t>(random_index(static_cast<int>(i), thread_random))]);
+    const double share = data.get_percent_or(0.0);
+    for (const PooledHandle<Character>& h : lifted) {
+        Character* d = h.get();
+        if (!d || !d->grid_object) continue;
+        const bool enemy = source && source->IsEnemy(d, false);
+        if (enemy) apply_status("Confusion", d, 1, nullptr, source, nullptr, false, true);
+        if (enemy && !d->IsBoss() && share > random_luck_roll(-source->luck_bonus, thread_random)) {
+            d->grid_object->RemoveFromGrid(true);
+            continue;
+        }
+        const iVec2D cell = grid->random_open_tile(d->grid_object);
+        if (!grid->in_bounds(cell)) {
+            if (!d->dead) d->Die(false, nullptr, false);
+            d->OnCorpsePop(true);
+            d->grid_object->RemoveFromGrid(true);
+            continue;
+        }
+        d->grid_object->Move(cell, false, true);
+        d->EndMove(false);
+        d->display_position = d->grid_object->display_position(cell);
+    }
+    if (target->director) target->director->presentation().black_out(target, kScrambleBlackout);
+}
+
+// The save's flag of the data's name is set; it is written with the save's next commit. Nothing is
+// kept without a campaign whose save opened.
+void set_progression_flag(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    const std::string key = data.get_string_or("");
+    if (!target->director || key.empty()) return;
+    director::QuilDirector* campaign = director::QuilDirector::live(*target->director);
+    if (!campaign || !campaign->cat_database || !campaign->cat_database->save_file) return;
+    campaign->cat_database->save_file->SetBoolProperty(key, true);
 }
 
 // A sandstorm of the amount's strength begins, or the one that blows grows by the amount: each
@@ -93,6 +155,8 @@ void update_conditional_passives_now(DamageInstance*, Character* target, Charact
 }
 
 constexpr InstantEffect kFieldAndTurnEffects[] = {
+    {"ScrambleEverything", &scramble_everything},
+    {"SetProgressionFlag", &set_progression_flag},
     {"SpawnCreepInFront", &spawn_creep_in_front},
     {"StackingSandstorm", &stacking_sandstorm},
     {"SwallowSmallCharacter", &swallow_small_character},

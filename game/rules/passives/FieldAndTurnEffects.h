@@ -1,7 +1,7 @@
 // Instant statuses that work on the field and the flow of the battle around their target (a
 // sandstorm that grows, creep ahead of the target, a small character swallowed whole, a pause of
-// the turns, the target's conditions looked at again), and the tile hook that makes a swallower
-// spit out what it holds.
+// the turns, the target's conditions looked at again, a flag of the campaign's save), and the tile
+// hook that makes a swallower spit out what it holds.
 #pragma once
 
 #include <span>

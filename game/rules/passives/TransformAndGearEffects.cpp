@@ -10,6 +10,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterAnimation.h"
@@ -75,6 +76,25 @@ void reset_armor_shield(DamageInstance*, Character* target, Character*, int, con
         target->GainShield(r.amount, false);
         target->GainDivineShield(r.divine_amount, false);
     }
+}
+
+// The spell the target cast last turns, for the amount's stacks, into a random unlocked ability
+// (at its next level when the old spell was above its first); with "permanent" the cat's own
+// spell slot learns it for good.
+void scramble_last_used_spell(DamageInstance*, Character* target, Character*, int amount, const RukObject& data) {
+    const int32_t slot = target->last_spell_slot;
+    if (!target->cat || slot < 0) return;
+    Ability* spell = nullptr;
+    if (slot == 4) spell = target->bonus_ability;
+    else if (static_cast<size_t>(slot) < target->spells.size()) spell = target->spells[static_cast<size_t>(slot)];
+    if (!spell) return;
+    const cats::CatContent& content = cats::cat_content();
+    std::string name = content.GetAbilityPool("AnyUnlocked").random_item(thread_random).get_string_or("");
+    if (spell->level > 1) name = content.NextLevelAbilityName(name, true);
+    if (slot < 4 && data.child("permanent").get_bool_or(false))
+        target->cat->abilities.spells[static_cast<size_t>(slot)] = name;
+    Status* s = apply_status_as<TransformedAbility>(target, amount, nullptr, target, nullptr, false, true);
+    if (s && s->has_type(TransformedAbility::kTypeId)) static_cast<TransformedAbility*>(s)->SetTransform(spell, name, true);
 }
 
 // The "aux" counter of the item in the data's "slot" (default the trinket) becomes the data's
@@ -166,6 +186,7 @@ void swap_weapon(DamageInstance*, Character* target, Character*, int, const RukO
 
 constexpr InstantEffect kTransformAndGearEffects[] = {
     {"ResetArmorShield", &reset_armor_shield},
+    {"ScrambleLastUsedSpell", &scramble_last_used_spell},
     {"SetItemAux", &set_item_aux},
     {"SpecificInjury", &specific_injury},
     {"StealEquipment", &steal_equipment},
