@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/view/battlefield/CombatEffectArt.h"
@@ -100,6 +101,22 @@ TEST(ShownAndHeardArt, TheGamesMusicChangesItsLayerAndSong) {
         EXPECT_EQ(alley.music->layer, c.layer);
         EXPECT_EQ(alley.music->current_music, c.music);
     }
+}
+
+TEST(ShownAndHeardArt, TheBattleGoesUndrawnForAMomentWhileTheBoardIsScrambledAndItsTurnsGoOn) {
+    ShownAlley alley;
+    Character* cat = alley.drawn_cat();
+    ASSERT_NE(cat, nullptr);
+    Scene* battle = alley.battle->scene;
+    ASSERT_FALSE(battle->render_hidden);
+    apply_status("ScrambleEverything", cat, 1, nullptr, cat, nullptr, false, true);
+    EXPECT_TRUE(battle->render_hidden) << "black while everybody is set down anew";
+    EXPECT_EQ(battle->first_of_type(CallbackDelay::kTypeId), nullptr) << "the black-out holds no turn of the battle";
+    EXPECT_NE(alley.battle->director->shared_scene->first_of_type(CallbackDelay::kTypeId), nullptr);
+    alley.battle->step(30);
+    EXPECT_TRUE(battle->render_hidden) << "half a second in";
+    alley.battle->step(30);
+    EXPECT_FALSE(battle->render_hidden) << "drawn again after three quarters of a second";
 }
 
 }  // namespace
