@@ -46,6 +46,13 @@ public:
     virtual void shake_screen(Component* /*in_scene_of*/, double /*time*/, double /*intensity*/) {}
     // A distortion ring spreading from where the component stands. Drawn only.
     virtual void distortion_ring(Component* /*at*/, double /*speed*/, double /*intensity*/, double /*radius*/) {}
+    // The component's battle is neither drawn nor heard for `seconds`: the screen shows black.
+    // Drawn only; the battle goes on meanwhile.
+    virtual void black_out(Component* /*in_scene_of*/, double /*seconds*/) {}
+    // The music of the component's game changes: an empty song keeps the one that plays, a
+    // negative layer keeps the layer; a crossfade speed of 0 or more sets how fast layers blend.
+    virtual void switch_music(Component* /*in_game_of*/, std::string_view /*song*/, int /*layer*/,
+                              double /*crossfade_speed*/) {}
 };
 
 // Does nothing and is never busy: what a director without a view answers.

@@ -147,6 +147,8 @@ public:
     // A death injury changed the cat: its parts are drawn anew, and a sound event of the
     // character may play another sound from now on.
     virtual void refresh_cat_parts(Character&) {}
+    // A cat's drawn face becomes the named one ("default": its class's own).
+    virtual void set_face(Character&, const std::string& /*face*/) {}
     virtual void remap_sound(Character&, const std::string& /*event*/, const std::string& /*name*/) {}
     // A clip stopped by a frame script waits for the character's projectiles; answers whether one
     // waits, and releases it.

@@ -60,6 +60,13 @@ std::span<const InstantEffect> cat_record_and_field_effects();
 // and items, grow a character, charm it into striking, and play the boss fights' steps
 // (BodyCatAndBossEffects.cpp).
 std::span<const InstantEffect> body_cat_and_boss_effects();
+// Those that only change what is seen and heard of their target (ShownAndHeardEffects.cpp).
+std::span<const InstantEffect> shown_and_heard_effects();
+// Those that transform a spell, an item or the character, or work on what it wears
+// (TransformAndGearEffects.cpp).
+std::span<const InstantEffect> transform_and_gear_effects();
+// Those that work on the field and the flow of the battle around their target (FieldAndTurnEffects.cpp).
+std::span<const InstantEffect> field_and_turn_effects();
 // Every table above: what the registry runs by name, and what is counted as built.
 std::vector<InstantEffect> all_instant_effects();
 

@@ -20,6 +20,7 @@
 #include "game/rules/passives/ShowEffects.h"
 #include "game/rules/passives/WatchTowerStatuses.h"
 #include "game/rules/passives/BossCountdownStatuses.h"
+#include "game/rules/passives/FieldAndTurnEffects.h"
 
 #include "util/diagnostics/Logger.h"
 

@@ -13,10 +13,12 @@
 #include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/util/ScriptBindings.h"
+#include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Context.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
@@ -33,7 +35,9 @@
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/battlefield/Lighting.h"
+#include "game/view/cats/SingingCat.h"
 #include "game/view/characters/CharacterPlaceholderAnimation.h"
+#include "game/view/music/QuilsicController.h"
 #include "rendering/Material.h"
 #include "rendering/Texture.h"
 #include "util/diagnostics/Logger.h"
@@ -388,6 +392,36 @@ void CombatEffectPresentation::distortion_ring(Component* at, double speed, doub
     const auto* transform = at->entity->GetComponent<Transform>();
     const Vec3D where = transform ? transform->position : Vec3D{0.0, 0.0, 0.0};
     if (DistortionRing* ring = scene->AddComponent<DistortionRing>(scene->create_entity())) ring->init(where, speed, intensity, radius);
+}
+
+void CombatEffectPresentation::black_out(Component* in_scene_of, double seconds) {
+    if (!in_scene_of || !in_scene_of->entity || !in_scene_of->director) return;
+    Scene* battle = in_scene_of->entity->scene;
+    Director* d = in_scene_of->director;
+    if (!battle || battle->shutting_down || !d->shared_scene || battle == d->shared_scene) return;
+    AudioCore* audio = nullptr;
+    for (Scene* s : d->scenes)
+        if (s && !s->shutting_down)
+            if (auto* a = static_cast<AudioCore*>(s->first_of_type(AudioCore::kTypeId)); a && a->is_live()) {
+                audio = a;
+                break;
+            }
+    battle->render_hidden = true;
+    if (audio) audio->muted = true;
+    const PooledHandle<Scene> hidden(battle);
+    const PooledHandle<AudioCore> silenced(audio);
+    schedule_callback(d->shared_scene, seconds, [hidden, silenced] {
+        if (Scene* s = hidden.get()) s->render_hidden = false;
+        if (AudioCore* a = silenced.get()) a->muted = false;
+    });
+}
+
+void CombatEffectPresentation::switch_music(Component* in_game_of, std::string_view song, int layer,
+                                            double crossfade_speed) {
+    music::QuilsicController* music = in_game_of ? cats::FindQuilsicController(in_game_of->director) : nullptr;
+    if (!music) return;
+    if (layer >= 0) music->SetMusicLayer(layer, crossfade_speed);
+    if (!song.empty()) music->PlayMusic(std::string(song), crossfade_speed > 0.0 ? crossfade_speed : 0.5, false);
 }
 
 void install_spell_effect_spawner(TacticsGrid& grid) {

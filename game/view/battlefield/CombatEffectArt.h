@@ -67,6 +67,11 @@ public:
     void play_particles(std::string_view definition, Component* at) override;
     void shake_screen(Component* in_scene_of, double time, double intensity) override;
     void distortion_ring(Component* at, double speed, double intensity, double radius) override;
+    // The battle's scene is not drawn and no new sound plays until the seconds have passed; the
+    // countdown runs in the shared scene, so the battle's turns do not wait for it.
+    void black_out(Component* in_scene_of, double seconds) override;
+    // Through the game's music director, when it has one.
+    void switch_music(Component* in_game_of, std::string_view song, int layer, double crossfade_speed) override;
 };
 
 }  // namespace brennic::battlefield

@@ -219,6 +219,10 @@ void AnimatorCharacterLook::refresh_cat_parts(Character& c) {
     if (c.cat_parts) c.cat_parts->refresh();
 }
 
+void AnimatorCharacterLook::set_face(Character& c, const std::string& face) {
+    if (c.cat_parts) c.cat_parts->set_face(face);
+}
+
 namespace {
 
 CatParts* as_cat_parts(Component& c) { return c.has_type(CatParts::kTypeId) ? static_cast<CatParts*>(&c) : nullptr; }

@@ -70,6 +70,7 @@ public:
     void alias_changed(Character& c, const std::string& name, const std::string& target) override;
     void set_shadow_label(Character& c, const std::string& label) override;
     void refresh_cat_parts(Character& c) override;
+    void set_face(Character& c, const std::string& face) override;
     // The cat art (a CatParts) speaks and sings.
     void play_voice(Component& parts, const std::string& mood, bool force, double volume, double pitch) override;
     void set_singing(Component& parts, bool on) override;
