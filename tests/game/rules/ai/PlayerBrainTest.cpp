@@ -575,7 +575,7 @@ Burst { class AOESpellAbility damage_instance { damage 1 } target { min_range 1 
         bool valid;
     };
     const Row rows[] = {
-        {"the offset: the pointer on the middle of the four", blast, 4.9, 2.9, {4, 2}, true},
+        {"the offset: the pointer on the middle of the four, over (5, 3) out of reach", blast, 5.2, 3.2, {4, 2}, true},
         {"the offset lands out of reach up and left: snapped to the nearest placing covering (2, 1)", blast, 2.1, 1.1, {2, 1}, true},
         {"the offset lands out of reach: snapped to the placing covering (5, 2)", blast, 5.9, 2.2, {4, 2}, true},
         {"on the caster's own cell, nearer its left: snapped left", blast, 2.6, 2.9, {1, 2}, true},
