@@ -522,6 +522,11 @@ void PlayerBrain::update() {
     for (Character* c : flashed_now) highlighted_targets.emplace_back(c);
 }
 
+void PlayerBrain::prerender() {
+    if (!owner || !bar_rebuilt) return;
+    if (const TurnControl* control = FindSceneComponent<TurnControl>(); control && control->current_character == owner) RefreshButtons();
+}
+
 void PlayerBrain::OnAbilityReplaced(Ability* old_ability, Ability* new_ability) {
     if (!old_ability) return;
     if (ActionBar* shown = director ? action_bar(*director) : nullptr) shown->ability_replaced(*this, old_ability, new_ability);

@@ -150,6 +150,9 @@ public:
     // still plays; an ability that can no longer be used is dropped (and the basic actions
     // selected again), and a bar whose character changed is rebuilt.
     void update() override;
+    // Before the frame is drawn: a bar whose character changed after this step's update is built
+    // again, while that character has the turn.
+    void prerender() override;
     TurnAction ChooseAction() override;
     void OnBeginTurn() override;
     void OnEndTurn() override;

@@ -165,6 +165,40 @@ TEST(PlayerBrain, TheActionBarNamesItsButtonsBySlotAndItsClicksSelectAndEnd) {
     }
 }
 
+// A bar whose character changed after the step's update is built again before the frame is
+// drawn, while that character has the turn; another's turn leaves it for later.
+TEST(PlayerBrain, ABarChangedAfterTheUpdateIsBuiltAgainBeforeTheFrameIsDrawnOnItsCharactersTurn) {
+    AbilityBattle b(kBarAbilities);
+    BarRecorder recorder;
+    set_action_bar(*b.director, &recorder);
+    Character* c = b.add_character("Cat", {2, 2}, 1);
+    Character* rat = b.add_character("Rat", {3, 2}, 2);
+    c->basic_move = create_ability(c, "Walk", nullptr).release();
+    auto* brain = static_cast<PlayerBrain*>(make_brain("PlayerBrain", c, RukObject::load_from_text("")));
+    c->brain = brain;
+    // Started, as the battle's first step starts it: the phases run only started components.
+    b.scene->start_pending();
+    brain->BeginTurn(0);
+    EXPECT_EQ(brain->GetChoice().kind(), TurnActionKind::Undecided);
+    const int built = recorder.shown;
+    const struct {
+        Character* turn;
+        int rebuilt;
+        bool still_due;
+    } rows[] = {{rat, 0, true}, {c, 1, false}, {c, 0, false}};
+    brain->bar_rebuilt = true;
+    for (const auto& r : rows) {
+        b.control->current_character = r.turn;
+        const int before = recorder.shown;
+        b.scene->run_render_phases();
+        EXPECT_EQ(recorder.shown - before, r.rebuilt) << r.turn->name;
+        EXPECT_EQ(brain->bar_rebuilt, r.still_due) << r.turn->name;
+    }
+    EXPECT_EQ(recorder.shown, built + 1);
+    b.control->current_character = nullptr;
+    set_action_bar(*b.director, nullptr);
+}
+
 }  // namespace
 }  // namespace ability_test::player_bar
 
