@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
@@ -245,6 +246,47 @@ void PlayerBrain::preview_attack_after_move(Ability* a, iVec2D target) {
     overlay->show(*this, shown);
 }
 
+iVec2D nearest_cell_to_point(const std::vector<iVec2D>& cells, Vec2D point) {
+    iVec2D best{0, 0};
+    double best_distance = 0.0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const double dx = cells[i].x - point.x, dy = cells[i].y - point.y;
+        const double d = dx * dx + dy * dy;
+        if (i == 0 || d < best_distance) {
+            best = cells[i];
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+iVec2D PlayerBrain::tile_under_pointer(Ability* a, const PlayerInput::Pointer& pointer,
+                                       const std::vector<iVec2D>& targets) const {
+    const bool own_footprint = a->target_info.aoe_mode == AOEMode::occupied_tiles;
+    Vec2D offset{-a->target_info.mouse_offset.x, -a->target_info.mouse_offset.y};
+    if (own_footprint) {
+        const iVec2D extra = owner->footprint_extent();
+        offset = {-extra.x / 2.0, -extra.y / 2.0};
+    }
+    const Vec2D aimed = pointer.ground() + offset;
+    const iVec2D hovered{int32_t(std::floor(aimed.x)), int32_t(std::floor(aimed.y))};
+    const auto is_target = [&](iVec2D c) { return std::find(targets.begin(), targets.end(), c) != targets.end(); };
+    const bool no_offset = std::fabs(offset.x) < 0.001 && std::fabs(offset.y) < 0.001;
+    if ((!own_footprint && no_offset) || is_target(hovered)) return hovered;
+    // The pointer lies somewhere inside the area (or the caster's footprint) of the cast it means:
+    // each target whose area would cover the cell under the pointer is a candidate.
+    std::vector<iVec2D> offsets;
+    if (own_footprint) {
+        if (owner->grid_object) offsets = owner->grid_object->footprint;
+    } else if (a->BuildAOEPattern()) {
+        offsets = a->aoe_pattern;
+    }
+    std::vector<iVec2D> snapped;
+    for (iVec2D o : offsets)
+        if (const iVec2D c{pointer.cell.x - o.x, pointer.cell.y - o.y}; is_target(c)) snapped.push_back(c);
+    return snapped.empty() ? hovered : nearest_cell_to_point(snapped, aimed);
+}
+
 void PlayerBrain::aim(const PlayerInput::Pointer& pointer) {
     Ability* a = selected_ability;
     const iVec2D at = owner->position();
@@ -253,15 +295,19 @@ void PlayerBrain::aim(const PlayerInput::Pointer& pointer) {
     if (a != owner->basic_move)
         if (ActionBar* shown = director ? action_bar(*director) : nullptr) shown->set_previewed(*this, a);
     bool valid = false;
-    const iVec2D hovered = pointer.cell;
+    iVec2D hovered = pointer.cell;
+    PlayerInput* input = director ? player_input(*director) : nullptr;
     if (targeting_stage == 1) {
+        if (input) input->pointer_focus(*this);
         if (mode == TargetMode::tile) {
-            planned_action.plain.target = hovered;
-            planned_action.plain.facing = owner->GetFacingTowards(hovered);
             const std::vector<iVec2D> cells = a->TargetTiles();
+            const iVec2D target = tile_under_pointer(a, pointer, cells);
+            planned_action.plain.target = target;
+            planned_action.plain.facing = owner->GetFacingTowards(target);
             // The cells that can be aimed at, for the interface's cursor this frame.
             if (TacticsGrid* grid = owner->grid()) grid->pickable_cells = cells;
-            valid = pointer.on_grid && std::find(cells.begin(), cells.end(), hovered) != cells.end();
+            valid = pointer.on_grid && std::find(cells.begin(), cells.end(), target) != cells.end();
+            hovered = target;
             if (valid && !owner->Priming()) owner->Face(planned_action.plain.facing, false, false);
         } else if (mode == TargetMode::direction || mode == TargetMode::direction8) {
             iVec2D d = owner->GetFacingTowards(hovered);
@@ -273,8 +319,14 @@ void PlayerBrain::aim(const PlayerInput::Pointer& pointer) {
             planned_action.plain.target = at;
             planned_action.plain.facing = d;
             const std::vector<iVec2D> dirs = a->TargetDirections(at);
-            const std::vector<iVec2D> covered = a->DirectionalAreaTiles(at);
+            std::vector<iVec2D> covered = a->DirectionalAreaTiles(at);
             if (TacticsGrid* grid = owner->grid()) grid->pickable_cells = covered;
+            // An ability that shows its directions around the caster is aimed from any cell
+            // beside it too.
+            if (a->target_info.range_display_include_direction && owner->grid_object)
+                if (const TacticsGrid* grid = owner->grid())
+                    for (iVec2D c : owner->grid_object->neighbor_tiles(at, false))
+                        if (grid->in_bounds(c)) covered.push_back(c);
             valid = pointer.on_grid && std::find(dirs.begin(), dirs.end(), d) != dirs.end() &&
                     std::find(covered.begin(), covered.end(), hovered) != covered.end();
             if (valid) owner->Face(d, false, false);
@@ -312,14 +364,16 @@ void PlayerBrain::aim(const PlayerInput::Pointer& pointer) {
                 targeting_stage = 2;
             }
         }
+        if (input) input->cancel_taken(*this);
         if (pointer.cancel_released) {
-            if (PlayerInput* input = director ? player_input(*director) : nullptr) input->aim_cancelled(*this, *a);
+            // With the pad the cursor goes back to the card, which shows the range again.
+            if (input && input->aim_cancelled(*this, *a) && !hover_preview_drawn) PreviewAbilityRange(a);
             ClearPlannedAction();
+            if (input) input->let_go_chosen_button(*this);
             return;
         }
         std::string kind, state;
         if (!hover_preview_drawn) {
-            PlayerInput* input = director ? player_input(*director) : nullptr;
             PreviewAbilityRange(a);
             if (!valid) {
                 state = "Invalid";
@@ -343,6 +397,7 @@ void PlayerBrain::aim(const PlayerInput::Pointer& pointer) {
         }
     }
     if (targeting_stage == 2) {
+        if (input) input->pointer_focus(*this);
         confirmed_action = planned_action;
         const int64_t frame = steps_seen;
         if (director && frame > last_confirm_sound_frame + 1) director->presentation().play_sound_event("AbilityTargetConfirm_" + kind_word(), this);
@@ -465,6 +520,11 @@ void PlayerBrain::update() {
     if (!same && director) characters::character_view(*director).restart_target_flash();
     highlighted_targets.clear();
     for (Character* c : flashed_now) highlighted_targets.emplace_back(c);
+}
+
+void PlayerBrain::prerender() {
+    if (!owner || !bar_rebuilt) return;
+    if (const TurnControl* control = FindSceneComponent<TurnControl>(); control && control->current_character == owner) RefreshButtons();
 }
 
 void PlayerBrain::OnAbilityReplaced(Ability* old_ability, Ability* new_ability) {

@@ -71,6 +71,11 @@ public:
         // The grid cell under the pointer; none when it is off the grid.
         bool on_grid = false;
         iVec2D cell{0, 0};
+        // Where on the ground the pointer is, in cells (cell x reaches from x to x + 1); an input
+        // that knows only the cell leaves it unset and the cell's middle is taken.
+        bool has_point = false;
+        Vec2D point{0.0, 0.0};
+        Vec2D ground() const { return has_point ? point : Vec2D{cell.x + 0.5, cell.y + 0.5}; }
         // The "select" and "cancel" controls went up this step; "examine" was held.
         bool select_released = false, cancel_released = false, examine_held = false;
         // Over a button of the action bar.
@@ -86,7 +91,15 @@ public:
     // An ability aimed at a cell or a direction was picked: a pad's cursor starts from the caster.
     virtual void ability_picked(PlayerBrain&, Ability&) {}
     // The aim of the ability was called off: a pad's cursor goes back to the ability's card.
-    virtual void aim_cancelled(PlayerBrain&, Ability&) {}
+    // True when it did, and the card then shows the ability's range again.
+    virtual bool aim_cancelled(PlayerBrain&, Ability&) { return false; }
+    // After an aim called off, the button chosen on the bar is let go.
+    virtual void let_go_chosen_button(PlayerBrain&) {}
+    // While an ability is aimed or confirmed the pointer, not a keyboard's or pad's focus, decides
+    // which card of the bar is focused.
+    virtual void pointer_focus(PlayerBrain&) {}
+    // The "cancel" control belongs to the aim in this step: it does not also open the pause menu.
+    virtual void cancel_taken(PlayerBrain&) {}
     // The pointer's look over the grid while aiming: "invalid", or the kind of the aimed ability
     // ("move", "heal", "attack", "spell"), with "_hastargets" when a character is in its area.
     virtual void cursor(PlayerBrain&, const std::string& /*name*/) {}
@@ -96,6 +109,10 @@ public:
 PlayerInput* player_input(Director& d);
 // Installs (null removes) the input of a director; not owned.
 void set_player_input(Director& d, PlayerInput* input);
+
+// The cell of a list nearest to a point in cells, measured from each cell's whole coordinates;
+// the first of equally near cells wins, and an empty list gives (0, 0).
+iVec2D nearest_cell_to_point(const std::vector<iVec2D>& cells, Vec2D point);
 
 class PlayerBrain : public DeriveComponentWithBoilerplate<PlayerBrain, Brain, 1484> {
 public:
@@ -133,6 +150,9 @@ public:
     // still plays; an ability that can no longer be used is dropped (and the basic actions
     // selected again), and a bar whose character changed is rebuilt.
     void update() override;
+    // Before the frame is drawn: a bar whose character changed after this step's update is built
+    // again, while that character has the turn.
+    void prerender() override;
     TurnAction ChooseAction() override;
     void OnBeginTurn() override;
     void OnEndTurn() override;
@@ -177,6 +197,11 @@ private:
     void flash(Character* c);
     // A walk aimed at a cell shows where the basic attack reaches from there.
     void preview_attack_after_move(Ability* walk, iVec2D target);
+    // The cell a tile-aimed ability is aimed at with the pointer where it is: shifted by the
+    // ability's pointer offset (half the caster's extra size for an area of its own footprint),
+    // and when that misses its targets, snapped to the target whose area holds the cell under
+    // the pointer.
+    iVec2D tile_under_pointer(Ability* a, const PlayerInput::Pointer& pointer, const std::vector<iVec2D>& targets) const;
     // The characters flashed in this update.
     std::vector<Character*> flashed_now;
     // "Move", "Heal", "Attack" or "Spell", as the cursor and the sounds name the aimed ability.

@@ -30,8 +30,10 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/Passive.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/pause/PauseHost.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/StatusBar.h"
 #include "game/view/battleui/CombatMenu.h"
@@ -643,12 +645,13 @@ void CurrentTurnIndicator::late_update() {
             if (transform) transform->position = start_position * k + g * (1.0 - k);
             travelling = 1.0;
         } else {
-            if (animator) animator->set_state(state_for(*on));
             if (transform) transform->position = goal_over(*on);
             travelling = 0.0;
         }
         // Drawn just in front of the fighter it stands over; behind it, and plain, while the
-        // fighter lets a primed ability go.
+        // fighter lets a primed ability go. Arrived, it takes the fighter's side's look only once
+        // the fighter's own animations have played, so it stays plain through what the last
+        // action still shows.
         if (on->releasing_primed && on->casting != nullptr) {
             renderer->depth_offset = kViewerDirection * -0.001;
             renderer->set_layer(25);
@@ -656,6 +659,8 @@ void CurrentTurnIndicator::late_update() {
         } else {
             renderer->depth_offset = kViewerDirection * 0.001;
             renderer->set_layer(35);
+            if (animator && progress <= 0.0 && !(on->combat_animation_queue && on->combat_animation_queue->IsBusy()))
+                animator->set_state(state_for(*on));
         }
     }
     const BattleSceneRecord* record = battle_scene_record(*this);
@@ -686,11 +691,17 @@ void CurrentTurnIndicator::prerender() {
 // ---- pointer ----
 
 bool cell_under_mouse(const Component& in_battle, iVec2D& cell) {
+    Vec2D point;
+    return cell_under_mouse(in_battle, cell, point);
+}
+
+bool cell_under_mouse(const Component& in_battle, iVec2D& cell, Vec2D& point) {
     Scene* scene = in_battle.owning_scene();
     Camera* camera = scene ? Camera::find_main(scene) : nullptr;
     const TacticsGrid* grid = in_battle.FindSceneComponent<TacticsGrid>();
     if (camera == nullptr || grid == nullptr) return false;
     const Vec3D ground = iso_ground_point(camera->mouse_position());
+    point = {ground.x, ground.z};
     cell = {int32_t(std::floor(ground.x)), int32_t(std::floor(ground.z))};
     return grid->in_bounds(cell);
 }
@@ -1100,7 +1111,8 @@ bool BattlePointerInput::pointer(PlayerBrain& brain, Pointer& out) {
     if (q == nullptr) return false;
     const CombatMenu* menu = brain.FindSceneComponent<CombatMenu>();
     out.over_bar = menu && menu->any_button_active();
-    out.on_grid = cell_under_mouse(brain, out.cell);
+    out.on_grid = cell_under_mouse(brain, out.cell, out.point);
+    out.has_point = true;
     out.select_released = q->select.just_released();
     out.cancel_released = q->cancel.just_released();
     out.examine_held = q->examine.is_down();
@@ -1131,17 +1143,28 @@ void BattlePointerInput::ability_picked(PlayerBrain& brain, Ability&) {
     TempHideMouseCursor();
 }
 
-void BattlePointerInput::aim_cancelled(PlayerBrain& brain, Ability& ability) {
+bool BattlePointerInput::aim_cancelled(PlayerBrain& brain, Ability& ability) {
     app::QuilControls* q = controls_of(brain);
-    if (q == nullptr || q->virtual_mouse == nullptr || !q->IsGamepadMode()) return;
+    if (q == nullptr || q->virtual_mouse == nullptr || !q->IsGamepadMode()) return false;
     const CombatMenu* menu = brain.FindSceneComponent<CombatMenu>();
-    if (menu == nullptr) return;
-    for (const auto& h : menu->buttons)
-        if (Button* b = h.get(); b && menu->content_of(b).kind == CombatMenu::ContentAbility && menu->content_of(b).ability == &ability) {
-            q->virtual_mouse->SelectButton(b);
-            return;
-        }
+    if (menu != nullptr)
+        for (const auto& h : menu->buttons)
+            if (Button* b = h.get(); b && menu->content_of(b).kind == CombatMenu::ContentAbility && menu->content_of(b).ability == &ability) {
+                q->virtual_mouse->SelectButton(b);
+                break;
+            }
+    return true;
 }
+
+void BattlePointerInput::let_go_chosen_button(PlayerBrain& brain) {
+    if (ButtonManager* buttons = brain.FindSceneComponent<ButtonManager>()) buttons->set_selected(nullptr);
+}
+
+void BattlePointerInput::pointer_focus(PlayerBrain& brain) {
+    if (ButtonManager* buttons = brain.FindSceneComponent<ButtonManager>()) buttons->mouse_only = 1;
+}
+
+void BattlePointerInput::cancel_taken(PlayerBrain&) { pause::cancel_consumed = true; }
 
 void BattlePreviewOverlay::show(const Component& from, const AbilityPreview& preview) {
     ImmediateModeGameUI* overlay = from.FindSceneComponent<ImmediateModeGameUI>();

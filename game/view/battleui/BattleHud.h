@@ -233,8 +233,10 @@ std::vector<iVec2D> compute_threat_area(Character& c, const std::vector<iVec2D>&
 // Marks on the 10 x 10 flags the cells the ability could affect from the character's cell.
 void mark_ability_reach(Character& c, Ability& a, std::vector<uint8_t>& flags);
 
-// The grid cell under the mouse of the battle's main camera.
+// The grid cell under the mouse of the battle's main camera; with `point`, also where on the
+// ground the mouse is, in cells.
 bool cell_under_mouse(const Component& in_battle, iVec2D& cell);
+bool cell_under_mouse(const Component& in_battle, iVec2D& cell, Vec2D& point);
 
 // The player's pointer over the battle: the cell under the mouse and the select, cancel and
 // examine controls of the game's control set.
@@ -244,7 +246,12 @@ public:
     bool pointer(PlayerBrain& brain, Pointer& out) override;
     // With the gamepad: the cursor put on the caster, hidden; back on the card when called off.
     void ability_picked(PlayerBrain& brain, Ability& ability) override;
-    void aim_cancelled(PlayerBrain& brain, Ability& ability) override;
+    bool aim_cancelled(PlayerBrain& brain, Ability& ability) override;
+    void let_go_chosen_button(PlayerBrain& brain) override;
+    // While aiming the mouse, never the pad's or keyboard's focus, picks the focused card; and
+    // the cancel that calls the aim off does not open the pause menu.
+    void pointer_focus(PlayerBrain& brain) override;
+    void cancel_taken(PlayerBrain& brain) override;
     void cursor(PlayerBrain& brain, const std::string& name) override;
 };
 

@@ -13,6 +13,8 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/Startup/CursorState.h"
+#include "rendering/ImmediateMode.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/view/app/QuilControls.h"
 #include "util/diagnostics/Logger.h"
@@ -83,6 +85,11 @@ void move_by(Renderer* r, Vec2D by) {
     if (r == nullptr || r->transform == nullptr) return;
     r->transform->position.x += by.x;
     r->transform->position.y += by.y;
+}
+
+// The box's owner or the scene that asked for it went away.
+bool box_gone(const ToolTip::Box& b) {
+    return (b.spec.has_owner && b.spec.owner.get() == nullptr) || (b.spec.scene != nullptr && b.spec.scene->destroy_requested);
 }
 
 }  // namespace
@@ -158,6 +165,9 @@ Renderer* ToolTip::ensure(Box& box) {
         box.renderer = PooledHandle<Renderer>(r);
         box.made_clip = box.spec.clip;
     }
+    // A box asked for anew (another key) starts its clip over from its first frame.
+    if (r != nullptr && box.changed)
+        if (auto* clip = dynamic_cast<swf::MovieClip*>(r->display)) clip->restart();
     if (r && box.spec.on_create) box.spec.on_create(*r);
     box.changed = false;
     // A box made or rebuilt is measured anew.
@@ -297,13 +307,9 @@ void ToolTip::late_update() {
         b.time = std::max(0.0, b.time - dt * rate);
         hide(b);
     };
-    const auto gone = [](const Box& b) {
-        return (b.spec.has_owner && b.spec.owner.get() == nullptr) ||
-               (b.spec.scene != nullptr && b.spec.scene->destroy_requested);
-    };
     TipRect main_rect{0, 0, 0, 0};
     bool main_shown = false;
-    if (main.spec.shown && !gone(main)) {
+    if (main.spec.shown && !box_gone(main)) {
         main.time += dt;
         if (main.time > main.spec.show_delay) {
             fill(main);
@@ -346,7 +352,7 @@ void ToolTip::late_update() {
     // The side boxes that show this frame, in the order they were asked for.
     std::vector<Box*> work;
     for (Box& b : secondary) {
-        if (!main_shown || !b.spec.shown || gone(b)) {
+        if (!main_shown || !b.spec.shown || box_gone(b)) {
             run_down(b);
             continue;
         }
@@ -406,6 +412,19 @@ void ToolTip::late_update() {
     };
     if (main_shown) snap_and_hover(main);
     for (Box& b : secondary) snap_and_hover(b);
+    // A pointer resting over a box hides its cursor after a while, so that it does not cover
+    // the text.
+    cursor_over_box = false;
+    if (Renderer* r = main.renderer.get(); r != nullptr && r->visible) {
+        const TipRect c = cursor_rect();
+        const auto overlaps = [&c](const TipRect& b) { return c[0] < b[1] && c[1] > b[0] && c[2] < b[3] && c[3] > b[2]; };
+        if (r->display != nullptr && overlaps(main.bounds(*this))) cursor_over_box = true;
+        for (Box& b : secondary)
+            if (Renderer* sr = b.renderer.get(); sr != nullptr && sr->visible && sr->display != nullptr && overlaps(b.bounds(*this)))
+                cursor_over_box = true;
+        if (cursor_over_box)
+            if (auto* controls = FindComponentInAnyScene<app::QuilControls>()) controls->hide_cursor_request = true;
+    }
     if (render_hidden) {
         if (Renderer* r = main.renderer.get()) r->visible = false;
         for (Box& b : secondary)
@@ -413,6 +432,44 @@ void ToolTip::late_update() {
     }
     main.spec.shown = false;
     for (Box& b : secondary) b.spec.shown = false;
+}
+
+TipRect ToolTip::cursor_rect() const {
+    const Vec2D mouse = mouse_on_screen(*this);
+    TipRect r{mouse.x, mouse.x, mouse.y, mouse.y};
+    const Shell* shell = director ? director->context.shell : nullptr;
+    if (CursorState* cursor = shell ? shell->cursor() : nullptr) {
+        const CursorBounds b = cursor->bounds();
+        r = {mouse.x + b.left, mouse.x + b.right, mouse.y + b.top, mouse.y + b.bottom};
+    }
+    return r;
+}
+
+void ToolTip::prerender() {
+    for (Box* b : {&main})
+        if (Renderer* r = b->renderer.get(); r != nullptr && box_gone(*b)) r->visible = false;
+    for (Box& b : secondary)
+        if (Renderer* r = b.renderer.get(); r != nullptr && box_gone(b)) r->visible = false;
+}
+
+void ToolTip::debug_draw() {
+    const TipRect c = cursor_rect();
+    set_immediate_colour(0.0f, 1.0f, 0.0f, 1.0f);
+    set_immediate_line_width(4.0f);
+    const auto outline = [](const TipRect& r) {
+        immediate_begin(kImmediateLineStrip);
+        immediate_vertex(r[0], r[2]);
+        immediate_vertex(r[1], r[2]);
+        immediate_vertex(r[1], r[3]);
+        immediate_vertex(r[0], r[3]);
+        immediate_vertex(r[0], r[2]);
+        immediate_end();
+    };
+    outline(c);
+    if (!IsMainBoxVisible()) return;
+    set_immediate_colour(1.0f, 0.0f, 0.0f, 1.0f);
+    outline(main.bounds(*this));
+    for (Box& b : secondary) outline(b.bounds(*this));
 }
 
 ToolTipScene* ToolTipScene::create_layer(Director& director) {

@@ -58,6 +58,10 @@ public:
     // Made once per director; a second one is refused with an error and destroys itself.
     void init();
     void late_update() override;
+    // A box whose owner or scene went away is not drawn, even in the frame it went.
+    void prerender() override;
+    // Outlines the cursor's area at the pointer, and the shown boxes.
+    void debug_draw() override;
 
     // The live tooltip of the director, null when there is none.
     static ToolTip* of(Director& d);
@@ -89,6 +93,12 @@ public:
     std::string main_key;
     // Set in a frame in which the mouse lay over a shown box.
     bool mouse_over_box = false;
+    // Set in a frame in which the cursor's image covered part of a shown box: the game's
+    // controls were asked to hide a resting cursor.
+    bool cursor_over_box = false;
+    // The area of the cursor's image around the pointer, on the tooltip's screen (the pointer
+    // alone when no cursor is drawn).
+    TipRect cursor_rect() const;
     bool holding = false;
     // While set (the battle's HUD is hidden) no box is drawn.
     bool render_hidden = false;

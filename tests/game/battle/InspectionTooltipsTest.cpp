@@ -593,6 +593,47 @@ TEST(CurrentTurnMarker, WhileAPrimedAbilityGoesOffTheMarkerStandsBehindItsFighte
     t.director->set_presentation(nullptr);
 }
 
+// Arrived over its fighter, the marker takes the fighter's side's look only once the fighter's
+// own animations have played: after a primed ability went off (the plain look), it stays plain
+// while the cast still plays out, and turns when the fighter's queue is done.
+TEST(CurrentTurnMarker, ArrivedTheMarkerTakesItsFightersLookOnlyOnceTheFightersAnimationsHavePlayed) {
+    Inspection t("");
+    CombatEffectPresentation view;
+    t.director->set_presentation(&view);
+    auto* control = static_cast<TurnControl*>(t.scene->first_of_type(TurnControl::kTypeId));
+    ASSERT_NE(control, nullptr);
+    control->start_delay = -1.0;
+    auto* marker = t.scene->AddComponent<CurrentTurnIndicator>(t.scene->create_entity());
+    ASSERT_NE(marker, nullptr);
+    control->current_character = t.a;
+    for (int i = 0; i < 60; ++i) marker->late_update();
+    ASSERT_NE(marker->animator, nullptr);
+    ASSERT_EQ(marker->animator->requested.state, CurrentTurnIndicator::kAlly);
+    Ability primed(t.a, "Zap");
+    const struct {
+        const char* what;
+        bool releasing, busy;
+        int32_t look;
+    } steps[] = {
+        {"the primed ability goes off", true, true, CurrentTurnIndicator::kDot},
+        {"its cast still plays", false, true, CurrentTurnIndicator::kDot},
+        {"the fighter's queue is done", false, false, CurrentTurnIndicator::kAlly},
+        {"a later animation of the fighter's keeps the look", false, true, CurrentTurnIndicator::kAlly},
+    };
+    for (const auto& s : steps) {
+        t.a->casting = s.releasing ? &primed : nullptr;
+        t.a->releasing_primed = s.releasing;
+        if (s.busy && !t.a->combat_animation_queue->IsBusy()) t.a->combat_animation_queue->QueueDelay(10.0, {});
+        if (!s.busy) t.a->combat_animation_queue->CancelQueued(true);
+        ASSERT_EQ(t.a->combat_animation_queue->IsBusy(), s.busy) << s.what;
+        marker->late_update();
+        EXPECT_EQ(marker->animator->requested.state, s.look) << s.what;
+    }
+    t.a->casting = nullptr;
+    t.a->releasing_primed = false;
+    t.director->set_presentation(nullptr);
+}
+
 TEST(CurrentTurnMarker, TheMarkerEasesToTheNextFighterTakingItsLookHalfwayWithATrailOnlyInFlight) {
     Inspection t("");
     CombatEffectPresentation view;
@@ -1132,3 +1173,186 @@ TEST(ThreatArea, TheCharacterIsTriedOnEachCellAndPutBackAsItWas) {
 
 }  // namespace
 }  // namespace brennic::demo_battle
+
+#include "engine/CoreComponents/Renderer.h"
+#include "game/view/app/QuilControls.h"
+#include "tests/common/FakeInputDevices.h"
+#include "rendering/ImmediateMode.h"
+
+namespace brennic::battleui {
+namespace {
+
+// A box asked for again under the same key keeps its clip playing; asked for under another key
+// with the same clip, the same renderer starts its clip over from the first frame (its children
+// made anew) and gets its texts again.
+TEST(TooltipRebuild, AnotherKeyStartsTheSameClipOverAndTheSameKeyKeepsItRunning) {
+    Inspection t("");
+    TooltipSpec spec;
+    spec.clip = "KeywordTooltip";
+    spec.texts["desc"] = u"Wet";
+    int made = 0;
+    spec.on_create = [&made](Renderer&) { ++made; };
+    const auto title = [&]() -> swf::DisplayObject* {
+        Renderer* r = t.tip->main.renderer.get();
+        return r ? r->find_child("desc") : nullptr;
+    };
+    const struct {
+        const char* key;
+        bool started_over;
+    } steps[] = {{"kw_Wet", false}, {"kw_Wet", false}, {"kw_Burning", true}, {"kw_Burning", false}};
+    Renderer* renderer = nullptr;
+    swf::DisplayObject* before = nullptr;
+    int made_before = 0;
+    for (const auto& s : steps) {
+        t.tip->Show(s.key, spec);
+        t.tip->late_update();
+        ASSERT_NE(t.tip->main.renderer.get(), nullptr) << s.key;
+        if (renderer != nullptr) EXPECT_EQ(t.tip->main.renderer.get(), renderer) << "the same clip keeps its renderer";
+        renderer = t.tip->main.renderer.get();
+        swf::DisplayObject* now = title();
+        ASSERT_NE(now, nullptr) << s.key;
+        if (before != nullptr) {
+            EXPECT_EQ(now != before, s.started_over) << s.key;
+            EXPECT_EQ(made - made_before, s.started_over ? 1 : 0) << s.key;
+        }
+        auto* box = dynamic_cast<swf::DynamicTextBox*>(now);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text, u"Wet") << "the texts are put in again";
+        before = now;
+        made_before = made;
+    }
+}
+
+// A box whose owner is destroyed is not drawn from the prerender of the frame it went in, before
+// the next late update looks at it.
+TEST(TooltipOwner, ABoxWhoseOwnerWentIsHiddenBeforeItIsDrawn) {
+    Inspection t("");
+    Entity* holder = t.scene->create_entity();
+    auto* owner = t.scene->AddComponent<Transform>(holder);
+    ASSERT_NE(owner, nullptr);
+    for (const bool go : {false, true}) {
+        TooltipSpec spec;
+        spec.clip = "KeywordTooltip";
+        spec.owner = ComponentHandle(owner);
+        spec.has_owner = true;
+        t.tip->Show("owned", spec);
+        TooltipSpec side;
+        side.clip = "KeywordTooltip";
+        side.owner = ComponentHandle(owner);
+        side.has_owner = true;
+        t.tip->ShowSecondary("side", side);
+        t.tip->late_update();
+        ASSERT_TRUE(t.tip->IsMainBoxVisible());
+        ASSERT_EQ(t.tip->secondary.size(), 1u);
+        if (go) {
+            t.scene->destroy_component(owner, true);
+            t.scene->cleanup();
+        }
+        t.tip->prerender();
+        EXPECT_EQ(t.tip->IsMainBoxVisible(), !go);
+        Renderer* side_renderer = t.tip->secondary[0].renderer.get();
+        ASSERT_NE(side_renderer, nullptr);
+        EXPECT_EQ(side_renderer->visible, !go);
+    }
+}
+
+// The debug outlines: the cursor's area at the pointer in green, four wide; then, while the main
+// box shows, each box's bounds in red.
+TEST(TooltipDebugDraw, TheCursorsAreaIsOutlinedInGreenAndEachShownBoxInRed) {
+    Inspection t("");
+    struct Strip {
+        std::array<float, 4> colour;
+        float width;
+        std::vector<Vec2D> points;
+    };
+    static std::vector<Strip>* drawn = nullptr;
+    std::vector<Strip> strips;
+    drawn = &strips;
+    ImmediateSink sink;
+    sink.begin = [](int32_t, const float colour[4], float width) {
+        drawn->push_back({{colour[0], colour[1], colour[2], colour[3]}, width, {}});
+    };
+    sink.vertex = [](float x, float y) { drawn->back().points.push_back({x, y}); };
+    sink.end = [] {};
+    const ImmediateSink saved = set_immediate_sink(sink);
+    const auto rect_of = [](const Strip& s) {
+        TipRect r{1e9, -1e9, 1e9, -1e9};
+        for (Vec2D p : s.points) r = {std::min(r[0], p.x), std::max(r[1], p.x), std::min(r[2], p.y), std::max(r[3], p.y)};
+        return r;
+    };
+    for (const bool shown : {false, true}) {
+        strips.clear();
+        if (shown) {
+            TooltipSpec spec;
+            spec.clip = "KeywordTooltip";
+            spec.anchor_x = 300.0;
+            spec.anchor_y = 200.0;
+            t.tip->Show("main", spec);
+            TooltipSpec side;
+            side.clip = "KeywordTooltip";
+            t.tip->ShowSecondary("side", side);
+        }
+        t.tip->late_update();
+        t.tip->debug_draw();
+        ASSERT_EQ(strips.size(), shown ? 3u : 1u);
+        EXPECT_EQ(strips[0].colour, (std::array<float, 4>{0, 1, 0, 1}));
+        EXPECT_EQ(strips[0].width, 4.0f);
+        ASSERT_EQ(strips[0].points.size(), 5u) << "round the four corners and back";
+        if (!shown) continue;
+        ASSERT_EQ(t.tip->secondary.size(), 1u);
+        const TipRect boxes[] = {t.tip->main.bounds(*t.tip), t.tip->secondary[0].bounds(*t.tip)};
+        for (int i = 0; i < 2; ++i) {
+            const Strip& s = strips[size_t(i + 1)];
+            EXPECT_EQ(s.colour, (std::array<float, 4>{1, 0, 0, 1}));
+            ASSERT_EQ(s.points.size(), 5u);
+            const TipRect r = rect_of(s);
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(r[size_t(k)], boxes[i][size_t(k)], 1e-3) << i << " " << k;
+        }
+    }
+    set_immediate_sink(saved);
+    drawn = nullptr;
+}
+
+// A pointer resting over a shown box asks the game's controls to hide the idle cursor for that
+// step (the controls then hide it once the mouse is still); a pointer beside the box, or a box
+// not shown, asks nothing, and the next step without the ask shows the cursor again.
+TEST(TooltipIdleCursor, APointerOverAShownBoxAsksForTheIdleCursorToHide) {
+    // A window of the virtual screen's size, for the mouse to be put in.
+    FakeInputDevices devices;
+    Inspection t("");
+    auto* q = t.tip->FindOrCreateSharedComponent<app::QuilControls>();
+    ASSERT_NE(q, nullptr);
+    ASSERT_NE(q->vmouse_controls, nullptr);
+    q->warp_mouse(400.0, 300.0);
+    ASSERT_NEAR(q->mouse_screen_position().x, 400.0, 0.5);
+    const struct {
+        const char* what;
+        bool asked;
+        double x, y;  // where the box's middle goes
+        bool hidden;
+    } rows[] = {
+        {"over the box", true, 400.0, 300.0, true},
+        {"the box elsewhere", true, 900.0, 300.0, false},
+        {"no box", false, 400.0, 300.0, false},
+        {"over the box again", true, 410.0, 310.0, true},
+    };
+    for (const auto& r : rows) {
+        if (r.asked) {
+            TooltipSpec spec;
+            spec.clip = "KeywordTooltip";
+            spec.anchor = 5;
+            spec.anchor_x = r.x;
+            spec.anchor_y = r.y;
+            t.tip->Show("main", spec);
+        }
+        t.tip->late_update();
+        EXPECT_EQ(t.tip->cursor_over_box, r.hidden) << r.what;
+        EXPECT_EQ(q->hide_cursor_request, r.hidden) << r.what;
+        q->update();
+        EXPECT_EQ(q->vmouse_controls->cursor_mode, r.hidden ? 3 : 2) << r.what;
+        EXPECT_FALSE(q->hide_cursor_request) << "asked for one step at a time";
+    }
+}
+
+}  // namespace
+}  // namespace brennic::battleui

@@ -165,6 +165,40 @@ TEST(PlayerBrain, TheActionBarNamesItsButtonsBySlotAndItsClicksSelectAndEnd) {
     }
 }
 
+// A bar whose character changed after the step's update is built again before the frame is
+// drawn, while that character has the turn; another's turn leaves it for later.
+TEST(PlayerBrain, ABarChangedAfterTheUpdateIsBuiltAgainBeforeTheFrameIsDrawnOnItsCharactersTurn) {
+    AbilityBattle b(kBarAbilities);
+    BarRecorder recorder;
+    set_action_bar(*b.director, &recorder);
+    Character* c = b.add_character("Cat", {2, 2}, 1);
+    Character* rat = b.add_character("Rat", {3, 2}, 2);
+    c->basic_move = create_ability(c, "Walk", nullptr).release();
+    auto* brain = static_cast<PlayerBrain*>(make_brain("PlayerBrain", c, RukObject::load_from_text("")));
+    c->brain = brain;
+    // Started, as the battle's first step starts it: the phases run only started components.
+    b.scene->start_pending();
+    brain->BeginTurn(0);
+    EXPECT_EQ(brain->GetChoice().kind(), TurnActionKind::Undecided);
+    const int built = recorder.shown;
+    const struct {
+        Character* turn;
+        int rebuilt;
+        bool still_due;
+    } rows[] = {{rat, 0, true}, {c, 1, false}, {c, 0, false}};
+    brain->bar_rebuilt = true;
+    for (const auto& r : rows) {
+        b.control->current_character = r.turn;
+        const int before = recorder.shown;
+        b.scene->run_render_phases();
+        EXPECT_EQ(recorder.shown - before, r.rebuilt) << r.turn->name;
+        EXPECT_EQ(brain->bar_rebuilt, r.still_due) << r.turn->name;
+    }
+    EXPECT_EQ(recorder.shown, built + 1);
+    b.control->current_character = nullptr;
+    set_action_bar(*b.director, nullptr);
+}
+
 }  // namespace
 }  // namespace ability_test::player_bar
 
@@ -495,3 +529,216 @@ TEST(PlayerBrain, ItemEffectsAreWorkedOutOnceATurnAndTheWaitForAnAnimationClears
 
 }  // namespace
 }  // namespace ability_test::player_show
+
+namespace ability_test::player_pointer_aim {
+namespace {
+
+using namespace brennic::ai;
+
+// The pointer somewhere on the ground, one step each; records what the brain told the input.
+struct Ground : PlayerInput {
+    std::deque<PlayerInput::Pointer> steps;
+    int focus = 0, cancels_taken = 0, let_go = 0;
+    bool pad = false;
+    std::vector<Ability*> cancelled;
+    TurnAction next_choice(PlayerBrain&) override { return TurnAction(TurnActionKind::Undecided); }
+    bool pointer(PlayerBrain&, Pointer& p) override {
+        if (steps.empty()) return false;
+        p = steps.front();
+        steps.pop_front();
+        return true;
+    }
+    bool aim_cancelled(PlayerBrain&, Ability& a) override {
+        cancelled.push_back(&a);
+        return pad;
+    }
+    void let_go_chosen_button(PlayerBrain&) override { ++let_go; }
+    void pointer_focus(PlayerBrain&) override { ++focus; }
+    void cancel_taken(PlayerBrain&) override { ++cancels_taken; }
+};
+
+PlayerInput::Pointer on_ground(double x, double y, bool click = false) {
+    PlayerInput::Pointer p;
+    p.has_point = true;
+    p.point = {x, y};
+    p.cell = {int32_t(std::floor(x)), int32_t(std::floor(y))};
+    p.on_grid = true;
+    p.select_released = click;
+    return p;
+}
+
+struct Aiming {
+    AbilityBattle b;
+    Ground ground;
+    Character* cat = nullptr;
+    PlayerBrain* brain = nullptr;
+    Aiming(const std::string& defs, iVec2D at, const char* size = "1x1") : b(defs) {
+        set_player_input(*b.director, &ground);
+        cat = b.add_character("Cat", at, 1, size);
+        brain = static_cast<PlayerBrain*>(make_brain("PlayerBrain", cat, RukObject::load_from_text("")));
+        cat->brain = brain;
+        brain->BeginTurn(0);
+        EXPECT_EQ(brain->GetChoice().kind(), TurnActionKind::Undecided);
+    }
+    ~Aiming() { set_player_input(*b.director, nullptr); }
+    // The cell the ability is aimed at with the pointer on a point of the ground.
+    iVec2D aimed(Ability* a, double x, double y) {
+        brain->SelectAbility(a);
+        ground.steps = {on_ground(x, y)};
+        brain->update();
+        return brain->planned_action.plain.target;
+    }
+};
+
+// A 2 x 2 blast aimed at its top left cell, with the pointer meant for the middle of the four:
+// the pointer's offset finds the cell it means; where that misses the reach, the blast is snapped
+// to the reachable placing whose area holds the cell under the pointer, the one nearest the
+// pointer; with no offset nothing is snapped.
+TEST(PlayerBrain, ATileAimTakesTheAbilitysPointerOffsetAndSnapsToAPlacingThatCoversThePointer) {
+    Aiming t(R"(
+Blast { class AOESpellAbility damage_instance { damage 1 } target { min_range 1 max_range 2 aoe_mode custom custom_aoe [[0 0] [1 0] [0 1] [1 1]] dont_orient_aoe true mouse_offset [0.5 0.5] } }
+Burst { class AOESpellAbility damage_instance { damage 1 } target { min_range 1 max_range 2 min_aoe 0 max_aoe 1 } }
+)", {2, 2});
+    Ability* blast = t.b.give(t.cat, "Blast");
+    Ability* burst = t.b.give(t.cat, "Burst");
+    struct Row {
+        const char* what;
+        Ability* a;
+        double x, y;
+        iVec2D target;
+        bool valid;
+    };
+    const Row rows[] = {
+        {"the offset: the pointer on the middle of the four, over (5, 3) out of reach", blast, 5.2, 3.2, {4, 2}, true},
+        {"the offset lands out of reach up and left: snapped to the nearest placing covering (2, 1)", blast, 2.1, 1.1, {2, 1}, true},
+        {"the offset lands out of reach: snapped to the placing covering (5, 2)", blast, 5.9, 2.2, {4, 2}, true},
+        {"on the caster's own cell, nearer its left: snapped left", blast, 2.6, 2.9, {1, 2}, true},
+        {"on the caster's own cell, nearer its top: snapped up", blast, 2.9, 2.6, {2, 1}, true},
+        {"far off: no placing covers it", blast, 8.5, 8.5, {8, 8}, false},
+        {"no offset: the cell under the pointer, never snapped", burst, 2.6, 2.9, {2, 2}, false},
+        {"no offset, in reach", burst, 3.9, 2.9, {3, 2}, true},
+    };
+    for (const Row& r : rows) {
+        const iVec2D got = t.aimed(r.a, r.x, r.y);
+        EXPECT_TRUE(got == r.target) << r.what << ": (" << got.x << ", " << got.y << ")";
+        // A click confirms a valid aim only.
+        t.ground.steps = {on_ground(r.x, r.y, true)};
+        t.brain->update();
+        EXPECT_EQ(t.brain->confirmed_action.kind() == TurnActionKind::UseAbility, r.valid) << r.what;
+        t.brain->ResetChoice();
+        t.brain->active = true;
+    }
+    EXPECT_GT(t.ground.focus, 0) << "while aiming the pointer decides the bar's focus";
+}
+
+// An ability whose area is the caster's own footprint is aimed by the middle of that footprint:
+// a large caster's pointer is taken half its extra size back, and a pointer anywhere over the
+// footprint of a reachable placing snaps to it.
+TEST(PlayerBrain, AnAreaOfTheCastersOwnFootprintIsAimedByTheFootprintsMiddle) {
+    Aiming t(R"(
+Stomp { class AOESpellAbility damage_instance { damage 1 } target { min_range 1 max_range 2 aoe_mode occupied_tiles } }
+)", {2, 2}, "2x2");
+    Ability* stomp = t.b.give(t.cat, "Stomp");
+    const std::vector<iVec2D> targets = stomp->TargetTiles();
+    const auto reach = [&](iVec2D c) { return std::find(targets.begin(), targets.end(), c) != targets.end(); };
+    // The pointer on the corner four cells meet at: the placing whose footprint they are.
+    // The pointer on the corner four cells meet at: the placing whose footprint they are.
+    iVec2D got = t.aimed(stomp, 5.0, 3.0);
+    EXPECT_TRUE(got == (iVec2D{4, 2})) << got.x << ", " << got.y;
+    EXPECT_TRUE(reach({4, 2}));
+    // Taken back, the pointer means (5, 1), out of reach: the reachable placing whose footprint
+    // holds the cell under the pointer, (6, 2), is (5, 2).
+    got = t.aimed(stomp, 6.2, 2.2);
+    EXPECT_FALSE(reach({5, 1}));
+    EXPECT_TRUE(got == (iVec2D{5, 2})) << got.x << ", " << got.y;
+    // Over the caster itself no placing reaches: the cell meant stays, out of reach.
+    got = t.aimed(stomp, 3.6, 3.6);
+    EXPECT_TRUE(got == (iVec2D{3, 3})) << got.x << ", " << got.y;
+    EXPECT_FALSE(reach(got));
+}
+
+// A pushed line aimed by direction: the cells beside the caster aim it too when the ability shows
+// its directions there, and not otherwise.
+TEST(PlayerBrain, ADirectionAimedFromBesideTheCasterCountsWhenTheAbilityShowsItsDirections) {
+    for (const bool shown : {false, true}) {
+        const std::string flag = shown ? "range_display_include_direction true" : "";
+        Aiming t("Push { class AOESpellAbility damage_instance { damage 1 } target { target_mode direction aoe_mode line min_aoe 2 max_aoe 3 " +
+                     flag + " } }",
+                 {4, 4});
+        Ability* push = t.b.give(t.cat, "Push");
+        struct Row {
+            iVec2D cell;
+            bool valid_plain, valid_shown;
+            iVec2D facing;
+        };
+        const Row rows[] = {
+            {{6, 4}, true, true, {1, 0}},   // in the line
+            {{5, 4}, false, true, {1, 0}},  // beside it, before the line starts
+            {{4, 3}, false, true, {0, -1}},
+            {{5, 5}, false, false, {0, 0}}, // a corner: no direction of the ability's
+        };
+        for (const Row& r : rows) {
+            t.brain->SelectAbility(push);
+            t.ground.steps = {on_ground(r.cell.x + 0.5, r.cell.y + 0.5, true)};
+            t.brain->update();
+            const bool valid = t.brain->confirmed_action.kind() == TurnActionKind::UseAbility;
+            EXPECT_EQ(valid, shown ? r.valid_shown : r.valid_plain) << shown << " " << r.cell.x << "," << r.cell.y;
+            if (valid) EXPECT_TRUE(t.brain->confirmed_action.plain.facing == r.facing) << r.cell.x << "," << r.cell.y;
+            t.brain->ResetChoice();
+            t.brain->active = true;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ability_test::player_pointer_aim
+
+#include "game/rules/ai/AreaPreview.h"
+
+namespace ability_test::player_cancel {
+namespace {
+
+using namespace brennic::ai;
+
+struct Ranges : PreviewOverlay {
+    int shown = 0;
+    void show(const Component&, const AbilityPreview& p) override {
+        if (!p.pieces.empty()) ++shown;
+    }
+};
+
+// Calling the aim off: the cancel is the aim's (not the pause menu's), the chosen button is let
+// go, and with the pad, whose cursor goes back to the card, the card's range shows again unless
+// a card under the pointer already shows one.
+TEST(PlayerBrain, CallingTheAimOffLetsTheButtonGoAndWithThePadShowsTheCardsRangeAgain) {
+    struct Row {
+        bool pad, hovered_card;
+        int ranges;
+    };
+    const Row rows[] = {{false, false, 0}, {true, false, 1}, {true, true, 1}, {false, true, 1}};
+    for (const Row& r : rows) {
+        player_pointer_aim::Aiming t(
+            "Spark { class AOESpellAbility damage_instance { damage 1 } target { min_range 1 max_range 3 } }", {2, 2});
+        Ranges ranges;
+        set_preview_overlay(*t.b.director, &ranges);
+        Ability* spark = t.b.give(t.cat, "Spark");
+        t.ground.pad = r.pad;
+        t.brain->SelectAbility(spark);
+        PlayerInput::Pointer p = player_pointer_aim::on_ground(4.5, 2.5);
+        p.cancel_released = true;
+        // The card under the pointer draws its own range (one), which stands for the card's.
+        if (r.hovered_card) p.bar_ability = spark;
+        t.ground.steps = {p};
+        t.brain->update();
+        EXPECT_EQ(ranges.shown, r.ranges) << r.pad << r.hovered_card;
+        EXPECT_EQ(t.ground.cancelled, std::vector<Ability*>{spark});
+        EXPECT_EQ(t.ground.cancels_taken, 1);
+        EXPECT_EQ(t.ground.let_go, 1);
+        EXPECT_EQ(t.brain->selected_ability, nullptr);
+        EXPECT_EQ(t.brain->targeting_stage, 0);
+        set_preview_overlay(*t.b.director, nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace ability_test::player_cancel
