@@ -15,6 +15,7 @@
 #include "rendering/Material.h"
 #include "rendering/Shader.h"
 #include "brennicswf/renderer/BitmapFillAtlas.h"
+#include "brennicswf/renderer/DisplayDraw.h"
 #include "rendering/support/GlTestContext.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "util/ruk/RukObject.h"
