@@ -195,9 +195,14 @@ struct DuelPlayer {
                 }
             best = 1e9;
             bool any = false;
+            // A cell from which the attack reaches the enemy first (a bow does not shoot at a
+            // neighbour), else the one nearest the enemy.
             if (near)
                 for (iVec2D at : walk->TargetTiles()) {
-                    const double d = std::hypot(at.x - near->position().x, at.y - near->position().y);
+                    bool reaches = false;
+                    if (Ability* attack = me.basic_attack)
+                        for (iVec2D hit : attack->TargetTilesFrom(at)) reaches = reaches || hit == near->position();
+                    const double d = std::hypot(at.x - near->position().x, at.y - near->position().y) - (reaches ? 100.0 : 0.0);
                     if (d < best) best = d, cell = at, any = true;
                 }
             if (any) {
@@ -248,6 +253,22 @@ struct DuelPlayer {
             stage = 99;
             return;
         }
+        // The battle's end is looked for in every pass: its screen and the way back may pass
+        // while the player waits for its last blow to land.
+        if (Scene* battle = d.GetLiveScene("Battle"))
+            if (auto* level = static_cast<Level*>(battle->first_of_type(Level::kTypeId)); level && (level->victory || level->defeat)) {
+                stick(0, 0);
+                if (found["decided"].empty()) {
+                    // The blow that ended it is counted here.
+                    if (stage == 4 && card == "bAttack") {
+                        Character* target = enemy.get();
+                        if (target == nullptr || target->dead || target->health < health_before) ++hits;
+                    }
+                    note("decided", level->victory ? "victory" : "defeat");
+                    note("hits", std::to_string(hits));
+                }
+                return;
+            }
         if (frame < wait_until) return;
         auto* q = app.shared_scene ? static_cast<app::QuilControls*>(app.shared_scene->first_of_type(app::QuilControls::kTypeId)) : nullptr;
         if (q == nullptr) return;
@@ -281,19 +302,6 @@ struct DuelPlayer {
             size_t cats = 0, enemies = 0;
             for (Character* c : scene_characters(*control)) (c->is_player_cat ? cats : enemies) += c->dead ? 0 : 1;
             note("fighters", std::to_string(cats) + " " + std::to_string(enemies));
-        }
-        if (level->victory || level->defeat) {
-            stick(0, 0);
-            if (found["decided"].empty()) {
-                // The blow that ended it is counted here: the battle is decided before its wait is over.
-                if (stage == 4 && card == "bAttack") {
-                    Character* target = enemy.get();
-                    if (target == nullptr || target->dead || target->health < health_before) ++hits;
-                }
-                note("decided", level->victory ? "victory" : "defeat");
-                note("hits", std::to_string(hits));
-            }
-            return;
         }
         Character* me = control->current_character;
         const bool my_turn = me && me->brain && me->brain->has_type(ai::PlayerBrain::kTypeId) && menu->shown && !me->dead;
@@ -389,20 +397,23 @@ TEST_F(BattleToItsEnd, ALaunchedBattleIsPlayedToItsEndScreenAndTheLauncherComesB
     for (const Way& way : kWays) {
         SCOPED_TRACE(way.name);
         const std::string report = root + "/to_the_end_" + way.name + ".txt";
+        // Set, a picture of the end screen is taken as it comes over the board (the program then
+        // ends), and only the steps before it are checked.
         const char* shot_env = std::getenv("QUILL_END_SHOT");
-        const std::string shot = shot_env ? std::string(shot_env) + "_" + way.name + ".png" : root + "/end.png";
+        const bool shot_only = shot_env != nullptr;
+        const std::string shot = shot_only ? std::string(shot_env) + "_" + way.name + ".png" : root + "/end.png";
         EXPECT_EXIT(run_program(duel, xdg,
                                 {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-antialias", "0",
                                  "-use_device_cursors", "false", "-dev_mode", "true", "-debug_teamsize", "1",
                                  "-debug_collarsindex", "0", "-combat_speed", "4", "-screenshot", shot, "-screenshot_frame",
                                  "1000000"},
                                 1 << 30,
-                                [report, way](QuilApplication& app) {
+                                [report, way, shot_only](QuilApplication& app) {
                                     static DuelPlayer player(report, way.pad);
-                                    feed_scripted_player(app, player, [](QuilApplication& a) {
-                                        // A picture of the end screen once it covers the board.
-                                        if (!player.found["decided"].empty() && a.screenshot_frame > a.frames_presented + 100000)
-                                            a.screenshot_frame = a.frames_presented + 40;
+                                    feed_scripted_player(app, player, [shot_only](QuilApplication& a) {
+                                        if (shot_only && !player.found["decided"].empty() &&
+                                            a.screenshot_frame > a.frames_presented + 100000)
+                                            a.screenshot_frame = a.frames_presented + 70;
                                         static bool asked = false;
                                         if (player.stage != 99 || asked) return false;
                                         asked = true;
@@ -413,6 +424,7 @@ TEST_F(BattleToItsEnd, ALaunchedBattleIsPlayedToItsEndScreenAndTheLauncherComesB
         std::map<std::string, std::string> found = read_report(report);
         EXPECT_EQ(found["fighters"], "1 1") << "the party of one and the fly";
         EXPECT_TRUE(found["decided"] == "victory" || found["decided"] == "defeat") << found["decided"] << " " << found["progress"];
+        if (shot_only) continue;
         const std::string end_screen = found["decided"] == "defeat" ? "CombatMessage_Defeat" : "CombatMessage_VictoryWithRewards";
         EXPECT_NE(found["screens"].find(end_screen), std::string::npos) << found["screens"];
         EXPECT_EQ(found["back"], "launcher");
