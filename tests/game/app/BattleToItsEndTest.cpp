@@ -413,7 +413,7 @@ TEST_F(BattleToItsEnd, ALaunchedBattleIsPlayedToItsEndScreenAndTheLauncherComesB
                                     feed_scripted_player(app, player, [shot_only](QuilApplication& a) {
                                         if (shot_only && !player.found["decided"].empty() &&
                                             a.screenshot_frame > a.frames_presented + 100000)
-                                            a.screenshot_frame = a.frames_presented + 70;
+                                            a.screenshot_frame = a.frames_presented + 20;
                                         static bool asked = false;
                                         if (player.stage != 99 || asked) return false;
                                         asked = true;
