@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 
 #include "audio/SoundEffect/AudioEngine.h"
 #include "audio/SoundEffect/ReverbSettings.h"
@@ -305,11 +306,16 @@ void AudioCore::post_update() {
         queue.clear();
         return;
     }
-    if (watch_set_files) {
-        std::vector<std::string> changed;
-        for (auto& [file, watch] : set_watches)
-            if (watch.changed()) changed.push_back(file);
-        for (const std::string& file : changed) LoadSoundEffectSet(file, false, true);
+    // One watched file a step, in turn: a changed set is still reloaded within as many steps as
+    // there are watched files, and no step waits on the file system for every set at once (a
+    // look-up of each was a tenth of a drawn battle's step).
+    if (watch_set_files && !set_watches.empty()) {
+        auto watched = set_watches.begin();
+        std::advance(watched, static_cast<std::ptrdiff_t>(next_watch_++ % set_watches.size()));
+        if (watched->second.changed()) {
+            const std::string file = watched->first;
+            LoadSoundEffectSet(file, false, true);
+        }
     }
     const double dt = scaled_dt();
     clock += dt;

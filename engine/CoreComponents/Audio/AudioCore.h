@@ -93,6 +93,8 @@ public:
     FlatHashMap<std::string, SoundEffectSet> sets;
     FlatHashMap<std::string, SoundEffectChannel> channels;
     std::map<std::string, FileWatch> set_watches;
+    // The watched file the next step looks at, counted round the watches.
+    size_t next_watch_ = 0;
     std::vector<std::string> active_sets;
     FlatHashMap<std::string, std::vector<std::string>> event_sets;
     double clock = 0.0;

@@ -533,4 +533,20 @@ const CatContent& cat_content() { return running_cat_content().get(); }
 
 void set_cat_content(std::shared_ptr<const CatContent> content) { running_cat_content().install(std::move(content)); }
 
+namespace {
+struct FuzzTestingSwitch {
+    bool on = false;
+};
+}  // namespace
+
+bool fuzz_testing() {
+    // The director's own registry: its work is the only one that reads or writes it.
+    if (const Context* running = running_context()) {
+        if (const_cast<Context*>(running)->local<FuzzTestingSwitch>().on) return true;
+    }
+    return cat_content().fuzz_test;
+}
+
+void set_fuzz_testing(Context& context, bool on) { context.local<FuzzTestingSwitch>().on = on; }
+
 }  // namespace brennic::cats

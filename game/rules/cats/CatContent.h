@@ -24,6 +24,7 @@
 #include "util/ruk/RukObject.h"
 
 namespace brennic {
+class Context;
 struct Random;
 }  // namespace brennic
 
@@ -93,7 +94,7 @@ public:
     std::vector<std::string> neutral_names;
     // That language's code; empty for content not read from files, whose lists always serve.
     std::string names_language;
-    // Set by the house test scene: new classes get the automatic-testing kit.
+    // New classes get the automatic-testing kit outside any director's work (fuzz_testing()).
     bool fuzz_test = false;
 
     // Reads every cat file under the current data roots (see the .cpp for the list); each
@@ -177,5 +178,12 @@ const CatContent& cat_content();
 // The process's default, for code that runs outside any director's work (tools, benches, tests
 // that call the rules directly). The game itself gives its director the content instead.
 void set_cat_content(std::shared_ptr<const CatContent> content);
+
+// Whether new classes get the automatic-testing kit: the running director's switch, which the
+// launcher's fuzz test and the console's stress and fuzz commands turn on and a replay restores
+// (the content is shared by every director and frozen, so the switch lives with the director),
+// or the content's own `fuzz_test` outside any director's work.
+bool fuzz_testing();
+void set_fuzz_testing(Context& context, bool on);
 
 }  // namespace brennic::cats

@@ -114,7 +114,7 @@ void CatData::set_class(const std::string& new_class, bool with_kit) {
     EquipInnateItems();
 
     if (with_kit) {
-        if (content.fuzz_test) {
+        if (fuzz_testing()) {
             const RukObject& colorless = content.class_definition("Colorless");
             for (int i = 0; i < 2; ++i)
                 LearnRandomPassive(random_chance(0.25, r) ? colorless.child("passive_pool")

@@ -200,6 +200,13 @@ public:
     std::string reverb_name = "map";
     bool easy_fight_override = false;
     bool dev_launcher_home = false;
+    // Developer starts (the launcher's battles and fuzz test): every battle brings a new party,
+    // made from the settings "debug_collarsindex" (team type) and "debug_teamsize", each cat
+    // levelled up `debug_level_ups` times; with `use_saved_winning_teams` a team the save kept
+    // from a won run instead, while it has one.
+    bool debug_launch = false;
+    int32_t debug_level_ups = 0;
+    bool use_saved_winning_teams = false;
     // The content this campaign reads: its engine director's, never another's.
     std::shared_ptr<const ContentDatabase> content;
 

@@ -545,6 +545,8 @@ void tileset(TacticsTest& battle, DebugConsole& console, const std::vector<std::
 // that cannot be fought on, or a folder without any, is named and nothing starts: the battle stays.
 void start_auto_play(TacticsTest& battle, DebugConsole& console, const std::string& level_path, int32_t runs) {
     Director& d = *battle.director;
+    // The stress and fuzz commands switch the cats' testing kit on, even for a play already running.
+    if (runs != LevelAutoPlay::kBenchmarkRuns) cats::set_fuzz_testing(d.context, true);
     if (d.shared_scene == nullptr || LevelAutoPlay::running(d) != nullptr || d.shared_scene->shutting_down) return;
     if (ends_with(level_path, kLevelSuffix)) {
         if (const std::string problem = Level::file_problem(level_path); !problem.empty()) {

@@ -115,13 +115,14 @@ std::string average(int32_t sum, int32_t n) {
     return out.str();
 }
 
-// The battle with the AI on the player's side. A director with neither a played team nor a
-// campaign's cats (the launcher's fuzz test) plays with the data's developer team, as the
-// developer battles do.
+// The battle with the AI on the player's side. A developer start (the launcher's fuzz test)
+// brings a new developer party into every battle; a director with neither a played team nor a
+// campaign's cats plays with the data's developer team, as the developer battles do.
 TacticsTest* open_auto_battle(Director& director, const std::string& level, const BattleFlags& flags) {
     PlayedBattleServices* played = played_battle_services(director);
     const bool played_team = played != nullptr && &battle_services(director) == played;
-    if (!played_team && auto_play_cats(director).empty()) {
+    const director::QuilDirector* campaign = director::QuilDirector::live(director);
+    if ((campaign != nullptr && campaign->debug_launch) || (!played_team && auto_play_cats(director).empty())) {
         // The weathers just rolled, not the chapter's: the new services start from nothing.
         const std::vector<std::string> rolled = battle_services(director).adventure.weathers;
         return start_played_battle(director, level, kDeveloperTeam, true, flags.fast, flags.random, &rolled);
@@ -339,7 +340,7 @@ void LevelAutoPlay::StartNextBattle() {
     settle_after_battle(d);
     {
         std::ofstream out(user_file(kReplayFile), std::ios::binary | std::ios::trunc);
-        out << level << "\n" << runs_per_level << "\n" << (cats::cat_content().fuzz_test ? 1 : 0) << "\n"
+        out << level << "\n" << runs_per_level << "\n" << (cats::fuzz_testing() ? 1 : 0) << "\n"
             << setting(d, "debug_collarsindex", 0) << "\n" << setting(d, "debug_teamsize", 4) << "\n";
         for (const Random* r : {&thread_random, &thread_visual_random})
             out << r->s0 << "\n" << r->s1 << "\n" << r->s2 << "\n" << r->s3 << "\n";
@@ -364,6 +365,7 @@ bool LevelAutoPlay::ReplayTest(Director& director, std::string name, bool fast, 
     in >> level >> runs >> fuzz >> collars >> team_size;
     in >> thread_random.s0 >> thread_random.s1 >> thread_random.s2 >> thread_random.s3;
     in >> thread_visual_random.s0 >> thread_visual_random.s1 >> thread_visual_random.s2 >> thread_visual_random.s3;
+    cats::set_fuzz_testing(director.context, fuzz != 0);
     if (director.context.settings) {
         director.context.settings->set_int("debug_collarsindex", collars);
         director.context.settings->set_int("debug_teamsize", team_size);

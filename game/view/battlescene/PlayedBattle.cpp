@@ -5,11 +5,13 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/ComponentSystem/Context.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatDatabase.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/SpawnContent.h"
@@ -29,21 +31,31 @@ namespace {
 // The director's services, one per director, made at its first battle.
 struct PlayedBattleHolder {
     std::unique_ptr<PlayedBattleServices> services;
+    // The services of the battle before, whose characters point at its cats until its scene
+    // is gone at the end of the update that set the next one up.
+    std::unique_ptr<PlayedBattleServices> previous;
 };
+
+constexpr int32_t kDefaultTeamSize = 4, kLastTeamType = 3;
 
 std::string cell_text(iVec2D c) { return "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")"; }
 
 }  // namespace
 
 void PlayedBattleServices::take_team(const RukObject& team) {
-    team_cats.clear();
+    std::vector<cats::CatData> cats;
+    for (const RukObject& entry : team)
+        if (entry.type == RukObject::Type::Object)
+            cats.push_back(cats::cat_from_team_entry(entry, static_cast<int64_t>(cats.size())));
+    take_cats(std::move(cats));
+}
+
+void PlayedBattleServices::take_cats(std::vector<cats::CatData> cats) {
+    team_cats = std::move(cats);
     adventure.cats.clear();
-    team_cats.reserve(size_t(team.child_count()));
-    for (const RukObject& entry : team) {
-        if (entry.type != RukObject::Type::Object) continue;
-        const cats::CatData& cat = team_cats.emplace_back(cats::cat_from_team_entry(entry, static_cast<int64_t>(team_cats.size())));
-        AdventureCat& a = adventure.cats.emplace_back();
-        a.id = cat.id;
+    for (size_t i = 0; i < team_cats.size(); ++i) {
+        team_cats[i].id = static_cast<int64_t>(i);
+        adventure.cats.emplace_back().id = team_cats[i].id;
     }
     // What the team wears comes with it: its items' battle-wide passives join every battle.
     std::vector<const cats::CatData*> party;
@@ -167,14 +179,44 @@ PlayedBattleServices* played_battle_services(Director& director) {
     return director.context.local<PlayedBattleHolder>().services.get();
 }
 
+std::vector<cats::CatData> developer_party(director::QuilDirector* campaign, int32_t team_type, int32_t count) {
+    std::vector<cats::CatData> party;
+    if (campaign != nullptr && campaign->use_saved_winning_teams) {
+        if (campaign->cat_database != nullptr)
+            for (int64_t id : campaign->save.LoadWinningTeams(*campaign->cat_database))
+                if (const cats::CatData* cat = campaign->cat_database->GetCat(id)) party.push_back(*cat);
+        if (!party.empty()) return party;
+        if (campaign->debug_level_ups == 0) Logger::warning("no saved winning teams - win at least one run first!");
+        campaign->use_saved_winning_teams = false;
+    }
+    const int32_t level_ups = campaign != nullptr ? campaign->debug_level_ups : 0;
+    if (team_type < 0 || team_type > kLastTeamType) team_type = 0;
+    for (int32_t i = 0; i < count; ++i) party.emplace_back().Randomize(3, true);
+    std::vector<cats::CatData*> team;
+    for (cats::CatData& cat : party) team.push_back(&cat);
+    for (auto& [cat, class_name] : director::AssignTeamClasses(team, team_type, thread_random))
+        if (cat->class_name == "Colorless" && class_name != "Colorless") cat->set_class(class_name, true);
+    for (cats::CatData& cat : party)
+        for (int32_t i = 0; i < level_ups; ++i) cat.LevelUpAtRandom();
+    return party;
+}
+
 TacticsTest* start_played_battle(Director& director, const std::string& level, const std::string& team_file,
                                  bool autoplay, bool fast_mode, bool random_ai, const std::vector<std::string>* weathers) {
     auto& holder = director.context.local<PlayedBattleHolder>();
+    holder.previous = std::move(holder.services);
     holder.services = std::make_unique<PlayedBattleServices>();
     PlayedBattleServices& services = *holder.services;
     services.show_screens = !director.context.headless;
     set_battle_services(director, &services);
-    {
+    director::QuilDirector* campaign = director::QuilDirector::live(director);
+    if (campaign != nullptr && campaign->debug_launch) {
+        Settings* settings = director.context.settings;
+        const int32_t team_type = settings ? settings->get_int("debug_collarsindex", 0) : 0;
+        const int32_t count = settings ? settings->get_int("debug_teamsize", kDefaultTeamSize) : kDefaultTeamSize;
+        auto streams = director.use_streams();
+        services.take_cats(developer_party(campaign, team_type, count));
+    } else {
         content::ContentErrors errors;
         const RukObject& team = content::load_content_ruk(team_file, errors);
         for (const std::string& problem : errors.messages()) Logger::warning(problem, "content");

@@ -18,6 +18,9 @@ namespace brennic {
 class Director;
 class RukObject;
 }  // namespace brennic
+namespace brennic::director {
+class QuilDirector;
+}  // namespace brennic::director
 
 namespace brennic::battlescene {
 
@@ -38,6 +41,8 @@ class PlayedBattleServices : public BattleServices {
 public:
     // Each entry of the team file a cat: its class, sex, basic move and attack, spells and items.
     void take_team(const RukObject& team);
+    // The cats as the team, numbered by their place in it.
+    void take_cats(std::vector<cats::CatData> cats);
 
     void begin_turn(Character& c, TurnKind kind) override;
     void end_turn(Character& c) override;
@@ -79,9 +84,18 @@ private:
 // The services of the director's battles while they play; null before any.
 PlayedBattleServices* played_battle_services(Director& director);
 
-// Sets the director up to play a battle of `level` with the team of `team_file`: its services
-// (the director's until another set-up), the cats' records found by their ids while the level
-// brings them in, then the battle scene with its flags. Null when the scene cannot be made.
+// The party of a developer start: a team the save kept from a won run when the campaign asks for
+// one and has one, else `count` new cats given the classes of the team type (0 to 3; any other
+// number gives 0) with their kits, each levelled up `debug_level_ups` times (none without a
+// campaign). From the thread's rules stream.
+std::vector<cats::CatData> developer_party(director::QuilDirector* campaign, int32_t team_type, int32_t count);
+
+// Sets the director up to play a battle of `level` with the team of `team_file` (with the
+// campaign's developer flag set, a developer party from the settings "debug_collarsindex" and
+// "debug_teamsize" instead): its services (the director's until another set-up; the last ones
+// are kept until the next, as the battle they served may still be going away), the cats'
+// records found by their ids while the level brings them in, then the battle scene with its
+// flags. Null when the scene cannot be made.
 // `weathers`, when given, are the battle's weathers instead of its chapter's.
 TacticsTest* start_played_battle(Director& director, const std::string& level, const std::string& team_file,
                                  bool autoplay, bool fast_mode, bool random_ai = false,

@@ -13,14 +13,17 @@
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/battlescene/LevelAutoPlay.h"
+#include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/cats/CatTestScenes.h"
 #include "game/view/effects/FilmLook.h"
 #include "game/view/effects/ShaderTest.h"
 #include "game/view/menus/Menus.h"
+#include "game/view/menus/SwfCutscene.h"
 #include "game/view/music/MusicVisualizer.h"
 #include "game/view/pause/PauseHost.h"
 #include "resource_manager/FolderListing.h"
@@ -139,18 +142,17 @@ void HousePlaceholder::init() {
         {"difficulty_right", "", [](HousePlaceholder& h) { h.StepDifficulty(1); }},
         {"cutscene_left", "", [](HousePlaceholder& h) { h.StepCutscene(-1); }},
         {"cutscene_right", "", [](HousePlaceholder& h) { h.StepCutscene(1); }},
-        // The four developer battles differ in what the adventure director would give the
-        // debug team (level-ups, earlier winning teams); the played battle takes the data's
-        // developer team for all four.
+        // The four developer battles differ in the party: level-ups, or a team of a won run.
         {"combatdebug", "Combat Debug", [](HousePlaceholder& h) { h.StartCombatDebug(); }},
-        {"combatdebug2", "Combat Debug (Chapter 2)", [](HousePlaceholder& h) { h.StartCombatDebug(); }},
-        {"combatdebug3", "Combat Debug (Chapter 3)", [](HousePlaceholder& h) { h.StartCombatDebug(); }},
-        {"combatdebug4", "Combat Debug (Random Previous Winning Teams)", [](HousePlaceholder& h) { h.StartCombatDebug(); }},
+        {"combatdebug2", "Combat Debug (Chapter 2)", [](HousePlaceholder& h) { h.StartCombatDebug(2); }},
+        {"combatdebug3", "Combat Debug (Chapter 3)", [](HousePlaceholder& h) { h.StartCombatDebug(4); }},
+        {"combatdebug4", "Combat Debug (Random Previous Winning Teams)", [](HousePlaceholder& h) { h.StartCombatDebug(0, true); }},
         {"pedigreetest", "Breeding Test", [](HousePlaceholder& h) { h.OpenTestScene("pedigreetest"); }},
         {"singingtest", "Singing Cat Test", [](HousePlaceholder& h) { h.OpenTestScene("singingtest"); }},
         {"radioviz", "Radio Visualizer", [](HousePlaceholder& h) { h.OpenTestScene("radioviz"); }},
         {"shaderdebug", "Shader Test", [](HousePlaceholder& h) { h.OpenTestScene("shaderdebug"); }},
         {"titlescreen", "Real Title Screen", [](HousePlaceholder& h) { h.OpenTitleScreen(); }},
+        {"cutscenes", "Cutscene Viewer", [](HousePlaceholder& h) { h.OpenCutsceneViewer(); }},
     };
     for (const Entry& e : entries)
         if (panel->has_child(e.clip)) panel->register_button_key(e.clip, e.label, with_self(e.act));
@@ -211,6 +213,8 @@ void HousePlaceholder::update() {
     Director* d = director;
     Settings* settings = launcher_settings(*this);
     if (d == nullptr || settings == nullptr || !settings->get_bool("auto_fuzz_test", false, false)) return;
+    if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) campaign->debug_launch = true;
+    cats::set_fuzz_testing(d->context, true);
     if (d->shared_scene != nullptr && !d->shared_scene->shutting_down && battlescene::LevelAutoPlay::running(*d) == nullptr)
         d->shared_scene->AddComponent<battlescene::LevelAutoPlay>(d->shared_scene->create_entity(), "levels",
                                                                   battlescene::LevelAutoPlay::kAutoFuzzTest);
@@ -221,10 +225,13 @@ void HousePlaceholder::leave() {
     if (Scene* s = owning_scene()) s->destroy_requested = true;
 }
 
-void HousePlaceholder::StartCombatDebug() {
+void HousePlaceholder::StartCombatDebug(int32_t level_ups, bool winning_team) {
     Director* d = director;
     if (d == nullptr) return;
     if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) {
+        campaign->debug_launch = true;
+        if (level_ups != 0) campaign->debug_level_ups = level_ups;
+        if (winning_team) campaign->use_saved_winning_teams = true;
         if (campaign->progression != nullptr) campaign->progression->act_difficulty.fill(difficulty);
         campaign->act = 1;
     }
@@ -249,6 +256,26 @@ void HousePlaceholder::OpenTestScene(const std::string& entry) {
     if (entry == "shaderdebug") effects::open_shader_test(*d);
     if (entry == "radioviz")
         if (Scene* test = d->CreateScene("Test")) test->AddComponent<music::MusicVisualizer>(test->create_entity());
+}
+
+void HousePlaceholder::OpenCutsceneViewer() {
+    Director* d = director;
+    if (d == nullptr || cutscenes.empty()) return;
+    const PooledHandle<HousePlaceholder> self(this);
+    SwfCutscene::PlayCutscene(
+        *d, cutscenes[size_t(cutscene_index)], [] {},
+        [self](SwfCutscene* cutscene) {
+            HousePlaceholder* h = self.get();
+            if (h == nullptr || cutscene == nullptr || h->director == nullptr) return;
+            random_reseed(thread_random);
+            h->cutscene_cats = battlescene::developer_party(director::QuilDirector::live(*h->director), h->collar_index, h->team_size);
+            Scene* s = cutscene->owning_scene();
+            if (cutscene->entity == nullptr || cutscene->entity->being_destroyed || s == nullptr || s->shutting_down) return;
+            std::vector<const cats::CatData*> shown;
+            for (const cats::CatData& cat : h->cutscene_cats) shown.push_back(&cat);
+            s->AddComponent<CutsceneCatArt>(cutscene->entity, shown);
+        },
+        true, false);
 }
 
 void HousePlaceholder::OpenTitleScreen() {

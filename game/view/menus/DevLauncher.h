@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/cats/CatData.h"
 #include "game/view/menus/Uses.h"
 
 namespace brennic {
@@ -38,13 +39,18 @@ public:
     void StepCollar(int32_t delta);
     void StepDifficulty(int32_t delta);
     void StepCutscene(int32_t delta);
-    // A developer battle on the level "blank" with the data's developer team. The director's
-    // difficulties of the three acts take the launcher's, its act becomes 1.
-    void StartCombatDebug();
+    // A developer battle on the level "blank" with a developer party of the launcher's team
+    // size and type, each cat levelled up `level_ups` times, or a team the save kept from a won
+    // run (`winning_team`). The director's difficulties of the three acts take the launcher's,
+    // its act becomes 1.
+    void StartCombatDebug(int32_t level_ups = 0, bool winning_team = false);
     // The entries that leave the launcher for a test scene of their own.
     void OpenTestScene(const std::string& entry);
     // The real title screen: the application starts again without the launcher.
     void OpenTitleScreen();
+    // The cutscene of the selector, with a new party of the launcher's team size and type in
+    // the movie's cat places; the launcher stays behind it.
+    void OpenCutsceneViewer();
 
     int32_t team_size = 4;
     int32_t collar_index = 0;
@@ -53,6 +59,8 @@ public:
     int32_t difficulty = 0;
     bool demo_mode = false;
     MenuPanel* panel = nullptr;
+    // The party the cutscene viewer shows, kept while the launcher lives.
+    std::vector<cats::CatData> cutscene_cats;
 
 private:
     void show_values();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "brennicswf/renderer/MovieClip.h"
@@ -145,6 +146,41 @@ TEST_F(Core, TheMostRecentlyActivatedSetAnswersAndNamesReachTheOther) {
     core->DeactivateSoundEffectSet("TestSFX");
     EXPECT_DOUBLE_EQ(core->FindSoundEvent("Beep")->volume.low, 0.5);
     EXPECT_TRUE(core->FindSoundEvent("TestSFX/Boop"));
+}
+
+// With the sets' files watched, a set whose file is written again is reloaded from it: within
+// as many steps as there are watched files, each looked at in its turn, and only once.
+TEST_F(Core, AWatchedSetWhoseFileChangesIsReloadedWithinAStepPerWatchedFile) {
+    core->watch_set_files = true;
+    core->LoadSoundEffectSet("test_sfx.ruk", true, true);
+    core->LoadSoundEffectSet("other_sfx.ruk", true, true);
+    ASSERT_EQ(core->set_watches.size(), 2u);
+    const auto rewrite = [&](const std::string& file, const std::string& text) {
+        write("audio/" + file, text);
+        // Written a second ago, so the watch takes it as settled.
+        std::filesystem::last_write_time(path("audio/" + file), std::filesystem::file_time_type::clock::now() - std::chrono::seconds(1));
+    };
+    struct Case {
+        const char* file;
+        const char* event;
+        double volume;
+    };
+    const Case cases[] = {{"other_sfx.ruk", "OtherSFX/Beep", 0.25}, {"test_sfx.ruk", "TestSFX/Beep", 0.125}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string text = c.file == std::string("other_sfx.ruk")
+                               ? "SetName: OtherSFX\nFolder: test\nChannels: { main: {} }\nSoundEffectGroups: { Beep: { files: [beep.wav], volume: 0.25 } }\n"
+                               : std::string(kCoreSet);
+        if (c.file == std::string("test_sfx.ruk")) text.replace(text.find("Beep: { files: [beep.wav] }"), 27, "Beep: { files: [beep.wav], volume: 0.125 }");
+        rewrite(c.file, text);
+        step(static_cast<int>(core->set_watches.size()));
+        ASSERT_NE(core->FindSoundEvent(c.event), nullptr);
+        EXPECT_DOUBLE_EQ(core->FindSoundEvent(c.event)->volume.low, c.volume);
+        // Reloaded once: a mark left on the new group stays through the next steps.
+        core->FindSoundEvent(c.event)->play_times.push_back(42.0);
+        step(4);
+        EXPECT_EQ(core->FindSoundEvent(c.event)->play_times.size(), 1u);
+    }
 }
 
 TEST_F(Core, VolumesFollowTheSettingsCubed) {

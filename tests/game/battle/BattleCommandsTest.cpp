@@ -20,6 +20,7 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/Tilesets.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/ai/Brains.h"
@@ -411,6 +412,11 @@ TEST(BattleCommands, BenchmarkStartsOneAutomaticPlayAndTheReplayCommandsSayWhenT
         ConsoleBattle t(true);
         ASSERT_NE(t.battle(), nullptr);
         file_cache().user_folder = folder.string() + "/";
+        const auto testing_kit = [&t] {
+            auto streams = t.b->director->use_streams();
+            return cats::fuzz_testing();
+        };
+        EXPECT_FALSE(testing_kit());
         // A level that cannot be fought on, and a folder without levels, start nothing.
         const std::pair<const char*, const char*> refused[] = {
             {"benchmark levels/nosuch.lvl", "No level named levels/nosuch.lvl: levels/nosuch.lvl does not exist"},
@@ -421,7 +427,11 @@ TEST(BattleCommands, BenchmarkStartsOneAutomaticPlayAndTheReplayCommandsSayWhenT
             EXPECT_EQ(LevelAutoPlay::running(*t.b->director), nullptr) << line;
             EXPECT_TRUE(t.printed(answer)) << line;
         }
+        // A fuzz command switches the kit on first, even for a folder it then refuses.
+        EXPECT_TRUE(testing_kit());
+        cats::set_fuzz_testing(t.b->director->context, false);
         t.console->execute("benchmark levels/rooftop.lvl");
+        EXPECT_FALSE(testing_kit()) << "the benchmark plays the cats as they come";
         LevelAutoPlay* play = LevelAutoPlay::running(*t.b->director);
         ASSERT_NE(play, nullptr);
         EXPECT_EQ(play->level, "levels/rooftop.lvl");
@@ -436,6 +446,7 @@ TEST(BattleCommands, BenchmarkStartsOneAutomaticPlayAndTheReplayCommandsSayWhenT
         t.console->execute("stress_test_fast levels/alley.lvl");
         EXPECT_EQ(LevelAutoPlay::running(*t.b->director), play);
         EXPECT_EQ(play->runs_per_level, LevelAutoPlay::kBenchmarkRuns);
+        EXPECT_TRUE(testing_kit()) << "a stress or fuzz command switches the cats' testing kit on all the same";
         for (const char* command : {"replay_test nosuch", "replay_test_fast", "replay_test_full nosuch.txt"}) {
             t.console->output.clear();
             if (std::string(command) == "replay_test_fast") fs::remove(folder / "replays" / "replay_info.txt");

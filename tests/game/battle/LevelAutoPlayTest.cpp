@@ -15,6 +15,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/ai/Brains.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/DeveloperChecks.h"
@@ -206,6 +207,26 @@ TEST_F(LevelAutoPlayTest, AReplayTestSetsTheRecordedBattleUpAgainWithTheSameDraw
     EXPECT_EQ(other.random.s1, after_first.s1);
     EXPECT_EQ(other.random.s2, after_first.s2);
     EXPECT_EQ(other.random.s3, after_first.s3);
+    // The recorded fuzz flag comes back with the replay: the cats' testing kit is switched on
+    // in the replaying director only.
+    const auto testing_kit = [](Director& on) {
+        auto streams = on.use_streams();
+        return cats::fuzz_testing();
+    };
+    EXPECT_FALSE(testing_kit(other));
+    {
+        std::vector<std::string> fuzzed = recorded;
+        ASSERT_GT(fuzzed.size(), 2u);
+        fuzzed[2] = "1";
+        std::ofstream out(folder / "replays" / "fuzzed.txt");
+        for (const std::string& line : fuzzed) out << line << "\n";
+    }
+    {
+        auto streams = other.use_streams();
+        ASSERT_TRUE(LevelAutoPlay::ReplayTest(other, "fuzzed", true, false));
+    }
+    EXPECT_TRUE(testing_kit(other));
+    EXPECT_FALSE(testing_kit(d));
     other.destroy_all();
     set_battle_services(other, nullptr);
 }

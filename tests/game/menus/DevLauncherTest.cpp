@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -22,16 +23,23 @@
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/content/ContentSource.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/saves/SaveTestSupport.h"
 #include "game/view/pause/PauseHost.h"
 #include "game/support/DemoArtShell.h"
 #include "game/support/DrawnDemoArt.h"
 #include "game/view/battlescene/LevelAutoPlay.h"
+#include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/menus/DevLauncher.h"
 #include "game/view/menus/Menus.h"
+#include "game/view/menus/SwfCutscene.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
+#include "engine/ComponentSystem/Entity.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
@@ -44,7 +52,9 @@ using Stored = std::vector<std::pair<std::string, std::string>>;
 
 struct Launcher {
     // `first_folder`, when given, lies over the demo's data (a mod's files would).
-    explicit Launcher(Stored stored = {}, const std::string& first_folder = {}) {
+    // `live_campaign`: the campaign director is the director's live one, on a save of its own
+    // (the developer starts mark it).
+    explicit Launcher(Stored stored = {}, const std::string& first_folder = {}, bool live_campaign = false) {
         ResourceManager::clear();
         reset_file_cache();
         if (first_folder.empty())
@@ -61,7 +71,13 @@ struct Launcher {
         director->update();
         // The director's view puts the launcher into the place's scene (the campaign director it
         // is opened for is not consulted).
-        campaign = director->shared_scene->AddComponent<director::QuilDirector>(director->shared_scene->create_entity());
+        if (live_campaign) {
+            director::set_saves_user_folder(director->context, saves.folder());
+            campaign = director->shared_scene->AddComponent<director::QuilDirector>(
+                director->shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
+        } else {
+            campaign = director->shared_scene->AddComponent<director::QuilDirector>(director->shared_scene->create_entity());
+        }
         Component* made = view.open_place(*campaign, director::Place::DeveloperLauncher, *house, {});
         launcher = made != nullptr && made->has_type(HousePlaceholder::kTypeId) ? static_cast<HousePlaceholder*>(made) : nullptr;
         for (int i = 0; i < 3; ++i) director->update();
@@ -91,6 +107,7 @@ struct Launcher {
             out.push_back(&art_shell::drawn_demo_swf(file));
         return out;
     }};
+    test::TempUserFolder saves;
     SettingsFile settings;
     GameDirectorView view;
     std::unique_ptr<Director> director = std::make_unique<Director>();
@@ -232,6 +249,89 @@ TEST(DevLauncher, ADeveloperBattleOnALevelThatCannotBeFoughtOnLeavesTheLauncherW
     std::filesystem::remove_all(over);
 }
 
+// Each developer battle brings a party the launcher's settings make: as many cats as the team
+// size, given the classes of the team type with their kits (the testing kit under the fuzz
+// test), levelled up as the entry says; a second battle of the automatic play has a new one.
+TEST(DevLauncher, EveryDeveloperBattleBringsANewPartyOfTheLaunchersSizeAndType) {
+    const std::set<std::string> base{"Fighter", "Hunter", "Mage", "Tank", "Medic", "Thief"};
+    // The classes the demo defines, whose kits hand out spells.
+    const std::set<std::string> with_kits{"Fighter", "Hunter", "Mage"};
+    struct Case {
+        const char* entry;  // null: the automatic fuzz test
+        const char* size;
+        const char* type;
+        size_t cats;
+        int32_t level;
+        size_t spells;  // of each cat of a class with a kit
+        bool all_base;
+    };
+    const Case cases[] = {
+        {"combatdebug", "6", "0", 6, 1, 1, true},
+        {"combatdebug3", "2", "1", 2, 5, 0, false},
+        {"combatdebug4", "3", "9", 3, 1, 1, true},  // no won run kept; a type out of range is 0
+        {nullptr, "6", "0", 6, 1, 3, true},
+    };
+    // The cats' content as the game gives it, so that the classes hand out their kits.
+    struct DemoCats {
+        DemoCats() {
+            resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+            content::ContentErrors errors;
+            cats::set_cat_content(cats::CatContent::load(errors));
+        }
+        ~DemoCats() { cats::set_cat_content(nullptr); }
+    } demo_cats;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry ? c.entry : "auto_fuzz_test");
+        Stored stored{{"debug_teamsize", c.size}, {"debug_collarsindex", c.type}};
+        if (c.entry == nullptr) stored.emplace_back("auto_fuzz_test", "true");
+        Launcher l(stored, {}, true);
+        ASSERT_NE(l.launcher, nullptr);
+        if (c.entry) l.click(c.entry);
+        battlescene::PlayedBattleServices* played = battlescene::played_battle_services(*l.director);
+        ASSERT_NE(played, nullptr);
+        ASSERT_EQ(played->team_cats.size(), c.cats);
+        std::set<std::string> classes;
+        for (const cats::CatData& cat : played->team_cats) {
+            classes.insert(cat.class_name);
+            EXPECT_EQ(cat.level, c.level) << cat.class_name;
+            if (with_kits.count(cat.class_name) && c.spells > 0) {
+                size_t spells = 0;
+                for (size_t i = 1; i < cat.abilities.spells.size(); ++i) spells += cat.abilities.spells[i] != "None";
+                EXPECT_EQ(spells, c.spells) << cat.class_name;
+            }
+        }
+        if (c.all_base) {
+            EXPECT_EQ(classes.size(), std::min<size_t>(c.cats, base.size()));
+        }
+        for (const std::string& k : classes) EXPECT_TRUE(c.all_base ? base.count(k) > 0 : k != "Colorless") << k;
+        EXPECT_TRUE(l.campaign->debug_launch);
+        EXPECT_FALSE(l.campaign->use_saved_winning_teams);
+        // The battle's cats are the party's.
+        Scene* battle = l.director->GetLiveScene("Battle");
+        ASSERT_NE(battle, nullptr);
+        size_t in_battle = 0;
+        for (const characters::Character* ch : battlefield::scene_characters(*battle->first_of_type(battlescene::TacticsTest::kTypeId)))
+            if (ch->is_player_cat && ch->cat_id >= 0 && size_t(ch->cat_id) < played->team_cats.size()) ++in_battle;
+        EXPECT_EQ(in_battle, c.cats);
+        if (c.entry == nullptr) {
+            std::vector<std::u16string> first;
+            for (const cats::CatData& cat : played->team_cats) first.push_back(cat.name);
+            battlescene::LevelAutoPlay* play = battlescene::LevelAutoPlay::running(*l.director);
+            ASSERT_NE(play, nullptr);
+            play->StartNextBattle();
+            l.director->update();
+            battlescene::PlayedBattleServices* next = battlescene::played_battle_services(*l.director);
+            ASSERT_NE(next, nullptr);
+            ASSERT_EQ(next->team_cats.size(), c.cats);
+            std::vector<std::u16string> second;
+            for (const cats::CatData& cat : next->team_cats) second.push_back(cat.name);
+            EXPECT_NE(first, second) << "the next battle's party is a new one";
+            play->destroy_entity();
+            swf::interpolate_movieclips = true;
+        }
+    }
+}
+
 // "auto_fuzz_test" on: at its first step the launcher hands over to endless automatic play of
 // every level, and goes; a play already running is not doubled.
 TEST(DevLauncher, TheAutomaticFuzzTestHandsOverToAutomaticPlayAtTheFirstStep) {
@@ -253,6 +353,36 @@ TEST(DevLauncher, TheAutomaticFuzzTestHandsOverToAutomaticPlayAtTheFirstStep) {
     EXPECT_GT(cats, 0);
     EXPECT_EQ(l.settings.values.count("auto_fuzz_test"), 1u) << "read, not rewritten";
     swf::interpolate_movieclips = true;
+}
+
+// The cutscene viewer plays the selector's cutscene behind a fade, with a new party of the
+// launcher's size in the movie's cat places; the launcher stays behind it.
+TEST(DevLauncher, TheCutsceneViewerPlaysTheChosenCutsceneWithANewPartyInIt) {
+    Launcher l(Stored{{"debug_teamsize", "3"}});
+    ASSERT_NE(l.launcher, nullptr);
+    // The fade's clip comes from the launcher's art, as in the game.
+    const auto saved_hook = widget_hooks().instantiate_symbol;
+    widget_hooks().instantiate_symbol = [&l](const std::string& name) { return l.shell.instantiate(name); };
+    TransitionScene::create_layer(*l.director);
+    l.director->update();
+    l.click("cutscenes");
+    SwfCutscene* cutscene = nullptr;
+    for (int i = 0; i < 240 && cutscene == nullptr; ++i) {
+        // A fixed step and a frame: the fade's clip plays in the frames.
+        l.director->update();
+        l.director->unlocked_update(l.director->dt);
+        for (Scene* s : l.director->scenes)
+            if (Component* c = s->first_of_type(SwfCutscene::kTypeId)) cutscene = static_cast<SwfCutscene*>(c);
+    }
+    ASSERT_NE(cutscene, nullptr) << "no cutscene started";
+    EXPECT_EQ(cutscene->name, "game_intro");
+    const auto* art = cutscene->entity ? cutscene->entity->GetComponent<CutsceneCatArt>() : nullptr;
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->cat_parts.size(), 3u);
+    EXPECT_EQ(l.launcher->cutscene_cats.size(), 3u);
+    EXPECT_NE(l.director->GetScene("House"), nullptr) << "the launcher stays";
+    EXPECT_FALSE(l.house->destroy_requested);
+    widget_hooks().instantiate_symbol = saved_hook;
 }
 
 TEST(DevLauncher, TheRealTitleScreenEntryRestartsWithoutTheLauncher) {
