@@ -296,7 +296,9 @@ void clone_weapon_temp(DamageInstance*, Character* target, Character* source, in
     target->recompute_item_effects();
     refresh_buttons_if_its_turn(target);
     Equipment* given = &target->cat->equipment[Equipment::kWeapon];
-    source->for_each_passive([&](Passive* p) { p->OnWeaponTransferred(target, given); });
+    // Told under the source's own weapon's id, so what is bound to that weapon follows the copy.
+    const int64_t handed_id = weapon.id;
+    source->for_each_passive([&](Passive* p) { p->OnWeaponTransferred(target, given, handed_id); });
 }
 
 // The names of an item list, item pools opened into their items (a pool met again is not

@@ -8,6 +8,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/view/cats/BreedingTest.h"
