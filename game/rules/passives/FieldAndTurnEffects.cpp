@@ -21,6 +21,7 @@
 #include "game/rules/passives/ConditionalPassives.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "game/rules/passives/SwallowStatuses.h"
+#include "game/rules/passives/TurnEndReturnStatuses.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
@@ -154,9 +155,23 @@ void update_conditional_passives_now(DamageInstance*, Character* target, Charact
         if (ConditionalPassive* p = h.get(); p && !p->removed) p->RefreshCondition();
 }
 
+// The source swaps back with the target at the end of its turn: a new return on the source, never
+// joined to one it holds already, with the target as its partner. Nothing is answered.
+void source_swaps_back_end_of_turn(DamageInstance*, Character* target, Character* source, int amount,
+                                   const RukObject& data) {
+    if (!source || !source->entity || !source->entity->scene || source->entity->scene->shutting_down ||
+        source->entity->being_destroyed)
+        return;
+    auto* swap = source->entity->scene->AddComponent<SwapBackAtTurnEnd>(source->entity);
+    if (!swap) return;
+    swap->init(amount, &data, source);
+    if (!swap->refused()) swap->partner = PooledHandle<Character>(target);
+}
+
 constexpr InstantEffect kFieldAndTurnEffects[] = {
     {"ScrambleEverything", &scramble_everything},
     {"SetProgressionFlag", &set_progression_flag},
+    {"SourceSwapsBackEndOfTurn", &source_swaps_back_end_of_turn},
     {"SpawnCreepInFront", &spawn_creep_in_front},
     {"StackingSandstorm", &stacking_sandstorm},
     {"SwallowSmallCharacter", &swallow_small_character},

@@ -33,6 +33,20 @@ void Infested::OnOwnCorpsePop() {
     corpse_detail::burst(*this, [this] { return spawn_name; }, owner, spawn_faction);
 }
 
+void SpiderInfested::OnInit() {
+    active_while_dead = true;
+    removed_on_death = false;
+    if (Character* from = get_source()) spawn_faction = from->faction;
+}
+
+void SpiderInfested::OnDeath(Character*, const KillerList*) { corpse_detail::pop_with_corpse(*this); }
+
+void SpiderInfested::OnOwnCorpsePop() {
+    Character* from = get_source();
+    corpse_detail::burst(*this, [] { return std::string("TinySpider"); }, from && !from->dead ? from : nullptr,
+                         spawn_faction);
+}
+
 // --- The burrowed worm ------------------------------------------------------------------------
 
 namespace {

@@ -26,6 +26,17 @@ public:
     int32_t spawn_faction = -1;
 };
 
+// Spawns "TinySpider"s, one a stack, offered first to its applier's passives while the applier
+// lives, on the applier's side at the time it landed.
+class SpiderInfested : public DeriveComponentWithBoilerplate<SpiderInfested, Status, class_id::SpiderInfested> {
+public:
+    void OnInit() override;
+    void OnDeath(Character* killer, const KillerList* killers) override;
+    void OnOwnCorpsePop() override;
+
+    int32_t spawn_faction = -1;
+};
+
 class DeathwormUnderground
     : public DeriveComponentWithBoilerplate<DeathwormUnderground, Status, class_id::DeathwormUnderground> {
 public:

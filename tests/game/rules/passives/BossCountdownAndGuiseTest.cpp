@@ -209,21 +209,27 @@ TEST(EventBounty, TheBountyIsCoinsTheHuntedCarries) {
     }
 }
 
-// A popped corpse bursts into a character of the infester's kind per stack, on its side, on the
-// free cells nearest the body; a corpse that stays bursts into nothing.
-TEST(Infested, APoppedCorpseBurstsIntoTheInfestersKindOnItsSide) {
+// A popped corpse bursts into a character per stack, on the infester's side, on the free cells
+// nearest the body: of the infester's kind for an infestation, tiny spiders for a spider one; a
+// corpse that stays bursts into nothing.
+TEST(Infested, APoppedCorpseBurstsIntoItsBroodOnTheInfestersSide) {
     struct Case {
         const char* what;
+        const char* status;
         int stacks;
         bool indestructible;
         int spawned;
+        const char* kind;
     };
-    for (const Case& k : {Case{"two stacks", 2, false, 2}, Case{"a corpse that stays", 2, true, 0}}) {
+    for (const Case& k : {Case{"two stacks", "Infested", 2, false, 2, "F"},
+                          Case{"a corpse that stays", "Infested", 2, true, 0, "F"},
+                          Case{"spiders", "SpiderInfested", 2, false, 2, "TinySpider"},
+                          Case{"spiders in a corpse that stays", "SpiderInfested", 1, true, 0, "TinySpider"}}) {
         SCOPED_TRACE(k.what);
         Arena a;
         // A side of its own, which a spawned character would not take by chance.
         a.f->faction = a.f->native_faction = a.f->base_faction = 5;
-        ASSERT_NE(a.b.apply("Infested", a.o, k.stacks, "", a.f), nullptr);
+        ASSERT_NE(a.b.apply(k.status, a.o, k.stacks, "", a.f), nullptr);
         a.o->base_corpse_health = k.indestructible ? 999999 : 3;
         a.o->recompute_stats(nullptr, true);
         a.blow(a.f, static_cast<int>(a.o->health));
@@ -235,14 +241,14 @@ TEST(Infested, APoppedCorpseBurstsIntoTheInfestersKindOnItsSide) {
             if (c != a.o && c != a.f && !c->destroyed) brood.push_back(c);
         ASSERT_EQ(static_cast<int>(brood.size()), k.spawned);
         for (Character* c : brood) {
-            EXPECT_EQ(c->name, "F");
+            EXPECT_EQ(c->name, k.kind);
             EXPECT_EQ(c->faction, a.f->faction);
             const iVec2D at = c->position();
             EXPECT_LE(std::abs(at.x - 3) + std::abs(at.y - 3), 2) << at.x << "," << at.y;
             EXPECT_FALSE(at == a.f->position());
         }
         if (k.spawned == 2) EXPECT_FALSE(brood[0]->position() == brood[1]->position());
-        EXPECT_EQ(live(a.o, "Infested"), k.indestructible ? 0 : 1);
+        EXPECT_EQ(live(a.o, k.status), k.indestructible ? 0 : 1);
     }
 }
 

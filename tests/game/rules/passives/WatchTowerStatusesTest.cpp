@@ -204,5 +204,25 @@ TEST(TurnEndReturns, ASwapBackAimsAtTheStandingPartnerOnly) {
     }
 }
 
+// Applied by name to the one it swapped with, the source takes a new swap back of its own with
+// that one as its partner, and the end of its turn queues the swap toward the partner's cell.
+TEST(TurnEndReturns, ASourceThatSwapsBackTakesANewReturnWithItsTargetAsPartner) {
+    Board w;
+    Character* o = w.b.cat("O", {2, 2}, 1);
+    Character* p = w.b.cat("P", {3, 2}, 1);
+    EXPECT_EQ(w.b.apply("SourceSwapsBackEndOfTurn", p, 1, "Swap", o), nullptr);
+    EXPECT_EQ(bound_test::live(p, "SwapBackAtTurnEnd"), 0);
+    ASSERT_EQ(bound_test::live(o, "SwapBackAtTurnEnd"), 1);
+    auto* swap = o->entity->GetComponent<SwapBackAtTurnEnd>();
+    ASSERT_NE(swap, nullptr);
+    EXPECT_EQ(swap->partner.get(), p);
+    EXPECT_FALSE(swap->separate);
+    w.b.apply("SourceSwapsBackEndOfTurn", p, 1, "Swap", o);
+    EXPECT_EQ(bound_test::live(o, "SwapBackAtTurnEnd"), 2) << "a new one each time, never joined";
+    // Without a source nothing is made.
+    apply_status("SourceSwapsBackEndOfTurn", p, 1, &w.b.keep("Swap"), nullptr, nullptr, false, true);
+    EXPECT_EQ(bound_test::live(p, "SwapBackAtTurnEnd"), 0);
+}
+
 }  // namespace
 }  // namespace watch_tower_test
