@@ -113,10 +113,6 @@ struct Player {
     }
     int32_t keys = 0;
 
-    Vec2D screen_of_cell(Scene& s, iVec2D cell) {
-        Camera* main = Camera::find_main(&s);
-        return main ? main->world_to_screen(iso_project({cell.x + 0.5, 0.0, cell.y + 0.5})) : Vec2D{0, 0};
-    }
 
     void on_pass(QuilApplication& app) {
         const int64_t frame = app.frames_presented;

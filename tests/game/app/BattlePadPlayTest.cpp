@@ -104,46 +104,13 @@ struct PadPlayer {
         stick_y = y;
     }
 
-    Vec2D screen_of_cell(Scene& s, iVec2D at) {
-        Camera* main = Camera::find_main(&s);
-        return main ? main->world_to_screen(iso_project({at.x + 0.5, 0.0, at.y + 0.5})) : Vec2D{0, 0};
-    }
-
-    // The next action of the acting cat: the attack on an enemy it can reach, else a walk
-    // towards the nearest enemy, else the end of the turn.
+    // The acting cat's next action, and the enemy and its health when it is an attack.
     void choose(Character& me, TurnControl& control) {
-        enemy = {};
-        if (Ability* attack = me.basic_attack; attack && attack->CanCast(true))
-            for (iVec2D at : attack->TargetTiles())
-                if (Character* c = me.grid() ? me.grid()->character_at(at, TacticsLayer::Characters) : nullptr)
-                    if (!c->dead && !Faction::AreAllied(me.faction, c->faction)) {
-                        enemy = PooledHandle<Character>(c);
-                        health_before = c->health;
-                        card = "bAttack";
-                        cell = at;
-                        return;
-                    }
-        if (Ability* walk = me.basic_move; walk && walk->CanCast(true) && !walked_this_turn) {
-            Character* near = nullptr;
-            double best = 1e9;
-            for (Character* c : scene_characters(control))
-                if (!c->dead && !c->off_grid() && !Faction::AreAllied(me.faction, c->faction)) {
-                    const double d = std::hypot(c->position().x - me.position().x, c->position().y - me.position().y);
-                    if (d < best) best = d, near = c;
-                }
-            best = 1e9;
-            bool any = false;
-            if (near)
-                for (iVec2D at : walk->TargetTiles()) {
-                    const double d = std::hypot(at.x - near->position().x, at.y - near->position().y);
-                    if (d < best) best = d, cell = at, any = true;
-                }
-            if (any) {
-                card = "bMove";
-                return;
-            }
-        }
-        card = "bEnd";
+        const CatChoice next = choose_cat_action(me, control, walked_this_turn, cell);
+        card = next.card;
+        cell = next.cell;
+        enemy = next.enemy;
+        health_before = next.health_before;
     }
     bool walked_this_turn = false;
     int64_t turn_seen = -1, turn_before = -1;

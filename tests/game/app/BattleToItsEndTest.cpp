@@ -166,51 +166,13 @@ struct DuelPlayer {
         return false;
     }
 
-    static Vec2D screen_of_cell(Scene& s, iVec2D at) {
-        Camera* main = Camera::find_main(&s);
-        return main ? main->world_to_screen(iso_project({at.x + 0.5, 0.0, at.y + 0.5})) : Vec2D{0, 0};
-    }
-
-    // The attack on an enemy the cat can reach, else a walk towards the nearest one, else the
-    // end of the turn.
+    // The acting cat's next action, and the enemy and its health when it is an attack.
     void choose(Character& me, TurnControl& control) {
-        enemy = {};
-        if (Ability* attack = me.basic_attack; attack && attack->CanCast(true))
-            for (iVec2D at : attack->TargetTiles())
-                if (Character* c = me.grid() ? me.grid()->character_at(at, TacticsLayer::Characters) : nullptr)
-                    if (!c->dead && !Faction::AreAllied(me.faction, c->faction)) {
-                        enemy = PooledHandle<Character>(c);
-                        health_before = c->health;
-                        card = "bAttack";
-                        cell = at;
-                        return;
-                    }
-        if (Ability* walk = me.basic_move; walk && walk->CanCast(true) && !walked_this_turn) {
-            Character* near = nullptr;
-            double best = 1e9;
-            for (Character* c : scene_characters(control))
-                if (!c->dead && !c->off_grid() && !Faction::AreAllied(me.faction, c->faction)) {
-                    const double d = std::hypot(c->position().x - me.position().x, c->position().y - me.position().y);
-                    if (d < best) best = d, near = c;
-                }
-            best = 1e9;
-            bool any = false;
-            // A cell from which the attack reaches the enemy first (a bow does not shoot at a
-            // neighbour), else the one nearest the enemy.
-            if (near)
-                for (iVec2D at : walk->TargetTiles()) {
-                    bool reaches = false;
-                    if (Ability* attack = me.basic_attack)
-                        for (iVec2D hit : attack->TargetTilesFrom(at)) reaches = reaches || hit == near->position();
-                    const double d = std::hypot(at.x - near->position().x, at.y - near->position().y) - (reaches ? 100.0 : 0.0);
-                    if (d < best) best = d, cell = at, any = true;
-                }
-            if (any) {
-                card = "bMove";
-                return;
-            }
-        }
-        card = "bEnd";
+        const CatChoice next = choose_cat_action(me, control, walked_this_turn, cell);
+        card = next.card;
+        cell = next.cell;
+        enemy = next.enemy;
+        health_before = next.health_before;
     }
 
     // The launcher's entry: clicked, or reached along the buttons' links with the d-pad.

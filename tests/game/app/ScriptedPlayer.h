@@ -4,6 +4,18 @@
 // program reads the desk's devices.
 #pragma once
 
+#include <cmath>
+#include <string>
+
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
 #include "game/view/app/QuilApplication.h"
 #include "platform/InputDevices.h"
 #include "tests/game/app/DeskDevices.h"
@@ -33,6 +45,68 @@ template <class Player, class Finished> void feed_scripted_player(QuilApplicatio
         }
         return pass(e);
     };
+}
+
+// Where the middle of a cell shows on the screen through the scene's main camera.
+inline Vec2D screen_of_cell(Scene& s, iVec2D at) {
+    Camera* main = Camera::find_main(&s);
+    return main ? main->world_to_screen(iso_project({at.x + 0.5, 0.0, at.y + 0.5})) : Vec2D{0, 0};
+}
+
+// What a scripted player does next with the acting cat: the attack on an enemy it can reach,
+// else (once a turn) a walk to a cell from which its attack reaches the nearest enemy, or the
+// cell nearest that enemy, else the end of the turn. `cell` keeps what it held when no cell is
+// chosen.
+struct CatChoice {
+    std::string card;
+    iVec2D cell{0, 0};
+    PooledHandle<characters::Character> enemy;
+    int32_t health_before = 0;
+};
+
+inline CatChoice choose_cat_action(characters::Character& me, battlefield::TurnControl& control, bool walked_this_turn,
+                                   iVec2D cell) {
+    using battlefield::Faction;
+    CatChoice out;
+    out.cell = cell;
+    if (abilities::Ability* attack = me.basic_attack; attack && attack->CanCast(true))
+        for (iVec2D at : attack->TargetTiles())
+            if (characters::Character* c =
+                    me.grid() ? me.grid()->character_at(at, battlefield::TacticsLayer::Characters) : nullptr)
+                if (!c->dead && !Faction::AreAllied(me.faction, c->faction)) {
+                    out.enemy = PooledHandle<characters::Character>(c);
+                    out.health_before = c->health;
+                    out.card = "bAttack";
+                    out.cell = at;
+                    return out;
+                }
+    if (abilities::Ability* walk = me.basic_move; walk && walk->CanCast(true) && !walked_this_turn) {
+        characters::Character* near = nullptr;
+        double best = 1e9;
+        for (characters::Character* c : battlefield::scene_characters(control))
+            if (!c->dead && !c->off_grid() && !Faction::AreAllied(me.faction, c->faction)) {
+                const double d = std::hypot(c->position().x - me.position().x, c->position().y - me.position().y);
+                if (d < best) best = d, near = c;
+            }
+        best = 1e9;
+        bool any = false;
+        // A cell from which the attack reaches the enemy first (a bow does not shoot at a
+        // neighbour), else the one nearest the enemy.
+        if (near)
+            for (iVec2D at : walk->TargetTiles()) {
+                bool reaches = false;
+                if (abilities::Ability* attack = me.basic_attack)
+                    for (iVec2D hit : attack->TargetTilesFrom(at)) reaches = reaches || hit == near->position();
+                const double d = std::hypot(at.x - near->position().x, at.y - near->position().y) - (reaches ? 100.0 : 0.0);
+                if (d < best) best = d, out.cell = at, any = true;
+            }
+        if (any) {
+            out.card = "bMove";
+            return out;
+        }
+    }
+    out.card = "bEnd";
+    return out;
 }
 
 }  // namespace brennic::program_test
