@@ -24,6 +24,7 @@
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/items/EquipmentRules.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -359,12 +360,10 @@ void StealEquipment::OnAppliedToDamageInstance(DamageInstance& d, Character* tar
     if (!speculative || !target || !target->cat || !thief || !thief->cat) return;
     using items::Equipment;
     const std::string kind = data ? data->get_string_or("") : "";
+    // A modifier is not taken by a hit: the word falls to the list of every slot.
+    const int32_t named = items::str_to_equipment_kind(kind);
     std::vector<int32_t> kinds;
-    if (kind == "head") kinds = {Equipment::kHead};
-    else if (kind == "face") kinds = {Equipment::kFace};
-    else if (kind == "neck") kinds = {Equipment::kNeck};
-    else if (kind == "weapon") kinds = {Equipment::kWeapon};
-    else if (kind == "trinket") kinds = {Equipment::kTrinket};
+    if (named != Equipment::kOtherKind && named != Equipment::kModifier) kinds = {named};
     else if (kind == "armor") kinds = {Equipment::kNeck, Equipment::kFace, Equipment::kHead};
     else kinds = {Equipment::kWeapon, Equipment::kNeck, Equipment::kFace, Equipment::kHead, Equipment::kTrinket};
     for (int32_t k : kinds) {

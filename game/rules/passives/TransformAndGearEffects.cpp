@@ -19,6 +19,7 @@
 #include "game/rules/characters/Transformation.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/items/EquipmentRules.h"
 #include "game/rules/items/Inventory.h"
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/CounterLaunchStatuses.h"
@@ -132,13 +133,10 @@ void specific_injury(DamageInstance*, Character* target, Character*, int, const 
 void steal_equipment(DamageInstance*, Character* target, Character* source, int, const RukObject& data) {
     if (!source || source == target || !target->cat || !source->cat) return;
     const std::string kind = data.get_string_or("");
+    const int32_t named = items::str_to_equipment_kind(kind);
     std::vector<int32_t> kinds;
-    if (kind == "head") kinds = {Equipment::kHead};
-    else if (kind == "face") kinds = {Equipment::kFace};
-    else if (kind == "neck") kinds = {Equipment::kNeck};
-    else if (kind == "weapon") kinds = {Equipment::kWeapon};
-    else if (kind == "trinket") kinds = {Equipment::kTrinket};
-    else if (kind == "modifier") kinds = {};
+    if (named == Equipment::kModifier) kinds = {};
+    else if (named != Equipment::kOtherKind) kinds = {named};
     else if (kind == "armor") kinds = {Equipment::kNeck, Equipment::kFace, Equipment::kHead};
     else kinds = {Equipment::kWeapon, Equipment::kNeck, Equipment::kFace, Equipment::kHead};
     for (size_t i = kinds.size(); i > 1; --i)
