@@ -67,12 +67,19 @@ namespace apply_detail {
 using CreateFn = Status* (*)(Entity*);
 template <class T> Status* create_in(Entity* entity) { return entity->scene->template AddComponent<T>(entity); }
 
-// The one body of every status class's application, out of line: the class's name, its stack
-// mode, its class id and its factory are all it needs of the class, so applying by name and
-// applying the class directly run the same code.
-Status* apply_class(std::string_view name, StackMode mode, int32_t type_id, CreateFn create, Character* target,
-                    int amount, const RukObject* data, Character* source, DamageInstance* damage, bool separate,
-                    bool run_hooks);
+// What the one body of a status class's application needs of the class: its name, its stack mode,
+// its class id and its factory.
+struct StatusClassInfo {
+    std::string_view name;
+    StackMode mode;
+    int32_t type_id;
+    CreateFn create;
+};
+
+// The one body of every status class's application, out of line, so applying by name and applying
+// the class directly run the same code.
+Status* apply_class(const StatusClassInfo& of, Character* target, int amount, const RukObject* data, Character* source,
+                    DamageInstance* damage, bool separate, bool run_hooks);
 }  // namespace apply_detail
 
 // Lands `amount` stacks of T on the target, from `source`, by the stack mode of T's name in the
@@ -85,8 +92,8 @@ Status* apply_status_as(Character* target, int amount, const RukObject* data, Ch
     static constexpr size_t kRow = status_index_at_compile_time(T::kTypeName);
     static constexpr StackMode kMode = kRow < kStatusCount ? kStatusRows[kRow].stack_mode : StackMode::Add;
     static_assert(kMode != StackMode::NoInstance, "a status class never has the stack mode of a name without one");
-    return apply_detail::apply_class(T::kTypeName, kMode, T::kTypeId, &apply_detail::create_in<T>, target, amount, data,
-                                     source, damage, separate, run_hooks);
+    static constexpr apply_detail::StatusClassInfo kClass{T::kTypeName, kMode, T::kTypeId, &apply_detail::create_in<T>};
+    return apply_detail::apply_class(kClass, target, amount, data, source, damage, separate, run_hooks);
 }
 
 }  // namespace brennic::passives

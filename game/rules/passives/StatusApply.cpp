@@ -61,8 +61,9 @@ namespace brennic::passives {
 
 namespace {
 
-// Per row of the registry, its class's factory and class id; no factory for a name without a
-// status class.
+// Per row of the registry, what applying it by name needs, side by side so that the lookup's row
+// leads to one small record: the name, the stack mode, the class's factory and class id (no factory
+// for a name without a status class).
 struct ClassOfRow {
     apply_detail::CreateFn create;
     int32_t type_id;
@@ -87,6 +88,15 @@ constexpr ClassOfRow kClassOfRow[] = {
 #undef QUILL_CLASS_NoInstance
 };
 static_assert(std::size(kClassOfRow) == kStatusCount);
+
+struct ApplyByRow {
+    apply_detail::StatusClassInfo rows[kStatusCount];
+    constexpr ApplyByRow() {
+        for (size_t i = 0; i < kStatusCount; ++i)
+            rows[i] = {kStatusRows[i].name, kStatusRows[i].stack_mode, kClassOfRow[i].type_id, kClassOfRow[i].create};
+    }
+};
+constexpr ApplyByRow kApplyByRow{};
 
 // Per row of the registry, the kind of a name without a class, worked out once at compile time;
 // the build fails when the table and StatusTable.inc disagree about which names have no class.
@@ -157,8 +167,15 @@ InstantFn instant_effect_of(const StatusRow& row) {
     return by_row.run[&row - kStatusRows];
 }
 
-Status* apply_without_instance(const StatusRow& row, Character* target, int amount, const RukObject* data,
-                               Character* source, DamageInstance* damage, bool separate, bool run_hooks) {
+[[gnu::cold, gnu::noinline]] Status* warn_no_status(const std::string& name) {
+    Logger::warning("NO STATUS NAMED " + name, "construction");
+    return nullptr;
+}
+
+// Out of line: its name copy and hooks would otherwise give every application by name their frame.
+[[gnu::noinline]] Status* apply_without_instance(const StatusRow& row, Character* target, int amount,
+                                                 const RukObject* data, Character* source, DamageInstance* damage,
+                                                 bool separate, bool run_hooks) {
     if (!target || !target->entity || !target->entity->scene || target->entity->scene->shutting_down) return nullptr;
     if (!data) data = &RukObject::shared_null;
     Character* damage_source = damage ? apply_detail::character_of(damage->source) : nullptr;
@@ -182,23 +199,21 @@ ClasslessKind classless_kind_of(std::string_view name) {
 
 Status* apply_status(const std::string& name, Character* target, int amount, const RukObject* data,
                      Character* source, DamageInstance* damage, bool separate, bool run_hooks) {
-    const StatusRow* row = find_status_row(name);
-    if (!row) {
-        Logger::warning("NO STATUS NAMED " + name, "construction");
-        return nullptr;
-    }
-    const ClassOfRow& of = kClassOfRow[row - kStatusRows];
-    if (of.create)
-        return apply_detail::apply_class(row->name, row->stack_mode, of.type_id, of.create, target, amount, data, source,
-                                         damage, separate, run_hooks);
-    return apply_without_instance(*row, target, amount, data, source, damage, separate, run_hooks);
+    const uint32_t at = find_status_index(name);
+    if (at == kNoStatus) return warn_no_status(name);
+    const apply_detail::StatusClassInfo& of = kApplyByRow.rows[at];
+    if (of.create) return apply_detail::apply_class(of, target, amount, data, source, damage, separate, run_hooks);
+    return apply_without_instance(kStatusRows[at], target, amount, data, source, damage, separate, run_hooks);
 }
 
 namespace apply_detail {
 
-Status* apply_class(std::string_view class_name, StackMode mode, int32_t type_id, CreateFn create, Character* target,
-                    int amount, const RukObject* data, Character* source, DamageInstance* damage, bool separate,
-                    bool run_hooks) {
+Status* apply_class(const StatusClassInfo& of, Character* target, int amount, const RukObject* data, Character* source,
+                    DamageInstance* damage, bool separate, bool run_hooks) {
+    const std::string_view class_name = of.name;
+    const StackMode mode = of.mode;
+    const int32_t type_id = of.type_id;
+    const CreateFn create = of.create;
     if (!target || !target->entity || !target->entity->scene || target->entity->scene->shutting_down) return nullptr;
     if (!data) data = &RukObject::shared_null;
     Character* damage_source = damage ? character_of(damage->source) : nullptr;

@@ -83,6 +83,7 @@ struct RowHooks {
 struct NameKey {
     uint64_t head = 0;
     uint64_t tail = 0;
+    uint64_t size = 0;
 };
 
 static_assert(std::endian::native == std::endian::little, "the words of a name are read little-endian");
@@ -97,6 +98,7 @@ constexpr NameKey key_of(std::string_view name) {
     const char* p = name.data();
     const size_t n = name.size();
     NameKey k;
+    k.size = n;
     if (std::is_constant_evaluated()) {
         if (n >= 8) {
             k.head = bytes_le(p, 8);
@@ -131,42 +133,59 @@ public:
         for (uint32_t i = 0; i < kStatusCount; ++i) {
             const std::string_view name = kStatusRows[i].name;
             keys_[i] = key_of(name);
-            size_t at = slot_of(keys_[i], name.size());
-            while (slots_[at] != kFree) at = (at + 1) & kMask;
+            size_t at = slot_of(keys_[i]);
+            size_t probe = 1;
+            while (slots_[at] != kFree) at = (at + 1) & kMask, ++probe;
             slots_[at] = static_cast<uint16_t>(i);
+            if (probe > longest_probe) longest_probe = probe;
         }
     }
     // The row of the name, or kEmpty.
     uint32_t find(std::string_view name) const {
+        if (name.size() > 16) return find_long(name);
         const NameKey k = key_of(name);
-        const size_t n = name.size();
-        for (size_t at = slot_of(k, n);; at = (at + 1) & kMask) {
+        for (size_t at = slot_of(k);; at = (at + 1) & kMask) {
             const uint16_t row = slots_[at];
             if (row == kFree) return kEmpty;
             const NameKey& held = keys_[row];
-            if (held.head != k.head || held.tail != k.tail) continue;
-            const std::string_view held_name = kStatusRows[row].name;
-            if (held_name.size() != n) continue;
-            if (n <= 16 || std::memcmp(held_name.data() + 8, name.data() + 8, n - 16) == 0) return row;
+            if (held.head == k.head && held.tail == k.tail && held.size == k.size) return row;
         }
     }
     static constexpr uint32_t kEmpty = UINT32_MAX;
 
 private:
+    // A name longer than its two words also compares the bytes between them. Out of the way of the
+    // short names, whose lookup then calls nothing and saves no registers.
+    [[gnu::noinline]] uint32_t find_long(std::string_view name) const {
+        const NameKey k = key_of(name);
+        for (size_t at = slot_of(k);; at = (at + 1) & kMask) {
+            const uint16_t row = slots_[at];
+            if (row == kFree) return kEmpty;
+            const NameKey& held = keys_[row];
+            if (held.head == k.head && held.tail == k.tail && held.size == k.size &&
+                std::memcmp(kStatusRows[row].name.data() + 8, name.data() + 8, k.size - 16) == 0)
+                return row;
+        }
+    }
     static constexpr size_t kSlots = 2048;
     static constexpr size_t kMask = kSlots - 1;
     static constexpr uint16_t kFree = UINT16_MAX;
     static_assert(kSlots >= 2 * kStatusCount && kStatusCount < kFree);
-    static constexpr size_t slot_of(const NameKey& k, size_t n) {
-        uint64_t h = k.head * 0x9E3779B97F4A7C15ULL ^ k.tail * 0xC2B2AE3D27D4EB4FULL ^ n;
-        h ^= h >> 31;
-        return static_cast<size_t>(h * 0x9E3779B97F4A7C15ULL >> 53) & kMask;
+    static constexpr size_t slot_of(const NameKey& k) {
+        // One multiply after another: the top bits of the last product mix every bit of both words.
+        const uint64_t h = ((k.head + k.size) ^ k.tail * 0xC2B2AE3D27D4EB4FULL) * 0x9E3779B97F4A7C15ULL;
+        return static_cast<size_t>(h >> 53) & kMask;
     }
     uint16_t slots_[kSlots] = {};
     NameKey keys_[kStatusCount];
+
+public:
+    // The most slots a registered name's lookup reads.
+    size_t longest_probe = 0;
 };
 
 constexpr NameTable kNames{};
+static_assert(kNames.longest_probe <= 12, "the names' hash clusters: lookups would read long runs of slots");
 
 struct Index {
     RowHooks hooks[kStatusCount];
@@ -205,6 +224,11 @@ const StatusRow* lookup_or_report(std::string_view name, uint32_t* at = nullptr)
 }  // namespace
 
 const StatusRow* find_status_row(std::string_view name) { return lookup(name); }
+
+uint32_t find_status_index(std::string_view name) {
+    const uint32_t row = kNames.find(name);
+    return row == NameTable::kEmpty ? kNoStatus : row;
+}
 
 StatusType get_status_type(std::string_view name) {
     const StatusRow* row = lookup_or_report(name);

@@ -83,6 +83,10 @@ constexpr size_t status_index_at_compile_time(std::string_view name) {
 
 // The row of a name at run time, one hash lookup; null, silently, for a name that is not registered.
 const StatusRow* find_status_row(std::string_view name);
+// The same lookup answering the row's index, kNoStatus for a name that is not registered: callers
+// that keep tables of their own by row go straight to them.
+inline constexpr uint32_t kNoStatus = UINT32_MAX;
+uint32_t find_status_index(std::string_view name);
 
 // The registry's lookups. A name that is not registered is reported ("NO STATUS NAMED " and the
 // name, channel "construction") and answered with: type Neutral, stack mode NoInstance, value 0,
