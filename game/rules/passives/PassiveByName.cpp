@@ -23,6 +23,7 @@
 #include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/ConditionalPassives.h"
 #include "game/rules/passives/CatLookPassives.h"
+#include "game/rules/passives/BossAndDifficultyPassives.h"
 #include "game/rules/passives/ChaosBossPassives.h"
 #include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/DebugPassives.h"

@@ -67,6 +67,8 @@ std::span<const InstantEffect> shown_and_heard_effects();
 std::span<const InstantEffect> transform_and_gear_effects();
 // Those that work on the field and the flow of the battle around their target (FieldAndTurnEffects.cpp).
 std::span<const InstantEffect> field_and_turn_effects();
+// Those that command a boss's own passive (BossAndDifficultyPassives.cpp).
+std::span<const InstantEffect> boss_and_difficulty_effects();
 // Every table above: what the registry runs by name, and what is counted as built.
 std::vector<InstantEffect> all_instant_effects();
 

@@ -274,6 +274,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 6    // the armour set's X, items and babies that enable a cast, throws of the buddy only or of no one in water, the final boss's nuke
                          + 3    // what the owner holds swallowed: its X, a cast by its tag, the moon head's finisher
                          + 2    // the chaos boss's facing held on a cell and its guide through its forms
+                         + 2    // the Mangler's walking attack, the wereman's trigger
                          + 35   // the conditional passives
                          + 2    // the passive braces
                          + 12   // the form-change triggers
