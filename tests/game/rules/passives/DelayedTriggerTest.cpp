@@ -117,6 +117,13 @@ TEST(DelayedTrigger, APrimedCastGoesOffAtTheNextTurnBeginningAimedAgainAsItsData
              b.f->grid_object->Move({4, 2}, true, false);
          },
          0, 3, true},
+        {"relative, the caster at the edge: the nearest cell it can still target",
+         [](Board& b) { return b.arm("Mortar", {4, 2}, "{ relative true }"); },
+         [](Board& b) {
+             b.o->grid_object->Move({8, 2}, true, false);
+             b.f->grid_object->Move({9, 2}, true, false);
+         },
+         0, 3, true},
         {"a stunned caster loses it in the next frame",
          [](Board& b) { return b.arm("Mortar", {4, 2}, ""); },
          [](Board& b) {
@@ -166,6 +173,19 @@ TEST(DelayedTrigger, APrimedCastGoesOffAtTheNextTurnBeginningAimedAgainAsItsData
         EXPECT_EQ(b.trigger_on(b.o), nullptr) << k.what;
         for (const std::unique_ptr<Ability>& own : b.o->abilities) EXPECT_NE(own.get(), t->ability) << k.what;
     }
+}
+
+TEST(DelayedTrigger, TheCastersOwnTurnBeginningFiresItOnceThroughTheTurnQueue) {
+    Board b;
+    b.cast(b.o, b.give(b.o, "Mortar"), {4, 2});
+    EXPECT_EQ(b.o->primed_ability, nullptr) << "the slot of abilities with a prime cost stays free";
+    b.end_turn(b.o);
+    b.control->current_character = b.o;
+    b.o->BeginTurn(TurnKind::Main);
+    EXPECT_EQ(b.e->health, 20) << "queued, not cast, as the turn begins";
+    ASSERT_EQ(b.control->actions.size(), 1u);
+    b.run_queue();
+    EXPECT_EQ(b.e->health, 17);
 }
 
 TEST(DelayedTrigger, ACurseFromDataMakesItsVictimCastTheNamedAbilityWhereTheCurseWasAimed) {
