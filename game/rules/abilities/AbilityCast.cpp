@@ -199,8 +199,8 @@ void Ability::trigger(TurnAction action) {
             if (owner && !dont_orient) owner->Face(action.plain.facing, false, false);
             current_action = action;
             apply_delayed_trigger(owner, this);
-            return;
         }
+        // Primed or refused, nothing is cast now: the trigger fires it later.
         cast_done = true;
         return;
     }

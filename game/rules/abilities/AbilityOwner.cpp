@@ -20,6 +20,8 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/DelayedTrigger.h"
 #include "game/rules/passives/Status.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
@@ -247,11 +249,9 @@ void owner_gain_coins(Character* c, int32_t amount) {
 bool item_is_consumable(const Equipment& item) { return item_definition(item.name).child("consumable").get_bool_or(false); }
 void apply_delayed_trigger(Character* owner, Ability* ability) {
     if (!owner) return;
-    // The status that fires it later comes with the status registry; the owner keeps the primed
-    // action meanwhile, and its next turn fires it.
-    owner->primed_ability = ability;
-    owner->current_action = ability->current_action;
-    owner->current_action.plain.primed = true;
+    // No redirect: the caster's own filters never turn its priming into another status.
+    passives::Status* made = passives::apply_status_as<passives::DelayedTrigger>(owner, 1, nullptr, owner, nullptr, false, false);
+    if (made && made->has_type(passives::DelayedTrigger::kTypeId)) static_cast<passives::DelayedTrigger*>(made)->SetAbility(ability);
 }
 void owner_set_pending_action(Character* owner, TurnAction action) {
     if (owner) owner->pending_action = std::move(action);

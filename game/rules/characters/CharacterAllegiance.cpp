@@ -9,6 +9,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/FactionIds.h"
+#include "game/rules/passives/DelayedTrigger.h"
 #include "game/rules/passives/PlainStatuses.h"
 #include "util/ruk/RukObject.h"
 
@@ -18,11 +19,6 @@ namespace {
 
 // State bits of the element set.
 constexpr int kBleeding = 14;
-
-// A delayed trigger set up with "lingering" stays when its primed cast is cancelled.
-bool lingers(const Passive* trigger) {
-    return trigger->data && trigger->data->child("lingering").get_bool_or(false);
-}
 
 bool same(const PooledHandle<Character>& handle, const Character* other) { return handle.valid() && handle.pointer == other; }
 
@@ -119,20 +115,23 @@ int Character::TauntPriority(Character* other) {
 
 bool Character::Priming() {
     if (primed_ability) return true;
-    // A delayed trigger that has neither fired nor been cancelled is a primed action too; one
-    // that has is removed. A lingering one outlasts its cast and waits for nothing.
+    // A delayed cast going off still shows as primed until it reaches its cast point.
+    if (casting && casting->current_action.plain.primed && !casting->castpoint_reached) return true;
+    // A lingering trigger outlasts its owner's part in the fight and waits for nothing it does.
     bool waiting = false;
     for_each_passive([&](Passive* p) {
-        if (p->has_type(class_id::DelayedTrigger) && !lingers(p)) waiting = true;
+        if (p->has_type(class_id::DelayedTrigger) && static_cast<passives::DelayedTrigger*>(p)->waiting()) waiting = true;
     });
     return waiting;
 }
 
 void Character::CancelPrimed() {
+    if (primed_ability) primed_ability->prime_turn_counter = 0;
     primed_ability = nullptr;
     std::vector<Passive*> triggers;
     for_each_passive([&](Passive* p) {
-        if (p->has_type(class_id::DelayedTrigger) && !p->removed && !lingers(p)) triggers.push_back(p);
+        if (p->has_type(class_id::DelayedTrigger) && !p->removed && !static_cast<passives::DelayedTrigger*>(p)->lingering)
+            triggers.push_back(p);
     });
     for (Passive* p : triggers) p->Remove();
 }

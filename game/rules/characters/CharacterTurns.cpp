@@ -308,7 +308,9 @@ void Character::end_turn_of() {
 
 void Character::RoundUpkeep() {
     if (grid_object && !grid_object->is_on_grid()) {
-        if (grid_object->off_grid_upkeep) for_each_passive([](Passive* p) { p->OnRoundUpkeepOffGrid(); });
+        // A lingering delayed trigger still goes off for an owner that has left the board.
+        if (grid_object->off_grid_upkeep || grid_object->pending_triggers != 0)
+            for_each_passive([](Passive* p) { p->OnRoundUpkeepOffGrid(); });
         return;
     }
     if (!turn_order.takes_turns || (dead && !CanActWhileDead())) {

@@ -20,6 +20,7 @@
 #include "game/rules/passives/CountdownStatuses.h"
 #include "game/rules/passives/DamageOverTimeStatuses.h"
 #include "game/rules/passives/DefensiveStatuses.h"
+#include "game/rules/passives/DelayedTrigger.h"
 #include "game/rules/passives/EnemyDecisionStatuses.h"
 #include "game/rules/passives/ExtraTurnStatuses.h"
 #include "game/rules/passives/Explosions.h"
@@ -144,7 +145,7 @@ std::vector<InstantEffect> all_instant_effects() {
                                                     forced_move_effects(), cat_record_and_field_effects(),
                                                     body_cat_and_boss_effects(), shown_and_heard_effects(),
                                                     transform_and_gear_effects(), field_and_turn_effects(),
-                                                    boss_and_difficulty_effects()})
+                                                    boss_and_difficulty_effects(), delayed_cast_effects()})
         all.insert(all.end(), effects.begin(), effects.end());
     return all;
 }

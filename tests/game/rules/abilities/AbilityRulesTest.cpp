@@ -14,6 +14,7 @@
 #include "util/core/Random.h"
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/SpellParticle.h"
+#include "game/rules/passives/DelayedTrigger.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/battlefield/TacticsTile.h"
@@ -649,7 +650,11 @@ TEST(AbilityCast, APrimedDelayedCastTurnsItsCasterAsATurnWouldAndKeepsALockedOri
         c->lock_orientation = k.locked;
         Ability* a = b.give(c, "Later");
         c->DoAction(TurnAction::use_ability(a, {2, 1}, {-1, 0}, c));
-        EXPECT_EQ(c->primed_ability, a);
+        // Primed, not cast: a delayed trigger on the caster holds the aim.
+        const auto* trigger = c->entity->GetComponent<brennic::passives::DelayedTrigger>();
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_EQ(trigger->action.plain.target, (iVec2D{2, 1}));
+        EXPECT_TRUE(c->Priming());
         EXPECT_EQ(c->facing, k.facing_after) << k.locked.x << "," << k.locked.y;
     }
 }
