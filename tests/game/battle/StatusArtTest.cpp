@@ -309,5 +309,40 @@ TEST(StatusArt, ADelayedHitThatShowsNothingHoldsTheTurnUntilItLands) {
     EXPECT_FALSE(b.control->IsBusy()) << "and the battle goes on once they have landed";
 }
 
+// A size status given in the middle of the fight shows at once: the picture and its shadow are
+// drawn at the size the owner's recomputation chose, and back at its own when the status goes.
+TEST(StatusArt, ASizeGivenInTheFightGrowsOrShrinksThePictureAndItsShadow) {
+    QUILL_REQUIRE_GL();
+    struct Row {
+        const char* status;
+        const char* data;
+        int stacks;
+        double factor;
+    };
+    for (const Row row : {Row{"SizeScale", "1.5", 1, 1.5}, Row{"SizeScalePercent", "", 40, 0.4},
+                          Row{"Reduce", "", 1, 0.75}}) {
+        SCOPED_TRACE(row.status);
+        DrawnAlley alley;
+        Character* c = alley.enemy();
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(c->shadow, nullptr);
+        Transform* drawn = c->renderer->transform;
+        ASSERT_NE(drawn, nullptr);
+        const double own = drawn->scale.x, own_shadow = c->shadow->size;
+        ASSERT_GT(own, 0.0);
+        const RukObject data = *row.data ? RukObject::load_from_text(std::string("v ") + row.data).child("v") : RukObject();
+        Status* s = apply_status(row.status, c, row.stacks, &data, nullptr, nullptr, false, true);
+        ASSERT_NE(s, nullptr);
+        alley.battle->step(2);
+        EXPECT_NEAR(drawn->scale.x, own * row.factor, 1e-9);
+        EXPECT_NEAR(drawn->scale.y, own * row.factor, 1e-9);
+        EXPECT_NEAR(c->shadow->size, own_shadow * row.factor, 1e-9);
+        s->Remove();
+        alley.battle->step(2);
+        EXPECT_NEAR(drawn->scale.x, own, 1e-9);
+        EXPECT_NEAR(c->shadow->size, own_shadow, 1e-9);
+    }
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
