@@ -67,6 +67,8 @@ std::span<const InstantEffect> shown_and_heard_effects();
 std::span<const InstantEffect> transform_and_gear_effects();
 // Those that work on the field and the flow of the battle around their target (FieldAndTurnEffects.cpp).
 std::span<const InstantEffect> field_and_turn_effects();
+// The one that makes its source a copy of a party cat (CopyCatStatus.cpp).
+std::span<const InstantEffect> copy_cat_effects();
 // Every table above: what the registry runs by name, and what is counted as built.
 std::vector<InstantEffect> all_instant_effects();
 
