@@ -161,11 +161,11 @@ void FloatingRockTrap::unlocked_update() {
     phase += step * (entity ? entity->time_scale : 1.0) * time_scale;
     const double height = hover_height(phase);
     if (auto* lift = static_cast<YOffsetController*>(hover.get())) lift->offset = height;
-    status_art_look(owner->director).lift_hover_rings(rings, height);
+    status_art_look(owner->director).hover(*owner, rings, height);
 }
 
 void FloatingRockTrap::OnRemove() {
-    if (owner) status_art_look(owner->director).remove_hover_rings(rings);
+    if (owner) status_art_look(owner->director).land(*owner, rings);
     rings = {};
     // It no longer hovers: it lies where it came down.
     if (auto* lift = static_cast<YOffsetController*>(hover.get())) lift->offset = 0.0;

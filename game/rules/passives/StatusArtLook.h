@@ -35,9 +35,10 @@ public:
     // --- A hovering rock. Rings emitted around the character, a little above its place; answers
     // the emitter.
     virtual ComponentHandle add_hover_rings(characters::Character&) { return {}; }
-    // The rings follow the rock's height.
-    virtual void lift_hover_rings(const ComponentHandle& /*rings*/, double /*height*/) {}
-    virtual void remove_hover_rings(const ComponentHandle& /*rings*/) {}
+    // The rock's picture is drawn `height` above its place, the rings rising with it.
+    virtual void hover(characters::Character&, const ComponentHandle& /*rings*/, double /*height*/) {}
+    // The rings go and the picture is drawn on its place again.
+    virtual void land(characters::Character&, const ComponentHandle& /*rings*/) {}
     // A burst where the rock hovers, blown along `away` (x, y of the board), as it is flung.
     virtual void hover_burst(characters::Character& /*rock*/, double /*height*/, double /*away_x*/, double /*away_y*/) {}
 };

@@ -53,10 +53,10 @@ struct RecordingLook : StatusArtLook {
         asked.push_back(prop.get() ? "drop" : "drop nothing");
     }
     ComponentHandle add_hover_rings(Character&) override { return ComponentHandle(made("rings")); }
-    void lift_hover_rings(const ComponentHandle& rings, double height) override {
+    void hover(Character&, const ComponentHandle& rings, double height) override {
         if (rings.get()) heights.push_back(height);
     }
-    void remove_hover_rings(const ComponentHandle& rings) override { asked.push_back(rings.get() ? "rings off" : "no rings"); }
+    void land(Character&, const ComponentHandle& rings) override { asked.push_back(rings.get() ? "rings off" : "no rings"); }
     void hover_burst(Character&, double, double x, double y) override {
         asked.push_back("burst " + std::to_string(int(x)) + "," + std::to_string(int(y)));
     }
