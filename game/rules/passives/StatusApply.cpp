@@ -14,6 +14,7 @@
 #include "game/rules/passives/BountyAndUndeadStatuses.h"
 #include "game/rules/passives/BossCountdownStatuses.h"
 #include "game/rules/passives/CombatModifierStatuses.h"
+#include "game/rules/passives/CopyCatStatus.h"
 #include "game/rules/passives/CorpseCounter.h"
 #include "game/rules/passives/CorpseStatuses.h"
 #include "game/rules/passives/CoreFamilies.h"
@@ -38,6 +39,7 @@
 #include "game/rules/passives/SwallowStatuses.h"
 #include "game/rules/passives/PartnerPassives.h"
 #include "game/rules/passives/PendingStatuses.h"
+#include "game/rules/passives/PropStatuses.h"
 #include "game/rules/passives/ReloadAndTrailStatuses.h"
 #include "game/rules/passives/RepeatCastStatuses.h"
 #include "game/rules/passives/RoundAndMarkStatuses.h"
@@ -145,7 +147,8 @@ std::vector<InstantEffect> all_instant_effects() {
                                                     forced_move_effects(), cat_record_and_field_effects(),
                                                     body_cat_and_boss_effects(), shown_and_heard_effects(),
                                                     transform_and_gear_effects(), field_and_turn_effects(),
-                                                    boss_and_difficulty_effects(), delayed_cast_effects()})
+                                                    boss_and_difficulty_effects(), delayed_cast_effects(),
+                                                    copy_cat_effects()})
         all.insert(all.end(), effects.begin(), effects.end());
     return all;
 }

@@ -1,5 +1,6 @@
 // The characters' state table on the engine's animator, and the look that follows the rules.
 #include "game/view/characters/CharacterAnimator.h"
+#include "game/view/characters/StatusProps.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "game/view/characters/CharacterAccessors.h"
 #include "game/view/characters/CharacterMask.h"
@@ -359,6 +360,7 @@ void AnimatorCharacterLook::alias_changed(Character& c, const std::string& name,
 void install_character_look(Director& d) {
     static AnimatorCharacterLook look;
     set_character_look(d, &look);
+    install_status_art_look(d);
 }
 
 }  // namespace brennic::characters

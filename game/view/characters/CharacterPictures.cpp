@@ -350,8 +350,12 @@ void bind_character_picture(Character& c, Renderer& r) {
         if (CombatAnimationQueue* live = queue.get()) live->consume_castpoints();
         if (const Character* ch = who.get(); ch && r.transform) {
             r.transform->position = ch->display_position;
-            r.transform->scale = {ch->display_scale, ch->display_scale};
+            // The size the last recomputation chose (a size status grows or shrinks it in the
+            // middle of a fight), times what an animation does to it (a fall shrinks it away).
+            const double scale = ch->display_scale * ch->draw_scale;
+            r.transform->scale = {scale, scale};
             r.transform->flip.x = ch->art_facing_sign < 0 ? -1.0 : 1.0;
+            if (ch->shadow) ch->shadow->size = ch->shadow_draw_scale;
         }
     };
 }

@@ -18,6 +18,8 @@
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Particles/ParticleSystem.h"
+#include "game/rules/characters/DamageInstance.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/YOffsetController.h"
 #include "game/rules/passives/Status.h"
@@ -307,6 +309,117 @@ TEST(StatusArt, ADelayedHitThatShowsNothingHoldsTheTurnUntilItLands) {
     EXPECT_EQ(busy_while_waiting, waiting_steps) << "the turn is held while one waits";
     EXPECT_EQ(held_by_other, 0) << "nobody else's turn starts meanwhile";
     EXPECT_FALSE(b.control->IsBusy()) << "and the battle goes on once they have landed";
+}
+
+// A size status given in the middle of the fight shows at once: the picture and its shadow are
+// drawn at the size the owner's recomputation chose, and back at its own when the status goes.
+TEST(StatusArt, ASizeGivenInTheFightGrowsOrShrinksThePictureAndItsShadow) {
+    QUILL_REQUIRE_GL();
+    struct Row {
+        const char* status;
+        const char* data;
+        int stacks;
+        double factor;
+    };
+    for (const Row row : {Row{"SizeScale", "1.5", 1, 1.5}, Row{"SizeScalePercent", "", 40, 0.4},
+                          Row{"Reduce", "", 1, 0.75}}) {
+        SCOPED_TRACE(row.status);
+        DrawnAlley alley;
+        Character* c = alley.enemy();
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(c->shadow, nullptr);
+        Transform* drawn = c->renderer->transform;
+        ASSERT_NE(drawn, nullptr);
+        const double own = drawn->scale.x, own_shadow = c->shadow->size;
+        ASSERT_GT(own, 0.0);
+        const RukObject data = *row.data ? RukObject::load_from_text(std::string("v ") + row.data).child("v") : RukObject();
+        Status* s = apply_status(row.status, c, row.stacks, &data, nullptr, nullptr, false, true);
+        ASSERT_NE(s, nullptr);
+        alley.battle->step(2);
+        EXPECT_NEAR(drawn->scale.x, own * row.factor, 1e-9);
+        EXPECT_NEAR(drawn->scale.y, own * row.factor, 1e-9);
+        EXPECT_NEAR(c->shadow->size, own_shadow * row.factor, 1e-9);
+        s->Remove();
+        alley.battle->step(2);
+        EXPECT_NEAR(drawn->scale.x, own, 1e-9);
+        EXPECT_NEAR(c->shadow->size, own_shadow, 1e-9);
+    }
+}
+
+// A disguise lays one of the scenery props on the enemy's place, on an entity of its own, and hides
+// the enemy's picture behind it; a blow that hurts the enemy takes the prop away and shows it.
+TEST(StatusArt, ADisguiseStandsAPropInTheEnemysPlaceUntilABlowUncoversIt) {
+    QUILL_REQUIRE_GL();
+    DrawnAlley alley;
+    Character* c = alley.enemy();
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(apply_status("Disguised", c, 1, nullptr, nullptr, nullptr, false, true), nullptr);
+    alley.battle->step(3);
+    std::vector<RendererIso*> props;
+    for (const char* clip : {"static_1x1_a", "static_1x1_b", "static_1x1_c"})
+        for (RendererIso* r : alley.drawing(clip)) props.push_back(r);
+    ASSERT_EQ(props.size(), 1u);
+    RendererIso* prop = props.front();
+    EXPECT_NE(prop->entity, c->entity);
+    ASSERT_NE(prop->transform, nullptr);
+    EXPECT_NEAR(prop->transform->position.x, c->display_position.x, 1e-9);
+    EXPECT_NEAR(prop->transform->position.z, c->display_position.z, 1e-9);
+    EXPECT_FALSE(c->renderer->visible) << "the enemy is hidden behind it";
+    EXPECT_EQ(prop->alpha, 1.0);
+    EXPECT_GT(alley.pixels_of(*prop, "disguise"), 500) << "the prop is drawn in the alley";
+
+    Character* cat = nullptr;
+    for (Character* k : alley.battle->characters())
+        if (k->IsPlayerCatWithData() && !k->dead) cat = k;
+    ASSERT_NE(cat, nullptr);
+    DamageInstance blow;
+    blow.amount = 2;
+    blow.type = damage_type::physical;
+    blow.source = cat->grid_object;
+    blow.cant_miss = true;
+    blow.id = DamageInstance::NextID();
+    const int32_t health = c->health;
+    c->ReceiveDamage(blow);
+    ASSERT_LT(c->health, health);
+    alley.battle->step(2);
+    for (const char* clip : {"static_1x1_a", "static_1x1_b", "static_1x1_c"})
+        EXPECT_TRUE(alley.drawing(clip).empty()) << clip;
+    EXPECT_TRUE(c->renderer->visible);
+}
+
+// A rock made to float is drawn above its place, bobbing, with its rings; it comes down when the
+// status goes.
+TEST(StatusArt, AHoveringRockIsDrawnAboveItsPlaceUntilItDrops) {
+    QUILL_REQUIRE_GL();
+    DrawnAlley alley;
+    Character* c = alley.enemy();
+    ASSERT_NE(c, nullptr);
+    // Nobody acts meanwhile: a push would end it.
+    alley.battle->control->pause = 1e9;
+    const PooledHandle<Status> s(apply_status("FloatingRockTrap", c, 1, nullptr, nullptr, nullptr, false, true));
+    ASSERT_NE(s.get(), nullptr);
+    alley.battle->step(1);
+    const double ppu = c->renderer->pixels_per_unit, scale = c->renderer->transform->scale.y;
+    double low = 0.0, high = -1e9;
+    for (int i = 0; i < 200; ++i) {
+        alley.battle->step(1);
+        ASSERT_NE(s.get(), nullptr) << "still floating at step " << i;
+        const double lifted = -c->renderer->display_offset.y * scale / ppu;
+        low = i == 0 ? lifted : std::min(low, lifted);
+        high = std::max(high, lifted);
+    }
+    EXPECT_NEAR(low, 0.1, 0.02);
+    EXPECT_NEAR(high, 0.5, 0.02);
+    ASSERT_NE(c->renderer->display, nullptr);
+    EXPECT_FLOAT_EQ(c->renderer->display->matrix.ty, static_cast<float>(c->renderer->display_offset.y));
+    bool rings = false;
+    for (Component* k : c->entity->components)
+        if (k && !k->destroyed && k->has_type(ParticleEmitter::kTypeId))
+            rings = rings || static_cast<ParticleEmitter*>(k)->name == "GravityHoverRings";
+    EXPECT_TRUE(rings);
+    s.get()->Remove();
+    alley.battle->step(1);
+    EXPECT_EQ(c->renderer->display_offset.y, 0.0);
 }
 
 }  // namespace

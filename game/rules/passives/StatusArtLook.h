@@ -1,0 +1,51 @@
+// What a few statuses ask of whoever draws the battle, beyond the character's own picture: a
+// harmless-looking prop standing in for a disguised character, and the rings that circle a
+// hovering rock. The rules keep only handles to what the view made; headless (the rules' tests,
+// the automatic battle tool, the AI's speculation) nothing is made, every handle stays empty and
+// the statuses act the same.
+#pragma once
+
+#include <string>
+
+#include "util/memory/ComponentHandle.h"
+
+namespace brennic {
+class Director;
+}  // namespace brennic
+namespace brennic::characters {
+class Character;
+}  // namespace brennic::characters
+
+namespace brennic::passives {
+
+class StatusArtLook {
+public:
+    virtual ~StatusArtLook() = default;
+
+    // --- A disguise. Lays the clip on an entity of its own where the character stands, hides the
+    // character's picture and shows the prop there at once (it does not slide in). Answers the
+    // prop's picture.
+    virtual ComponentHandle lay_disguise(characters::Character&, const std::string& /*clip*/) { return {}; }
+    // Each step: the prop stays on the character; `seen_through` shows the character again and
+    // the prop faded over it, else the character stays hidden behind the whole prop.
+    virtual void show_disguise(characters::Character&, const ComponentHandle& /*prop*/, bool /*seen_through*/) {}
+    // The prop goes with its entity and the character is drawn again.
+    virtual void drop_disguise(characters::Character&, const ComponentHandle& /*prop*/) {}
+
+    // --- A hovering rock. Rings emitted around the character, a little above its place; answers
+    // the emitter.
+    virtual ComponentHandle add_hover_rings(characters::Character&) { return {}; }
+    // The rock's picture is drawn `height` above its place, the rings rising with it.
+    virtual void hover(characters::Character&, const ComponentHandle& /*rings*/, double /*height*/) {}
+    // The rings go and the picture is drawn on its place again.
+    virtual void land(characters::Character&, const ComponentHandle& /*rings*/) {}
+    // A burst where the rock hovers, blown along `away` (x, y of the board), as it is flung.
+    virtual void hover_burst(characters::Character& /*rock*/, double /*height*/, double /*away_x*/, double /*away_y*/) {}
+};
+
+// The director's installed look, else the do-nothing default (also without a director).
+StatusArtLook& status_art_look(Director* d);
+// Installs (or with null removes) a director's look; not owned.
+void set_status_art_look(Director& d, StatusArtLook* look);
+
+}  // namespace brennic::passives
