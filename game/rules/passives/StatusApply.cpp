@@ -32,6 +32,7 @@
 #include "game/rules/passives/LeechStatuses.h"
 #include "game/rules/passives/MetronomeStatuses.h"
 #include "game/rules/passives/MindStatuses.h"
+#include "game/rules/passives/MotherBossPassives.h"
 #include "game/rules/passives/MutedStatus.h"
 #include "game/rules/passives/NextActionStatuses.h"
 #include "game/rules/passives/SwallowStatuses.h"
@@ -133,7 +134,8 @@ std::vector<InstantEffect> all_instant_effects() {
                                                     displacement_effects(), repeat_cast_effects(),
                                                     forced_move_effects(), cat_record_and_field_effects(),
                                                     body_cat_and_boss_effects(), shown_and_heard_effects(),
-                                                    transform_and_gear_effects(), field_and_turn_effects()})
+                                                    transform_and_gear_effects(), field_and_turn_effects(),
+                                                    mother_boss_effects()})
         all.insert(all.end(), effects.begin(), effects.end());
     return all;
 }
