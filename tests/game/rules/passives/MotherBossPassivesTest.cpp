@@ -17,6 +17,8 @@
 namespace bound_test {
 namespace {
 
+using ability_test::Cells;
+using ability_test::text;
 using brennic::test::WarningCapture;
 
 // Open and Holding take part in passing; Budding grows.
@@ -291,6 +293,263 @@ TEST(MotherTumorSpawnInCapture, ATumorThatAppearsOnSomeoneCapturesIt) {
         EXPECT_EQ(!n.watch.held.empty(), r.shown_in_clip);
         EXPECT_EQ(t->status_stacks("Consumed"), 0) << "the tumor itself is never taken";
     }
+}
+
+// --- The mother ---------------------------------------------------------------------------
+
+const TumorCell& cell_of(const MotherGrowController& m, iVec2D c) {
+    return m.cells[static_cast<size_t>(c.y) * static_cast<size_t>(m.width) + static_cast<size_t>(c.x)];
+}
+
+// A growth of none still reads the board, casts the growing tumors' abilities and starts the
+// passing waves; a growth of more spawns tumors on free cells beside the network only.
+TEST(MotherGrowController, AGrowthOfNoneStillReadsTheBoardCastsAndStartsThePasses) {
+    for (int count : {0, 2}) {
+        SCOPED_TRACE(count);
+        Nest n({4, 4});
+        Character* growing = n.tumor("grows", {4, 5}, "Budding");
+        Character* open = n.tumor("open", {5, 4});
+        n.b.cat("Cat", {4, 8}, 1);
+        n.b.apply("TriggerMotherGrow", n.mother, count);
+        EXPECT_EQ(n.controller->width, 10);
+        EXPECT_EQ(n.controller->cells.size(), 100u);
+        EXPECT_EQ(cell_of(*n.controller, {4, 5}).distance_to_mother, 1);
+        // A new tumor pushes back the cells around it, the enemy's two cells away among them.
+        EXPECT_EQ(cell_of(*n.controller, {4, 8}).distance_to_enemy, count == 0 ? 0 : 2);
+        EXPECT_TRUE(Nest::passive(growing)->cast_pending) << "the growing tumor casts its grow ability";
+        EXPECT_FALSE(Nest::passive(open)->cast_pending);
+        ASSERT_EQ(n.b.control->actions.size(), 1u) << "the first passing wave always queues the next";
+        EXPECT_EQ(n.b.control->actions.front().kind(), TurnActionKind::Callback);
+        EXPECT_EQ(n.named("NewTumor").size(), static_cast<size_t>(count));
+        for (iVec2D at : n.cells_of("NewTumor")) {
+            SCOPED_TRACE(text({at}));
+            EXPECT_TRUE(cell_of(*n.controller, at).next_to_network);
+            EXPECT_TRUE(cell_of(*n.controller, at).free);
+        }
+        n.b.settle();
+        EXPECT_TRUE(n.watch.played_any("grows:Bud") || !n.watch.played.empty());
+    }
+}
+
+// Two cells as near to the enemy: one beside a growing tumor is grown first, whatever the draw;
+// beside tumors that do not grow, either may come first. A cell under a fixed character or under
+// one tagged "themother" is never grown on, however near the enemy.
+TEST(MotherGrowController, NearCellsBesideAGrowingTumorComeFirstAndBlockedCellsNever) {
+    struct Row {
+        const char* left_form;
+        const char* blocker;  // "static", "themother", or "" (the cell below the mother stays open)
+        std::set<iVec2D> seen;
+    };
+    const Row rows[] = {
+        {"Budding", "static", {{3, 1}}},
+        {"Budding", "themother", {{3, 1}}},
+        {"Open", "static", {{3, 1}, {5, 1}}},
+        {"Open", "", {{4, 1}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.left_form) + " " + r.blocker);
+        std::set<iVec2D> seen;
+        for (uint64_t seed = 1; seed <= 12; ++seed) {
+            Nest n({4, 0});
+            n.b.director->seed_random(seed);
+            n.tumor("left", {3, 0}, r.left_form);
+            n.tumor("right", {5, 0});
+            n.b.cat("Cat", {4, 4}, 1);
+            if (*r.blocker) {
+                Character* rock = n.b.cat("Rock", {4, 1}, 0);
+                if (std::string(r.blocker) == "static")
+                    rock->is_static = true;
+                else
+                    rock->tags.push_back("themother");
+            }
+            n.b.apply("TriggerMotherGrow", n.mother, 1);
+            for (iVec2D at : n.cells_of("NewTumor")) seen.insert(at);
+        }
+        EXPECT_EQ(seen, r.seen) << text(Cells(seen.begin(), seen.end()));
+    }
+}
+
+// Each new tumor pushes the cells around it back by 4 less their distance from it, so that the
+// next one grows elsewhere: the cell that was as near as the first falls from 2 to 5, behind a
+// cell at 3 farther along the network.
+TEST(MotherGrowController, ANewTumorPushesTheCellsAroundItBehindTheOthers) {
+    Nest n({4, 2});
+    for (int x : {3, 5, 6, 7, 8}) n.tumor("t" + std::to_string(x), {x, 2});
+    n.b.cat("E1", {3, 5}, 1);
+    n.b.cat("E2", {4, 5}, 1);
+    n.b.cat("E3", {8, 6}, 1);
+    n.b.apply("TriggerMotherGrow", n.mother, 2);
+    const std::set<iVec2D> grown = n.cells_of("NewTumor");
+    ASSERT_EQ(grown.size(), 2u);
+    EXPECT_TRUE(grown.count({8, 3})) << text(Cells(grown.begin(), grown.end()));
+    const iVec2D first = grown.count({4, 3}) ? iVec2D{4, 3} : iVec2D{3, 3};
+    const iVec2D twin = first == iVec2D{4, 3} ? iVec2D{3, 3} : iVec2D{4, 3};
+    EXPECT_TRUE(grown.count(first));
+    EXPECT_EQ(cell_of(*n.controller, twin).distance_to_enemy, 5) << "2, pushed back by 3";
+    EXPECT_EQ(cell_of(*n.controller, first).distance_to_enemy, 2 + 4);
+    EXPECT_EQ(cell_of(*n.controller, {8, 3}).distance_to_enemy, 3) << "out of reach of the push";
+    EXPECT_EQ(cell_of(*n.controller, {4, 2}).distance_to_enemy, TumorCell::kFar) << "the mother's cell is not free";
+}
+
+// Captives queued along a chain move up one cell each within one growth, the front one first and
+// each behind it once the cell ahead has emptied; the waves stop with the first that passes nothing.
+TEST(MotherGrowController, CaptivesAlongAChainEachMoveOneCellTowardTheMother) {
+    Nest n({1, 1});
+    Character* t1 = n.tumor("t1", {2, 1});
+    Character* t2 = n.tumor("t2", {3, 1}, "Holding");
+    Character* t3 = n.tumor("t3", {4, 1}, "Holding");
+    Character* t4 = n.tumor("t4", {5, 1}, "Holding");
+    Character* v2 = n.captive("v2", t2, true);
+    Character* v3 = n.captive("v3", t3);
+    Character* v4 = n.captive("v4", t4);
+    n.b.settle();
+    n.b.apply("TriggerMotherGrow", n.mother, 0);
+    // The first wave runs with the growth; after it, two more pass and the fourth passes nothing.
+    EXPECT_EQ(n.run_queues(), 3);
+    EXPECT_EQ(Nest::holder_of(v2), t1);
+    EXPECT_EQ(Nest::holder_of(v3), t2);
+    EXPECT_EQ(Nest::holder_of(v4), t3);
+    EXPECT_EQ(Nest::passive(t4)->victim(), nullptr);
+    for (Character* v : {v2, v3, v4}) EXPECT_EQ(v->position(), battlefield::kOffMapCell);
+    // The one beside the mother waits to be eaten, and the line behind it waits too.
+    n.b.apply("TriggerMotherGrow", n.mother, 0);
+    EXPECT_EQ(n.run_queues(), 1);
+    EXPECT_EQ(Nest::holder_of(v3), t2);
+    EXPECT_EQ(Nest::holder_of(v4), t3);
+    // Once it is eaten, the next growth moves the line up again.
+    n.b.apply("TriggerMotherConsume", n.mother, 1);
+    n.b.settle();
+    EXPECT_EQ(Nest::holder_of(v2), nullptr);
+    n.b.apply("TriggerMotherGrow", n.mother, 0);
+    EXPECT_EQ(n.run_queues(), 2);
+    EXPECT_EQ(Nest::holder_of(v3), t1);
+    EXPECT_EQ(Nest::holder_of(v4), t2);
+}
+
+// Eating: the tumors beside the mother that hold a captive toss it over, the mother plays its
+// eating and hurts each with its eat damage; with nobody held beside it nothing plays or hurts.
+TEST(MotherGrowController, TheMotherEatsWhatTheTumorsBesideItToss) {
+    enum class Case { HeldBeside, HeldFarther, Nobody, StunnedBeside };
+    for (Case c : {Case::HeldBeside, Case::HeldFarther, Case::Nobody, Case::StunnedBeside}) {
+        SCOPED_TRACE(static_cast<int>(c));
+        Nest n({1, 1});
+        Character* beside = n.tumor("beside", {2, 1}, "Holding");
+        Character* farther = n.tumor("farther", {3, 1}, "Holding");
+        Character* v = nullptr;
+        if (c != Case::Nobody) v = n.captive("V", c == Case::HeldFarther ? farther : beside, true);
+        if (c == Case::StunnedBeside) n.b.apply("Stun", beside, 1);
+        n.b.settle();
+        n.watch.played.clear();
+        n.b.apply("TriggerMotherConsume", n.mother, 1);
+        n.b.settle();
+        const bool eaten = c == Case::HeldBeside;
+        EXPECT_EQ(n.watch.played_any("Mother:consumeCat"), eaten);
+        EXPECT_EQ(n.watch.played_any("beside:toss"), eaten);
+        EXPECT_EQ(n.controller->tossed_victims.size(), eaten ? 1u : 0u);
+        if (!v) continue;
+        EXPECT_EQ(v->health, eaten ? 15 : 20);
+        if (eaten) {
+            EXPECT_EQ(Nest::holder_of(v), nullptr);
+            EXPECT_EQ(v->position(), (iVec2D{2, 1})) << "it lands on the board where the tumor stood";
+        } else {
+            EXPECT_NE(Nest::holder_of(v), nullptr);
+        }
+    }
+}
+
+// Killing the mother kills the tumors beside it; each corpse that pops kills the tumors beside it
+// that no other chain holds to a living mother, until none is left; another mother's chain lives.
+TEST(MotherGrowController, TheNetworkWithersFromADeadMotherAlongItsChains) {
+    Nest n({1, 1});
+    Character* t1 = n.tumor("t1", {2, 1});
+    Character* t2 = n.tumor("t2", {3, 1});
+    Character* t3 = n.tumor("t3", {3, 2});
+    Character* t4 = n.tumor("t4", {1, 2});
+    Character* other = n.b.cat("Other", {6, 6}, 2);
+    n.b.attach("MotherGrowController", other, kMotherData);
+    Character* held = n.tumor("held", {5, 6});
+    Character* linked = n.tumor("linked", {4, 6});
+    Character* cat = n.b.cat("Cat", {8, 8}, 1);
+    n.b.hit(n.mother, 100, cat);
+    ASSERT_TRUE(n.mother->dead);
+    EXPECT_TRUE(t1->dead);
+    EXPECT_TRUE(t4->dead);
+    EXPECT_FALSE(t2->dead) << "not beside the mother: it waits for the pop of its neighbour";
+    EXPECT_EQ(t1->Killer(), nullptr) << "nobody is credited with a withered tumor";
+    t1->PopCorpse(true);
+    EXPECT_TRUE(t2->dead);
+    EXPECT_FALSE(t3->dead);
+    t2->PopCorpse(true);
+    EXPECT_TRUE(t3->dead);
+    EXPECT_FALSE(held->dead);
+    EXPECT_FALSE(linked->dead);
+}
+
+// A tumor that moves away checks the tumors it left: the one behind it, with no other chain,
+// withers; one still linked through another tumor lives.
+TEST(MotherGrowController, ATumorThatMovesAwayCutsTheChainBehindIt) {
+    // t1 - t2 - t3 along the top row, and t1 - t4 - t5 - t6 - t3 around below it.
+    Nest n({1, 1});
+    n.tumor("t1", {2, 1});
+    Character* t2 = n.tumor("t2", {3, 1});
+    Character* t3 = n.tumor("t3", {4, 1});
+    Character* t4 = n.tumor("t4", {2, 2});
+    Character* t5 = n.tumor("t5", {3, 2});
+    Character* t6 = n.tumor("t6", {4, 2});
+    t2->grid_object->Move({7, 7}, false, false);
+    EXPECT_FALSE(t3->dead) << "linked through the row below";
+    EXPECT_FALSE(t2->dead) << "it checks those it left, not itself";
+    t5->grid_object->Move({7, 8}, false, false);
+    EXPECT_TRUE(t6->dead);
+    EXPECT_FALSE(t4->dead);
+    EXPECT_FALSE(t3->dead) << "not beside where t5 stood";
+    t6->PopCorpse(true);
+    EXPECT_TRUE(t3->dead);
+}
+
+// Data that names no tumor, no grow ability or no eat damage is warned of by name and skips that
+// step; a command on a character without the mother's controller is warned of and does nothing.
+TEST(MotherGrowController, MissingDataIsWarnedOfByNameAndSkipped) {
+    WarningCapture warnings;
+    {
+        Nest n({1, 1}, "{ }");
+        Character* growing = n.b.cat("Bare", {2, 1}, 2);
+        n.b.attach("FormChanger", growing, kTumorForms);
+        n.b.attach("MotherTumorPassive", growing, "{ considered_forms [Holding] }");
+        Character* beside = n.tumor("beside", {1, 2}, "Holding");
+        Character* v = n.captive("V", beside);
+        n.b.apply("TriggerMotherGrow", n.mother, 2);
+        EXPECT_TRUE(n.named("NewTumor").empty());
+        EXPECT_EQ(warnings.count_containing("MotherGrowController of Mother: its data has no text under \"tumor_object\""), 1u);
+        EXPECT_EQ(warnings.count_containing("MotherTumorPassive of Bare: its data has no text under \"grow_ability\""), 1u);
+        n.run_queues();
+        n.b.apply("TriggerMotherConsume", n.mother, 1);
+        n.b.settle();
+        EXPECT_EQ(warnings.count_containing("of Mother: its data has no \"eat_damage\""), 1u);
+        EXPECT_EQ(v->health, 20);
+    }
+    Nest n;
+    Character* stray = n.b.cat("Stray", {5, 5}, 1);
+    n.b.apply("TriggerMotherGrow", stray, 1);
+    n.b.apply("TriggerMotherConsume", stray, 1);
+    EXPECT_EQ(warnings.count_containing("TriggerMotherGrow on Stray: it carries no MotherGrowController"), 1u);
+    EXPECT_EQ(warnings.count_containing("TriggerMotherConsume on Stray: it carries no MotherGrowController"), 1u);
+    EXPECT_TRUE(n.named("NewTumor").empty());
+}
+
+// A command queued for later finds the controller gone: the queued wave is skipped.
+TEST(MotherGrowController, AWaveQueuedForAMotherThatIsGoneIsSkipped) {
+    Nest n({1, 1});
+    Character* t1 = n.tumor("t1", {2, 1});
+    Character* t2 = n.tumor("t2", {3, 1}, "Holding");
+    Character* v = n.captive("v", t2);
+    n.b.apply("TriggerMotherGrow", n.mother, 0);
+    ASSERT_FALSE(n.b.control->actions.empty());
+    n.b.scene->destroy_component(n.controller, true);
+    n.b.scene->start_pending();
+    n.run_queues();
+    EXPECT_EQ(Nest::holder_of(v), t1) << "the first wave had passed already";
+    EXPECT_TRUE(n.b.control->actions.empty());
 }
 
 }  // namespace
