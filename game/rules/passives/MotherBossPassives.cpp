@@ -356,6 +356,22 @@ TumorCell* MotherGrowController::cell_at(iVec2D c) {
     return &cells[static_cast<size_t>(c.y) * static_cast<size_t>(width) + static_cast<size_t>(c.x)];
 }
 
+void MotherGrowController::walk(std::deque<iVec2D>& open, int32_t TumorCell::*distance, bool (*enters)(const TumorCell&),
+                                bool claims) {
+    while (!open.empty()) {
+        const iVec2D c = open.front();
+        open.pop_front();
+        const int32_t next = cell_at(c)->*distance + 1;
+        for (iVec2D d : mb::kNeighbours) {
+            TumorCell* n = cell_at(c + d);
+            if (!n || !enters(*n) || n->*distance <= next) continue;
+            n->*distance = next;
+            if (claims) n->free = 0;
+            open.push_back(c + d);
+        }
+    }
+}
+
 void MotherGrowController::Grow(int count) {
     TacticsGrid* g = grid();
     if (!g || !mb::alive(owner) || !owner->grid_object) return;
@@ -397,18 +413,8 @@ void MotherGrowController::Grow(int count) {
         for (iVec2D d : mb::kNeighbours)
             if (TumorCell* n = cell_at(c + d)) n->next_to_network = 1;
     }
-    while (!open.empty()) {
-        const iVec2D c = open.front();
-        open.pop_front();
-        const int32_t next = cell_at(c)->distance_to_mother + 1;
-        for (iVec2D d : mb::kNeighbours) {
-            TumorCell* n = cell_at(c + d);
-            if (!n || !n->tumor || n->distance_to_mother <= next) continue;
-            n->distance_to_mother = next;
-            n->free = 0;
-            open.push_back(c + d);
-        }
-    }
+    // A tumor cell the mother reaches is part of its network: nothing grows on it.
+    walk(open, &TumorCell::distance_to_mother, [](const TumorCell& n) { return n.tumor != 0; }, true);
 
     // Steps from the nearest enemy, through free cells only; the fixed and the mothers' cells are
     // never grown on.
@@ -431,17 +437,7 @@ void MotherGrowController::Grow(int count) {
             }
         }
     }
-    while (!open.empty()) {
-        const iVec2D c = open.front();
-        open.pop_front();
-        const int32_t next = cell_at(c)->distance_to_enemy + 1;
-        for (iVec2D d : mb::kNeighbours) {
-            TumorCell* n = cell_at(c + d);
-            if (!n || !n->free || n->distance_to_enemy <= next) continue;
-            n->distance_to_enemy = next;
-            open.push_back(c + d);
-        }
-    }
+    walk(open, &TumorCell::distance_to_enemy, [](const TumorCell& n) { return n.free != 0; }, false);
 
     std::vector<iVec2D> candidates;
     for (int32_t y = 0; y < height; ++y)

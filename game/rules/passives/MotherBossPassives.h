@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <limits>
 #include <string>
@@ -114,6 +115,10 @@ public:
 
 private:
     TumorCell* cell_at(iVec2D c);
+    // Breadth-first from the queued cells through the neighbours `enters` lets in: each takes one
+    // step more than the cell it is reached from, when that is nearer than it was; `claims` marks
+    // the cells reached as not free.
+    void walk(std::deque<iVec2D>& open, int32_t TumorCell::*distance, bool (*enters)(const TumorCell&), bool claims);
 };
 
 // The commands "TriggerMotherGrow", "TriggerMotherConsume" and "MotherTumorDebugForcePass".
