@@ -48,7 +48,11 @@ public:
 
 struct Nest {
     BoundBattle b{"Bud { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 0 } "
-                  "  target { min_range 0 max_range 0 max_aoe 0 knockback_mode zero } } "};
+                  "  target { min_range 0 max_range 0 max_aoe 0 knockback_mode zero } } "
+                  "Brood { class AOESpellAbility cost { act_points 0 } "
+                  "  damage_instance { type status_spell damage 0 effects { TriggerMotherGrow { stacks 2 } "
+                  "                                                        TriggerMotherConsume { stacks 1 } } } "
+                  "  target { min_range 0 max_range 0 min_aoe 0 max_aoe 0 knockback_mode zero } } "};
     Watch watch;
     Character* mother = nullptr;
     MotherGrowController* controller = nullptr;
@@ -550,6 +554,24 @@ TEST(MotherGrowController, AWaveQueuedForAMotherThatIsGoneIsSkipped) {
     n.run_queues();
     EXPECT_EQ(Nest::holder_of(v), t1) << "the first wave had passed already";
     EXPECT_TRUE(n.b.control->actions.empty());
+}
+
+// The boss's data gives the commands to its own abilities: a cast on itself grows tumors and
+// eats, the hit carrying the commands by name.
+TEST(MotherGrowController, TheMothersOwnCastCarriesItsCommandsByName) {
+    Nest n({1, 1});
+    Ability* brood = n.b.own(n.mother, "Brood");
+    Character* beside = n.tumor("beside", {2, 1}, "Holding");
+    Character* v = n.captive("V", beside, true);
+    n.b.cat("Cat", {1, 6}, 1);
+    n.b.settle();
+    n.b.cast(n.mother, brood, n.mother->position());
+    n.run_queues();
+    const std::set<iVec2D> grown = n.cells_of("NewTumor");
+    EXPECT_EQ(grown.size(), 2u);
+    EXPECT_TRUE(grown.count({1, 2})) << "the first grows toward the cat";
+    EXPECT_TRUE(n.watch.played_any("Mother:consumeCat"));
+    EXPECT_EQ(v->health, 15);
 }
 
 }  // namespace
