@@ -469,7 +469,10 @@ void MotherGrowController::Grow(int count) {
     const std::string tumor_name = mb::text_under(*this, "tumor_object");
     for (int k = 0; k < count && !candidates.empty() && !tumor_name.empty(); ++k) {
         const iVec2D grown = candidates.front();
-        characters::SpawnCharacterOnCell(owner, nullptr, tumor_name, grown);
+        // Nothing is made while the battle shuts down, nor will anything after it.
+        if (!characters::SpawnCharacterOnCell(owner, nullptr, tumor_name, grown) &&
+            (!owner->entity || !owner->entity->scene || owner->entity->scene->shutting_down))
+            break;
         if (k == count - 1) break;
         candidates.front() = candidates.back();
         candidates.pop_back();

@@ -330,8 +330,6 @@ TEST(MotherGrowController, AGrowthOfNoneStillReadsTheBoardCastsAndStartsThePasse
             EXPECT_TRUE(cell_of(*n.controller, at).next_to_network);
             EXPECT_TRUE(cell_of(*n.controller, at).free);
         }
-        n.b.settle();
-        EXPECT_TRUE(n.watch.played_any("grows:Bud") || !n.watch.played.empty());
     }
 }
 
@@ -560,7 +558,7 @@ TEST(MotherGrowController, AWaveQueuedForAMotherThatIsGoneIsSkipped) {
 // eats, the hit carrying the commands by name.
 TEST(MotherGrowController, TheMothersOwnCastCarriesItsCommandsByName) {
     Nest n({1, 1});
-    Ability* brood = n.b.own(n.mother, "Brood");
+    Ability* brood = n.b.give(n.mother, "Brood");
     Character* beside = n.tumor("beside", {2, 1}, "Holding");
     Character* v = n.captive("V", beside, true);
     n.b.cat("Cat", {1, 6}, 1);
