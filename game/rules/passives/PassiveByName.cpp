@@ -43,6 +43,7 @@
 #include "game/rules/passives/ImmunityPassives.h"
 #include "game/rules/passives/KnockbackGuardPassives.h"
 #include "game/rules/passives/ManaCostPassives.h"
+#include "game/rules/passives/MotherBossPassives.h"
 #include "game/rules/passives/SpellDamagePassives.h"
 #include "game/rules/passives/Eternal.h"
 #include "game/rules/passives/Study.h"

@@ -34,6 +34,7 @@
 #include "game/rules/passives/LeechStatuses.h"
 #include "game/rules/passives/MetronomeStatuses.h"
 #include "game/rules/passives/MindStatuses.h"
+#include "game/rules/passives/MotherBossPassives.h"
 #include "game/rules/passives/MutedStatus.h"
 #include "game/rules/passives/NextActionStatuses.h"
 #include "game/rules/passives/SwallowStatuses.h"
@@ -148,7 +149,8 @@ std::vector<InstantEffect> all_instant_effects() {
                                                     body_cat_and_boss_effects(), shown_and_heard_effects(),
                                                     transform_and_gear_effects(), field_and_turn_effects(),
                                                     boss_and_difficulty_effects(), delayed_cast_effects(),
-                                                    copy_cat_effects()})
+                                                    copy_cat_effects(),
+                                                    mother_boss_effects()})
         all.insert(all.end(), effects.begin(), effects.end());
     return all;
 }
