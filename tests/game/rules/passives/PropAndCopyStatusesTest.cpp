@@ -365,6 +365,7 @@ TEST(T2CopyCat, TheCopycatTakesThePartyCatsRecordButKeepsItsCoatAndItsId) {
     CopyBoard w;
     const cats::CatData own = *w.k->cat;
     const int32_t initiative = w.k->initiative;
+    ASSERT_NE(w.b.apply("CurrentWeaponDamageUp", w.p, 2), nullptr);
     w.mimic(w.p);
     T2CopyCatInternal* s = w.copy();
     ASSERT_NE(s, nullptr) << "the mimic lays the copy by name on its caster";
@@ -384,6 +385,8 @@ TEST(T2CopyCat, TheCopycatTakesThePartyCatsRecordButKeepsItsCoatAndItsId) {
     }
     EXPECT_NE(now.equipment[Equipment::kWeapon].id, now.equipment[Equipment::kHead].id);
     EXPECT_TRUE(now.equipment[Equipment::kFace].empty());
+    EXPECT_EQ(live(w.k, "CurrentWeaponDamageUp"), 1) << "what the party cat's weapon carries comes to the copy";
+    EXPECT_EQ(live(w.p, "CurrentWeaponDamageUp"), 1);
     EXPECT_EQ(live(w.k, "AddLuck"), 1) << "the party cat's passive entry";
     EXPECT_EQ(live(w.k, "AddSpeed"), 1) << "its class's innate passive";
     EXPECT_TRUE(w.k->mana_matters);
