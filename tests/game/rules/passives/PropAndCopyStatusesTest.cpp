@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/DamageInstance.h"
@@ -144,6 +145,30 @@ TEST(Disguised, EachOfTheThreePropsIsDrawnAndTheDrawFollowsTheSeed) {
     EXPECT_EQ(first, again);
     EXPECT_EQ(seen.size(), 3u);
     for (const auto& [prop, n] : seen) EXPECT_GE(n, 6) << prop;
+}
+
+// One step of the battle as its director runs it: the scene's tick moves on, then the phases run.
+void next_tick(BoundBattle& b) {
+    ++b.scene->tick_count;
+    b.frame();
+}
+
+// While a cat of the player's side sees hidden things, the prop is shown seen through and the
+// enemy drawn under it; once that cat no longer does, the enemy hides behind the whole prop again.
+TEST(Disguised, ACatThatSeesHiddenThingsSeesThroughTheProp) {
+    GuiseBoard g;
+    g.b.scene->AddComponent<battlefield::Level>(g.b.scene->create_entity());
+    Passive* eyes = g.b.attach("ShowHiddenThings", g.c);
+    ASSERT_NE(eyes, nullptr);
+    g.look.asked.clear();
+    next_tick(g.b);
+    EXPECT_TRUE(asked_for(g.look, "show seen through"));
+    EXPECT_FALSE(asked_for(g.look, "show hidden"));
+    eyes->Remove();
+    g.look.asked.clear();
+    next_tick(g.b);
+    EXPECT_TRUE(asked_for(g.look, "show hidden"));
+    EXPECT_FALSE(asked_for(g.look, "show seen through"));
 }
 
 // Unveiled, an enemy that waited to join the fight joins it by initiative; one that was not
