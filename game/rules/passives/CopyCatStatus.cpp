@@ -79,12 +79,13 @@ void T2CopyCatInternal::Register(Character* cat) {
     // Copies of the worn items, each an item of its own.
     for (Equipment& item : mine.equipment.slots)
         if (!item.name.empty()) item.id = next_equipment_id();
-    // What follows the copied cat's items follows the copies.
+    // What is bound to the copied cat's items comes to their copies too: each of its passives is
+    // told which of the owner's items stands for which of its own.
     for (int slot = 0; slot < cats::EquipmentSlots::kCount; ++slot) {
         Equipment& now = mine.equipment[slot];
         const Equipment& theirs = model.equipment[slot];
         if (now.name.empty() || theirs.name.empty()) continue;
-        owner->for_each_passive([&](Passive* p) { p->OnWeaponTransferred(owner, &now, theirs.id); });
+        cat->for_each_passive([&](Passive* p) { p->OnWeaponTransferred(owner, &now, theirs.id); });
     }
     owner->mana_matters = true;
     owner->base_movement = cat->base_movement;

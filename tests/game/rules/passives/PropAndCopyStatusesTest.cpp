@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/DamageInstance.h"
@@ -144,6 +145,30 @@ TEST(Disguised, EachOfTheThreePropsIsDrawnAndTheDrawFollowsTheSeed) {
     EXPECT_EQ(first, again);
     EXPECT_EQ(seen.size(), 3u);
     for (const auto& [prop, n] : seen) EXPECT_GE(n, 6) << prop;
+}
+
+// One step of the battle as its director runs it: the scene's tick moves on, then the phases run.
+void next_tick(BoundBattle& b) {
+    ++b.scene->tick_count;
+    b.frame();
+}
+
+// While a cat of the player's side sees hidden things, the prop is shown seen through and the
+// enemy drawn under it; once that cat no longer does, the enemy hides behind the whole prop again.
+TEST(Disguised, ACatThatSeesHiddenThingsSeesThroughTheProp) {
+    GuiseBoard g;
+    g.b.scene->AddComponent<battlefield::Level>(g.b.scene->create_entity());
+    Passive* eyes = g.b.attach("ShowHiddenThings", g.c);
+    ASSERT_NE(eyes, nullptr);
+    g.look.asked.clear();
+    next_tick(g.b);
+    EXPECT_TRUE(asked_for(g.look, "show seen through"));
+    EXPECT_FALSE(asked_for(g.look, "show hidden"));
+    eyes->Remove();
+    g.look.asked.clear();
+    next_tick(g.b);
+    EXPECT_TRUE(asked_for(g.look, "show hidden"));
+    EXPECT_FALSE(asked_for(g.look, "show seen through"));
 }
 
 // Unveiled, an enemy that waited to join the fight joins it by initiative; one that was not
@@ -365,6 +390,7 @@ TEST(T2CopyCat, TheCopycatTakesThePartyCatsRecordButKeepsItsCoatAndItsId) {
     CopyBoard w;
     const cats::CatData own = *w.k->cat;
     const int32_t initiative = w.k->initiative;
+    ASSERT_NE(w.b.apply("CurrentWeaponDamageUp", w.p, 2), nullptr);
     w.mimic(w.p);
     T2CopyCatInternal* s = w.copy();
     ASSERT_NE(s, nullptr) << "the mimic lays the copy by name on its caster";
@@ -384,6 +410,8 @@ TEST(T2CopyCat, TheCopycatTakesThePartyCatsRecordButKeepsItsCoatAndItsId) {
     }
     EXPECT_NE(now.equipment[Equipment::kWeapon].id, now.equipment[Equipment::kHead].id);
     EXPECT_TRUE(now.equipment[Equipment::kFace].empty());
+    EXPECT_EQ(live(w.k, "CurrentWeaponDamageUp"), 1) << "what the party cat's weapon carries comes to the copy";
+    EXPECT_EQ(live(w.p, "CurrentWeaponDamageUp"), 1);
     EXPECT_EQ(live(w.k, "AddLuck"), 1) << "the party cat's passive entry";
     EXPECT_EQ(live(w.k, "AddSpeed"), 1) << "its class's innate passive";
     EXPECT_TRUE(w.k->mana_matters);
