@@ -27,6 +27,7 @@ const char* kMoreAbilities =
     "DecoySwap { class SwapperAbility cost { act_points 0 } target { min_range 1 max_range 9 max_aoe 0 } } "
     "PunchSelf { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 1 type physical } "
     "  target { target_mode direction aoe_mode custom custom_aoe [[0 0]] knockback_mode zero } } "
+    "Pierce { class PierceDashAbility cost { act_points 0 } damage_instance { damage 3 } target { target_mode direction max_range 4 } } "
     "Leave { class TeleportAbility cost { act_points 0 } target { min_range 0 max_range 20 max_aoe 0 } } ";
 
 struct Board {
@@ -202,6 +203,24 @@ TEST(Trappers, APushTowardTheTrapperWaitsAndAKnockbackImmuneSharerLetsTheVictimB
         w.run_delays();
         EXPECT_EQ(m->health, 20);
     }
+}
+
+// A dash through the trapper is not struck on its way: each step into the reach looks again 0.05 s
+// later, and the strike comes once the dash is over.
+TEST(Trappers, ADashAcrossTheTrapperIsStruckOnlyOnceItHasEnded) {
+    Board w;
+    w.b.add_displacement_manager();
+    Character* t = w.b.cat("T", {5, 5}, 1);
+    Character* m = w.b.cat("M", {2, 5}, 2);
+    ASSERT_NE(w.b.attach("Trapper", t), nullptr);
+    w.b.frame();
+    w.b.cast(m, m->FindOrCreateAbility("Pierce"), m->position(), {1, 0});
+    ASSERT_EQ(m->position(), (iVec2D{6, 5}));
+    EXPECT_EQ(m->health, 20) << "not struck mid-dash";
+    EXPECT_GT(w.b.grid->GetSceneComponents<CallbackDelay>().size(), 0u);
+    w.run_delays();
+    t->FinishCast(false);
+    EXPECT_EQ(m->health, 18);
 }
 
 // A trapper that walks itself with "on_self_move" strikes a neighbour where it stops: the enemy
