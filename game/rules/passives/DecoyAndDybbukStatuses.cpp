@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,61 +15,38 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterAnimation.h"
-#include "game/rules/characters/CharacterContent.h"
 #include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/passives/LentAbilities.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
 
-namespace lent_abilities {
+namespace decoy_rules {
 
 constexpr int kImmobileFlag = 20;
 constexpr int kStunnedFlag = 21;
 constexpr int kBoardEdge = 9;
-
-// A fresh ability of the name that goes with the status, even when the owner holds one already.
-Ability* lend(Character* owner, const std::string& name) {
-    if (!owner || name.empty()) return nullptr;
-    std::unique_ptr<Ability> made(CreateAbility(owner, name));
-    if (!made) return nullptr;
-    Ability* lent = made.get();
-    owner->abilities.push_back(std::move(made));
-    return lent;
-}
-
-// Handed over to the retired abilities, which outlive a cast of it still running.
-void take_back(Character* owner, Ability*& lent) {
-    if (owner && lent)
-        for (auto it = owner->abilities.begin(); it != owner->abilities.end(); ++it)
-            if (it->get() == lent) {
-                it->release();
-                owner->abilities.erase(it);
-                owner->RemoveAbility(lent);
-                break;
-            }
-    lent = nullptr;
-}
 
 iVec2D board_cell(const Character* c) {
     if (!c->grid_object) return kNoCell;
     return c->off_grid() ? c->grid_object->last_board_cell : c->position();
 }
 
-}  // namespace lent_abilities
+}  // namespace decoy_rules
 
 // --- The decoy swapper ----------------------------------------------------------------------------
 
 void DecoySwapper::OnInit() {
     Status::OnInit();
-    swap_ability = lent_abilities::lend(owner, "DecoySwap");
+    swap_ability = lend_ability(owner, "DecoySwap");
 }
 
-void DecoySwapper::OnRemove() { lent_abilities::take_back(owner, swap_ability); }
+void DecoySwapper::OnRemove() { take_back_lent_ability(owner, swap_ability); }
 
 void DecoySwapper::OnAnyCharacterMakesDecision(Character* decider, TurnAction& action) {
     Character* o = owner;
-    if (!o || removed || o->has_flag(lent_abilities::kImmobileFlag) || o->has_flag(lent_abilities::kStunnedFlag)) return;
+    if (!o || removed || o->has_flag(decoy_rules::kImmobileFlag) || o->has_flag(decoy_rules::kStunnedFlag)) return;
     if (action.kind() != TurnActionKind::UseAbility || !decider || decider == o || !o->IsEnemy(decider, false)) return;
     if (!swap_ability || !ActionHitsOwner(action)) return;
     TacticsGrid* g = grid();
@@ -106,7 +82,7 @@ void DybbukPossessed::OnInit() {
     }
     character_look(cat->director).play_once(*cat, "possess", {});
     dybbuk_weights = ai::MetricFromPresets(cat, "dybbuk_suicidal", "keep_distance");
-    punch_self = lent_abilities::lend(cat, data ? data->child("punch_self_ability").get_string_or("") : std::string());
+    punch_self = lend_ability(cat, data ? data->child("punch_self_ability").get_string_or("") : std::string());
     if (Character* dybbuk = live_dybbuk()) {
         std::vector<PooledHandle<Passive>> tags;
         for (Component* c : dybbuk->entity->components)
@@ -157,7 +133,7 @@ void DybbukPossessed::OnReceivedDamage(DamageInstance& damage, bool speculative)
 }
 
 void DybbukPossessed::OnRemove() {
-    lent_abilities::take_back(owner, punch_self);
+    take_back_lent_ability(owner, punch_self);
     Character* dybbuk = live_dybbuk();
     if (owner && dybbuk) leave_through_exit(dybbuk);
 }
@@ -167,10 +143,10 @@ void DybbukPossessed::leave_through_exit(Character* dybbuk) {
     const std::string name = data ? data->child("exit_ability").get_string_or("") : std::string();
     Ability* exit = name.empty() ? nullptr : dybbuk->FindAbility(name, true);
     TacticsGrid* g = grid();
-    const iVec2D from = lent_abilities::board_cell(owner);
+    const iVec2D from = decoy_rules::board_cell(owner);
     if (!exit || !g || !g->in_bounds(from)) return;
-    const iVec2D aim{std::clamp(from.x + 4 * exit_direction.x, 0, lent_abilities::kBoardEdge),
-                     std::clamp(from.y + 4 * exit_direction.y, 0, lent_abilities::kBoardEdge)};
+    const iVec2D aim{std::clamp(from.x + 4 * exit_direction.x, 0, decoy_rules::kBoardEdge),
+                     std::clamp(from.y + 4 * exit_direction.y, 0, decoy_rules::kBoardEdge)};
     const iVec2D target = g->closest_condition_from_cell(aim, [g, from](iVec2D c) {
         if (std::abs(c.x - from.x) + std::abs(c.y - from.y) < 3) return false;
         return !g->has_character_at(c, TacticsLayer::Characters);

@@ -12,6 +12,7 @@
 #include "game/rules/passives/DecoyAndDybbukStatuses.h"
 #include "game/rules/passives/TrapperPassives.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/game/rules/passives/OneCastBrain.h"
 
 namespace trapper_test {
 namespace {
@@ -260,18 +261,7 @@ TEST(Trappers, TheDisguisedTrapperStrikesWhileDisguisedAndIsUnmasked) {
 
 // --- The decoy swap -------------------------------------------------------------------------------
 
-// A brain that decides on one cast in its turn, then ends the turn (a name of the class table
-// borrowed).
-class DicerBrain : public DeriveComponentWithBoilerplate<DicerBrain, brennic::ai::Brain, 734> {
-public:
-    TurnAction decision;
-    bool decided = false;
-    TurnAction ChooseAction() override {
-        if (decided) return TurnAction::end_turn();
-        decided = true;
-        return decision;
-    }
-};
+using bound_test::DicerBrain;
 
 // E's turn: it decides on the cast, the controller asks every character's passives, and the
 // queue plays out until E has ended its turn.
