@@ -11,6 +11,7 @@
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/passives/DecoyAndDybbukStatuses.h"
 #include "game/rules/passives/TrapperPassives.h"
+#include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/OneCastBrain.h"
 
@@ -153,6 +154,38 @@ TEST(Trappers, ThePassiveStrikesOnceAndTheStatusOnceAStackBetweenIdleMoments) {
         t->FinishCast(false);
         EXPECT_EQ(m->health, status ? 16 : 18);
         EXPECT_EQ(live(t, cls), status ? 0 : 1);
+    }
+}
+
+// An ability its owner lacks is the data's mistake: it is warned of by name and the trapper stays
+// ready; the status makes the ability it names.
+TEST(Trappers, AnAbilityTheOwnerLacksIsWarnedOfAndTheStatusMakesItsOwn) {
+    struct Case {
+        const char* cls;
+        const char* data;
+        int mover_health;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"Trapper", "{ ability Nothing }", 20, 1},
+        {"DisguisedTrapper", "Nothing", 20, 1},
+        {"Trapper_Status", "{ ability Hit }", 18, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.cls) + " " + k.data);
+        brennic::test::WarningCapture warnings;
+        Board w;
+        Character* t = w.b.cat("T", {3, 3}, 1);
+        Character* m = w.b.cat("M", {4, 5}, 2);
+        const bool status = std::string(k.cls) == "Trapper_Status";
+        ASSERT_NE(status ? static_cast<Passive*>(w.b.apply(k.cls, t, 1, k.data)) : w.b.attach(k.cls, t, k.data), nullptr);
+        if (std::string(k.cls) == "DisguisedTrapper") w.b.apply("Disguised", t, 1);
+        w.b.frame();
+        w.b.walk(m, {4, 2});
+        t->FinishCast(false);
+        EXPECT_EQ(m->health, k.mover_health);
+        EXPECT_EQ(warnings.count_containing("couldn't locate ability Nothing"), k.warnings);
+        if (status) EXPECT_NE(t->FindAbility("Hit", true), nullptr);
     }
 }
 
@@ -357,6 +390,9 @@ TEST(DybbukPossessed, TheCatFightsForTheDybbukUntilTheDybbukIsGone) {
     DybbukPossessed* s = p.possess();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(live(p.dybbuk, "DybbukManualExitTag"), 0);
+    // Taken out of the turn order and put back by initiative.
+    EXPECT_TRUE(std::any_of(p.w.b.control->turns.begin(), p.w.b.control->turns.end(),
+                            [&](const TurnEntry& e) { return e.character.get() == p.cat; }));
     ASSERT_NE(s->punch_self, nullptr);
     EXPECT_EQ(p.cat->FindAbility("PunchSelf", true), s->punch_self);
     p.cat->recompute_stats(nullptr, true);
