@@ -52,6 +52,7 @@
 #include "game/rules/passives/StatShapers.h"
 #include "game/rules/passives/StatWeaponModifiers.h"
 #include "game/rules/passives/SwallowStatuses.h"
+#include "game/rules/passives/TrapperPassives.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "util/diagnostics/Logger.h"
 

@@ -19,6 +19,7 @@
 #include "game/rules/passives/BattleModifiers.h"
 #include "game/rules/passives/CounterLaunchStatuses.h"
 #include "game/rules/passives/Disorders.h"
+#include "game/rules/passives/LentAbilities.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
@@ -46,17 +47,8 @@ void MoveAndUseAbilityEachTurnBeginIfPossible::OnInit() {
 }
 
 void MoveAndUseAbilityEachTurnBeginIfPossible::OnRemove() {
-    if (owner && created_ability) {
-        // Its own list held it: handed over to the retired ones, which outlive any cast of it.
-        for (auto it = owner->abilities.begin(); it != owner->abilities.end(); ++it)
-            if (it->get() == created_ability) {
-                it->release();
-                owner->abilities.erase(it);
-                owner->RemoveAbility(created_ability);
-                break;
-            }
-    }
-    created_ability = nullptr;
+    // Its own list held it: handed over to the retired ones, which outlive any cast of it.
+    take_back_lent_ability(owner, created_ability);
 }
 
 TurnAction MoveAndUseAbilityEachTurnBeginIfPossible::OnCharacterRequestAction(Character* acting) {

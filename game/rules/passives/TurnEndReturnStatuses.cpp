@@ -12,6 +12,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/passives/LentAbilities.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -29,29 +30,13 @@ template <class Self, int32_t Id>
 void TurnEndReturn<Self, Id>::OnInit() {
     Status::OnInit();
     Character* o = this->owner;
-    const std::string name = this->data ? this->data->get_string_or("") : std::string();
-    if (!o || name.empty() || !character_makers().ability) return;
     // A fresh one, even when the owner holds an ability of that name: this one goes with the status.
-    std::unique_ptr<Ability> made(character_makers().ability(o, name));
-    if (!made) return;
-    lent_ability = made.get();
-    o->abilities.push_back(std::move(made));
+    lent_ability = lend_ability(o, this->data ? this->data->get_string_or("") : std::string());
 }
 
 template <class Self, int32_t Id>
 void TurnEndReturn<Self, Id>::OnRemove() {
-    Character* o = this->owner;
-    if (o && lent_ability) {
-        // Handed over to the retired ones, which outlive the cast it may still be making.
-        for (auto it = o->abilities.begin(); it != o->abilities.end(); ++it)
-            if (it->get() == lent_ability) {
-                it->release();
-                o->abilities.erase(it);
-                o->RemoveAbility(lent_ability);
-                break;
-            }
-    }
-    lent_ability = nullptr;
+    take_back_lent_ability(this->owner, lent_ability);
 }
 
 template <class Self, int32_t Id>

@@ -53,7 +53,7 @@ std::string text_of(const characters::DamageInstance& v) {
                       v.source == nullptr && v.ability == nullptr && v.effects.count == 0 && v.elements.empty();
     return same ? "default" : "changed";
 }
-std::string text_of(const ai::SpeculativeAbilityMetric& v) { return v == ai::SpeculativeAbilityMetric{} ? "default" : "changed"; }
+[[maybe_unused]] std::string text_of(const ai::SpeculativeAbilityMetric& v) { return v == ai::SpeculativeAbilityMetric{} ? "default" : "changed"; }
 std::string text_of(const cats::CatData& v) {
     const cats::CatData fresh;
     return v.id == fresh.id && v.class_name == fresh.class_name && v.level == fresh.level && v.name.empty() ? "default"

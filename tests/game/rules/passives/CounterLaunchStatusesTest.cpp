@@ -10,6 +10,7 @@
 #include "game/rules/passives/CounterLaunchStatuses.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/game/rules/passives/OneCastBrain.h"
 
 namespace bound_test {
 namespace {
@@ -90,17 +91,7 @@ TEST(CounterStatuses, TheTemporaryOnesWearOffAtTheOwnersTurnBegins) {
     }
 }
 
-// A brain that decides on one cast, then ends its turn (a name of the class table borrowed).
-class DicerBrain : public DeriveComponentWithBoilerplate<DicerBrain, brennic::ai::Brain, 734> {
-public:
-    TurnAction decision;
-    bool decided = false;
-    TurnAction ChooseAction() override {
-        if (decided) return TurnAction::end_turn();
-        decided = true;
-        return decision;
-    }
-};
+using bound_test::DicerBrain;
 
 TEST(CounterStatuses, APreEmptiveCounterStrikesTheDeciderBeforeItsCastLands) {
     struct Case {

@@ -12,6 +12,7 @@
 #include "game/rules/passives/EnemyDecisionStatuses.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/game/rules/passives/OneCastBrain.h"
 
 namespace enemy_decision_test {
 namespace {
@@ -21,18 +22,7 @@ using bound_test::live;
 using namespace brennic;
 using namespace brennic::passives;
 
-// A brain that decides on one cast in its turn, then ends the turn (a name of the class table
-// borrowed).
-class DicerBrain : public DeriveComponentWithBoilerplate<DicerBrain, brennic::ai::Brain, 734> {
-public:
-    TurnAction decision;
-    bool decided = false;
-    TurnAction ChooseAction() override {
-        if (decided) return TurnAction::end_turn();
-        decided = true;
-        return decision;
-    }
-};
+using bound_test::DicerBrain;
 
 const char* kMoreAbilities =
     "Zap { class MeleeAttackAbility cost { mana 2 act_points 0 } damage_instance { damage 3 type spell } "
