@@ -22,6 +22,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/support/DrawnDemoArt.h"
+#include "game/support/NullProgramServices.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/menus/ProgramServices.h"
 #include "game/view/menus/SwfShapeDisplayer.h"
@@ -35,25 +36,8 @@ namespace {
 const std::vector<std::string> kFiles = {"swfs/ui.swf", "swfs/extras.swf", "swfs/cats.swf"};
 
 // The loaded files and the clear colour, as the application hands them over.
-class ArtProgram : public ProgramServices {
+class ArtProgram : public test::NullProgramServices {
 public:
-    bool restarted() const override { return false; }
-    void request_restart() override {}
-    void fade_loader(double) override {}
-    void set_swap_interval(int32_t) override {}
-    int32_t cursor_mode() const override { return 1; }
-    void set_cursor_mode(int32_t) override {}
-    swf::DisplayObject* load_movie(const std::string&, double) override { return nullptr; }
-    void unload_movie(const std::string&) override {}
-    void reset_atlas_placements() override {}
-    int32_t atlas_page_count() const override { return 0; }
-    int32_t atlas_duplicate_count() const override { return 0; }
-    int32_t write_atlas_pages(const std::string&) override { return 0; }
-    std::vector<TextureRecord> textures() override { return {}; }
-    int64_t tessellate_all_shapes() override { return 0; }
-    std::vector<std::string> cached_files() override { return {}; }
-    uint64_t sound_bytes() override { return 0; }
-    std::vector<std::string> friend_names() override { return {}; }
     std::vector<swf::SWF*> loaded_art_files() override {
         std::vector<swf::SWF*> out;
         for (const std::string& f : kFiles) out.push_back(&art_shell::drawn_demo_swf(f));

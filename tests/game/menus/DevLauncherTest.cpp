@@ -132,6 +132,16 @@ struct Launcher {
     HousePlaceholder* launcher = nullptr;
 };
 
+// The cats' content as the game gives it (names, classes, items, injuries, birth defects).
+struct DemoCatContent {
+    DemoCatContent() {
+        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        content::ContentErrors errors;
+        cats::set_cat_content(cats::CatContent::load(errors));
+    }
+    ~DemoCatContent() { cats::set_cat_content(nullptr); }
+};
+
 TEST(DevLauncher, WithoutSettingsItWritesItsDefaultsAndShowsThem) {
     Launcher l;
     ASSERT_NE(l.launcher, nullptr);
@@ -288,14 +298,7 @@ TEST(DevLauncher, EveryDeveloperBattleBringsANewPartyOfTheLaunchersSizeAndType) 
         {nullptr, "6", "0", 6, 1, 3, true},
     };
     // The cats' content as the game gives it, so that the classes hand out their kits.
-    struct DemoCats {
-        DemoCats() {
-            resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
-            content::ContentErrors errors;
-            cats::set_cat_content(cats::CatContent::load(errors));
-        }
-        ~DemoCats() { cats::set_cat_content(nullptr); }
-    } demo_cats;
+    const DemoCatContent demo_cats;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry ? c.entry : "auto_fuzz_test");
         Stored stored{{"debug_teamsize", c.size}, {"debug_collarsindex", c.type}};
@@ -410,16 +413,6 @@ TEST(DevLauncher, TheRealTitleScreenEntryRestartsWithoutTheLauncher) {
     pause::skip_dev_launcher = false;
 }
 
-
-// The cats' content as the game gives it (names, classes, items, injuries, birth defects).
-struct DemoCatContent {
-    DemoCatContent() {
-        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
-        content::ContentErrors errors;
-        cats::set_cat_content(cats::CatContent::load(errors));
-    }
-    ~DemoCatContent() { cats::set_cat_content(nullptr); }
-};
 
 // A key of the keyboard as the tests' controls see it: down now and up before, or up.
 void set_key(ControlSet& controls, int32_t scancode, bool down) {
