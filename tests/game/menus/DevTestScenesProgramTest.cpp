@@ -23,6 +23,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/DebugTools/DebugDisplay.h"
+#include "engine/UtilComponents/Collision/CatRagdoll.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/view/app/QuilControls.h"
@@ -335,6 +336,8 @@ TEST_F(DevTestScenesProgram, TheRagdollTestHangsTheCatAtTheMouse) {
                                    std::abs(r->cat_transform->position.x - mouse.x) < 1e-6 &&
                                    std::abs(r->cat_transform->position.y - (mouse.y - 0.5)) < 1e-6;
              p.note("at mouse", at_mouse ? "yes" : "no");
+             auto* rag = cat != nullptr ? cat->GetComponent<CatRagdoll>() : nullptr;
+             p.note("ragdoll", rag != nullptr && rag->active ? "hanging" : "not hanging");
              p.note("right of centre", r != nullptr && r->cat_transform != nullptr && r->cat_transform->position.x > 5 ? "yes" : "no");
          }},
         shot);
@@ -343,6 +346,7 @@ TEST_F(DevTestScenesProgram, TheRagdollTestHangsTheCatAtTheMouse) {
     EXPECT_EQ(found["let go frame"], "0");
     EXPECT_EQ(found["held label"], "ragdoll");
     EXPECT_EQ(found["at mouse"], "yes");
+    EXPECT_EQ(found["ragdoll"], "hanging") << "the pose's markers build the skeleton";
     EXPECT_EQ(found["right of centre"], "yes");
     Picture pic(shot);
     ASSERT_NE(pic.pixels, nullptr) << shot;
