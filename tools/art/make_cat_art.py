@@ -293,6 +293,10 @@ SLOT_GLYPHS = {
 for label, glyph in SLOT_GLYPHS.items():
     shape(f"SlotBadge_{label}", ([ellipse(26, -26, 8, 8, "2a2238", "line { width 1.5 color fff1dc }")] if glyph else []) +
           [g.replace("{ d \"", "{ move [26 -26] d \"").replace("{ ellipse", "{ move [26 -26] ellipse") for g in glyph])
+for place, sky, ground in (("unset", "101018", "101018"), ("alley", "3b3552", "5a4a3a"), ("junkyard", "4a4038", "6b5a40"), ("sewers", "28402e", "3a5038"),
+                           ("caves", "2a2a3a", "4a4048"), ("desert", "d8a860", "c08848"), ("lab", "c8d8e0", "8898a8")):
+    shape(f"TrailerSky_{place}", [f"{{ rect [0 0 1280 720] fill {sky} }}", f"{{ rect [0 560 1280 160] fill {ground} }}",
+                                  ellipse(640, 610, 300, 40, "00000040")])
 w("}")
 w("")
 w("texts {")
@@ -301,6 +305,7 @@ for name, label in (("StrayLabel", "Strays"), ("KillLabel", "Remove"), ("ChildLa
                     ("BreedHelp", "Drag cats into the boxes. Right click: family tree. R: breed a random pair. Z: new population.")):
     w(f"  {name} {{ font NotoSans size 18 color f0e0c0 text \"{label}\" align center }}")
 w("  SingingTitle { font NotoSansBold size 30 color fff0d8 text \"Singing Cats\" align left }")
+w("  TrailerTitle { font NotoSansBold size 30 color fff0d8 text \"R: a new cat. 1: plain cats. 2: plain cats with items.\" align center }")
 w("  SingingHelp { font NotoSans size 18 color f0e0c0 text \"R: new looks for every cat. The window picks the song, the layer, a filter and the voices.\" align left }")
 w("}")
 w("edits {")
@@ -442,9 +447,16 @@ def cat_layers(anim=True):
     ]
 
 
-w("  FlatCat { export FlatCat frames 120 labels { standingIdle 0 } scripts { 119 [gotoAndPlay standingIdle] } layers [")
+# Past the idle loop, the pose "ragdoll": the same parts with the seven ragdoll markers, each
+# pointing along its bone (the point (100, 0) of its space is the bone's end).
+RAGDOLL_MARKERS = [("ra_body", 0, -100, 90, 0.6), ("ra_head", 0, -110, -90, 0.4), ("ra_arm1", -22, -62, 90, 0.35),
+                   ("ra_arm2", 22, -62, 90, 0.35), ("ra_leg1", -30, -30, 90, 0.3), ("ra_leg2", 30, -30, 90, 0.3),
+                   ("ra_tail", 40, -36, 30, 0.5)]
+w("  FlatCat { export FlatCat frames 121 labels { standingIdle 0 ragdoll 120 } scripts { 119 [gotoAndPlay standingIdle] 120 stop } layers [")
 for layer in cat_layers():
     w("    " + layer)
+for name, x, y, rot, scale in RAGDOLL_MARKERS:
+    w(f"    {{ symbol Empty name {name} x {x} y {y} rot {rot} scale {scale} span [120 120] }}")
 w("  ] }")
 w("  PortraitCat { layers [")
 for layer in cat_layers(anim=False):
@@ -548,6 +560,29 @@ CAT_FIGHTER = """\
 """
 for line in CAT_FIGHTER.rstrip("\n").split("\n"):
     w(line)
+# The trailer's event: a backdrop per place (its frame label the tileset's "event_piece_frame";
+# its first frame, of no place, asks for it) and a cat over it whose clip "catc" holds the event animations,
+# each holding its moving part as "ani" with the part placeholders.
+TRAILER_PLACES = [("unset", "101018", "101018"), ("alley", "3b3552", "5a4a3a"), ("junkyard", "4a4038", "6b5a40"), ("sewers", "28402e", "3a5038"),
+                  ("caves", "2a2a3a", "4a4048"), ("desert", "d8a860", "c08848"), ("lab", "c8d8e0", "8898a8")]
+w("  TrailerBackdrop { export TrailerBackdrop frames %d labels { %s } scripts { 0 [[stop] [SetTilesetFrame this]] } layers [" % (
+    len(TRAILER_PLACES), " ".join(f"{p} {i}" for i, (p, _, _) in enumerate(TRAILER_PLACES))))
+for i, (place, _, _) in enumerate(TRAILER_PLACES):
+    w(f"    {{ symbol TrailerSky_{place} span [{i} {i}] }}")
+w("  ] }")
+TRAILER_EVENT_ANIMATIONS = [("idle", "idle"), ("get_hit", "hit"), ("get_hit_big", "hit"), ("get_coin", "attack"),
+                            ("resultGood", "attack"), ("resultVeryGood", "attack"), ("resultBad", "weak"),
+                            ("resultVeryBad", "weak"), ("resultTragedy", "dying"), ("choice_misc", "idle")]
+w("  TrailerEventCat { frames %d labels { %s } layers [" % (
+    len(TRAILER_EVENT_ANIMATIONS), " ".join(f"{a} {i}" for i, (a, _) in enumerate(TRAILER_EVENT_ANIMATIONS))))
+for i, (_, moves) in enumerate(TRAILER_EVENT_ANIMATIONS):
+    w(f"    {{ symbol CatTest_{moves} name ani span [{i} {i}] }}")
+w("  ] }")
+w("  TrailerEvent { export TrailerEvent layers [")
+w("    { symbol TrailerBackdrop name backdrop }")
+w("    { symbol TrailerEventCat name catc x 640 y 600 scale 3 }")
+w("    { symbol TrailerTitle x 640 y 60 }")
+w("  ] }")
 w("  TallButton { export TallButton labels { up 0 over 1 down 2 selected 3 disabled 4 enable 5 } frames 6 scripts { 0 stop } layers [")
 w("    { symbol ButtonBoardTall keys [ { f 0 } { f 1 add [30 20 10 0] ease hold } { f 2 mult [0.8 0.8 0.8 1] add [0 0 0 0] ease hold } { f 3 add [30 24 0 0] mult [1 1 1 1] ease hold } { f 4 mult [0.5 0.5 0.5 1] add [0 0 0 0] ease hold } { f 5 mult [1 1 1 1] ease hold } ] }")
 w("    { symbol TallButtonLabel name label }")

@@ -167,6 +167,11 @@ public:
         return file != nullptr ? file->instantiate_root() : nullptr;
     }
     void unload_movie(const std::string& path) override { app_.unload_swf(path); }
+    std::vector<swf::SWF*> loaded_art_files() override { return app_.swfs; }
+    void set_clear_colour(const std::array<float, 4>& colour) override {
+        for (size_t i = 0; i < colour.size(); ++i)
+            app_.clear_color[i] = colour[i];
+    }
     void reset_atlas_placements() override { swf::bitmap_fill_atlas().reset_placement(); }
     int32_t atlas_page_count() const override {
         return static_cast<int32_t>(swf::bitmap_fill_atlas().layers.size());

@@ -9,7 +9,9 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/view/cats/BreedingTest.h"
 #include "game/view/cats/FamilyTree.h"
+#include "game/view/cats/RagdollTest.h"
 #include "game/view/cats/SingingCatTest.h"
+#include "game/view/cats/TrailerCatCycler.h"
 
 namespace brennic::cats {
 
@@ -35,6 +37,14 @@ void open_cat_test_scene(Director& director, const std::string& which) {
     if (test == nullptr) return;
     if (which == "singingtest") {
         test->AddComponent<SingingCatTest>(test->create_entity());
+        return;
+    }
+    if (which == "trailercats") {
+        test->AddComponent<TrailerCatCycler>(test->create_entity());
+        return;
+    }
+    if (which == "ragdolltest") {
+        test->AddComponent<RagdollTest>(test->create_entity());
         return;
     }
     // No game director keeps a cat database yet: the test scene keeps its own.

@@ -24,6 +24,8 @@
 #include "game/view/effects/ShaderTest.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/SwfCutscene.h"
+#include "game/view/menus/SwfShapeDisplayer.h"
+#include "game/view/menus/WordWrapTest.h"
 #include "game/view/music/MusicVisualizer.h"
 #include "game/view/pause/PauseHost.h"
 #include "resource_manager/FolderListing.h"
@@ -153,6 +155,10 @@ void HousePlaceholder::init() {
         {"shaderdebug", "Shader Test", [](HousePlaceholder& h) { h.OpenTestScene("shaderdebug"); }},
         {"titlescreen", "Real Title Screen", [](HousePlaceholder& h) { h.OpenTitleScreen(); }},
         {"cutscenes", "Cutscene Viewer", [](HousePlaceholder& h) { h.OpenCutsceneViewer(); }},
+        {"problemart", "PROBLEM ART FINDER", [](HousePlaceholder& h) { h.OpenTestScene("problemart"); }},
+        {"trailercats", "Trailer Cats", [](HousePlaceholder& h) { h.OpenTestScene("trailercats"); }},
+        {"ragdolltest", "Ragdoll Test", [](HousePlaceholder& h) { h.OpenTestScene("ragdolltest"); }},
+        {"texttester", "Test Wordwrapping", [](HousePlaceholder& h) { h.OpenTestScene("texttester"); }},
     };
     for (const Entry& e : entries)
         if (panel->has_child(e.clip)) panel->register_button_key(e.clip, e.label, with_self(e.act));
@@ -251,8 +257,12 @@ void HousePlaceholder::OpenTestScene(const std::string& entry) {
     if (entry == "shaderdebug")
         if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) campaign->destroy_entity();
     leave();
-    random_reseed(thread_random);
-    if (entry == "pedigreetest" || entry == "singingtest") cats::open_cat_test_scene(*d, entry);
+    // The word-wrap test alone keeps the random stream as it was.
+    if (entry != "texttester") random_reseed(thread_random);
+    if (entry == "pedigreetest" || entry == "singingtest" || entry == "trailercats" || entry == "ragdolltest")
+        cats::open_cat_test_scene(*d, entry);
+    if (entry == "problemart") open_swf_shape_displayer(*d);
+    if (entry == "texttester") open_word_wrap_test(*d);
     if (entry == "shaderdebug") effects::open_shader_test(*d);
     if (entry == "radioviz")
         if (Scene* test = d->CreateScene("Test")) test->AddComponent<music::MusicVisualizer>(test->create_entity());

@@ -5,6 +5,7 @@
 // director; headless runs and tests without it go without (no fade, no reports, no movie).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ namespace brennic {
 class Director;
 namespace swf {
 class DisplayObject;
+class SWF;
 }
 }  // namespace brennic
 
@@ -68,6 +70,10 @@ public:
     virtual uint64_t sound_bytes() = 0;
     // The persona names of the user's friends (empty while the store's client is not running).
     virtual std::vector<std::string> friend_names() = 0;
+    // The art files loaded, in load order, as the developer's art finder lists their shapes.
+    virtual std::vector<swf::SWF*> loaded_art_files() { return {}; }
+    // The colour (red, green, blue, alpha) the frame is cleared to before anything is drawn.
+    virtual void set_clear_colour(const std::array<float, 4>& /*colour*/) {}
 };
 
 ProgramServices* program_services(Director& director);

@@ -3,6 +3,8 @@
 // blank level that cannot be fought on, which leaves the launcher standing with a notice.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,7 +45,21 @@
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceTypes.h"
 #include "util/text/StringsDatabase.h"
+#include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Collision/CatRagdoll.h"
+#include "engine/UtilComponents/Widgets/Cursor.h"
+#include "game/rules/content/Tilesets.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/cats/RagdollTest.h"
+#include "game/view/cats/TrailerCatCycler.h"
+#include "game/view/menus/SwfShapeDisplayer.h"
+#include "game/view/menus/WordWrapTest.h"
+#include "util/core/Random.h"
 
 namespace brennic::menus {
 namespace {
@@ -114,6 +130,16 @@ struct Launcher {
     Scene* house = nullptr;
     director::QuilDirector* campaign = nullptr;
     HousePlaceholder* launcher = nullptr;
+};
+
+// The cats' content as the game gives it (names, classes, items, injuries, birth defects).
+struct DemoCatContent {
+    DemoCatContent() {
+        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        content::ContentErrors errors;
+        cats::set_cat_content(cats::CatContent::load(errors));
+    }
+    ~DemoCatContent() { cats::set_cat_content(nullptr); }
 };
 
 TEST(DevLauncher, WithoutSettingsItWritesItsDefaultsAndShowsThem) {
@@ -272,14 +298,7 @@ TEST(DevLauncher, EveryDeveloperBattleBringsANewPartyOfTheLaunchersSizeAndType) 
         {nullptr, "6", "0", 6, 1, 3, true},
     };
     // The cats' content as the game gives it, so that the classes hand out their kits.
-    struct DemoCats {
-        DemoCats() {
-            resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
-            content::ContentErrors errors;
-            cats::set_cat_content(cats::CatContent::load(errors));
-        }
-        ~DemoCats() { cats::set_cat_content(nullptr); }
-    } demo_cats;
+    const DemoCatContent demo_cats;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry ? c.entry : "auto_fuzz_test");
         Stored stored{{"debug_teamsize", c.size}, {"debug_collarsindex", c.type}};
@@ -392,6 +411,288 @@ TEST(DevLauncher, TheRealTitleScreenEntryRestartsWithoutTheLauncher) {
     l.click("titlescreen");
     EXPECT_TRUE(pause::skip_dev_launcher);
     pause::skip_dev_launcher = false;
+}
+
+
+// A key of the keyboard as the tests' controls see it: down now and up before, or up.
+void set_key(ControlSet& controls, int32_t scancode, bool down) {
+    Control& c = controls.get_raw_control(scancode);
+    for (int loop = 0; loop < kInputLoops; ++loop) {
+        c.previous[loop] = 0.0;
+        c.current[loop] = down ? 1.0 : 0.0;
+    }
+}
+
+// The four developer scenes the launcher opens in scenes of their own, each with its test on a
+// new entity; all but the word-wrap test reseed the random stream first.
+TEST(DevLauncher, TheTestSceneEntriesOpenTheirScenesAndTheLauncherGoes) {
+    struct Case {
+        const char* entry;
+        const char* scene;
+        uint32_t type;
+        bool reseeds;
+    };
+    const Case cases[] = {
+        {"problemart", "ArtTests", SwfShapeDisplayer::kTypeId, true},
+        {"trailercats", "Test", cats::TrailerCatCycler::kTypeId, true},
+        {"ragdolltest", "Test", cats::RagdollTest::kTypeId, true},
+        {"texttester", "Test", WordWrapTest::kTypeId, false},
+    };
+    const DemoCatContent demo_cats;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        Launcher l;
+        ASSERT_NE(l.launcher, nullptr);
+        random_seed(thread_random, 77);
+        const Random before = thread_random;
+        l.click(c.entry);
+        Scene* opened = l.director->GetLiveScene(c.scene);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_NE(opened->first_of_type(c.type), nullptr);
+        EXPECT_TRUE(l.house->destroy_requested) << "the launcher went";
+        EXPECT_EQ(l.director->GetLiveScene("Notice"), nullptr);
+        // A reseed draws a new seed; the word-wrap test's entry leaves the stream where it was.
+        EXPECT_EQ(std::memcmp(&before, &thread_random, sizeof before) != 0, c.reseeds);
+        swf::shape_build_settings().simplify = true;
+    }
+}
+
+cats::TrailerCatCycler* live_cycler(Director& d) {
+    for (Scene* s : d.scenes)
+        if (!s->destroy_requested)
+            if (Component* c = s->first_of_type(cats::TrailerCatCycler::kTypeId)) return static_cast<cats::TrailerCatCycler*>(c);
+    return nullptr;
+}
+
+// The trailer's cat stands in the event art over its place's backdrop, which its first frame
+// asked for (the demo's places name none: the alley's); one random event animation plays 3.0
+// seconds of the scene's time in, later when that time is slowed, and nothing after it.
+TEST(DevLauncher, TheTrailerCatPlaysOneEventAnimationThreeSecondsIn) {
+    const DemoCatContent demo_cats;
+    for (const double time_scale : {1.0, 0.5}) {
+        SCOPED_TRACE(time_scale);
+        Launcher l;
+        ASSERT_NE(l.launcher, nullptr);
+        cats::trailer_mode = cats::TrailerCatCycler::kFull;
+        l.click("trailercats");
+        cats::TrailerCatCycler* cycler = live_cycler(*l.director);
+        ASSERT_NE(cycler, nullptr);
+        auto* renderer = cycler->GetComponent<Renderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(renderer->clip_name, "TrailerEvent");
+        EXPECT_NE(cycler->GetComponent<cats::CatParts>(), nullptr);
+        ASSERT_NE(cycler->animator, nullptr);
+        auto* backdrop = dynamic_cast<swf::MovieClip*>(renderer->find_child("backdrop"));
+        ASSERT_NE(backdrop, nullptr);
+        EXPECT_EQ(backdrop->currentLabel(), "alley") << "asked by the backdrop's first frame";
+        cycler->time_scale = time_scale;
+        const int before = int(std::floor(3.0 / time_scale * 60)) - 3, after = int(std::ceil(3.0 / time_scale * 60)) + 3;
+        for (int i = 0; i < before; ++i) l.director->update();
+        EXPECT_EQ(cycler->played, "") << "too early";
+        for (int i = before; i < after; ++i) l.director->update();
+        EXPECT_NE(cycler->played, "");
+        const std::string played = cycler->played;
+        const double countdown = cycler->countdown;
+        for (int i = 0; i < 240; ++i) l.director->update();
+        EXPECT_EQ(cycler->played, played);
+        EXPECT_EQ(cycler->countdown, countdown) << "the countdown is not set again";
+    }
+}
+
+// The backdrop's frame is the label the place's "event_piece_frame" names; a place without one,
+// or with one that is a table, shows the alley.
+TEST(DevLauncher, TheTrailerBackdropFollowsThePlacesEventPieceFrame) {
+    const DemoCatContent demo_cats;
+    Launcher l;
+    ASSERT_NE(l.launcher, nullptr);
+    l.click("trailercats");
+    cats::TrailerCatCycler* cycler = live_cycler(*l.director);
+    ASSERT_NE(cycler, nullptr);
+    auto* backdrop = dynamic_cast<swf::MovieClip*>(cycler->GetComponent<Renderer>()->find_child("backdrop"));
+    ASSERT_NE(backdrop, nullptr);
+    content::set_tileset_content(content::TilesetContent::from(
+        RukObject::load_from_text("sewers { event_piece_frame sewers }\nlab { event_piece_frame { frame desert } }\n")));
+    for (const auto& [place, label] : std::vector<std::pair<std::string, std::string>>{
+             {"sewers", "sewers"}, {"lab", "alley"}, {"caves", "alley"}}) {
+        backdrop->gotoAndStopLabel("desert");
+        cycler->tileset = place;
+        cycler->SetTilesetFrame(backdrop);
+        EXPECT_EQ(backdrop->currentLabel(), label) << place;
+        EXPECT_FALSE(backdrop->playing());
+    }
+    content::set_tileset_content(nullptr);
+}
+
+// R, 1 and 2 throw the scene away for a new cycler in a scene of its own and choose the mode
+// for the rest of the run; R and 1 in one frame restart once, in R's mode.
+TEST(DevLauncher, TheTrailerRestartKeysBuildANewSceneAndKeepTheirMode) {
+    const DemoCatContent demo_cats;
+    Launcher l;
+    ASSERT_NE(l.launcher, nullptr);
+    cats::trailer_mode = cats::TrailerCatCycler::kFull;
+    l.click("trailercats");
+    ASSERT_NE(live_cycler(*l.director), nullptr);
+    live_cycler(*l.director)->FindOrCreateSharedComponent<app::QuilControls>();
+    struct Step {
+        std::vector<int32_t> keys;
+        int32_t mode;
+    };
+    const Step steps[] = {{{30}, 1}, {{21}, 0}, {{31}, 2}, {{21, 30}, 0}};
+    for (const Step& step : steps) {
+        cats::TrailerCatCycler* cycler = live_cycler(*l.director);
+        ASSERT_NE(cycler, nullptr);
+        Scene* old = cycler->scene;
+        const size_t scenes = l.director->scenes.size();
+        auto* first = cycler->FindComponentInAnyScene<ControlSet>();
+        ASSERT_NE(first, nullptr);
+        for (int32_t key : step.keys) set_key(*first, key, true);
+        cycler->update();
+        EXPECT_TRUE(old->destroy_requested);
+        EXPECT_EQ(cats::trailer_mode, step.mode);
+        EXPECT_EQ(l.director->scenes.size(), scenes + 1) << "one restart";
+        for (int32_t key : step.keys) set_key(*first, key, false);
+        l.director->update();
+        EXPECT_EQ(std::count(l.director->scenes.begin(), l.director->scenes.end(), old), 0) << "the old scene is gone";
+    }
+}
+
+// What the three modes give the cats: full decoration; plain cats with a class at most; plain cats
+// that always roll the five item slots.
+TEST(DevLauncher, TheTrailerModesDecideTheCatsDecoration) {
+    const DemoCatContent demo_cats;
+    Launcher l;
+    ASSERT_NE(l.launcher, nullptr);
+    random_seed(thread_random, 11);
+    for (const int32_t mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        cats::trailer_mode = mode;
+        int classed = 0, injured = 0, with_items = 0, with_defects = 0, old = 0;
+        constexpr int kCats = 120;
+        for (int i = 0; i < kCats; ++i) {
+            cats::open_trailer_cat_cycler(*l.director);
+            cats::TrailerCatCycler* cycler = live_cycler(*l.director);
+            ASSERT_NE(cycler, nullptr);
+            const cats::CatData& cat = cycler->cat;
+            classed += cat.class_name != "Colorless";
+            injured += cat.GetTotalInjuryCount() > 0;
+            bool items = false;
+            for (const auto& slot : cat.equipment.slots) items |= !slot.empty() && !(slot.flags & items::Equipment::kInnate);
+            with_items += items;
+            with_defects += cat.abilities.passive_slots[2].name != "None" || cat.abilities.passive_slots[3].name != "None";
+            old += cat.old_age_stage == 2;
+            cycler->scene->destroy_requested = true;
+            l.director->update();
+        }
+        EXPECT_GT(classed, kCats / 4);
+        EXPECT_LT(classed, kCats * 3 / 4);
+        if (mode == 0) {
+            EXPECT_GT(injured, 0);
+            EXPECT_GT(with_items, 0);
+            EXPECT_GT(with_defects, 0);
+        } else {
+            EXPECT_EQ(injured, 0);
+            EXPECT_EQ(with_defects, 0);
+            EXPECT_EQ(old, 0);
+        }
+        if (mode == 1) EXPECT_EQ(with_items, 0);
+        if (mode == 2) EXPECT_GT(with_items, kCats / 2) << "five slots at one half each";
+    }
+    cats::trailer_mode = 0;
+}
+
+// The word-wrap test's boxes show the texts of their keys; R reads the folder's tables again:
+// an edited text shows at once, a table removed since no longer counts, and the language stays.
+TEST(DevLauncherWordWrap, RReadsTheTextTablesAgainAndRebuildsTheBoxes) {
+    const std::filesystem::path over = std::filesystem::temp_directory_path() / ("wordwrap_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(over / "data" / "text");
+    std::ofstream(over / "data" / "text" / "devtools.csv") << "key,en,de\nWORDWRAP_SAMPLE,First words,Erste Worte\n";
+    std::ofstream(over / "data" / "text" / "extra.csv") << "key,en,de\nWORDWRAP_NO_SUCH_KEY,Only here,Nur hier\n";
+    Launcher l({}, over.string() + "/");
+    ASSERT_NE(l.launcher, nullptr);
+    StringsDatabase& db = strings_database();
+    db.clear();
+    for (const auto& table : ResourceManager::load_all_csv("data/text", ".csv", true))
+        if (table) db.load_table(table->rows, "data/text");
+    db.set_language("de");
+    l.click("texttester");
+    Scene* test = l.director->GetLiveScene("Test");
+    ASSERT_NE(test, nullptr);
+    auto* wrap = static_cast<WordWrapTest*>(test->first_of_type(WordWrapTest::kTypeId));
+    ASSERT_NE(wrap, nullptr);
+    auto text_of = [wrap](const std::string& key) {
+        Renderer* r = wrap->GetComponent<Renderer>();
+        auto* box = r != nullptr ? dynamic_cast<swf::TextBoxLayout*>(r->find_child(key)) : nullptr;
+        return box != nullptr ? wide_to_utf8(box->text) : std::string("no box");
+    };
+    l.director->update();
+    EXPECT_EQ(text_of("WORDWRAP_SAMPLE"), "Erste Worte");
+    EXPECT_EQ(text_of("WORDWRAP_NO_SUCH_KEY"), "Nur hier");
+    std::ofstream(over / "data" / "text" / "devtools.csv") << "key,en,de\nWORDWRAP_SAMPLE,Second words,Zweite Worte\n";
+    std::filesystem::remove(over / "data" / "text" / "extra.csv");
+    // The game's controls, which live in the shared scene.
+    wrap->FindOrCreateSharedComponent<app::QuilControls>();
+    auto* controls = wrap->FindSceneComponent<app::QuilControls>();
+    ASSERT_NE(controls, nullptr);
+    set_key(*controls, 21, true);
+    wrap->update();
+    set_key(*controls, 21, false);
+    l.director->update();
+    EXPECT_EQ(text_of("WORDWRAP_SAMPLE"), "Zweite Worte");
+    EXPECT_EQ(text_of("WORDWRAP_NO_SUCH_KEY"), "(no table has this box's key)") << "the removed table no longer counts";
+    EXPECT_EQ(db.language(), "de");
+    db.set_language("en");
+    std::filesystem::remove_all(over);
+}
+
+// The ragdoll test: a line and a small flat cat with its art and ragdoll. A press of select
+// poses it "ragdoll" and holds it half a unit above the mouse; select held from before the
+// scene drags it with no offset; let go, it stands in frame 0 at once; the grabbing hand is
+// asked for in every held frame.
+TEST(DevLauncherRagdoll, SelectHoldsTheCatAtTheMouseInItsRagdollPose) {
+    const DemoCatContent demo_cats;
+    Launcher l;
+    ASSERT_NE(l.launcher, nullptr);
+    l.click("ragdolltest");
+    Scene* test = l.director->GetLiveScene("Test");
+    ASSERT_NE(test, nullptr);
+    auto* rt = static_cast<cats::RagdollTest*>(test->first_of_type(cats::RagdollTest::kTypeId));
+    ASSERT_NE(rt, nullptr);
+    EXPECT_NE(rt->canvas, nullptr);
+    ASSERT_NE(rt->cat_transform, nullptr);
+    EXPECT_EQ(rt->cat_transform->scale.x, 0.25);
+    EXPECT_NE(rt->cat_transform->GetComponent<CatRagdoll>(), nullptr);
+    EXPECT_NE(rt->cat_transform->GetComponent<cats::CatParts>(), nullptr);
+    Camera* camera = rt->FindSceneComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->pixels_per_unit, 30.0);
+    auto* renderer = rt->cat_transform->GetComponent<Renderer>();
+    auto* controls = rt->FindOrCreateSharedComponent<app::QuilControls>();
+    ASSERT_NE(controls, nullptr);
+    auto select = [&](double now, double before) {
+        for (int loop = 0; loop < kInputLoops; ++loop) {
+            controls->select.current[loop] = now;
+            controls->select.previous[loop] = before;
+        }
+    };
+    // Held from before: dragged, not posed.
+    select(1, 1);
+    rt->update();
+    const Vec2D mouse = camera->mouse_position();
+    EXPECT_EQ(rt->grab_offset.y, 0.0);
+    EXPECT_DOUBLE_EQ(rt->cat_transform->position.y, mouse.y);
+    EXPECT_NE(renderer->get_movieclip()->currentLabel(), "ragdoll");
+    // Pressed: posed and held above the mouse.
+    select(1, 0);
+    rt->update();
+    EXPECT_EQ(renderer->get_movieclip()->currentLabel(), "ragdoll");
+    EXPECT_EQ(rt->grab_offset.y, 0.5);
+    EXPECT_DOUBLE_EQ(rt->cat_transform->position.y, mouse.y - 0.5);
+    if (Cursor* cursor = Cursor::instance()) EXPECT_EQ(cursor->name, "grabr");
+    // Let go: frame 0 at once.
+    select(0, 1);
+    rt->update();
+    EXPECT_EQ(renderer->get_movieclip()->current_frame, 0);
+    EXPECT_FALSE(renderer->get_movieclip()->playing());
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/menus/Interstitial.h"
+#include "game/support/NullProgramServices.h"
 #include "game/view/menus/ProgramServices.h"
 #include "game/view/menus/SwfCutscene.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -48,28 +49,13 @@ std::string read_text_file(const std::string& path) {
 }
 
 // The cutscenes after the cards come from the demo's movies.
-class MovieProgram : public ProgramServices {
+class MovieProgram : public test::NullProgramServices {
 public:
     bool restarted() const override { return true; }
-    void request_restart() override {}
-    void fade_loader(double) override {}
-    void set_swap_interval(int32_t) override {}
-    int32_t cursor_mode() const override { return 0; }
-    void set_cursor_mode(int32_t) override {}
     swf::DisplayObject* load_movie(const std::string& path, double) override {
         played.push_back(path);
         return art_shell::drawn_demo_swf("swfs/" + path).instantiate_root();
     }
-    void unload_movie(const std::string&) override {}
-    void reset_atlas_placements() override {}
-    int32_t atlas_page_count() const override { return 0; }
-    int32_t atlas_duplicate_count() const override { return 0; }
-    int32_t write_atlas_pages(const std::string&) override { return 0; }
-    std::vector<TextureRecord> textures() override { return {}; }
-    int64_t tessellate_all_shapes() override { return 0; }
-    std::vector<std::string> cached_files() override { return {}; }
-    uint64_t sound_bytes() override { return 0; }
-    std::vector<std::string> friend_names() override { return {}; }
 
     std::vector<std::string> played;
 };

@@ -1,0 +1,356 @@
+// The developer launcher's test scenes in the running game: the program starts on the demo's data
+// with "dev_mode" on, a scripted player at the desk clicks the launcher's entry with the mouse and
+// plays the scene with the keyboard and the mouse; the child writes what it found to a report and
+// a picture of its window, which the test reads.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <array>
+#include <cmath>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/TextLayout.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/Transform.h"
+#include "engine/DebugTools/DebugDisplay.h"
+#include "engine/UtilComponents/Collision/CatRagdoll.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/cats/RagdollTest.h"
+#include "game/view/cats/TrailerCatCycler.h"
+#include "game/view/menus/DevLauncher.h"
+#include "game/view/menus/SwfShapeDisplayer.h"
+#include "game/view/menus/WordWrapTest.h"
+#include "tests/game/app/DeskDevices.h"
+#include "tests/game/app/ProgramRun.h"
+#include "tests/game/app/ScriptedPlayer.h"
+#include "util/text/Strings.h"
+
+namespace brennic::program_test {
+namespace {
+
+// What the scripted player does once the entry's scene is open: one step every few frames.
+struct Player;
+using Step = std::function<void(QuilApplication&, Player&)>;
+
+struct Player {
+    Player(std::string file, std::string button_name, std::vector<Step> scene_steps)
+        : path(std::move(file)), button(std::move(button_name)), steps(std::move(scene_steps)) {}
+    std::string path, button;
+    std::vector<Step> steps;
+    std::map<std::string, std::string> found;
+    std::deque<PlatformEvent> queued;
+    int64_t wait_until = 0;
+    size_t step = 0;
+    bool clicked = false, done = false;
+
+    void note(const std::string& name, const std::string& value) {
+        found[name] = value;
+        std::ofstream out(path);
+        for (const auto& [k, v] : found) out << k << ": " << v << "\n";
+    }
+    void idle(int passes) {
+        for (int i = 0; i < passes; ++i) queued.push_back(PlatformEvent{});
+    }
+    void mouse(bool down) {
+        PlatformEvent e;
+        e.type = down ? PlatformEventType::MouseButtonDown : PlatformEventType::MouseButtonUp;
+        e.button = 1;
+        queued.push_back(e);
+        idle(6);
+    }
+    void key(int32_t scancode, bool down) {
+        PlatformEvent e;
+        e.type = down ? PlatformEventType::KeyDown : PlatformEventType::KeyUp;
+        e.scancode = scancode;
+        queued.push_back(e);
+        idle(6);
+    }
+    void tap(int32_t scancode) {
+        key(scancode, true);
+        key(scancode, false);
+    }
+    static void point(QuilApplication& app, double x, double y) {
+        if (auto* q = static_cast<app::QuilControls*>(app.director.shared_scene->first_of_type(app::QuilControls::kTypeId)))
+            q->warp_mouse(x, y);
+    }
+
+    void on_pass(QuilApplication& app) {
+        const int64_t frame = app.frames_presented;
+        if (frame < wait_until || done) return;
+        if (!clicked) {
+            Scene* house = app.director.GetLiveScene("House");
+            auto* launcher = house != nullptr ? house->first_of_type(menus::HousePlaceholder::kTypeId) : nullptr;
+            auto* h = static_cast<menus::HousePlaceholder*>(launcher);
+            Button* b = h != nullptr && h->panel != nullptr ? h->panel->get_button(button, false) : nullptr;
+            if (b == nullptr || frame < 30) return;
+            const Vec2D at = b->center_position();
+            point(app, at.x, at.y);
+            idle(4);
+            mouse(true);
+            mouse(false);
+            clicked = true;
+            wait_until = frame + 30;
+            return;
+        }
+        if (step < steps.size()) {
+            steps[step++](app, *this);
+            wait_until = frame + 12;
+            return;
+        }
+        app.screenshot_frame = frame + 1;
+        note("done", "yes");
+        done = true;
+    }
+};
+
+// The overlay's lines of the last step.
+std::string overlay_text(QuilApplication& app) {
+    for (Scene* s : app.director.scenes)
+        if (Component* c = s->first_of_type(DebugDisplay::kTypeId)) return static_cast<DebugDisplay*>(c)->shown_text;
+    return "";
+}
+
+template <class T> T* live(QuilApplication& app, const char* scene) {
+    Scene* s = app.director.GetLiveScene(scene);
+    return s != nullptr ? static_cast<T*>(s->first_of_type(T::kTypeId)) : nullptr;
+}
+
+class DevTestScenesProgram : public ProgramRun {
+protected:
+    // Runs the game, clicks the entry, plays the steps; the report's lines by name, and the picture.
+    std::map<std::string, std::string> play(const std::string& entry, std::vector<Step> steps, const std::string& shot) {
+        const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
+        const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
+        const std::string report = root + "/" + entry + ".txt";
+        EXPECT_EXIT(run_program(demo, xdg,
+                                {"-screen_mode", "windowed", "-window__width", "1280", "-window_height", "720",
+                                 "-use_device_cursors", "false", "-dev_mode", "true", "-debug_text_visible", "true",
+                                 "-screenshot", shot, "-screenshot_frame", "1000000"},
+                                6000,
+                                [&](QuilApplication& app) {
+                                    static Player player(report, entry, std::move(steps));
+                                    feed_scripted_player(app, player, [](QuilApplication& a) {
+                                        return player.done && a.frames_presented > a.screenshot_frame + 5;
+                                    });
+                                }),
+                    ::testing::ExitedWithCode(0), "");
+        return read_report(report);
+    }
+    std::string shot_path(const char* env, const std::string& name) const {
+        return std::getenv(env) ? std::getenv(env) : root + "/" + name + ".png";
+    }
+};
+
+struct Picture {
+    explicit Picture(const std::string& path) { pixels = stbi_load(path.c_str(), &w, &h, &n, 3); }
+    ~Picture() { stbi_image_free(pixels); }
+    std::array<int, 3> at(int x, int y) const {
+        const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+        return {p[0], p[1], p[2]};
+    }
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = nullptr;
+};
+
+constexpr int32_t kRight = 79, kLeft = 80, kTab = 43, kEquals = 46, kMinus = 45, kR = 21;
+
+// The art finder over the game's own art: the arrows, zoom and Tab as a player presses them, its
+// lines on the overlay, and the view cleared to its pink behind the shape.
+TEST_F(DevTestScenesProgram, TheProblemArtFinderStepsThroughTheGamesShapes) {
+    const std::string shot = shot_path("QUILL_ARTFINDER_SHOT", "artfinder");
+    std::map<std::string, std::string> found = play(
+        "problemart",
+        {[](QuilApplication& app, Player& p) {
+             auto* v = live<menus::SwfShapeDisplayer>(app, "ArtTests");
+             p.note("opened", v != nullptr ? "yes" : "no");
+             if (v == nullptr) return;
+             size_t unreduced = 0;
+             for (const menus::ShapeEntry& e : v->entries) unreduced += e.unoptimized_shape != nullptr;
+             p.note("shapes", std::to_string(v->entries.size()));
+             p.note("unreduced", std::to_string(unreduced));
+             p.note("launcher", app.director.GetLiveScene("House") != nullptr ? "open" : "gone");
+             p.tap(kLeft);
+             p.tap(kRight);
+             p.tap(kRight);
+         },
+         [](QuilApplication& app, Player& p) {
+             auto* v = live<menus::SwfShapeDisplayer>(app, "ArtTests");
+             if (v == nullptr) return;
+             p.note("index", std::to_string(v->current_index));
+             p.tap(kEquals);
+             p.tap(kEquals);
+             p.tap(kMinus);
+             p.tap(kTab);
+         },
+         [](QuilApplication& app, Player& p) {
+             auto* v = live<menus::SwfShapeDisplayer>(app, "ArtTests");
+             if (v == nullptr) return;
+             p.note("zoom", std::to_string(v->renderer->transform->scale.x));
+             p.note("optimized", v->show_optimized ? "yes" : "no");
+             const std::string text = overlay_text(app);
+             p.note("sort line", text.find("SORT BY: Skipped Points (numbers to change)\n") != std::string::npos ? "yes" : "no");
+             p.note("hint line", text.find("\n(Press F2 to view wireframes, +/- to zoom)\n") != std::string::npos ? "yes" : "no");
+             p.note("shown line", text.find("DISPLAYING: Unoptimized Shape (tab to change)") != std::string::npos ? "yes" : "no");
+             // Small in the middle of the view for the picture.
+             for (int i = 0; i < 5; ++i) p.tap(kMinus);
+         }},
+        shot);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["opened"], "yes");
+    EXPECT_EQ(found["launcher"], "gone");
+    EXPECT_GT(std::stoi(found["shapes"]), 100);
+    EXPECT_EQ(found["unreduced"], found["shapes"]) << "every file of the game read again";
+    EXPECT_EQ(found["index"], "2");
+    EXPECT_EQ(found["zoom"], "1.500000");
+    EXPECT_EQ(found["optimized"], "no");
+    EXPECT_EQ(found["sort line"], "yes");
+    EXPECT_EQ(found["hint line"], "yes");
+    EXPECT_EQ(found["shown line"], "yes");
+    Picture pic(shot);
+    ASSERT_NE(pic.pixels, nullptr) << shot;
+    ASSERT_EQ(pic.w, 1280);
+    // The clear colour (1, 0.8, 1) beside the shape, as the film look's warm tint leaves it: red
+    // and blue well above green, where the game's art around it is cream or darker.
+    const std::array<int, 3> clear = pic.at(1100, 560);
+    EXPECT_TRUE(clear[0] > clear[1] + 20 && clear[2] > clear[1] + 10) << clear[0] << " " << clear[1] << " " << clear[2];
+}
+
+// The trailer's cat in the event art: one event animation three seconds in; R makes a new cat in
+// a new scene, 1 a plain one.
+TEST_F(DevTestScenesProgram, TheTrailerCatsShowANewCatOnEachRestartKey) {
+    const std::string shot = shot_path("QUILL_TRAILER_SHOT", "trailer");
+    std::vector<Step> steps;
+    steps.push_back([](QuilApplication& app, Player& p) {
+        auto* c = live<cats::TrailerCatCycler>(app, "Test");
+        p.note("opened", c != nullptr ? "yes" : "no");
+        p.idle(200);
+    });
+    steps.push_back([](QuilApplication& app, Player& p) {
+        auto* c = live<cats::TrailerCatCycler>(app, "Test");
+        p.note("played", c != nullptr && !c->played.empty() ? "yes" : "no");
+        p.note("first scene", c != nullptr ? std::to_string(c->scene->serial) : "none");
+        p.note("first name", c != nullptr ? wide_to_utf8(c->cat.name) : "none");
+        p.tap(30);
+    });
+    steps.push_back([](QuilApplication& app, Player& p) {
+        auto* c = live<cats::TrailerCatCycler>(app, "Test");
+        p.note("second scene", c != nullptr ? std::to_string(c->scene->serial) : "none");
+        p.note("second name", c != nullptr ? wide_to_utf8(c->cat.name) : "none");
+        p.note("mode", std::to_string(cats::trailer_mode));
+        p.note("second played", c != nullptr && c->played.empty() ? "not yet" : "already");
+        p.tap(kR);
+    });
+    steps.push_back([](QuilApplication& app, Player& p) {
+        p.note("final mode", std::to_string(cats::trailer_mode));
+        int cyclers = 0;
+        for (Scene* s : app.director.scenes)
+            if (!s->destroy_requested && s->first_of_type(cats::TrailerCatCycler::kTypeId) != nullptr) ++cyclers;
+        p.note("cyclers", std::to_string(cyclers));
+    });
+    std::map<std::string, std::string> found = play("trailercats", std::move(steps), shot);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["opened"], "yes");
+    EXPECT_EQ(found["played"], "yes");
+    EXPECT_NE(found["second scene"], found["first scene"]);
+    EXPECT_NE(found["second name"], found["first name"]);
+    EXPECT_EQ(found["mode"], "1");
+    EXPECT_EQ(found["second played"], "not yet");
+    EXPECT_EQ(found["final mode"], "0");
+    EXPECT_EQ(found["cyclers"], "1") << "each earlier scene went";
+    Picture pic(shot);
+    ASSERT_NE(pic.pixels, nullptr) << shot;
+    // Not the unset backdrop's near black: a place's sky above the cat.
+    const std::array<int, 3> sky = pic.at(200, 250);
+    EXPECT_GT(sky[0] + sky[1] + sky[2], 3 * 0x20) << sky[0] << " " << sky[1] << " " << sky[2];
+}
+
+// The word-wrap test's boxes show their texts; R reads the tables again and builds them anew.
+TEST_F(DevTestScenesProgram, TheWordWrapTestShowsItsTextsAndRebuildsThemOnR) {
+    const std::string shot = shot_path("QUILL_WORDWRAP_SHOT", "wordwrap");
+    auto sample = [](QuilApplication& app) {
+        auto* t = live<menus::WordWrapTest>(app, "Test");
+        Renderer* r = t != nullptr ? t->GetComponent<Renderer>() : nullptr;
+        auto* box = r != nullptr ? dynamic_cast<swf::TextBoxLayout*>(r->find_child("WORDWRAP_SAMPLE")) : nullptr;
+        return box != nullptr ? wide_to_utf8(box->text) : std::string("no box");
+    };
+    std::map<std::string, std::string> found = play(
+        "texttester",
+        {[sample](QuilApplication& app, Player& p) {
+             p.note("before", sample(app));
+             p.tap(kR);
+         },
+         [sample](QuilApplication& app, Player& p) { p.note("after", sample(app)); }},
+        shot);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["before"].rfind("The alley cats gather", 0), 0u) << found["before"];
+    EXPECT_EQ(found["after"], found["before"]);
+    Picture pic(shot);
+    ASSERT_NE(pic.pixels, nullptr) << shot;
+}
+
+// The ragdoll test: the mouse held down on the screen hangs the cat there in its ragdoll pose;
+// let go, it stands again.
+TEST_F(DevTestScenesProgram, TheRagdollTestHangsTheCatAtTheMouse) {
+    const std::string shot = shot_path("QUILL_RAGDOLL_SHOT", "ragdoll");
+    std::map<std::string, std::string> found = play(
+        "ragdolltest",
+        {[](QuilApplication& app, Player& p) {
+             auto* r = live<cats::RagdollTest>(app, "Test");
+             p.note("opened", r != nullptr ? "yes" : "no");
+             Player::point(app, 900, 200);
+             p.idle(4);
+             p.mouse(true);
+             p.mouse(false);
+         },
+         [](QuilApplication& app, Player& p) {
+             auto* r = live<cats::RagdollTest>(app, "Test");
+             Renderer* cat = r != nullptr && r->cat_transform != nullptr ? r->cat_transform->GetComponent<Renderer>() : nullptr;
+             p.note("let go frame", cat != nullptr && cat->get_movieclip() ? std::to_string(cat->get_movieclip()->current_frame) : "none");
+             Player::point(app, 900, 200);
+             p.idle(4);
+             PlatformEvent e;
+             e.type = PlatformEventType::MouseButtonDown;
+             e.button = 1;
+             p.queued.push_back(e);
+             p.idle(20);
+         },
+         [](QuilApplication& app, Player& p) {
+             auto* r = live<cats::RagdollTest>(app, "Test");
+             Renderer* cat = r != nullptr && r->cat_transform != nullptr ? r->cat_transform->GetComponent<Renderer>() : nullptr;
+             p.note("held label", cat != nullptr && cat->get_movieclip() ? cat->get_movieclip()->currentLabel() : "none");
+             Camera* camera = r != nullptr ? r->FindSceneComponent<Camera>() : nullptr;
+             const Vec2D mouse = camera != nullptr ? camera->mouse_position() : Vec2D{};
+             const bool at_mouse = r != nullptr && r->cat_transform != nullptr &&
+                                   std::abs(r->cat_transform->position.x - mouse.x) < 1e-6 &&
+                                   std::abs(r->cat_transform->position.y - (mouse.y - 0.5)) < 1e-6;
+             p.note("at mouse", at_mouse ? "yes" : "no");
+             auto* rag = cat != nullptr ? cat->GetComponent<CatRagdoll>() : nullptr;
+             p.note("ragdoll", rag != nullptr && rag->active ? "hanging" : "not hanging");
+             p.note("right of centre", r != nullptr && r->cat_transform != nullptr && r->cat_transform->position.x > 5 ? "yes" : "no");
+         }},
+        shot);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["opened"], "yes");
+    EXPECT_EQ(found["let go frame"], "0");
+    EXPECT_EQ(found["held label"], "ragdoll");
+    EXPECT_EQ(found["at mouse"], "yes");
+    EXPECT_EQ(found["ragdoll"], "hanging") << "the pose's markers build the skeleton";
+    EXPECT_EQ(found["right of centre"], "yes");
+    Picture pic(shot);
+    ASSERT_NE(pic.pixels, nullptr) << shot;
+}
+
+}  // namespace
+}  // namespace brennic::program_test
