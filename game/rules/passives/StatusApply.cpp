@@ -13,6 +13,7 @@
 #include "game/rules/passives/BindingStatuses.h"
 #include "game/rules/passives/BountyAndUndeadStatuses.h"
 #include "game/rules/passives/BossCountdownStatuses.h"
+#include "game/rules/passives/BossPhasePassives.h"
 #include "game/rules/passives/CombatModifierStatuses.h"
 #include "game/rules/passives/CorpseCounter.h"
 #include "game/rules/passives/CorpseStatuses.h"
@@ -133,7 +134,8 @@ std::vector<InstantEffect> all_instant_effects() {
                                                     displacement_effects(), repeat_cast_effects(),
                                                     forced_move_effects(), cat_record_and_field_effects(),
                                                     body_cat_and_boss_effects(), shown_and_heard_effects(),
-                                                    transform_and_gear_effects(), field_and_turn_effects()})
+                                                    transform_and_gear_effects(), field_and_turn_effects(),
+                                                    boss_phase_effects()})
         all.insert(all.end(), effects.begin(), effects.end());
     return all;
 }

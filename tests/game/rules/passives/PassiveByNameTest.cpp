@@ -323,6 +323,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 1    // the robot: metal, energized by electricity
                          + 1    // the aggro target a hit of the owner chooses
                          + 1    // the final boss's beam queue
+                         + 4    // the final boss's shield and its health, the mega dino's drop, Vorgrim's spawning phase
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
