@@ -107,8 +107,13 @@ void FinalBossShield::counter(const DamageInstance& blocked) {
     const RukObject& named = d.is_container() ? d.child("ability") : d;
     const std::string name = named.get_string_or("attack");
     Ability* ability = owner->FindOrCreateAbility(name);
+    if (!ability) {
+        Logger::warning("FinalBossShield: no counter ability \"" + name + "\" on " + owner->name + "; the block goes unanswered",
+                        "construction");
+        return;
+    }
     Character* attacker = blocked.source ? blocked.source->character : nullptr;
-    if (!ability || !attacker) return;
+    if (!attacker) return;
     TurnAction cast = find_action_hitting_target(owner->brain, ability, attacker);
     if (cast.kind() == TurnActionKind::None || owner->has_flag(21) || owner->casting) return;
     cast.plain.source = PooledHandle<Character>(owner);

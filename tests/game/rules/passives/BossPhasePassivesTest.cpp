@@ -313,7 +313,8 @@ TEST(FinalBossShield, BlocksBlowsFromTheFrontOnly) {
 }
 
 // A block is answered with the boss's attack on the blocker once the queue plays; a second block
-// while that answer waits queues none; a broken shield answers nothing.
+// while that answer waits queues none; a counter the boss lacks is warned of; a broken shield
+// answers nothing.
 TEST(FinalBossShield, AnswersABlockWithOneCounterOnTheAttacker) {
     {
         Shielded s;
@@ -327,6 +328,16 @@ TEST(FinalBossShield, AnswersABlockWithOneCounterOnTheAttacker) {
         s.b.settle();
         EXPECT_EQ(s.f->health, 18) << "one strike of the boss's attack";
         EXPECT_FALSE(s.shield->reacting);
+    }
+    {
+        Shielded s;
+        s.shield->data = &s.b.keep("Ghost");
+        Warnings w;
+        s.blow(3, {-1, 0});
+        s.b.settle();
+        EXPECT_NE(w.text().find("\"Ghost\""), std::string::npos) << w.text();
+        EXPECT_EQ(s.f->health, 20);
+        EXPECT_FALSE(s.shield->reacting) << "free to react to the next block";
     }
     {
         Shielded s("{ state_health 1 break_ability Break }");
@@ -483,6 +494,17 @@ struct Vorgrim {
             if (a.plain.ability) names.push_back(a.plain.ability->name);
         return names;
     }
+    // The turn controller runs the callback at the front of its queue; the cast that put at the
+    // front, taken off the queue (none when it put none).
+    TurnAction run_next() {
+        TurnAction next = b.control->actions.front();
+        b.control->actions.pop_front();
+        b.control->ExecuteAction(std::move(next));
+        if (b.control->actions.empty() || b.control->actions.front().kind() != TurnActionKind::UseAbility) return {};
+        TurnAction cast = b.control->actions.front();
+        b.control->actions.pop_front();
+        return cast;
+    }
     void run_queue_callbacks_only() {
         std::deque<TurnAction> callbacks;
         std::swap(callbacks, b.control->actions);
@@ -523,21 +545,14 @@ TEST(T3VorgrimSpawningPhase, TheOpeningOnAHitAimsAtTheLevelsCellsThenLetsTheBrai
     w.b.control->actions.clear();
     hit_carrying(w.v, w.f, "T3VorgrimTriggerInitialSpawns");
     ASSERT_EQ(w.b.control->actions.size(), 2u) << "two casts wait their turn";
-    TurnAction first = w.b.control->actions.front();
-    w.b.control->actions.pop_front();
-    w.b.control->ExecuteAction(std::move(first));
-    ASSERT_FALSE(w.b.control->actions.empty());
-    const TurnAction aimed = w.b.control->actions.front();
+    const TurnAction aimed = w.run_next();
+    ASSERT_EQ(aimed.kind(), TurnActionKind::UseAbility);
     EXPECT_EQ(aimed.plain.ability, w.v->spells[3]);
     EXPECT_EQ(aimed.plain.target, (iVec2D{4, 7}));
     EXPECT_EQ(aimed.plain.facing, w.v->facing);
     EXPECT_FALSE(aimed.plain.extra) << "a cast of its own turn, primed when the spell primes";
-    w.b.control->actions.pop_front();
-    TurnAction second = w.b.control->actions.front();
-    w.b.control->actions.pop_front();
-    w.b.control->ExecuteAction(std::move(second));
-    ASSERT_FALSE(w.b.control->actions.empty());
-    const TurnAction chosen = w.b.control->actions.front();
+    const TurnAction chosen = w.run_next();
+    ASSERT_EQ(chosen.kind(), TurnActionKind::UseAbility);
     EXPECT_EQ(chosen.plain.ability, w.v->spells[3]);
     EXPECT_EQ(chosen.plain.facing, (iVec2D{0, 1})) << "the brain turns the boss's strike to the foe beside it";
     EXPECT_EQ(chosen.source(), w.v);
