@@ -18,6 +18,8 @@
 #include "game/rules/passives/ArmourPassives.h"
 #include "game/rules/passives/BoltAndStatPassives.h"
 #include "game/rules/passives/BossCountdownStatuses.h"
+#include "game/rules/passives/BossPhasePassives.h"
+#include "game/rules/passives/FinalBossShield.h"
 #include "game/rules/passives/FlowerPassives.h"
 #include "game/rules/passives/PartnerPassives.h"
 #include "game/rules/passives/BattleModifiers.h"

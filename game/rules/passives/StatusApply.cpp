@@ -13,6 +13,7 @@
 #include "game/rules/passives/BindingStatuses.h"
 #include "game/rules/passives/BountyAndUndeadStatuses.h"
 #include "game/rules/passives/BossCountdownStatuses.h"
+#include "game/rules/passives/BossPhasePassives.h"
 #include "game/rules/passives/CombatModifierStatuses.h"
 #include "game/rules/passives/CopyCatStatus.h"
 #include "game/rules/passives/CorpseCounter.h"
@@ -152,7 +153,8 @@ std::vector<InstantEffect> all_instant_effects() {
                                                     transform_and_gear_effects(), field_and_turn_effects(),
                                                     boss_and_difficulty_effects(), delayed_cast_effects(),
                                                     copy_cat_effects(),
-                                                    mother_boss_effects()})
+                                                    mother_boss_effects(),
+                                                    boss_phase_effects()})
         all.insert(all.end(), effects.begin(), effects.end());
     return all;
 }

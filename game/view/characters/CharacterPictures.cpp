@@ -24,6 +24,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/passives/FinalBossShield.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/cats/Flasher.h"
@@ -247,6 +248,15 @@ void show_crit_shroud(Character& c) {
     shroud->frame_callback = follow;
 }
 
+// The shield's clips that are still there show its current state.
+void follow_shield_state(const Character* c) {
+    passives::FinalBossShieldHealth* shield = passives::find_shield_health(c);
+    if (!shield || shield->state_clips.empty()) return;
+    std::erase_if(shield->state_clips, [](const PooledHandle<swf::DisplayObject>& h) { return !h.valid(); });
+    for (const PooledHandle<swf::DisplayObject>& h : shield->state_clips)
+        static_cast<swf::MovieClip*>(h.get())->gotoAndStop(shield->state_index);
+}
+
 }  // namespace
 
 void bind_character_script_functions(Character& c, Renderer& r) {
@@ -328,6 +338,14 @@ void bind_character_script_functions(Character& c, Renderer& r) {
     b.bind_function("ScreamRing", [who](double a) {
         if (Character* ch = who.get()) add_ring<ScreamRing>(*ch, ring_point(*ch), a);
     });
+    // The clips that show the final boss's shield hand themselves over; each is held at the frame
+    // of the shield's state from then on.
+    b.bind_function("SetDestroyerShieldState", [who](swf::MovieClip* state_clip) {
+        passives::FinalBossShieldHealth* shield = passives::find_shield_health(who.get());
+        if (!shield || !state_clip) return;
+        state_clip->gotoAndStop(shield->state_index);
+        shield->state_clips.emplace_back(state_clip);
+    });
     b.bind_function("WaitForHookReturn", [who](swf::MovieClip* waiting) {
         Character* ch = who.get();
         if (!ch || !waiting) return;
@@ -348,6 +366,7 @@ void bind_character_picture(Character& c, Renderer& r) {
     });
     r.frame_callback = [queue, who, &r] {
         if (CombatAnimationQueue* live = queue.get()) live->consume_castpoints();
+        follow_shield_state(who.get());
         if (const Character* ch = who.get(); ch && r.transform) {
             r.transform->position = ch->display_position;
             // The size the last recomputation chose (a size status grows or shrinks it in the

@@ -1,7 +1,10 @@
 // The functions a character's frame scripts call by name: shakes that never shorten or weaken a
-// running one, render layers by name in any case, the gib mark, and a clip that waits for the
-// character's projectiles and goes on when released.
+// running one, render layers by name in any case, the gib mark, a clip that waits for the
+// character's projectiles and goes on when released, and the clips that show the final boss's
+// shield.
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/util/ScriptBindings.h"
@@ -10,6 +13,8 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/passives/FinalBossShield.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
@@ -86,6 +91,30 @@ TEST(CharacterScriptFunctions, AClipWaitingForItsHookGoesOnWhenReleased) {
     look.release_hook(*s.c);
     EXPECT_TRUE(s.clip->playing()) << "without a HookReturn label it resumes where it stopped";
     EXPECT_FALSE(look.hook_waiting(*s.c));
+}
+
+// A clip handed over by the boss's art shows the shield's state at once and after every animation
+// step; a character without the shield keeps none.
+TEST(CharacterScriptFunctions, TheShieldsClipsFollowItsState) {
+    Scripted s;
+    s.c->combat_animation_queue = s.scene->AddComponent<CombatAnimationQueue>(s.c->entity);
+    bind_character_picture(*s.c, *s.r);
+    std::unique_ptr<swf::MovieClip> state(still_clip());
+    state->gotoAndStop(1);
+    EXPECT_TRUE(s.call("SetDestroyerShieldState", {Param::from_pointer(state.get())}));
+    EXPECT_EQ(state->current_frame, 1) << "no shield, nothing to show";
+
+    auto* shield = s.scene->AddComponent<passives::FinalBossShieldHealth>(s.c->entity);
+    EXPECT_TRUE(s.call("SetDestroyerShieldState", {Param::from_pointer(state.get())}));
+    EXPECT_EQ(state->current_frame, 0);
+    EXPECT_FALSE(state->playing());
+    ASSERT_EQ(shield->state_clips.size(), 1u);
+    shield->state_index = 2;
+    s.r->unlocked_update();
+    EXPECT_EQ(state->current_frame, 2);
+    state.reset();
+    s.r->unlocked_update();
+    EXPECT_TRUE(shield->state_clips.empty()) << "a clip that went is let go";
 }
 
 }  // namespace
