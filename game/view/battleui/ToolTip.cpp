@@ -99,6 +99,7 @@ ToolTip* ToolTip::of(Director& d) { return d.context.local<TooltipSlot>().toolti
 void ToolTip::init() {
     if (director == nullptr) return;
     TooltipSlot& slot = director->context.local<TooltipSlot>();
+    // Two tooltips would fight over the same requests; the first keeps them and the game goes on.
     if (ToolTip* other = slot.tooltip.get(); other && other != this && !other->destroyed) {
         Logger::warning("more than one tooltip created", "ToolTip");
         destroy_entity();
@@ -106,6 +107,23 @@ void ToolTip::init() {
     }
     slot.tooltip = PooledHandle<ToolTip>(this);
     registered_ = true;
+    // The same question the controls ask to tell a handheld.
+    const Shell* shell = director->context.shell;
+    steam_utils_flag = shell != nullptr && shell->on_steam_deck();
+}
+
+void ToolTip::Box::cool(double dt) {
+    const double d = delay(), f = fade();
+    time = std::min(time, d) - (d / f) * dt;
+    // Delay and fade both 0 give no number: the time is spent at once.
+    if (!(time >= 0.0)) {
+        time = 0.0;
+        shown = false;
+    }
+    if (!shown) time = 0.0;
+    if (Renderer* r = renderer.get()) r->visible = false;
+    // Measured again when it shows next.
+    clip_bounds = background_bounds = {0, 0, 0, 0};
 }
 
 ToolTip::~ToolTip() {
@@ -302,17 +320,19 @@ void ToolTip::late_update() {
         // Measured again when it shows next.
         b.clip_bounds = b.background_bounds = {0, 0, 0, 0};
     };
-    const auto run_down = [dt, &hide](Box& b) {
-        const double rate = b.spec.reset_time > 0.0 ? std::max(b.spec.show_delay, 1e-6) / b.spec.reset_time : 1e9;
-        b.time = std::max(0.0, b.time - dt * rate);
-        hide(b);
-    };
+    if (hide_this_frame) {
+        main.spec.shown = false;
+        hide_this_frame = false;
+    }
+    main.default_delay = delay;
+    main.default_fade = fade;
     TipRect main_rect{0, 0, 0, 0};
     bool main_shown = false;
     if (main.spec.shown && !box_gone(main)) {
         main.time += dt;
-        if (main.time > main.spec.show_delay) {
+        if (main.time > main.delay()) {
             fill(main);
+            main.shown = true;
             if (Renderer* r = main.renderer.get(); r != nullptr && r->transform != nullptr) {
                 Transform* t = r->transform;
                 const bool at_mouse = std::fabs(main.spec.anchor_x + 10000.0) < 0.001 && std::fabs(main.spec.anchor_y + 10000.0) < 0.001;
@@ -347,23 +367,40 @@ void ToolTip::late_update() {
             hide(main);
         }
     } else {
-        run_down(main);
+        main.cool(dt);
     }
-    // The side boxes that show this frame, in the order they were asked for.
-    std::vector<Box*> work;
+    // The side boxes that show this frame, in the order they were asked for. Without the main box
+    // they go at once; unasked, they go once cooled down.
+    const auto drop = [](Box& b) {
+        if (Renderer* r = b.renderer.get()) r->destroy_entity();
+        b.renderer = PooledHandle<Renderer>();
+    };
     for (Box& b : secondary) {
-        if (!main_shown || !b.spec.shown || box_gone(b)) {
-            run_down(b);
+        b.default_delay = b.default_fade = 0.0;
+        if (!main_shown) {
+            b.spec.shown = false;
+            drop(b);
+            continue;
+        }
+        if (!b.spec.shown || box_gone(b)) {
+            b.spec.shown = false;
+            b.cool(dt);
+            if (!b.shown && b.time <= 0.0) drop(b);
             continue;
         }
         b.time += dt;
-        if (b.time <= b.spec.show_delay) {
+        if (b.time <= b.delay()) {
             hide(b);
             continue;
         }
         fill(b);
-        if (b.renderer.get() != nullptr) work.push_back(&b);
+        b.shown = true;
     }
+    // A box with nothing to draw and nobody asking for it is done with.
+    std::erase_if(secondary, [](const Box& b) { return b.renderer.get() == nullptr && !b.spec.shown; });
+    std::vector<Box*> work;
+    for (Box& b : secondary)
+        if (Renderer* r = b.renderer.get(); r != nullptr && b.shown && r->visible) work.push_back(&b);
     // Columns beside the main box, each as tall as the screen allows: the first on its right;
     // one overflowing column may go under it, every other overflowing one to the left of all
     // placed so far.
