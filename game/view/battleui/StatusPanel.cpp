@@ -25,6 +25,7 @@
 #include "game/view/cats/ClassShaders.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "rendering/Material.h"
+#include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
 
 namespace brennic::battleui {
@@ -71,6 +72,16 @@ void panel_enter_first_frame(swf::DisplayObject* o) {
     if (auto* clip = dynamic_cast<swf::MovieClip*>(o); clip != nullptr && clip->current_frame < 0) clip->gotoFrame(0);
 }
 
+// The frame label of the class icon: a cat's class, else the character's kind.
+std::string panel_class_label(const Character& c) {
+    if (c.cat != nullptr) return c.cat->class_name;
+    const std::string type = c.definition ? c.definition->child("type").get_string_or("normal") : "normal";
+    if (type == "boss") return "Boss";
+    if (type == "object") return "Object";
+    if (type == "cat") return "Cat";
+    return "Enemy";
+}
+
 // Every container of a subtree, the root first.
 template <class F>
 void panel_each_container(swf::DisplayObject* o, const F& f) {
@@ -112,6 +123,10 @@ void StatusMenu::fill_panel(Character& c, bool health_hidden) {
     if (swf::MovieClip* board = r->get_movieclip()) {
         board->gotoFrame(Faction::AreEnemies(kPanelAllies, c.faction) ? 1 : 0);
         board->setPlaying(false);
+    }
+    if (auto* icon = dynamic_cast<swf::MovieClip*>(r->get_child_by_path("class_icon"))) {
+        icon->gotoLabel(panel_class_label(c));
+        icon->setPlaying(false);
     }
     panel_set_visible(r->get_child_by_path("portrait_box"), true);
     panel_set_localised(r->get_child_by_path("hp"), std::to_string(c.health) + "/" + std::to_string(c.max_health));

@@ -99,10 +99,17 @@ TEST(StatusPanel, ThePanelFollowsTheTurnAndTakesTheEnemysBoardForAnEnemy) {
     EXPECT_TRUE(m.shown("portrait_box.shieldicn"));
     EXPECT_FALSE(m.shown("portrait_box.holyshieldicn"));
     EXPECT_EQ(m.panel().get_movieclip()->current_frame, 0);
+    auto* class_icon = dynamic_cast<swf::MovieClip*>(m.panel().get_child_by_path("class_icon"));
+    ASSERT_NE(class_icon, nullptr);
+    m.cat->cat->class_name = "Hunter";
+    m.frame(m.cat);
+    EXPECT_EQ(class_icon->current_frame, class_icon->labelFrame("Hunter"));
     EXPECT_NE(m.menu->portrait_clone, nullptr) << "the cat's art is copied into the portrait";
     m.frame(m.rat);
     EXPECT_EQ(m.text("name"), wide_to_utf8(m.rat->shown_name));
     EXPECT_EQ(m.panel().get_movieclip()->current_frame, 1);
+    EXPECT_EQ(class_icon->current_frame, class_icon->labelFrame("Enemy"));
+    EXPECT_NE(class_icon->labelFrame("Enemy"), class_icon->labelFrame("Hunter"));
 }
 
 // Between two turns the panel slides out in a quarter of a second, easing away (2t^3 - t^2),
