@@ -21,6 +21,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/DisplayFlags.h"
 #include "game/view/battleui/TooltipBuilders.h"
 #include "game/view/cats/ClassShaders.h"
 #include "game/view/characters/CharacterAnimator.h"
@@ -44,16 +45,6 @@ double ease_panel_in(double t) {
 double ease_panel_out(double t) { return 2.0 * t * t * t - t * t; }
 
 std::u16string panel_decimal(int64_t n) { return utf8_to_wide(std::to_string(n)); }
-
-void panel_set_visible(swf::DisplayObject* o, bool on) {
-    if (o == nullptr) return;
-    if (on)
-        o->display_flags |= swf::kVisible;
-    else
-        o->display_flags &= uint8_t(~swf::kVisible);
-}
-
-bool panel_is_visible(const swf::DisplayObject* o) { return o != nullptr && (o->display_flags & swf::kVisible) != 0; }
 
 void panel_set_text(swf::DisplayObject* o, const std::u16string& text) {
     if (auto* box = dynamic_cast<swf::DynamicTextBox*>(o)) box->set_text(text, false, false);
@@ -128,7 +119,7 @@ void StatusMenu::fill_panel(Character& c, bool health_hidden) {
         icon->gotoLabel(panel_class_label(c));
         icon->setPlaying(false);
     }
-    panel_set_visible(r->get_child_by_path("portrait_box"), true);
+    show_part(r->get_child_by_path("portrait_box"), true);
     panel_set_localised(r->get_child_by_path("hp"), std::to_string(c.health) + "/" + std::to_string(c.max_health));
     if (swf::DisplayObject* mana = r->get_child_by_path("mana"))
         panel_set_localised(mana, std::to_string(std::max(0, c.mana)) + "/" + std::to_string(std::max(0, c.max_mana)));
@@ -144,9 +135,9 @@ void StatusMenu::fill_panel(Character& c, bool health_hidden) {
     panel_set_text(shield, panel_decimal(c.shield));
     panel_set_text(r->get_child_by_path("portrait_box.holyshieldicn.box"), panel_decimal(c.divine_shield));
     const bool show_shields = !health_hidden;
-    panel_set_visible(shield_icon, show_shields && c.shield > 0);
-    panel_set_visible(shield, show_shields && c.shield > 0);
-    panel_set_visible(holy_icon, show_shields && c.divine_shield > 0);
+    show_part(shield_icon, show_shields && c.shield > 0);
+    show_part(shield, show_shields && c.shield > 0);
+    show_part(holy_icon, show_shields && c.divine_shield > 0);
     const double h = health_hidden ? 1.0 : health_fraction(c.health, c.max_health);
     const double mana_share = c.mana == Character::kNotSet ? 0.0 : mana_fraction(c.mana, c.max_mana);
     if (health_hidden) panel_set_text(r->get_child_by_path("hp"), u"???");
@@ -154,7 +145,7 @@ void StatusMenu::fill_panel(Character& c, bool health_hidden) {
     if (swf::DisplayObject* bar = r->get_child_by_path("manabar.bar")) bar->matrix.tx = float(-200.0 * (1.0 - mana_share));
     fill_portrait(c);
     fill_mutations(c);
-    panel_set_visible(mutations_background, panel_is_visible(mutations_clip));
+    show_part(mutations_background, part_shown(mutations_clip));
     // The board and the mutations' tab take the colours of a cat's class.
     Material* class_material = c.cat != nullptr && director != nullptr ? cats::GetClassShader(*director, c.cat->class_name) : nullptr;
     panel_set_material(r->get_child_by_path("bg"), class_material);
@@ -196,7 +187,7 @@ void StatusMenu::fill_portrait(Character& c) {
 }
 
 void StatusMenu::fill_mutations(Character& c) {
-    panel_set_visible(mutations_clip, false);
+    show_part(mutations_clip, false);
     Button* button = mutation_button.get();
     if (c.cat == nullptr || c.cat_parts == nullptr || !c.started) return;
     int32_t mutations = 0, defects = 0;
@@ -212,12 +203,12 @@ void StatusMenu::fill_mutations(Character& c) {
         return;
     }
     auto* row = dynamic_cast<swf::DisplayObjectContainer*>(mutations_clip);
-    panel_set_visible(mutations_clip, true);
+    show_part(mutations_clip, true);
     if (row != nullptr) {
         panel_set_text(row->getChildByPath("mutationcount"), mutations > 0 ? panel_decimal(mutations) : std::u16string());
         panel_set_text(row->getChildByPath("birthdefectcount"), defects > 0 ? panel_decimal(defects) : std::u16string());
-        panel_set_visible(row->getChildByPath("mutationarrow"), mutations > 0);
-        panel_set_visible(row->getChildByPath("birthdefectarrow"), defects > 0);
+        show_part(row->getChildByPath("mutationarrow"), mutations > 0);
+        show_part(row->getChildByPath("birthdefectarrow"), defects > 0);
     }
     if (button && button->state == kButtonDisabled) button->enable(false);
 }

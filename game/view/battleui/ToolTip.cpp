@@ -17,6 +17,7 @@
 #include "rendering/ImmediateMode.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/battleui/DisplayFlags.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::battleui {
@@ -49,14 +50,6 @@ swf::Rect through(swf::Rect r, const swf::Matrix3x2& m) {
 // A clip that has not run its first frame yet shows nothing to measure.
 void enter_first_frame(swf::DisplayObject* o) {
     if (auto* clip = dynamic_cast<swf::MovieClip*>(o); clip != nullptr && clip->current_frame < 0) clip->gotoFrame(0);
-}
-
-void set_shown(swf::DisplayObject* o, bool shown) {
-    if (o == nullptr) return;
-    if (shown)
-        o->display_flags |= swf::kVisible;
-    else
-        o->display_flags &= uint8_t(~swf::kVisible);
 }
 
 swf::MovieClip* back_of(swf::DisplayObject* box) {
@@ -261,7 +254,7 @@ void ToolTip::Box::autoscale_bg(const ToolTip& tip) {
             return;
         }
         for (uint32_t i = 0; i < container->children.size(); ++i)
-            if (swf::DisplayObject* child = container->children[i]; child != nullptr && child != fresh_back) set_shown(child, false);
+            if (swf::DisplayObject* child = container->children[i]; child != nullptr && child != fresh_back) show_part(child, false);
         std::vector<double> thresholds;
         for (int32_t i = 0; i < fresh_back->frameCount(); ++i) {
             fresh_back->gotoFrame(i);
@@ -274,16 +267,16 @@ void ToolTip::Box::autoscale_bg(const ToolTip& tip) {
         found = cache.emplace(spec.clip, std::move(thresholds)).first;
         swf::DisplayObject::release(fresh);
     }
-    set_shown(back, false);
+    show_part(back, false);
     const double content_bottom = r->display->visibleBounds().ymax;
-    set_shown(back, true);
+    show_part(back, true);
     // The thresholds fall with the frame: the first the content reaches is the board for it.
     const std::vector<double>& t = found->second;
     const auto at = std::partition_point(t.begin(), t.end(), [&](double v) { return v > content_bottom; });
     back->gotoFrame(int32_t(at - t.begin()));
     back->setPlaying(false);
     if (auto* container = dynamic_cast<swf::DisplayObjectContainer*>(back))
-        set_shown(container->findChild("margin"), false);
+        show_part(container->findChild("margin"), false);
 }
 
 void ToolTip::fill(Box& box) {

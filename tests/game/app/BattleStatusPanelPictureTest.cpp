@@ -26,6 +26,7 @@
 #include "game/view/battleui/CombatMenu.h"
 #include "tests/game/app/ProgramRun.h"
 #include "tests/game/app/ScriptedPlayer.h"
+#include "tests/game/app/WindowPixels.h"
 #include "util/text/StringsDatabase.h"
 
 using namespace brennic::battlefield;
@@ -140,21 +141,7 @@ TEST_F(BattleStatusPanelPicture, ThePanelOfTheFighterWhoseTurnItIsShowsItsValues
     unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
     ASSERT_NE(pixels, nullptr) << shot;
     ASSERT_EQ(w, 1280);
-    // Averaged over a few pixels, against the film look's grain.
-    const auto colour_at = [&](int vx, int vy) {
-        std::array<int, 3> sum{0, 0, 0};
-        int count = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int x = vx + dx, y = vy + dy;
-                if (x < 0 || y < 0 || x >= w || y >= h) continue;
-                const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
-                for (int i = 0; i < 3; ++i) sum[size_t(i)] += p[i];
-                ++count;
-            }
-        for (int& s : sum) s /= std::max(count, 1);
-        return sum;
-    };
+    const auto colour_at = [&](double x, double y) { return colour_around(pixels, w, h, x, y); };
     // The health bar (118 to 284 across, 46 to 62 down) is red up to its middle and dark after;
     // the mana bar below it blue for its first third.
     const std::array<int, 3> hp_full = colour_at(140, 57), hp_empty = colour_at(260, 57);
