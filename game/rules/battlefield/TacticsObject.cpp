@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "game/rules/battlefield/GridRemovalReport.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnControl.h"
@@ -281,7 +282,10 @@ void TacticsObject::Move(iVec2D to, bool silent, bool /*snap: the view follows t
     if (!silent) last_voluntary_cell = to;
 }
 
+std::function<void(TacticsObject&, characters::Character*)> grid_removal_report;
+
 void TacticsObject::RemoveFromGrid(bool hide_display) {
+    if (grid_removal_report) grid_removal_report(*this, character);
     const bool first = !removed;
     removed = 1;
     if (grid) grid->remove_object(this);

@@ -16,6 +16,7 @@
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "engine/UtilComponents/Widgets/Cursor.h"
 #include "game/view/app/VirtualMouse.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
@@ -26,6 +27,7 @@
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/GridRemovalReport.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
@@ -45,6 +47,7 @@
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "util/ruk/RukObject.h"
+#include "brennicswf/renderer/DisplayObject.h"
 
 namespace brennic::battleui {
 
@@ -767,9 +770,18 @@ std::vector<iVec2D> compute_threat_area(Character& c, const std::vector<iVec2D>&
 void StatusMenu::init() {
     Scene* scene = owning_scene();
     if (scene == nullptr) return;
+    // A battle without a renderer draws no panel and no pips.
+    const bool drawn = !scene->shutting_down && FindSceneComponent<RenderCore>() != nullptr;
+    if (drawn)
+        if (auto* r = scene->AddComponent<Renderer>(scene->create_entity(), std::string("StatusMenu"))) {
+            r->set_layer(42);
+            // Out of view until a turn begins.
+            if (r->transform) r->transform->position.x = r->transform->previous_position.x = kPanelShownX + kPanelHiddenX;
+            panel = PooledHandle<Renderer>(r);
+        }
+    if (portrait_reference == nullptr) portrait_reference = new swf::ReferenceRenderer();
     if (!FindSceneComponent<CurrentTurnIndicator>()) scene->AddComponent<CurrentTurnIndicator>(scene->create_entity());
-    // A battle without a renderer draws no pips.
-    if (scene->shutting_down || FindSceneComponent<RenderCore>() == nullptr) return;
+    if (!drawn) return;
     if (auto* r = scene->AddComponent<RendererIso>(scene->create_entity(), std::string("GroundMouseCursorPip"))) {
         r->set_layer(18);
         ground_pip = PooledHandle<RendererIso>(r);
@@ -777,6 +789,21 @@ void StatusMenu::init() {
     if (auto* r = scene->AddComponent<RendererIso>(scene->create_entity(), std::string("MouseCursorPip3D"))) {
         r->tag |= 1;
         pip_3d = PooledHandle<RendererIso>(r);
+    }
+    if (Renderer* r = panel.get()) {
+        // The mutations' hot area explains them while the pointer rests on it.
+        // Only a panel that some camera draws can be pointed at.
+        swf::DisplayObject* hot = r->get_child_by_path("mutation_tt");
+        if (hot != nullptr && !find_cameras_for_layer(this, r->layer).empty())
+            if (auto* b = scene->AddComponent<Button>(r->entity)) {
+                b->init_with_clip(hot, nullptr, u"mutation_tooltip", r);
+                b->state = kButtonDisabled;
+                mutation_button = PooledHandle<Button>(b);
+            }
+        mutations_clip = r->get_child_by_path("mutations");
+        mutations_background = r->get_child_by_path("mut_bg");
+        for (swf::DisplayObject* o : {mutations_clip, mutations_background})
+            if (o) o->display_flags &= uint8_t(~swf::kVisible);
     }
 }
 
@@ -1047,6 +1074,8 @@ void StatusMenu::late_update() {
         if (overlay) update_tactical_view(*overlay);
         return;
     }
+    panel_tweens.advance(scaled_dt());
+    if (Renderer* r = panel.get()) r->visible = !nohud;
     // The cell under the pointer, unless the pointer is over the bar.
     iVec2D cell{-1, -1};
     on_grid = cell_under_mouse(*this, cell) && !(menu && menu->any_button_active());
@@ -1060,6 +1089,13 @@ void StatusMenu::late_update() {
     focus = character_under_pointer(on_grid, cell);
     highlight(focus, noui);
     if (on_grid) hovered_cell = cell;
+    // The panel follows the turn, never the pointer.
+    {
+        TurnControl* control = control_of(*this);
+        Character* now = control ? control->current_character : nullptr;
+        if (now != nullptr && !now->destroyed) fill_panel(*now, hud_hidden_by_a_passive(*this));
+        slide_panel(now != nullptr ? kPanelShownX : kPanelShownX + kPanelHiddenX);
+    }
     // The rows of the others dim once a character has been inspected for a second, and under the
     // tactical view; the inspected character's row stays lit, over the others.
     {
@@ -1210,6 +1246,10 @@ void attach_battle_interface(Scene& battle) {
     // The battle-wide strikes mark the cells they will hit with the interface's marks.
     passives::draw_area_indicator = [](Component& from, const std::vector<iVec2D>& cells, const std::string& key) {
         if (auto* ui = from.FindSceneComponent<ImmediateModeGameUI>()) ui->DrawAreaIndicator(cells, key);
+    };
+    // A character leaving the board leaves the panel's portrait of it drawable.
+    battlefield::grid_removal_report = [](TacticsObject& object, Character* c) {
+        if (auto* menu = object.FindComponentInAnyScene<StatusMenu>()) menu->report_character_imminent_deletion(c);
     };
     if (!battle.first_of_type(ButtonManager::kTypeId)) battle.AddComponent<ButtonManager>(battle.create_entity());
     if (!battle.first_of_type(CombatMenu::kTypeId)) battle.AddComponent<CombatMenu>(battle.create_entity());

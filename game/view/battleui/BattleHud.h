@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,9 @@
 
 namespace brennic {
 class Animator;
+class Button;
 class Camera;
+class Material;
 class Renderer;
 class RendererIso;
 class Scene;
@@ -31,6 +35,7 @@ namespace brennic::characters {
 class StatusBar;
 }  // namespace brennic::characters
 namespace brennic::swf {
+class DisplayObject;
 class ReferenceRenderer;
 }  // namespace brennic::swf
 
@@ -171,15 +176,44 @@ private:
 // waits for it through the presentation).
 bool turn_indicator_travelling();
 
-// The pointer's side of the battle: which character it is over, the grid cursor, floating health
-// over that character and, while "examine" is held, its reach and threat areas.
+// The panel of the character whose turn it is, sliding in from the left, and the pointer's side
+// of the battle: which character it is over, the grid cursor, floating health over that character
+// and, while "examine" is held, its reach and threat areas.
 class StatusMenu : public DeriveComponentWithBoilerplate<StatusMenu, Component, 1878> {
 public:
     // The render layer whose pictures the battle outlines.
     static constexpr int32_t kOutlineLayer = 24;
+    // Where the panel stands shown and out of view, and how long it slides.
+    static constexpr double kPanelShownX = 0.0, kPanelHiddenX = -300.0, kPanelSlideSeconds = 0.25;
 
     void init();
     void late_update() override;
+    void end() override;
+    // The character is about to leave the board: the portrait that shows it keeps its own copies
+    // of the materials it draws with, so that it still draws once the character is gone.
+    void report_character_imminent_deletion(Character* c);
+
+    // The panel: the current character's name, health, mana, coins, shields, portrait and
+    // mutations, its board coloured by its side and its class.
+    PooledHandle<Renderer> panel;
+    PooledHandle<Button> mutation_button;
+    swf::DisplayObject* mutations_clip = nullptr;
+    swf::DisplayObject* mutations_background = nullptr;
+    // Draws `portrait_clone` (a copy of the character's art, which outlives the character) inside
+    // the panel's portrait.
+    swf::ReferenceRenderer* portrait_reference = nullptr;
+    swf::DisplayObject* portrait_clone = nullptr;
+    PooledHandle<Character> portrait_character;
+    int32_t portrait_version = 0;
+    bool portrait_detached = false;
+    std::vector<std::unique_ptr<Material>> portrait_materials;
+    TweenManager panel_tweens;
+    // Where the running slide goes (NaN: none has been asked for).
+    double panel_target = std::numeric_limits<double>::quiet_NaN();
+    // The health and mana fractions the bars show, made safe: no number gives a full health
+    // bar and an empty mana bar.
+    static double health_fraction(double health, double max_health);
+    static double mana_fraction(double mana, double max_mana);
     // Every drawn frame: the two pips follow the mouse.
     void unlocked_update() override;
     // The character the pointer shows: the one on the cell under it (one in disguise counts as
@@ -215,6 +249,10 @@ public:
 
 private:
     void enable_pips(bool on);
+    void fill_panel(Character& c, bool health_hidden);
+    void fill_portrait(Character& c);
+    void fill_mutations(Character& c);
+    void slide_panel(double to);
 };
 
 // Over the character under the pointer: its health in a heart filled to the share left, its

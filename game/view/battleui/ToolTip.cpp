@@ -17,6 +17,7 @@
 #include "rendering/ImmediateMode.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/battleui/DisplayFlags.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::battleui {
@@ -49,14 +50,6 @@ swf::Rect through(swf::Rect r, const swf::Matrix3x2& m) {
 // A clip that has not run its first frame yet shows nothing to measure.
 void enter_first_frame(swf::DisplayObject* o) {
     if (auto* clip = dynamic_cast<swf::MovieClip*>(o); clip != nullptr && clip->current_frame < 0) clip->gotoFrame(0);
-}
-
-void set_shown(swf::DisplayObject* o, bool shown) {
-    if (o == nullptr) return;
-    if (shown)
-        o->display_flags |= swf::kVisible;
-    else
-        o->display_flags &= uint8_t(~swf::kVisible);
 }
 
 swf::MovieClip* back_of(swf::DisplayObject* box) {
@@ -99,6 +92,7 @@ ToolTip* ToolTip::of(Director& d) { return d.context.local<TooltipSlot>().toolti
 void ToolTip::init() {
     if (director == nullptr) return;
     TooltipSlot& slot = director->context.local<TooltipSlot>();
+    // Two tooltips would fight over the same requests; the first keeps them and the game goes on.
     if (ToolTip* other = slot.tooltip.get(); other && other != this && !other->destroyed) {
         Logger::warning("more than one tooltip created", "ToolTip");
         destroy_entity();
@@ -106,6 +100,23 @@ void ToolTip::init() {
     }
     slot.tooltip = PooledHandle<ToolTip>(this);
     registered_ = true;
+    // The same question the controls ask to tell a handheld.
+    const Shell* shell = director->context.shell;
+    steam_utils_flag = shell != nullptr && shell->on_steam_deck();
+}
+
+void ToolTip::Box::cool(double dt) {
+    const double d = delay(), f = fade();
+    time = std::min(time, d) - (d / f) * dt;
+    // Delay and fade both 0 give no number: the time is spent at once.
+    if (!(time >= 0.0)) {
+        time = 0.0;
+        shown = false;
+    }
+    if (!shown) time = 0.0;
+    if (Renderer* r = renderer.get()) r->visible = false;
+    // Measured again when it shows next.
+    clip_bounds = background_bounds = {0, 0, 0, 0};
 }
 
 ToolTip::~ToolTip() {
@@ -243,7 +254,7 @@ void ToolTip::Box::autoscale_bg(const ToolTip& tip) {
             return;
         }
         for (uint32_t i = 0; i < container->children.size(); ++i)
-            if (swf::DisplayObject* child = container->children[i]; child != nullptr && child != fresh_back) set_shown(child, false);
+            if (swf::DisplayObject* child = container->children[i]; child != nullptr && child != fresh_back) show_part(child, false);
         std::vector<double> thresholds;
         for (int32_t i = 0; i < fresh_back->frameCount(); ++i) {
             fresh_back->gotoFrame(i);
@@ -256,16 +267,16 @@ void ToolTip::Box::autoscale_bg(const ToolTip& tip) {
         found = cache.emplace(spec.clip, std::move(thresholds)).first;
         swf::DisplayObject::release(fresh);
     }
-    set_shown(back, false);
+    show_part(back, false);
     const double content_bottom = r->display->visibleBounds().ymax;
-    set_shown(back, true);
+    show_part(back, true);
     // The thresholds fall with the frame: the first the content reaches is the board for it.
     const std::vector<double>& t = found->second;
     const auto at = std::partition_point(t.begin(), t.end(), [&](double v) { return v > content_bottom; });
     back->gotoFrame(int32_t(at - t.begin()));
     back->setPlaying(false);
     if (auto* container = dynamic_cast<swf::DisplayObjectContainer*>(back))
-        set_shown(container->findChild("margin"), false);
+        show_part(container->findChild("margin"), false);
 }
 
 void ToolTip::fill(Box& box) {
@@ -302,17 +313,19 @@ void ToolTip::late_update() {
         // Measured again when it shows next.
         b.clip_bounds = b.background_bounds = {0, 0, 0, 0};
     };
-    const auto run_down = [dt, &hide](Box& b) {
-        const double rate = b.spec.reset_time > 0.0 ? std::max(b.spec.show_delay, 1e-6) / b.spec.reset_time : 1e9;
-        b.time = std::max(0.0, b.time - dt * rate);
-        hide(b);
-    };
+    if (hide_this_frame) {
+        main.spec.shown = false;
+        hide_this_frame = false;
+    }
+    main.default_delay = delay;
+    main.default_fade = fade;
     TipRect main_rect{0, 0, 0, 0};
     bool main_shown = false;
     if (main.spec.shown && !box_gone(main)) {
         main.time += dt;
-        if (main.time > main.spec.show_delay) {
+        if (main.time > main.delay()) {
             fill(main);
+            main.shown = true;
             if (Renderer* r = main.renderer.get(); r != nullptr && r->transform != nullptr) {
                 Transform* t = r->transform;
                 const bool at_mouse = std::fabs(main.spec.anchor_x + 10000.0) < 0.001 && std::fabs(main.spec.anchor_y + 10000.0) < 0.001;
@@ -347,23 +360,40 @@ void ToolTip::late_update() {
             hide(main);
         }
     } else {
-        run_down(main);
+        main.cool(dt);
     }
-    // The side boxes that show this frame, in the order they were asked for.
-    std::vector<Box*> work;
+    // The side boxes that show this frame, in the order they were asked for. Without the main box
+    // they go at once; unasked, they go once cooled down.
+    const auto drop = [](Box& b) {
+        if (Renderer* r = b.renderer.get()) r->destroy_entity();
+        b.renderer = PooledHandle<Renderer>();
+    };
     for (Box& b : secondary) {
-        if (!main_shown || !b.spec.shown || box_gone(b)) {
-            run_down(b);
+        b.default_delay = b.default_fade = 0.0;
+        if (!main_shown) {
+            b.spec.shown = false;
+            drop(b);
+            continue;
+        }
+        if (!b.spec.shown || box_gone(b)) {
+            b.spec.shown = false;
+            b.cool(dt);
+            if (!b.shown && b.time <= 0.0) drop(b);
             continue;
         }
         b.time += dt;
-        if (b.time <= b.spec.show_delay) {
+        if (b.time <= b.delay()) {
             hide(b);
             continue;
         }
         fill(b);
-        if (b.renderer.get() != nullptr) work.push_back(&b);
+        b.shown = true;
     }
+    // A box with nothing to draw and nobody asking for it is done with.
+    std::erase_if(secondary, [](const Box& b) { return b.renderer.get() == nullptr && !b.spec.shown; });
+    std::vector<Box*> work;
+    for (Box& b : secondary)
+        if (Renderer* r = b.renderer.get(); r != nullptr && b.shown && r->visible) work.push_back(&b);
     // Columns beside the main box, each as tall as the screen allows: the first on its right;
     // one overflowing column may go under it, every other overflowing one to the left of all
     // placed so far.

@@ -29,8 +29,10 @@ struct TooltipSpec {
     // Child text boxes and the texts they get; child clips and the frame (from 0) they show.
     std::map<std::string, std::u16string> texts;
     std::map<std::string, int32_t> frames;
-    double show_delay = 0.0;
-    double reset_time = 0.0;
+    // Seconds of asking before the box shows, and over which a box that showed cools down once
+    // nobody asks; negative: the box's defaults (the tooltip's own for the main box, 0 beside it).
+    double show_delay = -1.0;
+    double reset_time = -1.0;
     // Which point of the box's back goes to the position: 0 the clip's own origin; 1, 2, 3 the
     // top left, middle, right; 4, 5, 6 the middle row; 7, 8, 9 the bottom row.
     int32_t anchor = 0;
@@ -55,7 +57,8 @@ using TipRect = std::array<double, 4>;
 class ToolTip : public DeriveComponentWithBoilerplate<ToolTip, Component, 2067> {
 public:
     ~ToolTip() override;
-    // Made once per director; a second one is refused with an error and destroys itself.
+    // Made once per director; a second one is refused with a warning and destroys itself, the
+    // first staying in charge.
     void init();
     void late_update() override;
     // A box whose owner or scene went away is not drawn, even in the frame it went.
@@ -74,8 +77,18 @@ public:
         TooltipSpec spec;
         PooledHandle<Renderer> renderer;
         std::string made_clip;
+        // Seconds asked for, counted up while asked and down once nobody asks.
         double time = 0.0;
         bool changed = false;
+        // Set when the box became visible; cleared when it has cooled down.
+        bool shown = false;
+        double default_delay = 0.0, default_fade = 0.0;
+        double delay() const { return spec.show_delay >= 0.0 ? spec.show_delay : default_delay; }
+        double fade() const { return spec.reset_time >= 0.0 ? spec.reset_time : default_fade; }
+        // A step of `dt` seconds without a request: the box hides and its time falls from at most
+        // its delay to 0 over its fade, so that asking again soon shows it sooner; a box that never
+        // showed starts from nothing again.
+        void cool(double dt);
         // Measured once per showing, in the box's own coordinates (left, right, top, bottom):
         // the whole clip, and its back ("autoscale_bg", else the whole clip). All zero: not yet.
         std::array<float, 4> clip_bounds{0, 0, 0, 0};
@@ -88,6 +101,14 @@ public:
         // Shows the frame of the box's back that suits the height of its text.
         void autoscale_bg(const ToolTip& tip);
     };
+    // The main box's delay and fade where its request names none.
+    double delay = 0.0;
+    double fade = 0.0;
+    // Set for one frame by whoever must keep the main box off the screen (the combat tutorial
+    // while its guide speaks): the next late update drops the main box's request.
+    bool hide_this_frame = false;
+    // On a handheld the texts may not be drawn smaller than the eye reads there.
+    bool steam_utils_flag = false;
     Box main;
     std::vector<Box> secondary;
     std::string main_key;

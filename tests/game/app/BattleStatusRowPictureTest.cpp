@@ -29,6 +29,7 @@
 #include "game/view/characters/StatusBar.h"
 #include "tests/game/app/ProgramRun.h"
 #include "tests/game/app/ScriptedPlayer.h"
+#include "tests/game/app/WindowPixels.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::battleui;
@@ -149,21 +150,7 @@ TEST_F(BattleStatusRowPicture, TheIconsOfTwoStatusesShowOverTheFighterInTheirArt
     unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
     ASSERT_NE(pixels, nullptr) << shot;
     ASSERT_EQ(w, 1280);
-    // Averaged over a few pixels, against the film look's grain.
-    const auto colour_at = [&](double vx, double vy) {
-        std::array<int, 3> sum{0, 0, 0};
-        int count = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int x = int(vx) + dx, y = int(vy) + dy;
-                if (x < 0 || y < 0 || x >= w || y >= h) continue;
-                const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
-                for (int i = 0; i < 3; ++i) sum[size_t(i)] += p[i];
-                ++count;
-            }
-        for (int& s : sum) s /= std::max(count, 1);
-        return sum;
-    };
+    const auto colour_at = [&](double x, double y) { return colour_around(pixels, w, h, x, y); };
     std::vector<int> frames;
     for (const auto& icon : icons) {
         const int frame = int(icon[0]);

@@ -1,0 +1,246 @@
+// The panel of the character whose turn it is, in the meadow's battle: it follows the turn (not
+// the pointer), fills its texts and bars with safe shares, takes the enemy's board for an enemy,
+// counts a cat's mutations and birth defects, slides out between turns keeping its texts, and
+// keeps its portrait drawable when the character leaves the board.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/characters/Character.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "game/view/battleui/BattleHud.h"
+#include "game/view/characters/CharacterAnimator.h"
+#include "rendering/Material.h"
+#include "tests/game/battle/DrawnMeadow.h"
+#include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
+#include "util/text/StringsDatabase.h"
+
+using namespace brennic::battlefield;
+using namespace brennic::battleui;
+using namespace brennic::characters;
+
+namespace brennic::demo_battle {
+namespace {
+
+struct PanelMeadow {
+    struct Services {
+        WidgetHooks saved = widget_hooks();
+        Services() { install_widget_services(); }
+        ~Services() { widget_hooks() = saved; }
+    } services;
+    art_shell::SymbolShell shell{[] {
+        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/combat.swf"), &art_shell::drawn_demo_swf("swfs/creatures.swf"),
+                                      &art_shell::drawn_demo_swf("swfs/cats.swf"), &art_shell::drawn_demo_swf("swfs/battleui.swf")};
+    }};
+    AnimatorCharacterView view;
+    DemoBattle b{drawn_meadow_options(shell, view)};
+    StatusMenu* menu = nullptr;
+    Character* cat = nullptr;
+    Character* rat = nullptr;
+
+    PanelMeadow() {
+        attach_battle_interface(*b.scene);
+        menu = static_cast<StatusMenu*>(b.scene->first_of_type(StatusMenu::kTypeId));
+        for (Character* c : b.characters()) {
+            if (cat == nullptr && c->cat != nullptr && Faction::AreAllied(1, c->faction)) cat = c;
+            if (rat == nullptr && Faction::AreEnemies(1, c->faction)) rat = c;
+        }
+    }
+    Renderer& panel() { return *menu->panel.get(); }
+    std::string text(const char* path) {
+        auto* box = dynamic_cast<swf::DynamicTextBox*>(panel().get_child_by_path(path));
+        return box ? wide_to_utf8(box->text) : std::string("<none>");
+    }
+    bool shown(const char* path) {
+        swf::DisplayObject* o = panel().get_child_by_path(path);
+        return o != nullptr && (o->display_flags & swf::kVisible) != 0;
+    }
+    double bar(const char* path) { return panel().get_child_by_path(path)->matrix.tx; }
+    double x() { return panel().transform->position.x; }
+    // One late update of the menu with this character's turn (none: between turns).
+    void frame(Character* now) {
+        b.control->current_character = now;
+        menu->late_update();
+    }
+};
+
+TEST(StatusPanel, ThePanelFollowsTheTurnAndTakesTheEnemysBoardForAnEnemy) {
+    PanelMeadow m;
+    ASSERT_NE(m.menu->panel.get(), nullptr);
+    ASSERT_NE(m.cat, nullptr);
+    ASSERT_NE(m.rat, nullptr);
+    EXPECT_DOUBLE_EQ(m.x(), StatusMenu::kPanelHiddenX);
+    m.cat->shield = 2;
+    m.cat->divine_shield = 0;
+    m.cat->access_to_player_inventory = false;
+    m.cat->held_coins = 12;
+    // The pointer rests on the rat; the panel shows the cat whose turn it is.
+    m.menu->hover_character = m.rat;
+    m.frame(m.cat);
+    EXPECT_EQ(m.text("name"), wide_to_utf8(m.cat->shown_name));
+    EXPECT_EQ(m.text("hp"), std::to_string(m.cat->health) + "/" + std::to_string(m.cat->max_health));
+    EXPECT_EQ(m.text("coins"), "12");
+    EXPECT_EQ(m.text("portrait_box.shield"), "2");
+    EXPECT_TRUE(m.shown("portrait_box.shieldicn"));
+    EXPECT_FALSE(m.shown("portrait_box.holyshieldicn"));
+    EXPECT_EQ(m.panel().get_movieclip()->current_frame, 0);
+    auto* class_icon = dynamic_cast<swf::MovieClip*>(m.panel().get_child_by_path("class_icon"));
+    ASSERT_NE(class_icon, nullptr);
+    m.cat->cat->class_name = "Hunter";
+    m.frame(m.cat);
+    EXPECT_EQ(class_icon->current_frame, class_icon->labelFrame("Hunter"));
+    EXPECT_NE(m.menu->portrait_clone, nullptr) << "the cat's art is copied into the portrait";
+    m.frame(m.rat);
+    EXPECT_EQ(m.text("name"), wide_to_utf8(m.rat->shown_name));
+    EXPECT_EQ(m.panel().get_movieclip()->current_frame, 1);
+    EXPECT_EQ(class_icon->current_frame, class_icon->labelFrame("Enemy"));
+    EXPECT_NE(class_icon->labelFrame("Enemy"), class_icon->labelFrame("Hunter"));
+}
+
+// Between two turns the panel slides out in a quarter of a second, easing away (2t^3 - t^2),
+// and keeps the last character's texts; asked again for the place it goes, the slide runs on.
+TEST(StatusPanel, BetweenTurnsThePanelSlidesOutInAQuarterSecondKeepingItsTexts) {
+    PanelMeadow m;
+    m.b.director->dt = 1.0 / 64.0;
+    for (int i = 0; i < 20; ++i) m.frame(m.cat);
+    EXPECT_DOUBLE_EQ(m.x(), StatusMenu::kPanelShownX);
+    const std::string name = m.text("name"), hp = m.text("hp");
+    // The frame that finds no turn asks for the slide; each later one advances it. Three
+    // quarters of the slide: 2(0.75)^3 - 0.75^2 = 0.28125 of the way.
+    for (int i = 0; i < 13; ++i) m.frame(nullptr);
+    EXPECT_NEAR(m.x(), -300.0 * 0.28125, 1e-6);
+    for (int i = 0; i < 4; ++i) m.frame(nullptr);
+    EXPECT_NEAR(m.x(), StatusMenu::kPanelHiddenX, 1e-6);
+    EXPECT_EQ(m.text("name"), name);
+    EXPECT_EQ(m.text("hp"), hp);
+    // In again, easing in fast and a little past its place (2(t-1)^3 + (t-1)^2 + 1): a
+    // quarter of the time 0.71875 of the way, three quarters 1.03125.
+    for (int i = 0; i < 5; ++i) m.frame(m.rat);
+    EXPECT_NEAR(m.x(), -300.0 * (1.0 - 0.71875), 1e-6);
+    for (int i = 0; i < 8; ++i) m.frame(m.rat);
+    EXPECT_NEAR(m.x(), -300.0 * (1.0 - 1.03125), 1e-6);
+}
+
+// The shares the bars show, made safe: no number is a full health bar but an empty mana bar, and
+// a share is held between nothing and all.
+TEST(StatusPanel, TheBarsShowSafeSharesOfHealthAndMana) {
+    struct Case {
+        int health, max_health, mana, max_mana;
+        double hp_x, mana_x;
+    } cases[] = {
+        {10, 20, 3, 6, -100.0, -100.0},
+        {0, 0, 0, 0, 0.0, -200.0},
+        {30, 20, 9, 6, 0.0, 0.0},
+        {-4, 20, -1, 6, -200.0, -200.0},
+        {5, 0, 2, 0, 0.0, 0.0},
+    };
+    PanelMeadow m;
+    for (const Case& c : cases) {
+        m.cat->health = c.health;
+        m.cat->max_health = c.max_health;
+        m.cat->mana = c.mana;
+        m.cat->max_mana = c.max_mana;
+        m.frame(m.cat);
+        SCOPED_TRACE(std::to_string(c.health) + "/" + std::to_string(c.max_health));
+        EXPECT_NEAR(m.bar("hpbar.bar"), c.hp_x, 1e-4);
+        EXPECT_NEAR(m.bar("manabar.bar"), c.mana_x, 1e-4);
+        EXPECT_EQ(m.text("hp"), std::to_string(c.health) + "/" + std::to_string(c.max_health));
+    }
+}
+
+void show_frame(cats::CatData& cat, cats::CatPartID part, int32_t frame) {
+    for (cats::CatPartEntry& e : cat.visuals.parts)
+        if (e.id == part) {
+            e.frame = frame;
+            e.placed = true;
+        }
+}
+
+// A cat showing two mutations and a birth defect counts 2 and 1 with both arrows and its button
+// can be hovered; a cat with neither has its mutations' area hidden and the button disabled.
+TEST(StatusPanel, ACatsMutationsAndBirthDefectsAreCountedWithTheirArrows) {
+    PanelMeadow m;
+    ASSERT_NE(m.cat->cat, nullptr);
+    cats::CatData& data = *m.cat->cat;
+    ASSERT_NE(m.menu->mutation_button.get(), nullptr);
+    m.frame(m.cat);
+    if (data.GetVisibleMutationKeys().empty()) {
+        EXPECT_FALSE(m.shown("mutations"));
+        EXPECT_FALSE(m.shown("mut_bg"));
+        EXPECT_EQ(m.menu->mutation_button.get()->state, kButtonDisabled);
+    }
+    const cats::CatVisuals saved = data.visuals;
+    show_frame(data, cats::CatPartID::head, 8);
+    show_frame(data, cats::CatPartID::tail, 7);
+    show_frame(data, cats::CatPartID::body, 8);
+    ASSERT_EQ(data.GetVisibleMutationKeys().size(), 3u);
+    m.frame(m.cat);
+    EXPECT_TRUE(m.shown("mutations"));
+    EXPECT_TRUE(m.shown("mut_bg"));
+    EXPECT_EQ(m.text("mutations.mutationcount"), "2");
+    EXPECT_EQ(m.text("mutations.birthdefectcount"), "1");
+    EXPECT_TRUE(m.shown("mutations.mutationarrow"));
+    EXPECT_TRUE(m.shown("mutations.birthdefectarrow"));
+    EXPECT_NE(m.menu->mutation_button.get()->state, kButtonDisabled);
+    // Only the defect left: no count and no arrow for mutations.
+    data.visuals = saved;
+    show_frame(data, cats::CatPartID::body, 8);
+    m.frame(m.cat);
+    EXPECT_EQ(m.text("mutations.mutationcount"), "");
+    EXPECT_FALSE(m.shown("mutations.mutationarrow"));
+    EXPECT_TRUE(m.shown("mutations.birthdefectarrow"));
+    data.visuals = saved;
+    for (cats::CatPartEntry& e : data.visuals.parts) e.placed = false;
+    data.visuals.texture = -1;
+    m.frame(m.cat);
+    EXPECT_FALSE(m.shown("mutations"));
+    EXPECT_FALSE(m.shown("mut_bg"));
+    EXPECT_EQ(m.menu->mutation_button.get()->state, kButtonDisabled);
+    data.visuals = saved;
+}
+
+// Taking the portrait's character off the board (twice) makes the portrait's materials its own
+// once; a report of nobody then changes nothing more.
+TEST(StatusPanel, AFighterLeavingTheBoardLeavesThePortraitItsOwnMaterialsOnce) {
+    PanelMeadow m;
+    // Art drawn with a material of its own, as a cat's palette is.
+    Material palette;
+    auto* art = dynamic_cast<swf::DisplayObjectContainer*>(GetPortraitClip(*m.rat));
+    ASSERT_NE(art, nullptr);
+    Material* const before = art->material_override;
+    art->material_override = &palette;
+    m.frame(m.rat);
+    auto* clone = dynamic_cast<swf::DisplayObjectContainer*>(m.menu->portrait_clone);
+    ASSERT_NE(clone, nullptr);
+    ASSERT_EQ(m.menu->portrait_character.get(), m.rat);
+    EXPECT_EQ(clone->material_override, &palette);
+    m.rat->grid_object->RemoveFromGrid(true);
+    EXPECT_TRUE(m.menu->portrait_detached);
+    ASSERT_EQ(m.menu->portrait_materials.size(), 1u);
+    const Material* own = m.menu->portrait_materials.front().get();
+    EXPECT_EQ(clone->material_override, own);
+    m.rat->grid_object->RemoveFromGrid(true);
+    m.menu->report_character_imminent_deletion(nullptr);
+    ASSERT_EQ(m.menu->portrait_materials.size(), 1u);
+    EXPECT_EQ(m.menu->portrait_materials.front().get(), own);
+    EXPECT_EQ(clone->material_override, own);
+    art->material_override = before;
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
