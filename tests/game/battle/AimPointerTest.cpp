@@ -36,15 +36,8 @@ namespace {
 struct AimedMeadow {
     // A window of the virtual screen's size, for the mouse to be put in.
     FakeInputDevices devices;
-    struct Services {
-        WidgetHooks saved = widget_hooks();
-        Services() { install_widget_services(); }
-        ~Services() { widget_hooks() = saved; }
-    } services;
-    art_shell::SymbolShell shell{[] {
-        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/combat.swf"), &art_shell::drawn_demo_swf("swfs/creatures.swf"),
-                                      &art_shell::drawn_demo_swf("swfs/cats.swf"), &art_shell::drawn_demo_swf("swfs/battleui.swf")};
-    }};
+    ScopedWidgetServices services;
+    art_shell::SymbolShell shell{drawn_meadow_art};
     AnimatorCharacterView view;
     DemoBattle b{drawn_meadow_options(shell, view)};
     Character* cat = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
@@ -12,9 +13,25 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
 
 namespace brennic::demo_battle {
+
+// The art the meadow's fighters and interface are drawn from.
+inline std::vector<swf::SWF*> drawn_meadow_art() {
+    return {&art_shell::drawn_demo_swf("swfs/combat.swf"), &art_shell::drawn_demo_swf("swfs/creatures.swf"),
+            &art_shell::drawn_demo_swf("swfs/cats.swf"), &art_shell::drawn_demo_swf("swfs/battleui.swf")};
+}
+
+// The widgets' services as the game installs them, for as long as the test holds it.
+struct ScopedWidgetServices {
+    WidgetHooks saved = widget_hooks();
+    ScopedWidgetServices() { install_widget_services(); }
+    ~ScopedWidgetServices() { widget_hooks() = saved; }
+};
 
 inline Options drawn_meadow_options(Shell& shell, characters::AnimatorCharacterView& view) {
     Options options;

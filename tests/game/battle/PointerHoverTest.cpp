@@ -41,10 +41,7 @@ namespace {
 const Vec3D kToViewer{-0.5976143046671968, 0.5345224838248487, -0.5976143046671968};
 
 struct Meadow {
-    art_shell::SymbolShell shell{[] {
-        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/combat.swf"), &art_shell::drawn_demo_swf("swfs/creatures.swf"),
-                                      &art_shell::drawn_demo_swf("swfs/cats.swf"), &art_shell::drawn_demo_swf("swfs/battleui.swf")};
-    }};
+    art_shell::SymbolShell shell{drawn_meadow_art};
     AnimatorCharacterView view;
     DemoBattle b{drawn_meadow_options(shell, view)};
     StatusMenu* menu = nullptr;

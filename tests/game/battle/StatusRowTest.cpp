@@ -63,10 +63,7 @@ std::vector<StatusIcon*> row_of(const Character& c) {
 }
 
 TEST(StatusRow, EveryFightersRowStandsJustOverTheTopOfItsPictureCentredOverItsFeet) {
-    art_shell::SymbolShell shell([] {
-        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/combat.swf"), &art_shell::drawn_demo_swf("swfs/creatures.swf"),
-                                      &art_shell::drawn_demo_swf("swfs/cats.swf"), &art_shell::drawn_demo_swf("swfs/battleui.swf")};
-    });
+    art_shell::SymbolShell shell(drawn_meadow_art);
     AnimatorCharacterView view;
     DemoBattle b(drawn_meadow_options(shell, view));
     ASSERT_NE(b.level, nullptr);
