@@ -89,7 +89,9 @@ void set_state_frame(Controller& c, const RukObject& v) {
 bool set_state_done(const Controller& c, const RukObject&) {
     if (c.bubble_closing) return false;
     const Animator* a = c.animator;
-    if (a == nullptr) return true;
+    // A character without a picture (a headless battle, art that lacks the clip) has no pose to
+    // wait for.
+    if (a == nullptr || a->get_target() == nullptr) return true;
     return !a->running.active && !a->queued.active && !a->has_pending_change() && a->current == c.requested_state;
 }
 

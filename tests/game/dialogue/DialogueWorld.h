@@ -92,7 +92,11 @@ struct DialogueWorld {
     FakeInputDevices devices;
     std::string folder;
     SettingsFile settings;
-    art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&art_shell::undrawn_demo_swf("swfs/dialogue.swf")}; }};
+    art_shell::SymbolShell shell{[] {
+        std::vector<swf::SWF*> files;
+        for (const char* f : {"swfs/dialogue.swf", "swfs/menus.swf", "swfs/ui.swf"}) files.push_back(&art_shell::undrawn_demo_swf(f));
+        return files;
+    }};
     std::unique_ptr<Director> director = std::make_unique<Director>();
     app::QuilControls* controls = nullptr;
     Scene* scene = nullptr;
