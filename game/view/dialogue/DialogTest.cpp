@@ -20,7 +20,7 @@
 namespace brennic::dialogue {
 
 const char16_t* DialogTest::sample_text() {
-    return u"[b]Hello there![/b] This line arrives [c:yellow]one letter at a time[/c], "
+    return u"[b]Hello there![/b] This line arrives [c:red]one letter at a time[/c], "
            u"[a:wave]these words wave[/a], [a:shake]these shiver[/a] and [i]this one leans[/i].";
 }
 

@@ -1,4 +1,4 @@
-// A director with the demo's dialogue art, the game's controls in the shared scene and input
+// A director with the demo's dialogue art (drawn: its text boxes are real ones), the game's controls in the shared scene and input
 // events sent as the application sends them, for the talking characters' tests. Scripts given by
 // the test lie in a folder of its own over the demo's data, so a test can write faulty ones.
 #pragma once
@@ -21,6 +21,7 @@
 #include "engine/Startup/SettingsFile.h"
 #include "engine/input/InputWorld.h"
 #include "game/support/DemoArtShell.h"
+#include "game/support/DrawnDemoArt.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/dialogue/DialogController.h"
 #include "game/view/dialogue/NPCDialogController.h"
@@ -94,7 +95,7 @@ struct DialogueWorld {
     SettingsFile settings;
     art_shell::SymbolShell shell{[] {
         std::vector<swf::SWF*> files;
-        for (const char* f : {"swfs/dialogue.swf", "swfs/menus.swf", "swfs/ui.swf"}) files.push_back(&art_shell::undrawn_demo_swf(f));
+        for (const char* f : {"swfs/dialogue.swf", "swfs/menus.swf", "swfs/ui.swf"}) files.push_back(&art_shell::drawn_demo_swf(f));
         return files;
     }};
     std::unique_ptr<Director> director = std::make_unique<Director>();

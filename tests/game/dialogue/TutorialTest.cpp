@@ -189,7 +189,7 @@ TEST(TutorialGuide, DismissingEndsTheSequenceUnlocksAndSendsTheGuideAndTheHouseD
     EXPECT_FALSE(house->input_locked);
     ASSERT_NE(c.guide->animator, nullptr);
     EXPECT_EQ(c.guide->animator->requested.animation, "offscreen");
-    EXPECT_EQ(c.guide->animator->requested.state, 1);
+    EXPECT_EQ(c.guide->animator->requested.state, c.guide->state_of_label("offscreen"));
     EXPECT_EQ(dialogue::first_house_driver(*c.director), nullptr);
 }
 
