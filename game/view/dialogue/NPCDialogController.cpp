@@ -378,42 +378,39 @@ void NPCDialogController::count_sequence(const std::string& name) {
 }
 
 void NPCDialogController::ShowDialogText() {
-    auto* box = dynamic_cast<swf::DynamicTextBox*>(named_child("dialog"));
-    if (box != nullptr && dialog_controller != nullptr) {
-        box->set_text(u"", true, false);
-        box->outline_width = 0.6;
+    if (dialog_controller != nullptr) {
+        // Without a box the line is still timed, so the pieces that wait for it go on.
+        if (auto* box = dynamic_cast<swf::DynamicTextBox*>(named_child("dialog"))) {
+            box->set_text(u"", true, false);
+            box->outline_width = 0.6;
+            dialog_controller->init(box, dynamic_cast<swf::MovieClip*>(named_child("character")));
+        }
         dialog_controller->tooltip_mode = tooltip_line;
-        dialog_controller->init(box, dynamic_cast<swf::MovieClip*>(named_child("character")));
         dialog_controller->start_line(current_line, npc_name.empty() ? std::string() : "NPC_" + npc_name);
         dialog_controller->voice_flag = npc_name == "Steven";
-    } else if (dialog_controller != nullptr) {
-        // Without a box the line is still timed, so the pieces that wait for it go on.
-        dialog_controller->tooltip_mode = tooltip_line;
-        dialog_controller->start_line(current_line, npc_name.empty() ? std::string() : "NPC_" + npc_name);
     }
     if (swf::DisplayObject* marker = named_child("marker")) set_shown(*marker, false);
 }
 
-void NPCDialogController::LockControls() {
-    Scene* own = entity != nullptr ? entity->scene : nullptr;
-    if (own == nullptr || director == nullptr) return;
-    ButtonManager* buttons = static_cast<ButtonManager*>(own->first_of_type(ButtonManager::kTypeId));
-    if (buttons == nullptr && director->shared_scene != nullptr)
-        buttons = static_cast<ButtonManager*>(director->shared_scene->first_of_type(ButtonManager::kTypeId));
-    if (buttons != nullptr) buttons->add_blocker(this);
-    for (Scene* s : director->scenes)
-        if (s != director->shared_scene && s != own && s->priority < own->priority) s->input_locked = true;
-}
+void NPCDialogController::LockControls() { set_lock(true); }
+void NPCDialogController::UnlockControls() { set_lock(false); }
 
-void NPCDialogController::UnlockControls() {
+void NPCDialogController::set_lock(bool locked) {
     Scene* own = entity != nullptr ? entity->scene : nullptr;
     if (own == nullptr || director == nullptr) return;
-    ButtonManager* buttons = static_cast<ButtonManager*>(own->first_of_type(ButtonManager::kTypeId));
+    auto* buttons = static_cast<ButtonManager*>(own->first_of_type(ButtonManager::kTypeId));
     if (buttons == nullptr && director->shared_scene != nullptr)
         buttons = static_cast<ButtonManager*>(director->shared_scene->first_of_type(ButtonManager::kTypeId));
-    if (buttons != nullptr) buttons->remove_blocker(this);
+    if (buttons != nullptr) {
+        if (locked)
+            buttons->add_blocker(this);
+        else
+            buttons->remove_blocker(this);
+    }
+    // Only the scenes below: the dialogue's own scene, those beside and above it and the shared
+    // scene (where the controls are) keep their input.
     for (Scene* s : director->scenes)
-        if (s != director->shared_scene && s != own && s->priority < own->priority) s->input_locked = false;
+        if (s != director->shared_scene && s != own && s->priority < own->priority) s->input_locked = locked;
 }
 
 }  // namespace brennic::dialogue

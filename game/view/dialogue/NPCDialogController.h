@@ -129,6 +129,7 @@ public:
 
 private:
     void load_script(const std::string& script_name);
+    void set_lock(bool locked);
     void set_up_animator();
     void bind_script_functions();
     void update_sequence_piece();

@@ -107,8 +107,11 @@ Tutorial* create_guide(Scene& tutorial) {
     Entity* e = tutorial.create_entity();
     Tutorial* guide = tutorial.AddComponent<Tutorial>(e);
     if (guide == nullptr) return nullptr;
-    guide->FindOrCreateSharedComponent<AudioCore>();
-    if (auto* listener = tutorial.AddComponent<AudioListener>(tutorial.create_entity())) listener->spatial = false;
+    // Nobody hears a headless run: it opens no audio device.
+    if (tutorial.director == nullptr || !tutorial.director->context.headless) {
+        guide->FindOrCreateSharedComponent<AudioCore>();
+        if (auto* listener = tutorial.AddComponent<AudioListener>(tutorial.create_entity())) listener->spatial = false;
+    }
     guide->init(Tutorial::kScript);
     return guide;
 }

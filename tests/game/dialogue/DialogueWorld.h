@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/SoundEffect/AudioEngine.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -58,6 +59,8 @@ struct DialogueWorld {
     }
     ~DialogueWorld() {
         director.reset();
+        // The guide's audio core started the process's audio engine: the next test starts its own.
+        AudioEngine::shutdown();
         ResourceManager::clear();
         reset_file_cache();
         strings_database().clear();
