@@ -16,6 +16,7 @@
 #include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/ai/AreaPreview.h"
+#include "game/rules/battlefield/BattleTutorial.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/battlefield/GridDirections.h"
@@ -102,9 +103,20 @@ void PlayerBrain::SelectAbility(Ability* ability) {
     targeting_stage = 1;
     if (PlayerInput* input = director ? player_input(*director) : nullptr; input && ability && aimed_mode(ability))
         input->ability_picked(*this, *ability);
+    if (director) {
+        battlefield::BattleTutorial& tutorial = battlefield::battle_tutorial(director->context);
+        tutorial.player_choice(*this, "action_selected");
+        tutorial.player_choice(*this, "ability_selected");
+    }
 }
 
 void PlayerBrain::EndTurnClicked() {
+    if (director) {
+        battlefield::BattleTutorial& tutorial = battlefield::battle_tutorial(director->context);
+        tutorial.player_choice(*this, "action_selected");
+        tutorial.player_choice(*this, "end_turn");
+        if (!tutorial.may_end_turn(*this)) return;
+    }
     active = true;
     ClearPlannedAction();
     confirmed_action = TurnAction(TurnActionKind::BrainEndTurn);

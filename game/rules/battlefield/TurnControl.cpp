@@ -12,6 +12,7 @@
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/BattleTutorial.h"
 #include "game/rules/battlefield/DetatchedCombatEffect.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/Level.h"
@@ -76,6 +77,8 @@ bool TurnControl::IsBusy() {
     if (detached_effects_hold_turn(*scene)) return true;
     // Trap animations, the overlay clip and the tutorial's dialogue are the view's.
     if (turn_indicator_busy()) return true;
+    // The tutorial's guide is speaking: its lines come before the battle goes on.
+    if (battle_tutorial(director->context).holds_battle(*this)) return true;
     // The battle screen's overlay clip, while it plays more than one frame.
     if (const BattleSceneRecord* battle = battle_scene_record(*this); battle && battle->overlay_playing()) return true;
     if (pending.kind != TurnKind::None) return true;

@@ -15,6 +15,7 @@
 #include "game/rules/director/Uses.h"
 
 namespace brennic {
+class ByteStream;
 class Component;
 class Director;
 class Entity;
@@ -134,6 +135,15 @@ public:
     // The slot could not be opened (`why` names the file and the reason): the view says so and
     // leads back to the main menu. Nothing of the slot is written.
     virtual void campaign_refused(QuilDirector& /*director*/, const std::string& /*why*/) {}
+    // The campaign's tutorial guide, put on a new entity of the fresh scene "Tutorial".
+    virtual void create_guide(QuilDirector& /*director*/, Scene& /*tutorial*/) {}
+    // The tutorial ends: the guide stops talking and leaves the screen, and the map's and the
+    // house's tutorial drivers go.
+    virtual void dismiss_guide(QuilDirector& /*director*/) {}
+    // The guide's tokens (the player's progress through the tutorial): read from a reading
+    // stream, written into a writing one. False when the campaign has no guide: its save's tokens
+    // are then kept as they are.
+    virtual bool guide_tokens(QuilDirector& /*director*/, ByteStream& /*stream*/) { return false; }
 };
 
 // The view of a director's campaign, or null (headless). Not owned; whoever sets it clears it

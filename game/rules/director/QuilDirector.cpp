@@ -21,6 +21,7 @@
 #include "game/rules/director/HouseBossSaveScumCutscene.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
+#include "util/files/ByteStream.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
 
@@ -182,9 +183,10 @@ void QuilDirector::init(std::string save_name) {
         pools.ClearPoolCaches();
     }
 
-    // Every campaign has a fresh tutorial scene of its own.
+    // Every campaign has a fresh tutorial scene of its own, with the guide in it.
     d->DestroyScene("Tutorial");
-    d->CreateScene("Tutorial");
+    if (Scene* tutorial = d->CreateScene("Tutorial"); tutorial != nullptr && !tutorial->shutting_down)
+        view()->create_guide(*this, *tutorial);
 
     inventory = GetOrAddComponent<Inventory>();
     troll_engine = GetOrAddComponent<TrollEngine>();
@@ -241,6 +243,7 @@ void QuilDirector::EnterCampaign() {
         return;
     }
     LoadCampaignComponents();
+    LoadTutorialTokens();
     if (save.GetIntProperty("on_adventure", 0) != 0) {
         // A run in progress resumes on its map.
         OpenPlace(Place::Map, PlaceArgs{.flag = true, .name = "continue"});
@@ -273,6 +276,7 @@ void QuilDirector::OpenDeveloperLauncher() {
 
 void QuilDirector::SkipTutorial() {
     if (act != 0) return;
+    view()->dismiss_guide(*this);
     PooledHandle<QuilDirector> self(this);
     PlayTransition("return", [self] {
         if (QuilDirector* d = self.get()) d->FinishTutorialSkip();
@@ -287,6 +291,7 @@ void QuilDirector::FinishTutorialSkip() {
         inventory->coins = 8;
         inventory->food = 25;
     }
+    view()->dismiss_guide(*this);
     if (director == nullptr) return;
     if (director->GetLiveScene("Battle")) director->DestroyScene("Battle");
     // Home from the tutorial's map: the house opens in its place.
@@ -294,6 +299,18 @@ void QuilDirector::FinishTutorialSkip() {
         director->DestroyScene("Map");
         OpenPlace(Place::House);
     }
+}
+
+void QuilDirector::LoadTutorialTokens() {
+    // A save without tokens (a campaign from before the tutorial kept any) reads as no tokens.
+    ByteStream stream(nullptr, 0);
+    save.LoadFile("tutorial_tokens", stream);
+    view()->guide_tokens(*this, stream);
+}
+
+void QuilDirector::StoreTutorialTokens() {
+    ByteStream stream;
+    if (view()->guide_tokens(*this, stream)) save.SaveFile("tutorial_tokens", stream);
 }
 
 bool QuilDirector::IsTutorialRun() {
@@ -308,6 +325,7 @@ void QuilDirector::SaveAdventure() {
     if (cat_database) cat_database->Save(save);
     if (inventory) inventory->Save(save);
     save.CacheIntProperty("on_adventure", 1);
+    StoreTutorialTokens();
     save.CacheIntProperty("savescumlocation", 0);
     savescum_location = 0;
     acted_since_save = false;
@@ -321,6 +339,7 @@ void QuilDirector::SaveAtHouse() {
     if (cat_database) cat_database->Save(save);
     if (inventory) inventory->Save(save);
     save.CacheIntProperty("current_day", current_day);
+    StoreTutorialTokens();
     save.CacheIntProperty("savescumlocation", 0);
     savescum_location = 0;
     acted_since_save = false;

@@ -216,6 +216,9 @@ private:
     void StartHouseBossBattle(const std::string& boss);
     void LoadCampaignComponents();
     void FinishTutorialSkip();
+    // The save's "tutorial_tokens" to the guide, and the guide's tokens into the save.
+    void LoadTutorialTokens();
+    void StoreTutorialTokens();
 };
 
 }  // namespace brennic::director

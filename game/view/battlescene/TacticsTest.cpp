@@ -60,6 +60,7 @@
 #include "game/view/battlefield/WeatherArt.h"
 #include "game/rules/passives/BattleModifiers.h"
 #include "game/view/cats/Flasher.h"
+#include "game/view/dialogue/Tutorial.h"
 #include "resource_manager/FolderListing.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
@@ -203,6 +204,9 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
     // 22, 23.
     create_battle_components();
     centre_cameras();
+    // 25. The campaign's guide explains the fights of the tutorial act (and one later fight).
+    if (director != nullptr)
+        if (dialogue::Tutorial* guide = dialogue::campaign_guide(*director)) guide->CreateCombatTutorialDriver(battle);
     // 26. The battle's console commands, owned by this battle.
     register_battle_commands(*this);
 }

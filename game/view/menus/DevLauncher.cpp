@@ -20,6 +20,7 @@
 #include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/cats/CatTestScenes.h"
+#include "game/view/dialogue/DialogTest.h"
 #include "game/view/effects/FilmLook.h"
 #include "game/view/effects/ShaderTest.h"
 #include "game/view/menus/Menus.h"
@@ -155,6 +156,7 @@ void HousePlaceholder::init() {
         {"shaderdebug", "Shader Test", [](HousePlaceholder& h) { h.OpenTestScene("shaderdebug"); }},
         {"titlescreen", "Real Title Screen", [](HousePlaceholder& h) { h.OpenTitleScreen(); }},
         {"cutscenes", "Cutscene Viewer", [](HousePlaceholder& h) { h.OpenCutsceneViewer(); }},
+        {"dialogtest", "NPC Dialog Test", [](HousePlaceholder& h) { h.OpenTestScene("dialogtest"); }},
         {"problemart", "PROBLEM ART FINDER", [](HousePlaceholder& h) { h.OpenTestScene("problemart"); }},
         {"trailercats", "Trailer Cats", [](HousePlaceholder& h) { h.OpenTestScene("trailercats"); }},
         {"ragdolltest", "Ragdoll Test", [](HousePlaceholder& h) { h.OpenTestScene("ragdolltest"); }},
@@ -253,8 +255,8 @@ void HousePlaceholder::StartCombatDebug(int32_t level_ups, bool winning_team) {
 void HousePlaceholder::OpenTestScene(const std::string& entry) {
     Director* d = director;
     if (d == nullptr) return;
-    // The shader test runs without the campaign.
-    if (entry == "shaderdebug")
+    // The shader and dialogue tests run without the campaign.
+    if (entry == "shaderdebug" || entry == "dialogtest")
         if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) campaign->destroy_entity();
     leave();
     // The word-wrap test alone keeps the random stream as it was.
@@ -264,6 +266,7 @@ void HousePlaceholder::OpenTestScene(const std::string& entry) {
     if (entry == "problemart") open_swf_shape_displayer(*d);
     if (entry == "texttester") open_word_wrap_test(*d);
     if (entry == "shaderdebug") effects::open_shader_test(*d);
+    if (entry == "dialogtest") dialogue::open_dialog_test(*d);
     if (entry == "radioviz")
         if (Scene* test = d->CreateScene("Test")) test->AddComponent<music::MusicVisualizer>(test->create_entity());
 }

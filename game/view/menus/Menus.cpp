@@ -34,6 +34,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/cats/CatParts.h"
+#include "game/view/dialogue/Tutorial.h"
 #include "game/view/music/QuilsicController.h"
 #include "game/view/pause/PauseMenu.h"
 #include "game/view/pause/PauseMenuScene.h"
@@ -253,6 +254,19 @@ void GameDirectorView::campaign_refused(QuilDirector& d, const std::string& why)
     Director& director = *d.director;
     std::u16string text = text_of_key("MENU_SAVE_REFUSED") + u"\n" + utf8_to_wide(why);
     show_notice(director, std::move(text), [&director] { back_to_title(director); });
+}
+
+void GameDirectorView::create_guide(QuilDirector&, Scene& tutorial) { dialogue::create_guide(tutorial); }
+
+void GameDirectorView::dismiss_guide(QuilDirector& d) {
+    if (dialogue::Tutorial* guide = d.director != nullptr ? dialogue::campaign_guide(*d.director) : nullptr) guide->Dismiss();
+}
+
+bool GameDirectorView::guide_tokens(QuilDirector& d, ByteStream& stream) {
+    dialogue::Tutorial* guide = d.director != nullptr ? dialogue::campaign_guide(*d.director) : nullptr;
+    if (guide == nullptr) return false;
+    guide->SerializeFlags(stream);
+    return true;
 }
 
 namespace {

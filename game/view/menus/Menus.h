@@ -97,6 +97,9 @@ public:
     void show_console_lines(int32_t lines) override;
     void campaign_refused(QuilDirector& director, const std::string& why) override;
     void finish_transition(QuilDirector& director) override;
+    void create_guide(QuilDirector& director, Scene& tutorial) override;
+    void dismiss_guide(QuilDirector& director) override;
+    bool guide_tokens(QuilDirector& director, ByteStream& stream) override;
 
     Director* engine = nullptr;
 };

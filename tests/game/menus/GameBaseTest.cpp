@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "brennicswf/renderer/MovieClip.h"
+#include "audio/SoundEffect/AudioEngine.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -117,6 +118,8 @@ struct Base {
     }
     ~Base() {
         director.reset();
+        // The campaign's guide started the process's audio engine: the next test starts its own.
+        AudioEngine::shutdown();
         widget_hooks().instantiate_symbol = {};
         ResourceManager::clear();
         reset_file_cache();

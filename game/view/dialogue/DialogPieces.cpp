@@ -1,0 +1,431 @@
+#include "game/view/dialogue/DialogPieces.h"
+#include "game/view/dialogue/Uses.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/TextLayout.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/battlefield/BattleEffects.h"
+#include "game/view/dialogue/DialogController.h"
+#include "game/view/dialogue/NPCDialogController.h"
+#include "game/view/dialogue/TutorialDrivers.h"
+#include "game/view/menus/SwfCutscene.h"
+#include "util/core/Random.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/ruk/RukObject.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
+
+namespace brennic::dialogue {
+
+namespace {
+
+using Controller = NPCDialogController;
+
+std::string lower_case(std::string s) {
+    for (char& ch : s)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return s;
+}
+
+bool select_pressed(const Controller& c) { return c.controls != nullptr && c.controls->select.just_pressed(); }
+
+void show_marker(Controller& c, bool shown) {
+    if (swf::DisplayObject* marker = c.named_child("marker")) {
+        if (shown)
+            marker->display_flags |= swf::kVisible;
+        else
+            marker->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+    }
+}
+
+director::QuilDirector* campaign(const Controller& c) {
+    return c.director != nullptr ? director::QuilDirector::live(*c.director) : nullptr;
+}
+
+// --- poses -------------------------------------------------------------------------------------
+
+// The bubble is still open: it closes first, and the character stops talking meanwhile.
+bool close_bubble_first(Controller& c) {
+    if (c.bubble() == nullptr || c.bubble_closed()) return false;
+    c.play_bubble();
+    if (c.dialog_controller != nullptr) c.dialog_controller->talking = false;
+    return true;
+}
+
+void request_state(Controller& c, const std::string& label) {
+    if (c.animator == nullptr) return;
+    c.animator->set_state_with_animation(c.state_of_label(label), label, "_DEFAULT");
+    c.requested_state = c.animator->requested;
+}
+
+void set_state_begin(Controller& c, const RukObject& v) {
+    const std::string label = piece_text(v);
+    c.bubble_closing = close_bubble_first(c);
+    if (!c.bubble_closing) request_state(c, label);
+    c.npc_name = npc_name_from_label(label, c.npc_name);
+}
+
+void set_state_frame(Controller& c, const RukObject& v) {
+    if (!c.bubble_closing) return;
+    c.bubble_closing = close_bubble_first(c);
+    if (!c.bubble_closing) request_state(c, piece_text(v));
+}
+
+bool set_state_done(const Controller& c, const RukObject&) {
+    if (c.bubble_closing) return false;
+    const Animator* a = c.animator;
+    // A character without a picture (a headless battle, art that lacks the clip) has no pose to
+    // wait for.
+    if (a == nullptr || a->get_target() == nullptr) return true;
+    return !a->running.active && !a->queued.active && !a->has_pending_change() && a->current == c.requested_state;
+}
+
+void set_npc_voice_begin(Controller& c, const RukObject& v) { c.npc_name = npc_name_from_label(piece_text(v), c.npc_name); }
+
+void set_mood_begin(Controller& c, const RukObject& v) {
+    if (auto* character = dynamic_cast<swf::MovieClip*>(c.named_child("character"))) character->gotoAndStopLabel(piece_text(v));
+}
+
+// --- lines -------------------------------------------------------------------------------------
+
+void prepare_line(Controller& c, const std::string& key, bool tooltip) {
+    c.tooltip_line = tooltip;
+    StringsDatabase& db = strings_database();
+    if (c.controls != nullptr) c.controls->SetLocalizationReplacements();
+    if (director::QuilDirector* d = campaign(c); d != nullptr && d->progression != nullptr)
+        db.set_static_replacement_utf8("{organname}", swf::escape_markup(d->progression->organ_name));
+    std::string chosen = key;
+    if (c.controls != nullptr && c.controls->IsGamepadMode() && db.has_text(key + "_GAMEPAD")) chosen = key + "_GAMEPAD";
+    c.current_line = db.get_text(chosen);
+    c.ShowDialogText();
+}
+
+bool bubble_open(const Controller& c) {
+    // A clip without a bubble still talks: its line counts as open.
+    swf::MovieClip* b = c.bubble();
+    return b == nullptr || b->currentLabel() == "open";
+}
+
+void line_begin(Controller& c, const RukObject& v, bool tooltip) {
+    const std::string key = piece_text(v);
+    if (key.empty()) {
+        if (!c.bubble_closed()) c.play_bubble();
+        return;
+    }
+    prepare_line(c, key, tooltip);
+    if (!bubble_open(c)) c.play_bubble();
+}
+
+void line_frame(Controller& c, const RukObject& v, bool pass_when_shown) {
+    if (piece_text(v).empty()) {
+        if (!c.bubble_closed()) c.play_bubble();
+        return;
+    }
+    if (!bubble_open(c)) {
+        c.play_bubble();
+        return;
+    }
+    const bool go_on = c.fast_forward || select_pressed(c);
+    DialogController* line = c.dialog_controller;
+    if (line != nullptr && line->talking) {
+        if (go_on) line->reveal_rest = true;
+        return;
+    }
+    if (pass_when_shown) {
+        c.piece_complete = true;
+        return;
+    }
+    show_marker(c, true);
+    if (go_on) c.piece_complete = true;
+}
+
+bool line_done(const Controller& c, const RukObject& v) {
+    if (piece_text(v).empty()) return c.bubble_closed();
+    return c.piece_complete;
+}
+
+void dialog_begin(Controller& c, const RukObject& v) { line_begin(c, v, false); }
+void dialog_frame(Controller& c, const RukObject& v) { line_frame(c, v, false); }
+void autopass_frame(Controller& c, const RukObject& v) { line_frame(c, v, true); }
+void tooltip_begin(Controller& c, const RukObject& v) { line_begin(c, v, true); }
+
+// --- waits -------------------------------------------------------------------------------------
+
+void wait_for_begin(Controller& c, const RukObject& v) {
+    c.awaited_event = piece_text(v);
+    if (c.awaited_event != "action_selected" || c.director == nullptr) return;
+    // The player chooses anew: what the battle had planned for the turn is forgotten.
+    CombatTutorialDriver* driver = first_combat_driver(*c.director);
+    battlefield::TurnControl* control = driver != nullptr ? driver->FindSceneComponent<battlefield::TurnControl>() : nullptr;
+    Character* acting = control != nullptr ? control->current_character : nullptr;
+    if (acting != nullptr && acting->brain != nullptr && acting->brain->has_type(ai::PlayerBrain::kTypeId))
+        static_cast<ai::PlayerBrain*>(acting->brain)->ClearPlannedAction();
+}
+
+void wait_for_frame(Controller& c, const RukObject& v) {
+    if (piece_text(v) == "click") show_marker(c, true);
+}
+
+bool wait_for_done(const Controller& c, const RukObject& v) { return c.awaited_event != piece_text(v); }
+
+void delay_begin(Controller& c, const RukObject& v) { c.delay = v.get_number_or(0.0); }
+void delay_frame(Controller& c, const RukObject&) { c.delay -= c.scaled_dt(); }
+bool delay_done(const Controller& c, const RukObject&) { return c.delay <= 0.0; }
+
+bool never(const Controller&, const RukObject&) { return false; }
+
+// --- controls and flags ------------------------------------------------------------------------
+
+void nothing(Controller&, const RukObject&) {}
+void lock_controls_begin(Controller& c, const RukObject&) {
+    c.LockControls();
+    c.mouse_unlocked = false;
+}
+void unlock_controls_begin(Controller& c, const RukObject&) {
+    c.UnlockControls();
+    c.mouse_unlocked = true;
+}
+void lock_mouse_begin(Controller& c, const RukObject&) { c.mouse_unlocked = false; }
+void unlock_mouse_begin(Controller& c, const RukObject&) { c.mouse_unlocked = true; }
+void get_token_begin(Controller& c, const RukObject& v) { c.AddFlag(piece_text(v)); }
+void clear_token_begin(Controller& c, const RukObject& v) { c.ClearFlag(piece_text(v)); }
+void cancelable_begin(Controller& c, const RukObject& v) { c.cancelable = v.get_bool_or(false); }
+
+// --- sound and shake ---------------------------------------------------------------------------
+
+void sfx_begin(Controller& c, const RukObject& v) {
+    if (AudioSource* source = c.GetOrAddComponent<AudioSource>()) source->play_sound_event(piece_text(v), 1.0, 1.0, 0.0, false);
+}
+
+void screenshake_begin(Controller& c, const RukObject& v) {
+    const bool pair = v.type == RukObject::Type::Array || v.type == RukObject::Type::Object;
+    const double duration = pair ? v.item(0).get_number_or(0.0) : v.get_number_or(0.0);
+    const double amplitude = pair ? v.item(1).get_number_or(5.0) : duration;
+    if (auto* shake = c.GetOrAddComponent<battlefield::ScreenShake>()) shake->request(duration, amplitude);
+}
+
+// --- other sequences ---------------------------------------------------------------------------
+
+void request_cat_info_begin(Controller& c, const RukObject& v) {
+    const std::string which = piece_text(v);
+    HouseTutorialDriver* house = c.director != nullptr ? first_house_driver(*c.director) : nullptr;
+    if (house != nullptr && which == "kitten")
+        c.current_cat = house->kitten;
+    else if (house != nullptr && which == "stray")
+        c.current_cat = house->stray;
+    else
+        c.current_cat = nullptr;
+}
+
+void do_sequence_begin(Controller& c, const RukObject& v) {
+    const std::string name = piece_text(v);
+    c.count_sequence(name);
+    c.start_from_piece(name);
+}
+
+void do_random_sequence_begin(Controller& c, const RukObject& v) {
+    std::vector<std::string> names;
+    for (const RukObject& entry : v) names.push_back(piece_text(entry));
+    // The least told of them, one drawn among equals: the character does not repeat itself
+    // while it has something it said less often.
+    int64_t lowest = 0;
+    std::vector<std::string> least;
+    for (const std::string& name : names) {
+        const int64_t count = c.sequence_count(name);
+        if (least.empty() || count < lowest) {
+            lowest = count;
+            least.clear();
+        }
+        if (count == lowest) least.push_back(name);
+    }
+    std::string chosen;
+    if (!least.empty()) {
+        const double u = random_unit(thread_visual_random);
+        chosen = least[std::min(least.size() - 1, static_cast<size_t>(u * static_cast<double>(least.size())))];
+    }
+    c.count_sequence(chosen);
+    c.start_from_piece(chosen);
+}
+
+void do_sidequest_sequence_begin(Controller& c, const RukObject& v) {
+    const std::string base = piece_text(v);
+    const std::string own = base + "_" + c.quest_item_name;
+    c.start_from_piece(!c.quest_item_name.empty() && c.HasSequence(own) ? own : base + "_Generic");
+}
+
+void play_cutscene_begin(Controller& c, const RukObject& v) {
+    c.awaited_event = "cutscene_complete";
+    if (c.director == nullptr) return;
+    const PooledHandle<NPCDialogController> self(&c);
+    menus::SwfCutscene::PlayCutscene(
+        *c.director, piece_text(v),
+        [self] {
+            if (NPCDialogController* s = self.get()) s->TryCompleteWait("cutscene_complete");
+        },
+        {}, true, false);
+}
+
+bool play_cutscene_done(const Controller& c, const RukObject&) { return c.awaited_event != "cutscene_complete"; }
+
+// --- the battle's tutorial ---------------------------------------------------------------------
+
+void reset_turn_begin(Controller& c, const RukObject& v) {
+    if (CombatTutorialDriver* driver = c.director != nullptr ? first_combat_driver(*c.director) : nullptr)
+        driver->ResetTurn(piece_text(v));
+}
+
+void force_ability_begin(Controller& c, const RukObject& v) {
+    if (CombatTutorialDriver* driver = c.director != nullptr ? first_combat_driver(*c.director) : nullptr)
+        driver->ForceCurrentCatUseAbility(piece_text(v));
+}
+
+// --- the campaign ------------------------------------------------------------------------------
+
+void autosave_begin(Controller& c, const RukObject& v) {
+    director::QuilDirector* d = campaign(c);
+    if (d == nullptr || c.director == nullptr) return;
+    const std::string where = piece_text(v);
+    if (where == "adventure" && c.director->GetLiveScene("Map") != nullptr) d->SaveAdventure();
+    if (where == "housebossprep") d->SaveAdventure();
+    if (where == "house" && c.director->GetLiveScene("House") != nullptr) d->SaveAtHouse();
+}
+
+void unlock_npc_begin(Controller& c, const RukObject& v) {
+    director::QuilDirector* d = campaign(c);
+    if (d == nullptr || d->progression == nullptr) return;
+    const std::string key = piece_text(v);
+    if (director::GlobalProgressionData::NpcProgress* npc = d->progression->npc(key))
+        npc->unlocked = true;
+    else
+        c.report("\"unlock_npc\" names no character: \"" + key + "\"");
+}
+
+constexpr std::array<PieceKind, 28> kPieces{{
+    {"set_state", PieceValue::Text, set_state_begin, set_state_frame, set_state_done},
+    {"set_npc_voice", PieceValue::Text, set_npc_voice_begin, nullptr, nullptr},
+    {"dialog", PieceValue::Text, dialog_begin, dialog_frame, line_done},
+    {"dialog_and_autopass", PieceValue::Text, dialog_begin, autopass_frame, line_done},
+    {"tooltip_dialog", PieceValue::Text, tooltip_begin, autopass_frame, line_done},
+    {"wait_for", PieceValue::Text, wait_for_begin, wait_for_frame, wait_for_done},
+    {"delay", PieceValue::Number, delay_begin, delay_frame, delay_done},
+    {"next_sequence", PieceValue::Any, nothing, nullptr, nullptr},
+    {"wait_for_cancel", PieceValue::Any, nothing, nullptr, never},
+    {"lock_controls", PieceValue::Any, lock_controls_begin, nullptr, nullptr},
+    {"unlock_controls", PieceValue::Any, unlock_controls_begin, nullptr, nullptr},
+    {"lock_mouse", PieceValue::Any, lock_mouse_begin, nullptr, nullptr},
+    {"unlock_mouse", PieceValue::Any, unlock_mouse_begin, nullptr, nullptr},
+    {"get_token", PieceValue::Text, get_token_begin, nullptr, nullptr},
+    {"clear_token", PieceValue::Text, clear_token_begin, nullptr, nullptr},
+    {"cancelable", PieceValue::Bool, cancelable_begin, nullptr, nullptr},
+    {"set_mood", PieceValue::Text, set_mood_begin, nullptr, nullptr},
+    {"sfx", PieceValue::Text, sfx_begin, nullptr, nullptr},
+    {"screenshake", PieceValue::NumberOrList, screenshake_begin, nullptr, nullptr},
+    {"request_cat_info", PieceValue::Text, request_cat_info_begin, nullptr, nullptr},
+    {"do_sequence", PieceValue::Text, do_sequence_begin, nullptr, nullptr},
+    {"do_random_sequence", PieceValue::List, do_random_sequence_begin, nullptr, nullptr},
+    {"do_sidequest_sequence", PieceValue::Text, do_sidequest_sequence_begin, nullptr, nullptr},
+    {"play_cutscene", PieceValue::Text, play_cutscene_begin, nullptr, play_cutscene_done},
+    {"reset_turn", PieceValue::Text, reset_turn_begin, nullptr, nullptr},
+    {"force_current_cat_use_ability", PieceValue::Text, force_ability_begin, nullptr, nullptr},
+    {"autosave", PieceValue::Text, autosave_begin, nullptr, nullptr},
+    {"unlock_npc", PieceValue::Text, unlock_npc_begin, nullptr, nullptr},
+}};
+
+// The rewards, unlocks, furniture, quest items, music and the organ grinder's name reach
+// services of the campaign that are still to come.
+constexpr std::array<std::string_view, 9> kNotSupported{
+    "get",           "unlock_class",           "begin_accepting_cats",  "trigger_unlock",      "get_random_furniture_piece",
+    "set_organ_name", "gather_questitem_info", "restart_house_music", "restart_npc_music"};
+
+bool is_text_form(const RukObject& v) {
+    return v.type == RukObject::Type::String || v.type == RukObject::Type::Number || v.type == RukObject::Type::Bool;
+}
+
+const char* type_word(const RukObject& v) {
+    switch (v.type) {
+        case RukObject::Type::Null: return "nothing";
+        case RukObject::Type::String: return "text";
+        case RukObject::Type::Number: return "a number";
+        case RukObject::Type::Object: return "an object";
+        case RukObject::Type::Array: return "a list";
+        case RukObject::Type::Bool: return "a yes/no value";
+    }
+    return "an unknown value";
+}
+
+}  // namespace
+
+const PieceKind* find_piece_kind(std::string_view key) {
+    for (const PieceKind& k : kPieces)
+        if (k.key == key) return &k;
+    return nullptr;
+}
+
+bool piece_not_supported(std::string_view key) {
+    return std::find(kNotSupported.begin(), kNotSupported.end(), key) != kNotSupported.end();
+}
+
+std::string check_piece_value(const PieceKind& kind, const RukObject& v) {
+    const auto wants = [&v](const char* what) { return std::string("wants ") + what + ", has " + type_word(v); };
+    switch (kind.value) {
+        case PieceValue::Any: return {};
+        case PieceValue::Text: return is_text_form(v) ? std::string() : wants("text");
+        case PieceValue::Number: return v.type == RukObject::Type::Number ? std::string() : wants("a number");
+        case PieceValue::Bool: return v.type == RukObject::Type::Bool ? std::string() : wants("a yes/no value");
+        case PieceValue::List: return v.is_container() ? std::string() : wants("a list");
+        case PieceValue::NumberOrList:
+            if (v.type == RukObject::Type::Number) return {};
+            if (v.is_container() && v.child_count() > 0 && v.item(0).type == RukObject::Type::Number) return {};
+            return wants("a number or a list that starts with one");
+    }
+    return {};
+}
+
+std::string piece_text(const RukObject& v) {
+    switch (v.type) {
+        case RukObject::Type::String: return v.string_value;
+        case RukObject::Type::Bool: return v.bool_value ? "true" : "false";
+        case RukObject::Type::Number: {
+            // A number read from a file keeps its text as written; the notation reads an empty
+            // quoted text ("", the empty line of a "dialog") as the number 0 with that empty text.
+            if (!v.string_value.empty() || v.number_value == 0.0) return v.string_value;
+            if (std::floor(v.number_value) == v.number_value && std::fabs(v.number_value) < 1e15)
+                return std::to_string(static_cast<int64_t>(v.number_value));
+            return std::to_string(v.number_value);
+        }
+        default: return {};
+    }
+}
+
+std::string npc_name_from_label(const std::string& value, const std::string& current) {
+    struct Part {
+        const char* part;
+        const char* name;
+    };
+    // In this order, every match replacing the one before: the last match wins.
+    static constexpr Part kParts[] = {{"butch", "Butch"},   {"tink", "Tink"},   {"beanies", "Beanies"},
+                                      {"tracy", "Tracy"},   {"frank", "Frank"}, {"organgrinder", "OrganGrinder"},
+                                      {"jack", "BabyJack"}, {"steven", "Steven"}};
+    const std::string lower = lower_case(value);
+    std::string name = current;
+    for (const Part& p : kParts)
+        if (lower.find(p.part) != std::string::npos) name = p.name;
+    return name;
+}
+
+}  // namespace brennic::dialogue

@@ -1,0 +1,281 @@
+// The talking characters: scripts refused entry by entry, sequences that pass at once, the
+// once-flags, lines driven by real clicks and by holding S, the bubble, shakes and input locks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "game/view/battlefield/BattleEffects.h"
+#include "game/view/dialogue/DialogPieces.h"
+#include "game/view/dialogue/NPCDialogController.h"
+#include "game/dialogue/DialogueWorld.h"
+
+namespace brennic::dialogue_test {
+namespace {
+
+bool mentions(const std::vector<std::string>& faults, const std::string& a, const std::string& b) {
+    for (const std::string& f : faults)
+        if (f.find(a) != std::string::npos && f.find(b) != std::string::npos) return true;
+    return false;
+}
+
+TEST(NPCDialogScripts, BadScriptsAreRefusedEntryByEntryNamingTheFile) {
+    struct Case {
+        const char* text;  // null: no file at all
+        const char* entry;
+        const char* what;
+    };
+    const Case cases[] = {
+        {nullptr, "data/npc_scripts/bad.ruk", "missing"},
+        {"sequences [ a b ]", "\"sequences\"", "not an object"},
+        {"sequences { s { delay soon } }", "sequence \"s\", piece 1 (\"delay\")", "wants a number, has text"},
+        {"sequences { s { get_token a cancelable 3 } }", "sequence \"s\", piece 2 (\"cancelable\")", "yes/no"},
+        {"sequences { s [ HELLO ] }", "sequence \"s\", piece 1", "no key"},
+        {"sequences { s { screenshake [ big ] } }", "piece 1 (\"screenshake\")", "a number or a list"},
+        {"sequences { s { get npc_reward } }", "sequence \"s\", piece 1", "\"get\" is not supported"},
+        {"movieclip NoSuchClipAnywhere", "NoSuchClipAnywhere", "not in the game's art"},
+        {"states_and_transitions { states { a [ a ] } transitions { x a } }", "transition \"x\"", "does not name"},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> scripts;
+        if (c.text != nullptr) scripts["bad.ruk"] = c.text;
+        DialogueWorld w(scripts);
+        NPCDialogController* npc = w.talker("bad.ruk");
+        ASSERT_NE(npc, nullptr);
+        EXPECT_TRUE(mentions(npc->faults, "data/npc_scripts/bad.ruk", c.entry)) << (c.text ? c.text : "(missing)");
+        EXPECT_TRUE(mentions(npc->faults, c.entry, c.what)) << (c.text ? c.text : "(missing)");
+        // The character goes on without what was refused.
+        npc->StartSequence("s", nullptr, false);
+        w.fixed(3);
+    }
+}
+
+TEST(NPCDialogScripts, ASequenceThatStartsItselfForeverIsStoppedWithAMessage) {
+    DialogueWorld w(Scripts{{"loop.ruk", "sequences { a { do_sequence b } b { get_token x do_sequence a } }"}});
+    NPCDialogController* npc = w.talker("loop.ruk");
+    EXPECT_TRUE(npc->StartSequence("a", nullptr, false));
+    w.fixed();
+    EXPECT_TRUE(mentions(npc->faults, "data/npc_scripts/loop.ruk", "starts itself again")) << npc->faults.size();
+    EXPECT_EQ(npc->current_sequence, nullptr);
+    EXPECT_TRUE(npc->HasFlag("x"));
+}
+
+TEST(NPCDialogScripts, PiecesThatAreDoneAtOnceAllPassInOneFrame) {
+    DialogueWorld w(Scripts{{"quick.ruk", "sequences { s { get_token a next_sequence x made_up_kind 4 cancelable true "
+                                   "lock_mouse y unlock_mouse y clear_token a get_token b } }"}});
+    NPCDialogController* npc = w.talker("quick.ruk");
+    ASSERT_TRUE(npc->StartSequence("s", nullptr, false));
+    EXPECT_NE(npc->current_sequence, nullptr);
+    w.fixed();
+    EXPECT_EQ(npc->current_sequence, nullptr);
+    EXPECT_FALSE(npc->HasFlag("a"));
+    EXPECT_TRUE(npc->HasFlag("b"));
+    EXPECT_TRUE(npc->mouse_unlocked);
+    EXPECT_TRUE(npc->cancelable) << "the end of a sequence keeps what its pieces set";
+    EXPECT_TRUE(npc->faults.empty());
+    EXPECT_EQ(npc->flags.count("quick.ruk.b"), 1u) << "flags are stored with the script's name";
+}
+
+TEST(NPCDialogScripts, OneSequenceAtATimeAndOnceMeansOnceUntilTheFlagIsCleared) {
+    DialogueWorld w(Scripts{{"once.ruk", "sequences { a { wait_for go } b { get_token b_ran } }"}});
+    NPCDialogController* npc = w.talker("once.ruk");
+    ASSERT_TRUE(npc->StartSequence("a", nullptr, true));
+    EXPECT_FALSE(npc->StartSequence("b", nullptr, false)) << "another runs";
+    EXPECT_EQ(npc->CurrentPiece().name, "wait_for");
+    EXPECT_FALSE(npc->TryCompleteWait("stop"));
+    EXPECT_TRUE(npc->TryCompleteWait("go"));
+    EXPECT_FALSE(npc->TryCompleteWait("go")) << "a wait is answered once";
+    w.fixed();
+    EXPECT_EQ(npc->current_sequence, nullptr);
+    EXPECT_FALSE(npc->StartSequence("a", nullptr, true)) << "its once-flag is set";
+    EXPECT_FALSE(npc->StartSequence("missing", nullptr, false));
+    npc->ClearFlag("a");
+    EXPECT_TRUE(npc->StartSequence("a", nullptr, false));
+}
+
+TEST(NPCDialogScripts, TheNpcNameOfALabelIsTheLastListedPartItContains) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ButchAngry", "Butch"},      {"talk_jack", "BabyJack"},        {"BABYJACK_idle", "BabyJack"},
+        {"tink_and_steven", "Steven"}, {"steven_and_tink", "Steven"}, {"frank_organgrinder", "OrganGrinder"},
+        {"idle", "Previous"},
+    };
+    for (const auto& [label, name] : cases) EXPECT_EQ(dialogue::npc_name_from_label(label, "Previous"), name) << label;
+    // Through the piece itself, a label that no state lists takes state 0.
+    DialogueWorld w(Scripts{{"pose.ruk", "movieclip NPCTutorial states_and_transitions { states { idle [ idle ] offscreen [ offscreen ] } } "
+                                  "sequences { s { set_state tink_steven_wave } t { set_state offscreen } }"}});
+    NPCDialogController* npc = w.talker("pose.ruk");
+    ASSERT_TRUE(npc->StartSequence("s", nullptr, false));
+    EXPECT_EQ(npc->npc_name, "Steven");
+    EXPECT_EQ(npc->requested_state.state, 0);
+    EXPECT_EQ(npc->state_of_label("offscreen"), 1);
+    w.fixed(120);
+    npc->EndSequence();
+    ASSERT_TRUE(npc->StartSequence("t", nullptr, false));
+    EXPECT_EQ(npc->requested_state.state, 1);
+    EXPECT_EQ(npc->requested_state.animation, "offscreen");
+}
+
+TEST(NPCDialogScripts, ALineIsClickedThroughAndTheSameClickAnswersTheClickWaitAfterIt) {
+    DialogueWorld w(Scripts{{"talk.ruk", "movieclip NPCTutorial sequences { s { dialog DIALOG_TEST_HELLO wait_for click get_token done } }"}});
+    NPCDialogController* npc = w.talker("talk.ruk");
+    ASSERT_TRUE(npc->StartSequence("s", nullptr, false));
+    EXPECT_EQ(npc->current_line, u"Hello! I am the dialogue test. Click to go on.");
+    // The bubble opens, then the letters come.
+    w.fixed(15);
+    ASSERT_NE(npc->bubble(), nullptr);
+    EXPECT_EQ(npc->bubble()->currentLabel(), "open");
+    EXPECT_TRUE(npc->dialog_controller->talking);
+    // A first click while the line comes shows the rest of it, and no more.
+    w.click();
+    w.fixed();
+    EXPECT_FALSE(npc->dialog_controller->talking);
+    EXPECT_EQ(npc->CurrentPiece().name, "dialog");
+    ASSERT_NE(npc->named_child("marker"), nullptr);
+    EXPECT_TRUE(npc->named_child("marker")->display_flags & swf::kVisible) << "the marker asks for the click";
+    // Holding the button answers nothing more; one new click ends the line and the wait.
+    w.send(input_test::mouse_button(1, true));
+    w.fixed();
+    EXPECT_EQ(npc->CurrentPiece().name, "wait_for");
+    EXPECT_TRUE(npc->awaited_event.empty()) << "the click was passed on after the pieces ran";
+    w.fixed(5);
+    EXPECT_EQ(npc->current_sequence, nullptr);
+    EXPECT_TRUE(npc->HasFlag("done"));
+}
+
+TEST(NPCDialogScripts, AClickWaitWithoutAClickKeepsWaitingAndHoldingAButtonAnswersOnlyOne) {
+    DialogueWorld w(Scripts{{"wait.ruk", "movieclip none sequences { s { wait_for click wait_for click get_token done } }"}});
+    NPCDialogController* npc = w.talker("wait.ruk");
+    ASSERT_TRUE(npc->StartSequence("s", nullptr, false));
+    w.fixed(200);
+    EXPECT_EQ(npc->awaited_event, "click");
+    w.send(input_test::mouse_button(1, true));
+    w.fixed(30);
+    EXPECT_EQ(npc->piece_index, 1) << "held, the button answered the first wait only";
+    EXPECT_EQ(npc->awaited_event, "click");
+    w.send(input_test::mouse_button(1, false));
+    w.fixed();
+    w.click();
+    w.fixed();
+    EXPECT_TRUE(npc->HasFlag("done"));
+}
+
+TEST(NPCDialogScripts, HoldingSRushesTheLinesAndTheClipUntilItIsLetGo) {
+    DialogueWorld w(Scripts{{"fast.ruk", "movieclip NPCTutorial sequences { s { dialog DIALOG_TEST_HELLO dialog DIALOG_TEST_CLICK "
+                                  "wait_for click get_token done } }"}});
+    NPCDialogController* npc = w.talker("fast.ruk");
+    ASSERT_TRUE(npc->StartSequence("s", nullptr, false));
+    w.send(input_test::key(NPCDialogController::kFastForwardScancode, true));
+    w.fixed();
+    EXPECT_TRUE(npc->fast_forward);
+    EXPECT_DOUBLE_EQ(npc->dialog_controller->speed_factor, 100.0);
+    EXPECT_DOUBLE_EQ(npc->renderer->time_scale, 10.0);
+    w.fixed(40);
+    EXPECT_TRUE(npc->HasFlag("done")) << "both lines and the click wait passed while S was held";
+    w.send(input_test::key(NPCDialogController::kFastForwardScancode, false));
+    w.fixed();
+    EXPECT_FALSE(npc->fast_forward);
+    EXPECT_DOUBLE_EQ(npc->dialog_controller->speed_factor, 1.0);
+    EXPECT_DOUBLE_EQ(npc->renderer->time_scale, 1.0);
+}
+
+TEST(NPCDialogScripts, AnEmptyLineClosesTheBubbleAndWithoutABubblePassesAtOnce) {
+    DialogueWorld w(Scripts{{"shut.ruk", "movieclip NPCTutorial sequences { s { dialog_and_autopass DIALOG_TEST_BELL dialog \"\" get_token shut } }"},
+                     {"bare.ruk", "movieclip none sequences { s { dialog \"\" get_token shut } }"}});
+    NPCDialogController* npc = w.talker("shut.ruk");
+    ASSERT_TRUE(npc->StartSequence("s", nullptr, false));
+    bool seen_closing = false;
+    for (int i = 0; i < 300 && !npc->HasFlag("shut"); ++i) {
+        w.fixed();
+        if (npc->CurrentPiece().name == "dialog") seen_closing = seen_closing || !npc->bubble_closed();
+    }
+    EXPECT_TRUE(seen_closing) << "the piece waited for the bubble to close";
+    EXPECT_TRUE(npc->HasFlag("shut"));
+    EXPECT_TRUE(npc->bubble_closed());
+    NPCDialogController* bare = w.talker("bare.ruk");
+    ASSERT_TRUE(bare->StartSequence("s", nullptr, false));
+    w.fixed();
+    EXPECT_TRUE(bare->HasFlag("shut"));
+}
+
+TEST(NPCDialogScripts, AShakeTakesItsLengthAndStrengthAndNeverWeakensARunningOne) {
+    struct Case {
+        const char* pieces;
+        double remaining, amplitude;
+    };
+    const Case cases[] = {
+        {"screenshake 3", 3.0, 3.0},
+        {"screenshake [ 3 ]", 3.0, 5.0},
+        {"screenshake [ 2 8 ]", 2.0, 8.0},
+        {"screenshake [ 4 6 ] screenshake 1", 4.0, 6.0},
+    };
+    for (const Case& c : cases) {
+        DialogueWorld w(Scripts{{"shake.ruk", std::string("movieclip none sequences { s { ") + c.pieces + " } }"}});
+        NPCDialogController* npc = w.talker("shake.ruk");
+        ASSERT_TRUE(npc->StartSequence("s", nullptr, false));
+        // The first piece shakes as it starts; the rest as the frame passes them.
+        npc->update();
+        auto* shake = npc->GetComponent<battlefield::ScreenShake>();
+        ASSERT_NE(shake, nullptr) << c.pieces;
+        EXPECT_DOUBLE_EQ(shake->remaining, c.remaining) << c.pieces;
+        EXPECT_DOUBLE_EQ(shake->amplitude, c.amplitude) << c.pieces;
+    }
+}
+
+TEST(NPCDialogScripts, LockingTheControlsLocksOnlyTheScenesBelowAndNotTheSharedOne) {
+    DialogueWorld w(Scripts{{"lock.ruk", "movieclip none sequences { s { lock_controls x wait_for go unlock_controls x } }"}});
+    Scene* below = w.director->CreateScene("Below");
+    below->priority = -1.0;
+    Scene* own = w.director->CreateScene("Own");
+    own->priority = 2.0;
+    Scene* same = w.director->CreateScene("Same");
+    same->priority = 2.0;
+    Scene* above = w.director->CreateScene("Above");
+    above->priority = 3.0;
+    w.scene->priority = 1.0;
+    auto* buttons = own->AddComponent<ButtonManager>(own->create_entity());
+    NPCDialogController* npc = w.talker("lock.ruk", own);
+    ASSERT_TRUE(npc->StartSequence("s", nullptr, false));
+    EXPECT_TRUE(below->input_locked);
+    EXPECT_TRUE(w.scene->input_locked);
+    EXPECT_FALSE(own->input_locked);
+    EXPECT_FALSE(same->input_locked);
+    EXPECT_FALSE(above->input_locked);
+    EXPECT_FALSE(w.director->shared_scene->input_locked);
+    EXPECT_TRUE(buttons->blocked());
+    EXPECT_FALSE(npc->mouse_unlocked);
+    w.fixed();
+    EXPECT_TRUE(npc->TryCompleteWait("go"));
+    w.fixed();
+    EXPECT_FALSE(below->input_locked);
+    EXPECT_FALSE(w.scene->input_locked);
+    EXPECT_FALSE(buttons->blocked());
+    EXPECT_TRUE(npc->mouse_unlocked);
+}
+
+TEST(NPCDialogScripts, ASequenceHandsOverToAnotherAndADelayTakesItsTime) {
+    DialogueWorld w;
+    NPCDialogController* npc = w.talker("dialog_test.ruk");
+    EXPECT_TRUE(npc->faults.empty()) << npc->faults.front();
+    ASSERT_TRUE(npc->StartSequence("waits", nullptr, false));
+    w.fixed(10);
+    EXPECT_EQ(npc->awaited_event, "bell");
+    npc->TryCompleteWait("bell");
+    w.fixed();
+    w.until_line_shown(*npc);
+    // Half a second of delay at 60 steps a second, then "farewell" in place of "waits".
+    int steps = 0;
+    while (npc->CurrentPiece().name != "tooltip_dialog" && steps < 200) {
+        w.fixed();
+        ++steps;
+    }
+    EXPECT_GE(steps, 29);
+    EXPECT_LE(steps, 33);
+    EXPECT_EQ(npc->current_sequence, &npc->script->child("sequences").child("farewell"));
+    EXPECT_FALSE(npc->dialog_controller->talking) << "a tooltip line shows whole at once";
+}
+
+}  // namespace
+}  // namespace brennic::dialogue_test
