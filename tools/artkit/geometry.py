@@ -170,6 +170,8 @@ def parse_path(text):
 
     def num():
         nonlocal i
+        if i >= len(toks):
+            raise ValueError('path text ends before the numbers of its last command: %r' % text)
         v = float(toks[i])
         i += 1
         return v

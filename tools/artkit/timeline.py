@@ -57,9 +57,9 @@ def _state_values(node, where):
         vals['sx'] = s[0]
         vals['sy'] = s[1] if len(s) > 1 else s[0]
     if 'mult' in node:
-        vals['mult'] = tuple(V.nums(node.get('mult'), where))
+        vals['mult'] = tuple(V.counted(node.get('mult'), where, 'mult', 4))
     if 'add' in node:
-        vals['add'] = tuple(V.nums(node.get('add'), where))
+        vals['add'] = tuple(V.counted(node.get('add'), where, 'add', 4))
     if 'tint' in node:
         # [rrggbb amount]: mixes the colour in by the amount, keeping alpha.
         t = node.get('tint')

@@ -17,15 +17,11 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/items/Equipment.h"
 #include "game/view/battleui/TooltipBuilders.h"
+#include "game/view/dialogue/TutorialEvents.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
 
 namespace brennic::battleui {
-
-namespace events {
-// The tutorial learns that the player looked at a passive.
-inline constexpr EventType<const char*> TutorialNotify{"TutorialNotify"};
-}  // namespace events
 
 namespace {
 
@@ -107,7 +103,7 @@ void AbilityTooltip::update() {
         spec.texts["desc"] = text;
         tip->Show("spell" + key_tail, spec);
         if (tip->IsMainBoxVisible() && b->tooltip_kind == kPassive && director != nullptr)
-            director->DispatchEvent(events::TutorialNotify, "hovered_passive");
+            director->DispatchEvent(dialogue::events::TutorialNotify, "hovered_passive");
     }
     if (b->tooltip_callback) b->tooltip_callback();
     if (explains_definition)

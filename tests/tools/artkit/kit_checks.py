@@ -19,6 +19,7 @@ import geometry as geo  # noqa: E402
 import ruk  # noqa: E402
 import shapes  # noqa: E402
 import timeline  # noqa: E402
+import values as V  # noqa: E402
 from swfbits import Bits, ColorTransform, Matrix  # noqa: E402
 
 
@@ -168,6 +169,11 @@ class Geometry(unittest.TestCase):
         reverse = geo.polygon([0, 0, 0, 100, 100, 100, 100, 0])
         self.assertEqual(shapes._fill_sides([reverse]), [(1, 0)])
 
+    def test_a_path_whose_last_command_lacks_numbers_is_refused_with_its_text(self):
+        for text in ('M 0 12 C 30 -10 -22', 'M 0', 'L', 'M 0 0 L 5'):
+            with self.subTest(text=text), self.assertRaisesRegex(ValueError, 'path text'):
+                geo.parse_path(text)
+
 
 class Timelines(unittest.TestCase):
     def test_layers_place_move_and_remove_only_on_change(self):
@@ -176,6 +182,11 @@ class Timelines(unittest.TestCase):
         kinds = [[op[0] for op in ops] for ops in t.frames]
         self.assertEqual(kinds, [['place'], ['place'], ['move', 'remove']])
         self.assertEqual(t.frames[2][0][2].tx, 400)  # 20 px in twips, held until its key
+
+    def test_a_colour_transform_of_other_than_four_numbers_is_refused(self):
+        for key in ('mult [0.8 0.8 0.8]', 'add [40 20]', 'mult 1'):
+            with self.subTest(key=key), self.assertRaisesRegex(V.SourceError, 'takes 4 numbers'):
+                timeline.Timeline('T', ruk.load_text('layers [ { symbol A keys [ { f 0 %s } ] } ]' % key), 'test')
 
 
 class Refusal(unittest.TestCase):
