@@ -55,6 +55,7 @@
 #include "game/rules/passives/StatWeaponModifiers.h"
 #include "game/rules/passives/SwallowStatuses.h"
 #include "game/rules/passives/TrapperPassives.h"
+#include "game/rules/passives/WashingCultists.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "util/diagnostics/Logger.h"
 

@@ -37,6 +37,7 @@
 #include "game/rules/passives/MetronomeStatuses.h"
 #include "game/rules/passives/MindStatuses.h"
 #include "game/rules/passives/MotherBossPassives.h"
+#include "game/rules/passives/WashingCultists.h"
 #include "game/rules/passives/MutedStatus.h"
 #include "game/rules/passives/NextActionStatuses.h"
 #include "game/rules/passives/SwallowStatuses.h"
@@ -154,7 +155,8 @@ std::vector<InstantEffect> all_instant_effects() {
                                                     boss_and_difficulty_effects(), delayed_cast_effects(),
                                                     copy_cat_effects(),
                                                     mother_boss_effects(),
-                                                    boss_phase_effects()})
+                                                    boss_phase_effects(),
+                                                    washing_cultist_effects()})
         all.insert(all.end(), effects.begin(), effects.end());
     return all;
 }
