@@ -6,7 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ComponentSystem/Director.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/items/Inventory.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
@@ -74,6 +77,14 @@ void apply_action(GlobalProgressionData& data, const RukObject& field, const std
     if (const QuilSaveFile::UnlockList list = unlock_list_of(key); list != QuilSaveFile::kUnlockListCount) {
         const std::string name = field.get_string();
         if (save) save->Unlock(list, name);
+    } else if (key == "unlock_item_immediate") {
+        const std::string name = field.get_string();
+        if (save) save->Unlock(QuilSaveFile::Items, name);
+        // The item itself goes with the party while an adventure runs, else into the storage.
+        QuilDirector* campaign = data.director ? QuilDirector::live(*data.director) : nullptr;
+        if (campaign && campaign->inventory)
+            campaign->inventory->add_item(name, campaign->party.empty() ? items::Inventory::kStorage
+                                                                        : items::Inventory::kBackpack);
     } else if (key == "reset_unlock") {
         std::erase(data.completed_entries, field.get_string());
     } else if (key == "unlock_npc") {

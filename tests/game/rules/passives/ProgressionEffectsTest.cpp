@@ -59,6 +59,7 @@ const char* kEntries = R"(
     quest_two { complete_item_quest Idol queue_cutscene_day idol_found }
     quest_other { complete_item_quest Crown unlock_npc tracy }
     stranger { unlock_npc nobody popup yes }
+    gift { repeatable true unlock_item_immediate Lamp }
 )";
 
 // A battle on the board of the bound passives, fought for a campaign whose save is open and whose
@@ -226,6 +227,23 @@ TEST(CompleteItemQuest, RunsTheEntriesWaitingForTheQuestAndEndsIt) {
     EXPECT_EQ(c.progress->active_item_quests, (std::vector<std::string>{"Crown", "Idol"}));
 }
 
+// The item unlocked at once is given too: into the backpack while a party is out, else the storage.
+TEST(TriggerProgressionUnlock, AnItemUnlockedAtOnceIsGivenWhereThePartyIs) {
+    Campaign c;
+    director::Inventory& inventory = *c.campaign->inventory;
+    c.unlock("gift");
+    EXPECT_EQ(c.save().unlocks(QuilSaveFile::Items), std::vector<std::string>{"Lamp"});
+    ASSERT_EQ(inventory.items.storage.size(), 1u);
+    EXPECT_EQ(inventory.items.storage.begin()->second.name, "Lamp");
+    EXPECT_TRUE(inventory.items.backpack.empty());
+    c.campaign->party = {7};
+    c.unlock("gift");
+    ASSERT_EQ(inventory.items.backpack.size(), 1u);
+    EXPECT_EQ(inventory.items.backpack.begin()->second.name, "Lamp");
+    EXPECT_EQ(inventory.items.storage.size(), 1u);
+    EXPECT_EQ(c.save().unlocks(QuilSaveFile::Items), std::vector<std::string>{"Lamp"});
+}
+
 // Without a campaign the statuses change nothing and say nothing.
 TEST(ProgressionStatuses, ABattleWithoutACampaignIgnoresThem) {
     BoundBattle b;
@@ -292,6 +310,24 @@ TEST(GiveBoundItemToTarget, TheCarrierHandsItsItemToACat) {
         if (row.backpack_after) EXPECT_EQ(shared.backpack.begin()->second.name, "Hat");
         cat->cat = nullptr;
     }
+}
+
+// The cat's new item counts at once: its numbers are computed again with it.
+TEST(GiveBoundItemToTarget, TheCatsNumbersFollowTheItem) {
+    auto content = std::make_shared<cats::CatContent>();
+    content->items = test::ruk("Helm { kind head str 3 }");
+    test::InstalledContent installed{content};
+    BoundBattle b;
+    Character* carrier = b.cat("Familiar", {3, 3}, 1);
+    Character* cat = b.cat("Soot", {4, 3}, 1);
+    cats::CatData record;
+    cat->cat = &record;
+    cat->recompute_item_effects();
+    const int32_t strength = cat->stats[Character::kStr];
+    carrier->bound_item = Equipment("Helm");
+    b.apply("GiveBoundItemToTarget", cat, 1, "", carrier);
+    EXPECT_EQ(cat->stats[Character::kStr], strength + 3);
+    cat->cat = nullptr;
 }
 
 // Each status lands as an effect of a hit, with its data as the hit carries it.
