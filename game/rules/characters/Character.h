@@ -602,6 +602,9 @@ public:
     int32_t mana = kNotSet;
     int32_t max_mana = -1;
     Equipment held_item;
+    // An item the character carries outside every slot, to hand on to a cat (familiars bound to
+    // an item carry it); empty while its id is -1.
+    Equipment bound_item;
     iVec2D remembered_cell{-5000, -5000};
     int32_t remembered_index = -1;
     double uifloaters_offset = 1.0;

@@ -104,6 +104,16 @@ public:
     // Met: the next house boss, or one with encounters counted.
     bool HouseBossMet(const std::string& name) const;
 
+    // Runs one progression entry: once, unless it is "repeatable"; when requirements are not
+    // skipped, only while they all hold and from its "repeat"-th try on. The null entry (a name
+    // the file lacks) does nothing.
+    void RunUnlockEntry(const RukObject& entry, bool skip_requirements);
+    // Runs the entry of that key, except one that asks for the hard path when the caller does
+    // not ignore that.
+    void TriggerUnlock(const std::string& key, bool ignore_hard_path);
+    // Runs every entry waiting for that item quest, in file order, and ends the quest.
+    void CompleteItemQuest(const std::string& item_name);
+
     std::array<NpcProgress, kNpcCount> npcs{};
     std::string organ_name;
     // The next house boss.
@@ -116,6 +126,29 @@ public:
     int32_t difficulty_override = -1;
     RukObject progression_unlocks;
     RukObject save_file_percentages;
+
+    // The names of the entries that have run, without repeats, in ascending byte order.
+    std::vector<std::string> completed_entries;
+    // Entries whose popup waits to be shown, and cutscenes waiting to be played; oldest first.
+    std::vector<std::string> pending_popups;
+    std::vector<std::string> queued_day_cutscenes;
+    std::vector<std::string> queued_night_cutscenes;
+    std::vector<std::string> queued_immediate_cutscenes;
+    // What the next day's first pass applies.
+    std::vector<std::string> npcs_to_unlock_tomorrow;
+    std::vector<std::string> sequences_to_trigger_tomorrow;
+    std::vector<std::string> savefile_flags_tomorrow;
+    // Item quests in the order started, each at most once.
+    std::vector<std::string> active_item_quests;
+    std::vector<std::string> beaten_house_bosses;
+    // The kaiju that won the fight of the two kaiju.
+    std::string winning_kaiju;
+    // The highest difficulty unlocked for acts 1 to 3.
+    std::array<int32_t, 3> unlocked_difficulty{};
+    bool resummon_bosses_unlocked = false;
+    // The campaign's save while it is open: the flags, counters and unlock lists entries read and
+    // write. Without one, every flag reads 0 and nothing is written.
+    saves::QuilSaveFile* save_file = nullptr;
 };
 
 }  // namespace brennic::director

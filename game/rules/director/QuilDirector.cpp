@@ -194,6 +194,7 @@ void QuilDirector::init(std::string save_name) {
     house_inventory = GetOrAddComponent<HouseInventory>();
     progression = GetOrAddComponent<GlobalProgressionData>();
     if (cat_database != nullptr) cat_database->save_file = open_error.empty() ? &save : nullptr;
+    if (progression != nullptr) progression->save_file = open_error.empty() ? &save : nullptr;
 
     if (open_error.empty()) {
         cats::set_last_cat_id(std::max(save.GetMaxKey("cats"), save.GetIntProperty("catid_counter", 0)));

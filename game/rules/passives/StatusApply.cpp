@@ -154,6 +154,7 @@ std::vector<InstantEffect> all_instant_effects() {
                                                     transform_and_gear_effects(), field_and_turn_effects(),
                                                     boss_and_difficulty_effects(), delayed_cast_effects(),
                                                     copy_cat_effects(),
+                                                    progression_effects(),
                                                     mother_boss_effects(),
                                                     boss_phase_effects(),
                                                     washing_cultist_effects()})

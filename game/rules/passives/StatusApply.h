@@ -71,6 +71,8 @@ std::span<const InstantEffect> field_and_turn_effects();
 std::span<const InstantEffect> boss_and_difficulty_effects();
 // The one that makes its source a copy of a party cat (CopyCatStatus.cpp).
 std::span<const InstantEffect> copy_cat_effects();
+// Those that move the campaign's progress on, or hand a bound item to a cat (ProgressionEffects.cpp).
+std::span<const InstantEffect> progression_effects();
 // Every table above: what the registry runs by name, and what is counted as built.
 std::vector<InstantEffect> all_instant_effects();
 

@@ -1,0 +1,161 @@
+// Running the campaign's progression entries: what an entry requires before it runs and what
+// running it unlocks, queues and sets.
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ComponentSystem/Director.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/items/Inventory.h"
+#include "game/rules/saves/QuilSaveFile.h"
+#include "util/diagnostics/Logger.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::director {
+
+namespace {
+
+constexpr const char* kEntriesFile = "data/adventure_progression_unlocks.ruk";
+
+using saves::QuilSaveFile;
+
+// Whether a field is true: a boolean that is true; anything else is false.
+bool is_true(const RukObject& field) { return field.get_bool_or(false); }
+
+// The record of an NPC key, matched without regard to case; "babyjack" is Jack and
+// "organgrinder" the organ grinder. Null for "auto", which names no record, and for a key that
+// names none, which is reported with the file and the entry and then passed over.
+GlobalProgressionData::NpcProgress* npc_of_key(GlobalProgressionData& data, const std::string& key,
+                                               const std::string& entry) {
+    std::string lower = key;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+    if (lower == "babyjack") lower = "jack";
+    if (lower == "organgrinder") lower = "organ";
+    if (lower == "auto") return nullptr;
+    GlobalProgressionData::NpcProgress* npc = data.npc(lower);
+    if (!npc) Logger::warning(std::string(kEntriesFile) + ": entry " + entry + ": unknown npc: " + key, "auto");
+    return npc;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+int64_t property(QuilSaveFile* save, const std::string& key) { return save ? save->GetIntProperty(key, 0) : 0; }
+
+// Whether one requirement field holds; fields of other kinds hold.
+bool requirement_holds(GlobalProgressionData& data, const RukObject& field, const std::string& entry) {
+    const std::string& key = field.name;
+    if (key == "require_beat_house_boss") return contains(data.beaten_house_bosses, field.get_string());
+    if (key == "require_flag") return property(data.save_file, field.get_string()) != 0;
+    if (key == "require_mapgen_flag") return property(data.save_file, "mapflag_" + field.get_string()) != 0;
+    if (key == "surviving_kaiju") return data.winning_kaiju == field.get_string();
+    if (key == "requires_unlocked_npc") {
+        const GlobalProgressionData::NpcProgress* npc = npc_of_key(data, field.get_string(), entry);
+        return npc && npc->unlocked;
+    }
+    return true;
+}
+
+// The save's unlock list an action adds to, or kUnlockListCount for a field of another kind.
+QuilSaveFile::UnlockList unlock_list_of(std::string_view key) {
+    if (key == "unlock_item") return QuilSaveFile::Items;
+    if (key == "unlock_boss") return QuilSaveFile::Bosses;
+    if (key == "unlock_ability") return QuilSaveFile::Abilities;
+    if (key == "unlock_passive") return QuilSaveFile::Passives;
+    if (key == "unlock_song") return QuilSaveFile::Songs;
+    if (key == "unlock_levelgroup") return QuilSaveFile::LevelGroups;
+    return QuilSaveFile::kUnlockListCount;
+}
+
+void apply_action(GlobalProgressionData& data, const RukObject& field, const std::string& entry) {
+    const std::string& key = field.name;
+    QuilSaveFile* save = data.save_file;
+    if (const QuilSaveFile::UnlockList list = unlock_list_of(key); list != QuilSaveFile::kUnlockListCount) {
+        const std::string name = field.get_string();
+        if (save) save->Unlock(list, name);
+    } else if (key == "unlock_item_immediate") {
+        const std::string name = field.get_string();
+        if (save) save->Unlock(QuilSaveFile::Items, name);
+        // The item itself goes with the party while an adventure runs, else into the storage.
+        QuilDirector* campaign = data.director ? QuilDirector::live(*data.director) : nullptr;
+        if (campaign && campaign->inventory)
+            campaign->inventory->add_item(name, campaign->party.empty() ? items::Inventory::kStorage
+                                                                        : items::Inventory::kBackpack);
+    } else if (key == "reset_unlock") {
+        std::erase(data.completed_entries, field.get_string());
+    } else if (key == "unlock_npc") {
+        if (GlobalProgressionData::NpcProgress* npc = npc_of_key(data, field.get_string(), entry)) npc->unlocked = true;
+    } else if (key == "unlock_npc_tomorrow") {
+        data.npcs_to_unlock_tomorrow.push_back(field.get_string());
+    } else if (key == "set_savefile_flag") {
+        if (save) save->SetBoolProperty(field.get_string(), true);
+    } else if (key == "increment_savefile_counter") {
+        if (save) save->IncrementIntProperty(field.get_string());
+    } else if (key == "set_savefile_flag_tomorrow") {
+        data.savefile_flags_tomorrow.push_back(field.get_string());
+    } else if (key == "set_mapgen_flag") {
+        if (save) save->SetBoolProperty("mapflag_" + field.get_string(), true);
+    } else if (key == "queue_cutscene_day") {
+        data.queued_day_cutscenes.push_back(field.get_string());
+    } else if (key == "queue_cutscene_night") {
+        data.queued_night_cutscenes.push_back(field.get_string());
+    } else if (key == "queue_cutscene_immediate") {
+        data.queued_immediate_cutscenes.push_back(field.get_string());
+    } else if (key == "popup") {
+        data.pending_popups.push_back(entry);
+    } else if (key == "unlock_resummon_bosses") {
+        data.resummon_bosses_unlocked = true;
+    } else if (key == "unlock_act_difficulty") {
+        // An act outside 1..3 names no record and is passed over.
+        const int act = field.item(0).get_int();
+        const int difficulty = field.item(1).get_int();
+        if (act >= 1 && act <= 3) {
+            int32_t& unlocked = data.unlocked_difficulty[size_t(act - 1)];
+            unlocked = std::max(unlocked, difficulty);
+        }
+    }
+}
+
+}  // namespace
+
+void GlobalProgressionData::RunUnlockEntry(const RukObject& entry, bool skip_requirements) {
+    // A name the file lacks gives the null entry: nothing of it may run or be recorded.
+    if (entry.type != RukObject::Type::Object) return;
+    const std::string name = entry.name;
+    const bool held = contains(completed_entries, name);
+    if (held && !is_true(entry.child("repeatable"))) return;
+    if (!skip_requirements) {
+        for (const RukObject& field : entry)
+            if (!requirement_holds(*this, field, name)) return;
+        for (const RukObject& field : entry) {
+            if (field.name != "repeat") continue;
+            const std::string counter = "sfunlockcounter_" + name;
+            const int64_t tries = property(save_file, counter) + 1;
+            if (save_file) save_file->CacheIntProperty(counter, tries);
+            if (static_cast<int32_t>(tries) < field.get_int()) return;
+        }
+    }
+    if (!held) completed_entries.push_back(name);
+    std::sort(completed_entries.begin(), completed_entries.end());
+    for (const RukObject& field : entry) apply_action(*this, field, name);
+}
+
+void GlobalProgressionData::TriggerUnlock(const std::string& key, bool ignore_hard_path) {
+    const RukObject& entry = progression_unlocks.child(key);
+    if (!ignore_hard_path && is_true(entry.child("requires_hard_path"))) return;
+    RunUnlockEntry(entry, false);
+}
+
+void GlobalProgressionData::CompleteItemQuest(const std::string& item_name) {
+    for (const RukObject& entry : progression_unlocks)
+        if (entry.child("complete_item_quest").get_string_or("invalid") == item_name) RunUnlockEntry(entry, false);
+    if (auto at = std::find(active_item_quests.begin(), active_item_quests.end(), item_name);
+        at != active_item_quests.end())
+        active_item_quests.erase(at);
+}
+
+}  // namespace brennic::director
