@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -245,6 +246,11 @@ TEST(AddSpiritBombCharges, AHitRaisesEveryAurasChargesAndItsAbilitysCopy) {
         EXPECT_EQ(unlinked->charges, s.charges);
         EXPECT_EQ(bomb->charge_counter, s.charges);
     }
+    // A count at its top stays there instead of wrapping round to a large negative one.
+    linked->charges = std::numeric_limits<int32_t>::max() - 1;
+    hit_carrying(b, other, foe, "AddSpiritBombCharges", 5);
+    EXPECT_EQ(linked->charges, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(bomb->charge_counter, std::numeric_limits<int32_t>::max());
 }
 
 // --- A cat's parts -----------------------------------------------------------------------------------
