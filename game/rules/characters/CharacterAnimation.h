@@ -149,6 +149,10 @@ public:
     virtual void refresh_cat_parts(Character&) {}
     // A cat's drawn face becomes the named one ("default": its class's own).
     virtual void set_face(Character&, const std::string& /*face*/) {}
+    // Parts of a cat drawn otherwise than its looks say, in order (a part name: that part's
+    // frame; "texture": the body's texture; "palette": the fur palette); each replaces an entry
+    // of the same key, and the cat is drawn anew so they show at once.
+    virtual void override_cat_parts(Character&, const std::vector<std::pair<std::string, int32_t>>& /*settings*/) {}
     virtual void remap_sound(Character&, const std::string& /*event*/, const std::string& /*name*/) {}
     // A clip stopped by a frame script waits for the character's projectiles; answers whether one
     // waits, and releases it.

@@ -27,6 +27,7 @@
 #include "game/rules/passives/CatLookPassives.h"
 #include "game/rules/passives/BossAndDifficultyPassives.h"
 #include "game/rules/passives/ChaosBossPassives.h"
+#include "game/rules/passives/GlyphThiefAndChargeEffects.h"
 #include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/DebugPassives.h"
 #include "game/rules/passives/DefensiveStatuses.h"

@@ -29,6 +29,7 @@
 #include "game/rules/passives/Explosions.h"
 #include "game/rules/passives/ExhaustionStatuses.h"
 #include "game/rules/passives/FreezeStatuses.h"
+#include "game/rules/passives/GlyphThiefAndChargeEffects.h"
 #include "game/rules/passives/GuiseStatuses.h"
 #include "game/rules/passives/HeavyHitStatuses.h"
 #include "game/rules/passives/InfestationStatuses.h"
@@ -157,7 +158,8 @@ std::vector<InstantEffect> all_instant_effects() {
                                                     progression_effects(),
                                                     mother_boss_effects(),
                                                     boss_phase_effects(),
-                                                    washing_cultist_effects()})
+                                                    washing_cultist_effects(),
+                                                    glyph_thief_and_charge_effects()})
         all.insert(all.end(), effects.begin(), effects.end());
     return all;
 }

@@ -224,6 +224,12 @@ void AnimatorCharacterLook::set_face(Character& c, const std::string& face) {
     if (c.cat_parts) c.cat_parts->set_face(face);
 }
 
+void AnimatorCharacterLook::override_cat_parts(Character& c, const std::vector<std::pair<std::string, int32_t>>& settings) {
+    if (!c.cat_parts) return;
+    for (const auto& [key, value] : settings) c.cat_parts->part_settings.insert_or_assign(key, value);
+    c.cat_parts->refresh();
+}
+
 namespace {
 
 CatParts* as_cat_parts(Component& c) { return c.has_type(CatParts::kTypeId) ? static_cast<CatParts*>(&c) : nullptr; }

@@ -3,11 +3,13 @@
 // changes its layer and song.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/battlescene/TacticsTest.h"
@@ -19,6 +21,7 @@
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
+#include "util/ruk/RukError.h"
 #include "util/ruk/RukObject.h"
 
 using namespace brennic::characters;
@@ -73,6 +76,50 @@ TEST(ShownAndHeardArt, ACatsFaceBecomesTheOneNamed) {
     const RukObject face = RukObject::load_from_text("v angry").child("v");
     apply_status("SetDefaultFace", cat, 1, &face, nullptr, nullptr, false, true);
     EXPECT_EQ(cat->cat_parts->face_name, "angry");
+}
+
+// "CatPartsTransform" carried by a hit: the drawn cat keeps the parts the data names and is drawn
+// anew with them; a palette named by a cat class takes that class's palette, a later entry of the
+// same key wins, and a class without a palette gives 0 and says so.
+TEST(ShownAndHeardArt, ACatsPartsAreDrawnAsAHitsDataSays) {
+    struct Case {
+        const char* data;
+        std::map<std::string, int32_t> settings;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"{ tail 2 palette Fighter }", {{"tail", 2}, {"palette", 3}}, 0},
+        {"{ palette 5 palette 6 texture 1 }", {{"palette", 6}, {"texture", 1}}, 0},
+        {"{ palette NoSuchClass }", {{"palette", 0}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        ShownAlley alley;
+        Character* cat = alley.drawn_cat();
+        ASSERT_NE(cat, nullptr);
+        Character* other = nullptr;
+        for (Character* o : alley.battle->characters())
+            if (o != cat && o->grid_object) other = o;
+        ASSERT_NE(other, nullptr);
+        std::vector<std::string> errors;
+        RukErrorCallback saved = ruk_error_callback();
+        ruk_error_callback() = [&errors](const std::string& m) { errors.push_back(m); };
+        const RukObject data = RukObject::load_from_text(std::string("v ") + c.data).child("v");
+        const int32_t drawn_before = cat->cat_parts->update_count;
+        DamageInstance d;
+        d.amount = 0;
+        d.type = damage_type::spell;
+        d.source = other->grid_object;
+        d.id = DamageInstance::NextID();
+        d.effects.push_back(DamageInstance::StatusApplication{intern_status_name("CatPartsTransform"), 1, 1.0, &data});
+        cat->ReceiveDamage(d);
+        ruk_error_callback() = saved;
+        std::map<std::string, int32_t> settings(cat->cat_parts->part_settings.begin(), cat->cat_parts->part_settings.end());
+        EXPECT_EQ(settings, c.settings);
+        EXPECT_GT(cat->cat_parts->update_count, drawn_before) << "drawn anew";
+        EXPECT_EQ(cat->cat_parts->visuals.palette_override, c.settings.at("palette"));
+        EXPECT_EQ(errors.size(), c.errors);
+    }
 }
 
 TEST(ShownAndHeardArt, TheGamesMusicChangesItsLayerAndSong) {
