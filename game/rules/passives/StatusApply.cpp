@@ -58,6 +58,7 @@
 #include "game/rules/passives/CombatBonusStatuses.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/TechStatus.h"
+#include "game/rules/passives/Crafting.h"
 #include "game/rules/passives/TransformationPassives.h"
 #include "game/rules/passives/TurnBlockingStatuses.h"
 #include "game/rules/passives/TurnEndReturnStatuses.h"
@@ -153,6 +154,7 @@ std::vector<InstantEffect> all_instant_effects() {
                                                     transform_and_gear_effects(), field_and_turn_effects(),
                                                     boss_and_difficulty_effects(), delayed_cast_effects(),
                                                     copy_cat_effects(),
+                                                    crafting_effects(),
                                                     mother_boss_effects(),
                                                     boss_phase_effects()})
         all.insert(all.end(), effects.begin(), effects.end());
