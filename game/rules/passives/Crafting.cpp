@@ -1,5 +1,6 @@
 #include "game/rules/passives/Crafting.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,6 +147,31 @@ void Switcheroo::OnAbilityComplete(Ability* ability, int repeat_pending) {
     holder->recompute_item_effects();
     crafting_rows::refresh_buttons_if_its_turn(holder);
     RemoveStacks(1);
+}
+
+void CapTechSpent::OnSpendTech(Tech*, int& amount) { amount = std::min(amount, static_cast<int>(stacks)); }
+
+void MinimumTech::OnSpendTech(Tech* tech, int& amount) {
+    if (tech && tech->stacks - amount < stacks) amount = tech->stacks - stacks;
+}
+
+void MinimumTech::OnIdleUpkeep() {
+    if (!owner || crafting_rows::tech_of(owner)) return;
+    apply_status("Tech", owner, stacks, nullptr, owner, nullptr, false, true);
+}
+
+void AlternateCraftingPools::ModifyCraftPool(std::string& pool) {
+    if (!data) return;
+    const RukObject& swap = data->child(pool);
+    using Type = RukObject::Type;
+    if (swap.type == Type::String || swap.type == Type::Number || swap.type == Type::Bool) pool = swap.string_value;
+}
+
+void PermanentItems::ModifyCraftedItem(items::Equipment& item) {
+    using items::Equipment;
+    if (!(item.flags & Equipment::kTemporary)) return;
+    item.flags &= ~Equipment::kTemporary;
+    if (stacks < 2) item.flags |= Equipment::kCursedMark;
 }
 
 std::span<const InstantEffect> crafting_effects() { return crafting_rows::kCraftingEffects; }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/passives/Passive.h"
 #include "game/rules/passives/Status.h"
 #include "game/rules/passives/StatusApply.h"
 
@@ -32,6 +33,34 @@ struct Craft {
 class Switcheroo : public DeriveComponentWithBoilerplate<Switcheroo, Status, class_id::Switcheroo> {
 public:
     void OnAbilityComplete(Ability* ability, int repeat_pending) override;
+};
+
+// No spend of the owner's tech takes more than the stacks.
+class CapTechSpent : public DeriveComponentWithBoilerplate<CapTechSpent, Passive, class_id::CapTechSpent> {
+public:
+    void OnSpendTech(Tech* tech, int& amount) override;
+};
+
+// The owner's tech never falls below the stacks: a spend leaves at least that many, one from
+// below raises it to that many, and an owner idle without tech gets that many.
+class MinimumTech : public DeriveComponentWithBoilerplate<MinimumTech, Passive, class_id::MinimumTech> {
+public:
+    void OnSpendTech(Tech* tech, int& amount) override;
+    void OnIdleUpkeep() override;
+};
+
+// Each key of the data names a pool the owner's crafts draw from another pool instead: the key's
+// value (a text, number or flag, read as text).
+class AlternateCraftingPools
+    : public DeriveComponentWithBoilerplate<AlternateCraftingPools, Passive, class_id::AlternateCraftingPools> {
+public:
+    void ModifyCraftPool(std::string& pool) override;
+};
+
+// What the owner crafts stays after the battle: cursed at level 1, free of any curse from level 2.
+class PermanentItems : public DeriveComponentWithBoilerplate<PermanentItems, Passive, class_id::PermanentItems> {
+public:
+    void ModifyCraftedItem(items::Equipment& item) override;
 };
 
 // The crafting effects by name, for the registry.

@@ -12,6 +12,7 @@
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Crafting.h"
+#include "game/rules/passives/TechStatus.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
@@ -91,6 +92,15 @@ const auto fill_every_slot = [](Workshop& w) {
     for (int k = Equipment::kHead; k <= Equipment::kTrinket; ++k) w.record.equipment[k] = Equipment("Hat");
 };
 
+// A passive of the crafter at a level.
+std::function<void(Workshop&)> with(const char* name, int level, const char* data = "") {
+    return [=](Workshop& w) {
+        Passive* p = w.b.attach(name, w.c, data);
+        ASSERT_NE(p, nullptr) << name;
+        p->stacks = level;
+    };
+}
+
 const CraftCase kCrafts[] = {
     {"no tech crafts from the bottom pool and pays nothing", 0, "", nothing_more, Equipment::kWeapon, "Wrench0", 0},
     {"the level is at most 3 and pays 3", 5, "", nothing_more, Equipment::kWeapon, "Wrench3", 2},
@@ -118,6 +128,14 @@ const CraftCase kCrafts[] = {
          for (int k : {Equipment::kHead, Equipment::kFace, Equipment::kNeck}) w.record.equipment[k] = Equipment("Hat");
      },
      Equipment::kWeapon, "Wrench0", 0},
+    {"a cap on the spend keeps the rest", 5, "", with("CapTechSpent", 1), Equipment::kWeapon, "Wrench3", 4},
+    {"a minimum of 2 lets a craft at level 3 spend 1", 3, "", with("MinimumTech", 2), Equipment::kWeapon, "Wrench3", 2},
+    {"below the minimum a spend raises the tech to it", 1, "", with("MinimumTech", 2), Equipment::kWeapon, "Wrench1",
+     2},
+    {"another pool in place of the level's pool, still paid", 2, "{ slot head }",
+     with("AlternateCraftingPools", 1, "{ tinkerer_2 hats }"), Equipment::kHead, "Hat", 0},
+    {"a pool the passive does not name stays", 1, "", with("AlternateCraftingPools", 1, "{ tinkerer_2 hats }"),
+     Equipment::kWeapon, "Wrench1", 0},
 };
 
 TEST(Crafting, TheItemComesFromThePoolTheTechAndTheDataChooseIntoAnOpenSlot) {
@@ -144,6 +162,41 @@ TEST(Crafting, CraftedItemsAreNewItemsAndTemporaryUnlessTheDataSaysOtherwise) {
     }
 }
 
+TEST(Crafting, PermanentItemsKeepWhatIsCraftedCursedAtLevelOneAndFreeFromLevelTwo) {
+    struct Case {
+        int level;
+        bool cursed;
+    };
+    for (const Case k : {Case{1, true}, Case{2, false}}) {
+        SCOPED_TRACE(k.level);
+        Workshop w;
+        with("PermanentItems", k.level)(w);
+        w.b.apply("Craft", w.c, 1);
+        const Equipment& made = w.record.equipment[Equipment::kWeapon];
+        ASSERT_EQ(made.name, "Wrench0");
+        EXPECT_EQ(made.flags & Equipment::kTemporary, 0);
+        EXPECT_EQ((made.flags & Equipment::kCursedMark) != 0, k.cursed);
+    }
+}
+
+TEST(Crafting, AMinimumOfTechRaisesEvenASpendOfNothingAndGivesTechToAnOwnerWithout) {
+    Workshop w;
+    with("MinimumTech", 2)(w);
+    w.c->idle_upkeep();
+    EXPECT_EQ(w.c->status_stacks("Tech"), 2) << "an idle owner without tech gets the minimum";
+    w.c->idle_upkeep();
+    EXPECT_EQ(w.c->status_stacks("Tech"), 2) << "one that holds tech gets none";
+    Workshop low;
+    with("MinimumTech", 2)(low);
+    low.b.apply("Tech", low.c, 1);
+    Tech* tech = nullptr;
+    for (Passive* p : low.c->get_passives())
+        if (p && !p->removed && p->has_type(Tech::kTypeId)) tech = static_cast<Tech*>(p);
+    ASSERT_NE(tech, nullptr);
+    tech->Spend(0);
+    EXPECT_EQ(low.c->status_stacks("Tech"), 2);
+}
+
 // T, beside C, is struck by C's crafting spell: T's cat gets the head item of C's tech level,
 // and C pays for it.
 TEST(Crafting, ACastCarryingCraftGivesTheTargetAnItemFromTheCastersPool) {
@@ -152,7 +205,9 @@ TEST(Crafting, ACastCarryingCraftGivesTheTargetAnItemFromTheCastersPool) {
     Character* t = w.b.cat("T", {4, 3}, 1);
     w.give_record(t, t_record);
     w.b.apply("Tech", w.c, 1);
-    w.b.cast(w.c, w.b.own(w.c, "Tinker"), w.c->position());
+    // In a spell slot, so the character keeps it as its own.
+    w.c->spells[1] = w.b.own(w.c, "Tinker");
+    w.b.cast(w.c, w.c->spells[1], w.c->position());
     EXPECT_EQ(t_record.equipment[Equipment::kHead].name, "Cap1");
     EXPECT_EQ(w.record.equipment[Equipment::kHead].name, "") << "the caster's own cat gets nothing";
     EXPECT_EQ(w.c->status_stacks("Tech"), 0);
