@@ -29,6 +29,7 @@
 #include "game/rules/passives/ChaosBossPassives.h"
 #include "game/rules/passives/GlyphThiefAndChargeEffects.h"
 #include "game/rules/passives/CoreFamilies.h"
+#include "game/rules/passives/Crafting.h"
 #include "game/rules/passives/DebugPassives.h"
 #include "game/rules/passives/DefensiveStatuses.h"
 #include "game/rules/passives/ExtraTurnStatuses.h"

@@ -60,6 +60,7 @@
 #include "game/rules/passives/CombatBonusStatuses.h"
 #include "game/rules/passives/StatusApply.h"
 #include "game/rules/passives/TechStatus.h"
+#include "game/rules/passives/Crafting.h"
 #include "game/rules/passives/TransformationPassives.h"
 #include "game/rules/passives/TurnBlockingStatuses.h"
 #include "game/rules/passives/TurnEndReturnStatuses.h"
@@ -156,6 +157,7 @@ std::vector<InstantEffect> all_instant_effects() {
                                                     boss_and_difficulty_effects(), delayed_cast_effects(),
                                                     copy_cat_effects(),
                                                     progression_effects(),
+                                                    crafting_effects(),
                                                     mother_boss_effects(),
                                                     boss_phase_effects(),
                                                     washing_cultist_effects(),

@@ -860,6 +860,8 @@ const HookDrivenElsewhere kDrivenElsewhere[] = {
     {"OnOwnCorpsePop", "CharacterDeath.HitsOnTheCorpseCountDownUntilItPopsUnlessIndestructible"},
     {"OnCorpsePop", "CharacterDeath.HitsOnTheCorpseCountDownUntilItPopsUnlessIndestructible"},
     {"OnTinkererExplosion", "Explosions.TheSourcesPassivesHearOfTheBlastBeforeItIsLaid"},
+    {"ModifyCraftPool", "Crafting.TheItemComesFromThePoolTheTechAndTheDataChooseIntoAnOpenSlot"},
+    {"ModifyCraftedItem", "Crafting.PermanentItemsKeepWhatIsCraftedCursedAtLevelOneAndFreeFromLevelTwo"},
     // Questions asked of a passive, not events: the battle's interface asks for the icons, the
     // cat art for the looks (CatLookStatuses.* answer them), the rules for the rest.
     {"get_icon_info", "a question"},
@@ -869,9 +871,9 @@ const HookDrivenElsewhere kDrivenElsewhere[] = {
     {"MakeDamageInstance", "a question"},
 };
 
-// Hooks no routine of the game raises yet: what raises them (crafting, riders) is not built.
+// Hooks no routine of the game raises yet: what raises them (riders) is not built.
 const char* const kNoRoutineYet[] = {
-    "OnRiderRequestAction", "ModifyCraftPool", "ModifyCraftedItem",
+    "OnRiderRequestAction",
 };
 
 // A hook added to the passives must come with the routine that raises it and a row that drives
