@@ -154,7 +154,8 @@ std::vector<InstantEffect> all_instant_effects() {
                                                     boss_and_difficulty_effects(), delayed_cast_effects(),
                                                     copy_cat_effects(),
                                                     mother_boss_effects(),
-                                                    boss_phase_effects()})
+                                                    boss_phase_effects(),
+                                                    mount_and_ending_effects()})
         all.insert(all.end(), effects.begin(), effects.end());
     return all;
 }

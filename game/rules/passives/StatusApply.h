@@ -71,6 +71,8 @@ std::span<const InstantEffect> field_and_turn_effects();
 std::span<const InstantEffect> boss_and_difficulty_effects();
 // The one that makes its source a copy of a party cat (CopyCatStatus.cpp).
 std::span<const InstantEffect> copy_cat_effects();
+// A cat climbing onto a mount, and the run's end (MountAndEndingEffects.cpp).
+std::span<const InstantEffect> mount_and_ending_effects();
 // Every table above: what the registry runs by name, and what is counted as built.
 std::vector<InstantEffect> all_instant_effects();
 

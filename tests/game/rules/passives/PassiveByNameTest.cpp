@@ -327,6 +327,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 3    // the mother boss's tumors, the tumor that captures where it appears, the mother's growth
                          + 2    // the trappers: the enemy that strikes a mover in its reach, the disguised one
                          + 4    // the final boss's shield and its health, the mega dino's drop, Vorgrim's spawning phase
+                         + 1    // the mount a cat rides
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
