@@ -2,12 +2,16 @@
 #include <string>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/ComponentSystem/ComponentTypeList.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/rules/passives/FormChanger.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/StatusApply.h"
@@ -99,8 +103,48 @@ void enter_mount(DamageInstance*, Character* target, Character* source, int, con
     if (source) mount->TakeRider(source);
 }
 
+// After the fade: the chapter's map goes (unless this is a developer's battle), the ending
+// cutscene plays, and once it ends the ending sequence takes over in a cutscene scene of its own.
+void end_the_run(Director* engine, const PooledHandle<Character>& ended_by) {
+    director::QuilDirector* campaign = engine ? director::QuilDirector::live(*engine) : nullptr;
+    if (!campaign) return;
+    const bool developer_battle = campaign->debug_launch;
+    if (!developer_battle) engine->DeactivateScene("Map");
+    const PooledHandle<director::QuilDirector> run(campaign);
+    campaign->view()->play_cutscene(
+        *campaign, "game_ending_1", true,
+        [ended_by, developer_battle] {
+            // A developer's battle has no run to go back to: its board goes with the cutscene.
+            if (Character* c = ended_by.get(); developer_battle && c && c->entity && c->entity->scene)
+                c->entity->scene->destroy_requested = true;
+        },
+        [run] {
+            if (director::QuilDirector* d = run.get()) d->OpenPlace(director::Place::EndingSequence);
+        });
+}
+
+// The run ends: behind "FadeToBlack" when asked with an amount, at once with 0. The battle's turns
+// stop for the fade, and for good when another transition already runs and nothing follows.
+void trigger_game_ending(DamageInstance*, Character* target, Character*, int amount, const RukObject&) {
+    Director* engine = target->director;
+    const PooledHandle<Character> ended_by(target);
+    if (amount == 0) {
+        end_the_run(engine, ended_by);
+        return;
+    }
+    director::QuilDirector* campaign = engine ? director::QuilDirector::live(*engine) : nullptr;
+    if (director::DirectorView* view = campaign ? campaign->view() : nullptr; view && !view->transition_busy(*campaign)) {
+        director::TransitionRequest fade;
+        fade.name = "FadeToBlack";
+        view->begin_transition(*campaign, std::move(fade), [engine, ended_by] { end_the_run(engine, ended_by); });
+    }
+    if (ended_by.get() && target->entity && target->entity->scene && !target->entity->being_destroyed)
+        target->entity->scene->AddComponent<PendingAnimationTag>(target->entity);
+}
+
 constexpr InstantEffect kMountAndEndingEffects[] = {
     {"EnterMount", &enter_mount},
+    {"TriggerGameEnding", &trigger_game_ending},
 };
 
 constexpr bool effects_well_formed() {

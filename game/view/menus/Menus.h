@@ -97,6 +97,8 @@ public:
     void show_console_lines(int32_t lines) override;
     void campaign_refused(QuilDirector& director, const std::string& why) override;
     void finish_transition(QuilDirector& director) override;
+    void play_cutscene(QuilDirector& director, const std::string& name, bool with_cat_art,
+                       std::function<void()> on_started, std::function<void()> on_end) override;
 
     Director* engine = nullptr;
 };
