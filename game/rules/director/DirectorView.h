@@ -43,6 +43,7 @@ enum class Place : int32_t {
     HouseBossSaveScum,
     MainMenu,
     SaveSelection,
+    EndingSequence,
 };
 
 struct PlaceRow {
@@ -53,7 +54,7 @@ struct PlaceRow {
 };
 
 // One row per place, in the order of Place.
-inline constexpr std::array<PlaceRow, 14> kPlaces{{
+inline constexpr std::array<PlaceRow, 15> kPlaces{{
     {Place::House, "House", "HouseTest", 1101},
     {Place::DeveloperLauncher, "House", "HousePlaceholder", 1100},
     {Place::IntroSequence, "Cutscene", "BeaniesIntroSequence", 333},
@@ -68,6 +69,7 @@ inline constexpr std::array<PlaceRow, 14> kPlaces{{
     {Place::HouseBossSaveScum, "Cutscene", "HouseBossSaveScumCutscene", 1090},
     {Place::MainMenu, "MainMenu", "MainMenu", 1237},
     {Place::SaveSelection, "SaveSelectionScreen", "SaveSelection", 1659},
+    {Place::EndingSequence, "Cutscene", "BeaniesEndingSequence", 332},
 }};
 
 const PlaceRow& place_row(Place place);
@@ -128,6 +130,11 @@ public:
     virtual void show_console_lines(int32_t /*lines*/) {}
     // Ends the transition that runs, if any, its cue run now when it has not run yet.
     virtual void finish_transition(QuilDirector& /*director*/) {}
+    // Plays the cutscene `name` at once, above every scene, its party shown in it when
+    // `with_cat_art`; `on_started` runs right after it is set up, `on_end` once it has ended.
+    // Headless nothing plays and neither runs.
+    virtual void play_cutscene(QuilDirector& /*director*/, const std::string& /*name*/, bool /*with_cat_art*/,
+                               std::function<void()> /*on_started*/, std::function<void()> /*on_end*/) {}
     // The reverb preset the music applies now.
     virtual void set_reverb(QuilDirector& /*director*/, const std::string& /*preset*/) {}
     // A change of music the flows ask for ("house_boss:" and the boss's name for its intro).

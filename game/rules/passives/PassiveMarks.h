@@ -53,8 +53,21 @@ public:
 // other through the AI).
 class Mount : public DeriveComponentWithBoilerplate<Mount, Passive, 1311> {
 public:
+    // The cat climbs on: swallowed in mount mode (so it rides inside, off the board), its side
+    // becomes the mount's, and when it was the cat's turn the mount takes it over at once. Only a
+    // cat of the player's house can ride; anyone else leaves the mount as it is.
+    void TakeRider(Character* new_rider);
+    // The rider is let off once the mount no longer holds it swallowed (or the rider is gone): the
+    // mount goes back to its unmounted form and to no side, and the rider's running turn is the
+    // mount's no more. While unridden this holds at every step.
+    void late_update() override;
     PooledHandle<Character> rider;
+    // The rider whose turns go to this mount; one mount at most holds a rider's turns.
+    PooledHandle<Character> turns_of;
 };
+
+// The mount whose turns the rider's turns are, or null.
+Character* ridden_mount(const Character& rider);
 
 // The first cat that brought its owner down to 1 health or less.
 class Dybbuk1HPTracker : public DeriveComponentWithBoilerplate<Dybbuk1HPTracker, Passive, 808> {

@@ -161,7 +161,8 @@ std::vector<InstantEffect> all_instant_effects() {
                                                     mother_boss_effects(),
                                                     boss_phase_effects(),
                                                     washing_cultist_effects(),
-                                                    glyph_thief_and_charge_effects()})
+                                                    glyph_thief_and_charge_effects(),
+                                                    mount_and_ending_effects()})
         all.insert(all.end(), effects.begin(), effects.end());
     return all;
 }

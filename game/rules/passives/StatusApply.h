@@ -73,6 +73,8 @@ std::span<const InstantEffect> boss_and_difficulty_effects();
 std::span<const InstantEffect> copy_cat_effects();
 // Those that move the campaign's progress on, or hand a bound item to a cat (ProgressionEffects.cpp).
 std::span<const InstantEffect> progression_effects();
+// A cat climbing onto a mount, and the run's end (MountAndEndingEffects.cpp).
+std::span<const InstantEffect> mount_and_ending_effects();
 // Every table above: what the registry runs by name, and what is counted as built.
 std::vector<InstantEffect> all_instant_effects();
 

@@ -250,6 +250,19 @@ void GameDirectorView::finish_transition(QuilDirector& d) {
         if (auto* ts = static_cast<TransitionScene*>(layer->first_of_type(TransitionScene::kTypeId))) ts->finish_transition();
 }
 
+void GameDirectorView::play_cutscene(QuilDirector& d, const std::string& name, bool with_cat_art,
+                                     std::function<void()> on_started, std::function<void()> on_end) {
+    if (d.director == nullptr) return;
+    SwfCutscene::PlayCutscene(
+        *d.director, name, std::move(on_end),
+        [with_cat_art, on_started = std::move(on_started)](SwfCutscene* cutscene) {
+            if (with_cat_art && cutscene != nullptr && cutscene->entity != nullptr && !cutscene->entity->being_destroyed)
+                if (Scene* scene = cutscene->owning_scene()) scene->AddComponent<CutsceneCatArt>(cutscene->entity);
+            if (on_started) on_started();
+        },
+        false, false);
+}
+
 void GameDirectorView::campaign_refused(QuilDirector& d, const std::string& why) {
     Director& director = *d.director;
     std::u16string text = text_of_key("MENU_SAVE_REFUSED") + u"\n" + utf8_to_wide(why);

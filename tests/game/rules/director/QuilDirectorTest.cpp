@@ -338,6 +338,7 @@ TEST_F(DirectorTest, EveryPlaceOpensInItsOwnSceneWithItsComponentClass) {
         {Place::HouseBossSaveScum, "Cutscene", "HouseBossSaveScumCutscene", 1090},
         {Place::MainMenu, "MainMenu", "MainMenu", 1237},
         {Place::SaveSelection, "SaveSelectionScreen", "SaveSelection", 1659},
+        {Place::EndingSequence, "Cutscene", "BeaniesEndingSequence", 332},
     };
     ASSERT_EQ(std::size(rows), kPlaces.size());
     QuilDirector* d = make_director("test00.sav");

@@ -330,6 +330,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 2    // the washing cultists: the creature that needs washing and its washers
                          + 2    // the thief of demonic glyphs, the spirit bomb's charge count
                          + 4    // the tech spent capped and floored, the crafting pools swapped, crafted items kept
+                         + 1    // the mount a cat rides
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
