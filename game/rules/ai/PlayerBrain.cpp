@@ -622,4 +622,10 @@ TurnAction MountBrain::ChooseAction() {
     return ChooseBestUsableAbility(nullptr, false);
 }
 
+void refresh_buttons_if_its_turn(Character* c) {
+    TurnControl* control = c->entity ? c->FindSceneComponent<TurnControl>() : nullptr;
+    if (!control || control->current_character != c || !c->brain || !c->brain->has_type(PlayerBrain::kTypeId)) return;
+    static_cast<PlayerBrain*>(c->brain)->RefreshButtons();
+}
+
 }  // namespace brennic::ai

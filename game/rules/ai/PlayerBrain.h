@@ -208,6 +208,10 @@ private:
     std::string kind_word() const;
 };
 
+// Rebuilds the action bar of a character whose turn it is and whom the player plays: after its
+// items, class or abilities changed under it mid-turn.
+void refresh_buttons_if_its_turn(Character* c);
+
 class DbgPlayerBrain : public DeriveComponentWithBoilerplate<DbgPlayerBrain, PlayerBrain, 681> {};
 // A mount's brain: steered by the player's choices while a player's character rides it, by the AI
 // while any other does; a mount without a rider ends its turn.

@@ -260,12 +260,6 @@ void clear_final_boss_battlefield(DamageInstance*, Character* target, Character*
 void capture_familiar(DamageInstance*, Character* target, Character*, int, const RukObject&) { target->Capture(); }
 
 // The character whose turn it is sees its buttons again after its items changed.
-void refresh_buttons_if_its_turn(Character* c) {
-    TurnControl* control = c->entity ? c->FindSceneComponent<TurnControl>() : nullptr;
-    if (!control || control->current_character != c || !c->brain || !c->brain->IsA("PlayerBrain")) return;
-    static_cast<ai::PlayerBrain*>(c->brain)->RefreshButtons();
-}
-
 // The cat takes the class of the data's "class" at the level it had, without the class's bonus
 // items; the character takes on the class's animations and refreshes its looks and abilities.
 void change_cat_class(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
@@ -294,7 +288,7 @@ void clone_weapon_temp(DamageInstance*, Character* target, Character* source, in
     copy.flags |= Equipment::kTemporary;
     if (!target->cat->TryEquipToEmptySlot(copy, 5)) return;
     target->recompute_item_effects();
-    refresh_buttons_if_its_turn(target);
+    ai::refresh_buttons_if_its_turn(target);
     Equipment* given = &target->cat->equipment[Equipment::kWeapon];
     // Told under the source's own weapon's id, so what is bound to that weapon follows the copy.
     const int64_t handed_id = weapon.id;
@@ -345,7 +339,7 @@ void destroy_equipment_and_attach_parasite(DamageInstance*, Character* target, C
     if (!chosen.IsCursed()) chosen.flags |= Equipment::kCursedMark;
     cat.EquipFromInventory(chosen, 4, true);
     target->recompute_item_effects();
-    refresh_buttons_if_its_turn(target);
+    ai::refresh_buttons_if_its_turn(target);
 }
 
 // One elite buff the target may still take, drawn from the boss table for a boss: its passives

@@ -78,12 +78,6 @@ std::string roll_for_slot(const std::string& pool, const std::string& kind, doub
     return name;
 }
 
-void refresh_buttons_if_its_turn(Character* c) {
-    TurnControl* control = c->entity ? c->FindSceneComponent<TurnControl>() : nullptr;
-    if (!control || control->current_character != c || !c->brain || !c->brain->IsA("PlayerBrain")) return;
-    static_cast<ai::PlayerBrain*>(c->brain)->RefreshButtons();
-}
-
 void craft(DamageInstance* damage, Character* target, Character* source, int amount, const RukObject& data) {
     Craft::OnAppliedToCharacter(damage, target, source, amount, data);
 }
@@ -132,7 +126,7 @@ void Craft::OnAppliedToCharacter(DamageInstance*, Character* target, Character* 
     if (!cat.TryEquipToEmptySlot(item, 5)) return;
     if (tech) tech->Spend(level);
     target->recompute_item_effects();
-    refresh_buttons_if_its_turn(target);
+    ai::refresh_buttons_if_its_turn(target);
 }
 
 void Switcheroo::OnAbilityComplete(Ability* ability, int repeat_pending) {
@@ -145,7 +139,7 @@ void Switcheroo::OnAbilityComplete(Ability* ability, int repeat_pending) {
     }
     apply_status("Craft", holder, 1, nullptr, holder, nullptr, false, true);
     holder->recompute_item_effects();
-    crafting_rows::refresh_buttons_if_its_turn(holder);
+    ai::refresh_buttons_if_its_turn(holder);
     RemoveStacks(1);
 }
 

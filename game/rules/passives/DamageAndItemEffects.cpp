@@ -121,12 +121,6 @@ void delete_object(DamageInstance*, Character* target, Character*, int, const Ru
 }
 
 // The character whose turn it is sees its buttons again after its items changed.
-void refresh_buttons_if_its_turn(Character* c) {
-    TurnControl* control = c->entity ? c->FindSceneComponent<TurnControl>() : nullptr;
-    if (!control || control->current_character != c || !c->brain || !c->brain->IsA("PlayerBrain")) return;
-    static_cast<ai::PlayerBrain*>(c->brain)->RefreshButtons();
-}
-
 // A new item of the data's name on the slot its kind fills, when that slot is open; a temporary one
 // carries the mark that keeps it out of the inventory once the battle is over.
 template <bool Temporary> void equip_item(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
@@ -136,7 +130,7 @@ template <bool Temporary> void equip_item(DamageInstance*, Character* target, Ch
     if (!target->cat->IsItemSlotOpen(item.GetKind())) return;
     if (!target->cat->TryEquipToEmptySlot(item, 5)) return;
     target->recompute_item_effects();
-    refresh_buttons_if_its_turn(target);
+    ai::refresh_buttons_if_its_turn(target);
 }
 
 void hand_to_party(Character* shown_from, const Equipment& item, const AdventureState& adventure);

@@ -49,10 +49,7 @@ void give_bound_item_to_target(DamageInstance*, Character* target, Character* so
         if (!target->cat->EquipFromInventory(item, items::Inventory::kAutomatic, false)) return;
         item = items::Equipment{};
         target->recompute_item_effects();
-        TurnControl* control = target->FindSceneComponent<TurnControl>();
-        if (control && control->current_character == target && target->brain &&
-            target->brain->has_type(ai::PlayerBrain::kTypeId))
-            static_cast<ai::PlayerBrain*>(target->brain)->RefreshButtons();
+        ai::refresh_buttons_if_its_turn(target);
         return;
     }
     if (!target->access_to_player_inventory) return;

@@ -38,12 +38,6 @@ namespace transform_and_gear_rows {
 using items::Equipment;
 using items::Inventory;
 
-void refresh_buttons_if_its_turn(Character* c) {
-    TurnControl* control = c->entity ? c->FindSceneComponent<TurnControl>() : nullptr;
-    if (!control || control->current_character != c || !c->brain || !c->brain->IsA("PlayerBrain")) return;
-    static_cast<ai::PlayerBrain*>(c->brain)->RefreshButtons();
-}
-
 // The data's text under a key of an object.
 std::string text_under(const RukObject& data, const char* key) { return data.child(key).get_string_or(""); }
 
@@ -159,8 +153,8 @@ void steal_equipment(DamageInstance*, Character* target, Character* source, int,
                 text.replace(at, 6, item_name);
             characters::PopupText(*target, text, "equipment_broke");
         }
-        refresh_buttons_if_its_turn(target);
-        refresh_buttons_if_its_turn(source);
+        ai::refresh_buttons_if_its_turn(target);
+        ai::refresh_buttons_if_its_turn(source);
         return;
     }
 }
@@ -179,7 +173,7 @@ void swap_weapon(DamageInstance*, Character* target, Character*, int, const RukO
     item.flags |= Equipment::kTemporary;
     if (!target->cat->EquipFromInventory(item, Inventory::kAutomatic, false)) return;
     target->recompute_item_effects();
-    refresh_buttons_if_its_turn(target);
+    ai::refresh_buttons_if_its_turn(target);
 }
 
 constexpr InstantEffect kTransformAndGearEffects[] = {

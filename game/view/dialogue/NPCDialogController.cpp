@@ -46,13 +46,6 @@ int32_t state_number(const RukObject& states, const std::string& name) {
     return 0;
 }
 
-uint64_t splitmix64(uint64_t& x) {
-    uint64_t z = (x += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 void set_shown(swf::DisplayObject& o, bool shown) {
     if (shown)
         o.display_flags |= swf::kVisible;
@@ -210,7 +203,7 @@ void NPCDialogController::bind_script_functions() {
     bindings.bind_function("SetCatSeededRandomFrame", [self](swf::MovieClip* clip) {
         NPCDialogController* c = self.get();
         if (c == nullptr || clip == nullptr) return;
-        const double u = static_cast<double>(c->next_random() >> 11) * 0x1.0p-53;
+        const double u = random_unit(c->random_state);
         clip->gotoAndStop(static_cast<int32_t>(std::floor(u * clip->frameCount())));
         clip->setPlaying(false);
     });
@@ -219,25 +212,10 @@ void NPCDialogController::bind_script_functions() {
         if (c == nullptr || clip == nullptr || c->current_cat == nullptr) return;
         const cats::CatData& cat = *c->current_cat;
         // The same cat always gives the same frames from here on.
-        uint64_t seed = static_cast<uint64_t>(cat.id);
-        for (uint64_t& word : c->random_state) word = splitmix64(seed);
+        random_seed(c->random_state, static_cast<uint64_t>(cat.id));
         clip->gotoAndStopLabel(cat.gender == 0 ? "male" : cat.gender == 1 ? "female" : "neutral");
         if (auto* name = dynamic_cast<swf::TextBoxLayout*>(clip->findChild("catname"))) name->set_text(cat.GetDisplayName(), true, false);
     });
-}
-
-uint64_t NPCDialogController::next_random() {
-    // xoshiro256+: the sum of the first and the last word, then the step.
-    std::array<uint64_t, 4>& s = random_state;
-    const uint64_t result = s[0] + s[3];
-    const uint64_t t = s[1] << 17;
-    s[2] ^= s[0];
-    s[3] ^= s[1];
-    s[1] ^= s[2];
-    s[0] ^= s[3];
-    s[2] ^= t;
-    s[3] = (s[3] << 45) | (s[3] >> 19);
-    return result;
 }
 
 bool NPCDialogController::HasSequence(const std::string& name) const {

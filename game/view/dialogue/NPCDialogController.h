@@ -19,6 +19,7 @@
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/CoreComponents/Animator.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 class RukResource;
@@ -106,7 +107,8 @@ public:
     std::string flag_prefix;
     std::set<std::string> flags;
     std::map<std::string, int32_t> label_map;
-    std::array<uint64_t, 4> random_state{1, 2, 3, 4};
+    // The portrait's seeded draws, so the same cat always shows the same frames.
+    Random random_state{1, 2, 3, 4};
     const RukObject* current_sequence = nullptr;
     std::string npc_name;
     int32_t reward_kind = kNoReward;
@@ -135,7 +137,6 @@ private:
     void update_sequence_piece();
     bool sequence_piece_complete() const;
     int32_t piece_count() const;
-    uint64_t next_random();
 
     std::shared_ptr<RukResource> script_resource_;
     RukObject empty_script_;

@@ -303,6 +303,12 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
     EXPECT_EQ(instant_names, 317);
     EXPECT_EQ(hook_only, 173);
     EXPECT_TRUE(status_hook_is_bound("AIFavorLowHealth", StatusHookKind::DamageInstance));
+    // Every name has its behaviour now: one that loses it (a table dropped from the instant
+    // effects, a class back to its placeholder) is listed below and fails here.
+    EXPECT_EQ(pending.size(), 0u);
+    EXPECT_EQ(instant_to_come, 0);
+    EXPECT_EQ(hook_only_to_come, 0);
+    EXPECT_EQ(hooks_to_come, 0);
     std::printf("status classes that only hold their stacks: %zu of %d\n"
                 "instant effects still to come: %d of %d\n"
                 "hook-only names whose hooks are still to come: %d of %d\n"
