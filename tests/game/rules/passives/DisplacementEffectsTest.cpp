@@ -142,7 +142,8 @@ TEST(DisplacementEffects, EachMovesItsCharacterAsItsNameSays) {
     }
 }
 
-// Jump after jump, each lands within its distances of where the last one left the character.
+// Jump after jump, each from the middle of a board of its own and so never onto S's far corner, each
+// lands within its distances. (A jump onto a taken cell settles beside it, one nearer or farther.)
 TEST(DisplacementEffects, EveryJumpLandsWithinItsDistances) {
     struct Jump {
         const char* status;
@@ -153,8 +154,8 @@ TEST(DisplacementEffects, EveryJumpLandsWithinItsDistances) {
     for (const Jump& j : {Jump{"RandomDistanceDisplace", 3, "{ min_dist 2 }", 2, 3}, Jump{"SetDistanceDisplace", 2, "", 2, 2},
                           Jump{"RandomDistanceDisplace", 2, "", 0, 2}}) {
         SCOPED_TRACE(j.status);
-        Field w({9, 9}, {4, 4});
-        for (int k = 0; k < 12; ++k) {
+        for (int k = 0; k < 24; ++k) {
+            Field w({9, 9}, {4, 4});
             const iVec2D before = w.f_cell();
             DamageInstance hit = w.hit_from_s();
             w.land(j.status, j.amount, j.data, &hit);
