@@ -23,6 +23,7 @@
 #include "game/rules/passives/ApplyStatus.h"
 #include "game/rules/passives/DelayedTrigger.h"
 #include "game/rules/passives/Status.h"
+#include "util/core/ProcessHooks.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 
@@ -364,10 +365,20 @@ std::unique_ptr<Ability> create_ability(Character* owner, const std::string& req
     return made;
 }
 
+PassiveLinks& passive_links() {
+    static ProcessHook<PassiveLinks> hook("passives of abilities");
+    return hook.get();
+}
+
+std::vector<Character*> swallowed_by(const Character* eater) {
+    auto* const reader = passive_links().swallowed_characters_of;
+    return eater && reader ? reader(eater) : std::vector<Character*>{};
+}
+
 Passive* attach_ability_passive(Character* owner, const std::string& name, const RukObject& data, bool permanent,
                                 Ability* granting) {
-    if (!owner || !attach_passive_by_name) return nullptr;
-    Passive* p = attach_passive_by_name(name, owner, data, permanent);
+    if (!owner || !passive_links().attach_passive_by_name) return nullptr;
+    Passive* p = passive_links().attach_passive_by_name(name, owner, data, permanent);
     if (p && granting) p->granting_ability = granting;
     return p;
 }

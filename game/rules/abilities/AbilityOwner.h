@@ -144,16 +144,23 @@ const RukObject& ability_definitions();
 void set_plain_ability_stand_in(bool on);
 void set_ability_definitions(const RukObject* definitions);
 
-// Creates the passive (or applies the status) of that name on the owner; installed by
-// construction by name, null until then (the entry is skipped).
-inline Passive* (*attach_passive_by_name)(const std::string& name, Character* owner, const RukObject& data,
-                                          bool permanent) = nullptr;
+// What abilities ask of the passives above them, installed at start-up with the makers of
+// passives by class name. A process hook, so a second game built in one process (or the next
+// test) starts from none.
+struct PassiveLinks {
+    // Creates the passive (or applies the status) of that name on the owner; unset, the entry is
+    // skipped.
+    Passive* (*attach_passive_by_name)(const std::string& name, Character* owner, const RukObject& data,
+                                       bool permanent) = nullptr;
+    // The characters an eater holds swallowed (its live Consuming statuses whose swallowed
+    // character is still there), in the order it swallowed them; unset, nobody is held.
+    std::vector<Character*> (*swallowed_characters_of)(const Character* eater) = nullptr;
+};
+PassiveLinks& passive_links();
+// The characters the eater holds swallowed, in the order it swallowed them; none without a reader.
+std::vector<Character*> swallowed_by(const Character* eater);
 Passive* attach_ability_passive(Character* owner, const std::string& name, const RukObject& data, bool permanent,
                                 Ability* granting);
-// The characters an eater holds swallowed (its live Consuming statuses whose swallowed character
-// is still there), in the order it swallowed them; installed by the statuses that record
-// swallowing, null until then (nobody is held).
-inline std::vector<Character*> (*swallowed_characters_of)(const Character* eater) = nullptr;
 std::vector<iVec2D> level_tagged_cells(Character* owner, const std::string& tag);
 
 }  // namespace brennic::abilities

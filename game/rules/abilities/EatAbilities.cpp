@@ -152,8 +152,7 @@ void DamageConsumedCharactersAbility::OnTrigger() {
     CombatAnimation step = CombatAnimationQueue::ConstructAnimation(animation, [this] {
         if (hit_counter == 0) Castpoint(true, false);
         else cast_serial = NextCastSerial();
-        const std::vector<Character*> held = swallowed_characters_of ? swallowed_characters_of(owner) : std::vector<Character*>{};
-        for (Character* c : held) HitCharacter(c, 255);
+        for (Character* c : swallowed_by(owner)) HitCharacter(c, 255);
         ++hit_counter;
     });
     step.callback_count = hit_count;

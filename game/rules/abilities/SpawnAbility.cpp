@@ -243,8 +243,8 @@ CatData* SpawnAbility::MakeCatData(bool& skip, std::vector<int64_t>& team_cloned
         const CatData* from = nullptr;
         if (kind == "clone") {
             from = owner && owner->has_cat_data ? owner->cat : nullptr;
-        } else if (owner && abilities::swallowed_characters_of) {
-            const std::vector<Character*> held = abilities::swallowed_characters_of(owner);
+        } else if (owner) {
+            const std::vector<Character*> held = abilities::swallowed_by(owner);
             if (!held.empty() && held.front() && held.front()->has_cat_data) from = held.front()->cat;
         }
         if (!from) return nullptr;

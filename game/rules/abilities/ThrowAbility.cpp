@@ -63,7 +63,7 @@ std::vector<Character*> ThrowAbility::ThrowTargets(iVec2D d0) {
         best.push_back(c);
     }
     // The neighbours were still searched (and their hooks heard) as for any throw.
-    if (throws_swallowed()) best = swallowed_characters_of ? swallowed_characters_of(owner) : std::vector<Character*>{};
+    if (throws_swallowed()) best = swallowed_by(owner);
     return best;
 }
 

@@ -63,11 +63,6 @@ template <class P> void enable_when(P& p, Ability* a, bool castable, bool both_w
     else if (both_ways) a->cost_info.cant_cast = false;
 }
 
-// The characters the eater holds swallowed, in the order it swallowed them.
-std::vector<Character*> held_by(const Character* eater) {
-    return eater && abilities::swallowed_characters_of ? abilities::swallowed_characters_of(eater) : std::vector<Character*>{};
-}
-
 }  // namespace
 
 void reload_ability(Ability* ability) {
@@ -227,7 +222,7 @@ void XIsArmorSetCount::ModifyDerivedStats() {
 }
 
 void XIsConsumedCharacterMaxHP::ModifyDerivedStats() {
-    const std::vector<Character*> held = held_by(owner);
+    const std::vector<Character*> held = abilities::swallowed_by(owner);
     if (!held.empty() && held.front()) write_x(held.front()->max_health);
 }
 
@@ -368,7 +363,7 @@ void CaveWomanBirthControl::late_update() {
 void CaveWomanBirthControl::OnRefreshAbility(Ability* ability) { enable_when(*this, ability, enabled, false); }
 
 void AbilityEnableIfConsumedCharacterHasTag::OnRefreshAbility(Ability* ability) {
-    const std::vector<Character*> held = held_by(owner);
+    const std::vector<Character*> held = abilities::swallowed_by(owner);
     const std::string tag = data->get_string_or("");
     const bool castable = !held.empty() && held.front() && held.front()->has_tag(tag);
     enable_when(*this, ability, castable, true);
@@ -388,7 +383,7 @@ void MoonHeadFinisherEnabler::late_update() {
         if (cat)
             for_each_character(owning_scene(), [&](Character* eater) {
                 if (held || !eater->has_tag("moonboss")) return;
-                const std::vector<Character*> inside = held_by(eater);
+                const std::vector<Character*> inside = abilities::swallowed_by(eater);
                 held = std::find(inside.begin(), inside.end(), cat) != inside.end();
             });
         const bool free = cat && !held;

@@ -235,8 +235,8 @@ void install_passive_makers() {
     character_makers().passive_with_level = [](const std::string& name, Character* owner, int level) {
         return attach_passive_at_level(name, owner, level);
     };
-    abilities::attach_passive_by_name = &attach_passive_of_class;
-    abilities::swallowed_characters_of = &swallowed_characters;
+    abilities::passive_links().attach_passive_by_name = &attach_passive_of_class;
+    abilities::passive_links().swallowed_characters_of = &swallowed_characters;
 }
 
 }  // namespace brennic::passives

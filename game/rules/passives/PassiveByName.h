@@ -80,7 +80,7 @@ std::vector<std::string_view> buildable_passive_names();
 std::vector<std::string_view> global_modifier_names();
 
 // Installs the two attach forms as the characters' passive makers (character_makers()) and the
-// abilities' attach_passive_by_name.
+// abilities' `passive_links()`.
 void install_passive_makers();
 
 }  // namespace brennic::passives

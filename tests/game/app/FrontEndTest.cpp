@@ -316,7 +316,8 @@ private:
                 }
                 break;
             case 4:
-                if (!live("Prompt") && waited(30)) {
+                // A press while a transition runs is not the pause menu's: wait for calm.
+                if (!live("Prompt") && calm && waited(30)) {
                     results_["no keeps playing"] =
                         ok(app.running && campaign != nullptr && campaign->save.GetIntProperty("savescumlocation", -1) == 0,
                            "stopped or still marked");

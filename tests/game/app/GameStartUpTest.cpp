@@ -400,7 +400,7 @@ TEST_F(GameStartUp, TheRunningGameBuildsEveryPassiveClassByTheNameDataGivesIt) {
                                             passives::Passive* p = attach_passive(name, c, one, false);
                                             out << "data " << name << ": " << (p && p->IsA(name) ? "ok" : "missing") << "\n";
                                         }
-                                        out << "abilities: " << (abilities::attach_passive_by_name ? "ok" : "missing") << "\n";
+                                        out << "abilities: " << (abilities::passive_links().attach_passive_by_name ? "ok" : "missing") << "\n";
                                     }
                                     return pass(e);
                                 };

@@ -324,16 +324,7 @@ TEST(BattleCommands, BindPutsANewAbilityIntoASpellSlotOfTheCurrentCharacter) {
 // demo's table has no "None", so that name is refused like any other it lacks.
 TEST(BattleCommands, BindPassivePutsAnEntryOfThePassivesTableIntoASlotOfTheCurrentCharacter) {
     // The running game builds the passives data names by their class (its start-up installs this).
-    const CharacterMakers saved = character_makers();
-    const auto saved_attach = abilities::attach_passive_by_name;
-    passives::install_passive_makers();
-    struct Restore {
-        std::function<void()> undo;
-        ~Restore() { undo(); }
-    } restore{[&] {
-        character_makers() = saved;
-        abilities::attach_passive_by_name = saved_attach;
-    }};
+    PassivesByName by_name;
     ConsoleBattle t;
     ASSERT_TRUE(t.until_a_cats_turn());
     Character* cat = t.b->control->current_character;

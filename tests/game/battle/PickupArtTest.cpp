@@ -27,9 +27,7 @@ swf::MovieClip* coin_child(Character& c) {
 }
 
 TEST(PickupArt, TheBoardsMealAndCoinShowTheirOwnFrameOnTheirArt) {
-    const CharacterMakers saved = character_makers();
-    const auto saved_attach = abilities::attach_passive_by_name;
-    install_passive_makers();
+    PassivesByName by_name;
     {
         art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"}, true);
         AnimatorCharacterView view;
@@ -60,8 +58,6 @@ TEST(PickupArt, TheBoardsMealAndCoinShowTheirOwnFrameOnTheirArt) {
         }
         set_character_view(*b.director, nullptr);
     }
-    character_makers() = saved;
-    abilities::attach_passive_by_name = saved_attach;
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(DemoCharges, EachKindIsCastByADemoCharacter) {
         }
         if (k.starts_off_board) caster->grid_object->Move(kOffMapCell, true, false);
         g_charge_swallowed = k.swallowed_first_foe ? foes.front() : nullptr;
-        swallowed_characters_of = [](const Character*) {
+        passive_links().swallowed_characters_of = [](const Character*) {
             return g_charge_swallowed ? std::vector<Character*>{g_charge_swallowed} : std::vector<Character*>{};
         };
         Ability* a = b.give(caster, k.ability);
@@ -111,7 +111,7 @@ TEST(DemoCharges, EachKindIsCastByADemoCharacter) {
                 caster->DoAction(follow);
             }
         }
-        swallowed_characters_of = nullptr;
+        passive_links().swallowed_characters_of = nullptr;
         EXPECT_FALSE(a->casting) << k.ability;
         EXPECT_EQ(text({caster->position()}), text({k.end})) << k.ability;
         EXPECT_EQ(caster->mana, k.mana_left) << k.ability;

@@ -629,9 +629,9 @@ TEST(EatAbilities, MeleeEatAndTheHitsOnTheSwallowed) {
     Character* held = b.others[1];
     static Character* s_held = nullptr;
     s_held = held;
-    swallowed_characters_of = [](const Character*) { return std::vector<Character*>{s_held}; };
+    passive_links().swallowed_characters_of = [](const Character*) { return std::vector<Character*>{s_held}; };
     struct Uninstall {
-        ~Uninstall() { swallowed_characters_of = nullptr; }
+        ~Uninstall() { passive_links().swallowed_characters_of = nullptr; }
     } uninstall;
     Ability* d = b.give(b.caster, "D");
     b.caster->act_points = 1;

@@ -136,7 +136,7 @@ TEST(Throw, AThrowOfTheSwallowedTakesWhatItsOwnerHoldsAndNeverANeighbour) {
         {"throw_consumed_character true", false, {5, 4}, 10, kOffMapCell, 10},
         {"", true, {4, 7}, 7, kOffMapCell, 10},
     };
-    auto* const before = swallowed_characters_of;
+    auto* const before = passive_links().swallowed_characters_of;
     for (const SwallowCase& k : cases) {
         ThrowBattle b(std::string(kToss) + k.target_keys + " } }");
         Character* thrower = b.add_character("Cat", {4, 4}, 1);
@@ -144,7 +144,7 @@ TEST(Throw, AThrowOfTheSwallowedTakesWhatItsOwnerHoldsAndNeverANeighbour) {
         Character* swallowed = b.add_character("S", {8, 8}, 2);
         swallowed->grid_object->Move(kOffMapCell, false, false);
         throw_test_swallowed = swallowed;
-        swallowed_characters_of = k.eater_holds ? +[](const Character*) {
+        passive_links().swallowed_characters_of = k.eater_holds ? +[](const Character*) {
             return std::vector<Character*>{throw_test_swallowed};
         } : nullptr;
         auto* a = dynamic_cast<ThrowAbility*>(b.give(thrower, "Toss"));
@@ -156,7 +156,7 @@ TEST(Throw, AThrowOfTheSwallowedTakesWhatItsOwnerHoldsAndNeverANeighbour) {
         EXPECT_EQ(swallowed->position(), k.swallowed_end) << k.target_keys << " " << k.eater_holds;
         EXPECT_EQ(swallowed->health, k.swallowed_health) << k.target_keys << " " << k.eater_holds;
     }
-    swallowed_characters_of = before;
+    passive_links().swallowed_characters_of = before;
     throw_test_swallowed = nullptr;
 }
 
@@ -242,13 +242,13 @@ TEST(SpinThrow, TakesTheImmovableInItsRowOrColumnAndNeverTheSwallowed) {
         Character* swallowed = b.add_character("S", {8, 8}, 2);
         swallowed->grid_object->Move(kOffMapCell, false, false);
         throw_test_swallowed = swallowed;
-        auto* const before = swallowed_characters_of;
-        swallowed_characters_of = +[](const Character*) { return std::vector<Character*>{throw_test_swallowed}; };
+        auto* const before = passive_links().swallowed_characters_of;
+        passive_links().swallowed_characters_of = +[](const Character*) { return std::vector<Character*>{throw_test_swallowed}; };
         auto* a = dynamic_cast<ThrowAbility*>(b.give(thrower, "Grab"));
         ASSERT_NE(a, nullptr);
         const bool spin = dynamic_cast<KaijuSpinThrowAbility*>(a) != nullptr;
         EXPECT_EQ(a->ThrowTargets({1, 0}), std::vector<Character*>{spin ? stuck : swallowed}) << kind;
-        swallowed_characters_of = before;
+        passive_links().swallowed_characters_of = before;
         throw_test_swallowed = nullptr;
     }
 }

@@ -304,17 +304,7 @@ namespace {
 // and squeezes it while it holds it, though its brain sees no one to hit on the board: in the
 // seeded battles a cat is held off the board, and the squeeze is cast.
 TEST(AIBattle, TheGluttonsBrainSwallowsACatAndSqueezesItOnTheDevelopersBoard) {
-    struct Installed {
-        Installed() { install_passive_makers(); }
-        ~Installed() {
-            character_makers() = makers;
-            abilities::attach_passive_by_name = attach;
-            abilities::swallowed_characters_of = reader;
-        }
-        CharacterMakers makers = character_makers();
-        decltype(abilities::attach_passive_by_name) attach = abilities::attach_passive_by_name;
-        decltype(abilities::swallowed_characters_of) reader = abilities::swallowed_characters_of;
-    } installed;
+    PassivesByName installed;
     int swallows = 0, squeezes = 0, held = 0;
     for (uint64_t seed = 1; seed <= 6; ++seed) {
         Options options;

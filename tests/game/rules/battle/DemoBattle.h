@@ -40,6 +40,7 @@
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/Passive.h"
+#include "tests/game/rules/passives/PassivesByName.h"
 #include "resource_manager/LevelFile.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
@@ -673,21 +674,7 @@ inline void add_crowd(DemoBattle& b, size_t total) {
     }
 }
 
-// The running game builds the passives data names by their class (its start-up installs this);
-// the scripted battles of the other tests do without. While one lives, the demo's battles do too.
-struct PassivesByName {
-    PassivesByName() : saved(character_makers()), saved_attach(abilities::attach_passive_by_name) {
-        passives::install_passive_makers();
-    }
-    ~PassivesByName() {
-        character_makers() = saved;
-        abilities::attach_passive_by_name = saved_attach;
-    }
-    PassivesByName(const PassivesByName&) = delete;
-    PassivesByName& operator=(const PassivesByName&) = delete;
-    CharacterMakers saved;
-    decltype(abilities::attach_passive_by_name) saved_attach;
-};
+using test::PassivesByName;
 
 // A character of the demo's data made as the running game makes one, on the open cell nearest
 // `near`.

@@ -24,20 +24,9 @@ Character* king_of_meadow_named(DemoBattle& b, const std::string& name) {
     return nullptr;
 }
 
-// Passives are made by name as the running game makes them, for the life of the battle.
-struct RoundEndPassivesByName {
-    RoundEndPassivesByName() : saved(character_makers()), saved_attach(abilities::attach_passive_by_name) { install_passive_makers(); }
-    ~RoundEndPassivesByName() {
-        character_makers() = saved;
-        abilities::attach_passive_by_name = saved_attach;
-    }
-    CharacterMakers saved;
-    decltype(abilities::attach_passive_by_name) saved_attach;
-};
-
 // A meadow battle with the rat king in it, and a cat standing next to the king.
 struct KingsMeadow {
-    RoundEndPassivesByName by_name;
+    PassivesByName by_name;
     std::unique_ptr<DemoBattle> b;
     Character* king = nullptr;
     Character* cat = nullptr;

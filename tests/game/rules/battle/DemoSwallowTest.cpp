@@ -16,22 +16,6 @@ using namespace brennic::characters;
 namespace brennic::demo_battle {
 namespace {
 
-struct SwallowMakers {
-    SwallowMakers()
-        : saved(character_makers()),
-          saved_attach(abilities::attach_passive_by_name),
-          saved_reader(abilities::swallowed_characters_of) {
-        install_passive_makers();
-    }
-    ~SwallowMakers() {
-        character_makers() = saved;
-        abilities::attach_passive_by_name = saved_attach;
-        abilities::swallowed_characters_of = saved_reader;
-    }
-    CharacterMakers saved;
-    decltype(abilities::attach_passive_by_name) saved_attach;
-    decltype(abilities::swallowed_characters_of) saved_reader;
-};
 
 bool swallow_on_board(const Character* c) { return c && c->grid_object && !c->grid_object->removed && c->grid_object->is_on_grid(); }
 
@@ -43,7 +27,7 @@ void cast_now(DemoBattle& b, Character* caster, Ability* a, iVec2D target) {
 }
 
 TEST(DemoSwallow, TheGluttonSwallowsACatSqueezesItAndSpitsItOutInFrontWhenItFalls) {
-    SwallowMakers installed;
+    PassivesByName installed;
     DemoBattle b({.level = "blank"});
     ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
     Character* glutton = b.find("Glutton(5,7)");

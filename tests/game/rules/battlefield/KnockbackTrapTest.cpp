@@ -12,6 +12,7 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "tests/common/WarningCapture.h"
+#include "tests/game/rules/passives/PassivesByName.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -410,10 +411,10 @@ TEST(WaterKittenTrap, ItsCentreIsMarkedWhileASideThatSeesHiddenThingsLivesAndUnt
     Character* seer = b.add("Seer", 5, 1, {1, 1});
     b.step(2);
     EXPECT_TRUE(marks.empty()) << "nobody sees hidden things";
-    const CharacterMakers saved_makers = character_makers();
-    install_passive_makers();
-    ASSERT_NE(characters::attach_passive("ShowHiddenThings", seer, 1), nullptr);
-    character_makers() = saved_makers;
+    {
+        PassivesByName by_name;
+        ASSERT_NE(characters::attach_passive("ShowHiddenThings", seer, 1), nullptr);
+    }
     seer->mark_passives_dirty();
     b.step(2);
     ASSERT_FALSE(marks.empty());

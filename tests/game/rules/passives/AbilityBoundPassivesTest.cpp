@@ -560,14 +560,14 @@ TEST(RewritingPassives, TheFinalBossNukeHitsHarderOnceTheChildHasCome) {
 struct Swallowed {
     static inline std::map<const Character*, std::vector<Character*>> held;
     Swallowed() {
-        saved = abilities::swallowed_characters_of;
-        abilities::swallowed_characters_of = [](const Character* eater) {
+        saved = abilities::passive_links().swallowed_characters_of;
+        abilities::passive_links().swallowed_characters_of = [](const Character* eater) {
             auto it = held.find(eater);
             return it == held.end() ? std::vector<Character*>{} : it->second;
         };
     }
     ~Swallowed() {
-        abilities::swallowed_characters_of = saved;
+        abilities::passive_links().swallowed_characters_of = saved;
         held.clear();
     }
     std::vector<Character*> (*saved)(const Character*) = nullptr;

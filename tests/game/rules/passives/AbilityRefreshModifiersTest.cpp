@@ -14,6 +14,7 @@
 #include "game/rules/passives/StatusApply.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 #include "tests/game/rules/abilities/DemoAbilityFiles.h"
+#include "tests/game/rules/passives/PassivesByName.h"
 #include "util/ruk/RukObject.h"
 
 namespace refresh_modifiers_test {
@@ -152,15 +153,7 @@ TEST(AbilityRefreshModifiers, TemporaryEffectsAreTheCastersOnlyWhileTheCastLasts
         {"AddTemporaryEffectsToEquipment", "BasicMelee", false},
     };
     // The passives a cast hands out are built by name as the running game builds them.
-    struct RunningGameMakers {
-        characters::CharacterMakers makers = characters::character_makers();
-        decltype(abilities::attach_passive_by_name) attach = abilities::attach_passive_by_name;
-        RunningGameMakers() { install_passive_makers(); }
-        ~RunningGameMakers() {
-            characters::character_makers() = makers;
-            abilities::attach_passive_by_name = attach;
-        }
-    } running_game_makers;
+    brennic::test::PassivesByName running_game_makers;
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.passive) + " on " + k.ability);
         AbilityBattle battle(ability_test::demo_ability_files({"abilities.ruk"}) + kWornAbilities);

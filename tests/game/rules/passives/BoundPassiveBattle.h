@@ -16,6 +16,7 @@
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/StatusApply.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
+#include "tests/game/rules/passives/PassivesByName.h"
 
 namespace bound_test {
 
@@ -32,19 +33,13 @@ inline const char* kBaseAbilities =
 
 struct BoundBattle : ability_test::AbilityBattle {
     explicit BoundBattle(const std::string& more = "") : AbilityBattle(std::string(kBaseAbilities) + more) {
-        // Abilities and passives named at run time are built as the running game builds them.
-        saved_makers = character_makers();
-        saved_attach = abilities::attach_passive_by_name;
+        // Abilities and passives named at run time are built as the running game builds them
+        // (`by_name` puts the makers back after).
         character_makers().ability = [](Character* owner, const std::string& name) -> Ability* {
             return abilities::create_ability(owner, name, nullptr).release();
         };
-        install_passive_makers();
     }
-    ~BoundBattle() {
-        director.reset();
-        character_makers() = saved_makers;
-        abilities::attach_passive_by_name = saved_attach;
-    }
+    ~BoundBattle() { director.reset(); }
 
     // A character with the walk as its basic move, the strike as its basic attack, the spell in
     // its first spell slot, 10 mana that its casts pay and 20 health.
@@ -130,8 +125,7 @@ struct BoundBattle : ability_test::AbilityBattle {
     }
 
     std::deque<RukObject> data;
-    CharacterMakers saved_makers;
-    decltype(abilities::attach_passive_by_name) saved_attach = nullptr;
+    brennic::test::PassivesByName by_name;
 };
 
 // How many live passives of a class a character holds.

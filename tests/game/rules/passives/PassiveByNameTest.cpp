@@ -8,10 +8,12 @@
 #include <string>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/StatusRegistry.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
+#include "util/core/ProcessHooks.h"
 #include "util/ruk/RukObject.h"
 
 using namespace brennic::battlefield;
@@ -184,6 +186,23 @@ TEST(PassiveByName, ANameNoClassAnswersToIsWarnedOfAndAttachesNothing) {
     }
     t.b->entity->being_destroyed = false;
     EXPECT_TRUE(warnings.texts.empty());
+}
+
+// The makers reach abilities too (a cast hands out passives by name, an eater's hits find whom it
+// holds), and all of them go with the process hooks, so the next game made in the process, or the
+// next test, starts without them.
+TEST(PassiveByName, TheMakersReachAbilitiesAndGoWithTheProcessHooks) {
+    reset_process_hooks();
+    EXPECT_EQ(abilities::passive_links().attach_passive_by_name, nullptr);
+    EXPECT_EQ(abilities::passive_links().swallowed_characters_of, nullptr);
+    install_passive_makers();
+    EXPECT_NE(abilities::passive_links().attach_passive_by_name, nullptr);
+    EXPECT_NE(abilities::passive_links().swallowed_characters_of, nullptr);
+    EXPECT_TRUE(character_makers().passive_with_data);
+    reset_process_hooks();
+    EXPECT_EQ(abilities::passive_links().attach_passive_by_name, nullptr);
+    EXPECT_EQ(abilities::passive_links().swallowed_characters_of, nullptr);
+    EXPECT_FALSE(character_makers().passive_with_data);
 }
 
 // "Status" is the plain status class: it never adds its stacks to a status of another class.

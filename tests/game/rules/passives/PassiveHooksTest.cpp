@@ -12,6 +12,7 @@
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/Trap.h"
 #include "game/rules/abilities/ThrowAbility.h"
+#include "util/memory/ComponentPool.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/passives/MonkStances.h"
 #include "game/rules/passives/Pickups.h"
@@ -46,6 +47,9 @@ struct HookBattle : Battle {
     AddLuck* global = nullptr;
 
     HookBattle() {
+        // Earlier tests leave the pools' free lists in any order: from sorted lists the filler
+        // takes the lowest free block and a_mid2 one above it.
+        ComponentPool::sort_free_lists();
         AddLuck* filler = add<AddLuck>(a, "filler");
         a_late = add<AddSpeed>(a, "a_late", 5);
         a_mid2 = add<AddLuck>(a, "a_mid2", 0);
@@ -56,6 +60,7 @@ struct HookBattle : Battle {
         a_early = add<AddSpeed>(a, "a_early", -1);
         scene->destroy_component(filler, true);
         scene->cleanup();
+        ComponentPool::sort_free_lists();
         a_mid = add<AddLuck>(a, "a_mid", 0);
         b_pass = add<AddLuck>(b, "b_pass");
         b_aura = add<AddSpeed>(b, "b_aura");

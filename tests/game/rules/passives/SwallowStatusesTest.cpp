@@ -40,7 +40,7 @@ TEST(Swallowing, TheVictimIsHeldOffTheBoardAndSpatOutInFrontHoweverThePairEnds) 
         Character* eater = b.cat("Eater", {3, 3}, 2);
         eater->facing = {1, 0};
         Character* victim = b.cat("Mouse", {5, 5}, 1);
-        ASSERT_EQ(abilities::swallowed_characters_of, &swallowed_characters) << "the game installs the reader";
+        ASSERT_EQ(abilities::passive_links().swallowed_characters_of, &swallowed_characters) << "the game installs the reader";
         Status* held = b.apply("Consumed", victim, 1, "", eater);
         ASSERT_NE(held, nullptr);
         ASSERT_EQ(held->type_name(), "Consumed");
@@ -48,8 +48,8 @@ TEST(Swallowing, TheVictimIsHeldOffTheBoardAndSpatOutInFrontHoweverThePairEnds) 
         Consuming* half = consuming_of(eater);
         ASSERT_NE(half, nullptr) << "the eater holds it";
         EXPECT_EQ(half->get_source(), victim);
-        EXPECT_EQ(abilities::swallowed_characters_of(eater), std::vector<Character*>{victim});
-        EXPECT_TRUE(abilities::swallowed_characters_of(victim).empty());
+        EXPECT_EQ(abilities::passive_links().swallowed_characters_of(eater), std::vector<Character*>{victim});
+        EXPECT_TRUE(abilities::passive_links().swallowed_characters_of(victim).empty());
         victim->recompute_stats(nullptr, false);
         EXPECT_TRUE(victim->has_flag(20) && victim->has_flag(21)) << "held still and stunned inside";
         b.frame();
@@ -74,7 +74,7 @@ TEST(Swallowing, TheVictimIsHeldOffTheBoardAndSpatOutInFrontHoweverThePairEnds) 
         }
         EXPECT_TRUE(held->removed);
         EXPECT_TRUE(half->removed);
-        EXPECT_TRUE(abilities::swallowed_characters_of(eater).empty()) << "nobody is held any more";
+        EXPECT_TRUE(abilities::passive_links().swallowed_characters_of(eater).empty()) << "nobody is held any more";
         if (c.landing == battlefield::kOffMapCell) {
             EXPECT_TRUE(victim->dead) << "nowhere to land: it died inside";
         } else {
@@ -97,9 +97,9 @@ TEST(Swallowing, AnEaterHoldsEachVictimInItsOwnPair) {
     Status* two = b.apply("Consumed", second, 1, "", eater);
     ASSERT_NE(one, nullptr);
     ASSERT_NE(two, nullptr);
-    EXPECT_EQ(abilities::swallowed_characters_of(eater), (std::vector<Character*>{first, second}));
+    EXPECT_EQ(abilities::passive_links().swallowed_characters_of(eater), (std::vector<Character*>{first, second}));
     one->Remove();
-    EXPECT_EQ(abilities::swallowed_characters_of(eater), std::vector<Character*>{second});
+    EXPECT_EQ(abilities::passive_links().swallowed_characters_of(eater), std::vector<Character*>{second});
     EXPECT_NE(first->grid_object->cell, battlefield::kOffMapCell);
     EXPECT_EQ(second->grid_object->cell, battlefield::kOffMapCell);
 }
