@@ -927,6 +927,8 @@ TEST_F(PauseMenuProgram, ThePausePanelsOfACampaignShowItsCollarsHouseBossAndMap)
         save.set_user_folder(user);
         ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
         save.database.BeginSave();
+        // Only the classes unlocked here, whatever locked content this process has read before.
+        save.LoadLockedContent(RukObject::shared_null);
         save.UnlockClass("Colorless");
         save.UnlockClass("Mage");
         save.UnlockClass("Fighter");
@@ -1027,6 +1029,8 @@ TEST_F(PauseMenuProgram, ACollarPointedAtExplainsItsClassInABoxOverTheMenu) {
         save.set_user_folder(user);
         ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
         save.database.BeginSave();
+        // Only the classes unlocked here, whatever locked content this process has read before.
+        save.LoadLockedContent(RukObject::shared_null);
         save.UnlockClass("Mage");
         save.UnlockClass("Fighter");
         save.SaveUnlocks();

@@ -4,6 +4,7 @@
 
 #include "game/rules/cats/CatData.h"
 #include "tests/game/rules/abilities/DemoAbilityFiles.h"
+#include "tests/game/rules/passives/PassivesByName.h"
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
 
@@ -35,8 +36,9 @@ struct CastCase {
 };
 
 // The caster stands at (4, 4) facing +x with 10 health and 10 mana; enemies are faction 2 and
-// face the caster.
+// face the caster. The abilities' bonus passives are built as the running game builds them.
 TEST(DemoAbilities, EachDemoAbilityHitsTheCellsAndDealsTheDamageOfItsDefinition) {
+    brennic::test::PassivesByName as_the_game_builds_them;
     const std::vector<CastCase> cases = {
         {"BasicMelee", {5, 4}, {1, 0}, {{"E", {5, 4}, 2, 10, 8, "", 0}}, 10},
         {"BasicShot", {7, 4}, {1, 0}, {{"E", {7, 4}, 2, 10, 8, "", 0}}, 10},
@@ -59,7 +61,8 @@ TEST(DemoAbilities, EachDemoAbilityHitsTheCellsAndDealsTheDamageOfItsDefinition)
         // Three shots of 2, each a hit of its own.
         {"Volley", {4, 6}, {0, 1}, {{"E", {4, 6}, 2, 10, 4, "", 0}}, 8},
         {"Groom", {3, 4}, {-1, 0}, {{"Ally", {3, 4}, 1, 5, 8, "", 0}}, 9},
-        {"Mend", {4, 6}, {0, 1}, {{"Ally", {4, 6}, 1, 3, 7, "", 0}}, 8},
+        // Its bonus passive makes the first mend of a turn free.
+        {"Mend", {4, 6}, {0, 1}, {{"Ally", {4, 6}, 1, 3, 7, "", 0}}, 10},
         // The four cells around the caster; only enemies are frightened.
         {"Hiss", {4, 4}, {1, 0},
          {{"E1", {5, 4}, 2, 10, 10, "Fear", 1}, {"E2", {4, 3}, 2, 10, 10, "Fear", 1}, {"Ally", {3, 4}, 1, 10, 10, "", 0},
