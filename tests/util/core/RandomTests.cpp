@@ -29,6 +29,20 @@ const SeedCase kSeedCases[] = {
      {0x4f2790d70610546aULL, 0xd2ae33f21d5120ecULL, 0xa28f6ee203d01e40ULL}},
 };
 
+// The test programs seed this thread's streams from each test's name as it starts (so a draw by
+// chance is the same in every run); two tests start from different streams.
+TEST(Random, EachTestStartsFromStreamsSeededByItsName) {
+    const auto first_draw = [](uint64_t seed) {
+        Random r;
+        random_seed(r, seed);
+        return random_next(r);
+    };
+    const uint64_t name = fnv1a64("Random.EachTestStartsFromStreamsSeededByItsName");
+    EXPECT_EQ(random_next(thread_random), first_draw(name));
+    EXPECT_EQ(random_next(thread_visual_random), first_draw(~name));
+    EXPECT_NE(first_draw(fnv1a64("Random.SeedingAndStepMatchReference")), first_draw(name));
+}
+
 TEST(Random, SeedingAndStepMatchReference) {
     for (const auto& c : kSeedCases) {
         Random r;
