@@ -8,6 +8,7 @@
 #include "engine/ComponentSystem/Events.h"
 #include "engine/CoreComponents/ApplicationEvents.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "util/core/ProcessHooks.h"
 #include "util/memory/FlatHashMap.h"
 #include "util/diagnostics/Logger.h"
 
@@ -40,8 +41,17 @@ struct ProgramInput {
     bool controllers_scanned = false;
 };
 
+// The input state goes with the process hooks: the pads an earlier test opened through devices
+// of its own are not handed to the next test's devices as if they were theirs.
+class InputStateReset final : public ProcessHookBase {
+public:
+    InputStateReset() : ProcessHookBase("program input") {}
+    void reset() override { InputCore::reset_program_state(); }
+};
+
 ProgramInput& program_input() {
     static ProgramInput* state = new ProgramInput;
+    static InputStateReset reset;
     return *state;
 }
 

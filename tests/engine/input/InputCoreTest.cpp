@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/InputWorld.h"
+#include "util/core/ProcessHooks.h"
 
 namespace brennic {
 namespace {
@@ -181,3 +182,27 @@ TEST(InputCore, PadsConnectedRemovedAndRemappedWhileTheGameRuns) {
 
 }  // namespace
 }  // namespace brennic
+
+namespace brennic::input_test {
+namespace {
+
+// What one test's devices opened is forgotten with the process hooks after it: the next test's
+// devices are never handed a pad of other devices, nor the active pad it stood for.
+TEST(InputCore, TheProcessHooksForgetThePadsOpenedThroughEarlierDevices) {
+    {
+        InputWorld w;
+        w.add<InputCore>();
+        w.devices.pads = {{1, "Pad One", GamepadKind::PS4, true}};
+        w.send(pad_device(PlatformEventType::GamepadAdded, 1));
+        w.send(pad_button(1, 0, true));
+        ASSERT_EQ(InputCore::active_controller, 1);
+        ASSERT_EQ(InputCore::find_controller(1)->handle, FakeInputDevices::handle_of(1));
+    }
+    reset_process_hooks();
+    EXPECT_EQ(InputCore::active_controller, 0);
+    EXPECT_EQ(InputCore::last_input_kind, 0);
+    EXPECT_EQ(InputCore::find_controller(1)->handle, nullptr) << "a pad of devices that are gone";
+}
+
+}  // namespace
+}  // namespace brennic::input_test
