@@ -7,6 +7,7 @@
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceTypes.h"
+#include "util/core/ProcessHooks.h"
 #include "util/memory/FlatHashMap.h"
 
 namespace brennic {
@@ -20,8 +21,17 @@ struct ResourceCache {
     std::recursive_mutex mutex;
 };
 
+// The cache goes with the process hooks: the next test, or a second game made in the process,
+// reads its files again instead of being handed what an earlier one decoded from other data.
+class CacheReset final : public ProcessHookBase {
+public:
+    CacheReset() : ProcessHookBase("resource cache") {}
+    void reset() override { ResourceManager::clear(); }
+};
+
 ResourceCache& cache() {
     static ResourceCache instance;
+    static CacheReset reset;
     return instance;
 }
 

@@ -7,6 +7,7 @@
 
 #include "TempTree.h"
 #include "resource_manager/ResourceTypes.h"
+#include "util/core/ProcessHooks.h"
 
 namespace brennic::test {
 namespace {
@@ -174,6 +175,27 @@ TEST_F(Layers, ForcedReloadsWhileOtherThreadsRead) {
     stop = true;
     for (auto& t : readers)
         t.join();
+}
+
+}  // namespace
+}  // namespace brennic::test
+
+namespace brennic::test {
+namespace {
+
+// What was decoded goes with the process hooks: the next test, or a second game made in the
+// process, decodes its own copy instead of being handed one an earlier user changed.
+TEST_F(Layers, TheProcessHooksLetTheNextUserDecodeItsOwnCopy) {
+    tree.write("D/data/a.txt", "first");
+    auto earlier = ResourceManager::get<TextResource>("data/a.txt");
+    ASSERT_TRUE(earlier);
+    earlier->text = "changed by its user";
+    ASSERT_EQ(text_of("data/a.txt"), "changed by its user") << "one object for every caller";
+    reset_process_hooks();
+    auto later = ResourceManager::get<TextResource>("data/a.txt");
+    ASSERT_TRUE(later);
+    EXPECT_NE(later.get(), earlier.get());
+    EXPECT_EQ(later->text, "first");
 }
 
 }  // namespace
