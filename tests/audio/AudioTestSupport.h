@@ -77,6 +77,9 @@ protected:
         root_ = std::filesystem::temp_directory_path() /
                 ("quill_audio_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
         std::filesystem::create_directories(root_);
+        // An engine an earlier test left running would be handed to this one with that test's
+        // backend: the test's own is made by its first audio core.
+        AudioEngine::shutdown();
         reset_file_cache();
         ResourceManager::clear();
         resource_layers().add_folder(root_.string() + "/");
