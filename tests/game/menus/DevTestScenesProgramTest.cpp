@@ -241,13 +241,14 @@ TEST_F(DevTestScenesProgram, TheTrailerCatsShowANewCatOnEachRestartKey) {
         auto* c = live<cats::TrailerCatCycler>(app, "Test");
         p.note("played", c != nullptr && !c->played.empty() ? "yes" : "no");
         p.note("first scene", c != nullptr ? std::to_string(c->scene->serial) : "none");
-        p.note("first name", c != nullptr ? wide_to_utf8(c->cat.name) : "none");
+        // Names come from a short list and may repeat; the draw's seed does not.
+        p.note("first cat", c != nullptr ? wide_to_utf8(c->cat.name) + " " + std::to_string(c->cat.seed) : "none");
         p.tap(30);
     });
     steps.push_back([](QuilApplication& app, Player& p) {
         auto* c = live<cats::TrailerCatCycler>(app, "Test");
         p.note("second scene", c != nullptr ? std::to_string(c->scene->serial) : "none");
-        p.note("second name", c != nullptr ? wide_to_utf8(c->cat.name) : "none");
+        p.note("second cat", c != nullptr ? wide_to_utf8(c->cat.name) + " " + std::to_string(c->cat.seed) : "none");
         p.note("mode", std::to_string(cats::trailer_mode));
         p.note("second played", c != nullptr && c->played.empty() ? "not yet" : "already");
         p.tap(kR);
@@ -264,7 +265,7 @@ TEST_F(DevTestScenesProgram, TheTrailerCatsShowANewCatOnEachRestartKey) {
     EXPECT_EQ(found["opened"], "yes");
     EXPECT_EQ(found["played"], "yes");
     EXPECT_NE(found["second scene"], found["first scene"]);
-    EXPECT_NE(found["second name"], found["first name"]);
+    EXPECT_NE(found["second cat"], found["first cat"]);
     EXPECT_EQ(found["mode"], "1");
     EXPECT_EQ(found["second played"], "not yet");
     EXPECT_EQ(found["final mode"], "0");
