@@ -238,19 +238,32 @@ void DressItemCard(int64_t item_id, Character* character, swf::DisplayObject* ca
 
 const std::vector<std::string>& CombatMenu::button_names() { return kButtonNames; }
 
-std::string CombatMenu::layout_label(const std::vector<std::string>& named) {
+namespace {
+
+struct BarLayout {
+    bool bonus = false;
+    bool more_passives = false;
+    bool more_spells = false;
+};
+
+BarLayout layout_of(const std::vector<std::string>& named) {
     const auto any = [&](std::initializer_list<const char*> names) {
         for (const std::string& n : named)
             for (const char* m : names)
                 if (n == m) return true;
         return false;
     };
-    const bool bonus = any({"bBonusSpell"});
-    const bool more_passives = any({"bPassive2", "bPassive3", "bPassive4", "bPassive5", "bPassive6"});
-    const bool more_spells = any({"bSpell2", "bSpell3", "bBonusSpell"});
-    if (!more_spells) return more_passives ? "lessspells_morepassives" : "lessspells";
-    if (!bonus) return more_passives ? "morepassives" : "default";
-    return more_passives ? "moreboth" : "morespells";
+    return {any({"bBonusSpell"}), any({"bPassive2", "bPassive3", "bPassive4", "bPassive5", "bPassive6"}),
+            any({"bSpell2", "bSpell3", "bBonusSpell"})};
+}
+
+}  // namespace
+
+std::string CombatMenu::layout_label(const std::vector<std::string>& named) {
+    const BarLayout l = layout_of(named);
+    if (!l.more_spells) return l.more_passives ? "lessspells_morepassives" : "lessspells";
+    if (!l.bonus) return l.more_passives ? "morepassives" : "default";
+    return l.more_passives ? "moreboth" : "morespells";
 }
 
 CombatMenu::~CombatMenu() { tweens.clear(); }
@@ -330,6 +343,44 @@ void CombatMenu::link_buttons() {
         if (Button* a = named(down); a && named("bEnd")) a->set_neighbor(1, named("bEnd"), false);
 }
 
+void CombatMenu::link_passives(const std::vector<std::string>& named) {
+    const auto card = [this](const std::string& name) -> Button* {
+        auto it = buttons_by_name.find(name);
+        return it == buttons_by_name.end() ? nullptr : it->second.get();
+    };
+    // A digit names a passive card: "6" is "bPassive6".
+    const auto at = [&](const char* name) { return card(name[1] == 0 ? std::string("bPassive") + name : std::string(name)); };
+    for (int32_t i = 0; i <= 6; ++i)
+        if (Button* b = card("bPassive" + std::to_string(i))) {
+            for (int32_t d = 0; d <= 3; ++d) b->set_neighbor(d, nullptr, false);
+            b->set_neighbor(4, card("bEnd"), false);
+            b->set_neighbor(5, card("bBonusSpell"), false);
+        }
+    struct Link {
+        int32_t direction;
+        const char* from;
+        const char* to;
+        bool both_ways;
+    };
+    const auto apply = [&](std::initializer_list<Link> links) {
+        for (const Link& l : links)
+            if (Button* a = at(l.from); a && at(l.to)) a->set_neighbor(l.direction, at(l.to), l.both_ways);
+    };
+    const BarLayout l = layout_of(named);
+    if (l.more_passives && l.more_spells)
+        apply({{0, "bBonusSpell", "6", true}, {0, "6", "4", true}, {0, "4", "2", true}, {0, "2", "3", true},
+               {0, "3", "bEnd", true}, {0, "5", "0", true}, {0, "0", "1", true}, {3, "4", "5", true}, {3, "2", "0", true},
+               {3, "3", "1", true}, {3, "6", "bItem2", false}, {3, "5", "bItem2", false}, {3, "0", "bItem2", false},
+               {3, "1", "bItem2", false}, {0, "1", "bEnd", false}, {2, "5", "bBonusSpell", false}});
+    else if (l.more_passives)
+        apply({{0, "bBonusSpell", "0", true}, {0, "0", "5", true}, {0, "5", "3", true}, {0, "3", "4", true},
+               {0, "4", "bEnd", true}, {0, "6", "1", true}, {0, "1", "2", true}, {3, "5", "6", true}, {3, "3", "1", true},
+               {3, "4", "2", true}, {3, "0", "bItem2", false}, {3, "6", "bItem2", false}, {3, "1", "bItem2", false},
+               {3, "2", "bItem2", false}, {0, "2", "bEnd", false}, {2, "6", "0", false}});
+    else
+        apply({{0, "bBonusSpell", "0", true}, {0, "0", "1", true}, {0, "1", "bEnd", true}});
+}
+
 Button* CombatMenu::navigate(int32_t direction, Button* current, ButtonManager* manager) {
     if (manager == nullptr) return nullptr;
     Button* start = current;
@@ -382,6 +433,7 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
     std::vector<std::string> named;
     for (const ActionBarOption& o : options) named.push_back(o.button);
     if (menu_renderer) menu_renderer->gotoAndStopLabel(layout_label(named));
+    link_passives(named);
     // The frame change rebuilt the bar's children.
     for (auto& [name, handle] : buttons_by_name)
         if (Button* b = handle.get(); b && menu_renderer)
@@ -547,29 +599,30 @@ bool CombatMenu::any_button_active() const {
     return false;
 }
 
+const Button* CombatMenu::focused_button() const {
+    for (const auto& h : buttons)
+        if (const Button* b = h.get(); b && b->state == kButtonDown) return b;
+    for (const auto& h : buttons)
+        if (Button* b = h.get(); b && b->entity && b->entity->active && b->contains_mouse()) return b;
+    for (const auto& h : buttons)
+        if (const Button* b = h.get(); b && b->state == kButtonOver) return b;
+    return nullptr;
+}
+
 Ability* CombatMenu::focused_ability() const {
     if (!shown) return nullptr;
-    const Button* found = nullptr;
-    for (const auto& h : buttons)
-        if (const Button* b = h.get(); b && b->state == kButtonDown) {
-            found = b;
-            break;
-        }
-    if (found == nullptr)
-        for (const auto& h : buttons)
-            if (Button* b = h.get(); b && b->entity && b->entity->active && b->contains_mouse()) {
-                found = b;
-                break;
-            }
-    if (found == nullptr)
-        for (const auto& h : buttons)
-            if (const Button* b = h.get(); b && b->state == kButtonOver) {
-                found = b;
-                break;
-            }
+    const Button* found = focused_button();
     if (found == nullptr) return idle_ability;
     const ButtonContent& c = content_of(found);
     return c.kind == ContentAbility ? c.ability : nullptr;
+}
+
+const PassiveEntryRecord* CombatMenu::focused_passive() const {
+    if (!shown) return nullptr;
+    const Button* found = focused_button();
+    if (found == nullptr) return nullptr;
+    const ButtonContent& c = content_of(found);
+    return c.kind == ContentPassive ? c.passive : nullptr;
 }
 
 Button* CombatMenu::casting_button() const {

@@ -72,11 +72,16 @@ public:
     // 5 previous) from the current card; null leaves it to the button manager's own links.
     Button* navigate(int32_t direction, Button* current, ButtonManager* manager);
     void link_buttons();
+    // The passive cards' links, which follow where the shown bar's frame puts them.
+    void link_passives(const std::vector<std::string>& named);
     void hide();
     void update() override;
 
     bool any_button_active() const;
     Ability* focused_ability() const;
+    // The passive entry of the card in focus, found as `focused_ability` finds its card; null
+    // when that card holds no passive or no card is in focus.
+    const PassiveEntryRecord* focused_passive() const;
     Button* casting_button() const;
     const ButtonContent& content_of(const Button* b) const;
     Button* button(const std::string& name) const;
@@ -103,6 +108,8 @@ public:
     double slide_y = 300.0;
 
 private:
+    // The first card held down, else under the pointer, else hovered; null for none.
+    const Button* focused_button() const;
     void tween_to(double* value, int32_t target, EasingFunction easing);
     void refresh_tooltip();
 };

@@ -34,6 +34,7 @@
 #include "game/view/battleui/CombatMenu.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterRecords.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/app/VirtualMouse.h"
 #include "game/view/battleui/ImmediateModeGameUI.h"
@@ -339,6 +340,104 @@ TEST(CombatMenuNavigation, TheGamepadMovesAlongTheRowsAndStepsPastEmptySlots) {
     EXPECT_EQ(card("bItem3")->neighbor(1), card("bEnd"));
     EXPECT_EQ(card("bEnd")->neighbor(0), card("bAttack"));
     EXPECT_EQ(card("bItem4")->neighbor(0), card("bMove"));
+}
+
+// The passive cards' links follow the frame the shown bar takes: their row and its ends move
+// with the spells beside them, and a link of an earlier layout never lingers.
+TEST(CombatMenuNavigation, ThePassiveCardsAreLinkedAsTheShownBarLaysThemOut) {
+    struct Services {
+        WidgetHooks saved = widget_hooks();
+        Services() { install_widget_services(); }
+        ~Services() { widget_hooks() = saved; }
+    } services;
+    Board board;
+    auto* camera = board.scene->AddComponent<Camera>(board.scene->create_entity());
+    ASSERT_NE(camera, nullptr);
+    camera->show_only_layers(0, 47);
+    board.scene->AddComponent<ButtonManager>(board.scene->create_entity());
+    auto* menu = board.scene->AddComponent<CombatMenu>(board.scene->create_entity());
+    ASSERT_NE(menu, nullptr);
+    // "4" is the fifth passive card.
+    const auto card = [&](const std::string& name) {
+        return menu->buttons_by_name.at(name.size() == 1 ? "bPassive" + name : name).get();
+    };
+    const auto name_of = [&](const Button* b) {
+        for (const auto& [name, h] : menu->buttons_by_name)
+            if (h.get() == b) return name;
+        return std::string(b ? "?" : "none");
+    };
+    struct Link {
+        const char* from;
+        int32_t direction;
+        const char* to;  // null: no link
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> named;
+        std::vector<Link> links;
+    };
+    const std::vector<Case> cases{
+        {"more spells and more passives",
+         {"bSpell2", "bBonusSpell", "bPassive0", "bPassive4"},
+         {{"bBonusSpell", 0, "6"}, {"6", 2, "bBonusSpell"}, {"6", 0, "4"}, {"2", 0, "3"}, {"3", 0, "bEnd"},
+          {"bEnd", 2, "3"}, {"4", 3, "5"}, {"5", 1, "4"}, {"6", 3, "bItem2"}, {"bItem2", 1, "bEnd"},
+          {"0", 2, "5"}, {"1", 0, "bEnd"}, {"5", 2, "bBonusSpell"}, {"4", 4, "bEnd"}, {"4", 5, "bBonusSpell"}}},
+        {"more passives, fewer spells",
+         {"bSpell0", "bPassive2"},
+         {{"bBonusSpell", 0, "0"}, {"0", 0, "5"}, {"4", 0, "bEnd"}, {"5", 3, "6"}, {"6", 1, "5"}, {"6", 2, "0"},
+          {"2", 0, "bEnd"}, {"2", 3, "bItem2"}, {"0", 2, "bBonusSpell"}}},
+        {"the short row, after the others: nothing of theirs is left",
+         {"bSpell0", "bPassive0", "bPassive1"},
+         {{"bBonusSpell", 0, "0"}, {"0", 0, "1"}, {"1", 0, "bEnd"}, {"bEnd", 2, "1"}, {"4", 3, nullptr},
+          {"6", 0, nullptr}, {"2", 3, nullptr}, {"0", 3, nullptr}, {"3", 4, "bEnd"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ActionBarOption> options(c.named.size());
+        for (size_t i = 0; i < c.named.size(); ++i) options[i].button = c.named[i];
+        menu->show(options, nullptr);
+        for (const Link& l : c.links)
+            EXPECT_EQ(name_of(card(l.from)->neighbor(l.direction)), l.to ? name_of(card(l.to)) : "none")
+                << l.from << " " << l.direction;
+    }
+}
+
+// The card in focus answers with what it holds: a passive card's entry, and no ability.
+TEST(CombatMenuFocus, AHoveredPassiveCardAnswersItsEntryAndNoAbility) {
+    struct Services {
+        WidgetHooks saved = widget_hooks();
+        Services() { install_widget_services(); }
+        ~Services() { widget_hooks() = saved; }
+    } services;
+    Board board;
+    auto* camera = board.scene->AddComponent<Camera>(board.scene->create_entity());
+    ASSERT_NE(camera, nullptr);
+    camera->show_only_layers(0, 47);
+    board.scene->AddComponent<ButtonManager>(board.scene->create_entity());
+    auto* menu = board.scene->AddComponent<CombatMenu>(board.scene->create_entity());
+    ASSERT_NE(menu, nullptr);
+    // The bar stays up while its character lives.
+    auto* who = board.scene->AddComponent<characters::Character>(board.scene->create_entity());
+    ASSERT_NE(who, nullptr);
+    characters::PassiveEntryRecord entry;
+    std::vector<ActionBarOption> options(2);
+    options[0].button = "bPassive1";
+    options[0].passive = &entry;
+    options[1].button = "bEnd";
+    EXPECT_EQ(menu->focused_passive(), nullptr) << "hidden";
+    menu->show(options, who);
+    EXPECT_EQ(menu->focused_passive(), nullptr) << "no card in focus";
+    Button* passive = menu->buttons_by_name.at("bPassive1").get();
+    Button* end = menu->buttons_by_name.at("bEnd").get();
+    passive->state = kButtonOver;
+    EXPECT_EQ(menu->focused_passive(), &entry);
+    EXPECT_EQ(menu->focused_ability(), nullptr);
+    // A card held down comes before one hovered.
+    end->state = kButtonDown;
+    EXPECT_EQ(menu->focused_passive(), nullptr);
+    end->state = kButtonUp;
+    menu->hide();
+    EXPECT_EQ(menu->focused_passive(), nullptr) << "hidden again";
 }
 
 // Ending a turn with the gamepad sends its cursor to the walk's card as the bar next shows; a
