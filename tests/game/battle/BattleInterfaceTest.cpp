@@ -282,21 +282,33 @@ TEST(CombatMessage, TheMessageShowsItsTextAndGoesWhenItsClipHasPlayed) {
 namespace brennic {
 namespace {
 
-// The bar's cards reached with the gamepad: the links of its two rows and the way past empty slots.
-TEST(CombatMenuNavigation, TheGamepadMovesAlongTheRowsAndStepsPastEmptySlots) {
-    // The buttons find their camera through the widget services, as in the game.
+// The board with the bar's camera, its button manager and the combat menu; the buttons find their
+// camera through the widget services, as in the game.
+struct MenuBoard {
     struct Services {
         WidgetHooks saved = widget_hooks();
         Services() { install_widget_services(); }
         ~Services() { widget_hooks() = saved; }
     } services;
     Board board;
-    auto* camera = board.scene->AddComponent<Camera>(board.scene->create_entity());
-    ASSERT_NE(camera, nullptr);
-    camera->show_only_layers(0, 47);
-    auto* manager = board.scene->AddComponent<ButtonManager>(board.scene->create_entity());
-    auto* menu = board.scene->AddComponent<CombatMenu>(board.scene->create_entity());
-    ASSERT_NE(menu, nullptr);
+    Camera* camera = nullptr;
+    ButtonManager* manager = nullptr;
+    CombatMenu* menu = nullptr;
+
+    MenuBoard() {
+        camera = board.scene->AddComponent<Camera>(board.scene->create_entity());
+        if (camera) camera->show_only_layers(0, 47);
+        manager = board.scene->AddComponent<ButtonManager>(board.scene->create_entity());
+        if (camera) menu = board.scene->AddComponent<CombatMenu>(board.scene->create_entity());
+    }
+};
+
+// The bar's cards reached with the gamepad: the links of its two rows and the way past empty slots.
+TEST(CombatMenuNavigation, TheGamepadMovesAlongTheRowsAndStepsPastEmptySlots) {
+    MenuBoard fixture;
+    ASSERT_NE(fixture.menu, nullptr);
+    ButtonManager* manager = fixture.manager;
+    CombatMenu* menu = fixture.menu;
     const auto card = [&](const char* name) { return menu->buttons_by_name.at(name).get(); };
     for (const auto& [name, b] : menu->buttons_by_name) ASSERT_NE(b.get(), nullptr) << name;
     const auto fill = [&](const std::vector<const char*>& filled) {
@@ -345,18 +357,9 @@ TEST(CombatMenuNavigation, TheGamepadMovesAlongTheRowsAndStepsPastEmptySlots) {
 // The passive cards' links follow the frame the shown bar takes: their row and its ends move
 // with the spells beside them, and a link of an earlier layout never lingers.
 TEST(CombatMenuNavigation, ThePassiveCardsAreLinkedAsTheShownBarLaysThemOut) {
-    struct Services {
-        WidgetHooks saved = widget_hooks();
-        Services() { install_widget_services(); }
-        ~Services() { widget_hooks() = saved; }
-    } services;
-    Board board;
-    auto* camera = board.scene->AddComponent<Camera>(board.scene->create_entity());
-    ASSERT_NE(camera, nullptr);
-    camera->show_only_layers(0, 47);
-    board.scene->AddComponent<ButtonManager>(board.scene->create_entity());
-    auto* menu = board.scene->AddComponent<CombatMenu>(board.scene->create_entity());
-    ASSERT_NE(menu, nullptr);
+    MenuBoard fixture;
+    ASSERT_NE(fixture.menu, nullptr);
+    CombatMenu* menu = fixture.menu;
     // "4" is the fifth passive card.
     const auto card = [&](const std::string& name) {
         return menu->buttons_by_name.at(name.size() == 1 ? "bPassive" + name : name).get();
@@ -404,18 +407,10 @@ TEST(CombatMenuNavigation, ThePassiveCardsAreLinkedAsTheShownBarLaysThemOut) {
 
 // The card in focus answers with what it holds: a passive card's entry, and no ability.
 TEST(CombatMenuFocus, AHoveredPassiveCardAnswersItsEntryAndNoAbility) {
-    struct Services {
-        WidgetHooks saved = widget_hooks();
-        Services() { install_widget_services(); }
-        ~Services() { widget_hooks() = saved; }
-    } services;
-    Board board;
-    auto* camera = board.scene->AddComponent<Camera>(board.scene->create_entity());
-    ASSERT_NE(camera, nullptr);
-    camera->show_only_layers(0, 47);
-    board.scene->AddComponent<ButtonManager>(board.scene->create_entity());
-    auto* menu = board.scene->AddComponent<CombatMenu>(board.scene->create_entity());
-    ASSERT_NE(menu, nullptr);
+    MenuBoard fixture;
+    ASSERT_NE(fixture.menu, nullptr);
+    Board& board = fixture.board;
+    CombatMenu* menu = fixture.menu;
     // The bar stays up while its character lives.
     auto* who = board.scene->AddComponent<characters::Character>(board.scene->create_entity());
     ASSERT_NE(who, nullptr);
@@ -443,18 +438,10 @@ TEST(CombatMenuFocus, AHoveredPassiveCardAnswersItsEntryAndNoAbility) {
 // Ending a turn with the gamepad sends its cursor to the walk's card as the bar next shows; a
 // mouse play leaves the cursor where it is.
 TEST(CombatMenuGamepad, EndingTheTurnPutsThePadsCursorOnTheWalkAtTheNextShow) {
-    struct Services {
-        WidgetHooks saved = widget_hooks();
-        Services() { install_widget_services(); }
-        ~Services() { widget_hooks() = saved; }
-    } services;
-    Board board;
-    auto* camera = board.scene->AddComponent<Camera>(board.scene->create_entity());
-    ASSERT_NE(camera, nullptr);
-    camera->show_only_layers(0, 47);
-    board.scene->AddComponent<ButtonManager>(board.scene->create_entity());
-    auto* menu = board.scene->AddComponent<CombatMenu>(board.scene->create_entity());
-    ASSERT_NE(menu, nullptr);
+    MenuBoard fixture;
+    ASSERT_NE(fixture.menu, nullptr);
+    Board& board = fixture.board;
+    CombatMenu* menu = fixture.menu;
     // The game's controls, which the bar's cards take their hotkeys from.
     auto* q = menu->FindComponentInAnyScene<app::QuilControls>();
     ASSERT_TRUE(q && q->virtual_mouse);
