@@ -316,8 +316,9 @@ private:
                 }
                 break;
             case 4:
-                // A press while a transition runs is not the pause menu's: wait for calm.
-                if (!live("Prompt") && calm && waited(30)) {
+                // A press while a transition runs is not the pause menu's: wait until the menu
+                // itself sees none, its fades included (the prompt's close leaves one a moment).
+                if (!live("Prompt") && calm && !pause::transition_running(d) && waited(30)) {
                     results_["no keeps playing"] =
                         ok(app.running && campaign != nullptr && campaign->save.GetIntProperty("savescumlocation", -1) == 0,
                            "stopped or still marked");
