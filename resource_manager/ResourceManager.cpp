@@ -21,8 +21,9 @@ struct ResourceCache {
     std::recursive_mutex mutex;
 };
 
-// The cache goes with the process hooks: the next test, or a second game made in the process,
-// reads its files again instead of being handed what an earlier one decoded from other data.
+// The decoded objects go with the process hooks: the next test, or a second game made in the
+// process, decodes its own copy instead of being handed one an earlier user changed. The file
+// layer keeps the bytes it read.
 class CacheReset final : public ProcessHookBase {
 public:
     CacheReset() : ProcessHookBase("resource cache") {}

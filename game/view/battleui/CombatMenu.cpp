@@ -344,17 +344,13 @@ void CombatMenu::link_buttons() {
 }
 
 void CombatMenu::link_passives(const std::vector<std::string>& named) {
-    const auto card = [this](const std::string& name) -> Button* {
-        auto it = buttons_by_name.find(name);
-        return it == buttons_by_name.end() ? nullptr : it->second.get();
-    };
     // A digit names a passive card: "6" is "bPassive6".
-    const auto at = [&](const char* name) { return card(name[1] == 0 ? std::string("bPassive") + name : std::string(name)); };
+    const auto at = [this](const char* name) { return button(name[1] == 0 ? std::string("bPassive") + name : std::string(name)); };
     for (int32_t i = 0; i <= 6; ++i)
-        if (Button* b = card("bPassive" + std::to_string(i))) {
+        if (Button* b = button("bPassive" + std::to_string(i))) {
             for (int32_t d = 0; d <= 3; ++d) b->set_neighbor(d, nullptr, false);
-            b->set_neighbor(4, card("bEnd"), false);
-            b->set_neighbor(5, card("bBonusSpell"), false);
+            b->set_neighbor(4, button("bEnd"), false);
+            b->set_neighbor(5, button("bBonusSpell"), false);
         }
     struct Link {
         int32_t direction;
