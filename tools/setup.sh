@@ -6,6 +6,9 @@
 #                         every fuzz target's own source with clang
 #   tools/setup.sh fuzz   install what is missing, build the libFuzzer targets with clang into
 #                         build/fuzz (no fuzzing runs)
+#   tools/setup.sh tsan   install what is missing, build with ThreadSanitizer and run what plays on
+#                         several threads: automatic play with four workers, and the threaded
+#                         tests of the rules and of util (the test mode runs this too)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-test}
@@ -20,6 +23,25 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 fi
+
+# What plays on several threads, under ThreadSanitizer: any report fails the run.
+run_tsan() {
+  local build="$root/build/tsan"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" \
+        -DQUILL_TSAN=ON -DQUILL_TESTS=ON "${launcher[@]}" >/dev/null
+  cmake --build "$build" -j "$jobs" --target Quillmoor util_tests game_rules_tests
+  source "$root/tools/test-env.sh" "$root"
+  export TSAN_OPTIONS="halt_on_error=1 exitcode=66 report_signal_unsafe=0"
+  local failed=0
+  (cd "$root/demo" && "$build/Quillmoor" -autoplay 4 -autoplay_workers 4 >/dev/null) || failed=1
+  # The crash reports' tests fork a process that starts threads, which the sanitizer does not
+  # follow; death tests fork too.
+  "$build/tests/util/util_tests" --gtest_brief=1 --gtest_filter='-CrashReport*:*DeathTest*' || failed=1
+  "$build/tests/game/game_rules_tests" --gtest_brief=1 \
+    --gtest_filter='BattleDeterminism.*:ContentContext.*:CatText.*:CharacterNames.*:AbilityArea.*:AIBattle.SameSeed*' || failed=1
+  echo "thread sanitizer: $([ $failed -eq 0 ] && echo "no report" || echo "FAILED")"
+  return $failed
+}
 
 case "$mode" in
 run)
@@ -45,7 +67,10 @@ test)
         "${launcher[@]}" >/dev/null
   cmake --build "$fuzz_build" -j "$jobs" --target fuzz_objects || status=$?
   tf=$(date +%s)
+  run_tsan || status=$?
+  tt=$(date +%s)
   source "$root/tools/test-env.sh" "$root"
+  unset TSAN_OPTIONS
   ctest_args=(--test-dir "$build" -j "$jobs" --output-on-failure --timeout 600)
   if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest "${ctest_args[@]}" || status=$?
@@ -53,7 +78,8 @@ test)
     ctest "${ctest_args[@]}" || status=$?
   fi
   t2=$(date +%s)
-  echo "build: $((t1 - t0)) s, fuzz targets compiled with clang: $((tf - t1)) s, tests: $((t2 - tf)) s"
+  echo "build: $((t1 - t0)) s, fuzz targets compiled with clang: $((tf - t1)) s," \
+       "thread sanitizer build and run: $((tt - tf)) s, tests: $((t2 - tt)) s"
   exit $status
   ;;
 fuzz)
@@ -68,8 +94,11 @@ fuzz)
   cmake --build "$build" -j "$jobs" --target fuzz_all
   echo "fuzz targets build: $(( $(date +%s) - t0 )) s; run one as $build/fuzz/<name> $root/fuzz/corpus/<name>"
   ;;
+tsan)
+  run_tsan
+  ;;
 *)
-  echo "usage: $0 run|test|fuzz" >&2
+  echo "usage: $0 run|test|fuzz|tsan" >&2
   exit 2
   ;;
 esac

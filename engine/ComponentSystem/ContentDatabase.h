@@ -34,7 +34,11 @@ public:
     }
 
     // From here on the database is only read.
-    void freeze() { frozen_ = true; }
+    // Writes only the first time, so that directors on several threads may each take a database
+    // frozen before them without writing to it.
+    void freeze() {
+        if (!frozen_) frozen_ = true;
+    }
     bool frozen() const { return frozen_; }
 
 private:

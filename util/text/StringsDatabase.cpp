@@ -459,6 +459,10 @@ std::u16string StringsDatabase::do_replacements(std::u16string text, const Strin
         }
         if (const StringReplacements::static_replacement* scoped = ScopedReplacements::find(token))
             return scoped->get();
+        if (const ScopedTextState* state = ScopedTextState::current()) {
+            if (auto it = state->replacements_.find(token); it != state->replacements_.end())
+                return it->second.get();
+        }
         if (auto it = static_replacements_.find(token); it != static_replacements_.end())
             return it->second.get();
         if (token == u"{nbsp}")
@@ -476,12 +480,20 @@ std::u16string StringsDatabase::do_replacements(std::u16string text, const Strin
     return text;
 }
 
+namespace {
+thread_local ScopedTextState* t_text_state = nullptr;
+}  // namespace
+
+std::map<std::u16string, StringReplacements::static_replacement>& StringsDatabase::writable_replacements() {
+    return t_text_state ? t_text_state->replacements_ : static_replacements_;
+}
+
 void StringsDatabase::set_static_replacement(const std::u16string& token, const std::u16string& text) {
-    static_replacements_[token] = StringReplacements::static_replacement(text);
+    writable_replacements()[token] = StringReplacements::static_replacement(text);
 }
 
 void StringsDatabase::set_static_replacement(const std::string& token, const std::string& text) {
-    static_replacements_[utf8_to_wide(token)] = StringReplacements::static_replacement(text);
+    writable_replacements()[utf8_to_wide(token)] = StringReplacements::static_replacement(text);
 }
 
 void StringsDatabase::set_static_replacement_utf8(const std::string& token, const std::string& text) {
@@ -489,15 +501,28 @@ void StringsDatabase::set_static_replacement_utf8(const std::string& token, cons
 }
 
 void StringsDatabase::set_static_replacement(const std::u16string& token, std::function<std::u16string()> function) {
-    static_replacements_[token] = StringReplacements::static_replacement::constructor(std::move(function));
+    writable_replacements()[token] = StringReplacements::static_replacement::constructor(std::move(function));
 }
 
-void StringsDatabase::remove_static_replacement(const std::u16string& token) { static_replacements_.erase(token); }
+void StringsDatabase::remove_static_replacement(const std::u16string& token) { writable_replacements().erase(token); }
 
 void StringsDatabase::clear_static_replacements() {
-    static_replacements_.clear();
-    gender_ = 3;
+    writable_replacements().clear();
+    set_gender(3);
 }
+
+void StringsDatabase::set_gender(int32_t gender) {
+    if (t_text_state)
+        t_text_state->gender_ = gender;
+    else
+        gender_ = gender;
+}
+
+ScopedTextState::ScopedTextState() : outer_(t_text_state) { t_text_state = this; }
+
+ScopedTextState::~ScopedTextState() { t_text_state = outer_; }
+
+ScopedTextState* ScopedTextState::current() { return t_text_state; }
 
 namespace {
 thread_local const ScopedReplacements* t_innermost_replacements = nullptr;
@@ -505,7 +530,10 @@ thread_local const ScopedReplacements* t_innermost_replacements = nullptr;
 thread_local const ScopedGender* t_scoped_gender = nullptr;
 }  // namespace
 
-int32_t StringsDatabase::gender() const { return t_scoped_gender ? t_scoped_gender->gender() : gender_; }
+int32_t StringsDatabase::gender() const {
+    if (t_scoped_gender) return t_scoped_gender->gender();
+    return t_text_state ? t_text_state->gender_ : gender_;
+}
 
 ScopedGender::ScopedGender(int32_t gender) : gender_(gender), outer_(t_scoped_gender) { t_scoped_gender = this; }
 

@@ -84,6 +84,8 @@ public:
     std::u16string get_text(const std::string& key);
     std::u16string do_replacements(std::u16string text, const StringReplacements* replacements = nullptr);
 
+    // These write the innermost ScopedTextState of the calling thread where there is one, else
+    // the shared table.
     void set_static_replacement(const std::u16string& token, const std::u16string& text);
     void set_static_replacement(const std::string& token, const std::string& text);
     void set_static_replacement_utf8(const std::string& token, const std::string& text);
@@ -92,10 +94,12 @@ public:
     void clear_static_replacements();
 
     // 0 male, 1 female, 2 neutral, 3 none. Inside a ScopedGender on this thread, the scope's.
-    void set_gender(int32_t gender) { gender_ = gender; }
+    void set_gender(int32_t gender);
     int32_t gender() const;
 
 private:
+    std::map<std::u16string, StringReplacements::static_replacement>& writable_replacements();
+
     struct Tables;
     std::unique_ptr<Tables> tables_;
     std::string current_language_ = "en";
@@ -140,6 +144,28 @@ public:
 private:
     int32_t gender_;
     const ScopedGender* outer_;
+};
+
+// The static replacements and gender that this thread's texts are written and read with while
+// the scope lasts, in place of the database's own, which every thread shares. A director that
+// plays on a worker thread (automatic play plays many battles side by side) keeps its texts'
+// names, pronouns and gender here, so no two battles write one table at once and none reads the
+// other's cat. A token the scope has not set falls through to the shared table.
+class ScopedTextState {
+public:
+    ScopedTextState();
+    ~ScopedTextState();
+    ScopedTextState(const ScopedTextState&) = delete;
+    ScopedTextState& operator=(const ScopedTextState&) = delete;
+
+    // The innermost text state of this thread, or null.
+    static ScopedTextState* current();
+
+private:
+    friend class StringsDatabase;
+    std::map<std::u16string, StringReplacements::static_replacement> replacements_;
+    int32_t gender_ = 3;
+    ScopedTextState* outer_;
 };
 
 // The gendered lookup of key in the global database, with the given replacements filled in.

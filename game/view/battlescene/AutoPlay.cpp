@@ -84,6 +84,9 @@ uint64_t auto_play_seed(uint64_t base, const std::string& level, int32_t index) 
 AutoPlayBattle play_auto_battle(const AutoPlayOptions& options, const std::string& level, uint64_t seed) {
     AutoPlayBattle out;
     out.seed = seed;
+    // The names, pronouns and gender its texts are filled with are this battle's own: battles
+    // play side by side, and the shared table would hand one battle's cat to another's text.
+    ScopedTextState text_state;
     Director director;
     director.context.headless = true;
     if (options.content) director.context.use_content(options.content);
@@ -135,6 +138,8 @@ std::vector<LevelStatistics> run_auto_play(const AutoPlayOptions& options, std::
         for (int32_t i = 0; i < options.battles_per_level; ++i) jobs.push_back({out.size() - 1, i});
     }
     std::vector<AutoPlayBattle> results(jobs.size());
+    // Frozen here, once, before any battle's director takes it on another thread.
+    if (options.content) options.content->freeze();
     std::atomic<size_t> next{0};
     const auto work = [&] {
         for (size_t j = next++; j < jobs.size(); j = next++) {

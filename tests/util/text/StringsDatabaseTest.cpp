@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "util/diagnostics/Logger.h"
@@ -196,6 +198,59 @@ TEST_F(StringsTables, ThrowingReplacementDoesNotDisableNestedKeys) {
             EXPECT_THROW(db.do_replacements(u"{boom}"), std::runtime_error);
         EXPECT_EQ(db.do_replacements(u"<{INNER}>"), u"<in>");
     }).join();
+}
+
+// Two threads each name their cat and its gender inside a text state of their own, one after
+// the other in a fixed order, and each reads back its own: the second writer must not reach the
+// first reader. Outside the states the shared table is untouched and still answers.
+TEST_F(StringsTables, EachThreadsTextStateKeepsItsOwnNamesAndGender) {
+    db.load_table({{"key", "en"}, {"LINE", "{catname} naps"}, {"CAT", "cat"}, {"CAT_F", "she-cat"}});
+    db.set_static_replacement(std::string("{catname}"), std::string("Shared"));
+    db.set_static_replacement(std::string("{place}"), std::string("the yard"));
+    std::mutex m;
+    std::condition_variable cv;
+    int stage = 0;
+    const auto wait_for = [&](int s) {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return stage >= s; });
+    };
+    const auto advance = [&] {
+        {
+            std::lock_guard lock(m);
+            ++stage;
+        }
+        cv.notify_all();
+    };
+    std::u16string first_line, first_cat, second_line, first_place;
+    int32_t first_gender = -1;
+    std::thread first([&] {
+        ScopedTextState state;
+        db.set_static_replacement(std::string("{catname}"), std::string("Mochi"));
+        db.set_gender(1);
+        advance();      // stage 1: the second thread writes now
+        wait_for(2);
+        first_line = db.get_text("LINE");
+        first_cat = db.lookup("CAT", true);
+        first_gender = db.gender();
+        first_place = db.do_replacements(u"{place}");
+    });
+    std::thread second([&] {
+        wait_for(1);
+        ScopedTextState state;
+        db.set_static_replacement(std::string("{catname}"), std::string("Biscuit"));
+        db.set_gender(0);
+        second_line = db.get_text("LINE");
+        advance();
+    });
+    first.join();
+    second.join();
+    EXPECT_EQ(first_line, u"Mochi naps");
+    EXPECT_EQ(first_cat, u"she-cat");
+    EXPECT_EQ(first_gender, 1);
+    EXPECT_EQ(first_place, u"the yard");  // not set in the state: the shared table's
+    EXPECT_EQ(second_line, u"Biscuit naps");
+    EXPECT_EQ(db.get_text("LINE"), u"Shared naps");
+    EXPECT_EQ(db.gender(), 3);
 }
 
 TEST_F(StringsTables, LanguagesWithText) {
