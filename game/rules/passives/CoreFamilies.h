@@ -15,6 +15,7 @@
 #include "game/rules/passives/reactions/CounterLaunchStatuses.h"
 #include "game/rules/passives/forms/MonkStances.h"
 #include "game/rules/passives/items/PickupPassives.h"
-#include "game/rules/passives/enemies/FliesAndRot.h"
+#include "game/rules/passives/enemies/Flies.h"
+#include "game/rules/passives/spawns/SpawnMeatOnMove.h"
 #include "game/rules/passives/turns/TakeOverPassives.h"
 #include "game/rules/passives/forms/TransformationPassives.h"

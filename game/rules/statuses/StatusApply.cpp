@@ -11,7 +11,8 @@
 #include "game/rules/statuses/ApplyStatus.h"
 #include "game/rules/passives/looks/CatLookStatuses.h"
 #include "game/rules/passives/turns/BindingStatuses.h"
-#include "game/rules/passives/spawns/BountyAndUndeadStatuses.h"
+#include "game/rules/passives/spawns/StatBounty.h"
+#include "game/rules/passives/spawns/Zombie.h"
 #include "game/rules/passives/bosses/BossCountdownStatuses.h"
 #include "game/rules/passives/bosses/BossPhasePassives.h"
 #include "game/rules/passives/damage/CombatModifierStatuses.h"
@@ -20,7 +21,8 @@
 #include "game/rules/passives/spawns/CorpseStatuses.h"
 #include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/turns/CountdownStatuses.h"
-#include "game/rules/passives/abilities/DecoyAndDybbukStatuses.h"
+#include "game/rules/passives/abilities/DecoySwapper.h"
+#include "game/rules/passives/abilities/DybbukPossession.h"
 #include "game/rules/passives/damage/DamageOverTimeStatuses.h"
 #include "game/rules/passives/defence/DefensiveStatuses.h"
 #include "game/rules/passives/triggers/DelayedTrigger.h"
@@ -29,7 +31,8 @@
 #include "game/rules/passives/damage/Explosions.h"
 #include "game/rules/passives/turns/ExhaustionStatuses.h"
 #include "game/rules/passives/turns/FreezeStatuses.h"
-#include "game/rules/passives/bosses/GlyphThiefAndChargeEffects.h"
+#include "game/rules/passives/bosses/DemonicGlyphStealer.h"
+#include "game/rules/passives/bosses/SpiritBombCharges.h"
 #include "game/rules/passives/minds/GuiseStatuses.h"
 #include "game/rules/passives/damage/HeavyHitStatuses.h"
 #include "game/rules/passives/movement/InfestationStatuses.h"
@@ -46,9 +49,16 @@
 #include "game/rules/passives/enemies/PartnerPassives.h"
 #include "game/rules/statuses/PendingStatuses.h"
 #include "game/rules/passives/looks/PropStatuses.h"
-#include "game/rules/passives/turns/ReloadAndTrailStatuses.h"
+#include "game/rules/passives/turns/ReloadStatuses.h"
+#include "game/rules/passives/movement/TrailBlazer.h"
+#include "game/rules/passives/abilities/TeamBonusAbility.h"
+#include "game/rules/passives/damage/TempPenetrate.h"
 #include "game/rules/passives/reactions/RepeatCastStatuses.h"
-#include "game/rules/passives/turns/RoundAndMarkStatuses.h"
+#include "game/rules/passives/turns/AlphaTurns.h"
+#include "game/rules/passives/turns/CyborgTurns.h"
+#include "game/rules/passives/stats/AlphaCat.h"
+#include "game/rules/passives/items/Ammo.h"
+#include "game/rules/passives/spawns/Bounty.h"
 #include "game/rules/passives/looks/ShowEffects.h"
 #include "game/rules/passives/forms/SizeStatuses.h"
 #include "game/rules/passives/stats/SpellDamagePassives.h"
@@ -148,21 +158,18 @@ std::vector<InstantEffect> all_instant_effects() {
     for (std::span<const InstantEffect> effects : {instant_effects(), random_cast_effects(), ability_grant_effects(),
                                                     character_state_effects(), extra_turn_effects(),
                                                     apply_to_others_effects(), explosion_effects(),
-                                                    worn_item_and_death_effects(), show_effects(),
-                                                    status_handler_effects(), damage_and_item_effects(),
+                                                    worn_item_effects(), death_effects(), status_count_effects(), enemy_heal_refusal_effects(), flesh_golem_effects(), run_away_delay_effects(), show_effects(),
+                                                    status_handler_effects(), item_effects(), damage_effects(), gain_effects(), field_modifier_effects(), spell_copy_effects(), queued_input_effects(), body_removal_effects(),
                                                     displacement_effects(), repeat_cast_effects(),
-                                                    forced_move_effects(), cat_record_and_field_effects(),
-                                                    body_cat_and_boss_effects(), shown_and_heard_effects(),
-                                                    transform_and_gear_effects(), field_and_turn_effects(),
-                                                    boss_and_difficulty_effects(), delayed_cast_effects(),
-                                                    copy_cat_effects(),
-                                                    progression_effects(),
-                                                    crafting_effects(),
-                                                    mother_boss_effects(),
-                                                    boss_phase_effects(),
-                                                    washing_cultist_effects(),
-                                                    glyph_thief_and_charge_effects(),
-                                                    mount_and_ending_effects()})
+                                                    forced_move_effects(), cat_record_effects(), counter_effects(), own_status_effects(), battle_picture_effects(), fight_course_effects(), move_effects(),
+                                                    handed_on_effects(), swallowed_effects(), vaporize_effects(), cat_effects(), chaos_boss_effects(), animation_effects(), enlarge_effects(), charmed_attack_effects(), faction_disguise_effects(), drink_water_effects(), tile_change_effects(), presentation_effects(),
+                                                    transform_effects(), gear_effects(), injury_effects(), swallow_whole_effects(), board_scramble_effects(), save_flag_effects(), sandstorm_effects(), creep_effects(), turn_delay_effects(), condition_recheck_effects(), swap_back_effects(),
+                                                    mangler_effects(), wereman_effects(), delayed_cast_effects(),
+                                                    copy_cat_effects(), progression_effects(), crafting_effects(),
+                                                    mother_boss_effects(), boss_phase_effects(),
+                                                    washing_cultist_effects(), mount_effects(),
+                                                    demonic_glyph_effects(), spirit_bomb_effects(),
+                                                    cat_parts_effects(), game_ending_effects()})
         all.insert(all.end(), effects.begin(), effects.end());
     return all;
 }

@@ -20,7 +20,7 @@
 #include "game/rules/passives/looks/ShowEffects.h"
 #include "game/rules/passives/reactions/WatchTowerStatuses.h"
 #include "game/rules/passives/bosses/BossCountdownStatuses.h"
-#include "game/rules/statuses/instant/FieldAndTurnEffects.h"
+#include "game/rules/statuses/instant/SwallowWhole.h"
 
 #include "util/diagnostics/Logger.h"
 

@@ -18,7 +18,7 @@ namespace brennic::passives {
 
 namespace {
 
-bool on_grid(const Character* c) { return c->grid_object && !c->grid_object->removed && !c->off_grid(); }
+bool standing_on_board(const Character* c) { return c->grid_object && !c->grid_object->removed && !c->off_grid(); }
 
 std::vector<Character*> player_cats(const Component& in) {
     std::vector<Character*> cats;
@@ -106,7 +106,7 @@ bool RunWhenLastPlayerCatIsCharmed::ShouldRunAway() {
     if (!owner) return false;
     bool any = false;
     for (Character* c : player_cats(*this)) {
-        if (c->dead || !on_grid(c)) continue;
+        if (c->dead || !standing_on_board(c)) continue;
         any = true;
         if (c->faction != owner->base_faction) return false;
     }
@@ -118,7 +118,7 @@ void RunWhenLastPlayerCatIsCharmed::OnRunAway() {
     double delay = kFirstDelay;
     std::vector<int64_t> taken_ids;
     for (Character* c : player_cats(*this)) {
-        if (c->dead || !on_grid(c) || !c->entity) continue;
+        if (c->dead || !standing_on_board(c) || !c->entity) continue;
         bool taken = false;
         for (Component* comp : c->entity->components) {
             if (!comp || comp->destroyed || comp->type_id() != Charmed::kTypeId) continue;

@@ -35,7 +35,8 @@
 #include "game/rules/passives/spawns/CorpseCounter.h"
 #include "game/rules/passives/reactions/CounterLaunchStatuses.h"
 #include "game/rules/passives/disorders/Disorders.h"
-#include "game/rules/passives/enemies/FliesAndRot.h"
+#include "game/rules/passives/enemies/Flies.h"
+#include "game/rules/passives/spawns/SpawnMeatOnMove.h"
 #include "game/rules/passives/forms/FormChanger.h"
 #include "game/rules/passives/damage/MagicMissiles.h"
 #include "game/rules/passives/forms/MonkStances.h"
@@ -45,7 +46,7 @@
 #include "game/rules/statuses/Status.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusRegistry.h"
-#include "game/rules/statuses/instant/TurnAndReloadEffects.h"
+#include "game/rules/statuses/instant/TurnEffects.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 

@@ -6,7 +6,8 @@
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Faction.h"
-#include "game/rules/passives/enemies/FliesAndRot.h"
+#include "game/rules/passives/enemies/Flies.h"
+#include "game/rules/passives/spawns/SpawnMeatOnMove.h"
 #include "tests/game/rules/characters/InstalledCharacters.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 

@@ -6,7 +6,8 @@
 #include "game/rules/ai/Brains.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/characters/DamageInstance.h"
-#include "game/rules/passives/spawns/BountyAndUndeadStatuses.h"
+#include "game/rules/passives/spawns/StatBounty.h"
+#include "game/rules/passives/spawns/Zombie.h"
 #include "game/rules/passives/forms/SizeStatuses.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
