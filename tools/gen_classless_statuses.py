@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""One-off generator of game/rules/passives/ClasslessStatuses.inc.
+"""One-off generator of game/rules/statuses/ClasslessStatuses.inc.
 
 Sorts the status names of StatusTable.inc that have no status class (stack mode NoInstance) into
 the two kinds the design notes of the apply functions give them:

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""One-off generator of game/rules/passives/PendingStatuses.inc.
+"""One-off generator of game/rules/statuses/PendingStatuses.inc.
 
 Lists the status names of StatusTable.inc that have a status class (every stack mode but
 NoInstance) whose class no source under the given folders declares yet, one

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""One-off generator of game/rules/passives/StatusTable.inc, the status registry's rows.
+"""One-off generator of game/rules/statuses/StatusTable.inc, the status registry's rows.
 
 Reads the design notes that list the registered statuses by type (Markdown tables under headings
 "... Buff statuses", "... Debuff statuses", "... Neutral statuses" and "... Instant statuses ...",

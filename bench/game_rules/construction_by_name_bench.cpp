@@ -23,14 +23,14 @@
 #include "game/rules/abilities/TeleportAbility.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/passives/ArmourPassives.h"
-#include "game/rules/passives/BattleModifiers.h"
-#include "game/rules/passives/CatLookPassives.h"
-#include "game/rules/passives/CharacterStatePassives.h"
+#include "game/rules/passives/defence/ArmourPassives.h"
+#include "game/rules/passives/field/BattleModifiers.h"
+#include "game/rules/passives/looks/CatLookPassives.h"
+#include "game/rules/passives/stats/CharacterStatePassives.h"
 #include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveMarks.h"
-#include "game/rules/passives/StatusRegistry.h"
+#include "game/rules/statuses/StatusRegistry.h"
 
 using namespace brennic::abilities;
 using namespace brennic::battlefield;

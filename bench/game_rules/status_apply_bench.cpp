@@ -15,10 +15,10 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/passives/ApplyStatus.h"
-#include "game/rules/passives/DamageOverTimeStatuses.h"
-#include "game/rules/passives/PendingStatuses.h"
-#include "game/rules/passives/PlainStatuses.h"
+#include "game/rules/statuses/ApplyStatus.h"
+#include "game/rules/passives/damage/DamageOverTimeStatuses.h"
+#include "game/rules/statuses/PendingStatuses.h"
+#include "game/rules/statuses/PlainStatuses.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;

@@ -19,7 +19,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/PassiveMarks.h"
-#include "game/rules/passives/Status.h"
+#include "game/rules/statuses/Status.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 
 namespace brennic::abilities {

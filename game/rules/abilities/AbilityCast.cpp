@@ -14,8 +14,8 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/items/Equipment.h"
-#include "game/rules/passives/ApplyStatus.h"
-#include "game/rules/passives/StatusApply.h"
+#include "game/rules/statuses/ApplyStatus.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 

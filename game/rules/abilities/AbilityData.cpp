@@ -11,7 +11,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/VirtualCharacter.h"
-#include "game/rules/passives/StatusRegistry.h"
+#include "game/rules/statuses/StatusRegistry.h"
 #include "util/text/ExpressionEvaluator.h"
 #include "util/diagnostics/Logger.h"
 #include "util/text/Strings.h"

@@ -8,8 +8,8 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/items/Equipment.h"
-#include "game/rules/passives/Status.h"
-#include "game/rules/passives/StatusRegistry.h"
+#include "game/rules/statuses/Status.h"
+#include "game/rules/statuses/StatusRegistry.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 

@@ -27,7 +27,7 @@
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Passive.h"
-#include "game/rules/passives/StatusApply.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "util/core/Random.h"
 #include "util/core/RandomShuffle.h"
 #include "util/diagnostics/Logger.h"

@@ -13,7 +13,7 @@
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
-#include "game/rules/passives/SharedStatusClasses.h"
+#include "game/rules/statuses/SharedStatusClasses.h"
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 

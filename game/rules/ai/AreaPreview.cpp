@@ -14,7 +14,7 @@
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/passives/MonkStances.h"
+#include "game/rules/passives/forms/MonkStances.h"
 
 namespace brennic::ai {
 

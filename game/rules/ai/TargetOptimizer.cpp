@@ -16,7 +16,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/passives/GroundHitEffects.h"
+#include "game/rules/passives/hits/GroundHitEffects.h"
 #include "util/core/Random.h"
 
 namespace brennic::ai {

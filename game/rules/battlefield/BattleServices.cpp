@@ -17,7 +17,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/director/RegistrySlots.h"
 #include "game/rules/passives/Passive.h"
-#include "game/rules/passives/StatusApply.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::battlefield {

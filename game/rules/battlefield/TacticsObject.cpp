@@ -8,7 +8,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Passive.h"
-#include "game/rules/passives/StatusRegistry.h"
+#include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
 
 namespace brennic::battlefield {

@@ -6,7 +6,7 @@
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/passives/BattleModifiers.h"
+#include "game/rules/passives/field/BattleModifiers.h"
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic::battlefield {

@@ -12,7 +12,7 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
-#include "game/rules/passives/PlainStatuses.h"
+#include "game/rules/statuses/PlainStatuses.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/abilities/Ability.h"
 #include "util/diagnostics/Logger.h"

@@ -9,8 +9,8 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/FactionIds.h"
-#include "game/rules/passives/DelayedTrigger.h"
-#include "game/rules/passives/PlainStatuses.h"
+#include "game/rules/passives/triggers/DelayedTrigger.h"
+#include "game/rules/statuses/PlainStatuses.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::characters {

@@ -19,11 +19,11 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/CharacterLookups.h"
-#include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/statuses/ApplyStatus.h"
 #include "game/rules/passives/PassiveDispatch.h"
-#include "game/rules/passives/PlainStatuses.h"
-#include "game/rules/passives/Status.h"
-#include "game/rules/passives/StatusRegistry.h"
+#include "game/rules/statuses/PlainStatuses.h"
+#include "game/rules/statuses/Status.h"
+#include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
 
 namespace brennic::characters {

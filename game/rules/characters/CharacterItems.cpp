@@ -11,7 +11,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/items/EquipmentRules.h"
-#include "game/rules/passives/Status.h"
+#include "game/rules/statuses/Status.h"
 
 namespace brennic::characters {
 namespace {

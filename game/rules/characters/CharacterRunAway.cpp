@@ -16,7 +16,7 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/characters/FactionIds.h"
-#include "game/rules/passives/PlainStatuses.h"
+#include "game/rules/statuses/PlainStatuses.h"
 #include "util/core/Random.h"
 
 namespace brennic::characters {

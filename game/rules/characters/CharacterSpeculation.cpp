@@ -10,7 +10,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterGainsShared.h"
-#include "game/rules/passives/StatusRegistry.h"
+#include "game/rules/statuses/StatusRegistry.h"
 
 namespace brennic::characters {
 

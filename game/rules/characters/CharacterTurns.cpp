@@ -23,9 +23,9 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
-#include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/statuses/ApplyStatus.h"
 #include "game/rules/passives/PassiveDispatch.h"
-#include "game/rules/passives/PlainStatuses.h"
+#include "game/rules/statuses/PlainStatuses.h"
 #include "util/diagnostics/Logger.h"
 #include "util/text/StringsDatabase.h"
 

@@ -12,7 +12,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterLookups.h"
 #include "game/rules/characters/CharacterContent.h"
-#include "game/rules/passives/Status.h"
+#include "game/rules/statuses/Status.h"
 #include "util/core/Random.h"
 
 namespace brennic::characters {

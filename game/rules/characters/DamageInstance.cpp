@@ -11,8 +11,8 @@
 
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/passives/Status.h"
-#include "game/rules/passives/StatusRegistry.h"
+#include "game/rules/statuses/Status.h"
+#include "game/rules/statuses/StatusRegistry.h"
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"

@@ -13,7 +13,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/Lobbing.h"
-#include "game/rules/passives/Pickups.h"
+#include "game/rules/passives/items/Pickups.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
 

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "game/rules/passives/FormChanger.h"
+#include "game/rules/passives/forms/FormChanger.h"
 #include "game/rules/passives/Passive.h"
-#include "game/rules/passives/Pickups.h"
+#include "game/rules/passives/items/Pickups.h"
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic::characters {

@@ -3,8 +3,8 @@
 
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Passive.h"
-#include "game/rules/passives/PlainStatuses.h"
-#include "game/rules/passives/StatusRegistry.h"
+#include "game/rules/statuses/PlainStatuses.h"
+#include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 

@@ -8,12 +8,12 @@
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
-#include "game/rules/passives/AuraPassives.h"
+#include "game/rules/passives/auras/AuraPassives.h"
 #include "game/rules/passives/ClassMembers.h"
 #include "game/rules/passives/DescribedMembers.h"
-#include "game/rules/passives/BattleModifiers.h"
-#include "game/rules/passives/ConditionalPassives.h"
-#include "game/rules/passives/GlobalModifier.h"
+#include "game/rules/passives/field/BattleModifiers.h"
+#include "game/rules/passives/triggers/ConditionalPassives.h"
+#include "game/rules/passives/field/GlobalModifier.h"
 #include "game/rules/passives/PassiveMarks.h"
 
 namespace brennic::passives::to_come {

@@ -16,8 +16,8 @@
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "game/rules/battlefield/TacticsGrid.h"
-#include "game/rules/passives/BattleModifiers.h"
-#include "game/rules/passives/GlobalModifier.h"
+#include "game/rules/passives/field/BattleModifiers.h"
+#include "game/rules/passives/field/GlobalModifier.h"
 #include "game/view/battlefield/Lighting.h"
 
 namespace brennic::battlefield {

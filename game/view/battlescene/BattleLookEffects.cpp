@@ -6,7 +6,7 @@
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
-#include "game/rules/passives/BattleLookHooks.h"
+#include "game/rules/statuses/BattleLookHooks.h"
 #include "game/view/battlefield/Lighting.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/battleui/CombatMenu.h"

@@ -1,5 +1,5 @@
 // The battle picture's side of the statuses that only change how the battle looks: the view hands
-// these to the rules' hooks (game/rules/passives/BattleLookHooks.h) when it builds a battle scene.
+// these to the rules' hooks (game/rules/statuses/BattleLookHooks.h) when it builds a battle scene.
 #pragma once
 
 #include <string>

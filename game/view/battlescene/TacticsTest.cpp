@@ -58,7 +58,7 @@
 #include "game/rules/battlefield/Instantiatable_InCombat.h"
 #include "game/view/battlefield/TileArt.h"
 #include "game/view/battlefield/WeatherArt.h"
-#include "game/rules/passives/BattleModifiers.h"
+#include "game/rules/passives/field/BattleModifiers.h"
 #include "game/view/cats/Flasher.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "resource_manager/FolderListing.h"

@@ -41,7 +41,7 @@
 #include "game/view/battleui/CombatMenu.h"
 #include "game/view/battleui/ImmediateModeGameUI.h"
 #include "game/view/battleui/StatusEffectParticles.h"
-#include "game/rules/passives/BattleModifiers.h"
+#include "game/rules/passives/field/BattleModifiers.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/battleui/TooltipBuilders.h"
 #include "engine/ComponentSystem/Context.h"

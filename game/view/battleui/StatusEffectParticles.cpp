@@ -11,7 +11,7 @@
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/passives/Status.h"
+#include "game/rules/statuses/Status.h"
 
 namespace brennic::battleui {
 

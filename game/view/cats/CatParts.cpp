@@ -20,7 +20,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/items/Equipment.h"
-#include "game/rules/passives/CatLookStatuses.h"
+#include "game/rules/passives/looks/CatLookStatuses.h"
 #include "game/view/cats/JesterPaletteCycler.h"
 #include "game/view/cats/SingingCat.h"
 #include "game/view/cats/WornItemLooks.h"

@@ -24,7 +24,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/battlefield/TacticsGrid.h"
-#include "game/rules/passives/FinalBossShield.h"
+#include "game/rules/passives/bosses/FinalBossShield.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/cats/Flasher.h"

@@ -11,7 +11,7 @@
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/passives/StatusArtLook.h"
+#include "game/rules/statuses/StatusArtLook.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::characters {

@@ -23,7 +23,7 @@
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/passives/StatusApply.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/CombatMenu.h"
 #include "game/view/characters/StatusBar.h"

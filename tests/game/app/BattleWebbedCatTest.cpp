@@ -15,7 +15,7 @@
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/passives/StatusApply.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/battleui/CombatMenu.h"
 #include "tests/game/app/DeskDevices.h"

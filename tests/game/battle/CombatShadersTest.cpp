@@ -16,7 +16,7 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/BattleServices.h"
-#include "game/rules/passives/StatusApply.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/CombatShaders.h"
 #include "game/view/battlefield/TileArt.h"

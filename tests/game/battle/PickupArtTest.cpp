@@ -9,7 +9,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/PassiveByName.h"
-#include "game/rules/passives/Pickups.h"
+#include "game/rules/passives/items/Pickups.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "tests/game/battle/DrawnMeadow.h"

@@ -18,7 +18,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/passives/StatusApply.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/ImmediateModeGameUI.h"

@@ -10,7 +10,7 @@
 #include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/characters/DamageInstance.h"
-#include "game/rules/passives/StatusApply.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/cats/CatParts.h"

@@ -14,7 +14,7 @@
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
-#include "game/rules/passives/StatusApply.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "tests/game/support/BattleEffectField.h"

@@ -14,7 +14,7 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
-#include "game/rules/passives/FinalBossShield.h"
+#include "game/rules/passives/bosses/FinalBossShield.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"

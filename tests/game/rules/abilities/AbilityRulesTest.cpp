@@ -14,7 +14,7 @@
 #include "util/core/Random.h"
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/SpellParticle.h"
-#include "game/rules/passives/DelayedTrigger.h"
+#include "game/rules/passives/triggers/DelayedTrigger.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/battlefield/TacticsTile.h"

@@ -12,7 +12,7 @@
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/passives/PassiveByName.h"
-#include "game/rules/passives/SwallowStatuses.h"
+#include "game/rules/passives/movement/SwallowStatuses.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 

@@ -11,7 +11,7 @@
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/ai/Brains.h"
 #include "game/rules/ai/PlayerBrain.h"
-#include "game/rules/passives/BattleModifiers.h"
+#include "game/rules/passives/field/BattleModifiers.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
 

@@ -31,7 +31,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
-#include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/statuses/ApplyStatus.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "util/core/Fnv1a.h"

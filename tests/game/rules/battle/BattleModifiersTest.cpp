@@ -32,7 +32,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/content/SpawnContent.h"
-#include "game/rules/passives/BattleModifiers.h"
+#include "game/rules/passives/field/BattleModifiers.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/cats/CatContent.h"

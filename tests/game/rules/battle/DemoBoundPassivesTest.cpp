@@ -3,8 +3,8 @@
 // turn costs no mana, and the rat king, cornered, hardens.
 #include <gtest/gtest.h>
 
-#include "game/rules/passives/AbilityBoundPassives.h"
-#include "game/rules/passives/ConditionalPassives.h"
+#include "game/rules/passives/abilities/AbilityBoundPassives.h"
+#include "game/rules/passives/triggers/ConditionalPassives.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/rules/cats/CatRecord.h"
-#include "game/rules/passives/Disorders.h"
+#include "game/rules/passives/disorders/Disorders.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "tests/game/rules/battle/DemoBattle.h"

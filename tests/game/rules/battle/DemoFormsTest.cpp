@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/rules/passives/Disorders.h"
-#include "game/rules/passives/FormChanger.h"
-#include "game/rules/passives/MonkStances.h"
+#include "game/rules/passives/disorders/Disorders.h"
+#include "game/rules/passives/forms/FormChanger.h"
+#include "game/rules/passives/forms/MonkStances.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "tests/game/rules/battle/DemoBattle.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/rules/passives/PassiveByName.h"
-#include "game/rules/passives/Pickups.h"
+#include "game/rules/passives/items/Pickups.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 
 using namespace brennic::characters;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/rules/passives/PassiveByName.h"
-#include "game/rules/passives/SwallowStatuses.h"
+#include "game/rules/passives/movement/SwallowStatuses.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 
 using namespace brennic::characters;

@@ -6,7 +6,7 @@
 
 #include "game/rules/ai/Brains.h"
 #include "game/rules/ai/PlayerBrain.h"
-#include "game/rules/passives/StatusApply.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 
 namespace brennic::demo_battle {

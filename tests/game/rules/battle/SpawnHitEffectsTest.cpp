@@ -11,9 +11,9 @@
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/DamageInstance.h"
-#include "game/rules/passives/SpawnHitEffects.h"
-#include "game/rules/passives/StatusApply.h"
-#include "game/rules/passives/StatusRegistry.h"
+#include "game/rules/passives/hits/SpawnHitEffects.h"
+#include "game/rules/statuses/StatusApply.h"
+#include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
 
 using namespace brennic::abilities;

@@ -8,7 +8,7 @@
 #include "game/rules/battlefield/Trap.h"
 #include "game/rules/battlefield/TileFamily.h"
 #include "game/rules/battlefield/WaterKittenTrap.h"
-#include "game/rules/passives/BattleModifiers.h"
+#include "game/rules/passives/field/BattleModifiers.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "tests/common/WarningCapture.h"

@@ -9,7 +9,7 @@
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/passives/Passive.h"
-#include "game/rules/passives/Status.h"
+#include "game/rules/statuses/Status.h"
 #include "tests/game/rules/battlefield/BattlefieldFixture.h"
 #include "util/text/StringsDatabase.h"
 

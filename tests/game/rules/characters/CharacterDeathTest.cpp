@@ -4,7 +4,7 @@
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterView.h"
-#include "game/rules/passives/CorpseCounter.h"
+#include "game/rules/passives/spawns/CorpseCounter.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
 using namespace brennic::battlefield;

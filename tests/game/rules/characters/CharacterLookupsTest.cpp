@@ -9,7 +9,7 @@
 #include "game/rules/ai/Brain.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/CharacterLookups.h"
-#include "game/rules/passives/Status.h"
+#include "game/rules/statuses/Status.h"
 
 using namespace brennic::characters;
 using namespace brennic::passives;

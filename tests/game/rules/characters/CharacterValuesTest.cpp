@@ -12,7 +12,7 @@
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterContent.h"
-#include "game/rules/passives/Status.h"
+#include "game/rules/statuses/Status.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;

@@ -9,7 +9,7 @@
 #include "game/rules/characters/DamageConstructionPassives.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/DamageNumber.h"
-#include "game/rules/passives/ExhaustionStatuses.h"
+#include "game/rules/passives/turns/ExhaustionStatuses.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"

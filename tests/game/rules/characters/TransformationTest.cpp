@@ -12,7 +12,7 @@
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/Transformation.h"
-#include "game/rules/passives/PartnerPassives.h"
+#include "game/rules/passives/enemies/PartnerPassives.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "tests/game/rules/characters/InstalledCharacters.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"

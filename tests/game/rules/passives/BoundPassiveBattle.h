@@ -11,10 +11,10 @@
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/characters/CharacterContent.h"
-#include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/statuses/ApplyStatus.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveDispatch.h"
-#include "game/rules/passives/StatusApply.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
 #include "tests/game/rules/passives/PassivesByName.h"
 

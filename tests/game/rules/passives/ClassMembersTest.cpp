@@ -19,7 +19,7 @@
 #include "game/rules/passives/DescribedMembers.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassivesToCome.h"
-#include "game/rules/passives/PendingStatuses.h"
+#include "game/rules/statuses/PendingStatuses.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 #include "util/ruk/RukObject.h"
@@ -96,7 +96,7 @@ const std::map<std::string_view, ValuesOf>& still_to_come() {
 #undef QUILL_PASSIVE_TO_COME
 #undef QUILL_PASSIVE_BUILT
 #define QUILL_PENDING_STATUS(Name, Base) {#Name, &values_of<passives::Name>},
-#include "game/rules/passives/PendingStatuses.inc"
+#include "game/rules/statuses/PendingStatuses.inc"
 #undef QUILL_PENDING_STATUS
     };
     return classes;

@@ -10,7 +10,7 @@
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/passives/PassiveByName.h"
-#include "game/rules/passives/StatusRegistry.h"
+#include "game/rules/statuses/StatusRegistry.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 #include "util/core/ProcessHooks.h"

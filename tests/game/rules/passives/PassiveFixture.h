@@ -25,10 +25,10 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
-#include "game/rules/passives/ApplyStatus.h"
+#include "game/rules/statuses/ApplyStatus.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveDispatch.h"
-#include "game/rules/passives/Status.h"
+#include "game/rules/statuses/Status.h"
 #include "util/ruk/RukObject.h"
 
 using namespace brennic::abilities;

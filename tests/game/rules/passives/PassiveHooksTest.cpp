@@ -14,8 +14,8 @@
 #include "game/rules/abilities/ThrowAbility.h"
 #include "util/memory/ComponentPool.h"
 #include "game/rules/cats/CatData.h"
-#include "game/rules/passives/MonkStances.h"
-#include "game/rules/passives/Pickups.h"
+#include "game/rules/passives/forms/MonkStances.h"
+#include "game/rules/passives/items/Pickups.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 
 #include <iostream>

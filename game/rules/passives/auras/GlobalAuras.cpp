@@ -1,0 +1,140 @@
+#include <algorithm>
+
+#include "engine/ComponentSystem/CallbackDelay.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/passives/field/BattleModifiers.h"
+#include "game/rules/statuses/StatusApply.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::passives {
+
+namespace {
+
+StatusIconInfo icon(int32_t frame, int32_t negative_frame, int32_t order, int32_t merge, int32_t stacks) {
+    StatusIconInfo info;
+    info.frame = frame;
+    info.negative_frame = negative_frame;
+    info.display_order = order;
+    info.hide_number = false;
+    info.number_threshold = 2;
+    info.merge_group = merge;
+    info.stacks = stacks;
+    return info;
+}
+StatusIconInfo no_icon() { return icon(-1, -1, 6, 0, 0); }
+
+// The mana steal of the drain: a quarter second later, with the stacks and the owner it has then;
+// nothing when the aura or the character went in the meantime.
+void drain_later(Passive& aura, Character* c) {
+    Scene* scene = aura.owning_scene();
+    PooledHandle<Passive> held(&aura);
+    PooledHandle<Character> target(c);
+    schedule_callback(scene, 0.25, [held, target]() {
+        Passive* a = held.get();
+        Character* t = target.get();
+        if (!a || a->destroyed || !t) return;
+        apply_status("ManaSteal", t, a->stacks, nullptr, a->owner, nullptr, false, true);
+    });
+}
+
+bool has_mana_to_lose(const Passive& aura, const Character* c) {
+    return c && c->mana_matters && c != aura.owner && !c->dead && c->mana > 0;
+}
+
+}  // namespace
+
+bool is_familiar_of(const Character* owner, const Character& c) {
+    if (c.force_not_familiar) return false;
+    if (c.faction != 7 && marked_hostile_to_allies(c.faction) && c.IsBoss()) return false;
+    if (c.IsPlayerCatWithData()) return false;
+    if (owner && !owner->IsAlly(&c, false)) return false;
+    return true;
+}
+
+StatusIconInfo GlobalFamiliarMoveBoost::get_aura_icon_info(Character* c) {
+    return c && is_familiar_of(owner, *c) ? icon(39, 48, 8, 1, stacks) : no_icon();
+}
+
+void GlobalFamiliarMoveBoost::CharacterInAuraModifyDerivedStats(Character* c) {
+    if (c && is_familiar_of(owner, *c)) c->movement += stacks;
+}
+
+StatusIconInfo GlobalFamiliarDamageBoost::get_aura_icon_info(Character* c) {
+    return c && is_familiar_of(owner, *c) ? icon(43, 52, 7, 0, stacks) : no_icon();
+}
+
+void GlobalFamiliarDamageBoost::CharacterInAuraOnRefreshAbility(Character* c, Ability* ability) {
+    if (!c || !ability || !is_familiar_of(owner, *c) || !ability->IsBasicAttack(false)) return;
+    ability->damage_instance.BoostDamage(stacks);
+    ability->splash_damage.BoostDamage(stacks);
+}
+
+void GlobalManaRegenAura::CharacterInAuraModifyDerivedStats(Character* c) {
+    if (!c || !owner) return;
+    c->mana_regen = std::min(0, owner->mana_regen - stacks);
+}
+
+void GlobalFlowerTrapperAura::CharacterInAuraMove(Character* c) {
+    if (!c || !owner || !started || !battle_has_begun(*this)) return;
+    if (!owner->IsEnemy(c, false)) {
+        const RukObject& only = data->child("enemies_only");
+        if (!(only.type == RukObject::Type::Bool && !only.bool_value)) return;
+    }
+    bool on_flowers = false;
+    for (TacticsTile* t : c->get_standing_tiles())
+        if (t && (t->has_type(class_id::FlowerTile) || t->has_type(class_id::TallFlowerTile))) on_flowers = true;
+    if (!on_flowers) return;
+    const RukObject& list = data->contains("statuses") ? data->child("statuses") : *data;
+    static const std::vector<std::string> skipped{"enemies_only"};
+    ApplyStatusList(&list, c, &skipped, 1, owner, 0);
+}
+
+void GlobalManaDrainAura::OnAnyCharacterEndTurn(Character* c) {
+    if (has_mana_to_lose(*this, c)) drain_later(*this, c);
+}
+
+void GlobalManaBurnAura::OnAnyCharacterEndTurn(Character* c) {
+    if (!has_mana_to_lose(*this, c)) return;
+    DamageInstance burn = MakeDamageInstance(c->mana, nullptr, true);
+    burn.type = damage_type::spell;
+    burn.id = DamageInstance::NextID();
+    burn.passive = this;
+    burn.AddEffectStacks("ManaSteal", stacks);
+    c->ReceiveDamage(burn);
+}
+
+void GlobalBrutalManaDrainAura::OnInit() {
+    Scene* scene = owning_scene();
+    if (scene == nullptr || scene->shutting_down) return;
+    const PooledHandle<GlobalBrutalManaDrainAura> held(this);
+    schedule_callback(scene, 0.25, [held] {
+        GlobalBrutalManaDrainAura* a = held.get();
+        if (a == nullptr || a->destroyed) return;
+        for (Character* c : battlefield::scene_characters(*a)) {
+            if (!c->mana_matters || c == a->owner) continue;
+            apply_status("ManaSteal", c, a->stacks, nullptr, a->owner, nullptr, false, true);
+            a->drained.insert(static_cast<int32_t>(c->id));
+        }
+    });
+}
+
+void GlobalBrutalManaDrainAura::late_update() {
+    Scene* scene = owning_scene();
+    if (scene == nullptr || scene->shutting_down) return;
+    for (Character* c : battlefield::scene_characters(*this))
+        if (drained.insert(static_cast<int32_t>(c->id)).second) drain_later(*this, c);
+}
+
+void GlobalBrutalManaDrainAura::OnAnyCharacterEndTurn(Character* c) {
+    if (c == nullptr || !c->mana_matters || c == owner) return;
+    drain_later(*this, c);
+    drained.insert(static_cast<int32_t>(c->id));
+}
+
+}  // namespace brennic::passives

@@ -1,0 +1,89 @@
+#include "game/rules/passives/bosses/ChaosBossPassives.h"
+
+#include <algorithm>
+
+#include "engine/ComponentSystem/Entity.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/passives/forms/FormChanger.h"
+#include "util/core/Random.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::passives {
+
+void LockOrientationFaceTile::OnInit() {
+    const RukObject* d = data ? data : &RukObject::shared_null;
+    int32_t n = 0;
+    if (d->is_container()) {
+        for (const RukObject& first : *d) {
+            n = first.get_int_or(0);
+            break;
+        }
+    } else {
+        n = d->get_int_or(0);
+    }
+    tile = {n, n};
+    OnMove();
+}
+
+void LockOrientationFaceTile::FaceFrom(iVec2D from) {
+    if (!owner) return;
+    owner->lock_orientation = {0, 0};
+    owner->Face(owner->GetFacingTowardsFrom(from, tile), false, false);
+    owner->lock_orientation = owner->facing;
+}
+
+void LockOrientationFaceTile::OnMove() {
+    if (owner) FaceFrom(owner->position());
+}
+
+void ChaosBossFormChangeGuide::OnInit() {
+    const RukObject* d = data ? data : &RukObject::shared_null;
+    for (const RukObject& e : d->child("active_pieces")) active_pieces.push_back(e.get_string_or(""));
+    for (const RukObject& e : d->child("passive_pieces")) passive_pieces.push_back(e.get_string_or(""));
+}
+
+namespace {
+
+// A piece not used yet, drawn evenly; empty when every piece has been used.
+std::string unused_piece(const std::vector<std::string>& pieces, const std::vector<std::string>& used) {
+    std::vector<const std::string*> left;
+    for (const std::string& p : pieces)
+        if (std::find(used.begin(), used.end(), p) == used.end()) left.push_back(&p);
+    if (left.empty()) return {};
+    return *left[static_cast<size_t>(random_index(static_cast<int>(left.size()), thread_random))];
+}
+
+// Once every piece has been used the round starts again, all but the last one used, so that it
+// does not come twice in a row.
+void start_again_when_used_up(std::vector<std::string>& used, size_t pieces) {
+    if (used.size() >= pieces && !used.empty()) used.erase(used.begin(), used.end() - 1);
+}
+
+}  // namespace
+
+void ChaosBossFormChangeGuide::ChangeForm() {
+    if (!owner) return;
+    if (!form_changer)
+        for (Component* c : owner->entity->components)
+            if (c && c->has_type(FormChanger::kTypeId) && c->is_live() && !static_cast<Passive*>(c)->removed) {
+                form_changer = static_cast<FormChanger*>(c);
+                break;
+            }
+    if (!passive_phase) {
+        const double threshold = (data ? data : &RukObject::shared_null)->child("passives_health_threshold").get_number_or(0.5);
+        passive_phase = used_active.size() >= active_pieces.size() ||
+                        static_cast<double>(owner->health) <= threshold * static_cast<double>(owner->max_health);
+    }
+    start_again_when_used_up(used_active, active_pieces.size());
+    start_again_when_used_up(used_passive, passive_pieces.size());
+    const std::string active = unused_piece(active_pieces, used_active);
+    std::string passive;
+    if (passive_phase) {
+        passive = unused_piece(passive_pieces, used_passive);
+        used_passive.push_back(passive);
+    }
+    used_active.push_back(active);
+    if (form_changer) form_changer->ChangeForm(active + passive, false);
+}
+
+}  // namespace brennic::passives

@@ -1,0 +1,98 @@
+// A thief of demonic glyphs and the glyphs it gives itself one by one afterwards, and the instant
+// status that steals them.
+#include "game/rules/passives/bosses/DemonicGlyphStealer.h"
+#include "game/rules/passives/bosses/SpiritBombCharges.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ComponentSystem/CallbackDelay.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Presentation.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/Elements.h"
+#include "game/rules/battlefield/Projectile.h"
+#include "game/rules/battlefield/SpellParticle.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/passives/PassiveByName.h"
+#include "game/rules/statuses/SharedStatusClasses.h"
+#include "game/rules/statuses/StatusRegistry.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/ruk/RukError.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::passives {
+
+void DemonicGlyphStealer::OnPreIdleUpkeep() {
+    if (stolen.empty() || !owner || !owner->entity || !owner->entity->scene) return;
+    Scene* scene = owner->entity->scene;
+    std::string glyph = std::move(stolen.back());
+    stolen.pop_back();
+    // The glyph becomes the owner's when the rune's art reaches its moment, not before.
+    battlefield::SpellParticle* rune = battlefield::SpawnSpellParticleAtPoint(
+        scene, kOverlayClip, owner->display_position, iVec2D{0, -1},
+        [who = PooledHandle<Character>(owner), glyph](int64_t) {
+            if (Character* c = who.get(); c && c->entity && !c->entity->being_destroyed) attach_passive_at_level(glyph, c, 1);
+        },
+        0.001, -1);
+    if (rune) rune->unlit = 1;
+    schedule_callback(scene, kPauseBetweenGlyphs, [] {});
+    if (director) director->presentation().play_sound_event("RunesAppear" + std::to_string(runes_played % 5 + 1), this);
+    ++runes_played;
+}
+
+namespace glyph_thief_rows {
+
+// Every glyph of the target whose icon shows flies to the source as a fireball, and a source that
+// can steal keeps its name; the target feels the wind of it.
+void steal_demonic_glyph(DamageInstance*, Character* target, Character* source, int, const RukObject&) {
+    if (!target || !source || target == source || !target->entity) return;
+    // The projectile keeps a pointer to its parameters for its whole flight.
+    static const RukObject kFlight = RukObject::load_from_text("lob_height 0 speed 5");
+    std::vector<PooledHandle<DemonicGlyph>> glyphs;
+    for (Component* c : target->entity->components)
+        if (c && !c->destroyed && c->has_type(DemonicGlyph::kTypeId)) {
+            auto* glyph = static_cast<DemonicGlyph*>(c);
+            // A glyph already taken off must not be stolen a second time.
+            if (!glyph->triggered && !glyph->removed) glyphs.emplace_back(glyph);
+        }
+    for (const PooledHandle<DemonicGlyph>& handle : glyphs) {
+        DemonicGlyph* glyph = handle.get();
+        if (!glyph || glyph->removed) continue;
+        if (DemonicGlyphStealer* thief = source->GetLiveComponent<DemonicGlyphStealer>())
+            thief->stolen.push_back(glyph->type_name());
+        target->OnElementInfluence(battlefield::ElementList(battlefield::Element::wind));
+        glyph->Remove();
+        if (Scene* scene = target->entity ? target->entity->scene : nullptr)
+            battlefield::SpawnProjectile(scene, target->grid_object, "FireBallProjectile", source->position(),
+                                         target->display_position + Vec3D{0.0, 1.0, 0.0}, nullptr, nullptr, kFlight);
+    }
+}
+
+constexpr InstantEffect kGlyphThiefEffects[] = {
+    {"StealDemonicGlyph", &steal_demonic_glyph},
+};
+
+constexpr bool effects_well_formed() {
+    for (size_t i = 0; i < std::size(kGlyphThiefEffects); ++i) {
+        if (i > 0 && !(kGlyphThiefEffects[i - 1].name < kGlyphThiefEffects[i].name)) return false;
+        const size_t row = status_index_at_compile_time(kGlyphThiefEffects[i].name);
+        if (row >= kStatusCount || kStatusRows[row].stack_mode != StackMode::NoInstance) return false;
+    }
+    return true;
+}
+static_assert(effects_well_formed(), "each effect names a status without a class, once, in byte order");
+
+}  // namespace glyph_thief_rows
+
+std::span<const InstantEffect> demonic_glyph_effects() { return glyph_thief_rows::kGlyphThiefEffects; }
+
+}  // namespace brennic::passives

@@ -1,0 +1,30 @@
+// A thief of demonic glyphs and the glyphs it gives itself one by one afterwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/passives/Passive.h"
+
+namespace brennic::passives {
+
+// Holds the class names of the glyphs its owner stole ("StealDemonicGlyph"); at each idle moment
+// the last one stolen shows over the owner as a rune and becomes the owner's own glyph, so a
+// battle sees them come back one after another, half a second apart.
+class DemonicGlyphStealer
+    : public DeriveComponentWithBoilerplate<DemonicGlyphStealer, Passive, class_id::DemonicGlyphStealer> {
+public:
+    void OnPreIdleUpkeep() override;
+
+    // The rune art, and the rune sounds "RunesAppear1" to "RunesAppear5" in turn.
+    static constexpr const char* kOverlayClip = "DemonicGlyphOverlay";
+    static constexpr double kPauseBetweenGlyphs = 0.5;
+
+    // Used as a stack: the last stolen comes back first.
+    std::vector<std::string> stolen;
+    int32_t runes_played = 0;
+};
+
+}  // namespace brennic::passives

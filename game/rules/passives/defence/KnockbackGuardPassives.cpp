@@ -1,0 +1,143 @@
+#include "game/rules/passives/defence/KnockbackGuardPassives.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ComponentSystem/Entity.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/passives/spawns/CorpseCounter.h"
+#include "game/rules/passives/PassiveByName.h"
+
+namespace brennic::passives {
+
+namespace {
+
+bool is_collision(const DamageInstance& d) { return d.type == damage_type::knockblock; }
+
+void scale(DamageInstance& d, double factor) {
+    if (factor == 0.0) {
+        d.amount = 0;
+        return;
+    }
+    d.amount = std::max(static_cast<int32_t>(d.amount * factor), 1);
+}
+
+}  // namespace
+
+// --- Allies' blows ----------------------------------------------------------------------------
+
+template <class Self, int32_t Id, AllySide Side>
+void AllyDamageScale<Self, Id, Side>::OnInit() {
+    factor = this->data ? this->data->get_percent_or(0.5) : 0.5;
+}
+
+template <class Self, int32_t Id, AllySide Side>
+void AllyDamageScale<Self, Id, Side>::OnDealDamage(DamageInstance& d, Character* target, bool) {
+    if constexpr (Side == AllySide::dealt) {
+        Character* c = this->owner;
+        if (c && target && target != c && c->IsAlly(target) && d.amount >= 1) scale(d, factor);
+    }
+}
+
+template <class Self, int32_t Id, AllySide Side>
+void AllyDamageScale<Self, Id, Side>::OnReceiveDamage(DamageInstance& d, bool) {
+    if constexpr (Side == AllySide::received) {
+        Character* c = this->owner;
+        Character* from = d.source ? d.source->character : nullptr;
+        if (c && from && from != c && c->IsAlly(from) && d.amount > 0) scale(d, factor);
+    }
+}
+
+template class AllyDamageScale<AllyDamageReduction, class_id::AllyDamageReduction, AllySide::dealt>;
+template class AllyDamageScale<AllyDamageResist, class_id::AllyDamageResist, AllySide::received>;
+
+// --- Collisions and pushes --------------------------------------------------------------------
+
+void AddKnockbackDamage::OnDealDamage(DamageInstance& d, Character*, bool) {
+    if (is_collision(d) && d.amount > 0) d.amount += stacks;
+}
+
+void LimitSelfKnockbackDamage::OnReceiveDamage(DamageInstance& d, bool) {
+    if (is_collision(d)) d.amount = std::min(d.amount, stacks);
+}
+
+void AmplifyKnockback::OnInit() { priority = 1; }
+
+void AmplifyKnockback::OnDealDamage(DamageInstance& d, Character*, bool) {
+    if (d.knockback > 0)
+        d.knockback += stacks;
+    else if (d.knockback < 0)
+        d.knockback -= stacks;
+}
+
+void AddKnockbackToEverything::OnDealDamage(DamageInstance& d, Character*, bool) {
+    // Heals, regeneration, collisions, trampling, costs and spawns push nothing.
+    switch (d.type) {
+        case damage_type::none:
+        case damage_type::heal:
+        case damage_type::regeneration:
+        case damage_type::knockblock:
+        case damage_type::trample:
+        case damage_type::spell_cost:
+        case damage_type::spawn: return;
+        default: break;
+    }
+    if (d.amount > 0) d.knockback = std::max(d.knockback, stacks);
+}
+
+// --- Standing still ---------------------------------------------------------------------------
+
+void StationaryRegen::OnTurnEndQueued() {
+    Passive::OnTurnEndQueued();
+    Character* c = owner;
+    if (!c || !IsActive()) return;
+    const int32_t amount = data && data->is_percent()
+                               ? static_cast<int32_t>(std::ceil(data->get_percent_or(0.0) * c->max_health))
+                               : stacks;
+    if (amount == 0) return;
+    if (c->dead) {
+        if (amount < 0 || !entity) return;
+        // A corpse that stands still can take one hit more, up to what its kind allows.
+        if (auto* counter = entity->GetComponent<CorpseCounter>(); counter && counter->is_live()) {
+            counter->stacks += 1;
+            if (c->corpse_health <= 1 && c->corpse_health < counter->stacks) counter->stacks = c->corpse_health;
+        }
+        return;
+    }
+    DamageInstance heal;
+    heal.amount = -amount;
+    heal.type = damage_type::heal;
+    heal.source = c->grid_object;
+    heal.target_cell = c->position();
+    heal.cant_miss = true;
+    heal.can_revive = false;
+    heal.id = DamageInstance::NextID();
+    c->ReceiveDamage(heal);
+    queued_hook_acted = true;
+}
+
+bool StationaryRegen::IsActive() { return owner && owner->turn_ability_uses[1] == 0; }
+
+// --- Wanting to be picked ---------------------------------------------------------------------
+
+int TauntAtFullHealth::SelfTauntPriority(Character*) { return IsActive() ? 1 : 0; }
+
+bool TauntAtFullHealth::IsActive() { return owner && owner->health >= owner->max_health; }
+
+// --- Strikes and rocks ------------------------------------------------------------------------
+
+void FollowUp::OnAbilityComplete(Ability* a, int) {
+    // What a passive issued on the owner's behalf sets off nothing more.
+    if (!a || !owner || !data || !a->IsBasicAttack(false) || a->current_action.plain.extra) return;
+    const std::string name = data->get_string_or("");
+    if (!name.empty()) QueueCastFacingTargetAbility(name, false);
+}
+
+void AddPassiveToSpawnedRocks::OnSpawnCharacter(Character* spawned, Ability*) {
+    if (!spawned || !data || !spawned->has_tag("rock")) return;
+    for (const RukObject& entry : data->child("passives").children)
+        attach_passive_of_class(entry.name, spawned, entry, false);
+}
+
+}  // namespace brennic::passives

@@ -1,0 +1,114 @@
+#include "game/rules/passives/minds/StealthStatuses.h"
+
+#include "engine/ComponentSystem/Entity.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterGainsShared.h"
+#include "game/rules/characters/DamageInstance.h"
+#include "game/rules/statuses/StatusRules.h"
+
+namespace brennic::passives {
+
+namespace stealth_detail {
+
+Status* live_stealth(const Character* c) {
+    if (!c || !c->entity) return nullptr;
+    for (Component* comp : c->entity->components)
+        if (comp && !comp->destroyed && comp->IsA("Stealth") && !static_cast<Status*>(comp)->removed)
+            return static_cast<Status*>(comp);
+    return nullptr;
+}
+
+// An ally's heal or an empty touch is no attack: it neither misses for the stealth nor reveals.
+bool hostile(const DamageInstance& damage, const Character* owner) {
+    const Character* from = damage.GetSourceCharacter();
+    return !(from && owner && from->IsAlly(owner)) || damage.amount > 0;
+}
+
+bool aimed(const DamageInstance& damage) { return damage.source && status_rules::is_avoidable(damage.type); }
+
+}  // namespace stealth_detail
+
+using namespace stealth_detail;
+
+void Stealth::OnInit() {
+    Status::OnInit();
+    if (owner && entity && !entity->being_destroyed)
+        characters::character_detail::view_of(*owner).play_particles("PassiveStealth", owner);
+}
+
+void Stealth::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    // A collision a preview foresees counts only when an ally causes it.
+    if (speculative && damage.collateral) {
+        const Character* from = damage.GetSourceCharacter();
+        if (!(from && owner && from->IsAlly(owner))) return;
+    }
+    if (damage.cant_miss || !aimed(damage) || !hostile(damage, owner)) return;
+    damage.accuracy *= 0.5;
+}
+
+void Stealth::OnAppliedStatuses(DamageInstance& damage) {
+    if (!aimed(damage) || (owner && damage.source == owner->grid_object) || !hostile(damage, owner)) return;
+    reveal_once();
+}
+
+void Stealth::reveal_once() {
+    if (stacks > 0) {
+        stacks -= 1;
+        OnStacksRemoved(1);
+    }
+    PlayTick("");
+    if (stacks == 0) Remove();
+}
+
+void StealthUntilBasicAttack::OnCastAbility(Ability* ability) {
+    if (!ability || ability->current_action.plain.extra || !ability->IsBasicAttack(false)) return;
+    reveal_once();
+}
+
+void StealthCritChance::OnConstructDamage(DamageInstance& damage) {
+    if (damage.ability && status_rules::is_blow(damage.type)) damage.crit_chance = 1.0;
+}
+
+void StealthCritChance::update() {
+    if (!removed && !live_stealth(owner)) Remove();
+}
+
+template <class Self, int32_t Id> void TurnBackstabEffect<Self, Id>::OnConstructDamage(DamageInstance& damage) {
+    if (!damage.HasEffect(Self::kEffect)) damage.AddEffect(Self::kEffect, this->stacks, 1.0, false);
+}
+template class TurnBackstabEffect<TempBackstabPiercing, class_id::TempBackstabPiercing>;
+template class TurnBackstabEffect<TempBackstabBleed, class_id::TempBackstabBleed>;
+template class TurnBackstabEffect<TempBackstabPoison, class_id::TempBackstabPoison>;
+
+void NextDamageCrits::OnDealDamage(DamageInstance& damage, Character*, bool) {
+    if (!damage.ability || !status_rules::is_blow(damage.type) || damage.amount == 0) return;
+    damage.crit_chance = 1.0;
+    used = true;
+}
+
+void NextDamageCrits::late_update() {
+    Status::late_update();
+    if (!used || removed) return;
+    used = false;
+    if (stacks > 0) {
+        stacks -= 1;
+        OnStacksRemoved(1);
+    }
+    if (stacks == 0) Remove();
+}
+
+void AllDamageCrits::OnDealDamage(DamageInstance& damage, Character*, bool) {
+    switch (damage.type) {
+        case damage_type::none:
+        case damage_type::heal:
+        case damage_type::regeneration:
+        case damage_type::spell_cost:
+        case damage_type::spawn:
+            return;
+        default:
+            damage.crit_chance = 1.0;
+    }
+}
+
+}  // namespace brennic::passives

@@ -1,0 +1,87 @@
+// The thief's statuses: a stealthed owner is hard to hit and wanted less as a target until hits (or
+// its own basic attacks) reveal it; while hidden its aimed hits can be made sure crits; for a turn
+// its hits may carry piercing, bleeding or poison from behind; the next hits may crit, and claws
+// make the basic attack bleed.
+#pragma once
+
+#include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/passives/damage/HeavyHitStatuses.h"
+#include "game/rules/statuses/Status.h"
+
+namespace brennic::passives {
+
+namespace stealth_detail {
+// The owner's stealth that is not removed, of either class.
+Status* live_stealth(const Character* c);
+}  // namespace stealth_detail
+
+class Stealth : public DeriveComponentWithBoilerplate<Stealth, Status, class_id::Stealth> {
+public:
+    void OnInit() override;
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+    void OnAppliedStatuses(DamageInstance& damage) override;
+    int SelfTauntPriority(Character*) override { return -1; }
+    // The faded look of a hidden owner is the drawing side's, which reads the status.
+    void late_update() override { Status::late_update(); }
+
+protected:
+    // One stack goes (removed at 0), with the status's tick.
+    void reveal_once();
+};
+
+// Hidden until the owner's own basic attacks have used the stacks up.
+class StealthUntilBasicAttack : public DeriveComponentWithBoilerplate<StealthUntilBasicAttack, Stealth, class_id::StealthUntilBasicAttack> {
+public:
+    void OnCastAbility(Ability* ability) override;
+};
+
+// Every aimed hit of a hidden owner is a sure crit; it goes with the stealth.
+class StealthCritChance : public DeriveComponentWithBoilerplate<StealthCritChance, Status, class_id::StealthCritChance> {
+public:
+    void OnConstructDamage(DamageInstance& damage) override;
+    void update() override;
+};
+
+// For the rest of the owner's turn its hits carry the backstab effect of the row, with the stacks.
+template <class Self, int32_t Id>
+class TurnBackstabEffect : public DeriveComponentWithBoilerplate<Self, Status, Id> {
+public:
+    void OnConstructDamage(DamageInstance& damage) override;
+    void OnTurnEnd() override { this->Remove(); }
+};
+class TempBackstabPiercing : public TurnBackstabEffect<TempBackstabPiercing, class_id::TempBackstabPiercing> {
+public:
+    static constexpr const char* kEffect = "BackstabsPierce";
+};
+class TempBackstabBleed : public TurnBackstabEffect<TempBackstabBleed, class_id::TempBackstabBleed> {
+public:
+    static constexpr const char* kEffect = "BackstabsBleed";
+};
+class TempBackstabPoison : public TurnBackstabEffect<TempBackstabPoison, class_id::TempBackstabPoison> {
+public:
+    static constexpr const char* kEffect = "BackstabsPoison";
+};
+
+// Each stack makes the owner's hits of one frame sure crits.
+class NextDamageCrits : public DeriveComponentWithBoilerplate<NextDamageCrits, Status, class_id::NextDamageCrits> {
+public:
+    void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
+    void late_update() override;
+    bool used = false;
+};
+
+// Every hit the owner deals that is no heal, regeneration, cost or spawn is a sure crit; a stack
+// goes at each of the owner's turn ends.
+class AllDamageCrits : public DeriveComponentWithBoilerplate<AllDamageCrits, Status, class_id::AllDamageCrits> {
+public:
+    void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
+    void OnTurnEnd() override { RemoveStacks(1); }
+};
+
+// The basic attack makes its target bleed by the stacks.
+class SerratedClaws : public BasicAttackEffect<SerratedClaws, class_id::SerratedClaws> {
+public:
+    static constexpr const char* kEffect = "Bleed";
+};
+
+}  // namespace brennic::passives

@@ -1,0 +1,221 @@
+#include "game/rules/passives/movement/SwallowStatuses.h"
+
+#include <cstdlib>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/ai/Brain.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/Lobbing.h"
+#include "game/rules/statuses/ApplyStatus.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::passives {
+
+namespace {
+
+const RukObject& data_of(const Passive& p) { return p.data ? *p.data : RukObject::shared_null; }
+
+bool lives(const Status* s) { return s && !s->destroyed && !s->removed; }
+
+bool alive(const Character* c) { return c && !c->destroyed && !c->dead; }
+
+}  // namespace
+
+// --- The swallower's half ----------------------------------------------------------------------
+
+Character* Consuming::held() const {
+    const Consumed* c = consumed_status.get();
+    return lives(c) ? c->owner : nullptr;
+}
+
+void Consuming::AttachConsumed(Consumed* consumed, const RukObject& d) {
+    // Whatever an earlier swallow of this status left goes first.
+    let_go();
+    consumed_status = PooledHandle<Consumed>(consumed);
+    const RukObject& drop = d.child("drop_on_death");
+    if (drop.type == RukObject::Type::Bool && !drop.get_bool_or(true)) removed_on_death = false;
+    if (drop.get_string_or("") == "deferred") {
+        removed_on_death = false;
+        deferred_drop = true;
+    }
+    if (d.child("drop_body_ability").type == RukObject::Type::String)
+        drop_body_ability = d.child("drop_body_ability").get_string_or("");
+}
+
+void Consuming::let_go() {
+    Consumed* c = consumed_status.get();
+    consumed_status = {};
+    // Its removal spits the held character out.
+    if (lives(c)) c->Remove();
+}
+
+void Consuming::late_update() {
+    if (removed) return;
+    const Consumed* c = consumed_status.get();
+    if (!lives(c) || !c->owner || (c->owner->grid_object && c->owner->grid_object->removed)) Remove();
+}
+
+void Consuming::OnRemove() { let_go(); }
+
+void Consuming::SpitWithAbility(const std::string& ability_name) {
+    Ability* ability = owner ? owner->FindAbility(ability_name, true) : nullptr;
+    TurnControl* control = owner && owner->entity ? owner->FindSceneComponent<TurnControl>() : nullptr;
+    if (!ability || !control) {
+        Remove();
+        return;
+    }
+    control->QueueCallbackFront([self = PooledHandle<Consuming>(this), ability_name] {
+        Consuming* c = self.get();
+        if (!c || c->removed || !lives(c->consumed_status.get()) || !c->owner || !c->owner->brain) return;
+        Character* eater = c->owner;
+        Ability* a = eater->FindAbility(ability_name, true);
+        if (!a) return;
+        // The spit is the best the swallower can do while it is chosen; its own score comes back
+        // afterwards.
+        const double score = a->ai_base_score;
+        const bool locked = a->ai_base_score_locked;
+        a->ai_base_score = 999999.0;
+        a->ai_base_score_locked = true;
+        TurnAction action = eater->brain->ChooseBestActionForAbility(a, nullptr);
+        a->ai_base_score = score;
+        a->ai_base_score_locked = locked;
+        a->refresh_data();
+        if (action.kind() == TurnActionKind::None) return;
+        action.plain.source = PooledHandle<Character>(eater);
+        action.plain.extra = true;
+        eater->DoAction(std::move(action));
+    });
+}
+
+void Consuming::OnIdleUpkeep() {
+    if (deferred_drop && owner && owner->dead) Remove();
+}
+
+void Consuming::OnCorpsePop(Character* corpse) {
+    if (!deferred_drop || !owner || (corpse && corpse != owner)) return;
+    // The corpse makes room: the held character may land where it lay.
+    if (owner->grid_object) owner->grid_object->Move(battlefield::kOffMapCell, true, false);
+    Remove();
+}
+
+void Consuming::OnCharacterTransforms(Character* from, Character* to) {
+    Consumed* c = consumed_status.get();
+    if (!lives(c) || !from || from != c->owner || !to) return;
+    // The swallow carries over to the new form.
+    apply_status("Consumed", to, 1, c->data, owner, nullptr, false, true);
+}
+
+// --- The swallowed character's half ------------------------------------------------------------
+
+void Consumed::OnInit() {
+    if (!owner) return;
+    const RukObject& d = data_of(*this);
+    const RukObject& mount = d.child("mount_mode");
+    if (mount.type == RukObject::Type::Bool && mount.get_bool_or(false) && (!owner->cat_parts || !owner->cat)) {
+        Remove();
+        return;
+    }
+    if (owner->grid_object) owner->grid_object->Move(battlefield::kOffMapCell, true, false);
+    priority = -999;
+    const std::string struggle = d.type == RukObject::Type::String ? d.get_string_or("")
+                                                                    : d.child("struggle_ability").get_string_or("");
+    if (!struggle.empty()) {
+        priority = 999999;
+        struggle_ability = struggle;
+    }
+    Character* eater = get_source();
+    if (alive(eater)) {
+        Status* half = apply_status_as<Consuming>(eater, stacks, data, owner, nullptr, false, true);
+        if (half && half->has_type(Consuming::kTypeId)) {
+            auto* consuming = static_cast<Consuming*>(half);
+            consuming_status = PooledHandle<Consuming>(consuming);
+            consuming->AttachConsumed(this, d);
+        }
+    }
+    record_consumer();
+    // Whatever the swallowed character was about to do is off.
+    if (owner->combat_animation_queue) owner->combat_animation_queue->CancelQueued(false);
+    owner->CancelQueuedMovement(true);
+    owner->CancelPrimed();
+    keep_corpse = d.child("do_not_pop_corpse").get_bool_or(false);
+    removed_on_death = d.child("drop_on_self_death").get_bool_or(false);
+}
+
+void Consumed::record_consumer() {
+    const Character* eater = get_source();
+    if (!alive(eater) || !eater->grid_object) return;
+    const battlefield::TacticsGrid* grid = eater->grid_object->grid;
+    if (!grid || !grid->in_bounds(eater->position())) return;
+    consumer_cell = eater->position();
+    consumer_facing = eater->facing;
+    consumer_position = eater->display_position;
+}
+
+void Consumed::late_update() {
+    if (removed || !owner) return;
+    if (!alive(get_source())) {
+        Remove();
+        return;
+    }
+    record_consumer();
+    if (!lives(consuming_status.get())) Remove();
+}
+
+void Consumed::OnRemove() {
+    if (alive(get_source())) record_consumer();
+    if (spit_on_remove && owner && owner->grid_object && owner->grid_object->cell == battlefield::kOffMapCell) spit();
+    Consuming* half = consuming_status.get();
+    consuming_status = {};
+    if (lives(half)) half->Remove();
+}
+
+void Consumed::spit() {
+    battlefield::TacticsObject* body = owner->grid_object;
+    battlefield::TacticsGrid* grid = body->grid ? body->grid : owner->FindSceneComponent<battlefield::TacticsGrid>();
+    Character* eater = get_source();
+    const bool eater_on_board = alive(eater) && eater->grid_object && !eater->grid_object->removed && grid &&
+                                grid->in_bounds(eater->position());
+    iVec2D cell = battlefield::kNotFound;
+    if (grid) {
+        const iVec2D ahead = consumer_cell + consumer_facing;
+        cell = grid->closest_condition_weighted(
+            consumer_cell,
+            [&](iVec2D at) {
+                if (eater_on_board && at == eater->position()) return false;
+                return grid->footprint_fits(body, at, false);
+            },
+            [&](iVec2D at) { return -static_cast<double>(std::abs(at.x - ahead.x) + std::abs(at.y - ahead.y)); });
+    }
+    if (!grid || !grid->in_bounds(cell)) {
+        // Nowhere to land: it dies inside.
+        if (!owner->dead) owner->Die(true, nullptr, false);
+        owner->OnCorpsePop(true);
+        body->RemoveFromGrid(true);
+        return;
+    }
+    const Vec3D start = eater_on_board ? eater->display_position + eater->GetProjectileOrigin() : consumer_position;
+    characters::LobExistingCharacter(owner, cell, start, true, 0.0);
+}
+
+ElementList Consumed::get_elements() {
+    return struggle_ability.empty() ? ElementList(Element::immobile, Element::stunned) : ElementList(Element::immobile);
+}
+
+TurnAction Consumed::OnRequestAction() { return struggle_ability.empty() ? TurnAction::end_turn() : TurnAction(); }
+
+std::vector<Character*> swallowed_characters(const Character* eater) {
+    std::vector<Character*> held;
+    if (!eater || !eater->entity) return held;
+    for (Component* c : eater->entity->components) {
+        if (!c || !c->has_type(Consuming::kTypeId) || !c->is_live()) continue;
+        if (Character* h = static_cast<const Consuming*>(c)->held()) held.push_back(h);
+    }
+    return held;
+}
+
+}  // namespace brennic::passives

@@ -1,0 +1,69 @@
+// Swallowing as a pair of statuses. The swallowed character carries a Consumed (its source is the
+// swallower): it is taken off the grid and held until the status ends, when it is spat out onto
+// the nearest free cell, preferring the one in front of the swallower, or dies there when none
+// is free. The swallower carries a Consuming for each character it holds; either half ends the
+// other. What a swallower holds is read through the Consuming statuses of its entity.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/statuses/Status.h"
+#include "util/memory/ComponentHandle.h"
+
+namespace brennic::passives {
+
+class Consumed;
+
+class Consuming : public DeriveComponentWithBoilerplate<Consuming, Status, class_id::Consuming> {
+public:
+    // Binds this status to the swallowed character's half (once, from Consumed's set-up).
+    void AttachConsumed(Consumed* consumed, const RukObject& data);
+    void late_update() override;
+    void OnRemove() override;
+    void OnIdleUpkeep() override;
+    void OnCorpsePop(Character* corpse) override;
+    void OnCharacterTransforms(Character* from, Character* to) override;
+    // The held character, while its half lives.
+    Character* held() const;
+    // The swallower spits out what it holds by using the named ability, next in the battle's
+    // action queue, as strongly as it can; without such an ability the status just ends.
+    void SpitWithAbility(const std::string& ability_name);
+
+    // "drop_on_death" "deferred": the swallower lets go when, dead, it next idles or its corpse pops.
+    bool deferred_drop = false;
+    std::string drop_body_ability;
+    PooledHandle<Consumed> consumed_status;
+
+private:
+    void let_go();
+};
+
+class Consumed : public DeriveComponentWithBoilerplate<Consumed, Status, class_id::Consumed> {
+public:
+    void OnInit() override;
+    void late_update() override;
+    void OnRemove() override;
+    ElementList get_elements() override;
+    TurnAction OnRequestAction() override;
+
+    iVec2D consumer_cell{0, 0};
+    iVec2D consumer_facing{0, 0};
+    Vec3D consumer_position{0.0, 0.0, 0.0};
+    PooledHandle<Consuming> consuming_status;
+    // Cleared by whoever disposes of the swallowed character itself before removing the status.
+    bool spit_on_remove = true;
+    bool keep_corpse = false;
+    std::string struggle_ability;
+
+private:
+    // Where the swallower is, while it lives and stands on the board.
+    void record_consumer();
+    void spit();
+};
+
+// The characters an eater holds swallowed, in the order it swallowed them.
+std::vector<Character*> swallowed_characters(const Character* eater);
+
+}  // namespace brennic::passives

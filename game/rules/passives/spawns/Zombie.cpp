@@ -1,0 +1,60 @@
+#include "game/rules/passives/spawns/Zombie.h"
+
+#include "game/rules/ai/Brain.h"
+#include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/DamageInstance.h"
+#include "game/rules/characters/FactionIds.h"
+#include "game/rules/statuses/StatusApply.h"
+#include "game/rules/statuses/StatusRules.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::passives {
+
+void undead_detail::holy_heals_hurt(const Character* owner, DamageInstance& damage) {
+    if (owner && !owner->dead && damage.amount < 0 && damage.elements.has(Element::holy)) damage.amount = -damage.amount;
+}
+
+void Zombie::OnInit() {
+    Status::OnInit();
+    priority = 10;
+    removed_on_death = false;
+}
+
+void Zombie::OnStacksAdded(int added) {
+    Status::OnStacksAdded(added);
+    const Character* by = get_source();
+    if (by && !by->dead && by->grid_object && !by->grid_object->removed) faction = by->faction;
+}
+
+void Zombie::OnReceivedDamage(DamageInstance& damage, bool) { undead_detail::holy_heals_hurt(owner, damage); }
+
+void Zombie::ModifyBaseStats() {
+    if (!owner) return;
+    owner->stats[Character::kStr] -= 2;
+    owner->stats[Character::kInt] -= 2;
+    if (owner->ai_scale > 0.5) owner->ai_scale *= 0.75;
+}
+
+void Zombie::ModifyDerivedStats() {
+    if (!owner) return;
+    owner->turned = true;
+    if (faction == -1) return;
+    const auto side = static_cast<int16_t>(faction);
+    owner->faction = owner->native_faction = owner->base_faction = side;
+    if (Faction::AreAllied(side, faction_id::allies) && !owner->IsPartyCat()) owner->kill_required_now = false;
+}
+
+void Zombie::OnDeath(Character*, const KillerList*) {
+    if (owner) owner->death_injury = "no_injury";
+}
+
+TurnAction Zombie::OnCharacterRequestAction(Character*) {
+    const bool player_side = faction != -1 && Faction::AreAllied(static_cast<int16_t>(faction), faction_id::allies);
+    if (player_side) return TurnAction();
+    return status_rules::ai_takeover(owner);
+}
+
+}  // namespace brennic::passives

@@ -1,0 +1,105 @@
+// Five status classes whose constructor their subclasses share, with the fields it sets. Their
+// behaviour lives with their families; what is fixed here is how each starts out: the Passive and
+// Status defaults, then the class's own fields.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/rules/battlefield/TurnAction.h"
+#include "game/rules/characters/DamageInstance.h"
+#include "game/rules/statuses/Status.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::passives {
+
+// Grants its owner an ability, named by the status data's "ability" at set-up (a pool's name
+// draws one of the pool) in its bonus slot (AbilityReplacement.cpp).
+class ConjureBonusAbility : public DeriveComponentWithBoilerplate<ConjureBonusAbility, Status, 617> {
+public:
+    void OnInit() override;
+    void OverrideBonusAbility(std::string& bonus_ability) override;
+    std::string conjured_ability;
+};
+
+// Removes itself when the cast of the conjured ability ends.
+class ConjureSingleUseBonusAbility
+    : public DeriveComponentWithBoilerplate<ConjureSingleUseBonusAbility, ConjureBonusAbility, 620> {
+public:
+    void OnInit() override;
+    void OnCastAbility(Ability* ability) override;
+    void OnAbilityComplete(Ability* ability, int repeat_pending) override;
+    // The owner cast the conjured ability.
+    bool used = false;
+};
+
+class DemonicGlyph : public DeriveComponentWithBoilerplate<DemonicGlyph, Status, 709> {
+public:
+    // Cleared at every early update; while set the status shows no icon frame.
+    bool triggered = false;
+};
+class DemonicGlyph_Bite : public DeriveComponentWithBoilerplate<DemonicGlyph_Bite, DemonicGlyph, 712> {};
+class DemonicGlyph_Bounce : public DeriveComponentWithBoilerplate<DemonicGlyph_Bounce, DemonicGlyph, 713> {};
+class DemonicGlyph_Fire : public DeriveComponentWithBoilerplate<DemonicGlyph_Fire, DemonicGlyph, 714> {};
+class DemonicGlyph_Movement : public DeriveComponentWithBoilerplate<DemonicGlyph_Movement, DemonicGlyph, 715> {};
+class DemonicGlyph_Summon : public DeriveComponentWithBoilerplate<DemonicGlyph_Summon, DemonicGlyph, 716> {};
+
+// Repeats a qualifying cast of its owner once per stack (CombatModifierStatuses.cpp): any cast
+// but a move, a spell that is not a move, or (for the rest of the turn) any spell.
+class DoubleCast : public DeriveComponentWithBoilerplate<DoubleCast, Status, 782> {
+public:
+    void OnInit() override { priority = -1; }
+    void OnCastAbility(Ability* ability) override;
+    void OnAbilityComplete(Ability* ability, int repeat_pending) override;
+    // Whether a cast that is the owner's own decision is one to repeat.
+    virtual bool repeats(Ability& ability) const;
+    Ability* last_cast_ability = nullptr;
+    TurnAction last_cast_action;
+};
+class DoubleCastSpell : public DeriveComponentWithBoilerplate<DoubleCastSpell, DoubleCast, 783> {
+public:
+    bool repeats(Ability& ability) const override;
+};
+class DoubleCastSpellThisTurn : public DeriveComponentWithBoilerplate<DoubleCastSpellThisTurn, DoubleCast, 786> {
+public:
+    bool repeats(Ability& ability) const override;
+    void OnTurnEnd() override { Remove(); }
+};
+
+// Adds a status application to every hit of its owner's qualifying casts.
+class ImbueAttackStatus : public DeriveComponentWithBoilerplate<ImbueAttackStatus, Status, 1117> {
+public:
+    // The application's data is never null: the shared empty node until set up from data.
+    ImbueAttackStatus() { application.data = &RukObject::shared_null; }
+
+    Ability* imbued_ability = nullptr;
+    bool imbued = false;
+    DamageInstance::StatusApplication application;
+    // The application carries the status's own stacks, and an imbued cast uses the status up.
+    bool own_stacks = false;
+    bool basic_attacks_only = false;
+    bool keeps_after_turn = true;
+    // Each imbued hit also gets the flag value 8.
+    bool marks_damage = false;
+};
+class ImbueAttackPassive : public DeriveComponentWithBoilerplate<ImbueAttackPassive, ImbueAttackStatus, 1116> {};
+class ImbueBleed : public DeriveComponentWithBoilerplate<ImbueBleed, ImbueAttackStatus, 1118> {};
+class ImbueKnockOutCoin : public DeriveComponentWithBoilerplate<ImbueKnockOutCoin, ImbueAttackStatus, 1119> {};
+class ImbueManaLeech : public DeriveComponentWithBoilerplate<ImbueManaLeech, ImbueAttackStatus, 1120> {};
+class ImbuePoison : public DeriveComponentWithBoilerplate<ImbuePoison, ImbueAttackStatus, 1121> {};
+class ImbueRandomStatDown : public DeriveComponentWithBoilerplate<ImbueRandomStatDown, ImbueAttackStatus, 1122> {};
+class ImbueWeakness : public DeriveComponentWithBoilerplate<ImbueWeakness, ImbueAttackStatus, 1123> {};
+class Lifesteal : public DeriveComponentWithBoilerplate<Lifesteal, ImbueAttackStatus, 1214> {};
+
+class Trample : public DeriveComponentWithBoilerplate<Trample, Status, 2087> {
+public:
+    // The next update clears it and runs the trample with pending_argument.
+    bool pending = false;
+    int64_t pending_argument = -1;
+    // While not -1, every update asks the knockback manager about the owner.
+    int64_t tracked_value = -1;
+    bool trample_disabled = false;
+};
+class TempTrampleUntilSettled : public DeriveComponentWithBoilerplate<TempTrampleUntilSettled, Trample, 2040> {};
+
+}  // namespace brennic::passives

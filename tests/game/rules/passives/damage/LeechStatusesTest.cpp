@@ -1,0 +1,148 @@
+// Leeches and the soul link on the ability board: round ends and turn ends run through the
+// battle's own routines, the delayed drains through the frames of the scene, hits through
+// ReceiveDamage.
+#include <string>
+
+#include "game/rules/characters/Character.h"
+#include "game/rules/statuses/StatusApply.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
+
+namespace leech_test {
+namespace {
+
+using bound_test::BoundBattle;
+using namespace brennic;
+using namespace brennic::passives;
+
+using bound_test::live;
+
+// A leeches C, the carrier; both at 10 of 20 health so a heal shows.
+struct Board {
+    BoundBattle b;
+    Character* a = b.cat("A", {2, 2}, 1);
+    Character* c = b.cat("C", {6, 6}, 2);
+    Board() {
+        a->health = 10;
+        c->health = 10;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) b.frame();
+    }
+};
+
+struct DrainCase {
+    const char* what;
+    int stacks;
+    int carrier_health;
+    bool applier_takes_turns;
+    // Where the drain comes: at the round's end, or a moment after the applier's turn ends.
+    bool at_round_end;
+    int applier_health_after;
+    int carrier_health_after;
+};
+
+const DrainCase kDrains[] = {
+    {"a drain of 3", 3, 10, false, true, 13, 7},
+    // The applier gains no more than the carrier had.
+    {"more leeches than health", 5, 3, false, true, 13, -2},
+    {"an applier that takes turns", 3, 10, true, false, 13, 7},
+};
+
+TEST(LeechStatuses, LeechesBiteTheCarrierAndFeedTheApplierWhenItsTurnOrTheRoundEnds) {
+    for (const DrainCase& k : kDrains) {
+        SCOPED_TRACE(k.what);
+        Board w;
+        w.b.frame();
+        w.c->health = k.carrier_health;
+        w.a->turn_order.takes_turns = k.applier_takes_turns;
+        w.b.apply("Leeches", w.c, k.stacks, "", w.a);
+        w.b.round_end(w.c);
+        w.frames(2);
+        if (!k.at_round_end) {
+            EXPECT_EQ(w.c->health, k.carrier_health) << "waits for the applier's turn";
+            w.b.end_turn(w.a);
+            EXPECT_EQ(w.c->health, k.carrier_health) << "a moment later";
+            w.frames(12);
+        }
+        EXPECT_EQ(w.a->health, k.applier_health_after);
+        EXPECT_EQ(std::max(0, w.c->health), std::max(0, k.carrier_health_after));
+    }
+}
+
+// Without an applier the carrier is still bitten and nobody is fed; a dead carrier is not bitten.
+TEST(LeechStatuses, LeechesWithoutAnApplierStillBiteAndADeadCarrierIsLeftAlone) {
+    Board w;
+    apply_status("Leeches", w.c, 2, nullptr, nullptr, nullptr, false, true);
+    w.b.round_end(w.c);
+    EXPECT_EQ(w.c->health, 8);
+    EXPECT_EQ(w.a->health, 10);
+    Board d;
+    d.a->turn_order.takes_turns = false;
+    d.b.apply("Leeches", d.c, 2, "", d.a);
+    d.c->Die(true, nullptr, true);
+    const int health = d.c->health;
+    d.b.round_end(d.c);
+    EXPECT_EQ(d.c->health, health);
+    EXPECT_EQ(d.a->health, 10);
+}
+
+// A summoned applier that has died hands its leeches to its summoner, merging with those the
+// summoner already has on the carrier.
+TEST(LeechStatuses, LeechesOfADeadMinionPassToItsSummonerAndMerge) {
+    Board w;
+    Character* minion = w.b.cat("M", {2, 5}, 1);
+    minion->spawner = PooledHandle<Character>(w.a);
+    w.a->turn_order.takes_turns = false;
+    minion->turn_order.takes_turns = false;
+    w.b.apply("Leeches", w.c, 2, "", w.a);
+    w.b.apply("Leeches", w.c, 3, "", minion);
+    EXPECT_EQ(live(w.c, "Leeches"), 2);
+    minion->Die(true, nullptr, true);
+    // The summoner's own leeches drain first; the minion's then join them.
+    w.b.round_end(w.c);
+    EXPECT_EQ(live(w.c, "Leeches"), 1);
+    EXPECT_EQ(w.c->status_stacks("Leeches"), 5);
+    EXPECT_EQ(w.a->health, 12);
+    w.b.round_end(w.c);
+    EXPECT_EQ(w.a->health, 17);
+    EXPECT_EQ(w.c->health, 3);
+}
+
+TEST(LeechStatuses, ManaLeechesDrainTheCarriersManaAndFeedTheApplierAMomentLater) {
+    Board w;
+    w.b.frame();
+    w.a->turn_order.takes_turns = false;
+    w.a->mana = 4;
+    w.b.apply("ManaLeeches", w.c, 3, "", w.a);
+    w.b.round_end(w.c);
+    EXPECT_EQ(w.c->mana, 7);
+    EXPECT_EQ(w.a->mana, 4);
+    w.frames(40);
+    EXPECT_EQ(w.a->mana, 7);
+    EXPECT_EQ(w.c->health, 10) << "mana only";
+}
+
+// Health one linked character loses is dealt to each other linked one in the next frame, piercing
+// their shields; those echoes do not echo again, and a character outside the link is untouched.
+TEST(LeechStatuses, ASoulLinkSharesLostHealthOnce) {
+    Board w;
+    Character* third = w.b.cat("T", {8, 8}, 2);
+    Character* outside = w.b.cat("X", {0, 8}, 2);
+    for (Character* c : {w.a, w.c, third}) w.b.apply("SoulLink", c, 1);
+    third->shield = 5;
+    w.b.frame();
+    Character* attacker = w.b.cat("F", {2, 3}, 2);
+    w.b.hit(w.a, 4, attacker);
+    EXPECT_EQ(w.a->health, 6);
+    w.b.frame();
+    EXPECT_EQ(w.c->health, 6);
+    EXPECT_EQ(third->health, 16);
+    EXPECT_EQ(third->shield, 5);
+    w.frames(3);
+    EXPECT_EQ(w.a->health, 6) << "no echo of the echo";
+    EXPECT_EQ(w.c->health, 6);
+    EXPECT_EQ(outside->health, 20);
+}
+
+}  // namespace
+}  // namespace leech_test

@@ -1,0 +1,169 @@
+// The tank's passives on real hits, previews of hits, turn ends, casts and spawns. Every passive is
+// attached by the name data gives it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/rules/passives/defence/KnockbackGuardPassives.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
+
+namespace knockback_guard_test {
+
+using namespace bound_test;
+
+// A hit of the given kind from `from` to `to`, with a push.
+DamageInstance blow(Character* from, Character* to, int amount, int32_t type, int knockback = 0) {
+    DamageInstance d;
+    d.amount = amount;
+    d.type = type;
+    d.source = from ? from->grid_object : nullptr;
+    d.cant_miss = true;
+    d.can_backstab = false;
+    d.knockback = knockback;
+    d.direction = {1, 0};
+    d.target_cell = to->position();
+    d.id = DamageInstance::NextID();
+    return d;
+}
+
+TEST(KnockbackGuardPassives, BlowsAndCollisionsAreScaledOrLimitedAsTheirPassivesSay) {
+    struct Case {
+        const char* passive;
+        const char* data;
+        bool on_dealer;      // the passive sits on the one who deals the hit (else on the one hit)
+        bool ally;           // dealer and target are on one side
+        int amount;
+        int32_t type;
+        int health_lost;
+    };
+    const int32_t phys = damage_type::physical, knock = damage_type::knockblock;
+    const Case cases[] = {
+        {"AllyDamageReduction", "", true, true, 5, phys, 2},
+        {"AllyDamageReduction", "10%", true, true, 3, phys, 1},  // truncated, then at least 1
+        {"AllyDamageReduction", "0%", true, true, 3, phys, 0},
+        {"AllyDamageReduction", "", true, false, 5, phys, 5},    // a foe takes it all
+        {"AllyDamageResist", "", false, true, 5, phys, 2},
+        {"AllyDamageResist", "0%", false, true, 6, phys, 0},
+        {"AllyDamageResist", "10%", false, true, 3, phys, 1},
+        {"AllyDamageResist", "", false, false, 5, phys, 5},
+        {"AddKnockbackDamage", "2", true, false, 3, knock, 5},
+        {"AddKnockbackDamage", "2", true, false, 3, phys, 3},    // only collisions
+        {"LimitSelfKnockbackDamage", "1", false, false, 4, knock, 1},
+        {"LimitSelfKnockbackDamage", "0", false, false, 4, knock, 0},
+        {"LimitSelfKnockbackDamage", "0", false, false, 4, phys, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.passive) + " " + k.data + " amount " + std::to_string(k.amount));
+        BoundBattle b;
+        Character* dealer = b.cat("D", {3, 3}, 1);
+        Character* target = b.cat("T", {4, 3}, k.ally ? 1 : 2);
+        Passive* p = b.attach(k.passive, k.on_dealer ? dealer : target, k.data);
+        if (std::string(k.data).find('%') == std::string::npos && !std::string(k.data).empty())
+            p->stacks = std::stoi(k.data);
+        target->ReceiveDamage(blow(dealer, target, k.amount, k.type));
+        EXPECT_EQ(20 - target->health, k.health_lost);
+    }
+}
+
+// The push a blow sets on the one it hits is the one the dealer's passives gave it.
+TEST(KnockbackGuardPassives, PushesGrowShrinkOrAreAddedToEveryDamagingBlow) {
+    struct Case {
+        const char* passive;
+        int stacks;
+        int amount;
+        int32_t type;
+        int knockback;
+        int expected;
+    };
+    const Case cases[] = {
+        {"AmplifyKnockback", 2, 1, damage_type::physical, 3, 5},
+        {"AmplifyKnockback", 2, 1, damage_type::physical, -3, -5},
+        {"AmplifyKnockback", 2, 1, damage_type::physical, 0, 0},
+        {"AddKnockbackToEverything", 2, 1, damage_type::physical, 0, 2},
+        {"AddKnockbackToEverything", 2, 1, damage_type::physical, 4, 4},   // never lowers
+        {"AddKnockbackToEverything", 2, -3, damage_type::heal, 0, 0},
+        {"AddKnockbackToEverything", 2, 1, damage_type::knockblock, 0, 0},
+        {"AddKnockbackToEverything", 2, 1, damage_type::trample, 0, 0},
+        {"AddKnockbackToEverything", 2, 1, damage_type::spawn, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.passive) + " knockback " + std::to_string(k.knockback) + " type " +
+                     std::to_string(k.type));
+        BoundBattle b;
+        Character* dealer = b.cat("D", {3, 3}, 1);
+        Character* target = b.cat("T", {5, 3}, 2);
+        b.attach(k.passive, dealer)->stacks = k.stacks;
+        target->health = target->max_health = 40;
+        target->ReceiveDamage(blow(dealer, target, k.amount, k.type, k.knockback));
+        EXPECT_EQ(target->grid_object->knockback.x, k.expected);
+        EXPECT_EQ(target->grid_object->knockback.y, 0);
+    }
+}
+
+TEST(StationaryRegen, ATurnEndedInPlaceHealsAndAMovedOneDoesNot) {
+    struct Case {
+        const char* data;
+        bool moved;
+        int healed;  // for a maximum health of 10
+    };
+    const Case cases[] = {{"25%", false, 3}, {"25%", true, 0}, {"2", false, 2}, {"0", false, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.data) + (k.moved ? " moved" : ""));
+        BoundBattle b;
+        Character* c = b.cat("C", {3, 3}, 1);
+        Passive* p = b.attach("StationaryRegen", c, k.data);
+        if (std::string(k.data).find('%') == std::string::npos) p->stacks = std::stoi(k.data);
+        b.begin_turn(c);
+        b.control->current_character = c;
+        if (k.moved) b.walk(c, {4, 3});
+        c->max_health = 10;
+        c->health = 5;
+        b.end_turn(c);
+        EXPECT_EQ(c->health - 5, k.healed);
+    }
+}
+
+TEST(TauntAtFullHealth, AFullHealthOwnerDrawsItsFoesEyes) {
+    BoundBattle b;
+    Character* c = b.cat("C", {3, 3}, 1);
+    Character* foe = b.cat("F", {5, 3}, 2);
+    const int plain = foe->TauntPriority(c);
+    b.attach("TauntAtFullHealth", c);
+    EXPECT_EQ(foe->TauntPriority(c), plain + 1);
+    c->health -= 1;
+    EXPECT_EQ(foe->TauntPriority(c), plain);
+}
+
+// The cat's strike is followed by the named ability; the follow-up, issued by the passive, sets
+// off nothing more.
+TEST(FollowUp, AStrikeOfTheOwnersOwnIsFollowedByTheNamedAbilityOnce) {
+    BoundBattle b("Jab { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 3 type physical } "
+                  "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } ");
+    Character* c = b.cat("C", {3, 3}, 1);
+    Character* foe = b.cat("Foe", {4, 3}, 2);
+    c->facing = {1, 0};
+    c->abilities.emplace_back(abilities::create_ability(c, "Jab", nullptr));
+    b.attach("FollowUp", c, "Jab");
+    b.control->start_delay = -1.0;
+    b.strike(c);
+    for (int i = 0; i < 20; ++i) {
+        b.frame();
+        b.settle();
+    }
+    EXPECT_EQ(foe->health, 20 - 2 - 3);
+}
+
+TEST(AddPassiveToSpawnedRocks, OnlyTheOwnersRocksGetThePassives) {
+    BoundBattle b;
+    Character* c = b.cat("C", {3, 3}, 1);
+    Character* rock = b.cat("Rock", {5, 5}, 1);
+    rock->tags = {"rock"};
+    Character* other = b.cat("Other", {6, 6}, 1);
+    b.attach("AddPassiveToSpawnedRocks", c, "{ passives { TauntAtFullHealth true } }");
+    c->OnSpawnCharacter(rock, nullptr);
+    c->OnSpawnCharacter(other, nullptr);
+    EXPECT_NE(rock->entity->GetComponent<TauntAtFullHealth>(), nullptr);
+    EXPECT_EQ(other->entity->GetComponent<TauntAtFullHealth>(), nullptr);
+}
+
+}  // namespace knockback_guard_test

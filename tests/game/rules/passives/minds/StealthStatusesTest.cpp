@@ -1,0 +1,223 @@
+// The thief's statuses on the ability board: what the hits on a hidden owner and the owner's own
+// hits do, through the routines that hand hits to passives, the casts and the battle's frames.
+#include <string>
+
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/characters/DamageInstance.h"
+#include "game/rules/statuses/StatusApply.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
+
+namespace stealth_status_test {
+namespace {
+
+using bound_test::BoundBattle;
+using namespace brennic;
+using namespace brennic::passives;
+using characters::DamageInstance;
+namespace damage_type = characters::damage_type;
+
+// H hides at (3, 3) with a friend A beside it and a foe F in front.
+struct Board {
+    BoundBattle b;
+    Character* h = b.cat("H", {3, 3}, 1);
+    Character* a = b.cat("A", {3, 4}, 1);
+    Character* f = b.cat("F", {4, 3}, 2);
+
+    DamageInstance from(Character* who, int amount, int32_t type = damage_type::physical) {
+        DamageInstance d;
+        d.amount = amount;
+        d.type = type;
+        d.source = who->grid_object;
+        d.ability = who->basic_attack;
+        d.direction = {-1, 0};
+        d.id = DamageInstance::NextID();
+        return d;
+    }
+};
+
+struct HitCase {
+    const char* what;
+    // Who strikes: "foe", "friend" or "self".
+    const char* by;
+    int amount;
+    int32_t type;
+    bool cant_miss;
+    double accuracy_after;
+    int stacks_after;
+};
+
+const HitCase kHits[] = {
+    {"a foe's blow", "foe", 3, damage_type::physical, false, 0.5, 1},
+    {"a foe's spell", "foe", 3, damage_type::spell, false, 0.5, 1},
+    {"a foe's sure blow reveals but cannot be made to miss", "foe", 3, damage_type::physical, true, 1.0, 1},
+    {"a foe's touch without damage", "foe", 0, damage_type::physical, false, 0.5, 1},
+    {"a friend's heal", "friend", -2, damage_type::physical, false, 1.0, 2},
+    {"a friend's blow", "friend", 2, damage_type::physical, false, 0.5, 1},
+    {"the owner's own blow", "self", 2, damage_type::physical, false, 0.5, 2},
+    {"a status's damage", "foe", 2, damage_type::status, false, 1.0, 2},
+};
+
+// Each hit is handed to the passives before the roll, as the battle hands it; then it is taken for
+// sure, so that what it reveals does not hang on the roll.
+TEST(StealthStatuses, HitsOnAHiddenOwnerMissMoreAndRevealItOneStackEach) {
+    for (const HitCase& k : kHits) {
+        SCOPED_TRACE(k.what);
+        Board w;
+        ASSERT_NE(w.b.apply("Stealth", w.h, 2), nullptr);
+        Character* by = std::string(k.by) == "foe" ? w.f : std::string(k.by) == "friend" ? w.a : w.h;
+        DamageInstance d = w.from(by, k.amount, k.type);
+        d.cant_miss = k.cant_miss;
+        DamageInstance taken = d;
+        w.h->receive_damage_passives(d, nullptr, false);
+        EXPECT_DOUBLE_EQ(d.accuracy, k.accuracy_after);
+        taken.cant_miss = true;
+        w.h->ReceiveDamage(taken);
+        EXPECT_EQ(w.h->status_stacks("Stealth"), k.stacks_after);
+    }
+}
+
+TEST(StealthStatuses, AHiddenOwnerIsWantedLessAsATarget) {
+    Board w;
+    const int before = w.h->SelfTauntPriority(w.f);
+    w.b.apply("Stealth", w.h, 1);
+    EXPECT_EQ(w.h->SelfTauntPriority(w.f), before - 1);
+}
+
+// Only the owner's own basic attacks use the stacks up; its spells do not.
+TEST(StealthStatuses, StealthUntilABasicAttackGoesWithTheOwnersStrikes) {
+    Board w;
+    w.b.apply("StealthUntilBasicAttack", w.h, 2);
+    w.b.cast(w.h, w.h->spells[0], {5, 3});
+    EXPECT_EQ(w.h->status_stacks("StealthUntilBasicAttack"), 2);
+    w.b.strike(w.h);
+    EXPECT_EQ(w.h->status_stacks("StealthUntilBasicAttack"), 1);
+    w.b.strike(w.h);
+    EXPECT_EQ(w.h->status_stacks("StealthUntilBasicAttack"), 0);
+}
+
+// A stealth that lands on one that already waits raises it to the larger count.
+TEST(StealthStatuses, AStealthRaisesTheStealthUntilABasicAttackItFinds) {
+    Board w;
+    Status* first = w.b.apply("StealthUntilBasicAttack", w.h, 1);
+    EXPECT_EQ(w.b.apply("Stealth", w.h, 3), first);
+    EXPECT_EQ(first->stacks, 3);
+}
+
+TEST(StealthStatuses, AHiddenOwnersAimedHitsAreSureCritsUntilTheStealthGoes) {
+    Board w;
+    w.b.apply("Stealth", w.h, 1);
+    w.b.apply("StealthCritChance", w.h, 1);
+    DamageInstance d = w.from(w.h, 2);
+    w.h->OnConstructDamage(d);
+    EXPECT_DOUBLE_EQ(d.crit_chance, 1.0);
+    DamageInstance plain = w.from(w.h, 2);
+    plain.ability = nullptr;
+    plain.crit_chance = 0.0;
+    w.h->OnConstructDamage(plain);
+    EXPECT_LT(plain.crit_chance, 1.0);
+    w.b.frame();
+    EXPECT_EQ(w.h->status_stacks("StealthCritChance"), 1);
+    // The foe's blow reveals the last stack; the next frame takes the crits away too.
+    DamageInstance blow = w.from(w.f, 3);
+    blow.cant_miss = true;
+    w.h->ReceiveDamage(blow);
+    w.b.frame();
+    EXPECT_EQ(w.h->status_stacks("StealthCritChance"), 0);
+}
+
+// For the rest of the turn each of the owner's hits carries the backstab effect once, with the
+// stacks; the turn's end takes the status.
+TEST(StealthStatuses, TurnLongBackstabEffectsRideOnTheOwnersHits) {
+    for (auto [status, effect] : {std::pair{"TempBackstabPiercing", "BackstabsPierce"},
+                                  std::pair{"TempBackstabBleed", "BackstabsBleed"},
+                                  std::pair{"TempBackstabPoison", "BackstabsPoison"}}) {
+        SCOPED_TRACE(status);
+        Board w;
+        w.b.apply(status, w.h, 3);
+        DamageInstance d = w.from(w.h, 2);
+        w.h->OnConstructDamage(d);
+        w.h->OnConstructDamage(d);
+        int carried = 0, stacks = 0;
+        for (const auto& e : d.effects)
+            if (e.is(effect)) ++carried, stacks = e.stacks;
+        EXPECT_EQ(carried, 1);
+        EXPECT_EQ(stacks, 3);
+        w.b.end_turn(w.h);
+        EXPECT_EQ(w.h->status_stacks(status), 0);
+    }
+}
+
+// Each stack lasts the hits of one frame.
+TEST(StealthStatuses, NextDamageCritsSpendsAStackOnEachFrameOfHits) {
+    Board w;
+    w.b.apply("NextDamageCrits", w.h, 2);
+    w.b.frame();
+    EXPECT_EQ(w.h->status_stacks("NextDamageCrits"), 2);
+    DamageInstance d = w.from(w.h, 2);
+    w.f->receive_damage_passives(d, nullptr, false);
+    DamageInstance e = w.from(w.h, 2);
+    w.f->receive_damage_passives(e, nullptr, false);
+    EXPECT_DOUBLE_EQ(d.crit_chance, 1.0);
+    EXPECT_DOUBLE_EQ(e.crit_chance, 1.0);
+    w.b.frame();
+    EXPECT_EQ(w.h->status_stacks("NextDamageCrits"), 1);
+    // A hit that deals nothing uses no stack.
+    DamageInstance nothing = w.from(w.h, 0);
+    w.f->receive_damage_passives(nothing, nullptr, false);
+    w.b.frame();
+    EXPECT_EQ(w.h->status_stacks("NextDamageCrits"), 1);
+}
+
+// Every hit the owner deals is a sure crit but heals, regeneration, costs and spawns, until its
+// stacks have gone, one at each of its turn ends.
+TEST(StealthStatuses, AllDamageCritsForAsManyTurnsAsItsStacks) {
+    struct Case {
+        int32_t type;
+        int amount;
+        double crit_chance;
+    };
+    const Case cases[] = {
+        {damage_type::physical, 2, 1.0},     {damage_type::spell, 2, 1.0},   {damage_type::trap, 2, 1.0},
+        {damage_type::status, 2, 1.0},       {damage_type::tile, 2, 1.0},    {damage_type::physical, 0, 1.0},
+        {damage_type::heal, -2, 0.0},        {damage_type::regeneration, -2, 0.0}, {damage_type::none, 2, 0.0},
+        {damage_type::spell_cost, 2, 0.0},   {damage_type::spawn, 2, 0.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.type) + " for " + std::to_string(k.amount));
+        Board w;
+        w.b.apply("AllDamageCrits", w.h, 2);
+        DamageInstance d = w.from(w.h, k.amount, k.type);
+        w.f->receive_damage_passives(d, nullptr, false);
+        EXPECT_DOUBLE_EQ(d.crit_chance, k.crit_chance);
+    }
+    Board w;
+    w.b.apply("AllDamageCrits", w.h, 2);
+    w.b.end_turn(w.h);
+    EXPECT_EQ(w.h->status_stacks("AllDamageCrits"), 1);
+    // Another's hit is not the owner's.
+    DamageInstance foes = w.from(w.f, 2);
+    w.h->receive_damage_passives(foes, nullptr, false);
+    EXPECT_DOUBLE_EQ(foes.crit_chance, 0.0);
+    w.b.end_turn(w.h);
+    EXPECT_FALSE(w.h->HasStatus("AllDamageCrits"));
+    DamageInstance after = w.from(w.h, 2);
+    w.f->receive_damage_passives(after, nullptr, false);
+    EXPECT_DOUBLE_EQ(after.crit_chance, 0.0);
+}
+
+TEST(StealthStatuses, SerratedClawsMakeTheBasicAttackBleed) {
+    Board w;
+    w.b.apply("SerratedClaws", w.h, 2);
+    w.b.refresh(w.h);
+    int bleed = 0;
+    for (const auto& e : w.h->basic_attack->damage_instance.effects)
+        if (e.is("Bleed")) bleed += e.stacks;
+    EXPECT_EQ(bleed, 2);
+    int spell_bleed = 0;
+    for (const auto& e : w.h->spells[0]->damage_instance.effects)
+        if (e.is("Bleed")) spell_bleed += e.stacks;
+    EXPECT_EQ(spell_bleed, 0);
+}
+
+}  // namespace
+}  // namespace stealth_status_test

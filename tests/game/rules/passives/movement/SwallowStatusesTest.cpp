@@ -1,0 +1,173 @@
+// Swallowing on the ability board: "Consumed" applied to a victim from its eater takes it off the
+// board, pairs it with a Consuming on the eater and feeds what the eater's abilities and passives
+// read of the characters it holds; however the pair ends, the victim lands on the free cell
+// nearest the eater, the one in front first, or dies inside when none is free.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/items/Equipment.h"
+#include "game/rules/passives/movement/SwallowStatuses.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
+
+namespace swallow_test {
+
+using namespace bound_test;
+
+Consuming* consuming_of(Character* c) {
+    for (Component* x : c->entity->components)
+        if (x && x->has_type(Consuming::kTypeId) && !static_cast<Consuming*>(x)->removed) return static_cast<Consuming*>(x);
+    return nullptr;
+}
+
+TEST(Swallowing, TheVictimIsHeldOffTheBoardAndSpatOutInFrontHoweverThePairEnds) {
+    enum class End { EaterLetsGo, VictimBreaksFree, EaterDies, NowhereToLand };
+    struct Case {
+        const char* name;
+        End end;
+        iVec2D landing;  // kOffMapCell: it died inside; kNotFound: anywhere on the board
+    };
+    for (const Case& c : {Case{"the eater's half removed", End::EaterLetsGo, {4, 3}},
+                          Case{"the victim's half removed", End::VictimBreaksFree, {4, 3}},
+                          Case{"the eater dies", End::EaterDies, battlefield::kNotFound},
+                          Case{"no free cell", End::NowhereToLand, battlefield::kOffMapCell}}) {
+        SCOPED_TRACE(c.name);
+        BoundBattle b;
+        Character* eater = b.cat("Eater", {3, 3}, 2);
+        eater->facing = {1, 0};
+        Character* victim = b.cat("Mouse", {5, 5}, 1);
+        ASSERT_EQ(abilities::passive_links().swallowed_characters_of, &swallowed_characters) << "the game installs the reader";
+        Status* held = b.apply("Consumed", victim, 1, "", eater);
+        ASSERT_NE(held, nullptr);
+        ASSERT_EQ(held->type_name(), "Consumed");
+        EXPECT_EQ(victim->grid_object->cell, battlefield::kOffMapCell) << "taken off the board";
+        Consuming* half = consuming_of(eater);
+        ASSERT_NE(half, nullptr) << "the eater holds it";
+        EXPECT_EQ(half->get_source(), victim);
+        EXPECT_EQ(abilities::passive_links().swallowed_characters_of(eater), std::vector<Character*>{victim});
+        EXPECT_TRUE(abilities::passive_links().swallowed_characters_of(victim).empty());
+        victim->recompute_stats(nullptr, false);
+        EXPECT_TRUE(victim->has_flag(20) && victim->has_flag(21)) << "held still and stunned inside";
+        b.frame();
+        ASSERT_FALSE(held->removed) << "the pair holds while both halves live";
+        // Two neighbours of the eater are taken; the one in front of it and the one behind stay free.
+        std::vector<Character*> crowd;
+        for (iVec2D at : {iVec2D{3, 2}, iVec2D{3, 4}})
+            crowd.push_back(b.cat("Crowd" + std::to_string(crowd.size()), at, 2));
+        if (c.end == End::NowhereToLand)
+            for (int x = 0; x < 10; ++x)
+                for (int y = 0; y < 10; ++y)
+                    if (b.grid->occupants({x, y}).empty()) b.cat("Wall", {x, y}, 2);
+        switch (c.end) {
+            case End::EaterLetsGo: half->Remove(); break;
+            case End::VictimBreaksFree: held->Remove(); break;
+            case End::EaterDies:
+                b.hit(eater, 40, victim);
+                ASSERT_TRUE(eater->dead);
+                b.frame();
+                break;
+            case End::NowhereToLand: half->Remove(); break;
+        }
+        EXPECT_TRUE(held->removed);
+        EXPECT_TRUE(half->removed);
+        EXPECT_TRUE(abilities::passive_links().swallowed_characters_of(eater).empty()) << "nobody is held any more";
+        if (c.landing == battlefield::kOffMapCell) {
+            EXPECT_TRUE(victim->dead) << "nowhere to land: it died inside";
+        } else {
+            if (c.landing != battlefield::kNotFound) {
+                EXPECT_EQ(victim->grid_object->cell, c.landing) << "in front of the eater";
+            }
+            EXPECT_TRUE(b.grid->in_bounds(victim->grid_object->cell)) << "back on the board";
+            EXPECT_FALSE(victim->dead);
+        }
+    }
+}
+
+// Two swallowed at once are held in the order they went in, and each pair ends on its own.
+TEST(Swallowing, AnEaterHoldsEachVictimInItsOwnPair) {
+    BoundBattle b;
+    Character* eater = b.cat("Eater", {3, 3}, 2);
+    Character* first = b.cat("First", {6, 6}, 1);
+    Character* second = b.cat("Second", {7, 7}, 1);
+    Status* one = b.apply("Consumed", first, 1, "", eater);
+    Status* two = b.apply("Consumed", second, 1, "", eater);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(abilities::passive_links().swallowed_characters_of(eater), (std::vector<Character*>{first, second}));
+    one->Remove();
+    EXPECT_EQ(abilities::passive_links().swallowed_characters_of(eater), std::vector<Character*>{second});
+    EXPECT_NE(first->grid_object->cell, battlefield::kOffMapCell);
+    EXPECT_EQ(second->grid_object->cell, battlefield::kOffMapCell);
+}
+
+// A swallower's clone of its meal copies the first cat it holds: the cat's name and its items as
+// new items, never the swallower's own cat. Holding nobody, holding a character that is no cat,
+// or having spat its meal out, it makes a plain character.
+TEST(Swallowing, ACloneOfTheSwallowedCopiesTheFirstCatHeldAndNothingElse) {
+    enum class Meal { OneCat, TwoCats, Nobody, NotACat, SpatOut };
+    struct Case {
+        const char* name;
+        Meal meal;
+        const char16_t* clone_of;  // null: a plain character
+    };
+    for (const Case& c : {Case{"one cat", Meal::OneCat, u"Whiskers"}, Case{"two cats", Meal::TwoCats, u"Whiskers"},
+                          Case{"nobody", Meal::Nobody, nullptr}, Case{"a creature", Meal::NotACat, nullptr},
+                          Case{"spat out", Meal::SpatOut, nullptr}}) {
+        SCOPED_TRACE(c.name);
+        // The cats outlive the battle that points at them.
+        cats::CatData own;
+        own.name = u"Eater";
+        cats::CatData whiskers;
+        whiskers.name = u"Whiskers";
+        whiskers.equipment[items::Equipment::kWeapon].id = 500;
+        whiskers.equipment[items::Equipment::kWeapon].name = "Stick";
+        cats::CatData mittens;
+        mittens.name = u"Mittens";
+        BoundBattle b("Disgorge { class SpawnAbility spawn { object Imp catdata clone_consumed clone_items true } "
+                      "target { max_range 4 min_aoe 0 max_aoe 0 } }");
+        Character* eater = b.cat("Eater", {3, 3}, 2);
+        eater->cat = &own;
+        eater->has_cat_data = true;
+        Character* first = b.cat("First", {6, 6}, 1);
+        Character* second = b.cat("Second", {7, 7}, 1);
+        if (c.meal != Meal::NotACat) {
+            first->cat = &whiskers;
+            first->has_cat_data = true;
+        }
+        second->cat = &mittens;
+        second->has_cat_data = true;
+        Status* held = nullptr;
+        if (c.meal != Meal::Nobody) {
+            held = b.apply("Consumed", first, 1, "", eater);
+            ASSERT_NE(held, nullptr);
+        }
+        if (c.meal == Meal::TwoCats) ASSERT_NE(b.apply("Consumed", second, 1, "", eater), nullptr);
+        if (c.meal == Meal::SpatOut) held->Remove();
+
+        b.cast(eater, b.give(eater, "Disgorge"), {5, 3});
+        std::vector<Character*> made;
+        ComponentListRef<Character> all = b.grid->GetSceneComponents<Character>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] && !all[i]->destroyed && all[i]->name == "Imp") made.push_back(all[i]);
+        ASSERT_EQ(made.size(), 1u) << "the spawn comes whatever the eater holds";
+        if (c.clone_of == nullptr) {
+            EXPECT_FALSE(made[0]->has_cat_data && made[0]->cat) << "a plain character, not the eater's own cat";
+            continue;
+        }
+        ASSERT_TRUE(made[0]->has_cat_data);
+        ASSERT_NE(made[0]->cat, nullptr);
+        EXPECT_TRUE(made[0]->cat->name == c.clone_of);
+        EXPECT_NE(made[0]->cat, first->cat) << "a copy of the cat, not the cat itself";
+        EXPECT_EQ(made[0]->cat->equipment[items::Equipment::kWeapon].name, "Stick");
+        EXPECT_NE(made[0]->cat->equipment[items::Equipment::kWeapon].id, 500) << "the clone's item is a new item";
+        EXPECT_EQ(whiskers.equipment[items::Equipment::kWeapon].id, 500) << "the swallowed cat keeps its own";
+        EXPECT_EQ(first->grid_object->cell, battlefield::kOffMapCell) << "the meal stays swallowed";
+        EXPECT_NE(made[0]->cat->name, own.name);
+    }
+}
+
+}  // namespace swallow_test

@@ -1,0 +1,93 @@
+// Instant statuses that hand the statuses of their data on to another receiver, applied by name
+// as a hit's effects are.
+#include <functional>
+#include <string>
+
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/characters/DamageInstance.h"
+#include "game/rules/statuses/StatusApply.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
+
+namespace apply_to_others_test {
+namespace {
+
+using bound_test::BoundBattle;
+using namespace brennic;
+using namespace brennic::passives;
+using characters::DamageInstance;
+
+// S deals the hit; N is its near ally, A its far one; F, G and H are foes, F and G rats.
+struct Board {
+    BoundBattle b;
+    Character* s = b.cat("S", {3, 3}, 1);
+    Character* n = b.cat("N", {3, 2}, 1);
+    Character* a = b.cat("A", {0, 0}, 1);
+    Character* f = b.cat("F", {4, 3}, 2);
+    Character* g = b.cat("G", {5, 0}, 2);
+    Character* h = b.cat("H", {5, 1}, 2);
+    DamageInstance d;
+
+    Board() {
+        f->tags = {"rat"};
+        g->tags = {"rat"};
+        d.source = s->grid_object;
+        d.id = DamageInstance::NextID();
+    }
+    // A cat of the adventure's party.
+    void in_party(Character* c, int64_t id) {
+        c->is_player_cat = true;
+        c->has_cat_data = true;
+        c->cat_id = id;
+        battlefield::AdventureCat record;
+        record.id = id;
+        battle_services(*b.director).adventure.cats.push_back(record);
+    }
+};
+
+struct Case {
+    const char* status;
+    // Lands on: 's' or 'f'.
+    char on;
+    bool with_hit;
+    std::function<void(Board&)> arrange;
+    // The characters that hold the Bleed afterwards, by name letter.
+    std::string bleeding;
+};
+
+const auto none = [](Board&) {};
+
+const Case kCases[] = {
+    {"ApplyToSource", 'f', true, none, "S"},
+    // Without a hit the application's source receives.
+    {"ApplyToSource", 'f', false, none, "S"},
+    {"ApplyToRandomClosestAlly", 's', false, none, "N"},
+    {"ApplyToRandomClosestAlly", 's', false, [](Board& w) { w.n->dead = true; }, "A"},
+    {"ApplyToRandomPartyMemberIfPossible", 's', false, [](Board& w) { w.in_party(w.a, 41); }, "A"},
+    {"ApplyToRandomPartyMemberIfPossible", 's', false, [](Board& w) { w.in_party(w.s, 40); }, ""},
+    // The other rats that stand against the dealer as F does.
+    {"ApplyToOthersWithSharedTagAndFaction", 'f', true, none, "G"},
+    {"ApplyToOthersWithSharedTagAndFaction", 'f', false, none, ""},
+};
+
+TEST(ApplyToOthers, EachHandsItsStatusesToItsOwnReceiverOnly) {
+    for (const Case& k : kCases) {
+        Board w;
+        k.arrange(w);
+        Character* on = k.on == 's' ? w.s : w.f;
+        apply_status(k.status, on, 1, &w.b.keep("{ Bleed 2 }"), w.s, k.with_hit ? &w.d : nullptr, false, true);
+        std::string bleeding;
+        for (Character* c : {w.s, w.n, w.a, w.f, w.g, w.h})
+            if (c->status_stacks("Bleed") == 2) bleeding += c->name.substr(0, 1);
+        EXPECT_EQ(bleeding, k.bleeding) << k.status << (k.with_hit ? " with a hit" : "");
+    }
+}
+
+// An entry whose chance fails reaches nobody.
+TEST(ApplyToOthers, AnEntryThatFailsItsChanceLandsNowhere) {
+    Board w;
+    apply_status("ApplyToSource", w.f, 1, &w.b.keep("{ Bleed { stacks 2 chance 0 } }"), w.s, &w.d, false, true);
+    EXPECT_EQ(w.s->status_stacks("Bleed"), 0);
+}
+
+}  // namespace
+}  // namespace apply_to_others_test
