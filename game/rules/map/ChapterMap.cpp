@@ -159,7 +159,9 @@ MapNode* ChapterMap::add_node(const std::string& name, const RukObject& entry, V
                               ContentErrors& errors) {
     auto node = std::make_unique<MapNode>();
     node->name = name;
-    node->rng = random_jump(rng, int(nodes.size()) + 1);
+    // The map's generator jumped once per node so far, plus one: one jump past the last node's.
+    const Random jumped = random_jump(last_node_jump_, 1);
+    node->rng = jumped;
     node->position = position;
     node->generated = generated;
     const std::vector<std::string> unknown = node->load_data(entry);
@@ -167,6 +169,7 @@ MapNode* ChapterMap::add_node(const std::string& name, const RukObject& entry, V
         errors.add(source, "nodes." + name + ".type", unknown_kinds_text(unknown) + "; the node is left out");
         return nullptr;
     }
+    last_node_jump_ = jumped;
     std::vector<MapNode*>& same_name = nodes_by_name[name];
     node->name_index = int32_t(same_name.size());
     same_name.push_back(node.get());
@@ -179,6 +182,7 @@ MapNode* ChapterMap::add_node(const std::string& name, const RukObject& entry, V
 bool ChapterMap::load_map(const std::string& name, const RukObject& description, const MapInputs& inputs,
                           Random& rules, ContentErrors& errors, std::string& refusal) {
     rng = rules;
+    last_node_jump_ = rng;
     map_name = name;
     source = content_source_of("data/maps/" + name);
     map_data_source = description;

@@ -127,6 +127,7 @@ private:
     std::vector<std::unique_ptr<MapNode>> owned_;
     MapInputs inputs_;
     bool has_dots_ = false;
+    Random last_node_jump_{0, 0, 0, 0};
 };
 
 }  // namespace brennic::map

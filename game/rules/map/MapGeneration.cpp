@@ -14,6 +14,7 @@ constexpr int kMaxGroupRolls = 10000;
 constexpr double kNodeRadius = 25.0;
 constexpr double kBlockerRadius = 130.0;
 constexpr double kBonusDistance = 150.0;
+constexpr int kMaxDotsPerPair = 10000;
 
 double gen_dot(Vec2D a, Vec2D b) { return a.x * b.x + a.y * b.y; }
 double gen_length(Vec2D a) { return std::sqrt(gen_dot(a, a)); }
@@ -314,7 +315,9 @@ void ChapterMap::build_path_dots(Random& visual) {
             drawn.emplace_back(a, b);
             const Vec2D ab = b->position - a->position;
             const double d = gen_length(ab);
-            const int n = std::max(int(std::round(d / 15.0)), 5);
+            // Art from outside may put nodes absurdly far apart: a pair gets at most kMaxDotsPerPair.
+            const double steps = std::round(d / 15.0);
+            const int n = std::max(steps <= kMaxDotsPerPair ? int(steps) : kMaxDotsPerPair, 5);
             const Vec2D u = d == 0.0 ? Vec2D{} : Vec2D{ab.y / d, -ab.x / d};
             for (int j = 2; j <= n - 3; ++j) {
                 const double t = double(j) / double(n - 1);
