@@ -48,10 +48,31 @@ void DirectorPools::clear_item_pool_aliases() {
     items_.clear_aliases();
 }
 
+std::vector<std::pair<std::string, std::string>> map_item_pool_aliases(const RukObject& map_definition) {
+    std::vector<std::pair<std::string, std::string>> aliases;
+    auto set = [&aliases](const std::string& alias, const std::string& pool) {
+        for (auto& [name, value] : aliases)
+            if (name == alias) {
+                value = pool;
+                return;
+            }
+        aliases.emplace_back(alias, pool);
+    };
+    for (const RukObject& alias : map_definition.child("item_pools")) {
+        if (alias.type != RukObject::Type::String || alias.name.empty()) continue;
+        if (alias.name == "chapter_item_pool") {
+            for (const char* rarity : {"common", "uncommon", "rare", "very_rare"})
+                set(std::string("current_chapter_") + rarity, alias.string_value + "_" + rarity);
+        } else {
+            set(alias.name, alias.string_value);
+        }
+    }
+    return aliases;
+}
+
 void DirectorPools::use_map_aliases(const RukObject& map_definition) {
     clear_item_pool_aliases();
-    for (const RukObject& alias : map_definition.child("item_pools"))
-        if (alias.type == RukObject::Type::String && !alias.name.empty()) SetItemPoolAlias(alias.name, alias.string_value);
+    for (const auto& [alias, pool] : map_item_pool_aliases(map_definition)) SetItemPoolAlias(alias, pool);
 }
 
 std::vector<std::string> DirectorPools::unlocked_classes(bool include_colorless) const {

@@ -25,6 +25,11 @@ namespace brennic::content {
 
 class SpawnContent;
 
+// The item pool aliases of a chapter map's "item_pools", alias to pool, in the order given (a later
+// alias of a name replaces the earlier). "chapter_item_pool" P stands for the four aliases
+// "current_chapter_common" to "current_chapter_very_rare", to P + "_common" and so on.
+std::vector<std::pair<std::string, std::string>> map_item_pool_aliases(const RukObject& map_definition);
+
 // What an open save lets into the pools. A test left empty lets everything in.
 struct PoolUnlocks {
     std::function<std::vector<std::string>(bool include_colorless)> classes;
@@ -46,8 +51,7 @@ public:
     // Aliases lead a fixed pool name ("current_chapter_rare") to a chapter's own pool.
     void SetItemPoolAlias(const std::string& alias, const std::string& pool);
     void clear_item_pool_aliases();
-    // The aliases of a chapter map: its definition's "item_pools" object, alias to pool name, in
-    // place of the earlier ones.
+    // The aliases of a chapter map (map_item_pool_aliases), in place of the earlier ones.
     void use_map_aliases(const RukObject& map_definition);
     const std::map<std::string, std::string, std::less<>>& item_pool_aliases() const { return aliases_; }
 

@@ -1,0 +1,48 @@
+// The saved state of a chapter map (the "chapter_map" blob): the map's generator and name, from
+// which the same description rebuilds the same nodes, then the party's node and what each node
+// keeps. One function reads and writes it, by the stream's mode.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/rules/map/Uses.h"
+#include "util/core/Random.h"
+
+namespace brennic {
+class ByteStream;
+}  // namespace brennic
+
+namespace brennic::map {
+
+constexpr int32_t kMapStateVersion = 10;
+
+struct MapNodeState {
+    std::string name;
+    int32_t name_index = 0;
+    uint8_t cleared = 0;
+    Random rng{0, 0, 0, 0};
+    std::string boss_cutscene;
+};
+
+struct MapState {
+    Random rng{0, 0, 0, 0};
+    std::string map_name;
+    // As read; the writer always writes kMapStateVersion.
+    int32_t version = kMapStateVersion;
+    // The description's "version"; kept for the record, read by nothing.
+    int32_t description_version = 0;
+    // Saved from version 10 on; an older record leaves it as it was.
+    uint8_t return_early = 0;
+    std::string marker_name;
+    int32_t marker_index = 0;
+    std::vector<MapNodeState> nodes;
+};
+
+// A record of a newer version, a negative version, a node count that does not fit the bytes left
+// or a truncated record fails through the stream: a checked stream throws ByteStreamError, any
+// other ends the program.
+void SerializeMapState(MapState& state, ByteStream& stream);
+
+}  // namespace brennic::map
