@@ -141,7 +141,7 @@ int32_t QuilDirector::CountGlobalTag(const std::string& tag) const {
 bool QuilDirector::HasGlobalTag(const std::string& tag) const { return CountGlobalTag(tag) > 0; }
 
 void QuilDirector::InstallCatGame() {
-    cat_game_ = std::make_unique<CampaignCatGame>(*this);
+    cat_game_ = std::make_shared<CampaignCatGame>(*this);
     cats::install_cat_game(cat_game_.get());
 }
 

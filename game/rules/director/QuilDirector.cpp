@@ -132,6 +132,8 @@ std::vector<std::pair<cats::CatData*, std::string>> AssignTeamClasses(const std:
 
 QuilDirector::~QuilDirector() { UninstallCatGame(); }
 
+void QuilDirector::end() { UninstallCatGame(); }
+
 QuilDirector* QuilDirector::live(Director& d) { return d.context.local<LiveDirector>().handle.get(); }
 
 DirectorView* QuilDirector::view() const {

@@ -137,6 +137,8 @@ public:
     ~QuilDirector() override;
 
     void init(std::string save_name);
+    // The rules stop asking this campaign as soon as it ends.
+    void end() override;
     // One fixed step of play time, also while the scene is paused.
     void always_update() override;
 
@@ -331,7 +333,7 @@ private:
     void StartHouseBossBattle(const std::string& boss);
     void LoadCampaignComponents();
     // The rules' view of this campaign (day, tags, party, inventory), theirs while it lives.
-    std::unique_ptr<cats::CatGame> cat_game_;
+    std::shared_ptr<cats::CatGame> cat_game_;
     void InstallCatGame();
     void UninstallCatGame();
     void FinishTutorialSkip();
