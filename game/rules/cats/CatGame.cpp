@@ -10,6 +10,11 @@ thread_local CatGame* t_game = nullptr;
 
 CatGame* current_cat_game() { return t_game; }
 
+void install_cat_game(CatGame* game) { t_game = game; }
+void uninstall_cat_game(CatGame* game) {
+    if (t_game == game) t_game = nullptr;
+}
+
 ScopedCatGame::ScopedCatGame(CatGame* game) : outer_(t_game) { t_game = game; }
 ScopedCatGame::~ScopedCatGame() { t_game = outer_; }
 

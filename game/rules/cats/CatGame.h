@@ -57,6 +57,12 @@ public:
 // The game of this thread, or null when none runs.
 CatGame* current_cat_game();
 
+// Makes `game` this thread's game until it is uninstalled (the campaign director installs itself
+// for as long as it lives); uninstalling a game that is no longer the current one changes nothing,
+// so a director replaced by another leaves the newer one in place.
+void install_cat_game(CatGame* game);
+void uninstall_cat_game(CatGame* game);
+
 // Installs a game for this thread until the scope ends; scopes nest.
 class ScopedCatGame {
 public:

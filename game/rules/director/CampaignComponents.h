@@ -33,8 +33,11 @@ public:
 
     // Adds n, keeping the coins within 0..99.
     void AddCoins(int32_t n);
+    // The save's item lists of the backpack and the storage.
+    static constexpr const char* kBackpackList = "inventory_backpack";
+    static constexpr const char* kStorageList = "inventory_storage";
     // Reads "adventure_coins", "adventure_food" and "adventure_furniture_boxes" (the save's open
-    // has checked their ranges).
+    // has checked their ranges) and the item lists.
     void Load(saves::QuilSaveFile& save);
     void Save(saves::QuilSaveFile& save) const;
     // A new item of that name at the end of the location; the record as stored.
@@ -116,8 +119,15 @@ public:
 
     std::array<NpcProgress, kNpcCount> npcs{};
     std::string organ_name;
-    // The next house boss.
+    // The next house boss; it is due when named and its countdown is 0.
     std::string house_boss;
+    int32_t house_boss_countdown = 0;
+    bool house_boss_due() const { return !house_boss.empty() && house_boss_countdown == 0; }
+    int32_t adventures_completed = 0;
+    int32_t lost_cats = 0;
+    // The cutscenes the next successful return plays, first to last.
+    std::vector<std::string> return_cutscenes;
+    std::vector<std::string> held_cutscenes;
     std::vector<CompletionRecord> completion_records;
     std::array<std::array<int32_t, 3>, 3> house_boss_results{{{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}};
     std::vector<std::pair<std::string, int32_t>> house_boss_encounters;

@@ -130,7 +130,9 @@ std::vector<std::pair<cats::CatData*, std::string>> AssignTeamClasses(const std:
     return out;
 }
 
-QuilDirector::~QuilDirector() = default;
+QuilDirector::~QuilDirector() { UninstallCatGame(); }
+
+void QuilDirector::end() { UninstallCatGame(); }
 
 QuilDirector* QuilDirector::live(Director& d) { return d.context.local<LiveDirector>().handle.get(); }
 
@@ -194,6 +196,7 @@ void QuilDirector::init(std::string save_name) {
     house_inventory = GetOrAddComponent<HouseInventory>();
     progression = GetOrAddComponent<GlobalProgressionData>();
     if (cat_database != nullptr) cat_database->save_file = open_error.empty() ? &save : nullptr;
+    InstallCatGame();
     if (progression != nullptr) progression->save_file = open_error.empty() ? &save : nullptr;
 
     if (open_error.empty()) {
@@ -246,8 +249,7 @@ void QuilDirector::EnterCampaign() {
     LoadCampaignComponents();
     LoadTutorialTokens();
     if (save.GetIntProperty("on_adventure", 0) != 0) {
-        // A run in progress resumes on its map.
-        OpenPlace(Place::Map, PlaceArgs{.flag = true, .name = "continue"});
+        ContinueAdventure();
         return;
     }
     OpenPlace(Place::House, PlaceArgs{.flag = save.GetIntProperty("house_night", 0) != 0});
@@ -325,6 +327,17 @@ void QuilDirector::SaveAdventure() {
     save.database.BeginSave();
     if (cat_database) cat_database->Save(save);
     if (inventory) inventory->Save(save);
+    if (director != nullptr && director->GetLiveScene("Map") != nullptr) {
+        CaptureMapState();
+        ByteStream map;
+        if (!chapter_map_state.empty()) map.write(chapter_map_state.data(), int32_t(chapter_map_state.size()));
+        save.SaveFile("chapter_map", map);
+    } else {
+        save.DeleteFile("chapter_map");
+    }
+    ByteStream state;
+    WriteAdventureState(state);
+    save.SaveFile("adventure_state", state);
     save.CacheIntProperty("on_adventure", 1);
     StoreTutorialTokens();
     save.CacheIntProperty("savescumlocation", 0);
@@ -395,6 +408,18 @@ void QuilDirector::ResetAdventureState() {
     party.clear();
     starting_party.clear();
     weathers.clear();
+    pending_recruits.clear();
+    pending_spawns.clear();
+    companions.clear();
+    reserve.clear();
+    next_fight_effects.clear();
+    adventure_tokens.clear();
+    queued_node_sets.clear();
+    levelup_seen_keys.clear();
+    enemy_ambush_fights = party_ambush_fights = next_event_bonus = event_extra_count = 0;
+    chapter_map_state.clear();
+    if (!post_combat_cutscene.empty() && progression) progression->held_cutscenes.push_back(post_combat_cutscene);
+    post_combat_cutscene.clear();
     node_kind = 0;
     reverb_presets = RukObject();
     reverb_name = "map";

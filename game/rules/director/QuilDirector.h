@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +32,11 @@ class ItemPools;
 namespace brennic::cats {
 class CatData;
 class CatDatabase;
+class CatGame;
 }  // namespace brennic::cats
+namespace brennic {
+class ByteStream;
+}  // namespace brennic
 
 namespace brennic::director {
 
@@ -42,6 +47,51 @@ class GlobalProgressionData;
 
 // The kinds of map node a fight is entered from.
 inline constexpr int32_t kNodeBattle = 5, kNodeHard = 6, kNodeMiniboss = 7, kNodeBoss = 8;
+
+// The run's records beside the party (the director-state record keeps them, in this order).
+struct PendingRecruit {
+    int64_t cat_id = -1;
+    // Further eligible battles before the cat arrives.
+    int32_t battles_to_wait = 0;
+    // 0: every battle is eligible; 1: only a battle at a boss node.
+    int32_t mode = 0;
+    // The cat turns up as an enemy instead of joining.
+    bool hostile = false;
+    bool operator==(const PendingRecruit&) const = default;
+};
+struct PendingSpawn {
+    std::string name;
+    int32_t health = 0;
+    int32_t battles_left = 0;
+    int32_t side = 0;
+    int64_t cat_id = -1;
+    bool operator==(const PendingSpawn&) const = default;
+};
+// A member of the party that is no cat, keeping its health between battles.
+struct Companion {
+    std::string name;
+    int32_t health = 0;
+    int32_t created = 1;
+    // Bit 0x1: healed to full after every fight.
+    int32_t flags = 0;
+    std::vector<std::string> strings;
+    std::map<std::string, std::string> values;
+    bool operator==(const Companion&) const = default;
+};
+struct NextFightEffect {
+    RukObject effect;
+    int32_t fights = 0;
+};
+struct QueuedNodeSet {
+    std::vector<int32_t> node_kinds;
+    std::string set_name;
+    int32_t count = 0;
+    int64_t cat_id = -1;
+    bool operator==(const QueuedNodeSet&) const = default;
+};
+
+// The version of the director-state record this build writes; a newer one is refused.
+inline constexpr int32_t kAdventureStateVersion = 5;
 
 struct CombatRewards {
     int32_t coins = 0;
@@ -87,6 +137,8 @@ public:
     ~QuilDirector() override;
 
     void init(std::string save_name);
+    // The rules stop asking this campaign as soon as it ends.
+    void end() override;
     // One fixed step of play time, also while the scene is paused.
     void always_update() override;
 
@@ -107,6 +159,56 @@ public:
     void SaveAtHouse();
     // Where the player stands for the save-scum check, written into the save at once.
     void StoreSavescumLocation();
+    // Rebuilds the run a slot was left in: on its map (or the preparation screen when the party had
+    // not set out), or in the house defence it was in. A record this build cannot read refuses the
+    // slot (nothing of it is written again); a slot without one has no run and opens at home.
+    void ContinueAdventure();
+    // The director-state record ("adventure_state"): written whole; read into the run only when
+    // every field of its version is there and nothing follows. The empty text when it was read,
+    // else why not.
+    void WriteAdventureState(ByteStream& stream) const;
+    std::string ReadAdventureState(ByteStream& stream);
+
+    // The run on the map. The tutorial's run from the intro, with its two cats.
+    void StartTutorialAdventure(std::vector<int64_t> cat_ids);
+    // The next chapter of the act, after its intro cutscene when it names one.
+    void LoadNextMap(const std::string& map_file);
+    // Back on the map after a battle, event or shop (a won house defence goes home instead); with
+    // `save` the run is saved there.
+    void ReturnToMap(bool unused, bool save_run);
+    // Home in triumph: the queued return cutscenes one by one, then the run's end.
+    void ReturnToHouseSuccess();
+    void CompleteReturnHome();
+    void CheckPostCombatCutscene();
+    void ResumeMapScene();
+    void PauseMapScene();
+    void PruneRunMembers();
+    void RecordPartyProgress();
+    // Encounters from the map's nodes.
+    Component* EnterBattle(const std::string& level, bool enemy_ambush, bool party_ambush);
+    void EnterEvent(const std::string& name);
+    void EnterShop(const std::string& name);
+    // After a won battle: the level-up screen for one of the lowest-levelled cats that may level up.
+    void EnterLevelUp(const std::vector<cats::CatData*>& cats);
+    static std::vector<cats::CatData*> GetLevelUpCandidates(const std::vector<cats::CatData*>& cats);
+
+    // The seam to the chapter map's rules: the map's own record, held as the bytes the map wrote.
+    // `CaptureMapState` asks the live map for its record before the run is saved;
+    // `RestoreMapState` hands a continued run's record to the map it rebuilds; `CompleteMapNode`
+    // marks the node the party just left as done. Until the map's rules come in, the bytes last
+    // read are kept unchanged and written back as they were.
+    void CaptureMapState();
+    void RestoreMapState(const std::vector<uint8_t>& state);
+    void CompleteMapNode();
+    std::vector<uint8_t> chapter_map_state;
+
+    // The party's items: worn ones cat by cat in slot order, then those of one inventory location.
+    std::vector<const items::Equipment*> GetAdventureCatItems() const;
+    std::vector<const items::Equipment*> GetAdventureItems(int32_t location) const;
+    // Whether, and how often, the run's items list the tag in their definitions' "global_tags".
+    bool HasGlobalTag(const std::string& tag) const;
+    int32_t CountGlobalTag(const std::string& tag) const;
+    bool IsOnAdventure(bool started_only);
     // Gives up the run: the tutorial run is skipped, any other ends as a lost one after the
     // defeat transition.
     void AbandonRun();
@@ -187,6 +289,21 @@ public:
     std::vector<int64_t> starting_party;
     TeamName team_name;
     std::vector<std::string> weathers;
+    std::vector<PendingRecruit> pending_recruits;
+    std::vector<PendingSpawn> pending_spawns;
+    std::vector<Companion> companions;
+    std::vector<int64_t> reserve;
+    std::vector<NextFightEffect> next_fight_effects;
+    std::vector<std::string> adventure_tokens;
+    std::vector<QueuedNodeSet> queued_node_sets;
+    std::vector<std::string> levelup_seen_keys;
+    int32_t enemy_ambush_fights = 0;
+    int32_t party_ambush_fights = 0;
+    int32_t next_event_bonus = 0;
+    int32_t event_extra_count = 0;
+    // A cutscene the current fight plays when it ends; empty when none.
+    std::string post_combat_cutscene;
+    int32_t chapter_index = 0;
     int32_t node_kind = 0;
     int32_t act = 1;
     int32_t chapter = 1;
@@ -215,6 +332,10 @@ private:
     void Depart(const std::string& map_file, bool developer);
     void StartHouseBossBattle(const std::string& boss);
     void LoadCampaignComponents();
+    // The rules' view of this campaign (day, tags, party, inventory), theirs while it lives.
+    std::shared_ptr<cats::CatGame> cat_game_;
+    void InstallCatGame();
+    void UninstallCatGame();
     void FinishTutorialSkip();
     // The save's "tutorial_tokens" to the guide, and the guide's tokens into the save.
     void LoadTutorialTokens();

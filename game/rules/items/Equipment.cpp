@@ -12,6 +12,6 @@ std::atomic<int64_t> g_last_equipment_id{0};
 
 int64_t next_equipment_id() { return ++g_last_equipment_id; }
 
-Equipment::Equipment(std::string item_name) : id(next_equipment_id()), name(std::move(item_name)) {}
+Equipment::Equipment(std::string item_name) : id(next_equipment_id()), name(std::move(item_name)) { Generate(); }
 
 }  // namespace brennic::items

@@ -45,11 +45,17 @@ struct Equipment {
     int32_t storage_state = 0;
 
     Equipment() = default;
-    // A new item of a definition, with a new id from the item counter.
+    // A new item of a definition, with a new id from the item counter and its uses and aux values
+    // rolled from the definition (Generate).
     explicit Equipment(std::string item_name);
 
     bool empty() const { return id == -1 || name.empty(); }
     bool operator==(const Equipment&) const = default;
+
+    // Fills the uses, aux number and aux text of a new item from its definition: a two-entry
+    // "durability" is a range rolled with the rules stream, a number is taken as it is, anything
+    // else is unlimited. A name without a definition gives the defaults.
+    void Generate();
 
     // What the item's definition says of it (game/rules/items/EquipmentRules.cpp).
     // The definition's "kind" as a kind number.

@@ -173,6 +173,31 @@ bool Equipment::ShouldBeDestroyed() const {
 
 bool Equipment::IsQuestItem() const { return definition_flag(*this, "quest_item"); }
 
+void Equipment::Generate() {
+    const RukObject& def = item_definition(name);
+    const RukObject& uses = def.child("durability");
+    if (uses.is_container() && uses.children.size() == 2) {
+        const int64_t low = uses.children[0].get_int_or(-1), high = uses.children[1].get_int_or(-1);
+        const double u = random_unit(thread_random);
+        durability = static_cast<int32_t>(low + static_cast<int64_t>(u * double(high + 1 - low)));
+    } else {
+        durability = uses.get_int_or(-1);
+    }
+    aux = def.child("aux").get_int_or(0);
+    str_aux = def.child("str_aux").get_string_or("");
+    const RukObject& initialise = def.child("str_aux_initialize");
+    if (!initialise.exists()) return;
+    // The initialisers that draw from class pools or the item engine belong to the item
+    // subsystem's generator; these two need nothing but the rules stream.
+    const std::string how = initialise.get_string_or("");
+    if (how == "random_seed") {
+        str_aux = std::to_string(random_next(thread_random));
+    } else if (how == "random_stat") {
+        static constexpr const char* kStats[] = {"str", "dex", "con", "int", "cha", "spd", "lck"};
+        str_aux = kStats[random_index(7, thread_random)];
+    }
+}
+
 int32_t Equipment::GetMaxDurability() const {
     const RukObject& def = item_definition(name);
     const RukObject& max = def.child("max_durability");

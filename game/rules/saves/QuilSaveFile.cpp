@@ -78,6 +78,17 @@ std::string QuilSaveFile::DamagedRecord(SQLSaveFile& file) {
             return damaged("unlocks", std::string(e.what()) + " at byte " + std::to_string(e.offset()));
         }
     }
+    // The inventory's item lists, read whenever the campaign is entered.
+    for (const char* list : {"inventory_backpack", "inventory_storage"}) {
+        ByteStream items;
+        if (!file.LoadBlob(kFiles, list, items)) continue;
+        items.set_checked(true);
+        try {
+            read_equipment_list(items);
+        } catch (const ByteStreamError& e) {
+            return damaged(list, std::string(e.what()) + " at byte " + std::to_string(e.offset()));
+        }
+    }
     return {};
 }
 

@@ -29,6 +29,8 @@
 #include "game/view/pause/PauseMenuScene.h"
 #include "platform/InputDevices.h"
 #include "platform/PlatformEvent.h"
+#include "tests/game/rules/saves/SaveTestSupport.h"
+#include "util/files/ByteStream.h"
 
 namespace brennic {
 namespace {
@@ -458,6 +460,10 @@ TEST_F(FrontEnd, AContinuedRunAsksBeforeASaveScumQuitAndIsGivenUpFromThePauseMen
         save.CacheIntProperty("on_adventure", 1);
         save.CacheIntProperty("adventure_started", 1);
         save.CacheIntProperty("PlotFlag_StevenMet", 1);
+        // The run's record, of a run with nothing in it yet.
+        ByteStream state;
+        test::write_empty_run_record(state);
+        save.SaveFile("adventure_state", state);
         ASSERT_TRUE(save.Commit());
         save.Close();
     }

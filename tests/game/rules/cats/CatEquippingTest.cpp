@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/items/Inventory.h"
+#include "util/core/Random.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 
 using namespace brennic::cats;
@@ -343,6 +345,55 @@ TEST(ItemUses, UsesComeBackUpToTheMaximumAndNeverGoDown) {
         EXPECT_EQ((e.flags & Equipment::kExtended) != 0, c.extended_after);
         EXPECT_EQ((e.flags & Equipment::kBroken) != 0, c.uses < 0) << "mended, unless unlimited";
     }
+}
+
+TEST(CatEquipping, NewItemsTakeTheirUsesAndAuxValuesFromTheirDefinitions) {
+    test::InstalledContent content;
+    content->items = ruk(R"(
+        Potion { kind trinket consumable true durability 2 aux 7 str_aux Heal }
+        Bag { kind trinket durability [3 5] }
+        Odd { kind trinket durability [x 1] aux "many" }
+        Lucky { kind trinket str_aux_initialize random_stat }
+        Plain { kind trinket }
+    )");
+    Random rules, visual;
+    random_seed(rules, 11);
+    ScopedRandomStreams streams(rules, visual);
+    struct Case {
+        const char* item;
+        int32_t low, high, aux;
+        const char* str_aux;
+    };
+    const Case cases[] = {
+        {"Potion", 2, 2, 7, "Heal"},
+        {"Bag", 3, 5, 0, ""},
+        // An entry of the range that is no number counts as -1; an aux that is no number as 0.
+        {"Odd", -1, 1, 0, ""},
+        {"Plain", -1, -1, 0, ""},
+        {"NoSuchItem", -1, -1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        std::set<int32_t> seen;
+        for (int i = 0; i < 200; ++i) {
+            Equipment e(c.item);
+            EXPECT_GE(e.durability, c.low);
+            EXPECT_LE(e.durability, c.high);
+            EXPECT_EQ(e.aux, c.aux);
+            EXPECT_EQ(e.str_aux, c.str_aux);
+            seen.insert(e.durability);
+        }
+        EXPECT_EQ(seen.size(), size_t(c.high - c.low + 1)) << "every value of the range is rolled";
+    }
+    // A consumable rolled from its definition runs out.
+    Equipment potion("Potion");
+    EXPECT_FALSE(potion.ShouldBeDestroyed());
+    potion.durability -= 2;
+    EXPECT_TRUE(potion.ShouldBeDestroyed());
+    const std::set<std::string> stats{"str", "dex", "con", "int", "cha", "spd", "lck"};
+    std::set<std::string> drawn;
+    for (int i = 0; i < 200; ++i) drawn.insert(Equipment("Lucky").str_aux);
+    EXPECT_EQ(drawn, stats);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -17,6 +18,8 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/cats/CatGame.h"
+#include "game/rules/items/Inventory.h"
 #include "game/rules/content/GameContent.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
@@ -262,6 +265,8 @@ TEST_F(DirectorTest, WhereASlotLandsFollowsItsProperties) {
         {"a campaign at home by day", 1, 0, 0, Place::House, false},
         {"a campaign at home at night", 1, 0, 3, Place::House, true},
         {"a run in progress", 1, 1, 0, Place::Map, true},
+        // "on_adventure" without the run's record: no run to go on with.
+        {"a run without its record", 1, 2, 0, Place::House, false},
     };
     for (const Case& c : cases) {
         {
@@ -274,6 +279,12 @@ TEST_F(DirectorTest, WhereASlotLandsFollowsItsProperties) {
             save.CacheIntProperty("on_adventure", c.on_adventure);
             save.CacheIntProperty("house_night", c.house_night);
             save.CacheIntProperty("adventure_coins", 42);
+            save.CacheIntProperty("adventure_started", 1);
+            if (c.on_adventure == 1) {
+                ByteStream state;
+                test::write_empty_run_record(state);
+                save.SaveFile("adventure_state", state);
+            }
             ASSERT_TRUE(save.Commit());
         }
         view.places.clear();
@@ -951,6 +962,402 @@ TEST_F(DirectorTest, ABusyTransitionStopsTheDepartAndTheHouseDefenceEndsInTheBos
     EXPECT_EQ(d->chapter, 4);
     EXPECT_EQ(d->savescum_location, 2);
     EXPECT_EQ(engine.GetScene("House"), nullptr);
+}
+
+// The run's record and its continuation.
+
+class RunTest : public DirectorTest {
+protected:
+    // A begun campaign on the slot, with the director holding it.
+    QuilDirector* begun(const std::string& slot) {
+        QuilDirector* d = make_director(slot);
+        d->save.database.BeginSave();
+        d->save.CacheIntProperty("game_began", 1);
+        d->save.Commit();
+        return d;
+    }
+    // The program ends and starts again on the slot: every scene of the old campaign goes.
+    QuilDirector* reopen(QuilDirector* old, const std::string& slot) {
+        old->destroy_entity();
+        for (const char* scene : {"Map", "House", "Battle", "Event", "Shop", "LevelUp", "StorageItems", "Cutscene"})
+            if (engine.GetScene(scene) != nullptr) engine.DestroyScene(scene);
+        engine.update();
+        view = RecordingView();
+        QuilDirector* d = make_director(slot);
+        d->EnterCampaign();
+        return d;
+    }
+    // Every field of the record set, the lists in an order no sorting gives.
+    static void fill_run(QuilDirector& d) {
+        d.party = {31, 7, 19};
+        d.pending_recruits = {{44, 2, 0, false}, {45, 0, 1, true}};
+        d.pending_spawns = {{"Rat", 12, 1, -1, -1}, {"CustomEnemyCat", INT32_MAX, 2, 1, 45}};
+        d.companions = {{"Ghost", 3, 1, 1, {"b", "a"}, {{"mood", "grim"}, {"age", "old"}}}, {"Crow", 9, 1, 0, {}, {}}};
+        d.reserve = {8, 2};
+        d.next_fight_effects.push_back({RukObject::load_from_text("Haste { amount 2 }"), 3});
+        d.weathers = {"Rain", "Fog"};
+        d.adventure_tokens = {"met_crow", "lost_hat"};
+        d.queued_node_sets = {{{5, 6, 5}, "ambush", 2, 31}};
+        d.levelup_seen_keys = {"Mage", "Fighter"};
+        d.enemy_ambush_fights = 2;
+        d.party_ambush_fights = 1;
+        d.next_event_bonus = 4;
+        d.node_kind = 6;
+        d.team_name.name = u"Les Chats Ét\u00e9 \u732b";
+        d.starting_party = {31, 7, 19, 8};
+    }
+    static void expect_run(const QuilDirector& d) {
+        EXPECT_EQ(d.party, (std::vector<int64_t>{31, 7, 19}));
+        EXPECT_EQ(d.pending_recruits, (std::vector<PendingRecruit>{{44, 2, 0, false}, {45, 0, 1, true}}));
+        EXPECT_EQ(d.pending_spawns,
+                  (std::vector<PendingSpawn>{{"Rat", 12, 1, -1, -1}, {"CustomEnemyCat", INT32_MAX, 2, 1, 45}}));
+        ASSERT_EQ(d.companions.size(), 2u);
+        EXPECT_EQ(d.companions[0], (Companion{"Ghost", 3, 1, 1, {"b", "a"}, {{"mood", "grim"}, {"age", "old"}}}));
+        EXPECT_EQ(d.companions[1], (Companion{"Crow", 9, 1, 0, {}, {}}));
+        EXPECT_EQ(d.reserve, (std::vector<int64_t>{8, 2}));
+        ASSERT_EQ(d.next_fight_effects.size(), 1u);
+        EXPECT_EQ(d.next_fight_effects[0].effect.child("Haste").child("amount").get_int_or(0), 2);
+        EXPECT_EQ(d.next_fight_effects[0].fights, 3);
+        EXPECT_EQ(d.weathers, (std::vector<std::string>{"Rain", "Fog"}));
+        EXPECT_EQ(d.adventure_tokens, (std::vector<std::string>{"met_crow", "lost_hat"}));
+        EXPECT_EQ(d.queued_node_sets, (std::vector<QueuedNodeSet>{{{5, 6, 5}, "ambush", 2, 31}}));
+        EXPECT_EQ(d.levelup_seen_keys, (std::vector<std::string>{"Mage", "Fighter"}));
+        EXPECT_EQ(d.enemy_ambush_fights, 2);
+        EXPECT_EQ(d.party_ambush_fights, 1);
+        EXPECT_EQ(d.next_event_bonus, 4);
+        EXPECT_EQ(d.node_kind, 6);
+        EXPECT_EQ(d.team_name.name, u"Les Chats Ét\u00e9 \u732b");
+        EXPECT_EQ(d.starting_party, (std::vector<int64_t>{31, 7, 19, 8}));
+    }
+    static std::vector<uint8_t> bytes_of(const ByteStream& s) { return {s.buffer.data, s.buffer.data + s.buffer.count}; }
+};
+
+TEST_F(RunTest, ASavedRunComesBackWholeOnItsMapWithTheMapsOwnRecord) {
+    QuilDirector* d = begun("steamcampaign01.sav");
+    fill_run(*d);
+    d->StartChapterMap("alley.ruk", true);
+    d->chapter_map_state = {9, 8, 7, 0, 255};
+    d->save.database.BeginSave();
+    d->save.CacheIntProperty("adventure_started", 1);
+    d->SaveAdventure();
+    d->save.Commit();
+    d = reopen(d, "steamcampaign01.sav");
+    ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+    EXPECT_TRUE(view.refused.empty());
+    expect_run(*d);
+    EXPECT_EQ(d->chapter_map_state, (std::vector<uint8_t>{9, 8, 7, 0, 255})) << "the map gets its record back as it was";
+    ASSERT_EQ(view.places, std::vector<Place>{Place::Map});
+    EXPECT_TRUE(view.last_args.flag) << "the party had set out";
+    ASSERT_NE(engine.GetScene("Map"), nullptr);
+    EXPECT_FALSE(engine.GetScene("Map")->inactive);
+}
+
+TEST_F(RunTest, ARunStillPreparingReopensItsStorageScreenWithTheMapWaiting) {
+    QuilDirector* d = begun("steamcampaign01.sav");
+    d->party = {3};
+    d->StartChapterMap("alley.ruk", false);
+    d->SaveAdventure();
+    d = reopen(d, "steamcampaign01.sav");
+    EXPECT_EQ(view.places, (std::vector<Place>{Place::Map, Place::StorageItems}));
+    ASSERT_NE(engine.GetScene("Map"), nullptr);
+    EXPECT_TRUE(engine.GetScene("Map")->inactive);
+    EXPECT_EQ(view.music, std::vector<std::string>{"adventure_prepare"});
+    EXPECT_EQ(d->party, std::vector<int64_t>{3});
+}
+
+TEST_F(RunTest, EachPendingRecruitIsTwentyFourBytesWithZeroPadding) {
+    QuilDirector* d = begun("steamcampaign01.sav");
+    d->party = {1};
+    d->pending_recruits = {{77, 3, 1, true}, {78, 0, 0, false}};
+    ByteStream s;
+    d->WriteAdventureState(s);
+    const std::vector<uint8_t> b = bytes_of(s);
+    // version, party count and its one id, the recruits' count.
+    const size_t at = 4 + 8 + 8 + 8;
+    ASSERT_GE(b.size(), at + 48);
+    for (int entry = 0; entry < 2; ++entry) {
+        const size_t e = at + size_t(entry) * 24;
+        int64_t id = 0;
+        std::memcpy(&id, &b[e], 8);
+        EXPECT_EQ(id, 77 + entry);
+        EXPECT_EQ(b[e + 16], entry == 0 ? 1 : 0) << "the hostile byte";
+        for (size_t i = e + 17; i < e + 24; ++i) EXPECT_EQ(b[i], 0) << "padding byte " << i - e;
+    }
+    // Padding of any content, as older saves hold it, reads the same.
+    std::vector<uint8_t> old = b;
+    for (size_t i = at + 17; i < at + 24; ++i) old[i] = 0xCD;
+    ByteStream in(old.data(), int32_t(old.size()));
+    d->pending_recruits.clear();
+    EXPECT_EQ(d->ReadAdventureState(in), "");
+    EXPECT_EQ(d->pending_recruits, (std::vector<PendingRecruit>{{77, 3, 1, true}, {78, 0, 0, false}}));
+}
+
+TEST_F(RunTest, AVersionOneRecordLeavesTheLaterFieldsAsTheyWere) {
+    // Written byte by byte as the first version laid it out: no companion lists, no seen keys, no
+    // team name, no starting party.
+    ByteStream s;
+    s.write(int32_t{1});
+    s.write(int64_t{2});
+    s.write(int64_t{5});
+    s.write(int64_t{6});
+    s.write(int64_t{0});  // recruits
+    s.write(int64_t{0});  // spawns
+    s.write(int64_t{1});  // one companion
+    s.write_string("Crow");
+    s.write(int32_t{4});
+    s.write(int32_t{1});
+    s.write(int32_t{1});
+    s.write(int64_t{0});  // reserve
+    s.write(int64_t{0});  // effects
+    s.write(int64_t{1});
+    s.write_string("Rain");
+    s.write(int64_t{0});  // node sets
+    for (int32_t v : {1, 2, 3, 8}) s.write(v);
+    s.write(int64_t{0});  // tokens
+    QuilDirector* d = begun("steamcampaign01.sav");
+    d->levelup_seen_keys = {"kept"};
+    d->team_name.name = u"Kept";
+    d->starting_party = {99};
+    ByteStream in(s.buffer.data, int32_t(s.buffer.count));
+    ASSERT_EQ(d->ReadAdventureState(in), "");
+    EXPECT_EQ(d->party, (std::vector<int64_t>{5, 6}));
+    ASSERT_EQ(d->companions.size(), 1u);
+    EXPECT_EQ(d->companions[0], (Companion{"Crow", 4, 1, 1, {}, {}}));
+    EXPECT_EQ(d->weathers, std::vector<std::string>{"Rain"});
+    EXPECT_EQ(d->node_kind, 8);
+    EXPECT_EQ(d->party_ambush_fights, 2);
+    EXPECT_EQ(d->levelup_seen_keys, std::vector<std::string>{"kept"});
+    EXPECT_EQ(d->team_name.name, u"Kept");
+    EXPECT_EQ(d->starting_party, std::vector<int64_t>{99});
+}
+
+TEST_F(RunTest, ARecordCutShortAnywhereIsRefusedAndTheRunKeepsWhatItHeld) {
+    QuilDirector* d = begun("steamcampaign01.sav");
+    fill_run(*d);
+    ByteStream s;
+    d->WriteAdventureState(s);
+    const std::vector<uint8_t> whole = bytes_of(s);
+    for (size_t n = 0; n < whole.size(); ++n) {
+        ByteStream in(whole.data(), int32_t(n));
+        const std::string why = d->ReadAdventureState(in);
+        EXPECT_FALSE(why.empty()) << "cut at " << n << " of " << whole.size();
+    }
+    expect_run(*d);
+    std::vector<uint8_t> longer = whole;
+    longer.push_back(0);
+    ByteStream in(longer.data(), int32_t(longer.size()));
+    EXPECT_NE(d->ReadAdventureState(in).find("bytes follow"), std::string::npos);
+}
+
+// A record this build cannot read refuses the slot: the view says why, naming the file and the
+// record, and nothing of the slot is written again, whatever the player does next.
+TEST_F(RunTest, ACutShortNewerOrHugeRecordRefusesTheSlotAndNeverWritesIt) {
+    std::vector<uint8_t> whole;
+    {
+        QuilDirector* d = begun("steamcampaign02.sav");
+        fill_run(*d);
+        ByteStream s;
+        d->WriteAdventureState(s);
+        whole = bytes_of(s);
+        d->destroy_entity();
+        engine.update();
+    }
+    std::vector<uint8_t> newer = whole;
+    newer[0] = 6;
+    std::vector<uint8_t> huge = whole;
+    for (size_t i = 4; i < 12; ++i) huge[i] = 0x7f;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"empty", {}, "out of bounds"},
+        {"cut in the version", {whole.begin(), whole.begin() + 2}, "out of bounds"},
+        {"cut in the middle", {whole.begin(), whole.begin() + long(whole.size() / 2)}, "out of bounds"},
+        // The starting party's count promises an id more than the bytes hold.
+        {"one byte short", {whole.begin(), whole.end() - 1}, "count"},
+        {"newer", newer, "newer"},
+        {"a party count no file could hold", huge, "count"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QuilSaveFile save;
+            save.set_user_folder(saves_folder.folder());
+            save.backup_count = 0;
+            ASSERT_EQ(save.Open("steamcampaign02.sav"), SQLSaveFile::OpenStatus::Ok);
+            save.database.BeginSave();
+            save.CacheIntProperty("on_adventure", 1);
+            save.CacheIntProperty("adventure_started", 1);
+            ByteStream state(c.bytes.data(), int32_t(c.bytes.size()));
+            ByteStream copy;
+            if (!c.bytes.empty()) copy.write(c.bytes.data(), int32_t(c.bytes.size()));
+            save.SaveFile("adventure_state", copy);
+            ASSERT_TRUE(save.Commit());
+        }
+        const std::string before = test::read_file(slot_path("steamcampaign02.sav"));
+        view = RecordingView();
+        test::WarningCapture warnings;
+        QuilDirector* d = make_director("steamcampaign02.sav");
+        d->EnterCampaign();
+        ASSERT_EQ(view.refused.size(), 1u);
+        EXPECT_NE(view.refused[0].find(slot_path("steamcampaign02.sav")), std::string::npos) << view.refused[0];
+        EXPECT_NE(view.refused[0].find("\"adventure_state\""), std::string::npos) << view.refused[0];
+        EXPECT_NE(view.refused[0].find(c.says), std::string::npos) << view.refused[0];
+        EXPECT_TRUE(view.places.empty());
+        EXPECT_TRUE(d->party.empty());
+        d->SaveAdventure();
+        d->SaveAtHouse();
+        d->StoreSavescumLocation();
+        d->FinishAdventure();
+        d->destroy_entity();
+        engine.update();
+        EXPECT_TRUE(test::read_file(slot_path("steamcampaign02.sav")) == before);
+    }
+}
+
+// The rules ask the campaign while its director lives: an item taken off a party cat goes to the
+// backpack, one taken off a cat at home goes nowhere.
+TEST_F(RunTest, TheDirectorIsTheCatRulesGameWhileItLives) {
+    EXPECT_EQ(cats::current_cat_game(), nullptr);
+    QuilDirector* d = begun("steamcampaign01.sav");
+    ASSERT_NE(cats::current_cat_game(), nullptr);
+    d->current_day = 12;
+    EXPECT_EQ(cats::current_cat_game()->current_day(), 12);
+    EXPECT_EQ(items::current_inventory(), &d->inventory->items);
+    cats::CatData* out = d->cat_database->CreateCat(0);
+    cats::CatData* home = d->cat_database->CreateCat(0);
+    d->party = {out->id};
+    for (cats::CatData* cat : {out, home}) {
+        cat->equipment[items::Equipment::kTrinket] = items::Equipment("Pebble");
+        ASSERT_TRUE(cat->UnequipSlot(items::Equipment::kTrinket, items::Inventory::kAutomatic, true, true));
+    }
+    ASSERT_EQ(d->inventory->items.backpack.size(), 1u);
+    EXPECT_EQ(d->inventory->items.backpack.begin()->second.name, "Pebble");
+    d->destroy_entity();
+    engine.update();
+    EXPECT_EQ(cats::current_cat_game(), nullptr) << "a director that is gone answers nothing";
+}
+
+TEST_F(RunTest, TheInventorysItemsComeBackWithTheSlot) {
+    QuilDirector* d = begun("steamcampaign01.sav");
+    items::Equipment& kept = d->inventory->add_item("Pebble", items::Inventory::kBackpack);
+    kept.durability = 3;
+    kept.aux = 5;
+    d->inventory->add_item("Stick", items::Inventory::kBackpack);
+    d->inventory->add_item("Crown", items::Inventory::kStorage);
+    d->SaveAtHouse();
+    d = reopen(d, "steamcampaign01.sav");
+    std::vector<std::string> backpack, storage;
+    for (const auto& [id, item] : d->inventory->items.backpack) backpack.push_back(item.name);
+    for (const auto& [id, item] : d->inventory->items.storage) storage.push_back(item.name);
+    EXPECT_EQ(backpack, (std::vector<std::string>{"Pebble", "Stick"}));
+    EXPECT_EQ(storage, std::vector<std::string>{"Crown"});
+    EXPECT_EQ(d->inventory->items.backpack.begin()->second.durability, 3);
+    EXPECT_EQ(d->inventory->items.backpack.begin()->second.aux, 5);
+    // A list promising more items than it holds refuses the slot when it opens.
+    d->save.database.BeginSave();
+    ByteStream cut;
+    cut.write(int32_t{3});
+    cut.write(int32_t{5});
+    d->save.SaveFile("inventory_storage", cut);
+    d->save.Commit();
+    d->destroy_entity();
+    engine.update();
+    test::WarningCapture warnings;
+    d = make_director("steamcampaign01.sav");
+    EXPECT_NE(d->open_error.find("\"inventory_storage\""), std::string::npos) << d->open_error;
+}
+
+TEST_F(RunTest, RecruitsArriveAfterTheirBattlesOrAtABossAndAFifthCatPushesTheFourthToTheReserve) {
+    QuilDirector* d = begun("steamcampaign01.sav");
+    d->StartChapterMap("alley.ruk", true);
+    d->party = {1, 2, 3};
+    d->pending_recruits = {{10, 2, 0, false}, {11, 5, 1, false}, {12, 0, 0, true}};
+    const std::pair<int32_t, std::vector<int64_t>> fights[] = {
+        // The hostile one turns up in the first battle; the first friend waits two battles.
+        {kNodeBattle, {1, 2, 3}},
+        {kNodeHard, {1, 2, 3}},
+        {kNodeBattle, {1, 2, 3, 10}},
+        // The boss delivers the one that waits for a boss whatever its count.
+        {kNodeBoss, {1, 2, 3, 11}},
+    };
+    for (const auto& [kind, party] : fights) {
+        d->node_kind = kind;
+        d->EnterBattle("duel", false, false);
+        EXPECT_EQ(d->party, party) << "node kind " << kind;
+        EXPECT_EQ(d->savescum_location, 1);
+        EXPECT_TRUE(engine.GetScene("Map")->inactive);
+        d->ReturnToMap(false, false);
+        EXPECT_FALSE(engine.GetScene("Map")->inactive);
+    }
+    EXPECT_EQ(d->reserve, std::vector<int64_t>{10});
+    EXPECT_TRUE(d->pending_recruits.empty());
+    ASSERT_EQ(d->pending_spawns.size(), 1u);
+    EXPECT_EQ(d->pending_spawns[0], (PendingSpawn{"CustomEnemyCat", INT32_MAX, 1, -1, 12}));
+}
+
+// A run from a new slot: the tutorial's start, a battle won, the level-up screen, an event, home;
+// the program is ended and started again at every save point and goes on where it was.
+TEST_F(RunTest, ARunFromANewSlotGoesOnFromEverySavePointToItsEndAtHome) {
+    QuilDirector* d = make_director("steamcampaign01.sav");
+    d->EnterCampaign();
+    ASSERT_EQ(view.places, std::vector<Place>{Place::IntroSequence});
+    const int64_t a = d->cat_database->CreateCat(0)->id, b = d->cat_database->CreateCat(0)->id;
+    d->StartTutorialAdventure({a, b});
+    EXPECT_EQ(view.places.back(), Place::Map);
+    EXPECT_EQ(d->save.GetIntProperty("adventure_started", 0), 1);
+
+    d = reopen(d, "steamcampaign01.sav");
+    ASSERT_EQ(view.places, std::vector<Place>{Place::Map}) << "back on the map after the start";
+    EXPECT_EQ(d->party, (std::vector<int64_t>{a, b}));
+    ASSERT_NE(d->cat_database->GetCat(a), nullptr);
+
+    d->node_kind = kNodeBattle;
+    d->EnterBattle("duel", false, false);
+    EXPECT_EQ(view.places.back(), Place::Battle);
+    d->inventory->add_item("Pebble", items::Inventory::kBackpack);
+    d->ReturnToMap(false, false);
+    std::vector<cats::CatData*> cats{d->cat_database->GetCat(a), d->cat_database->GetCat(b)};
+    cats[0]->level = 0;
+    cats[1]->level = 0;
+    d->EnterLevelUp(cats);
+    if (view.places.back() == Place::LevelUp) {
+        EXPECT_TRUE(engine.GetScene("Map")->paused);
+        view.last_args.on_close();
+        EXPECT_FALSE(engine.GetScene("Map")->paused);
+    } else {
+        d->SaveAdventure();
+    }
+
+    d = reopen(d, "steamcampaign01.sav");
+    ASSERT_EQ(view.places, std::vector<Place>{Place::Map}) << "back on the map after the battle";
+    ASSERT_EQ(d->inventory->items.backpack.size(), 1u) << "the battle's reward came along";
+
+    d->EnterEvent("crow");
+    EXPECT_EQ(view.places.back(), Place::Event);
+    EXPECT_EQ(d->savescum_location, 3);
+    d->adventure_tokens.push_back("met_crow");
+    d->ReturnToMap(false, true);
+
+    d = reopen(d, "steamcampaign01.sav");
+    ASSERT_EQ(view.places, std::vector<Place>{Place::Map}) << "back on the map after the event";
+    EXPECT_EQ(d->adventure_tokens, std::vector<std::string>{"met_crow"});
+
+    d->ReturnToHouseSuccess();
+    EXPECT_EQ(view.places.back(), Place::House);
+    EXPECT_EQ(d->save.GetIntProperty("on_adventure", -1), 0);
+    EXPECT_TRUE(d->party.empty());
+    EXPECT_EQ(d->inventory->items.storage.size(), 1u) << "the backpack came home into the storage";
+
+    d = reopen(d, "steamcampaign01.sav");
+    ASSERT_EQ(view.places, std::vector<Place>{Place::House}) << "home after the run";
+    EXPECT_EQ(d->inventory->items.storage.size(), 1u);
+    EXPECT_TRUE(d->inventory->items.backpack.empty());
+    ASSERT_NE(d->cat_database->GetCat(a), nullptr);
+    EXPECT_NE(d->cat_database->GetCat(a)->flags & cats::cat_flags::kKept, 0u);
+    EXPECT_EQ(d->cat_database->GetCat(a)->flags & cats::cat_flags::kSetOut, 0u);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "util/files/ByteStream.h"
+
 namespace brennic::test {
 
 struct TempUserFolder {
@@ -56,6 +58,16 @@ inline bool make_database(const std::string& path, const std::string& sql) {
               sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
+}
+
+// The director-state record of a run with nothing in it, byte by byte as a save holds it:
+// version 5, eight empty lists, four numbers, two empty lists, the empty team name and starting
+// party.
+inline void write_empty_run_record(ByteStream& s) {
+    s.write(int32_t{5});
+    for (int i = 0; i < 8; ++i) s.write(int64_t{0});
+    for (int i = 0; i < 4; ++i) s.write(int32_t{0});
+    for (int i = 0; i < 4; ++i) s.write(int64_t{0});
 }
 
 }  // namespace brennic::test

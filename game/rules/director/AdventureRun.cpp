@@ -1,0 +1,689 @@
+// The adventure from the director's side: the campaign as the cat rules see it, the run's record
+// in the save and its continuation, the encounters the map's nodes open, the return to the map
+// and the way home.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/cats/CatEffects.h"
+#include "game/rules/cats/CatGame.h"
+#include "game/rules/content/SpawnContent.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+#include "util/diagnostics/Logger.h"
+#include "util/files/ByteStream.h"
+#include "util/memory/ComponentHandle.h"
+
+namespace brennic::director {
+
+namespace {
+
+constexpr const char* kRunChannel = "QuilDirector";
+
+const RukObject& run_ruk(const std::string& path) {
+    const auto resource = ResourceManager::get<RukResource>(path);
+    return resource ? resource->object : RukObject::shared_null;
+}
+
+// The campaign as the cat rules ask about it while this director lives.
+class CampaignCatGame final : public cats::CatGame {
+public:
+    explicit CampaignCatGame(QuilDirector& d) : d_(d) {}
+    int64_t current_day() const override { return d_.current_day; }
+    bool sandbox() const override { return d_.debug_launch; }
+    int32_t adventures_completed() const override { return d_.progression ? d_.progression->adventures_completed : 0; }
+    bool IsAdventureStarted(bool require_started) const override { return d_.IsOnAdventure(require_started); }
+    int64_t GetIntProperty(const std::string& key, int64_t fallback) const override {
+        return d_.open_error.empty() ? d_.save.GetIntProperty(key, fallback) : fallback;
+    }
+    std::vector<std::string> GetUnlockedClasses(bool include_colorless) const override {
+        return d_.open_error.empty() ? d_.save.GetUnlockedClasses(include_colorless) : std::vector<std::string>{};
+    }
+    bool HasGlobalTag(const std::string& tag) const override { return d_.HasGlobalTag(tag); }
+    std::vector<int64_t> couples() const override { return {}; }
+    bool house_boss_due() const override { return d_.progression && d_.progression->house_boss_due(); }
+    void insert_into_backpack(items::Equipment item) override {
+        if (d_.inventory) d_.inventory->items.insert_item(item, items::Inventory::kBackpack, -1);
+    }
+    cats::CatDatabase* cat_database() override { return d_.cat_database; }
+    std::vector<const cats::CatData*> GetAdventureCats() const override { return d_.GetAdventureCats(); }
+    items::Inventory* inventory() override { return d_.inventory ? &d_.inventory->items : nullptr; }
+
+private:
+    QuilDirector& d_;
+};
+
+// The record's lists: a count the bytes left could not hold is damage, found before anything
+// is allocated for it.
+int64_t read_count(ByteStream& s, int64_t smallest_entry) {
+    int64_t n = 0;
+    s.read(n);
+    if (n < 0 || (smallest_entry > 0 && n > s.remaining() / smallest_entry))
+        throw ByteStreamError("a count of " + std::to_string(n) + " that the record cannot hold", s.read_pos);
+    return n;
+}
+
+void write_ids(ByteStream& s, const std::vector<int64_t>& ids) {
+    s.write(int64_t(ids.size()));
+    for (int64_t id : ids) s.write(id);
+}
+std::vector<int64_t> read_ids(ByteStream& s) {
+    std::vector<int64_t> ids(size_t(read_count(s, 8)));
+    for (int64_t& id : ids) s.read(id);
+    return ids;
+}
+std::vector<std::string> read_strings(ByteStream& s) {
+    std::vector<std::string> out(size_t(read_count(s, 8)));
+    for (std::string& text : out) s.read_string(text);
+    return out;
+}
+void write_strings(ByteStream& s, const std::vector<std::string>& v) {
+    s.write(int64_t(v.size()));
+    for (const std::string& text : v) s.write_string(text);
+}
+
+// The fields of the record, read apart from the director so that a damaged one changes nothing.
+struct StateRecord {
+    std::vector<int64_t> party, reserve, starting_party;
+    std::vector<PendingRecruit> recruits;
+    std::vector<PendingSpawn> spawns;
+    std::vector<Companion> companions;
+    std::vector<NextFightEffect> effects;
+    std::vector<std::string> weathers, tokens, seen_keys;
+    std::vector<QueuedNodeSet> node_sets;
+    int32_t enemy_ambush = 0, party_ambush = 0, event_bonus = 0, node_kind = 0;
+    std::u16string team_name;
+};
+
+}  // namespace
+
+// The campaign and the cat rules.
+
+bool QuilDirector::IsOnAdventure(bool started_only) {
+    if (!open_error.empty()) return false;
+    if (save.GetIntProperty("on_adventure", 0) == 0) return false;
+    return !started_only || save.GetIntProperty("adventure_started", 0) != 0;
+}
+
+std::vector<const items::Equipment*> QuilDirector::GetAdventureCatItems() const {
+    std::vector<const items::Equipment*> out;
+    if (cat_database == nullptr) return out;
+    for (int64_t id : party)
+        if (const cats::CatData* cat = cat_database->GetCat(id))
+            for (const items::Equipment& item : cat->equipment.slots)
+                if (!item.empty()) out.push_back(&item);
+    return out;
+}
+
+std::vector<const items::Equipment*> QuilDirector::GetAdventureItems(int32_t location) const {
+    std::vector<const items::Equipment*> out = GetAdventureCatItems();
+    if (inventory == nullptr) return out;
+    const auto& where = location == items::Inventory::kStorage ? inventory->items.storage : inventory->items.backpack;
+    for (const auto& [id, item] : where) out.push_back(&item);
+    return out;
+}
+
+int32_t QuilDirector::CountGlobalTag(const std::string& tag) const {
+    int32_t n = 0;
+    for (const items::Equipment* item : GetAdventureItems(items::Inventory::kBackpack)) {
+        const RukObject& tags = cats::item_definition(item->name).child("global_tags");
+        for (const RukObject& t : tags.children) n += t.get_string_or("") == tag ? 1 : 0;
+        if (tags.type == RukObject::Type::String && tags.get_string_or("") == tag) ++n;
+    }
+    return n;
+}
+
+bool QuilDirector::HasGlobalTag(const std::string& tag) const { return CountGlobalTag(tag) > 0; }
+
+void QuilDirector::InstallCatGame() {
+    cat_game_ = std::make_shared<CampaignCatGame>(*this);
+    cats::install_cat_game(cat_game_.get());
+}
+
+void QuilDirector::UninstallCatGame() {
+    if (cat_game_) cats::uninstall_cat_game(cat_game_.get());
+    cat_game_.reset();
+}
+
+// The run's record.
+
+void QuilDirector::WriteAdventureState(ByteStream& s) const {
+    s.write(kAdventureStateVersion);
+    write_ids(s, party);
+    s.write(int64_t(pending_recruits.size()));
+    for (const PendingRecruit& r : pending_recruits) {
+        // 24 bytes as the record has always held them; the padding is written as zeros.
+        s.write(r.cat_id);
+        s.write(r.battles_to_wait);
+        s.write(r.mode);
+        const uint8_t tail[8] = {uint8_t(r.hostile ? 1 : 0), 0, 0, 0, 0, 0, 0, 0};
+        s.write(tail, 8);
+    }
+    s.write(int64_t(pending_spawns.size()));
+    for (const PendingSpawn& p : pending_spawns) {
+        s.write_string(p.name);
+        s.write(p.health);
+        s.write(p.battles_left);
+        s.write(p.side);
+        s.write(p.cat_id);
+    }
+    s.write(int64_t(companions.size()));
+    for (const Companion& c : companions) {
+        s.write_string(c.name);
+        s.write(c.health);
+        s.write(c.created);
+        s.write(c.flags);
+        write_strings(s, c.strings);
+        s.write(int64_t(c.values.size()));
+        for (const auto& [key, value] : c.values) {
+            s.write_string(key);
+            s.write_string(value);
+        }
+    }
+    write_ids(s, reserve);
+    s.write(int64_t(next_fight_effects.size()));
+    for (const NextFightEffect& e : next_fight_effects) {
+        s.write_ruk_object(e.effect);
+        s.write(e.fights);
+    }
+    write_strings(s, weathers);
+    s.write(int64_t(queued_node_sets.size()));
+    for (const QueuedNodeSet& q : queued_node_sets) {
+        s.write(int64_t(q.node_kinds.size()));
+        for (int32_t k : q.node_kinds) s.write(k);
+        s.write_string(q.set_name);
+        s.write(q.count);
+        s.write(q.cat_id);
+    }
+    s.write(enemy_ambush_fights);
+    s.write(party_ambush_fights);
+    s.write(next_event_bonus);
+    s.write(node_kind);
+    write_strings(s, adventure_tokens);
+    write_strings(s, levelup_seen_keys);
+    s.write_wstring(team_name.name);
+    write_ids(s, starting_party);
+}
+
+std::string QuilDirector::ReadAdventureState(ByteStream& s) {
+    if (s.mode != ByteStream::Reading) return "it is missing";
+    s.set_checked(true);
+    StateRecord r;
+    int32_t version = 0;
+    try {
+        s.read(version);
+        if (version < 1) return "its version " + std::to_string(version) + " is none this game wrote";
+        if (version > kAdventureStateVersion)
+            return "its version " + std::to_string(version) + " is newer than this game reads (" +
+                   std::to_string(kAdventureStateVersion) + ")";
+        r.party = read_ids(s);
+        r.recruits.resize(size_t(read_count(s, 24)));
+        for (PendingRecruit& p : r.recruits) {
+            s.read(p.cat_id);
+            s.read(p.battles_to_wait);
+            s.read(p.mode);
+            uint8_t tail[8];
+            s.read(tail, 8);
+            p.hostile = tail[0] != 0;
+        }
+        r.spawns.resize(size_t(read_count(s, 28)));
+        for (PendingSpawn& p : r.spawns) {
+            s.read_string(p.name);
+            s.read(p.health);
+            s.read(p.battles_left);
+            s.read(p.side);
+            s.read(p.cat_id);
+        }
+        r.companions.resize(size_t(read_count(s, 20)));
+        for (Companion& c : r.companions) {
+            s.read_string(c.name);
+            s.read(c.health);
+            s.read(c.created);
+            s.read(c.flags);
+            if (version >= 5) {
+                c.strings = read_strings(s);
+                const int64_t m = read_count(s, 16);
+                for (int64_t i = 0; i < m; ++i) {
+                    std::string key, value;
+                    s.read_string(key);
+                    s.read_string(value);
+                    c.values[key] = value;
+                }
+            }
+        }
+        r.reserve = read_ids(s);
+        r.effects.resize(size_t(read_count(s, 12)));
+        for (NextFightEffect& e : r.effects) {
+            s.read_ruk_object(e.effect);
+            s.read(e.fights);
+        }
+        r.weathers = read_strings(s);
+        r.node_sets.resize(size_t(read_count(s, 28)));
+        for (QueuedNodeSet& q : r.node_sets) {
+            q.node_kinds.resize(size_t(read_count(s, 4)));
+            for (int32_t& k : q.node_kinds) s.read(k);
+            s.read_string(q.set_name);
+            s.read(q.count);
+            s.read(q.cat_id);
+        }
+        s.read(r.enemy_ambush);
+        s.read(r.party_ambush);
+        s.read(r.event_bonus);
+        s.read(r.node_kind);
+        r.tokens = read_strings(s);
+        if (version >= 2) r.seen_keys = read_strings(s);
+        if (version >= 3) s.read_wstring(r.team_name);
+        if (version >= 4) r.starting_party = read_ids(s);
+    } catch (const ByteStreamError& e) {
+        return std::string(e.what()) + " at byte " + std::to_string(e.offset());
+    }
+    if (s.remaining() != 0)
+        return std::to_string(s.remaining()) + " bytes follow the last field of version " + std::to_string(version);
+    party = std::move(r.party);
+    pending_recruits = std::move(r.recruits);
+    pending_spawns = std::move(r.spawns);
+    companions = std::move(r.companions);
+    reserve = std::move(r.reserve);
+    next_fight_effects = std::move(r.effects);
+    weathers = std::move(r.weathers);
+    queued_node_sets = std::move(r.node_sets);
+    enemy_ambush_fights = r.enemy_ambush;
+    party_ambush_fights = r.party_ambush;
+    next_event_bonus = r.event_bonus;
+    node_kind = r.node_kind;
+    adventure_tokens = std::move(r.tokens);
+    // Fields a record older than them lacks keep what the director holds.
+    if (version >= 2) levelup_seen_keys = std::move(r.seen_keys);
+    if (version >= 3) team_name.name = std::move(r.team_name);
+    if (version >= 4) starting_party = std::move(r.starting_party);
+    return {};
+}
+
+// The seam to the chapter map.
+
+void QuilDirector::CaptureMapState() {}
+
+void QuilDirector::RestoreMapState(const std::vector<uint8_t>& state) { chapter_map_state = state; }
+
+void QuilDirector::CompleteMapNode() {}
+
+// Continuing.
+
+void QuilDirector::ContinueAdventure() {
+    if (director == nullptr || !open_error.empty()) return;
+    ByteStream state;
+    save.LoadFile("adventure_state", state);
+    if (state.mode != ByteStream::Reading) {
+        // A slot marked as on a run without the run's record has no run to go on with.
+        Logger::log("save file " + save.database.file_name() +
+                        ": no \"adventure_state\" beside \"on_adventure\"; the campaign opens at home",
+                    kRunChannel);
+        ResetAdventureState();
+        OpenPlace(Place::House, PlaceArgs{.flag = save.GetIntProperty("house_night", 0) != 0});
+        return;
+    }
+    if (std::string why = ReadAdventureState(state); !why.empty()) {
+        open_error = "save file " + save.database.file_name() + ": the record \"adventure_state\" cannot be read (" +
+                     why + "); the save is left as it is";
+        if (cat_database) cat_database->save_file = nullptr;
+        if (progression) progression->save_file = nullptr;
+        Logger::log(open_error, kRunChannel);
+        view()->campaign_refused(*this, open_error);
+        return;
+    }
+    if (troll_engine) troll_engine->team_size = static_cast<int32_t>(party.size());
+    if (director->GetScene("House") != nullptr) director->DestroyScene("House");
+    if (progression == nullptr || !progression->house_boss_due()) {
+        const bool started = save.GetIntProperty("adventure_started", 0) != 0;
+        ByteStream map;
+        save.LoadFile("chapter_map", map);
+        std::vector<uint8_t> bytes;
+        if (map.mode == ByteStream::Reading && map.size() > 0)
+            bytes.assign(map.read_data, map.read_data + map.size());
+        RestoreMapState(bytes);
+        OpenPlace(Place::Map, PlaceArgs{.flag = started, .name = "continue"});
+        if (started) {
+            const int64_t loc = save.GetIntProperty("savescumlocation", 0);
+            if (loc != 0 && act != 0 && troll_engine) troll_engine->savescum_count += 1;
+        } else {
+            director->DeactivateScene("Map");
+            view()->music_cue(*this, "adventure_prepare");
+            DoHouseStorageEquipFlow();
+        }
+        return;
+    }
+    // A house defence was under way.
+    house_boss_fight = true;
+    const std::string boss = progression->house_boss;
+    const int64_t loc = save.GetIntProperty("savescumlocation", 0);
+    const PooledHandle<QuilDirector> self(this);
+    if (loc != 0 && act != 0) {
+        view()->music_cue(*this, "houseboss_prepare");
+        if (troll_engine) troll_engine->savescum_count += 1;
+        OpenPlace(Place::HouseBossSaveScum, PlaceArgs{.on_close = [self, boss] {
+                                                          if (QuilDirector* d = self.get()) d->StartHouseBossBattle(boss);
+                                                      }});
+        return;
+    }
+    StartHouseBossBattle(boss);
+}
+
+// The run on the map.
+
+void QuilDirector::StartTutorialAdventure(std::vector<int64_t> cat_ids) {
+    if (director == nullptr) return;
+    party = std::move(cat_ids);
+    if (troll_engine) troll_engine->team_size = static_cast<int32_t>(party.size());
+    starting_party = party;
+    for (int64_t id : party)
+        if (cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr) cat->flags |= cats::cat_flags::kSetOut;
+    save.database.BeginSave();
+    SaveAtHouse();
+    if (director->GetScene("House") != nullptr) director->DestroyScene("House");
+    StartChapterMap("tutorial.ruk", true);
+    reverb_name = "map";
+    view()->set_reverb(*this, reverb_name);
+    view()->music_cue(*this, "layer:1");
+    if (open_error.empty()) save.CacheIntProperty("adventure_started", 1);
+    SaveAdventure();
+    if (open_error.empty()) save.Commit();
+}
+
+void QuilDirector::LoadNextMap(const std::string& map_file) {
+    if (director == nullptr) return;
+    if (director->GetScene("Map") != nullptr) director->DestroyScene("Map");
+    reverb_name = "map";
+    view()->set_reverb(*this, reverb_name);
+    const RukObject& map = run_ruk("data/maps/" + map_file);
+    view()->music_cue(*this, "map:" + map.child("music").get_string_or(""));
+    const std::string intro = map.child("intro_cutscene").get_string_or("none");
+    const PooledHandle<QuilDirector> self(this);
+    auto start = [self, map_file] {
+        QuilDirector* d = self.get();
+        if (d == nullptr) return;
+        DirectorView& v = *d->view();
+        v.finish_transition(*d);
+        if (v.transition_busy(*d)) return;
+        v.begin_transition(*d, TransitionRequest{"ChapterIntro", 0.0, "", std::nullopt, ""}, [self, map_file] {
+            QuilDirector* q = self.get();
+            if (q == nullptr) return;
+            q->weathers.clear();
+            q->next_fight_effects.clear();
+            q->StartChapterMap(map_file, true);
+            q->SaveAdventure();
+        });
+    };
+    if (intro != "none")
+        view()->play_cutscene(*this, "chapterintros/" + intro, false, nullptr, start);
+    else
+        start();
+}
+
+void QuilDirector::PruneRunMembers() {
+    for (Companion& c : companions)
+        if (c.flags & 0x1) c.health = INT32_MAX;
+    std::erase_if(companions, [](const Companion& c) { return c.health < 1; });
+    std::erase_if(reserve, [this](int64_t id) {
+        cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr;
+        if (cat == nullptr) return false;
+        cat->equipment.ClearTemporaryItems();
+        if (!cat->carried_state.dead && !cat->carried_state.ran_away) return false;
+        cat->flags |= cat->carried_state.dead ? cats::cat_flags::kDied : cats::cat_flags::kGone;
+        cat->EndAdventure();
+        return true;
+    });
+}
+
+void QuilDirector::RecordPartyProgress() {
+    if (cat_database == nullptr) return;
+    auto stamp = [this](int64_t id) {
+        cats::CatData* cat = cat_database->GetCat(id);
+        if (cat == nullptr) return;
+        if (chapter_index != 0) cat->adventure_marks |= uint64_t{1} << (chapter_index % 64);
+        if (std::pair<int32_t, int32_t>(cat->best_act, cat->best_chapter) < std::pair<int32_t, int32_t>(act, chapter)) {
+            cat->best_act = static_cast<int8_t>(act);
+            cat->best_chapter = static_cast<int8_t>(chapter);
+            cat->best_difficulty = static_cast<int8_t>(GetDifficultyBonus());
+        }
+    };
+    for (int64_t id : party) stamp(id);
+    for (int64_t id : reserve) stamp(id);
+}
+
+void QuilDirector::ReturnToMap(bool, bool save_run) {
+    if (director == nullptr) return;
+    if (house_boss_fight) {
+        director->DestroyScene("Battle");
+        const RukObject& boss = content::spawn_content().house_boss_info.child(progression ? progression->house_boss : "");
+        const std::string first = boss.child("ending_cutscene").get_string_or("");
+        const std::string second = boss.child("ending_cutscene2").get_string_or("");
+        if (first.empty()) {
+            ReturnToHouseSuccess();
+            return;
+        }
+        const PooledHandle<QuilDirector> self(this);
+        view()->play_cutscene(*this, first, true, nullptr, [self, second] {
+            QuilDirector* d = self.get();
+            if (d == nullptr) return;
+            if (second.empty()) {
+                d->ReturnToHouseSuccess();
+                return;
+            }
+            d->view()->play_cutscene(*d, second, true, nullptr, [self] {
+                if (QuilDirector* q = self.get()) q->ReturnToHouseSuccess();
+            });
+        });
+        return;
+    }
+    director->ActivateScene("Map");
+    const bool on_map = director->GetLiveScene("Map") != nullptr;
+    if (on_map) CompleteMapNode();
+    for (const char* name : {"Battle", "House", "Event", "Shop"})
+        if (director->GetScene(name) != nullptr) director->DestroyScene(name);
+    event_extra_count = 0;
+    PruneRunMembers();
+    std::erase_if(party, [this](int64_t id) {
+        cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr;
+        if (cat == nullptr) return false;
+        cat->equipment.ClearTemporaryItems();
+        if (!cat->carried_state.dead && !cat->carried_state.ran_away) return false;
+        const bool died = cat->carried_state.dead;
+        cat->flags |= died ? cats::cat_flags::kDied : cats::cat_flags::kGone;
+        cat->EndAdventure();
+        if (died && progression) progression->lost_cats += 1;
+        return true;
+    });
+    while (!reserve.empty() && party.size() < 4) {
+        party.push_back(reserve.front());
+        reserve.erase(reserve.begin());
+    }
+    RecordPartyProgress();
+    view()->music_cue(*this, "layer:1");
+    reverb_name = "map";
+    view()->set_reverb(*this, reverb_name);
+    if (troll_engine) {
+        int32_t joining = 0;
+        for (const PendingRecruit& r : pending_recruits) joining += r.hostile ? 0 : 1;
+        troll_engine->team_size = static_cast<int32_t>(party.size()) + joining;
+    }
+    if (save_run) SaveAdventure();
+}
+
+void QuilDirector::ReturnToHouseSuccess() {
+    if (progression == nullptr || progression->return_cutscenes.empty()) {
+        CompleteReturnHome();
+        return;
+    }
+    const std::string next = progression->return_cutscenes.front();
+    progression->return_cutscenes.erase(progression->return_cutscenes.begin());
+    const PooledHandle<QuilDirector> self(this);
+    view()->play_cutscene(*this, next, false, nullptr, [self] {
+        if (QuilDirector* d = self.get()) d->ReturnToHouseSuccess();
+    });
+}
+
+void QuilDirector::CompleteReturnHome() {
+    if (director == nullptr || !open_error.empty()) return;
+    save.database.BeginSave();
+    const bool hb = house_boss_fight;
+    if (!hb) RecordPartyProgress();
+    if (inventory && house_inventory) {
+        house_inventory->house_food += inventory->food;
+        house_inventory->house_gold += inventory->coins;
+    }
+    auto settle = [this](int64_t id, bool may_retire) {
+        cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr;
+        if (cat == nullptr) return;
+        if (cat->carried_state.dead || cat->carried_state.ran_away) {
+            cat->flags |= cat->carried_state.dead ? cats::cat_flags::kDied : cats::cat_flags::kGone;
+            cat->EndAdventure();
+            return;
+        }
+        cat->EndAdventure();
+        cat->equipment.UnequipRemovable(cat);
+        if (may_retire && !cat->IsKitten()) cat->flags |= cats::cat_flags::kRetired;
+        if (may_retire) cat->flags |= cats::cat_flags::kKept;
+    };
+    for (int64_t id : party) settle(id, true);
+    for (int64_t id : reserve) {
+        const cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr;
+        settle(id, cat != nullptr && cat->level > 0);
+    }
+    for (const PendingRecruit& r : pending_recruits)
+        if (r.hostile && cat_database) cat_database->RemoveCat(r.cat_id);
+    for (const std::string& key : levelup_seen_keys)
+        save.CacheIntProperty("SeenLevelupActiveAbilitiesCounter_" + key,
+                              save.GetIntProperty("SeenLevelupActiveAbilitiesCounter_" + key, 0) + 1);
+    if (!hb && progression) progression->adventures_completed += 1;
+    if (inventory) {
+        // The backpack comes home into the storage.
+        for (auto& [id, item] : inventory->items.backpack) inventory->items.storage[id] = item;
+        inventory->items.backpack.clear();
+        inventory->coins = 0;
+        inventory->food = 0;
+        inventory->furniture_boxes = 0;
+    }
+    for (const char* name : {"Battle", "House", "Event", "Shop", "Map", "WorldMap", "LevelUp"})
+        if (director->GetScene(name) != nullptr) director->DestroyScene(name);
+    if (dev_launcher_home) {
+        OpenDeveloperLauncher();
+    } else {
+        OpenPlace(Place::House, PlaceArgs{.flag = false});
+        SaveAtHouse();
+    }
+    ResetAdventureState();
+    for (const char* blob : {"chapter_map", "adventure_state", "trollengine_state"}) save.DeleteFile(blob);
+    save.CacheIntProperty("on_adventure", 0);
+    save.CacheIntProperty("adventure_started", 0);
+    save.Commit();
+}
+
+void QuilDirector::CheckPostCombatCutscene() {
+    if (post_combat_cutscene.empty()) return;
+    if (director != nullptr) director->PauseScene("Map");
+    const std::string name = std::exchange(post_combat_cutscene, std::string());
+    const PooledHandle<QuilDirector> self(this);
+    view()->play_cutscene(*this, name, false, nullptr, [self] {
+        QuilDirector* d = self.get();
+        if (d == nullptr) return;
+        d->ResumeMapScene();
+        d->view()->music_cue(*d, "layer:1");
+    });
+}
+
+void QuilDirector::ResumeMapScene() {
+    if (director == nullptr) return;
+    director->ActivateScene("Map");
+    for (Scene* s : director->scenes)
+        if (s->name == "Map") s->paused = false;
+}
+
+void QuilDirector::PauseMapScene() {
+    if (director != nullptr) director->PauseScene("Map");
+}
+
+// Encounters.
+
+Component* QuilDirector::EnterBattle(const std::string& level, bool enemy_ambush, bool party_ambush) {
+    if (director == nullptr) return nullptr;
+    (void)enemy_ambush;
+    (void)party_ambush;
+    for (auto it = pending_recruits.begin(); it != pending_recruits.end();) {
+        const bool eligible = it->mode == 0 || (it->mode == 1 && node_kind == kNodeBoss);
+        if (!eligible) {
+            ++it;
+            continue;
+        }
+        if (it->battles_to_wait > 0 && node_kind != kNodeBoss) {
+            it->battles_to_wait -= 1;
+            ++it;
+            continue;
+        }
+        if (it->hostile) {
+            pending_spawns.push_back(PendingSpawn{"CustomEnemyCat", INT32_MAX, 1, -1, it->cat_id});
+        } else if (party.size() >= 4) {
+            reserve.push_back(party.back());
+            party.back() = it->cat_id;
+        } else {
+            party.push_back(it->cat_id);
+        }
+        it = pending_recruits.erase(it);
+    }
+    director->DeactivateScene("Map");
+    Component* battle = OpenPlace(Place::Battle, PlaceArgs{.name = level});
+    view()->music_cue(*this, "layer:0");
+    savescum_location = 1;
+    return battle;
+}
+
+void QuilDirector::EnterEvent(const std::string& name) {
+    if (director == nullptr) return;
+    director->DeactivateScene("Map");
+    OpenPlace(Place::Event, PlaceArgs{.name = name});
+    view()->music_cue(*this, "layer:2");
+    savescum_location = 3;
+}
+
+void QuilDirector::EnterShop(const std::string& name) {
+    if (director == nullptr) return;
+    director->DeactivateScene("Map");
+    OpenPlace(Place::Shop, PlaceArgs{.name = name});
+    view()->music_cue(*this, "layer:2");
+}
+
+std::vector<cats::CatData*> QuilDirector::GetLevelUpCandidates(const std::vector<cats::CatData*>& cats) {
+    auto rank = [](const cats::CatData* c) { return c->CanLevelUp() ? double(c->level) : 999999.0; };
+    double lowest = 1e300;
+    for (const cats::CatData* c : cats) lowest = std::min(lowest, rank(c));
+    std::vector<cats::CatData*> out;
+    for (cats::CatData* c : cats)
+        if (std::abs(rank(c) - lowest) < 0.0001) out.push_back(c);
+    return out;
+}
+
+void QuilDirector::EnterLevelUp(const std::vector<cats::CatData*>& cats) {
+    if (director == nullptr) return;
+    const std::vector<cats::CatData*> candidates = GetLevelUpCandidates(cats);
+    if (!candidates.empty()) {
+        cats::CatData* picked = candidates[size_t(random_index(int(candidates.size()), thread_random))];
+        if (!house_boss_fight && picked->CanLevelUp()) {
+            PauseMapScene();
+            const PooledHandle<QuilDirector> self(this);
+            OpenPlace(Place::LevelUp, PlaceArgs{.name = std::to_string(picked->id), .on_close = [self] {
+                                                    QuilDirector* d = self.get();
+                                                    if (d == nullptr) return;
+                                                    d->ResumeMapScene();
+                                                    d->SaveAdventure();
+                                                    d->CheckPostCombatCutscene();
+                                                }});
+        }
+    }
+    if (director->GetLiveScene("LevelUp") == nullptr) CheckPostCombatCutscene();
+}
+
+}  // namespace brennic::director
