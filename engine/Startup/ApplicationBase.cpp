@@ -451,7 +451,7 @@ void ApplicationBase::frame_end_timing() {
             else
                 Logger::log("Could not write the screenshot " + screenshot_path);
             screenshot_path.clear();
-            running = false;
+            if (quit_after_screenshot) running = false;
         }
         swap_window(window);
     }

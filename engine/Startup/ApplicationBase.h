@@ -186,6 +186,8 @@ public:
     // A run that writes one picture of its window and quits (the override "-screenshot").
     std::string screenshot_path;
     int64_t screenshot_frame = 60;
+    // A test that takes several pictures of one run keeps it going after each.
+    bool quit_after_screenshot = true;
     // Reads the window's back buffer (bottom row first, RGBA) and hands it to write_screenshot.
     bool take_screenshot(const std::string& path);
     virtual bool write_screenshot(const std::string& /*path*/, int32_t /*width*/, int32_t /*height*/,

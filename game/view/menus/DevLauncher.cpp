@@ -54,15 +54,27 @@ void store_launcher_int(Settings* s, const char* key, int32_t value) {
 
 }  // namespace
 
-std::vector<std::string> cutscene_names(const std::vector<std::string>& files) {
-    static const std::string prefix = std::string(HousePlaceholder::kCutsceneFolder) + "/";
+namespace {
+// The names of a folder's listing: without the folder's prefix and the extension.
+std::vector<std::string> names_in_folder(const std::vector<std::string>& files, const std::string& folder, const std::string& extension) {
+    const std::string prefix = folder + "/";
     std::vector<std::string> out;
     for (std::string name : files) {
         if (name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
-        if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".swf") == 0) name.erase(name.size() - 4);
+        if (name.size() >= extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+            name.erase(name.size() - extension.size());
         out.push_back(std::move(name));
     }
     return out;
+}
+}  // namespace
+
+std::vector<std::string> cutscene_names(const std::vector<std::string>& files) {
+    return names_in_folder(files, HousePlaceholder::kCutsceneFolder, ".swf");
+}
+
+std::vector<std::string> combat_level_names(const std::vector<std::string>& files) {
+    return names_in_folder(files, HousePlaceholder::kCombatLevelFolder, ".lvl");
 }
 
 void HousePlaceholder::init() {
@@ -83,6 +95,14 @@ void HousePlaceholder::init() {
         if (cutscenes[i] == wanted) cutscene_index = int32_t(i);
     // Without a cutscene there is no name to keep: the setting stays as it is.
     if (settings != nullptr && !cutscenes.empty()) settings->set_string("debug_cutscene", cutscenes[size_t(cutscene_index)]);
+
+    // Every level of the data can be fought from here; "blank" until another is chosen.
+    combat_levels = combat_level_names(list_resource_files(kCombatLevelFolder, ".lvl", true));
+    const std::string level_wanted =
+        settings != nullptr ? settings->get_string("debug_combatlevel", kCombatDebugLevel, false) : std::string(kCombatDebugLevel);
+    for (const std::string& name : {std::string(kCombatDebugLevel), level_wanted})
+        for (size_t i = 0; i < combat_levels.size(); ++i)
+            if (combat_levels[i] == name) combat_level_index = int32_t(i);
 
     if (camera != nullptr && !s->shutting_down)
         if (auto* vignette = s->AddComponent<effects::UnderUIVignette>(s->create_entity())) vignette->init(camera, 0);
@@ -145,6 +165,8 @@ void HousePlaceholder::init() {
         {"difficulty_right", "", [](HousePlaceholder& h) { h.StepDifficulty(1); }},
         {"cutscene_left", "", [](HousePlaceholder& h) { h.StepCutscene(-1); }},
         {"cutscene_right", "", [](HousePlaceholder& h) { h.StepCutscene(1); }},
+        {"combatlevel_left", "", [](HousePlaceholder& h) { h.StepCombatLevel(-1); }},
+        {"combatlevel_right", "", [](HousePlaceholder& h) { h.StepCombatLevel(1); }},
         // The four developer battles differ in the party: level-ups, or a team of a won run.
         {"combatdebug", "Combat Debug", [](HousePlaceholder& h) { h.StartCombatDebug(); }},
         {"combatdebug2", "Combat Debug (Chapter 2)", [](HousePlaceholder& h) { h.StartCombatDebug(2); }},
@@ -182,6 +204,20 @@ void HousePlaceholder::show_values() {
     panel->set_text("collars", collar_index >= 0 && collar_index <= kLastCollar ? kCollarNames[size_t(collar_index)] : "");
     panel->set_text("difficulty", std::to_string(difficulty));
     if (!cutscenes.empty()) panel->set_text("cutscene", cutscenes[size_t(cutscene_index)]);
+    panel->set_text("combatlevel", combat_level());
+}
+
+std::string HousePlaceholder::combat_level() const {
+    return combat_levels.empty() ? std::string(kCombatDebugLevel) : combat_levels[size_t(combat_level_index)];
+}
+
+void HousePlaceholder::StepCombatLevel(int32_t delta) {
+    if (combat_levels.empty()) return;
+    combat_level_index += delta;
+    if (delta < 0 && combat_level_index < 0) combat_level_index = int32_t(combat_levels.size()) - 1;
+    if (delta > 0 && uint32_t(combat_level_index) >= combat_levels.size()) combat_level_index = 0;
+    if (Settings* s = launcher_settings(*this)) s->set_string("debug_combatlevel", combat_level());
+    show_values();
 }
 
 void HousePlaceholder::StepTeamSize(int32_t delta) {
@@ -245,8 +281,9 @@ void HousePlaceholder::StartCombatDebug(int32_t level_ups, bool winning_team) {
     }
     random_reseed(thread_random);
     // A level that cannot be fought on leaves the launcher standing, with the reason on screen.
-    if (battlescene::open_battle_test_scene(*d, kCombatDebugLevel) == nullptr) {
-        show_notice(*d, utf8_to_wide("The level \"" + std::string(kCombatDebugLevel) + "\" cannot be fought on: see the log"), {});
+    const std::string level = combat_level();
+    if (battlescene::open_battle_test_scene(*d, level) == nullptr) {
+        show_notice(*d, utf8_to_wide("The level \"" + level + "\" cannot be fought on: see the log"), {});
         return;
     }
     leave();

@@ -24,8 +24,10 @@ namespace brennic::menus {
 class HousePlaceholder : public DeriveComponentWithBoilerplate<HousePlaceholder, Component, 1100> {
 public:
     static constexpr std::array<const char*, 4> kCollarNames{"Basic", "All", "Random", "Freedom"};
-    // The level of the developer battles and the folder of the cutscenes.
+    // The level the developer battles start on until another is chosen, the folder of the levels
+    // to choose from and the folder of the cutscenes.
     static constexpr const char* kCombatDebugLevel = "blank";
+    static constexpr const char* kCombatLevelFolder = "levels";
     static constexpr const char* kCutsceneFolder = "swfs/cutscenes";
 
     // Builds the menu; called once by its creator.
@@ -39,7 +41,11 @@ public:
     void StepCollar(int32_t delta);
     void StepDifficulty(int32_t delta);
     void StepCutscene(int32_t delta);
-    // A developer battle on the level "blank" with a developer party of the launcher's team
+    void StepCombatLevel(int32_t delta);
+    // The level of the developer battles: the one the selector shows (kept in the setting
+    // "debug_combatlevel"), "blank" at first.
+    std::string combat_level() const;
+    // A developer battle on the chosen level with a developer party of the launcher's team
     // size and type, each cat levelled up `level_ups` times, or a team the save kept from a won
     // run (`winning_team`). The director's difficulties of the three acts take the launcher's,
     // its act becomes 1.
@@ -56,6 +62,8 @@ public:
     int32_t collar_index = 0;
     std::vector<std::string> cutscenes;
     int32_t cutscene_index = 0;
+    std::vector<std::string> combat_levels;
+    int32_t combat_level_index = 0;
     int32_t difficulty = 0;
     bool demo_mode = false;
     MenuPanel* panel = nullptr;
@@ -69,5 +77,7 @@ private:
 
 // The cutscene names of the listing: without the folder's prefix and the ".swf" extension.
 std::vector<std::string> cutscene_names(const std::vector<std::string>& files);
+// The level names of the listing of the levels folder: without its prefix and the ".lvl" extension.
+std::vector<std::string> combat_level_names(const std::vector<std::string>& files);
 
 }  // namespace brennic::menus

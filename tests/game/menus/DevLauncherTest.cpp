@@ -260,6 +260,36 @@ TEST(DevLauncher, ADeveloperBattleOnTheBlankLevelOpensTheBattleAndTheLauncherGoe
     EXPECT_EQ(l.director->GetLiveScene("Notice"), nullptr);
 }
 
+// The battle level's selector offers every level of the data, "blank" first chosen; its arrows
+// wrap, the choice is kept in the settings and the developer battle is fought on it.
+TEST(DevLauncher, TheBattleLevelSelectorOffersEveryDemoLevelAndTheBattleIsFoughtOnIt) {
+    EXPECT_EQ(combat_level_names({"levels/meadow.lvl", "levels/house_bosses/boss.lvl", "odd.lvl", "levels/x"}),
+              (std::vector<std::string>{"meadow", "house_bosses/boss", "odd", "x"}));
+    const std::vector<std::string> demo_levels = {"alley", "blank", "foundry", "meadow", "rooftop"};
+    for (const std::string& level : demo_levels) {
+        SCOPED_TRACE(level);
+        Launcher l(level == "blank" ? Stored{} : Stored{{"debug_combatlevel", level}});
+        ASSERT_NE(l.launcher, nullptr);
+        EXPECT_EQ(l.launcher->combat_levels, demo_levels);
+        EXPECT_EQ(l.text("combatlevel"), level);
+        l.click("combatdebug");
+        Scene* battle = l.director->GetLiveScene("Battle");
+        ASSERT_NE(battle, nullptr);
+        const auto* t = static_cast<battlescene::TacticsTest*>(battle->first_of_type(battlescene::TacticsTest::kTypeId));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->level_name, "levels/" + level + ".lvl");
+    }
+    Launcher l;
+    ASSERT_NE(l.launcher, nullptr);
+    l.click("combatlevel_left");
+    EXPECT_EQ(l.text("combatlevel"), "alley");
+    l.click("combatlevel_left");
+    EXPECT_EQ(l.text("combatlevel"), "rooftop") << "left of the first is the last";
+    EXPECT_EQ(l.settings.values["debug_combatlevel"], "rooftop");
+    l.click("combatlevel_right");
+    EXPECT_EQ(l.text("combatlevel"), "alley") << "right of the last is the first";
+}
+
 TEST(DevLauncher, ADeveloperBattleOnALevelThatCannotBeFoughtOnLeavesTheLauncherWithANotice) {
     // A "blank" cut short after its first bytes, over the demo's.
     const std::filesystem::path over = std::filesystem::temp_directory_path() / ("launcher_blank_" + std::to_string(::getpid()));
