@@ -865,7 +865,7 @@ void StatusMenu::unlocked_update() {
     if (grid == nullptr || !grid->in_bounds(cell)) enable_pips(false);
 }
 
-Character* StatusMenu::character_under_pointer(bool cell_inside, iVec2D cell) const {
+Character* StatusMenu::character_under_pointer(bool cell_inside, iVec2D cell, const Vec2D* picture) const {
     const TacticsGrid* grid = FindSceneComponent<TacticsGrid>();
     Character* c = nullptr;
     if (cell_inside && grid) {
@@ -873,8 +873,30 @@ Character* StatusMenu::character_under_pointer(bool cell_inside, iVec2D cell) co
         if (c == nullptr || c->disguised) c = grid->character_at(cell, TacticsLayer::Any);
     }
     if (c == nullptr || c->disguised) c = hover_character;
+    // A fighter's picture rises over the cells behind it: the pointer on it shows the fighter.
+    if (c == nullptr && picture != nullptr) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (Character* other : scene_characters(*this)) {
+            if (other->disguised || other->ignore_mouseover || other->off_grid() || !picture_under_point(*other, *picture)) continue;
+            // The viewer looks along +x and +z: the smaller their sum, the further in front.
+            const double depth = other->display_position.x + other->display_position.z;
+            if (depth < nearest) {
+                nearest = depth;
+                c = other;
+            }
+        }
+    }
     if (c && (c->disguised || c->ignore_mouseover)) c = nullptr;
     return c;
+}
+
+bool StatusMenu::picture_under_point(const Character& c, Vec2D point) {
+    if (c.renderer == nullptr || !c.renderer->visible || c.grid_object == nullptr) return false;
+    const Vec2D feet = iso_project(c.display_position);
+    const double top = iso_project(c.FloaterAnchorPosition()).y;
+    // A cell's corners lie 2 / sqrt(5) of the plane either side of its middle.
+    const double half = 0.5 * std::max(1.0, c.grid_object->size) * 2.0 / std::sqrt(5.0);
+    return top > feet.y && std::abs(point.x - feet.x) <= half && point.y >= feet.y && point.y <= top;
 }
 
 void StatusMenu::highlight(Character* c, bool noui) {
@@ -1105,7 +1127,10 @@ void StatusMenu::late_update() {
     if (Renderer* r = panel.get()) r->visible = !nohud;
     // The cell under the pointer, unless the pointer is over the bar.
     iVec2D cell{-1, -1};
-    on_grid = cell_under_mouse(*this, cell) && !(menu && menu->any_button_active());
+    const bool over_bar = menu && menu->any_button_active();
+    on_grid = cell_under_mouse(*this, cell) && !over_bar;
+    Camera* camera = owning_scene() ? Camera::find_main(owning_scene()) : nullptr;
+    const Vec2D pointer_point = camera ? camera->mouse_position() : Vec2D{};
     hover_character = strip ? strip->hover_character : nullptr;
     // An ability taken from the acting player's character leaves its bar.
     if (TurnControl* control = control_of(*this); control && control->current_character) {
@@ -1113,7 +1138,7 @@ void StatusMenu::late_update() {
         if (now->abilities_changed && now->brain && now->brain->has_type(PlayerBrain::kTypeId))
             static_cast<PlayerBrain*>(now->brain)->RefreshButtons();
     }
-    focus = character_under_pointer(on_grid, cell);
+    focus = character_under_pointer(on_grid, cell, camera && !over_bar ? &pointer_point : nullptr);
     highlight(focus, noui);
     if (on_grid) hovered_cell = cell;
     // The panel follows the turn, never the pointer.

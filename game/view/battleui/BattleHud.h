@@ -218,9 +218,14 @@ public:
     // Every drawn frame: the two pips follow the mouse.
     void unlocked_update() override;
     // The character the pointer shows: the one on the cell under it (one in disguise counts as
-    // not there), else the one of the turn order's portrait under it; none when that one is in
-    // disguise or ignores the mouse.
-    Character* character_under_pointer(bool cell_inside, iVec2D cell) const;
+    // not there), else the one of the turn order's portrait under it, else, with `picture` (the
+    // pointer's point on the picture plane, null while the pointer is over the bar), the one
+    // whose picture stands under it, the front one first; none when that one is in disguise or
+    // ignores the mouse.
+    Character* character_under_pointer(bool cell_inside, iVec2D cell, const Vec2D* picture = nullptr) const;
+    // Whether the pointer's point on the picture plane lies on the character's picture: over its
+    // feet, half a cell's width across its footprint, up to the height its floaters stand at.
+    static bool picture_under_point(const Character& c, Vec2D point);
     // While the tactical-view control is held every character shows as a flat marker of its kind
     // and health, but the one under the pointer.
     void update_tactical_view(ImmediateModeGameUI& overlay);
