@@ -24,6 +24,7 @@
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Faction.h"
@@ -279,29 +280,53 @@ void TurnOrderUI::update() {
 
 // ---- status icons ----
 
-std::vector<StatusIconInfo> gather_status_icons(Character& c, int32_t limit, bool inspected) {
+std::vector<StatusIconInfo> gather_status_icons(Character& c, int32_t limit, bool inspected, bool collapse_elite_buffs) {
     std::vector<StatusIconInfo> out;
-    const auto same = [](const StatusIconInfo& a, const StatusIconInfo& b) {
-        return a.frame == b.frame && a.negative_frame == b.negative_frame && a.display_order == b.display_order &&
-               a.hide_number == b.hide_number && a.number_threshold == b.number_threshold && a.merge_group == b.merge_group;
-    };
-    c.for_each_passive([&](Passive* p) {
-        StatusIconInfo info = p->get_icon_info();
+    const bool spiky = c.definition->child("visually_spiky").get_bool_or(false);
+    const auto gather = [&](Passive* p, StatusIconInfo info) {
+        if (p == nullptr || p->removed) return;
+        if (spiky && info.frame == 33) info.display_order = 11;
         if (info.frame < 0) return;
         if (info.merge_group == -1 || info.frame == 0) info.merge_group = int32_t(p->id) + 10000;
         for (StatusIconInfo& have : out)
-            if (same(have, info)) {
+            if (same_status_icon(have, info)) {
                 have.stacks += info.stacks;
                 return;
             }
         out.push_back(info);
-    });
+    };
+    c.for_each_passive([&](Passive* p) { gather(p, p->get_icon_info()); });
+    c.for_each_affecting_aura([&](Passive* p) { gather(p, p->get_aura_icon_info(&c)); });
+    // Elite buffs: one icon each; several collapse into one counted icon in every row but the
+    // inspected one, which shows them singly.
+    if (!c.dead && !c.elite_buffs.empty()) {
+        const auto& frames = content::spawn_content().elite_buff_icon_frames;
+        const bool collapsed = collapse_elite_buffs && c.elite_buffs.size() > 1;
+        for (size_t i = 0; i < c.elite_buffs.size(); ++i) {
+            const auto found = frames.find(c.elite_buffs[i]);
+            StatusIconInfo buff;
+            buff.frame = found != frames.end() ? found->second : 0;
+            buff.display_order = collapsed ? 1 : 0;
+            buff.merge_group = 9900 + int32_t(i);
+            if (buff.frame < 0 || std::any_of(out.begin(), out.end(), [&](const StatusIconInfo& e) { return same_status_icon(e, buff); }))
+                continue;
+            out.push_back(buff);
+        }
+        if (collapsed && !inspected) {
+            StatusIconInfo all;
+            all.frame = c.kind == CharacterKind::boss ? 627 : 527;
+            all.display_order = 0;
+            all.merge_group = 9800;
+            all.stacks = int32_t(c.elite_buffs.size());
+            const auto have = std::find_if(out.begin(), out.end(), [&](const StatusIconInfo& e) { return same_status_icon(e, all); });
+            if (have != out.end())
+                have->stacks += all.stacks;
+            else
+                out.push_back(all);
+        }
+    }
     // Never shown, and counts that would not show.
-    std::erase_if(out, [](const StatusIconInfo& i) {
-        if (i.display_order == 12) return true;
-        const bool count_shows = (std::abs(i.stacks) >= i.number_threshold || i.stacks < 0) && !i.hide_number;
-        return i.display_order == 5 && !count_shows;
-    });
+    std::erase_if(out, dropped_from_status_lists);
     std::stable_sort(out.begin(), out.end(),
                      [](const StatusIconInfo& a, const StatusIconInfo& b) { return a.display_order < b.display_order; });
     // The inspected character's row shows everything; the others show up to the limit, the last
@@ -374,7 +399,7 @@ void refresh_status_row(StatusBar& bar) {
         int32_t limit = c->status_display_count_max != -1 ? c->status_display_count_max : (db != nullptr ? db->max_status_display : 4);
         limit = std::max(limit, -1);
         const StatusMenu* menu = bar.FindSceneComponent<StatusMenu>();
-        row = gather_status_icons(*c, limit, menu != nullptr && menu->focus == c);
+        row = gather_status_icons(*c, limit, menu != nullptr && menu->focus == c, db == nullptr || db->collapse_multiple_elite_buffs);
     }
     // The row's icons, those still vanishing included: they keep their places until they are gone.
     // Icons the row let go last time finish on their own.
@@ -508,20 +533,17 @@ void StatusIcon::late_update() {
     if (stale) return;
     // A character in disguise shows no statuses.
     renderer->visible = !c->disguised;
-    const int32_t frame = info.stacks < 0 && info.negative_frame >= 0 ? info.negative_frame : info.frame;
+    const ShownStatusIcon shown = shown_status_icon(info);
     // A new count on a still or pulsing icon makes it pulse.
-    if (info.stacks != shown_stacks && state != 1 && state != 3) {
+    if (shown.count != shown_stacks && state != 1 && state != 3) {
         state = 2;
         timer = 0.0;
     }
-    // The art's frames count from 1; frames past the demo's art show its generic mark.
-    swf::MovieClip* clip = renderer->get_movieclip();
-    const int32_t last = clip ? clip->frameCount() - 1 : 0;
-    stop_at_frame(renderer, frame > last ? 60 : std::max(0, frame - 1));
-    shown_stacks = info.stacks;
-    const bool count = !info.hide_number && (std::abs(info.stacks) >= info.number_threshold || info.stacks < 0);
+    // The art's frames count from 1; a frame past the art's end shows its last.
+    stop_at_frame(renderer, shown.frame - 1);
+    shown_stacks = shown.count;
     if (auto* text = dynamic_cast<swf::DynamicTextBox*>(renderer->find_child("count")))
-        text->set_text_from_key(count ? std::to_string(info.stacks) + (info.show_percent ? "%" : "") : "", false, false);
+        text->set_text_from_key(shown.count_shows ? std::to_string(shown.count) + (info.show_percent ? "%" : "") : "", false, false);
 }
 
 double status_row_shift(const Character& c, size_t count, double scale, double view_left, double view_right) {
@@ -709,9 +731,9 @@ bool cell_under_mouse(const Component& in_battle, iVec2D& cell, Vec2D& point) {
     return grid->in_bounds(cell);
 }
 
-void mark_ability_reach(Character& c, Ability& a, std::vector<uint8_t>& flags) {
+void mark_ability_reach(Character& c, Ability& a, ThreatFlags& flags) {
     const auto mark = [&](iVec2D p) {
-        if (p.x >= 0 && p.x <= 9 && p.y >= 0 && p.y <= 9) flags[size_t(p.x + 10 * p.y)] = 1;
+        if (p.x >= 0 && p.y >= 0 && p.x < flags.width && p.y < flags.height) flags.cells[size_t(p.x) + size_t(flags.width) * size_t(p.y)] = 1;
     };
     const iVec2D at = c.position();
     const std::vector<iVec2D> targets = a.TargetTilesFrom(at);
@@ -744,8 +766,13 @@ void mark_ability_reach(Character& c, Ability& a, std::vector<uint8_t>& flags) {
 
 std::vector<iVec2D> compute_threat_area(Character& c, const std::vector<iVec2D>& from_cells,
                                         const std::vector<Ability*>& abilities) {
-    std::vector<uint8_t> flags(100, 0);
     if (abilities.empty() || c.grid_object == nullptr) return {};
+    // The flags cover the whole board, whatever its size.
+    const TacticsGrid* grid = c.grid_object->grid ? c.grid_object->grid : c.FindSceneComponent<TacticsGrid>();
+    ThreatFlags flags;
+    flags.width = grid ? int32_t(grid->cells.width) : 10;
+    flags.height = grid ? int32_t(grid->cells.height) : 10;
+    flags.cells.assign(size_t(flags.width) * size_t(flags.height), 0);
     for (iVec2D p : from_cells) {
         const iVec2D home = c.grid_object->cell;
         c.grid_object->Move(p, true, false);
@@ -761,9 +788,9 @@ std::vector<iVec2D> compute_threat_area(Character& c, const std::vector<iVec2D>&
         c.recompute_stats(nullptr, true);
     }
     std::vector<iVec2D> cells;
-    for (int32_t y = 0; y < 10; ++y)
-        for (int32_t x = 0; x < 10; ++x)
-            if (flags[size_t(x + 10 * y)]) cells.push_back({x, y});
+    for (int32_t y = 0; y < flags.height; ++y)
+        for (int32_t x = 0; x < flags.width; ++x)
+            if (flags.cells[size_t(x) + size_t(flags.width) * size_t(y)]) cells.push_back({x, y});
     return cells;
 }
 
@@ -838,7 +865,7 @@ void StatusMenu::unlocked_update() {
     if (grid == nullptr || !grid->in_bounds(cell)) enable_pips(false);
 }
 
-Character* StatusMenu::character_under_pointer(bool cell_inside, iVec2D cell) const {
+Character* StatusMenu::character_under_pointer(bool cell_inside, iVec2D cell, const Vec2D* picture) const {
     const TacticsGrid* grid = FindSceneComponent<TacticsGrid>();
     Character* c = nullptr;
     if (cell_inside && grid) {
@@ -846,8 +873,30 @@ Character* StatusMenu::character_under_pointer(bool cell_inside, iVec2D cell) co
         if (c == nullptr || c->disguised) c = grid->character_at(cell, TacticsLayer::Any);
     }
     if (c == nullptr || c->disguised) c = hover_character;
+    // A fighter's picture rises over the cells behind it: the pointer on it shows the fighter.
+    if (c == nullptr && picture != nullptr) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (Character* other : scene_characters(*this)) {
+            if (other->disguised || other->ignore_mouseover || other->off_grid() || !picture_under_point(*other, *picture)) continue;
+            // The viewer looks along +x and +z: the smaller their sum, the further in front.
+            const double depth = other->display_position.x + other->display_position.z;
+            if (depth < nearest) {
+                nearest = depth;
+                c = other;
+            }
+        }
+    }
     if (c && (c->disguised || c->ignore_mouseover)) c = nullptr;
     return c;
+}
+
+bool StatusMenu::picture_under_point(const Character& c, Vec2D point) {
+    if (c.renderer == nullptr || !c.renderer->visible || c.grid_object == nullptr) return false;
+    const Vec2D feet = iso_project(c.display_position);
+    const double top = iso_project(c.FloaterAnchorPosition()).y;
+    // A cell's corners lie 2 / sqrt(5) of the plane either side of its middle.
+    const double half = 0.5 * std::max(1.0, c.grid_object->size) * 2.0 / std::sqrt(5.0);
+    return top > feet.y && std::abs(point.x - feet.x) <= half && point.y >= feet.y && point.y <= top;
 }
 
 void StatusMenu::highlight(Character* c, bool noui) {
@@ -1078,7 +1127,10 @@ void StatusMenu::late_update() {
     if (Renderer* r = panel.get()) r->visible = !nohud;
     // The cell under the pointer, unless the pointer is over the bar.
     iVec2D cell{-1, -1};
-    on_grid = cell_under_mouse(*this, cell) && !(menu && menu->any_button_active());
+    const bool over_bar = menu && menu->any_button_active();
+    on_grid = cell_under_mouse(*this, cell) && !over_bar;
+    Camera* camera = owning_scene() ? Camera::find_main(owning_scene()) : nullptr;
+    const Vec2D pointer_point = camera ? camera->mouse_position() : Vec2D{};
     hover_character = strip ? strip->hover_character : nullptr;
     // An ability taken from the acting player's character leaves its bar.
     if (TurnControl* control = control_of(*this); control && control->current_character) {
@@ -1086,7 +1138,7 @@ void StatusMenu::late_update() {
         if (now->abilities_changed && now->brain && now->brain->has_type(PlayerBrain::kTypeId))
             static_cast<PlayerBrain*>(now->brain)->RefreshButtons();
     }
-    focus = character_under_pointer(on_grid, cell);
+    focus = character_under_pointer(on_grid, cell, camera && !over_bar ? &pointer_point : nullptr);
     highlight(focus, noui);
     if (on_grid) hovered_cell = cell;
     // The panel follows the turn, never the pointer.

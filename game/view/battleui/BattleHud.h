@@ -128,10 +128,11 @@ Vec3D status_icon_target(const Character& c, double index, size_t count, double 
 // outer icons keep 0.15 of the row's scale inside the view's left and right edges (projected x).
 double status_row_shift(const Character& c, size_t count, double scale, double view_left, double view_right);
 
-// The icons a character's row shows, in order: its passives' icons merged, dropped and sorted
-// by group and cut to `limit` with an overflow icon.
-// Entries past the limit are kept, marked hidden, so that their icons leave the row.
-std::vector<StatusIconInfo> gather_status_icons(Character& c, int32_t limit, bool inspected = false);
+// The icons a character's row shows, in order: the icons of its passives, of the auras reaching
+// it and of its elite buffs (several of them one counted icon outside the inspected row, unless
+// `collapse_elite_buffs` is off) merged, dropped and sorted by group and cut to `limit` with an
+// overflow icon. Entries past the limit are kept, marked hidden, so that their icons leave the row.
+std::vector<StatusIconInfo> gather_status_icons(Character& c, int32_t limit, bool inspected = false, bool collapse_elite_buffs = true);
 // Matches a fighter's status bar to the icons it should show now: icons appear, follow their
 // entries and go when nothing asks for them.
 void refresh_status_row(StatusBar& bar);
@@ -217,9 +218,14 @@ public:
     // Every drawn frame: the two pips follow the mouse.
     void unlocked_update() override;
     // The character the pointer shows: the one on the cell under it (one in disguise counts as
-    // not there), else the one of the turn order's portrait under it; none when that one is in
-    // disguise or ignores the mouse.
-    Character* character_under_pointer(bool cell_inside, iVec2D cell) const;
+    // not there), else the one of the turn order's portrait under it, else, with `picture` (the
+    // pointer's point on the picture plane, null while the pointer is over the bar), the one
+    // whose picture stands under it, the front one first; none when that one is in disguise or
+    // ignores the mouse.
+    Character* character_under_pointer(bool cell_inside, iVec2D cell, const Vec2D* picture = nullptr) const;
+    // Whether the pointer's point on the picture plane lies on the character's picture: over its
+    // feet, half a cell's width across its footprint, up to the height its floaters stand at.
+    static bool picture_under_point(const Character& c, Vec2D point);
     // While the tactical-view control is held every character shows as a flat marker of its kind
     // and health, but the one under the pointer.
     void update_tactical_view(ImmediateModeGameUI& overlay);
@@ -264,12 +270,17 @@ void show_floating_icons(ImmediateModeGameUI& overlay, Character& c);
 std::string tactical_view_state(const Character& c);
 
 // The cells the abilities could hit with the character standing on any of the given cells, row by
-// row; only cells with both coordinates 0 to 9 are counted. The character is moved onto each cell
-// (silently, a move spent) and back: its cell, move points and stats end as they began.
+// row; only cells on the board are counted. The character is moved onto each cell (silently, a
+// move spent) and back: its cell, move points and stats end as they began.
 std::vector<iVec2D> compute_threat_area(Character& c, const std::vector<iVec2D>& from_cells,
                                         const std::vector<Ability*>& abilities);
-// Marks on the 10 x 10 flags the cells the ability could affect from the character's cell.
-void mark_ability_reach(Character& c, Ability& a, std::vector<uint8_t>& flags);
+// One flag per cell of a board `width` cells wide, row by row.
+struct ThreatFlags {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> cells;
+};
+// Marks the cells the ability could affect from the character's cell.
+void mark_ability_reach(Character& c, Ability& a, ThreatFlags& flags);
 
 // The grid cell under the mouse of the battle's main camera; with `point`, also where on the
 // ground the mouse is, in cells.

@@ -123,7 +123,8 @@ void StatusMenu::fill_panel(Character& c, bool health_hidden) {
     panel_set_localised(r->get_child_by_path("hp"), std::to_string(c.health) + "/" + std::to_string(c.max_health));
     if (swf::DisplayObject* mana = r->get_child_by_path("mana"))
         panel_set_localised(mana, std::to_string(std::max(0, c.mana)) + "/" + std::to_string(std::max(0, c.max_mana)));
-    panel_set_text(r->get_child_by_path("name"), c.shown_name);
+    // A champion's or elite's name begins with the image of its rank.
+    if (auto* name = dynamic_cast<swf::DynamicTextBox*>(r->get_child_by_path("name"))) name->set_text(c.shown_name, false, true);
     if (swf::DisplayObject* coins = r->get_child_by_path("coins")) {
         const int32_t count = c.access_to_player_inventory && Character::player_coins ? *Character::player_coins : c.held_coins;
         panel_set_text(coins, panel_decimal(count));

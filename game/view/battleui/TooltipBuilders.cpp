@@ -54,28 +54,6 @@ std::string text_of(const RukObject& entry, const char* field) {
 
 std::u16string decimal(int64_t n) { return utf8_to_wide(std::to_string(n)); }
 
-// The icon of an entry, with the sign rule of the status row: a negative count with a negative
-// frame shows that frame and the count's size.
-struct ShownIcon {
-    int32_t frame = -1;
-    int32_t count = 0;
-};
-ShownIcon shown_icon(const StatusIconInfo& info) {
-    if (info.stacks < 0 && info.negative_frame >= 0) return {info.negative_frame, -info.stacks};
-    return {info.frame, info.stacks};
-}
-
-bool dropped_from_lists(const StatusIconInfo& i) {
-    if (i.display_order == 12) return true;
-    const bool count_shows = (std::abs(i.stacks) >= i.number_threshold || i.stacks < 0) && !i.hide_number;
-    return i.display_order == 5 && !count_shows;
-}
-
-bool same_icon(const StatusIconInfo& a, const StatusIconInfo& b) {
-    return a.frame == b.frame && a.negative_frame == b.negative_frame && a.display_order == b.display_order &&
-           a.hide_number == b.hide_number && a.number_threshold == b.number_threshold && a.merge_group == b.merge_group;
-}
-
 // A default cat, for ability boxes written for no particular cat.
 cats::CatData& default_cat() {
     static cats::CatData cat;
@@ -83,6 +61,22 @@ cats::CatData& default_cat() {
 }
 
 }  // namespace
+
+ShownStatusIcon shown_status_icon(const StatusIconInfo& info) {
+    ShownStatusIcon shown{info.frame, info.stacks, false};
+    if (info.stacks < 0 && info.negative_frame >= 0) shown = {info.negative_frame, -info.stacks, false};
+    shown.count_shows = !info.hide_number && (std::abs(shown.count) >= info.number_threshold || shown.count < 0);
+    return shown;
+}
+
+bool dropped_from_status_lists(const StatusIconInfo& info) {
+    return info.display_order == 12 || (info.display_order == 5 && !shown_status_icon(info).count_shows);
+}
+
+bool same_status_icon(const StatusIconInfo& a, const StatusIconInfo& b) {
+    return a.frame == b.frame && a.negative_frame == b.negative_frame && a.display_order == b.display_order &&
+           a.hide_number == b.hide_number && a.number_threshold == b.number_threshold && a.merge_group == b.merge_group;
+}
 
 bool hud_hidden_by_a_passive(const Component& c) {
     static const int32_t kind = class_id_of("HideSomeHudStuff");
@@ -183,7 +177,7 @@ void do_status_tooltips(Character& c, ToolTip& tip) {
         if (info.frame < 0) return;
         if (info.merge_group == -1 || info.frame == 0) info.merge_group = int32_t(p->id) + 10000;
         for (Entry& have : entries)
-            if (same_icon(have.info, info)) {
+            if (same_status_icon(have.info, info)) {
                 have.info.stacks += info.stacks;
                 const std::string kind = p->type_name();
                 if (std::none_of(have.passives.begin(), have.passives.end(), [&](Passive* q) { return q->type_name() == kind; }))
@@ -194,7 +188,7 @@ void do_status_tooltips(Character& c, ToolTip& tip) {
     };
     c.for_each_passive([&](Passive* p) { gather(p, p->get_icon_info()); });
     c.for_each_affecting_aura([&](Passive* p) { gather(p, p->get_aura_icon_info(&c)); });
-    std::erase_if(entries, [](const Entry& e) { return dropped_from_lists(e.info); });
+    std::erase_if(entries, [](const Entry& e) { return dropped_from_status_lists(e.info); });
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.info.display_order < b.info.display_order; });
     // The set's order is the passives' own order in memory: only which one is tried first.
@@ -245,13 +239,12 @@ void do_status_tooltips(Character& c, ToolTip& tip) {
                 strings.set_static_replacement(u"{applier}", applier->shown_name);
                 strings.set_static_replacement(u"{applier's}", applier->shown_name + u"'s");
             }
-            const ShownIcon shown = shown_icon(e.info);
-            const bool count_shows = !e.info.hide_number && (std::abs(e.info.stacks) >= e.info.number_threshold || e.info.stacks < 0);
+            const ShownStatusIcon shown = shown_status_icon(e.info);
             TooltipSpec spec;
             spec.clip = "StatusTooltip";
             spec.texts["itemname"] = localised(text_of(definition, t));
             spec.texts["desc"] = localised(description);
-            spec.texts["stacks"] = count_shows ? decimal(shown.count) + (e.info.show_percent ? u"%" : u"") : u"";
+            spec.texts["stacks"] = shown.count_shows ? decimal(shown.count) + (e.info.show_percent ? u"%" : u"") : u"";
             spec.frames["status"] = shown.frame - 1;
             tip.ShowSecondary("status_tooltip_" + name + std::to_string(e.info.merge_group), spec);
             break;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/rules/content/SpawnDatabase.h"
+#include "game/rules/passives/PassiveTypes.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/battleui/Uses.h"
 
@@ -24,6 +25,20 @@ namespace brennic::battleui {
 // A live passive hides parts of the interface (health among them), in the scene of `c` or the
 // shared one.
 bool hud_hidden_by_a_passive(const Component& c);
+
+// What a status icon shows: a negative count on an icon with a negative frame shows that frame
+// and the count's size; the number shows when that count reaches the icon's threshold or is
+// still negative (an icon without a negative frame), unless the icon hides its number.
+struct ShownStatusIcon {
+    int32_t frame = -1;
+    int32_t count = 0;
+    bool count_shows = false;
+};
+ShownStatusIcon shown_status_icon(const StatusIconInfo& info);
+// Entries no list keeps: group 12, and group 5 while its number would not show.
+bool dropped_from_status_lists(const StatusIconInfo& info);
+// Two entries are one icon (their counts merge) when all but the count and the flags agree.
+bool same_status_icon(const StatusIconInfo& a, const StatusIconInfo& b);
 
 // The text of a strings key in the player's language.
 std::u16string localised(const std::string& key);

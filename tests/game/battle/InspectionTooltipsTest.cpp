@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -25,7 +26,9 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/passives/PassiveByName.h"
 #include "game/rules/statuses/StatusApply.h"
+#include "game/rules/statuses/StatusRegistry.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
@@ -71,6 +74,7 @@ struct Inspection {
         auto spawn = std::make_shared<content::SpawnContent>();
         spawn->keyword_tooltips = RukObject::load_from_text(keywords);
         spawn->elite_buff_icon_frames["Tough"] = 40;
+        spawn->elite_buff_icon_frames["Quick"] = 41;
         content::set_spawn_content(spawn);
         abilities::set_ability_definitions(&abilities);
         CsvTable table = {{"key", "en"}};
@@ -1082,6 +1086,102 @@ TEST(StatusRowLimit, AFighterTakenOffTheBoardLeavesItsIconsVanishingWhereTheySta
     EXPECT_TRUE(bar->icons.empty()) << "no icon for a fighter off the board";
 }
 
+// A row shows the icons of the auras that reach its fighter and of its elite buffs beside its
+// statuses; several elite buffs are one icon counting them, except in the inspected fighter's row
+// or with the collapse setting off.
+TEST(StatusRowSources, AurasAndEliteBuffsShowBesideTheStatuses) {
+    Inspection t("");
+    Character* c = t.add("C", {3, 1}, 1);
+    ASSERT_NE(apply_status("Burn", c, 2, nullptr, nullptr, nullptr, false, false), nullptr);
+    {
+        auto streams = t.director->use_streams();
+        const RukObject two = RukObject::load_from_text("x 2");
+        ASSERT_NE(attach_passive_of_class("GlobalFamiliarMoveBoost", t.a, two.child("x"), false), nullptr);
+    }
+    const int32_t burn = get_status_icon("Burn", false).frame;
+    const auto shown = [](const std::vector<StatusIconInfo>& row) {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (const StatusIconInfo& i : row)
+            if (!i.hidden) out.emplace_back(i.frame, i.stacks);
+        return out;
+    };
+    using Row = std::vector<std::pair<int32_t, int32_t>>;
+    // The aura's icon (frame 39, its two stacks) comes after the burn by its group.
+    EXPECT_EQ(shown(gather_status_icons(*c, 4)), (Row{{burn, 2}, {39, 2}}));
+    const struct {
+        const char* what;
+        std::vector<std::string> buffs;
+        bool boss, inspected, collapse;
+        Row elites;  // the elite icons, which stand first
+    } cases[] = {
+        {"one buff", {"Tough"}, false, false, true, {{40, 0}}},
+        {"two collapse", {"Tough", "Quick"}, false, false, true, {{527, 2}}},
+        {"a boss's two", {"Tough", "Quick"}, true, false, true, {{627, 2}}},
+        {"inspected", {"Tough", "Quick"}, false, true, true, {{40, 0}, {41, 0}}},
+        {"setting off", {"Tough", "Quick"}, false, false, false, {{40, 0}, {41, 0}}},
+        {"no icon entry", {"Unknown"}, false, false, true, {{0, 0}}},
+    };
+    for (const auto& k : cases) {
+        c->elite_buffs = k.buffs;
+        c->kind = k.boss ? CharacterKind::boss : CharacterKind::normal;
+        Row want = k.elites;
+        want.insert(want.end(), {{burn, 2}, {39, 2}});
+        EXPECT_EQ(shown(gather_status_icons(*c, 8, k.inspected, k.collapse)), want) << k.what;
+    }
+    // The running row makes an icon for the aura.
+    c->elite_buffs.clear();
+    auto* bar = t.scene->AddComponent<StatusBar>(c->entity);
+    ASSERT_NE(bar, nullptr);
+    refresh_status_row(*bar);
+    std::vector<int32_t> frames;
+    for (const PooledHandle<Component>& h : bar->icons)
+        if (auto* icon = static_cast<StatusIcon*>(h.get())) frames.push_back(icon->info.frame);
+    EXPECT_EQ(frames, (std::vector<int32_t>{burn, 39}));
+}
+
+// A negative count on an icon with a negative frame shows that frame and the count's size, and
+// shows the number only when that size reaches the threshold; without a negative frame the signed
+// count shows. A frame past the art's end shows the art's last frame.
+TEST(StatusIconSign, TheNegativeFrameShowsTheCountsSizeUnderTheThreshold) {
+    const int32_t burn = get_status_icon("Burn", false).frame;
+    const struct {
+        const char* status;
+        int32_t stacks;
+        int32_t frame;  // of the art, from 1
+        const char* count;
+        int32_t box_frame;  // of the status box's icon, from 0
+    } cases[] = {
+        {"StrengthUp", -3, 44, "3", 43}, {"StrengthUp", -1, 44, "", 43}, {"StrengthUp", 3, 35, "3", 34},
+        {"StrengthUp", 1, 35, "", 34},   {"Burn", -1, burn, "-1", burn - 1}, {"Blur", 2, 70, "2%", 107},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.status) + " " + std::to_string(k.stacks));
+        Inspection t("StrengthUp { name T_SU tooltip T_SU_DESC } Burn { name T_B tooltip T_B_DESC } Blur { name T_BL tooltip T_BL_DESC }",
+                     {{"T_SU", "Up"}, {"T_SU_DESC", "Stronger."}, {"T_B", "Burn"}, {"T_B_DESC", "Burns."}, {"T_BL", "Blur"}, {"T_BL_DESC", "Blurred."}});
+        Status* s = apply_status(k.status, t.b, 1, nullptr, nullptr, nullptr, false, false);
+        ASSERT_NE(s, nullptr);
+        s->stacks = k.stacks;
+        auto* bar = t.scene->AddComponent<StatusBar>(t.b->entity);
+        ASSERT_NE(bar, nullptr);
+        refresh_status_row(*bar);
+        ASSERT_EQ(bar->icons.size(), 1u);
+        auto* icon = static_cast<StatusIcon*>(bar->icons[0].get());
+        icon->late_update();
+        swf::MovieClip* clip = icon->renderer->get_movieclip();
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->current_frame, k.frame - 1);
+        auto* count = dynamic_cast<swf::DynamicTextBox*>(icon->renderer->find_child("count"));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(wide_to_utf8(count->text), k.count);
+        // The status's own box follows the same rule.
+        const auto boxes = t.side_boxes([&] { do_status_tooltips(*t.b, *t.tip); });
+        ASSERT_EQ(boxes.size(), 1u);
+        const TooltipSpec& box = boxes.begin()->second;
+        EXPECT_EQ(text(box, "stacks"), k.count);
+        EXPECT_EQ(box.frames.at("status"), k.box_frame);
+    }
+}
+
 TEST(StatusParticles, TheRateFollowsTheStacksUpToTenTimes) {
     const std::pair<int32_t, double> cases[] = {{1, 1.0}, {2, 1.5}, {3, 2.0}, {19, 10.0}, {40, 10.0}, {0, 1.0}, {-3, 1.0}};
     for (const auto& [stacks, rate] : cases) EXPECT_DOUBLE_EQ(StatusEffectParticles::multiplier_for(stacks), rate) << stacks;
@@ -1163,12 +1263,36 @@ TEST(ThreatArea, TheCharacterIsTriedOnEachCellAndPutBackAsItWas) {
     EXPECT_EQ(cat->position(), home);
     EXPECT_EQ(cat->move_points, moves);
     EXPECT_EQ(cat->ability_state.moves_this_turn, walked);
-    // Row by row, inside the flag grid; the swipe reaches around the tried cell, not around home.
+    // Row by row, on the board; the swipe reaches around the tried cell, not around home.
     EXPECT_TRUE(std::is_sorted(cells.begin(), cells.end(), [](iVec2D a, iVec2D c) { return a.y != c.y ? a.y < c.y : a.x < c.x; }));
-    for (iVec2D c : cells) EXPECT_TRUE(c.x >= 0 && c.x <= 9 && c.y >= 0 && c.y <= 9);
+    for (iVec2D c : cells) EXPECT_TRUE(b.grid->in_bounds(c)) << c.x << "," << c.y;
     const auto has = [&](iVec2D c) { return std::find(cells.begin(), cells.end(), c) != cells.end(); };
     EXPECT_TRUE(has({away.x + 1, away.y}) || has({away.x - 1, away.y}) || has({away.x, away.y + 1}));
     for (iVec2D c : cells) EXPECT_LE(std::abs(c.x - away.x) + std::abs(c.y - away.y), 2) << c.x << "," << c.y;
+}
+
+// The alley is 12 cells wide: a cat tried on its far columns threatens cells there too, and
+// nothing off the board.
+TEST(ThreatArea, TheWholeBoardIsCoveredPastTheTenthColumn) {
+    DemoBattle b(Options{});
+    ASSERT_GT(b.grid->cells.width, 10u);
+    Character* cat = nullptr;
+    for (Character* c : b.characters())
+        if (c->IsPlayerCatWithData() && c->basic_attack != nullptr && c->basic_attack->target_info.max_range == 1) cat = c;
+    ASSERT_NE(cat, nullptr);
+    const int32_t right = int32_t(b.grid->cells.width) - 1;
+    std::vector<iVec2D> from;
+    for (int32_t y = 0; y < int32_t(b.grid->cells.height); ++y)
+        if (iVec2D p{right, y}; !b.grid->has_character_at(p, TacticsLayer::Characters)) from.push_back(p);
+    ASSERT_FALSE(from.empty());
+    cat->act_points = 1;
+    cat->move_points = 2;
+    const std::vector<iVec2D> cells = compute_threat_area(*cat, from, {cat->basic_attack});
+    ASSERT_FALSE(cells.empty());
+    for (iVec2D c : cells) EXPECT_TRUE(b.grid->in_bounds(c)) << c.x << "," << c.y;
+    // The swipe reaches around the right edge, past column 9.
+    for (iVec2D c : cells) EXPECT_GE(c.x, right - 2) << c.x << "," << c.y;
+    EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [](iVec2D c) { return c.x >= 10; }));
 }
 
 }  // namespace

@@ -106,6 +106,53 @@ TEST(PointerFocus, OneInDisguiseOrIgnoringTheMouseIsPassedOverAndThePortraitUnde
     t.cat->disguised = t.cat->ignore_mouseover = t.rat->disguised = false;
 }
 
+// A fighter's picture rises over the cells behind it: the pointer on the picture shows that
+// fighter, the one in front where two pictures overlap, and nobody beside it or over the bar.
+TEST(PointerFocus, ThePointerOnAFightersPictureShowsThatFighter) {
+    Meadow t;
+    ASSERT_TRUE(t.menu && t.cat && t.rat && t.b.grid);
+    const auto place = [&](Character* c, iVec2D cell) {
+        c->grid_object->Move(cell, false, false);
+        c->display_position = {cell.x + 0.5, 0.0, cell.y + 0.5};
+    };
+    // The cat in the middle of the board, the rat on the cell right behind it, nobody else near.
+    const iVec2D at{4, 4}, behind{5, 5};
+    for (Character* c : t.b.characters())
+        if (c != t.cat && c != t.rat && c->grid_object && std::abs(c->position().x - 5) + std::abs(c->position().y - 5) < 5)
+            place(c, {c->position().x < 5 ? 0 : 9, c->position().y});
+    place(t.cat, at);
+    place(t.rat, {1, 8});
+    const Vec2D feet = iso_project(t.cat->display_position);
+    const double height = iso_project(t.cat->FloaterAnchorPosition()).y - feet.y;
+    ASSERT_GT(height, 0.5);
+    // Up the cat's picture, over a cell behind it that nobody stands on.
+    const Vec2D on_picture{feet.x, feet.y + 0.75 * height};
+    const Vec3D ground = iso_ground_point(on_picture);
+    const iVec2D cell{int32_t(std::floor(ground.x)), int32_t(std::floor(ground.z))};
+    ASSERT_NE(cell, at);
+    ASSERT_TRUE(t.b.grid->in_bounds(cell));
+    ASSERT_EQ(t.b.grid->character_at(cell, TacticsLayer::Any), nullptr);
+    t.menu->hover_character = nullptr;
+    EXPECT_EQ(t.menu->character_under_pointer(true, cell, &on_picture), t.cat);
+    EXPECT_EQ(t.menu->character_under_pointer(true, cell, nullptr), nullptr) << "over the bar";
+    const Vec2D beside{feet.x + 1.0, on_picture.y};
+    EXPECT_EQ(t.menu->character_under_pointer(true, cell, &beside), nullptr);
+    t.cat->disguised = true;
+    EXPECT_EQ(t.menu->character_under_pointer(true, cell, &on_picture), nullptr) << "in disguise";
+    t.cat->disguised = false;
+    // The rat behind it, its picture under the same point: the cat in front is the one shown.
+    place(t.rat, behind);
+    const Vec2D both{feet.x, std::min(feet.y + height, iso_project(t.rat->FloaterAnchorPosition()).y) - 0.05};
+    ASSERT_TRUE(StatusMenu::picture_under_point(*t.cat, both));
+    ASSERT_TRUE(StatusMenu::picture_under_point(*t.rat, both));
+    const Vec3D under_both = iso_ground_point(both);
+    const iVec2D both_cell{int32_t(std::floor(under_both.x)), int32_t(std::floor(under_both.z))};
+    ASSERT_EQ(t.b.grid->character_at(both_cell, TacticsLayer::Any), nullptr);
+    EXPECT_EQ(t.menu->character_under_pointer(true, both_cell, &both), t.cat);
+    // A fighter on the cell under the pointer keeps the pointer.
+    EXPECT_EQ(t.menu->character_under_pointer(true, behind, &on_picture), t.rat);
+}
+
 TEST(PointerOutline, TheOutlineLeavesTheLastFocusAsTheNextGetsItAndNoUiShowsNone) {
     Meadow t;
     ASSERT_TRUE(t.menu && t.cat && t.rat && t.cat->renderer && t.rat->renderer);

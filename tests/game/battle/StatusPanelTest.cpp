@@ -9,6 +9,8 @@
 
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/TextLayout.h"
+#include "brennicswf/swf.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
@@ -103,6 +105,46 @@ TEST(StatusPanel, ThePanelFollowsTheTurnAndTakesTheEnemysBoardForAnEnemy) {
     EXPECT_EQ(m.panel().get_movieclip()->current_frame, 1);
     EXPECT_EQ(class_icon->current_frame, class_icon->labelFrame("Enemy"));
     EXPECT_NE(class_icon->labelFrame("Enemy"), class_icon->labelFrame("Hunter"));
+}
+
+// The icons text markup shows inline, from the demo's file of them.
+swf::SWFTag* font_icon(const std::string& name) {
+    swf::SWF& icons = art_shell::drawn_demo_swf("swfs/extras.swf");
+    const auto found = icons.dictionary.symbol_classes.find(name);
+    return found == icons.dictionary.symbol_classes.end() ? nullptr : icons.dictionary.get_character(uint32_t(found->second));
+}
+
+// A champion's name shows the crown it begins with, an elite's its star: the panel draws the
+// image the name's markup names, then the name, never the markup's text.
+TEST(StatusPanel, AChampionsNameShowsItsRanksImageBeforeTheName) {
+    PanelMeadow m;
+    ASSERT_NE(m.rat, nullptr);
+    const swf::TextServices saved = swf::text_services();
+    swf::text_services().find_symbol = &font_icon;
+    swf::clear_inline_image_widths();
+    const std::u16string plain = m.rat->shown_name;
+    for (const auto& [elites, icon] : {std::pair{0, "FontIcon_champion"}, std::pair{2, "FontIcon_elite"}}) {
+        SCOPED_TRACE(icon);
+        m.rat->is_champion = true;
+        m.rat->elite_buff_count = elites;
+        m.rat->RefreshDisplayName();
+        m.frame(m.rat);
+        auto* box = dynamic_cast<swf::DynamicTextBox*>(m.panel().get_child_by_path("name"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->markup) << wide_to_utf8(box->text);
+        std::vector<const swf::FancyTextBoxChunk*> images;
+        std::u16string words;
+        for (const swf::FancyTextBoxChunk& c : box->chunks) {
+            if (c.type == swf::FancyTextBoxChunk::Image) images.push_back(&c);
+            if (c.type == swf::FancyTextBoxChunk::Text) words += c.text;
+        }
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_NE(images[0]->symbol, nullptr) << "the demo's art has the image";
+        EXPECT_EQ(images[0]->symbol, font_icon(icon));
+        EXPECT_EQ(words.find(u'['), std::u16string::npos) << "no markup shows as text";
+        EXPECT_NE(words.find(plain), std::u16string::npos) << wide_to_utf8(words);
+    }
+    swf::text_services() = saved;
 }
 
 // Between two turns the panel slides out in a quarter of a second, easing away (2t^3 - t^2),

@@ -13,6 +13,7 @@
 
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatGame.h"
+#include "resource_manager/ResourceTypes.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "tests/game/support/DataFolder.h"
@@ -49,6 +50,28 @@ TEST_F(CatContentFolder, TheDemoLoadsWithoutErrors) {
     EXPECT_EQ(content->NextLevelAbilityName("Slash"), "Slash2");
     EXPECT_EQ(content->NextLevelAbilityName("Slash2"), "None");
     EXPECT_EQ(content->GetMutation({CatPartID::ear2, 8}).child("lck").get_int_or(0), 1);
+}
+
+// Every passive and disorder of the demo names its card and describes it in each of the demo's
+// languages: the card of one without shows the passive's class name.
+TEST_F(CatContentFolder, EveryDemoPassiveHasANameAndADescriptionInEveryLanguage) {
+    use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
+    ContentErrors errors;
+    auto content = CatContent::load(errors);
+    StringsDatabase& strings = strings_database();
+    for (const auto& table : ResourceManager::load_all_csv("data/text", ".csv", false))
+        if (table) strings.load_table(table->rows, "data/text");
+    ASSERT_GT(content->passive_definitions.child_count(), 20);
+    for (const char* language : {"en", "de"}) {
+        strings.set_language(language);
+        for (const RukObject& passive : content->passive_definitions)
+            for (const char* field : {"name", "desc"}) {
+                const std::string key = passive.child(field).get_string_or("");
+                EXPECT_FALSE(key.empty()) << passive.name << " has no " << field;
+                if (!key.empty()) EXPECT_NE(wide_to_utf8(strings.get_text(key)), key) << passive.name << " " << language;
+            }
+    }
+    strings.clear();
 }
 
 std::vector<std::string> pool_names(const RukObject& pool) {
