@@ -149,6 +149,11 @@ public:
                               const std::string& user_folder = {});
     // The slot's timed backups that look like databases, newest first.
     static std::vector<std::string> ListBackups(const std::string& slot, const std::string& user_folder = {});
+    // The newest of them that passes the integrity check and opens as a save of this build (what
+    // RestoreBackup may put in place); empty when none does.
+    static std::string NewestGoodBackup(const std::string& slot, const std::string& user_folder = {});
+    // The local time a backup's name holds ("2026-01-02 10:00"), or empty for another name.
+    static std::string BackupTimeText(const std::string& backup_path);
 
     // The timed backup; runs on the backup thread that Commit starts.
     void RunTimedBackup();
