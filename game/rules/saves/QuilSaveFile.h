@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -138,6 +139,16 @@ public:
     // database under new ids and returns them (empty when no team is stored).
     bool SaveWinningTeam(std::vector<int64_t> ids, CatDatabase& cats);
     std::vector<int64_t> LoadWinningTeams(CatDatabase& cats);
+
+    // The range a slot's open accepts for one of the campaign's numbers (coins, food, days, id
+    // counters); any value for another key. A grant is clamped to it, so that no save made after
+    // it is refused at the next open.
+    struct PropertyRange {
+        const char* key;
+        int64_t low, high;
+    };
+    static PropertyRange AcceptedRange(std::string_view key);
+    static int64_t ClampToAcceptedRange(std::string_view key, int64_t value);
 
     // Slot summaries and deletion (main thread, no slot of the name open).
     static SaveSlotSummary GetSlotSummary(const std::string& slot, bool create, const std::string& user_folder = {});
