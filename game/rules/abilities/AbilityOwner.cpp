@@ -268,10 +268,7 @@ bool owner_has_primed_ability(const Character* c) { return c && c->primed_abilit
 
 namespace {
 const RukObject* g_definitions = nullptr;
-bool g_plain_stand_in = false;
 }  // namespace
-
-void set_plain_ability_stand_in(bool on) { g_plain_stand_in = on; }
 
 const RukObject& ability_definitions() {
     if (g_definitions) return *g_definitions;
@@ -282,10 +279,13 @@ void set_ability_definitions(const RukObject* definitions) { g_definitions = def
 std::unique_ptr<Ability> construct_ability(const std::string& class_name, Character* owner, const RukObject& definition,
                                            Ability* parent) {
     if (std::unique_ptr<Ability> kind = make_ability_kind(class_name, owner, definition, parent)) return kind;
-    // Every ability is of a class; a definition without one arrives as "none" (or "None") and is
-    // refused like any other name no class answers to, unless a test stands a plain one in.
-    if (g_plain_stand_in && (class_name == "none" || class_name == "None"))
-        return std::make_unique<Ability>(owner, definition, parent);
+    // A definition without a class (absent, or not a plain value) arrives as "none" or "None" and
+    // is the base ability every class shares; a class named but unknown (a typo, "None" written
+    // out) is refused.
+    const RukObject& named = definition.child("class");
+    const bool classless = named.type != RukObject::Type::String && named.type != RukObject::Type::Number &&
+                           named.type != RukObject::Type::Bool;
+    if (classless && (class_name == "none" || class_name == "None")) return std::make_unique<Ability>(owner, definition, parent);
     Logger::warning("NO ABILITY NAMED " + class_name, "construction");
     return nullptr;
 }

@@ -128,8 +128,9 @@ std::unique_ptr<Ability> create_ability(Character* owner, const std::string& def
 // or a formula text that does not compile. Each is the key below the definition
 // ("target.restrictions") and the problem; content loading leaves such a definition out.
 std::vector<std::pair<std::string, std::string>> ability_definition_problems(const RukObject& definition);
-// Builds an ability of the named class; a name that is no ability class, "none" or "None" of a
-// definition without a class among them, is warned of ("NO ABILITY NAMED ") and builds nothing.
+// Builds an ability of the named class, or the plain Ability for a definition without a class
+// (which arrives as "none" or "None"); a name that is no ability class is warned of ("NO ABILITY
+// NAMED ") and builds nothing.
 std::unique_ptr<Ability> construct_ability(const std::string& class_name, Character* owner, const RukObject& definition,
                                            Ability* parent);
 // The same for a virtual character: the ability has no battle owner and reads its data over the
@@ -138,10 +139,6 @@ std::unique_ptr<Ability> construct_ability(const std::string& class_name, charac
                                            const RukObject& definition);
 // The ability definitions by name (the content's abilities, unless a test or a tool sets its own).
 const RukObject& ability_definitions();
-// A test's own small definitions often name no class: while a test sets this, such a definition
-// is made a plain Ability, the base every class shares, instead of being refused. The running
-// game never sets it.
-void set_plain_ability_stand_in(bool on);
 void set_ability_definitions(const RukObject* definitions);
 
 // What abilities ask of the passives above them, installed at start-up with the makers of

@@ -42,9 +42,25 @@ constexpr std::string_view kPoolRarities[] = {"common", "uncommon", "rare", "ver
 void ItemPools::build(const std::vector<std::pair<std::string, const RukObject*>>& files, const RukObject& items,
                       const std::function<bool(const std::string&)>& unlocked, ContentErrors& errors) {
     pools_.clear();
+    std::vector<std::pair<const RukObject*, ContentSource>> plain;
     for (const auto& [path, root] : files) {
         const ContentSource source = content_source_of(path);
-        for (const RukObject& definition : *root) BuildItemPool(definition, items, unlocked, source, errors);
+        for (const RukObject& definition : *root) {
+            BuildItemPool(definition, items, unlocked, source, errors);
+            if (!pool_ends_with(definition.name, kAutorarity)) plain.emplace_back(&definition, source);
+        }
+    }
+    // A plain pool's entries may name pools of later files, so they are checked once all are built.
+    // Without an item table (a tool's own pools) there is nothing to check the names against.
+    if (!items.is_container()) return;
+    for (const auto& [definition, source] : plain) {
+        std::vector<ItemPoolEntry>& entries = pools_[definition->name].entries;
+        for (const RukObject& e : *definition) {
+            const std::string entry = pool_entry_form(e).name;
+            if (items.contains(entry) || HasItemPool(entry)) continue;
+            errors.add(source, definition->name + "." + entry, "no item or item pool named \"" + entry + "\"; left out of the pool");
+            std::erase_if(entries, [&entry](const ItemPoolEntry& x) { return x.name == entry; });
+        }
     }
 }
 

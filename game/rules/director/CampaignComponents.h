@@ -22,7 +22,6 @@ class QuilSaveFile;
 namespace brennic::director {
 
 // The ranges a campaign's numbers keep; a save holding a number outside them is damaged.
-inline constexpr int32_t kAdventureCoinsMax = 999;
 inline constexpr int32_t kTutorialCoinsMax = 99;
 
 // The adventure inventory: the backpack and storage, coins, food and furniture boxes. One per
@@ -36,6 +35,10 @@ public:
     // The save's item lists of the backpack and the storage.
     static constexpr const char* kBackpackList = "inventory_backpack";
     static constexpr const char* kStorageList = "inventory_storage";
+    // Adds n (negative: takes), keeping the coins or the food within what the slot accepts at
+    // its next open.
+    void GrantCoins(int64_t n);
+    void GrantFood(int64_t n);
     // Reads "adventure_coins", "adventure_food" and "adventure_furniture_boxes" (the save's open
     // has checked their ranges) and the item lists.
     void Load(saves::QuilSaveFile& save);

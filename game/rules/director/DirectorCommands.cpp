@@ -121,10 +121,10 @@ void QuilDirector::RegisterConsoleCommands() {
     }, keys_of(cats_content->items));
 
     command("ObtainCoins", 1, [](QuilDirector& d, const std::vector<std::string>& args) {
-        if (d.inventory) d.inventory->coins += static_cast<int32_t>(whole_number(args[0]).value_or(10));
+        if (d.inventory) d.inventory->GrantCoins(whole_number(args[0]).value_or(10));
     });
     command("ObtainFood", 1, [](QuilDirector& d, const std::vector<std::string>& args) {
-        if (d.inventory) d.inventory->food += static_cast<int32_t>(whole_number(args[0]).value_or(10));
+        if (d.inventory) d.inventory->GrantFood(whole_number(args[0]).value_or(10));
     });
 
     const RukObject& weather = file_ruk("data/weather.ruk");

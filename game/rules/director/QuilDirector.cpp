@@ -683,7 +683,7 @@ CombatRewards QuilDirector::RollCombatRewards(double luck) {
         out.food = node_kind == kNodeBoss ? 20 : 5;
         if (inventory) {
             inventory->AddCoins(out.coins);
-            inventory->food += out.food;
+            inventory->GrantFood(out.food);
         }
         node_kind = 0;
         return out;
@@ -712,8 +712,8 @@ CombatRewards QuilDirector::RollCombatRewards(double luck) {
     const double fmin = fmin0 * food_factor, fmax = fmax0 * food_factor;
     out.food = static_cast<int32_t>(std::floor(fmin + random_luck_roll(luck, r) * (fmax + 1 - fmin)));
     if (inventory) {
-        inventory->coins = static_cast<int32_t>(std::clamp<int64_t>(int64_t(inventory->coins) + out.coins, 0, kAdventureCoinsMax));
-        inventory->food += out.food;
+        inventory->GrantCoins(out.coins);
+        inventory->GrantFood(out.food);
     }
     const cats::CatContent* cat = content ? content->get<cats::CatContent>() : nullptr;
     if (cat == nullptr) cat = &cats::cat_content();

@@ -2,6 +2,7 @@
 // backups are in SaveSlots.cpp.
 #include "game/rules/saves/QuilSaveFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -27,7 +28,34 @@ constexpr const char* kProperties = "properties";
 constexpr const char* kFiles = "files";
 constexpr const char* kChannel = "QuilSaveFile";
 static_assert(sizeof(Random) == 32, "the saved generator state is four 64-bit words");
+
+// The campaign's numbers: coins, food, days and id counters out of their ranges mean a file
+// another program wrote or a damaged one; playing it would clamp or reset the player's progress
+// without a word, so the slot is refused instead, and what the game adds to them stays inside.
+constexpr QuilSaveFile::PropertyRange kPropertyRanges[] = {
+    {"adventure_coins", 0, 999},
+    {"adventure_food", 0, INT32_MAX},
+    {"adventure_furniture_boxes", 0, INT32_MAX},
+    {"house_food", 0, INT32_MAX},
+    {"house_gold", 0, INT32_MAX},
+    {"current_day", 0, INT32_MAX},
+    {"catid_counter", 0, INT64_MAX},
+    {"furnitureid_counter", 0, INT64_MAX},
+    {"savefile_timer", 0, INT64_MAX},
+};
+
 }  // namespace
+
+QuilSaveFile::PropertyRange QuilSaveFile::AcceptedRange(std::string_view key) {
+    for (const PropertyRange& range : kPropertyRanges)
+        if (key == range.key) return range;
+    return {"", INT64_MIN, INT64_MAX};
+}
+
+int64_t QuilSaveFile::ClampToAcceptedRange(std::string_view key, int64_t value) {
+    const PropertyRange range = AcceptedRange(key);
+    return std::clamp(value, range.low, range.high);
+}
 
 QuilSaveFile::QuilSaveFile() : user_folder_(file_cache().user_folder) {
     // "winning_teams" may be missing: saving a winning team makes that table when it is missing,
@@ -40,25 +68,7 @@ std::string QuilSaveFile::DamagedRecord(SQLSaveFile& file) {
     auto damaged = [](const char* record, const std::string& what) {
         return std::string("the record \"") + record + "\" cannot be read (" + what + ")";
     };
-    // The campaign's numbers: coins, food, days and id counters out of their ranges mean a file
-    // another program wrote or a damaged one; playing it would clamp or reset the player's
-    // progress without a word, so the slot is refused instead.
-    struct Range {
-        const char* key;
-        int64_t low, high;
-    };
-    static constexpr Range kRanges[] = {
-        {"adventure_coins", 0, 999},
-        {"adventure_food", 0, INT32_MAX},
-        {"adventure_furniture_boxes", 0, INT32_MAX},
-        {"house_food", 0, INT32_MAX},
-        {"house_gold", 0, INT32_MAX},
-        {"current_day", 0, INT32_MAX},
-        {"catid_counter", 0, INT64_MAX},
-        {"furnitureid_counter", 0, INT64_MAX},
-        {"savefile_timer", 0, INT64_MAX},
-    };
-    for (const Range& range : kRanges) {
+    for (const PropertyRange& range : kPropertyRanges) {
         const int64_t value = file.LoadInt(kProperties, range.key, range.low);
         if (value < range.low || value > range.high)
             return std::string("the property \"") + range.key + "\" holds " + std::to_string(value) + ", outside " +

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -139,6 +140,16 @@ public:
     bool SaveWinningTeam(std::vector<int64_t> ids, CatDatabase& cats);
     std::vector<int64_t> LoadWinningTeams(CatDatabase& cats);
 
+    // The range a slot's open accepts for one of the campaign's numbers (coins, food, days, id
+    // counters); any value for another key. A grant is clamped to it, so that no save made after
+    // it is refused at the next open.
+    struct PropertyRange {
+        const char* key;
+        int64_t low, high;
+    };
+    static PropertyRange AcceptedRange(std::string_view key);
+    static int64_t ClampToAcceptedRange(std::string_view key, int64_t value);
+
     // Slot summaries and deletion (main thread, no slot of the name open).
     static SaveSlotSummary GetSlotSummary(const std::string& slot, bool create, const std::string& user_folder = {});
     void ReadSlotSummary(SaveSlotSummary& summary, const std::string& slot, bool create);
@@ -149,6 +160,11 @@ public:
                               const std::string& user_folder = {});
     // The slot's timed backups that look like databases, newest first.
     static std::vector<std::string> ListBackups(const std::string& slot, const std::string& user_folder = {});
+    // The newest of them that passes the integrity check and opens as a save of this build (what
+    // RestoreBackup may put in place); empty when none does.
+    static std::string NewestGoodBackup(const std::string& slot, const std::string& user_folder = {});
+    // The local time a backup's name holds ("2026-01-02 10:00"), or empty for another name.
+    static std::string BackupTimeText(const std::string& backup_path);
 
     // The timed backup; runs on the backup thread that Commit starts.
     void RunTimedBackup();

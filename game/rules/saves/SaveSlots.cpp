@@ -295,6 +295,32 @@ std::vector<std::string> QuilSaveFile::ListBackups(const std::string& slot, cons
     return out;
 }
 
+std::string QuilSaveFile::NewestGoodBackup(const std::string& slot, const std::string& user_folder) {
+    for (const std::string& path : ListBackups(slot, user_folder)) {
+        std::string why;
+        if (!SQLSaveFile::CheckFile(path, &why)) {
+            Logger::log("backup not offered: " + why, kSlotsChannel);
+            continue;
+        }
+        // The checks of a slot's open (its tables, the records every open reads): a backup that
+        // passes the integrity check but would be refused at open is no way back into the slot.
+        QuilSaveFile probe;
+        if (probe.database.Open(path, SQLSaveFile::OpenMode::ReadOnly) == SQLSaveFile::OpenStatus::Ok) return path;
+        Logger::log("backup not offered: " + probe.database.error_message(), kSlotsChannel);
+    }
+    return {};
+}
+
+std::string QuilSaveFile::BackupTimeText(const std::string& backup_path) {
+    const std::string stem = fs::path(backup_path).stem().string();
+    if (stem.size() < 17 || stem[stem.size() - 17] != '_') return {};
+    std::string stamp = stem.substr(stem.size() - 16);
+    if (!is_backup_stamp(stamp)) return {};
+    stamp[10] = ' ';
+    stamp[13] = ':';
+    return stamp;
+}
+
 bool QuilSaveFile::RestoreBackup(const std::string& slot, const std::string& backup_path, std::string* error,
                                  const std::string& user_folder) {
     auto failed = [&](const std::string& why) {

@@ -581,7 +581,7 @@ void SaveSelection::init() {
                                            });
         if (b != nullptr) {
             b->style = "SaveFile_TerminateButton";
-            if (!summaries[i].has_data) b->state = kButtonDisabled;
+            if (!erasable(i)) b->state = kButtonDisabled;
         }
     }
     if (auto* manager = panel->FindSceneComponent<ButtonManager>()) manager->auto_link_all();
@@ -644,7 +644,7 @@ void SaveSelection::update() {
         if (controls != nullptr && controls->select.just_pressed() && !chosen && !busy()) choose(hovered);
     }
     for (int32_t i = 0; i < 3; ++i)
-        if (!summaries[i].has_data)
+        if (!erasable(i))
             if (Button* b = panel->get_button("b" + std::to_string(i) + ".terminate", false)) b->state = kButtonDisabled;
     if (!chosen && !busy() && controls != nullptr && controls->cancel.just_pressed() && !screen_transition_busy(*director)) {
         Director* d = director;
@@ -656,7 +656,13 @@ void SaveSelection::update() {
     }
 }
 
+bool SaveSelection::erasable(int32_t slot) const { return summaries[slot].has_data || summaries[slot].damaged; }
+
 void SaveSelection::choose(int32_t slot) {
+    if (summaries[slot].damaged) {
+        offer_backup(slot);
+        return;
+    }
     chosen = true;
     Animator* a = slot_animators[slot];
     if (!summaries[slot].has_data && !summaries[slot].damaged) {
@@ -686,6 +692,37 @@ void SaveSelection::choose(int32_t slot) {
     ContinueFile(slot, false);
 }
 
+// A slot this build cannot read is no campaign to enter: its newest good backup is offered in its
+// place, and without one the player is told why and that the slot can be deleted.
+void SaveSelection::offer_backup(int32_t slot) {
+    if (director == nullptr) return;
+    const std::string backup = QuilSaveFile::NewestGoodBackup(slot_files[slot], user_folder);
+    if (backup.empty()) {
+        show_notice(*director, text_of_key("SAVE_FILE_NO_BACKUP") + u"\n" + utf8_to_wide(summaries[slot].damage_message), {});
+        return;
+    }
+    strings_database().set_static_replacement(std::string("{backuptime}"), QuilSaveFile::BackupTimeText(backup));
+    const PooledHandle<SaveSelection> self(this);
+    ShowYesNoPrompt(*director, "SAVE_FILE_RESTORE_BACKUP", [self, slot, backup] {
+        if (SaveSelection* s = self.get()) s->restore_backup(slot, backup);
+    }, {});
+}
+
+void SaveSelection::restore_backup(int32_t slot, const std::string& backup) {
+    std::string error;
+    if (!QuilSaveFile::RestoreBackup(slot_files[slot], backup, &error, user_folder)) {
+        show_notice(*director, text_of_key("SAVE_FILE_RESTORE_FAILED") + u"\n" + utf8_to_wide(error), {});
+        return;
+    }
+    summaries[slot] = QuilSaveFile::GetSlotSummary(slot_files[slot], false, user_folder);
+    if (CatParts* parts = slot_cats[slot]) {
+        parts->init(&summaries[slot].cat, "cat" + std::to_string(slot), false);
+        parts->refresh();
+    }
+    if (Animator* a = slot_animators[slot]) a->set_state(summaries[slot].has_data ? kIdle : kEmpty);
+    show_slot_texts(slot);
+}
+
 void SaveSelection::ContinueFile(int32_t slot, bool new_game) {
     Director* d = director;
     if (d == nullptr) return;
@@ -706,7 +743,7 @@ void SaveSelection::ContinueFile(int32_t slot, bool new_game) {
 }
 
 void SaveSelection::EraseFile(int32_t slot) {
-    if (chosen || busy() || !summaries[slot].has_data || director == nullptr) return;
+    if (chosen || busy() || !erasable(slot) || director == nullptr) return;
     strings_database().set_static_replacement(std::string("{savefilenumber}"), std::to_string(slot + 1));
     const PooledHandle<SaveSelection> self(this);
     ShowYesNoPrompt(*director, "MAIN_MENU_DELETECONFIRMATION", [self, slot] {
@@ -725,6 +762,7 @@ void SaveSelection::EraseFile(int32_t slot) {
         if (a == nullptr || !a->play("destroy", empty_texts)) empty_texts();
         QuilSaveFile::DeleteSlot(s->slot_files[slot], s->user_folder);
         s->summaries[slot].has_data = false;
+        s->summaries[slot].damaged = false;
     }, {});
 }
 

@@ -153,10 +153,17 @@ public:
     // The save folder's user folder (empty: the file layer's).
     std::string user_folder;
 
+    // What selecting a slot does: enter its campaign, begin a new one, or for a damaged slot
+    // offer its backup.
+    void choose(int32_t slot);
+
 private:
     bool busy() const;
+    // A used or damaged slot: its delete button works.
+    bool erasable(int32_t slot) const;
     void show_slot_texts(int32_t slot);
-    void choose(int32_t slot);
+    void offer_backup(int32_t slot);
+    void restore_backup(int32_t slot, const std::string& backup);
 };
 
 }  // namespace brennic::menus

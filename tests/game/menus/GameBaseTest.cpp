@@ -27,6 +27,7 @@
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/director/DirectorView.h"
+#include "game/rules/saves/QuilSaveFile.h"
 #include "game/rules/saves/SaveTestSupport.h"
 #include "game/support/DrawnDemoArt.h"
 #include "game/view/menus/Menus.h"
@@ -402,6 +403,101 @@ TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
         EXPECT_EQ(b.director->GetLiveScene(std::string(row.scene)), nullptr) << "nothing of the place is left";
         strings_database().clear();
     }
+}
+
+// A slot this build cannot read: choosing it offers its newest good backup, which Yes puts in
+// place (the damaged file kept aside) and the slot shows its campaign again; a damaged slot
+// without a backup says so with the reason; a damaged slot can be deleted.
+TEST(SaveSelection, ADamagedSlotOffersItsNewestGoodBackupAndCanBeDeleted) {
+    CsvTable text;
+    {
+        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/main_menu.csv", std::ios::binary);
+        parse_csv(text, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    Base b(true);
+    strings_database().clear();
+    strings_database().load_table(text, "main_menu.csv");
+    strings_database().set_language("en");
+    ASSERT_GT(b.steps_to_title(400), 0);
+    const std::string saves = b.saves.folder() + "saves/";
+    std::filesystem::create_directories(saves + "backups");
+    {
+        saves::QuilSaveFile save;
+        save.set_user_folder(b.saves.folder());
+        save.backup_count = 0;
+        ASSERT_EQ(save.Open("steamcampaign02.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+        save.database.BeginSave();
+        save.CacheIntProperty("game_began", 1);
+        save.CacheIntProperty("marker", 7);
+        ASSERT_TRUE(save.Commit());
+        ASSERT_TRUE(save.database.BackupToFile(saves + "backups/steamcampaign02_2026-01-02_10-00.savbackup"));
+    }
+    for (const char* slot : {"steamcampaign02.sav", "steamcampaign03.sav"})
+        std::ofstream(saves + slot, std::ios::binary | std::ios::trunc) << "not a save\n";
+    auto step = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            b.director->update();
+            b.director->unlocked_update(b.director->dt);
+        }
+    };
+    auto panel_of = [&](const char* scene) {
+        Scene* s = b.director->GetLiveScene(scene);
+        return s != nullptr ? static_cast<MenuPanel*>(s->first_of_type(MenuPanel::kTypeId)) : nullptr;
+    };
+    auto shown = [](MenuPanel* panel, const std::string& name) {
+        Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
+        auto* box = r != nullptr ? dynamic_cast<swf::TextBoxLayout*>(name.find('.') != std::string::npos ? r->get_child_by_path(name)
+                                                                                                        : r->find_child(name))
+                                 : nullptr;
+        return box != nullptr ? wide_to_utf8(box->text) : std::string("(no box)");
+    };
+    auto press = [&](const char* scene, const char* button) {
+        MenuPanel* panel = panel_of(scene);
+        Button* target = panel != nullptr ? panel->get_button(button, false) : nullptr;
+        ASSERT_NE(target, nullptr) << scene << " " << button;
+        target->since_click = target->cooldown + 1.0;
+        target->click(true);
+        step(3);
+    };
+    open_save_selection(*b.director);
+    step(5);
+    Scene* screen = b.director->GetLiveScene("SaveSelectionScreen");
+    ASSERT_NE(screen, nullptr);
+    auto* slots = static_cast<SaveSelection*>(screen->first_of_type(SaveSelection::kTypeId));
+    ASSERT_NE(slots, nullptr);
+    ASSERT_TRUE(slots->summaries[1].damaged);
+    EXPECT_EQ(shown(slots->panel, "b1.info1"), "This save cannot be read");
+    for (int32_t slot : {1, 2})
+        EXPECT_NE(slots->panel->get_button("b" + std::to_string(slot) + ".terminate", false)->state, kButtonDisabled) << slot;
+
+    slots->choose(1);
+    EXPECT_FALSE(slots->chosen) << "a damaged slot is not entered";
+    ASSERT_NE(panel_of("Prompt"), nullptr) << "the backup is offered";
+    EXPECT_NE(shown(panel_of("Prompt"), "text").find("backup of 2026-01-02 10:00"), std::string::npos)
+        << shown(panel_of("Prompt"), "text");
+    press("Prompt", "yes");
+    EXPECT_EQ(test::query(saves + "steamcampaign02.sav", "SELECT data FROM properties WHERE key = 'marker';"), "7");
+    EXPECT_EQ(test::read_file(saves + "steamcampaign02.sav.damaged"), "not a save\n");
+    EXPECT_TRUE(slots->summaries[1].has_data);
+    EXPECT_FALSE(slots->summaries[1].damaged);
+    EXPECT_EQ(shown(slots->panel, "b1.info0"), "At home");
+
+    slots->choose(2);
+    EXPECT_EQ(panel_of("Prompt"), nullptr);
+    ASSERT_NE(panel_of("Notice"), nullptr) << "no backup to offer: the player is told";
+    EXPECT_NE(shown(panel_of("Notice"), "text").find("steamcampaign03.sav"), std::string::npos) << shown(panel_of("Notice"), "text");
+    press("Notice", "ok");
+    EXPECT_EQ(test::read_file(saves + "steamcampaign03.sav"), "not a save\n") << "refusing changes nothing";
+
+    slots->EraseFile(2);
+    press("Prompt", "yes");
+    step(60);
+    EXPECT_FALSE(std::filesystem::exists(saves + "steamcampaign03.sav"));
+    EXPECT_EQ(test::read_file(saves + "steamcampaign03.sav.deleted"), "not a save\n");
+    EXPECT_FALSE(slots->summaries[2].damaged);
+    EXPECT_EQ(shown(slots->panel, "b2.info1"), "Empty slot");
+    EXPECT_EQ(slots->panel->get_button("b2.terminate", false)->state, kButtonDisabled);
+    strings_database().clear();
 }
 
 TEST(GameBase, WordsAreTheRunsOfCharactersThatAreNotWhiteSpace) {

@@ -60,10 +60,8 @@ struct AbilityBattle {
         control = scene->AddComponent<TurnControl>(field);
         definitions = RukObject::load_from_text(defs);
         set_ability_definitions(&definitions);
-        set_plain_ability_stand_in(true);
     }
     ~AbilityBattle() {
-        set_plain_ability_stand_in(false);
         set_ability_definitions(nullptr);
     }
 

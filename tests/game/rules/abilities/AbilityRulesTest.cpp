@@ -4,6 +4,7 @@
 
 #include <set>
 #include <sstream>
+#include <typeinfo>
 
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Presentation.h"
@@ -324,8 +325,8 @@ TEST(AbilityDefinition, AnUnknownRestrictionOrABrokenFormulaIsIgnoredWithoutEndi
 }
 
 // Every ability class by its exact name, with the flags its class forces whatever the definition
-// says; a named class that is none of them is warned of and builds nothing, and so is a
-// definition without a class, unless a test stands a plain ability in for it.
+// says; a named class that is none of them is warned of and builds nothing, and a definition
+// without a class is the plain ability.
 TEST(AbilityDefinition, EveryAbilityClassBuildsByNameWithItsForcedFlags) {
     test::WarningCapture warnings;
     AbilityBattle b("Plain { meta { is_move false } target { low_gravity_boostable false } }");
@@ -352,16 +353,22 @@ TEST(AbilityDefinition, EveryAbilityClassBuildsByNameWithItsForcedFlags) {
         EXPECT_EQ(construct_ability(name, c, plain, nullptr), nullptr) << name;
         EXPECT_EQ(warnings.count_containing("NO ABILITY NAMED " + std::string(name)), name[0] ? 1u : 4u) << name;
     }
-    EXPECT_NE(construct_ability("None", c, plain, nullptr), nullptr) << "the fixture stands a plain ability in";
-    set_plain_ability_stand_in(false);
+    // A definition without a class is the plain ability, from the content's lookup as from the
+    // name its callers pass; the same words over a definition that names a class are no class.
     warnings.texts.clear();
-    EXPECT_EQ(construct_ability("None", c, plain, nullptr), nullptr);
-    EXPECT_EQ(construct_ability("none", c, plain, nullptr), nullptr);
-    EXPECT_EQ(create_ability(c, "Plain", nullptr), nullptr) << "the content's definition names no class";
+    for (const char* name : {"None", "none"}) {
+        std::unique_ptr<Ability> a = construct_ability(name, c, plain, nullptr);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(typeid(*a), typeid(Ability)) << name;
+    }
+    std::unique_ptr<Ability> from_content = create_ability(c, "Plain", nullptr);
+    ASSERT_NE(from_content, nullptr) << "the content's definition names no class";
+    EXPECT_EQ(typeid(*from_content), typeid(Ability));
+    EXPECT_FALSE(from_content->is_move) << "its meta says so";
+    EXPECT_TRUE(warnings.texts.empty());
+    const RukObject named_none = RukObject::load_from_text("N { class None }");
+    EXPECT_EQ(construct_ability("None", c, named_none.child("N"), nullptr), nullptr);
     EXPECT_EQ(warnings.count_containing("NO ABILITY NAMED None"), 1u);
-    EXPECT_EQ(warnings.count_containing("NO ABILITY NAMED none"), 2u);
-    EXPECT_EQ(warnings.texts.size(), 3u);
-    set_plain_ability_stand_in(true);
     // Content loading leaves a definition with an unknown class out, naming its key.
     const RukObject bad = RukObject::load_from_text("Typo { class MeleAttackAbility }");
     const auto problems = ability_definition_problems(bad.child("Typo"));

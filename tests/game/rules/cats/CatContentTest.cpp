@@ -108,6 +108,25 @@ TEST(CatContentPools, JoinedPoolsFollowTheRunningGamesUnlockedClasses) {
     EXPECT_EQ(pool_names(content.GetAbilityPool("AnyUnlocked")), (std::vector<std::string>{"Swat", "Slash"}));
 }
 
+// A class's group ("Class.group") is the class's own: it replaces an entry of the pool table
+// under the same dotted name, and a class without the group makes the pool empty; a name of no
+// class keeps the table's entry.
+TEST(CatContentPools, AClassGroupWinsOverThePoolTablesEntryOfTheSameName) {
+    CatContent content;
+    content.classes = RukObject::load_from_text(
+        "Fighter { ability_pool [Slash] ability_groups { brawl [Punch Kick] } } Mage { ability_pool [Zap] }");
+    content.ability_pools = RukObject::load_from_text(
+        "Fighter.brawl [TablePunch] Mage.storm [TableStorm] Nobody.group [Kept] Fighter [TableSlash]");
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"Fighter.brawl", {"Punch", "Kick"}},
+        {"Mage.storm", {}},
+        {"Nobody.group", {"Kept"}},
+        {"Fighter", {"TableSlash"}},
+        {"Mage", {"Zap"}},
+    };
+    for (const auto& [name, want] : cases) EXPECT_EQ(pool_names(content.GetAbilityPool(name)), want) << name;
+}
+
 // The names follow the language: the demo's German lists once German is chosen, the English
 // ones for a language without lists of its own, and the loaded lists again after a change back.
 TEST_F(CatContentFolder, CatNamesFollowTheLanguageAfterItChanges) {

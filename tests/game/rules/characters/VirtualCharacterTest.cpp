@@ -3,6 +3,8 @@
 // that is no number or that does not compile gives.
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include <filesystem>
 #include <limits>
 
@@ -96,9 +98,13 @@ TEST(VirtualCharacter, BuildsAbilitiesByClassThatReadTheirNumbersOverItsStats) {
     const std::unique_ptr<abilities::Ability> shot = CreateVirtualAbility(*v, abilities, "Shot", false);
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->damage_instance.amount, 6);
-    EXPECT_EQ(CreateVirtualAbility(*v, abilities, "Plain", false), nullptr) << "a definition without a class makes nothing";
-    EXPECT_EQ(warnings.count_containing("NO ABILITY NAMED None"), 1u);
+    const std::unique_ptr<abilities::Ability> plain = CreateVirtualAbility(*v, abilities, "Plain", false);
+    ASSERT_NE(plain, nullptr) << "a definition without a class makes the plain ability";
+    EXPECT_EQ(typeid(*plain), typeid(abilities::Ability));
+    EXPECT_EQ(plain->damage_instance.amount, 3);
+    EXPECT_EQ(warnings.count_containing("NO ABILITY NAMED"), 0u);
     EXPECT_EQ(CreateVirtualAbility(*v, abilities, "Typo", false), nullptr) << "a class nobody knows makes nothing";
+    EXPECT_EQ(warnings.count_containing("NO ABILITY NAMED MeleeAtackAbility"), 1u);
     EXPECT_EQ(CreateVirtualAbility(*v, abilities, "Missing", false), nullptr);
     v->end();
     EXPECT_TRUE(v->abilities.empty());

@@ -70,6 +70,34 @@ TEST(ItemPools, AutorarityPoolsSortByRarityAndAnUnratedItemIsSaid) {
         << b.errors.messages()[0];
 }
 
+// Every entry of a plain pool names an item or a pool (of any file, loaded before or after it);
+// one that names neither is said, naming its file and key, and left out so that no roll hands
+// out an item that does not exist.
+TEST(ItemPools, APlainPoolEntryNamingNoItemOrPoolIsSaidAndLeftOut) {
+    Built b;
+    const RukObject items = RukObject::load_from_text("Bell { rarity common } Crown { rarity rare }");
+    const RukObject first = RukObject::load_from_text("Shop [Bell Ghost later]\nWeighed { Crown 2 Phantom 1 Shop 1 }\n");
+    const RukObject second = RukObject::load_from_text("later [Crown]\n");
+    b.pools.build({{"data/item_pools/pools.ruk", &first}, {"mods/lava/data/item_pools/more.ruk", &second}}, items, nullptr,
+                  b.errors);
+    EXPECT_EQ(entries_of(b.pools.GetItemPool("Shop")), (Entries{{"Bell", 1}, {"later", 1}}));
+    EXPECT_EQ(entries_of(b.pools.GetItemPool("Weighed")), (Entries{{"Crown", 2}, {"Shop", 1}}));
+    ASSERT_EQ(b.errors.messages().size(), 2u);
+    EXPECT_EQ(b.errors.messages()[0].rfind("data/item_pools/pools.ruk: key \"Shop.Ghost\": no item or item pool named \"Ghost\"", 0), 0u)
+        << b.errors.messages()[0];
+    EXPECT_EQ(b.errors.messages()[1].rfind("data/item_pools/pools.ruk: key \"Weighed.Phantom\": no item or item pool named "
+                                           "\"Phantom\"",
+                                           0),
+              0u)
+        << b.errors.messages()[1];
+    Random r;
+    random_seed(r, 5);
+    for (int i = 0; i < 50; ++i) {
+        const std::string rolled = b.pools.RollItem("Weighed", 0, items, r);
+        EXPECT_TRUE(rolled == "Bell" || rolled == "Crown") << rolled;
+    }
+}
+
 TEST(ItemPools, RollsFollowPoolsAliasesAndValuePools) {
     Built b;
     build(b, "Top { Inner 1 }\nInner [Gem]\nEmpty [ ]\nToEmpty { Empty 1 Gold 0 }\n");

@@ -689,7 +689,7 @@ TEST_F(DirectorTest, ConsoleCommandsReadWholeNumbersAndStopWithTheirDirector) {
     };
     const Case cases[] = {
         {"ObtainCoins", "ten", 10, 0, 0}, {"ObtainCoins", "010", 8, 0, 0},    {"ObtainCoins", "0x10", 16, 0, 0},
-        {"ObtainFood", "-3", 0, -3, 0},   {"set_day", "12x", 0, 0, 5},        {"set_day", "40", 0, 0, 40},
+        {"ObtainFood", "-3", 0, 0, 0},   {"set_day", "12x", 0, 0, 5},        {"set_day", "40", 0, 0, 40},
     };
     for (const Case& c : cases) {
         d->inventory->coins = 0;
@@ -715,6 +715,47 @@ TEST_F(DirectorTest, ConsoleCommandsReadWholeNumbersAndStopWithTheirDirector) {
     view.lines.clear();
     view.run("AddChapterWeather", {"Hail"});
     EXPECT_TRUE(view.lines.empty());
+}
+
+// A grant past the range a slot accepts at its open would lock the player out of the slot at
+// the next save: the grants stop at the range's ends, and the saved slot opens again.
+TEST_F(DirectorTest, GrantsStayWithinWhatTheSlotAcceptsSoTheSavedSlotOpensAgain) {
+    QuilDirector* d = make_director("steamcampaign01.sav");
+    ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+    struct Case {
+        const char* command;
+        const char* word;
+        int32_t coins_before, food_before;
+        int32_t coins, food;
+    };
+    const Case cases[] = {
+        {"ObtainCoins", "5000", 10, 0, 999, 0},
+        {"ObtainCoins", "-50", 10, 0, 0, 0},
+        {"ObtainCoins", "9223372036854775807", 10, 0, 999, 0},
+        {"ObtainFood", "99999999999", 0, 7, 0, INT32_MAX},
+        {"ObtainFood", "2147483647", 0, 7, 0, INT32_MAX},
+        {"ObtainFood", "-9223372036854775807", 0, 7, 0, 0},
+        {"ObtainFood", "12", 0, 7, 0, 19},
+    };
+    for (const Case& c : cases) {
+        d->inventory->coins = c.coins_before;
+        d->inventory->food = c.food_before;
+        view.run(c.command, {c.word});
+        EXPECT_EQ(d->inventory->coins, c.coins) << c.command << " " << c.word;
+        EXPECT_EQ(d->inventory->food, c.food) << c.command << " " << c.word;
+    }
+    view.run("ObtainCoins", {"100000"});
+    view.run("ObtainFood", {"99999999999"});
+    d->SaveAdventure();
+    d->destroy_entity();
+    engine.update();
+    QuilSaveFile save;
+    save.set_user_folder(saves_folder.folder());
+    save.backup_count = 0;
+    ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+    EXPECT_EQ(save.GetIntProperty("adventure_coins", -1), 999);
+    EXPECT_EQ(save.GetIntProperty("adventure_food", -1), INT32_MAX);
+    save.Close();
 }
 
 TEST_F(DirectorTest, TheRewardReportsListEasyPathsThenHardPaths) {

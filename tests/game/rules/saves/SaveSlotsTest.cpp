@@ -256,6 +256,47 @@ TEST(SaveSlotSummary, DamagedSlotOffersItsBackupsAndBlocksNoOther) {
     EXPECT_EQ(test::read_file(dir.slot("campaign02.sav.damaged")), std::end(cases)[-1].content);
 }
 
+// The backup offered for a damaged slot is the newest that would open as a save: a newer one
+// that fails the integrity check or is another program's database is passed over.
+TEST(SaveSlotSummary, TheNewestGoodBackupIsOfferedPastDamagedAndForeignOnes) {
+    TempUserFolder dir;
+    EXPECT_EQ(QuilSaveFile::NewestGoodBackup("campaign02.sav", dir.folder()), "") << "no backups folder";
+    make_game(dir, "campaign02.sav", 2);
+    const std::string backups = dir.folder() + "saves/backups/";
+    fs::create_directories(backups);
+    const std::string good = backups + "campaign02_2026-01-01_10-00.savbackup";
+    const std::string foreign = backups + "campaign02_2026-01-02_10-00.savbackup";
+    const std::string cut = backups + "campaign02_2026-01-03_10-00.savbackup";
+    {
+        QuilSaveFile save;
+        save.set_user_folder(dir.folder());
+        ASSERT_EQ(save.Open("campaign02.sav"), SQLSaveFile::OpenStatus::Ok);
+        ASSERT_TRUE(save.database.BackupToFile(good));
+    }
+    ASSERT_TRUE(test::make_database(foreign, "CREATE TABLE notes (id INTEGER, body TEXT); PRAGMA user_version = 1;"));
+    const std::string whole = test::read_file(good);
+    std::string damaged = whole;
+    // The first table's root page overwritten: the header still says SQLite, the check fails.
+    for (size_t i = 4096; i < damaged.size() && i < 8192; ++i) damaged[i] = char(0x5a);
+    std::ofstream(cut, std::ios::binary) << damaged;
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(good, now - std::chrono::hours(48));
+    fs::last_write_time(foreign, now - std::chrono::hours(24));
+    fs::last_write_time(cut, now);
+    std::ofstream(dir.slot("campaign02.sav"), std::ios::binary | std::ios::trunc) << "not a save\n";
+
+    ASSERT_EQ(QuilSaveFile::GetSlotSummary("campaign02.sav", false, dir.folder()).backups.size(), 3u);
+    ASSERT_EQ(QuilSaveFile::NewestGoodBackup("campaign02.sav", dir.folder()), good);
+    EXPECT_EQ(QuilSaveFile::BackupTimeText(good), "2026-01-01 10:00");
+    EXPECT_EQ(QuilSaveFile::BackupTimeText(backups + "campaign02_old.savbackup"), "");
+    std::string error;
+    ASSERT_TRUE(QuilSaveFile::RestoreBackup("campaign02.sav", good, &error, dir.folder())) << error;
+    EXPECT_TRUE(QuilSaveFile::GetSlotSummary("campaign02.sav", false, dir.folder()).has_data);
+    EXPECT_EQ(test::query(dir.slot("campaign02.sav"), "SELECT data FROM properties WHERE key = 'marker';"), "2");
+    EXPECT_EQ(test::read_file(dir.slot("campaign02.sav.damaged")), "not a save\n");
+    EXPECT_EQ(test::read_file(good), whole) << "the backup stays for another time";
+}
+
 TEST(SaveSlots, DeletingKeepsTheLatestDeletedCopy) {
     TempUserFolder dir;
     QuilSaveFile::DeleteSlot("campaign02.sav", dir.folder());
