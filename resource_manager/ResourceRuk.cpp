@@ -14,15 +14,19 @@ namespace {
 
 constexpr int32_t kMaxPasses = 256;
 
-IncludeLoader include_loader(const std::string& resource_name, const char* channel) {
+// The text of every include the loader found; `missing` gets the message of the first one it
+// did not. A missing include is the including file's own fault: it is reported as that file's
+// ruk error (which content reads collect and leave the file out for), never as the end of the game.
+IncludeLoader include_loader(const std::string& resource_name, std::string& missing) {
     const size_t slash = resource_name.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : resource_name.substr(0, slash + 1);
     // The file whose include line is wrong is named too, as every ruk error names its file: the
     // include's own name may be written in many files.
-    return [folder = std::move(folder), resource_name, channel](const std::string& include) -> std::string {
-        if (auto r = ResourceManager::get<TextResource>(folder + include))
-            return r->text;
-        Logger::raise_error("Could not locate include file: " + include + " (in file: " + resource_name + ")", channel);
+    return [folder = std::move(folder), resource_name, &missing](const std::string& include) -> std::string {
+        if (auto r = ResourceManager::get<TextResource>(folder + include)) return r->text;
+        if (missing.empty())
+            missing = "RUK ERROR: Could not locate include file: " + include + " (in file: " + resource_name + ")";
+        return {};
     };
 }
 
@@ -52,14 +56,21 @@ bool RukResource::decode(const FileRef& f) {
         report_ruk_error(too_large(*f));
         return false;
     }
-    const std::string text = preprocess_text(f->to_text(), include_loader(name, "RukResource"), kMaxPasses, true);
+    std::string missing;
+    const std::string text = preprocess_text(f->to_text(), include_loader(name, missing), kMaxPasses, true);
+    // The message names the file already.
+    if (!missing.empty()) {
+        report_ruk_error(missing);
+        return false;
+    }
     FileNameScope scope(name);
     object = RukObject::load_from_text(text);
     return true;
 }
 
 bool RukResource::combined_decode(std::vector<CombineFile> layers) {
-    const IncludeLoader loader = include_loader(name, "RukResource");
+    std::string missing;
+    const IncludeLoader loader = include_loader(name, missing);
     for (const CombineFile& layer : layers) {
         if (layer.file->unread_size > 0) {
             if (&layer == &layers.front()) {
@@ -72,7 +83,18 @@ bool RukResource::combined_decode(std::vector<CombineFile> layers) {
                             "RukResource");
             continue;
         }
+        missing.clear();
         const std::string text = preprocess_text(layer.file->to_text(), loader, kMaxPasses, true);
+        if (!missing.empty()) {
+            if (&layer == &layers.front()) {
+                report_ruk_error(missing);
+                return false;
+            }
+            Logger::warning(layer.file->name + ": " + missing + "; this layer is left out and " + name +
+                                " is read without it",
+                            "RukResource");
+            continue;
+        }
         RukObject tree;
         if (&layer == &layers.front()) {
             tree = RukObject::load_from_text(text);
@@ -106,17 +128,29 @@ bool RukResource::combined_decode(std::vector<CombineFile> layers) {
     return true;
 }
 
+// A shader or other text missing an include would not compile: it is refused whole, with the
+// message naming it and the include.
 bool TextWithIncludesResource::decode(const FileRef& f) {
-    text = preprocess_text(f->to_text(), include_loader(name, "TextWithIncludesResource"), kMaxPasses, false);
-    return true;
+    std::string missing;
+    text = preprocess_text(f->to_text(), include_loader(name, missing), kMaxPasses, false);
+    return refuse_missing_include(missing);
 }
 
 bool TextWithIncludesResource::combined_decode(std::vector<CombineFile> layers) {
     std::string joined;
     for (const CombineFile& layer : layers)
         joined += layer.file->to_text();
-    text = preprocess_text(joined, include_loader(name, "TextWithIncludesResource"), kMaxPasses, false);
-    return true;
+    std::string missing;
+    text = preprocess_text(joined, include_loader(name, missing), kMaxPasses, false);
+    return refuse_missing_include(missing);
+}
+
+bool TextWithIncludesResource::refuse_missing_include(const std::string& missing) {
+    if (missing.empty()) return true;
+    Logger::warning(missing.substr(std::string_view("RUK ERROR: ").size()) + "; the file is left out",
+                    "TextWithIncludesResource");
+    text.clear();
+    return false;
 }
 
 }  // namespace brennic

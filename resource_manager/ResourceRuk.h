@@ -28,6 +28,9 @@ public:
 
     bool decode(const FileRef& f) override;
     bool combined_decode(std::vector<CombineFile> layers) override;
+
+private:
+    bool refuse_missing_include(const std::string& missing);
 };
 
 }  // namespace brennic

@@ -4,9 +4,11 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -101,6 +103,60 @@ std::string shown_name(const char* name) {
     return "\"" + text + "\"";
 }
 
+// The columns of the three kinds of table a save holds, as they are created.
+constexpr const char* kTableColumns[] = {
+    "(key TEXT PRIMARY KEY,data BLOB) STRICT",
+    "(key INTEGER PRIMARY KEY,data BLOB) STRICT",
+    "(key TEXT PRIMARY KEY,data ANY) STRICT",
+};
+enum TableKind { TextBlob, IntBlob, TextAny };
+
+std::string create_table_sql(TableKind kind, const std::string& name) {
+    return "CREATE TABLE IF NOT EXISTS " + name + " " + kTableColumns[kind] + ";";
+}
+
+// Statement text as SQLite compares it: words in any case, any run of blanks between them, and
+// none needed beside a bracket or a comma. Another tool's spacing reads as ours.
+std::string normalised_sql(std::string_view sql) {
+    std::string out;
+    bool blank = false;
+    auto punctuation = [](char c) { return c == '(' || c == ')' || c == ','; };
+    for (char c : sql) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty() && !punctuation(c) && !punctuation(out.back())) out += ' ';
+        blank = false;
+        out += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    }
+    return out;
+}
+
+// Whether the stored statement of a table is one our saves create: a constraint of the file's
+// own (a CHECK that refuses every later save, or one that takes seconds per row) is not.
+bool is_our_table_sql(const std::string& name, const std::string& stored) {
+    const std::string text = normalised_sql(stored);
+    for (const char* columns : kTableColumns)
+        if (text == normalised_sql("CREATE TABLE " + name + " " + columns)) return true;
+    return false;
+}
+
+// The companions SQLite opens beside a database. A FIFO among them freezes the open (the
+// hot-journal check waits for a writer); anything but a regular file is no companion of ours.
+std::string bad_companion(const std::string& path) {
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const std::string companion = path + suffix;
+        struct stat st {};
+        if (::lstat(companion.c_str(), &st) != 0) {
+            if (errno == ENOENT) continue;
+            return "its companion " + companion + " cannot be examined: " + std::strerror(errno);
+        }
+        if (!S_ISREG(st.st_mode)) return "its companion " + companion + " is not a regular file";
+    }
+    return {};
+}
+
 // Why a database is not one with the expected tables; empty when it is one (or new and empty).
 // Only our tables and the indexes SQLite makes for their keys may be there: a view, a trigger,
 // an index or a table of the file's own would run its SQL inside every save.
@@ -123,7 +179,9 @@ std::string foreign_tables_reason(sqlite3* db, long long version, const std::vec
         const std::string type = column(0), name = column(1), table = column(2);
         const bool has_sql = sqlite3_column_type(st.get(), 3) != SQLITE_NULL;
         if (version == 0) return "it holds the " + type + " " + shown_name(name.c_str()) + " and no save";
-        if (type == "table" && known(name) && column(3).rfind("CREATE TABLE ", 0) == 0) {
+        if (type == "table" && known(name)) {
+            if (!is_our_table_sql(name, column(3)))
+                return "the table " + shown_name(name.c_str()) + " is not made as ours: " + shown_name(column(3).c_str());
             present.push_back(name);
             continue;
         }
@@ -136,16 +194,6 @@ std::string foreign_tables_reason(sqlite3* db, long long version, const std::vec
     for (const std::string& table : expected)
         if (std::find(present.begin(), present.end(), table) == present.end())
             return "the table \"" + table + "\" is missing";
-    for (const std::string& table : present) {
-        // Every column, hidden and generated ones too, with its key, default and generation. A
-        // constraint is not listed here; a row it refuses rolls the save back.
-        std::string columns;
-        const std::string sql = "SELECT group_concat(name || ':' || pk || ':' || (dflt_value IS NOT NULL) || ':' || "
-                                "hidden, ',') FROM (SELECT * FROM pragma_table_xinfo('" + table + "') ORDER BY cid);";
-        if (query_text(db, sql.c_str(), columns) != SQLITE_OK) return errmsg(db);
-        if (columns != "key:1:0:0,data:0:0:0")
-            return "the table \"" + table + "\" is not laid out as ours: key and data, without defaults";
-    }
     return {};
 }
 
@@ -235,6 +283,7 @@ SQLSaveFile::OpenStatus SQLSaveFile::Open(const std::string& path, OpenMode mode
     // Opening a FIFO waits for a writer that may never come; a device or a folder is no save.
     if (std::error_code ec; std::filesystem::exists(path, ec) && !is_regular_file(path))
         return refuse(OpenStatus::Damaged, "it is not a regular file");
+    if (const std::string why = bad_companion(path); !why.empty()) return refuse(OpenStatus::Damaged, why);
     int rc = SQLITE_OK;
     Connection db = open_connection(path, flags, rc);
     if (rc != SQLITE_OK) return refuse(OpenStatus::CannotOpen, errmsg(db.get()));
@@ -471,15 +520,15 @@ void SQLSaveFile::SetVersion(int32_t version) {
 
 void SQLSaveFile::CreateTextBlobTable(const std::string& name) {
     CheckTableName(name);
-    SQL("CREATE TABLE IF NOT EXISTS " + name + " (key TEXT PRIMARY KEY,data BLOB) STRICT;");
+    SQL(create_table_sql(TextBlob, name));
 }
 void SQLSaveFile::CreateIntBlobTable(const std::string& name) {
     CheckTableName(name);
-    SQL("CREATE TABLE IF NOT EXISTS " + name + " (key INTEGER PRIMARY KEY,data BLOB) STRICT;");
+    SQL(create_table_sql(IntBlob, name));
 }
 void SQLSaveFile::CreateTextAnyTable(const std::string& name) {
     CheckTableName(name);
-    SQL("CREATE TABLE IF NOT EXISTS " + name + " (key TEXT PRIMARY KEY,data ANY) STRICT;");
+    SQL(create_table_sql(TextAny, name));
 }
 void SQLSaveFile::DropTable(const std::string& name) {
     CheckTableName(name);

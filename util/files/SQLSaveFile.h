@@ -10,8 +10,9 @@
 // - a row the file's own rules refuse (a constraint of one of its tables, or a check of its own
 //   that fails to run for the row): like the disk's failures, the save is rolled back with a
 //   warning;
-// - a damaged or foreign file (not a regular file, not a database, corrupt pages, a newer format,
-//   SQL of its own in its schema, a record the owner's open check refuses): Open reports it, and a
+// - a damaged or foreign file (not a regular file or beside a journal, log or shared-memory
+//   companion that is not one, not a database, corrupt pages, a newer format, SQL of its own in
+//   its schema, a record the owner's open check refuses): Open reports it, and a
 //   statement that meets damage later is a fatal error naming the file, or a SaveFileError in
 //   checked mode (the save selection screen reads slots this way, so one bad slot blocks no other);
 // - our own mistakes (bad SQL, a parameter the statement lacks, EndSave without BeginSave): fatal.
@@ -102,7 +103,8 @@ public:
     // The tables, each of the two columns key and data, that a file of user version 1 or later
     // must have to be opened, and those it may have besides; its schema must hold nothing else
     // but their automatic indexes (no view, trigger, index or table of its own, whose SQL would
-    // run on every save). A file of user version 0 must then have an empty schema. A file that
+    // run on every save), and each table's stored statement must be one of ours (Create*Table),
+    // spacing and case aside: a constraint of its own would refuse or slow every later save. A file of user version 0 must then have an empty schema. A file that
     // fails this is another program's database or a hostile one, refused as Damaged before
     // anything is written to it. Empty (the default): any database opens.
     void set_expected_tables(std::vector<std::string> tables, std::vector<std::string> optional_tables = {});

@@ -42,6 +42,8 @@ void RukTokenReader::reset(size_t keep_bytes) {
     too_deep = false;
     cut_deep = false;
     depth = 0;
+    nodes = 0;
+    too_many = false;
     owned.clear();
     if (buffer_capacity > keep_bytes) {
         buffer.reset();
@@ -339,6 +341,11 @@ void read_scalar(RukObject& node, std::string_view t) {
     }
 }
 
+void report_too_many() {
+    report_ruk_error("RUK ERROR: more than " + std::to_string(RukTokenReader::kMaxNodes) +
+                     " values; the text is refused");
+}
+
 void report_too_deep() {
     report_ruk_error("RUK ERROR: nested deeper than " + std::to_string(RukTokenReader::kMaxDepth) +
                      " levels");
@@ -364,12 +371,20 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
         return false;
     }
     const uint32_t items = first.extra;
+    // Keys and values alternate inside an object; the count is only a hint for broken text.
+    const size_t expected = opens_object ? items / 2 + items % 2 : items;
+    // A container that would pass the bound is refused before its children are made; broken
+    // text whose hint is low is caught child by child below.
+    if (expected > RukTokenReader::kMaxNodes - reader.nodes) {
+        reader.too_many = true;
+        report_too_many();
+        return false;
+    }
     reader.skip();
     ++reader.depth;
     const char close = opens_object ? '}' : ']';
     std::vector<RukObject>& children = node.children;
-    // Keys and values alternate inside an object; the count is only a hint for broken text.
-    children.reserve(opens_object ? items / 2 + items % 2 : items);
+    children.reserve(expected);
     if (opens_object) node.index.reserve(items / 2);
     const auto name_at = [&children](int32_t pos) {
         return static_cast<size_t>(pos) < children.size() ? std::string_view(children[static_cast<size_t>(pos)].name)
@@ -394,6 +409,11 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
             // hash of their text.
             key_tag = (k.length & RukTokenReader::kHashed) ? k.extra : RukKeyIndex::tag_of(key);
         }
+        if (++reader.nodes > RukTokenReader::kMaxNodes) {
+            reader.too_many = true;
+            report_too_many();
+            return give_up();
+        }
         RukObject& child = children.emplace_back();
         // Scalars, most values, are read here rather than through another call.
         const RukToken& value = reader.peek();
@@ -404,7 +424,7 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
         } else {
             ok = parse_into(reader, child);
         }
-        if (reader.too_deep) return give_up();
+        if (reader.too_deep || reader.too_many) return give_up();
         if (ok && opens_object) {
             set_fresh(child.name, key);
             node.index.set_tagged(key_tag, child.name, static_cast<int32_t>(children.size() - 1), name_at);
@@ -485,7 +505,7 @@ RukObject RukObject::load_from_text(std::string_view text) {
     RukTokenReader& reader = lease.reader();
     reader.tokenize_document(text);
     RukObject root = parse(reader);
-    if (reader.position < reader.size() && !reader.too_deep)
+    if (reader.position < reader.size() && !reader.too_deep && !reader.too_many)
         report_ruk_error(
             "RUK ERROR: More symbols exists after file completed parsing. (likey an extra } or ] "
             "somewhere)");

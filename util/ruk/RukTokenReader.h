@@ -28,6 +28,10 @@ struct RukToken {
 struct RukTokenReader {
     // Containers nested deeper than this are refused: the parser recurses once per level.
     static constexpr int kMaxDepth = 512;
+    // Nodes of one tree: far above any data file (the largest of the demo holds about 17,000),
+    // far below what a file under the size cap can spell out (a byte pair each: "1 1 1 ...",
+    // 30 million nodes and 10 GB for 60 MB).
+    static constexpr size_t kMaxNodes = size_t{1} << 22;
     static constexpr uint32_t kQuoted = uint32_t{1} << 31;
     static constexpr uint32_t kHashed = uint32_t{1} << 30;
     // Token lengths take 30 bits; no data file comes near this.
@@ -76,6 +80,10 @@ struct RukTokenReader {
     // stop there.
     bool cut_deep = false;
     int depth = 0;
+    // Nodes read so far, and whether the text spelled more than kMaxNodes (every enclosing
+    // level then gives up quietly, as for too_deep).
+    size_t nodes = 0;
+    bool too_many = false;
 
 private:
     static const RukToken kPastEnd;

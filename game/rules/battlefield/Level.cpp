@@ -144,18 +144,34 @@ bool Level::check_content() {
                 errors.add(level_source, key, "id " + std::to_string(definition_id) + " names no entry of " + table_path);
         }
     };
-    auto outside = [&](iVec2D cell) { return !grid || !grid->in_bounds(cell); };
-    auto cell_text = [](iVec2D c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; };
+    // Every cell of the layers lies at its column and row less the origin: an origin that
+    // leaves one of them outside an int gives no position at all.
+    constexpr int64_t kOriginBound = int64_t{INT32_MAX} - LevelResource::kMaxSide;
+    for (const auto& [axis, origin] : {std::pair{"x", lvl.origin_x}, std::pair{"y", lvl.origin_y}})
+        if (origin < -kOriginBound || origin > kOriginBound) {
+            errors.add(level_source, std::string("origin ") + axis,
+                       std::to_string(origin) + " lies outside the range positions can hold (-" +
+                           std::to_string(kOriginBound) + " to " + std::to_string(kOriginBound) + ")");
+        }
+    if (!errors.empty()) {
+        for (const std::string& m : errors.messages()) refusal.push_back(m);
+        return false;
+    }
+    auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+    auto outside = [&](int64_t x, int64_t y) {
+        return !fits(x) || !fits(y) || !grid || !grid->in_bounds(iVec2D{int32_t(x), int32_t(y)});
+    };
+    auto cell_text = [](int64_t x, int64_t y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; };
     if (!lvl.layers.empty()) {
         const auto& layer = lvl.layers.front();
         for (size_t r = 0; r < layer.size(); ++r)
             for (size_t c = 0; c < layer[r].size(); ++c) {
                 const std::string key = "cell row " + std::to_string(r) + " column " + std::to_string(c);
-                const iVec2D cell{int32_t(c) - lvl.origin_x, int32_t(r) - lvl.origin_y};
+                const int64_t x = int64_t(c) - lvl.origin_x, y = int64_t(r) - lvl.origin_y;
                 // A blank record off the board is dropped, as a blank spawn record is.
-                if (layer[r][c].value == 0 && outside(cell)) continue;
-                if (outside(cell)) {
-                    errors.add(level_source, key, "lies at " + cell_text(cell) + ", outside the grid");
+                if (layer[r][c].value == 0 && outside(x, y)) continue;
+                if (outside(x, y)) {
+                    errors.add(level_source, key, "lies at " + cell_text(x, y) + ", outside the grid");
                     continue;
                 }
                 check_ids(layer[r][c], tiles(), tiles_path, key);
@@ -164,9 +180,10 @@ bool Level::check_content() {
     for (size_t i = 0; i < lvl.objects.size(); ++i) {
         const LevelObject& o = lvl.objects[i];
         const std::string key = "spawn record " + std::to_string(i);
-        const iVec2D cell{o.x - lvl.origin_x, o.y - lvl.origin_y};
-        if (o.value != 0 && outside(cell)) {
-            errors.add(level_source, key, "lies at " + cell_text(cell) + ", outside the grid");
+        // Taken wide as the cells are: the origin may lie near either end of the int range.
+        const int64_t x = int64_t{o.x} - lvl.origin_x, y = int64_t{o.y} - lvl.origin_y;
+        if (o.value != 0 && outside(x, y)) {
+            errors.add(level_source, key, "lies at " + cell_text(x, y) + ", outside the grid");
             continue;
         }
         check_ids(o, spawns(), spawns_path, key);

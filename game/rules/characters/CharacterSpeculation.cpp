@@ -73,7 +73,8 @@ std::vector<SpeculatedHit> Character::SpeculateDamage(const DamageInstance& dmg,
             h.amount = a >= 0 ? -a * m : h.health_change;
             for (const DamageInstance::StatusApplication& e : s.effects) {
                 if (e.removed()) continue;
-                const double v = std::abs(e.stacks) * get_status_value(e.name) * e.chance * m;
+                // Stacks saturate at the int range's ends; INT32_MIN has no int negation.
+                const double v = std::abs(static_cast<double>(e.stacks)) * get_status_value(e.name) * e.chance * m;
                 if (DamageInstance::StatusApplication::is_buff(e)) h.buff_value += v;
                 if (DamageInstance::StatusApplication::is_debuff(e)) h.debuff_value += v;
             }

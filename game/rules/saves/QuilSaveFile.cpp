@@ -270,6 +270,11 @@ void QuilSaveFile::RecordFailure(const std::string& record, const std::string& w
     Logger::raise_error(message, kChannel);
 }
 
+void QuilSaveFile::RecordRefused(const std::string& message) {
+    if (summary_reading_) throw SaveFileError(message);
+    Logger::warning(message, kChannel);
+}
+
 // Unlocks.
 
 void QuilSaveFile::LoadLockedContent() {
@@ -365,27 +370,32 @@ std::vector<Equipment> QuilSaveFile::LoadEquipmentList(const std::string& name) 
     try {
         return read_equipment_list(stream);
     } catch (const ByteStreamError& e) {
-        RecordFailure(name, std::string(e.what()) + " at byte " + std::to_string(e.offset()));
+        RecordRefused("save file " + database.file_name() + ": the record \"" + name + "\" cannot be read (" +
+                      e.what() + " at byte " + std::to_string(e.offset()) + "); the save is left as it is");
     }
+    return {};
 }
 
-void QuilSaveFile::Load(int64_t id, FurniturePieceEntry& piece) {
+bool QuilSaveFile::Load(int64_t id, FurniturePieceEntry& piece) {
     ByteStream stream;
     database.LoadBlob("furniture", id, stream);
     auto failed = [&](const std::string& what) {
-        const std::string message = "could not load furniture from save file " + database.file_name() + " (furniture " +
-                                    std::to_string(id) + ": " + what + "); the save is left as it is";
-        if (summary_reading_) throw SaveFileError(message);
-        Logger::raise_error(message, kChannel);
+        RecordRefused("could not load furniture from save file " + database.file_name() + " (furniture " +
+                      std::to_string(id) + ": " + what + "); the save is left as it is");
+        return false;
     };
-    if (stream.mode != ByteStream::Reading || stream.size() == 0) failed("missing or empty");
+    if (stream.mode != ByteStream::Reading || stream.size() == 0) return failed("missing or empty");
     stream.set_checked(true);
+    // Read into a copy: a record cut short leaves the caller's entry as it was.
+    FurniturePieceEntry read = piece;
     try {
-        SerializeFurniture(piece, stream);
+        SerializeFurniture(read, stream);
     } catch (const ByteStreamError& e) {
-        failed(std::string(e.what()) + " at byte " + std::to_string(e.offset()));
+        return failed(std::string(e.what()) + " at byte " + std::to_string(e.offset()));
     }
+    piece = std::move(read);
     piece.id = id;
+    return true;
 }
 
 void QuilSaveFile::Save(const FurniturePieceEntry& piece) {

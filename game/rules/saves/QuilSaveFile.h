@@ -126,12 +126,14 @@ public:
     bool Unlock(UnlockList list, const std::string& name);
     const std::vector<std::string>& unlocks(UnlockList list) const { return unlock_lists_[list]; }
 
-    // Item lists (named blobs of "files").
+    // Item lists (named blobs of "files"). A list that does not read is refused with a warning
+    // naming the file and the list, and reads as empty; its row stays in the save as it was.
     void SaveEquipmentList(const std::string& name, const std::vector<Equipment*>& items);
     std::vector<Equipment> LoadEquipmentList(const std::string& name);
 
-    // Furniture rows.
-    void Load(int64_t id, FurniturePieceEntry& piece);
+    // Furniture rows. A row that is missing or does not read is refused with a warning naming
+    // the file and the piece: false, and the entry is left as it was.
+    bool Load(int64_t id, FurniturePieceEntry& piece);
     void Save(const FurniturePieceEntry& piece);
 
     // Winning teams. Saving stores the cats of the ids (as the database has them) as one new team,
@@ -191,6 +193,10 @@ private:
     // A record that does not read: fatal, naming the file and the record (a SaveFileError while
     // the database is in checked mode).
     [[noreturn]] void RecordFailure(const std::string& record, const std::string& what);
+    // A record the game can go on without (an item list, a piece of furniture, a winning team):
+    // a warning naming the file and the record, which stays in the save as it is (a
+    // SaveFileError while the database is in checked mode).
+    void RecordRefused(const std::string& message);
     void JoinBackup();
     // At the end of the outermost save: unlocks written inside a save that was rolled back are
     // marked changed again, so the next save writes them.

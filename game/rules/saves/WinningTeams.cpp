@@ -77,7 +77,10 @@ std::vector<int64_t> QuilSaveFile::LoadWinningTeams(CatDatabase& cats) {
             cat.id = last_cat_id();
         });
     } catch (const ByteStreamError& e) {
-        RecordFailure("winning team " + std::to_string(key), std::string(e.what()) + " at byte " + std::to_string(e.offset()));
+        RecordRefused("save file " + database.file_name() + ": the record \"winning team " + std::to_string(key) +
+                      "\" cannot be read (" + e.what() + " at byte " + std::to_string(e.offset()) +
+                      "); the save is left as it is");
+        return {};
     }
     const CatGame* game = current_cat_game();
     std::vector<int64_t> out;

@@ -170,11 +170,48 @@ TEST_F(RukFiles, AFileOverTheSizeCapIsRefusedByNameBeforeItIsRead) {
                                      "may have; this layer is left out and data/cats/cat.ruk is read without it");
 }
 
-TEST(RukFilesDeathTest, MissingIncludeIsFatal) {
+// A missing include ended the game from inside the include loader, past any reader that
+// collects ruk errors. It is the including file's own error: that file is refused by name with
+// the include, a mod layer with one is left out, and a text with one is refused.
+TEST_F(RukFiles, AMissingIncludeRefusesTheFileThatNamesIt) {
+    tree.write("D/data/x.ruk", "hp 4\n#include nowhere.ruk\n");
+    std::vector<std::string> errors;
+    const RukErrorCallback saved = ruk_error_callback();
+    ruk_error_callback() = [&](const std::string& m) { errors.push_back(current_ruk_file() + ": " + m); };
+    EXPECT_FALSE(ResourceManager::get<RukResource>("data/x.ruk"));
+    ruk_error_callback() = saved;
+    EXPECT_EQ(errors, std::vector<std::string>{": RUK ERROR: Could not locate include file: nowhere.ruk "
+                                               "(in file: data/x.ruk)"});
+    EXPECT_TRUE(current_ruk_file().empty());
+
+    tree.write_pack("D/resources.qarc", {{"data/cats/jim.ruk", "hp 10\n#include common.ruk\n"}});
+    open_pack(tree.path("D/resources.qarc"));
+    tree.write("M1/data/cats/jim.ruk.patch", "#include gone.ruk\nhp.add 5\n");
+    WarningCapture warnings;
+    auto r = ResourceManager::get<RukResource>("data/cats/jim.ruk");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->object.child("hp").get_int_or(0), 10);
+    EXPECT_EQ(r->object.child("speed").get_int_or(0), 3);
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_EQ(warnings.texts[0], tree.path("M1/data/cats/jim.ruk.patch") +
+                                     ": RUK ERROR: Could not locate include file: gone.ruk (in file: data/cats/jim.ruk)"
+                                     "; this layer is left out and data/cats/jim.ruk is read without it");
+
+    tree.write("D/shaders/b.frag", "#version 150\n#include lost.glsl\nvoid main() {}\n");
+    EXPECT_FALSE(ResourceManager::get<TextWithIncludesResource>("shaders/b.frag"));
+    ASSERT_EQ(warnings.texts.size(), 2u);
+    EXPECT_EQ(warnings.texts[1],
+              "Could not locate include file: lost.glsl (in file: shaders/b.frag); the file is left out");
+}
+
+// Outside a read that collects ruk errors (the game's own files at start), the logger's handler
+// of ruk errors makes a missing include fatal, naming the file and the include once.
+TEST(RukFilesDeathTest, MissingIncludeOutsideAContentReadIsFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
             Logger::set_error_suppression(true, true);
+            ruk_error_callback() = &RukErrCallback;
             TempTree t;
             reset_file_cache();
             resource_layers().add_folder(t.prefix("D"));

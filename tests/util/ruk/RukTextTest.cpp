@@ -267,6 +267,38 @@ TEST(RukText, TextNestedTooDeeplyIsCutAtTheLimit) {
     EXPECT_EQ(reader.size(), 1003u);
 }
 
+// 60 MB of "1 1 1 ..." under the size cap built a tree of 10 GB: a text spelling more nodes
+// than the bound is refused, a flat container before any of its children is made.
+TEST(RukText, TextWithMoreNodesThanTheBoundIsRefused) {
+    constexpr size_t kMax = RukTokenReader::kMaxNodes;
+    auto ones = [](size_t n) {
+        std::string t;
+        t.reserve(2 * n);
+        for (size_t i = 0; i < n; ++i) t += "1 ";
+        return t;
+    };
+    const std::string half = ones(kMax / 2 + 1);
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"one flat array", "a [" + ones(kMax + 1) + "] b 2"},
+        {"an object of keys", "a {" + ones(2 * (kMax + 1)) + "} b 2"},
+        {"two arrays that pass it together", "a [[" + half + "] [" + half + "]] b 2"},
+    };
+    for (const Case& c : cases) {
+        RukErrorCapture capture;
+        const RukObject root = RukObject::load_from_text(c.text);
+        EXPECT_FALSE(root.child("a").exists()) << c.what;
+        EXPECT_FALSE(root.child("b").exists()) << c.what << ": nothing of the text is kept";
+        ASSERT_EQ(capture.errors.size(), 1u) << c.what;
+        EXPECT_EQ(capture.errors[0], "RUK ERROR: more than 4194304 values; the text is refused") << c.what;
+    }
+    // The reader is whole again for the next text.
+    EXPECT_EQ(load_clean("a [" + ones(1000) + "]").child("a").child_count(), 1000);
+}
+
 // A text over the cap is refused before a token is cut (a save's blob reads this way too).
 TEST(RukText, TextOverTheSizeCapIsRefused) {
     RukErrorCapture capture;

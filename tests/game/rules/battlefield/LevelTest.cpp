@@ -291,6 +291,10 @@ TEST_F(LevelTest, HostileLevelsAreRefusedWithTheFileAndEntryAndLeaveTheGridAlone
     LevelResource far = ground(10, 10, 1);
     far.objects = {spawn_at(30, 3, 2)};
     LevelResource vast = ground(100, 100, 1);
+    // Column and row less the origin leave an int for the first cell of every row.
+    LevelResource lost = ground(10, 10, 1);
+    lost.origin_x = INT32_MIN;
+    lost.origin_y = INT32_MAX;
     const std::vector<Case> cases = {
         {"larger than the game takes", encode_level(vast), nullptr, {"levels/bad.lvl", "100 x 100", "64 x 64"}},
         {"cut short", cut, nullptr, {"levels/bad.lvl", "level file refused"}},
@@ -298,6 +302,8 @@ TEST_F(LevelTest, HostileLevelsAreRefusedWithTheFileAndEntryAndLeaveTheGridAlone
         {"wider than the grid", encode_level(wide), nullptr, {"levels/bad.lvl", "cell row 0 column 10", "outside the grid"}},
         {"an id with no entry", encode_level(stray), nullptr, {"levels/bad.lvl", "spawn record 0", "id 42", "data/spawns.ruk"}},
         {"a record off the board", encode_level(far), nullptr, {"levels/bad.lvl", "spawn record 0", "(30, 3)"}},
+        {"an origin no position can hold", encode_level(lost), nullptr,
+         {"levels/bad.lvl", "origin x", "-2147483648 lies outside the range", "origin y", "2147483647"}},
         {"an unknown tile name", encode_level(good), "1 { tile Lavatile }", {"data/tiles.ruk", "1.tile", "Lavatile"}},
         {"a plain trap without a graphic", encode_level(good), "1 { trap Trap }", {"data/tiles.ruk", "1.trap", "graphic"}},
     };

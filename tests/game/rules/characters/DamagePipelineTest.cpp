@@ -3,6 +3,7 @@
 // gains; the passives that change the hits their owner builds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "game/rules/abilities/Ability.h"
@@ -10,6 +11,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/passives/turns/ExhaustionStatuses.h"
+#include "game/rules/statuses/StatusRegistry.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
@@ -632,6 +634,22 @@ TEST(DamagePipeline, SpeculationWeighsByAccuracyAndFollowsKnockbackIntoAWall) {
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[1].target, t.b);
     EXPECT_EQ(r[1].health_change, -1.0) << "the edge of the board";
+}
+
+// Stack counts saturate at either end of the int range; the lowest has no int negation.
+TEST(DamagePipeline, SpeculationWeighsStacksAtTheEndsOfTheRange) {
+    Duel t;
+    const double burn = get_status_value("Burn");
+    ASSERT_GT(burn, 0.0);
+    for (const int32_t stacks : {INT32_MIN, INT32_MIN + 1, INT32_MAX}) {
+        DamageInstance d = t.blow(0);
+        d.cant_miss = true;
+        d.effects.push_back({"Burn", stacks, 1.0, nullptr});
+        const std::vector<SpeculatedHit> r = t.b->SpeculateDamage(d, false, false);
+        ASSERT_EQ(r.size(), 1u) << stacks;
+        const double weighed = std::abs(double(stacks)) * burn;
+        EXPECT_EQ(r[0].buff_value + r[0].debuff_value, weighed) << stacks;
+    }
 }
 
 TEST(Gains, PoolsMoveWithinTheirRangesAndTellTheView) {

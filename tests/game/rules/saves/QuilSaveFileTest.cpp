@@ -416,58 +416,63 @@ TEST(QuilSaveFile, RefusesASaveWhoseSchemaHoldsSqlOfItsOwn) {
     }
 }
 
-// Makes a slot whose cats table carries the check of its own (met by rows of three bytes or more)
-// and saves a cat of eight bytes into it: the save must be rolled back with one warning, keep the
-// previous save, and the next save without the row must go through.
-static void expect_a_row_the_check_refuses_rolls_the_save_back(const std::string& check) {
+// A table carrying a constraint of its own: a check that refuses reals rolled every later save
+// back, and a costly one made each save take seconds. The stored statement of every table must
+// be one our saves create, so such a slot is refused at open and left as it was; the same
+// tables spelled with other spacing and case by another tool still open.
+TEST(QuilSaveFile, RefusesASaveWhoseTablesCarryConstraintsOfTheirOwn) {
     test::WarningCapture warnings;
+    auto slot_sql = [](const std::string& cats, const std::string& properties) {
+        return "PRAGMA user_version = 1;"
+               "CREATE TABLE cats " + cats + ";"
+               "CREATE TABLE furniture (key INTEGER PRIMARY KEY,data BLOB) STRICT;"
+               "CREATE TABLE files (key TEXT PRIMARY KEY,data BLOB) STRICT;"
+               "CREATE TABLE properties " + properties + ";"
+               "CREATE TABLE winning_teams (key INTEGER PRIMARY KEY,data BLOB) STRICT;"
+               "INSERT INTO properties VALUES ('marker', 1);";
+    };
+    const std::string cats = "(key INTEGER PRIMARY KEY,data BLOB) STRICT";
+    const std::string properties = "(key TEXT PRIMARY KEY,data ANY) STRICT";
+    struct Case {
+        const char* what;
+        std::string sql;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a check that refuses long rows", slot_sql("(key INTEGER PRIMARY KEY,data BLOB CHECK (length(data) < 4)) STRICT", properties),
+         "cats"},
+        {"a check that refuses reals", slot_sql(cats, "(key TEXT PRIMARY KEY,data ANY CHECK (typeof(data) <> 'real')) STRICT"),
+         "properties"},
+        {"a check that fails to run", slot_sql("(key INTEGER PRIMARY KEY,data BLOB CHECK (json(data) IS NOT NULL)) STRICT", properties),
+         "cats"},
+        {"a costly check", slot_sql("(key INTEGER PRIMARY KEY,data BLOB CHECK (length(zeroblob(2000000000)) > 0)) STRICT", properties),
+         "cats"},
+        {"a table check", slot_sql("(key INTEGER PRIMARY KEY,data BLOB, CHECK (key > 0)) STRICT", properties), "cats"},
+        {"a column default", slot_sql("(key INTEGER PRIMARY KEY,data BLOB DEFAULT x'00') STRICT", properties), "cats"},
+        {"a loose table", slot_sql("(key INTEGER PRIMARY KEY,data BLOB)", properties), "cats"},
+    };
+    for (const Case& c : cases) {
+        TempUserFolder dir;
+        expect_refused_as_not_ours(dir, c.sql, c.what, c.named);
+        const std::string path = dir.slot("campaign01.sav");
+        const std::string before = test::read_file(path);
+        EXPECT_TRUE(QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder()).damaged) << c.what;
+        EXPECT_TRUE(test::read_file(path) == before) << c.what << " was written";
+    }
+
     TempUserFolder dir;
     std::filesystem::create_directories(dir.folder() + "saves");
     const std::string path = dir.slot("campaign01.sav");
-    const std::string sql = dir.folder() + "make.sql";
-    std::ofstream(sql) << "PRAGMA user_version = 1;\n"
-                          "CREATE TABLE cats (key INTEGER PRIMARY KEY,data BLOB CHECK (length(data) < 3 OR ("
-                       << check
-                       << "))) STRICT;\n"
-                          "CREATE TABLE furniture (key INTEGER PRIMARY KEY,data BLOB) STRICT;\n"
-                          "CREATE TABLE files (key TEXT PRIMARY KEY,data BLOB) STRICT;\n"
-                          "CREATE TABLE properties (key TEXT PRIMARY KEY,data ANY) STRICT;\n"
-                          "CREATE TABLE winning_teams (key INTEGER PRIMARY KEY,data BLOB) STRICT;\n"
-                          "INSERT INTO properties VALUES ('marker', 1);\n";
-    bool ok = false;
-    test::run_command("sqlite3 '" + path + "' < '" + sql + "'", &ok);
-    ASSERT_TRUE(ok) << check;
+    ASSERT_TRUE(test::make_database(
+        path, slot_sql("( key  integer primary key ,\n  data blob ) strict", "(key TEXT PRIMARY KEY, data ANY) STRICT")));
     QuilSaveFile save;
     save.backup_count = 0;
     open_slot(save, dir);
-    ByteStream cat;
-    cat.write(int64_t(77));
+    EXPECT_EQ(save.GetIntProperty("marker", 0), 1);
     save.database.BeginSave();
     save.CacheIntProperty("marker", 2);
-    EXPECT_FALSE(save.database.StoreBlob("cats", 5, cat)) << check;
-    EXPECT_FALSE(save.Commit()) << check;
-    EXPECT_EQ(warnings.count_containing("could not be saved"), 1u) << check;
-    EXPECT_EQ(test::query(path, "SELECT data FROM properties WHERE key = 'marker';"), "1") << check;
-    EXPECT_EQ(test::query(path, "SELECT count(*) FROM cats;"), "0") << check;
-    commit(save);
-    EXPECT_EQ(test::query(path, "SELECT data FROM properties WHERE key = 'marker';"), "2") << check;
-}
-
-// A table of the file that refuses a row (a check of its own, which the columns do not show):
-// the save is rolled back with a warning, the previous save stays and the game goes on.
-TEST(QuilSaveFile, ARowTheFileRefusesRollsTheSaveBackWithAWarning) {
-    expect_a_row_the_check_refuses_rolls_the_save_back("length(data) < 4");
-}
-
-// A check of the file's own that cannot be worked out for a row (a number out of range, a text
-// that is not what a function takes, a value over SQLite's size limit) fails the write with an
-// error of its own instead of a constraint; it is the file refusing the row all the same: the
-// save is rolled back with a warning, the game goes on, and a save the check lets through is
-// written.
-TEST(QuilSaveFile, ACheckOfTheFileThatFailsToRunRollsTheSaveBackWithAWarning) {
-    for (const char* check : {"abs(-9223372036854775807 - 1) > 0", "json(data) IS NOT NULL",
-                              "length(zeroblob(2000000000)) > 0"})
-        expect_a_row_the_check_refuses_rolls_the_save_back(check);
+    ASSERT_TRUE(save.Commit());
+    EXPECT_EQ(test::query(path, "SELECT data FROM properties WHERE key = 'marker';"), "2");
 }
 
 // A file whose key index disagrees with its table (another tool pointed each index at the other

@@ -6,6 +6,7 @@
 #include "game/rules/items/Equipment.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "game/rules/saves/SaveRecords.h"
+#include "tests/common/WarningCapture.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "util/files/ByteStream.h"
 #include "util/diagnostics/Logger.h"
@@ -164,8 +165,10 @@ TEST(EquipmentRecord, RefusesNewerRecordsAndImpossibleCounts) {
     }
 }
 
-TEST(EquipmentRecordDeathTest, ANewerListInTheSaveIsFatalAndNamesTheFile) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A list the game cannot read is refused with a warning naming the file and the list; the slot
+// stays open, its other lists read, and the row is left as it was.
+TEST(EquipmentRecord, ANewerListInTheSaveIsRefusedAndNamesTheFile) {
+    test::WarningCapture warnings;
     TempUserFolder dir;
     const std::string path = dir.slot("campaign01.sav");
     {
@@ -177,18 +180,22 @@ TEST(EquipmentRecordDeathTest, ANewerListInTheSaveIsFatalAndNamesTheFile) {
         ByteStream blob;
         blob.write(newer.data(), int32_t(newer.size()));
         save.SaveFile("inventory_backpack", blob);
+        Equipment item = sword();
+        save.SaveEquipmentList("inventory_trash", {&item});
     }
     const std::string before = test::read_file(path);
-    EXPECT_EXIT(
-        {
-            Logger::set_unattended(true);
-            QuilSaveFile save;
-            save.set_user_folder(dir.folder());
-            save.backup_count = 0;
-            save.Open("campaign01.sav");
-            save.LoadEquipmentList("inventory_backpack");
-        },
-        testing::KilledBySignal(SIGABRT), "campaign01.sav.*inventory_backpack.*newer version");
+    QuilSaveFile save;
+    save.set_user_folder(dir.folder());
+    save.backup_count = 0;
+    ASSERT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Ok);
+    EXPECT_TRUE(save.LoadEquipmentList("inventory_backpack").empty());
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    for (const char* part : {"campaign01.sav", "\"inventory_backpack\"", "newer version", "left as it is"})
+        EXPECT_NE(warnings.texts[0].find(part), std::string::npos) << part << ": " << warnings.texts[0];
+    const std::vector<Equipment> trash = save.LoadEquipmentList("inventory_trash");
+    ASSERT_EQ(trash.size(), 1u);
+    EXPECT_EQ(trash[0].name, "Sword");
+    save.Close();
     EXPECT_EQ(test::read_file(path), before);
 }
 
@@ -240,12 +247,14 @@ TEST(FurnitureRecord, LayoutRoundTripAndOldRecords) {
     EXPECT_THROW(SerializeFurniture(old, refused), ByteStreamError);
 }
 
-// A furniture row that is missing, empty or cut short ends the program with a message naming
-// the file and the piece, and the file is left as it was.
-TEST(FurnitureRecordDeathTest, ARowThatDoesNotReadIsFatalAndNamesTheFile) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A furniture row that is missing, empty or cut short is refused with a warning naming the file
+// and the piece; the entry is left as it was, the other rows read, and the file is not written.
+TEST(FurnitureRecord, ARowThatDoesNotReadIsRefusedAndNamesTheFile) {
     TempUserFolder dir;
     const std::string path = dir.slot("campaign01.sav");
+    FurniturePieceEntry lamp;
+    lamp.id = 7;
+    lamp.name = "Lamp";
     {
         QuilSaveFile save;
         save.set_user_folder(dir.folder());
@@ -257,30 +266,36 @@ TEST(FurnitureRecordDeathTest, ARowThatDoesNotReadIsFatalAndNamesTheFile) {
         ByteStream short_row;
         short_row.write(cut.data(), int32_t(cut.size()));
         save.database.StoreBlob("furniture", 6, short_row);
+        save.Save(lamp);
     }
     const std::string before = test::read_file(path);
     struct Case {
         int64_t id;
-        const char* message;
+        std::vector<std::string> message_holds;
     };
     const Case cases[] = {
-        {4, "could not load furniture from save file .*campaign01\\.sav.*furniture 4"},
-        {5, "could not load furniture from save file .*campaign01\\.sav.*furniture 5"},
-        {6, "could not load furniture from save file .*campaign01\\.sav.*furniture 6.*out of bounds"},
+        {4, {"could not load furniture from save file ", "campaign01.sav", "(furniture 4: missing or empty)"}},
+        {5, {"could not load furniture from save file ", "campaign01.sav", "(furniture 5: missing or empty)"}},
+        {6, {"could not load furniture from save file ", "campaign01.sav", "(furniture 6: ", "out of bounds"}},
     };
+    QuilSaveFile save;
+    save.set_user_folder(dir.folder());
+    save.backup_count = 0;
+    ASSERT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Ok);
     for (const Case& c : cases) {
-        EXPECT_EXIT(
-            {
-                Logger::set_unattended(true);
-                QuilSaveFile save;
-                save.set_user_folder(dir.folder());
-                save.backup_count = 0;
-                save.Open("campaign01.sav");
-                FurniturePieceEntry piece;
-                save.Load(c.id, piece);
-            },
-            testing::KilledBySignal(SIGABRT), c.message)
-            << c.id;
+        test::WarningCapture warnings;
+        FurniturePieceEntry piece;
+        piece.name = "untouched";
+        EXPECT_FALSE(save.Load(c.id, piece)) << c.id;
+        EXPECT_EQ(piece.name, "untouched") << c.id;
+        EXPECT_EQ(piece.id, FurniturePieceEntry{}.id) << c.id;
+        ASSERT_EQ(warnings.texts.size(), 1u) << c.id;
+        for (const std::string& part : c.message_holds)
+            EXPECT_NE(warnings.texts[0].find(part), std::string::npos) << part << ": " << warnings.texts[0];
     }
+    FurniturePieceEntry back;
+    ASSERT_TRUE(save.Load(7, back));
+    EXPECT_EQ(back.name, "Lamp");
+    save.Close();
     EXPECT_EQ(test::read_file(path), before);
 }

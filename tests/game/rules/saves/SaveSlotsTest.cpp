@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -549,6 +551,74 @@ TEST(SaveSlotSummary, AFifoInPlaceOfASlotIsDamagedAndBlocksNothing) {
     struct stat st {};
     ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A FIFO beside a slot, named as SQLite's journal or log of it, froze the open (the hot-journal
+// check waits for a writer), and the game opens its placeholder slot at every start. A slot whose
+// journal, log or shared memory is not a regular file is damaged; the others read. The reads run
+// in a child with an alarm, so that a read that waits fails the test instead of hanging it.
+TEST(SaveSlotSummaryDeathTest, ACompanionThatIsNoRegularFileDamagesItsSlotAndBlocksNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempUserFolder dir;
+    make_game(dir, "campaign01.sav", 1);
+    struct Bad {
+        const char* slot;
+        const char* companion;
+        bool fifo;  // a folder otherwise
+    };
+    const Bad bad[] = {
+        {"campaign02.sav", "-journal", true},
+        {"campaign03.sav", "-wal", true},
+        {"campaign04.sav", "-shm", false},
+        {"test00.sav", "-journal", true},  // the placeholder, not made yet
+    };
+    std::vector<std::string> before;
+    for (const Bad& b : bad) {
+        if (std::string(b.slot) != "test00.sav") make_game(dir, b.slot, 2);
+        before.push_back(test::read_file(dir.slot(b.slot)));
+        const std::string companion = dir.slot(b.slot) + b.companion;
+        if (b.fifo)
+            ASSERT_EQ(mkfifo(companion.c_str(), 0600), 0) << companion;
+        else
+            fs::create_directories(companion);
+    }
+    EXPECT_EXIT(
+        {
+            ::alarm(30);
+            test::WarningCapture warnings;
+            int wrong = 0;
+            auto expect = [&](bool ok, const std::string& what) {
+                if (ok) return;
+                std::fprintf(stderr, "wrong: %s\n", what.c_str());
+                ++wrong;
+            };
+            for (const Bad& b : bad) {
+                const std::string companion = dir.slot(b.slot) + b.companion;
+                const SaveSlotSummary summary = QuilSaveFile::GetSlotSummary(b.slot, false, dir.folder());
+                if (std::string(b.slot) != "test00.sav") {
+                    expect(summary.damaged, std::string(b.slot) + " is not damaged");
+                    expect(summary.damage_message.find(companion + " is not a regular file") != std::string::npos,
+                           summary.damage_message);
+                }
+                QuilSaveFile save;
+                save.set_user_folder(dir.folder());
+                save.backup_count = 0;
+                expect(save.Open(b.slot) == SQLSaveFile::OpenStatus::Damaged, std::string(b.slot) + " opened");
+                expect(save.error_message().find(companion) != std::string::npos, save.error_message());
+            }
+            expect(QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder()).has_data, "campaign01.sav unread");
+            std::fprintf(stderr, "%s\n", wrong == 0 ? "every slot answered" : "some slot answered wrong");
+            std::fflush(stderr);
+            std::_Exit(wrong == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "every slot answered");
+    for (size_t i = 0; i < std::size(bad); ++i) {
+        EXPECT_EQ(test::read_file(dir.slot(bad[i].slot)), before[i]) << bad[i].slot;
+        struct stat st {};
+        ASSERT_EQ(::lstat((dir.slot(bad[i].slot) + bad[i].companion).c_str(), &st), 0);
+        EXPECT_TRUE(bad[i].fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode)) << bad[i].slot;
+    }
+    EXPECT_FALSE(fs::exists(dir.slot("test00.sav")));
 }
 
 // A backup thread killed in its copy leaves the copy under its temporary name and SQLite's

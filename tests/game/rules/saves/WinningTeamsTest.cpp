@@ -6,6 +6,7 @@
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "game/rules/saves/WinningTeams.h"
+#include "tests/common/WarningCapture.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "util/files/ByteStream.h"
 
@@ -64,4 +65,32 @@ TEST(WinningTeams, RefusesCountsLargerThanTheRecord) {
         in.set_checked(true);
         EXPECT_THROW(read_winning_team(in, {}), ByteStreamError) << count;
     }
+}
+
+// A team row that does not read (a cat record cut short) is refused with a warning naming the
+// file and the team; no cat joins, and the row stays for another build to read.
+TEST(WinningTeams, ADamagedTeamIsRefusedWithAWarningAndKept) {
+    test::WarningCapture warnings;
+    test::TempUserFolder dir;
+    QuilSaveFile save;
+    save.set_user_folder(dir.folder());
+    save.backup_count = 0;
+    ASSERT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Ok);
+    CatDatabase cats;
+    ASSERT_TRUE(save.SaveWinningTeam({cats.CreateCat(3)->id}, cats));
+    ByteStream stored;
+    ASSERT_TRUE(save.database.LoadBlob("winning_teams", 1, stored));
+    ByteStream cut;
+    cut.write(stored.data(), stored.size() - 3);
+    save.database.StoreBlob("winning_teams", 1, cut);
+    const std::string path = dir.slot("campaign01.sav");
+    const std::string before = test::query(path, "SELECT hex(data) FROM winning_teams WHERE key = 1;");
+    const size_t known = cats.loaded_cats.size();
+
+    EXPECT_TRUE(save.LoadWinningTeams(cats).empty());
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    for (const char* part : {"campaign01.sav", "\"winning team 1\"", "left as it is"})
+        EXPECT_NE(warnings.texts[0].find(part), std::string::npos) << part << ": " << warnings.texts[0];
+    EXPECT_EQ(cats.loaded_cats.size(), known);
+    EXPECT_EQ(test::query(path, "SELECT hex(data) FROM winning_teams WHERE key = 1;"), before);
 }
