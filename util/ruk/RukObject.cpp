@@ -68,16 +68,27 @@ void RukObject::reindex() {
 // Only a node without a name of its own (the null node a miss returns, or a child keyed "")
 // needs the key recorded to be named in a later error; a found child is named by itself, so a hit
 // costs no copy of the key.
+// A found child names itself in errors, and so do the children of an object it holds. Only an
+// array's elements are nameless: the key is recorded for them, so that an error about an element
+// names the array's key rather than an older lookup's. A hit on anything else records nothing.
 const RukObject& RukObject::child(std::string_view key) const {
     const int32_t pos = find_key(key);
-    if (pos >= 0 && !key.empty()) return children[static_cast<size_t>(pos)];
+    if (pos >= 0 && !key.empty()) {
+        const RukObject& found = children[static_cast<size_t>(pos)];
+        if (found.type == Type::Array) ruk_last_key.assign(key);
+        return found;
+    }
     ruk_last_key.assign(key);
     return pos >= 0 ? children[static_cast<size_t>(pos)] : shared_null;
 }
 
 RukObject& RukObject::child_ref(std::string_view key) {
     const int32_t pos = find_key(key);
-    if (pos >= 0 && !key.empty()) return children[static_cast<size_t>(pos)];
+    if (pos >= 0 && !key.empty()) {
+        RukObject& found = children[static_cast<size_t>(pos)];
+        if (found.type == Type::Array) ruk_last_key.assign(key);
+        return found;
+    }
     ruk_last_key.assign(key);
     return pos >= 0 ? children[static_cast<size_t>(pos)] : null_ref();
 }

@@ -80,6 +80,9 @@ struct AIWeightCall {
         if (!grid && d.source) grid = d.source->grid;
     }
     bool inside(iVec2D c) const { return grid && grid->in_bounds(c); }
+    // The board's size; a call that reaches no board measures the usual 10 x 10.
+    int32_t width() const { return grid ? static_cast<int32_t>(grid->width) : 10; }
+    int32_t height() const { return grid ? static_cast<int32_t>(grid->height) : 10; }
     // The first occupant of a cell with a character, on the characters layer or the any layer.
     Character* first_character(iVec2D c) const {
         if (!inside(c)) return nullptr;
@@ -289,7 +292,8 @@ double aiw_hit_cell(std::string_view name, const AIWeightCall& k) {
 double aiw_target(std::string_view name, const AIWeightCall& k) {
     if (name == "target_farthest") return kVeto * (k.caster ? aiw_distance(k.caster, k.cell) : 0);
     if (name == "target_closest") return 29999970.0 - kVeto * (k.caster ? aiw_distance(k.caster, k.cell) : 0);
-    if (name == "avoid_target_map_top") return k.cell.x + k.cell.y > 16 ? -kVeto : 0.0;
+    // The top: the three cells nearest the board's far corner.
+    if (name == "avoid_target_map_top") return k.cell.x + k.cell.y > k.width() + k.height() - 4 ? -kVeto : 0.0;
     if (name == "toss_far") return aiw_toss_far(k, 0.01);
     if (name == "toss_farthest") return aiw_toss_far(k, 100000.0);
     if (name == "pyrophina_throw_to_lava") {
@@ -309,12 +313,13 @@ double aiw_target(std::string_view name, const AIWeightCall& k) {
         return ((t.sum / t.n) * 0.01 + (20.0 - aiw_distance(buddy, k.cell))) * t.sign * 1000.0;
     }
     if (name == "toss_towards_bottomleft") {
-        auto to_corner = [](iVec2D c) {
-            return double(std::min(aiw_cells_apart(c, {0, 4}), aiw_cells_apart(c, {0, 5})));
-        };
+        // The middle of the board's left edge, and a reach past the board's farthest cell.
+        const iVec2D low{0, (k.height() - 1) / 2}, high{0, k.height() / 2};
+        auto to_corner = [&](iVec2D c) { return double(std::min(aiw_cells_apart(c, low), aiw_cells_apart(c, high))); };
         const AIWeightToss t = aiw_toss(k, [&](Character* o) { return to_corner(o->position()); }, 0.0);
         if (t.n == 0) return 0.0;
-        return ((20.0 - to_corner(k.cell)) + (t.sum / t.n) * 0.01) * t.sign * 1000.0;
+        const double reach = k.width() + k.height();
+        return ((reach - to_corner(k.cell)) + (t.sum / t.n) * 0.01) * t.sign * 1000.0;
     }
     if (name == "teslacoil_priorities") {
         bool marked = false;

@@ -32,8 +32,10 @@ double neg(double v, const SpeculativeAbilityMetric& m) { return v < 0 ? v * m.n
 
 bool is_corpse(const Character* c) { return c->dead && !c->corpse_popped; }
 
+// A character standing off the board is still on its grid: an ability that allows off-map casts
+// is weighed from the cell it last stood on. Only one taken off the grid is past deciding.
 bool usable_owner(const Character* c) {
-    return c && c->grid_object && !c->grid_object->removed && !c->corpse_popped && c->grid_object->is_on_grid();
+    return c && c->grid_object && !c->grid_object->removed && !c->corpse_popped && c->grid_object->grid;
 }
 
 // Casts without moving anything: the ability's own refusal, then its target conditions.
@@ -351,6 +353,9 @@ ActionScore TargetOptimizer::evaluate_action(Character* c, const AbilityCandidat
     const int64_t id = next_speculation_id_++;
     A->RefreshIfStale();
     const double mana_factor = std::pow(m.spend_mana_scale, A->cost_info.mana);
+    // A cast that tramples with its own hit never counts that hit on its caster, as the real
+    // trample spares it.
+    if (A->override_trample_damage && c->grid_object) c->grid_object->last_speculative_damage_id = id;
     const bool secondary = m.consider_secondary_damage && !m.accurate_knockback;
     int32_t priority = INT32_MIN;
     double sum = 0.0;

@@ -29,6 +29,22 @@ bool allied_with_player(const Character& c) { return Faction::AreAllied(faction_
 // A living character whose leaving the battle the victory waits for, on the other side.
 bool hostile_kill_required(const Character& c) { return !c.dead && c.kill_required_now && !allied_with_player(c); }
 
+// The id the party knows the character's cat by: the battle's cat set-up fills cat_id; a
+// character bound to its record otherwise (by a spawn record naming a cat, or spawned from cat
+// data) has only the record's own id.
+int64_t party_id(const Character& c) {
+    if (c.cat_id != -1) return c.cat_id;
+    return c.cat ? c.cat->id : -1;
+}
+
+// Whether the adventure's party or its reserve holds the cat of this id.
+bool holds_cat(const AdventureState& adventure, int64_t id) {
+    auto in = [id](const std::vector<AdventureCat>& cats) {
+        return std::any_of(cats.begin(), cats.end(), [id](const AdventureCat& c) { return c.id == id; });
+    };
+    return in(adventure.cats) || in(adventure.extra_cats);
+}
+
 }  // namespace
 
 void Character::RunAway(bool count_as_escape) {
@@ -142,19 +158,17 @@ void Character::Capture() {
         apply_status("CapturedFamiliarIcon", this, 1, nullptr, nullptr, nullptr, false, true);
         return;
     }
-    if (!cat || IsPartyCat()) return;
+    if (!cat) return;
+    const int64_t id = party_id(*this);
+    if (id == -1 || holds_cat(adventure, id)) return;
     AdventureCat joined;
-    joined.id = cat_id;
+    joined.id = id;
     (adventure.cats.size() <= 3 ? adventure.cats : adventure.extra_cats).push_back(joined);
 }
 
 bool Character::IsPartyCat() const {
     if (!IsPlayerCatWithData() || !director) return false;
-    const AdventureState& adventure = battle_services(*director).adventure;
-    auto holds = [this](const std::vector<AdventureCat>& cats) {
-        return std::any_of(cats.begin(), cats.end(), [this](const AdventureCat& c) { return c.id == cat_id; });
-    };
-    return holds(adventure.cats) || holds(adventure.extra_cats);
+    return holds_cat(battle_services(*director).adventure, party_id(*this));
 }
 
 bool Character::IsActivePartyCat() const {

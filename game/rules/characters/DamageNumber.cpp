@@ -248,8 +248,12 @@ Vec3D above(const Character& c) { return {c.display_position.x, c.display_positi
 }  // namespace
 
 DamageNumber* PopupKey(Character& at, const std::string& key, const std::string& style) {
+    return PopupKeyAt(at, above(at), key, style);
+}
+
+DamageNumber* PopupKeyAt(Character& at, Vec3D position, const std::string& key, const std::string& style) {
     DamageNumber* n = new_number(at);
-    if (n) n->init_key(key, above(at), style, &at, {}, 0);
+    if (n) n->init_key(key, position, style, &at, {}, 0);
     return n;
 }
 

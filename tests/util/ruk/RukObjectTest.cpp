@@ -2,6 +2,7 @@
 // getters with their error lines, and the untouchable shared null nodes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "RukErrorCapture.h"
@@ -171,6 +172,42 @@ TEST(RukObject, StrictGetterOnMissingKeyReportsTwiceByKey) {
     ASSERT_EQ(capture.errors.size(), 2u);
     EXPECT_EQ(capture.errors[0], "RUK ERROR: Field \"hp\" does not exist");
     EXPECT_EQ(capture.errors[1], "RUK ERROR: Field \"hp\" is not a number");
+}
+
+// An element of an array has no name of its own: an error about it names the array's key, also
+// after an older lookup missed and when the array was reached by a hit through its parents.
+TEST(RukObject, AnErrorAboutAnArraysElementNamesTheArraysKey) {
+    RukObject root = load_clean("unit { resist [1 fire 3] grid [[1 2] [3 x]] } other 4");
+    struct Row {
+        const char* what;
+        std::function<void()> read;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"an element", [&] { (void)root.child("unit").child("resist").item(1).get_int(); },
+         "RUK ERROR: Field \"resist\" is not a number"},
+        {"a walked element",
+         [&] {
+             for (const RukObject& e : root.child("unit").child("resist")) (void)e.get_int();
+         },
+         "RUK ERROR: Field \"resist\" is not a number"},
+        {"an element of an element", [&] { (void)root.child_ref("unit").child_ref("grid").item(1).item(1).get_int(); },
+         "RUK ERROR: Field \"grid\" is not a number"},
+    };
+    for (const Row& r : rows) {
+        (void)root.child("missing");
+        RukErrorCapture capture;
+        r.read();
+        ASSERT_EQ(capture.errors.size(), 1u) << r.what;
+        EXPECT_EQ(capture.errors[0], r.message) << r.what;
+    }
+    // A hit on a named value records nothing: its errors name it, and the last miss stays.
+    (void)root.child("missing");
+    EXPECT_EQ(root.child("other").get_int(), 4);
+    EXPECT_EQ(root.child("unit").child("resist").item(0).get_int(), 1);
+    (void)root.child("gone");
+    EXPECT_EQ(root.child("other").get_int(), 4);
+    EXPECT_EQ(ruk_last_key, "gone");
 }
 
 struct WrongKindCase {

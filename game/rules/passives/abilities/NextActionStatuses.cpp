@@ -8,6 +8,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/Lobbing.h"
+#include "game/rules/passives/damage/DamageModifiers.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "util/text/Strings.h"
 #include "util/ruk/RukObject.h"
@@ -125,8 +126,8 @@ void NextSpellHealEqualToMana::OnCastAbility(Ability* ability) {
 
 // --- The next hit.
 
-void NextDamageReduceAndPushback::OnReceiveDamage(DamageInstance& damage, bool) {
-    if (removed || damage.amount <= 0) return;
+void NextDamageReduceAndPushback::OnReceiveDamage(DamageInstance& damage, bool speculative) {
+    if (removed || damage.amount <= 0 || !damage_detail::ally_check_passes(this, damage, speculative)) return;
     const double multiplier = number_or_percent(data->child("multiplier"), 0.75);
     damage.amount = static_cast<int32_t>(std::max(damage.amount * multiplier, 1.0));
 }
@@ -151,8 +152,8 @@ void NextDamageReduceAndPushback::ModifyDerivedStats() {
     owner->contact_damage.from_data = true;
 }
 
-void NextDamageReduceAndHealAllies::OnReceiveDamage(DamageInstance& damage, bool) {
-    if (removed || damage.amount <= 0) return;
+void NextDamageReduceAndHealAllies::OnReceiveDamage(DamageInstance& damage, bool speculative) {
+    if (removed || damage.amount <= 0 || !damage_detail::ally_check_passes(this, damage, speculative)) return;
     damage.amount = static_cast<int32_t>(std::max(damage.amount * 0.5, 1.0));
 }
 
@@ -169,7 +170,7 @@ void NextDamageReduceAndHealAllies::OnAppliedStatuses(DamageInstance& damage) {
 }
 
 void NextDamageReduceThisTurn::OnReceiveDamage(DamageInstance& damage, bool speculative) {
-    if (removed || damage.amount <= 0) return;
+    if (removed || damage.amount <= 0 || !damage_detail::ally_check_passes(this, damage, speculative)) return;
     damage.amount = std::max(damage.amount - stacks, 0);
     if (!speculative) Remove();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/rules/passives/damage/DamageModifiers.h"
 #include "game/rules/passives/triggers/TriggerStatusPassives.h"
 #include "util/ruk/RukObject.h"
 
@@ -58,8 +59,9 @@ void AllyDodgeChanceAura::OnInit() {
     dodge_chance = data->child("chance").get_percent_or(0.5);
 }
 
-void AllyDodgeChanceAura::CharacterInAuraReceiveDamage(Character* target, DamageInstance& damage, bool) {
-    if (!owner || !owner->IsAlly(target) || damage.cant_miss || !damage.source) return;
+void AllyDodgeChanceAura::CharacterInAuraReceiveDamage(Character* target, DamageInstance& damage, bool speculative) {
+    if (!owner || !owner->IsAlly(target) || !damage_detail::ally_check_passes(this, damage, speculative)) return;
+    if (damage.cant_miss || !damage.source) return;
     const int32_t t = damage.type;
     if (!(t == damage_type::physical || t == damage_type::spell || t == damage_type::status_spell ||
           t == damage_type::physical_spell || t == damage_type::generic_physical))

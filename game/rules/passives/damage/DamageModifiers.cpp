@@ -335,7 +335,9 @@ void ChanceToBlockProjectiles::OnHitByProjectile(Projectile* projectile) {
     if (projectile->source && projectile->source == owner->grid_object) return;
     if (!(random_luck_roll(-owner->luck, thread_random) < chance_of(*data, 0.15)) || !projectile->Cancel()) return;
     if (director) director->presentation().play_sound_event("DamageBlocked", this);
-    characters::PopupKey(*owner, "COMBAT_POPUP_BLOCKED", "blocked");
+    // Half a cell off the owner's picture on each axis, where the projectile met it.
+    const Vec3D p = owner->display_position;
+    characters::PopupKeyAt(*owner, {p.x + 0.5, p.y + 0.5, p.z + 0.5}, "COMBAT_POPUP_BLOCKED", "blocked");
 }
 
 }  // namespace brennic::passives

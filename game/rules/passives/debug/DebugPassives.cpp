@@ -82,10 +82,13 @@ void DebugBrainTakeover::late_update() {
 void DebugBrainTakeover::OnRemove() {
     ai::Brain* mine = player.get();
     if (owner) {
+        // The replaced brain comes back whoever is in charge now, and takes over the running turn
+        // from the brain that held it.
         ai::Brain* restored = replaced.get();
-        const bool was_mine = owner->brain == mine;
-        if (was_mine) owner->brain = restored;
-        if (was_mine && restored && holds_turn(owner)) hand_over_turn(mine, restored, owner->turn_kind);
+        ai::Brain* before = owner->brain;
+        owner->brain = restored;
+        ai::Brain* in_charge = before == mine || live_brain_of(owner, before) ? before : nullptr;
+        if (restored && restored != before && holds_turn(owner)) hand_over_turn(in_charge, restored, owner->turn_kind);
     }
     if (mine && mine->entity && mine->entity->scene) mine->entity->scene->destroy_component(mine, true);
     player = PooledHandle<ai::Brain>();

@@ -92,7 +92,7 @@ Element element_of(const Passive& p) { return str_to_element(p.data ? p.data->ge
 }  // namespace armour
 
 void ArmorDamageReduction::OnReceivedDamage(DamageInstance& damage, bool speculative) {
-    if (damage.amount <= 0) return;
+    if (damage.amount <= 0 || !damage_detail::ally_check_passes(this, damage, speculative)) return;
     const RukObject& d = data ? *data : RukObject::shared_null;
     const RukObject& amount = d.type == RukObject::Type::Object ? d.child("amount") : d;
     const int32_t by = amount.type == RukObject::Type::Number ? amount.int_value : 1;

@@ -9,11 +9,14 @@
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/passives/damage/DamageModifiers.h"
 #include "game/rules/statuses/StatusRules.h"
 
 namespace brennic::passives {
 
 namespace {
+
+using damage_detail::ally_check_passes;
 
 // What a preview of an avoided hit shows: nothing, but stripping the defence still counts for
 // the AI as harm done.
@@ -43,7 +46,7 @@ bool may_miss(const DamageInstance& damage, const Character* owner) {
 void Dodge::OnReceiveDamage(DamageInstance& damage, bool speculative) {
     if (damage.missed || damage.cant_miss || !damage.source || !status_rules::is_avoidable(damage.type)) return;
     if (speculative) {
-        preview_as_avoided(damage);
+        if (ally_check_passes(this, damage, true)) preview_as_avoided(damage);
         return;
     }
     damage.missed = true;
@@ -54,7 +57,7 @@ void Dodge::OnReceiveDamage(DamageInstance& damage, bool speculative) {
 void SpellShield::OnReceiveDamage(DamageInstance& damage, bool speculative) {
     if (damage.missed || !status_rules::is_spell_hit(damage.type)) return;
     if (speculative) {
-        preview_as_avoided(damage);
+        if (ally_check_passes(this, damage, true)) preview_as_avoided(damage);
         return;
     }
     damage.missed = true;
@@ -67,7 +70,9 @@ void Invulnerable::OnRemove() {
     if (owner && !owner->dead) shell_animation(*this, "turtleend");
 }
 
-void Invulnerable::OnReceiveDamage(DamageInstance& damage, bool) { damage.amount = 0; }
+void Invulnerable::OnReceiveDamage(DamageInstance& damage, bool speculative) {
+    if (ally_check_passes(this, damage, speculative)) damage.amount = 0;
+}
 
 namespace {
 void show_shell(Status& s) {
@@ -81,7 +86,8 @@ void BombRatTurtle::late_update() { show_shell(*this); }
 
 void BombRatTurtle::OnApplied() { shell_animation(*this, "turtlestart"); }
 
-void BombRatTurtle::OnReceiveDamage(DamageInstance& damage, bool) {
+void BombRatTurtle::OnReceiveDamage(DamageInstance& damage, bool speculative) {
+    if (!ally_check_passes(this, damage, speculative)) return;
     switch (damage.type) {
         case damage_type::none:
         case damage_type::status:
@@ -122,8 +128,8 @@ void BombRatTurtle::OnRemove() {
     }
 }
 
-template <class Self, int Id> void BlurLike<Self, Id>::OnReceivedDamage(DamageInstance& damage, bool) {
-    if (!may_miss(damage, this->owner)) return;
+template <class Self, int Id> void BlurLike<Self, Id>::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    if (!ally_check_passes(this, damage, speculative) || !may_miss(damage, this->owner)) return;
     damage.accuracy *= std::clamp(1.0 - this->stacks * 0.01, 0.0, 1.0);
 }
 
@@ -143,21 +149,25 @@ void OldStealth::OnStacksAdded(int) {
     stacks = 1;
 }
 
-void OldStealth::OnReceivedDamage(DamageInstance& damage, bool) {
-    if (may_miss(damage, owner)) damage.accuracy *= 1.0 - 0.33;
+void OldStealth::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    if (ally_check_passes(this, damage, speculative) && may_miss(damage, owner)) damage.accuracy *= 1.0 - 0.33;
 }
 
 namespace {
 
-void blunt(DamageInstance& damage, int32_t by) {
-    if (damage.amount > 0) damage.amount = std::max(1, damage.amount - by);
+void blunt(const Passive* p, DamageInstance& damage, bool speculative, int32_t by) {
+    if (damage.amount > 0 && ally_check_passes(p, damage, speculative)) damage.amount = std::max(1, damage.amount - by);
 }
 
 }  // namespace
 
-void Brace::OnReceivedDamage(DamageInstance& damage, bool) { blunt(damage, stacks); }
+void Brace::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    blunt(this, damage, speculative, stacks);
+}
 
-void PassiveBrace::OnReceivedDamage(DamageInstance& damage, bool) { blunt(damage, stacks); }
+void PassiveBrace::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    blunt(this, damage, speculative, stacks);
+}
 
 StatusIconInfo PassiveBrace::get_icon_info() {
     StatusIconInfo icon = Passive::get_icon_info();
@@ -167,7 +177,9 @@ StatusIconInfo PassiveBrace::get_icon_info() {
     return icon;
 }
 
-void DamageReduction::OnReceivedDamage(DamageInstance& damage, bool) { blunt(damage, stacks); }
+void DamageReduction::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    blunt(this, damage, speculative, stacks);
+}
 
 void Reflect::OnHitByProjectile(Projectile* projectile) {
     if (!projectile || !owner || !projectile->Reflect(owner->grid_object)) return;

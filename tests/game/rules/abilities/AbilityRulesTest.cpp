@@ -212,6 +212,42 @@ TEST(AbilityDefinition, NamedAIWeightsScoreTheirCallsByTheAIsTable) {
     EXPECT_DOUBLE_EQ(ai_weight_function("teslacoil_priorities")(hit, {4, 4}, {1, 0}, true), 100.0);
 }
 
+// The map's top and the middle of its left edge are the board's own: the top is the three cells
+// nearest its far corner, and a toss towards the left edge measures from that edge's middle with a
+// reach of the board's width and depth. The caster (1, 1) has an enemy beside it at (2, 1).
+TEST(AbilityDefinition, TheMapTopAndTheLeftEdgeOfTheWeightsAreTheBoardsOwn) {
+    struct Row {
+        uint32_t w, h;
+        const char* name;
+        iVec2D cell;
+        double expected;
+    };
+    const Row rows[] = {
+        {10, 10, "avoid_target_map_top", {9, 8}, -999999.0},
+        {10, 10, "avoid_target_map_top", {8, 8}, 0.0},
+        {14, 10, "avoid_target_map_top", {9, 8}, 0.0},
+        {14, 10, "avoid_target_map_top", {12, 8}, 0.0},
+        {14, 10, "avoid_target_map_top", {13, 8}, -999999.0},
+        {8, 6, "avoid_target_map_top", {6, 4}, 0.0},
+        {8, 6, "avoid_target_map_top", {7, 4}, -999999.0},
+        // The edge's middle (0, 4) and (0, 5): the target on it, the enemy 5 away.
+        {10, 10, "toss_towards_bottomleft", {0, 5}, (20.0 + 5 * 0.01) * 1000.0},
+        // (0, 3) and (0, 4): the target 1 away, the enemy 4.
+        {14, 8, "toss_towards_bottomleft", {0, 5}, (22.0 - 1.0 + 4 * 0.01) * 1000.0},
+    };
+    for (const Row& r : rows) {
+        AbilityBattle b;
+        b.grid->resize(r.w, r.h);
+        Character* caster = b.add_character("C", {1, 1}, 1);
+        b.add_character("E", {2, 1}, 2);
+        DamageInstance hit;
+        hit.source = caster->grid_object;
+        hit.amount = 3;
+        EXPECT_DOUBLE_EQ(ai_weight_function(r.name)(hit, r.cell, {1, 0}, true), r.expected)
+            << r.name << " on " << r.w << "x" << r.h << " at " << r.cell.x << "," << r.cell.y;
+    }
+}
+
 // The weights that read a partner, forms, a possession victim, a cracked head, coins, dust and
 // traps, on a field of: the caster (1, 1) with its buddy (5, 5) and an enemy beside it (2, 1);
 // a bird-form changer (7, 1); player cats (3, 3) and (6, 3), the second remembered by the

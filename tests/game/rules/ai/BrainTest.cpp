@@ -390,6 +390,53 @@ TEST(GenericBrain, WalksWhereTheBestCastOfAllReachableCellsCanBeMade) {
     EXPECT_TRUE(poke.plain.target == (iVec2D{2, 1}));
 }
 
+// A brain standing off the board weighs a cast that may start there from the cell it last stood
+// on, and chooses it; a cast that needs the board it is never offered there.
+TEST(GenericBrain, ABrainOffTheBoardCastsWhatMayStartThere) {
+    AbilityBattle b(R"(
+Drop { class AOESpellAbility cost { allow_offmap_casts true } damage_instance { type spell damage 3 } target { min_range 1 max_range 3 min_aoe 0 max_aoe 0 } }
+Plain { class AOESpellAbility damage_instance { type spell damage 3 } target { min_range 1 max_range 3 min_aoe 0 max_aoe 0 } }
+)");
+    b.grid->resize(6, 6);
+    Character* c = b.add_character("C", {0, 2}, 1);
+    b.add_character("E", {2, 2}, 2);
+    Ability* drop = b.give(c, "Drop");
+    Ability* plain = b.give(c, "Plain");
+    c->grid_object->Move(kOffMapCell, true, false);
+    Brain* brain = make_brain("GenericBrain", c, RukObject::load_from_text(""));
+    auto streams = b.director->use_streams();
+    double score = 0.0;
+    const TurnAction chosen = brain->ChooseBestActionForAbility(drop, &score);
+    ASSERT_EQ(chosen.kind(), TurnActionKind::UseAbility);
+    EXPECT_EQ(chosen.plain.ability, drop);
+    EXPECT_TRUE(chosen.plain.target == (iVec2D{2, 2}));
+    EXPECT_GT(score, 0.0);
+    EXPECT_TRUE(c->position() == kOffMapCell) << "the weighing leaves it where it stood";
+    EXPECT_EQ(brain->ChooseBestActionForAbility(plain, nullptr).kind(), TurnActionKind::None);
+}
+
+// A cast that tramples with its own hit spares its caster in the weighing, as the real trample
+// does: the burst on the caster's doorstep costs it nothing then.
+TEST(AIScoring, ATramplingCastsOwnHitIsNotCountedOnItsCaster) {
+    AbilityBattle b(R"(
+Stomp { class AOESpellAbility damage_instance { type spell damage 3 override_trample_damage true } target { min_range 1 max_range 1 min_aoe 0 max_aoe 1 } }
+Blast { class AOESpellAbility damage_instance { type spell damage 3 } target { min_range 1 max_range 1 min_aoe 0 max_aoe 1 } }
+)");
+    Character* c = b.add_character("C", {1, 1}, 1);
+    b.add_character("E", {2, 1}, 2);
+    Ability* stomp = b.give(c, "Stomp");
+    Ability* blast = b.give(c, "Blast");
+    ASSERT_TRUE(stomp->override_trample_damage);
+    auto* opt = b.scene->AddComponent<TargetOptimizer>(b.grid->entity);
+    SpeculativeAbilityMetric m;
+    auto score = [&](Ability* a) {
+        return opt->evaluate_action(c, AbilityCandidate{a, nullptr, {1, 1}, {1, 0}, {2, 1}}, m).score;
+    };
+    const double spared = score(stomp), hurt = score(blast);
+    // The blast also hits its caster: 3 as an ally and as itself, negative-scaled.
+    EXPECT_NEAR(spared - hurt, 3 * 0.99 + 3 * 0.1 * 0.99, 1e-9);
+}
+
 TEST(Brains, ABrainWithNothingToDoEndsItsTurnOnTheFirstAsk) {
     AbilityBattle b(kAbilities);
     Character* c = b.add_character("C", {2, 2}, 1);

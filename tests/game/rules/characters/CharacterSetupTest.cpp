@@ -10,6 +10,7 @@
 #include "../cats/CatTestContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/characters/Lobbing.h"
 #include "game/rules/content/SpawnContent.h"
 #include "InstalledCharacters.h"
 
@@ -341,6 +342,52 @@ TEST(CharacterSetup, SpawnRecordsAndChapterPlaceholders) {
     EXPECT_TRUE(corpse->become_corpse_at_init);
     Character::cat_lookup = nullptr;
     Character::chapter_roller = nullptr;
+}
+
+// A cat bound to its record other than by the battle's own cat set-up joins the party under the
+// record's id when it is captured, and only once.
+TEST(CharacterSetup, ACapturedCatBoundToItsRecordJoinsThePartyUnderTheRecordsId) {
+    InstalledCharacters defs(
+        R"(StrayCat { properties { type cat capture_as_cat true health 12 } stats { constitution 0 } })");
+    CatData stray;
+    stray.id = 42;
+    Character::cat_lookup = [&stray](Character&, int64_t id) { return id == 42 ? &stray : nullptr; };
+    const struct {
+        const char* route;
+        Character* (*bind)(BattleFixture&, CatData&);
+    } routes[] = {
+        {"a spawn record naming the cat",
+         [](BattleFixture& b, CatData&) {
+             Character::SpawnRecord record;
+             record.name = "StrayCat";
+             record.extra["cat_uid"] = "42";
+             Character* c = b.add("x", 0);
+             c->InitFromSpawnRecord(record, 0);
+             return c;
+         }},
+        {"its cat data",
+         [](BattleFixture& b, CatData& cat) {
+             Character* c = b.add("x", 0);
+             c->InitFromCatData("StrayCat", &cat, true, false);
+             return c;
+         }},
+        {"a spawn from cat data",
+         [](BattleFixture& b, CatData& cat) { return SpawnCharacterFromCatData("StrayCat", &cat, b.scene); }},
+    };
+    for (const auto& k : routes) {
+        SCOPED_TRACE(k.route);
+        BattleFixture b;
+        Character* c = k.bind(b, stray);
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(c->cat, nullptr);
+        EXPECT_EQ(c->cat_id, -1) << "the battle's cat set-up did not make it";
+        c->Capture();
+        c->Capture();
+        ASSERT_EQ(b.services.adventure.cats.size(), 1u);
+        EXPECT_EQ(b.services.adventure.cats[0].id, 42);
+        EXPECT_TRUE(b.services.adventure.familiars.empty());
+    }
+    Character::cat_lookup = nullptr;
 }
 
 // Without a roller of its own, a placeholder is drawn from the pools of the chapter map its

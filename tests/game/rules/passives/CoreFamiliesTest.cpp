@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/characters/DamageNumber.h"
 #include "game/rules/passives/CoreFamilies.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "tests/common/WarningCapture.h"
@@ -932,7 +934,27 @@ TEST(DamageModifiers, AProjectileReachingTheOwnerTurnsBackOrStopsShort) {
         battlefield::SpawnProjectile(t.scene, t.a->grid_object, "Orb", t.b->grid_object->cell, {1.5, 0.0, 1.5},
                                      [&](int64_t) { ++landed; }, back, RukObject::shared_null);
         const int b_before = t.b->health;
-        for (int i = 0; i < 2000 && battlefield::detached_effects_hold_turn(*t.scene); ++i) FixedStepper(*t.director).step(1);
+        // Where the "blocked" popup was made: the cell its start point lies in, at half cells.
+        iVec2D popup_cell = battlefield::kNoCell;
+        Vec3D b_at{};
+        for (int i = 0; i < 2000 && battlefield::detached_effects_hold_turn(*t.scene); ++i) {
+            FixedStepper(*t.director).step(1);
+            ComponentListRef<DamageNumber> numbers = t.b->GetSceneComponents<DamageNumber>();
+            for (uint32_t n = 0; n < numbers.size(); ++n)
+                if (numbers[n] && popup_cell == battlefield::kNoCell &&
+                    numbers[n]->text.find(u"COMBAT_POPUP_BLOCKED") != std::u16string::npos) {
+                    popup_cell = numbers[n]->cell;
+                    b_at = t.b->display_position;
+                }
+        }
+        if (row.blocked_sound) {
+            // Half a cell off B's picture on both ground axes.
+            const iVec2D expected{static_cast<int32_t>(std::floor(2.0 * (b_at.x + 0.5))),
+                                  static_cast<int32_t>(std::floor(2.0 * (b_at.z + 0.5)))};
+            EXPECT_TRUE(popup_cell == expected) << row.entry << ": " << popup_cell.x << "," << popup_cell.y;
+        } else {
+            EXPECT_TRUE(popup_cell == battlefield::kNoCell) << row.entry;
+        }
         EXPECT_EQ(landed, row.landed) << row.entry;
         EXPECT_EQ(built_back, row.built_back) << row.entry;
         EXPECT_EQ(b_before - t.b->health, row.b_loses) << row.entry;

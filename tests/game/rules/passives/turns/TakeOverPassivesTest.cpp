@@ -172,6 +172,31 @@ TEST(RealTimePressureOneUnit, ThePlayersSecondsRunDownAboveTheOwnerAndThenItActs
     b.director->set_presentation(nullptr);
 }
 
+// The debug takeover puts the player in charge at the next frame and gives the owner's own brain
+// back when it ends, also when another brain took charge meanwhile; the brain it made goes.
+TEST(DebugBrainTakeover, TheReplacedBrainComesBackWhoeverIsInCharge) {
+    for (const bool other_in_charge : {false, true}) {
+        SCOPED_TRACE(other_in_charge ? "another brain in charge" : "the player in charge");
+        BoundBattle b{kTakeOverAbilities};
+        ai::install_brains();
+        Character* rat = b.cat("Rat", {3, 2}, 2);
+        ai::Brain* own = ai::make_brain("GenericBrain", rat, RukObject::load_from_text(""));
+        rat->brain = own;
+        Passive* takeover = b.attach("DebugBrainTakeover", rat);
+        ASSERT_NE(takeover, nullptr);
+        EXPECT_EQ(rat->brain, own) << "the owner thinks with its own brain until the next frame";
+        b.frame();
+        ai::Brain* player = rat->brain;
+        ASSERT_NE(player, own);
+        ASSERT_TRUE(player && player->has_type(ai::PlayerBrain::kTypeId));
+        if (other_in_charge) rat->brain = ai::make_brain("NoBrain", rat, RukObject::load_from_text(""));
+        takeover->Remove();
+        EXPECT_EQ(rat->brain, own);
+        for (ai::Brain* left : rat->entity->GetComponents<ai::Brain>())
+            EXPECT_FALSE(!left->destroyed && left->has_type(ai::PlayerBrain::kTypeId)) << "the player's brain is gone";
+    }
+}
+
 TEST(SleepParalysis, TheSleeperSleepsWhileItsDemonStandsFarAwayAndWakesWhenItDies) {
     BoundBattle b;
     Character* c = b.cat("Sleeper", {2, 2}, 1);
