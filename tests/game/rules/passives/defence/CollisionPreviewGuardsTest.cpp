@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/passives/StatusApply.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
 namespace collision_preview_test {
