@@ -8,6 +8,7 @@
 #include "game/view/battlescene/BattleCommands.h"
 #include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/battlescene/TacticsTest.h"
+#include "game/view/battleui/BattleHud.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::battlescene {
@@ -23,12 +24,15 @@ TacticsTest* open_battle_test_scene(Director& director, const std::string& level
         return nullptr;
     }
     if (seed) director.seed_random(*seed);
-    // The player plays the team with the mouse through the battle's interface, which the battle
-    // scene gives itself; with the setting "testautoplay" the battle plays that side itself, under
-    // the same interface for whoever watches.
+    // The player plays the team with the mouse through the battle's interface; with the setting
+    // "testautoplay" the battle plays that side itself, under the same interface for whoever
+    // watches.
     Settings* settings = director.context.settings;
     const bool autoplay = settings && settings->get_bool("testautoplay", false, false);
-    return start_played_battle(director, found.path, kDeveloperTeamFile, autoplay, false);
+    TacticsTest* battle = start_played_battle(director, found.path, kDeveloperTeamFile, autoplay, false);
+    if (battle)
+        if (Scene* scene = battle->owning_scene()) battleui::attach_battle_interface(*scene);
+    return battle;
 }
 
 }  // namespace brennic::battlescene

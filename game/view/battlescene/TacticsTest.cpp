@@ -204,11 +204,6 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
     // 22, 23.
     create_battle_components();
     centre_cameras();
-    // Whoever opened the battle (the launcher, the test scene, the console's "load", a reload
-    // key), the player who watches it gets its interface, drawn with the program's art; a battle
-    // that skips its presentation shows none.
-    if (drawn && !fast_mode && director != nullptr && director->context.shell != nullptr)
-        battleui::attach_battle_interface(*battle);
     // 25. The campaign's guide explains the fights of the tutorial act (and one later fight).
     if (director != nullptr)
         if (dialogue::Tutorial* guide = dialogue::campaign_guide(*director)) guide->CreateCombatTutorialDriver(battle);

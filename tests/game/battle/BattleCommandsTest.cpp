@@ -30,8 +30,6 @@
 #include "game/rules/statuses/StatusRegistry.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/battlescene/BattleCommands.h"
-#include "game/view/battleui/BattleHud.h"
-#include "game/view/battleui/CombatMenu.h"
 #include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/TacticsTest.h"
@@ -42,7 +40,6 @@
 #include "common/FakeInputDevices.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DataFolder.h"
-#include "tests/game/support/DrawnDemoArt.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::battlescene;
@@ -54,11 +51,9 @@ namespace fs = std::filesystem;
 
 // The battle scene's alley with a console in the shared scene.
 struct ConsoleBattle {
-    // `shell`, when given, draws the battle with the program's art.
-    explicit ConsoleBattle(bool headless = false, bool autoplay = false, Shell* shell = nullptr) {
-        options.prepare = [this, headless, shell](Director& d) {
+    explicit ConsoleBattle(bool headless = false, bool autoplay = false) {
+        options.prepare = [this, headless](Director& d) {
             d.context.headless = headless;
-            if (shell) d.context.shell = shell;
             console = d.shared_scene->AddComponent<DebugConsole>(d.shared_scene->create_entity());
         };
         options.build_scene = [autoplay](Scene& scene, const std::string& level) {
@@ -475,28 +470,6 @@ TEST(BattleCommands, LoadReplacesTheBattleWithEveryDemoLevel) {
         EXPECT_NE(lvl->level_resource, nullptr) << level;
         EXPECT_EQ(t.b->director->scenes.size(), 2u) << "the shared scene and the one battle";
     }
-}
-
-// A battle the console opens is played as the one it replaced: the combat menu, the turn order
-// and the status panel come with it, and the menu shows for the cat whose turn it is.
-TEST(BattleCommands, LoadGivesTheNewBattleItsInterface) {
-    art_shell::DemoArtShell art({"swfs/battleui.swf", "swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/ui.swf"}, false);
-    ConsoleBattle t(false, false, &art);
-    t.console->execute("load meadow");
-    FixedStepper(*t.b->director).step(1);
-    TacticsTest* now = t.battle();
-    ASSERT_NE(now, nullptr);
-    Scene* scene = now->owning_scene();
-    for (const auto& [name, id] : {std::pair<const char*, int32_t>{"combat menu", battleui::CombatMenu::kTypeId},
-                                   {"turn order", battleui::TurnOrderUI::kTypeId},
-                                   {"status panel", battleui::StatusMenu::kTypeId}})
-        EXPECT_NE(scene->first_of_type(id), nullptr) << "the new battle has no " << name;
-    t.b->control = static_cast<TurnControl*>(scene->first_of_type(TurnControl::kTypeId));
-    ASSERT_NE(t.b->control, nullptr);
-    ASSERT_TRUE(t.until_a_cats_turn());
-    auto* menu = static_cast<battleui::CombatMenu*>(scene->first_of_type(battleui::CombatMenu::kTypeId));
-    ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(t.b->run_until([&] { return menu->shown; }, 600)) << "the cat's cards never show";
 }
 
 TEST(BattleCommands, ALevelThatCannotBeFoughtOnIsNamedAndTheBattleStays) {
