@@ -21,6 +21,7 @@
 #include "game/app/ProgramRun.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/map/MapState.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/SwfCutscene.h"
@@ -460,10 +461,16 @@ TEST_F(FrontEnd, AContinuedRunAsksBeforeASaveScumQuitAndIsGivenUpFromThePauseMen
         save.CacheIntProperty("on_adventure", 1);
         save.CacheIntProperty("adventure_started", 1);
         save.CacheIntProperty("PlotFlag_StevenMet", 1);
-        // The run's record, of a run with nothing in it yet.
+        // The run's record, of a run with nothing in it yet, and its map's, as a run on its map
+        // keeps them.
         ByteStream state;
         test::write_empty_run_record(state);
         save.SaveFile("adventure_state", state);
+        map::MapState on_map;
+        on_map.map_name = "alley";
+        ByteStream map_record;
+        map::SerializeMapState(on_map, map_record);
+        save.SaveFile("chapter_map", map_record);
         ASSERT_TRUE(save.Commit());
         save.Close();
     }

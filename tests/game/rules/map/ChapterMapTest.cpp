@@ -11,7 +11,7 @@
 
 using namespace brennic;
 using namespace brennic::map;
-using namespace brennic::map::test;
+using namespace brennic::map_test;
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 using namespace brennic;
 using namespace brennic::map;
-using namespace brennic::map::test;
+using namespace brennic::map_test;
 
 namespace {
 

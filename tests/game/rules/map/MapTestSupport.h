@@ -19,7 +19,9 @@
 #include "tests/game/support/DataFolder.h"
 #include "util/ruk/RukObject.h"
 
-namespace brennic::map::test {
+namespace brennic::map_test {
+
+using namespace brennic::map;
 
 inline std::string map_messages(const content::ContentErrors& errors) {
     std::string text;
@@ -88,4 +90,4 @@ protected:
     Random visual{0, 0, 0, 0};
 };
 
-}  // namespace brennic::map::test
+}  // namespace brennic::map_test

@@ -166,7 +166,8 @@ TEST(EquipmentRecord, RefusesNewerRecordsAndImpossibleCounts) {
 }
 
 // A list the game cannot read is refused with a warning naming the file and the list; the slot
-// stays open, its other lists read, and the row is left as it was.
+// stays open, its other lists read, and the row is left as it was. (The inventory's own lists are
+// checked as the slot opens, and refuse it: a list of another name shows the loader's answer.)
 TEST(EquipmentRecord, ANewerListInTheSaveIsRefusedAndNamesTheFile) {
     test::WarningCapture warnings;
     TempUserFolder dir;
@@ -179,20 +180,20 @@ TEST(EquipmentRecord, ANewerListInTheSaveIsRefusedAndNamesTheFile) {
         const auto newer = Bytes().i32(1).i32(6).u8(0).b;
         ByteStream blob;
         blob.write(newer.data(), int32_t(newer.size()));
-        save.SaveFile("inventory_backpack", blob);
+        save.SaveFile("inventory_trash", blob);
         Equipment item = sword();
-        save.SaveEquipmentList("inventory_trash", {&item});
+        save.SaveEquipmentList("inventory_kept", {&item});
     }
     const std::string before = test::read_file(path);
     QuilSaveFile save;
     save.set_user_folder(dir.folder());
     save.backup_count = 0;
     ASSERT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Ok);
-    EXPECT_TRUE(save.LoadEquipmentList("inventory_backpack").empty());
+    EXPECT_TRUE(save.LoadEquipmentList("inventory_trash").empty());
     ASSERT_EQ(warnings.texts.size(), 1u);
-    for (const char* part : {"campaign01.sav", "\"inventory_backpack\"", "newer version", "left as it is"})
+    for (const char* part : {"campaign01.sav", "\"inventory_trash\"", "newer version", "left as it is"})
         EXPECT_NE(warnings.texts[0].find(part), std::string::npos) << part << ": " << warnings.texts[0];
-    const std::vector<Equipment> trash = save.LoadEquipmentList("inventory_trash");
+    const std::vector<Equipment> trash = save.LoadEquipmentList("inventory_kept");
     ASSERT_EQ(trash.size(), 1u);
     EXPECT_EQ(trash[0].name, "Sword");
     save.Close();
