@@ -568,19 +568,7 @@ void QuilDirector::CompleteReturnHome() {
         inventory->food = 0;
         inventory->furniture_boxes = 0;
     }
-    for (const char* name : {"Battle", "House", "Event", "Shop", "Map", "WorldMap", "LevelUp"})
-        if (director->GetScene(name) != nullptr) director->DestroyScene(name);
-    if (dev_launcher_home) {
-        OpenDeveloperLauncher();
-    } else {
-        OpenPlace(Place::House, PlaceArgs{.flag = false});
-        SaveAtHouse();
-    }
-    ResetAdventureState();
-    for (const char* blob : {"chapter_map", "adventure_state", "trollengine_state"}) save.DeleteFile(blob);
-    save.CacheIntProperty("on_adventure", 0);
-    save.CacheIntProperty("adventure_started", 0);
-    save.Commit();
+    CloseRunAtHome(false);
 }
 
 void QuilDirector::CheckPostCombatCutscene() {

@@ -388,13 +388,17 @@ void QuilDirector::FinishAdventure() {
     // Early in the campaign a lost run does not leave the house starving.
     if (house_inventory && save.GetIntProperty("mapflag_SewersUnlocked", 0) == 0 && house_inventory->house_food < 30)
         house_inventory->house_food += (30 - house_inventory->house_food + 1) / 2;
+    CloseRunAtHome(true);
+}
+
+void QuilDirector::CloseRunAtHome(bool house_flag) {
     if (director != nullptr)
         for (const char* name : {"Battle", "House", "Event", "Shop", "Map", "WorldMap", "LevelUp"})
             if (director->GetScene(name) != nullptr) director->DestroyScene(name);
     if (dev_launcher_home) {
         OpenDeveloperLauncher();
     } else {
-        OpenPlace(Place::House, PlaceArgs{.flag = true});
+        OpenPlace(Place::House, PlaceArgs{.flag = house_flag});
         SaveAtHouse();
     }
     ResetAdventureState();

@@ -215,6 +215,9 @@ public:
     // The end of a lost or abandoned run: the run's inventory and state are dropped, the player is
     // home again and the campaign is saved there.
     void FinishAdventure();
+    // The run's last steps at home: its scenes go, the house (or the developer launcher) opens and
+    // is saved, and the run's records leave the slot; `house_flag` is the house's arrival flag.
+    void CloseRunAtHome(bool house_flag);
     void ResetAdventureState();
 
     // Run-start flows. The house's depart: the party recorded, the house paused, the

@@ -38,6 +38,7 @@
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/statuses/StatusApply.h"
+#include "game/rules/statuses/instant/CatRecordData.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
@@ -49,22 +50,11 @@ namespace own_status_rows {
 
 using items::Equipment;
 
-bool is_text(const RukObject& v) {
-    return v.type == RukObject::Type::String || v.type == RukObject::Type::Number || v.type == RukObject::Type::Bool;
-}
-// The key's value of an object, else the data itself.
-const RukObject& field_or_self(const RukObject& data, const char* key) {
-    return data.type == RukObject::Type::Object ? data.child(key) : data;
-}
-const RukObject& field(const RukObject& data, const char* key) {
-    return data.type == RukObject::Type::Object ? data.child(key) : RukObject::shared_null;
-}
-
-bool shutting_down(const Character* c) { return !c->entity || !c->entity->scene || c->entity->scene->shutting_down; }
-
-TurnControl* turn_control_of(Character* c) {
-    return c->entity && c->entity->scene ? c->FindSceneComponent<TurnControl>() : nullptr;
-}
+using cat_record_data::field;
+using cat_record_data::field_or_self;
+using cat_record_data::is_text;
+using cat_record_data::shutting_down;
+using cat_record_data::turn_control_of;
 
 // --- The statuses of the character.
 
