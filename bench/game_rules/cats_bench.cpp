@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -74,10 +76,27 @@ void BM_Breed(benchmark::State& state) {
 }
 BENCHMARK(BM_Breed);
 
+// A folder of this process's own, gone when it ends: two bench processes side by side must not
+// empty each other's.
 std::string bench_folder() {
-    const std::string folder = (std::filesystem::temp_directory_path() / "quill_cats_bench").string() + "/";
-    std::filesystem::create_directories(folder);
-    return folder;
+    struct Folder {
+        std::string path =
+            (std::filesystem::temp_directory_path() / ("quill_cats_bench." + std::to_string(getpid()))).string() + "/";
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    std::filesystem::create_directories(folder.path);
+    return folder.path;
+}
+
+// The ids of the cats saved_cats() wrote. The id counter is the program's, so the cats of a bench
+// that ran earlier (the save rows make 10,000 of their own) push these past 1 to 10,000.
+std::vector<int64_t>& saved_ids() {
+    static std::vector<int64_t> ids;
+    return ids;
 }
 
 // Opens (making when new) a save slot of the bench folder, without timed backups.
@@ -101,6 +120,8 @@ std::string saved_cats() {
     open_save(save, folder, "bench.sav");
     random_seed(thread_random, 3);
     for (int i = 0; i < kCats; ++i) db->CreateCat(3);
+    for (const auto& entry : db->loaded_cats) saved_ids().push_back(entry.first);
+    std::sort(saved_ids().begin(), saved_ids().end());
     db->Save(save);
     save.Close();
     path = folder + "saves/bench.sav";
@@ -217,12 +238,18 @@ void database_load(benchmark::State& state, bool in_one_read) {
         open_save(save, folder, "bench.sav");
         state.ResumeTiming();
         db->Load(save);
+        int found = 0;
         {
             std::optional<CatDatabase::BulkRead> together;
             if (in_one_read) together.emplace(*db);
-            for (int64_t id = 1; id <= kCats; ++id) benchmark::DoNotOptimize(db->GetCat(id));
+            for (int64_t id : saved_ids()) found += db->GetCat(id) != nullptr;
         }
         state.PauseTiming();
+        if (found != kCats) {
+            state.SkipWithError("the load did not find every saved cat");
+            state.ResumeTiming();
+            break;
+        }
         save.Close();
         director.reset();
         state.ResumeTiming();
@@ -284,7 +311,7 @@ void BM_PlainSqliteLoad10k(benchmark::State& state) {
         sqlite3_finalize(st);
         sqlite3_prepare_v2(db, "SELECT data FROM cats WHERE key = ?;", -1, &st, nullptr);
         std::vector<uint8_t> decoded;
-        for (int64_t id = 1; id <= kCats; ++id) {
+        for (int64_t id : saved_ids()) {
             sqlite3_bind_int64(st, 1, id);
             if (sqlite3_step(st) == SQLITE_ROW) {
                 const auto* block = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
@@ -307,6 +334,11 @@ void BM_PlainSqliteLoad10k(benchmark::State& state) {
         benchmark::DoNotOptimize(cats.data());
         benchmark::DoNotOptimize(names.size());
         state.PauseTiming();
+        if (cats.size() != static_cast<size_t>(kCats)) {
+            state.SkipWithError("the load did not find every saved cat");
+            state.ResumeTiming();
+            break;
+        }
         sqlite3_close(db);
         cats.clear();
         state.ResumeTiming();

@@ -183,6 +183,7 @@ void TurnControl::begin_pending_turn() {
     battle_began = true;
     current_character = entry.character.get();
     running_turn_id = current_character ? entry.id : -1;
+    forced_casts_since_decision = 0;
     if (current_character) battle_services(*director).begin_turn(*current_character, entry.kind);
 }
 
@@ -195,6 +196,7 @@ void TurnControl::ask_for_decision() {
     action.plain.decided = true;
     if (!action.plain.source.valid()) action.plain.source = PooledHandle<Character>(deciding);
     if (static_cast<int32_t>(action.kind()) > 1) ++decision_count;
+    forced_casts_since_decision = 0;
     for (Character* c : scene_characters(*this)) services.decision_hook(*c, *deciding, action);
     if (TacticsGrid* grid = FindSceneComponent<TacticsGrid>())
         grid->for_each_global_modifier([&](Passive* p) { services.global_decision_hook(*p, *deciding, action); });

@@ -77,6 +77,11 @@ public:
 
     // Read directly by passives, the turn-order display and the characters' code.
     int64_t decision_count = 0;
+    // Casts that hits, statuses and traps forced since the last decision. Data can make a hit
+    // force the cast that lands the same hit again, which would play without end: past
+    // kMaxForcedCasts the next forced casts are refused until something decides again.
+    static constexpr int32_t kMaxForcedCasts = 256;
+    int32_t forced_casts_since_decision = 0;
     // The entry id of the turn now running; -1 between turns.
     int64_t running_turn_id = -1;
     std::deque<TurnAction> actions;

@@ -371,6 +371,16 @@ void Character::DoAction(TurnAction action, bool no_wait) {
         clear_in_progress();
         return;
     }
+    if (action.plain.extra && control && ++control->forced_casts_since_decision > TurnControl::kMaxForcedCasts) {
+        if (control->forced_casts_since_decision == TurnControl::kMaxForcedCasts + 1)
+            Logger::warning("\"" + ability->name + "\" of character \"" + name + "\" is not cast: one decision has forced " +
+                                std::to_string(TurnControl::kMaxForcedCasts) +
+                                " casts already, and no more are cast until the next decision (a hit that forces the "
+                                "cast that lands it again?)",
+                            "auto");
+        clear_in_progress();
+        return;
+    }
     recompute_stats(ability, true);
     const bool free_action = action.plain.extra;
     if ((free_action && !action.plain.defer_extra) || ability->cost_info.prime <= 0) {

@@ -200,5 +200,27 @@ TEST(ForcedMoves, AnAbilityUsedOnTheSpotStrikesAlongTheFacingOrTheHitsDirection)
     }
 }
 
+// A strike whose hit makes its target strike back with the same strike would trade blows without
+// end: the casts one decision forces are bounded, the one past the bound is named, and the
+// battle goes on to its next decision.
+TEST(ForcedMoves, AHitThatForcesTheSameCastBackStopsAtTheBoundOfForcedCasts) {
+    WarningCapture warnings;
+    BoundBattle b(
+        "Echo { class MeleeAttackAbility cost { act_points 0 } "
+        "  damage_instance { damage 0 type status_spell effects { ImmediateUseAbility { stacks 1 ability Echo } } } "
+        "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } ");
+    Character* a = b.cat("A", {4, 4}, 1);
+    Character* z = b.cat("Z", {5, 4}, 2);
+    z->facing = {-1, 0};
+    b.frame();
+    a->spells.push_back(b.own(a, "Echo"));  // a slot: the character owns it
+    b.cast(a, a->spells.back(), a->position(), {1, 0});
+    for (int i = 0; i < 20 && (a->combat_animation_queue->IsBusy() || z->combat_animation_queue->IsBusy()); ++i) b.settle();
+    EXPECT_EQ(warnings.count_containing("\"Echo\" of character"), 1u);
+    EXPECT_EQ(b.control->forced_casts_since_decision, TurnControl::kMaxForcedCasts + 1);
+    // Each forced strike is made for its striker: the two hold what the bound let through.
+    EXPECT_LE(a->abilities.size() + z->abilities.size(), size_t(TurnControl::kMaxForcedCasts) + 10);
+}
+
 }  // namespace
 }  // namespace brennic
