@@ -1,6 +1,7 @@
 // The "chapter_map" record.
 #include "game/rules/map/MapState.h"
 
+#include "game/rules/saves/RecordFields.h"
 #include "game/rules/saves/SaveRecords.h"
 #include "util/diagnostics/Logger.h"
 #include "util/files/ByteStream.h"
@@ -9,21 +10,9 @@ namespace brennic::map {
 
 namespace {
 
-bool writing(const ByteStream& s) { return s.mode == ByteStream::WritingMemory || s.mode == ByteStream::WritingFile; }
-bool reading(const ByteStream& s) { return s.mode == ByteStream::Reading; }
-
-template <class T> void field(ByteStream& s, T& value) {
-    if (writing(s))
-        s.write(value);
-    else if (reading(s))
-        s.read(value);
-}
-void field(ByteStream& s, std::string& value) {
-    if (writing(s))
-        s.write_string(value);
-    else if (reading(s))
-        s.read_string(value);
-}
+using saves::record_fields::field;
+using saves::record_fields::reading;
+using saves::record_fields::writing;
 void field(ByteStream& s, Random& r) {
     field(s, r.s0);
     field(s, r.s1);

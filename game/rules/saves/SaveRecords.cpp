@@ -4,6 +4,7 @@
 
 #include "game/rules/house/FurniturePieceEntry.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/saves/RecordFields.h"
 #include "util/files/ByteStream.h"
 #include "util/diagnostics/Logger.h"
 
@@ -16,22 +17,9 @@ namespace {
     Logger::raise_error(message, "QuilSaveFile");
 }
 
-bool writing(const ByteStream& s) { return s.mode == ByteStream::WritingMemory || s.mode == ByteStream::WritingFile; }
-bool reading(const ByteStream& s) { return s.mode == ByteStream::Reading; }
-
-// One field in the stream's direction; other modes leave it alone.
-template <class T> void field(ByteStream& s, T& value) {
-    if (writing(s))
-        s.write(value);
-    else if (reading(s))
-        s.read(value);
-}
-void field(ByteStream& s, std::string& value) {
-    if (writing(s))
-        s.write_string(value);
-    else if (reading(s))
-        s.read_string(value);
-}
+using record_fields::field;
+using record_fields::reading;
+using record_fields::writing;
 
 }  // namespace
 
