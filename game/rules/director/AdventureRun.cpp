@@ -306,11 +306,7 @@ std::string QuilDirector::ReadAdventureState(ByteStream& s) {
 
 // The seam to the chapter map.
 
-void QuilDirector::CaptureMapState() {}
-
 void QuilDirector::RestoreMapState(const std::vector<uint8_t>& state) { chapter_map_state = state; }
-
-void QuilDirector::CompleteMapNode() {}
 
 // Continuing.
 
@@ -481,8 +477,6 @@ void QuilDirector::ReturnToMap(bool, bool save_run) {
         return;
     }
     director->ActivateScene("Map");
-    const bool on_map = director->GetLiveScene("Map") != nullptr;
-    if (on_map) CompleteMapNode();
     for (const char* name : {"Battle", "House", "Event", "Shop"})
         if (director->GetScene(name) != nullptr) director->DestroyScene(name);
     event_extra_count = 0;

@@ -328,7 +328,6 @@ void QuilDirector::SaveAdventure() {
     if (cat_database) cat_database->Save(save);
     if (inventory) inventory->Save(save);
     if (director != nullptr && director->GetLiveScene("Map") != nullptr) {
-        CaptureMapState();
         ByteStream map;
         if (!chapter_map_state.empty()) map.write(chapter_map_state.data(), int32_t(chapter_map_state.size()));
         save.SaveFile("chapter_map", map);

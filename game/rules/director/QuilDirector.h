@@ -192,14 +192,9 @@ public:
     void EnterLevelUp(const std::vector<cats::CatData*>& cats);
     static std::vector<cats::CatData*> GetLevelUpCandidates(const std::vector<cats::CatData*>& cats);
 
-    // The seam to the chapter map's rules: the map's own record, held as the bytes the map wrote.
-    // `CaptureMapState` asks the live map for its record before the run is saved;
-    // `RestoreMapState` hands a continued run's record to the map it rebuilds; `CompleteMapNode`
-    // marks the node the party just left as done. Until the map's rules come in, the bytes last
-    // read are kept unchanged and written back as they were.
-    void CaptureMapState();
+    // The chapter map's own record ("chapter_map"), as the bytes it was read as: no map screen
+    // holds a live map yet, so a continued run writes it back unchanged.
     void RestoreMapState(const std::vector<uint8_t>& state);
-    void CompleteMapNode();
     std::vector<uint8_t> chapter_map_state;
 
     // The party's items: worn ones cat by cat in slot order, then those of one inventory location.
