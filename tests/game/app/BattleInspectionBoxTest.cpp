@@ -25,6 +25,7 @@
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/CombatMenu.h"
 #include "game/view/battleui/ToolTip.h"
+#include "tests/game/app/BattleTurn.h"
 #include "tests/game/app/ProgramRun.h"
 #include "tests/game/app/ScriptedPlayer.h"
 #include "tests/game/app/WindowPixels.h"
@@ -55,18 +56,15 @@ struct HoverWatcher {
     void on_pass(QuilApplication& app) {
         const int64_t frame = app.frames_presented;
         if (frame < wait_until) return;
-        Scene* s = app.director.GetLiveScene("Battle");
         auto* q = app.shared_scene ? static_cast<app::QuilControls*>(app.shared_scene->first_of_type(app::QuilControls::kTypeId)) : nullptr;
-        if (s == nullptr || q == nullptr) return;
-        auto* control = static_cast<TurnControl*>(s->first_of_type(TurnControl::kTypeId));
-        auto* menu = static_cast<CombatMenu*>(s->first_of_type(CombatMenu::kTypeId));
-        auto* status = static_cast<StatusMenu*>(s->first_of_type(StatusMenu::kTypeId));
-        if (control == nullptr || menu == nullptr || status == nullptr) return;
-        Character* me = control->current_character;
-        const bool my_turn = me && me->brain && me->brain->has_type(ai::PlayerBrain::kTypeId) && menu->shown;
-        if (stage == 0 && my_turn) {
+        const BattleTurn turn = battle_turn(app);
+        if (turn.scene == nullptr || q == nullptr) return;
+        Scene* s = turn.scene;
+        StatusMenu* status = turn.status;
+        Character* me = turn.me;
+        if (stage == 0 && turn.players_turn) {
             // A cat of the team other than the one whose turn it is.
-            for (Character* c : scene_characters(*control))
+            for (Character* c : scene_characters(*turn.control))
                 if (c != me && !c->dead && !c->off_grid() && c->IsPlayerCatWithData() && cat.get() == nullptr)
                     cat = PooledHandle<Character>(c);
             Character* c = cat.get();
@@ -109,14 +107,9 @@ struct HoverWatcher {
 class BattleInspectionBox : public ProgramRun {};
 
 TEST_F(BattleInspectionBox, RestingThePointerOnACatShowsTheCatsOwnBox) {
-    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
-    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
     const std::string report = root + "/hover.txt";
-    const std::string shot = std::getenv("QUILL_INSPECTION_SHOT") ? std::getenv("QUILL_INSPECTION_SHOT") : root + "/hover.png";
-    EXPECT_EXIT(run_program(demo, xdg,
-                            {"-screen_mode", "windowed", "-window__width", "1280", "-window_height", "720", "-testscene", "battle",
-                             "-testlevel", "meadow", "-testseed", "7", "-screenshot", shot, "-screenshot_frame", "1000000"},
-                            3000,
+    const std::string shot = shot_path("QUILL_INSPECTION_SHOT", root + "/hover.png");
+    EXPECT_EXIT(run_program(demo_folder(), xdg, meadow_battle_args(shot, {"-testseed", "7"}), 3000,
                             [report](QuilApplication& app) {
                                 static HoverWatcher watcher(report);
                                 feed_scripted_player(app, watcher, [](QuilApplication&) { return false; });

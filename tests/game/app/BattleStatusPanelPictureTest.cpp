@@ -24,6 +24,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/CombatMenu.h"
+#include "tests/game/app/BattleTurn.h"
 #include "tests/game/app/ProgramRun.h"
 #include "tests/game/app/ScriptedPlayer.h"
 #include "tests/game/app/WindowPixels.h"
@@ -47,15 +48,11 @@ struct PanelWatcher {
     void on_pass(QuilApplication& app) {
         const int64_t frame = app.frames_presented;
         if (frame < wait_until) return;
-        Scene* s = app.director.GetLiveScene("Battle");
-        if (s == nullptr) return;
-        auto* control = static_cast<TurnControl*>(s->first_of_type(TurnControl::kTypeId));
-        auto* menu = static_cast<CombatMenu*>(s->first_of_type(CombatMenu::kTypeId));
-        auto* status = static_cast<StatusMenu*>(s->first_of_type(StatusMenu::kTypeId));
-        if (control == nullptr || menu == nullptr || status == nullptr) return;
-        Character* me = control->current_character;
-        const bool my_turn = me && me->brain && me->brain->has_type(ai::PlayerBrain::kTypeId) && menu->shown;
-        if (stage == 0 && my_turn) {
+        const BattleTurn turn = battle_turn(app);
+        if (turn.scene == nullptr) return;
+        StatusMenu* status = turn.status;
+        Character* me = turn.me;
+        if (stage == 0 && turn.players_turn) {
             me->health = me->max_health / 2;
             me->mana = me->max_mana / 3;
             me->shield = 3;
@@ -106,15 +103,9 @@ std::string value_of(const std::string& report, const std::string& name) {
 class BattleStatusPanelPicture : public ProgramRun {};
 
 TEST_F(BattleStatusPanelPicture, ThePanelOfTheFighterWhoseTurnItIsShowsItsValuesAtTheTopLeft) {
-    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
-    const std::string source = source_dir ? source_dir : QUILL_SOURCE_DIR;
-    const std::string demo = source + "/demo";
     const std::string report = root + "/panel.txt";
-    const std::string shot = std::getenv("QUILL_STATUS_PANEL_SHOT") ? std::getenv("QUILL_STATUS_PANEL_SHOT") : root + "/panel.png";
-    EXPECT_EXIT(run_program(demo, xdg,
-                            {"-screen_mode", "windowed", "-window__width", "1280", "-window_height", "720", "-testscene", "battle",
-                             "-testlevel", "meadow", "-testseed", "7", "-screenshot", shot, "-screenshot_frame", "1000000"},
-                            3000,
+    const std::string shot = shot_path("QUILL_STATUS_PANEL_SHOT", root + "/panel.png");
+    EXPECT_EXIT(run_program(demo_folder(), xdg, meadow_battle_args(shot, {"-testseed", "7"}), 3000,
                             [report](QuilApplication& app) {
                                 static PanelWatcher watcher(report);
                                 feed_scripted_player(app, watcher, [](QuilApplication&) { return false; });
@@ -161,7 +152,7 @@ TEST_F(BattleStatusPanelPicture, ThePanelOfTheFighterWhoseTurnItIsShowsItsValues
     // The panel's right part (its name, bars and coins; the portrait shows whichever cat the
     // battle drew) against the reference picture, tolerant of the grain.
     constexpr int kLeft = 112, kTop = 8, kWidth = 184, kHeight = 112;
-    const std::string reference = source + "/tests/game/app/reference/status_panel.png";
+    const std::string reference = demo_folder() + "/../tests/game/app/reference/status_panel.png";
     int rw = 0, rh = 0, rn = 0;
     unsigned char* expected = stbi_load(reference.c_str(), &rw, &rh, &rn, 3);
     std::vector<unsigned char> crop(size_t(kWidth) * kHeight * 3);

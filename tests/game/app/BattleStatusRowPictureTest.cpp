@@ -27,6 +27,7 @@
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/CombatMenu.h"
 #include "game/view/characters/StatusBar.h"
+#include "tests/game/app/BattleTurn.h"
 #include "tests/game/app/ProgramRun.h"
 #include "tests/game/app/ScriptedPlayer.h"
 #include "tests/game/app/WindowPixels.h"
@@ -55,16 +56,13 @@ struct RowWatcher {
     void on_pass(QuilApplication& app) {
         const int64_t frame = app.frames_presented;
         if (frame < wait_until) return;
-        Scene* s = app.director.GetLiveScene("Battle");
-        if (s == nullptr) return;
-        auto* control = static_cast<TurnControl*>(s->first_of_type(TurnControl::kTypeId));
-        auto* menu = static_cast<CombatMenu*>(s->first_of_type(CombatMenu::kTypeId));
-        if (control == nullptr || menu == nullptr) return;
-        Character* me = control->current_character;
-        const bool my_turn = me && me->brain && me->brain->has_type(ai::PlayerBrain::kTypeId) && menu->shown;
-        if (stage == 0 && my_turn) {
+        const BattleTurn turn = battle_turn(app);
+        if (turn.scene == nullptr) return;
+        Scene* s = turn.scene;
+        Character* me = turn.me;
+        if (stage == 0 && turn.players_turn) {
             // An enemy that has no status yet and stands on the board, not the one the turn is on.
-            for (Character* c : scene_characters(*control))
+            for (Character* c : scene_characters(*turn.control))
                 if (!c->dead && !c->off_grid() && !Faction::AreAllied(me->faction, c->faction) && c->status_bar &&
                     c->status_bar->icons.empty() && marked.get() == nullptr)
                     marked = PooledHandle<Character>(c);
@@ -120,14 +118,9 @@ std::array<int, 3> mark_colour(int frame) {
 class BattleStatusRowPicture : public ProgramRun {};
 
 TEST_F(BattleStatusRowPicture, TheIconsOfTwoStatusesShowOverTheFighterInTheirArtsColours) {
-    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
-    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
     const std::string report = root + "/icons.txt";
-    const std::string shot = std::getenv("QUILL_STATUS_ROW_SHOT") ? std::getenv("QUILL_STATUS_ROW_SHOT") : root + "/row.png";
-    EXPECT_EXIT(run_program(demo, xdg,
-                            {"-screen_mode", "windowed", "-window__width", "1280", "-window_height", "720", "-testscene", "battle",
-                             "-testlevel", "meadow", "-screenshot", shot, "-screenshot_frame", "1000000"},
-                            3000,
+    const std::string shot = shot_path("QUILL_STATUS_ROW_SHOT", root + "/row.png");
+    EXPECT_EXIT(run_program(demo_folder(), xdg, meadow_battle_args(shot), 3000,
                             [report](QuilApplication& app) {
                                 static RowWatcher watcher(report);
                                 feed_scripted_player(app, watcher, [](QuilApplication&) { return false; });
