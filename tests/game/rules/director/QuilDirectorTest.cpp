@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -117,6 +118,20 @@ protected:
         return engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(), slot);
     }
     std::string slot_path(const std::string& slot) const { return saves_folder.slot(slot); }
+    // A slot opened as the game opens it, without timed backups.
+    void open_slot(QuilSaveFile& save, const std::string& slot) {
+        save.set_user_folder(saves_folder.folder());
+        save.backup_count = 0;
+        ASSERT_EQ(save.Open(slot), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+    }
+    // Writes into a slot, in one save, what a campaign of the past left there.
+    void write_slot(const std::string& slot, const std::function<void(QuilSaveFile&)>& fill) {
+        QuilSaveFile save;
+        open_slot(save, slot);
+        save.database.BeginSave();
+        fill(save);
+        ASSERT_TRUE(save.Commit());
+    }
 
     test::TempUserFolder saves_folder;
     Director engine;
@@ -200,19 +215,13 @@ TEST_F(DirectorTest, TwoEngineDirectorsKeepTheirOwnCampaignSaveAndContent) {
 }
 
 TEST_F(DirectorTest, NewCatIdsLieAboveEveryStoredCatWhateverTheCounterSays) {
-    {
-        QuilSaveFile save;
-        save.set_user_folder(saves_folder.folder());
-        save.backup_count = 0;
-        ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok);
-        save.database.BeginSave();
+    write_slot("steamcampaign01.sav", [&](QuilSaveFile& save) {
         ByteStream row;
         row.write(int32_t{0});
         save.database.StoreBlob("cats", 40, row);
         save.CacheIntProperty("catid_counter", 12);
         save.CacheIntProperty("current_day", 33);
-        ASSERT_TRUE(save.Commit());
-    }
+    });
     QuilDirector* d = make_director("steamcampaign01.sav");
     EXPECT_EQ(cats::last_cat_id(), 40);
     EXPECT_EQ(d->current_day, 33);
@@ -269,12 +278,7 @@ TEST_F(DirectorTest, WhereASlotLandsFollowsItsProperties) {
         {"a run without its record", 1, 2, 0, Place::House, false},
     };
     for (const Case& c : cases) {
-        {
-            QuilSaveFile save;
-            save.set_user_folder(saves_folder.folder());
-            save.backup_count = 0;
-            ASSERT_EQ(save.Open("steamcampaign03.sav"), SQLSaveFile::OpenStatus::Ok);
-            save.database.BeginSave();
+        write_slot("steamcampaign03.sav", [&](QuilSaveFile& save) {
             save.CacheIntProperty("game_began", c.game_began);
             save.CacheIntProperty("on_adventure", c.on_adventure);
             save.CacheIntProperty("house_night", c.house_night);
@@ -285,8 +289,7 @@ TEST_F(DirectorTest, WhereASlotLandsFollowsItsProperties) {
                 test::write_empty_run_record(state);
                 save.SaveFile("adventure_state", state);
             }
-            ASSERT_TRUE(save.Commit());
-        }
+        });
         view.places.clear();
         QuilDirector* d = make_director("steamcampaign03.sav");
         d->EnterCampaign();
@@ -300,16 +303,10 @@ TEST_F(DirectorTest, WhereASlotLandsFollowsItsProperties) {
 }
 
 TEST_F(DirectorTest, ADamagedSlotIsRefusedWithItsMessageAndNeverWritten) {
-    {
-        QuilSaveFile save;
-        save.set_user_folder(saves_folder.folder());
-        save.backup_count = 0;
-        ASSERT_EQ(save.Open("steamcampaign02.sav"), SQLSaveFile::OpenStatus::Ok);
-        save.database.BeginSave();
+    write_slot("steamcampaign02.sav", [&](QuilSaveFile& save) {
         save.CacheIntProperty("game_began", 1);
         save.CacheIntProperty("adventure_coins", 5000);
-        ASSERT_TRUE(save.Commit());
-    }
+    });
     const std::string before = test::read_file(slot_path("steamcampaign02.sav"));
     test::WarningCapture warnings;
     QuilDirector* d = make_director("steamcampaign02.sav");
@@ -477,9 +474,7 @@ TEST_F(DirectorTest, SavingWritesTheCampaignAndClearsTheSaveScumMarkWhichTheQuit
     d->destroy_entity();
     engine.update();
     QuilSaveFile save;
-    save.set_user_folder(saves_folder.folder());
-    save.backup_count = 0;
-    ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok);
+    open_slot(save, "steamcampaign01.sav");
     const std::pair<const char*, int64_t> stored[] = {{"current_day", 12}, {"house_food", 17}, {"house_gold", 4},
                                                       {"adventure_coins", 30}, {"on_adventure", 1},
                                                       {"savescumlocation", 3}};
@@ -504,12 +499,7 @@ TEST_F(DirectorTest, GivingUpARunEndsItAtHomeOrSkipsTheTutorial) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        {
-            QuilSaveFile save;
-            save.set_user_folder(saves_folder.folder());
-            save.backup_count = 0;
-            ASSERT_EQ(save.Open("steamcampaign02.sav"), SQLSaveFile::OpenStatus::Ok);
-            save.database.BeginSave();
+        write_slot("steamcampaign02.sav", [&](QuilSaveFile& save) {
             save.CacheIntProperty("game_began", 1);
             save.CacheIntProperty("on_adventure", 1);
             save.CacheIntProperty("adventure_started", 1);
@@ -517,8 +507,7 @@ TEST_F(DirectorTest, GivingUpARunEndsItAtHomeOrSkipsTheTutorial) {
             ByteStream record;
             record.write(int32_t(5));
             save.SaveFile("adventure_state", record);
-            ASSERT_TRUE(save.Commit());
-        }
+        });
         view.places.clear();
         view.transitions.clear();
         QuilDirector* d = make_director("steamcampaign02.sav");
@@ -549,9 +538,7 @@ TEST_F(DirectorTest, GivingUpARunEndsItAtHomeOrSkipsTheTutorial) {
         d->destroy_entity();
         engine.update();
         QuilSaveFile save;
-        save.set_user_folder(saves_folder.folder());
-        save.backup_count = 0;
-        ASSERT_EQ(save.Open("steamcampaign02.sav"), SQLSaveFile::OpenStatus::Ok);
+        open_slot(save, "steamcampaign02.sav");
         const bool ended = c.act != 0;
         EXPECT_EQ(save.GetIntProperty("on_adventure", -1), ended ? 0 : 1);
         EXPECT_EQ(save.GetIntProperty("adventure_started", -1), ended ? 0 : 1);
@@ -750,9 +737,7 @@ TEST_F(DirectorTest, GrantsStayWithinWhatTheSlotAcceptsSoTheSavedSlotOpensAgain)
     d->destroy_entity();
     engine.update();
     QuilSaveFile save;
-    save.set_user_folder(saves_folder.folder());
-    save.backup_count = 0;
-    ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+    open_slot(save, "steamcampaign01.sav");
     EXPECT_EQ(save.GetIntProperty("adventure_coins", -1), 999);
     EXPECT_EQ(save.GetIntProperty("adventure_food", -1), INT32_MAX);
     save.Close();
@@ -1223,20 +1208,14 @@ TEST_F(RunTest, ACutShortNewerOrHugeRecordRefusesTheSlotAndNeverWritesIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        {
-            QuilSaveFile save;
-            save.set_user_folder(saves_folder.folder());
-            save.backup_count = 0;
-            ASSERT_EQ(save.Open("steamcampaign02.sav"), SQLSaveFile::OpenStatus::Ok);
-            save.database.BeginSave();
+        write_slot("steamcampaign02.sav", [&](QuilSaveFile& save) {
             save.CacheIntProperty("on_adventure", 1);
             save.CacheIntProperty("adventure_started", 1);
             ByteStream state(c.bytes.data(), int32_t(c.bytes.size()));
             ByteStream copy;
             if (!c.bytes.empty()) copy.write(c.bytes.data(), int32_t(c.bytes.size()));
             save.SaveFile("adventure_state", copy);
-            ASSERT_TRUE(save.Commit());
-        }
+        });
         const std::string before = test::read_file(slot_path("steamcampaign02.sav"));
         view = RecordingView();
         test::WarningCapture warnings;
