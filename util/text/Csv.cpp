@@ -6,13 +6,24 @@
 namespace brennic {
 namespace {
 
-bool is_special(char b, bool quoted) {
-    return b == '\r' || b == '"' || (!quoted && (b == ',' || b == '\n'));
-}
+// Which bytes end a run of plain bytes, outside and inside quotes: one load a byte where four
+// comparisons were.
+struct SpecialBytes {
+    bool plain[256] = {};
+    bool quoted[256] = {};
+    constexpr SpecialBytes() {
+        for (unsigned char b : {'\r', '"'}) plain[b] = quoted[b] = true;
+        for (unsigned char b : {',', '\n'}) plain[b] = true;
+    }
+};
+constexpr SpecialBytes kSpecial;
 
 }  // namespace
 
 size_t parse_csv(CsvTable& table, std::string_view text) {
+    // One row a line feed at most (line feeds inside quotes make fewer): the table never moves
+    // its rows while it fills.
+    table.reserve(1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
     table.emplace_back(1);
     size_t r = 0;
     bool quoted = false;
@@ -37,7 +48,11 @@ size_t parse_csv(CsvTable& table, std::string_view text) {
             ++i;
         } else if (!quoted && b == '\n') {
             if (i + 1 < n) {
-                table.emplace_back(1);
+                // Rows of a table mostly have the same width: room for the last row's cells
+                // saves the row's growth by doubling.
+                const size_t width = table[r].size();
+                table.emplace_back().reserve(width);
+                table.back().emplace_back();
                 ++r;
                 cell = &table[r][0];
             }
@@ -59,8 +74,9 @@ size_t parse_csv(CsvTable& table, std::string_view text) {
             ++i;
         } else {
             // Plain bytes are appended as one run.
+            const bool* special = quoted ? kSpecial.quoted : kSpecial.plain;
             size_t j = i + 1;
-            while (j < n && !is_special(text[j], quoted))
+            while (j < n && !special[static_cast<unsigned char>(text[j])])
                 ++j;
             cell->append(text.data() + i, j - i);
             i = j;
