@@ -10,6 +10,10 @@
 //   point:  broadphase 794k   brute force 1.8k   tree alone 677k   (tree alone / broadphase 0.85)
 //   ray:    broadphase 374k   brute force 1.1k   tree alone 451k   (1.21)
 //   circle: broadphase 284k   brute force 325    tree alone 314k   (1.10)
+// Rays with the tree's walk flattened into the broadphase's query (release, 15-core VM at a load
+// of 20, medians of three, two runs): broadphase 1,801-1,852 ns a query against the tree alone's
+// 1,742-1,826 ns (0.98-1.07x; before: 2,258 against 1,913 ns, 1.18x); callgrind: 6,292
+// instructions a query against 5,773 (1.09x; before 6,973, 1.21x).
 #include <benchmark/benchmark.h>
 
 #include <box2d/b2_dynamic_tree.h>
