@@ -81,7 +81,7 @@ void AudioBus::UpdateVoices() {
             ++live;
             continue;
         }
-        if (!s->voice || s->stopped || b->get_state(s->voice).buffers_queued == 0) {
+        if (!s->voice || s->stopped || (!s->endless_loop() && b->get_state(s->voice).buffers_queued == 0)) {
             s->release();
             s = nullptr;
             continue;

@@ -249,11 +249,8 @@ void AudioEngine::update(double dt) {
 
     for (PlayingSound*& s : active) {
         if (s->waiting) s->CreateVoiceNow();
-        // An endless loop keeps its buffer queued until it is stopped: asking the voice would
-        // only take its lock, which the mixer holds while it reads the voice.
-        const bool endless = s->loop && s->data && s->data->looping.loop_count == kLoopInfinite;
         if (s->waiting ||
-            (s->voice && !s->stopped && (endless || backend_->get_state(s->voice).buffers_queued > 0))) {
+            (s->voice && !s->stopped && (s->endless_loop() || backend_->get_state(s->voice).buffers_queued > 0))) {
             s->Update3D(true, dt);
             continue;
         }

@@ -134,6 +134,8 @@ void PlayingSound::CreateVoiceNow() {
         b->start(voice, kCommitNow);
 }
 
+bool PlayingSound::endless_loop() const { return loop && data && data->looping.loop_count == kLoopInfinite; }
+
 bool PlayingSound::IsFinished() {
     if (waiting)
         CreateVoiceNow();

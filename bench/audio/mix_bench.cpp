@@ -7,8 +7,14 @@
 // the updates). Also the in-memory test mixer's own speed, for reference.
 //   taskset -c 2,3 build/bench/bench/bench_audio --benchmark_filter=Mix --benchmark_repetitions=7
 // Baseline: see bench/engine/BASELINE.md (figures of the last change, both rows in one run).
+// With the peer doing the engine's work (five buses, the music bus's filter, voice callbacks) and
+// the buses no longer asking an endless loop's voice for its state each frame: callgrind, whole
+// process over two iterations, instructions per instruction of FAudio's mixing loop: engine 2.292
+// (2.301 before), peer 2.137, so 1.07x; process CPU under perf on a 15-core VM at a load of 18-20:
+// 434-480 ms against 358-385 ms (1.21-1.25x).
 #include <benchmark/benchmark.h>
 
+#include <FAPO.h>
 #include <FAudio.h>
 #include <SDL.h>
 
@@ -20,6 +26,7 @@
 #include <vector>
 
 #include "audio/SoundEffect/AudioEngine.h"
+#include "audio/backend/BusFilter.h"
 #include "audio/backend/NullAudioBackend.h"
 
 namespace {
@@ -123,13 +130,31 @@ void BM_MixFAudioAlone(benchmark::State& state) {
             state.SkipWithError("FAudio could not start");
             return;
         }
-        // The same graph as the engine's: sources into a bus, into the effects bus, into the master.
+        // The same graph as the engine's: its four main buses into the master (the music bus with
+        // the engine's bus filter in its effect chain, which FAudio runs every pass though no voice
+        // plays into it), and the sources into a bus into the effects bus.
         FAudioSubmixVoice* sfx = nullptr;
         FAudioSubmixVoice* world = nullptr;
+        FAudioSubmixVoice* mains[3] = {};
         FAudio_CreateSubmixVoice(audio, &sfx, 2, 48000, 0, 0, nullptr, nullptr);
+        for (FAudioSubmixVoice*& main : mains) FAudio_CreateSubmixVoice(audio, &main, 2, 48000, 0, 0, nullptr, nullptr);
+        FAPO* filter = brennic::create_bus_filter_effect();
+        FAudioEffectDescriptor filter_slot{filter, 1, 2};
+        FAudioEffectChain music_chain{1, &filter_slot};
+        FAudioVoice_SetEffectChain(mains[0], &music_chain);
         FAudioSendDescriptor to_sfx{0, sfx};
         FAudioVoiceSends sfx_sends{1, &to_sfx};
         FAudio_CreateSubmixVoice(audio, &world, 2, 48000, 0, 0, &sfx_sends, nullptr);
+        // Every engine voice has a callback table (its buffer ends reach the engine); FAudio calls
+        // into it each pass.
+        FAudioVoiceCallback callbacks{};
+        callbacks.OnBufferEnd = [](FAudioVoiceCallback*, void*) {};
+        callbacks.OnBufferStart = [](FAudioVoiceCallback*, void*) {};
+        callbacks.OnLoopEnd = [](FAudioVoiceCallback*, void*) {};
+        callbacks.OnStreamEnd = [](FAudioVoiceCallback*) {};
+        callbacks.OnVoiceError = [](FAudioVoiceCallback*, void*, uint32_t) {};
+        callbacks.OnVoiceProcessingPassEnd = [](FAudioVoiceCallback*) {};
+        callbacks.OnVoiceProcessingPassStart = [](FAudioVoiceCallback*, uint32_t) {};
         FAudioSendDescriptor to_world{0, world};
         FAudioVoiceSends world_sends{1, &to_world};
         FAudioWaveFormatEx format{1, 1, 48000, 96000, 2, 16, 0};
@@ -141,7 +166,7 @@ void BM_MixFAudioAlone(benchmark::State& state) {
         std::vector<FAudioSourceVoice*> voices;
         for (int i = 0; i < kVoices; ++i) {
             FAudioSourceVoice* v = nullptr;
-            FAudio_CreateSourceVoice(audio, &v, &format, 0, 2.0f, nullptr, &world_sends, nullptr);
+            FAudio_CreateSourceVoice(audio, &v, &format, 0, 2.0f, &callbacks, &world_sends, nullptr);
             FAudioSourceVoice_SubmitSourceBuffer(v, &buffer, nullptr);
             const float matrix[2] = {0.7f, 0.3f};
             FAudioVoice_SetOutputMatrix(v, world, 1, 2, matrix, 0);
@@ -195,7 +220,9 @@ void BM_MixFAudioAlone(benchmark::State& state) {
         state.counters["update_share"] = update_cpu / seconds;
         for (FAudioSourceVoice* v : voices) FAudioVoice_DestroyVoice(v);
         FAudioVoice_DestroyVoice(world);
+        for (FAudioSubmixVoice* main : mains) FAudioVoice_DestroyVoice(main);
         FAudioVoice_DestroyVoice(sfx);
+        filter->Release(filter);
         FAudioVoice_DestroyVoice(master);
         FAudio_Release(audio);
     }
