@@ -91,36 +91,17 @@ private:
         output.append(text);
     }
 
+    void check_step_size(size_t size) const {
+        if (size > context_.limits.max_bytes)
+            throw LimitBroken("text grows past " + std::to_string(context_.limits.max_bytes) + " bytes");
+    }
+
     void finish_step() {
         // Copied bytes are not checked one by one, so a step may end a little past the limit.
-        if (output.size() > context_.limits.max_bytes)
-            throw LimitBroken("text grows past " + std::to_string(context_.limits.max_bytes) + " bytes");
+        check_step_size(output.size());
         source.swap(output);
         output.clear();
         cursor = 0;
-    }
-
-    // Copies string contents through; returns true when byte i belonged to a string.
-    bool copy_string_byte(size_t& i, bool& in_string) {
-        const char c = source[i];
-        if (in_string) {
-            output.push_back(c);
-            if (c == '\\' && i + 1 < source.size()) {
-                output.push_back(source[i + 1]);
-                i += 2;
-                return true;
-            }
-            if (c == '"') in_string = false;
-            ++i;
-            return true;
-        }
-        if (c == '"') {
-            in_string = true;
-            output.push_back(c);
-            ++i;
-            return true;
-        }
-        return false;
     }
 
     // End of the word at i, but looking no further than limit bytes: a text with few blanks
@@ -169,24 +150,54 @@ private:
     }
 
     // One step of the text into the output: bytes inside strings are copied as they are;
-    // elsewhere `directive` may take the text at i (moving i past it and answering true), or the
-    // byte is copied.
+    // elsewhere, at each `trigger` byte, `directive` may take the text at i (moving i past it
+    // and answering true), or the byte is copied. Bytes are copied in runs up to the next byte
+    // that matters, and a text without the trigger comes through the step as it is.
     template <class Directive>
-    void pass_outside_strings(Directive directive) {
+    void pass_outside_strings(char trigger, Directive directive) {
+        if (source.find(trigger) == std::string::npos) {
+            check_step_size(source.size());
+            return;
+        }
         bool in_string = false;
         size_t i = 0;
-        while (i < source.size()) {
-            if (copy_string_byte(i, in_string)) continue;
-            if (directive(i)) continue;
-            output.push_back(source[i]);
-            ++i;
+        const size_t n = source.size();
+        while (i < n) {
+            if (in_string) {
+                // Up to the closing quote; a backslash takes the next byte as it is.
+                size_t j = i;
+                while (j < n && source[j] != '"' && source[j] != '\\') ++j;
+                output.append(source, i, j - i);
+                if (j == n) break;
+                if (source[j] == '\\') {
+                    output.append(source, j, std::min<size_t>(2, n - j));
+                    i = std::min(j + 2, n);
+                } else {
+                    output.push_back('"');
+                    in_string = false;
+                    i = j + 1;
+                }
+                continue;
+            }
+            const char c = source[i];
+            if (c == '"') {
+                in_string = true;
+                output.push_back(c);
+                ++i;
+                continue;
+            }
+            if (c == trigger && directive(i)) continue;
+            size_t j = i + 1;
+            while (j < n && source[j] != '"' && source[j] != trigger) ++j;
+            output.append(source, i, j - i);
+            i = j;
         }
         finish_step();
     }
 
     void strip_comments() {
         const size_t n = source.size();
-        pass_outside_strings([&](size_t& i) {
+        pass_outside_strings('/', [&](size_t& i) {
             if (source[i] != '/') return false;
             if (at(i + 1) == '*') {
                 // The opening asterisk may also close the comment: "/*/" is a whole comment.
@@ -235,7 +246,7 @@ private:
     }
 
     void expand_includes() {
-        pass_outside_strings([&](size_t& i) {
+        pass_outside_strings('#', [&](size_t& i) {
             if (source[i] != '#' || !word_is(i, "#include")) return false;
             cursor = i;
             read_token();
@@ -270,7 +281,7 @@ private:
     }
 
     void collect_macros() {
-        pass_outside_strings([&](size_t& i) {
+        pass_outside_strings('#', [&](size_t& i) {
             if (source[i] != '#' || !word_is(i, "#define")) return false;
             cursor = i;
             read_token();
@@ -323,7 +334,7 @@ private:
     bool expansion_pass() {
         bool replaced = false;
         std::vector<std::string> args;
-        pass_outside_strings([&](size_t& i) {
+        pass_outside_strings('#', [&](size_t& i) {
             if (source[i] != '#') return false;
             const size_t end = word_end(i, longest_key + 1);
             const auto it = end - i > longest_key ? macros.end() : macros.find(std::string_view(source).substr(i, end - i));
