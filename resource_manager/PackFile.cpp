@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <absl/container/flat_hash_set.h>
 
 #include "resource_manager/PackTable.h"
 #include "util/diagnostics/Logger.h"
@@ -22,6 +21,16 @@ std::string lower_ascii(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return s;
+}
+
+// The lower-case key of a request, in a buffer the thread keeps: a read costs no allocation for
+// its key.
+const std::string& request_key(const std::string& path) {
+    thread_local std::string key;
+    key.assign(path);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return key;
 }
 
 } // namespace
@@ -90,7 +99,6 @@ bool PackFile::load_table(std::string& problem) {
         return false;
     }
     entries_.reserve(table.records.size());
-    absl::flat_hash_set<std::string> exact_keys;
     for (PackRecord& record : table.records) {
         // Listed names are joined to the folders when loose files are looked up, so a name
         // that climbs out of a folder is never listed nor read.
@@ -102,13 +110,10 @@ bool PackFile::load_table(std::string& problem) {
         // key against any spelling with capitals, whichever record comes later.
         std::string key = lower_ascii(record.path);
         const bool exact = key == record.path;
-        if (exact) {
-            exact_keys.insert(key);
-            entries_[std::move(key)] = PackEntry{record.offset, record.size};
-        } else if (!exact_keys.contains(key)) {
-            entries_[std::move(key)] = PackEntry{record.offset, record.size};
-        }
-        names_.insert(std::move(record.path));
+        PackEntry& entry = entries_[std::move(key)];
+        if (exact || !entry.exact) entry = PackEntry{record.offset, record.size, exact};
+        // Packs store their paths in order, so each name goes at the end of the set.
+        names_.insert(names_.end(), std::move(record.path));
     }
     data_start_ = table.data_start;
     return true;
@@ -117,7 +122,7 @@ bool PackFile::load_table(std::string& problem) {
 PackFile::Contents PackFile::read(const std::string& path) {
     Contents out;
     if (!loaded_) return out;
-    const auto it = entries_.find(lower_ascii(path));
+    const auto it = entries_.find(request_key(path));
     if (it == entries_.end()) return out;
     const PackEntry& e = it->second;
     auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size_t(e.size));
@@ -132,12 +137,12 @@ PackFile::Contents PackFile::read(const std::string& path) {
 }
 
 bool PackFile::contains(const std::string& path) const {
-    return loaded_ && entries_.contains(lower_ascii(path));
+    return loaded_ && entries_.contains(request_key(path));
 }
 
 int64_t PackFile::size_of(const std::string& path) const {
     if (!loaded_) return -1;
-    const auto it = entries_.find(lower_ascii(path));
+    const auto it = entries_.find(request_key(path));
     return it == entries_.end() ? -1 : it->second.size;
 }
 

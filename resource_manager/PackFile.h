@@ -14,6 +14,8 @@ namespace brennic {
 struct PackEntry {
     int64_t offset = 0; // from data_start
     int32_t size = 0;
+    // Stored under its own lower-case path: a spelling with capitals never takes its key.
+    bool exact = false;
 };
 
 class PackFile {

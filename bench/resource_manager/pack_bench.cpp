@@ -6,10 +6,15 @@
 // rounds of five interleaved repetitions:
 //   before: open + read all 32.7 ms; open alone 4.7 ms; loose 61.9 ms; tar 73.7 ms
 //   after:  open + read all 21.7 ms; open alone 1.2 ms; loose 49.3 ms; tar 79.2 ms (3.6x tar's speed)
+// Against the floor of a copying reader (the plain copy below), 15-core VM at a load of 15-20,
+// medians of five, two runs each: before 10.3-10.4 ms against 8.46-8.49 ms (1.22x; the open alone
+// 2.09 ms); with the name set filled in order, one index for the spellings and the request's key
+// in a kept buffer, 8.24-9.84 ms against 7.24-8.41 ms (1.14-1.17x; the open alone 0.72-0.81 ms).
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,6 +123,38 @@ void BM_TarExtractToNull(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * t.bytes);
 }
 BENCHMARK(BM_TarExtractToNull)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of any reader that copies: the same bytes out of the same file, one positioned read
+// into a new buffer per entry (in the table's order, the sizes of its entries), with no table to
+// load and no name to look up. Goal: the pack reader within 1.1x of it.
+void BM_PlainCopyOfTheSameBytes(benchmark::State& state) {
+    Tree& t = tree();
+    std::vector<int32_t> sizes;
+    int64_t start = 0;
+    {
+        brennic::PackFile pack;
+        if (!pack.open(t.pack.string())) {
+            state.SkipWithError("pack did not open");
+            return;
+        }
+        for (const auto& name : pack.names()) sizes.push_back(int32_t(pack.size_of(name)));
+        start = pack.data_start();
+    }
+    const std::string path = t.pack.string();
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int64_t at = start, total = 0;
+        for (const int32_t n : sizes) {
+            auto buf = std::make_unique_for_overwrite<uint8_t[]>(size_t(n));
+            total += ::pread(fd, buf.get(), size_t(n), at);
+            at += n;
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * t.bytes);
+}
+BENCHMARK(BM_PlainCopyOfTheSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PackOpenOnly(benchmark::State& state) {
     Tree& t = tree();
