@@ -170,12 +170,11 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
     // The title: a frame of the chapter's own, or the localised area name where the art's frames
     // are not in the player's language.
     if (hud_panel != nullptr) {
-        const bool fallback = strings_database().language() != "en" &&
-                              chapter->map_data.child("use_text_fallback_for_nonenglish").get_bool_or(true);
-        if (fallback) {
+        use_text_fallback = strings_database().language() != "en" &&
+                            chapter->map_data.child("use_text_fallback_for_nonenglish").get_bool_or(true);
+        if (use_text_fallback) {
+            area_title = strings_database().get_text(chapter->map_data.child("area_name").get_string_or(""));
             hud_panel->gotoAndStopLabel("world_name", "fallback");
-            hud_panel->set_wtext("world_name.box",
-                                 strings_database().get_text(chapter->map_data.child("area_name").get_string_or("")));
         } else {
             hud_panel->gotoAndStopLabel("world_name", chapter->map_data.child("world_name_frame").get_string_or(""));
         }
@@ -680,7 +679,9 @@ void MapScreen::update_hud() {
     }
 }
 
-void MapScreen::prerender() {}
+void MapScreen::prerender() {
+    if (use_text_fallback && hud_panel != nullptr) hud_panel->set_wtext("world_name.box", area_title);
+}
 
 void MapScreen::debug_draw() {
     if (chapter == nullptr) return;

@@ -87,6 +87,10 @@ public:
     MapMarker* marker = nullptr;
     Vec3D camera_target;
     bool entering_node = false;
+    // The area's title as localised text, where the art's title frames are not in the player's
+    // language.
+    bool use_text_fallback = false;
+    std::u16string area_title;
     double zoom_blend = 1.0;
     double defeat_timer = -1.0;
     int32_t shown_coins = 0;

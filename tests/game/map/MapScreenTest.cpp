@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -105,6 +106,8 @@ protected:
     void SetUp() override {
         root_ = std::filesystem::path(saves.folder()) / "data_root";
         write("data/maps/walk.ruk", kWalk);
+        write("data/maps/food.ruk", "graphics MapArt_Tutorial act 3 nodes { gate { type enter } first_fight { type foodbox } "
+                                    "meeting { type battle } stall { type shop } boss { type boss } home { type home } }");
         write("data/maps/no_gate.ruk", "graphics MapArt_Tutorial nodes { first_fight { type battle } }");
         write("data/maps/no_art.ruk", "graphics MapArt_Nowhere nodes { gate { type enter } }");
         write("data/map_layouts/MapArt_Nowhere.ruk", "clips [ { name gate x 10 y 10 } ]");
@@ -134,10 +137,10 @@ protected:
         return d;
     }
     // A run on the map with two new cats, saved as set out.
-    QuilDirector* on_map(const std::string& map_file) {
+    QuilDirector* on_map(const std::string& map_file, int cats = 2) {
         QuilDirector* d = campaign();
         auto work = engine.use_streams();
-        for (int i = 0; i < 2; ++i) d->party.push_back(d->cat_database->CreateCat(3)->id);
+        for (int i = 0; i < cats; ++i) d->party.push_back(d->cat_database->CreateCat(3)->id);
         d->StartChapterMap(map_file, true);
         d->save.database.BeginSave();
         d->save.CacheIntProperty("adventure_started", 1);
@@ -454,6 +457,100 @@ TEST_F(MapScreenTest, TheDebugDrawingDrawsEveryLinkWithItsArrowhead) {
     EXPECT_NEAR(strips[1][1].first, 160.0f - 7.0710678f, 1e-4);
     EXPECT_NEAR(strips[1][1].second, 400.0f - 7.0710678f, 1e-4);
     EXPECT_NEAR(strips[2][1].second, 400.0f + 7.0710678f, 1e-4);
+}
+
+// Standing cats spread into a ring round the marker within ten frames, one third of a turn apart.
+TEST_F(MapScreenTest, APartyStandingStillHuddlesRoundTheMarker) {
+    QuilDirector* d = on_map("walk.ruk", 3);
+    MapScreen* s = screen(*d);
+    auto* chain = s->marker->GetComponent<CatPartyChain>();
+    ASSERT_NE(chain, nullptr);
+    ASSERT_TRUE(step_until([&] { return chain->followers.size() == 3 && chain->followers[0].huddle == 10; }, 30));
+    EXPECT_EQ(chain->facing, 1) << "facing the nodes it can reach, to the right";
+    const Vec2D gate = node(*d, "gate")->position;
+    const double third = 2.0 * M_PI / 3.0;
+    for (size_t j = 0; j < 3; ++j) {
+        SCOPED_TRACE(j);
+        const Transform* t = chain->followers[j].transform;
+        ASSERT_NE(t, nullptr);
+        EXPECT_NEAR(t->position.x, gate.x + 30.0 * std::cos(third * double(j)), 1e-6);
+        EXPECT_NEAR(t->position.y, gate.y + 30.0 * std::sin(third * double(j)), 1e-6);
+        EXPECT_DOUBLE_EQ(t->depth, double(j));
+    }
+}
+
+// The way home while other nodes still take a click asks first; yes walks there as an early return.
+TEST_F(MapScreenTest, TheWayHomeAsksWhileOtherNodesWaitAndYesWalksThereEarly) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    MapNode* home = node(*d, "home");
+    s->click_node(home);
+    EXPECT_EQ(s->marker->destination, nullptr) << "not before the answer";
+    Scene* prompt = engine.GetLiveScene("Prompt");
+    ASSERT_NE(prompt, nullptr);
+    auto* panel = static_cast<MenuPanel*>(prompt->first_of_type(MenuPanel::kTypeId));
+    ASSERT_NE(panel, nullptr);
+    panel->get_button("yes", false)->on_click();
+    EXPECT_EQ(s->marker->destination, home);
+    EXPECT_TRUE(s->chapter->return_early);
+}
+
+// R, released, throws the map away for a new one of its name: a developer's key only.
+TEST_F(MapScreenTest, ReleasingRMakesANewMapOnlyForADeveloper) {
+    for (const bool dev : {false, true}) {
+        SCOPED_TRACE(dev ? "developer mode" : "a player");
+        SettingsFile settings;
+        settings.save_enabled = false;
+        settings.values["dev_mode"] = dev ? "true" : "false";
+        engine.context.settings = &settings;
+        QuilDirector* d = on_map("walk.ruk");
+        MapScreen* before = screen(*d);
+        auto* host = static_cast<MapTest*>(engine.GetScene("Map")->first_of_type(MapTest::kTypeId));
+        ASSERT_NE(host, nullptr);
+        Control& r = host->FindOrCreateSharedComponent<app::QuilControls>()->get_raw_control(21);
+        for (int loop = 0; loop < kInputLoops; ++loop) {
+            r.previous[loop] = 1.0;
+            r.current[loop] = 0.0;
+        }
+        host->update();
+        for (int loop = 0; loop < kInputLoops; ++loop) r.previous[loop] = 0.0;
+        engine.update();
+        MapScreen* after = screen(*d);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after != before, dev);
+        EXPECT_EQ(after->map_name, "walk.ruk");
+        EXPECT_TRUE(after->refusal.empty()) << after->refusal;
+        EXPECT_EQ(after->chapter->nodes.size(), 6u);
+        d->destroy_entity();
+        engine.DestroyScene("Map");
+        engine.update();
+        engine.context.settings = nullptr;
+        view = MapView();
+    }
+}
+
+// A food box pays at once, without a transition, an amount its node's stored generator fixes:
+// the same again after a restart from the save before it.
+TEST_F(MapScreenTest, AFoodBoxPaysAtOnceAnAmountFixedByItsNode) {
+    QuilDirector* d = on_map("food.ruk");
+    int32_t gained[2] = {0, 0};
+    for (int32_t& g : gained) {
+        MapScreen* s = screen(*d);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+        const int32_t food = d->inventory->food;
+        MapNode* box = node(*d, "first_fight");
+        s->click_node(box);
+        ASSERT_TRUE(step_until([&] { return box->cleared; }));
+        g = d->inventory->food - food;
+        EXPECT_TRUE(view.transitions.empty());
+        EXPECT_FALSE(s->entering_node);
+        d = reopen(d);
+    }
+    // Act 3: from 10 up to (not including) 30.
+    EXPECT_GE(gained[0], 10);
+    EXPECT_LT(gained[0], 30);
+    EXPECT_EQ(gained[1], gained[0]);
 }
 
 }  // namespace
