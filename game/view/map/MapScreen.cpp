@@ -27,6 +27,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/map/MapState.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/app/VirtualMouse.h"
 #include "game/view/map/MapMarker.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/pause/PauseMenuScene.h"
@@ -216,6 +217,7 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
         if (d->party.empty()) defeat_timer = 1.0;
     }
     update_hud();
+    SetNavHandler();
     FaceMarker();
     register_commands();
     return true;
@@ -506,6 +508,10 @@ void MapScreen::EnterNode(MapNode* node) {
             break;
         default: break;
     }
+    if (!node->override_music.empty())
+        view.music_cue(*d, "map:" + node->override_music);
+    else if (node->type == MapNodeType::boss && !chapter->music.empty())
+        view.music_cue(*d, "map:" + chapter->music);
 }
 
 void MapScreen::OnReturnToMap() {
@@ -519,7 +525,55 @@ void MapScreen::OnReturnToMap() {
     chapter->refresh_nodes(thread_random, thread_visual_random);
     refresh_art();
     if (d != nullptr && d->director != nullptr) content::set_current_tileset(d->director->context, chapter->tileset);
+    SetNavHandler();
     FaceMarker();
+}
+
+void MapScreen::SetNavHandler() {
+    auto* controls = FindOrCreateSharedComponent<app::QuilControls>();
+    if (controls == nullptr || controls->virtual_mouse == nullptr) return;
+    const PooledHandle<MapScreen> self(this);
+    controls->virtual_mouse->SetNavigationOverride(this, [self](int32_t direction, Button* from) -> Button* {
+        MapScreen* m = self.get();
+        return m != nullptr ? m->FindNavTarget(direction, from) : nullptr;
+    });
+}
+
+Button* MapScreen::FindNavTarget(int32_t direction, Button* current) {
+    std::vector<NodeArt*> candidates;
+    bool current_is_candidate = false;
+    for (NodeArt& a : art_) {
+        Button* b = a.button;
+        if (b == nullptr || !b->is_live() || b->state == kButtonDisabled || a.node->hidden || !b->scene_open()) continue;
+        if (b == current) {
+            current_is_candidate = true;
+            continue;
+        }
+        candidates.push_back(&a);
+    }
+    Button* start = current_is_candidate ? current : marker != nullptr ? node_button(marker->node) : nullptr;
+    Vec2D origin;
+    if (start != nullptr)
+        origin = start->center_position();
+    else if (marker != nullptr && marker->transform != nullptr)
+        origin = {marker->transform->position.x, marker->transform->position.y};
+    static constexpr Vec2D kDirections[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    const Vec2D dir = direction >= 0 && direction < 4 ? kDirections[direction] : Vec2D{};
+    Button* chosen = nullptr;
+    int best_tier = 0;
+    double best_p = std::numeric_limits<double>::infinity();
+    for (NodeArt* a : candidates) {
+        const Vec2D v = a->node->position - origin;
+        const double p = dir.x * v.x + dir.y * v.y;
+        const double angle = std::acos(p / std::sqrt((v.x * v.x + v.y * v.y) * (dir.x * dir.x + dir.y * dir.y))) * 180.0 / M_PI;
+        const int tier = std::isnan(angle) || angle <= 20.0 ? 2 : angle <= 45.0 ? 1 : 0;
+        if (tier > best_tier || (tier == best_tier && p > 0.0 && p < best_p)) {
+            chosen = a->button;
+            best_tier = tier;
+            best_p = p;
+        }
+    }
+    return chosen;
 }
 
 bool MapScreen::IsInputBlocked(bool) const {

@@ -64,6 +64,10 @@ public:
     // Every node's clip and button from its state.
     void refresh_art();
     void FaceMarker();
+    // The gamepad's moves between nodes: the nearest node's button in the direction (0 right,
+    // 1 down, 2 left, 3 up) from the current button or the party's node, or null.
+    Button* FindNavTarget(int32_t direction, Button* current);
+    void SetNavHandler();
     // The level a battle node of that kind ("easy", "hard") fights. The map's level lists
     // ("levels" of the description) are chosen from by the level selection, which is not in this
     // build: until then the node's own "level" is fought.

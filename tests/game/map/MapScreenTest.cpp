@@ -553,4 +553,20 @@ TEST_F(MapScreenTest, AFoodBoxPaysAtOnceAnAmountFixedByItsNode) {
     EXPECT_EQ(gained[1], gained[0]);
 }
 
+// The gamepad moves to the node lying in the direction asked, from the party's node.
+TEST_F(MapScreenTest, TheGamepadMovesToTheNodeInTheDirectionAsked) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    Button* fight = s->node_button(node(*d, "first_fight"));
+    struct Case {
+        int32_t direction;
+        Button* found;
+    };
+    for (const Case& c : {Case{0, fight}, Case{2, nullptr}, Case{1, nullptr}, Case{4, fight}}) {
+        SCOPED_TRACE(c.direction);
+        EXPECT_EQ(s->FindNavTarget(c.direction, nullptr), c.found);
+    }
+    EXPECT_EQ(s->FindNavTarget(0, fight), nullptr) << "from the only candidate there is nowhere to go";
+}
+
 }  // namespace
