@@ -294,31 +294,11 @@ class FrontEnd : public ProgramRun {
 protected:
     // Plays the demo with the probe's script and returns its report.
     template <class Probe> std::map<std::string, std::string> play() {
-        const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
-        const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
-        const std::string report = root + "/report.txt";
-        const std::string shot = root + "/shot.png";
-        const std::string user_folder = user;
-        EXPECT_EXIT(run_program(demo, xdg,
-                                {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
-                                 "-use_device_cursors", "false", "-screenshot", shot, "-screenshot_frame", "1000000"},
-                                4000,
-                                [report, user_folder](app::QuilApplication& app) {
-                                    static Probe probe(report, user_folder);
-                                    static PointerDevices devices(input_devices());
-                                    set_input_devices(&devices);
-                                    set_input_focus_override(FocusOverride::Focused);
-                                    probe.pointer = &devices;
-                                    auto pass = app.event_source;
-                                    app.event_source = [&app, pass](PlatformEvent& e) {
-                                        probe.on_pass(app);
-                                        probe.release_due();
-                                        if (probe.next_event(e)) return true;
-                                        return pass(e);
-                                    };
-                                }),
-                    ::testing::ExitedWithCode(0), "");
-        return read_report(report);
+        return program_test::play_with_hand<Probe>(
+            xdg, user, root + "/report.txt",
+            {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-use_device_cursors", "false",
+             "-screenshot", root + "/shot.png", "-screenshot_frame", "1000000"},
+            4000);
     }
 };
 

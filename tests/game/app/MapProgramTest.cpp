@@ -27,28 +27,37 @@
 #include "game/view/map/MapScreen.h"
 #include "game/view/map/MapTest.h"
 #include "game/view/menus/Menus.h"
-#include "platform/InputDevices.h"
 #include "util/files/ByteStream.h"
 
 namespace brennic {
 namespace {
 
-using program_test::PointerDevices;
 using program_test::ProgramRun;
-using program_test::read_report;
-using program_test::run_program;
 using program_test::SyntheticHand;
 
 // Where the tutorial's art puts its nodes; the map is narrower than the view, so the camera
 // rests with the world on the screen's own pixels.
 constexpr double kFirstFight[2] = {250, 400}, kShop[2] = {550, 400};
 
-class MapProbe : public SyntheticHand {
+// A hand on a window of the interface screen's size that opens the first slot from the title.
+class SlotHand : public SyntheticHand {
+public:
+    SlotHand(std::string report, std::string user) : SyntheticHand(std::move(report), std::move(user)) { to_window = 1.0f; }
+
+protected:
+    // Steps 0 and 1: Play on the title, then the first slot; true once both are done.
+    bool opened_first_slot(Director& d) {
+        const bool calm = !menus::screen_transition_busy(d);
+        if (step_ == 0 && d.GetLiveScene("MainMenu") != nullptr && calm && waited(20)) click(1010, 380);
+        if (step_ == 1 && d.GetLiveScene("SaveSelectionScreen") != nullptr && calm && waited(30)) click(240, 420);
+        return step_ >= 2;
+    }
+};
+
+class MapProbe : public SlotHand {
 public:
     MapProbe(std::string report, std::string user, std::string shot)
-        : SyntheticHand(std::move(report), std::move(user)), shot_(std::move(shot)) {
-        to_window = 1.0f;
-    }
+        : SlotHand(std::move(report), std::move(user)), shot_(std::move(shot)) {}
 
     static constexpr const char* kChecks[] = {"tutorial map", "walked to the fight", "battle entered", "map waits",
                                               "back on the map", "node cleared", "saved on the node"};
@@ -62,13 +71,7 @@ private:
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         map::MapScreen* screen = campaign != nullptr ? map::live_map_screen(*campaign) : nullptr;
         app.quit_after_screenshot = false;
-        switch (step_) {
-            case 0:
-                if (live("MainMenu") && calm && waited(20)) click(1010, 380);
-                break;
-            case 1:
-                if (live("SaveSelectionScreen") && calm && waited(30)) click(240, 420);
-                break;
+        if (opened_first_slot(d)) switch (step_) {
             case 2:
                 // The opening of a new campaign is not in this build: its end starts the tutorial
                 // run with two new cats, as the probe does here in its place.
@@ -128,27 +131,18 @@ private:
     std::string shot_;
 };
 
-class ContinueProbe : public SyntheticHand {
+class ContinueProbe : public SlotHand {
 public:
-    ContinueProbe(std::string report, std::string user) : SyntheticHand(std::move(report), std::move(user)) {
-        to_window = 1.0f;
-    }
+    using SlotHand::SlotHand;
     static constexpr const char* kChecks[] = {"continued on the map", "on the same node"};
 
 private:
     void script(app::QuilApplication& app, int64_t frame) override {
         Director& d = app.director;
         const bool calm = !menus::screen_transition_busy(d);
-        auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         map::MapScreen* screen = campaign != nullptr ? map::live_map_screen(*campaign) : nullptr;
-        switch (step_) {
-            case 0:
-                if (live("MainMenu") && calm && waited(20)) click(1010, 380);
-                break;
-            case 1:
-                if (live("SaveSelectionScreen") && calm && waited(30)) click(240, 420);
-                break;
+        if (opened_first_slot(d)) switch (step_) {
             case 2:
                 if (screen != nullptr && calm && waited(20)) {
                     results_["continued on the map"] = screen->refusal.empty() && screen->chapter != nullptr ? "ok" : screen->refusal;
@@ -168,30 +162,10 @@ private:
 class MapProgram : public ProgramRun {
 protected:
     template <class Probe, class... Extra> std::map<std::string, std::string> play(const std::string& name, Extra... extra) {
-        const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
-        const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
-        const std::string report = root + "/" + name + ".txt";
-        const std::string user_folder = user;
-        EXPECT_EXIT(run_program(demo, xdg,
-                                {"-screen_mode", "windowed", "-window__width", "1280", "-window_height", "720",
-                                 "-use_device_cursors", "false"},
-                                5000,
-                                [report, user_folder, extra...](app::QuilApplication& app) {
-                                    static Probe probe(report, user_folder, extra...);
-                                    static PointerDevices devices(input_devices());
-                                    set_input_devices(&devices);
-                                    set_input_focus_override(FocusOverride::Focused);
-                                    probe.pointer = &devices;
-                                    auto pass = app.event_source;
-                                    app.event_source = [&app, pass](PlatformEvent& e) {
-                                        probe.on_pass(app);
-                                        probe.release_due();
-                                        if (probe.next_event(e)) return true;
-                                        return pass(e);
-                                    };
-                                }),
-                    ::testing::ExitedWithCode(0), "");
-        return read_report(report);
+        return program_test::play_with_hand<Probe>(
+            xdg, user, root + "/" + name + ".txt",
+            {"-screen_mode", "windowed", "-window__width", "1280", "-window_height", "720", "-use_device_cursors", "false"},
+            5000, extra...);
     }
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -14,8 +15,10 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/app/DeskDevices.h"
+#include "game/app/ProgramRun.h"
 #include "game/view/app/QuilApplication.h"
 #include "brennicswf/renderer/DisplayDraw.h"
+#include "platform/InputDevices.h"
 #include "platform/PlatformEvent.h"
 
 namespace brennic::program_test {
@@ -151,5 +154,36 @@ private:
     int64_t delivered_frame_ = -1;
     int64_t since_ = 0;
 };
+
+// The demo folder of the source tree the tests run from.
+inline std::string demo_folder() {
+    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
+    return std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
+}
+
+// Plays the demo in a child process with a hand of class `Probe` (made from the report's path,
+// the user folder and `extra`) on its mouse and keys, and returns the report its script wrote.
+template <class Probe, class... Extra>
+std::map<std::string, std::string> play_with_hand(const std::string& xdg, const std::string& user,
+                                                  const std::string& report, std::vector<std::string> args,
+                                                  int close_after_frames, Extra... extra) {
+    EXPECT_EXIT(run_program(demo_folder(), xdg, std::move(args), close_after_frames,
+                            [report, user, extra...](app::QuilApplication& app) {
+                                static Probe probe(report, user, extra...);
+                                static PointerDevices devices(input_devices());
+                                set_input_devices(&devices);
+                                set_input_focus_override(FocusOverride::Focused);
+                                probe.pointer = &devices;
+                                auto pass = app.event_source;
+                                app.event_source = [&app, pass](PlatformEvent& e) {
+                                    probe.on_pass(app);
+                                    probe.release_due();
+                                    if (probe.next_event(e)) return true;
+                                    return pass(e);
+                                };
+                            }),
+                ::testing::ExitedWithCode(0), "");
+    return read_report(report);
+}
 
 }  // namespace brennic::program_test
