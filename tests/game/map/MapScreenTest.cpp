@@ -569,4 +569,69 @@ TEST_F(MapScreenTest, TheGamepadMovesToTheNodeInTheDirectionAsked) {
     EXPECT_EQ(s->FindNavTarget(0, fight), nullptr) << "from the only candidate there is nowhere to go";
 }
 
+// Each kind of node starts its content through its own transition, with the director told the
+// kind and the level, event or shop; a shop or treasure without a name of its own opens the
+// default one, and the exit loads the map it names.
+TEST_F(MapScreenTest, EveryKindOfNodeStartsItsContentThroughItsTransition) {
+    struct Case {
+        const char* kind;
+        const char* level;
+        const char* transition;
+        Place place;
+        const char* opened;
+        int32_t node_kind;
+    };
+    const Case cases[] = {
+        {"battle", "alley", "BattleInTransition", Place::Battle, "alley", 5},
+        {"hard", "alley", "EnterHardBattleTransition", Place::Battle, "alley", 6},
+        {"miniboss", "alley", "MinibossIntro", Place::Battle, "alley", 7},
+        {"boss", "alley", "BossIntro", Place::Battle, "alley", 8},
+        {"event", "tutorial_events", "EventInTransition", Place::Event, "tutorial_events", 9},
+        {"special_event", "odd_events", "EventInTransition", Place::Event, "odd_events", 11},
+        {"shop", "", "ShopInTransition", Place::Shop, "ItemShopSmall", 12},
+        {"shop", "BigShop", "ShopInTransition", Place::Shop, "BigShop", 12},
+        {"treasure", "", "ItemInTransition", Place::Shop, "TreasureEasy", 13},
+        {"exit", "walk.ruk", "FadeToBlack", Place::Map, "walk.ruk", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.level);
+        // A file of its own for each case: a description once read stays cached.
+        const std::string file = "kind" + std::to_string(&c - cases) + ".ruk";
+        write("data/maps/" + file, std::string("graphics MapArt_Tutorial act 1 nodes { gate { type enter } first_fight { type ") +
+                                       c.kind + (*c.level ? std::string(" level ") + c.level : std::string()) +
+                                       " } meeting { type event } stall { type shop } boss { type boss } home { type home } }");
+        QuilDirector* d = on_map(file);
+        MapScreen* s = screen(*d);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+        view.opened.clear();
+        view.transitions.clear();
+        s->click_node(node(*d, "first_fight"));
+        ASSERT_TRUE(step_until([&] { return view.opened_place(c.place, c.opened); })) << "nothing opened";
+        ASSERT_FALSE(view.transitions.empty());
+        EXPECT_EQ(view.transitions.front(), c.transition);
+        EXPECT_EQ(d->node_kind, c.node_kind);
+        d->destroy_entity();
+        for (const char* name : {"Map", "Battle", "Event", "Shop"})
+            if (engine.GetScene(name) != nullptr) engine.DestroyScene(name);
+        engine.update();
+        view = MapView();
+    }
+}
+
+// The way home: its transition, then the run's end at home, the slot no longer on an adventure.
+TEST_F(MapScreenTest, TheHomeNodeEndsTheRunAtHome) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    for (const char* done : {"first_fight", "meeting", "stall", "boss"}) node(*d, done)->mark_cleared();
+    s->marker->place_on(node(*d, "boss"));
+    s->refresh_art();
+    ASSERT_EQ(s->node_button(node(*d, "home"))->state, kButtonEnable);
+    s->click_node(node(*d, "home"));
+    ASSERT_TRUE(step_until([&] { return view.opened_place(Place::House, ""); }));
+    EXPECT_EQ(view.transitions.back(), "AdventureReturnCutscene");
+    EXPECT_EQ(d->save.GetIntProperty("on_adventure", -1), 0);
+    EXPECT_EQ(engine.GetLiveScene("Map"), nullptr) << "the map is gone with the run";
+}
+
 }  // namespace
