@@ -571,7 +571,7 @@ TEST_F(MapScreenTest, TheGamepadMovesToTheNodeInTheDirectionAsked) {
 
 // Each kind of node starts its content through its own transition, with the director told the
 // kind and the level, event or shop; a shop or treasure without a name of its own opens the
-// default one, and the exit loads the map it names.
+// default one, and the exit loads the map it names. Fights take their ambushes from the counters.
 TEST_F(MapScreenTest, EveryKindOfNodeStartsItsContentThroughItsTransition) {
     struct Case {
         const char* kind;
@@ -580,18 +580,21 @@ TEST_F(MapScreenTest, EveryKindOfNodeStartsItsContentThroughItsTransition) {
         Place place;
         const char* opened;
         int32_t node_kind;
+        // The ambush counters after entering, from 2 (the party ambushed in basic fights) and 1
+        // (the party ambushing in any fight).
+        int32_t ambushed_left, ambushing_left;
     };
     const Case cases[] = {
-        {"battle", "alley", "BattleInTransition", Place::Battle, "alley", 5},
-        {"hard", "alley", "EnterHardBattleTransition", Place::Battle, "alley", 6},
-        {"miniboss", "alley", "MinibossIntro", Place::Battle, "alley", 7},
-        {"boss", "alley", "BossIntro", Place::Battle, "alley", 8},
-        {"event", "tutorial_events", "EventInTransition", Place::Event, "tutorial_events", 9},
-        {"special_event", "odd_events", "EventInTransition", Place::Event, "odd_events", 11},
-        {"shop", "", "ShopInTransition", Place::Shop, "ItemShopSmall", 12},
-        {"shop", "BigShop", "ShopInTransition", Place::Shop, "BigShop", 12},
-        {"treasure", "", "ItemInTransition", Place::Shop, "TreasureEasy", 13},
-        {"exit", "walk.ruk", "FadeToBlack", Place::Map, "walk.ruk", 3},
+        {"battle", "alley", "BattleInTransition", Place::Battle, "alley", 5, 1, 0},
+        {"hard", "alley", "EnterHardBattleTransition", Place::Battle, "alley", 6, 1, 0},
+        {"miniboss", "alley", "MinibossIntro", Place::Battle, "alley", 7, 2, 0},
+        {"boss", "alley", "BossIntro", Place::Battle, "alley", 8, 2, 0},
+        {"event", "tutorial_events", "EventInTransition", Place::Event, "tutorial_events", 9, 2, 1},
+        {"special_event", "odd_events", "EventInTransition", Place::Event, "odd_events", 11, 2, 1},
+        {"shop", "", "ShopInTransition", Place::Shop, "ItemShopSmall", 12, 2, 1},
+        {"shop", "BigShop", "ShopInTransition", Place::Shop, "BigShop", 12, 2, 1},
+        {"treasure", "", "ItemInTransition", Place::Shop, "TreasureEasy", 13, 2, 1},
+        {"exit", "walk.ruk", "FadeToBlack", Place::Map, "walk.ruk", 3, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.level);
@@ -606,11 +609,15 @@ TEST_F(MapScreenTest, EveryKindOfNodeStartsItsContentThroughItsTransition) {
         ASSERT_TRUE(s->refusal.empty()) << s->refusal;
         view.opened.clear();
         view.transitions.clear();
+        d->enemy_ambush_fights = 2;
+        d->party_ambush_fights = 1;
         s->click_node(node(*d, "first_fight"));
         ASSERT_TRUE(step_until([&] { return view.opened_place(c.place, c.opened); })) << "nothing opened";
         ASSERT_FALSE(view.transitions.empty());
         EXPECT_EQ(view.transitions.front(), c.transition);
         EXPECT_EQ(d->node_kind, c.node_kind);
+        EXPECT_EQ(d->enemy_ambush_fights, c.ambushed_left);
+        EXPECT_EQ(d->party_ambush_fights, c.ambushing_left);
         d->destroy_entity();
         for (const char* name : {"Map", "Battle", "Event", "Shop"})
             if (engine.GetScene(name) != nullptr) engine.DestroyScene(name);
