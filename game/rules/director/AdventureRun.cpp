@@ -477,6 +477,7 @@ void QuilDirector::ReturnToMap(bool, bool save_run) {
         return;
     }
     director->ActivateScene("Map");
+    view()->map_returned(*this);
     for (const char* name : {"Battle", "House", "Event", "Shop"})
         if (director->GetScene(name) != nullptr) director->DestroyScene(name);
     event_extra_count = 0;
@@ -521,11 +522,11 @@ void QuilDirector::ReturnToHouseSuccess() {
     });
 }
 
-void QuilDirector::CompleteReturnHome() {
+void QuilDirector::CompleteReturnHome(bool finished) {
     if (director == nullptr || !open_error.empty()) return;
     save.database.BeginSave();
     const bool hb = house_boss_fight;
-    if (!hb) RecordPartyProgress();
+    if (!hb && finished) RecordPartyProgress();
     if (inventory && house_inventory) {
         house_inventory->house_food += inventory->food;
         house_inventory->house_gold += inventory->coins;
@@ -543,17 +544,17 @@ void QuilDirector::CompleteReturnHome() {
         if (may_retire && !cat->IsKitten()) cat->flags |= cats::cat_flags::kRetired;
         if (may_retire) cat->flags |= cats::cat_flags::kKept;
     };
-    for (int64_t id : party) settle(id, true);
+    for (int64_t id : party) settle(id, finished);
     for (int64_t id : reserve) {
         const cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr;
-        settle(id, cat != nullptr && cat->level > 0);
+        settle(id, finished && cat != nullptr && cat->level > 0);
     }
     for (const PendingRecruit& r : pending_recruits)
         if (r.hostile && cat_database) cat_database->RemoveCat(r.cat_id);
     for (const std::string& key : levelup_seen_keys)
         save.CacheIntProperty("SeenLevelupActiveAbilitiesCounter_" + key,
                               save.GetIntProperty("SeenLevelupActiveAbilitiesCounter_" + key, 0) + 1);
-    if (!hb && progression) progression->adventures_completed += 1;
+    if (!hb && finished && progression) progression->adventures_completed += 1;
     if (inventory) {
         // The backpack comes home into the storage.
         for (auto& [id, item] : inventory->items.backpack) inventory->items.storage[id] = item;

@@ -151,6 +151,12 @@ public:
     // stream, written into a writing one. False when the campaign has no guide: its save's tokens
     // are then kept as they are.
     virtual bool guide_tokens(QuilDirector& /*director*/, ByteStream& /*stream*/) { return false; }
+    // The run's map as its screen holds it now, as the record "chapter_map", written into a
+    // writing stream. False when no screen holds a map: the director then keeps the record as it
+    // was read.
+    virtual bool live_map_record(QuilDirector& /*director*/, ByteStream& /*stream*/) { return false; }
+    // The party is back on the map after a node's content: the map books the node.
+    virtual void map_returned(QuilDirector& /*director*/) {}
 };
 
 // The view of a director's campaign, or null (headless). Not owned; whoever sets it clears it

@@ -329,7 +329,10 @@ void QuilDirector::SaveAdventure() {
     if (inventory) inventory->Save(save);
     if (director != nullptr && director->GetLiveScene("Map") != nullptr) {
         ByteStream map;
-        if (!chapter_map_state.empty()) map.write(chapter_map_state.data(), int32_t(chapter_map_state.size()));
+        if (view()->live_map_record(*this, map))
+            chapter_map_state.assign(map.data(), map.data() + map.size());
+        else if (!chapter_map_state.empty())
+            map.write(chapter_map_state.data(), int32_t(chapter_map_state.size()));
         save.SaveFile("chapter_map", map);
     } else {
         save.DeleteFile("chapter_map");

@@ -178,7 +178,9 @@ public:
     void ReturnToMap(bool unused, bool save_run);
     // Home in triumph: the queued return cutscenes one by one, then the run's end.
     void ReturnToHouseSuccess();
-    void CompleteReturnHome();
+    // The run's end at home. Not `finished` (a map that could not be made): the party comes home
+    // with what it carries, but the run counts for nothing and no cat retires from it.
+    void CompleteReturnHome(bool finished = true);
     void CheckPostCombatCutscene();
     void ResumeMapScene();
     void PauseMapScene();
@@ -192,8 +194,9 @@ public:
     void EnterLevelUp(const std::vector<cats::CatData*>& cats);
     static std::vector<cats::CatData*> GetLevelUpCandidates(const std::vector<cats::CatData*>& cats);
 
-    // The chapter map's own record ("chapter_map"), as the bytes it was read as: no map screen
-    // holds a live map yet, so a continued run writes it back unchanged.
+    // The chapter map's own record ("chapter_map"): as it was read, which the map screen rebuilds
+    // a continued run's map from, then as the map screen last gave it at a save. Without a screen
+    // (headless) a continued run writes it back unchanged.
     void RestoreMapState(const std::vector<uint8_t>& state);
     std::vector<uint8_t> chapter_map_state;
 

@@ -35,6 +35,8 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/dialogue/Tutorial.h"
+#include "game/view/map/MapScreen.h"
+#include "game/view/map/MapTest.h"
 #include "game/view/music/QuilsicController.h"
 #include "game/view/pause/PauseMenu.h"
 #include "game/view/pause/PauseMenuScene.h"
@@ -226,11 +228,12 @@ bool GameDirectorView::begin_transition(QuilDirector& d, TransitionRequest reque
     return begin_screen_transition(*d.director, request.name, std::move(cue), request.delay);
 }
 
-Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& scene, PlaceArgs) {
+Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& scene, PlaceArgs args) {
     switch (place) {
         case Place::MainMenu: return scene.AddComponent<MainMenu>(scene.create_entity());
         case Place::SaveSelection: return scene.AddComponent<SaveSelection>(scene.create_entity());
         case Place::DeveloperLauncher: return scene.AddComponent<HousePlaceholder>(scene.create_entity());
+        case Place::Map: return map::open_map_scene(d, scene, args);
         default: break;
     }
     // No screen for this place yet: say so, and lead back to the title.
@@ -243,6 +246,15 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
     scene.destroy_requested = true;
     show_notice(director, std::move(text), [&director] { back_to_title(director); });
     return nullptr;
+}
+
+bool GameDirectorView::live_map_record(QuilDirector& d, ByteStream& stream) {
+    map::MapScreen* screen = map::live_map_screen(d);
+    return screen != nullptr && screen->save_state(stream);
+}
+
+void GameDirectorView::map_returned(QuilDirector& d) {
+    if (map::MapScreen* screen = map::live_map_screen(d)) screen->OnReturnToMap();
 }
 
 void GameDirectorView::finish_transition(QuilDirector& d) {

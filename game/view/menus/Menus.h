@@ -100,6 +100,8 @@ public:
     void create_guide(QuilDirector& director, Scene& tutorial) override;
     void dismiss_guide(QuilDirector& director) override;
     bool guide_tokens(QuilDirector& director, ByteStream& stream) override;
+    bool live_map_record(QuilDirector& director, ByteStream& stream) override;
+    void map_returned(QuilDirector& director) override;
     void play_cutscene(QuilDirector& director, const std::string& name, bool with_cat_art,
                        std::function<void()> on_started, std::function<void()> on_end) override;
 

@@ -19,6 +19,7 @@
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/app/DeskDevices.h"
 #include "game/app/ProgramRun.h"
+#include "game/app/SyntheticHand.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/map/MapState.h"
@@ -40,139 +41,8 @@ using program_test::ProgramRun;
 using program_test::read_report;
 using program_test::read_text;
 using program_test::run_program;
-
-// The window is 640 x 360: half the interface screen's pixels.
-constexpr float kToWindow = 0.5f;
-
-// The pointer stands where the probe puts it: Xvfb has no hand on its mouse and gives no window
-// focus.
-using PointerDevices = program_test::DeskDevices;
-
-// A hand on the mouse and keys of the running game: presses, clicks and window closes queued
-// one a frame, and the results of a script's checks, written to a report.
-class SyntheticHand {
-public:
-    SyntheticHand(std::string report, std::string user) : report_(std::move(report)), user_(std::move(user)) {}
-    virtual ~SyntheticHand() = default;
-
-    // Events to hand the game before its own, one a frame, so that the pointer rests where it
-    // moved before a press, as a hand's would.
-    bool next_event(PlatformEvent& e) {
-        if (queue_.empty() || delivered_frame_ == last_frame_) return false;
-        delivered_frame_ = last_frame_;
-        e = queue_.front();
-        queue_.erase(queue_.begin());
-        return true;
-    }
-
-    void on_pass(app::QuilApplication& app) {
-        const int64_t frame = app.frames_presented;
-        if (frame == last_frame_) return;
-        last_frame_ = frame;
-        script(app, frame);
-    }
-
-    // The release of the last press, a few frames after it.
-    void release_due() {
-        if (release_at_ >= 0 && last_frame_ >= release_at_) {
-            queue_.push_back(pending_up_);
-            release_at_ = -1;
-        }
-    }
-
-    PointerDevices* pointer = nullptr;
-
-protected:
-    virtual void script(app::QuilApplication& app, int64_t frame) = 0;
-
-    bool waited(int64_t frames) const { return last_frame_ - since_ >= frames; }
-    static std::u16string text_in(Director& d, const char* scene) {
-        auto* panel = first_of<MenuPanel>(d, scene);
-        Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
-        auto* box = r != nullptr ? dynamic_cast<swf::DynamicTextBox*>(r->find_child("text")) : nullptr;
-        return box != nullptr ? box->text : std::u16string();
-    }
-    template <class T> static T* first_of(Director& d, const char* scene) {
-        Scene* s = d.GetLiveScene(scene);
-        return s != nullptr ? static_cast<T*>(s->first_of_type(T::kTypeId)) : nullptr;
-    }
-    void advance() {
-        ++step_;
-        since_ = last_frame_;
-    }
-    // A press and release of the left button at a point of the interface screen.
-    void click(float x, float y) {
-        pointer->mouse_x = x * kToWindow;
-        pointer->mouse_y = y * kToWindow;
-        PlatformEvent move;
-        move.type = PlatformEventType::MouseMotion;
-        move.x = x * kToWindow;
-        move.y = y * kToWindow;
-        for (int i = 0; i < 3; ++i) queue_.push_back(move);
-        PlatformEvent down = move;
-        down.type = PlatformEventType::MouseButtonDown;
-        down.button = 1;
-        queue_.push_back(down);
-        pending_up_ = down;
-        pending_up_.type = PlatformEventType::MouseButtonUp;
-        release_at_ = last_frame_ + 8;
-        advance();
-    }
-    // A press of the left button at a point, held until the run ends.
-    void press_and_hold(float x, float y) {
-        pointer->mouse_x = x * kToWindow;
-        pointer->mouse_y = y * kToWindow;
-        PlatformEvent down;
-        down.type = PlatformEventType::MouseButtonDown;
-        down.x = x * kToWindow;
-        down.y = y * kToWindow;
-        down.button = 1;
-        queue_.push_back(down);
-        advance();
-    }
-    void key(int32_t scancode) {
-        PlatformEvent down;
-        down.type = PlatformEventType::KeyDown;
-        down.scancode = scancode;
-        queue_.push_back(down);
-        pending_up_ = down;
-        pending_up_.type = PlatformEventType::KeyUp;
-        release_at_ = last_frame_ + 3;
-        advance();
-    }
-    // The window's close button.
-    void close_window() {
-        PlatformEvent close;
-        close.type = PlatformEventType::WindowCloseRequested;
-        queue_.push_back(close);
-        advance();
-    }
-    void write() {
-        std::ofstream out(report_);
-        for (const auto& [name, value] : results_) out << name << ": " << value << "\n";
-    }
-    // Stops the script with the step it waited at when it did not get on.
-    void give_up_after(app::QuilApplication& app, int64_t frame, int64_t limit, int steps) {
-        if (frame > limit && step_ < steps) {
-            results_["stuck at step"] = std::to_string(step_);
-            write();
-            step_ = steps;
-            app.screenshot_frame = frame + 1;
-        }
-    }
-
-    std::string report_, user_;
-    int step_ = 0;
-    std::map<std::string, std::string> results_;
-
-private:
-    std::vector<PlatformEvent> queue_;
-    PlatformEvent pending_up_;
-    int64_t release_at_ = -1;
-    int64_t last_frame_ = -1;
-    int64_t delivered_frame_ = -1;
-    int64_t since_ = 0;
-};
+using program_test::PointerDevices;
+using program_test::SyntheticHand;
 
 class FrontEndProbe : public SyntheticHand {
 public:
@@ -264,14 +134,14 @@ private:
     }
 };
 
-// A campaign continued from its slot, where the player stands as in a battle of a run (this
-// build's map enters none): the window's close asks before a save-scum and No keeps playing;
+// A campaign continued from its slot onto its map, where the player stands as in a battle of a
+// run: the window's close asks before a save-scum and No keeps playing;
 // the pause menu's give-up asks, and Yes ends the run at home.
 class CampaignPauseProbe : public SyntheticHand {
 public:
     using SyntheticHand::SyntheticHand;
 
-    static constexpr const char* kChecks[] = {"campaign on the slot", "close asks", "marked on the close", "no keeps playing",
+    static constexpr const char* kChecks[] = {"campaign on the slot", "on its map", "close asks", "marked on the close", "no keeps playing",
                                               "adventure panel", "give-up asks", "run given up", "home after the defeat",
                                               "saved at home"};
 
@@ -291,23 +161,25 @@ private:
                 if (live("SaveSelectionScreen") && calm && waited(30)) click(240, 420);
                 break;
             case 2:
-                // The run resumes on its map, which this build has not: the notice says so.
-                if (live("Notice") && calm && waited(10)) {
-                    results_["campaign on the slot"] = ok(campaign != nullptr && campaign->real_save &&
+                // The run resumes on its map; the party is there before the map misses it.
+                if (live("Map") && campaign != nullptr) {
+                    results_["campaign on the slot"] = ok(campaign->real_save &&
                                                               campaign->save.GetIntProperty("on_adventure", 0) == 1,
                                                           "no");
-                    if (campaign != nullptr) {
-                        campaign->act = 1;
-                        campaign->party = {1, 2};
-                        campaign->savescum_location = 1;
-                        campaign->acted_since_save = true;
-                        campaign->inventory->coins = 12;
-                        campaign->house_inventory->house_food = 10;
-                    }
-                    close_window();
+                    results_["on its map"] = ok(!live("Notice"), "a notice over the map");
+                    campaign->act = 1;
+                    campaign->party = {1, 2};
+                    campaign->savescum_location = 1;
+                    campaign->acted_since_save = true;
+                    campaign->inventory->coins = 12;
+                    campaign->house_inventory->house_food = 10;
+                    advance();
                 }
                 break;
             case 3:
+                if (calm && waited(10)) close_window();
+                break;
+            case 4:
                 if (live("Prompt") && waited(10)) {
                     const std::u16string text = text_in(d, "Prompt");
                     results_["close asks"] = ok(text.find(u"battle half fought") != std::u16string::npos &&
@@ -318,7 +190,7 @@ private:
                     click(760, 440);
                 }
                 break;
-            case 4:
+            case 5:
                 // A press while a transition runs is not the pause menu's: wait until the menu
                 // itself sees none, its fades included (the prompt's close leaves one a moment).
                 if (!live("Prompt") && calm && !pause::transition_running(d) && waited(30)) {
@@ -328,20 +200,20 @@ private:
                     key(41);
                 }
                 break;
-            case 5:
+            case 6:
                 if (p != nullptr && p->paused && p->menu != nullptr && waited(40)) {
                     results_["adventure panel"] = ok(p->menu->current_panel == "pause_adventure", "another panel");
                     click(170, 520);
                 }
                 break;
-            case 6:
+            case 7:
                 if (live("Prompt") && waited(10)) {
                     results_["give-up asks"] =
                         ok(text_in(d, "Prompt").find(u"Give up this run?") != std::u16string::npos, "another question");
                     click(520, 440);
                 }
                 break;
-            case 7:
+            case 8:
                 if (campaign != nullptr && campaign->party.empty() && calm && live("Notice") && waited(30)) {
                     results_["run given up"] = ok(campaign->inventory->coins == 0 && !(p != nullptr && p->paused), "no");
                     // Home is the house, which this build has not either.
@@ -363,7 +235,7 @@ private:
                 break;
             default: break;
         }
-        give_up_after(app, frame, 3000, 8);
+        give_up_after(app, frame, 3000, 9);
     }
 };
 
@@ -422,31 +294,11 @@ class FrontEnd : public ProgramRun {
 protected:
     // Plays the demo with the probe's script and returns its report.
     template <class Probe> std::map<std::string, std::string> play() {
-        const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
-        const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
-        const std::string report = root + "/report.txt";
-        const std::string shot = root + "/shot.png";
-        const std::string user_folder = user;
-        EXPECT_EXIT(run_program(demo, xdg,
-                                {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
-                                 "-use_device_cursors", "false", "-screenshot", shot, "-screenshot_frame", "1000000"},
-                                4000,
-                                [report, user_folder](app::QuilApplication& app) {
-                                    static Probe probe(report, user_folder);
-                                    static PointerDevices devices(input_devices());
-                                    set_input_devices(&devices);
-                                    set_input_focus_override(FocusOverride::Focused);
-                                    probe.pointer = &devices;
-                                    auto pass = app.event_source;
-                                    app.event_source = [&app, pass](PlatformEvent& e) {
-                                        probe.on_pass(app);
-                                        probe.release_due();
-                                        if (probe.next_event(e)) return true;
-                                        return pass(e);
-                                    };
-                                }),
-                    ::testing::ExitedWithCode(0), "");
-        return read_report(report);
+        return program_test::play_with_hand<Probe>(
+            xdg, user, root + "/report.txt",
+            {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-use_device_cursors", "false",
+             "-screenshot", root + "/shot.png", "-screenshot_frame", "1000000"},
+            4000);
     }
 };
 
@@ -467,7 +319,8 @@ TEST_F(FrontEnd, AContinuedRunAsksBeforeASaveScumQuitAndIsGivenUpFromThePauseMen
         test::write_empty_run_record(state);
         save.SaveFile("adventure_state", state);
         map::MapState on_map;
-        on_map.map_name = "alley";
+        on_map.map_name = "alley.ruk";
+        on_map.rng = Random{1, 2, 3, 4};
         ByteStream map_record;
         map::SerializeMapState(on_map, map_record);
         save.SaveFile("chapter_map", map_record);

@@ -369,8 +369,9 @@ TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
     }
     for (const director::PlaceRow& row : director::kPlaces) {
         using director::Place;
+        // The map has its screen (tests/game/map).
         if (row.place == Place::MainMenu || row.place == Place::SaveSelection || row.place == Place::DeveloperLauncher ||
-            row.place == Place::HouseBossSaveScum)
+            row.place == Place::HouseBossSaveScum || row.place == Place::Map)
             continue;
         SCOPED_TRACE(std::string(row.component));
         Base b(true);

@@ -1,0 +1,788 @@
+// The map screen: its set-up from the rules' map, the node art and buttons, entering a node
+// through the director, the return to the map, the camera and the heads-up display.
+#include "game/view/map/MapScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Context.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/Transform.h"
+#include "engine/DebugTools/DebugConsole.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/Tilesets.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/map/MapState.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/app/VirtualMouse.h"
+#include "game/view/map/MapMarker.h"
+#include "game/view/menus/Menus.h"
+#include "game/view/pause/PauseMenuScene.h"
+#include "rendering/ImmediateMode.h"
+#include "util/diagnostics/Logger.h"
+#include "util/files/ByteStream.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
+
+namespace brennic::map {
+
+namespace {
+
+constexpr const char* kChannel = "map";
+constexpr int32_t kScancodeSpace = 44;
+constexpr int32_t kScancodeLeftShift = 225;
+constexpr double kHalfWidth = 640.0, kHalfHeight = 360.0;
+
+// The index-th child of that name under the art's root, searched depth first.
+swf::DisplayObject* nth_named(swf::DisplayObjectContainer* root, const std::string& name, int32_t index) {
+    if (root == nullptr) return nullptr;
+    int32_t seen = 0;
+    swf::DisplayObject* found = nullptr;
+    root->iterateChildren(
+        [&](swf::DisplayObject* child) {
+            if (name == child->name && seen++ == index) {
+                found = child;
+                return swf::IterateChildrenNext::Stop;
+            }
+            return swf::IterateChildrenNext::Continue;
+        },
+        true);
+    return found;
+}
+
+Shell* shell_of(const Component& c) { return c.director != nullptr ? c.director->context.shell : nullptr; }
+
+}  // namespace
+
+MapScreen::~MapScreen() = default;
+
+director::QuilDirector* MapScreen::campaign() const {
+    return director != nullptr ? director::QuilDirector::live(*director) : nullptr;
+}
+
+MapInputs MapScreen::inputs() const {
+    MapInputs in;
+    // The rules read the art's layout; the art's clips stand where the layout says (a test holds
+    // the two together), so the drawn map and a headless one have the same nodes.
+    in.art = [](const std::string& symbol) {
+        ContentErrors errors;
+        std::optional<MapArt> art = load_map_art_layout(symbol, errors);
+        for (const std::string& m : errors.messages()) Logger::log(m, kChannel);
+        return art;
+    };
+    director::QuilDirector* d = campaign();
+    if (d != nullptr && d->open_error.empty()) {
+        const PooledHandle<director::QuilDirector> self(d);
+        in.persistent_flag = [self](const std::string& flag) {
+            director::QuilDirector* q = self.get();
+            return q != nullptr && q->save.GetIntProperty("mapflag_" + flag, 0) != 0;
+        };
+    }
+    return in;
+}
+
+void MapScreen::init(const std::string& name, bool start_music) {
+    map_name = name;
+    ContentErrors errors;
+    std::string why;
+    std::unique_ptr<ChapterMap> made = ChapterMap::load(name, inputs(), thread_random, thread_visual_random, errors, why);
+    for (const std::string& m : errors.messages()) Logger::log(m, kChannel);
+    if (made == nullptr) {
+        refuse(why.empty() ? "data/maps/" + name + ": the map could not be made" : why);
+        return;
+    }
+    build(std::move(made), start_music);
+}
+
+void MapScreen::load_state(const std::vector<uint8_t>& record, bool start_music) {
+    MapState state;
+    ByteStream stream(record.data(), int32_t(record.size()));
+    stream.checked = true;
+    try {
+        SerializeMapState(state, stream);
+    } catch (const ByteStreamError& e) {
+        refuse(std::string("the record \"chapter_map\" of the run cannot be read (") + e.what() + ")");
+        return;
+    }
+    map_name = state.map_name;
+    ContentErrors errors;
+    std::string why;
+    std::unique_ptr<ChapterMap> made =
+        ChapterMap::load_saved(state, inputs(), thread_random, thread_visual_random, errors, why);
+    for (const std::string& m : errors.messages()) Logger::log(m, kChannel);
+    if (made == nullptr) {
+        refuse(why.empty() ? "data/maps/" + state.map_name + ": the saved map could not be made" : why);
+        return;
+    }
+    build(std::move(made), start_music);
+}
+
+void MapScreen::refuse(std::string why) {
+    refusal = std::move(why);
+    Logger::log("the map \"" + map_name + "\" is refused: " + refusal + "; the party goes home", kChannel);
+}
+
+bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
+    (void)start_music;
+    chapter = std::move(made);
+    if (scene == nullptr) return false;
+    Shell* shell = shell_of(*this);
+    camera = FindSceneComponent<Camera>();
+    if (shell != nullptr && shell->has_symbol(kHud))
+        if (Entity* e = scene->create_entity()) {
+            hud = scene->AddComponent<Renderer>(e, std::string(kHud));
+            if (hud != nullptr) hud->set_layer(kHudLayer);
+            hud_panel = scene->AddComponent<MenuPanel>(e);
+        }
+    if (shell != nullptr && !chapter->graphics.empty()) {
+        if (!shell->has_symbol(chapter->graphics)) {
+            refuse(chapter->source.file + ": no art named \"" + chapter->graphics + "\" in the loaded files");
+            chapter.reset();
+            return false;
+        }
+        if (Entity* e = scene->create_entity()) {
+            graphics = scene->AddComponent<Renderer>(e, chapter->graphics);
+            if (graphics != nullptr) graphics->set_layer(kArtLayer);
+            // Built once and held: a timeline that ran on would place its own spots again over
+            // the node clips put in their place.
+            if (swf::MovieClip* root = graphics != nullptr ? graphics->get_movieclip() : nullptr) root->gotoAndStop(0);
+        }
+    }
+    if (director::QuilDirector* d = campaign()) {
+        d->act = chapter->act;
+        d->chapter = chapter->chapter;
+        d->chapter_id = chapter->chapter_id;
+        if (d->director != nullptr) content::set_current_tileset(d->director->context, chapter->tileset);
+    }
+    // The title: a frame of the chapter's own, or the localised area name where the art's frames
+    // are not in the player's language.
+    if (hud_panel != nullptr) {
+        use_text_fallback = strings_database().language() != "en" &&
+                            chapter->map_data.child("use_text_fallback_for_nonenglish").get_bool_or(true);
+        if (use_text_fallback) {
+            area_title = strings_database().get_text(chapter->map_data.child("area_name").get_string_or(""));
+            hud_panel->gotoAndStopLabel("world_name", "fallback");
+        } else {
+            hud_panel->gotoAndStopLabel("world_name", chapter->map_data.child("world_name_frame").get_string_or(""));
+        }
+    }
+    make_node_art();
+    MapNode* start = chapter->marker;
+    if (Entity* e = scene->create_entity()) marker = scene->AddComponent<MapMarker>(e, std::string("None"), start);
+    if (marker != nullptr) {
+        const PooledHandle<MapScreen> self(this);
+        marker->on_arrive = [self](MapNode* node) {
+            MapScreen* m = self.get();
+            return m != nullptr && m->arrive(node);
+        };
+        if (!marker->entity->being_destroyed)
+            if (auto* chain = scene->AddComponent<CatPartyChain>(marker->entity)) {
+                const RukObject& flip = chapter->map_data.child("cat_flip");
+                chain->reset_trail(marker->transform,
+                                   flip.type == RukObject::Type::Number && flip.number_value < 0 ? -1 : 1);
+            }
+        const Vec2D at = node_position(start);
+        camera_target = {at.x, at.y, 0.0};
+        if (camera != nullptr && camera->transform != nullptr) camera->transform->position = camera_target;
+    }
+    if (hud_panel != nullptr) {
+        const PooledHandle<MapScreen> self(this);
+        // The backpack opens the inventory screen, which this build has not: its button stays off.
+        hud_panel->hide_button("backpack");
+        if (Button* menu = hud_panel->register_button("menu", u"", [self] {
+                MapScreen* m = self.get();
+                if (m == nullptr || m->IsInputBlocked(true) || m->director == nullptr) return;
+                if (pause::PauseMenuScene* p = pause::find_pause_scene(*m->director)) p->toggle_requested = true;
+            }))
+            menu->hover_scale = 1.5;
+    }
+    if (director::QuilDirector* d = campaign(); d != nullptr && d->inventory != nullptr) {
+        shown_coins = d->inventory->coins;
+        shown_food = d->inventory->food;
+        shown_boxes = d->inventory->furniture_boxes;
+        if (d->party.empty()) defeat_timer = 1.0;
+    }
+    update_hud();
+    SetNavHandler();
+    FaceMarker();
+    register_commands();
+    return true;
+}
+
+// Node art.
+
+MapScreen::NodeArt* MapScreen::art_of(const MapNode* node) {
+    for (NodeArt& a : art_)
+        if (a.node == node) return &a;
+    return nullptr;
+}
+
+const MapScreen::NodeArt* MapScreen::art_of(const MapNode* node) const {
+    for (const NodeArt& a : art_)
+        if (a.node == node) return &a;
+    return nullptr;
+}
+
+Vec2D MapScreen::node_position(const MapNode* node) const { return node != nullptr ? node->position : Vec2D{}; }
+
+swf::DisplayObject* MapScreen::node_clip(const MapNode* node) const {
+    const NodeArt* a = art_of(node);
+    return a != nullptr ? a->clip : nullptr;
+}
+
+Button* MapScreen::node_button(const MapNode* node) const {
+    const NodeArt* a = art_of(node);
+    return a != nullptr ? a->button : nullptr;
+}
+
+void MapScreen::make_node_art() {
+    if (chapter == nullptr) return;
+    auto* root = graphics != nullptr ? graphics->get_container() : nullptr;
+    art_.clear();
+    for (MapNode* node : chapter->nodes) {
+        NodeArt a;
+        a.node = node;
+        a.clip = nth_named(root, node->name, node->name_index);
+        if (a.clip == nullptr && root != nullptr) {
+            // A node of the generation has no clip in the art: it gets one where it stands.
+            if (Shell* shell = shell_of(*this))
+                if (swf::DisplayObject* made = shell->instantiate("MapNode_Any")) {
+                    made->matrix.tx = float(node->position.x);
+                    made->matrix.ty = float(node->position.y);
+                    root->addChild(made, true);
+                    a.clip = made;
+                }
+        }
+        if (scene != nullptr && graphics != nullptr)
+            if (Entity* e = scene->create_entity()) {
+                a.button = scene->AddComponent<Button>(e);
+                if (a.button != nullptr) {
+                    const PooledHandle<MapScreen> self(this);
+                    a.button->init_with_clip(a.clip, [self, node] {
+                        if (MapScreen* m = self.get()) m->click_node(node);
+                    }, u"", graphics);
+                    a.button->style = "Map_Node";
+                    a.button->bounds[0] = a.button->bounds[2] = -30.0f;
+                    a.button->bounds[1] = a.button->bounds[3] = 30.0f;
+                }
+            }
+        art_.push_back(a);
+    }
+    refresh_art();
+}
+
+void MapScreen::replace_clip(NodeArt& a, const std::string& symbol) {
+    Shell* shell = shell_of(*this);
+    if (a.clip == nullptr || a.clip->parent == nullptr || shell == nullptr) return;
+    swf::DisplayObject* made = shell->has_symbol(symbol) ? shell->instantiate(symbol) : nullptr;
+    if (made == nullptr) {
+        Logger::log("map node \"" + a.node->name + "\": no art named \"" + symbol + "\"", kChannel);
+        return;
+    }
+    a.clip->parent->replaceChild(a.clip, made);
+    a.clip = made;
+}
+
+void MapScreen::refresh_art() {
+    if (chapter == nullptr) return;
+    director::QuilDirector* d = campaign();
+    const bool hard = d != nullptr && d->HasGlobalTag("upgrade_basic_combats_to_hard");
+    const bool hidden_changed = chapter->refresh_revealed();
+    for (NodeArt& a : art_) {
+        MapNode* node = a.node;
+        const std::string symbol = node->locked || node->hidden ? std::string("MapNode_Locked")
+                                   : node->override_art != "auto" ? node->override_art
+                                                                  : std::string(type_art(node->type, hard));
+        replace_clip(a, symbol);
+        if (a.clip != nullptr) {
+            if (node->hidden)
+                a.clip->display_flags &= uint8_t(~swf::kVisible);
+            else
+                a.clip->display_flags |= swf::kVisible;
+            if (auto* mc = dynamic_cast<swf::MovieClip*>(a.clip)) mc->gotoAndStop(0);
+        }
+        if (Button* b = a.button) {
+            b->clip = swf::DisplayObjectHandle(a.clip);
+            b->state = kButtonDisabled;
+            b->shown_state = kButtonNoState;
+            if (node->cleared) {
+                b->state_labels[kButtonUp] = "cleared_up";
+                b->state_labels[kButtonOver] = "cleared_over";
+                b->state_labels[kButtonDown] = "cleared_down";
+                b->state_labels[kButtonDisabled] = "cleared_up";
+            }
+            if (!node->cleared && chapter->is_enterable(node)) b->state = kButtonEnable;
+            b->tweens.clear();
+        }
+    }
+    if (hidden_changed) build_path_dots();
+}
+
+void MapScreen::build_path_dots() {
+    auto* root = graphics != nullptr ? graphics->get_container() : nullptr;
+    auto* dots = root != nullptr ? dynamic_cast<swf::DisplayObjectContainer*>(root->findChild("dots")) : nullptr;
+    Shell* shell = shell_of(*this);
+    if (dots == nullptr || shell == nullptr || !shell->has_symbol("MapPathDot")) return;
+    dots->removeAllChildren();
+    for (const Vec2D& p : chapter->path_dots)
+        if (swf::DisplayObject* dot = shell->instantiate("MapPathDot")) {
+            dot->matrix.tx = float(p.x);
+            dot->matrix.ty = float(p.y);
+            dots->addChild(dot, true);
+        }
+}
+
+// Walking and entering.
+
+void MapScreen::click_node(MapNode* node) {
+    if (marker == nullptr || chapter == nullptr || node == nullptr) return;
+    if (node->type == MapNodeType::home && marker->destination != node) {
+        bool others = false;
+        for (const NodeArt& a : art_)
+            if (a.node != node && a.button != nullptr && a.button->state == kButtonEnable && a.button->interactive())
+                others = true;
+        if (others && director != nullptr) {
+            const PooledHandle<MapScreen> self(this);
+            menus::ShowYesNoPrompt(*director, "POPUP_TRY_RETURN_HOME_EARLY", [self, node] {
+                MapScreen* m = self.get();
+                if (m == nullptr || m->marker == nullptr) return;
+                m->marker->destination = node;
+                m->chapter->return_early = true;
+            }, nullptr);
+            return;
+        }
+    }
+    marker->destination = node;
+    chapter->return_early = false;
+}
+
+bool MapScreen::arrive(MapNode* node) {
+    if (node == nullptr || node->cleared) return false;
+    EnterNode(node);
+    return true;
+}
+
+bool MapScreen::skip_allowed() const {
+    if (director == nullptr) return false;
+    if (director->context.settings != nullptr && director->context.settings->get_bool("dev_mode", false, false)) return true;
+    auto* console = FindComponentInAnyScene<DebugConsole>();
+    return console != nullptr && console->enabled;
+}
+
+std::string MapScreen::select_level(const std::string& kind, const MapNode& node) const {
+    (void)kind;
+    return node.level;
+}
+
+void MapScreen::EnterNode(MapNode* node) {
+    director::QuilDirector* d = campaign();
+    if (node == nullptr || d == nullptr) return;
+    if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>();
+        controls != nullptr && controls->get_raw_control(kScancodeLeftShift).is_down() && skip_allowed()) {
+        Logger::log("map node \"" + node->name + "\" skipped (left Shift)", kChannel);
+        OnReturnToMap();
+        return;
+    }
+    // Whatever the node's content draws follows from the node's stored generator.
+    thread_random = node->rng;
+    const int32_t kind = int32_t(node->type);
+    bool ambushed = false, ally_ambush = false;
+    if (d->enemy_ambush_fights >= 1 && (node->type == MapNodeType::battle || node->type == MapNodeType::hard)) {
+        d->enemy_ambush_fights -= 1;
+        ambushed = true;
+    }
+    if (d->party_ambush_fights >= 1 && kind >= int32_t(MapNodeType::battle) && kind <= int32_t(MapNodeType::boss)) {
+        d->party_ambush_fights -= 1;
+        ally_ambush = true;
+    }
+    if (!node->tileset.empty() && d->director != nullptr) content::set_current_tileset(d->director->context, node->tileset);
+
+    const PooledHandle<director::QuilDirector> campaign_handle(d);
+    director::DirectorView& view = *d->view();
+    const std::string level = node->level;
+    auto transition = [&](const char* clip, double delay, int32_t default_layer, std::function<void(director::QuilDirector&)> then) {
+        entering_node = true;
+        if (!view.transition_busy(*d))
+            view.begin_transition(*d, director::TransitionRequest{clip, delay, "", std::nullopt, ""},
+                                  [campaign_handle, then = std::move(then)] {
+                                      if (director::QuilDirector* q = campaign_handle.get()) then(*q);
+                                  });
+        view.music_cue(*d, "layer:" + std::to_string(node->music_layer >= 0 ? node->music_layer : default_layer));
+    };
+    switch (node->type) {
+        case MapNodeType::battle:
+        case MapNodeType::hard: {
+            const bool hard = node->type == MapNodeType::hard || d->HasGlobalTag("upgrade_basic_combats_to_hard");
+            const std::string fought = select_level(hard ? "hard" : "easy", *node);
+            transition(node->type == MapNodeType::hard ? "EnterHardBattleTransition" : "BattleInTransition", 0.25, 0,
+                       [hard, fought, ambushed, ally_ambush](director::QuilDirector& q) {
+                           q.node_kind = hard ? director::kNodeHard : director::kNodeBattle;
+                           q.EnterBattle(fought, ambushed, ally_ambush);
+                       });
+            break;
+        }
+        case MapNodeType::miniboss:
+        case MapNodeType::boss: {
+            const bool boss = node->type == MapNodeType::boss;
+            transition(boss ? "BossIntro" : "MinibossIntro", 0.35, boss ? 3 : 0,
+                       [boss, level, ambushed, ally_ambush](director::QuilDirector& q) {
+                           q.node_kind = boss ? director::kNodeBoss : director::kNodeMiniboss;
+                           q.EnterBattle(level, ambushed, ally_ambush);
+                       });
+            break;
+        }
+        case MapNodeType::event:
+        case MapNodeType::optional_event:
+            transition("EventInTransition", 0.25, 2, [level](director::QuilDirector& q) {
+                q.node_kind = int32_t(MapNodeType::event);
+                q.event_extra_count = q.CountGlobalTag("trigger_extra_event");
+                q.EnterEvent(level);
+            });
+            break;
+        case MapNodeType::special_event:
+            transition("EventInTransition", 0.25, 2, [level](director::QuilDirector& q) {
+                q.node_kind = int32_t(MapNodeType::special_event);
+                q.EnterEvent(level);
+            });
+            break;
+        case MapNodeType::treasure:
+            transition("ItemInTransition", 0.25, 2, [level](director::QuilDirector& q) {
+                q.node_kind = int32_t(MapNodeType::treasure);
+                q.EnterShop(level.empty() ? "TreasureEasy" : level);
+            });
+            break;
+        case MapNodeType::shop: {
+            const int32_t size = d->act + d->GetDifficultyBonus();
+            const std::string sized = size <= 1 ? "ItemShopSmall" : size == 2 ? "ItemShopMedium" : "ItemShopLarge";
+            transition("ShopInTransition", 0.25, 2, [level, sized](director::QuilDirector& q) {
+                q.node_kind = int32_t(MapNodeType::shop);
+                q.EnterShop(level.empty() ? sized : level);
+            });
+            break;
+        }
+        case MapNodeType::exit:
+            entering_node = true;
+            if (!view.transition_busy(*d))
+                view.begin_transition(*d, director::TransitionRequest{"FadeToBlack", 0.35, "", std::nullopt, ""},
+                                      [campaign_handle, level] {
+                                          director::QuilDirector* q = campaign_handle.get();
+                                          if (q == nullptr) return;
+                                          q->node_kind = int32_t(MapNodeType::exit);
+                                          q->LoadNextMap(level);
+                                      });
+            break;
+        case MapNodeType::home:
+            entering_node = true;
+            d->PlayTransition(chapter->return_early ? "return_early" : "return", [campaign_handle] {
+                director::QuilDirector* q = campaign_handle.get();
+                if (q == nullptr) return;
+                q->node_kind = int32_t(MapNodeType::home);
+                q->ReturnToHouseSuccess();
+            }, 0.35);
+            break;
+        case MapNodeType::foodbox:
+            if (d->inventory != nullptr) {
+                const double x = d->act - 1;
+                const double low = 5.0 + 2.5 * x, high = 15.0 + 7.5 * x;
+                d->inventory->food = int32_t(std::trunc(d->inventory->food + low + random_unit(thread_random) * (high - low)));
+            }
+            OnReturnToMap();
+            break;
+        case MapNodeType::furniturebox:
+            if (d->inventory != nullptr) d->inventory->add_item("FurnitureBox", items::Inventory::kBackpack);
+            OnReturnToMap();
+            break;
+        default: break;
+    }
+    if (!node->override_music.empty())
+        view.music_cue(*d, "map:" + node->override_music);
+    else if (node->type == MapNodeType::boss && !chapter->music.empty())
+        view.music_cue(*d, "map:" + chapter->music);
+}
+
+void MapScreen::OnReturnToMap() {
+    entering_node = false;
+    if (chapter == nullptr) return;
+    MapNode* node = marker != nullptr ? marker->node : chapter->marker;
+    if (node != nullptr) node->mark_cleared();
+    director::QuilDirector* d = campaign();
+    if (node != nullptr && !node->override_music.empty() && d != nullptr)
+        d->view()->music_cue(*d, "map:" + chapter->music);
+    chapter->refresh_nodes(thread_random, thread_visual_random);
+    refresh_art();
+    if (d != nullptr && d->director != nullptr) content::set_current_tileset(d->director->context, chapter->tileset);
+    SetNavHandler();
+    FaceMarker();
+}
+
+void MapScreen::SetNavHandler() {
+    auto* controls = FindOrCreateSharedComponent<app::QuilControls>();
+    if (controls == nullptr || controls->virtual_mouse == nullptr) return;
+    const PooledHandle<MapScreen> self(this);
+    controls->virtual_mouse->SetNavigationOverride(this, [self](int32_t direction, Button* from) -> Button* {
+        MapScreen* m = self.get();
+        return m != nullptr ? m->FindNavTarget(direction, from) : nullptr;
+    });
+}
+
+Button* MapScreen::FindNavTarget(int32_t direction, Button* current) {
+    std::vector<NodeArt*> candidates;
+    bool current_is_candidate = false;
+    for (NodeArt& a : art_) {
+        Button* b = a.button;
+        if (b == nullptr || !b->is_live() || b->state == kButtonDisabled || a.node->hidden || !b->scene_open()) continue;
+        if (b == current) {
+            current_is_candidate = true;
+            continue;
+        }
+        candidates.push_back(&a);
+    }
+    Button* start = current_is_candidate ? current : marker != nullptr ? node_button(marker->node) : nullptr;
+    Vec2D origin;
+    if (start != nullptr)
+        origin = start->center_position();
+    else if (marker != nullptr && marker->transform != nullptr)
+        origin = {marker->transform->position.x, marker->transform->position.y};
+    static constexpr Vec2D kDirections[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    const Vec2D dir = direction >= 0 && direction < 4 ? kDirections[direction] : Vec2D{};
+    Button* chosen = nullptr;
+    int best_tier = 0;
+    double best_p = std::numeric_limits<double>::infinity();
+    for (NodeArt* a : candidates) {
+        const Vec2D v = a->node->position - origin;
+        const double p = dir.x * v.x + dir.y * v.y;
+        const double angle = std::acos(p / std::sqrt((v.x * v.x + v.y * v.y) * (dir.x * dir.x + dir.y * dir.y))) * 180.0 / M_PI;
+        const int tier = std::isnan(angle) || angle <= 20.0 ? 2 : angle <= 45.0 ? 1 : 0;
+        if (tier > best_tier || (tier == best_tier && p > 0.0 && p < best_p)) {
+            chosen = a->button;
+            best_tier = tier;
+            best_p = p;
+        }
+    }
+    return chosen;
+}
+
+bool MapScreen::IsInputBlocked(bool) const {
+    director::QuilDirector* d = campaign();
+    return chapter == nullptr || entering_node || (d != nullptr && d->party.empty());
+}
+
+bool MapScreen::save_state(ByteStream& out) const {
+    if (chapter == nullptr) return false;
+    MapState state = chapter->save_state();
+    SerializeMapState(state, out);
+    return true;
+}
+
+void MapScreen::FaceMarker() {
+    if (chapter == nullptr || marker == nullptr || marker->node == nullptr) return;
+    Vec2D sum;
+    int n = 0;
+    for (MapNode* node : chapter->nodes)
+        if (!node->cleared && marker->CanReachNode(node)) {
+            sum = sum + (node->position - marker->node->position);
+            ++n;
+        }
+    if (n == 0) return;
+    const Vec2D mean = sum * (1.0 / n);
+    const double length = std::sqrt(mean.x * mean.x + mean.y * mean.y);
+    if (length == 0.0) return;
+    auto* chain = marker->GetComponent<CatPartyChain>();
+    if (chain == nullptr) return;
+    const double dx = mean.x / length;
+    if (dx > 0.25) chain->facing = 1;
+    if (dx < -0.25) chain->facing = -1;
+}
+
+// Each frame.
+
+void MapScreen::update() {
+    director::QuilDirector* d = campaign();
+    if (!refusal.empty()) {
+        // Shown once, from the map's first frame: the party goes home when the player has read it.
+        if (refusal_shown_ || director == nullptr) return;
+        refusal_shown_ = true;
+        const PooledHandle<director::QuilDirector> self(d);
+        menus::show_notice(*director, utf8_to_wide(refusal), [self] {
+            if (director::QuilDirector* q = self.get()) q->CompleteReturnHome(false);
+        });
+        return;
+    }
+    const double dt = scaled_dt();
+    if (d != nullptr && d->party.empty()) {
+        if (defeat_timer < 0.0) {
+            defeat_timer = 2.0;
+        } else {
+            defeat_timer -= dt;
+            if (defeat_timer < 0.0) {
+                const PooledHandle<director::QuilDirector> self(d);
+                d->PlayTransition("defeat", [self] {
+                    if (director::QuilDirector* q = self.get()) q->FinishAdventure();
+                }, 0.0);
+                defeat_timer = std::numeric_limits<double>::infinity();
+            }
+        }
+    }
+    if (marker != nullptr && marker->next_node == nullptr && skip_allowed())
+        if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>();
+            controls != nullptr && controls->get_raw_control(kScancodeSpace).just_released())
+            OnReturnToMap();
+    if (marker != nullptr) marker->frozen = false;
+    update_camera(dt);
+    if (!IsInputBlocked(true)) update_hud();
+}
+
+void MapScreen::update_camera(double dt) {
+    if (camera == nullptr || camera->transform == nullptr || marker == nullptr || chapter == nullptr) return;
+    const Vec3D at = marker->transform != nullptr ? marker->transform->position : Vec3D{};
+    double x0 = at.x, x1 = at.x, y0 = at.y, y1 = at.y;
+    for (MapNode* node : chapter->nodes)
+        if (!node->cleared && marker->CanReachNode(node)) {
+            x0 = std::min(x0, node->position.x);
+            x1 = std::max(x1, node->position.x);
+            y0 = std::min(y0, node->position.y);
+            y1 = std::max(y1, node->position.y);
+        }
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    camera_target = {cx + (at.x - cx) * zoom_blend, cy + (at.y - cy) * zoom_blend, 0.0};
+    if (entering_node)
+        zoom_blend += dt * 1.1764705882352942;
+    else
+        zoom_blend -= dt * 2.0;
+    zoom_blend = std::clamp(zoom_blend, 0.0, 1.0);
+    const double zoom = 1.0 / (1.0 + 4.0 * zoom_blend * zoom_blend);
+    camera->transform->scale = {zoom, zoom};
+    const double shrink = entering_node ? 0.2 : zoom;
+    const MapArt::Bounds& b = chapter->camera_bounds;
+    double ax0 = b.x_min + kHalfWidth * shrink, ax1 = b.x_max - kHalfWidth * shrink;
+    double ay0 = b.y_min + kHalfHeight * shrink, ay1 = b.y_max - kHalfHeight * shrink;
+    if (ax0 > ax1) ax0 = ax1 = kHalfWidth;
+    if (ay0 > ay1) ay0 = ay1 = kHalfHeight;
+    if (zoom_blend == 0.0) {
+        camera_target.x = std::clamp(camera_target.x, ax0, ax1);
+        camera_target.y = std::clamp(camera_target.y, ay0, ay1);
+    }
+    const double e = entering_node ? 2.0 + 8.0 * zoom_blend : 2.0;
+    Vec3D& p = camera->transform->position;
+    p = p + (camera_target - p) * (dt * e);
+    p.x = std::clamp(p.x, ax0, ax1);
+    p.y = std::clamp(p.y, ay0, ay1);
+    p.z = 0.0;
+}
+
+void MapScreen::update_hud() {
+    director::QuilDirector* d = campaign();
+    if (hud_panel == nullptr || d == nullptr) return;
+    if (d->inventory != nullptr) {
+        shown_coins = d->inventory->coins;
+        shown_food = d->inventory->food;
+        shown_boxes = d->inventory->furniture_boxes;
+    }
+    hud_panel->set_text("coins", std::to_string(shown_coins));
+    hud_panel->set_text("foods", std::to_string(shown_food));
+    hud_panel->set_text("boxes", std::to_string(shown_boxes));
+    const bool boxes = shown_boxes > 0;
+    hud_panel->gotoAndStop("hudbg", boxes ? 1 : 0);
+    hud_panel->set_button_visible("furniture", boxes);
+    hud_panel->set_button_visible("furniture_text", boxes);
+    hud_panel->set_button_visible("boxes", boxes);
+    if (d->party.empty()) {
+        hud_panel->set_button_visible("catpages", false);
+        return;
+    }
+    hud_panel->set_button_visible("catpages", true);
+    hud_panel->gotoAndStopLabel("catpages", "teamsize_" + std::to_string(d->party.size()));
+    for (size_t i = 0; i < d->party.size() && i < 4; ++i) {
+        const cats::CatData* cat = d->cat_database != nullptr ? d->cat_database->GetCat(d->party[i]) : nullptr;
+        if (cat == nullptr) continue;
+        const std::string page = "catpages.cat" + std::to_string(i);
+        hud_panel->set_wtext(page + ".name", cat->GetDisplayName());
+        std::u16string level = strings_database().get_text("MAP_CAT_LEVEL");
+        const std::u16string shown = utf8_to_wide(std::to_string(cat->level));
+        if (const size_t at = level.find(u"{level}"); at != std::u16string::npos)
+            level.replace(at, 7, shown);
+        else
+            level = shown;
+        hud_panel->set_wtext(page + ".level", level);
+        const double max_health = std::max(2.0, double(cat->GetMaxHealth()));
+        const int32_t carried = cat->carried_state.health;
+        const double health = carried == cats::kFullHealth ? max_health : double(carried);
+        const double f = health / max_health;
+        if (hud != nullptr)
+            if (swf::DisplayObject* bar = hud->find_child(page + ".hpbar")) {
+                const float sx = float(std::clamp(f, 0.0, 1.0));
+                bar->matrix.a = sx;
+                bar->scale_x = sx;
+            }
+        hud_panel->gotoAndStopLabel(page + ".head",
+                                    f < 0.1 || health <= 1 ? "superweak" : f < 0.5 || health <= 5 ? "weak" : "normal");
+    }
+}
+
+void MapScreen::prerender() {
+    if (use_text_fallback && hud_panel != nullptr) hud_panel->set_wtext("world_name.box", area_title);
+}
+
+void MapScreen::debug_draw() {
+    if (chapter == nullptr) return;
+    set_immediate_colour(0.0f, 1.0f, 1.0f, 1.0f);
+    set_immediate_line_width(4.0f);
+    constexpr double k = 0.7071067811865476;
+    for (const MapNode* node : chapter->nodes)
+        for (const MapNode* next : node->next) {
+            const Vec2D a = node->position, b = next->position;
+            immediate_begin(kImmediateLineStrip);
+            immediate_vertex(a.x, a.y);
+            immediate_vertex(b.x, b.y);
+            immediate_end();
+            const Vec2D m = a * 0.6 + b * 0.4;
+            const Vec2D ab = b - a;
+            const double length = std::sqrt(ab.x * ab.x + ab.y * ab.y);
+            const Vec2D dir = length > 0.0 ? ab * (1.0 / length) : Vec2D{};
+            const Vec2D v = dir * -10.0;
+            for (const double s : {k, -k}) {
+                const Vec2D r{v.x * k - v.y * s, v.x * s + v.y * k};
+                immediate_begin(kImmediateLineStrip);
+                immediate_vertex(m.x, m.y);
+                immediate_vertex(m.x + r.x, m.y + r.y);
+                immediate_end();
+            }
+        }
+}
+
+void MapScreen::end() {
+    for (NodeArt& a : art_)
+        if (a.button != nullptr && a.button->entity != nullptr && !a.button->destroyed) a.button->destroy_entity();
+    art_.clear();
+}
+
+void MapScreen::register_commands() {
+    director::QuilDirector* d = campaign();
+    if (d == nullptr || chapter == nullptr) return;
+    std::vector<std::string> flags;
+    for (const RukObject& f : chapter->map_data.child("flags").children) flags.push_back(f.name);
+    const PooledHandle<MapScreen> self(this);
+    for (const bool on : {true, false})
+        d->view()->register_command(*this, on ? "set_mapflag" : "clear_mapflag", 1, [self, on](std::vector<std::string> args) {
+            MapScreen* m = self.get();
+            if (m == nullptr || m->chapter == nullptr || args.empty()) return;
+            m->chapter->set_map_flag(args[0], on, thread_random, thread_visual_random);
+            m->refresh_art();
+        }, flags);
+}
+
+}  // namespace brennic::map

@@ -1,0 +1,127 @@
+// One chapter's adventure map while the party travels it: the live map of the rules (its nodes,
+// kinds, links and flags), the map art with a clip and a button per node, the party's marker and
+// chain, the heads-up display and the camera. Arriving at a node starts its content through the
+// director; the director's return to the map books the node and saves the run with the live
+// map's record. A map the rules refuse sends the party home with the reason on screen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/map/ChapterMap.h"
+#include "game/view/map/Uses.h"
+#include "util/geometry/Vec.h"
+
+namespace brennic {
+class ByteStream;
+class Button;
+class Camera;
+class MenuPanel;
+class Renderer;
+namespace swf {
+class DisplayObject;
+}  // namespace swf
+}  // namespace brennic
+
+namespace brennic::director {
+class QuilDirector;
+}  // namespace brennic::director
+
+namespace brennic::map {
+
+class MapMarker;
+
+class MapScreen : public DeriveComponentWithBoilerplate<MapScreen, Component, 1259> {
+public:
+    static constexpr const char* kHud = "MapFloaterButtons";
+    static constexpr int32_t kArtLayer = 0;
+    static constexpr int32_t kHudLayer = 42;
+
+    ~MapScreen() override;
+    // A fresh load and generation of the map (its name carries the ".ruk").
+    void init(const std::string& name, bool start_music);
+    // The map of a saved record: the same description rebuilds the same nodes, then the party's
+    // node and what each node keeps come from the record. A record that cannot be read refuses
+    // the map like a description that cannot be made.
+    void load_state(const std::vector<uint8_t>& record, bool start_music);
+    void end() override;
+    void update() override;
+    void prerender() override;
+    void debug_draw() override;
+
+    // The live map's record; false while there is no map.
+    bool save_state(ByteStream& out) const;
+    void OnReturnToMap();
+    bool IsInputBlocked(bool zooms) const;
+    // The arrival rule the marker runs at each node: true ends the walk there.
+    bool arrive(MapNode* node);
+    void EnterNode(MapNode* node);
+    // A node's button: the marker walks there (the way home asks first while other nodes wait).
+    void click_node(MapNode* node);
+    // Every node's clip and button from its state.
+    void refresh_art();
+    void FaceMarker();
+    // The gamepad's moves between nodes: the nearest node's button in the direction (0 right,
+    // 1 down, 2 left, 3 up) from the current button or the party's node, or null.
+    Button* FindNavTarget(int32_t direction, Button* current);
+    void SetNavHandler();
+    // The level a battle node of that kind ("easy", "hard") fights. The map's level lists
+    // ("levels" of the description) are chosen from by the level selection, which is not in this
+    // build: until then the node's own "level" is fought.
+    std::string select_level(const std::string& kind, const MapNode& node) const;
+    // The holding of left Shift on arrival skips a node only for a developer (developer mode or
+    // the console on); a player's stray key never books a boss unfought.
+    bool skip_allowed() const;
+
+    Vec2D node_position(const MapNode* node) const;
+    swf::DisplayObject* node_clip(const MapNode* node) const;
+    Button* node_button(const MapNode* node) const;
+
+    std::unique_ptr<ChapterMap> chapter;
+    std::string map_name;
+    // Why the map could not be made; empty when it was.
+    std::string refusal;
+    Renderer* graphics = nullptr;
+    Renderer* hud = nullptr;
+    MenuPanel* hud_panel = nullptr;
+    Camera* camera = nullptr;
+    MapMarker* marker = nullptr;
+    Vec3D camera_target;
+    bool entering_node = false;
+    // The area's title as localised text, where the art's title frames are not in the player's
+    // language.
+    bool use_text_fallback = false;
+    std::u16string area_title;
+    double zoom_blend = 1.0;
+    double defeat_timer = -1.0;
+    int32_t shown_coins = 0;
+    int32_t shown_food = 0;
+    int32_t shown_boxes = 0;
+
+private:
+    struct NodeArt {
+        MapNode* node = nullptr;
+        swf::DisplayObject* clip = nullptr;
+        Button* button = nullptr;
+    };
+    director::QuilDirector* campaign() const;
+    bool build(std::unique_ptr<ChapterMap> made, bool start_music);
+    void refuse(std::string why);
+    void make_node_art();
+    void replace_clip(NodeArt& art, const std::string& symbol);
+    void build_path_dots();
+    void update_camera(double dt);
+    void update_hud();
+    void register_commands();
+    NodeArt* art_of(const MapNode* node);
+    const NodeArt* art_of(const MapNode* node) const;
+    MapInputs inputs() const;
+
+    std::vector<NodeArt> art_;
+    bool refusal_shown_ = false;
+};
+
+}  // namespace brennic::map

@@ -1,0 +1,200 @@
+// The adventure map in the running game, driven by synthetic mouse events through the game's own
+// frame loop: a new slot's tutorial run shows its map with the node clips where the art puts
+// them, a click on the first fight walks the party there and the director enters the battle, the
+// battle's end brings the party back with the node cleared and the run saved, and after a restart
+// the slot continues on that node.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "game/app/ProgramRun.h"
+#include "game/app/SyntheticHand.h"
+#include "game/app/WindowPixels.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/map/MapState.h"
+#include "game/view/map/MapMarker.h"
+#include "game/view/map/MapScreen.h"
+#include "game/view/map/MapTest.h"
+#include "game/view/menus/Menus.h"
+#include "util/files/ByteStream.h"
+
+namespace brennic {
+namespace {
+
+using program_test::ProgramRun;
+using program_test::SyntheticHand;
+
+// Where the tutorial's art puts its nodes; the map is narrower than the view, so the camera
+// rests with the world on the screen's own pixels.
+constexpr double kFirstFight[2] = {250, 400}, kShop[2] = {550, 400};
+
+// A hand on a window of the interface screen's size that opens the first slot from the title.
+class SlotHand : public SyntheticHand {
+public:
+    SlotHand(std::string report, std::string user) : SyntheticHand(std::move(report), std::move(user)) { to_window = 1.0f; }
+
+protected:
+    // Steps 0 and 1: Play on the title, then the first slot; true once both are done.
+    bool opened_first_slot(Director& d) {
+        const bool calm = !menus::screen_transition_busy(d);
+        if (step_ == 0 && d.GetLiveScene("MainMenu") != nullptr && calm && waited(20)) click(1010, 380);
+        if (step_ == 1 && d.GetLiveScene("SaveSelectionScreen") != nullptr && calm && waited(30)) click(240, 420);
+        return step_ >= 2;
+    }
+};
+
+class MapProbe : public SlotHand {
+public:
+    MapProbe(std::string report, std::string user, std::string shot)
+        : SlotHand(std::move(report), std::move(user)), shot_(std::move(shot)) {}
+
+    static constexpr const char* kChecks[] = {"tutorial map", "walked to the fight", "battle entered", "map waits",
+                                              "back on the map", "node cleared", "saved on the node"};
+
+private:
+    void script(app::QuilApplication& app, int64_t frame) override {
+        Director& d = app.director;
+        const bool calm = !menus::screen_transition_busy(d);
+        auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
+        auto ok = [](bool yes, const char* otherwise) { return yes ? std::string("ok") : std::string(otherwise); };
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        map::MapScreen* screen = campaign != nullptr ? map::live_map_screen(*campaign) : nullptr;
+        app.quit_after_screenshot = false;
+        if (opened_first_slot(d)) switch (step_) {
+            case 2:
+                // The opening of a new campaign is not in this build: its end starts the tutorial
+                // run with two new cats, as the probe does here in its place.
+                if (live("Notice") && campaign != nullptr && campaign->real_save && waited(10)) {
+                    d.DestroyScene("Notice");
+                    std::vector<int64_t> cats;
+                    for (int i = 0; i < 2; ++i) cats.push_back(campaign->cat_database->CreateCat(3)->id);
+                    campaign->StartTutorialAdventure(cats);
+                    advance();
+                }
+                break;
+            case 3:
+                if (screen != nullptr && live("Map") && calm && waited(60)) {
+                    results_["tutorial map"] =
+                        ok(screen->refusal.empty() && screen->map_name == "tutorial.ruk" && screen->chapter != nullptr,
+                           screen->refusal.c_str());
+                    app.screenshot_path = shot_;
+                    app.screenshot_frame = frame + 1;
+                    advance();
+                }
+                break;
+            case 4:
+                if (waited(5) && std::filesystem::exists(shot_)) click(float(kFirstFight[0]), float(kFirstFight[1]));
+                break;
+            case 5:
+                // The battle place is not in this build either: the notice says so, over the waiting map.
+                if (live("Notice") && campaign != nullptr && screen != nullptr) {
+                    map::MapNode* fight = screen->chapter->FindNode("first_fight", 0);
+                    results_["walked to the fight"] = ok(screen->marker->node == fight, "elsewhere");
+                    results_["battle entered"] = ok(campaign->node_kind == director::kNodeBattle, "another kind");
+                    Scene* map_scene = d.GetScene("Map");
+                    results_["map waits"] = ok(map_scene != nullptr && map_scene->inactive, "the map runs on");
+                    // The battle's end.
+                    d.DestroyScene("Notice");
+                    campaign->ReturnToMap(false, true);
+                    advance();
+                }
+                break;
+            case 6:
+                if (screen != nullptr && live("Map") && calm && waited(20)) {
+                    map::MapNode* fight = screen->chapter->FindNode("first_fight", 0);
+                    results_["back on the map"] = ok(!d.GetScene("Map")->inactive, "still waiting");
+                    results_["node cleared"] = ok(fight->cleared, "not cleared");
+                    ByteStream record;
+                    campaign->save.LoadFile("chapter_map", record);
+                    map::MapState state;
+                    map::SerializeMapState(state, record);
+                    results_["saved on the node"] = ok(state.marker_name == "first_fight", state.marker_name.c_str());
+                    write();
+                    close_window();
+                }
+                break;
+            default: break;
+        }
+        give_up_after(app, frame, 3000, 7);
+    }
+    std::string shot_;
+};
+
+class ContinueProbe : public SlotHand {
+public:
+    using SlotHand::SlotHand;
+    static constexpr const char* kChecks[] = {"continued on the map", "on the same node"};
+
+private:
+    void script(app::QuilApplication& app, int64_t frame) override {
+        Director& d = app.director;
+        const bool calm = !menus::screen_transition_busy(d);
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        map::MapScreen* screen = campaign != nullptr ? map::live_map_screen(*campaign) : nullptr;
+        if (opened_first_slot(d)) switch (step_) {
+            case 2:
+                if (screen != nullptr && calm && waited(20)) {
+                    results_["continued on the map"] = screen->refusal.empty() && screen->chapter != nullptr ? "ok" : screen->refusal;
+                    map::MapNode* fight = screen->chapter != nullptr ? screen->chapter->FindNode("first_fight", 0) : nullptr;
+                    results_["on the same node"] =
+                        fight != nullptr && screen->marker->node == fight && fight->cleared ? "ok" : "elsewhere";
+                    write();
+                    close_window();
+                }
+                break;
+            default: break;
+        }
+        give_up_after(app, frame, 2000, 3);
+    }
+};
+
+class MapProgram : public ProgramRun {
+protected:
+    template <class Probe, class... Extra> std::map<std::string, std::string> play(const std::string& name, Extra... extra) {
+        return program_test::play_with_hand<Probe>(
+            xdg, user, root + "/" + name + ".txt",
+            {"-screen_mode", "windowed", "-window__width", "1280", "-window_height", "720", "-use_device_cursors", "false"},
+            5000, extra...);
+    }
+};
+
+TEST_F(MapProgram, ANewRunsMapIsShownWalkedAndEnteredAndTheSlotContinuesOnTheNodeItLeft) {
+    const std::string shot = root + "/map.png";
+    std::map<std::string, std::string> found = play<MapProbe>("run", shot);
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"];
+    for (const char* name : MapProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+
+    // The picture of the map: the fight's red clip and the shop's gold one where the art puts
+    // them, on the ground's dark green.
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(pixels, nullptr) << "no picture of the map";
+    ASSERT_EQ(w, 1280);
+    const std::array<int, 3> shop = program_test::colour_around(pixels, w, h, kShop[0], kShop[1] + 22);
+    const std::array<int, 3> fight = program_test::colour_around(pixels, w, h, kFirstFight[0] - 14, kFirstFight[1] - 12);
+    const std::array<int, 3> ground = program_test::colour_around(pixels, w, h, 400, 250);
+    EXPECT_GT(shop[0], shop[2] + 40) << "the shop's clip is gold";
+    EXPECT_GT(fight[0], fight[1] + 50) << "the fight's clip is red";
+    EXPECT_LT(ground[0] + ground[1] + ground[2], 300) << "the ground is dark";
+    EXPECT_GT(ground[1], ground[0]) << "and green";
+    stbi_image_free(pixels);
+    if (const char* keep = std::getenv("QUILL_MAP_SHOT")) std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+
+    found = play<ContinueProbe>("continue");
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"];
+    for (const char* name : ContinueProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+}
+
+}  // namespace
+}  // namespace brennic

@@ -1,0 +1,189 @@
+// A hand on the mouse and keys of the running game, for the tests that drive the whole program:
+// presses, clicks and window closes queued one a frame, and the results of a script's checks
+// written to a report the test reads back.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/app/DeskDevices.h"
+#include "game/app/ProgramRun.h"
+#include "game/view/app/QuilApplication.h"
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "platform/InputDevices.h"
+#include "platform/PlatformEvent.h"
+
+namespace brennic::program_test {
+
+// The pointer stands where the probe puts it: Xvfb has no hand on its mouse and gives no window
+// focus.
+using PointerDevices = program_test::DeskDevices;
+
+// A hand on the mouse and keys of the running game: presses, clicks and window closes queued
+// one a frame, and the results of a script's checks, written to a report.
+class SyntheticHand {
+public:
+    SyntheticHand(std::string report, std::string user) : report_(std::move(report)), user_(std::move(user)) {}
+    virtual ~SyntheticHand() = default;
+
+    // Events to hand the game before its own, one a frame, so that the pointer rests where it
+    // moved before a press, as a hand's would.
+    bool next_event(PlatformEvent& e) {
+        if (queue_.empty() || delivered_frame_ == last_frame_) return false;
+        delivered_frame_ = last_frame_;
+        e = queue_.front();
+        queue_.erase(queue_.begin());
+        return true;
+    }
+
+    void on_pass(app::QuilApplication& app) {
+        const int64_t frame = app.frames_presented;
+        if (frame == last_frame_) return;
+        last_frame_ = frame;
+        script(app, frame);
+    }
+
+    // The release of the last press, a few frames after it.
+    void release_due() {
+        if (release_at_ >= 0 && last_frame_ >= release_at_) {
+            queue_.push_back(pending_up_);
+            release_at_ = -1;
+        }
+    }
+
+    PointerDevices* pointer = nullptr;
+    // Window pixels per pixel of the interface screen: 0.5 for a window of 640 x 360.
+    float to_window = 0.5f;
+
+protected:
+    virtual void script(app::QuilApplication& app, int64_t frame) = 0;
+
+    bool waited(int64_t frames) const { return last_frame_ - since_ >= frames; }
+    static std::u16string text_in(Director& d, const char* scene) {
+        auto* panel = first_of<MenuPanel>(d, scene);
+        Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
+        auto* box = r != nullptr ? dynamic_cast<swf::DynamicTextBox*>(r->find_child("text")) : nullptr;
+        return box != nullptr ? box->text : std::u16string();
+    }
+    template <class T> static T* first_of(Director& d, const char* scene) {
+        Scene* s = d.GetLiveScene(scene);
+        return s != nullptr ? static_cast<T*>(s->first_of_type(T::kTypeId)) : nullptr;
+    }
+    void advance() {
+        ++step_;
+        since_ = last_frame_;
+    }
+    // A press and release of the left button at a point of the interface screen.
+    void click(float x, float y) {
+        pointer->mouse_x = x * to_window;
+        pointer->mouse_y = y * to_window;
+        PlatformEvent move;
+        move.type = PlatformEventType::MouseMotion;
+        move.x = x * to_window;
+        move.y = y * to_window;
+        for (int i = 0; i < 3; ++i) queue_.push_back(move);
+        PlatformEvent down = move;
+        down.type = PlatformEventType::MouseButtonDown;
+        down.button = 1;
+        queue_.push_back(down);
+        pending_up_ = down;
+        pending_up_.type = PlatformEventType::MouseButtonUp;
+        release_at_ = last_frame_ + 8;
+        advance();
+    }
+    // A press of the left button at a point, held until the run ends.
+    void press_and_hold(float x, float y) {
+        pointer->mouse_x = x * to_window;
+        pointer->mouse_y = y * to_window;
+        PlatformEvent down;
+        down.type = PlatformEventType::MouseButtonDown;
+        down.x = x * to_window;
+        down.y = y * to_window;
+        down.button = 1;
+        queue_.push_back(down);
+        advance();
+    }
+    void key(int32_t scancode) {
+        PlatformEvent down;
+        down.type = PlatformEventType::KeyDown;
+        down.scancode = scancode;
+        queue_.push_back(down);
+        pending_up_ = down;
+        pending_up_.type = PlatformEventType::KeyUp;
+        release_at_ = last_frame_ + 3;
+        advance();
+    }
+    // The window's close button.
+    void close_window() {
+        PlatformEvent close;
+        close.type = PlatformEventType::WindowCloseRequested;
+        queue_.push_back(close);
+        advance();
+    }
+    void write() {
+        std::ofstream out(report_);
+        for (const auto& [name, value] : results_) out << name << ": " << value << "\n";
+    }
+    // Stops the script with the step it waited at when it did not get on.
+    void give_up_after(app::QuilApplication& app, int64_t frame, int64_t limit, int steps) {
+        if (frame > limit && step_ < steps) {
+            results_["stuck at step"] = std::to_string(step_);
+            write();
+            step_ = steps;
+            app.screenshot_frame = frame + 1;
+        }
+    }
+
+    std::string report_, user_;
+    int step_ = 0;
+    std::map<std::string, std::string> results_;
+
+private:
+    std::vector<PlatformEvent> queue_;
+    PlatformEvent pending_up_;
+    int64_t release_at_ = -1;
+    int64_t last_frame_ = -1;
+    int64_t delivered_frame_ = -1;
+    int64_t since_ = 0;
+};
+
+// The demo folder of the source tree the tests run from.
+inline std::string demo_folder() {
+    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
+    return std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
+}
+
+// Plays the demo in a child process with a hand of class `Probe` (made from the report's path,
+// the user folder and `extra`) on its mouse and keys, and returns the report its script wrote.
+template <class Probe, class... Extra>
+std::map<std::string, std::string> play_with_hand(const std::string& xdg, const std::string& user,
+                                                  const std::string& report, std::vector<std::string> args,
+                                                  int close_after_frames, Extra... extra) {
+    EXPECT_EXIT(run_program(demo_folder(), xdg, std::move(args), close_after_frames,
+                            [report, user, extra...](app::QuilApplication& app) {
+                                static Probe probe(report, user, extra...);
+                                static PointerDevices devices(input_devices());
+                                set_input_devices(&devices);
+                                set_input_focus_override(FocusOverride::Focused);
+                                probe.pointer = &devices;
+                                auto pass = app.event_source;
+                                app.event_source = [&app, pass](PlatformEvent& e) {
+                                    probe.on_pass(app);
+                                    probe.release_due();
+                                    if (probe.next_event(e)) return true;
+                                    return pass(e);
+                                };
+                            }),
+                ::testing::ExitedWithCode(0), "");
+    return read_report(report);
+}
+
+}  // namespace brennic::program_test

@@ -1,0 +1,644 @@
+// The map screen with the campaign director, stepped without a window: the map scene the
+// director opens, the node art and buttons, the party's walk along the links, entering a node's
+// content through the director and coming back to it, the run's map record saved and continued,
+// maps that cannot be made, the developer's skip keys, the camera and the debug drawing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/Transform.h"
+#include "engine/DebugTools/DebugConsole.h"
+#include "engine/Startup/SettingsFile.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/GameContent.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/map/MapState.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/map/MapMarker.h"
+#include "game/view/map/MapScreen.h"
+#include "game/view/map/MapTest.h"
+#include "rendering/ImmediateMode.h"
+#include "resource_manager/ResourceLayers.h"
+#include "tests/game/rules/saves/SaveTestSupport.h"
+#include "tests/game/support/DataFolder.h"
+#include "tests/game/support/DemoArtShell.h"
+#include "util/files/ByteStream.h"
+
+using namespace brennic;
+using namespace brennic::director;
+using namespace brennic::map;
+
+namespace {
+
+constexpr int32_t kLeftShift = 225;
+
+// The game's view as far as the map needs it: the map place is the game's own set-up, every
+// other place is only noted; transitions reach their cue at once.
+class MapView : public DirectorView {
+public:
+    bool transition_busy(QuilDirector&) override { return false; }
+    bool begin_transition(QuilDirector&, TransitionRequest request, std::function<void()> cue) override {
+        transitions.push_back(request.name);
+        if (cue) cue();
+        return true;
+    }
+    Component* open_place(QuilDirector& d, Place place, Scene& scene, PlaceArgs args) override {
+        opened.push_back({place, args.name});
+        if (place == Place::Map) return open_map_scene(d, scene, args);
+        return nullptr;
+    }
+    void register_command(Component&, std::string name, int, std::function<void(std::vector<std::string>)> handler,
+                          std::vector<std::string>) override {
+        commands[name] = std::move(handler);
+    }
+    void print(std::string) override {}
+    bool live_map_record(QuilDirector& d, ByteStream& stream) override {
+        MapScreen* screen = live_map_screen(d);
+        return screen != nullptr && screen->save_state(stream);
+    }
+    void map_returned(QuilDirector& d) override {
+        if (MapScreen* screen = live_map_screen(d)) screen->OnReturnToMap();
+    }
+    bool opened_place(Place place, const std::string& name) const {
+        return std::find(opened.begin(), opened.end(), std::pair<Place, std::string>{place, name}) != opened.end();
+    }
+
+    std::vector<std::pair<Place, std::string>> opened;
+    std::vector<std::string> transitions;
+    std::map<std::string, std::function<void(std::vector<std::string>)>> commands;
+};
+
+// A map of fixed kinds on the tutorial's art: gate, a fight, a meeting, a stall, the boss, home.
+constexpr const char* kWalk = R"(graphics MapArt_Tutorial
+world_name_frame tutorial
+act 1
+chapter_id walk
+nodes {
+    gate { type enter }
+    first_fight { type battle level alley }
+    meeting { type event level tutorial_events }
+    stall { type shop }
+    boss { type boss level alley }
+    home { type home }
+}
+)";
+
+class MapScreenTest : public test::DataFolderTest {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::path(saves.folder()) / "data_root";
+        write("data/maps/walk.ruk", kWalk);
+        write("data/maps/food.ruk", "graphics MapArt_Tutorial act 3 nodes { gate { type enter } first_fight { type foodbox } "
+                                    "meeting { type battle } stall { type shop } boss { type boss } home { type home } }");
+        write("data/maps/no_gate.ruk", "graphics MapArt_Tutorial nodes { first_fight { type battle } }");
+        write("data/maps/no_art.ruk", "graphics MapArt_Nowhere nodes { gate { type enter } }");
+        write("data/map_layouts/MapArt_Nowhere.ruk", "clips [ { name gate x 10 y 10 } ]");
+        ResourceManager::clear();
+        reset_file_cache();
+        resource_layers().set_folders({root_.string() + "/", std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        ContentErrors errors;
+        engine.context.use_content(content::load_game_content(errors));
+        engine.context.shell = &shell;
+        install_widget_services();
+        widget_hooks().instantiate_symbol = [this](const std::string& name) { return shell.instantiate(name); };
+        set_saves_user_folder(engine.context, saves.folder());
+        set_director_view(engine.context, &view);
+        engine.seed_random(11);
+    }
+    void TearDown() override {
+        engine.destroy_all();
+        DataFolderTest::TearDown();
+    }
+    QuilDirector* campaign(const std::string& slot = "steamcampaign01.sav") {
+        auto work = engine.use_streams();
+        QuilDirector* d =
+            engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(), slot);
+        d->save.database.BeginSave();
+        d->save.CacheIntProperty("game_began", 1);
+        d->save.Commit();
+        return d;
+    }
+    // A run on the map with two new cats, saved as set out.
+    QuilDirector* on_map(const std::string& map_file, int cats = 2) {
+        QuilDirector* d = campaign();
+        auto work = engine.use_streams();
+        for (int i = 0; i < cats; ++i) d->party.push_back(d->cat_database->CreateCat(3)->id);
+        d->StartChapterMap(map_file, true);
+        d->save.database.BeginSave();
+        d->save.CacheIntProperty("adventure_started", 1);
+        d->SaveAdventure();
+        d->save.Commit();
+        return d;
+    }
+    MapScreen* screen(QuilDirector& d) { return live_map_screen(d); }
+    MapNode* node(QuilDirector& d, const std::string& name) { return screen(d)->chapter->FindNode(name, 0); }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) engine.update();
+    }
+    // Steps until the test holds or a limit; whether it held.
+    bool step_until(const std::function<bool()>& done, int limit = 600) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            engine.update();
+        }
+        return done();
+    }
+    std::vector<uint8_t> saved_map_record(QuilDirector& d) {
+        ByteStream s;
+        d.save.LoadFile("chapter_map", s);
+        return {s.data(), s.data() + s.size()};
+    }
+    MapState decoded(const std::vector<uint8_t>& bytes) {
+        MapState state;
+        ByteStream s(bytes.data(), int32_t(bytes.size()));
+        SerializeMapState(state, s);
+        return state;
+    }
+    // The program ends and starts again on the slot.
+    QuilDirector* reopen(QuilDirector* old) {
+        old->destroy_entity();
+        for (const char* name : {"Map", "Battle", "Event", "Shop", "House", "Notice"})
+            if (engine.GetScene(name) != nullptr) engine.DestroyScene(name);
+        engine.update();
+        view = MapView();
+        auto work = engine.use_streams();
+        QuilDirector* d =
+            engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(), std::string("steamcampaign01.sav"));
+        d->EnterCampaign();
+        return d;
+    }
+
+    art_shell::SymbolShell shell{[] {
+        return std::vector<swf::SWF*>{&art_shell::undrawn_demo_swf("swfs/map.swf"), &art_shell::undrawn_demo_swf("swfs/ui.swf"),
+                                      &art_shell::undrawn_demo_swf("swfs/menus.swf")};
+    }};
+    test::TempUserFolder saves;
+    Director engine;
+    MapView view;
+};
+
+TEST_F(MapScreenTest, TheTutorialRunOpensItsMapSceneWithAClipAndButtonPerNodeWhereItsArtPutsThem) {
+    QuilDirector* d = campaign();
+    std::vector<int64_t> cats;
+    {
+        auto work = engine.use_streams();
+        for (int i = 0; i < 2; ++i) cats.push_back(d->cat_database->CreateCat(3)->id);
+    }
+    d->StartTutorialAdventure(cats);
+    ASSERT_TRUE(view.opened_place(Place::Map, "tutorial.ruk"));
+    Scene* scene = engine.GetScene("Map");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(scene->inactive);
+    EXPECT_NE(scene->first_of_type(MapTest::kTypeId), nullptr) << "the host comes first";
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    ASSERT_NE(s->chapter, nullptr);
+    ASSERT_EQ(s->chapter->nodes.size(), 6u);
+    for (MapNode* n : s->chapter->nodes) {
+        SCOPED_TRACE(n->name);
+        swf::DisplayObject* clip = s->node_clip(n);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_NEAR(clip->matrix.tx, n->position.x, 0.05);
+        EXPECT_NEAR(clip->matrix.ty, n->position.y, 0.05);
+        ASSERT_NE(s->node_button(n), nullptr);
+        EXPECT_EQ(s->node_button(n)->live_clip(), clip);
+        auto* mc = dynamic_cast<swf::MovieClip*>(clip);
+        ASSERT_NE(mc, nullptr);
+        EXPECT_TRUE(mc->hasLabel("cleared_up")) << "the kind's own clip took the art's spot";
+    }
+    // The party starts on the gate; only the first fight beyond it takes a click.
+    EXPECT_EQ(s->marker->node, node(*d, "gate"));
+    EXPECT_TRUE(node(*d, "gate")->cleared);
+    EXPECT_EQ(s->node_button(node(*d, "first_fight"))->state, kButtonEnable);
+    for (const char* closed : {"gate", "meeting", "stall", "boss", "home"})
+        EXPECT_EQ(s->node_button(node(*d, closed))->state, kButtonDisabled) << closed;
+    // The party's cats trail the marker, one head each.
+    step(2);
+    auto* chain = s->marker->GetComponent<CatPartyChain>();
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->followers.size(), 2u);
+    // The art's own timeline does not put its spots back over the node clips as it runs.
+    swf::DisplayObject* gate_clip = s->node_clip(node(*d, "gate"));
+    EXPECT_STREQ(gate_clip->name, "gate");
+    EXPECT_NEAR(gate_clip->matrix.tx, 100.0, 0.05);
+    EXPECT_TRUE(dynamic_cast<swf::MovieClip*>(gate_clip)->hasLabel("cleared_up"));
+    // The run was saved with the live map's record.
+    const MapState saved = decoded(saved_map_record(*d));
+    EXPECT_EQ(saved.map_name, "tutorial.ruk");
+    EXPECT_EQ(saved.marker_name, "gate");
+    EXPECT_EQ(saved.nodes.size(), 6u);
+    EXPECT_EQ(d->act, 0) << "the act comes from the map";
+}
+
+TEST_F(MapScreenTest, AClickedNodeIsWalkedToAndItsBattleStartsThroughTheDirectorAndTheReturnBooksItAndSaves) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    MapNode* fight = node(*d, "first_fight");
+    // The button's own click handler, as a press on it calls it.
+    ASSERT_TRUE(s->node_button(fight)->on_click);
+    s->node_button(fight)->on_click();
+    EXPECT_EQ(s->marker->destination, fight);
+    step(5);
+    EXPECT_EQ(s->marker->next_node, fight) << "walking";
+    const double x = s->marker->transform->position.x;
+    EXPECT_GT(x, node(*d, "gate")->position.x);
+    EXPECT_LT(x, fight->position.x);
+    ASSERT_TRUE(step_until([&] { return view.opened_place(Place::Battle, "alley"); })) << "the battle of the node's level";
+    EXPECT_EQ(s->marker->node, fight);
+    EXPECT_EQ(view.transitions.back(), "BattleInTransition");
+    EXPECT_EQ(d->node_kind, kNodeBattle);
+    EXPECT_TRUE(engine.GetScene("Map")->inactive) << "the map waits while the battle runs";
+    EXPECT_TRUE(s->entering_node);
+    EXPECT_FALSE(fight->cleared);
+
+    d->ReturnToMap(false, true);
+    EXPECT_FALSE(engine.GetScene("Map")->inactive);
+    EXPECT_FALSE(s->entering_node);
+    EXPECT_TRUE(fight->cleared);
+    EXPECT_EQ(s->node_button(fight)->state_labels[kButtonUp], "cleared_up");
+    EXPECT_EQ(s->node_button(node(*d, "meeting"))->state, kButtonEnable) << "the road goes on";
+    const MapState saved = decoded(saved_map_record(*d));
+    EXPECT_EQ(saved.marker_name, "first_fight");
+    const auto it = std::find_if(saved.nodes.begin(), saved.nodes.end(), [](const MapNodeState& n) { return n.name == "first_fight"; });
+    ASSERT_NE(it, saved.nodes.end());
+    EXPECT_EQ(it->cleared, 1);
+
+    // Two hops away: the walk stops at the meeting it reaches first, whose event starts.
+    s->click_node(node(*d, "stall"));
+    ASSERT_TRUE(step_until([&] { return view.opened_place(Place::Event, "tutorial_events"); }));
+    EXPECT_EQ(s->marker->node, node(*d, "meeting"));
+    EXPECT_EQ(view.transitions.back(), "EventInTransition");
+}
+
+TEST_F(MapScreenTest, AContinuedSlotLandsOnTheSameNodeAndWritesItsRecordBackByteForByteWhenNothingMoved) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    s->click_node(node(*d, "first_fight"));
+    ASSERT_TRUE(step_until([&] { return view.opened_place(Place::Battle, "alley"); }));
+    d->ReturnToMap(false, true);
+    const std::vector<uint8_t> before = saved_map_record(*d);
+
+    d = reopen(d);
+    ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+    ASSERT_TRUE(view.opened_place(Place::Map, "continue"));
+    s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    EXPECT_EQ(s->map_name, "walk.ruk");
+    EXPECT_EQ(s->marker->node, node(*d, "first_fight"));
+    EXPECT_NEAR(s->marker->transform->position.x, node(*d, "first_fight")->position.x, 1e-9);
+    EXPECT_TRUE(node(*d, "first_fight")->cleared);
+    EXPECT_EQ(s->node_button(node(*d, "meeting"))->state, kButtonEnable);
+    d->SaveAdventure();
+    EXPECT_EQ(saved_map_record(*d), before);
+}
+
+// A map the rules cannot make never ends the game: the reason is shown, and its OK takes the
+// party home with what it carried, the run over.
+TEST_F(MapScreenTest, AMapThatCannotBeMadeSaysWhyAndSendsThePartyHome) {
+    struct Case {
+        const char* map;
+        const char* named;
+    };
+    for (const Case& c : {Case{"no_gate.ruk", "no_gate.ruk"}, Case{"no_art.ruk", "MapArt_Nowhere"},
+                          Case{"missing.ruk", "missing.ruk"}, Case{"../../etc/passwd", "data/maps"}}) {
+        SCOPED_TRACE(c.map);
+        QuilDirector* d = on_map(c.map);
+        d->inventory->coins = 7;
+        MapScreen* s = screen(*d);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->chapter, nullptr);
+        EXPECT_NE(s->refusal.find(c.named), std::string::npos) << s->refusal;
+        step(2);
+        Scene* notice = engine.GetLiveScene("Notice");
+        ASSERT_NE(notice, nullptr);
+        auto* panel = static_cast<MenuPanel*>(notice->first_of_type(MenuPanel::kTypeId));
+        ASSERT_NE(panel, nullptr);
+        Button* ok = panel->get_button("ok", false);
+        ASSERT_NE(ok, nullptr);
+        ok->on_click();
+        EXPECT_TRUE(view.opened_place(Place::House, ""));
+        EXPECT_EQ(d->save.GetIntProperty("on_adventure", -1), 0);
+        EXPECT_EQ(d->house_inventory->house_gold, 7) << "what the party carried comes home";
+        EXPECT_EQ(d->progression->adventures_completed, 0) << "the run counts for nothing";
+        d->destroy_entity();
+        for (const char* name : {"Map", "House", "Notice"})
+            if (engine.GetScene(name) != nullptr) engine.DestroyScene(name);
+        engine.update();
+        view = MapView();
+    }
+}
+
+// A saved map record that cannot be read refuses the map the same way.
+TEST_F(MapScreenTest, ADamagedMapRecordOfAContinuedRunIsRefusedWithItsReason) {
+    QuilDirector* d = on_map("walk.ruk");
+    d->save.database.BeginSave();
+    ByteStream cut;
+    cut.write(uint8_t(3));
+    d->save.SaveFile("chapter_map", cut);
+    d->save.Commit();
+    d = reopen(d);
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(s->refusal.find("chapter_map"), std::string::npos) << s->refusal;
+}
+
+// Left Shift held on arrival books the node unfought only for a developer.
+TEST_F(MapScreenTest, HoldingLeftShiftSkipsANodeOnlyWithDeveloperModeOrTheConsoleOn) {
+    struct Case {
+        const char* who;
+        bool dev_mode;
+        bool console;
+        bool skipped;
+    };
+    for (const Case& c : {Case{"a player", false, false, false}, Case{"developer mode", true, false, true},
+                          Case{"the console on", false, true, true}}) {
+        SCOPED_TRACE(c.who);
+        SettingsFile settings;
+        settings.save_enabled = false;
+        settings.values["dev_mode"] = c.dev_mode ? "true" : "false";
+        engine.context.settings = &settings;
+        QuilDirector* d = on_map("walk.ruk");
+        DebugConsole* console = nullptr;
+        if (c.console) {
+            Entity* e = engine.shared_scene->create_entity();
+            console = engine.shared_scene->AddComponent<DebugConsole>(e);
+            console->enabled = true;
+        }
+        MapScreen* s = screen(*d);
+        MapNode* fight = node(*d, "first_fight");
+        s->click_node(fight);
+        Control& shift = s->FindOrCreateSharedComponent<app::QuilControls>()->get_raw_control(kLeftShift);
+        for (int i = 0; i < 120 && s->marker->node != fight; ++i) {
+            for (int loop = 0; loop < kInputLoops; ++loop) shift.previous[loop] = shift.current[loop] = 1.0;
+            s->marker->update();
+        }
+        ASSERT_EQ(s->marker->node, fight);
+        EXPECT_EQ(fight->cleared, c.skipped);
+        EXPECT_EQ(view.opened_place(Place::Battle, "alley"), !c.skipped);
+        for (int loop = 0; loop < kInputLoops; ++loop) shift.previous[loop] = shift.current[loop] = 0.0;
+        if (console != nullptr) console->destroy_entity();
+        d->destroy_entity();
+        for (const char* name : {"Map", "Battle"})
+            if (engine.GetScene(name) != nullptr) engine.DestroyScene(name);
+        engine.update();
+        engine.context.settings = nullptr;
+        view = MapView();
+    }
+}
+
+// The camera rests on the reachable nodes and the marker, held inside the map's bounds; a map
+// narrower than the view keeps the camera at its middle. Entering a node zooms in on the party.
+TEST_F(MapScreenTest, TheCameraStaysInTheMapsBoundsAndZoomsIntoTheNodeBeingEntered) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s->camera, nullptr);
+    step(120);
+    EXPECT_DOUBLE_EQ(s->zoom_blend, 0.0);
+    // The tutorial's bounds (0 to 950 wide, 200 to 600 high) are narrower than 1280 x 720.
+    EXPECT_DOUBLE_EQ(s->camera->transform->position.x, 640.0);
+    EXPECT_DOUBLE_EQ(s->camera->transform->position.y, 360.0);
+    EXPECT_DOUBLE_EQ(s->camera->transform->scale.x, 1.0);
+    s->entering_node = true;
+    step(60);
+    EXPECT_DOUBLE_EQ(s->zoom_blend, 1.0) << "fully zoomed after 0.85 s";
+    EXPECT_DOUBLE_EQ(s->camera->transform->scale.x, 0.2);
+}
+
+// The debug drawing: a line and a two-stroke arrowhead 40 % of the way along every link.
+TEST_F(MapScreenTest, TheDebugDrawingDrawsEveryLinkWithItsArrowhead) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    static std::vector<std::vector<std::pair<float, float>>> strips;
+    static float colour[4];
+    strips.clear();
+    ImmediateSink sink;
+    sink.begin = [](int32_t, const float c[4], float) {
+        std::copy(c, c + 4, colour);
+        strips.emplace_back();
+    };
+    sink.vertex = [](float x, float y) { strips.back().emplace_back(x, y); };
+    sink.end = [] {};
+    const ImmediateSink before = set_immediate_sink(sink);
+    s->debug_draw();
+    set_immediate_sink(before);
+    size_t links = 0;
+    for (MapNode* n : s->chapter->nodes) links += n->next.size();
+    ASSERT_GE(links, 5u) << "one road of six nodes";
+    ASSERT_EQ(strips.size(), 3 * links);
+    EXPECT_FLOAT_EQ(colour[0], 0.0f);
+    EXPECT_FLOAT_EQ(colour[1], 1.0f);
+    EXPECT_FLOAT_EQ(colour[2], 1.0f);
+    // The gate (100, 400) to the first fight (250, 400): the arrow at x 160 points along +x.
+    EXPECT_EQ(strips[0], (std::vector<std::pair<float, float>>{{100, 400}, {250, 400}}));
+    ASSERT_EQ(strips[1].size(), 2u);
+    EXPECT_FLOAT_EQ(strips[1][0].first, 160.0f);
+    EXPECT_NEAR(strips[1][1].first, 160.0f - 7.0710678f, 1e-4);
+    EXPECT_NEAR(strips[1][1].second, 400.0f - 7.0710678f, 1e-4);
+    EXPECT_NEAR(strips[2][1].second, 400.0f + 7.0710678f, 1e-4);
+}
+
+// Standing cats spread into a ring round the marker within ten frames, one third of a turn apart.
+TEST_F(MapScreenTest, APartyStandingStillHuddlesRoundTheMarker) {
+    QuilDirector* d = on_map("walk.ruk", 3);
+    MapScreen* s = screen(*d);
+    auto* chain = s->marker->GetComponent<CatPartyChain>();
+    ASSERT_NE(chain, nullptr);
+    ASSERT_TRUE(step_until([&] { return chain->followers.size() == 3 && chain->followers[0].huddle == 10; }, 30));
+    EXPECT_EQ(chain->facing, 1) << "facing the nodes it can reach, to the right";
+    const Vec2D gate = node(*d, "gate")->position;
+    const double third = 2.0 * M_PI / 3.0;
+    for (size_t j = 0; j < 3; ++j) {
+        SCOPED_TRACE(j);
+        const Transform* t = chain->followers[j].transform;
+        ASSERT_NE(t, nullptr);
+        EXPECT_NEAR(t->position.x, gate.x + 30.0 * std::cos(third * double(j)), 1e-6);
+        EXPECT_NEAR(t->position.y, gate.y + 30.0 * std::sin(third * double(j)), 1e-6);
+        EXPECT_DOUBLE_EQ(t->depth, double(j));
+    }
+}
+
+// The way home while other nodes still take a click asks first; yes walks there as an early return.
+TEST_F(MapScreenTest, TheWayHomeAsksWhileOtherNodesWaitAndYesWalksThereEarly) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    MapNode* home = node(*d, "home");
+    s->click_node(home);
+    EXPECT_EQ(s->marker->destination, nullptr) << "not before the answer";
+    Scene* prompt = engine.GetLiveScene("Prompt");
+    ASSERT_NE(prompt, nullptr);
+    auto* panel = static_cast<MenuPanel*>(prompt->first_of_type(MenuPanel::kTypeId));
+    ASSERT_NE(panel, nullptr);
+    panel->get_button("yes", false)->on_click();
+    EXPECT_EQ(s->marker->destination, home);
+    EXPECT_TRUE(s->chapter->return_early);
+}
+
+// R, released, throws the map away for a new one of its name: a developer's key only.
+TEST_F(MapScreenTest, ReleasingRMakesANewMapOnlyForADeveloper) {
+    for (const bool dev : {false, true}) {
+        SCOPED_TRACE(dev ? "developer mode" : "a player");
+        SettingsFile settings;
+        settings.save_enabled = false;
+        settings.values["dev_mode"] = dev ? "true" : "false";
+        engine.context.settings = &settings;
+        QuilDirector* d = on_map("walk.ruk");
+        MapScreen* before = screen(*d);
+        auto* host = static_cast<MapTest*>(engine.GetScene("Map")->first_of_type(MapTest::kTypeId));
+        ASSERT_NE(host, nullptr);
+        Control& r = host->FindOrCreateSharedComponent<app::QuilControls>()->get_raw_control(21);
+        for (int loop = 0; loop < kInputLoops; ++loop) {
+            r.previous[loop] = 1.0;
+            r.current[loop] = 0.0;
+        }
+        host->update();
+        for (int loop = 0; loop < kInputLoops; ++loop) r.previous[loop] = 0.0;
+        engine.update();
+        MapScreen* after = screen(*d);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after != before, dev);
+        EXPECT_EQ(after->map_name, "walk.ruk");
+        EXPECT_TRUE(after->refusal.empty()) << after->refusal;
+        EXPECT_EQ(after->chapter->nodes.size(), 6u);
+        d->destroy_entity();
+        engine.DestroyScene("Map");
+        engine.update();
+        engine.context.settings = nullptr;
+        view = MapView();
+    }
+}
+
+// A food box pays at once, without a transition, an amount its node's stored generator fixes:
+// the same again after a restart from the save before it.
+TEST_F(MapScreenTest, AFoodBoxPaysAtOnceAnAmountFixedByItsNode) {
+    QuilDirector* d = on_map("food.ruk");
+    int32_t gained[2] = {0, 0};
+    for (int32_t& g : gained) {
+        MapScreen* s = screen(*d);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+        const int32_t food = d->inventory->food;
+        MapNode* box = node(*d, "first_fight");
+        s->click_node(box);
+        ASSERT_TRUE(step_until([&] { return box->cleared; }));
+        g = d->inventory->food - food;
+        EXPECT_TRUE(view.transitions.empty());
+        EXPECT_FALSE(s->entering_node);
+        d = reopen(d);
+    }
+    // Act 3: from 10 up to (not including) 30.
+    EXPECT_GE(gained[0], 10);
+    EXPECT_LT(gained[0], 30);
+    EXPECT_EQ(gained[1], gained[0]);
+}
+
+// The gamepad moves to the node lying in the direction asked, from the party's node.
+TEST_F(MapScreenTest, TheGamepadMovesToTheNodeInTheDirectionAsked) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    Button* fight = s->node_button(node(*d, "first_fight"));
+    struct Case {
+        int32_t direction;
+        Button* found;
+    };
+    for (const Case& c : {Case{0, fight}, Case{2, nullptr}, Case{1, nullptr}, Case{4, fight}}) {
+        SCOPED_TRACE(c.direction);
+        EXPECT_EQ(s->FindNavTarget(c.direction, nullptr), c.found);
+    }
+    EXPECT_EQ(s->FindNavTarget(0, fight), nullptr) << "from the only candidate there is nowhere to go";
+}
+
+// Each kind of node starts its content through its own transition, with the director told the
+// kind and the level, event or shop; a shop or treasure without a name of its own opens the
+// default one, and the exit loads the map it names. Fights take their ambushes from the counters.
+TEST_F(MapScreenTest, EveryKindOfNodeStartsItsContentThroughItsTransition) {
+    struct Case {
+        const char* kind;
+        const char* level;
+        const char* transition;
+        Place place;
+        const char* opened;
+        int32_t node_kind;
+        // The ambush counters after entering, from 2 (the party ambushed in basic fights) and 1
+        // (the party ambushing in any fight).
+        int32_t ambushed_left, ambushing_left;
+    };
+    const Case cases[] = {
+        {"battle", "alley", "BattleInTransition", Place::Battle, "alley", 5, 1, 0},
+        {"hard", "alley", "EnterHardBattleTransition", Place::Battle, "alley", 6, 1, 0},
+        {"miniboss", "alley", "MinibossIntro", Place::Battle, "alley", 7, 2, 0},
+        {"boss", "alley", "BossIntro", Place::Battle, "alley", 8, 2, 0},
+        {"event", "tutorial_events", "EventInTransition", Place::Event, "tutorial_events", 9, 2, 1},
+        {"special_event", "odd_events", "EventInTransition", Place::Event, "odd_events", 11, 2, 1},
+        {"shop", "", "ShopInTransition", Place::Shop, "ItemShopSmall", 12, 2, 1},
+        {"shop", "BigShop", "ShopInTransition", Place::Shop, "BigShop", 12, 2, 1},
+        {"treasure", "", "ItemInTransition", Place::Shop, "TreasureEasy", 13, 2, 1},
+        {"exit", "walk.ruk", "FadeToBlack", Place::Map, "walk.ruk", 3, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.level);
+        // A file of its own for each case: a description once read stays cached.
+        const std::string file = "kind" + std::to_string(&c - cases) + ".ruk";
+        write("data/maps/" + file, std::string("graphics MapArt_Tutorial act 1 nodes { gate { type enter } first_fight { type ") +
+                                       c.kind + (*c.level ? std::string(" level ") + c.level : std::string()) +
+                                       " } meeting { type event } stall { type shop } boss { type boss } home { type home } }");
+        QuilDirector* d = on_map(file);
+        MapScreen* s = screen(*d);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+        view.opened.clear();
+        view.transitions.clear();
+        d->enemy_ambush_fights = 2;
+        d->party_ambush_fights = 1;
+        s->click_node(node(*d, "first_fight"));
+        ASSERT_TRUE(step_until([&] { return view.opened_place(c.place, c.opened); })) << "nothing opened";
+        ASSERT_FALSE(view.transitions.empty());
+        EXPECT_EQ(view.transitions.front(), c.transition);
+        EXPECT_EQ(d->node_kind, c.node_kind);
+        EXPECT_EQ(d->enemy_ambush_fights, c.ambushed_left);
+        EXPECT_EQ(d->party_ambush_fights, c.ambushing_left);
+        d->destroy_entity();
+        for (const char* name : {"Map", "Battle", "Event", "Shop"})
+            if (engine.GetScene(name) != nullptr) engine.DestroyScene(name);
+        engine.update();
+        view = MapView();
+    }
+}
+
+// The way home: its transition, then the run's end at home, the slot no longer on an adventure.
+TEST_F(MapScreenTest, TheHomeNodeEndsTheRunAtHome) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    for (const char* done : {"first_fight", "meeting", "stall", "boss"}) node(*d, done)->mark_cleared();
+    s->marker->place_on(node(*d, "boss"));
+    s->refresh_art();
+    ASSERT_EQ(s->node_button(node(*d, "home"))->state, kButtonEnable);
+    s->click_node(node(*d, "home"));
+    ASSERT_TRUE(step_until([&] { return view.opened_place(Place::House, ""); }));
+    EXPECT_EQ(view.transitions.back(), "AdventureReturnCutscene");
+    EXPECT_EQ(d->save.GetIntProperty("on_adventure", -1), 0);
+    EXPECT_EQ(engine.GetLiveScene("Map"), nullptr) << "the map is gone with the run";
+}
+
+}  // namespace
