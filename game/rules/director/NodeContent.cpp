@@ -110,6 +110,14 @@ NodeContent choose_node_content(QuilDirector& d, const map::ChapterMap& map, con
     case MapNodeType::shop:
         c.shop = node.level.empty() ? sized_item_shop(d) : node.level;
         break;
+    case MapNodeType::foodbox: {
+        // More food the further the act: 5 to 15 in the first act, 10 to 30 in the third.
+        const double x = d.act - 1;
+        const double low = 5 + 2.5 * x, high = 15 + 7.5 * x;
+        const double held = d.inventory ? d.inventory->food : 0;
+        c.food = static_cast<int32_t>(held + low + random_unit(rules) * (high - low));
+        break;
+    }
     default:
         break;
     }

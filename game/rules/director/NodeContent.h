@@ -33,6 +33,8 @@ struct NodeContent {
     std::string event;
     // Shop and treasure nodes.
     std::string shop;
+    // A food box: the run's food after it is opened (the caller stores it).
+    int32_t food = 0;
     bool enemy_ambush = false;
     bool party_ambush = false;
     // Why a fight or event node has nothing to start, naming the map file and the node: the

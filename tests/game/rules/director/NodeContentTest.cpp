@@ -26,11 +26,12 @@ protected:
                               "levels/ch/hard/h.lvl", "levels/ch/boss/King/k.lvl", "levels/ch/miniboss/m.lvl"})
             write(f, "");
         map = make("nodes { a { type enter next [b h m k e s] } b { type battle } h { type hard } m { type miniboss }\n"
-                   "        k { type boss level King } e { type event } s { type shop } }\n"
+                   "        k { type boss level King } e { type event } s { type shop } f { type foodbox } }\n"
                    "chapter_id ch levels { folder ch easy easy hard hard boss boss miniboss miniboss }\n"
                    "bosses { King auto Broken [1 2] }\n",
                    "clips [ {name a x 0 y 0} {name b x 150 y 0} {name h x 300 y 0} {name m x 450 y 0}\n"
-                   "        {name k x 600 y 0} {name e x 0 y 150} {name s x 150 y 150} ] camera_bounds [0 700 0 300]");
+                   "        {name k x 600 y 0} {name e x 0 y 150} {name s x 150 y 150} {name f x 300 y 150} ]\n"
+                   "camera_bounds [0 700 0 300]");
         ASSERT_TRUE(map) << refusal;
         set_saves_user_folder(engine.context, saves.folder());
         auto streams = engine.use_streams();
@@ -127,6 +128,28 @@ TEST_F(NodeContentTest, BossesScheduledFightsAndShops) {
         EXPECT_EQ(choose_node_content(*d, *map, node("s"), errors).shop, shop) << act;
     }
     EXPECT_TRUE(errors.empty()) << map_test::map_messages(errors);
+}
+
+TEST_F(NodeContentTest, AFoodBoxGivesWhatItsNodeAndTheActFix) {
+    ASSERT_NE(d->inventory, nullptr);
+    d->inventory->food = 10;
+    struct Case {
+        int32_t act;
+        int32_t low, high;
+    };
+    for (const Case& c : {Case{1, 15, 25}, Case{3, 20, 40}}) {
+        d->act = c.act;
+        std::set<int32_t> amounts;
+        for (uint64_t seed = 1; seed <= 60; ++seed) {
+            random_seed(node("f").rng, seed);
+            const int32_t food = choose_node_content(*d, *map, node("f"), errors).food;
+            EXPECT_GE(food, c.low);
+            EXPECT_LT(food, c.high);
+            EXPECT_EQ(choose_node_content(*d, *map, node("f"), errors).food, food) << "fixed by the node";
+            amounts.insert(food);
+        }
+        EXPECT_GT(amounts.size(), 5u) << c.act;
+    }
 }
 
 TEST_F(NodeContentTest, ANodeThatFindsNothingIsNamedAndPassedOver) {
