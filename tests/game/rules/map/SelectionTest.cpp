@@ -186,4 +186,27 @@ TEST_F(Selecting, EventsComeFromTheNodeSchedulersFilesAndPools) {
     EXPECT_EQ(select_event(*map, services, "normal", nullptr, rules, errors, forced), "Happening");
 }
 
+// The demo's maps name level groups, a boss and event lists that its data holds: every fight,
+// boss and event node of theirs finds something to start.
+TEST_F(MapFolder, TheDemosMapsFindTheirLevelsBossesAndEvents) {
+    use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
+    const SelectionServices services;
+    int64_t forced = -1;
+    for (const char* name : {"alley.ruk", "tutorial.ruk"}) {
+        SCOPED_TRACE(name);
+        auto map = load(name, 7);
+        ASSERT_TRUE(map) << refusal;
+        for (const char* kind : {"easy", "hard"}) {
+            if (!map->map_data.child("levels").contains(kind)) continue;
+            const std::string level = select_level(*map, services, kind, nullptr, false, rules, errors);
+            EXPECT_EQ(level.rfind("levels/alley/" + std::string(kind) + "/", 0), 0u) << kind << ": " << level;
+        }
+        const BossLevelInfo boss = select_boss_level(*map, services, MapNodeType::boss, "", rules, errors);
+        EXPECT_EQ(boss.level, "levels/alley/boss/RatKing/ratking.lvl");
+        EXPECT_EQ(boss.boss_cutscene, "RatKing");
+        EXPECT_NE(select_event(*map, services, "normal", nullptr, rules, errors, forced), "");
+        EXPECT_TRUE(errors.empty()) << map_messages(errors);
+    }
+}
+
 }  // namespace
