@@ -11,6 +11,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/LevelLookup.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TileFamily.h"
@@ -88,6 +89,16 @@ std::string Level::level_path_of(std::string name) {
     return name;
 }
 
+std::string Level::find_level_path(const std::string& name) {
+    const std::string direct = level_path_of(name);
+    if (name.find('/') != std::string::npos || resource_file_exists(direct)) return direct;
+    std::string stem = name;
+    if (ends_with(stem, ".lvl")) stem.resize(stem.size() - 4);
+    const LevelLookup found = find_level_file(stem);
+    for (const std::string& line : found.lines) Logger::log(line, "Level");
+    return found.path.empty() ? direct : found.path;
+}
+
 std::string Level::file_problem(const std::string& path) {
     if (!resource_file_exists(path)) return path + " does not exist";
     if (ResourceManager::get<LevelResource>(path)) return {};
@@ -95,7 +106,7 @@ std::string Level::file_problem(const std::string& path) {
 }
 
 void Level::size_grid_to(TacticsGrid& grid, const std::string& name) {
-    if (auto file = ResourceManager::get<LevelResource>(level_path_of(name)))
+    if (auto file = ResourceManager::get<LevelResource>(find_level_path(name)))
         if (!file->layers.empty() && !file->layers[0].empty())
             grid.resize(uint32_t(file->layers[0][0].size()), uint32_t(file->layers[0].size()));
 }
@@ -207,7 +218,7 @@ bool Level::init(std::string name) {
     const AdventureState& adventure = services.adventure;
     difficulty = adventure.difficulty;
     bird_chance = adventure.act != 0 && !adventure.house_defence ? 0.2 : 0.0;
-    level_path = level_path_of(std::move(name));
+    level_path = find_level_path(name);
     grid = FindSceneComponent<TacticsGrid>();
     if (!load(level_path) || !check_content()) {
         std::string text = "The battle cannot start:";

@@ -85,6 +85,10 @@ public:
 
     // The level's path after normalising the name ("levels/" + name + ".lvl").
     static std::string level_path_of(std::string name);
+    // The file a level name is fought on: its normalised path, or for a name without a folder
+    // whose file is not at the top of "levels/", the file of that whole name in the group folders
+    // ("alley" is "levels/alley/easy/alley.lvl"); the normalised path when none has it.
+    static std::string find_level_path(const std::string& name);
     // Gives the board the size of the named level's first layer, before the level is set up on
     // it; a level that cannot be read leaves the board as it is (its set-up says why).
     static void size_grid_to(TacticsGrid& grid, const std::string& name);

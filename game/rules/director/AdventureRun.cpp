@@ -6,11 +6,13 @@
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/director/Ambush.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "resource_manager/ResourceManager.h"
@@ -194,10 +196,10 @@ void QuilDirector::WriteAdventureState(ByteStream& s) const {
     write_strings(s, weathers);
     s.write(int64_t(queued_node_sets.size()));
     for (const QueuedNodeSet& q : queued_node_sets) {
-        s.write(int64_t(q.node_kinds.size()));
-        for (int32_t k : q.node_kinds) s.write(k);
-        s.write_string(q.set_name);
-        s.write(q.count);
+        s.write(int64_t(q.node_types.size()));
+        for (map::MapNodeType k : q.node_types) s.write(static_cast<int32_t>(k));
+        s.write_string(q.name);
+        s.write(q.uses_left);
         s.write(q.cat_id);
     }
     s.write(enemy_ambush_fights);
@@ -265,10 +267,15 @@ std::string QuilDirector::ReadAdventureState(ByteStream& s) {
         r.weathers = read_strings(s);
         r.node_sets.resize(size_t(read_count(s, 28)));
         for (QueuedNodeSet& q : r.node_sets) {
-            q.node_kinds.resize(size_t(read_count(s, 4)));
-            for (int32_t& k : q.node_kinds) s.read(k);
-            s.read_string(q.set_name);
-            s.read(q.count);
+            q.node_types.resize(size_t(read_count(s, 4)));
+            for (map::MapNodeType& k : q.node_types) {
+                // Kept as read: a kind this build does not know matches no node.
+                int32_t kind = 0;
+                s.read(kind);
+                k = static_cast<map::MapNodeType>(kind);
+            }
+            s.read_string(q.name);
+            s.read(q.uses_left);
             s.read(q.cat_id);
         }
         s.read(r.enemy_ambush);
@@ -594,8 +601,7 @@ void QuilDirector::PauseMapScene() {
 
 Component* QuilDirector::EnterBattle(const std::string& level, bool enemy_ambush, bool party_ambush) {
     if (director == nullptr) return nullptr;
-    (void)enemy_ambush;
-    (void)party_ambush;
+    if (troll_engine) troll_engine->RecordLevel(level);
     for (auto it = pending_recruits.begin(); it != pending_recruits.end();) {
         const bool eligible = it->mode == 0 || (it->mode == 1 && node_kind == kNodeBoss);
         if (!eligible) {
@@ -617,8 +623,14 @@ Component* QuilDirector::EnterBattle(const std::string& level, bool enemy_ambush
         }
         it = pending_recruits.erase(it);
     }
+    if (roll_party_ambush(GetAdventureCats(), thread_random)) party_ambush = true;
     director->DeactivateScene("Map");
     Component* battle = OpenPlace(Place::Battle, PlaceArgs{.name = level});
+    const FirstRound first = ambush_first_round(enemy_ambush, party_ambush, HasGlobalTag("always_ambushed"));
+    if (auto* control = battle ? battle->FindSceneComponent<battlefield::TurnControl>() : nullptr) {
+        control->ambush = first.restricted;
+        control->ambush_factions = first.factions;
+    }
     view()->music_cue(*this, "layer:0");
     savescum_location = 1;
     return battle;
@@ -626,6 +638,7 @@ Component* QuilDirector::EnterBattle(const std::string& level, bool enemy_ambush
 
 void QuilDirector::EnterEvent(const std::string& name) {
     if (director == nullptr) return;
+    if (troll_engine) troll_engine->RecordEvent(name);
     director->DeactivateScene("Map");
     OpenPlace(Place::Event, PlaceArgs{.name = name});
     view()->music_cue(*this, "layer:2");

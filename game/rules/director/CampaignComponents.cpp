@@ -106,6 +106,42 @@ GlobalProgressionData::NpcProgress* GlobalProgressionData::npc(const std::string
     return nullptr;
 }
 
+namespace {
+
+void record_once(std::vector<std::string>& used, const std::string& name) {
+    if (std::find(used.begin(), used.end(), name) == used.end()) used.push_back(name);
+}
+
+std::string pick_unused(const std::vector<std::string>& candidates, std::vector<std::string>& used, int32_t tries,
+                        Random& rules) {
+    if (candidates.empty()) return {};
+    std::string picked;
+    for (int32_t i = 0; i < std::max(tries, 1); ++i) {
+        picked = candidates[size_t(random_index(int(candidates.size()), rules))];
+        if (std::find(used.begin(), used.end(), picked) == used.end()) break;
+    }
+    record_once(used, picked);
+    return picked;
+}
+
+}  // namespace
+
+std::string TrollEngine::PickLevel(const std::vector<std::string>& levels, Random& rules) {
+    return pick_unused(levels, used_levels, retry_count, rules);
+}
+
+std::string TrollEngine::PickEvent(const std::vector<std::string>& events, Random& rules) {
+    return pick_unused(events, used_events, retry_count, rules);
+}
+
+void TrollEngine::RecordLevel(const std::string& level) { record_once(used_levels, level); }
+void TrollEngine::RecordEvent(const std::string& event) { record_once(used_events, event); }
+
+void TrollEngine::ResetRun() {
+    used_levels.clear();
+    used_events.clear();
+}
+
 const GlobalProgressionData::CompletionRecord* GlobalProgressionData::FindCompletionRecord(const std::string& class_name,
                                                                                        const std::string& area) const {
     for (const CompletionRecord& r : completion_records)

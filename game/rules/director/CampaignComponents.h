@@ -13,6 +13,7 @@
 #include "game/rules/director/StartupTables.h"
 #include "game/rules/director/Uses.h"
 #include "game/rules/items/Inventory.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::saves {
@@ -52,12 +53,26 @@ public:
     int32_t furniture_boxes = 0;
 };
 
-// The item-rolling engine as far as the director uses it: the party size and the save-scums it
-// has answered.
+// The item-rolling engine as far as the director uses it: the party size, the save-scums it has
+// answered, and the levels and events this adventure has used, so that a run meets each once
+// while the lists allow.
 class TrollEngine : public DeriveComponentWithBoilerplate<TrollEngine, Component, 2121> {
 public:
+    // Up to `retry_count` draws, stopping at the first level this adventure has not used (the
+    // last draw stands); records and returns it. Empty for an empty list.
+    std::string PickLevel(const std::vector<std::string>& levels, Random& rules);
+    // The same for events.
+    std::string PickEvent(const std::vector<std::string>& events, Random& rules);
+    void RecordLevel(const std::string& level);
+    void RecordEvent(const std::string& event);
+    void ResetRun();
+
     int32_t team_size = 0;
     int32_t savescum_count = 0;
+    int32_t retry_count = 100;
+    // Each once, in the order first used.
+    std::vector<std::string> used_levels;
+    std::vector<std::string> used_events;
 };
 
 // The house's own stores. One per director, like the inventory.

@@ -422,6 +422,8 @@ void QuilDirector::ResetAdventureState() {
     adventure_tokens.clear();
     queued_node_sets.clear();
     levelup_seen_keys.clear();
+    forced_event_cat_id = -1;
+    if (troll_engine) troll_engine->ResetRun();
     enemy_ambush_fights = party_ambush_fights = next_event_bonus = event_extra_count = 0;
     chapter_map_state.clear();
     if (!post_combat_cutscene.empty() && progression) progression->held_cutscenes.push_back(post_combat_cutscene);

@@ -20,6 +20,7 @@
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/TeamName.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/map/Selection.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "util/ruk/RukObject.h"
 
@@ -82,13 +83,7 @@ struct NextFightEffect {
     RukObject effect;
     int32_t fights = 0;
 };
-struct QueuedNodeSet {
-    std::vector<int32_t> node_kinds;
-    std::string set_name;
-    int32_t count = 0;
-    int64_t cat_id = -1;
-    bool operator==(const QueuedNodeSet&) const = default;
-};
+using QueuedNodeSet = map::ScheduledContent;
 
 // The version of the director-state record this build writes; a newer one is refused.
 inline constexpr int32_t kAdventureStateVersion = 5;
@@ -302,6 +297,8 @@ public:
     int32_t party_ambush_fights = 0;
     int32_t next_event_bonus = 0;
     int32_t event_extra_count = 0;
+    // The cat the next world event takes as its subject when its cat choice is random; -1 for none.
+    int64_t forced_event_cat_id = -1;
     // A cutscene the current fight plays when it ends; empty when none.
     std::string post_combat_cutscene;
     int32_t chapter_index = 0;

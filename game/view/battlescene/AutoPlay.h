@@ -20,7 +20,7 @@ class ContentDatabase;
 namespace brennic::battlescene {
 
 struct AutoPlayOptions {
-    // Level names or paths ("alley", "levels/alley.lvl"); every level file when empty.
+    // Level names or paths ("alley", "levels/alley/easy/alley.lvl"); every level file when empty.
     std::vector<std::string> levels;
     int32_t battles_per_level = 20;
     // Threads playing battles at once; 0 or less uses every core.

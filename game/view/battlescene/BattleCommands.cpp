@@ -626,27 +626,6 @@ int64_t whole_number_or(const std::string& word, int64_t fallback) {
     return static_cast<int64_t>(v);
 }
 
-LevelLookup find_level_file(const std::string& name) {
-    LevelLookup out;
-    const std::string direct = std::string(kLevelFolder) + "/" + name + kLevelSuffix;
-    if (resource_file_exists(direct)) {
-        out.path = direct;
-        return out;
-    }
-    if (name.empty()) return out;
-    const std::string tail = "/" + name + kLevelSuffix;
-    std::vector<std::string> matches;
-    for (const std::string& path : list_resource_files(kLevelFolder, kLevelSuffix, true))
-        if (ends_with(path, tail)) matches.push_back(path);
-    if (matches.empty()) return out;
-    out.path = matches.front();
-    if (matches.size() >= 2) {
-        out.lines.push_back("Level name exists in multiple folders: " + name);
-        out.lines.insert(out.lines.end(), matches.begin(), matches.end());
-    }
-    return out;
-}
-
 std::vector<std::string> level_load_words(const std::vector<std::string>& level_paths) {
     std::vector<std::string> out;
     const std::string prefix = std::string(kLevelFolder) + "/";
@@ -663,7 +642,7 @@ std::vector<std::string> level_load_words(const std::vector<std::string>& level_
 }
 
 std::string replace_battle(Director& director, const std::string& path, bool autoplay) {
-    const std::string problem = Level::file_problem(Level::level_path_of(path));
+    const std::string problem = Level::file_problem(Level::find_level_path(path));
     if (!problem.empty()) return problem;
     director.DestroyScene("Battle");
     if (open_battle(director, path, autoplay, false, false) == nullptr) return "the battle scene could not be made";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/battlefield/LevelLookup.h"
 #include "game/view/battlescene/Uses.h"
 
 namespace brennic {
@@ -23,14 +24,7 @@ extern const std::vector<std::string> kBattleCommandNames;
 // "0" octal), or `fallback` when the word is not wholly one.
 int64_t whole_number_or(const std::string& word, int64_t fallback);
 
-// What "load" makes of a level name: "levels/<name>.lvl" when that file exists; else the first
-// of the level files whose path ends in "/<name>.lvl" (a whole file name, so "xalley" answers
-// no "alley"), with a line for each when several do. `path` is empty when none matches.
-struct LevelLookup {
-    std::string path;
-    std::vector<std::string> lines;
-};
-LevelLookup find_level_file(const std::string& name);
+// What "load" makes of a level name is `find_level_file` (LevelLookup.h).
 
 // The words "load" completes with, from level file paths ("levels/house_bosses/boss1.lvl" gives
 // "house_bosses/boss1" and "boss1").

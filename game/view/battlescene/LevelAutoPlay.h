@@ -63,7 +63,7 @@ public:
     ~LevelAutoPlay() override;
     int32_t update_priority() const override { return 0; }
 
-    // A level file ("levels/alley.lvl") or a folder of them ("levels"), and the run count.
+    // A level file ("levels/alley/easy/alley.lvl") or a folder of them ("levels"), and the run count.
     void init(std::string level_or_folder, int32_t runs);
     void update() override;
     // Undoes the speed switches.

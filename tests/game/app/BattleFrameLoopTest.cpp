@@ -78,7 +78,7 @@ Played play_headless(const std::string& demo) {
         d.context.headless = true;
         d.context.use_content(content);
         d.seed_random(kSeed);
-        EXPECT_NE(start_played_battle(d, "levels/alley.lvl", kDeveloperTeamFile, true, false), nullptr);
+        EXPECT_NE(start_played_battle(d, "levels/alley/easy/alley.lvl", kDeveloperTeamFile, true, false), nullptr);
         FixedStepper stepper(d);
         while (!decided(d) && p.steps < kStepLimit) {
             stepper.step(1);

@@ -63,7 +63,7 @@ TEST_F(AutoPlay, TwentySeededBattlesOfEveryDemoLevelEndAndGiveTheSameFiguresOnOn
     std::vector<std::string> problems;
     const std::vector<LevelStatistics> one = run_auto_play(options, problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
-    ASSERT_EQ(one.size(), 5u) << "alley, blank, foundry, meadow and rooftop";
+    ASSERT_EQ(one.size(), 6u) << "the rat king's court, alley, meadow, rooftop, foundry and blank";
     for (const LevelStatistics& s : one) {
         EXPECT_EQ(s.battles, 20) << s.level;
         EXPECT_EQ(s.player_wins + s.enemy_wins + s.stalemates, 20) << s.level;
@@ -94,7 +94,7 @@ TEST_F(AutoPlay, TwentySeededBattlesOfEveryDemoLevelEndAndGiveTheSameFiguresOnOn
     EXPECT_EQ(outcome(again), first);
     EXPECT_EQ(auto_play_report(eight), auto_play_report(one));
     const std::string report = auto_play_report(one);
-    EXPECT_NE(report.find("level levels/alley.lvl: 20 battles, player side won "), std::string::npos) << report;
+    EXPECT_NE(report.find("level levels/alley/easy/alley.lvl: 20 battles, player side won "), std::string::npos) << report;
     EXPECT_NE(report.find("damage dealt per battle: "), std::string::npos) << report;
 }
 
@@ -116,14 +116,14 @@ TEST_F(AutoPlay, AReplacedPlayedBattleBringsItsTeamWithTheirRecords) {
     d.context.headless = true;
     d.context.use_content(options.content);
     d.seed_random(3);
-    ASSERT_NE(start_played_battle(d, "levels/alley.lvl", "data/team.ruk", true, true), nullptr);
-    EXPECT_EQ(replace_battle(d, "levels/rooftop.lvl", true), "");
+    ASSERT_NE(start_played_battle(d, "levels/alley/easy/alley.lvl", "data/team.ruk", true, true), nullptr);
+    EXPECT_EQ(replace_battle(d, "levels/alley/hard/rooftop.lvl", true), "");
     FixedStepper(d).step(1);
     Scene* battle = d.GetLiveScene("Battle");
     ASSERT_NE(battle, nullptr);
     const auto* t = static_cast<TacticsTest*>(battle->first_of_type(TacticsTest::kTypeId));
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->level_name, "levels/rooftop.lvl");
+    EXPECT_EQ(t->level_name, "levels/alley/hard/rooftop.lvl");
     int cats_with_records = 0;
     for (characters::Character* c : battlefield::scene_characters(*t))
         if (c->is_player_cat && c->cat) ++cats_with_records;

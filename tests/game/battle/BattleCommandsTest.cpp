@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -250,9 +251,10 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
         {"spawntile", 30, "WaterKittenTrap", "BearTrap"},
         {"noui", 2, "true", nullptr},
         {"nohud", 2, "false", nullptr},
-        {"load", 5, "foundry", nullptr},
-        {"benchmark", 5, "levels/blank.lvl", "blank"},
-        {"fuzz_test_fast", 5, "levels/alley.lvl", nullptr},
+        // Each level by its path below "levels/" and, in a group folder, by its file name too.
+        {"load", 11, "foundry", nullptr},
+        {"benchmark", 6, "levels/blank.lvl", "blank"},
+        {"fuzz_test_fast", 6, "levels/alley/easy/alley.lvl", nullptr},
         {"spawn", 0, "chapter_corpse_large", nullptr},
         {"weather", 4, "Sandstorm", nullptr},
         {"voice", 0, "squeaky", nullptr},
@@ -421,20 +423,20 @@ TEST(BattleCommands, BenchmarkStartsOneAutomaticPlayAndTheReplayCommandsSayWhenT
         // A fuzz command switches the kit on first, even for a folder it then refuses.
         EXPECT_TRUE(testing_kit());
         cats::set_fuzz_testing(t.b->director->context, false);
-        t.console->execute("benchmark levels/rooftop.lvl");
+        t.console->execute("benchmark levels/alley/hard/rooftop.lvl");
         EXPECT_FALSE(testing_kit()) << "the benchmark plays the cats as they come";
         LevelAutoPlay* play = LevelAutoPlay::running(*t.b->director);
         ASSERT_NE(play, nullptr);
-        EXPECT_EQ(play->level, "levels/rooftop.lvl");
+        EXPECT_EQ(play->level, "levels/alley/hard/rooftop.lvl");
         EXPECT_EQ(play->runs_per_level, LevelAutoPlay::kBenchmarkRuns);
         FixedStepper(*t.b->director).step(1);
         TacticsTest* now = t.battle();
         ASSERT_NE(now, nullptr);
-        EXPECT_EQ(now->level_name, "levels/rooftop.lvl");
+        EXPECT_EQ(now->level_name, "levels/alley/hard/rooftop.lvl");
         EXPECT_TRUE(now->autoplay);
         EXPECT_TRUE(fs::exists(folder / "replays" / "replay_info.txt"));
         // The new battle registered the commands again; a second play is not started.
-        t.console->execute("stress_test_fast levels/alley.lvl");
+        t.console->execute("stress_test_fast levels/alley/easy/alley.lvl");
         EXPECT_EQ(LevelAutoPlay::running(*t.b->director), play);
         EXPECT_EQ(play->runs_per_level, LevelAutoPlay::kBenchmarkRuns);
         EXPECT_TRUE(testing_kit()) << "a stress or fuzz command switches the cats' testing kit on all the same";
@@ -453,6 +455,11 @@ TEST(BattleCommands, BenchmarkStartsOneAutomaticPlayAndTheReplayCommandsSayWhenT
 
 TEST(BattleCommands, LoadReplacesTheBattleWithEveryDemoLevel) {
     ConsoleBattle t;
+    const std::map<std::string, std::string> paths{{"rooftop", "levels/alley/hard/rooftop.lvl"},
+                                                   {"meadow", "levels/alley/easy/meadow.lvl"},
+                                                   {"blank", "levels/blank.lvl"},
+                                                   {"alley", "levels/alley/easy/alley.lvl"},
+                                                   {"foundry", "levels/alley/miniboss/foundry.lvl"}};
     for (const char* level : {"rooftop", "meadow", "blank", "alley", "foundry"}) {
         TacticsTest* before = t.battle();
         ASSERT_NE(before, nullptr);
@@ -463,7 +470,7 @@ TEST(BattleCommands, LoadReplacesTheBattleWithEveryDemoLevel) {
         TacticsTest* now = t.battle();
         ASSERT_NE(now, nullptr) << level;
         EXPECT_NE(now, before) << level;
-        EXPECT_EQ(now->level_name, std::string("levels/") + level + ".lvl");
+        EXPECT_EQ(now->level_name, paths.at(level));
         EXPECT_EQ(now->autoplay, std::string(level) == "meadow");
         const auto* lvl = static_cast<Level*>(now->owning_scene()->first_of_type(Level::kTypeId));
         ASSERT_NE(lvl, nullptr);
@@ -478,7 +485,7 @@ TEST(BattleCommands, ALevelThatCannotBeFoughtOnIsNamedAndTheBattleStays) {
     fs::create_directories(mod / "levels");
     {
         // A level file cut short after its first bytes, and one of nothing at all.
-        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/levels/alley.lvl", std::ios::binary);
+        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/levels/alley/easy/alley.lvl", std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ofstream(mod / "levels/cutshort.lvl", std::ios::binary) << bytes.substr(0, 20);
         std::ofstream(mod / "levels/empty.lvl", std::ios::binary);

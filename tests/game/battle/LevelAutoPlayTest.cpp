@@ -66,7 +66,7 @@ protected:
         d.context.headless = true;
         d.context.use_content(content);
         d.seed_random(11);
-        ASSERT_NE(start_played_battle(d, "levels/alley.lvl", "data/team.ruk", true, true), nullptr);
+        ASSERT_NE(start_played_battle(d, "levels/alley/easy/alley.lvl", "data/team.ruk", true, true), nullptr);
         d.DestroyScene("Battle");
         stepper.step(1);
         LevelAutoPlay::fast_play = [this](bool on) { switches.push_back(on); };
@@ -100,7 +100,7 @@ protected:
 };
 
 TEST_F(LevelAutoPlayTest, ABenchmarkOfOneLevelFilePlaysItTwiceOverWithARowPerDecidedBattleAndThenLetsOneMorePlay) {
-    LevelAutoPlay* play = start("levels/alley.lvl", 2);
+    LevelAutoPlay* play = start("levels/alley/easy/alley.lvl", 2);
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(switches, std::vector<bool>{true});
     EXPECT_FALSE(swf::interpolate_movieclips);
@@ -118,10 +118,10 @@ TEST_F(LevelAutoPlayTest, ABenchmarkOfOneLevelFilePlaysItTwiceOverWithARowPerDec
     EXPECT_LE(rows.size(), 5u);
     int won_or_lost = 0;
     for (size_t i = 1; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].rfind("levels/alley.lvl,", 0), 0u) << rows[i];
+        EXPECT_EQ(rows[i].rfind("levels/alley/easy/alley.lvl,", 0), 0u) << rows[i];
         int health = -1, died = -1, popped = -1, won = -1, lost = -1, rounds = -1;
         char comma = 0;
-        std::istringstream in(rows[i].substr(std::string("levels/alley.lvl,").size()));
+        std::istringstream in(rows[i].substr(std::string("levels/alley/easy/alley.lvl,").size()));
         in >> health >> comma >> died >> comma >> popped >> comma >> won >> comma >> lost >> comma >> rounds;
         ASSERT_TRUE(bool(in)) << rows[i];
         EXPECT_EQ(won + lost, 1) << rows[i];
@@ -140,14 +140,14 @@ TEST_F(LevelAutoPlayTest, ABenchmarkOfOneLevelFilePlaysItTwiceOverWithARowPerDec
     const std::vector<std::string> aggregate = lines_of(folder / "rundata_aggregate.csv");
     ASSERT_EQ(aggregate.size(), 3u);
     EXPECT_EQ(aggregate[0], "LEVEL,RUN COUNT,AVG HEALTH LOST,AVG DIED,AVG POPPED,TOTAL WON,TOTAL LOST,AVG ROUNDS");
-    EXPECT_EQ(aggregate[1].rfind("levels/alley.lvl,", 0), 0u);
-    EXPECT_EQ(aggregate[2].rfind("levels/alley.lvl,", 0), 0u);
+    EXPECT_EQ(aggregate[1].rfind("levels/alley/easy/alley.lvl,", 0), 0u);
+    EXPECT_EQ(aggregate[2].rfind("levels/alley/easy/alley.lvl,", 0), 0u);
 
     // The replay of the battle set up last: level, run count, fuzz flag, the two team settings
     // and the eight state words of the two generators.
     const std::vector<std::string> replay = lines_of(folder / "replays" / "replay_info.txt");
     ASSERT_EQ(replay.size(), 13u);
-    EXPECT_EQ(replay[0], "levels/alley.lvl");
+    EXPECT_EQ(replay[0], "levels/alley/easy/alley.lvl");
     EXPECT_EQ(replay[1], "2");
     EXPECT_EQ(replay[2], "0");
     EXPECT_EQ(replay[3], "0");
@@ -171,7 +171,7 @@ TEST_F(LevelAutoPlayTest, AReplayTestSetsTheRecordedBattleUpAgainWithTheSameDraw
     // The chapter's battle-wide modifiers last a battle each, so a set-up after another differs
     // from the first: the recorded battle is taken without them.
     battle_services(d).adventure.battle_modifiers.clear();
-    LevelAutoPlay* play = start("levels/rooftop.lvl", 5);
+    LevelAutoPlay* play = start("levels/alley/hard/rooftop.lvl", 5);
     ASSERT_NE(play, nullptr);
     const std::vector<std::string> recorded = lines_of(folder / "replays" / "replay_info.txt");
     stepper.step(600);
@@ -183,7 +183,7 @@ TEST_F(LevelAutoPlayTest, AReplayTestSetsTheRecordedBattleUpAgainWithTheSameDraw
     other.context.headless = true;
     other.context.use_content(content);
     other.seed_random(11);
-    ASSERT_NE(start_played_battle(other, "levels/alley.lvl", "data/team.ruk", true, true), nullptr);
+    ASSERT_NE(start_played_battle(other, "levels/alley/easy/alley.lvl", "data/team.ruk", true, true), nullptr);
     battle_services(other).adventure.battle_modifiers.clear();
     other.DestroyScene("Battle");
     FixedStepper again_stepper(other);
@@ -201,7 +201,7 @@ TEST_F(LevelAutoPlayTest, AReplayTestSetsTheRecordedBattleUpAgainWithTheSameDraw
     EXPECT_EQ(lines_of(folder / "replays" / "replay_info.txt"), recorded) << "a replay writes no replay";
     Scene* again = other.GetLiveScene("Battle");
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(static_cast<TacticsTest*>(again->first_of_type(TacticsTest::kTypeId))->level_name, "levels/rooftop.lvl");
+    EXPECT_EQ(static_cast<TacticsTest*>(again->first_of_type(TacticsTest::kTypeId))->level_name, "levels/alley/hard/rooftop.lvl");
     again_stepper.step(600);
     EXPECT_EQ(other.random.s0, after_first.s0);
     EXPECT_EQ(other.random.s1, after_first.s1);
@@ -232,7 +232,7 @@ TEST_F(LevelAutoPlayTest, AReplayTestSetsTheRecordedBattleUpAgainWithTheSameDraw
 }
 
 TEST_F(LevelAutoPlayTest, ALostBattleIsRowedWithEveryFallenCatAndTheNextBattleBegins) {
-    LevelAutoPlay* play = start("levels/alley.lvl", 3);
+    LevelAutoPlay* play = start("levels/alley/easy/alley.lvl", 3);
     ASSERT_NE(play, nullptr);
     stepper.step(1);
     Scene* first = d.GetLiveScene("Battle");
@@ -253,9 +253,9 @@ TEST_F(LevelAutoPlayTest, ALostBattleIsRowedWithEveryFallenCatAndTheNextBattleBe
     // The row is taken a step later, as the deaths have settled: health, deaths, won, lost.
     int health = -1, died = -1, popped = -1, won = -1, lost = -1;
     char comma = 0;
-    std::istringstream in(rows[1].substr(std::string("levels/alley.lvl,").size()));
+    std::istringstream in(rows[1].substr(std::string("levels/alley/easy/alley.lvl,").size()));
     in >> health >> comma >> died >> comma >> popped >> comma >> won >> comma >> lost;
-    EXPECT_EQ(rows[1].rfind("levels/alley.lvl,", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[1].rfind("levels/alley/easy/alley.lvl,", 0), 0u) << rows[1];
     EXPECT_GE(health, s.health_lost) << rows[1];
     EXPECT_EQ(died, 4) << rows[1];
     EXPECT_EQ(won, 0) << rows[1];
@@ -276,7 +276,7 @@ TEST_F(LevelAutoPlayTest, WithoutATeamTheDevelopersTeamFightsUnderTheRolledWeath
     other.seed_random(8);
     {
         auto streams = other.use_streams();
-        ASSERT_NE(other.shared_scene->AddComponent<LevelAutoPlay>(other.shared_scene->create_entity(), "levels/alley.lvl", 1),
+        ASSERT_NE(other.shared_scene->AddComponent<LevelAutoPlay>(other.shared_scene->create_entity(), "levels/alley/easy/alley.lvl", 1),
                   nullptr);
     }
     PlayedBattleServices* played = played_battle_services(other);
@@ -300,7 +300,7 @@ TEST_F(LevelAutoPlayTest, WithoutAUserFolderNothingIsWrittenToTheWorkingFolder) 
     const fs::path before = fs::current_path();
     fs::current_path(folder);
     file_cache().user_folder.clear();
-    LevelAutoPlay* play = start("levels/alley.lvl", 1);
+    LevelAutoPlay* play = start("levels/alley/easy/alley.lvl", 1);
     ASSERT_NE(play, nullptr);
     EXPECT_NE(d.GetLiveScene("Battle"), nullptr);
     EXPECT_FALSE(LevelAutoPlay::ReplayTest(d, "replay_info", false, false));
@@ -310,7 +310,7 @@ TEST_F(LevelAutoPlayTest, WithoutAUserFolderNothingIsWrittenToTheWorkingFolder) 
 
 TEST_F(LevelAutoPlayTest, ProblemsCountOnlyWhileAPlayLives) {
     LevelAutoPlay::ReportProblem("Ability Without Icon", "Early");
-    LevelAutoPlay* play = start("levels/alley.lvl", 1);
+    LevelAutoPlay* play = start("levels/alley/easy/alley.lvl", 1);
     ASSERT_NE(play, nullptr);
     LevelAutoPlay::ReportProblem("Passive Without Icon", "Brave");
     LevelAutoPlay::ReportProblem("Ability Without Icon", "Zap");
@@ -334,7 +334,7 @@ TEST_F(LevelAutoPlayTest, UnderADebuggerTheRandomBrainListsTheAbilitiesAndPassiv
     for (const bool attached : {false, true}) {
         SCOPED_TRACE(attached);
         battlefield::debugger_attached_answer = [attached] { return attached; };
-        LevelAutoPlay* play = start("levels/alley.lvl", 1);
+        LevelAutoPlay* play = start("levels/alley/easy/alley.lvl", 1);
         ASSERT_NE(play, nullptr);
         Scene* battle = d.GetLiveScene("Battle");
         ASSERT_NE(battle, nullptr);

@@ -248,6 +248,30 @@ TEST_F(LevelTest, ARandomSpawnWithoutAGroupIsResolvedOncePerBattle) {
     EXPECT_GT(early, 0);
 }
 
+// A chapter's levels stand in its group folders: a bare name finds its file there, a file at the
+// top of "levels/" comes first, and a name with a folder is taken as it stands.
+TEST_F(LevelTest, ABareLevelNameFindsItsFileInTheGroupFolders) {
+    std::filesystem::create_directories(root_ / "levels/ch/easy");
+    std::filesystem::create_directories(root_ / "levels/ch/boss/King");
+    write_level("ch/easy/lane", ground(4, 3));
+    write_level("ch/boss/King/court", ground(4, 3));
+    write_level("court", ground(5, 3));
+    const std::pair<const char*, const char*> cases[] = {
+        {"lane", "levels/ch/easy/lane.lvl"},
+        {"lane.lvl", "levels/ch/easy/lane.lvl"},
+        {"court", "levels/court.lvl"},
+        {"King/court", "levels/King/court.lvl"},
+        {"ch/boss/King/court", "levels/ch/boss/King/court.lvl"},
+        {"nowhere", "levels/nowhere.lvl"},
+        {"", "levels/missing.lvl"},
+    };
+    for (const auto& [name, path] : cases) EXPECT_EQ(Level::find_level_path(name), path) << '"' << name << '"';
+    BattleFixture b;
+    Level* lvl = start(b, "lane");
+    ASSERT_TRUE(lvl && lvl->refusal.empty()) << (lvl && !lvl->refusal.empty() ? lvl->refusal[0] : "");
+    EXPECT_EQ(lvl->level_path, "levels/ch/easy/lane.lvl");
+}
+
 TEST_F(LevelTest, AMissingLevelFallsBackAndWithoutTheFallbackTheBattleIsRefused) {
     write_level("missing", ground(10, 10));
     {

@@ -1023,7 +1023,7 @@ protected:
         d.next_fight_effects.push_back({RukObject::load_from_text("Haste { amount 2 }"), 3});
         d.weathers = {"Rain", "Fog"};
         d.adventure_tokens = {"met_crow", "lost_hat"};
-        d.queued_node_sets = {{{5, 6, 5}, "ambush", 2, 31}};
+        d.queued_node_sets = {{{map::MapNodeType::battle, map::MapNodeType::hard, map::MapNodeType::battle}, "ambush", 2, 31}};
         d.levelup_seen_keys = {"Mage", "Fighter"};
         d.enemy_ambush_fights = 2;
         d.party_ambush_fights = 1;
@@ -1046,7 +1046,7 @@ protected:
         EXPECT_EQ(d.next_fight_effects[0].fights, 3);
         EXPECT_EQ(d.weathers, (std::vector<std::string>{"Rain", "Fog"}));
         EXPECT_EQ(d.adventure_tokens, (std::vector<std::string>{"met_crow", "lost_hat"}));
-        EXPECT_EQ(d.queued_node_sets, (std::vector<QueuedNodeSet>{{{5, 6, 5}, "ambush", 2, 31}}));
+        EXPECT_EQ(d.queued_node_sets, (std::vector<QueuedNodeSet>{{{map::MapNodeType::battle, map::MapNodeType::hard, map::MapNodeType::battle}, "ambush", 2, 31}}));
         EXPECT_EQ(d.levelup_seen_keys, (std::vector<std::string>{"Mage", "Fighter"}));
         EXPECT_EQ(d.enemy_ambush_fights, 2);
         EXPECT_EQ(d.party_ambush_fights, 1);
