@@ -22,8 +22,10 @@
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/ContentSource.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NodeContent.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/map/MapState.h"
 #include "game/view/app/QuilControls.h"
@@ -383,97 +385,75 @@ bool MapScreen::skip_allowed() const {
     return console != nullptr && console->enabled;
 }
 
-std::string MapScreen::select_level(const std::string& kind, const MapNode& node) const {
-    (void)kind;
-    return node.level;
-}
-
 void MapScreen::EnterNode(MapNode* node) {
     director::QuilDirector* d = campaign();
-    if (node == nullptr || d == nullptr) return;
+    if (node == nullptr || d == nullptr || chapter == nullptr) return;
     if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>();
         controls != nullptr && controls->get_raw_control(kScancodeLeftShift).is_down() && skip_allowed()) {
         Logger::log("map node \"" + node->name + "\" skipped (left Shift)", kChannel);
         OnReturnToMap();
         return;
     }
-    // Whatever the node's content draws follows from the node's stored generator.
-    thread_random = node->rng;
-    const int32_t kind = int32_t(node->type);
-    bool ambushed = false, ally_ambush = false;
-    if (d->enemy_ambush_fights >= 1 && (node->type == MapNodeType::battle || node->type == MapNodeType::hard)) {
-        d->enemy_ambush_fights -= 1;
-        ambushed = true;
-    }
-    if (d->party_ambush_fights >= 1 && kind >= int32_t(MapNodeType::battle) && kind <= int32_t(MapNodeType::boss)) {
-        d->party_ambush_fights -= 1;
-        ally_ambush = true;
+    // What the node starts, drawn from the node's stored generator: its level, boss, event or
+    // shop, the ambush counters it spends and the scheduled contents it takes.
+    content::ContentErrors errors;
+    const director::NodeContent content = director::choose_node_content(*d, *chapter, *node, errors);
+    for (const std::string& message : errors.messages()) Logger::log(message, kChannel);
+    if (!content.problem.empty()) {
+        // Nothing to start: the node is booked as done rather than opening an empty battle.
+        OnReturnToMap();
+        return;
     }
     if (!node->tileset.empty() && d->director != nullptr) content::set_current_tileset(d->director->context, node->tileset);
 
     const PooledHandle<director::QuilDirector> campaign_handle(d);
     director::DirectorView& view = *d->view();
     const std::string level = node->level;
+    const int32_t kind = int32_t(content.type);
     auto transition = [&](const char* clip, double delay, int32_t default_layer, std::function<void(director::QuilDirector&)> then) {
         entering_node = true;
         if (!view.transition_busy(*d))
             view.begin_transition(*d, director::TransitionRequest{clip, delay, "", std::nullopt, ""},
-                                  [campaign_handle, then = std::move(then)] {
-                                      if (director::QuilDirector* q = campaign_handle.get()) then(*q);
+                                  [campaign_handle, kind, then = std::move(then)] {
+                                      director::QuilDirector* q = campaign_handle.get();
+                                      if (q == nullptr) return;
+                                      q->node_kind = kind;
+                                      then(*q);
                                   });
         view.music_cue(*d, "layer:" + std::to_string(node->music_layer >= 0 ? node->music_layer : default_layer));
     };
     switch (node->type) {
         case MapNodeType::battle:
-        case MapNodeType::hard: {
-            const bool hard = node->type == MapNodeType::hard || d->HasGlobalTag("upgrade_basic_combats_to_hard");
-            const std::string fought = select_level(hard ? "hard" : "easy", *node);
+        case MapNodeType::hard:
             transition(node->type == MapNodeType::hard ? "EnterHardBattleTransition" : "BattleInTransition", 0.25, 0,
-                       [hard, fought, ambushed, ally_ambush](director::QuilDirector& q) {
-                           q.node_kind = hard ? director::kNodeHard : director::kNodeBattle;
-                           q.EnterBattle(fought, ambushed, ally_ambush);
+                       [content](director::QuilDirector& q) {
+                           q.EnterBattle(content.level, content.enemy_ambush, content.party_ambush);
                        });
             break;
-        }
         case MapNodeType::miniboss:
         case MapNodeType::boss: {
             const bool boss = node->type == MapNodeType::boss;
-            transition(boss ? "BossIntro" : "MinibossIntro", 0.35, boss ? 3 : 0,
-                       [boss, level, ambushed, ally_ambush](director::QuilDirector& q) {
-                           q.node_kind = boss ? director::kNodeBoss : director::kNodeMiniboss;
-                           q.EnterBattle(level, ambushed, ally_ambush);
-                       });
+            transition(boss ? "BossIntro" : "MinibossIntro", 0.35, boss ? 3 : 0, [content](director::QuilDirector& q) {
+                q.EnterBattle(content.level, content.enemy_ambush, content.party_ambush);
+            });
             break;
         }
         case MapNodeType::event:
         case MapNodeType::optional_event:
-            transition("EventInTransition", 0.25, 2, [level](director::QuilDirector& q) {
-                q.node_kind = int32_t(MapNodeType::event);
+            transition("EventInTransition", 0.25, 2, [content](director::QuilDirector& q) {
                 q.event_extra_count = q.CountGlobalTag("trigger_extra_event");
-                q.EnterEvent(level);
+                q.EnterEvent(content.event);
             });
             break;
         case MapNodeType::special_event:
-            transition("EventInTransition", 0.25, 2, [level](director::QuilDirector& q) {
-                q.node_kind = int32_t(MapNodeType::special_event);
-                q.EnterEvent(level);
-            });
+            transition("EventInTransition", 0.25, 2, [content](director::QuilDirector& q) { q.EnterEvent(content.event); });
             break;
         case MapNodeType::treasure:
-            transition("ItemInTransition", 0.25, 2, [level](director::QuilDirector& q) {
-                q.node_kind = int32_t(MapNodeType::treasure);
-                q.EnterShop(level.empty() ? "TreasureEasy" : level);
-            });
+            transition("ItemInTransition", 0.25, 2, [content](director::QuilDirector& q) { q.EnterShop(content.shop); });
             break;
-        case MapNodeType::shop: {
-            const int32_t size = d->act + d->GetDifficultyBonus();
-            const std::string sized = size <= 1 ? "ItemShopSmall" : size == 2 ? "ItemShopMedium" : "ItemShopLarge";
-            transition("ShopInTransition", 0.25, 2, [level, sized](director::QuilDirector& q) {
-                q.node_kind = int32_t(MapNodeType::shop);
-                q.EnterShop(level.empty() ? sized : level);
-            });
+        case MapNodeType::shop:
+            transition("ShopInTransition", 0.25, 2, [content](director::QuilDirector& q) { q.EnterShop(content.shop); });
             break;
-        }
         case MapNodeType::exit:
             entering_node = true;
             if (!view.transition_busy(*d))
@@ -495,11 +475,7 @@ void MapScreen::EnterNode(MapNode* node) {
             }, 0.35);
             break;
         case MapNodeType::foodbox:
-            if (d->inventory != nullptr) {
-                const double x = d->act - 1;
-                const double low = 5.0 + 2.5 * x, high = 15.0 + 7.5 * x;
-                d->inventory->food = int32_t(std::trunc(d->inventory->food + low + random_unit(thread_random) * (high - low)));
-            }
+            if (d->inventory != nullptr) d->inventory->food = content.food;
             OnReturnToMap();
             break;
         case MapNodeType::furniturebox:

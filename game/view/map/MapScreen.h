@@ -68,10 +68,6 @@ public:
     // 1 down, 2 left, 3 up) from the current button or the party's node, or null.
     Button* FindNavTarget(int32_t direction, Button* current);
     void SetNavHandler();
-    // The level a battle node of that kind ("easy", "hard") fights. The map's level lists
-    // ("levels" of the description) are chosen from by the level selection, which is not in this
-    // build: until then the node's own "level" is fought.
-    std::string select_level(const std::string& kind, const MapNode& node) const;
     // The holding of left Shift on arrival skips a node only for a developer (developer mode or
     // the console on); a player's stray key never books a boss unfought.
     bool skip_allowed() const;

@@ -14,6 +14,7 @@
 #include "game/view/app/QuilApplication.h"
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/CombatMenu.h"
+#include "tests/game/app/ProgramRun.h"
 
 namespace brennic::program_test {
 
@@ -41,11 +42,6 @@ inline BattleTurn battle_turn(QuilApplication& app) {
     t.players_turn = t.me != nullptr && t.me->brain != nullptr && t.me->brain->has_type(ai::PlayerBrain::kTypeId) &&
                      t.menu->shown;
     return t;
-}
-
-inline std::string demo_folder() {
-    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
-    return std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
 }
 
 // The screenshot goes where the environment variable names, else to `fallback`.

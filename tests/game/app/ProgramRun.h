@@ -25,6 +25,12 @@ namespace brennic::program_test {
 
 namespace fs = std::filesystem;
 
+// The demo folder of the source tree the tests run from.
+inline std::string demo_folder() {
+    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
+    return std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
+}
+
 inline std::string read_text(const std::string& path) {
     std::ifstream in(path);
     std::stringstream ss;

@@ -155,12 +155,6 @@ private:
     int64_t since_ = 0;
 };
 
-// The demo folder of the source tree the tests run from.
-inline std::string demo_folder() {
-    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
-    return std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
-}
-
 // Plays the demo in a child process with a hand of class `Probe` (made from the report's path,
 // the user folder and `extra`) on its mouse and keys, and returns the report its script wrote.
 template <class Probe, class... Extra>
