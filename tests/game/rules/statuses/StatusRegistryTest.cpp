@@ -10,6 +10,8 @@
 #include <string>
 
 #include "game/rules/battlefield/Faction.h"
+#include "game/rules/passives/ClassMembers.h"
+#include "game/rules/passives/OwnHooks.h"
 #include "game/rules/passives/looks/ShowEffects.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/passives/abilities/AbilityReplacement.h"
@@ -19,6 +21,7 @@
 #include "game/rules/statuses/StatusRegistry.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
+#include "tests/game/rules/passives/ReviewedClasses.h"
 
 using namespace brennic;
 using namespace brennic::passives;
@@ -262,12 +265,15 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
         EXPECT_TRUE(instant_built.insert(e.name).second) << e.name << " is built twice";
     }
     int classes = 0, instant_names = 0, instant_to_come = 0, hook_only = 0, hook_only_to_come = 0, hooks_to_come = 0;
+    size_t shells = 0;
     std::string listing;
     for (const StatusRow& row : kStatusRows) {
-        bool hooks_bound = true;
+        bool hooks_bound = true, binds_own_hook = false;
         for (int k = 0; k < kStatusHookKinds; ++k)
-            if (row.has_hook_owner(static_cast<StatusHookKind>(k)) &&
-                !status_hook_is_bound(row.hook_owner[k], static_cast<StatusHookKind>(k))) {
+            if (row.has_hook_owner(static_cast<StatusHookKind>(k))) {
+                const bool bound = status_hook_is_bound(row.hook_owner[k], static_cast<StatusHookKind>(k));
+                binds_own_hook |= bound && row.hook_owner[k] == row.name;
+                if (bound) continue;
                 ++hooks_to_come;
                 hooks_bound = false;
                 listing += "  hook to come: " + std::string(row.hook_owner[k]) + " of " + std::string(row.name) + "\n";
@@ -276,7 +282,19 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
         EXPECT_EQ(kind == ClasslessKind::ClassHeld, row.stack_mode != StackMode::NoInstance) << row.name;
         if (kind == ClasslessKind::ClassHeld) {
             ++classes;
-            if (pending.count(row.name)) listing += "  class holds stacks only: " + std::string(row.name) + "\n";
+            // A class out of the pending table still holds its stacks only when it answers no hook
+            // of its own beyond its set-up, binds no status hook and no reviewed routine reads it.
+            const OwnHooks own = own_hooks_of_status_class(row.name);
+            const bool acts = own.count > own.set_up || binds_own_hook;
+            const bool reviewed = reviewed_classes::find_reviewed(reviewed_classes::kReviewedStatuses, row.name);
+            EXPECT_FALSE(acts && reviewed) << row.name << " answers hooks of its own: it needs no review";
+            const bool shell = pending.count(row.name) || (!acts && !reviewed);
+            EXPECT_EQ(shell, reviewed_classes::is_listed(reviewed_classes::kShellStatuses, row.name))
+                << row.name << (shell ? " holds its stacks only: list it or build it" : " behaves: take it off the shells");
+            if (shell) {
+                ++shells;
+                listing += "  class holds stacks only: " + std::string(row.name) + "\n";
+            }
         } else if (kind == ClasslessKind::HookOnly) {
             // A hook-only name is done once the hooks it names are bound; an effect built for one
             // would never run.
@@ -309,12 +327,44 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
     EXPECT_EQ(instant_to_come, 0);
     EXPECT_EQ(hook_only_to_come, 0);
     EXPECT_EQ(hooks_to_come, 0);
+    EXPECT_EQ(shells, std::size(reviewed_classes::kShellStatuses));
     std::printf("status classes that only hold their stacks: %zu of %d\n"
                 "instant effects still to come: %d of %d\n"
                 "hook-only names whose hooks are still to come: %d of %d\n"
                 "hooks still to come: %d of 177\n%s",
-                pending.size(), classes, instant_to_come, instant_names, hook_only_to_come, hook_only, hooks_to_come,
+                shells, classes, instant_to_come, instant_names, hook_only_to_come, hook_only, hooks_to_come,
                 listing.c_str());
+}
+
+// What the review says gives each status class its behaviour is still there (ReviewedClasses.h).
+TEST(StatusRegistry, EachReviewedStatusClassStillHasWhatGivesItsBehaviour) {
+    using namespace reviewed_classes;
+    const auto base_of = [](std::string_view name) -> std::string_view {
+        for (const StatusClassRow& c : kStatusClasses)
+            if (c.name == name) return c.base;
+        return {};
+    };
+    for (const Reviewed& r : kReviewedStatuses) {
+        SCOPED_TRACE(std::string(r.name));
+        ASSERT_EQ(classless_kind_of(r.name), ClasslessKind::ClassHeld);
+        ASSERT_NE(find_status_row(r.name), nullptr);
+        const OwnHooks own = own_hooks_of_status_class(r.name);
+        EXPECT_EQ(own.count, own.set_up) << "it answers a hook of its own";
+        switch (r.why) {
+            case Why::ReadBy: EXPECT_TRUE(file_names(r.where, r.name)) << r.where << " no longer names it"; break;
+            case Why::ActsAsItArrives:
+                EXPECT_GT(own.set_up, 0) << "it has no set-up of its own";
+                EXPECT_TRUE(file_names(r.where, std::string(r.name) + "::OnInit")) << r.where << " has not its set-up";
+                break;
+            case Why::SameAsItsBase: {
+                EXPECT_EQ(base_of(r.name), r.where) << "its base is not " << r.where;
+                const OwnHooks base_own = own_hooks_of_status_class(r.where);
+                EXPECT_GT(base_own.count, base_own.set_up) << r.where << " does nothing either";
+                EXPECT_EQ(own.count, 0) << "it adds to " << r.where;
+                break;
+            }
+        }
+    }
 }
 
 using passive_test::Battle;
