@@ -9,6 +9,7 @@
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/characters/CharacterContent.h"
 #include "game/rules/passives/OwnHooks.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/statuses/StatusRegistry.h"
