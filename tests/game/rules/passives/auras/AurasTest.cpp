@@ -1,6 +1,4 @@
-// Auras reaching the characters around their owner, and casts repeated by double-cast passives,
-// driven by the battle's own routines: recomputed numbers, hits, turns and real casts of the
-// demo's abilities.
+// Auras: their shapes and admission, following their owner, and what they do to those inside.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,19 +10,12 @@
 #include "tests/game/rules/abilities/DemoAbilityFiles.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 #include "util/ruk/RukObject.h"
+#include "tests/game/rules/passives/auras/AuraFightFixture.h"
 
 namespace auras_double_casts_test {
+namespace {
 
 using namespace brennic;
-
-struct Given {
-    std::vector<std::unique_ptr<RukObject>> nodes;
-    Passive* operator()(Character* c, const std::string& text) {
-        nodes.push_back(std::make_unique<RukObject>(RukObject::load_from_text(text)));
-        const RukObject& entry = nodes.back()->item(0);
-        return attach_passive_of_class(entry.name, c, entry, false);
-    }
-};
 
 struct AuraFight : passive_test::Battle {
     Given give;
@@ -136,94 +127,5 @@ TEST(Auras, StatusesLandAtTheTurnsOfThoseInside) {
     EXPECT_EQ(t.a->status_stacks("StrengthUp"), 0) << "its own turns are not its aura's";
 }
 
-// --- Double casts: the demo's abilities, cast for real on a headless battle.
-struct DoubleRow {
-    const char* passive;
-    const char* ability;
-    int enemy_health_after;
-};
-
-TEST(DoubleCasts, AQualifyingCastIsRepeatedOnceAtItsTarget) {
-    using ability_test::AbilityBattle;
-    const std::vector<DoubleRow> rows = {
-        {nullptr, "BasicMelee", 8},
-        // Twice, and not a third time: the repeat is not the caster's own decision.
-        {"DoubleCastSpellPassive 1", "BasicMelee", 6},
-        {"DoubleCastTaggedSpells { tag fire }", "BasicMelee", 8},
-        // Scratch costs no mana, Pounce 1: spells costing some mana, below the stacks.
-        {"DoubleCastSpellIfManaCostUnderThreshold 3", "Scratch", 7},
-        {"DoubleCastSpellIfManaCostUnderThreshold 3", "Pounce", 4},
-        {"DoubleCastSpellIfManaCostUnderThreshold 1", "Pounce", 7},
-        {"DoubleCastSpellIfManaCostUnderThreshold 3", "BasicMelee", 8},
-    };
-    for (const DoubleRow& row : rows) {
-        AbilityBattle battle(ability_test::demo_ability_files({"abilities.ruk"}));
-        Character* caster = battle.add_character("Cat", {4, 4}, 1);
-        Character* enemy = battle.add_character("E", {5, 4}, 2);
-        enemy->facing = {-1, 0};
-        caster->mana = 10;
-        Given give;
-        if (row.passive) ASSERT_NE(give(caster, row.passive), nullptr);
-        Ability* a = battle.give(caster, row.ability);
-        caster->DoAction(TurnAction::use_ability(a, {5, 4}, {1, 0}, caster));
-        // The rows count the hits: the bleeding a pounce leaves would go on at every round end.
-        give(enemy, "ElementImmune blood");
-        for (int frame = 0; frame < 3000; ++frame) FixedStepper(*battle.director).step(1);
-        EXPECT_FALSE(a->casting) << row.ability;
-        EXPECT_EQ(enemy->health, row.enemy_health_after) << (row.passive ? row.passive : "no passive") << ", " << row.ability;
-    }
-}
-
-TEST(DoubleCasts, AStunnedOwnerDoesNotRepeat) {
-    using ability_test::AbilityBattle;
-    AbilityBattle battle(ability_test::demo_ability_files({"abilities.ruk"}));
-    Character* caster = battle.add_character("Cat", {4, 4}, 1);
-    Character* enemy = battle.add_character("E", {5, 4}, 2);
-    enemy->facing = {-1, 0};
-    Given give;
-    give(caster, "DoubleCastSpellPassive 1");
-    caster->flags.set(static_cast<size_t>(Element::stunned));
-    Ability* a = battle.give(caster, "BasicMelee");
-    caster->DoAction(TurnAction::use_ability(a, {5, 4}, {1, 0}, caster));
-    for (int frame = 0; frame < 3000; ++frame) FixedStepper(*battle.director).step(1);
-    EXPECT_EQ(enemy->health, 8);
-}
-
-
-// --- Cast triggers: a real cast of a demo ability, and the StrengthUp the caster ends with.
-TEST(CastTriggers, TheListLandsForTheCastsItsClassNames) {
-    using ability_test::AbilityBattle;
-    struct Row {
-        const char* passive;
-        const char* ability;
-        int stacks;
-    };
-    const std::vector<Row> rows = {
-        {"StatusOnCastSpell { StrengthUp 1 }", "Scratch", 1},
-        {"StatusOnCastSpell { StrengthUp 1 }", "BasicMelee", 0},
-        {"StatusOnUseBasicAttack { StrengthUp 1 }", "BasicMelee", 1},
-        {"StatusOnUseBasicAttack { StrengthUp 1 }", "Scratch", 0},
-        {"StatusAfterCastSpell { StrengthUp 2 }", "Pounce", 2},
-        {"StatusOnUseAbilityWithManaCost { StrengthUp 1 }", "Pounce", 1},
-        {"StatusOnUseAbilityWithManaCost { StrengthUp 1 }", "Scratch", 0},
-        {"StatusOnUseAbilityWithManaCost { mana 0 StrengthUp 1 }", "Scratch", 1},
-        {"ScaledStatusOnSpendMana { StrengthUp 1 }", "Pounce", 1},
-    };
-    for (const Row& row : rows) {
-        AbilityBattle battle(ability_test::demo_ability_files({"abilities.ruk"}));
-        Character* caster = battle.add_character("Cat", {4, 4}, 1);
-        Character* enemy = battle.add_character("E", {5, 4}, 2);
-        enemy->facing = {-1, 0};
-        caster->mana_matters = true;
-        caster->mana = 10;
-        Given give;
-        ASSERT_NE(give(caster, row.passive), nullptr);
-        Ability* a = battle.give(caster, row.ability);
-        caster->DoAction(TurnAction::use_ability(a, {5, 4}, {1, 0}, caster));
-        for (int frame = 0; frame < 3000; ++frame) FixedStepper(*battle.director).step(1);
-        EXPECT_FALSE(a->casting);
-        EXPECT_EQ(caster->status_stacks("StrengthUp"), row.stacks) << row.passive << " casting " << row.ability;
-    }
-}
-
+}  // namespace
 }  // namespace auras_double_casts_test

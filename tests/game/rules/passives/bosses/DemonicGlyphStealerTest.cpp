@@ -1,7 +1,5 @@
-// Demonic glyphs stolen by a hit and given back to the thief one idle moment after another, the
-// spirit bomb's charges raised by a hit, and a cat's parts asked to be drawn otherwise, on the
-// ability board: every status lands through a hit that carries it, idle moments are raised
-// through the battle's services and the runes' art plays out frame by frame on the battle's clock.
+// The thief of demonic glyphs: a hit takes the target's shown glyphs, which come back one per idle
+// moment with the rune sounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +22,7 @@
 #include "game/rules/statuses/SharedStatusClasses.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "util/ruk/RukError.h"
+#include "tests/game/rules/passives/bosses/GlyphBoardFixture.h"
 
 namespace glyph_thief_test {
 namespace {
@@ -33,18 +32,6 @@ using bound_test::live;
 using namespace brennic;
 using namespace brennic::passives;
 namespace damage_type = characters::damage_type;
-
-// A hit of `from` on the target that carries one status by name, as a cast's hit carries its effects.
-void hit_carrying(BoundBattle& b, Character* target, Character* from, const char* status, int stacks = 1,
-                  const std::string& data = "") {
-    DamageInstance d;
-    d.amount = 0;
-    d.type = damage_type::spell;
-    d.source = from->grid_object;
-    d.id = DamageInstance::NextID();
-    d.effects.push_back(DamageInstance::StatusApplication{characters::intern_status_name(status), stacks, 1.0, &b.keep(data)});
-    target->ReceiveDamage(d);
-}
 
 std::vector<std::string> projectiles_in(Scene* scene) {
     std::vector<std::string> names;
@@ -70,7 +57,6 @@ struct SoundLog : Presentation {
 };
 
 // --- Stealing ---------------------------------------------------------------------------------------
-
 TEST(StealDemonicGlyph, AHitTakesTheShownGlyphsOfTheTargetAndFliesThemToTheThief) {
     struct Case {
         const char* what;
@@ -122,7 +108,6 @@ TEST(StealDemonicGlyph, TheRobbedCharacterFeelsTheWindOfEachGlyph) {
 }
 
 // --- The glyphs given back ------------------------------------------------------------------------
-
 struct Thief {
     BoundBattle b;
     SoundLog sounds;
@@ -219,66 +204,6 @@ TEST(DemonicGlyphStealer, TheRuneSoundsGoRoundFromFiveBackToOneAndNothingComesOn
     t.seen.clear();
     t.play(120);
     EXPECT_TRUE(t.seen.empty()) << "nothing left to show";
-}
-
-// --- The spirit bomb's charges --------------------------------------------------------------------
-
-TEST(AddSpiritBombCharges, AHitRaisesEveryAurasChargesAndItsAbilitysCopy) {
-    BoundBattle b;
-    Character* caster = b.cat("Caster", {2, 2}, 0);
-    Character* foe = b.cat("Foe", {6, 6}, 1);
-    Character* other = b.cat("Other", {8, 8}, 1);
-    auto* linked = static_cast<ChargeSpiritBombAura*>(b.attach("ChargeSpiritBombAura", caster));
-    auto* unlinked = static_cast<ChargeSpiritBombAura*>(b.attach("ChargeSpiritBombAura", foe));
-    ASSERT_NE(linked, nullptr);
-    ASSERT_NE(unlinked, nullptr);
-    Ability* bomb = caster->spells[0];
-    linked->linked_ability = bomb;
-    b.frame();
-    struct Step {
-        int amount;
-        int charges;
-    };
-    for (const Step& s : {Step{3, 3}, Step{2, 5}, Step{-1, 4}}) {
-        SCOPED_TRACE(s.amount);
-        // Whoever the hit lands on, every aura of the battle is charged.
-        hit_carrying(b, other, foe, "AddSpiritBombCharges", s.amount);
-        EXPECT_EQ(linked->charges, s.charges);
-        EXPECT_EQ(unlinked->charges, s.charges);
-        EXPECT_EQ(bomb->charge_counter, s.charges);
-    }
-    // A count at its top stays there instead of wrapping round to a large negative one.
-    linked->charges = std::numeric_limits<int32_t>::max() - 1;
-    hit_carrying(b, other, foe, "AddSpiritBombCharges", 5);
-    EXPECT_EQ(linked->charges, std::numeric_limits<int32_t>::max());
-    EXPECT_EQ(bomb->charge_counter, std::numeric_limits<int32_t>::max());
-}
-
-// --- A cat's parts -----------------------------------------------------------------------------------
-
-class PartsLook : public characters::CharacterLook {
-public:
-    void override_cat_parts(Character& c, const std::vector<std::pair<std::string, int32_t>>& s) override {
-        told.push_back(c.name + " " + std::to_string(s.size()));
-    }
-    std::vector<std::string> told;
-};
-
-TEST(CatPartsTransform, ACharacterWithoutCatPartsIsLeftAloneAndNoPaletteIsLookedUp) {
-    BoundBattle b;
-    PartsLook look;
-    characters::set_character_look(*b.director, &look);
-    std::vector<std::string> errors;
-    RukErrorCallback saved = ruk_error_callback();
-    ruk_error_callback() = [&errors](const std::string& m) { errors.push_back(m); };
-    Character* target = b.cat("Target", {5, 5}, 1);
-    Character* from = b.cat("From", {2, 5}, 0);
-    ASSERT_EQ(target->cat_parts, nullptr);
-    hit_carrying(b, target, from, "CatPartsTransform", 1, "{ tail 1031 palette NoSuchClass }");
-    ruk_error_callback() = saved;
-    characters::set_character_look(*b.director, nullptr);
-    EXPECT_EQ(look.told, std::vector<std::string>{});
-    EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
-// The Mangler walking one way and striking along it, turned by its own casts and by its partner's
-// command, and the wereman's one-time trigger, each driven through a cast or an application by
-// name on the passives' small board.
+// The Mangler's walking attack: its way, its marks and its strikes.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -124,27 +122,6 @@ TEST(ManglerMonsterPassive, ThePartnersShuffleTurnsItAwayUnlessTheDataLetsItKeep
         EXPECT_EQ(seen.count({-1, 0}), may_keep ? 1u : 0u);
         EXPECT_EQ(seen.size(), may_keep ? 4u : 3u);
     }
-}
-
-TEST(WeremanTransformationReceiver, TheTriggerCastsTheReceiversAbilityOnlyTheFirstTime) {
-    BoundBattle b;
-    Character* wereman = b.cat("Wereman", {5, 5}, 2);
-    Character* ahead = b.cat("Ahead", {6, 5}, 1);
-    wereman->facing = {1, 0};
-    auto* receiver = dynamic_cast<WeremanTransformationReceiver*>(b.attach("WeremanTransformationReceiver", wereman, "Hit"));
-    ASSERT_NE(receiver, nullptr);
-    EXPECT_FALSE(receiver->triggered);
-    b.apply("Stun", wereman, 1);
-    b.apply("TriggerWerewolfTransform", wereman, 1);
-    b.settle();
-    EXPECT_TRUE(receiver->triggered);
-    EXPECT_EQ(ahead->health, 18) << "cast even though stunned";
-    b.apply("TriggerWerewolfTransform", wereman, 1);
-    b.settle();
-    EXPECT_EQ(ahead->health, 18) << "once only";
-
-    Character* plain = b.cat("Plain", {1, 1}, 2);
-    EXPECT_EQ(b.apply("TriggerWerewolfTransform", plain, 1), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,4 @@
-// Flying bugs charmed and strengthened battle-wide, the lord of flies at a won battle's end, the rot
-// that breeds flies and draws bugs and worms, the scaled allied fly and the object a mover leaves
-// behind. Each is driven by the battle's own recomputes, refreshes, choices, turn ends, hits,
-// moves, idle upkeeps and battle end.
+// The flying bugs: charmed ones fight for the charmer, their lone attacks hit harder, and rot breeds them.
 #include "game/rules/ai/Brains.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/BattleServices.h"
@@ -10,45 +7,13 @@
 #include "game/rules/passives/spawns/SpawnMeatOnMove.h"
 #include "tests/game/rules/characters/InstalledCharacters.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/game/rules/passives/enemies/FlyBattleFixture.h"
 
 namespace bound_test {
 namespace {
 
 using battlefield::Faction;
 using battlefield::TacticsLayer;
-
-// The definitions the tests give their characters: flying, or not.
-const char* kFlying = "{ properties { flying true } }";
-const char* kWalking = "{ properties { flying false } }";
-
-struct FlyBattle : BoundBattle {
-    FlyBattle()
-        : BoundBattle("Nudge { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 0 type physical } "
-                      "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } ") {}
-    Character* creature(const std::string& name, iVec2D cell, int faction, bool bug, bool flying,
-                        characters::CharacterKind kind = characters::CharacterKind::normal) {
-        Character* c = cat(name, cell, faction);
-        c->definition = &keep(flying ? kFlying : kWalking);
-        if (bug) c->base_tags.push_back("bug");
-        c->tags = c->base_tags;
-        c->kind = kind;
-        return c;
-    }
-    // A fish lying on the board as a pickup, tagged as food.
-    Character* food(iVec2D cell) {
-        Character* c = cat("Fish", cell, 0);
-        c->base_tags.push_back("food");
-        c->tags = c->base_tags;
-        c->grid_object->layer = TacticsLayer::Pickups;
-        return c;
-    }
-    std::vector<Character*> named(const std::string& name) {
-        std::vector<Character*> out;
-        for (Character* c : battlefield::scene_characters(*grid))
-            if (c->name == name && c->grid_object && !c->grid_object->removed) out.push_back(c);
-        return out;
-    }
-};
 
 TEST(FliesAndRot, CharmedFlyingBugsFightForTheCharmerAndABossFlyAlone) {
     struct Row {
@@ -228,68 +193,6 @@ TEST(FliesAndRot, TheScaledRotFlyGrowsWithItsAmount) {
         EXPECT_EQ(health, r.extra_health) << r.amount;
         EXPECT_EQ(fly->status_stacks("SizeScalePercent"), r.size) << r.amount;
     }
-}
-
-TEST(FliesAndRot, AMoverLeavesOneObjectPerIdlePeriodOnAnEmptyCellItLeft) {
-    FlyBattle b;
-    Character* c = b.cat("Butcher", {2, 2}, 1);
-    Character* other = b.cat("Other", {2, 6}, 1);
-    b.frame();
-    ASSERT_NE(b.attach("SpawnMeatOnMove", c, "{ object Meat }"), nullptr);
-    b.frame();
-    b.walk(c, {3, 2});
-    b.walk(c, {4, 2});
-    std::vector<Character*> meat = b.named("Meat");
-    ASSERT_EQ(meat.size(), 1u) << "one per idle period";
-    EXPECT_EQ(meat[0]->position(), (iVec2D{2, 2}));
-    c->idle_upkeep();
-    b.walk(c, {5, 2});
-    EXPECT_EQ(b.named("Meat").size(), 2u);
-    EXPECT_EQ(b.named("Meat")[1]->position(), (iVec2D{4, 2}));
-    // Another character on the cell it leaves: nothing is left there.
-    c->idle_upkeep();
-    other->grid_object->Move({5, 2}, true, false);
-    c->grid_object->Move({6, 2}, false, false);
-    EXPECT_EQ(b.named("Meat").size(), 2u) << "the cell it left is taken";
-}
-
-TEST(FliesAndRot, AWonBattleTurnsTheFoodIntoAlliedFliesAndRecruitsTheFlyingBugs) {
-    FlyBattle b;
-    Character* duke = b.cat("Duke", {1, 1}, 1);
-    Character* food = b.food({5, 5});
-    Character* not_food = b.cat("Stone", {7, 7}, 0);
-    not_food->grid_object->layer = TacticsLayer::Pickups;
-    Character* wild_bug = b.creature("Gnat", {8, 2}, 2, true, true);
-    Character* rat = b.creature("Rat", {8, 4}, 2, false, false);
-    b.frame();
-    b.attach("DukeOfFlies", duke);
-    // A gnat of the player's side, and the rat left on its own side.
-    wild_bug->base_faction = wild_bug->faction = wild_bug->native_faction = 1;
-    battlefield::AdventureState& adventure = battlefield::battle_services(*b.director).adventure;
-    const size_t familiars = adventure.familiars.size();
-    for (Character* c : battlefield::scene_characters(*b.grid)) c->OnBattleEnd(true);
-    b.settle();
-    EXPECT_TRUE(food->dead);
-    EXPECT_TRUE(food->grid_object->removed);
-    EXPECT_FALSE(not_food->grid_object->removed) << "only food is eaten";
-    std::vector<Character*> flies = b.named("AllyRotFly");
-    ASSERT_EQ(flies.size(), 1u);
-    EXPECT_EQ(flies[0]->base_faction, 1);
-    EXPECT_GE(wild_bug->familiar_index, 0) << "the flying bug is recruited";
-    EXPECT_EQ(rat->familiar_index, -1);
-    EXPECT_EQ(adventure.familiars.size(), familiars + 1);
-}
-
-// A lost battle feeds no flies.
-TEST(FliesAndRot, ALostBattleLeavesTheFood) {
-    FlyBattle b;
-    Character* duke = b.cat("Duke", {1, 1}, 1);
-    Character* food = b.food({5, 5});
-    b.frame();
-    b.attach("DukeOfFlies", duke);
-    for (Character* c : battlefield::scene_characters(*b.grid)) c->OnBattleEnd(false);
-    EXPECT_FALSE(food->dead);
-    EXPECT_TRUE(b.named("AllyRotFly").empty());
 }
 
 }  // namespace

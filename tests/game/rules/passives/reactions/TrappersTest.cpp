@@ -1,6 +1,4 @@
-// Trappers, the decoy swap and the dybbuk's possession on the ability board: real walks and
-// moves of grid objects raise the aura hooks, casts land their hits, the turn controller's
-// decision step hears an enemy's cast, and the possessed cat's brain asks its passives.
+// Trappers on the ability board: real walks and moves of grid objects raise the aura hooks.
 #include <algorithm>
 #include <string>
 
@@ -15,6 +13,7 @@
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/OneCastBrain.h"
+#include "tests/game/rules/passives/reactions/TrapperBoardFixture.h"
 
 namespace trapper_test {
 namespace {
@@ -23,31 +22,7 @@ using bound_test::BoundBattle;
 using bound_test::live;
 using namespace brennic;
 using namespace brennic::passives;
-
-const char* kMoreAbilities =
-    "Plant { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 0 type status effects { Trapper_Status 3 } } "
-    "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } "
-    "DecoySwap { class SwapperAbility cost { act_points 0 } target { min_range 1 max_range 9 max_aoe 0 } } "
-    "PunchSelf { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 1 type physical } "
-    "  target { target_mode direction aoe_mode custom custom_aoe [[0 0]] knockback_mode zero } } "
-    "Pierce { class PierceDashAbility cost { act_points 0 } damage_instance { damage 3 } target { target_mode direction max_range 4 } } "
-    "Leave { class TeleportAbility cost { act_points 0 } target { min_range 0 max_range 20 max_aoe 0 } } ";
-
-struct Board {
-    BoundBattle b{kMoreAbilities};
-    Board() {
-        b.lay_bare_ground();
-        b.control->battle_began = true;
-    }
-    // Runs the scene's delays (0.05 s looks) until none is left, a bounded number of frames.
-    void run_delays() {
-        for (int i = 0; i < 200; ++i) {
-            b.frame();
-            b.settle();
-            if (b.grid->GetSceneComponents<CallbackDelay>().size() == 0) return;
-        }
-    }
-};
+using bound_test::DicerBrain;
 
 std::vector<iVec2D> sorted_cells(std::vector<iVec2D> c) {
     std::sort(c.begin(), c.end());
@@ -291,202 +266,6 @@ TEST(Trappers, TheDisguisedTrapperStrikesWhileDisguisedAndIsUnmasked) {
     w.b.walk(m, {4, 3});
     t->FinishCast(false);
     EXPECT_EQ(m->health, 18) << "unmasked, it waits for the next disguise";
-}
-
-// --- The decoy swap -------------------------------------------------------------------------------
-
-using bound_test::DicerBrain;
-
-// E's turn: it decides on the cast, the controller asks every character's passives, and the
-// queue plays out until E has ended its turn.
-void decide(Board& w, Character* decider, Ability* ability, iVec2D target, iVec2D facing,
-            std::initializer_list<Character*> everyone) {
-    auto* brain = w.b.scene->AddComponent<DicerBrain>(decider->entity);
-    brain->init(decider, RukObject::shared_null);
-    decider->brain = brain;
-    brain->decision = TurnAction::use_ability(ability, target, facing, decider);
-    w.b.control->current_character = decider;
-    w.b.control->running_turn_id = 1;
-    for (int frame = 0; frame < 600 && !brain->decided; ++frame) w.b.frame();
-    for (int frame = 0; frame < 1200; ++frame) {
-        w.b.frame();
-        w.b.settle();
-        for (Character* c : everyone) c->FinishCast(false);
-        if (w.b.control->current_character != decider) break;
-    }
-}
-
-// O (2, 3) has spawned a decoy at (7, 7); E at (3, 3) strikes the cell its decision faces.
-struct DecoyCase {
-    const char* what;
-    int decider_side;
-    iVec2D decider_facing;
-    bool decoy_tagged;
-    bool owner_stunned;
-    bool swaps;
-};
-const DecoyCase kDecoys[] = {
-    {"an enemy's strike at the owner lands on the decoy swapped in", 2, {-1, 0}, true, false, true},
-    {"a strike that misses the owner swaps nothing", 2, {1, 0}, true, false, false},
-    {"an ally's strike swaps nothing", 1, {-1, 0}, true, false, false},
-    {"without a tagged decoy nothing happens", 2, {-1, 0}, false, false, false},
-    {"a stunned owner does not swap", 2, {-1, 0}, true, true, false},
-};
-
-TEST(DecoySwapper, AnEnemysCastAtTheOwnerIsMetByASwapWithADecoyFirst) {
-    for (const DecoyCase& k : kDecoys) {
-        SCOPED_TRACE(k.what);
-        Board w;
-        Character* o = w.b.cat("O", {2, 3}, 1);
-        Character* decoy = w.b.cat("Decoy", {7, 7}, 1);
-        decoy->spawner = PooledHandle<Character>(o);
-        if (k.decoy_tagged) decoy->tags = decoy->base_tags = {"decoy"};
-        Character* e = w.b.cat("E", {3, 3}, k.decider_side);
-        auto* s = static_cast<DecoySwapper*>(w.b.apply("DecoySwapper", o, 1));
-        ASSERT_NE(s, nullptr);
-        ASSERT_NE(s->swap_ability, nullptr);
-        EXPECT_EQ(s->swap_ability->name, "DecoySwap");
-        w.b.frame();
-        if (k.owner_stunned) w.b.apply("Stun", o, 1);
-        decide(w, e, e->basic_attack, e->position(), k.decider_facing, {o, decoy, e});
-        const bool struck_at_owner = k.decider_facing == iVec2D{-1, 0};
-        EXPECT_EQ(o->position(), (k.swaps ? iVec2D{7, 7} : iVec2D{2, 3}));
-        EXPECT_EQ(decoy->position(), (k.swaps ? iVec2D{2, 3} : iVec2D{7, 7}));
-        EXPECT_EQ(o->health, struck_at_owner && !k.swaps ? 18 : 20);
-        EXPECT_EQ(decoy->health, k.swaps ? 18 : 20);
-    }
-}
-
-// The lent ability goes with the status.
-TEST(DecoySwapper, TheSwapAbilityGoesWithTheStatus) {
-    Board w;
-    Character* o = w.b.cat("O", {2, 3}, 1);
-    Status* s = w.b.apply("DecoySwapper", o, 1);
-    ASSERT_NE(s, nullptr);
-    EXPECT_NE(o->FindAbility("DecoySwap", true), nullptr);
-    s->Remove();
-    EXPECT_EQ(o->FindAbility("DecoySwap", true), nullptr);
-}
-
-// --- The dybbuk's possession ----------------------------------------------------------------------
-
-const char* kPossession = "{ punch_self_ability PunchSelf exit_ability Leave }";
-
-struct Possession {
-    Board w;
-    Character* cat = w.b.cat("C", {4, 4}, 1);
-    Character* dybbuk = w.b.cat("D", {8, 8}, 2);
-    Possession() {
-        dybbuk->abilities.push_back(std::unique_ptr<Ability>(w.b.own(dybbuk, "Leave")));
-        w.b.frame();
-    }
-    DybbukPossessed* possess() { return static_cast<DybbukPossessed*>(w.b.apply("DybbukPossessed", cat, 1, kPossession, dybbuk)); }
-};
-
-// The possession lends the punch, clears the dybbuk's exit tag and puts the cat on the dybbuk's
-// side while the dybbuk lives; the dybbuk's death ends it and takes the punch back.
-TEST(DybbukPossessed, TheCatFightsForTheDybbukUntilTheDybbukIsGone) {
-    Possession p;
-    ASSERT_NE(p.w.b.apply("DybbukManualExitTag", p.dybbuk, 1), nullptr);
-    DybbukPossessed* s = p.possess();
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(live(p.dybbuk, "DybbukManualExitTag"), 0);
-    // Taken out of the turn order and put back by initiative.
-    EXPECT_TRUE(std::any_of(p.w.b.control->turns.begin(), p.w.b.control->turns.end(),
-                            [&](const TurnEntry& e) { return e.character.get() == p.cat; }));
-    ASSERT_NE(s->punch_self, nullptr);
-    EXPECT_EQ(p.cat->FindAbility("PunchSelf", true), s->punch_self);
-    p.cat->recompute_stats(nullptr, true);
-    EXPECT_EQ(p.cat->faction, p.dybbuk->faction);
-    EXPECT_TRUE(p.cat->IsAlly(p.dybbuk));
-    p.dybbuk->dead = true;
-    p.cat->recompute_stats(nullptr, true);
-    EXPECT_EQ(live(p.cat, "DybbukPossessed"), 0);
-    EXPECT_EQ(p.cat->FindAbility("PunchSelf", true), nullptr);
-    EXPECT_EQ(p.cat->faction, 1);
-}
-
-// A punch at itself tags the dybbuk by name and points the way out along the cat's facing; any
-// other hit points it the way the hit came.
-TEST(DybbukPossessed, APunchAtItselfTagsTheDybbukAndSetsTheWayOut) {
-    Possession p;
-    DybbukPossessed* s = p.possess();
-    ASSERT_NE(s, nullptr);
-    p.w.b.hit(p.cat, 1, p.dybbuk);
-    EXPECT_EQ(live(p.dybbuk, "DybbukManualExitTag"), 0);
-    p.cat->facing = {0, 1};
-    p.w.b.cast(p.cat, s->punch_self, p.cat->position(), {0, 1});
-    EXPECT_LT(p.cat->health, 19);
-    EXPECT_EQ(live(p.dybbuk, "DybbukManualExitTag"), 1);
-    EXPECT_EQ(s->exit_direction, (iVec2D{0, 1}));
-}
-
-// The cat's own brain thinks for it: with no other party cat left to win the battle, and nothing
-// better to do, it punches itself; a player's brain is left alone.
-TEST(DybbukPossessed, TheLastPartyCatPunchesItselfWhenItHasNothingBetterToDo) {
-    struct Case {
-        const char* what;
-        bool player_brain;
-        bool other_party_cat;
-        bool punches;
-    };
-    const Case cases[] = {
-        {"the last party cat punches itself", false, false, true},
-        {"another party cat standing: it thinks with its brain's weights", false, true, false},
-        {"a player's brain gets no override", true, false, false},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        Possession p;
-        Character* cat = p.cat;
-        // Nothing of its own to use but the lent punch.
-        for (Ability* a : cat->get_abilities(true)) delete a;
-        cat->basic_move = cat->basic_attack = nullptr;
-        cat->spells.clear();
-        cat->brain = k.player_brain ? ai::make_brain("PlayerBrain", cat, RukObject{}) : p.w.b.scene->AddComponent<ai::Brain>(cat->entity);
-        cat->brain->owner = cat;
-        if (k.other_party_cat) {
-            Character* friend_cat = p.w.b.cat("F", {1, 1}, 1);
-            friend_cat->is_player_cat = friend_cat->has_cat_data = true;
-            friend_cat->cat_id = 5;
-            battlefield::AdventureCat record;
-            record.id = 5;
-            battle_services(*p.w.b.director).adventure.cats.push_back(record);
-        }
-        DybbukPossessed* s = p.possess();
-        ASSERT_NE(s, nullptr);
-        const TurnAction choice = cat->brain->GetChoice();
-        const bool punch = choice.kind() == TurnActionKind::UseAbility && choice.plain.ability == s->punch_self;
-        EXPECT_EQ(punch, k.punches);
-        if (punch) EXPECT_EQ(choice.plain.target, cat->position());
-    }
-}
-
-// When the possession ends the dybbuk leaves by its exit ability for a free cell at least three
-// steps from the cat, searched around a point four steps along the way out, kept on the board.
-TEST(DybbukPossessed, TheDybbukLeavesAtLeastThreeStepsAwayAlongTheWayOut) {
-    struct Case {
-        iVec2D cat_cell;
-        iVec2D way_out;
-        iVec2D expected;
-    };
-    const Case cases[] = {
-        {{4, 4}, {1, 0}, {8, 4}},
-        {{8, 4}, {1, 0}, {9, 2}},  // the aim (12, 4) is clamped to (9, 4), only 1 step away
-    };
-    for (const Case& k : cases) {
-        Possession p;
-        p.cat->grid_object->Move(k.cat_cell, true, false);
-        DybbukPossessed* s = p.possess();
-        ASSERT_NE(s, nullptr);
-        s->exit_direction = k.way_out;
-        s->Remove();
-        p.w.b.settle();
-        const iVec2D at = p.dybbuk->position();
-        EXPECT_GE(std::abs(at.x - k.cat_cell.x) + std::abs(at.y - k.cat_cell.y), 3);
-        if (k.cat_cell == iVec2D{4, 4}) EXPECT_EQ(at, k.expected);
-        EXPECT_EQ(p.dybbuk->facing, k.way_out);
-    }
 }
 
 }  // namespace

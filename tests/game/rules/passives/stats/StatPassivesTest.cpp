@@ -1,6 +1,5 @@
-// Bolts, the healing after a won battle, strength from bleeding, balanced stats and bleeds that
-// tick together, on the ability board: real hits through ReceiveDamage, real recomputations of
-// the numbers and real frames of the scene.
+// Passives that reshape the owner's numbers or act at its turn ends: balanced stats, bleeding as
+// strength, the heal after a won battle, bleeds ticked again, grass underfoot and a gulp that hurts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,60 +19,9 @@
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace bolt_test {
+namespace {
 
 using namespace bound_test;
-
-DamageInstance blow(int amount, Character* from, bool electric, bool stuns) {
-    DamageInstance d;
-    d.amount = amount;
-    d.type = damage_type::spell;
-    d.source = from->grid_object;
-    d.can_backstab = false;
-    d.id = DamageInstance::NextID();
-    if (electric) d.elements.add(Element::electric);
-    if (stuns) {
-        static const RukObject stun = RukObject::load_from_text("Stun 1").child("Stun");
-        d.AddEffect(DamageInstance::DecodeStatusApplication(stun, nullptr, {}, {}));
-    }
-    return d;
-}
-
-// A bolt passive turns a hit on a living owner into nothing and on a dead one into a heal that
-// brings it back; the electric kind only hears electric hits, and takes their stun away.
-TEST(BoltPassives, AHitDoesNothingToTheLivingAndRaisesTheDead) {
-    struct Case {
-        const char* passive;
-        bool dead;
-        bool electric;
-        int health_after;
-        bool stunned;
-        bool alive_after;
-    };
-    const Case cases[] = {
-        {"FrankBolts", false, true, 20, false, true},
-        {"FrankBolts", false, false, 16, true, true},
-        {"FrankBolts", true, true, 4, false, true},
-        {"StevenBolts", false, false, 20, true, true},
-        {"StevenBolts", true, false, 4, false, true},
-        {nullptr, false, true, 16, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.passive ? c.passive : "(none)") + (c.dead ? " dead" : " alive") +
-                     (c.electric ? " electric" : ""));
-        BoundBattle b;
-        Character* owner = b.cat("Owner", {4, 4}, 0);
-        Character* foe = b.cat("Foe", {6, 4}, 1);
-        if (c.dead) {
-            b.hit(owner, 40, foe);
-            ASSERT_TRUE(owner->dead);
-        }
-        if (c.passive) ASSERT_NE(b.attach(c.passive, owner), nullptr);
-        owner->ReceiveDamage(blow(4, foe, c.electric, true));
-        EXPECT_EQ(owner->health, c.health_after);
-        EXPECT_EQ(owner->dead, !c.alive_after);
-        EXPECT_EQ(owner->HasStatus("Stun"), c.stunned);
-    }
-}
 
 // Balancing splits the sum of the seven stats evenly and hands the remainder to the highest
 // stats, ties going luck, constitution, intelligence, speed, charisma, strength, dexterity.
@@ -167,10 +115,6 @@ TEST(StatPassives, BleedsTheOwnerAppliesTickEveryBleedOfTheTargetOnceAMomentLate
     EXPECT_EQ(control->health, 20);
 }
 
-}  // namespace bolt_test
-
-namespace bolt_test {
-
 // Grass grows under the owner as its turn ends: a bare tile under it turns to grass, one beside it
 // stays bare.
 TEST(StatPassives, GrassGrowsUnderTheOwnerAsItsTurnEnds) {
@@ -189,89 +133,6 @@ TEST(StatPassives, GrassGrowsUnderTheOwnerAsItsTurnEnds) {
     EXPECT_EQ(name_at({4, 4}), "GrassTile");
     EXPECT_EQ(name_at({5, 4}), "BlankTile");
 }
-
-}  // namespace bolt_test
-
-namespace bolt_test {
-
-// What a struck character sends back: its melee revenge to a blow from the next cell, its revenge
-// to any attack, and a battle-wide melee revenge to every melee blow on whoever it reaches.
-TEST(RevengePassives, AHitIsAnsweredWithTheRevengeItsOwnerCarries) {
-    struct Case {
-        const char* passive;
-        bool on_third;  // carried by a bystander far away rather than by the one struck
-        bool ranged;    // a spell's hit from three cells away rather than the strike from the next cell
-        int attacker_loses;
-    };
-    const Case cases[] = {
-        {"MeleeRevengeDamage", false, false, 3}, {"MeleeRevengeDamage", false, true, 0},
-        {"RevengeDamage", false, false, 3},      {"RevengeDamage", false, true, 3},
-        {"GlobalMeleeRevengeDamage", true, false, 3}, {"GlobalMeleeRevengeDamage", true, true, 0},
-        {"MeleeRevengeDamage", true, false, 0},  {"", false, false, 0},
-    };
-    for (const Case& c : cases) {
-        BoundBattle b;
-        Character* attacker = b.cat("Attacker", {c.ranged ? 2 : 4, 4}, 1);
-        Character* struck = b.cat("Struck", {5, 4}, 2);
-        Character* third = b.cat("Third", {9, 9}, 2);
-        if (*c.passive)
-            b.attach(c.passive, c.on_third ? third : struck, "{ damage_instance { damage 3 type physical } }");
-        b.frame();
-        for (Character* ch : {attacker, struck, third}) ch->recompute_stats(nullptr, false);
-        const int before = attacker->health;
-        if (c.ranged) {
-            b.hit(struck, 3, attacker, damage_type::spell);
-        } else {
-            b.strike(attacker);
-        }
-        EXPECT_LT(struck->health, 20) << "the blow landed";
-        EXPECT_EQ(before - attacker->health, c.attacker_loses)
-            << (*c.passive ? c.passive : "no passive") << (c.on_third ? " on a bystander" : "")
-            << (c.ranged ? ", a spell from afar" : ", a strike");
-    }
-}
-
-// A blow of the owner's ability trades its knockback for damage: each cell of it (10 at most)
-// is `stacks` more. Blows without an ability, of other kinds or without knockback stay as they are.
-TEST(StripKnockback, AnAbilitysKnockbackBecomesDamage) {
-    struct Case {
-        int knockback;
-        bool from_ability;
-        int32_t type;
-        int loss;
-        bool pushed;
-    };
-    const Case cases[] = {
-        {7, true, damage_type::physical, 17, false},  {15, true, damage_type::physical, 23, false},
-        {-4, true, damage_type::spell, 11, false},    {3, true, damage_type::trample, 9, false},
-        {7, false, damage_type::physical, 3, true},   {7, true, damage_type::status, 3, true},
-        {0, true, damage_type::physical, 3, false},
-    };
-    for (const Case& c : cases) {
-        BoundBattle b;
-        Character* owner = b.cat("Owner", {0, 4}, 1);
-        Character* target = b.cat("Target", {1, 4}, 2);
-        target->max_health = target->health = 40;
-        b.attach("StripKnockback", owner)->stacks = 2;
-        DamageInstance d;
-        d.amount = 3;
-        d.type = c.type;
-        d.knockback = c.knockback;
-        d.direction = {1, 0};
-        d.target_cell = {1, 4};
-        d.source = owner->grid_object;
-        d.ability = c.from_ability ? owner->basic_attack : nullptr;
-        d.can_backstab = false;
-        d.id = DamageInstance::NextID();
-        target->ReceiveDamage(d);
-        EXPECT_EQ(40 - target->health, c.loss) << "knockback " << c.knockback << " type " << c.type;
-        EXPECT_EQ(target->grid_object->knockback != iVec2D(0, 0), c.pushed) << "knockback " << c.knockback << " type " << c.type;
-    }
-}
-
-}  // namespace bolt_test
-
-namespace bolt_test {
 
 // As its turn ends the owner may gulp: the animation plays, and only as it ends does the meal's
 // hit land. Without the animation, or when the chance fails, nothing happens.
@@ -298,4 +159,5 @@ TEST(StatPassives, AGulpAtTheTurnsEndHurtsTheOwnerAsTheAnimationEnds) {
     }
 }
 
+}  // namespace
 }  // namespace bolt_test

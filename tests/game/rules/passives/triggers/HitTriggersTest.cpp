@@ -1,6 +1,4 @@
-// The stat shapers on real recomputations of the numbers, and the passives that react to one hit,
-// move or shield loss each, driven through the battle's own routines: hits received, previews of
-// hits, shield gained, moves ended. Every passive is attached by the name data gives it.
+// Hit triggers: each applies its list when its hit or move comes, and only then.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,88 +12,13 @@
 #include "game/rules/passives/PassiveByName.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 #include "util/ruk/RukObject.h"
+#include "tests/game/rules/passives/triggers/TriggerFightFixture.h"
 
 namespace hit_triggers_test {
+namespace {
 
 using namespace brennic;
 using passive_test::Battle;
-
-// The fixture's fight, with blows that may come from an ability or be critical.
-struct Fight : passive_test::Fight {
-    DamageInstance blow(Character* from, int amount, bool with_ability = false, bool crit = false) {
-        DamageInstance d;
-        d.source = from ? from->grid_object : nullptr;
-        d.amount = amount;
-        d.type = damage_type::physical;
-        d.cant_miss = true;
-        d.can_backstab = false;
-        d.crit = crit;
-        // Any ability will do: the hooks only ask whether the hit came from one.
-        if (with_ability) d.ability = reinterpret_cast<Ability*>(&ability_stand_in);
-        d.id = DamageInstance::NextID();
-        return d;
-    }
-    void hit(Character* from, Character* to, int amount, bool with_ability = false, bool crit = false) {
-        to->ReceiveDamage(blow(from, amount, with_ability, crit));
-    }
-    // A's move of one cell comes to its end.
-    void walk_a() {
-        a->grid_object->cell = {1, 2};
-        a->EndMove(false);
-    }
-    // An ally of A of the cat kind, with health to lose.
-    Character* ally_cat() {
-        Character* c = add_character("C", {3, 3}, 1);
-        c->grid_object->character = c;
-        c->kind = CharacterKind::cat;
-        c->base_health = 20;
-        c->recompute_stats(nullptr, true);
-        c->health = c->max_health;
-        return c;
-    }
-    int stacks(Character* c) const { return c->status_stacks("StrengthUp"); }
-    int ability_stand_in = 0;
-};
-
-// --- Stat shapers: each row gives A its passives and base stats, then recomputes twice.
-TEST(StatShapers, EachReshapesTheSevenStatsInItsPlaceAmongThePassives) {
-    using Stats = std::array<int32_t, 7>;  // str, dex, con, int, spd, cha, lck
-    struct Row {
-        std::vector<std::string> entries;
-        Stats base;
-        Stats after;
-    };
-    const std::vector<Row> rows = {
-        {{"BaseStatMultiply \"150%\""}, {5, 5, 5, 5, 5, 5, 5}, {8, 8, 8, 8, 8, 8, 8}},
-        {{"BaseStatMultiply 0.5"}, {5, -3, 4, 0, 1, 2, 3}, {3, -1, 2, 0, 1, 1, 2}},
-        {{"BaseStatMultiply true"}, {5, 6, 7, 8, 9, 1, 2}, {5, 6, 7, 8, 9, 1, 2}},
-        // The multiplier acts before the stat adders add to the stats.
-        {{"AddStrength 1", "BaseStatMultiply 2"}, {5, 1, 1, 1, 1, 1, 1}, {11, 2, 2, 2, 2, 2, 2}},
-        {{"StatMinimum 4"}, {2, 6, 4, 3, -1, 5, 0}, {4, 6, 4, 4, 4, 5, 4}},
-        {{"CharismaIsMaxStat true"}, {6, 4, 2, 3, 1, 9, 5}, {6, 4, 2, 3, 1, 6, 5}},
-        // Charisma is copied after the adders, then the floor lifts it.
-        {{"StatMinimum 4", "CharismaIsMaxStat true", "AddDexterity 1"}, {2, 2, 1, 1, 1, 9, 0}, {4, 4, 4, 4, 4, 4, 4}},
-        {{"CharismaIsMaxStat true", "AddLuck 4"}, {2, 2, 1, 1, 1, 1, 3}, {2, 2, 1, 1, 1, 7, 7}},
-    };
-    for (const Row& row : rows) {
-        Fight t;
-        t.a->base_stats = row.base;
-        for (const std::string& e : row.entries) ASSERT_NE(t.give(t.a, e), nullptr) << e;
-        t.a->recompute_stats(nullptr, true);
-        t.a->recompute_stats(nullptr, true);
-        EXPECT_EQ(t.a->stats, row.after) << row.entries.front();
-    }
-}
-
-// A level value is the floor, and with no data the multiplier is 1.
-TEST(StatShapers, FromALevelValueTheFloorIsTheLevelAndTheMultiplierOne) {
-    Fight t;
-    t.a->base_stats = {1, 2, 3, 9, 5, 6, 7};
-    ASSERT_NE(attach_passive_at_level("BaseStatMultiply", t.a, 3), nullptr);
-    ASSERT_NE(attach_passive_at_level("StatMinimum", t.a, 5), nullptr);
-    t.a->recompute_stats(nullptr, true);
-    EXPECT_EQ(t.a->stats, (std::array<int32_t, 7>{5, 5, 5, 9, 5, 6, 7}));
-}
 
 // --- Hit triggers: a passive entry on A, the routine that raises the moment, the StrengthUp
 // stacks that land on A and on B.
@@ -210,4 +133,5 @@ TEST(HitTriggers, TheFirstHitOnEachTargetInATurnIsStrongerOrCertainToCrit) {
     EXPECT_EQ(before - u.b->health, 3);
 }
 
+}  // namespace
 }  // namespace hit_triggers_test

@@ -1,5 +1,4 @@
-// Instant statuses that transform a spell, an item or the whole character, or work on what it
-// wears, applied by name on the ability board to characters with cat records.
+// Gear effects: each does what its name says to what its target wears.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +15,7 @@
 #include "tests/game/rules/characters/InstalledCharacters.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "util/text/StringsDatabase.h"
+#include "tests/game/rules/statuses/instant/GearBoardFixture.h"
 
 namespace transform_and_gear_effects_test {
 namespace {
@@ -25,60 +25,6 @@ using bound_test::live;
 using namespace brennic;
 using namespace brennic::passives;
 using items::Equipment;
-
-std::shared_ptr<cats::CatContent> gear_content() {
-    auto c = std::make_shared<cats::CatContent>();
-    c->items = test::ruk(R"(
-        Sword { kind weapon durability 5 }
-        Keeper { kind weapon durability 5 }
-        Glue { kind weapon force_sticky true }
-        Pebble { kind trinket durability 3 }
-        Hat { kind head }
-    )");
-    c->injuries = test::ruk(R"(
-        limp { id 2 text INJURY_LIMP stats { spd -1 } }
-    )");
-    return c;
-}
-
-// S (3, 3) applies to F (4, 3); both carry cat records, F with a sword and a pebble, S with nothing.
-struct Board {
-    test::InstalledContent content{gear_content()};
-    BoundBattle b;
-    Character* s = b.cat("S", {3, 3}, 1);
-    Character* f = b.cat("F", {4, 3}, 2);
-    cats::CatData thief, record;
-    int64_t sword_id = 0;
-
-    Board() {
-        record.equipment[Equipment::kWeapon] = Equipment("Sword");
-        record.equipment[Equipment::kTrinket] = Equipment("Pebble");
-        sword_id = record.equipment[Equipment::kWeapon].id;
-        f->cat = &record;
-        s->cat = &thief;
-    }
-    ~Board() {
-        f->cat = nullptr;
-        s->cat = nullptr;
-    }
-    Equipment& weapon() { return record.equipment[Equipment::kWeapon]; }
-    Equipment& trinket() { return record.equipment[Equipment::kTrinket]; }
-    std::vector<std::string> popups() {
-        std::vector<std::string> texts;
-        for (Entity* e : b.scene->entities)
-            if (auto* n = e ? e->GetComponent<characters::DamageNumber>() : nullptr) texts.push_back(wide_to_utf8(n->text));
-        return texts;
-    }
-};
-
-struct Case {
-    const char* what;
-    const char* status;
-    int amount;
-    const char* data;
-    std::function<void(Board&)> arrange;
-    std::function<bool(Board&)> holds;
-};
 
 const auto none = [](Board&) {};
 
@@ -153,49 +99,6 @@ TEST(TransformAndGearEffects, EachDoesWhatItsNameSaysToWhatItsTargetWears) {
         w.b.apply(c.status, w.f, c.amount, c.data, w.s);
         EXPECT_TRUE(c.holds(w));
     }
-}
-
-TEST(TransformAndGearEffects, TheHitsSpellTurnsIntoTheNamedAbilityUnlessTheTransformIsRefused) {
-    struct Case {
-        const char* what;
-        bool with_hit, refused;
-        int transforms;
-    };
-    for (const Case& c : {Case{"a hit of its spell", true, false, 1}, Case{"no hit: no spell to turn", false, false, 0},
-                          Case{"the transform refused", true, true, 0}}) {
-        SCOPED_TRACE(c.what);
-        BoundBattle b;
-        Character* f = b.cat("F", {4, 3}, 2);
-        b.frame();
-        if (c.refused) b.attach("StatusImmunity", f, "TransformedAbility");
-        characters::DamageInstance d;
-        d.ability = f->spells[0];
-        EXPECT_EQ(apply_status("TransformAbility", f, 1, &b.keep("Walk"), f, c.with_hit ? &d : nullptr, false, true), nullptr)
-            << "the status it makes is not the answer";
-        b.frame();
-        EXPECT_EQ(live(f, "TransformedAbility"), c.transforms);
-        for (Passive* p : f->get_passives())
-            if (!p->removed && p->has_type(TransformedAbility::kTypeId)) {
-                auto* t = static_cast<TransformedAbility*>(p);
-                EXPECT_EQ(t->slot, 0);
-                EXPECT_EQ(t->replacement, "Walk");
-                EXPECT_EQ(t->replaced_name, "Bolt");
-            }
-    }
-}
-
-TEST(TransformAndGearEffects, ACharacterBecomesTheNamedOneOnItsCell) {
-    test::InstalledCharacters characters("Moth { properties { health 12 } }");
-    BoundBattle b;
-    Character* f = b.cat("F", {4, 3}, 2);
-    b.frame();
-    b.apply("TransformNow", f, 1, "Moth");
-    b.frame();
-    Character* now = b.grid->character_at({4, 3}, battlefield::TacticsLayer::Characters);
-    ASSERT_NE(now, nullptr);
-    EXPECT_EQ(now->name, "Moth");
-    EXPECT_EQ(now->health, 12) << "with its own full health";
-    EXPECT_TRUE(f->grid_object->removed);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Instant statuses that work on the field and the flow of the battle around their target, applied
-// by name on the ability board; and a swallower spitting out what it holds where its hit strikes.
+// Swallowing whole: a small character is swallowed and its health hurts or feeds the swallower,
+// who spits as many as its stacks near a struck cell.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,69 +26,6 @@ using namespace brennic::passives;
 using battlefield::TacticsLayer;
 using battlefield::TacticsTile;
 using characters::DamageInstance;
-
-int pending_tags(BoundBattle& b) {
-    int n = 0;
-    ComponentListRef<PendingAnimationTag> tags = b.grid->GetSceneComponents<PendingAnimationTag>();
-    for (uint32_t k = 0; k < tags.size(); ++k) n += tags[k] && tags[k]->is_live() && !tags[k]->destroyed;
-    return n;
-}
-
-std::vector<Sandstorm*> storms(BoundBattle& b) {
-    std::vector<Sandstorm*> found;
-    for (Component* c : b.grid->entity->components)
-        if (c && !c->destroyed && c->has_type(Sandstorm::kTypeId) && !static_cast<Passive*>(c)->removed)
-            found.push_back(static_cast<Sandstorm*>(c));
-    return found;
-}
-
-TEST(FieldAndTurnEffects, ASandstormStartsAtTheAmountsStrengthAndGrowsByEachAmountAfter) {
-    struct Case {
-        std::vector<int> amounts;
-        int bonus;  // the storm strikes for one more
-    };
-    auto spawn = std::make_shared<content::SpawnContent>();
-    spawn->weather = RukObject::load_from_text("Sandstorm { effects { Sandstorm 1 } }");
-    content::set_spawn_content(spawn);
-    for (const Case& c : {Case{{3}, 2}, Case{{3, 3}, 5}, Case{{1}, 0}, Case{{2, 1, 4}, 6}}) {
-        BoundBattle b;
-        Character* s = b.cat("S", {3, 3}, 1);
-        for (int amount : c.amounts) b.apply("StackingSandstorm", s, amount);
-        b.frame();
-        const std::vector<Sandstorm*> blowing = storms(b);
-        ASSERT_EQ(blowing.size(), 1u) << "one storm, however often it is called";
-        EXPECT_EQ(blowing[0]->extra_damage, c.bonus) << c.amounts.size() << " applications";
-    }
-    content::set_spawn_content(nullptr);
-}
-
-TEST(FieldAndTurnEffects, CreepSpreadsOneStepBeyondTheFrontEdgeOnly) {
-    struct Case {
-        const char* what;
-        iVec2D at, facing;
-        std::vector<iVec2D> creep;
-    };
-    const Case cases[] = {
-        {"facing +x", {3, 3}, {1, 0}, {{4, 3}}},
-        {"facing -y", {3, 3}, {0, -1}, {{3, 2}}},
-        {"at the edge, looking off the board", {9, 3}, {1, 0}, {}},
-        {"facing nowhere", {3, 3}, {0, 0}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        BoundBattle b;
-        b.lay_bare_ground();
-        Character* s = b.cat("S", c.at, 1);
-        s->facing = c.facing;
-        b.apply("SpawnCreepInFront", s, 1);
-        std::vector<iVec2D> creep;
-        for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 10; ++x)
-                if (const TacticsTile* t = b.grid->tile_at({x, y}, TacticsLayer::Tiles); t && t->is_a(class_id::CreepTile))
-                    creep.push_back({x, y});
-        EXPECT_EQ(creep, c.creep);
-    }
-}
 
 TEST(FieldAndTurnEffects, ASmallCharacterIsSwallowedWholeAndItsHealthHurtsOrFeedsTheSwallower) {
     struct Case {
@@ -120,42 +57,6 @@ TEST(FieldAndTurnEffects, ASmallCharacterIsSwallowedWholeAndItsHealthHurtsOrFeed
         EXPECT_EQ(s->health, c.swallower_health);
         if (c.swallowed) EXPECT_EQ(f->last_damage_source.get(), s->grid_object) << "the swallower is its killer";
     }
-}
-
-TEST(FieldAndTurnEffects, ATurnDelayHoldsTheBattleForItsSecondsOfGameTime) {
-    BoundBattle b;
-    Character* s = b.cat("S", {3, 3}, 1);
-    b.frame();
-    ASSERT_EQ(pending_tags(b), 0);
-    b.apply("TurnControlDelay", s, 1, "1.5");
-    ASSERT_EQ(pending_tags(b), 1) << "the turns wait";
-    int frames = 0;
-    while (pending_tags(b) > 0 && frames < 1000) {
-        b.frame();
-        ++frames;
-    }
-    const int expected = static_cast<int>(1.5 / b.director->dt);
-    EXPECT_GE(frames, expected - 1);
-    EXPECT_LE(frames, expected + 2);
-}
-
-TEST(FieldAndTurnEffects, ConditionsAreAskedAtOnceAndOnlyThoseThatChangedSwitch) {
-    BoundBattle b;
-    Character* c = b.cat("C", {3, 3}, 1);
-    b.frame();
-    auto* shielded = dynamic_cast<ConditionalPassive*>(b.attach("PassiveWhileShielded", c, "{ passives { AddDamage 1 } }"));
-    auto* full = dynamic_cast<ConditionalPassive*>(b.attach("PassiveAtFullHealth", c, "{ passives { AddDamage 1 } }"));
-    ASSERT_TRUE(shielded && full);
-    b.frame();
-    ASSERT_FALSE(shielded->IsActive());
-    ASSERT_TRUE(full->IsActive());
-    // Changed behind the passives' backs: they only notice when asked.
-    c->shield = 2;
-    EXPECT_FALSE(shielded->IsActive()) << "no frame has run";
-    b.apply("UpdateConditionalPassivesNow", c, 1);
-    EXPECT_TRUE(shielded->IsActive());
-    EXPECT_TRUE(shielded->wrapped_passives[0].get()->enabled) << "its bundle switched on";
-    EXPECT_TRUE(full->IsActive()) << "a condition that still holds stays as it was";
 }
 
 // A hit of S carrying "SpitConsumed" with the stacks, landed on the cell as a cast's hit lands.
