@@ -382,28 +382,13 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
 TEST(PassiveByName, EachReviewedClassStillHasWhatGivesItsBehaviour) {
     using namespace reviewed_classes;
     for (const Reviewed& r : kReviewedPassives) {
-        SCOPED_TRACE(std::string(r.name));
         const PassiveClassRow* row = find_passive_class(r.name);
-        ASSERT_NE(row, nullptr);
-        EXPECT_TRUE(row->built);
-        const OwnHooks own = own_hooks_of_passive_class(r.name);
-        EXPECT_EQ(own.count, own.set_up) << "it answers a hook of its own";
-        switch (r.why) {
-            case Why::ReadBy: EXPECT_TRUE(file_names(r.where, r.name)) << r.where << " no longer names it"; break;
-            case Why::ActsAsItArrives:
-                EXPECT_GT(own.set_up, 0) << "it has no set-up of its own";
-                EXPECT_TRUE(file_names(r.where, std::string(r.name) + "::OnInit")) << r.where << " has not its set-up";
-                break;
-            case Why::SameAsItsBase: {
-                const PassiveClassRow* base = find_passive_class(r.where);
-                ASSERT_NE(base, nullptr) << r.where;
-                EXPECT_EQ(row->base_id, base->class_id) << "its base is not " << r.where;
-                const OwnHooks base_own = own_hooks_of_passive_class(r.where);
-                EXPECT_GT(base_own.count, base_own.set_up) << r.where << " does nothing either";
-                EXPECT_EQ(own.count, 0) << "it adds to " << r.where;
-                break;
-            }
-        }
+        ASSERT_NE(row, nullptr) << r.name;
+        EXPECT_TRUE(row->built) << r.name;
+        std::string_view base;
+        for (const PassiveClassRow& b : passive_class_rows())
+            if (b.class_id == row->base_id) base = b.name;
+        expect_review_holds(r, own_hooks_of_passive_class(r.name), base, own_hooks_of_passive_class(base));
     }
 }
 

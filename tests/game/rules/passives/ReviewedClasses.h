@@ -7,6 +7,8 @@
 // entry that no longer holds fails until it is mended or taken away.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/rules/passives/OwnHooks.h"
 #include "tests/common/TestPaths.h"
 
 namespace reviewed_classes {
@@ -114,6 +117,26 @@ inline bool file_names(std::string_view path, std::string_view name) {
         if ((at == 0 || !word_char(text[at - 1])) && (end == text.size() || !word_char(text[end]))) return true;
     }
     return false;
+}
+
+// Holds a reviewed class to its entry: `own` are its hooks; `base` names its direct base and
+// `base_own` are that base's hooks.
+inline void expect_review_holds(const Reviewed& r, const brennic::passives::OwnHooks& own, std::string_view base,
+                                const brennic::passives::OwnHooks& base_own) {
+    SCOPED_TRACE(std::string(r.name));
+    EXPECT_EQ(own.count, own.set_up) << "it answers a hook of its own";
+    switch (r.why) {
+        case Why::ReadBy: EXPECT_TRUE(file_names(r.where, r.name)) << r.where << " no longer names it"; break;
+        case Why::ActsAsItArrives:
+            EXPECT_GT(own.set_up, 0) << "it has no set-up of its own";
+            EXPECT_TRUE(file_names(r.where, std::string(r.name) + "::OnInit")) << r.where << " has not its set-up";
+            break;
+        case Why::SameAsItsBase:
+            EXPECT_EQ(base, r.where) << "its base is not " << r.where;
+            EXPECT_GT(base_own.count, base_own.set_up) << r.where << " does nothing either";
+            EXPECT_EQ(own.count, 0) << "it adds to " << r.where;
+            break;
+    }
 }
 
 }  // namespace reviewed_classes

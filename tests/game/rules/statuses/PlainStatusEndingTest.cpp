@@ -1,25 +1,9 @@
 // A plain status may go at its turn end or at the next idle moment.
-#include <string>
-#include <vector>
 
-#include "game/rules/abilities/Ability.h"
-#include "game/rules/battlefield/BattleServices.h"
-#include "game/rules/characters/Character.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/passives/bosses/BossCountdownStatuses.h"
-#include "game/rules/passives/minds/GuiseStatuses.h"
-#include "game/rules/statuses/StatusApply.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/bosses/ArenaFixture.h"
 
 namespace boss_countdown_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
-namespace damage_type = characters::damage_type;
 
 // One goes at its owner's turn end, the other at its owner's next idle moment.
 TEST(PlainStatuses, AStatusMayGoAtTheTurnEndOrAtTheNextIdleMoment) {

@@ -345,25 +345,10 @@ TEST(StatusRegistry, EachReviewedStatusClassStillHasWhatGivesItsBehaviour) {
         return {};
     };
     for (const Reviewed& r : kReviewedStatuses) {
-        SCOPED_TRACE(std::string(r.name));
-        ASSERT_EQ(classless_kind_of(r.name), ClasslessKind::ClassHeld);
-        ASSERT_NE(find_status_row(r.name), nullptr);
-        const OwnHooks own = own_hooks_of_status_class(r.name);
-        EXPECT_EQ(own.count, own.set_up) << "it answers a hook of its own";
-        switch (r.why) {
-            case Why::ReadBy: EXPECT_TRUE(file_names(r.where, r.name)) << r.where << " no longer names it"; break;
-            case Why::ActsAsItArrives:
-                EXPECT_GT(own.set_up, 0) << "it has no set-up of its own";
-                EXPECT_TRUE(file_names(r.where, std::string(r.name) + "::OnInit")) << r.where << " has not its set-up";
-                break;
-            case Why::SameAsItsBase: {
-                EXPECT_EQ(base_of(r.name), r.where) << "its base is not " << r.where;
-                const OwnHooks base_own = own_hooks_of_status_class(r.where);
-                EXPECT_GT(base_own.count, base_own.set_up) << r.where << " does nothing either";
-                EXPECT_EQ(own.count, 0) << "it adds to " << r.where;
-                break;
-            }
-        }
+        ASSERT_NE(find_status_row(r.name), nullptr) << r.name;
+        ASSERT_EQ(classless_kind_of(r.name), ClasslessKind::ClassHeld) << r.name;
+        const std::string_view base = base_of(r.name);
+        expect_review_holds(r, own_hooks_of_status_class(r.name), base, own_hooks_of_status_class(base));
     }
 }
 

@@ -1,25 +1,9 @@
 // The statuses that last a turn: each goes at its own turn boundary.
-#include <algorithm>
-#include <string>
 
-#include "game/rules/abilities/Ability.h"
-#include "game/rules/abilities/StraightShotRanged.h"
-#include "game/rules/passives/turns/ReloadStatuses.h"
-#include "game/rules/passives/movement/TrailBlazer.h"
-#include "game/rules/passives/abilities/TeamBonusAbility.h"
-#include "game/rules/passives/damage/TempPenetrate.h"
-#include "tests/game/rules/battle/DemoBattle.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
-#include "tests/game/rules/passives/PassiveFixture.h"
 #include "tests/game/rules/passives/turns/ReloadBoardFixture.h"
 
 namespace reload_trail_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
 
 // The plain turn-long statuses: each goes at its turn boundary, and not at the other one.
 TEST(TurnLongStatuses, EachGoesAtItsOwnTurnBoundary) {

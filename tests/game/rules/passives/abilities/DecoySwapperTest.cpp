@@ -1,28 +1,9 @@
 // The decoy swap: an enemy's cast at the owner is met by a swap with a decoy first.
-#include <algorithm>
-#include <string>
 
-#include "engine/ComponentSystem/CallbackDelay.h"
-#include "game/rules/abilities/Ability.h"
-#include "game/rules/ai/Brain.h"
-#include "game/rules/ai/Brains.h"
-#include "game/rules/battlefield/BattleServices.h"
-#include "game/rules/passives/abilities/DecoySwapper.h"
-#include "game/rules/passives/abilities/DybbukPossession.h"
-#include "game/rules/passives/reactions/TrapperPassives.h"
-#include "tests/common/WarningCapture.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
-#include "tests/game/rules/passives/OneCastBrain.h"
 #include "tests/game/rules/passives/reactions/TrapperBoardFixture.h"
 
 namespace trapper_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
-using bound_test::DicerBrain;
 
 // --- The decoy swap -------------------------------------------------------------------------------
 // E's turn: it decides on the cast, the controller asks every character's passives, and the

@@ -1,21 +1,10 @@
 // Auras: their shapes and admission, following their owner, and what they do to those inside.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-#include "engine/ComponentSystem/FixedStepper.h"
-#include "game/rules/passives/CoreFamilies.h"
-#include "game/rules/passives/PassiveByName.h"
-#include "tests/game/rules/abilities/DemoAbilityFiles.h"
-#include "tests/game/rules/passives/PassiveFixture.h"
-#include "util/ruk/RukObject.h"
 #include "tests/game/rules/passives/auras/AuraFightFixture.h"
 
 namespace auras_double_casts_test {
 namespace {
-
-using namespace brennic;
 
 struct AuraFight : passive_test::Battle {
     Given give;

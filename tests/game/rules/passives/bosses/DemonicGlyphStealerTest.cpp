@@ -2,36 +2,10 @@
 // moment with the rune sounds.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <limits>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "engine/ComponentSystem/CallbackDelay.h"
-#include "engine/ComponentSystem/Presentation.h"
-#include "game/rules/abilities/Ability.h"
-#include "game/rules/battlefield/BattleServices.h"
-#include "game/rules/battlefield/Projectile.h"
-#include "game/rules/battlefield/SpellParticle.h"
-#include "game/rules/characters/Character.h"
-#include "game/rules/characters/CharacterAnimation.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/passives/bosses/DemonicGlyphStealer.h"
-#include "game/rules/passives/bosses/SpiritBombCharges.h"
-#include "game/rules/statuses/SharedStatusClasses.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
-#include "util/ruk/RukError.h"
 #include "tests/game/rules/passives/bosses/GlyphBoardFixture.h"
 
 namespace glyph_thief_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
-namespace damage_type = characters::damage_type;
 
 std::vector<std::string> projectiles_in(Scene* scene) {
     std::vector<std::string> names;

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "game/rules/passives/bosses/ManglerMonster.h"
-#include "game/rules/passives/bosses/WeremanTransformation.h"
-#include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/field/BattleModifiers.h"
+#include "game/rules/passives/PassiveMarks.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "util/text/Strings.h"
 

@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/passives/bosses/ManglerMonster.h"
 #include "game/rules/passives/bosses/WeremanTransformation.h"
 #include "game/rules/passives/PassiveMarks.h"
-#include "game/rules/passives/field/BattleModifiers.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "util/text/Strings.h"
 

@@ -1,27 +1,10 @@
 // An ability's knockback turned into damage.
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "game/rules/battlefield/TacticsTile.h"
-#include "game/rules/passives/defence/Bolts.h"
-#include "game/rules/passives/reactions/RevengeDamage.h"
-#include "game/rules/passives/damage/StripKnockback.h"
-#include "game/rules/passives/triggers/AlluringDoodieEater.h"
-#include "game/rules/passives/defence/EndOfCombatRegen.h"
-#include "game/rules/passives/stats/VeinyBonus.h"
-#include "game/rules/passives/stats/BalanceStats.h"
-#include "game/rules/passives/damage/TriggerBleedOnBleed.h"
-#include "game/rules/passives/triggers/RandomMutationOnBattleStart.h"
-#include "game/rules/passives/enemies/GrassOnEndTurn.h"
-#include "tests/game/rules/characters/CharacterLookFixture.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/stats/BlowFixture.h"
 
 namespace bolt_test {
 namespace {
-
-using namespace bound_test;
 
 // A blow of the owner's ability trades its knockback for damage: each cell of it (10 at most)
 // is `stacks` more. Blows without an ability, of other kinds or without knockback stay as they are.

@@ -1,27 +1,10 @@
 // The bolts: a hit does nothing to the living and raises the dead.
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "game/rules/battlefield/TacticsTile.h"
-#include "game/rules/passives/defence/Bolts.h"
-#include "game/rules/passives/reactions/RevengeDamage.h"
-#include "game/rules/passives/damage/StripKnockback.h"
-#include "game/rules/passives/triggers/AlluringDoodieEater.h"
-#include "game/rules/passives/defence/EndOfCombatRegen.h"
-#include "game/rules/passives/stats/VeinyBonus.h"
-#include "game/rules/passives/stats/BalanceStats.h"
-#include "game/rules/passives/damage/TriggerBleedOnBleed.h"
-#include "game/rules/passives/triggers/RandomMutationOnBattleStart.h"
-#include "game/rules/passives/enemies/GrassOnEndTurn.h"
-#include "tests/game/rules/characters/CharacterLookFixture.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/stats/BlowFixture.h"
 
 namespace bolt_test {
 namespace {
-
-using namespace bound_test;
 
 // A bolt passive turns a hit on a living owner into nothing and on a dead one into a heal that
 // brings it back; the electric kind only hears electric hits, and takes their stun away.

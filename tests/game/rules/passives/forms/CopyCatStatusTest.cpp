@@ -17,7 +17,6 @@
 #include "game/rules/characters/YOffsetController.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/forms/CopyCatStatus.h"
-#include "game/rules/passives/looks/PropStatuses.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusArtLook.h"
 #include "tests/game/rules/cats/CatTestContent.h"

@@ -1,23 +1,9 @@
 // Size statuses: each factor scales the owner, and the reduced walk farther and hit weaker.
-#include <string>
 
-#include "game/rules/ai/Brain.h"
-#include "game/rules/ai/Brains.h"
-#include "game/rules/ai/PlayerBrain.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/passives/spawns/StatBounty.h"
-#include "game/rules/passives/spawns/Zombie.h"
-#include "game/rules/passives/forms/SizeStatuses.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/forms/SizeBoardFixture.h"
 
 namespace size_undead_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
 
 // Each factor scales the picture and the shadow the recomputation starts from; two multiply, and
 // recomputing again does not compound them.

@@ -16,7 +16,6 @@
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/characters/YOffsetController.h"
 #include "game/rules/items/Equipment.h"
-#include "game/rules/passives/forms/CopyCatStatus.h"
 #include "game/rules/passives/looks/PropStatuses.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusArtLook.h"

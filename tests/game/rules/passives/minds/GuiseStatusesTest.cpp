@@ -1,25 +1,9 @@
 // The guises: a faction disguise until the owner's turn, and the bounty the hunted carries.
-#include <string>
-#include <vector>
 
-#include "game/rules/abilities/Ability.h"
-#include "game/rules/battlefield/BattleServices.h"
-#include "game/rules/characters/Character.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/passives/bosses/BossCountdownStatuses.h"
-#include "game/rules/passives/minds/GuiseStatuses.h"
-#include "game/rules/statuses/StatusApply.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/bosses/ArenaFixture.h"
 
 namespace boss_countdown_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
-namespace damage_type = characters::damage_type;
 
 // Shown as one of another side, the owner is taken for a friend by that side until its own next
 // turn starts; one who sees hidden things is not fooled.

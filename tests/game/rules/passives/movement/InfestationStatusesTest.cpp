@@ -1,25 +1,9 @@
 // The infesters: a popped corpse bursts into its brood, and the worm wakes under a move ending on its burrow.
-#include <string>
-#include <vector>
 
-#include "game/rules/abilities/Ability.h"
-#include "game/rules/battlefield/BattleServices.h"
-#include "game/rules/characters/Character.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/passives/bosses/BossCountdownStatuses.h"
-#include "game/rules/passives/minds/GuiseStatuses.h"
-#include "game/rules/statuses/StatusApply.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/bosses/ArenaFixture.h"
 
 namespace boss_countdown_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
-namespace damage_type = characters::damage_type;
 
 // A popped corpse bursts into a character per stack, on the infester's side, on the free cells
 // nearest the body: of the infester's kind for an infestation, tiny spiders for a spider one; a

@@ -1,25 +1,9 @@
 // The trail blazer walks farther and leaves its trail until the turn ends.
-#include <algorithm>
-#include <string>
 
-#include "game/rules/abilities/Ability.h"
-#include "game/rules/abilities/StraightShotRanged.h"
-#include "game/rules/passives/turns/ReloadStatuses.h"
-#include "game/rules/passives/movement/TrailBlazer.h"
-#include "game/rules/passives/abilities/TeamBonusAbility.h"
-#include "game/rules/passives/damage/TempPenetrate.h"
-#include "tests/game/rules/battle/DemoBattle.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
-#include "tests/game/rules/passives/PassiveFixture.h"
 #include "tests/game/rules/passives/turns/ReloadBoardFixture.h"
 
 namespace reload_trail_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
 
 // The trail: farther walks by the stacks and the owner's elements on every tile it enters, until
 // the owner's turn ends; the next recomputation then takes both back.

@@ -1,21 +1,10 @@
 // Double casts: a qualifying cast is repeated once at its target.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-#include "engine/ComponentSystem/FixedStepper.h"
-#include "game/rules/passives/CoreFamilies.h"
-#include "game/rules/passives/PassiveByName.h"
-#include "tests/game/rules/abilities/DemoAbilityFiles.h"
-#include "tests/game/rules/passives/PassiveFixture.h"
-#include "util/ruk/RukObject.h"
 #include "tests/game/rules/passives/auras/AuraFightFixture.h"
 
 namespace auras_double_casts_test {
 namespace {
-
-using namespace brennic;
 
 // --- Double casts: the demo's abilities, cast for real on a headless battle.
 struct DoubleRow {

@@ -1,27 +1,10 @@
 // Revenge: a hit is answered with the revenge its owner carries.
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "game/rules/battlefield/TacticsTile.h"
-#include "game/rules/passives/defence/Bolts.h"
-#include "game/rules/passives/reactions/RevengeDamage.h"
-#include "game/rules/passives/damage/StripKnockback.h"
-#include "game/rules/passives/triggers/AlluringDoodieEater.h"
-#include "game/rules/passives/defence/EndOfCombatRegen.h"
-#include "game/rules/passives/stats/VeinyBonus.h"
-#include "game/rules/passives/stats/BalanceStats.h"
-#include "game/rules/passives/damage/TriggerBleedOnBleed.h"
-#include "game/rules/passives/triggers/RandomMutationOnBattleStart.h"
-#include "game/rules/passives/enemies/GrassOnEndTurn.h"
-#include "tests/game/rules/characters/CharacterLookFixture.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/stats/BlowFixture.h"
 
 namespace bolt_test {
 namespace {
-
-using namespace bound_test;
 
 // What a struck character sends back: its melee revenge to a blow from the next cell, its revenge
 // to any attack, and a battle-wide melee revenge to every melee blow on whoever it reaches.

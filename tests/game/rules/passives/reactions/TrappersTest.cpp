@@ -1,28 +1,9 @@
 // Trappers on the ability board: real walks and moves of grid objects raise the aura hooks.
-#include <algorithm>
-#include <string>
 
-#include "engine/ComponentSystem/CallbackDelay.h"
-#include "game/rules/abilities/Ability.h"
-#include "game/rules/ai/Brain.h"
-#include "game/rules/ai/Brains.h"
-#include "game/rules/battlefield/BattleServices.h"
-#include "game/rules/passives/abilities/DecoySwapper.h"
-#include "game/rules/passives/abilities/DybbukPossession.h"
-#include "game/rules/passives/reactions/TrapperPassives.h"
-#include "tests/common/WarningCapture.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
-#include "tests/game/rules/passives/OneCastBrain.h"
 #include "tests/game/rules/passives/reactions/TrapperBoardFixture.h"
 
 namespace trapper_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
-using bound_test::DicerBrain;
 
 std::vector<iVec2D> sorted_cells(std::vector<iVec2D> c) {
     std::sort(c.begin(), c.end());

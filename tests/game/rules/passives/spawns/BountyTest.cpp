@@ -1,26 +1,9 @@
 // A bounty: hits from characters hurt more, and the setter is paid for the death.
-#include <string>
 
-#include "game/rules/battlefield/TurnControl.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/passives/turns/AlphaTurns.h"
-#include "game/rules/passives/turns/CyborgTurns.h"
-#include "game/rules/passives/stats/AlphaCat.h"
-#include "game/rules/passives/items/Ammo.h"
-#include "game/rules/passives/spawns/Bounty.h"
-#include "game/rules/statuses/StatusApply.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/turns/MarkBoardFixture.h"
 
 namespace round_and_mark_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
-using characters::DamageInstance;
-namespace damage_type = characters::damage_type;
 
 // Hits from a character on the marked owner hurt a quarter more (truncated); others do not.
 TEST(BountyStatuses, HitsFromCharactersHurtAQuarterMore) {

@@ -1,19 +1,8 @@
 // The food a mover leaves behind, which a won battle turns into allied flies.
-#include "game/rules/ai/Brains.h"
-#include "game/rules/ai/PlayerBrain.h"
-#include "game/rules/battlefield/BattleServices.h"
-#include "game/rules/battlefield/Faction.h"
-#include "game/rules/passives/enemies/Flies.h"
-#include "game/rules/passives/spawns/SpawnMeatOnMove.h"
-#include "tests/game/rules/characters/InstalledCharacters.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/enemies/FlyBattleFixture.h"
 
 namespace bound_test {
 namespace {
-
-using battlefield::Faction;
-using battlefield::TacticsLayer;
 
 TEST(FliesAndRot, AMoverLeavesOneObjectPerIdlePeriodOnAnEmptyCellItLeft) {
     FlyBattle b;

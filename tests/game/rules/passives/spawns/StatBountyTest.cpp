@@ -1,23 +1,9 @@
 // The owner's killers share the boost.
-#include <string>
 
-#include "game/rules/ai/Brain.h"
-#include "game/rules/ai/Brains.h"
-#include "game/rules/ai/PlayerBrain.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/passives/spawns/StatBounty.h"
-#include "game/rules/passives/spawns/Zombie.h"
-#include "game/rules/passives/forms/SizeStatuses.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/forms/SizeBoardFixture.h"
 
 namespace size_undead_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
 
 // The bounty: every killer of the owner gets the stat boost by its stacks, the one named twice
 // gets it twice, and the bounty goes with the death.

@@ -1,23 +1,9 @@
 // Zombies: the turned fight for their raiser.
-#include <string>
 
-#include "game/rules/ai/Brain.h"
-#include "game/rules/ai/Brains.h"
-#include "game/rules/ai/PlayerBrain.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/passives/spawns/StatBounty.h"
-#include "game/rules/passives/spawns/Zombie.h"
-#include "game/rules/passives/forms/SizeStatuses.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/forms/SizeBoardFixture.h"
 
 namespace size_undead_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
 
 // A turned owner fights for whoever raised it while that one stands, weaker in body and mind;
 // raised by the player's side it no longer has to be killed for the victory.

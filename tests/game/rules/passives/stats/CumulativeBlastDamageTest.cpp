@@ -6,8 +6,6 @@
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
-#include "game/rules/passives/bosses/BossCountdownStatuses.h"
-#include "game/rules/passives/minds/GuiseStatuses.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 

@@ -1,24 +1,10 @@
 // The stat shapers reshape the seven stats in their place among the passives.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "engine/ComponentSystem/FixedStepper.h"
-#include "game/rules/battlefield/TurnControl.h"
-#include "game/rules/passives/PassiveByName.h"
-#include "tests/game/rules/passives/PassiveFixture.h"
-#include "util/ruk/RukObject.h"
 #include "tests/game/rules/passives/triggers/TriggerFightFixture.h"
 
 namespace hit_triggers_test {
 namespace {
-
-using namespace brennic;
-using passive_test::Battle;
 
 // --- Stat shapers: each row gives A its passives and base stats, then recomputes twice.
 TEST(StatShapers, EachReshapesTheSevenStatsInItsPlaceAmongThePassives) {

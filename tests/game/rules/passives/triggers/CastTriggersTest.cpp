@@ -1,21 +1,10 @@
 // The status lists that land for the casts their class names.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-#include "engine/ComponentSystem/FixedStepper.h"
-#include "game/rules/passives/CoreFamilies.h"
-#include "game/rules/passives/PassiveByName.h"
-#include "tests/game/rules/abilities/DemoAbilityFiles.h"
-#include "tests/game/rules/passives/PassiveFixture.h"
-#include "util/ruk/RukObject.h"
 #include "tests/game/rules/passives/auras/AuraFightFixture.h"
 
 namespace auras_double_casts_test {
 namespace {
-
-using namespace brennic;
 
 // --- Cast triggers: a real cast of a demo ability, and the StrengthUp the caster ends with.
 TEST(CastTriggers, TheListLandsForTheCastsItsClassNames) {

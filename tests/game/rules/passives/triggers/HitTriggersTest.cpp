@@ -1,24 +1,10 @@
 // Hit triggers: each applies its list when its hit or move comes, and only then.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "engine/ComponentSystem/FixedStepper.h"
-#include "game/rules/battlefield/TurnControl.h"
-#include "game/rules/passives/PassiveByName.h"
-#include "tests/game/rules/passives/PassiveFixture.h"
-#include "util/ruk/RukObject.h"
 #include "tests/game/rules/passives/triggers/TriggerFightFixture.h"
 
 namespace hit_triggers_test {
 namespace {
-
-using namespace brennic;
-using passive_test::Battle;
 
 // --- Hit triggers: a passive entry on A, the routine that raises the moment, the StrengthUp
 // stacks that land on A and on B.

@@ -1,26 +1,9 @@
 // Statuses that act at each round: alpha turns and the cyborg's lists.
-#include <string>
 
-#include "game/rules/battlefield/TurnControl.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/passives/turns/AlphaTurns.h"
-#include "game/rules/passives/turns/CyborgTurns.h"
-#include "game/rules/passives/stats/AlphaCat.h"
-#include "game/rules/passives/items/Ammo.h"
-#include "game/rules/passives/spawns/Bounty.h"
-#include "game/rules/statuses/StatusApply.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/turns/MarkBoardFixture.h"
 
 namespace round_and_mark_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
-using characters::DamageInstance;
-namespace damage_type = characters::damage_type;
 
 // Each instance adds a turn at the start of the rounds while it lasts; a stack goes at each round
 // end, and the last takes its turn back.

@@ -15,8 +15,6 @@
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/statuses/BattleLookHooks.h"
-#include "game/rules/passives/forms/FormChanger.h"
-#include "game/rules/passives/minds/HitGovernedAggro.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/statuses/StatusApply.h"

@@ -10,9 +10,6 @@
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/content/SpawnContent.h"
-#include "game/rules/passives/field/BattleModifiers.h"
-#include "game/rules/passives/triggers/ConditionalPassives.h"
-#include "game/rules/passives/movement/SwallowStatuses.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace field_and_turn_effects_test {

@@ -1,29 +1,9 @@
 // A hit of its own needs an applier and strikes the ground when asked.
-#include <algorithm>
-#include <functional>
-#include <string>
 
-#include "game/rules/battlefield/TacticsTile.h"
-#include "game/rules/cats/CatData.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/characters/ItemBagger.h"
-#include "game/rules/items/Equipment.h"
-#include "game/rules/statuses/StatusApply.h"
-#include "game/rules/abilities/Ability.h"
-#include "game/rules/passives/Passive.h"
-#include "game/rules/passives/items/Pickups.h"
-#include "tests/game/rules/cats/CatTestContent.h"
-#include "tests/game/rules/characters/InstalledCharacters.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/statuses/instant/ItemBoardFixture.h"
 
 namespace damage_and_item_effects_test {
 namespace {
-
-using bound_test::BoundBattle;
-using namespace brennic;
-using namespace brennic::passives;
-using items::Equipment;
 
 // Without an applier nobody deals the hit, and the hit asked for the ground strikes the ground too.
 TEST(DamageAndItemEffects, AHitOfItsOwnNeedsAnApplierAndStrikesTheGroundWhenAsked) {

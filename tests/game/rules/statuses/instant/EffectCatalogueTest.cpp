@@ -1,46 +1,14 @@
 // The catalogues of instant effects: each does what its name says to the character it lands on.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "game/rules/abilities/Ability.h"
-#include "game/rules/abilities/ThrowAbility.h"
-#include "game/rules/ai/Brain.h"
-#include "game/rules/battlefield/BattleServices.h"
-#include "game/rules/battlefield/TacticsTile.h"
-#include "game/rules/cats/CatData.h"
-#include "game/rules/characters/CharacterContent.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/items/Equipment.h"
-#include "game/rules/passives/minds/GuiseStatuses.h"
-#include "game/rules/passives/field/BattleModifiers.h"
-#include "game/rules/passives/forms/FormChanger.h"
-#include "game/rules/passives/PassiveMarks.h"
-#include "game/rules/statuses/PendingStatuses.h"
-#include "game/rules/statuses/StatusApply.h"
-#include "game/rules/passives/movement/SwallowStatuses.h"
-#include "tests/game/rules/cats/CatTestContent.h"
-#include "tests/game/rules/characters/CharacterLookFixture.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/statuses/instant/EffectBoardFixture.h"
 #include "game/rules/characters/ItemBagger.h"
 #include "game/rules/passives/Passive.h"
-#include "game/rules/passives/items/Pickups.h"
 #include "tests/game/rules/characters/InstalledCharacters.h"
 #include "tests/game/rules/statuses/instant/ItemBoardFixture.h"
 
 namespace body_cat_boss_test {
 namespace {
-
-using bound_test::BoundBattle;
-using namespace brennic;
-using namespace brennic::passives;
-using characters::DamageInstance;
-using items::Equipment;
 
 struct Case {
     const char* what;
@@ -153,11 +121,6 @@ TEST(BodyCatAndBossEffects, EachDoesWhatItsNameSaysToTheCharacterItLandsOn) {
 
 namespace damage_and_item_effects_test {
 namespace {
-
-using bound_test::BoundBattle;
-using namespace brennic;
-using namespace brennic::passives;
-using items::Equipment;
 
 bool broken(const Equipment& e) { return (e.flags & Equipment::kBroken) != 0; }
 

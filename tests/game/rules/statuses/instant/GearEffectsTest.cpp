@@ -1,30 +1,10 @@
 // Gear effects: each does what its name says to what its target wears.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
-
-#include "game/rules/battlefield/TacticsGrid.h"
-#include "game/rules/cats/CatData.h"
-#include "game/rules/characters/CharacterRecords.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/characters/DamageNumber.h"
-#include "game/rules/items/Equipment.h"
-#include "game/rules/passives/reactions/CounterLaunchStatuses.h"
-#include "tests/game/rules/cats/CatTestContent.h"
-#include "tests/game/rules/characters/InstalledCharacters.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
-#include "util/text/StringsDatabase.h"
 #include "tests/game/rules/statuses/instant/GearBoardFixture.h"
 
 namespace transform_and_gear_effects_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
-using items::Equipment;
 
 const auto none = [](Board&) {};
 

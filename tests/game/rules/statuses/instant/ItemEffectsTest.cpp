@@ -1,29 +1,9 @@
 // Item effects: a find from the run's inventory, a worn item copied, item abilities ready again.
-#include <algorithm>
-#include <functional>
-#include <string>
 
-#include "game/rules/battlefield/TacticsTile.h"
-#include "game/rules/cats/CatData.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/characters/ItemBagger.h"
-#include "game/rules/items/Equipment.h"
-#include "game/rules/statuses/StatusApply.h"
-#include "game/rules/abilities/Ability.h"
-#include "game/rules/passives/Passive.h"
-#include "game/rules/passives/items/Pickups.h"
-#include "tests/game/rules/cats/CatTestContent.h"
-#include "tests/game/rules/characters/InstalledCharacters.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/statuses/instant/ItemBoardFixture.h"
 
 namespace damage_and_item_effects_test {
 namespace {
-
-using bound_test::BoundBattle;
-using namespace brennic;
-using namespace brennic::passives;
-using items::Equipment;
 
 // A find rises from the character that has the run's inventory at hand; others find nothing.
 TEST(DamageAndItemEffects, AFindRisesFromACharacterWithTheRunsInventory) {

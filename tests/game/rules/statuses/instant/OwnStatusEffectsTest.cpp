@@ -2,39 +2,10 @@
 // debuff, a mended head.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <functional>
-#include <map>
-#include <set>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "game/rules/cats/CatData.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/characters/DisplacementManager.h"
-#include "game/rules/content/SpawnDatabase.h"
-#include "game/rules/items/Equipment.h"
-#include "game/rules/statuses/BattleLookHooks.h"
-#include "game/rules/passives/forms/FormChanger.h"
-#include "game/rules/passives/minds/HitGovernedAggro.h"
-#include "game/rules/passives/Passive.h"
-#include "game/rules/passives/PassiveMarks.h"
-#include "game/rules/statuses/StatusApply.h"
-#include "game/rules/statuses/StatusRegistry.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
-#include "util/core/Random.h"
 #include "tests/game/rules/statuses/instant/RecordBoardFixture.h"
 
 namespace record_and_field_effects_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
-using items::Equipment;
-using Wear = std::array<int32_t, 5>;
 
 // Four passives: two keyed "fire" of two classes, one keyed "ice" and one without a key.
 struct StackKeyRow {
