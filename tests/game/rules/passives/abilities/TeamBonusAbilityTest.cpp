@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/rules/abilities/Ability.h"
-#include "game/rules/abilities/StraightShotRanged.h"
 #include "game/rules/passives/abilities/TeamBonusAbility.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/bosses/ManglerMonster.h"
 #include "game/rules/passives/field/BattleModifiers.h"
-#include "game/rules/passives/PassiveMarks.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "util/text/Strings.h"
 

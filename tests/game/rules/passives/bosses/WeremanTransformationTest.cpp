@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/passives/bosses/WeremanTransformation.h"
 #include "game/rules/passives/PassiveMarks.h"
+#include "game/rules/passives/bosses/WeremanTransformation.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
-#include "util/text/Strings.h"
 
 namespace boss_difficulty_test {
 namespace {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatData.h"

@@ -7,9 +7,9 @@
 #include "game/rules/ai/Brains.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/passives/forms/SizeStatuses.h"
 #include "game/rules/passives/spawns/StatBounty.h"
 #include "game/rules/passives/spawns/Zombie.h"
-#include "game/rules/passives/forms/SizeStatuses.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace size_undead_test {

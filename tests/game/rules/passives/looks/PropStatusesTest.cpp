@@ -12,7 +12,6 @@
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TurnControl.h"
-#include "game/rules/cats/CatData.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/characters/YOffsetController.h"
 #include "game/rules/items/Equipment.h"

@@ -6,16 +6,16 @@
 #include <string>
 
 #include "game/rules/battlefield/TacticsTile.h"
-#include "game/rules/passives/defence/Bolts.h"
-#include "game/rules/passives/reactions/RevengeDamage.h"
 #include "game/rules/passives/damage/StripKnockback.h"
-#include "game/rules/passives/triggers/AlluringDoodieEater.h"
-#include "game/rules/passives/defence/EndOfCombatRegen.h"
-#include "game/rules/passives/stats/VeinyBonus.h"
-#include "game/rules/passives/stats/BalanceStats.h"
 #include "game/rules/passives/damage/TriggerBleedOnBleed.h"
-#include "game/rules/passives/triggers/RandomMutationOnBattleStart.h"
+#include "game/rules/passives/defence/Bolts.h"
+#include "game/rules/passives/defence/EndOfCombatRegen.h"
 #include "game/rules/passives/enemies/GrassOnEndTurn.h"
+#include "game/rules/passives/reactions/RevengeDamage.h"
+#include "game/rules/passives/stats/BalanceStats.h"
+#include "game/rules/passives/stats/VeinyBonus.h"
+#include "game/rules/passives/triggers/AlluringDoodieEater.h"
+#include "game/rules/passives/triggers/RandomMutationOnBattleStart.h"
 #include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 

@@ -13,10 +13,8 @@ namespace boss_countdown_test {
 namespace {
 
 using bound_test::BoundBattle;
-using bound_test::live;
 using namespace brennic;
 using namespace brennic::passives;
-namespace damage_type = characters::damage_type;
 
 // The stacks are the X of every ability whose name begins with the blast's name, and of no other.
 TEST(IncreaseCumulativeBlastDamage, TheStacksAreTheXOfEveryCumulativeBlast) {

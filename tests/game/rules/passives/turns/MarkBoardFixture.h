@@ -5,11 +5,11 @@
 
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/DamageInstance.h"
-#include "game/rules/passives/turns/AlphaTurns.h"
-#include "game/rules/passives/turns/CyborgTurns.h"
-#include "game/rules/passives/stats/AlphaCat.h"
 #include "game/rules/passives/items/Ammo.h"
 #include "game/rules/passives/spawns/Bounty.h"
+#include "game/rules/passives/stats/AlphaCat.h"
+#include "game/rules/passives/turns/AlphaTurns.h"
+#include "game/rules/passives/turns/CyborgTurns.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 

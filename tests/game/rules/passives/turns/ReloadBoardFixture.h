@@ -6,10 +6,10 @@
 
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/StraightShotRanged.h"
-#include "game/rules/passives/turns/ReloadStatuses.h"
-#include "game/rules/passives/movement/TrailBlazer.h"
 #include "game/rules/passives/abilities/TeamBonusAbility.h"
 #include "game/rules/passives/damage/TempPenetrate.h"
+#include "game/rules/passives/movement/TrailBlazer.h"
+#include "game/rules/passives/turns/ReloadStatuses.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/PassiveFixture.h"

@@ -1,37 +1,10 @@
 // Idles, legs and moon heads play what the art has.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "game/rules/abilities/Ability.h"
-#include "game/rules/abilities/ThrowAbility.h"
-#include "game/rules/ai/Brain.h"
-#include "game/rules/battlefield/BattleServices.h"
-#include "game/rules/battlefield/TacticsTile.h"
-#include "game/rules/cats/CatData.h"
-#include "game/rules/characters/CharacterContent.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/items/Equipment.h"
-#include "game/rules/passives/forms/FormChanger.h"
-#include "game/rules/passives/PassiveMarks.h"
-#include "game/rules/statuses/PendingStatuses.h"
-#include "game/rules/statuses/StatusApply.h"
-#include "tests/game/rules/cats/CatTestContent.h"
-#include "tests/game/rules/characters/CharacterLookFixture.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/game/rules/statuses/instant/EffectBoardFixture.h"
 
 namespace body_cat_boss_test {
 namespace {
-
-using bound_test::BoundBattle;
-using namespace brennic;
-using namespace brennic::passives;
-using characters::DamageInstance;
-using items::Equipment;
 
 // The looks: a second idle when the art has it, the dinosaur's standing legs in their default form
 // stamping, a moon head whose first crack shows on the hit.

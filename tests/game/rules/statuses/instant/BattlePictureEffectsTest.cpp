@@ -1,36 +1,10 @@
 // Effects that ask the battle's picture for what their name says.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <functional>
-#include <map>
-#include <set>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "game/rules/cats/CatData.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/characters/DisplacementManager.h"
-#include "game/rules/content/SpawnDatabase.h"
-#include "game/rules/items/Equipment.h"
-#include "game/rules/statuses/BattleLookHooks.h"
-#include "game/rules/passives/Passive.h"
-#include "game/rules/passives/PassiveMarks.h"
-#include "game/rules/statuses/StatusApply.h"
-#include "game/rules/statuses/StatusRegistry.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
-#include "util/core/Random.h"
+#include "tests/game/rules/statuses/instant/RecordBoardFixture.h"
 
 namespace record_and_field_effects_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
-using items::Equipment;
-using Wear = std::array<int32_t, 5>;
 
 // What the picture's hooks were asked, one line a call, while the object lasts.
 struct PictureCalls {

@@ -1,36 +1,10 @@
 // Repairs of the items on a cat's record.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <functional>
-#include <map>
-#include <set>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "game/rules/cats/CatData.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/characters/DisplacementManager.h"
-#include "game/rules/content/SpawnDatabase.h"
-#include "game/rules/items/Equipment.h"
-#include "game/rules/statuses/BattleLookHooks.h"
-#include "game/rules/passives/Passive.h"
-#include "game/rules/passives/PassiveMarks.h"
-#include "game/rules/statuses/StatusApply.h"
-#include "game/rules/statuses/StatusRegistry.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
-#include "util/core/Random.h"
+#include "tests/game/rules/statuses/instant/RecordBoardFixture.h"
 
 namespace record_and_field_effects_test {
 namespace {
-
-using bound_test::BoundBattle;
-using bound_test::live;
-using namespace brennic;
-using namespace brennic::passives;
-using items::Equipment;
-using Wear = std::array<int32_t, 5>;
 
 // Wear states of head, face, neck, weapon and trinket: 0 to 2 intact, 3 and 4 worn, 5 broken; -1
 // an empty slot (which keeps its state).

@@ -1,37 +1,10 @@
 // The chaos boss faces its cell and walks its pieces without repeats.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "game/rules/abilities/Ability.h"
-#include "game/rules/abilities/ThrowAbility.h"
-#include "game/rules/ai/Brain.h"
-#include "game/rules/battlefield/BattleServices.h"
-#include "game/rules/battlefield/TacticsTile.h"
-#include "game/rules/cats/CatData.h"
-#include "game/rules/characters/CharacterContent.h"
-#include "game/rules/characters/DamageInstance.h"
-#include "game/rules/items/Equipment.h"
-#include "game/rules/passives/forms/FormChanger.h"
-#include "game/rules/passives/PassiveMarks.h"
-#include "game/rules/statuses/PendingStatuses.h"
-#include "game/rules/statuses/StatusApply.h"
-#include "tests/game/rules/cats/CatTestContent.h"
-#include "tests/game/rules/characters/CharacterLookFixture.h"
-#include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/game/rules/statuses/instant/EffectBoardFixture.h"
 
 namespace body_cat_boss_test {
 namespace {
-
-using bound_test::BoundBattle;
-using namespace brennic;
-using namespace brennic::passives;
-using characters::DamageInstance;
-using items::Equipment;
 
 // The chaos boss keeps facing its cell wherever it stands, and mid-teleport faces it as it will
 // from where it lands; without the lock the teleport turns nobody.

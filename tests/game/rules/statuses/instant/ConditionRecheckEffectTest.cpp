@@ -4,12 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/characters/DamageInstance.h"
-#include "game/rules/content/SpawnContent.h"
 #include "game/rules/passives/triggers/ConditionalPassives.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
@@ -17,10 +15,8 @@ namespace field_and_turn_effects_test {
 namespace {
 
 using bound_test::BoundBattle;
-using bound_test::live;
 using namespace brennic;
 using namespace brennic::passives;
-using battlefield::TacticsLayer;
 using battlefield::TacticsTile;
 using characters::DamageInstance;
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <string>
 
-#include "game/rules/cats/CatData.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/items/Equipment.h"
 #include "tests/game/rules/cats/CatTestContent.h"

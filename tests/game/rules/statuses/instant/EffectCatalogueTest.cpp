@@ -1,10 +1,10 @@
 // The catalogues of instant effects: each does what its name says to the character it lands on.
 #include <gtest/gtest.h>
 
-#include "tests/game/rules/statuses/instant/EffectBoardFixture.h"
 #include "game/rules/characters/ItemBagger.h"
 #include "game/rules/passives/Passive.h"
 #include "tests/game/rules/characters/InstalledCharacters.h"
+#include "tests/game/rules/statuses/instant/EffectBoardFixture.h"
 #include "tests/game/rules/statuses/instant/ItemBoardFixture.h"
 
 namespace body_cat_boss_test {

@@ -6,10 +6,9 @@
 
 #include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/DamageInstance.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/QuilDirector.h"
-#include "game/rules/cats/CatData.h"
-#include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/characters/CharacterLookFixture.h"

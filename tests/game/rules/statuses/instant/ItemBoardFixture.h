@@ -5,15 +5,15 @@
 #include <functional>
 #include <string>
 
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/characters/ItemBagger.h"
 #include "game/rules/items/Equipment.h"
-#include "game/rules/statuses/StatusApply.h"
-#include "game/rules/abilities/Ability.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/items/Pickups.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/characters/InstalledCharacters.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"

@@ -4,16 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "game/rules/battlefield/TurnControl.h"
-#include "game/rules/director/DirectorView.h"
-#include "game/rules/director/QuilDirector.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/DamageInstance.h"
-#include "game/rules/passives/forms/FormChanger.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/rules/passives/PassiveMarks.h"
-#include "game/rules/statuses/StatusApply.h"
+#include "game/rules/passives/forms/FormChanger.h"
 #include "game/rules/passives/movement/SwallowStatuses.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/characters/CharacterLookFixture.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TileKinds.h"
@@ -17,10 +16,8 @@ namespace field_and_turn_effects_test {
 namespace {
 
 using bound_test::BoundBattle;
-using bound_test::live;
 using namespace brennic;
 using namespace brennic::passives;
-using battlefield::TacticsLayer;
 using battlefield::TacticsTile;
 using characters::DamageInstance;
 

@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/characters/DamageInstance.h"
-#include "game/rules/content/SpawnContent.h"
 #include "game/rules/passives/movement/SwallowStatuses.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 

@@ -9,17 +9,14 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/characters/DamageInstance.h"
-#include "game/rules/content/SpawnContent.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace field_and_turn_effects_test {
 namespace {
 
 using bound_test::BoundBattle;
-using bound_test::live;
 using namespace brennic;
 using namespace brennic::passives;
-using battlefield::TacticsLayer;
 using battlefield::TacticsTile;
 using characters::DamageInstance;
 
