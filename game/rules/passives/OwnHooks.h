@@ -24,9 +24,10 @@ using DirectBaseOf = std::remove_pointer_t<decltype(own_hooks_detail::direct_bas
 struct OwnHooks {
     // Every hook the class answers itself.
     uint8_t count = 0;
-    // Of those, the ones that set the class up or show it: OnInit and the two icons. A class that
-    // answers these alone acts once as it arrives, or only copies its data and shows its stacks:
-    // only a reader of its set-up can tell.
+    // Of those, the ones a class may answer without acting in the battle: OnInit and the two icons,
+    // which set it up and show it, and the component's life and phase operations, where an empty
+    // body only files the class in the phase lists the class table gives it. A class that answers
+    // these alone acts as it arrives or in its phase, or not at all: only a reader can tell.
     uint8_t set_up = 0;
 };
 
@@ -56,6 +57,8 @@ template <class T> constexpr OwnHooks own_hooks_of() {
     QUILL_IF_OWN(get_icon_info, ++own.set_up)
     QUILL_IF_OWN(get_aura_icon_info, ++own.set_up)
     // The component's life and its phase operations.
+#undef QUILL_OWN_HOOK
+#define QUILL_OWN_HOOK(Name) QUILL_IF_OWN(Name, (++own.count, ++own.set_up))
     QUILL_OWN_HOOK(start)
     QUILL_OWN_HOOK(end)
     QUILL_OWN_HOOK(on_enable)
@@ -75,6 +78,8 @@ template <class T> constexpr OwnHooks own_hooks_of() {
     QUILL_OWN_HOOK(render)
     QUILL_OWN_HOOK(debug_render)
     QUILL_OWN_HOOK(postrender)
+#undef QUILL_OWN_HOOK
+#define QUILL_OWN_HOOK(Name) QUILL_IF_OWN(Name, ++own.count)
     // The status's stacks, and the operations the families add to their bases for the classes
     // below them to answer (a weather's look, a pickup's collection, a condition, a repeat).
     QUILL_OWN_HOOK(OnStacksAdded)

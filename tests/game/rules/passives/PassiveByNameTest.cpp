@@ -262,8 +262,8 @@ TEST(PassiveByName, BattleWideModifiersSitOnTheGridAtTheLevelTheyAreGiven) {
 
 // The classes whose behaviour is still to come: those the manifest has still to come (declared
 // with their base, id and phase lists, they hold their stacks and their data and do nothing more
-// yet), and those it marks built that answer no hook of their own beyond their set-up and that no
-// reviewed routine reads (ReviewedClasses.h).
+// yet), and those it marks built that answer no hook of their own beyond their set-up and phases
+// and that no reviewed routine reads (ReviewedClasses.h).
 TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
     using namespace reviewed_classes;
     std::string listing;
@@ -399,7 +399,7 @@ TEST(PassiveByName, AClassAnswersTheHooksItDeclaresBelowItsBase) {
         const char* name;
         int count, set_up;
     };
-    for (const Case& c : {Case{"AddStrength", 1, 0}, Case{"TileDamageMultiplier", 0, 0}, Case{"WeaponCountsAsBasicAttack", 1, 1},
+    for (const Case& c : {Case{"AddStrength", 1, 0}, Case{"TileDamageMultiplier", 0, 0}, Case{"WeaponCountsAsBasicAttack", 1, 1}, Case{"DicerArt", 2, 2},
                           Case{"CharacterTypeGainsStatusAtBattleStart", 2, 1}, Case{"ReplaceBasicMove_Mutation", 0, 0},
                           Case{"NoSuchPassive", 0, 0}}) {
         const OwnHooks own = own_hooks_of_passive_class(c.name);

@@ -1,8 +1,9 @@
 // The passive and status classes whose behaviour is not in a hook of their own (OwnHooks.h),
 // reviewed one by one, and those that do nothing yet. A class counts as behaving when it answers a
-// hook of its own beyond its set-up, or when it stands in a reviewed list below with what gives it
-// its behaviour: a routine of the game that reads it by its class, the set-up that is all it does,
-// or the base whose behaviour it has under a name of its own. The listing tests hold every entry
+// hook of its own beyond its set-up and its phase operations, or when it stands in a reviewed list
+// below with what gives it its behaviour: a routine of the game that reads it by its class, the
+// set-up or the phase operation that is all it does, or the base whose behaviour it has under a
+// name of its own. The listing tests hold every entry
 // to the code (the reader still names the class, the class still lacks a hook of its own), so an
 // entry that no longer holds fails until it is mended or taken away.
 #pragma once
@@ -27,6 +28,9 @@ enum class Why {
     ReadBy,
     // The class's set-up, defined in the file named, does all it does.
     ActsAsItArrives,
+    // The class acts in its phase operations or at the ends of its life, as the file named defines
+    // (out of line, for a template's members or in the class itself).
+    ActsInItsPhase,
     // The class adds nothing to the base named: the base's behaviour under another name.
     SameAsItsBase,
 };
@@ -41,16 +45,27 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"AddPostProcessEffect", Why::ActsAsItArrives, "game/rules/passives/field/FieldLights.cpp"},
     {"AddStatusesIfPersistentWeatherElement", Why::ActsAsItArrives, "game/rules/passives/disorders/Disorders.cpp"},
     {"ApplyStatuses", Why::ActsAsItArrives, "game/rules/passives/triggers/TriggerStatusPassives.cpp"},
+    {"BreakAtAux", Why::ActsInItsPhase, "game/rules/passives/defence/ArmourPassives.cpp"},
+    {"Buddy", Why::ReadBy, "game/rules/ai/Brains.cpp"},
     {"CatPartsSizeScale", Why::ActsAsItArrives, "game/rules/passives/looks/CatLookPassives.cpp"},
     {"ChaosBossFormChangeGuide", Why::ReadBy, "game/rules/statuses/instant/ChaosBossEffects.cpp"},
     {"ChargeSpiritBombAura", Why::ReadBy, "game/rules/passives/bosses/SpiritBombCharges.cpp"},
     {"ClearDefaultDebris", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
     {"CockroachSwarm", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
+    {"DiceBehavior", Why::ReadBy, "game/rules/ai/Brains.cpp"},
+    {"DicerArt", Why::ReadBy, "game/rules/ai/Brains.cpp"},
+    {"DisplayBuddyCatOnSpawn", Why::ActsInItsPhase, "game/rules/passives/enemies/PartnerPassives.cpp"},
+    {"DurabilityTransform", Why::ActsInItsPhase, "game/rules/passives/defence/ArmourPassives.cpp"},
     {"Dybbuk1HPTracker", Why::ReadBy, "game/rules/abilities/AIWeights.cpp"},
     {"EquipRandomTemporaryItemFromPool", Why::ActsAsItArrives, "game/rules/passives/stats/StatWeaponModifiers.cpp"},
     {"EquipmentSetBonusBonus", Why::ReadBy, "game/rules/cats/CatEffects.cpp"},
     {"ForceSpecificInjury", Why::ReadBy, "game/rules/characters/CharacterVariants.cpp"},
+    {"GlobalModifier", Why::ActsAsItArrives, "game/rules/passives/field/GlobalModifier.cpp"},
+    {"InheritSpawnerStats", Why::ActsInItsPhase, "game/rules/passives/enemies/PartnerPassives.cpp"},
+    {"ItemAuxTransform", Why::ActsInItsPhase, "game/rules/passives/defence/ArmourPassives.cpp"},
+    {"LowerAmbientLight", Why::ActsInItsPhase, "game/rules/passives/field/FieldLights.cpp"},
     {"MoonHeadCrackedVisual", Why::ReadBy, "game/rules/statuses/instant/OwnStatusEffects.cpp"},
+    {"Mount", Why::ActsInItsPhase, "game/rules/statuses/instant/MountEffects.cpp"},
     {"MoveSpeedMultiplier", Why::ActsAsItArrives, "game/rules/passives/disorders/Disorders.cpp"},
     {"PassiveGroup", Why::ActsAsItArrives, "game/rules/passives/stats/CharacterStatePassives.cpp"},
     {"PreventSpecificInjury", Why::ReadBy, "game/rules/characters/CharacterVariants.cpp"},
@@ -61,10 +76,14 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"SetBrittleImmune", Why::ReadBy, "game/rules/passives/defence/ArmourPassives.cpp"},
     {"SetDefaultFacePassive", Why::ActsAsItArrives, "game/rules/passives/looks/CatLookPassives.cpp"},
     {"SetFragileImmune", Why::ReadBy, "game/rules/passives/defence/ArmourPassives.cpp"},
+    {"SpecialGodRays", Why::ActsInItsPhase, "game/rules/passives/field/FieldLights.cpp"},
     {"StatusIfBattleAlreadyBegan", Why::ActsAsItArrives, "game/rules/passives/triggers/TriggerStatusPassives.cpp"},
     {"StatusPerInjury", Why::ActsAsItArrives, "game/rules/passives/stats/StatWeaponModifiers.cpp"},
+    {"SupportDieInsteadOfRun", Why::ActsInItsPhase, "game/rules/passives/forms/FormChanger.cpp"},
     {"TileDamageMultiplier", Why::ReadBy, "game/rules/battlefield/TileKinds.cpp"},
+    {"TourettesMeows", Why::ActsInItsPhase, "game/rules/passives/disorders/Disorders.cpp"},
     {"TransformOnElementInfluencex", Why::SameAsItsBase, "TransformOnElementInfluence"},
+    {"TransformOnStatusThreshold", Why::ActsInItsPhase, "game/rules/passives/forms/TransformationPassives.cpp"},
     {"UnlockOrientation", Why::ActsAsItArrives, "game/rules/passives/stats/CharacterStatePassives.cpp"},
     {"VisualFlySwarm", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
     {"WeremanTransformationReceiver", Why::ReadBy, "game/rules/passives/bosses/WeremanTransformation.cpp"},
@@ -77,14 +96,16 @@ inline constexpr Reviewed kReviewedStatuses[] = {
     {"FinalBossHitCountdownExplosive", Why::SameAsItsBase, "FinalBossHitCountdown"},
     {"FinalBossHitCountdownHoly", Why::SameAsItsBase, "FinalBossHitCountdown"},
     {"FinalBossHitCountdownZirar", Why::SameAsItsBase, "FinalBossHitCountdown"},
+    {"Grappling", Why::ActsInItsPhase, "game/rules/passives/turns/TurnBlockingStatuses.cpp"},
     {"LateBloomer", Why::SameAsItsBase, "DelayedStatusApplication"},
+    {"LateStatusApplication", Why::ActsInItsPhase, "game/rules/passives/turns/CountdownStatuses.h"},
     {"PermanentCharm", Why::ActsAsItArrives, "game/rules/passives/minds/MindStatuses.cpp"},
     {"Trample", Why::ReadBy, "game/rules/abilities/ThrowAbility.cpp"},
 };
 
-// Built on the manifest's word, yet they answer no hook of their own beyond their set-up and no
-// routine reads them: an aura with no effect of its own (the bases named alone), and a place
-// first in the list that nothing asks for.
+// Built on the manifest's word, yet they answer no hook of their own beyond their set-up and phases
+// and no routine reads them: an aura with no effect of its own (the bases named alone), and a
+// place first in the list that nothing asks for.
 inline constexpr std::string_view kShellPassives[] = {"AuraBase", "GlobalAuraBase", "WeaponCountsAsBasicAttack"};
 
 // Status classes that only hold their stacks and members: the imbued attacks (nothing adds their
@@ -130,6 +151,10 @@ inline void expect_review_holds(const Reviewed& r, const brennic::passives::OwnH
         case Why::ActsAsItArrives:
             EXPECT_GT(own.set_up, 0) << "it has no set-up of its own";
             EXPECT_TRUE(file_names(r.where, std::string(r.name) + "::OnInit")) << r.where << " has not its set-up";
+            break;
+        case Why::ActsInItsPhase:
+            EXPECT_GT(own.set_up, 0) << "it has no phase operation of its own";
+            EXPECT_TRUE(file_names(r.where, r.name)) << r.where << " no longer names it";
             break;
         case Why::SameAsItsBase:
             EXPECT_EQ(base, r.where) << "its base is not " << r.where;

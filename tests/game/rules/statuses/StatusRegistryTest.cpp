@@ -283,7 +283,8 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
         if (kind == ClasslessKind::ClassHeld) {
             ++classes;
             // A class out of the pending table still holds its stacks only when it answers no hook
-            // of its own beyond its set-up, binds no status hook and no reviewed routine reads it.
+            // of its own beyond its set-up and phases, binds no status hook and no reviewed
+            // routine reads it.
             const OwnHooks own = own_hooks_of_status_class(row.name);
             const bool acts = own.count > own.set_up || binds_own_hook;
             const bool reviewed = reviewed_classes::find_reviewed(reviewed_classes::kReviewedStatuses, row.name);
