@@ -32,6 +32,10 @@
 #include "game/rules/passives/enemies/FlowerPassives.h"
 #include "game/rules/passives/enemies/PartnerPassives.h"
 #include "game/rules/passives/field/BattleModifiers.h"
+#include "game/rules/passives/auras/GlobalAuras.h"
+#include "game/rules/passives/damage/PhysicalAttacksMiss.h"
+#include "game/rules/passives/triggers/ModelingClay.h"
+#include "game/rules/passives/triggers/RoundEndCasts.h"
 #include "game/rules/passives/triggers/ConditionalPassives.h"
 #include "game/rules/passives/looks/CatLookPassives.h"
 #include "game/rules/passives/bosses/ManglerMonster.h"
@@ -45,6 +49,7 @@
 #include "game/rules/passives/defence/DefensiveStatuses.h"
 #include "game/rules/passives/turns/ExtraTurnStatuses.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/OwnHooks.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/PassivesToCome.h"
 #include "game/rules/passives/enemies/RobotPassive.h"
@@ -116,6 +121,18 @@ constexpr bool ids_agree() {
 }
 static_assert(ids_agree(), "PassiveManifest.inc: a class id is not the one the class table gives the name");
 
+struct NamedOwnHooks {
+    std::string_view name;
+    OwnHooks own;
+};
+constexpr NamedOwnHooks kPassiveOwnHooks[] = {
+#define QUILL_PASSIVE_BUILT(Name, Base, Id, Bits, Own, Depth, Members) {#Name, own_hooks_of<Name>()},
+#define QUILL_PASSIVE_TO_COME(Name, Base, Id, Bits, Own, Depth, Members) {#Name, OwnHooks{}},
+#include "game/rules/passives/PassiveManifest.inc"
+#undef QUILL_PASSIVE_TO_COME
+#undef QUILL_PASSIVE_BUILT
+};
+
 // The battle-wide modifiers: the rows of the classes derived directly from GlobalModifier.
 constexpr bool is_global_modifier(const PassiveClassRow& r) { return r.base_id == class_id::GlobalModifier; }
 
@@ -124,6 +141,12 @@ bool being_destroyed(const Entity* e) { return !e || e->being_destroyed; }
 }  // namespace
 
 const PassiveClassRow* find_passive_class(std::string_view name) { return kPassiveClasses.find(name); }
+
+OwnHooks own_hooks_of_passive_class(std::string_view name) {
+    for (const NamedOwnHooks& c : kPassiveOwnHooks)
+        if (c.name == name) return c.own;
+    return {};
+}
 
 // Every accepted name by one hash lookup; the family stays the table, this is only its index.
 AttachTarget find_attach_target(std::string_view name) {

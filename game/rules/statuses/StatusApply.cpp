@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "game/rules/characters/Character.h"
+#include "game/rules/passives/OwnHooks.h"
 #include "game/rules/passives/abilities/AbilityReplacement.h"
 #include "game/rules/statuses/ApplyStatus.h"
 #include "game/rules/passives/looks/CatLookStatuses.h"
@@ -108,6 +109,28 @@ constexpr ClassOfRow kClassOfRow[] = {
 #undef QUILL_CLASS_NoInstance
 };
 static_assert(std::size(kClassOfRow) == kStatusCount);
+
+// Per row of the registry, the hooks its status class answers itself (none without a class).
+constexpr OwnHooks kOwnHooksOfRow[] = {
+#define QUILL_HOOKS_Add(name) own_hooks_of<name>()
+#define QUILL_HOOKS_Max(name) QUILL_HOOKS_Add(name)
+#define QUILL_HOOKS_Min(name) QUILL_HOOKS_Add(name)
+#define QUILL_HOOKS_Replace(name) QUILL_HOOKS_Add(name)
+#define QUILL_HOOKS_Independent(name) QUILL_HOOKS_Add(name)
+#define QUILL_HOOKS_AddPerSource(name) QUILL_HOOKS_Add(name)
+#define QUILL_HOOKS_NoInstance(name) OwnHooks{}
+#define QUILL_STATUS(name, type, mode, ...) QUILL_HOOKS_##mode(name),
+#include "game/rules/statuses/StatusTable.inc"
+#undef QUILL_STATUS
+#undef QUILL_HOOKS_Add
+#undef QUILL_HOOKS_Max
+#undef QUILL_HOOKS_Min
+#undef QUILL_HOOKS_Replace
+#undef QUILL_HOOKS_Independent
+#undef QUILL_HOOKS_AddPerSource
+#undef QUILL_HOOKS_NoInstance
+};
+static_assert(std::size(kOwnHooksOfRow) == kStatusCount);
 
 struct ApplyByRow {
     apply_detail::StatusClassInfo rows[kStatusCount];
@@ -221,6 +244,11 @@ InstantFn instant_effect_of(const StatusRow& row) {
 ClasslessKind classless_kind_of(std::string_view name) {
     const StatusRow* row = find_status_row(name);
     return row ? kClasslessByRow.kind[row - kStatusRows] : ClasslessKind::ClassHeld;
+}
+
+OwnHooks own_hooks_of_status_class(std::string_view name) {
+    const StatusRow* row = find_status_row(name);
+    return row ? kOwnHooksOfRow[row - kStatusRows] : OwnHooks{};
 }
 
 Status* apply_status(const std::string& name, Character* target, int amount, const RukObject* data,

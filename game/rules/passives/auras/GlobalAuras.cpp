@@ -1,3 +1,5 @@
+#include "game/rules/passives/auras/GlobalAuras.h"
+
 #include <algorithm>
 
 #include "engine/ComponentSystem/CallbackDelay.h"

@@ -363,36 +363,6 @@ public:
     void OnBattleEnd() override;
 };
 
-// --- Passives of a character ------------------------------------------------------------------
-
-// The character's physical attacks always miss (unless they cannot miss).
-class PhysicalAttacksMiss
-    : public DeriveComponentWithBoilerplate<PhysicalAttacksMiss, Passive, class_id::PhysicalAttacksMiss> {
-public:
-    void OnConstructDamage(DamageInstance& damage) override;
-};
-
-// At every round's end the character casts the ability its data names (the data's "ability", or
-// the data itself as text) at the target its brain finds best; the Once kind does so at most once.
-template <class Self, int32_t Id, bool Once> class RoundEndCast : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
-public:
-    void OnRoundEnd() override;
-    bool warned = false;
-};
-class AbilityOnRoundEnd : public RoundEndCast<AbilityOnRoundEnd, class_id::AbilityOnRoundEnd, false> {};
-class AbilityOnRoundEndOnce : public RoundEndCast<AbilityOnRoundEndOnce, class_id::AbilityOnRoundEndOnce, true> {};
-
-// Carried by an item: each use of the item's own ability turns the item into another weapon of the
-// hard combat rewards that has an ability and copies nothing, keeping the item's id and the
-// ability's charge.
-class ModelingClayPassive
-    : public DeriveComponentWithBoilerplate<ModelingClayPassive, Passive, class_id::ModelingClayPassive> {
-public:
-    void OnAbilityComplete(Ability* ability, int repeat_pending) override;
-    // How many rolls a use may take before the item stays as it is.
-    static constexpr int kTries = 100;
-};
-
 // --- Battle start, rounds and battle end ------------------------------------------------------
 
 // Those marked "unlisted" act only through the hook their caller runs (OnBattleStart right
@@ -486,61 +456,6 @@ public:
 class NextPlayerCatTakesExtraTurn : public DeriveComponentWithBoilerplate<NextPlayerCatTakesExtraTurn, GlobalModifier, class_id::NextPlayerCatTakesExtraTurn> {
 public:
     void CharacterInAuraBeginTurn(Character* in_aura) override;
-};
-
-// --- Global auras of a character ---------------------------------------------------------------
-
-// Whether the character counts as a familiar of the aura's owner (none: of anyone's).
-bool is_familiar_of(const Character* owner, const Character& c);
-
-// The owner's familiars move farther.
-class GlobalFamiliarMoveBoost
-    : public DeriveComponentWithBoilerplate<GlobalFamiliarMoveBoost, GlobalAuraBase, class_id::GlobalFamiliarMoveBoost> {
-public:
-    StatusIconInfo get_aura_icon_info(Character* in_aura) override;
-    void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
-};
-// The owner's familiars' basic attacks hit harder.
-class GlobalFamiliarDamageBoost
-    : public DeriveComponentWithBoilerplate<GlobalFamiliarDamageBoost, GlobalAuraBase, class_id::GlobalFamiliarDamageBoost> {
-public:
-    StatusIconInfo get_aura_icon_info(Character* in_aura) override;
-    void CharacterInAuraOnRefreshAbility(Character* in_aura, Ability* ability) override;
-};
-// The owner's enemies (everyone, with "enemies_only" false) who step onto flowers once the battle
-// has begun take the data's statuses ("statuses", else the data itself), from the owner.
-class GlobalFlowerTrapperAura
-    : public DeriveComponentWithBoilerplate<GlobalFlowerTrapperAura, GlobalAuraBase, class_id::GlobalFlowerTrapperAura> {
-public:
-    void CharacterInAuraMove(Character* mover) override;
-};
-// Everyone else regains no more mana than the owner, less its stacks, and never more than none.
-class GlobalManaRegenAura
-    : public DeriveComponentWithBoilerplate<GlobalManaRegenAura, GlobalAuraBase, class_id::GlobalManaRegenAura> {
-public:
-    void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
-};
-// Whoever else ends a turn with mana has it stolen, a quarter second later.
-class GlobalManaDrainAura : public DeriveComponentWithBoilerplate<GlobalManaDrainAura, Passive, class_id::GlobalManaDrainAura> {
-public:
-    void OnAnyCharacterEndTurn(Character* whose_turn) override;
-};
-// Whoever else ends a turn with mana takes a spell hit of that much, which steals mana.
-class GlobalManaBurnAura : public DeriveComponentWithBoilerplate<GlobalManaBurnAura, Passive, class_id::GlobalManaBurnAura> {
-public:
-    void OnAnyCharacterEndTurn(Character* whose_turn) override;
-};
-// Drains everyone once as it arrives, every newcomer once a quarter second after it is first
-// there (the owner too, whether mana matters to it or not), and everyone else to whom mana
-// matters at each of their turn ends.
-class GlobalBrutalManaDrainAura
-    : public DeriveComponentWithBoilerplate<GlobalBrutalManaDrainAura, Passive, class_id::GlobalBrutalManaDrainAura> {
-public:
-    void OnInit() override;
-    void late_update() override;
-    void OnAnyCharacterEndTurn(Character* whose_turn) override;
-    // The component ids of the characters drained on arrival.
-    std::set<int32_t> drained;
 };
 
 // The spawn steps of SpawnExtraThingsOnBattleStart (at battle start, land mines allowed) and

@@ -108,9 +108,4 @@ void LowGravityRangeBoost::CharacterInAuraOnRefreshAbility(Character*, Ability* 
     }
 }
 
-void PhysicalAttacksMiss::OnConstructDamage(DamageInstance& damage) {
-    if ((damage.type == damage_type::physical || damage.type == damage_type::physical_spell) && damage.ability)
-        damage.accuracy = 0.0;
-}
-
 }  // namespace brennic::passives

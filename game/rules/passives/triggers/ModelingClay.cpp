@@ -1,5 +1,5 @@
-// The modelling clay: after its item's own ability, the item is reshaped into another weapon of
-// the pool (BattleModifiers.h).
+#include "game/rules/passives/triggers/ModelingClay.h"
+
 #include <string>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -14,7 +14,6 @@
 #include "game/rules/content/ItemPools.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/items/EquipmentRules.h"
-#include "game/rules/passives/field/BattleModifiers.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"

@@ -1,8 +1,7 @@
-// The passives that cast an ability at each round's end, or at the first only
-// (BattleModifiers.h).
+#include "game/rules/passives/triggers/RoundEndCasts.h"
+
 #include <string>
 
-#include "game/rules/passives/field/BattleModifiers.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 

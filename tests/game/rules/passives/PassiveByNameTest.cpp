@@ -10,10 +10,12 @@
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/passives/OwnHooks.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
+#include "tests/game/rules/passives/ReviewedClasses.h"
 #include "util/core/ProcessHooks.h"
 #include "util/ruk/RukObject.h"
 
@@ -258,11 +260,14 @@ TEST(PassiveByName, BattleWideModifiersSitOnTheGridAtTheLevelTheyAreGiven) {
     EXPECT_TRUE(warnings.texts.empty());
 }
 
-// The classes whose behaviour is still to come: declared with their base, id and phase lists,
-// they hold their stacks and their data and do nothing more yet.
+// The classes whose behaviour is still to come: those the manifest has still to come (declared
+// with their base, id and phase lists, they hold their stacks and their data and do nothing more
+// yet), and those it marks built that answer no hook of their own beyond their set-up and phases
+// and that no reviewed routine reads (ReviewedClasses.h).
 TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
+    using namespace reviewed_classes;
     std::string listing;
-    size_t to_come = 0, with_members = 0;
+    size_t to_come = 0, with_members = 0, shells = 0;
     std::set<std::string_view> members_listed;
 #define QUILL_PASSIVE_BUILT(Name, Base, Id, Bits, Own, Depth, Members)
 #define QUILL_PASSIVE_TO_COME(Name, Base, Id, Bits, Own, Depth, Members) \
@@ -271,15 +276,31 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
 #undef QUILL_PASSIVE_TO_COME
 #undef QUILL_PASSIVE_BUILT
     for (const PassiveClassRow& r : passive_class_rows()) {
-        if (r.built) continue;
+        if (r.built) {
+            const OwnHooks own = own_hooks_of_passive_class(r.name);
+            const bool acts = own.count > own.set_up;
+            const Reviewed* reviewed = find_reviewed(kReviewedPassives, r.name);
+            EXPECT_FALSE(acts && reviewed) << r.name << " answers hooks of its own: it needs no review";
+            EXPECT_EQ(!acts && !reviewed, is_listed(kShellPassives, r.name))
+                << r.name << (acts || reviewed ? " behaves: take it off the shells" : " is a shell: list it or build it");
+            if (!acts && !reviewed) {
+                ++shells;
+                listing += "  " + std::string(r.name) + " (built on the manifest's word; it answers no hook and nothing reads it)\n";
+            }
+            continue;
+        }
         ++to_come;
         const bool members = members_listed.count(r.name) > 0;
         with_members += members ? 1 : 0;
         listing += "  " + std::string(r.name) + (members ? " (and its own members)" : "") + "\n";
     }
-    std::cout << "passive-side classes whose behaviour is still to come: " << to_come << " of "
-              << passive_class_rows().size() << ", " << with_members << " of them with members of their own\n"
+    const size_t built_on_the_manifest = passive_class_rows().size() - to_come;
+    std::cout << "passive-side classes whose behaviour is still to come: " << to_come + shells << " of "
+              << passive_class_rows().size() << " (" << shells << " of them marked built), " << with_members
+              << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
+    EXPECT_EQ(shells, std::size(kShellPassives));
+    EXPECT_EQ(built_on_the_manifest - shells, 680u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -353,6 +374,38 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 1    // the mount a cat rides
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
+}
+
+// What the review says gives each class its behaviour is still there: the reader or the set-up
+// still names the class, the base it copies still acts, and the class has still no hook of its own
+// (one that gains a hook leaves the review).
+TEST(PassiveByName, EachReviewedClassStillHasWhatGivesItsBehaviour) {
+    using namespace reviewed_classes;
+    for (const Reviewed& r : kReviewedPassives) {
+        const PassiveClassRow* row = find_passive_class(r.name);
+        ASSERT_NE(row, nullptr) << r.name;
+        EXPECT_TRUE(row->built) << r.name;
+        std::string_view base;
+        for (const PassiveClassRow& b : passive_class_rows())
+            if (b.class_id == row->base_id) base = b.name;
+        expect_review_holds(r, own_hooks_of_passive_class(r.name), base, own_hooks_of_passive_class(base));
+    }
+}
+
+// The hooks a class answers itself are those it declares below its direct base: a class that only
+// adds members answers none, and a template family's member answers its template's.
+TEST(PassiveByName, AClassAnswersTheHooksItDeclaresBelowItsBase) {
+    struct Case {
+        const char* name;
+        int count, set_up;
+    };
+    for (const Case& c : {Case{"AddStrength", 1, 0}, Case{"TileDamageMultiplier", 0, 0}, Case{"WeaponCountsAsBasicAttack", 1, 1}, Case{"DicerArt", 2, 2},
+                          Case{"CharacterTypeGainsStatusAtBattleStart", 2, 1}, Case{"ReplaceBasicMove_Mutation", 0, 0},
+                          Case{"NoSuchPassive", 0, 0}}) {
+        const OwnHooks own = own_hooks_of_passive_class(c.name);
+        EXPECT_EQ(own.count, c.count) << c.name;
+        EXPECT_EQ(own.set_up, c.set_up) << c.name;
+    }
 }
 
 }  // namespace

@@ -10,15 +10,18 @@
 #include <string>
 
 #include "game/rules/battlefield/Faction.h"
-#include "game/rules/passives/looks/ShowEffects.h"
-#include "game/rules/statuses/StatusApply.h"
+#include "game/rules/passives/ClassMembers.h"
+#include "game/rules/passives/OwnHooks.h"
 #include "game/rules/passives/abilities/AbilityReplacement.h"
-#include "game/rules/passives/turns/ExtraTurnStatuses.h"
-#include "game/rules/passives/reactions/MetronomeStatuses.h"
 #include "game/rules/passives/damage/Explosions.h"
+#include "game/rules/passives/looks/ShowEffects.h"
+#include "game/rules/passives/reactions/MetronomeStatuses.h"
+#include "game/rules/passives/turns/ExtraTurnStatuses.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
+#include "tests/game/rules/passives/ReviewedClasses.h"
 
 using namespace brennic;
 using namespace brennic::passives;
@@ -262,12 +265,15 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
         EXPECT_TRUE(instant_built.insert(e.name).second) << e.name << " is built twice";
     }
     int classes = 0, instant_names = 0, instant_to_come = 0, hook_only = 0, hook_only_to_come = 0, hooks_to_come = 0;
+    size_t shells = 0;
     std::string listing;
     for (const StatusRow& row : kStatusRows) {
-        bool hooks_bound = true;
+        bool hooks_bound = true, binds_own_hook = false;
         for (int k = 0; k < kStatusHookKinds; ++k)
-            if (row.has_hook_owner(static_cast<StatusHookKind>(k)) &&
-                !status_hook_is_bound(row.hook_owner[k], static_cast<StatusHookKind>(k))) {
+            if (row.has_hook_owner(static_cast<StatusHookKind>(k))) {
+                const bool bound = status_hook_is_bound(row.hook_owner[k], static_cast<StatusHookKind>(k));
+                binds_own_hook |= bound && row.hook_owner[k] == row.name;
+                if (bound) continue;
                 ++hooks_to_come;
                 hooks_bound = false;
                 listing += "  hook to come: " + std::string(row.hook_owner[k]) + " of " + std::string(row.name) + "\n";
@@ -276,7 +282,20 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
         EXPECT_EQ(kind == ClasslessKind::ClassHeld, row.stack_mode != StackMode::NoInstance) << row.name;
         if (kind == ClasslessKind::ClassHeld) {
             ++classes;
-            if (pending.count(row.name)) listing += "  class holds stacks only: " + std::string(row.name) + "\n";
+            // A class out of the pending table still holds its stacks only when it answers no hook
+            // of its own beyond its set-up and phases, binds no status hook and no reviewed
+            // routine reads it.
+            const OwnHooks own = own_hooks_of_status_class(row.name);
+            const bool acts = own.count > own.set_up || binds_own_hook;
+            const bool reviewed = reviewed_classes::find_reviewed(reviewed_classes::kReviewedStatuses, row.name);
+            EXPECT_FALSE(acts && reviewed) << row.name << " answers hooks of its own: it needs no review";
+            const bool shell = pending.count(row.name) || (!acts && !reviewed);
+            EXPECT_EQ(shell, reviewed_classes::is_listed(reviewed_classes::kShellStatuses, row.name))
+                << row.name << (shell ? " holds its stacks only: list it or build it" : " behaves: take it off the shells");
+            if (shell) {
+                ++shells;
+                listing += "  class holds stacks only: " + std::string(row.name) + "\n";
+            }
         } else if (kind == ClasslessKind::HookOnly) {
             // A hook-only name is done once the hooks it names are bound; an effect built for one
             // would never run.
@@ -309,12 +328,29 @@ TEST(StatusRegistry, ListsTheBehaviourStillToCome) {
     EXPECT_EQ(instant_to_come, 0);
     EXPECT_EQ(hook_only_to_come, 0);
     EXPECT_EQ(hooks_to_come, 0);
+    EXPECT_EQ(shells, std::size(reviewed_classes::kShellStatuses));
     std::printf("status classes that only hold their stacks: %zu of %d\n"
                 "instant effects still to come: %d of %d\n"
                 "hook-only names whose hooks are still to come: %d of %d\n"
                 "hooks still to come: %d of 177\n%s",
-                pending.size(), classes, instant_to_come, instant_names, hook_only_to_come, hook_only, hooks_to_come,
+                shells, classes, instant_to_come, instant_names, hook_only_to_come, hook_only, hooks_to_come,
                 listing.c_str());
+}
+
+// What the review says gives each status class its behaviour is still there (ReviewedClasses.h).
+TEST(StatusRegistry, EachReviewedStatusClassStillHasWhatGivesItsBehaviour) {
+    using namespace reviewed_classes;
+    const auto base_of = [](std::string_view name) -> std::string_view {
+        for (const StatusClassRow& c : kStatusClasses)
+            if (c.name == name) return c.base;
+        return {};
+    };
+    for (const Reviewed& r : kReviewedStatuses) {
+        ASSERT_NE(find_status_row(r.name), nullptr) << r.name;
+        ASSERT_EQ(classless_kind_of(r.name), ClasslessKind::ClassHeld) << r.name;
+        const std::string_view base = base_of(r.name);
+        expect_review_holds(r, own_hooks_of_status_class(r.name), base, own_hooks_of_status_class(base));
+    }
 }
 
 using passive_test::Battle;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/ai/Brain.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/items/Equipment.h"
 #include "tests/game/rules/cats/CatTestContent.h"

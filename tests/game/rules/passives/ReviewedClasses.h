@@ -1,0 +1,167 @@
+// The passive and status classes whose behaviour is not in a hook of their own (OwnHooks.h),
+// reviewed one by one, and those that do nothing yet. A class counts as behaving when it answers a
+// hook of its own beyond its set-up and its phase operations, or when it stands in a reviewed list
+// below with what gives it its behaviour: a routine of the game that reads it by its class, the
+// set-up or the phase operation that is all it does, or the base whose behaviour it has under a
+// name of its own. The listing tests hold every entry
+// to the code (the reader still names the class, the class still lacks a hook of its own), so an
+// entry that no longer holds fails until it is mended or taken away.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "game/rules/passives/OwnHooks.h"
+#include "tests/common/TestPaths.h"
+
+namespace reviewed_classes {
+
+enum class Why {
+    // The file named reads the class (its type, its id or its members) in a routine of its own.
+    ReadBy,
+    // The class's set-up, defined in the file named, does all it does.
+    ActsAsItArrives,
+    // The class acts in its phase operations or at the ends of its life, as the file named defines
+    // (out of line, for a template's members or in the class itself).
+    ActsInItsPhase,
+    // The class adds nothing to the base named: the base's behaviour under another name.
+    SameAsItsBase,
+};
+
+struct Reviewed {
+    std::string_view name;
+    Why why;
+    std::string_view where;
+};
+
+inline constexpr Reviewed kReviewedPassives[] = {
+    {"AddPostProcessEffect", Why::ActsAsItArrives, "game/rules/passives/field/FieldLights.cpp"},
+    {"AddStatusesIfPersistentWeatherElement", Why::ActsAsItArrives, "game/rules/passives/disorders/Disorders.cpp"},
+    {"ApplyStatuses", Why::ActsAsItArrives, "game/rules/passives/triggers/TriggerStatusPassives.cpp"},
+    {"BreakAtAux", Why::ActsInItsPhase, "game/rules/passives/defence/ArmourPassives.cpp"},
+    {"Buddy", Why::ReadBy, "game/rules/ai/Brains.cpp"},
+    {"CatPartsSizeScale", Why::ActsAsItArrives, "game/rules/passives/looks/CatLookPassives.cpp"},
+    {"ChaosBossFormChangeGuide", Why::ReadBy, "game/rules/statuses/instant/ChaosBossEffects.cpp"},
+    {"ChargeSpiritBombAura", Why::ReadBy, "game/rules/passives/bosses/SpiritBombCharges.cpp"},
+    {"ClearDefaultDebris", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
+    {"CockroachSwarm", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
+    {"DiceBehavior", Why::ReadBy, "game/rules/ai/Brains.cpp"},
+    {"DicerArt", Why::ReadBy, "game/rules/ai/Brains.cpp"},
+    {"DisplayBuddyCatOnSpawn", Why::ActsInItsPhase, "game/rules/passives/enemies/PartnerPassives.cpp"},
+    {"DurabilityTransform", Why::ActsInItsPhase, "game/rules/passives/defence/ArmourPassives.cpp"},
+    {"Dybbuk1HPTracker", Why::ReadBy, "game/rules/abilities/AIWeights.cpp"},
+    {"EquipRandomTemporaryItemFromPool", Why::ActsAsItArrives, "game/rules/passives/stats/StatWeaponModifiers.cpp"},
+    {"EquipmentSetBonusBonus", Why::ReadBy, "game/rules/cats/CatEffects.cpp"},
+    {"ForceSpecificInjury", Why::ReadBy, "game/rules/characters/CharacterVariants.cpp"},
+    {"GlobalModifier", Why::ActsAsItArrives, "game/rules/passives/field/GlobalModifier.cpp"},
+    {"InheritSpawnerStats", Why::ActsInItsPhase, "game/rules/passives/enemies/PartnerPassives.cpp"},
+    {"ItemAuxTransform", Why::ActsInItsPhase, "game/rules/passives/defence/ArmourPassives.cpp"},
+    {"LowerAmbientLight", Why::ActsInItsPhase, "game/rules/passives/field/FieldLights.cpp"},
+    {"MoonHeadCrackedVisual", Why::ReadBy, "game/rules/statuses/instant/OwnStatusEffects.cpp"},
+    {"Mount", Why::ActsInItsPhase, "game/rules/statuses/instant/MountEffects.cpp"},
+    {"MoveSpeedMultiplier", Why::ActsAsItArrives, "game/rules/passives/disorders/Disorders.cpp"},
+    {"PassiveGroup", Why::ActsAsItArrives, "game/rules/passives/stats/CharacterStatePassives.cpp"},
+    {"PreventSpecificInjury", Why::ReadBy, "game/rules/characters/CharacterVariants.cpp"},
+    {"RandomPassivePool", Why::ActsAsItArrives, "game/rules/passives/stats/CharacterStatePassives.cpp"},
+    {"RandomWeatherEachFight", Why::ActsAsItArrives, "game/rules/passives/field/BattleStartModifiers.cpp"},
+    {"ReplaceBasicAttack_Mutation", Why::SameAsItsBase, "ReplaceBasicAttack"},
+    {"ReplaceBasicMove_Mutation", Why::SameAsItsBase, "ReplaceBasicMove"},
+    {"SetBrittleImmune", Why::ReadBy, "game/rules/passives/defence/ArmourPassives.cpp"},
+    {"SetDefaultFacePassive", Why::ActsAsItArrives, "game/rules/passives/looks/CatLookPassives.cpp"},
+    {"SetFragileImmune", Why::ReadBy, "game/rules/passives/defence/ArmourPassives.cpp"},
+    {"SpecialGodRays", Why::ActsInItsPhase, "game/rules/passives/field/FieldLights.cpp"},
+    {"StatusIfBattleAlreadyBegan", Why::ActsAsItArrives, "game/rules/passives/triggers/TriggerStatusPassives.cpp"},
+    {"StatusPerInjury", Why::ActsAsItArrives, "game/rules/passives/stats/StatWeaponModifiers.cpp"},
+    {"SupportDieInsteadOfRun", Why::ActsInItsPhase, "game/rules/passives/forms/FormChanger.cpp"},
+    {"TileDamageMultiplier", Why::ReadBy, "game/rules/battlefield/TileKinds.cpp"},
+    {"TourettesMeows", Why::ActsInItsPhase, "game/rules/passives/disorders/Disorders.cpp"},
+    {"TransformOnElementInfluencex", Why::SameAsItsBase, "TransformOnElementInfluence"},
+    {"TransformOnStatusThreshold", Why::ActsInItsPhase, "game/rules/passives/forms/TransformationPassives.cpp"},
+    {"UnlockOrientation", Why::ActsAsItArrives, "game/rules/passives/stats/CharacterStatePassives.cpp"},
+    {"VisualFlySwarm", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
+    {"WeremanTransformationReceiver", Why::ReadBy, "game/rules/passives/bosses/WeremanTransformation.cpp"},
+};
+
+inline constexpr Reviewed kReviewedStatuses[] = {
+    {"DemonicGlyph", Why::ReadBy, "game/rules/passives/bosses/DemonicGlyphStealer.cpp"},
+    {"DybbukManualExitTag", Why::ReadBy, "game/rules/passives/abilities/DybbukPossession.cpp"},
+    {"EventBounty", Why::ActsAsItArrives, "game/rules/passives/minds/GuiseStatuses.cpp"},
+    {"FinalBossHitCountdownExplosive", Why::SameAsItsBase, "FinalBossHitCountdown"},
+    {"FinalBossHitCountdownHoly", Why::SameAsItsBase, "FinalBossHitCountdown"},
+    {"FinalBossHitCountdownZirar", Why::SameAsItsBase, "FinalBossHitCountdown"},
+    {"Grappling", Why::ActsInItsPhase, "game/rules/passives/turns/TurnBlockingStatuses.cpp"},
+    {"LateBloomer", Why::SameAsItsBase, "DelayedStatusApplication"},
+    {"LateStatusApplication", Why::ActsInItsPhase, "game/rules/passives/turns/CountdownStatuses.h"},
+    {"PermanentCharm", Why::ActsAsItArrives, "game/rules/passives/minds/MindStatuses.cpp"},
+    {"Trample", Why::ReadBy, "game/rules/abilities/ThrowAbility.cpp"},
+};
+
+// Built on the manifest's word, yet they answer no hook of their own beyond their set-up and phases
+// and no routine reads them: an aura with no effect of its own (the bases named alone), and a
+// place first in the list that nothing asks for.
+inline constexpr std::string_view kShellPassives[] = {"AuraBase", "GlobalAuraBase", "WeaponCountsAsBasicAttack"};
+
+// Status classes that only hold their stacks and members: the imbued attacks (nothing adds their
+// application to a hit), the glyphs of each kind (only their shared class is read), and the
+// trample that should end once its owner settles.
+inline constexpr std::string_view kShellStatuses[] = {
+    "DemonicGlyph_Bite", "DemonicGlyph_Bounce",  "DemonicGlyph_Fire",      "DemonicGlyph_Movement",
+    "DemonicGlyph_Summon", "ImbueAttackPassive", "ImbueAttackStatus",      "ImbueBleed",
+    "ImbueKnockOutCoin", "ImbueManaLeech",       "ImbuePoison",            "ImbueRandomStatDown",
+    "ImbueWeakness",     "Lifesteal",            "TempTrampleUntilSettled",
+};
+
+inline const Reviewed* find_reviewed(std::span<const Reviewed> list, std::string_view name) {
+    const auto it = std::find_if(list.begin(), list.end(), [&](const Reviewed& r) { return r.name == name; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+inline bool is_listed(std::span<const std::string_view> list, std::string_view name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+// Whether the source file, by its path from the checkout's root, names the class as a word of its
+// own (not as the start of a longer name).
+inline bool file_names(std::string_view path, std::string_view name) {
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/" + std::string(path), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto word_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const size_t end = at + name.size();
+        if ((at == 0 || !word_char(text[at - 1])) && (end == text.size() || !word_char(text[end]))) return true;
+    }
+    return false;
+}
+
+// Holds a reviewed class to its entry: `own` are its hooks; `base` names its direct base and
+// `base_own` are that base's hooks.
+inline void expect_review_holds(const Reviewed& r, const brennic::passives::OwnHooks& own, std::string_view base,
+                                const brennic::passives::OwnHooks& base_own) {
+    SCOPED_TRACE(std::string(r.name));
+    EXPECT_EQ(own.count, own.set_up) << "it answers a hook of its own";
+    switch (r.why) {
+        case Why::ReadBy: EXPECT_TRUE(file_names(r.where, r.name)) << r.where << " no longer names it"; break;
+        case Why::ActsAsItArrives:
+            EXPECT_GT(own.set_up, 0) << "it has no set-up of its own";
+            EXPECT_TRUE(file_names(r.where, std::string(r.name) + "::OnInit")) << r.where << " has not its set-up";
+            break;
+        case Why::ActsInItsPhase:
+            EXPECT_GT(own.set_up, 0) << "it has no phase operation of its own";
+            EXPECT_TRUE(file_names(r.where, r.name)) << r.where << " no longer names it";
+            break;
+        case Why::SameAsItsBase:
+            EXPECT_EQ(base, r.where) << "its base is not " << r.where;
+            EXPECT_GT(base_own.count, base_own.set_up) << r.where << " does nothing either";
+            EXPECT_EQ(own.count, 0) << "it adds to " << r.where;
+            break;
+    }
+}
+
+}  // namespace reviewed_classes

@@ -1,0 +1,103 @@
+// Zombies: the turned fight for their raiser.
+
+#include "tests/game/rules/passives/forms/SizeBoardFixture.h"
+
+namespace size_undead_test {
+namespace {
+
+// A turned owner fights for whoever raised it while that one stands, weaker in body and mind;
+// raised by the player's side it no longer has to be killed for the victory.
+TEST(Zombie, TheTurnedFightForTheirRaiserWeakerOfBodyAndMind) {
+    struct Case {
+        const char* what;
+        int owner_side;
+        int raiser_side;
+        bool raiser_gone;
+        int side_after;
+        bool must_be_killed;
+    };
+    const Case cases[] = {
+        {"a cat raised by a foe", 1, 2, false, 2, true},
+        {"a foe raised by the player's side", 2, 1, false, 1, false},
+        {"a raiser already gone gives no side", 2, 1, true, 2, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b;
+        Character* o = b.cat("O", {3, 3}, k.owner_side);
+        Character* raiser = b.cat("R", {5, 5}, k.raiser_side);
+        o->base_ai_scale = 1.0;
+        o->recompute_stats(nullptr, true);
+        const int32_t str = o->stats[Character::kStr], intel = o->stats[Character::kInt];
+        if (k.raiser_gone) raiser->grid_object->RemoveFromGrid(true);
+        auto* z = static_cast<Zombie*>(b.apply("Zombie", o, 1, "", raiser));
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->priority, 10);
+        o->recompute_stats(nullptr, true);
+        EXPECT_TRUE(o->turned);
+        EXPECT_EQ(o->faction, k.side_after);
+        EXPECT_EQ(o->kill_required_now, k.must_be_killed);
+        EXPECT_EQ(o->stats[Character::kStr], str - 2);
+        EXPECT_EQ(o->stats[Character::kInt], intel - 2);
+        EXPECT_DOUBLE_EQ(o->ai_scale, 0.75);
+        // Gone, the next recomputation gives the owner back.
+        z->Remove();
+        o->recompute_stats(nullptr, true);
+        EXPECT_FALSE(o->turned);
+        EXPECT_EQ(o->stats[Character::kStr], str);
+    }
+}
+
+// Holy heals hurt the living undead; other heals heal; the corpse keeps the status and leaves no
+// injury.
+TEST(Zombie, HolyHealsHurtTheLivingTurnedAndTheirDeathLeavesNoInjury) {
+    Board w;
+    w.o->base_ai_scale = 0.4;
+    w.b.apply("Zombie", w.o, 1, "", w.foe);
+    w.o->recompute_stats(nullptr, true);
+    EXPECT_DOUBLE_EQ(w.o->ai_scale, 0.4);
+    w.o->health = 10;
+    DamageInstance holy = w.from(w.friend_, -3, damage_type::heal);
+    holy.AddElement(Element::holy);
+    holy.cant_miss = true;
+    w.o->ReceiveDamage(holy);
+    EXPECT_EQ(w.o->health, 7);
+    DamageInstance plain = w.from(w.friend_, -3, damage_type::heal);
+    plain.cant_miss = true;
+    w.o->ReceiveDamage(plain);
+    EXPECT_EQ(w.o->health, 10);
+    w.o->death_injury.clear();
+    w.o->Die(false, nullptr, false);
+    EXPECT_EQ(w.o->death_injury, "no_injury");
+    EXPECT_EQ(live(w.o, "Zombie"), 1);
+}
+
+// A cat the player steers, turned by a foe, is played by its own brain's best choice, shown as
+// the AI's; one raised by its own side is left to the player.
+TEST(Zombie, ACatTurnedByAFoeIsPlayedByTheAI) {
+    for (bool by_foe : {true, false}) {
+        SCOPED_TRACE(by_foe ? "raised by a foe" : "raised by a friend");
+        BoundBattle b;
+        Character* o = b.cat("O", {3, 3}, 1);
+        Character* other_cat = b.cat("C", {4, 3}, 1);
+        Character* foe = b.cat("F", {3, 4}, 2);
+        o->is_player_cat = true;
+        auto* brain = static_cast<ai::PlayerBrain*>(ai::make_brain("PlayerBrain", o, RukObject::shared_null));
+        ASSERT_NE(brain, nullptr);
+        o->brain = brain;
+        ASSERT_NE(b.apply("Zombie", o, 1, "", by_foe ? foe : other_cat), nullptr);
+        o->recompute_stats(nullptr, true);
+        b.control->current_character = o;
+        brain->BeginTurn(0);
+        const TurnAction choice = brain->GetChoice();
+        if (by_foe) {
+            EXPECT_EQ(choice.ai_chosen, 1);
+            EXPECT_EQ(choice.kind(), TurnActionKind::UseAbility);
+        } else {
+            EXPECT_EQ(choice.kind(), TurnActionKind::Undecided);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace size_undead_test

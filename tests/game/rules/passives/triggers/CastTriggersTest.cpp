@@ -1,0 +1,46 @@
+// The status lists that land for the casts their class names.
+#include <gtest/gtest.h>
+
+#include "tests/game/rules/passives/auras/AuraFightFixture.h"
+
+namespace auras_double_casts_test {
+namespace {
+
+// --- Cast triggers: a real cast of a demo ability, and the StrengthUp the caster ends with.
+TEST(CastTriggers, TheListLandsForTheCastsItsClassNames) {
+    using ability_test::AbilityBattle;
+    struct Row {
+        const char* passive;
+        const char* ability;
+        int stacks;
+    };
+    const std::vector<Row> rows = {
+        {"StatusOnCastSpell { StrengthUp 1 }", "Scratch", 1},
+        {"StatusOnCastSpell { StrengthUp 1 }", "BasicMelee", 0},
+        {"StatusOnUseBasicAttack { StrengthUp 1 }", "BasicMelee", 1},
+        {"StatusOnUseBasicAttack { StrengthUp 1 }", "Scratch", 0},
+        {"StatusAfterCastSpell { StrengthUp 2 }", "Pounce", 2},
+        {"StatusOnUseAbilityWithManaCost { StrengthUp 1 }", "Pounce", 1},
+        {"StatusOnUseAbilityWithManaCost { StrengthUp 1 }", "Scratch", 0},
+        {"StatusOnUseAbilityWithManaCost { mana 0 StrengthUp 1 }", "Scratch", 1},
+        {"ScaledStatusOnSpendMana { StrengthUp 1 }", "Pounce", 1},
+    };
+    for (const Row& row : rows) {
+        AbilityBattle battle(ability_test::demo_ability_files({"abilities.ruk"}));
+        Character* caster = battle.add_character("Cat", {4, 4}, 1);
+        Character* enemy = battle.add_character("E", {5, 4}, 2);
+        enemy->facing = {-1, 0};
+        caster->mana_matters = true;
+        caster->mana = 10;
+        Given give;
+        ASSERT_NE(give(caster, row.passive), nullptr);
+        Ability* a = battle.give(caster, row.ability);
+        caster->DoAction(TurnAction::use_ability(a, {5, 4}, {1, 0}, caster));
+        for (int frame = 0; frame < 3000; ++frame) FixedStepper(*battle.director).step(1);
+        EXPECT_FALSE(a->casting);
+        EXPECT_EQ(caster->status_stacks("StrengthUp"), row.stacks) << row.passive << " casting " << row.ability;
+    }
+}
+
+}  // namespace
+}  // namespace auras_double_casts_test

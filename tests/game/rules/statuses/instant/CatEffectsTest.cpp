@@ -1,0 +1,64 @@
+// A cat's class change at its level, and a random elite buff it may still take.
+#include <gtest/gtest.h>
+
+#include "tests/game/rules/statuses/instant/EffectBoardFixture.h"
+
+namespace body_cat_boss_test {
+namespace {
+
+// The cat takes the new class at its old level, without the class's items, and the character its
+// animations.
+TEST(BodyCatAndBossEffects, ACatChangesClassAtItsLevelAndTakesTheClassAnimations) {
+    Board w;
+    w.f_record.class_name = "Fighter";
+    w.f_record.level = 3;
+    w.land("ChangeCatClass", 1, "{ class Mage }", w.s, false);
+    EXPECT_EQ(w.f_record.class_name, "Mage");
+    EXPECT_EQ(w.f_record.level, 3);
+    EXPECT_EQ(w.f->animation_aliases["idle"], "mage_idle");
+    EXPECT_EQ(w.f->animation_aliases["attackF"], "mage_attackF");
+    // A character without a cat is left alone.
+    apply_status("ChangeCatClass", w.m, 1, &w.b.keep("{ class Mage }"), w.s, nullptr, false, true);
+    EXPECT_TRUE(w.m->animation_aliases.empty());
+}
+
+// One buff the character may still take: never a unique one it has, never one its data bans; a
+// boss draws from its own table and records the buff under "Boss".
+TEST(BodyCatAndBossEffects, ARandomEliteBuffIsOneTheCharacterMayStillTake) {
+    struct Row {
+        const char* what;
+        const char* props;
+        std::vector<std::string> held;
+        bool boss;
+        std::vector<std::string> after;
+    };
+    const Row rows[] = {
+        {"the unique one is held", "", {"Spiky"}, false, {"Spiky", "Tough"}},
+        {"the other is banned", "{ banned_elite_buffs [Tough] }", {}, false, {"Spiky"}},
+        {"a boss's own table", "", {}, true, {"BossHuge"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto content = std::make_shared<characters::CharacterContent>();
+        content->elite_buffs = test::ruk("Spiky { unique true passives { Thorns 1 } } Tough { passives { HealthUp 2 } }");
+        content->boss_elite_buffs = test::ruk("Huge { passives { HealthUp 5 } }");
+        characters::set_character_content(content);
+        {
+            BoundBattle b;
+            Character* c = b.cat("C", {3, 3}, 2);
+            const RukObject& definition = b.keep(std::string("{ properties ") + (*r.props ? r.props : "{ }") + " }");
+            c->definition = &definition;
+            c->elite_buffs = r.held;
+            if (r.boss) c->kind = characters::CharacterKind::boss;
+            for (int i = 0; i < 5; ++i) {
+                c->elite_buffs = r.held;
+                apply_status("AddRandomEliteBuff", c, 1, nullptr, c, nullptr, false, true);
+                EXPECT_EQ(c->elite_buffs, r.after);
+            }
+        }
+        characters::set_character_content(nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace body_cat_boss_test
