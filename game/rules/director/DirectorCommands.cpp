@@ -1,5 +1,6 @@
 // The director's developer commands: grants of items, coins and food, weathers, class unlocks,
-// the day, leaving the tutorial and the reward table's reports.
+// the day, leaving the tutorial, the adventure's unlocks and the reward table's reports.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -146,6 +147,31 @@ void QuilDirector::RegisterConsoleCommands() {
             d.view()->print("No class named: " + args[0]);
         }
     }, classes);
+    command("UnlockAllAdventureContent", 0, [cats_content](QuilDirector& d, const std::vector<std::string>&) {
+        for (const RukObject& c : cats_content->classes) d.save.UnlockClass(c.name);
+        using Save = saves::QuilSaveFile;
+        const std::pair<Save::LockedSet, Save::UnlockList> kinds[] = {
+            {Save::LockedAbilities, Save::Abilities}, {Save::LockedPassives, Save::Passives}, {Save::LockedItems, Save::Items}};
+        for (const auto& [locked, list] : kinds) {
+            // The set has no order of its own: sorted, the unlock list reads the same on every run.
+            std::vector<std::string> names(d.save.locked(locked).begin(), d.save.locked(locked).end());
+            std::sort(names.begin(), names.end());
+            for (const std::string& name : names) d.save.Unlock(list, name);
+        }
+    });
+    command("TriggerAllProgressionUnlocks", 0, [](QuilDirector& d, const std::vector<std::string>&) {
+        if (d.progression == nullptr) return;
+        for (const RukObject& entry : d.progression->progression_unlocks) d.progression->RunUnlockEntry(entry, true);
+    });
+    command("TriggerProgressionUnlock", 1, [](QuilDirector& d, const std::vector<std::string>& args) {
+        if (d.progression == nullptr) return;
+        const RukObject& entries = d.progression->progression_unlocks;
+        if (!entries.contains(args[0])) {
+            d.view()->print("no adventure unlock named: " + args[0]);
+            return;
+        }
+        d.progression->RunUnlockEntry(entries.child(args[0]), true);
+    }, keys_of(file_ruk("data/adventure_progression_unlocks.ruk")));
 
     command("skip_tutorial", 0, [](QuilDirector& d, const std::vector<std::string>&) { d.SkipTutorial(); });
     for (const char* what : {"food", "coins"})

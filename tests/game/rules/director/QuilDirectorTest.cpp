@@ -758,6 +758,35 @@ TEST_F(DirectorTest, GrantsStayWithinWhatTheSlotAcceptsSoTheSavedSlotOpensAgain)
     save.Close();
 }
 
+// The progression commands run the entries of the progression file with their requirements
+// ignored; the content unlock opens every class and every locked ability, passive and item.
+TEST_F(DirectorTest, ProgressionAndContentUnlockCommandsRunTheirEntriesAndUnlockWhatIsLocked) {
+    write("data/adventure_progression_unlocks.ruk",
+          "Zapper { unlock_ability Zap requirements { days_survived 99 } } "
+          "Sewers { set_mapgen_flag Sewers requirements { days_survived 99 } }");
+    QuilDirector* d = make_director("steamcampaign01.sav");
+    ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+    d->save.LoadLockedContent(RukObject::load_from_text("locked_abilities [Zap Boom] locked_passives [Wise] "
+                                                        "locked_items [Crown] locked_bosses [RatKing]"));
+    EXPECT_FALSE(d->save.IsItemAvailable("Crown"));
+    view.run("TriggerProgressionUnlock", {"Nope"});
+    EXPECT_EQ(view.lines.back(), "no adventure unlock named: Nope");
+    view.run("TriggerProgressionUnlock", {"Sewers"});
+    EXPECT_TRUE(d->save.GetBoolProperty("mapflag_Sewers"));
+    EXPECT_TRUE(d->save.unlocks(QuilSaveFile::Abilities).empty()) << "only the entry named";
+    view.run("TriggerAllProgressionUnlocks", {});
+    EXPECT_EQ(d->save.unlocks(QuilSaveFile::Abilities), std::vector<std::string>{"Zap"});
+    EXPECT_EQ(view.completions["TriggerProgressionUnlock"], (std::vector<std::string>{"Zapper", "Sewers"}));
+
+    view.run("UnlockAllAdventureContent", {});
+    EXPECT_EQ(d->save.unlocks(QuilSaveFile::Abilities), (std::vector<std::string>{"Zap", "Boom"}))
+        << "each name once, the held one kept first";
+    EXPECT_EQ(d->save.unlocks(QuilSaveFile::Passives), std::vector<std::string>{"Wise"});
+    EXPECT_EQ(d->save.unlocks(QuilSaveFile::Items), std::vector<std::string>{"Crown"});
+    EXPECT_TRUE(d->save.unlocks(QuilSaveFile::Bosses).empty());
+    EXPECT_TRUE(d->save.IsItemAvailable("Crown"));
+}
+
 TEST_F(DirectorTest, TheRewardReportsListEasyPathsThenHardPaths) {
     std::string acts = "acts {";
     for (int a = 1; a <= 3; ++a) {
