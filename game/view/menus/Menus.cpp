@@ -36,6 +36,7 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/music/QuilsicController.h"
+#include "game/view/pause/PauseHost.h"
 #include "game/view/pause/PauseMenu.h"
 #include "game/view/pause/PauseMenuScene.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -153,6 +154,8 @@ MenuPanel* panel_scene(Director& director, const char* scene_name, const char* c
     out->priority = pause::PauseMenuScene::kScenePriority + 1.0;
     screen_camera(*out, 2);
     MenuPanel* panel = clip_panel(*out, clip);
+    // The question takes the input: the pause menu does not open under it.
+    if (panel != nullptr && panel->entity != nullptr) out->AddComponent<pause::PausePreventer>(panel->entity);
     if (panel != nullptr)
         for (Scene* s : director.scenes)
             if (s != out && !s->destroy_requested)
@@ -646,6 +649,8 @@ void SaveSelection::update() {
     for (int32_t i = 0; i < 3; ++i)
         if (!erasable(i))
             if (Button* b = panel->get_button("b" + std::to_string(i) + ".terminate", false)) b->state = kButtonDisabled;
+    // The cancel control is this screen's way back to the title: it never opens the pause menu here.
+    pause::cancel_consumed = true;
     if (!chosen && !busy() && controls != nullptr && controls->cancel.just_pressed() && !screen_transition_busy(*director)) {
         Director* d = director;
         Scene* own = owning_scene();

@@ -44,6 +44,8 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/music/QuilsicController.h"
+#include "game/view/pause/PauseHost.h"
+#include "game/view/pause/PauseMenuScene.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "util/text/Csv.h"
@@ -498,6 +500,65 @@ TEST(SaveSelection, ADamagedSlotOffersItsNewestGoodBackupAndCanBeDeleted) {
     EXPECT_EQ(shown(slots->panel, "b2.info1"), "Empty slot");
     EXPECT_EQ(slots->panel->get_button("b2.terminate", false)->state, kButtonDisabled);
     strings_database().clear();
+}
+
+// The pause menu opens only where the game can pause: not under a notice or a question, whose
+// scenes take the input; a question the open menu asks over itself leaves the menu open. The
+// save selection's cancel control is its own way back, never the pause menu's.
+TEST(GameBase, ThePauseMenuOpensUnderNoNoticeOrQuestionAndItsOwnQuestionKeepsItOpen) {
+    Base b(true);
+    ASSERT_GT(b.steps_to_title(400), 0);
+    // The program lays the pause layer over everything, as the application does.
+    pause::PauseMenuScene* p = pause::create_pause_layer(*b.director);
+    ASSERT_NE(p, nullptr);
+    auto step = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            b.director->update();
+            b.director->unlocked_update(b.director->dt);
+        }
+    };
+    auto press = [&](const char* scene, const char* button) {
+        Scene* s = b.director->GetLiveScene(scene);
+        auto* panel = s != nullptr ? static_cast<MenuPanel*>(s->first_of_type(MenuPanel::kTypeId)) : nullptr;
+        Button* target = panel != nullptr ? panel->get_button(button, false) : nullptr;
+        ASSERT_NE(target, nullptr) << scene << " " << button;
+        target->since_click = target->cooldown + 1.0;
+        target->click(true);
+        step(3);
+    };
+    auto toggle = [&] {
+        p->toggle_requested = true;
+        step(90);
+    };
+    show_notice(*b.director, u"A notice", {});
+    toggle();
+    EXPECT_FALSE(p->paused) << "not under a notice";
+    press("Notice", "ok");
+    ShowYesNoPrompt(*b.director, "MENU_YES", {}, {});
+    toggle();
+    EXPECT_FALSE(p->paused) << "not under a question";
+    press("Prompt", "no");
+    toggle();
+    ASSERT_TRUE(p->paused) << "over the title once nothing asks";
+    ShowYesNoPrompt(*b.director, "MENU_YES", {}, {});
+    step(30);
+    EXPECT_TRUE(p->paused) << "the menu's own question leaves it open";
+    toggle();
+    EXPECT_TRUE(p->paused) << "and keeps the toggle back";
+    press("Prompt", "no");
+    toggle();
+    EXPECT_FALSE(p->paused);
+
+    open_save_selection(*b.director);
+    step(5);
+    Scene* screen = b.director->GetLiveScene("SaveSelectionScreen");
+    ASSERT_NE(screen, nullptr);
+    auto* slots = static_cast<SaveSelection*>(screen->first_of_type(SaveSelection::kTypeId));
+    ASSERT_NE(slots, nullptr);
+    pause::cancel_consumed = false;
+    slots->update();
+    EXPECT_TRUE(pause::cancel_consumed) << "the slots' cancel is their own";
+    pause::cancel_consumed = false;
 }
 
 TEST(GameBase, WordsAreTheRunsOfCharactersThatAreNotWhiteSpace) {
