@@ -444,9 +444,21 @@ GameBase::~GameBase() {
 
 // The title screen.
 
+// The boards' captions, each a text box named by its key.
+constexpr const char* kTitleCaptions[] = {"MAIN_MENU_PLAY", "MAIN_MENU_SETTINGS", "MAIN_MENU_QUIT", "MAIN_MENU_MEOW"};
+
+MainMenu::MainMenu() = default;
+MainMenu::~MainMenu() = default;
+
+void MainMenu::OnChangedLanguage() {
+    if (panel == nullptr) return;
+    for (const char* key : kTitleCaptions) panel->set_wtext(key, text_of_keys(key));
+}
+
 void MainMenu::init() {
     Scene* s = owning_scene();
     if (s == nullptr) return;
+    language_listener_ = std::make_unique<EventListener>(pause::events::OnChangedLanguage, this, [this] { OnChangedLanguage(); });
     screen_camera(*s, 48);
     panel = clip_panel(*s, "TitleScreen");
     if (panel == nullptr) return;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 namespace brennic {
 class Animator;
 class Director;
+class EventListener;
 class MenuPanel;
 class Scene;
 }  // namespace brennic
@@ -125,13 +127,20 @@ public:
 
 class MainMenu : public DeriveComponentWithBoilerplate<MainMenu, Component, 1237> {
 public:
+    MainMenu();
+    ~MainMenu() override;
     void init();
     void Play();
     void Settings();
     void Quit();
     void Meow();
+    // The boards' captions in the language just chosen.
+    void OnChangedLanguage();
 
     MenuPanel* panel = nullptr;
+
+private:
+    std::unique_ptr<EventListener> language_listener_;
 };
 
 class SaveSelection : public DeriveComponentWithBoilerplate<SaveSelection, Component, 1659> {
