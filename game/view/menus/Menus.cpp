@@ -310,6 +310,11 @@ void GameDirectorView::show_console_lines(int32_t lines) {
     if (DebugConsole* console = find_console(engine)) console->visible_lines = std::max(console->visible_lines, lines);
 }
 
+void GameDirectorView::set_reverb(QuilDirector& director, const std::string& preset) {
+    // The table's entry of that name; without a table, or without the name, the plain default.
+    if (auto* core = director.FindOrCreateSharedComponent<AudioCore>()) core->SetReverb(director.reverb_presets.child(preset));
+}
+
 // The campaign as the pause menu sees it.
 
 QuilDirector* CampaignPauseSide::live() const { return engine != nullptr ? QuilDirector::live(*engine) : nullptr; }

@@ -97,6 +97,7 @@ public:
                           std::vector<std::string> completions) override;
     void print(std::string line) override;
     void show_console_lines(int32_t lines) override;
+    void set_reverb(QuilDirector& director, const std::string& preset) override;
     void campaign_refused(QuilDirector& director, const std::string& why) override;
     void finish_transition(QuilDirector& director) override;
     void create_guide(QuilDirector& director, Scene& tutorial) override;

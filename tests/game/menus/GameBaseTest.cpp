@@ -14,6 +14,8 @@
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "audio/SoundEffect/AudioEngine.h"
+#include "audio/SoundEffect/ReverbSettings.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -42,6 +44,8 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "util/ruk/RukObject.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/music/QuilsicController.h"
 #include "game/view/pause/PauseHost.h"
@@ -559,6 +563,38 @@ TEST(GameBase, ThePauseMenuOpensUnderNoNoticeOrQuestionAndItsOwnQuestionKeepsItO
     slots->update();
     EXPECT_TRUE(pause::cancel_consumed) << "the slots' cancel is their own";
     pause::cancel_consumed = false;
+}
+
+// The campaign sounds like the place it is in: the map's reverb of the demo tileset's table, and
+// the battle's once a battle opens.
+TEST(GameBase, TheMapSoundsWithTheTilesetsMapReverbAndABattleWithItsBattleReverb) {
+    Base b(true);
+    ASSERT_GT(b.steps_to_title(400), 0);
+    director::QuilDirector* campaign = director::QuilDirector::live(*b.director);
+    ASSERT_NE(campaign, nullptr);
+    std::ifstream file(std::string(QUILL_SOURCE_DIR) + "/demo/data/tilesets.ruk");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    campaign->reverb_presets = RukObject::load_from_text(text).child("alley").child("reverb");
+    campaign->SetReverb("map");
+    auto* core = static_cast<AudioCore*>(b.director->shared_scene->first_of_type(AudioCore::kTypeId));
+    ASSERT_NE(core, nullptr);
+    ASSERT_TRUE(core->enabled);
+    const AudioBus* environment = core->channel("environment").bus;
+    ASSERT_NE(environment, nullptr);
+    const auto wet_of = [&](const char* preset) {
+        return static_cast<float>(ReverbSettings::read(campaign->reverb_presets.child(preset)).wet);
+    };
+    ASSERT_GT(wet_of("battle"), 0.0f) << "the demo's tileset has a battle reverb";
+    ASSERT_NE(wet_of("battle"), wet_of("map"));
+    EXPECT_EQ(campaign->reverb_name, "map");
+    EXPECT_FLOAT_EQ(environment->wet, wet_of("map"));
+
+    Scene* battle = b.director->CreateScene("Battle");
+    battle->AddComponent<battlescene::TacticsTest>(battle->create_entity(), std::string("levels/alley.lvl"), false, false, false);
+    // The battle sets itself up as its scene starts it.
+    for (int i = 0; i < 3; ++i) b.director->update();
+    EXPECT_EQ(campaign->reverb_name, "battle");
+    EXPECT_FLOAT_EQ(environment->wet, wet_of("battle"));
 }
 
 TEST(GameBase, WordsAreTheRunsOfCharactersThatAreNotWhiteSpace) {
