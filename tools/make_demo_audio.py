@@ -428,6 +428,18 @@ SoundEffectGroups: {
   CombatMenu_Hide: { files: [bardown.ogg], volume: 0.6 }
   CurrentTurnIndicator_GoToAlly: { files: [markerally.ogg], volume: 0.6 }
   CurrentTurnIndicator_GoToEnemy: { files: [markerenemy.ogg], volume: 0.6 }
+  AbilityTargetTileHover_Move_Valid: { files: [tick.wav], volume_range: [0.6, 0.8], pitch_range: [1.10, 1.10], limit_period: 0.05 }
+  AbilityTargetTileHover_Move_Empty: { files: [tick.wav], volume_range: [0.4, 0.5], pitch_range: [1.00, 1.00], limit_period: 0.05 }
+  AbilityTargetConfirm_Move: { files: [click.wav], pitch_range: [1.00, 1.00], delay_frames: 0 }
+  AbilityTargetTileHover_Attack_Valid: { files: [tick.wav], volume_range: [0.6, 0.8], pitch_range: [0.95, 0.95], limit_period: 0.05 }
+  AbilityTargetTileHover_Attack_Empty: { files: [tick.wav], volume_range: [0.4, 0.5], pitch_range: [0.85, 0.85], limit_period: 0.05 }
+  AbilityTargetConfirm_Attack: { files: [click.wav], pitch_range: [0.85, 0.85], delay_frames: 0 }
+  AbilityTargetTileHover_Spell_Valid: { files: [tick.wav], volume_range: [0.6, 0.8], pitch_range: [1.30, 1.30], limit_period: 0.05 }
+  AbilityTargetTileHover_Spell_Empty: { files: [tick.wav], volume_range: [0.4, 0.5], pitch_range: [1.20, 1.20], limit_period: 0.05 }
+  AbilityTargetConfirm_Spell: { files: [click.wav], pitch_range: [1.20, 1.20], delay_frames: 0 }
+  AbilityTargetTileHover_Heal_Valid: { files: [tick.wav], volume_range: [0.6, 0.8], pitch_range: [1.20, 1.20], limit_period: 0.05 }
+  AbilityTargetTileHover_Heal_Empty: { files: [tick.wav], volume_range: [0.4, 0.5], pitch_range: [1.10, 1.10], limit_period: 0.05 }
+  AbilityTargetConfirm_Heal: { files: [click.wav], pitch_range: [1.10, 1.10], delay_frames: 0 }
 }
 """,
     "combat_sfx.ruk": """# Battle sounds: hits fall off with distance and pan across the board.
