@@ -132,6 +132,33 @@ struct Base {
         reset_file_cache();
     }
     bool live(const char* scene) const { return director->GetLiveScene(scene) != nullptr; }
+    // Steps of the game's loop: the fixed step, then the frame's own update.
+    void step(int n) {
+        for (int i = 0; i < n; ++i) {
+            director->update();
+            director->unlocked_update(director->dt);
+        }
+    }
+    MenuPanel* panel_of(const char* scene) const {
+        Scene* s = director->GetLiveScene(scene);
+        return s != nullptr ? static_cast<MenuPanel*>(s->first_of_type(MenuPanel::kTypeId)) : nullptr;
+    }
+    // A click on a button of a scene's panel, and the steps that play its answer.
+    void press(const char* scene, const char* button) {
+        MenuPanel* panel = panel_of(scene);
+        Button* target = panel != nullptr ? panel->get_button(button, false) : nullptr;
+        ASSERT_NE(target, nullptr) << scene << " " << button;
+        target->since_click = target->cooldown + 1.0;
+        target->click(true);
+        step(3);
+    }
+    // The save selection opened and standing.
+    SaveSelection* open_slots() {
+        open_save_selection(*director);
+        step(5);
+        Scene* screen = director->GetLiveScene("SaveSelectionScreen");
+        return screen != nullptr ? static_cast<SaveSelection*>(screen->first_of_type(SaveSelection::kTypeId)) : nullptr;
+    }
     SwfCutscene* cutscene() const {
         Scene* s = director->GetLiveScene("Cutscene");
         return s != nullptr ? static_cast<SwfCutscene*>(s->first_of_type(SwfCutscene::kTypeId)) : nullptr;
@@ -440,16 +467,6 @@ TEST(SaveSelection, ADamagedSlotOffersItsNewestGoodBackupAndCanBeDeleted) {
     }
     for (const char* slot : {"steamcampaign02.sav", "steamcampaign03.sav"})
         std::ofstream(saves + slot, std::ios::binary | std::ios::trunc) << "not a save\n";
-    auto step = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            b.director->update();
-            b.director->unlocked_update(b.director->dt);
-        }
-    };
-    auto panel_of = [&](const char* scene) {
-        Scene* s = b.director->GetLiveScene(scene);
-        return s != nullptr ? static_cast<MenuPanel*>(s->first_of_type(MenuPanel::kTypeId)) : nullptr;
-    };
     auto shown = [](MenuPanel* panel, const std::string& name) {
         Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
         auto* box = r != nullptr ? dynamic_cast<swf::TextBoxLayout*>(name.find('.') != std::string::npos ? r->get_child_by_path(name)
@@ -457,19 +474,7 @@ TEST(SaveSelection, ADamagedSlotOffersItsNewestGoodBackupAndCanBeDeleted) {
                                  : nullptr;
         return box != nullptr ? wide_to_utf8(box->text) : std::string("(no box)");
     };
-    auto press = [&](const char* scene, const char* button) {
-        MenuPanel* panel = panel_of(scene);
-        Button* target = panel != nullptr ? panel->get_button(button, false) : nullptr;
-        ASSERT_NE(target, nullptr) << scene << " " << button;
-        target->since_click = target->cooldown + 1.0;
-        target->click(true);
-        step(3);
-    };
-    open_save_selection(*b.director);
-    step(5);
-    Scene* screen = b.director->GetLiveScene("SaveSelectionScreen");
-    ASSERT_NE(screen, nullptr);
-    auto* slots = static_cast<SaveSelection*>(screen->first_of_type(SaveSelection::kTypeId));
+    SaveSelection* slots = b.open_slots();
     ASSERT_NE(slots, nullptr);
     ASSERT_TRUE(slots->summaries[1].damaged);
     EXPECT_EQ(shown(slots->panel, "b1.info1"), "This save cannot be read");
@@ -478,10 +483,10 @@ TEST(SaveSelection, ADamagedSlotOffersItsNewestGoodBackupAndCanBeDeleted) {
 
     slots->choose(1);
     EXPECT_FALSE(slots->chosen) << "a damaged slot is not entered";
-    ASSERT_NE(panel_of("Prompt"), nullptr) << "the backup is offered";
-    EXPECT_NE(shown(panel_of("Prompt"), "text").find("backup of 2026-01-02 10:00"), std::string::npos)
-        << shown(panel_of("Prompt"), "text");
-    press("Prompt", "yes");
+    ASSERT_NE(b.panel_of("Prompt"), nullptr) << "the backup is offered";
+    EXPECT_NE(shown(b.panel_of("Prompt"), "text").find("backup of 2026-01-02 10:00"), std::string::npos)
+        << shown(b.panel_of("Prompt"), "text");
+    b.press("Prompt", "yes");
     EXPECT_EQ(test::query(saves + "steamcampaign02.sav", "SELECT data FROM properties WHERE key = 'marker';"), "7");
     EXPECT_EQ(test::read_file(saves + "steamcampaign02.sav.damaged"), "not a save\n");
     EXPECT_TRUE(slots->summaries[1].has_data);
@@ -489,15 +494,15 @@ TEST(SaveSelection, ADamagedSlotOffersItsNewestGoodBackupAndCanBeDeleted) {
     EXPECT_EQ(shown(slots->panel, "b1.info0"), "At home");
 
     slots->choose(2);
-    EXPECT_EQ(panel_of("Prompt"), nullptr);
-    ASSERT_NE(panel_of("Notice"), nullptr) << "no backup to offer: the player is told";
-    EXPECT_NE(shown(panel_of("Notice"), "text").find("steamcampaign03.sav"), std::string::npos) << shown(panel_of("Notice"), "text");
-    press("Notice", "ok");
+    EXPECT_EQ(b.panel_of("Prompt"), nullptr);
+    ASSERT_NE(b.panel_of("Notice"), nullptr) << "no backup to offer: the player is told";
+    EXPECT_NE(shown(b.panel_of("Notice"), "text").find("steamcampaign03.sav"), std::string::npos) << shown(b.panel_of("Notice"), "text");
+    b.press("Notice", "ok");
     EXPECT_EQ(test::read_file(saves + "steamcampaign03.sav"), "not a save\n") << "refusing changes nothing";
 
     slots->EraseFile(2);
-    press("Prompt", "yes");
-    step(60);
+    b.press("Prompt", "yes");
+    b.step(60);
     EXPECT_FALSE(std::filesystem::exists(saves + "steamcampaign03.sav"));
     EXPECT_EQ(test::read_file(saves + "steamcampaign03.sav.deleted"), "not a save\n");
     EXPECT_FALSE(slots->summaries[2].damaged);
@@ -515,49 +520,30 @@ TEST(GameBase, ThePauseMenuOpensUnderNoNoticeOrQuestionAndItsOwnQuestionKeepsItO
     // The program lays the pause layer over everything, as the application does.
     pause::PauseMenuScene* p = pause::create_pause_layer(*b.director);
     ASSERT_NE(p, nullptr);
-    auto step = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            b.director->update();
-            b.director->unlocked_update(b.director->dt);
-        }
-    };
-    auto press = [&](const char* scene, const char* button) {
-        Scene* s = b.director->GetLiveScene(scene);
-        auto* panel = s != nullptr ? static_cast<MenuPanel*>(s->first_of_type(MenuPanel::kTypeId)) : nullptr;
-        Button* target = panel != nullptr ? panel->get_button(button, false) : nullptr;
-        ASSERT_NE(target, nullptr) << scene << " " << button;
-        target->since_click = target->cooldown + 1.0;
-        target->click(true);
-        step(3);
-    };
     auto toggle = [&] {
         p->toggle_requested = true;
-        step(90);
+        b.step(90);
     };
     show_notice(*b.director, u"A notice", {});
     toggle();
     EXPECT_FALSE(p->paused) << "not under a notice";
-    press("Notice", "ok");
+    b.press("Notice", "ok");
     ShowYesNoPrompt(*b.director, "MENU_YES", {}, {});
     toggle();
     EXPECT_FALSE(p->paused) << "not under a question";
-    press("Prompt", "no");
+    b.press("Prompt", "no");
     toggle();
     ASSERT_TRUE(p->paused) << "over the title once nothing asks";
     ShowYesNoPrompt(*b.director, "MENU_YES", {}, {});
-    step(30);
+    b.step(30);
     EXPECT_TRUE(p->paused) << "the menu's own question leaves it open";
     toggle();
     EXPECT_TRUE(p->paused) << "and keeps the toggle back";
-    press("Prompt", "no");
+    b.press("Prompt", "no");
     toggle();
     EXPECT_FALSE(p->paused);
 
-    open_save_selection(*b.director);
-    step(5);
-    Scene* screen = b.director->GetLiveScene("SaveSelectionScreen");
-    ASSERT_NE(screen, nullptr);
-    auto* slots = static_cast<SaveSelection*>(screen->first_of_type(SaveSelection::kTypeId));
+    SaveSelection* slots = b.open_slots();
     ASSERT_NE(slots, nullptr);
     pause::cancel_consumed = false;
     slots->update();
