@@ -295,6 +295,13 @@ def battle_sounds():
                "tremolo", "30", "40", "fade", "q", "0.02", "0.3", "0.15", "vol", "0.35")
     sox_effect(os.path.join(combat, "squawk_death.ogg"), "synth", "0.6", "sawtooth", "700-250", "lowpass", "1800",
                "fade", "q", "0.02", "0.6", "0.4", "vol", "0.35")
+    # A body falling, a shot leaving and one that meets nothing.
+    sox_effect(os.path.join(combat, "thud.ogg"), "synth", "0.5", "sine", "90-40", "synth", "0.5", "brownnoise", "mix",
+               "lowpass", "600", "fade", "0", "0.5", "0.4", "vol", "0.8")
+    sox_effect(os.path.join(combat, "shot.ogg"), "synth", "0.25", "pinknoise", "band", "3000", "2000",
+               "synth", "0.25", "sine", "mix", "1200-500", "fade", "q", "0.01", "0.25", "0.2", "vol", "0.45")
+    sox_effect(os.path.join(combat, "whiff.ogg"), "synth", "0.3", "pinknoise", "band", "1200", "900",
+               "fade", "q", "0.05", "0.3", "0.25", "vol", "0.35")
 
 
 # The cats' voice sets: each a comment, its traits (Meta) and the sounds the game asks a cat for
@@ -421,6 +428,18 @@ SoundEffectGroups: {
   CombatMenu_Hide: { files: [bardown.ogg], volume: 0.6 }
   CurrentTurnIndicator_GoToAlly: { files: [markerally.ogg], volume: 0.6 }
   CurrentTurnIndicator_GoToEnemy: { files: [markerenemy.ogg], volume: 0.6 }
+  AbilityTargetTileHover_Move_Valid: { files: [tick.wav], volume_range: [0.6, 0.8], pitch_range: [1.10, 1.10], limit_period: 0.05 }
+  AbilityTargetTileHover_Move_Empty: { files: [tick.wav], volume_range: [0.4, 0.5], pitch_range: [1.00, 1.00], limit_period: 0.05 }
+  AbilityTargetConfirm_Move: { files: [click.wav], pitch_range: [1.00, 1.00], delay_frames: 0 }
+  AbilityTargetTileHover_Attack_Valid: { files: [tick.wav], volume_range: [0.6, 0.8], pitch_range: [0.95, 0.95], limit_period: 0.05 }
+  AbilityTargetTileHover_Attack_Empty: { files: [tick.wav], volume_range: [0.4, 0.5], pitch_range: [0.85, 0.85], limit_period: 0.05 }
+  AbilityTargetConfirm_Attack: { files: [click.wav], pitch_range: [0.85, 0.85], delay_frames: 0 }
+  AbilityTargetTileHover_Spell_Valid: { files: [tick.wav], volume_range: [0.6, 0.8], pitch_range: [1.30, 1.30], limit_period: 0.05 }
+  AbilityTargetTileHover_Spell_Empty: { files: [tick.wav], volume_range: [0.4, 0.5], pitch_range: [1.20, 1.20], limit_period: 0.05 }
+  AbilityTargetConfirm_Spell: { files: [click.wav], pitch_range: [1.20, 1.20], delay_frames: 0 }
+  AbilityTargetTileHover_Heal_Valid: { files: [tick.wav], volume_range: [0.6, 0.8], pitch_range: [1.20, 1.20], limit_period: 0.05 }
+  AbilityTargetTileHover_Heal_Empty: { files: [tick.wav], volume_range: [0.4, 0.5], pitch_range: [1.10, 1.10], limit_period: 0.05 }
+  AbilityTargetConfirm_Heal: { files: [click.wav], pitch_range: [1.10, 1.10], delay_frames: 0 }
 }
 """,
     "combat_sfx.ruk": """# Battle sounds: hits fall off with distance and pan across the board.
@@ -454,10 +473,35 @@ SoundEffectGroups: {
   SpellSpawn_SpiritLift: { files: [lift.ogg], channel: world }
   StatusApply_Burn: { files: [crackle.ogg], channel: world }
   StatusApply_Immobile: { files: [thunk.ogg], channel: world }
+  StatusApply_Stun: { files: [thunk.ogg], channel: world, pitch_range: [1.3, 1.3] }
+  StatusApply_Wet: { files: [heal.ogg], channel: world, pitch_range: [0.7, 0.7] }
+  Tick_Burn: { files: [crackle.ogg], channel: world, volume: 0.7 }
+  Tick_Immobile: { files: [thunk.ogg], channel: world, volume: 0.7 }
+  Tick_Stun: { files: [thunk.ogg], channel: world, volume: 0.7, pitch_range: [1.3, 1.3] }
+  FireExtinguish: { files: [fire.ogg], channel: world, pitch_range: [0.6, 0.6] }
+  TextPopup_COMBAT_POPUP_IMMOBILE: { files: [thunk.ogg], volume: 0.5 }
+  TextPopup_COMBAT_POPUP_STUNNED: { files: [thunk.ogg], volume: 0.5, pitch_range: [1.3, 1.3] }
   TriggerTrap_DamageTrap: { files: [snap.ogg], channel: world }
   Voice_Hit: { files: [squawk.ogg], channel: world, pitch_range: [0.9, 1.15] }
   Voice_Angry: { files: [squawk.ogg], channel: world, pitch_range: [0.75, 0.85] }
   Voice_Death: { files: [squawk_death.ogg], channel: world }
+  DamageHealthHigh: { files: [hit1.ogg, hit2.ogg, hit3.ogg], channel: world, pitch_range: [0.75, 0.85], limit_amount: 3, limit_period: 0.1 }
+  DamageHealthLowCrit: { files: [hit1.ogg, hit2.ogg, hit3.ogg], channel: world, extra_events: [CritSting], pitch_range: [1.05, 1.2], limit_amount: 3, limit_period: 0.1 }
+  DamageHealthMedCrit: { files: [hit1.ogg, hit2.ogg, hit3.ogg], channel: world, extra_events: [CritSting], pitch_range: [0.9, 1.1], limit_amount: 3, limit_period: 0.1 }
+  DamageHealthHighCrit: { files: [hit1.ogg, hit2.ogg, hit3.ogg], channel: world, extra_events: [CritSting], pitch_range: [0.75, 0.85], limit_amount: 3, limit_period: 0.1 }
+  CritSting: { files: [snap.ogg], channel: world, pitch_range: [1.4, 1.4] }
+  DamageShield: { files: [thunk.ogg], channel: world, pitch_range: [1.7, 1.7] }
+  DamageDivineShield: { files: [lift.ogg], channel: world, volume: 0.8, pitch_range: [1.2, 1.2] }
+  DamageBlocked: { files: [thunk.ogg], channel: world, pitch_range: [2.2, 2.2] }
+  DeathSound: { files: [thud.ogg], channel: world }
+  ProjectileSpawn_Projectile: { files: [shot.ogg], channel: world, pitch_range: [0.95, 1.05] }
+  ProjectileHitCharacter_Projectile: { files: [snap.ogg], channel: world, volume: 0.7, pitch_range: [0.8, 0.8] }
+  ProjectileHitNothing_Projectile: { files: [whiff.ogg], channel: world }
+  ProjectileReflected_Projectile: { files: [thunk.ogg], channel: world, pitch_range: [1.9, 1.9] }
+  Cast_Strike: { files: [swipe.ogg], channel: world, pitch_range: [0.9, 1.1] }
+  Cast_Shot: { files: [snap.ogg], channel: world, volume: 0.6, pitch_range: [1.5, 1.5] }
+  Cast_Spell: { files: [lift.ogg], channel: world, volume: 0.7, pitch_range: [0.8, 0.8] }
+  Cast_Heal: { files: [heal.ogg], channel: world, pitch_range: [1.2, 1.2] }
 }
 """,
     "house_sfx.ruk": """# Sounds of the house.

@@ -271,6 +271,8 @@ public:
     // that caps movement ranges reads them.
     bool is_dash = false;
     bool is_jump = false;
+    // The moves that put their caster down elsewhere without crossing the cells between.
+    bool is_teleport = false;
 
     // --- Placement memory.
     int64_t detached_turn = -1;

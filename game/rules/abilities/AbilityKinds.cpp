@@ -29,7 +29,7 @@ std::unique_ptr<Ability> make_kind(Character* owner, const RukObject& definition
 }
 
 // The flags a class forces after the definition has been read, so data cannot turn them off.
-enum Forced : uint8_t { kNone = 0, kMove = 1, kDash = 2, kLowGravity = 4 };
+enum Forced : uint8_t { kNone = 0, kMove = 1, kDash = 2, kLowGravity = 4, kTeleport = 8 };
 
 struct AbilityKindEntry {
     std::string_view name;
@@ -43,8 +43,8 @@ constexpr AbilityKindEntry kAbilityKinds[] = {
     {"MeleeAttackAbility", &make_kind<MeleeAttackAbility>},
     {"MultiHitMeleeAttackAbility", &make_kind<MultiHitMeleeAttackAbility>},
     {"PlaceholderMeleeAttackAbility", &make_kind<PlaceholderMeleeAttackAbility>},
-    {"TeleportAbility", &make_kind<TeleportAbility>, kMove},
-    {"SwapperAbility", &make_kind<SwapperAbility>, kMove},
+    {"TeleportAbility", &make_kind<TeleportAbility>, Forced(kMove | kTeleport)},
+    {"SwapperAbility", &make_kind<SwapperAbility>, Forced(kMove | kTeleport)},
     {"RangedAttackAbility", &make_kind<RangedAttackAbility>},
     {"MultiTargetRangedAttackAbility", &make_kind<MultiTargetRangedAttackAbility>, kLowGravity},
     {"ThrowAbility", &make_kind<ThrowAbility>},
@@ -79,6 +79,7 @@ std::unique_ptr<Ability> make_ability_kind(std::string_view class_name, Characte
     std::unique_ptr<Ability> made = kind->make(owner, definition, parent);
     if (kind->forced & kMove) made->is_move = true;
     if (kind->forced & kDash) made->is_dash = true;
+    if (kind->forced & kTeleport) made->is_teleport = true;
     if (kind->forced & kLowGravity) made->low_gravity_boostable = true;
     return made;
 }

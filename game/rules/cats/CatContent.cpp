@@ -473,9 +473,14 @@ std::u16string CatContent::GenerateCatName(int32_t sex, bool gender_given) const
     if (code == 3) code = random_unit(r) >= 0.5 ? 1 : 0;
     if (!gender_given && random_unit(r) < 0.25) code = 2;
     // One new cat in a thousand is named after the player or a friend, when the name can be shown.
-    if (random_unit(r) < 0.001)
-        if (const Context* context = running_context(); context != nullptr && !context->player_names.empty())
-            if (std::string name = pick_player_name(context->player_names, r); !name.empty()) return utf8_to_wide(name);
+    // Without them the player's own name is the empty one, and it is drawn all the same, so the
+    // draws after it are the same with and without the player's names.
+    if (random_unit(r) < 0.001) {
+        const Context* context = running_context();
+        const std::vector<std::string> none{std::string()};
+        const std::vector<std::string>& names = context != nullptr && !context->player_names.empty() ? context->player_names : none;
+        if (std::string name = pick_player_name(names, r); !name.empty()) return utf8_to_wide(name);
+    }
     const std::string language = names_language.empty() ? std::string() : names_language_code();
     if (language == names_language) {
         const std::vector<std::string>& list = code == 0 ? male_names : code == 1 ? female_names : neutral_names;

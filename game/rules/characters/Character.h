@@ -909,6 +909,9 @@ public:
     void StoreCharacterRecord();
     // Drops the cancelable queued steps of its animation queue; how many went.
     int CancelQueuedAnimations();
+    // Stops what it is doing: the cancelable queued steps go, and the cast it is in no longer
+    // runs, without its follow-up; how many steps went.
+    int InterruptActions();
     // The character behind the last hit's source, while that source still lives.
     Character* Killer() const;
     // The gib count of a popping corpse before the footprint's size factor: 3 x floor(sqrt of the

@@ -9,6 +9,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Presentation.h"
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -55,6 +56,19 @@ int Character::CancelQueuedAnimations() {
     const int removed = combat_animation_queue ? combat_animation_queue->CancelQueued(false) : 0;
     if (removed > 0) resolve_overlaps_pending = true;
     return removed;
+}
+
+int Character::InterruptActions() {
+    const int dropped = CancelQueuedAnimations();
+    if (Ability* cast = casting) {
+        // Its completion step is never cancelable, so the cast still completes; nothing follows it.
+        cast->casting = false;
+        cast->chain_pending = false;
+        if (pending_action.kind() == TurnActionKind::UseAbility && cast->chain_ability &&
+            pending_action.plain.ability == cast->chain_ability.get())
+            pending_action.plain.kind = TurnActionKind::None;
+    }
+    return dropped;
 }
 
 void Character::Die(bool no_injury, const KillerList* killers, bool silent) {

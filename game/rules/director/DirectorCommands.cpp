@@ -1,7 +1,9 @@
 // The director's developer commands: grants of items, coins and food, weathers, class unlocks,
-// the day, leaving the tutorial and the reward table's reports.
+// the day, leaving the tutorial, the adventure's unlocks and the reward table's reports.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 
 #include "engine/ComponentSystem/ContentDatabase.h"
@@ -10,6 +12,7 @@
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/memory/ComponentHandle.h"
@@ -42,6 +45,21 @@ std::vector<std::string> keys_of(const RukObject& o) {
 const RukObject& file_ruk(const char* path) {
     const auto resource = ResourceManager::get<RukResource>(path);
     return resource ? resource->object : RukObject::shared_null;
+}
+
+// One pool of the item-pool report: its count, then its items by the kind of slot they fill and
+// the pools it draws from, each name on a line of its own.
+void write_pool_report(std::ofstream& out, const std::string& pool, size_t count,
+                       const std::vector<std::string> (&by_kind)[5], const std::vector<std::string>& subpools) {
+    static constexpr const char* kGroups[] = {"head", "face", "neck", "weapons", "trinkets"};
+    out << pool << "(" << count << "):\n";
+    auto group = [&out](const char* title, const std::vector<std::string>& names) {
+        out << "    " << title << " (" << names.size() << "):\n";
+        for (const std::string& name : names) out << "        " << name << "\n";
+    };
+    for (size_t i = 0; i < 5; ++i) group(kGroups[i], by_kind[i]);
+    group("subpools", subpools);
+    out << "\n";
 }
 
 }  // namespace
@@ -146,6 +164,31 @@ void QuilDirector::RegisterConsoleCommands() {
             d.view()->print("No class named: " + args[0]);
         }
     }, classes);
+    command("UnlockAllAdventureContent", 0, [cats_content](QuilDirector& d, const std::vector<std::string>&) {
+        for (const RukObject& c : cats_content->classes) d.save.UnlockClass(c.name);
+        using Save = saves::QuilSaveFile;
+        const std::pair<Save::LockedSet, Save::UnlockList> kinds[] = {
+            {Save::LockedAbilities, Save::Abilities}, {Save::LockedPassives, Save::Passives}, {Save::LockedItems, Save::Items}};
+        for (const auto& [locked, list] : kinds) {
+            // The set has no order of its own: sorted, the unlock list reads the same on every run.
+            std::vector<std::string> names(d.save.locked(locked).begin(), d.save.locked(locked).end());
+            std::sort(names.begin(), names.end());
+            for (const std::string& name : names) d.save.Unlock(list, name);
+        }
+    });
+    command("TriggerAllProgressionUnlocks", 0, [](QuilDirector& d, const std::vector<std::string>&) {
+        if (d.progression == nullptr) return;
+        for (const RukObject& entry : d.progression->progression_unlocks) d.progression->RunUnlockEntry(entry, true);
+    });
+    command("TriggerProgressionUnlock", 1, [](QuilDirector& d, const std::vector<std::string>& args) {
+        if (d.progression == nullptr) return;
+        const RukObject& entries = d.progression->progression_unlocks;
+        if (!entries.contains(args[0])) {
+            d.view()->print("no adventure unlock named: " + args[0]);
+            return;
+        }
+        d.progression->RunUnlockEntry(entries.child(args[0]), true);
+    }, keys_of(file_ruk("data/adventure_progression_unlocks.ruk")));
 
     command("skip_tutorial", 0, [](QuilDirector& d, const std::vector<std::string>&) { d.SkipTutorial(); });
     for (const char* what : {"food", "coins"})
@@ -154,6 +197,44 @@ void QuilDirector::RegisterConsoleCommands() {
                     d.view()->show_console_lines(19);
                     for (std::string& line : d.CombatRewardAverages(what)) d.view()->print(std::move(line));
                 });
+    // The content's own pools hold every item, locked or not: the report of the unlocked game is
+    // theirs, and the start of a game leaves out what the slot keeps locked.
+    command("debug_deconstruct_item_pools", 0, [spawn, cats_content](QuilDirector& d, const std::vector<std::string>&) {
+        std::string folder = d.director != nullptr ? saves_user_folder(d.director->context) : std::string();
+        if (folder.empty()) folder = file_cache().user_folder;
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        std::ofstream unlocked(folder + "item_pools_deconstructed_unlocked.txt", std::ios::trunc);
+        std::ofstream start(folder + "item_pools_deconstructed_startofgame.txt", std::ios::trunc);
+        if (!unlocked || !start) {
+            d.view()->print("The item pool reports cannot be written in " + folder);
+            return;
+        }
+        static constexpr const char* kKinds[] = {"head", "face", "neck", "weapon", "trinket"};
+        const auto& locked = d.save.locked(saves::QuilSaveFile::LockedItems);
+        const content::ItemPools& pools = spawn->item_pools;
+        for (const std::string& name : pools.names()) {
+            const content::ItemPool& pool = pools.GetItemPool(name);
+            std::vector<std::string> all[5], at_start[5], subpools;
+            size_t open_at_start = 0;
+            for (const content::ItemPoolEntry& e : pool.entries) {
+                if (pools.HasItemPool(e.name)) {
+                    subpools.push_back(e.name);
+                    continue;
+                }
+                const bool open = locked.count(e.name) == 0;
+                if (open) ++open_at_start;
+                const RukObject& kind = cats_content->items.child(e.name).child("kind");
+                const std::string kind_text = kind.type == RukObject::Type::String ? kind.string_value : "unknown";
+                for (size_t i = 0; i < 5; ++i)
+                    if (kind_text == kKinds[i]) {
+                        all[i].push_back(e.name);
+                        if (open) at_start[i].push_back(e.name);
+                    }
+            }
+            write_pool_report(unlocked, name, pool.entries.size(), all, subpools);
+            write_pool_report(start, name, subpools.size() + open_at_start, at_start, subpools);
+        }
+    });
     command("set_day", 1, [](QuilDirector& d, const std::vector<std::string>& args) {
         if (auto day = whole_number(args[0])) d.current_day = static_cast<int32_t>(*day);
     });

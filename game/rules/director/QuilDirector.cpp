@@ -770,6 +770,11 @@ std::vector<const cats::CatData*> QuilDirector::GetAdventureCats() {
     return out;
 }
 
+void QuilDirector::SetReverb(const std::string& preset) {
+    reverb_name = preset;
+    if (DirectorView* v = view()) v->set_reverb(*this, preset);
+}
+
 void QuilDirector::GenerateTeamName() {
     generate_team_name(GetAdventureCats(), cached_ruk("data/teamnames.ruk"), team_name, thread_random);
 }

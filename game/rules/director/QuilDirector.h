@@ -257,6 +257,8 @@ public:
     std::u16string GetTeamName(bool prefer_cat);
     bool IsTeamNameSingular(bool prefer_cat);
     std::vector<const cats::CatData*> GetAdventureCats();
+    // The place's reverb: the preset of that name from the reverb table, kept as the one in use.
+    void SetReverb(const std::string& preset);
 
     // The reports of the reward table (one line per act and chapter, easy paths then hard).
     std::vector<std::string> CombatRewardAverages(const std::string& what) const;

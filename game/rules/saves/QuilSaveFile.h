@@ -125,6 +125,8 @@ public:
     // Appends a name to a list (rewards, developer commands); false when it was there already.
     bool Unlock(UnlockList list, const std::string& name);
     const std::vector<std::string>& unlocks(UnlockList list) const { return unlock_lists_[list]; }
+    // The names of a locked-by-default set, in no particular order.
+    const std::unordered_set<std::string>& locked(LockedSet set) const { return locked_sets_[set]; }
 
     // Item lists (named blobs of "files"). A list that does not read is refused with a warning
     // naming the file and the list, and reads as empty; its row stays in the save as it was.

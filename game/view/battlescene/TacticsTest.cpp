@@ -207,7 +207,9 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
     // 25. The campaign's guide explains the fights of the tutorial act (and one later fight).
     if (director != nullptr)
         if (dialogue::Tutorial* guide = dialogue::campaign_guide(*director)) guide->CreateCombatTutorialDriver(battle);
-    // 26. The battle's console commands, owned by this battle.
+    // 26. A battle sounds like one, then its console commands, owned by this battle.
+    if (director != nullptr)
+        if (director::QuilDirector* campaign = director::QuilDirector::live(*director)) campaign->SetReverb("battle");
     register_battle_commands(*this);
 }
 

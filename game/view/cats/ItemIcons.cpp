@@ -101,7 +101,16 @@ swf::DisplayObject* BuildItemIcon(Shell& shell, const std::string& item_name, co
     if (clip_name == "None") return nullptr;
     const int32_t frame = item ? items::ItemArtFrame(*item) : items::ItemIconFrameByName(item_name);
     const swf::ColorTransform tint = item ? item_tint(*item) : swf::ColorTransform{};
-    if (item && item->ShouldBeDestroyed()) clip_name += "_Broken";
+    // The record's wear state shows in its icon; art without that clip keeps the plain one rather
+    // than showing nothing.
+    if (item) {
+        using content::SpawnDatabase;
+        const int32_t wear = item->storage_state;
+        const char* suffix = wear == SpawnDatabase::kWornState || wear == SpawnDatabase::kWornLateState ? "_Worn"
+                             : wear == SpawnDatabase::kBrokenState                                     ? "_Broken"
+                                                                                                        : "";
+        if (*suffix != '\0' && shell.has_symbol(clip_name + suffix)) clip_name += suffix;
+    }
 
     // One item always gets the same icon: whatever the clip draws as it is made comes from a
     // stream seeded by the record.

@@ -38,6 +38,7 @@
 #include "game/view/map/MapScreen.h"
 #include "game/view/map/MapTest.h"
 #include "game/view/music/QuilsicController.h"
+#include "game/view/pause/PauseHost.h"
 #include "game/view/pause/PauseMenu.h"
 #include "game/view/pause/PauseMenuScene.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -155,6 +156,8 @@ MenuPanel* panel_scene(Director& director, const char* scene_name, const char* c
     out->priority = pause::PauseMenuScene::kScenePriority + 1.0;
     screen_camera(*out, 2);
     MenuPanel* panel = clip_panel(*out, clip);
+    // The question takes the input: the pause menu does not open under it.
+    if (panel != nullptr && panel->entity != nullptr) out->AddComponent<pause::PausePreventer>(panel->entity);
     if (panel != nullptr)
         for (Scene* s : director.scenes)
             if (s != out && !s->destroy_requested)
@@ -319,6 +322,11 @@ void GameDirectorView::show_console_lines(int32_t lines) {
     if (DebugConsole* console = find_console(engine)) console->visible_lines = std::max(console->visible_lines, lines);
 }
 
+void GameDirectorView::set_reverb(QuilDirector& director, const std::string& preset) {
+    // The table's entry of that name; without a table, or without the name, the plain default.
+    if (auto* core = director.FindOrCreateSharedComponent<AudioCore>()) core->SetReverb(director.reverb_presets.child(preset));
+}
+
 // The campaign as the pause menu sees it.
 
 QuilDirector* CampaignPauseSide::live() const { return engine != nullptr ? QuilDirector::live(*engine) : nullptr; }
@@ -453,9 +461,21 @@ GameBase::~GameBase() {
 
 // The title screen.
 
+// The boards' captions, each a text box named by its key.
+constexpr const char* kTitleCaptions[] = {"MAIN_MENU_PLAY", "MAIN_MENU_SETTINGS", "MAIN_MENU_QUIT", "MAIN_MENU_MEOW"};
+
+MainMenu::MainMenu() = default;
+MainMenu::~MainMenu() = default;
+
+void MainMenu::OnChangedLanguage() {
+    if (panel == nullptr) return;
+    for (const char* key : kTitleCaptions) panel->set_wtext(key, text_of_keys(key));
+}
+
 void MainMenu::init() {
     Scene* s = owning_scene();
     if (s == nullptr) return;
+    language_listener_ = std::make_unique<EventListener>(pause::events::OnChangedLanguage, this, [this] { OnChangedLanguage(); });
     screen_camera(*s, 48);
     panel = clip_panel(*s, "TitleScreen");
     if (panel == nullptr) return;
@@ -658,6 +678,8 @@ void SaveSelection::update() {
     for (int32_t i = 0; i < 3; ++i)
         if (!erasable(i))
             if (Button* b = panel->get_button("b" + std::to_string(i) + ".terminate", false)) b->state = kButtonDisabled;
+    // The cancel control is this screen's way back to the title: it never opens the pause menu here.
+    pause::cancel_consumed = true;
     if (!chosen && !busy() && controls != nullptr && controls->cancel.just_pressed() && !screen_transition_busy(*director)) {
         Director* d = director;
         Scene* own = owning_scene();

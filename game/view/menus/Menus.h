@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 namespace brennic {
 class Animator;
 class Director;
+class EventListener;
 class MenuPanel;
 class Scene;
 }  // namespace brennic
@@ -95,6 +97,7 @@ public:
                           std::vector<std::string> completions) override;
     void print(std::string line) override;
     void show_console_lines(int32_t lines) override;
+    void set_reverb(QuilDirector& director, const std::string& preset) override;
     void campaign_refused(QuilDirector& director, const std::string& why) override;
     void finish_transition(QuilDirector& director) override;
     void create_guide(QuilDirector& director, Scene& tutorial) override;
@@ -127,13 +130,20 @@ public:
 
 class MainMenu : public DeriveComponentWithBoilerplate<MainMenu, Component, 1237> {
 public:
+    MainMenu();
+    ~MainMenu() override;
     void init();
     void Play();
     void Settings();
     void Quit();
     void Meow();
+    // The boards' captions in the language just chosen.
+    void OnChangedLanguage();
 
     MenuPanel* panel = nullptr;
+
+private:
+    std::unique_ptr<EventListener> language_listener_;
 };
 
 class SaveSelection : public DeriveComponentWithBoilerplate<SaveSelection, Component, 1659> {

@@ -25,10 +25,11 @@ namespace {
 
 bool scene_counts(const Scene* s) { return s != nullptr && !s->destroy_requested && !s->shutting_down; }
 
-// A live component of the class in any scene that is not being torn down.
-Component* any_live(Director& director, int32_t type_id) {
+// A live component of the class in any scene that is not being torn down (and, with `below`,
+// whose priority is under that scene's).
+Component* any_live(Director& director, int32_t type_id, const Scene* below = nullptr) {
     for (Scene* s : director.scenes) {
-        if (!scene_counts(s))
+        if (!scene_counts(s) || (below != nullptr && !(s->priority < below->priority)))
             continue;
         if (ComponentTypeList* list = s->type_list(type_id))
             for (Component* c : *list)
@@ -132,8 +133,10 @@ void PauseMenuScene::late_update() {
             else
                 close_menu();
         }
+        // A question the menu itself asks (a prompt over the pause layer) keeps the toggle back but
+        // leaves the menu open; a screen below that takes the input closes it.
         Scene* own = owning_scene();
-        if (paused && own != nullptr && !own->paused && any_live(*d, PausePreventer::kTypeId) != nullptr)
+        if (paused && own != nullptr && !own->paused && any_live(*d, PausePreventer::kTypeId, own) != nullptr)
             close_menu();
     }
     cancel_consumed = false;

@@ -26,10 +26,12 @@ class QuilControls;
 
 namespace brennic::pause {
 
-// Sent when the pause menu opens and when it closes.
+// Sent when the pause menu opens and when it closes, and once its game settings changed the
+// language.
 namespace events {
 inline constexpr EventType<> PauseGame{"PauseGame"};
 inline constexpr EventType<> UnpauseGame{"UnpauseGame"};
+inline constexpr EventType<> OnChangedLanguage{"OnChangedLanguage"};
 }  // namespace events
 
 class PauseMenu;

@@ -22,13 +22,10 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/pause/PauseHost.h"
 #include "game/view/pause/PauseMenu.h"
+#include "game/view/pause/PauseMenuScene.h"
 #include "util/text/StringsDatabase.h"
 
 namespace brennic::pause {
-
-namespace events {
-inline constexpr EventType<> OnChangedLanguage{"OnChangedLanguage"};
-}  // namespace events
 
 namespace {
 

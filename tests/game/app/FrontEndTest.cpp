@@ -194,6 +194,12 @@ private:
                 // A press while a transition runs is not the pause menu's: wait until the menu
                 // itself sees none, its fades included (the prompt's close leaves one a moment).
                 if (!live("Prompt") && calm && !pause::transition_running(d) && waited(30)) {
+                    // The notice stands where the run's map would be, and the pause menu opens under
+                    // no notice: it is put away as the map would be left open, without its answer.
+                    if (Scene* notice = d.GetLiveScene("Notice")) {
+                        notice->destroy_requested = true;
+                        break;
+                    }
                     results_["no keeps playing"] =
                         ok(app.running && campaign != nullptr && campaign->save.GetIntProperty("savescumlocation", -1) == 0,
                            "stopped or still marked");

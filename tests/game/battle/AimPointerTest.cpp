@@ -4,7 +4,13 @@
 // button go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -12,6 +18,7 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/Cursor.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/ai/PlayerBrain.h"
@@ -21,6 +28,10 @@
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/CombatMenu.h"
 #include "game/view/pause/PauseHost.h"
+#include "rendering/Texture.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceTypes.h"
+#include "util/ruk/RukObject.h"
 #include "tests/common/FakeInputDevices.h"
 #include "tests/game/battle/DrawnMeadow.h"
 #include "tests/game/support/DemoArtShell.h"
@@ -120,6 +131,66 @@ TEST(AimPointer, TheMouseAimsFromItsPointOnTheGroundTakesTheBarsFocusAndItsCance
     EXPECT_EQ(t.brain->selected_ability, nullptr);
     EXPECT_EQ(t.buttons->selected_button(), nullptr);
     pause::cancel_consumed = false;
+}
+
+// The picture of a cursor of the demo, as the game reads it.
+std::optional<DecodedImage> demo_cursor(const std::string& name) {
+    const auto file = get_binary_resource("textures/cursor/" + name + ".png");
+    if (!file) return std::nullopt;
+    return decode_png_rgba(file->data, static_cast<size_t>(std::max(file->size, 0)));
+}
+
+// While a card is aimed, a cell it cannot reach shows the refusal cursor and one it can the
+// card's kind; each cursor the aim asks for is a picture of the demo's own, none the plain
+// pointer, and each sound of the aim is in the demo's interface sounds.
+TEST(AimPointer, AnUnreachableCellShowsTheRefusalCursorAndAReachableOneTheCardsKind) {
+    AimedMeadow t;
+    ASSERT_TRUE(t.cat && t.brain && t.controls && t.buttons);
+    Cursor* cursor = t.b.scene->AddComponent<Cursor>(t.b.scene->create_entity());
+    ASSERT_EQ(Cursor::instance(), cursor);
+    Ability* aimed = t.cat->basic_attack;
+    ASSERT_NE(aimed, nullptr);
+    t.cat->act_points = 1;
+    ASSERT_TRUE(aimed->CanCast(true));
+    t.brain->SelectAbility(aimed);
+    const std::vector<iVec2D> reachable = aimed->TargetTiles();
+    ASSERT_FALSE(reachable.empty());
+    const iVec2D at = t.cat->position();
+    // A cell of the board the attack cannot reach.
+    iVec2D far = at;
+    for (int32_t y = 0; y < int32_t(t.b.grid->height); ++y)
+        for (int32_t x = 0; x < int32_t(t.b.grid->width); ++x)
+            if (std::abs(x - at.x) + std::abs(y - at.y) >= 3 && std::find(reachable.begin(), reachable.end(), iVec2D{x, y}) == reachable.end())
+                far = {x, y};
+    ASSERT_FALSE(far == at);
+    t.mouse_on_ground({far.x + 0.5, far.y + 0.5});
+    cursor->request_priority = INT32_MIN;
+    t.brain->update();
+    EXPECT_EQ(cursor->name, "invalid");
+    t.mouse_on_ground({reachable.front().x + 0.5, reachable.front().y + 0.5});
+    cursor->request_priority = INT32_MIN;
+    t.brain->update();
+    EXPECT_EQ(cursor->name.rfind("attack", 0), 0u) << cursor->name;
+
+    const std::optional<DecodedImage> plain = demo_cursor("default");
+    ASSERT_TRUE(plain);
+    for (const char* kind : {"move", "attack", "spell", "heal"})
+        for (const std::string& name : {std::string(kind), std::string(kind) + "_hastargets", std::string("invalid")}) {
+            const std::optional<DecodedImage> picture = demo_cursor(name);
+            ASSERT_TRUE(picture) << name << " has no picture";
+            EXPECT_GT(picture->width, 0) << name;
+            EXPECT_NE(picture->pixels, plain->pixels) << name << " is the plain pointer";
+        }
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/audio/ui_sfx.ruk");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const RukObject sounds = RukObject::load_from_text(text);
+    for (const char* kind : {"Move", "Attack", "Spell", "Heal"}) {
+        for (const char* state : {"Valid", "Empty"}) {
+            const std::string hover = std::string("AbilityTargetTileHover_") + kind + "_" + state;
+            EXPECT_TRUE(sounds.child("SoundEffectGroups").contains(hover)) << hover;
+        }
+        EXPECT_TRUE(sounds.child("SoundEffectGroups").contains(std::string("AbilityTargetConfirm_") + kind)) << kind;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <algorithm>
 #include <chrono>
@@ -37,6 +38,7 @@
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
+#include "util/ruk/RukObject.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -58,19 +60,24 @@ DemoArt demo_art() { return {}; }
 // The view of the shots and bursts, noting every sound event the battle asks it for.
 struct HeardEffects : CombatEffectPresentation {
     std::set<std::string> heard;
+    // How often each was asked for.
+    std::map<std::string, int> times;
     void play_sound_event(std::string_view event, Component* at) override {
         heard.insert(std::string(event));
+        ++times[std::string(event)];
         CombatEffectPresentation::play_sound_event(event, at);
     }
     void play_scaled_sound_event(std::string_view event, Component* at, double volume, double pitch,
                                  double delay) override {
         heard.insert(std::string(event));
+        ++times[std::string(event)];
         CombatEffectPresentation::play_scaled_sound_event(event, at, volume, pitch, delay);
     }
 };
 
 struct Outcome {
     std::set<std::string> sounds;
+    std::map<std::string, int> sound_times;
     std::vector<std::string> trace;
     uint64_t hash = 0;
     int64_t steps = 0;
@@ -245,6 +252,7 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false, do
             out.battle_view = battle->main_camera && Camera::find_main(b.scene) == battle->main_camera;
         out.trace = b.services.trace;
         out.sounds = effects.heard;
+        out.sound_times = effects.times;
         // The looks draw from the visual stream; the rules' state leaves it out.
         out.hash = b.state_hash(true);
         out.steps = b.steps_run;
@@ -336,9 +344,16 @@ TEST(DemoBattleDrawn, EverySoundTheAlleyAsksForIsHeardInTheMix) {
     ASSERT_TRUE(drawn.ended);
     std::set<std::string> events = drawn.sounds;
     for (const char* expected : {"CombatMessage_BattleStart", "CombatMessage_RoundStart", "StartTurn_Fighter",
-                                 "DamageHealthMed", "Voice_Death", "SpellSpawn_Fire"})
+                                 "DamageHealthMed", "Voice_Death", "SpellSpawn_Fire", "Cast_Strike", "Cast_Spell"})
         EXPECT_EQ(events.count(expected), 1u) << expected << " was never asked for";
     events.insert("AbilityBanner");
+    // What other battles ask for: the heavier and critical blows, shields, a body falling with
+    // its dying animation, the shots that fly, and every kind of cast.
+    for (const char* other : {"DamageHealthHigh", "DamageHealthLowCrit", "DamageHealthMedCrit", "DamageHealthHighCrit",
+                              "DamageShield", "DamageDivineShield", "DamageBlocked", "DeathSound", "ProjectileSpawn_Projectile",
+                              "ProjectileHitCharacter_Projectile", "ProjectileHitNothing_Projectile",
+                              "ProjectileReflected_Projectile", "Cast_Shot", "Cast_Heal"})
+        events.insert(other);
     DemoMix mix;
     mix.start();
     for (const std::string& event : events) {
@@ -355,6 +370,56 @@ TEST(DemoBattleDrawn, EverySoundTheAlleyAsksForIsHeardInTheMix) {
         for (int i = 0, quiet = 0; i < 1000 && quiet < 5; ++i) quiet = mix.next_peak() < 1e-5f ? quiet + 1 : 0;
     }
     mix.finish();
+}
+
+// The events of the demo's sound sets, by their group names.
+std::set<std::string> demo_sound_events() {
+    std::set<std::string> out;
+    for (const char* set : {"combat_sfx.ruk", "ui_sfx.ruk"}) {
+        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/audio/" + set);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const RukObject read = RukObject::load_from_text(text);
+        for (const RukObject& group : read.child("SoundEffectGroups")) out.insert(group.name);
+    }
+    return out;
+}
+
+// Every cast of the drawn alley (walks aside), every blow that took health and every death asks
+// for its sound, and every sound the battle asks for is one of the demo's sets.
+TEST(DemoBattleDrawn, EveryCastHitAndDeathAsksForASoundOfTheDemosSets) {
+    const Outcome drawn = play(true);
+    ASSERT_TRUE(drawn.ended);
+    int casts = 0, blows = 0, deaths = 0;
+    for (const std::string& line : drawn.trace) {
+        if (line.starts_with("dies ")) ++deaths;
+        if (const size_t at = line.find(" health "); at != std::string::npos) {
+            const size_t arrow = line.find("->", at);
+            if (arrow != std::string::npos && std::stoi(line.substr(arrow + 2)) < std::stoi(line.substr(at + 8))) ++blows;
+            continue;
+        }
+        bool other = false;
+        for (const char* start : {"turn ", "dies ", "revives ", "arrives ", "tile "}) other |= line.starts_with(start);
+        for (const char* part : {" walks to ", " waits", " loses its turn", " is made to act", " cannot "})
+            other |= line.find(part) != std::string::npos;
+        if (!other) ++casts;
+    }
+    int cast_sounds = 0, blow_sounds = 0;
+    for (const auto& [event, times] : drawn.sound_times) {
+        if (event.starts_with("Cast_")) cast_sounds += times;
+        if (event.starts_with("DamageHealth") || event == "DamageShield" || event == "DamageDivineShield") blow_sounds += times;
+    }
+    ASSERT_GT(casts, 0);
+    ASSERT_GT(blows, 0);
+    ASSERT_GT(deaths, 0);
+    EXPECT_GE(cast_sounds, casts) << "a cast without its sound";
+    EXPECT_GE(blow_sounds, blows) << "a blow without its sound";
+    // A body that falls with its dying animation is heard falling; a creature cries its death.
+    int death_sounds = 0;
+    for (const char* event : {"DeathSound", "Voice_Death"})
+        if (drawn.sound_times.count(event)) death_sounds += drawn.sound_times.at(event);
+    EXPECT_GE(death_sounds, deaths) << "a death without its sound";
+    const std::set<std::string> known = demo_sound_events();
+    for (const std::string& event : drawn.sounds) EXPECT_EQ(known.count(event), 1u) << event << " is in no demo sound set";
 }
 
 // A popped corpse's poof holds the next action until it has played; headless nothing is shown,

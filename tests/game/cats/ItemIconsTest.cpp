@@ -67,7 +67,7 @@ public:
         return clip;
     }
     std::unique_ptr<swf::SWF> file;
-    std::map<std::string, uint16_t> ids{{"HeadItemIcon", 4}, {"ItemIcon", 5}};
+    std::map<std::string, uint16_t> ids{{"HeadItemIcon", 4}, {"ItemIcon", 5}, {"HeadItemIcon_Worn", 6}, {"HeadItemIcon_Broken", 7}};
 };
 
 struct IconContent {
@@ -85,6 +85,36 @@ struct IconContent {
 swf::MovieClip* child_clip(swf::DisplayObject* o, const char* name) {
     auto* c = dynamic_cast<swf::DisplayObjectContainer*>(o);
     return c ? dynamic_cast<swf::MovieClip*>(c->getChildByPath(name)) : nullptr;
+}
+
+// The record's wear state picks the clip: 3 and 4 the worn one, 5 the broken one, whatever its
+// uses left; art without such a clip (the trinket's here) shows the plain one.
+TEST(ItemIcons, TheWearStateChoosesTheWornOrBrokenClip) {
+    IconContent content;
+    IconShell shell;
+    shell.ids["TrinketIcon"] = 4;
+    struct Case {
+        const char* item;
+        int32_t wear;
+        int32_t durability;
+        uint16_t symbol;
+    };
+    const Case cases[] = {
+        {"Crown", 0, -1, 4}, {"Crown", 2, -1, 4}, {"Crown", 3, -1, 6}, {"Crown", 4, 5, 6},
+        {"Crown", 5, 3, 7},  {"Crown", 0, 0, 4},  {"Rock", 3, -1, 4},  {"Rock", 5, -1, 4},
+    };
+    for (const Case& c : cases) {
+        disptest::Owned holder(shell.holder());
+        swf::DisplayObject* slot = dynamic_cast<swf::DisplayObjectContainer*>(holder.object)->getChildByPath("slot");
+        items::Equipment record(c.item);
+        record.storage_state = c.wear;
+        record.durability = c.durability;
+        auto* clip = dynamic_cast<swf::MovieClip*>(BuildItemIcon(shell, c.item, &record, slot));
+        ASSERT_NE(clip, nullptr) << c.item << " " << c.wear;
+        // The plain clip holds the marks, the broken one a "slot", the worn one nothing.
+        const uint16_t shown = child_clip(clip, "sloticon") != nullptr ? 4 : child_clip(clip, "slot") != nullptr ? 7 : 6;
+        EXPECT_EQ(shown, c.symbol) << c.item << " wear " << c.wear << " uses " << c.durability;
+    }
 }
 
 TEST(ItemIcons, TheKindsClipTakesThePlaceholdersPlaceAtItsFrameWithItsMarksSetAndHidden) {

@@ -14,6 +14,8 @@
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "audio/SoundEffect/AudioEngine.h"
+#include "audio/SoundEffect/ReverbSettings.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -42,8 +44,12 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "util/ruk/RukObject.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/music/QuilsicController.h"
+#include "game/view/pause/PauseHost.h"
+#include "game/view/pause/PauseMenuScene.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "util/text/Csv.h"
@@ -126,6 +132,33 @@ struct Base {
         reset_file_cache();
     }
     bool live(const char* scene) const { return director->GetLiveScene(scene) != nullptr; }
+    // Steps of the game's loop: the fixed step, then the frame's own update.
+    void step(int n) {
+        for (int i = 0; i < n; ++i) {
+            director->update();
+            director->unlocked_update(director->dt);
+        }
+    }
+    MenuPanel* panel_of(const char* scene) const {
+        Scene* s = director->GetLiveScene(scene);
+        return s != nullptr ? static_cast<MenuPanel*>(s->first_of_type(MenuPanel::kTypeId)) : nullptr;
+    }
+    // A click on a button of a scene's panel, and the steps that play its answer.
+    void press(const char* scene, const char* button) {
+        MenuPanel* panel = panel_of(scene);
+        Button* target = panel != nullptr ? panel->get_button(button, false) : nullptr;
+        ASSERT_NE(target, nullptr) << scene << " " << button;
+        target->since_click = target->cooldown + 1.0;
+        target->click(true);
+        step(3);
+    }
+    // The save selection opened and standing.
+    SaveSelection* open_slots() {
+        open_save_selection(*director);
+        step(5);
+        Scene* screen = director->GetLiveScene("SaveSelectionScreen");
+        return screen != nullptr ? static_cast<SaveSelection*>(screen->first_of_type(SaveSelection::kTypeId)) : nullptr;
+    }
     SwfCutscene* cutscene() const {
         Scene* s = director->GetLiveScene("Cutscene");
         return s != nullptr ? static_cast<SwfCutscene*>(s->first_of_type(SwfCutscene::kTypeId)) : nullptr;
@@ -435,16 +468,6 @@ TEST(SaveSelection, ADamagedSlotOffersItsNewestGoodBackupAndCanBeDeleted) {
     }
     for (const char* slot : {"steamcampaign02.sav", "steamcampaign03.sav"})
         std::ofstream(saves + slot, std::ios::binary | std::ios::trunc) << "not a save\n";
-    auto step = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            b.director->update();
-            b.director->unlocked_update(b.director->dt);
-        }
-    };
-    auto panel_of = [&](const char* scene) {
-        Scene* s = b.director->GetLiveScene(scene);
-        return s != nullptr ? static_cast<MenuPanel*>(s->first_of_type(MenuPanel::kTypeId)) : nullptr;
-    };
     auto shown = [](MenuPanel* panel, const std::string& name) {
         Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
         auto* box = r != nullptr ? dynamic_cast<swf::TextBoxLayout*>(name.find('.') != std::string::npos ? r->get_child_by_path(name)
@@ -452,19 +475,7 @@ TEST(SaveSelection, ADamagedSlotOffersItsNewestGoodBackupAndCanBeDeleted) {
                                  : nullptr;
         return box != nullptr ? wide_to_utf8(box->text) : std::string("(no box)");
     };
-    auto press = [&](const char* scene, const char* button) {
-        MenuPanel* panel = panel_of(scene);
-        Button* target = panel != nullptr ? panel->get_button(button, false) : nullptr;
-        ASSERT_NE(target, nullptr) << scene << " " << button;
-        target->since_click = target->cooldown + 1.0;
-        target->click(true);
-        step(3);
-    };
-    open_save_selection(*b.director);
-    step(5);
-    Scene* screen = b.director->GetLiveScene("SaveSelectionScreen");
-    ASSERT_NE(screen, nullptr);
-    auto* slots = static_cast<SaveSelection*>(screen->first_of_type(SaveSelection::kTypeId));
+    SaveSelection* slots = b.open_slots();
     ASSERT_NE(slots, nullptr);
     ASSERT_TRUE(slots->summaries[1].damaged);
     EXPECT_EQ(shown(slots->panel, "b1.info1"), "This save cannot be read");
@@ -473,10 +484,10 @@ TEST(SaveSelection, ADamagedSlotOffersItsNewestGoodBackupAndCanBeDeleted) {
 
     slots->choose(1);
     EXPECT_FALSE(slots->chosen) << "a damaged slot is not entered";
-    ASSERT_NE(panel_of("Prompt"), nullptr) << "the backup is offered";
-    EXPECT_NE(shown(panel_of("Prompt"), "text").find("backup of 2026-01-02 10:00"), std::string::npos)
-        << shown(panel_of("Prompt"), "text");
-    press("Prompt", "yes");
+    ASSERT_NE(b.panel_of("Prompt"), nullptr) << "the backup is offered";
+    EXPECT_NE(shown(b.panel_of("Prompt"), "text").find("backup of 2026-01-02 10:00"), std::string::npos)
+        << shown(b.panel_of("Prompt"), "text");
+    b.press("Prompt", "yes");
     EXPECT_EQ(test::query(saves + "steamcampaign02.sav", "SELECT data FROM properties WHERE key = 'marker';"), "7");
     EXPECT_EQ(test::read_file(saves + "steamcampaign02.sav.damaged"), "not a save\n");
     EXPECT_TRUE(slots->summaries[1].has_data);
@@ -484,21 +495,93 @@ TEST(SaveSelection, ADamagedSlotOffersItsNewestGoodBackupAndCanBeDeleted) {
     EXPECT_EQ(shown(slots->panel, "b1.info0"), "At home");
 
     slots->choose(2);
-    EXPECT_EQ(panel_of("Prompt"), nullptr);
-    ASSERT_NE(panel_of("Notice"), nullptr) << "no backup to offer: the player is told";
-    EXPECT_NE(shown(panel_of("Notice"), "text").find("steamcampaign03.sav"), std::string::npos) << shown(panel_of("Notice"), "text");
-    press("Notice", "ok");
+    EXPECT_EQ(b.panel_of("Prompt"), nullptr);
+    ASSERT_NE(b.panel_of("Notice"), nullptr) << "no backup to offer: the player is told";
+    EXPECT_NE(shown(b.panel_of("Notice"), "text").find("steamcampaign03.sav"), std::string::npos) << shown(b.panel_of("Notice"), "text");
+    b.press("Notice", "ok");
     EXPECT_EQ(test::read_file(saves + "steamcampaign03.sav"), "not a save\n") << "refusing changes nothing";
 
     slots->EraseFile(2);
-    press("Prompt", "yes");
-    step(60);
+    b.press("Prompt", "yes");
+    b.step(60);
     EXPECT_FALSE(std::filesystem::exists(saves + "steamcampaign03.sav"));
     EXPECT_EQ(test::read_file(saves + "steamcampaign03.sav.deleted"), "not a save\n");
     EXPECT_FALSE(slots->summaries[2].damaged);
     EXPECT_EQ(shown(slots->panel, "b2.info1"), "Empty slot");
     EXPECT_EQ(slots->panel->get_button("b2.terminate", false)->state, kButtonDisabled);
     strings_database().clear();
+}
+
+// The pause menu opens only where the game can pause: not under a notice or a question, whose
+// scenes take the input; a question the open menu asks over itself leaves the menu open. The
+// save selection's cancel control is its own way back, never the pause menu's.
+TEST(GameBase, ThePauseMenuOpensUnderNoNoticeOrQuestionAndItsOwnQuestionKeepsItOpen) {
+    Base b(true);
+    ASSERT_GT(b.steps_to_title(400), 0);
+    // The program lays the pause layer over everything, as the application does.
+    pause::PauseMenuScene* p = pause::create_pause_layer(*b.director);
+    ASSERT_NE(p, nullptr);
+    auto toggle = [&] {
+        p->toggle_requested = true;
+        b.step(90);
+    };
+    show_notice(*b.director, u"A notice", {});
+    toggle();
+    EXPECT_FALSE(p->paused) << "not under a notice";
+    b.press("Notice", "ok");
+    ShowYesNoPrompt(*b.director, "MENU_YES", {}, {});
+    toggle();
+    EXPECT_FALSE(p->paused) << "not under a question";
+    b.press("Prompt", "no");
+    toggle();
+    ASSERT_TRUE(p->paused) << "over the title once nothing asks";
+    ShowYesNoPrompt(*b.director, "MENU_YES", {}, {});
+    b.step(30);
+    EXPECT_TRUE(p->paused) << "the menu's own question leaves it open";
+    toggle();
+    EXPECT_TRUE(p->paused) << "and keeps the toggle back";
+    b.press("Prompt", "no");
+    toggle();
+    EXPECT_FALSE(p->paused);
+
+    SaveSelection* slots = b.open_slots();
+    ASSERT_NE(slots, nullptr);
+    pause::cancel_consumed = false;
+    slots->update();
+    EXPECT_TRUE(pause::cancel_consumed) << "the slots' cancel is their own";
+    pause::cancel_consumed = false;
+}
+
+// The campaign sounds like the place it is in: the map's reverb of the demo tileset's table, and
+// the battle's once a battle opens.
+TEST(GameBase, TheMapSoundsWithTheTilesetsMapReverbAndABattleWithItsBattleReverb) {
+    Base b(true);
+    ASSERT_GT(b.steps_to_title(400), 0);
+    director::QuilDirector* campaign = director::QuilDirector::live(*b.director);
+    ASSERT_NE(campaign, nullptr);
+    std::ifstream file(std::string(QUILL_SOURCE_DIR) + "/demo/data/tilesets.ruk");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    campaign->reverb_presets = RukObject::load_from_text(text).child("alley").child("reverb");
+    campaign->SetReverb("map");
+    auto* core = static_cast<AudioCore*>(b.director->shared_scene->first_of_type(AudioCore::kTypeId));
+    ASSERT_NE(core, nullptr);
+    ASSERT_TRUE(core->enabled);
+    const AudioBus* environment = core->channel("environment").bus;
+    ASSERT_NE(environment, nullptr);
+    const auto wet_of = [&](const char* preset) {
+        return static_cast<float>(ReverbSettings::read(campaign->reverb_presets.child(preset)).wet);
+    };
+    ASSERT_GT(wet_of("battle"), 0.0f) << "the demo's tileset has a battle reverb";
+    ASSERT_NE(wet_of("battle"), wet_of("map"));
+    EXPECT_EQ(campaign->reverb_name, "map");
+    EXPECT_FLOAT_EQ(environment->wet, wet_of("map"));
+
+    Scene* battle = b.director->CreateScene("Battle");
+    battle->AddComponent<battlescene::TacticsTest>(battle->create_entity(), std::string("levels/alley.lvl"), false, false, false);
+    // The battle sets itself up as its scene starts it.
+    for (int i = 0; i < 3; ++i) b.director->update();
+    EXPECT_EQ(campaign->reverb_name, "battle");
+    EXPECT_FLOAT_EQ(environment->wet, wet_of("battle"));
 }
 
 TEST(GameBase, WordsAreTheRunsOfCharactersThatAreNotWhiteSpace) {

@@ -27,7 +27,10 @@
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/app/ProgramRun.h"
+#include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/TextLayout.h"
+#include "brennicswf/tags/DefineText.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
@@ -66,6 +69,34 @@ std::map<std::string, std::string> read_report(const std::string& path) {
         if (const size_t colon = line.find(": "); colon != std::string::npos)
             found[line.substr(0, colon)] = line.substr(colon + 2);
     return found;
+}
+
+// What the first text box below the object authored with that text (a text key) shows now.
+std::string shown_text_of(swf::DisplayObject* object, const std::string& authored) {
+    if (object == nullptr) return "none";
+    if (auto* box = dynamic_cast<swf::TextBoxLayout*>(object))
+        if (box->definition != nullptr && box->definition->display_text == authored) return wide_to_utf8(box->text);
+    if (auto* container = dynamic_cast<swf::DisplayObjectContainer*>(object))
+        for (int i = 0; i < static_cast<int>(container->children.size()); ++i)
+            if (std::string found = shown_text_of(container->childAt(i), authored); found != "none") return found;
+    return "none";
+}
+
+// What the title's board of that key says.
+std::string title_caption(QuilApplication& app, const std::string& key) {
+    Scene* title = app.director.GetLiveScene("MainMenu");
+    auto* panel = title != nullptr ? static_cast<MenuPanel*>(title->first_of_type(MenuPanel::kTypeId)) : nullptr;
+    Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
+    swf::MovieClip* clip = r != nullptr ? r->get_movieclip() : nullptr;
+    auto* box = clip != nullptr ? dynamic_cast<swf::TextBoxLayout*>(clip->getChildByPath(key)) : nullptr;
+    return box != nullptr ? wide_to_utf8(box->text) : "none";
+}
+
+std::string settings_row(QuilApplication& app, const std::string& key) {
+    PauseMenuScene* p = find_pause_scene(app.director);
+    PauseMenu* m = p != nullptr ? p->menu : nullptr;
+    Renderer* r = m != nullptr && m->panel != nullptr ? m->panel->live_renderer() : nullptr;
+    return r != nullptr ? shown_text_of(r->get_movieclip(), key) : "none";
 }
 
 // The settings file as key and value.
@@ -747,6 +778,8 @@ TEST_F(PauseMenuProgram, ChoosingALanguageStoresItSwitchesTheTextsAndRebuildsThe
             Button* back = PauseScript::menu_button(app, "pb_back");
             sc.note("before", back != nullptr ? wide_to_utf8(back->label) : "no back");
             sc.note("language before", strings_database().language());
+            sc.note("row before", settings_row(app, "SETTINGS_LABEL_LANGUAGE"));
+            sc.note("board before", title_caption(app, "MAIN_MENU_PLAY"));
         });
         s.click("language_right");
         s.look([](QuilApplication& app, PauseScript& sc) {
@@ -757,6 +790,8 @@ TEST_F(PauseMenuProgram, ChoosingALanguageStoresItSwitchesTheTextsAndRebuildsThe
             sc.note("panel", m != nullptr ? m->current_panel : "no menu");
             SelectorWidget* w = m != nullptr ? m->panel->get_selector("language") : nullptr;
             sc.note("shown", w != nullptr ? w->current : "no selector");
+            sc.note("row after", settings_row(app, "SETTINGS_LABEL_LANGUAGE"));
+            sc.note("board after", title_caption(app, "MAIN_MENU_PLAY"));
         });
         s.key(41);
         s.key(41);
@@ -770,6 +805,11 @@ TEST_F(PauseMenuProgram, ChoosingALanguageStoresItSwitchesTheTextsAndRebuildsThe
     EXPECT_EQ(found["panel"], "settings_game");
     EXPECT_EQ(found["shown"], "de");
     EXPECT_EQ(read_settings(user + "settings.txt")["current_language"], "de");
+    // The rows of the settings and the title's boards below the menu follow the language.
+    EXPECT_EQ(found["row before"], "Language");
+    EXPECT_EQ(found["row after"], "Sprache");
+    EXPECT_EQ(found["board before"], "Play");
+    EXPECT_EQ(found["board after"], "Spielen");
 }
 
 // With a campaign's slot open, leaving the game settings after a change of language warns that

@@ -47,7 +47,12 @@ bool has_water(const ElementList& e) { return e.has(Element::water); }
 // --- Burn -----------------------------------------------------------------------------------
 
 void Burn::OnTurnBeginQueued() {
+    // A cat the fire kills is scarred by it, unless something had already named how it dies
+    // (a cat kept from injury stays kept).
+    const bool names_cause = owner && owner->death_injury.empty();
+    if (names_cause) owner->death_injury = "burned";
     hurt_owner(*this, stacks, "damagesource_burn", false, Element::fire);
+    if (names_cause && owner && owner->death_injury == "burned") owner->death_injury.clear();
     // A fire storm keeps every burn burning.
     if (!owner || !owner->get_affecting_elements().has(Element::unnamed_34)) lose_one(*this);
     PlayTick("");
@@ -56,7 +61,11 @@ void Burn::OnTurnBeginQueued() {
 void Burn::OnElementInfluence(const ElementList& elements) {
     if (catching) return;
     if (has_water(elements)) {
-        if (director) director->presentation().play_sound_event("FireExtinguish", this);
+        if (director) {
+            // The steam rises where the owner stands.
+            director->presentation().play_particles("FireExtinguish", owner ? static_cast<Component*>(owner) : this);
+            director->presentation().play_sound_event("FireExtinguish", this);
+        }
         Remove();
     }
     if (elements.has(Element::wind)) grow_by_one(*this);

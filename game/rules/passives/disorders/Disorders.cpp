@@ -287,7 +287,8 @@ template class SpawnLifeRoll<StartDead, class_id::StartDead>;
 template class SpawnLifeRoll<SchrodingerDisorder, class_id::SchrodingerDisorder>;
 
 void CapMovementAbilityRange::OnRefreshAbility(Ability* a) {
-    if (!a || !(a->is_move || a->is_dash || a->is_jump)) return;
+    // A teleport crosses no cells, so it is no walk to shorten.
+    if (!a || !((a->is_move && !a->is_teleport) || a->is_dash || a->is_jump)) return;
     a->target_info.max_range = std::min(a->target_info.max_range, 1);
     a->target_info.min_range = std::min(a->target_info.min_range, a->target_info.max_range);
 }

@@ -231,7 +231,18 @@ void TempMadness::OnAbilityComplete(Ability*, int repeat_pending) {
 
 // --- Fear, attraction -----------------------------------------------------------------------
 
-void Fear::OnTurnBeginQueued() { announce(*this, "COMBAT_POPUP_FEAR"); }
+void Fear::OnInit() {
+    if (owner) characters::character_look(director).set_face(*owner, "terror");
+}
+
+void Fear::OnRemove() {
+    if (owner) characters::character_look(director).set_face(*owner, "default");
+}
+
+void Fear::OnTurnBeginQueued() {
+    if (owner) characters::character_look(director).set_face(*owner, "terror");
+    announce(*this, "COMBAT_POPUP_FEAR");
+}
 
 TurnAction Fear::OnCharacterRequestAction(Character* acting) {
     if (!acting) return TurnAction();
@@ -275,7 +286,7 @@ void Confusion::OnCastAbility(Ability* ability) {
     auto punch = [self] {
         Character* c = self.get();
         if (!c || !c->entity) return;
-        c->CancelQueuedAnimations();
+        c->InterruptActions();
         for_every_character_passive(c->entity->scene, [c](Passive* p) {
             if (!p->removed) p->OnEnemyConfused(c);
         });

@@ -101,6 +101,9 @@ public:
 // Runs from its enemies with its basic move.
 class Fear : public DeriveComponentWithBoilerplate<Fear, Status, class_id::Fear> {
 public:
+    // A frightened cat wears the face of terror, put on again at each of its turns.
+    void OnInit() override;
+    void OnRemove() override;
     void OnTurnBeginQueued() override;
     void OnTurnEnd() override { TickDown(true); }
     TurnAction OnCharacterRequestAction(Character* acting) override;

@@ -30,7 +30,7 @@ template <class Self, int Id> void EncasedStatus<Self, Id>::OnApplied() {
     Character* c = this->owner;
     if (!c) return;
     applied_to_corpse = c->dead;
-    c->CancelQueuedAnimations();
+    c->InterruptActions();
     if (applied_to_corpse && c->corpse_health <= 0) this->Remove();
 }
 
@@ -157,13 +157,28 @@ void Petrify::OnReceiveDamage(DamageInstance& damage, bool speculative) {
 
 void PetrifyCharmed::OnInit() {
     Petrify::OnInit();
+    // The statue's walk is chosen with the abilities, so they are gathered again as it comes and goes.
+    refreshes_item_effects = true;
     if (owner) rock_attack = owner->FindOrCreateAbility("AnimatedRockAttack");
 }
 
 void PetrifyCharmed::OnRemove() {
     Petrify::OnRemove();
+    if (owner && rock_attack) {
+        // The rock was made into the owner's run-time list, which would free it with the owner: it
+        // leaves that list, and the removal frees it once no cast or choice still holds it.
+        auto& made = owner->abilities;
+        const auto it = std::find_if(made.begin(), made.end(), [this](const auto& a) { return a.get() == rock_attack; });
+        if (it != made.end()) {
+            it->release();
+            made.erase(it);
+            owner->RemoveAbility(rock_attack);
+        }
+    }
     rock_attack = nullptr;
 }
+
+void PetrifyCharmed::OverrideBasicAbilities(std::string& basic_move, std::string&) { basic_move = "DefaultMove"; }
 
 void PetrifyCharmed::ModifyDerivedStats() {
     Petrify::ModifyDerivedStats();

@@ -65,6 +65,8 @@ class PetrifyCharmed : public DeriveComponentWithBoilerplate<PetrifyCharmed, Pet
 public:
     void OnInit() override;
     void OnRemove() override;
+    // Whatever its own walk was, the statue walks the plain walk.
+    void OverrideBasicAbilities(std::string& basic_move, std::string& basic_attack) override;
     void ModifyDerivedStats() override;
     void OnStacksAdded(int added) override;
     TurnAction OnCharacterRequestAction(Character* acting) override;

@@ -26,8 +26,8 @@ using status_rules::stunned_elements;
 void Stun::OnInit() { priority = -999; }
 
 void Stun::OnApplied() {
-    // A stun lands mid-action: what the owner had queued is dropped.
-    if (owner) owner->CancelQueuedAnimations();
+    // A stun lands mid-action: what the owner had queued is dropped and its cast stops.
+    if (owner) owner->InterruptActions();
 }
 
 void Stun::OnTurnBeginQueued() { announce(*this, "COMBAT_POPUP_STUNNED"); }

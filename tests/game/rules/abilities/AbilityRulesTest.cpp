@@ -380,6 +380,7 @@ TEST(AbilityDefinition, EveryAbilityClassBuildsByNameWithItsForcedFlags) {
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->is_dash, dashes.count(name) > 0);
         EXPECT_EQ(a->is_move, moves.count(name) > 0);
+        EXPECT_EQ(a->is_teleport, name == "SwapperAbility" || name == "TeleportAbility");
         EXPECT_EQ(a->low_gravity_boostable, boosted.count(name) > 0);
     }
     EXPECT_NE(dynamic_cast<DashAttackAbility*>(construct_ability("FullyAnimatedDashAttackAbility", c, plain, nullptr).get()),

@@ -111,5 +111,28 @@ TEST(PlayerNames, AboutOneNewCatInAThousandIsNamedAfterThePlayerWhenTheGameKnows
     EXPECT_EQ(count_player(nullptr), 0);
 }
 
+// Without the player's names the rare branch still draws among them (the own name is then the
+// empty one), so a game without them draws the same names, in the same order, as one whose only
+// name is the empty one, and the draws after the rare branch stay in step.
+TEST(PlayerNames, WithoutThePlayersNamesTheRareBranchStillTakesItsDraw) {
+    auto content = std::make_shared<CatContent>();
+    content->male_names = {"Tom", "Tim", "Ted", "Taz", "Tex"};
+    content->female_names = {"Tabby"};
+    content->neutral_names = {"Pat"};
+    auto names_drawn = [&](Context* context) {
+        ScopedRunningContext running(context);
+        random_seed(thread_random, 11);
+        std::u16string all;
+        for (int i = 0; i < 20000; ++i) all += content->GenerateCatName(0, true) + u",";
+        return all;
+    };
+    Context own_name_only;
+    own_name_only.player_names = {""};
+    const std::u16string expected = names_drawn(&own_name_only);
+    Context headless;
+    EXPECT_TRUE(names_drawn(&headless) == expected);
+    EXPECT_TRUE(names_drawn(nullptr) == expected);
+}
+
 }  // namespace
 }  // namespace brennic::cats

@@ -21,6 +21,7 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/items/Inventory.h"
+#include "game/rules/content/ContentSource.h"
 #include "game/rules/content/GameContent.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
@@ -741,6 +742,67 @@ TEST_F(DirectorTest, GrantsStayWithinWhatTheSlotAcceptsSoTheSavedSlotOpensAgain)
     EXPECT_EQ(save.GetIntProperty("adventure_coins", -1), 999);
     EXPECT_EQ(save.GetIntProperty("adventure_food", -1), INT32_MAX);
     save.Close();
+}
+
+// The progression commands run the entries of the progression file with their requirements
+// ignored; the content unlock opens every class and every locked ability, passive and item.
+TEST_F(DirectorTest, ProgressionAndContentUnlockCommandsRunTheirEntriesAndUnlockWhatIsLocked) {
+    write("data/adventure_progression_unlocks.ruk",
+          "Zapper { unlock_ability Zap requirements { days_survived 99 } } "
+          "Sewers { set_mapgen_flag Sewers requirements { days_survived 99 } }");
+    QuilDirector* d = make_director("steamcampaign01.sav");
+    ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+    d->save.LoadLockedContent(RukObject::load_from_text("locked_abilities [Zap Boom] locked_passives [Wise] "
+                                                        "locked_items [Crown] locked_bosses [RatKing]"));
+    EXPECT_FALSE(d->save.IsItemAvailable("Crown"));
+    view.run("TriggerProgressionUnlock", {"Nope"});
+    EXPECT_EQ(view.lines.back(), "no adventure unlock named: Nope");
+    view.run("TriggerProgressionUnlock", {"Sewers"});
+    EXPECT_TRUE(d->save.GetBoolProperty("mapflag_Sewers"));
+    EXPECT_TRUE(d->save.unlocks(QuilSaveFile::Abilities).empty()) << "only the entry named";
+    view.run("TriggerAllProgressionUnlocks", {});
+    EXPECT_EQ(d->save.unlocks(QuilSaveFile::Abilities), std::vector<std::string>{"Zap"});
+    EXPECT_EQ(view.completions["TriggerProgressionUnlock"], (std::vector<std::string>{"Zapper", "Sewers"}));
+
+    view.run("UnlockAllAdventureContent", {});
+    EXPECT_EQ(d->save.unlocks(QuilSaveFile::Abilities), (std::vector<std::string>{"Zap", "Boom"}))
+        << "each name once, the held one kept first";
+    EXPECT_EQ(d->save.unlocks(QuilSaveFile::Passives), std::vector<std::string>{"Wise"});
+    EXPECT_EQ(d->save.unlocks(QuilSaveFile::Items), std::vector<std::string>{"Crown"});
+    EXPECT_TRUE(d->save.unlocks(QuilSaveFile::Bosses).empty());
+    EXPECT_TRUE(d->save.IsItemAvailable("Crown"));
+}
+
+// The pool report names every pool in the table's order with its items by the slot they fill
+// and the pools it draws from; the start of a game leaves out the items the slot keeps locked,
+// and a kind that fills no slot is counted but listed nowhere.
+TEST_F(DirectorTest, TheItemPoolReportListsEachPoolsItemsBySlotAndItsSubpools) {
+    auto cats_content = std::make_shared<cats::CatContent>();
+    cats_content->items = RukObject::load_from_text(
+        "Crown { kind head } Mask { kind face } Blade { kind weapon } Ring { kind trinket } Potion { kind consumable }");
+    auto spawn = std::make_shared<content::SpawnContent>();
+    const RukObject pool_file = RukObject::load_from_text("Loot [Crown Blade Ring Potion Charms]\nCharms [Ring Mask]");
+    content::ContentErrors errors;
+    spawn->item_pools.build({{"data/item_pools/pools.ruk", &pool_file}}, cats_content->items, nullptr, errors);
+    auto database = std::make_shared<ContentDatabase>();
+    database->put<content::SpawnContent>("spawn", spawn);
+    database->put<cats::CatContent>("cats", cats_content);
+    engine.context.use_content(database);
+    QuilDirector* d = make_director("steamcampaign01.sav");
+    ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+    d->save.LoadLockedContent(RukObject::load_from_text("locked_items [Blade Mask]"));
+    view.run("debug_deconstruct_item_pools", {});
+    const std::string folder = saves_folder.folder() + "/";
+    EXPECT_EQ(test::read_file(folder + "item_pools_deconstructed_unlocked.txt"),
+              "Loot(5):\n    head (1):\n        Crown\n    face (0):\n    neck (0):\n    weapons (1):\n        Blade\n"
+              "    trinkets (1):\n        Ring\n    subpools (1):\n        Charms\n\n"
+              "Charms(2):\n    head (0):\n    face (1):\n        Mask\n    neck (0):\n    weapons (0):\n"
+              "    trinkets (1):\n        Ring\n    subpools (0):\n\n");
+    EXPECT_EQ(test::read_file(folder + "item_pools_deconstructed_startofgame.txt"),
+              "Loot(4):\n    head (1):\n        Crown\n    face (0):\n    neck (0):\n    weapons (0):\n"
+              "    trinkets (1):\n        Ring\n    subpools (1):\n        Charms\n\n"
+              "Charms(1):\n    head (0):\n    face (0):\n    neck (0):\n    weapons (0):\n"
+              "    trinkets (1):\n        Ring\n    subpools (0):\n\n");
 }
 
 TEST_F(DirectorTest, TheRewardReportsListEasyPathsThenHardPaths) {

@@ -122,8 +122,10 @@ public:
     bool is_busy(const Component*) const override { return false; }
     void show_number(Component*, double, std::string_view) override {}
     void play_sound_event(std::string_view event, Component*) override { events.emplace_back(event); }
+    void play_particles(std::string_view definition, Component* at) override { particles.emplace_back(definition, at); }
     std::vector<std::string> events;
     std::vector<std::string> animations;
+    std::vector<std::pair<std::string, Component*>> particles;
 };
 
 struct Battle {

@@ -14,6 +14,7 @@
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/battlefield/TurnOrder.h"
 #include "game/rules/passives/damage/DamageOverTimeStatuses.h"
 #include "game/rules/passives/PassiveByName.h"
@@ -214,6 +215,42 @@ TEST(DamageOverTimeStatuses, AFireImmuneCharacterRefusesABurnAndWaterPutsOneOut)
     f.b->OnElementInfluence(ElementList(Element::water));
     EXPECT_TRUE(burn->removed) << "water puts it out";
     EXPECT_NE(std::find(f.sounds.events.begin(), f.sounds.events.end(), "FireExtinguish"), f.sounds.events.end());
+    ASSERT_EQ(f.sounds.particles.size(), 1u) << "its steam rises";
+    EXPECT_EQ(f.sounds.particles[0].first, "FireExtinguish");
+    EXPECT_EQ(f.sounds.particles[0].second, f.b) << "where the owner stands";
+}
+
+// A cat the burn's own tick kills is scarred by the fire; one kept from injury stays kept, and
+// the cause lasts only as long as the burn's hit.
+TEST(DamageOverTimeStatuses, ACatTheFireKillsIsBurnedUnlessItWasKeptFromInjury) {
+    struct Case {
+        const char* cause_before;
+        int health;
+        const char* injury;      // the cat record's last injury after the tick ("none": none taken)
+        const char* cause_after;
+    };
+    const Case cases[] = {
+        {"", 1, "burned", ""},
+        {"no_injury", 1, "none", "no_injury"},
+        // Survived: nothing is taken and the cause is cleared again.
+        {"", 20, "none", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.cause_before) + " " + std::to_string(k.health));
+        StatusField f;
+        cats::CatData kept;
+        f.a->cat = &kept;
+        f.a->is_player_cat = true;
+        f.a->death_injury = k.cause_before;
+        ASSERT_NE(f.give("Burn", f.a, 2, f.b), nullptr);
+        f.a->health = k.health;
+        f.a->BeginTurn(TurnKind::Main);
+        f.settle();
+        EXPECT_EQ(f.a->dead, k.health <= 2);
+        EXPECT_EQ(kept.last_injury, k.injury);
+        EXPECT_EQ(f.a->death_injury, k.cause_after);
+        f.a->cat = nullptr;
+    }
 }
 
 TEST(DamageOverTimeStatuses, TarCatchesFireAsABurnOfItsCountAndWetnessDriesAtTheNextTurn) {
@@ -266,6 +303,25 @@ TEST(MindStatuses, ACharmChangesSideForItsTurnsAndGivesItBack) {
     f.a->recompute_stats(nullptr, true);
     EXPECT_EQ(f.a->faction, 2);
     EXPECT_FALSE(level->PlayerSideDefeated());
+}
+
+// Fear puts the face of terror on its cat as it lands and again at each of its turns; the cat's
+// own face comes back with the fear's end.
+TEST(MindStatuses, FearWearsTheFaceOfTerrorWhileItLasts) {
+    struct Faces : characters::CharacterLook {
+        void set_face(Character&, const std::string& face) override { shown.push_back(face); }
+        std::vector<std::string> shown;
+    } look;
+    StatusField f;
+    characters::set_character_look(*f.director, &look);
+    Status* fear = f.give("Fear", f.a, 2, f.b);
+    ASSERT_NE(fear, nullptr);
+    EXPECT_EQ(look.shown, (std::vector<std::string>{"terror"}));
+    f.turn(f.a);
+    EXPECT_EQ(look.shown, (std::vector<std::string>{"terror", "terror"}));
+    fear->Remove();
+    EXPECT_EQ(look.shown, (std::vector<std::string>{"terror", "terror", "default"}));
+    characters::set_character_look(*f.director, nullptr);
 }
 
 TEST(MindStatuses, AnEndlessCharmWinsTheBattleSoItNeverHangs) {

@@ -81,7 +81,7 @@ struct CostCase {
     const char* passive;
     const char* data;
     int disorders;
-    const char* ability;  // "move", "attack" or "spell"
+    const char* ability;  // "move", "attack", "spell" or "teleport"
     const char* field;    // "mana", "act", "damage", "cant_cast", "max_range"
     int expected;
 };
@@ -102,17 +102,20 @@ TEST(Disorders, CostAndNumberRulesHoldAtEveryRefresh) {
         {"DisableAbilities", "basic_move", 0, "move", "cant_cast", 1},
         {"CapMovementAbilityRange", "1", 0, "move", "max_range", 1},
         {"CapMovementAbilityRange", "1", 0, "spell", "max_range", 3},
+        {"CapMovementAbilityRange", "1", 0, "teleport", "max_range", 4},
     };
     for (const CostCase& k : cases) {
-        BoundBattle b;
+        BoundBattle b("Blink { class TeleportAbility cost { act_points 0 } target { min_range 1 max_range 4 } } ");
         Character* c = b.cat("C", {3, 3}, 1);
+        c->spells.push_back(b.own(c, "Blink"));
         CatData cat;
         if (k.disorders > 0) cat.abilities.passive_slots[2].name = "Clumsy";
         if (k.disorders > 1) cat.abilities.passive_slots[3].name = "Sleepy";
         c->cat = &cat;
         b.frame();
         ASSERT_NE(b.attach(k.passive, c, k.data), nullptr) << k.passive;
-        Ability* a = std::string(k.ability) == "move" ? c->basic_move : std::string(k.ability) == "attack" ? c->basic_attack : c->spells[0];
+        const std::string kind = k.ability;
+        Ability* a = kind == "move" ? c->basic_move : kind == "attack" ? c->basic_attack : kind == "teleport" ? c->spells[1] : c->spells[0];
         refreshed(b, c, a);
         const std::string f = k.field;
         const int got = f == "mana" ? a->cost_info.mana
