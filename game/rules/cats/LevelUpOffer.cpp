@@ -229,37 +229,36 @@ std::vector<std::string> LevelUpOffer::OpenAbilityGroups() const {
     return out;
 }
 
-LevelUpOption LevelUpOffer::RollAbility(const LevelUpPool& pool) {
-    const std::vector<std::string> excluded = ExcludedAbilities();
+std::string LevelUpOffer::pick_new(const LevelUpPool& pool, const std::vector<std::string>& excluded,
+                                   const LevelUpPool& complicated) {
     std::vector<std::string> candidates;
     for (const std::string& name : pool.names) {
         if (listed(excluded, name)) continue;
         const double u = random_unit(random);
-        if (u < complicated_skip_chance && complicated_abilities.contains(name)) continue;
+        if (u < complicated_skip_chance && complicated.contains(name)) continue;
         candidates.push_back(name);
     }
-    if (candidates.empty()) return error_option();
+    if (candidates.empty()) return {};
+    return candidates[size_t(random_index(int(candidates.size()), random))];
+}
+
+LevelUpOption LevelUpOffer::RollAbility(const LevelUpPool& pool) {
+    const std::string name = pick_new(pool, ExcludedAbilities(), complicated_abilities);
+    if (name.empty()) return error_option();
     LevelUpOption o;
     o.type = LevelUpOption::NewAbility;
-    o.key = candidates[size_t(random_index(int(candidates.size()), random))];
+    o.key = name;
     const std::string cls = class_of(cat_content().ability_definitions.child(o.key).child("meta").child("class"));
     if (listed(upgrade_active_classes, cls)) o.key = cat_content().NextLevelAbilityName(o.key);
     return o;
 }
 
 LevelUpOption LevelUpOffer::RollPassive(const LevelUpPool& pool) {
-    const std::vector<std::string> excluded = ExcludedPassives();
-    std::vector<std::string> candidates;
-    for (const std::string& name : pool.names) {
-        if (listed(excluded, name)) continue;
-        const double u = random_unit(random);
-        if (u < complicated_skip_chance && complicated_passives.contains(name)) continue;
-        candidates.push_back(name);
-    }
-    if (candidates.empty()) return error_option();
+    const std::string name = pick_new(pool, ExcludedPassives(), complicated_passives);
+    if (name.empty()) return error_option();
     LevelUpOption o;
     o.type = LevelUpOption::NewPassive;
-    o.key = candidates[size_t(random_index(int(candidates.size()), random))];
+    o.key = name;
     o.amount = listed(upgrade_passive_classes, class_of(passive_definition(o.key).child("class"))) ? 2 : 1;
     return o;
 }

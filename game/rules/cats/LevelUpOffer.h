@@ -165,6 +165,10 @@ public:
 
 private:
     LevelUpOption draw(int32_t kind);
+    // A name of the pool that is not excluded, one draw per such name to skip a complicated one,
+    // then one pick; empty when none is left.
+    std::string pick_new(const LevelUpPool& pool, const std::vector<std::string>& excluded,
+                         const LevelUpPool& complicated);
     LevelUpOption error_option() const { return {}; }
 };
 

@@ -28,8 +28,22 @@ namespace level_up {
 // The window is 640 x 360: half the interface screen's pixels.
 constexpr float kToWindow = 0.5f;
 constexpr int64_t kFrameLimit = 2400;
-// Where the first card stands on the interface screen.
-constexpr float kFirstCardX = 545.0f, kFirstCardY = 420.0f;
+// Where the cards and the reroll button stand on the interface screen.
+constexpr float kFirstCardX = 545.0f, kCardStep = 180.0f, kCardY = 420.0f;
+constexpr float kRerollX = 815.0f, kRerollY = 640.0f;
+
+struct Case {
+    const char* name;
+    const char* cat_class;
+    // A reroll first (a Jester has one), then the card taken.
+    bool reroll;
+    int card;
+};
+
+const Case kCases[] = {
+    {"first card", "Fighter", false, 0},
+    {"third card after a reroll", "Jester", true, 2},
+};
 
 battleui::LevelUpScreen* screen_of(Director& d) {
     Scene* s = d.GetLiveScene("LevelUp");
@@ -45,6 +59,7 @@ std::string spells_of(const cats::CatData& cat) {
 // The player: sets a cat of the launcher's campaign up for its first level, lets the campaign
 // level it, looks at the screen, clicks the first card and checks the cat and the slot.
 struct Probe {
+    Case plan{};
     std::string report;
     DeskDevices* pointer = nullptr;
     std::vector<PlatformEvent> queue;
@@ -90,7 +105,7 @@ struct Probe {
                     break;
                 cats::CatData* cat = campaign->cat_database->CreateCat(1);
                 if (cat == nullptr) break;
-                cat->set_class("Fighter", true);
+                cat->set_class(plan.cat_class, true);
                 cat->birth_day = campaign->current_day - 400;
                 cat->level = 0;
                 cat_id = cat->id;
@@ -104,17 +119,22 @@ struct Probe {
                 if (battleui::LevelUpScreen* screen = screen_of(d); screen != nullptr && calm && frame - since > 40) {
                     results["opened"] = "yes";
                     results["level"] = std::to_string(screen->cat->level);
-                    offered = screen->offer.shown()[0].key;
-                    results["offered"] = offered;
-                    app.quit_after_screenshot = false;
-                    app.screenshot_frame = frame + 1;
+                    if (plan.reroll) {
+                        // The picture shows the screen with its reroll, before it is used.
+                        app.quit_after_screenshot = false;
+                        app.screenshot_frame = frame + 1;
+                        click(kRerollX, kRerollY);
+                    }
                     stage = 2;
                     since = frame;
                 }
                 break;
             case 2:
-                if (frame - since > 10) {
-                    click(kFirstCardX, kFirstCardY);
+                if (battleui::LevelUpScreen* screen = screen_of(d); screen != nullptr && frame - since > 20) {
+                    results["options drawn"] = std::to_string(screen->offer.options.size());
+                    offered = screen->offer.shown()[size_t(plan.card)].key;
+                    results["offered"] = offered;
+                    click(kFirstCardX + kCardStep * float(plan.card), kCardY);
                     stage = 3;
                     since = frame;
                 }
@@ -149,55 +169,61 @@ struct Probe {
 
 class LevelUpScreenRun : public ProgramRun {};
 
+// A reroll and a click on the third card apply the third of the new four, not of the old ones.
 TEST_F(LevelUpScreenRun, TheCampaignsLevelUpShowsTheScreenAndTheClickedChoiceIsKeptInTheSlot) {
     const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
     const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
-    const std::string report = root + "/level_up.txt";
-    const char* shot_env = std::getenv("QUILL_LEVELUP_SHOT");
-    const std::string shot = shot_env ? shot_env : root + "/level_up.png";
-    EXPECT_EXIT(run_program(demo, xdg,
-                            {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-antialias",
-                             "0", "-dev_mode", "true", "-use_device_cursors", "false", "-screenshot", shot,
-                             "-screenshot_frame", "1000000"},
-                            1 << 30,
-                            [report](app::QuilApplication& app) {
-                                static Probe probe;
-                                static DeskDevices devices(input_devices());
-                                probe.report = report;
-                                probe.pointer = &devices;
-                                set_input_devices(&devices);
-                                set_input_focus_override(FocusOverride::Focused);
-                                auto pass = app.event_source;
-                                app.event_source = [&app, pass](PlatformEvent& e) {
-                                    // One event a frame, so that a press and its release fall in frames of
-                                    // their own, as a hand's do.
-                                    static int64_t delivered = -1;
-                                    if (!probe.queue.empty() && delivered != app.frames_presented) {
-                                        delivered = app.frames_presented;
-                                        e = probe.queue.front();
-                                        probe.queue.erase(probe.queue.begin());
-                                        return true;
-                                    }
-                                    if (probe.look(app)) {
-                                        e = PlatformEvent{};
-                                        e.type = PlatformEventType::WindowCloseRequested;
-                                        return true;
-                                    }
-                                    return pass(e);
-                                };
-                            }),
-                ::testing::ExitedWithCode(0), "");
-    std::map<std::string, std::string> found = read_report(report);
-    EXPECT_EQ(found["stuck at"], "");
-    EXPECT_EQ(found["opened"], "yes");
-    EXPECT_EQ(found["level"], "1");
-    EXPECT_EQ(found["closed"], "yes");
-    const std::string offered = found["offered"];
-    ASSERT_FALSE(offered.empty());
-    EXPECT_EQ(found["spells before"].find(offered + " "), std::string::npos) << "the offer is new to the cat";
-    EXPECT_NE(found["spells after"].find(offered + " "), std::string::npos) << found["spells after"];
-    EXPECT_EQ(found["spells reread"], found["spells after"]);
-    EXPECT_EQ(found["level reread"], "1");
+    for (const Case& plan : kCases) {
+        SCOPED_TRACE(plan.name);
+        const std::string report = root + "/level_up_" + std::to_string(plan.card) + ".txt";
+        const char* shot_env = std::getenv("QUILL_LEVELUP_SHOT");
+        const std::string shot = shot_env ? shot_env : root + "/level_up.png";
+        EXPECT_EXIT(run_program(demo, xdg,
+                                {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-antialias",
+                                 "0", "-dev_mode", "true", "-use_device_cursors", "false", "-screenshot", shot,
+                                 "-screenshot_frame", "1000000"},
+                                1 << 30,
+                                [report, plan](app::QuilApplication& app) {
+                                    static Probe probe;
+                                    static DeskDevices devices(input_devices());
+                                    probe.plan = plan;
+                                    probe.report = report;
+                                    probe.pointer = &devices;
+                                    set_input_devices(&devices);
+                                    set_input_focus_override(FocusOverride::Focused);
+                                    auto pass = app.event_source;
+                                    app.event_source = [&app, pass](PlatformEvent& e) {
+                                        // One event a frame, so that a press and its release fall in frames of
+                                        // their own, as a hand's do.
+                                        static int64_t delivered = -1;
+                                        if (!probe.queue.empty() && delivered != app.frames_presented) {
+                                            delivered = app.frames_presented;
+                                            e = probe.queue.front();
+                                            probe.queue.erase(probe.queue.begin());
+                                            return true;
+                                        }
+                                        if (probe.look(app)) {
+                                            e = PlatformEvent{};
+                                            e.type = PlatformEventType::WindowCloseRequested;
+                                            return true;
+                                        }
+                                        return pass(e);
+                                    };
+                                }),
+                    ::testing::ExitedWithCode(0), "");
+        std::map<std::string, std::string> found = read_report(report);
+        EXPECT_EQ(found["stuck at"], "");
+        EXPECT_EQ(found["opened"], "yes");
+        EXPECT_EQ(found["level"], "1");
+        EXPECT_EQ(found["closed"], "yes");
+        const std::string offered = found["offered"];
+        ASSERT_FALSE(offered.empty());
+        EXPECT_EQ(found["spells before"].find(offered + " "), std::string::npos) << "the offer is new to the cat";
+        EXPECT_NE(found["spells after"].find(offered + " "), std::string::npos) << found["spells after"];
+        EXPECT_EQ(found["spells reread"], found["spells after"]);
+        EXPECT_EQ(found["level reread"], "1");
+        EXPECT_EQ(found["options drawn"], plan.reroll ? "8" : "4");
+    }
 }
 
 }  // namespace level_up
