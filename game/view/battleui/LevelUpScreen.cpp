@@ -15,7 +15,10 @@
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/characters/VirtualCharacter.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/cats/CatParts.h"
 #include "util/memory/ComponentHandle.h"
@@ -146,13 +149,28 @@ void LevelUpScreen::show_rerolls() {
 void LevelUpScreen::bind_cards() {
     if (pane == nullptr) return;
     pane->set_wtext("boon2", text(offer.prompt));
-    const std::vector<LevelUpOption> shown = offer.shown();
-    for (int32_t i = 0; i < kCards; ++i)
+    const size_t first = offer.options.size() - std::min<size_t>(kCards, offer.options.size());
+    for (int32_t i = 0; i < kCards && first + size_t(i) < offer.options.size(); ++i)
         if (Button* b = pane->get_button("opt" + std::to_string(i), false))
-            if (size_t(i) < shown.size()) SetupOptionCard(b, shown[size_t(i)], i);
+            SetupOptionCard(b, offer.options[first + size_t(i)], i);
 }
 
-void LevelUpScreen::SetupOptionCard(Button* button, const LevelUpOption& option, int32_t) {
+void LevelUpScreen::SetupOptionCard(Button* button, LevelUpOption& option, int32_t) {
+    // An ability reads as the cat would have it: its numbers filled in from the cat's stats.
+    if (option.type == LevelUpOption::NewAbility || option.type == LevelUpOption::UpgradeAbility)
+        if (Scene* s = owning_scene(); s != nullptr && !s->shutting_down)
+            if (auto* holder = s->AddComponent<characters::VirtualCharacter>(s->create_entity())) {
+                holder->init(cat);
+                const std::string key = option.type == LevelUpOption::UpgradeAbility
+                                            ? cats::cat_content().NextLevelAbilityName(option.key)
+                                            : option.key;
+                if (std::unique_ptr<Ability> ability =
+                        characters::CreateVirtualAbility(*holder, cats::cat_content().ability_definitions, key, false)) {
+                    option.description = ability->GetDescription();
+                    option.name = ability->GetDisplayName();
+                }
+                holder->destroy_entity();
+            }
     button->label = option.name;
     button->description = option.description;
     button->refresh_label();

@@ -46,7 +46,9 @@ public:
 
 private:
     void bind_cards();
-    void SetupOptionCard(Button* button, const cats::LevelUpOption& option, int32_t card);
+    // Fills a card; an ability option's name and description become those of the ability as
+    // the cat would have it.
+    void SetupOptionCard(Button* button, cats::LevelUpOption& option, int32_t card);
     void show_rerolls();
     void finish();
 };
