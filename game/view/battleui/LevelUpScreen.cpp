@@ -21,6 +21,9 @@
 #include "game/rules/characters/VirtualCharacter.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/cats/CatParts.h"
+#include "game/view/dialogue/Tutorial.h"
+#include "game/view/dialogue/TutorialEvents.h"
+#include "game/view/pause/PauseMenuScene.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
@@ -68,6 +71,9 @@ bool transition_busy(Director& d) {
 
 }  // namespace
 
+LevelUpScreen::LevelUpScreen()
+    : notify_listener(dialogue::events::TutorialNotify, this, [this](const char* name) { OnTutorialNotify(name); }) {}
+
 void LevelUpScreen::init(cats::CatData* levelled, std::function<void()> done, cats::LevelUpRun run) {
     on_done = std::move(done);
     Scene* s = owning_scene();
@@ -79,7 +85,10 @@ void LevelUpScreen::init(cats::CatData* levelled, std::function<void()> done, ca
     if (auto* camera = s->AddComponent<Camera>(s->create_entity())) camera->set_screen_space({1280.0, 720.0});
 
     cat = levelled;
+    const bool tutorial = run.act == 0 && !run.boss_node;
     offer.begin(*cat, std::move(run));
+    // Quitting from here saves nothing: the level is already raised and the offer shown.
+    AddComponent<pause::AutoSaveOnQuitPreventer>();
 
     Entity* e = s->create_entity();
     if (e == nullptr) return;
@@ -107,9 +116,12 @@ void LevelUpScreen::init(cats::CatData* levelled, std::function<void()> done, ca
         }
 
     for (int32_t i = 0; i < kCards; ++i)
-        pane->register_button("opt" + std::to_string(i), u"", [self, i] {
-            if (LevelUpScreen* screen = self.get()) screen->select_option(i);
-        });
+        if (Button* b = pane->register_button("opt" + std::to_string(i), u"", [self, i] {
+                if (LevelUpScreen* screen = self.get()) screen->select_option(i);
+            })) {
+            b->style = "Levelup_Boon";
+            b->offset = {0.0, -80.0};
+        }
     bind_cards();
     Button* first = pane->get_button("opt0", false);
     for (int32_t i = 0; i + 1 < kCards; ++i) {
@@ -136,6 +148,8 @@ void LevelUpScreen::init(cats::CatData* levelled, std::function<void()> done, ca
         pane->set_wtext("boon1", replaced("LEVELUP_SUBTITLE") + offer.bonus_passive_text);
         strings_database().remove_static_replacement(u"{statchanges}");
     }
+    if (tutorial && director != nullptr)
+        if (dialogue::Tutorial* guide = dialogue::campaign_guide(*director)) guide->StartSequence("level_up_intro", cat, true);
     if (widget_hooks().play_sound_event) widget_hooks().play_sound_event(this, "LevelUpScreen_" + cat->class_name);
 }
 
@@ -240,7 +254,18 @@ void LevelUpScreen::close() {
 }
 
 void LevelUpScreen::early_update() {
-    if (close_pending && director != nullptr && !transition_busy(*director)) close();
+    if (director == nullptr) return;
+    if (close_pending && !transition_busy(*director)) close();
+    if (pane == nullptr) return;
+    dialogue::Tutorial* guide = dialogue::campaign_guide(*director);
+    const bool talking = guide != nullptr && guide->CurrentPiece().exists();
+    for (int32_t i = 0; i < kCards; ++i)
+        if (Button* b = pane->get_button("opt" + std::to_string(i), false)) b->locked = talking ? 1 : 0;
+}
+
+void LevelUpScreen::OnTutorialNotify(const char* name) {
+    if (director == nullptr || name == nullptr) return;
+    if (dialogue::Tutorial* guide = dialogue::campaign_guide(*director)) guide->TryCompleteWait(name);
 }
 
 void LevelUpScreen::finish() {

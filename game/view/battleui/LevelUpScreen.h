@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "engine/ComponentSystem/Events.h"
 #include "game/rules/cats/LevelUpOffer.h"
 #include "game/view/battleui/Uses.h"
 
@@ -26,6 +27,8 @@ class LevelUpScreen : public DeriveComponentWithBoilerplate<LevelUpScreen, Compo
 public:
     static constexpr int32_t kCards = 4;
 
+    LevelUpScreen();
+
     // Raises the cat's level and shows its offer; `on_done` (may be empty) runs once the screen
     // has closed. The cat must outlive the screen.
     void init(cats::CatData* cat, std::function<void()> on_done, cats::LevelUpRun run);
@@ -34,7 +37,9 @@ public:
     void Reroll();
     // Leaves behind the out-transition; waits for a running transition to end first.
     void close();
+    // While the tutorial guide talks, the cards wait; a card or the reroll may be what it waits for.
     void early_update() override;
+    void OnTutorialNotify(const char* name);
 
     cats::CatData* cat = nullptr;
     cats::CatParts* cat_parts = nullptr;
@@ -43,6 +48,7 @@ public:
     std::function<void()> on_done;
     bool closing = false;
     bool close_pending = false;
+    EventListener notify_listener;
 
 private:
     void bind_cards();

@@ -38,11 +38,14 @@ struct Case {
     // A reroll first (a Jester has one), then the card taken.
     bool reroll;
     int card;
+    // Another transition runs when the card is taken: the screen closes once it has ended.
+    bool transition_running;
 };
 
 const Case kCases[] = {
-    {"first card", "Fighter", false, 0},
-    {"third card after a reroll", "Jester", true, 2},
+    {"first card", "Fighter", false, 0, false},
+    {"third card after a reroll", "Jester", true, 2, false},
+    {"second card while a transition runs", "Hunter", false, 1, true},
 };
 
 battleui::LevelUpScreen* screen_of(Director& d) {
@@ -134,6 +137,10 @@ struct Probe {
                     results["options drawn"] = std::to_string(screen->offer.options.size());
                     offered = screen->offer.shown()[size_t(plan.card)].key;
                     results["offered"] = offered;
+                    if (plan.transition_running)
+                        if (Scene* layer = d.GetLiveScene("Transition"))
+                            if (auto* t = layer->AddComponent<Transition>(layer->create_entity()))
+                                t->begin("StartDayTransition", {}, false, false, 0.0);
                     click(kFirstCardX + kCardStep * float(plan.card), kCardY);
                     stage = 3;
                     since = frame;
@@ -155,8 +162,10 @@ struct Probe {
             default: break;
         }
         if (stage < 4 && frame > kFrameLimit) {
+            // A stuck run may not even quit (a quit prompt would wait for a click): it ends here.
             results["stuck at"] = std::to_string(stage);
-            stage = 4;
+            write();
+            std::_Exit(3);
         }
         if (stage == 4) {
             write();
