@@ -18,8 +18,10 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/VirtualCharacter.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/view/battleui/AbilityTooltip.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/dialogue/TutorialEvents.h"
@@ -89,6 +91,7 @@ void LevelUpScreen::init(cats::CatData* levelled, std::function<void()> done, ca
     offer.begin(*cat, std::move(run));
     // Quitting from here saves nothing: the level is already raised and the offer shown.
     AddComponent<pause::AutoSaveOnQuitPreventer>();
+    GetOrAddComponent<AbilityTooltip>();
 
     Entity* e = s->create_entity();
     if (e == nullptr) return;
@@ -186,8 +189,33 @@ void LevelUpScreen::SetupOptionCard(Button* button, LevelUpOption& option, int32
                 holder->destroy_entity();
             }
     button->label = option.name;
-    button->description = option.description;
     button->refresh_label();
+    // The card shows its description itself; hovering it explains the keywords of what it gives.
+    const cats::CatContent& content = cats::cat_content();
+    const RukObject* definition = nullptr;
+    switch (option.type) {
+        case LevelUpOption::NewAbility: definition = &content.ability_definitions.child(option.key); break;
+        case LevelUpOption::UpgradeAbility:
+            definition = &content.ability_definitions.child(content.NextLevelAbilityName(option.key));
+            break;
+        case LevelUpOption::NewPassive:
+        case LevelUpOption::UpgradePassive:
+        case LevelUpOption::Disorder: {
+            int32_t level = option.type == LevelUpOption::NewPassive ? option.amount : 1;
+            if (option.type == LevelUpOption::UpgradePassive)
+                for (const cats::CatPassiveSlot& slot : cat->abilities.passive_slots)
+                    if (slot.name == option.key) level = slot.level + 1;
+            const RukObject& whole = cats::passive_definition(option.key);
+            const RukObject& at_level = whole.child(std::to_string(level));
+            definition = at_level.exists() ? &at_level : &whole;
+            break;
+        }
+        case LevelUpOption::Item: definition = &content.items.child(option.key); break;
+        default: break;
+    }
+    button->tooltip_kind = definition != nullptr ? AbilityTooltip::kAbility : 0;
+    button->tooltip_data = definition;
+    button->tooltip_cats = {cat};
     button->state = option.type == LevelUpOption::Error ? kButtonDisabled : kButtonUp;
     // The card's frame changes with its button state, which builds its children again: the card
     // is dressed every frame.
