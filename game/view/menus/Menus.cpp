@@ -230,7 +230,8 @@ Component* open_level_up(QuilDirector& d, Scene& scene, PlaceArgs args) {
     if (std::from_chars(args.name.data(), end, id).ptr != end) id = -1;
     if (d.cat_database != nullptr && id >= 0) cat = d.cat_database->GetCat(id);
     if (cat == nullptr) {
-        Logger::log("the level-up of the cat \"" + args.name + "\" is refused: the campaign's slot holds no such cat",
+        Logger::log("the level-up of the cat \"" + args.name + "\" of the slot \"" + d.save.database.file_name() +
+                        "\" is refused: the slot holds no such cat",
                     "QuilDirector");
         scene.destroy_requested = true;
         if (args.on_close) args.on_close();
