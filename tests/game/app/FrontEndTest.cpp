@@ -102,18 +102,9 @@ protected:
     }
     // A press and release of the left button at a point of the interface screen.
     void click(float x, float y) {
-        pointer->mouse_x = x * kToWindow;
-        pointer->mouse_y = y * kToWindow;
-        PlatformEvent move;
-        move.type = PlatformEventType::MouseMotion;
-        move.x = x * kToWindow;
-        move.y = y * kToWindow;
-        for (int i = 0; i < 3; ++i) queue_.push_back(move);
-        PlatformEvent down = move;
-        down.type = PlatformEventType::MouseButtonDown;
-        down.button = 1;
-        queue_.push_back(down);
-        pending_up_ = down;
+        for (const PlatformEvent& e : program_test::pointer_press(*pointer, x * kToWindow, y * kToWindow))
+            queue_.push_back(e);
+        pending_up_ = queue_.back();
         pending_up_.type = PlatformEventType::MouseButtonUp;
         release_at_ = last_frame_ + 8;
         advance();

@@ -76,21 +76,13 @@ struct Probe {
         std::ofstream out(report);
         for (const auto& [k, v] : results) out << k << ": " << v << "\n";
     }
+    // Moves and a press, then a few frames on the spot, then the release.
     void click(float x, float y) {
-        pointer->mouse_x = x * kToWindow;
-        pointer->mouse_y = y * kToWindow;
-        PlatformEvent move;
-        move.type = PlatformEventType::MouseMotion;
-        move.x = x * kToWindow;
-        move.y = y * kToWindow;
-        for (int i = 0; i < 3; ++i) queue.push_back(move);
-        PlatformEvent down = move;
-        down.type = PlatformEventType::MouseButtonDown;
-        down.button = 1;
-        queue.push_back(down);
-        for (int i = 0; i < 4; ++i) queue.push_back(move);
-        PlatformEvent up = down;
+        for (const PlatformEvent& e : pointer_press(*pointer, x * kToWindow, y * kToWindow)) queue.push_back(e);
+        PlatformEvent up = queue.back();
         up.type = PlatformEventType::MouseButtonUp;
+        const PlatformEvent rest = queue[queue.size() - 2];
+        for (int i = 0; i < 4; ++i) queue.push_back(rest);
         queue.push_back(up);
     }
 
