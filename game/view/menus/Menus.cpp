@@ -4,6 +4,7 @@
 #include "game/view/menus/SwfCutscene.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -29,10 +30,13 @@
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/ItemPools.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/battleui/LevelUpScreen.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/map/MapScreen.h"
@@ -220,6 +224,44 @@ void ShowYesNoPrompt(Director& director, const std::string& key, std::function<v
 
 // The director's view.
 
+namespace {
+
+// The level-up of the cat the place names by id; a cat the slot does not hold is refused, and
+// the run goes on as after a level-up.
+Component* open_level_up(QuilDirector& d, Scene& scene, PlaceArgs args) {
+    cats::CatData* cat = nullptr;
+    int64_t id = -1;
+    const char* end = args.name.data() + args.name.size();
+    if (std::from_chars(args.name.data(), end, id).ptr != end) id = -1;
+    if (d.cat_database != nullptr && id >= 0) cat = d.cat_database->GetCat(id);
+    if (cat == nullptr) {
+        Logger::log("the level-up of the cat \"" + args.name + "\" of the slot \"" + d.save.database.file_name() +
+                        "\" is refused: the slot holds no such cat",
+                    "QuilDirector");
+        scene.destroy_requested = true;
+        if (args.on_close) args.on_close();
+        return nullptr;
+    }
+    cats::LevelUpRun run;
+    run.act = d.act;
+    run.boss_node = d.node_kind == director::kNodeBoss;
+    run.treat_all_unlocked = d.save.unlock_everything;
+    saves::QuilSaveFile* save = &d.save;
+    run.ability_unlocked = [save](const std::string& n) { return save->IsAbilityAvailable(n); };
+    run.passive_unlocked = [save](const std::string& n) { return save->IsPassiveAvailable(n); };
+    const PooledHandle<QuilDirector> campaign(&d);
+    run.roll_item = [campaign](double bias, Random& r) {
+        QuilDirector* c = campaign.get();
+        if (c == nullptr) return std::string();
+        return c->item_pools().RollItem("chapter_rare", bias, cats::cat_content().items, r);
+    };
+    auto* screen = scene.AddComponent<battleui::LevelUpScreen>(scene.create_entity());
+    if (screen != nullptr) screen->init(cat, std::move(args.on_close), std::move(run));
+    return screen;
+}
+
+}  // namespace
+
 bool GameDirectorView::transition_busy(QuilDirector& d) { return screen_transition_busy(*d.director); }
 
 bool GameDirectorView::begin_transition(QuilDirector& d, TransitionRequest request, std::function<void()> cue) {
@@ -237,6 +279,7 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
         case Place::SaveSelection: return scene.AddComponent<SaveSelection>(scene.create_entity());
         case Place::DeveloperLauncher: return scene.AddComponent<HousePlaceholder>(scene.create_entity());
         case Place::Map: return map::open_map_scene(d, scene, args);
+        case Place::LevelUp: return open_level_up(d, scene, std::move(args));
         default: break;
     }
     // No screen for this place yet: say so, and lead back to the title.

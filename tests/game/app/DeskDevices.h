@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/InputDevices.h"
+#include "platform/PlatformEvent.h"
 
 namespace brennic::program_test {
 
@@ -37,5 +38,23 @@ public:
     InputDevices& real;
     float mouse_x = 0.0f, mouse_y = 0.0f;
 };
+
+// A hand that puts the pointer on a point of the window and presses the left button there: the
+// pointer stands there at once, three moves let it rest, then the press. The release is the last
+// event with its type changed, sent when the caller lets go.
+inline std::vector<PlatformEvent> pointer_press(DeskDevices& desk, float x, float y) {
+    desk.mouse_x = x;
+    desk.mouse_y = y;
+    PlatformEvent move;
+    move.type = PlatformEventType::MouseMotion;
+    move.x = x;
+    move.y = y;
+    std::vector<PlatformEvent> events(3, move);
+    PlatformEvent down = move;
+    down.type = PlatformEventType::MouseButtonDown;
+    down.button = 1;
+    events.push_back(down);
+    return events;
+}
 
 }  // namespace brennic::program_test

@@ -83,18 +83,8 @@ protected:
     }
     // A press and release of the left button at a point of the interface screen.
     void click(float x, float y) {
-        pointer->mouse_x = x * to_window;
-        pointer->mouse_y = y * to_window;
-        PlatformEvent move;
-        move.type = PlatformEventType::MouseMotion;
-        move.x = x * to_window;
-        move.y = y * to_window;
-        for (int i = 0; i < 3; ++i) queue_.push_back(move);
-        PlatformEvent down = move;
-        down.type = PlatformEventType::MouseButtonDown;
-        down.button = 1;
-        queue_.push_back(down);
-        pending_up_ = down;
+        for (const PlatformEvent& e : pointer_press(*pointer, x * to_window, y * to_window)) queue_.push_back(e);
+        pending_up_ = queue_.back();
         pending_up_.type = PlatformEventType::MouseButtonUp;
         release_at_ = last_frame_ + 8;
         advance();

@@ -406,6 +406,8 @@ TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
         if (row.place == Place::MainMenu || row.place == Place::SaveSelection || row.place == Place::DeveloperLauncher ||
             row.place == Place::HouseBossSaveScum || row.place == Place::Map)
             continue;
+        // The level-up has its screen (tests/game/app/LevelUpScreenTest.cpp).
+        if (row.place == Place::LevelUp) continue;
         SCOPED_TRACE(std::string(row.component));
         Base b(true);
         strings_database().clear();
@@ -436,6 +438,23 @@ TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
         EXPECT_TRUE(back) << "the notice leads back to the title";
         EXPECT_EQ(b.director->GetLiveScene(std::string(row.scene)), nullptr) << "nothing of the place is left";
         strings_database().clear();
+    }
+}
+
+// A level-up of a cat the slot does not hold opens nothing and the run goes on as after one.
+TEST(GameBase, ALevelUpOfACatTheSlotLacksIsRefusedAndTheRunGoesOn) {
+    Base b(true);
+    ASSERT_GT(b.steps_to_title(400), 0);
+    director::QuilDirector* campaign = director::QuilDirector::live(*b.director);
+    ASSERT_NE(campaign, nullptr);
+    for (const char* id : {"987654", "", "12x", "-1"}) {
+        SCOPED_TRACE(id);
+        int closed = 0;
+        EXPECT_EQ(campaign->OpenPlace(director::Place::LevelUp, {.name = id, .on_close = [&closed] { ++closed; }}), nullptr);
+        EXPECT_EQ(closed, 1) << "the run goes on";
+        b.director->update();
+        EXPECT_EQ(b.director->GetLiveScene("LevelUp"), nullptr);
+        EXPECT_EQ(b.director->GetLiveScene("Notice"), nullptr);
     }
 }
 

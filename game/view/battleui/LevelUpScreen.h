@@ -1,0 +1,62 @@
+// The screen of a cat's level-up: the cat on its class's ring, the title with the stat its class
+// gave it, four choice cards and the reroll button. The offer (what is drawn and what taking a
+// card does) is the rules' LevelUpOffer; this screen shows it and, once a card is taken, closes
+// behind a swipe and hands back to its opener (or, without one, to the adventure map).
+#pragma once
+
+#include <functional>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "engine/ComponentSystem/Events.h"
+#include "game/rules/cats/LevelUpOffer.h"
+#include "game/view/battleui/Uses.h"
+
+namespace brennic {
+class Button;
+class MenuPanel;
+}  // namespace brennic
+
+namespace brennic::cats {
+class CatData;
+class CatParts;
+}  // namespace brennic::cats
+
+namespace brennic::battleui {
+
+class LevelUpScreen : public DeriveComponentWithBoilerplate<LevelUpScreen, Component, 1213> {
+public:
+    static constexpr int32_t kCards = 4;
+
+    LevelUpScreen();
+
+    // Raises the cat's level and shows its offer; `on_done` (may be empty) runs once the screen
+    // has closed. The cat must outlive the screen.
+    void init(cats::CatData* cat, std::function<void()> on_done, cats::LevelUpRun run);
+    // Takes the shown option of a card (0-3).
+    void select_option(int32_t card);
+    void Reroll();
+    // Leaves behind the out-transition; waits for a running transition to end first.
+    void close();
+    // While the tutorial guide talks, the cards wait; a card or the reroll may be what it waits for.
+    void early_update() override;
+    void OnTutorialNotify(const char* name);
+
+    cats::CatData* cat = nullptr;
+    cats::CatParts* cat_parts = nullptr;
+    MenuPanel* pane = nullptr;
+    cats::LevelUpOffer offer;
+    std::function<void()> on_done;
+    bool closing = false;
+    bool close_pending = false;
+    EventListener notify_listener;
+
+private:
+    void bind_cards();
+    // Fills a card; an ability option's name and description become those of the ability as
+    // the cat would have it.
+    void SetupOptionCard(Button* button, cats::LevelUpOption& option, int32_t card);
+    void show_rerolls();
+    void finish();
+};
+
+}  // namespace brennic::battleui

@@ -1,0 +1,231 @@
+// The level-up of the running game: the campaign's level-up of a cat opens its screen, a click on
+// a card gives the cat that choice and closes the screen behind its swipe, and the slot, saved on
+// the way out, gives the cat back with the choice when it is read again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/battleui/LevelUpScreen.h"
+#include "game/view/menus/DevLauncher.h"
+#include "game/view/menus/Menus.h"
+#include "platform/InputDevices.h"
+#include "platform/PlatformEvent.h"
+#include "tests/game/app/DeskDevices.h"
+#include "tests/game/app/ProgramRun.h"
+
+namespace brennic::program_test {
+namespace level_up {
+
+// The window is 640 x 360: half the interface screen's pixels.
+constexpr float kToWindow = 0.5f;
+constexpr int64_t kFrameLimit = 2400;
+// Where the cards and the reroll button stand on the interface screen.
+constexpr float kFirstCardX = 545.0f, kCardStep = 180.0f, kCardY = 420.0f;
+constexpr float kRerollX = 815.0f, kRerollY = 640.0f;
+
+struct Case {
+    const char* name;
+    const char* cat_class;
+    // A reroll first (a Jester has one), then the card taken.
+    bool reroll;
+    int card;
+    // Another transition runs when the card is taken: the screen closes once it has ended.
+    bool transition_running;
+};
+
+const Case kCases[] = {
+    {"first card", "Fighter", false, 0, false},
+    {"third card after a reroll", "Jester", true, 2, false},
+    {"second card while a transition runs", "Hunter", false, 1, true},
+};
+
+battleui::LevelUpScreen* screen_of(Director& d) {
+    Scene* s = d.GetLiveScene("LevelUp");
+    return s ? static_cast<battleui::LevelUpScreen*>(s->first_of_type(battleui::LevelUpScreen::kTypeId)) : nullptr;
+}
+
+std::string spells_of(const cats::CatData& cat) {
+    std::string out;
+    for (const std::string& s : cat.abilities.spells) out += s + " ";
+    return out;
+}
+
+// The player: sets a cat of the launcher's campaign up for its first level, lets the campaign
+// level it, looks at the screen, clicks the first card and checks the cat and the slot.
+struct Probe {
+    Case plan{};
+    std::string report;
+    DeskDevices* pointer = nullptr;
+    std::vector<PlatformEvent> queue;
+    int stage = 0;
+    int64_t since = 0;
+    int64_t cat_id = -1;
+    std::string offered;
+    std::map<std::string, std::string> results;
+
+    void write() {
+        std::ofstream out(report);
+        for (const auto& [k, v] : results) out << k << ": " << v << "\n";
+    }
+    // Moves and a press, then a few frames on the spot, then the release.
+    void click(float x, float y) {
+        for (const PlatformEvent& e : pointer_press(*pointer, x * kToWindow, y * kToWindow)) queue.push_back(e);
+        PlatformEvent up = queue.back();
+        up.type = PlatformEventType::MouseButtonUp;
+        const PlatformEvent rest = queue[queue.size() - 2];
+        for (int i = 0; i < 4; ++i) queue.push_back(rest);
+        queue.push_back(up);
+    }
+
+    // One look a frame; true when the run may end.
+    bool look(app::QuilApplication& app) {
+        Director& d = app.director;
+        const int64_t frame = app.frames_presented;
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        const bool calm = !menus::screen_transition_busy(d);
+        switch (stage) {
+            case 0: {
+                Scene* house = d.GetLiveScene("House");
+                if (house == nullptr || house->first_of_type(menus::HousePlaceholder::kTypeId) == nullptr || !calm ||
+                    campaign == nullptr || campaign->cat_database == nullptr || frame < 30)
+                    break;
+                cats::CatData* cat = campaign->cat_database->CreateCat(1);
+                if (cat == nullptr) break;
+                cat->set_class(plan.cat_class, true);
+                cat->birth_day = campaign->current_day - 400;
+                cat->level = 0;
+                cat_id = cat->id;
+                results["spells before"] = spells_of(*cat);
+                campaign->EnterLevelUp({cat});
+                stage = 1;
+                since = frame;
+                break;
+            }
+            case 1:
+                if (battleui::LevelUpScreen* screen = screen_of(d); screen != nullptr && calm && frame - since > 40) {
+                    results["opened"] = "yes";
+                    results["level"] = std::to_string(screen->cat->level);
+                    if (plan.reroll) {
+                        // The picture shows the screen with its reroll, before it is used.
+                        app.quit_after_screenshot = false;
+                        app.screenshot_frame = frame + 1;
+                        click(kRerollX, kRerollY);
+                    }
+                    stage = 2;
+                    since = frame;
+                }
+                break;
+            case 2:
+                if (battleui::LevelUpScreen* screen = screen_of(d); screen != nullptr && frame - since > 20) {
+                    results["options drawn"] = std::to_string(screen->offer.options.size());
+                    offered = screen->offer.shown()[size_t(plan.card)].key;
+                    results["offered"] = offered;
+                    if (plan.transition_running)
+                        if (Scene* layer = d.GetLiveScene("Transition"))
+                            if (auto* t = layer->AddComponent<Transition>(layer->create_entity()))
+                                t->begin("StartDayTransition", {}, false, false, 0.0);
+                    click(kFirstCardX + kCardStep * float(plan.card), kCardY);
+                    stage = 3;
+                    since = frame;
+                }
+                break;
+            case 3:
+                if (screen_of(d) == nullptr && d.GetLiveScene("LevelUp") == nullptr && calm && frame - since > 20) {
+                    results["closed"] = "yes";
+                    cats::CatData* cat = campaign ? campaign->cat_database->GetCat(cat_id) : nullptr;
+                    results["spells after"] = cat ? spells_of(*cat) : "no cat";
+                    // Read back from the slot: the cat leaves memory and comes again from its row.
+                    if (cat != nullptr) campaign->cat_database->DeleteCat(cat_id);
+                    cats::CatData* reread = campaign ? campaign->cat_database->GetCat(cat_id) : nullptr;
+                    results["spells reread"] = reread ? spells_of(*reread) : "no cat";
+                    results["level reread"] = reread ? std::to_string(reread->level) : "none";
+                    stage = 4;
+                }
+                break;
+            default: break;
+        }
+        if (stage < 4 && frame > kFrameLimit) {
+            // A stuck run may not even quit (a quit prompt would wait for a click): it ends here.
+            results["stuck at"] = std::to_string(stage);
+            write();
+            std::_Exit(3);
+        }
+        if (stage == 4) {
+            write();
+            stage = 5;
+            return true;
+        }
+        return false;
+    }
+};
+
+class LevelUpScreenRun : public ProgramRun {};
+
+// A reroll and a click on the third card apply the third of the new four, not of the old ones.
+TEST_F(LevelUpScreenRun, TheCampaignsLevelUpShowsTheScreenAndTheClickedChoiceIsKeptInTheSlot) {
+    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
+    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
+    for (const Case& plan : kCases) {
+        SCOPED_TRACE(plan.name);
+        const std::string report = root + "/level_up_" + std::to_string(plan.card) + ".txt";
+        const char* shot_env = std::getenv("QUILL_LEVELUP_SHOT");
+        const std::string shot = shot_env ? shot_env : root + "/level_up.png";
+        EXPECT_EXIT(run_program(demo, xdg,
+                                {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-antialias",
+                                 "0", "-dev_mode", "true", "-use_device_cursors", "false", "-screenshot", shot,
+                                 "-screenshot_frame", "1000000"},
+                                1 << 30,
+                                [report, plan](app::QuilApplication& app) {
+                                    static Probe probe;
+                                    static DeskDevices devices(input_devices());
+                                    probe.plan = plan;
+                                    probe.report = report;
+                                    probe.pointer = &devices;
+                                    set_input_devices(&devices);
+                                    set_input_focus_override(FocusOverride::Focused);
+                                    auto pass = app.event_source;
+                                    app.event_source = [&app, pass](PlatformEvent& e) {
+                                        // One event a frame, so that a press and its release fall in frames of
+                                        // their own, as a hand's do.
+                                        static int64_t delivered = -1;
+                                        if (!probe.queue.empty() && delivered != app.frames_presented) {
+                                            delivered = app.frames_presented;
+                                            e = probe.queue.front();
+                                            probe.queue.erase(probe.queue.begin());
+                                            return true;
+                                        }
+                                        if (probe.look(app)) {
+                                            e = PlatformEvent{};
+                                            e.type = PlatformEventType::WindowCloseRequested;
+                                            return true;
+                                        }
+                                        return pass(e);
+                                    };
+                                }),
+                    ::testing::ExitedWithCode(0), "");
+        std::map<std::string, std::string> found = read_report(report);
+        EXPECT_EQ(found["stuck at"], "");
+        EXPECT_EQ(found["opened"], "yes");
+        EXPECT_EQ(found["level"], "1");
+        EXPECT_EQ(found["closed"], "yes");
+        const std::string offered = found["offered"];
+        ASSERT_FALSE(offered.empty());
+        EXPECT_EQ(found["spells before"].find(offered + " "), std::string::npos) << "the offer is new to the cat";
+        EXPECT_NE(found["spells after"].find(offered + " "), std::string::npos) << found["spells after"];
+        EXPECT_EQ(found["spells reread"], found["spells after"]);
+        EXPECT_EQ(found["level reread"], "1");
+        EXPECT_EQ(found["options drawn"], plan.reroll ? "8" : "4");
+    }
+}
+
+}  // namespace level_up
+}  // namespace brennic::program_test
