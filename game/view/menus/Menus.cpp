@@ -33,6 +33,8 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/battlescene/CampaignBattle.h"
+#include "game/view/battlescene/TacticsTest.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/music/QuilsicController.h"
@@ -226,11 +228,25 @@ bool GameDirectorView::begin_transition(QuilDirector& d, TransitionRequest reque
     return begin_screen_transition(*d.director, request.name, std::move(cue), request.delay);
 }
 
-Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& scene, PlaceArgs) {
+Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& scene, PlaceArgs args) {
     switch (place) {
         case Place::MainMenu: return scene.AddComponent<MainMenu>(scene.create_entity());
         case Place::SaveSelection: return scene.AddComponent<SaveSelection>(scene.create_entity());
         case Place::DeveloperLauncher: return scene.AddComponent<HousePlaceholder>(scene.create_entity());
+        case Place::Battle: {
+            std::string refused;
+            Component* battle = battlescene::open_campaign_battle(d, scene, args.name, args.flag, &refused);
+            // A level no battle can be fought on is skipped: the player is told and goes back
+            // to the map as after a battle.
+            if (battle == nullptr && !refused.empty()) {
+                scene.destroy_requested = true;
+                const PooledHandle<QuilDirector> campaign(&d);
+                show_notice(*d.director, text_of_key("MENU_BATTLE_REFUSED") + u"\n" + utf8_to_wide(refused), [campaign] {
+                    if (QuilDirector* q = campaign.get()) q->ReturnToMap(false, false);
+                });
+            }
+            return battle;
+        }
         default: break;
     }
     // No screen for this place yet: say so, and lead back to the title.
