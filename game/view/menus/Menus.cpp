@@ -1,4 +1,5 @@
 #include "game/view/menus/Menus.h"
+#include "game/view/menus/CatAdventureCutscene.h"
 #include "game/view/menus/DevLauncher.h"
 #include "game/view/menus/ProgramServices.h"
 #include "game/view/menus/SwfCutscene.h"
@@ -123,18 +124,32 @@ bool screen_transition_busy(Director& director) {
     return ts != nullptr && ts->busy;
 }
 
-bool begin_screen_transition(Director& director, const std::string& name, std::function<void()> cue, double delay) {
+namespace {
+// The transition begun on the layer, or null when none could begin; without a layer the cue runs
+// at once (`started` then tells).
+Transition* start_screen_transition(Director& director, const std::string& name, std::function<void()> cue, double delay,
+                                    bool& started) {
+    started = false;
     Scene* layer = director.GetLiveScene("Transition");
     if (layer == nullptr) {
         if (cue) cue();
-        return true;
+        started = true;
+        return nullptr;
     }
-    if (screen_transition_busy(director)) return false;
+    if (screen_transition_busy(director)) return nullptr;
     Entity* e = layer->create_entity();
     auto* transition = e != nullptr ? layer->AddComponent<Transition>(e) : nullptr;
-    if (transition == nullptr) return false;
+    if (transition == nullptr) return nullptr;
     transition->begin(name, std::move(cue), true, true, delay);
-    return true;
+    started = true;
+    return transition;
+}
+}  // namespace
+
+bool begin_screen_transition(Director& director, const std::string& name, std::function<void()> cue, double delay) {
+    bool started = false;
+    start_screen_transition(director, name, std::move(cue), delay, started);
+    return started;
 }
 
 void open_main_menu(Director& director) {
@@ -221,11 +236,16 @@ bool GameDirectorView::transition_busy(QuilDirector& d) { return screen_transiti
 
 bool GameDirectorView::begin_transition(QuilDirector& d, TransitionRequest request, std::function<void()> cue) {
     if (screen_transition_busy(*d.director)) return false;
-    // The stinger plays over the transition (a missing file plays nothing); the party and boss
-    // cutscenes on it come with the adventure's screens.
+    // The stinger plays over the transition (a missing file plays nothing).
     if (!request.stinger.empty())
         if (auto* music = d.FindOrCreateSharedComponent<QuilsicController>()) music->PlayOneShot(request.stinger, "none", false);
-    return begin_screen_transition(*d.director, request.name, std::move(cue), request.delay);
+    bool started = false;
+    Transition* transition = start_screen_transition(*d.director, request.name, std::move(cue), request.delay, started);
+    // The party shown on the transition's clip, on its entity: it goes with the transition.
+    if (transition != nullptr && request.party_cutscene && transition->entity != nullptr && !transition->entity->being_destroyed)
+        if (Scene* layer = transition->owning_scene())
+            layer->AddComponent<CatAdventureCutscene>(transition->entity, std::move(*request.party_cutscene));
+    return started;
 }
 
 Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& scene, PlaceArgs args) {
