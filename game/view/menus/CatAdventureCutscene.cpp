@@ -47,6 +47,9 @@ void CatAdventureCutscene::init(CatAdventureCutsceneConfig given) {
         if (figure != nullptr && !config.face.empty()) figure->set_face(config.face);
         figures.push_back(figure);
     }
+    // A place no cat stands in is not shown.
+    for (size_t i = party.size(); i < 4; ++i)
+        if (swf::DisplayObject* place = r->find_child("cat" + std::to_string(i))) place->display_flags &= static_cast<uint8_t>(~swf::kVisible);
     // The clip's timeline has the leading cat speak.
     if (auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(r->display)) {
         const PooledHandle<CatAdventureCutscene> self(this);

@@ -1,4 +1,5 @@
 #include "game/view/menus/Menus.h"
+#include "game/view/menus/ActSelection.h"
 #include "game/view/menus/CatAdventureCutscene.h"
 #include "game/view/menus/DevLauncher.h"
 #include "game/view/menus/ProgramServices.h"
@@ -253,6 +254,7 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
         case Place::MainMenu: return scene.AddComponent<MainMenu>(scene.create_entity());
         case Place::SaveSelection: return scene.AddComponent<SaveSelection>(scene.create_entity());
         case Place::DeveloperLauncher: return scene.AddComponent<HousePlaceholder>(scene.create_entity());
+        case Place::ActSelection: return scene.AddComponent<ActSelectionScreen>(scene.create_entity());
         case Place::Battle: {
             std::string refused;
             Component* battle = battlescene::open_campaign_battle(d, scene, args.name, args.flag, &refused);
