@@ -127,7 +127,7 @@ void CampaignBattleServices::leave_lost_battle(Level& level) {
 TacticsTest* open_campaign_battle(director::QuilDirector& campaign, Scene& scene, const std::string& level,
                                   bool house_defence, std::string* refused) {
     if (campaign.director == nullptr || scene.shutting_down) return nullptr;
-    const LevelLookup found = find_level_file(level);
+    const LevelLookup found = level.empty() ? LevelLookup{} : find_level_file(level);
     for (const std::string& line : found.lines) Logger::log(line, "Level");
     const std::string problem = found.path.empty() ? "no level file is named \"" + level + "\""
                                                    : Level::file_problem(Level::level_path_of(found.path));

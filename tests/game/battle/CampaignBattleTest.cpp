@@ -176,21 +176,24 @@ TEST(CampaignBattle, ALostBattleEndsTheRunWithItsFallenCats) {
 }
 
 TEST(CampaignBattle, ALevelNoBattleCanBeFoughtOnIsNamedAndLeadsBackToTheMap) {
-    CampaignRun run(true);
-    EXPECT_EQ(run.campaign->EnterBattle("no_such_level", false, false), nullptr);
-    Scene* notice = run.engine.GetLiveScene("Notice");
-    ASSERT_NE(notice, nullptr) << "the player is not told";
-    run.engine.update();
-    EXPECT_EQ(run.engine.GetLiveScene("Battle"), nullptr);
-    // The notice's button leads back to the map.
-    auto* panel = static_cast<MenuPanel*>(notice->first_of_type(MenuPanel::kTypeId));
-    ASSERT_NE(panel, nullptr);
-    Button* ok = panel->get_button("ok", false);
-    ASSERT_NE(ok, nullptr);
-    ok->since_click = ok->cooldown + 1.0;
-    ok->click(true);
-    run.engine.update();
-    EXPECT_FALSE(run.engine.GetScene("Map")->inactive);
+    for (const char* level : {"no_such_level", ""}) {
+        SCOPED_TRACE(level);
+        CampaignRun run(true);
+        EXPECT_EQ(run.campaign->EnterBattle(level, false, false), nullptr);
+        Scene* notice = run.engine.GetLiveScene("Notice");
+        ASSERT_NE(notice, nullptr) << "the player is not told";
+        run.engine.update();
+        EXPECT_EQ(run.engine.GetLiveScene("Battle"), nullptr);
+        // The notice's button leads back to the map.
+        auto* panel = static_cast<MenuPanel*>(notice->first_of_type(MenuPanel::kTypeId));
+        ASSERT_NE(panel, nullptr);
+        Button* ok = panel->get_button("ok", false);
+        ASSERT_NE(ok, nullptr);
+        ok->since_click = ok->cooldown + 1.0;
+        ok->click(true);
+        run.engine.update();
+        EXPECT_FALSE(run.engine.GetScene("Map")->inactive);
+    }
 }
 
 }  // namespace
