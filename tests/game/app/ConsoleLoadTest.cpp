@@ -60,14 +60,7 @@ struct LoadingPlayer {
         if (Component* camera = card.live_camera()) at = camera_world_to_screen(camera, at);
         q.warp_mouse(at.x, at.y);
         for (int i = 0; i < 4; ++i) queued.push_back(PlatformEvent{});
-        PlatformEvent e;
-        e.type = PlatformEventType::MouseButtonDown;
-        e.button = 1;
-        queued.push_back(e);
-        for (int i = 0; i < 6; ++i) queued.push_back(PlatformEvent{});
-        e.type = PlatformEventType::MouseButtonUp;
-        queued.push_back(e);
-        for (int i = 0; i < 2; ++i) queued.push_back(PlatformEvent{});
+        queue_click(queued);
     }
 
     void on_pass(QuilApplication& app) {

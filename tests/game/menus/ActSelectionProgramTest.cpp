@@ -43,19 +43,6 @@ struct ActPlayer {
     bool done = false, closed = false;
 
     void note(const std::string& key, const std::string& value) { found[key] = value; }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) queued.push_back(PlatformEvent{});
-    }
-    void click() {
-        PlatformEvent e;
-        e.type = PlatformEventType::MouseButtonDown;
-        e.button = 1;
-        queued.push_back(e);
-        frames(6);
-        e.type = PlatformEventType::MouseButtonUp;
-        queued.push_back(e);
-        frames(2);
-    }
     static menus::ActSelectionScreen* screen_of(Director& d) {
         Scene* s = d.GetLiveScene("ActSelection");
         return s ? static_cast<menus::ActSelectionScreen*>(s->first_of_type(menus::ActSelectionScreen::kTypeId)) : nullptr;
@@ -121,7 +108,7 @@ struct ActPlayer {
             return;
         }
         if (stage == 3) {
-            click();
+            queue_click(queued);
             stage = 4;
             wait_until = frame + 20;
             return;
