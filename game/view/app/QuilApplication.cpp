@@ -17,6 +17,7 @@
 #include "engine/DebugTools/DebugScene.h"
 #include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/battlescene/LevelAutoPlay.h"
+#include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/CatTestScenes.h"
@@ -395,6 +396,8 @@ void QuilApplication::OnStart() {
             }
         base = nullptr;
     }
+    // Whoever opens a battle, the player plays it through its interface.
+    battleui::set_battles_have_interface(director, true);
     // A developer scene instead of the title: "pedigreetest" (breeding by hand), "familytree" (the
     // family tree of a kitten four generations deep), "singingtest" (voices and singing),
     // "shadertest" (one full-screen shader over the frame) or "battle" (the battle of the level

@@ -652,14 +652,11 @@ std::string replace_battle(Director& director, const std::string& path, bool aut
 TacticsTest* open_battle(Director& director, const std::string& path, bool autoplay, bool fast_mode, bool random_ai) {
     // A played battle's team comes into the new battle with its records.
     PlayedBattleServices* played = played_battle_services(director);
-    if (played && &battle_services(director) == played)
-        Character::cat_lookup = [played](Character&, int64_t id) -> cats::CatData* {
-            return id >= 0 && static_cast<size_t>(id) < played->team_cats.size() ? &played->team_cats[static_cast<size_t>(id)]
-                                                                                 : nullptr;
-        };
-    TacticsTest* battle = start_battle_scene(director, path, autoplay, fast_mode, random_ai);
-    Character::cat_lookup = nullptr;
-    return battle;
+    if (played && &battle_services(director) == played) {
+        Scene* scene = director.CreateScene("Battle");
+        return scene != nullptr ? set_up_played_battle(*scene, *played, path, autoplay, fast_mode, random_ai) : nullptr;
+    }
+    return start_battle_scene(director, path, autoplay, fast_mode, random_ai);
 }
 
 void register_battle_commands(TacticsTest& battle) {

@@ -4,6 +4,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/ComponentSystem/Context.h"
 #include "game/rules/abilities/Ability.h"
@@ -179,6 +180,29 @@ PlayedBattleServices* played_battle_services(Director& director) {
     return director.context.local<PlayedBattleHolder>().services.get();
 }
 
+PlayedBattleServices& install_played_battle_services(Director& director, std::unique_ptr<PlayedBattleServices> services) {
+    auto& holder = director.context.local<PlayedBattleHolder>();
+    holder.previous = std::move(holder.services);
+    holder.services = std::move(services);
+    holder.services->show_screens = !director.context.headless;
+    set_battle_services(director, holder.services.get());
+    return *holder.services;
+}
+
+cats::CatData* PlayedBattleServices::team_cat(int64_t id) {
+    return id >= 0 && static_cast<size_t>(id) < team_cats.size() ? &team_cats[static_cast<size_t>(id)] : nullptr;
+}
+
+TacticsTest* set_up_played_battle(Scene& scene, PlayedBattleServices& services, const std::string& level, bool autoplay,
+                                  bool fast_mode, bool random_ai) {
+    Entity* e = scene.create_entity();
+    if (e == nullptr) return nullptr;
+    Character::cat_lookup = [&services](Character&, int64_t id) { return services.team_cat(id); };
+    TacticsTest* battle = scene.AddComponent<TacticsTest>(e, level, autoplay, fast_mode, random_ai);
+    Character::cat_lookup = nullptr;
+    return battle;
+}
+
 std::vector<cats::CatData> developer_party(director::QuilDirector* campaign, int32_t team_type, int32_t count) {
     std::vector<cats::CatData> party;
     if (campaign != nullptr && campaign->use_saved_winning_teams) {
@@ -203,12 +227,7 @@ std::vector<cats::CatData> developer_party(director::QuilDirector* campaign, int
 
 TacticsTest* start_played_battle(Director& director, const std::string& level, const std::string& team_file,
                                  bool autoplay, bool fast_mode, bool random_ai, const std::vector<std::string>* weathers) {
-    auto& holder = director.context.local<PlayedBattleHolder>();
-    holder.previous = std::move(holder.services);
-    holder.services = std::make_unique<PlayedBattleServices>();
-    PlayedBattleServices& services = *holder.services;
-    services.show_screens = !director.context.headless;
-    set_battle_services(director, &services);
+    PlayedBattleServices& services = install_played_battle_services(director, std::make_unique<PlayedBattleServices>());
     director::QuilDirector* campaign = director::QuilDirector::live(director);
     if (campaign != nullptr && campaign->debug_launch) {
         Settings* settings = director.context.settings;
@@ -234,13 +253,8 @@ TacticsTest* start_played_battle(Director& director, const std::string& level, c
     }
     if (weathers) services.adventure.weathers = *weathers;
     // The cats' records are found by their ids while the level brings them in.
-    Character::cat_lookup = [&services](Character&, int64_t id) -> cats::CatData* {
-        return id >= 0 && static_cast<size_t>(id) < services.team_cats.size() ? &services.team_cats[static_cast<size_t>(id)]
-                                                                               : nullptr;
-    };
-    TacticsTest* battle = start_battle_scene(director, level, autoplay, fast_mode, random_ai);
-    Character::cat_lookup = nullptr;
-    return battle;
+    Scene* scene = director.CreateScene("Battle");
+    return scene != nullptr ? set_up_played_battle(*scene, services, level, autoplay, fast_mode, random_ai) : nullptr;
 }
 
 uint64_t played_battle_hash(Director& director) {

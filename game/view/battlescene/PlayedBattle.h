@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 namespace brennic {
 class Director;
 class RukObject;
+class Scene;
 }  // namespace brennic
 namespace brennic::director {
 class QuilDirector;
@@ -58,6 +60,8 @@ public:
     // A cat by its name; any other character by its definition name and the cell it stood on
     // when first seen.
     std::string label(const Character& c);
+    // The record of the team's cat of that id, which the battle's character of it fights as.
+    virtual cats::CatData* team_cat(int64_t id);
 
     // Outlive the battle's characters, which point at them.
     std::vector<cats::CatData> team_cats;
@@ -83,6 +87,12 @@ private:
 
 // The services of the director's battles while they play; null before any.
 PlayedBattleServices* played_battle_services(Director& director);
+// Makes `services` the director's (the ones before are kept until the next set-up, as the battle
+// they served may still be going away) and installs them.
+PlayedBattleServices& install_played_battle_services(Director& director, std::unique_ptr<PlayedBattleServices> services);
+// Builds the battle of `level` on `scene` while the cats' records are found through the services.
+TacticsTest* set_up_played_battle(Scene& scene, PlayedBattleServices& services, const std::string& level, bool autoplay,
+                                  bool fast_mode, bool random_ai);
 
 // The party of a developer start: a team the save kept from a won run when the campaign asks for
 // one and has one, else `count` new cats given the classes of the team type (0 to 3; any other

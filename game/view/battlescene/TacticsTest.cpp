@@ -204,6 +204,10 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
     // 22, 23.
     create_battle_components();
     centre_cameras();
+    // 24. The player plays the battle through its interface, whose buttons find the cameras
+    // made above; a battle that skips its presentation shows none.
+    if (drawn && !fast_mode && director != nullptr && battleui::battles_have_interface(*director))
+        battleui::attach_battle_interface(*battle);
     // 25. The campaign's guide explains the fights of the tutorial act (and one later fight).
     if (director != nullptr)
         if (dialogue::Tutorial* guide = dialogue::campaign_guide(*director)) guide->CreateCombatTutorialDriver(battle);

@@ -1290,6 +1290,16 @@ BattlePreviewOverlay& the_overlay() {
 }
 }  // namespace
 
+namespace {
+struct InterfacedBattles {
+    bool on = false;
+};
+}  // namespace
+
+void set_battles_have_interface(Director& director, bool on) { director.context.local<InterfacedBattles>().on = on; }
+
+bool battles_have_interface(Director& director) { return director.context.local<InterfacedBattles>().on; }
+
 void attach_battle_interface(Scene& battle) {
     Director* director = battle.director;
     if (director == nullptr) return;

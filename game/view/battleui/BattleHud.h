@@ -24,6 +24,7 @@
 namespace brennic {
 class Animator;
 class Button;
+class Director;
 class Camera;
 class Material;
 class Renderer;
@@ -315,6 +316,11 @@ public:
 // and the preview drawing on the director. Call before the level is loaded, so that every
 // character gets its status bar as it arrives.
 void attach_battle_interface(Scene& battle);
+// Whether the battles a director's scenes set up are played through their interface. The running
+// game's are, whoever opens them (the director, the launcher, the console's "load", a reload
+// key); a drawn battle of a tool or a test is played by its brains unless it asks for one.
+void set_battles_have_interface(Director& director, bool on);
+bool battles_have_interface(Director& director);
 
 }  // namespace brennic::battleui
 

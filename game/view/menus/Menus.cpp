@@ -1,4 +1,6 @@
 #include "game/view/menus/Menus.h"
+#include "game/view/menus/ActSelection.h"
+#include "game/view/menus/CatAdventureCutscene.h"
 #include "game/view/menus/DevLauncher.h"
 #include "game/view/menus/ProgramServices.h"
 #include "game/view/menus/SwfCutscene.h"
@@ -36,6 +38,8 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/battlescene/CampaignBattle.h"
+#include "game/view/battlescene/TacticsTest.h"
 #include "game/view/battleui/LevelUpScreen.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/dialogue/Tutorial.h"
@@ -128,18 +132,32 @@ bool screen_transition_busy(Director& director) {
     return ts != nullptr && ts->busy;
 }
 
-bool begin_screen_transition(Director& director, const std::string& name, std::function<void()> cue, double delay) {
+namespace {
+// The transition begun on the layer, or null when none could begin; without a layer the cue runs
+// at once (`started` then tells).
+Transition* start_screen_transition(Director& director, const std::string& name, std::function<void()> cue, double delay,
+                                    bool& started) {
+    started = false;
     Scene* layer = director.GetLiveScene("Transition");
     if (layer == nullptr) {
         if (cue) cue();
-        return true;
+        started = true;
+        return nullptr;
     }
-    if (screen_transition_busy(director)) return false;
+    if (screen_transition_busy(director)) return nullptr;
     Entity* e = layer->create_entity();
     auto* transition = e != nullptr ? layer->AddComponent<Transition>(e) : nullptr;
-    if (transition == nullptr) return false;
+    if (transition == nullptr) return nullptr;
     transition->begin(name, std::move(cue), true, true, delay);
-    return true;
+    started = true;
+    return transition;
+}
+}  // namespace
+
+bool begin_screen_transition(Director& director, const std::string& name, std::function<void()> cue, double delay) {
+    bool started = false;
+    start_screen_transition(director, name, std::move(cue), delay, started);
+    return started;
 }
 
 void open_main_menu(Director& director) {
@@ -266,11 +284,16 @@ bool GameDirectorView::transition_busy(QuilDirector& d) { return screen_transiti
 
 bool GameDirectorView::begin_transition(QuilDirector& d, TransitionRequest request, std::function<void()> cue) {
     if (screen_transition_busy(*d.director)) return false;
-    // The stinger plays over the transition (a missing file plays nothing); the party and boss
-    // cutscenes on it come with the adventure's screens.
+    // The stinger plays over the transition (a missing file plays nothing).
     if (!request.stinger.empty())
         if (auto* music = d.FindOrCreateSharedComponent<QuilsicController>()) music->PlayOneShot(request.stinger, "none", false);
-    return begin_screen_transition(*d.director, request.name, std::move(cue), request.delay);
+    bool started = false;
+    Transition* transition = start_screen_transition(*d.director, request.name, std::move(cue), request.delay, started);
+    // The party shown on the transition's clip, on its entity: it goes with the transition.
+    if (transition != nullptr && request.party_cutscene && transition->entity != nullptr && !transition->entity->being_destroyed)
+        if (Scene* layer = transition->owning_scene())
+            layer->AddComponent<CatAdventureCutscene>(transition->entity, std::move(*request.party_cutscene));
+    return started;
 }
 
 Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& scene, PlaceArgs args) {
@@ -280,6 +303,21 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
         case Place::DeveloperLauncher: return scene.AddComponent<HousePlaceholder>(scene.create_entity());
         case Place::Map: return map::open_map_scene(d, scene, args);
         case Place::LevelUp: return open_level_up(d, scene, std::move(args));
+        case Place::ActSelection: return scene.AddComponent<ActSelectionScreen>(scene.create_entity());
+        case Place::Battle: {
+            std::string refused;
+            Component* battle = battlescene::open_campaign_battle(d, scene, args.name, args.flag, &refused);
+            // A level no battle can be fought on is skipped: the player is told and goes back
+            // to the map as after a battle.
+            if (battle == nullptr && !refused.empty()) {
+                scene.destroy_requested = true;
+                const PooledHandle<QuilDirector> campaign(&d);
+                show_notice(*d.director, text_of_key("MENU_BATTLE_REFUSED") + u"\n" + utf8_to_wide(refused), [campaign] {
+                    if (QuilDirector* q = campaign.get()) q->ReturnToMap(false, false);
+                });
+            }
+            return battle;
+        }
         default: break;
     }
     // No screen for this place yet: say so, and lead back to the title.

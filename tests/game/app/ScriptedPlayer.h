@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <deque>
 #include <string>
 
 #include "engine/ComponentSystem/Scene.h"
@@ -45,6 +46,19 @@ template <class Player, class Finished> void feed_scripted_player(QuilApplicatio
         }
         return pass(e);
     };
+}
+
+// A click where the pointer was put, queued: down in one pass, up a few frames later (passes
+// without a fixed step between them would hide the press).
+inline void queue_click(std::deque<PlatformEvent>& queued) {
+    PlatformEvent e;
+    e.type = PlatformEventType::MouseButtonDown;
+    e.button = 1;
+    queued.push_back(e);
+    for (int i = 0; i < 6; ++i) queued.push_back(PlatformEvent{});
+    e.type = PlatformEventType::MouseButtonUp;
+    queued.push_back(e);
+    for (int i = 0; i < 2; ++i) queued.push_back(PlatformEvent{});
 }
 
 // Where the middle of a cell shows on the screen through the scene's main camera.

@@ -404,7 +404,8 @@ TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
         using director::Place;
         // The map has its screen (tests/game/map).
         if (row.place == Place::MainMenu || row.place == Place::SaveSelection || row.place == Place::DeveloperLauncher ||
-            row.place == Place::HouseBossSaveScum || row.place == Place::Map)
+            row.place == Place::HouseBossSaveScum || row.place == Place::Map || row.place == Place::Battle ||
+            row.place == Place::ActSelection)
             continue;
         // The level-up has its screen (tests/game/app/LevelUpScreenTest.cpp).
         if (row.place == Place::LevelUp) continue;

@@ -1,0 +1,80 @@
+#include "game/view/menus/CatAdventureCutscene.h"
+
+#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/util/ScriptBindings.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/cats/CatParts.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+#include "util/core/Random.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/ruk/RukObject.h"
+#include "util/text/StringsDatabase.h"
+
+namespace brennic::menus {
+
+namespace {
+
+const RukObject& cat_quotes() {
+    const auto resource = ResourceManager::get<RukResource>("data/catquotes.ruk");
+    return resource ? resource->object : RukObject::shared_null;
+}
+
+// Only a clip that has the box asks for its text.
+template <class Text> void set_box(Renderer& r, const char* name, Text text) {
+    if (swf::DisplayObject* box = r.find_child(name)) set_display_text(box, text(), false, true);
+}
+
+}  // namespace
+
+void CatAdventureCutscene::init(CatAdventureCutsceneConfig given) {
+    config = std::move(given);
+    Renderer* r = entity != nullptr ? entity->GetComponent<Renderer>() : nullptr;
+    Scene* scene = owning_scene();
+    if (r == nullptr || scene == nullptr) return;
+    QuilDirector* campaign = director != nullptr ? QuilDirector::live(*director) : nullptr;
+    const std::vector<const cats::CatData*> party =
+        campaign != nullptr ? campaign->GetAdventureCats() : std::vector<const cats::CatData*>{};
+    for (size_t i = 0; i < party.size() && i < 4; ++i) {
+        const std::string place = "cat" + std::to_string(i);
+        cats::CatParts* figure = r->find_child(place) != nullptr ? scene->AddComponent<cats::CatParts>(entity, party[i], place, false)
+                                                                 : nullptr;
+        if (figure != nullptr && !config.face.empty()) figure->set_face(config.face);
+        figures.push_back(figure);
+    }
+    // A place no cat stands in is not shown.
+    for (size_t i = party.size(); i < 4; ++i)
+        if (swf::DisplayObject* place = r->find_child("cat" + std::to_string(i))) place->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+    // The clip's timeline has the leading cat speak.
+    if (auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(r->display)) {
+        const PooledHandle<CatAdventureCutscene> self(this);
+        clip->ensureBindings().bind_function("PlayCatTalkAnimation", [self] {
+            CatAdventureCutscene* c = self.get();
+            if (c == nullptr || c->figures.empty() || c->figures.front() == nullptr || c->config.voice.empty()) return;
+            c->figures.front()->play_voice(c->config.voice, false, 1.0, 1.0);
+        });
+    }
+    if (campaign == nullptr) return;
+    StringsDatabase& db = strings_database();
+    set_box(*r, "teamname", [&] { return campaign->GetTeamName(true); });
+    set_box(*r, "catquote", [&] {
+        if (party.empty() || config.quotes_key.empty()) return std::u16string();
+        const std::string cls = campaign->act == 0 && config.quotes_key == "return_quotes" ? std::string("Colorless_Tutorial")
+                                                                                           : party.front()->class_name;
+        const RukObject& quote = cat_quotes().child(config.quotes_key).child(cls).random_item(thread_random);
+        return db.get_text(quote.get_string_or("CAT_QUOTE_ERROR"));
+    });
+    set_box(*r, "embarktext", [&] {
+        return db.get_text(campaign->IsTeamNameSingular(true) ? "CAT_EMBARK_SINGULAR_TEAMNAME" : "CAT_EMBARK_PLURAL_TEAMNAME");
+    });
+    set_box(*r, "returntext", [&] {
+        return db.get_text(campaign->IsTeamNameSingular(true) ? "CAT_RETURN_SINGULAR_TEAMNAME" : "CAT_RETURN_PLURAL_TEAMNAME");
+    });
+}
+
+}  // namespace brennic::menus

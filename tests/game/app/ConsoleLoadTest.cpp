@@ -1,0 +1,147 @@
+// A battle the console's "load" opens in the running game is played as the one it replaced: it
+// comes with its combat menu, turn order and status panel, and the player's end of turn takes it
+// into its second round.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/DebugTools/DebugConsole.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/view/app/QuilControls.h"
+#include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/CombatMenu.h"
+#include "tests/game/app/ScriptedPlayer.h"
+#include "tests/game/app/ProgramRun.h"
+
+using namespace brennic::battlefield;
+using namespace brennic::battlescene;
+using namespace brennic::battleui;
+
+namespace brennic::program_test {
+namespace console_load {
+
+// Enough for the meadow's enemies to take their first turns with every animation.
+constexpr int64_t kStepLimit = 3000;
+
+struct LoadingPlayer {
+    std::deque<PlatformEvent> queued;
+    std::string report;
+    int stage = 0;
+    int64_t start = 0;
+    int64_t wait_until = 0;
+    bool interface_seen = false;
+    int32_t round = 0;
+    bool done = false;
+    bool closed = false;
+    int clicks = 0;
+    std::string last;
+
+    static DebugConsole* console_of(Director& d) {
+        for (Scene* s : d.scenes)
+            if (!s->destroy_requested)
+                if (Component* c = s->first_of_type(DebugConsole::kTypeId)) return static_cast<DebugConsole*>(c);
+        return nullptr;
+    }
+
+    // A click on the card: the pointer put on it by the game's own warp, down, then up.
+    void click(app::QuilControls& q, Button& card) {
+        Vec2D at = card.center_position();
+        if (Component* camera = card.live_camera()) at = camera_world_to_screen(camera, at);
+        q.warp_mouse(at.x, at.y);
+        for (int i = 0; i < 4; ++i) queued.push_back(PlatformEvent{});
+        queue_click(queued);
+    }
+
+    void on_pass(QuilApplication& app) {
+        Director& d = app.director;
+        Scene* s = d.GetLiveScene("Battle");
+        auto* battle = s ? static_cast<TacticsTest*>(s->first_of_type(TacticsTest::kTypeId)) : nullptr;
+        if (stage == 0 && battle != nullptr && app.fixed_steps > 0) {
+            DebugConsole* console = console_of(d);
+            if (console == nullptr) {
+                finish("console: none");
+                return;
+            }
+            console->execute("load meadow");
+            start = app.fixed_steps;
+            stage = 1;
+            return;
+        }
+        if (stage == 1 && battle != nullptr && battle->level_name.find("meadow") != std::string::npos) {
+            interface_seen = s->first_of_type(CombatMenu::kTypeId) && s->first_of_type(TurnOrderUI::kTypeId) &&
+                             s->first_of_type(StatusMenu::kTypeId);
+            stage = 2;
+        }
+        if (stage == 2) {
+            auto* control = static_cast<TurnControl*>(s->first_of_type(TurnControl::kTypeId));
+            auto* menu = static_cast<CombatMenu*>(s->first_of_type(CombatMenu::kTypeId));
+            if (control != nullptr) round = std::max(round, control->round);
+            if (round >= 2) {
+                finish("");
+                return;
+            }
+            // The player ends each of the cats' turns as soon as their cards show.
+            Character* me = control ? control->current_character : nullptr;
+            const bool my_turn = me && me->brain && me->brain->has_type(ai::PlayerBrain::kTypeId) && menu && menu->shown;
+            if (me) last = me->name + (my_turn ? " mine" : "") + (menu && menu->shown ? " shown" : "");
+            auto* q = app.shared_scene ? static_cast<app::QuilControls*>(app.shared_scene->first_of_type(app::QuilControls::kTypeId))
+                                       : nullptr;
+            Button* end = menu ? menu->button("bEnd") : nullptr;
+            if (my_turn && q && end && app.frames_presented >= wait_until) {
+                ++clicks;
+                click(*q, *end);
+                wait_until = app.frames_presented + 30;
+            }
+        }
+        if (stage > 0 && app.fixed_steps - start > kStepLimit) finish("");
+    }
+
+    void finish(const std::string& extra) {
+        if (done) return;
+        done = true;
+        std::ofstream out(report);
+        out << "interface: " << (interface_seen ? "yes" : "no") << "\n";
+        out << "round: " << round << "\n";
+        out << "clicks: " << clicks << "\n";
+        out << "last: " << last << "\n";
+        if (!extra.empty()) out << extra << "\n";
+    }
+};
+
+class ConsoleLoad : public ProgramRun {};
+
+TEST_F(ConsoleLoad, ABattleTheConsoleLoadsIsPlayedThroughItsInterfacePastItsFirstRound) {
+    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
+    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
+    const std::string report = root + "/console_load.txt";
+    EXPECT_EXIT(
+        {
+            static LoadingPlayer player;
+            player.report = report;
+            run_program(demo, xdg,
+                        {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-antialias",
+                         "0", "-testscene", "battle", "-testlevel", "alley"},
+                        1 << 30, [](QuilApplication& app) {
+                            feed_scripted_player(app, player, [](QuilApplication&) { return player.done && !std::exchange(player.closed, true); });
+                        });
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    EXPECT_EQ(found["interface"], "yes") << "the loaded battle has no combat menu, turn order or status panel";
+    EXPECT_GE(std::atoi(found["round"].c_str()), 2) << "the loaded battle never left its first round";
+    EXPECT_EQ(found.count("console"), 0u) << found["console"];
+}
+
+}  // namespace console_load
+}  // namespace brennic::program_test

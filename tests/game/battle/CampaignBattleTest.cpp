@@ -1,0 +1,200 @@
+// A run's battle opened by the campaign director through the game's view: the party of the cat
+// database fights as itself, and the battle's end goes back to the director: a win pays its
+// rewards and returns to the map, a loss ends the run; a level no battle can be fought on is
+// refused with a notice that leads back to the map.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/Level.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/content/ContentSource.h"
+#include "game/rules/content/GameContent.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/battlescene/AutoPlay.h"
+#include "game/view/battlescene/CampaignBattle.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "game/view/menus/Menus.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "tests/game/rules/saves/SaveTestSupport.h"
+#include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
+
+using namespace brennic::battlefield;
+using namespace brennic::battlescene;
+using namespace brennic::director;
+
+namespace brennic {
+namespace {
+
+constexpr int64_t kStepLimit = 3000;
+
+// The game's view of the battle; the places around it (the map, the level-up screen, the house)
+// are only recorded.
+struct ViewOfTheBattle : menus::GameDirectorView {
+    Component* open_place(QuilDirector& d, Place place, Scene& scene, PlaceArgs args) override {
+        if (place == Place::Battle) return GameDirectorView::open_place(d, place, scene, std::move(args));
+        places.push_back(place);
+        if (place == Place::LevelUp) level_ups.push_back(args.name);
+        return nullptr;
+    }
+    std::vector<Place> places;
+    std::vector<std::string> level_ups;
+};
+
+// A begun campaign on a slot of its own with two cats on a run in the alley's chapter, its map
+// scene standing by, and the game's view of the director.
+struct CampaignRun {
+    // `notice_art`: the notices are drawn with the demo's art (a battle nobody sees has none).
+    explicit CampaignRun(bool notice_art = false) {
+        ResourceManager::clear();
+        reset_file_cache();
+        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        content::ContentErrors errors;
+        engine.context.use_content(content::load_game_content(errors));
+        install_auto_play_rules();
+        engine.context.headless = true;
+        if (notice_art) {
+            engine.context.shell = &shell;
+            install_widget_services();
+        }
+        set_saves_user_folder(engine.context, saves.folder());
+        view.engine = &engine;
+        set_director_view(engine.context, &view);
+        engine.seed_random(11);
+        {
+            auto work = engine.use_streams();
+            campaign = engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(),
+                                                                       std::string("steamcampaign01.sav"));
+        }
+        campaign->save.database.BeginSave();
+        campaign->save.CacheIntProperty("game_began", 1);
+        campaign->save.CacheIntProperty("on_adventure", 1);
+        campaign->save.CacheIntProperty("adventure_started", 1);
+        campaign->save.Commit();
+        for (int i = 0; i < 2; ++i) campaign->party.push_back(campaign->cat_database->CreateCat(i)->id);
+        campaign->chapter_id = "alley";
+        campaign->node_kind = kNodeBattle;
+        engine.CreateScene("Map");
+        engine.update();
+    }
+    ~CampaignRun() {
+        engine.destroy_all();
+        set_director_view(engine.context, nullptr);
+        ResourceManager::clear();
+        reset_file_cache();
+    }
+    Level* level() {
+        Scene* battle = engine.GetLiveScene("Battle");
+        return battle ? static_cast<Level*>(battle->first_of_type(Level::kTypeId)) : nullptr;
+    }
+    // Steps until the battle scene is gone.
+    bool run_until_left() {
+        FixedStepper stepper(engine);
+        for (int64_t i = 0; i < kStepLimit; ++i) {
+            stepper.step(1);
+            if (engine.GetLiveScene("Battle") == nullptr) return true;
+        }
+        return false;
+    }
+
+    test::TempUserFolder saves;
+    Director engine;
+    ViewOfTheBattle view;
+    // The notices' art.
+    art_shell::SymbolShell shell{[] {
+        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf")};
+    }};
+    QuilDirector* campaign = nullptr;
+};
+
+TEST(CampaignBattle, ThePartyOfTheCatDatabaseFightsAsItself) {
+    CampaignRun run;
+    Component* opened = run.campaign->EnterBattle("alley", false, false);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(opened->has_type(TacticsTest::kTypeId));
+    EXPECT_TRUE(run.engine.GetScene("Map")->inactive);
+    run.engine.update();
+    ASSERT_NE(run.level(), nullptr);
+    std::set<int64_t> fighting;
+    for (Character* c : scene_characters(*run.level()))
+        if (c->IsPlayerCatWithData()) {
+            fighting.insert(c->cat_id);
+            EXPECT_EQ(c->cat, run.campaign->cat_database->GetCat(c->cat_id)) << "cat " << c->cat_id << " fights as a copy";
+        }
+    EXPECT_EQ(fighting, std::set<int64_t>(run.campaign->party.begin(), run.campaign->party.end()));
+    EXPECT_EQ(battle_services(run.engine).adventure.node_type, kNodeBattle);
+    EXPECT_EQ(battle_services(run.engine).adventure.chapter_name, "alley");
+}
+
+TEST(CampaignBattle, AWonBattlePaysItsRewardsAndReturnsToTheMap) {
+    CampaignRun run;
+    const int32_t coins = run.campaign->inventory->coins, food = run.campaign->inventory->food;
+    ASSERT_NE(run.campaign->EnterBattle("alley", false, false), nullptr);
+    run.engine.update();
+    ASSERT_NE(run.level(), nullptr);
+    run.level()->forced_win = true;
+    ASSERT_TRUE(run.run_until_left()) << "the won battle never went back to the map";
+    EXPECT_FALSE(run.engine.GetScene("Map")->inactive) << "the map is not shown again";
+    EXPECT_GT(run.campaign->inventory->coins + run.campaign->inventory->food, coins + food) << "no reward came along";
+    EXPECT_EQ(run.campaign->party.size(), 2u);
+    EXPECT_TRUE(run.campaign->IsOnAdventure(true));
+    EXPECT_EQ(run.view.level_ups.size(), 1u) << "no cat of the won battle was offered its level-up";
+}
+
+TEST(CampaignBattle, ALostBattleEndsTheRunWithItsFallenCats) {
+    CampaignRun run;
+    const std::vector<int64_t> fought = run.campaign->party;
+    ASSERT_NE(run.campaign->EnterBattle("alley", false, false), nullptr);
+    run.engine.update();
+    ASSERT_NE(run.level(), nullptr);
+    for (Character* c : scene_characters(*run.level()))
+        if (c->IsPlayerCatWithData()) c->Die(true, nullptr, false);
+    ASSERT_TRUE(run.run_until_left()) << "the lost battle never ended";
+    EXPECT_FALSE(run.campaign->IsOnAdventure(false)) << "the run goes on after its defeat";
+    EXPECT_EQ(run.view.places, std::vector<Place>{Place::House}) << "the party is not sent home";
+    for (int64_t id : fought) {
+        const cats::CatData* cat = run.campaign->cat_database->GetCat(id);
+        ASSERT_NE(cat, nullptr);
+        EXPECT_TRUE(cat->carried_state.dead) << "cat " << id << " fell but its record lives on";
+    }
+}
+
+TEST(CampaignBattle, ALevelNoBattleCanBeFoughtOnIsNamedAndLeadsBackToTheMap) {
+    for (const char* level : {"no_such_level", ""}) {
+        SCOPED_TRACE(level);
+        CampaignRun run(true);
+        EXPECT_EQ(run.campaign->EnterBattle(level, false, false), nullptr);
+        Scene* notice = run.engine.GetLiveScene("Notice");
+        ASSERT_NE(notice, nullptr) << "the player is not told";
+        run.engine.update();
+        EXPECT_EQ(run.engine.GetLiveScene("Battle"), nullptr);
+        // The notice's button leads back to the map.
+        auto* panel = static_cast<MenuPanel*>(notice->first_of_type(MenuPanel::kTypeId));
+        ASSERT_NE(panel, nullptr);
+        Button* ok = panel->get_button("ok", false);
+        ASSERT_NE(ok, nullptr);
+        ok->since_click = ok->cooldown + 1.0;
+        ok->click(true);
+        run.engine.update();
+        EXPECT_FALSE(run.engine.GetScene("Map")->inactive);
+    }
+}
+
+}  // namespace
+}  // namespace brennic

@@ -1,0 +1,141 @@
+// The act selection's difficulty selectors and acts: a choice is shown and kept between 0 and
+// what the act has unlocked, an act with nothing unlocked shows no selector, the arrows step the
+// choice and hide at its ends, and the third act comes with its map's flag.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/menus/ActSelection.h"
+#include "game/view/menus/Menus.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+#include "tests/game/rules/saves/SaveTestSupport.h"
+#include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
+
+using namespace brennic::director;
+
+namespace brennic::menus {
+namespace {
+
+struct Screen {
+    Screen(std::array<int32_t, 3> unlocked, std::array<int32_t, 3> chosen, bool lab = false) {
+        ResourceManager::clear();
+        reset_file_cache();
+        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        engine.context.shell = &shell;
+        install_widget_services();
+        widget_hooks().instantiate_symbol = [this](const std::string& name) { return shell.instantiate(name); };
+        set_saves_user_folder(engine.context, saves.folder());
+        set_director_view(engine.context, &view);
+        campaign = engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(),
+                                                                   std::string("steamcampaign01.sav"));
+        if (lab) {
+            campaign->save.database.BeginSave();
+            campaign->save.CacheIntProperty("mapflag_LabUnlocked", 1);
+            campaign->save.Commit();
+        }
+        campaign->progression->unlocked_difficulty = unlocked;
+        campaign->progression->act_difficulty = chosen;
+        Component* made = campaign->OpenPlace(Place::ActSelection);
+        screen = made != nullptr && made->has_type(ActSelectionScreen::kTypeId) ? static_cast<ActSelectionScreen*>(made) : nullptr;
+        engine.update();
+    }
+    ~Screen() {
+        engine.destroy_all();
+        set_director_view(engine.context, nullptr);
+        widget_hooks().instantiate_symbol = nullptr;
+        ResourceManager::clear();
+        reset_file_cache();
+    }
+    swf::MovieClip* clip(const std::string& name) {
+        Renderer* r = screen && screen->panel ? screen->panel->live_renderer() : nullptr;
+        swf::MovieClip* root = r ? r->get_movieclip() : nullptr;
+        return root ? dynamic_cast<swf::MovieClip*>(root->getChildByName(name)) : nullptr;
+    }
+    Button* button(const std::string& name) { return screen->panel->get_button(name, false); }
+    void click(const std::string& name) {
+        Button* b = button(name);
+        ASSERT_NE(b, nullptr) << name;
+        b->since_click = b->cooldown + 1.0;
+        b->click(true);
+        engine.update();
+    }
+
+    art_shell::SymbolShell shell{[] {
+        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf"),
+                                      &art_shell::drawn_demo_swf("swfs/cats.swf")};
+    }};
+    test::TempUserFolder saves;
+    Director engine;
+    GameDirectorView view;
+    QuilDirector* campaign = nullptr;
+    ActSelectionScreen* screen = nullptr;
+};
+
+TEST(ActSelectionScreen, EachActShowsItsChoiceKeptWithinWhatItHasUnlocked) {
+    struct Case {
+        const char* what;
+        int32_t unlocked, chosen;
+        int32_t shown;
+        bool lower, raise, selector;
+    };
+    const Case cases[] = {
+        {"a choice within the unlocked", 3, 2, 2, true, true, true},
+        {"a choice above the unlocked", 3, 5, 3, true, false, true},
+        {"the lowest choice", 3, 0, 0, false, true, true},
+        {"a negative choice", 3, -2, 0, false, true, true},
+        {"nothing unlocked", 0, 4, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s({c.unlocked, 0, 0}, {c.chosen, 0, 0});
+        ASSERT_NE(s.screen, nullptr);
+        ASSERT_NE(s.clip("a1"), nullptr);
+        EXPECT_EQ(s.clip("a1")->current_frame, c.shown);
+        EXPECT_EQ(s.campaign->progression->act_difficulty[0], c.shown) << "the choice kept";
+        EXPECT_EQ(s.button("a1_left")->state != kButtonDisabled, c.lower);
+        EXPECT_EQ(s.button("a1_right")->state != kButtonDisabled, c.raise);
+        EXPECT_EQ((s.clip("a1")->display_flags & swf::kVisible) != 0, c.selector);
+    }
+}
+
+TEST(ActSelectionScreen, TheArrowsStepTheChoiceAndHideAtItsEnds) {
+    Screen s({3, 0, 0}, {2, 0, 0});
+    ASSERT_NE(s.screen, nullptr);
+    s.click("a1_right");
+    EXPECT_EQ(s.campaign->progression->act_difficulty[0], 3);
+    EXPECT_EQ(s.clip("a1")->current_frame, 3);
+    EXPECT_EQ(s.button("a1_right")->state, kButtonDisabled) << "the raise stays at the act's most";
+    s.click("a1_left");
+    s.click("a1_left");
+    s.click("a1_left");
+    EXPECT_EQ(s.campaign->progression->act_difficulty[0], 0);
+    EXPECT_EQ(s.button("a1_left")->state, kButtonDisabled);
+    EXPECT_NE(s.button("a1_right")->state, kButtonDisabled);
+}
+
+TEST(ActSelectionScreen, TheThirdActComesWithItsMapsFlag) {
+    for (const bool lab : {false, true}) {
+        SCOPED_TRACE(lab ? "lab open" : "lab closed");
+        Screen s({0, 0, 0}, {0, 0, 0}, lab);
+        ASSERT_NE(s.screen, nullptr);
+        EXPECT_EQ(s.screen->panel->live_renderer()->clip_name, lab ? "ActSelection3" : "ActSelection2");
+        EXPECT_EQ(s.button("act3") != nullptr, lab);
+        // The selectors of every act are there in either clip.
+        for (const char* child : {"a1", "a2", "a3"}) EXPECT_NE(s.clip(child), nullptr) << child;
+    }
+}
+
+}  // namespace
+}  // namespace brennic::menus

@@ -1,0 +1,152 @@
+// The party on the director's transitions: setting out and coming home show the run's cats in the
+// card's places with the party's name, its line and the leading cat's quote, and go with the
+// transition; the other kinds show no party.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "brennicswf/renderer/TextLayout.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/ContentSource.h"
+#include "game/rules/content/GameContent.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/menus/CatAdventureCutscene.h"
+#include "game/view/menus/Menus.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+#include "tests/game/rules/saves/SaveTestSupport.h"
+#include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
+#include "util/text/Csv.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
+
+using namespace brennic::director;
+
+namespace brennic::menus {
+namespace {
+
+struct RunOnTheLayer {
+    RunOnTheLayer() {
+        ResourceManager::clear();
+        reset_file_cache();
+        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        {
+            std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/cats.csv", std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            CsvTable table;
+            parse_csv(table, text);
+            strings_database().load_table(table, "cats.csv");
+            strings_database().set_language("en");
+        }
+        content::ContentErrors errors;
+        engine.context.use_content(content::load_game_content(errors));
+        engine.context.shell = &shell;
+        install_widget_services();
+        widget_hooks().instantiate_symbol = [this](const std::string& name) { return shell.instantiate(name); };
+        set_saves_user_folder(engine.context, saves.folder());
+        view.engine = &engine;
+        set_director_view(engine.context, &view);
+        EXPECT_NE(TransitionScene::create_layer(engine), nullptr);
+        {
+            auto work = engine.use_streams();
+            campaign = engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(),
+                                                                       std::string("steamcampaign01.sav"));
+        }
+        for (int i = 0; i < 2; ++i) campaign->party.push_back(campaign->cat_database->CreateCat(i)->id);
+        engine.update();
+    }
+    ~RunOnTheLayer() {
+        engine.destroy_all();
+        set_director_view(engine.context, nullptr);
+        widget_hooks().instantiate_symbol = nullptr;
+        ResourceManager::clear();
+        reset_file_cache();
+    }
+    Transition* running() {
+        Scene* layer = engine.GetLiveScene("Transition");
+        return layer ? static_cast<Transition*>(layer->first_of_type(Transition::kTypeId)) : nullptr;
+    }
+    std::string text(Transition& t, const char* box) {
+        Renderer* r = t.entity ? t.entity->GetComponent<Renderer>() : nullptr;
+        auto* shown = r ? dynamic_cast<swf::TextBoxLayout*>(r->find_child(box)) : nullptr;
+        return shown ? wide_to_utf8(shown->text) : "no box";
+    }
+
+    art_shell::SymbolShell shell{[] {
+        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf"),
+                                      &art_shell::drawn_demo_swf("swfs/combat.swf"), &art_shell::drawn_demo_swf("swfs/cats.swf")};
+    }};
+    test::TempUserFolder saves;
+    Director engine;
+    GameDirectorView view;
+    QuilDirector* campaign = nullptr;
+};
+
+TEST(CatAdventureCutscene, SettingOutShowsThePartyItsNameAndItsLineUntilTheTransitionEnds) {
+    RunOnTheLayer run;
+    int cues = 0;
+    run.campaign->PlayTransition("embark", [&cues] { ++cues; }, 0.0);
+    Transition* t = run.running();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->name, "AdventureEmbarkCutscene");
+    auto* party = t->entity->GetComponent<CatAdventureCutscene>();
+    ASSERT_NE(party, nullptr) << "the transition shows no party";
+    EXPECT_EQ(party->config.quotes_key, "embark_quotes");
+    ASSERT_EQ(party->figures.size(), 2u);
+    for (size_t i = 0; i < party->figures.size(); ++i) {
+        ASSERT_NE(party->figures[i], nullptr) << "cat" << i;
+        EXPECT_EQ(party->figures[i]->cat, run.campaign->cat_database->GetCat(run.campaign->party[i])) << "cat" << i;
+    }
+    EXPECT_EQ(run.text(*t, "teamname"), wide_to_utf8(run.campaign->GetTeamName(true)));
+    EXPECT_NE(run.text(*t, "teamname"), "");
+    EXPECT_EQ(run.text(*t, "embarktext"), "set out!");
+    EXPECT_NE(run.text(*t, "catquote"), "");
+    EXPECT_NE(run.text(*t, "catquote"), "...") << "no quote of the leading cat's class";
+    // The card covers the screen, the scene changes under it once, and the party goes with it.
+    FixedStepper stepper(run.engine);
+    for (int i = 0; i < 400 && run.running() != nullptr; ++i) stepper.step(1);
+    EXPECT_EQ(cues, 1);
+    EXPECT_EQ(run.running(), nullptr);
+}
+
+TEST(CatAdventureCutscene, EachKindShowsItsPartyOrNone) {
+    struct Case {
+        const char* kind;
+        const char* clip;
+        bool party;
+        const char* face;
+    };
+    const Case cases[] = {
+        {"return", "AdventureReturnCutscene", true, "happy"},
+        {"return_early", "AdventureReturnEarlyCutscene", true, "sad"},
+        {"defeat", "CombatMessage_Defeat", true, ""},
+        {"quickswipe", "QuickSwipeTransition", false, ""},
+        {"Embark", "CircleTransition", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        RunOnTheLayer run;
+        run.campaign->PlayTransition(c.kind, [] {}, 0.0);
+        Transition* t = run.running();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->name, c.clip);
+        auto* party = t->entity->GetComponent<CatAdventureCutscene>();
+        EXPECT_EQ(party != nullptr, c.party);
+        if (party != nullptr) EXPECT_EQ(party->config.face, c.face);
+    }
+}
+
+}  // namespace
+}  // namespace brennic::menus
