@@ -335,6 +335,10 @@ protected:
     iVec2D owner_facing() const;
     int32_t distance_to_footprint(iVec2D cell, iVec2D at) const;
     bool inside(iVec2D c) const;
+    // How far along either axis an offset from a board cell can go and still land on the board,
+    // with room for the owner's footprint and the turn about its centre. Range and area patterns
+    // are walked no farther: a data radius of thousands costs what the board holds.
+    int32_t board_reach() const;
     void build_common(Character* owner);
     // A random target of the random tile modes (0, 0 when there is none).
     iVec2D pick_random_target(TargetMode mode);
