@@ -7,6 +7,7 @@
 
 #include "engine/ComponentSystem/Entity.h"
 #include "game/rules/abilities/SpawnAbility.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/items/Equipment.h"
@@ -172,6 +173,25 @@ TEST(SpawnAbility, ALandingAfterTheAbilityIsDeletedStillPutsTheNewcomerDown) {
         }
         EXPECT_FALSE(imp->IsMidMove()) << "the newcomer ended its move";
     }
+}
+
+// A battle takes kMaxBattleCharacters characters: a summon of three cast into a battle one short
+// of it brings in one, and the log names the first one refused, once. Data that summons every
+// turn would otherwise slow each turn after it without end.
+TEST(SpawnAbility, ABattleHoldingAsManyCharactersAsItTakesBringsInNoMore) {
+    test::WarningCapture warnings;
+    AbilityBattle b("Summon { class SpawnAbility spawn { object Imp } "
+                    "target { max_range 4 min_aoe 0 max_aoe 0 multihit_min 3 multihit_max 3 } }");
+    Character* caster = b.add_character("Witch", {2, 5}, 1);
+    // One short of the bound, the caster among them.
+    for (size_t i = 2; i < kMaxBattleCharacters; ++i) b.add_character("Crowd", {int32_t(i % 10), 0}, 2);
+    cast(b, caster, "Summon", {5, 5});
+    EXPECT_EQ(named(b, "Imp").size(), 1u) << "three repetitions, room for one";
+    // Two were refused; the first is named.
+    EXPECT_EQ(warnings.count_containing("is not brought into the battle"), 1u);
+    EXPECT_EQ(warnings.count_containing("\"Imp\" is not brought into the battle: it holds 160 characters, "
+                                        "as many as a battle takes (160)"),
+              1u);
 }
 
 // "faction": the caster's side with "self", a named side, and with "auto" the newcomer's own
