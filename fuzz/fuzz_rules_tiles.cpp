@@ -17,6 +17,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "fuzz/RulesFuzzFatal.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/Level.h"
@@ -33,10 +34,6 @@ using namespace brennic::battlefield;
 
 namespace {
 
-// The game's deliberate fatal errors on bad data (a formula that does not parse, say) end the
-// program with a message; here they end only this input, so that the run looks for crashes.
-struct TilesFuzzFatal {};
-
 // A refused battle is a message here, not the end of the program.
 class TilesFuzzServices : public BattleServices {
 public:
@@ -52,8 +49,8 @@ void tiles_fuzz_write(const std::filesystem::path& path, std::string_view bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 18)) return 0;
     static const std::filesystem::path root = [] {
-        Logger::set_error_suppression(true, true);
-        Logger::set_fatal_handler([] { throw TilesFuzzFatal{}; });
+        // Only the rules' deliberate fatal errors end an input; any other is a finding.
+        rules_fuzz::install_fatal_filter(rules_fuzz::kDataFatalMessages);
         std::string pattern = (std::filesystem::temp_directory_path() / "quill-fuzz-tiles-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         const std::filesystem::path folder(pattern);
@@ -105,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scene->AddComponent<KnockbackManager>(field);
         scene->AddComponent<Level>(scene->create_entity(), std::string("fuzz"));
         set_battle_services(*director, nullptr);
-    } catch (const TilesFuzzFatal&) {
+    } catch (const rules_fuzz::ExpectedFatal&) {
     }
     ResourceManager::clear();
     return 0;
