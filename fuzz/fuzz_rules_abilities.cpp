@@ -11,7 +11,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
-#include "fuzz/RulesFuzzFatal.h"
+#include "fuzz/RulesFuzzSupport.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -42,11 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         auto director = std::make_unique<Director>();
         director->seed_random(size);
-        Scene* scene = director->CreateScene("Battle");
-        Entity* field = scene->create_entity();
-        TacticsGrid* grid = scene->AddComponent<TacticsGrid>(field);
-        grid->resize(8, 8);
-        scene->AddComponent<TurnControl>(field);
+        Scene* scene = rules_fuzz::bare_battle_board(*director, 8)->entity->scene;
         auto streams = director->use_streams();
         Entity* e = scene->create_entity();
         Character* c = scene->AddComponent<Character>(e);

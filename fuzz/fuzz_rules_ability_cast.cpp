@@ -13,7 +13,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
-#include "fuzz/RulesFuzzFatal.h"
+#include "fuzz/RulesFuzzSupport.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/battlefield/SpellParticle.h"
@@ -88,11 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         auto director = std::make_unique<Director>();
         director->seed_random(size);
-        Scene* scene = director->CreateScene("Battle");
-        Entity* field = scene->create_entity();
-        TacticsGrid* field_component = scene->AddComponent<TacticsGrid>(field);
-        field_component->resize(8, 8);
-        scene->AddComponent<TurnControl>(field);
+        TacticsGrid* field_component = rules_fuzz::bare_battle_board(*director, 8);
+        Scene* scene = field_component->entity->scene;
         auto streams = director->use_streams();
         Character* caster = cast_fuzz_fighter(scene, "Caster", {3, 3}, 1);
         cast_fuzz_fighter(scene, "Foe", {5, 3}, 2);

@@ -11,7 +11,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
-#include "fuzz/RulesFuzzFatal.h"
+#include "fuzz/RulesFuzzSupport.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"

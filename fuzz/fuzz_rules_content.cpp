@@ -3,19 +3,15 @@
 // characters, maps, events, shops, the house, with "#include" lines through the resource layer.
 // The bytes hold files one after another, each after a line "%% <path under data/>"; a path
 // that would leave the folder is dropped. Each problem is a message; nothing ends the program.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
-#include "fuzz/RulesFuzzFatal.h"
+#include "fuzz/RulesFuzzSupport.h"
 #include "game/rules/content/GameContent.h"
-#include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "util/ruk/RukError.h"
 
@@ -43,18 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path root = [] {
         // Only the rules' deliberate fatal errors end an input; any other is a finding.
         rules_fuzz::install_fatal_filter(rules_fuzz::kDataFatalMessages);
-        std::string pattern = (std::filesystem::temp_directory_path() / "quill-fuzz-content-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        return std::filesystem::path(pattern);
+        return rules_fuzz::temporary_data_folder("content");
     }();
-    // Registered once the folder's name is made, so that it runs before the name is destroyed.
-    static const bool cleaned = [] {
-        return std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(root, ec);
-        }) == 0;
-    }();
-    (void)cleaned;
     ruk_fatal_callback() = [](const std::string&) {};
     std::error_code ec;
     std::filesystem::remove_all(root / "data", ec);
@@ -70,13 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (content_fuzz_path_is_plain(path)) {
             const std::filesystem::path file = root / "data" / std::string(path);
             std::filesystem::create_directories(file.parent_path(), ec);
-            std::ofstream(file, std::ios::binary).write(body.data(), static_cast<std::streamsize>(body.size()));
+            rules_fuzz::write_file(file, body);
         }
         at = next == std::string_view::npos ? next : next + 1;
     }
-    reset_file_cache();
-    ResourceManager::clear();
-    resource_layers().set_folders({root.string() + "/"});
+    rules_fuzz::read_only_from(root);
     try {
         content::ContentErrors errors;
         content::load_game_content(errors);
