@@ -11,6 +11,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "fuzz/RulesFuzzSupport.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -25,19 +26,11 @@ using namespace brennic::abilities;
 using namespace brennic::battlefield;
 using namespace brennic::characters;
 
-namespace {
-
-// The game's deliberate fatal errors on bad data (a formula that does not parse, say) end the
-// program with a message; here they end only this input, so that the run looks for crashes.
-struct AbilitiesFuzzFatal {};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 18)) return 0;
     static const bool quiet = [] {
-        Logger::set_error_suppression(true, true);
-        Logger::set_fatal_handler([] { throw AbilitiesFuzzFatal{}; });
+        // Only the rules' deliberate fatal errors end an input; any other is a finding.
+        rules_fuzz::install_fatal_filter(rules_fuzz::kDataFatalMessages);
         return true;
     }();
     (void)quiet;
@@ -49,11 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         auto director = std::make_unique<Director>();
         director->seed_random(size);
-        Scene* scene = director->CreateScene("Battle");
-        Entity* field = scene->create_entity();
-        TacticsGrid* grid = scene->AddComponent<TacticsGrid>(field);
-        grid->resize(8, 8);
-        scene->AddComponent<TurnControl>(field);
+        Scene* scene = rules_fuzz::bare_battle_board(*director, 8)->entity->scene;
         auto streams = director->use_streams();
         Entity* e = scene->create_entity();
         Character* c = scene->AddComponent<Character>(e);
@@ -79,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             c->abilities.push_back(std::move(ability));
         }
-    } catch (const AbilitiesFuzzFatal&) {
+    } catch (const rules_fuzz::ExpectedFatal&) {
     }
     set_ability_definitions(nullptr);
     return 0;

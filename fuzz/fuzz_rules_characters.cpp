@@ -11,6 +11,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "fuzz/RulesFuzzSupport.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
@@ -24,19 +25,11 @@ using namespace brennic;
 using namespace brennic::battlefield;
 using namespace brennic::characters;
 
-namespace {
-
-// The game's deliberate fatal errors on bad data (a formula that does not parse, say) end the
-// program with a message; here they end only this input, so that the run looks for crashes.
-struct CharactersFuzzFatal {};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 18)) return 0;
     static const bool quiet = [] {
-        Logger::set_error_suppression(true, true);
-        Logger::set_fatal_handler([] { throw CharactersFuzzFatal{}; });
+        // Only the rules' deliberate fatal errors end an input; any other is a finding.
+        rules_fuzz::install_fatal_filter(rules_fuzz::kDataFatalMessages);
         return true;
     }();
     (void)quiet;
@@ -64,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             } catch (const CharacterDataError&) {
             }
         }
-    } catch (const CharactersFuzzFatal&) {
+    } catch (const rules_fuzz::ExpectedFatal&) {
     }
     set_character_content(nullptr);
     return 0;

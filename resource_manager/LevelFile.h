@@ -44,10 +44,12 @@ public:
     static constexpr uint16_t kChoiceValue = 65535;
     // The largest level the game takes. Battle boards are 10 x 10 and the demo's up to 12 x 8;
     // these leave a mod ample room while a hostile header cannot make a load take seconds and
-    // gigabytes (a 1000 x 1000 board did).
-    static constexpr int32_t kMaxSide = 64;
+    // gigabytes (a 1000 x 1000 board did), nor a battle that the turn loop cannot carry: every
+    // decision weighs its cells and characters, and 64 x 64 cells with 4,096 spawn records took
+    // a quarter of an hour of automatic play to reach no end.
+    static constexpr int32_t kMaxSide = 32;
     static constexpr int32_t kMaxLayers = 16;
-    static constexpr int32_t kMaxObjects = 4096;
+    static constexpr int32_t kMaxObjects = 128;
 
     int32_t reserved1 = 0;
     int32_t width = 0;

@@ -300,6 +300,21 @@ public:
     int32_t prime_turn_counter = 0;
     PooledHandle<Character> primed_target;
 
+    // A reference that stops resolving once the ability is deleted. Abilities are not pooled, so
+    // they carry a token of their own life, made on the first handle asked for; a callback that
+    // may outlive the ability (a thrown newcomer's landing) holds one instead of the pointer.
+    class Handle {
+    public:
+        Handle() = default;
+        Ability* get() const { return life_.expired() ? nullptr : pointer_; }
+
+    private:
+        friend class Ability;
+        Ability* pointer_ = nullptr;
+        std::weak_ptr<const void> life_;
+    };
+    Handle handle();
+
     // The cast counter shared by every ability: 1, 2, ... and back to 1 before the largest int64.
     static int64_t NextCastSerial();
     // The rotation centre of area patterns (doubled units), set before each turn. One per thread:
@@ -322,6 +337,10 @@ protected:
     iVec2D owner_facing() const;
     int32_t distance_to_footprint(iVec2D cell, iVec2D at) const;
     bool inside(iVec2D c) const;
+    // How far along either axis an offset from a board cell can go and still land on the board,
+    // with room for the owner's footprint and the turn about its centre. Range and area patterns
+    // are walked no farther: a data radius of thousands costs what the board holds.
+    int32_t board_reach() const;
     void build_common(Character* owner);
     // A random target of the random tile modes (0, 0 when there is none).
     iVec2D pick_random_target(TargetMode mode);
@@ -334,6 +353,9 @@ protected:
     // The hits of a caster landing on its cell: where the data asks for it ("aoe_spell_on_land")
     // the area spell toward `target`, else the castpoint, then every hit cell and the caster's own.
     void land_hits(iVec2D target);
+
+private:
+    std::shared_ptr<const void> life_;
 };
 
 // The rotation of a pattern offset toward `direction` about `center` (doubled units).

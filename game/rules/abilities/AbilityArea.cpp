@@ -31,9 +31,12 @@ bool Ability::BuildAOEPattern() {
     std::vector<iVec2D>& out = aoe_pattern;
     out.clear();
     const int32_t lo = t.min_aoe, hi = t.max_aoe;
+    // Offsets past the board's reach on either axis never land on it: the walks stop there.
+    const int32_t reach = board_reach();
+    const int32_t near = std::max(lo, -reach), far = std::min(hi, reach);
     auto area = [&](auto distance) {
-        for (int32_t x = -hi; x <= hi; ++x)
-            for (int32_t y = -hi; y <= hi; ++y)
+        for (int32_t x = -far; x <= far; ++x)
+            for (int32_t y = -far; y <= far; ++y)
                 if (distance(x, y)) out.push_back({x, y});
     };
     // Rows k = 1, 2, ... of half-widths lo - 1 .. hi - 1, each used `repeat` times; the row count
@@ -59,22 +62,22 @@ bool Ability::BuildAOEPattern() {
                 return d >= lo - 0.5 && d <= hi + 0.5;
             });
             break;
-        case AOEMode::line: for (int32_t r = lo; r <= hi; ++r) out.push_back({r, 0}); break;
-        case AOEMode::perpline: for (int32_t r = lo; r <= hi; ++r) out.push_back({0, r}); break;
+        case AOEMode::line: for (int32_t r = near; r <= far; ++r) out.push_back({r, 0}); break;
+        case AOEMode::perpline: for (int32_t r = near; r <= far; ++r) out.push_back({0, r}); break;
         case AOEMode::cross:
-            for (int32_t r = lo; r <= hi; ++r) {
+            for (int32_t r = near; r <= far; ++r) {
                 out.push_back({r, 0});
                 if (r != 0) out.insert(out.end(), {{-r, 0}, {0, r}, {0, -r}});
             }
             break;
         case AOEMode::diagcross:
-            for (int32_t r = lo; r <= hi; ++r) {
+            for (int32_t r = near; r <= far; ++r) {
                 out.push_back({r, r});
                 if (r != 0) out.insert(out.end(), {{r, -r}, {-r, r}, {-r, -r}});
             }
             break;
         case AOEMode::cross8:
-            for (int32_t r = lo; r <= hi; ++r) {
+            for (int32_t r = near; r <= far; ++r) {
                 out.push_back({r, r});
                 if (r != 0) out.insert(out.end(), {{r, -r}, {-r, r}, {-r, -r}, {r, 0}, {-r, 0}, {0, r}, {0, -r}});
             }
@@ -149,7 +152,7 @@ std::vector<iVec2D> Ability::AOEFromCell(iVec2D origin, iVec2D direction) {
                     }
                 }
             } else {
-                const int32_t e = static_cast<int32_t>(std::ceil(t.max_aoe * 1.4142135623730951));
+                const int32_t e = std::min(static_cast<int32_t>(std::ceil(t.max_aoe * 1.4142135623730951)), board_reach());
                 auto sign = [](int32_t v) { return (v > 0) - (v < 0); };
                 for (int32_t i = -e; i <= e; ++i)
                     for (int32_t j = -e; j <= e; ++j)
@@ -193,9 +196,10 @@ std::vector<iVec2D> Ability::AOEFromCell(iVec2D origin, iVec2D direction) {
                 if (linked && linked->grid_object) feet = linked->grid_object->occupied_tiles(linked->position());
                 if (feet.empty()) continue;
                 std::vector<iVec2D> around;
+                const int32_t r = std::min(t.max_aoe, board_reach());
                 for (iVec2D f : feet)
-                    for (int32_t y = f.y - t.max_aoe; y <= f.y + t.max_aoe; ++y)
-                        for (int32_t x = f.x - t.max_aoe; x <= f.x + t.max_aoe; ++x) {
+                    for (int32_t y = f.y - r; y <= f.y + r; ++y)
+                        for (int32_t x = f.x - r; x <= f.x + r; ++x) {
                             const int32_t d = manhattan({x, y}, f);
                             if (d >= t.min_aoe && d <= t.max_aoe && inside({x, y})) around.push_back({x, y});
                         }

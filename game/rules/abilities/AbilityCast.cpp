@@ -1,6 +1,7 @@
 // The life of one cast: the checks (with the name of the one that fails), payment, priming,
 // the trigger, completion and reloading.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -154,7 +155,9 @@ bool Ability::Prime(bool do_prime, bool free) {
                 candidates.push_back(c);
             }
         if (t.aoe_excludes_self) erase_cells(candidates, owner_cells_at(owner_cell()));
-        const int32_t n = t.min_aoe + random_index(std::max(0, t.max_aoe - t.min_aoe) + 1, thread_random);
+        // In 64 bits: a hostile min_aoe near the int's least would overflow the difference.
+        const int64_t spread = std::clamp<int64_t>(int64_t{t.max_aoe} - t.min_aoe, 0, INT32_MAX - 1);
+        const int64_t n = t.min_aoe + int64_t{random_index(static_cast<int>(spread) + 1, thread_random)};
         aoe_pattern.clear();
         for (int32_t j = 0; j < n && j < static_cast<int32_t>(candidates.size()); ++j) {
             const int32_t pick = j + random_index(static_cast<int>(candidates.size()) - j, thread_random);

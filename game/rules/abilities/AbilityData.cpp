@@ -303,6 +303,14 @@ Ability::Ability(Character* ability_owner, const RukObject& definition, Ability*
     }
 }
 
+Ability::Handle Ability::handle() {
+    if (!life_) life_ = std::make_shared<const int>(0);
+    Handle h;
+    h.pointer_ = this;
+    h.life_ = life_;
+    return h;
+}
+
 Ability::~Ability() {
     if (ai_ability != this) delete ai_ability;
     ai_ability = nullptr;

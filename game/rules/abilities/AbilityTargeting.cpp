@@ -61,6 +61,14 @@ bool Ability::inside(iVec2D c) const {
     return c.x >= 0 && c.y >= 0 && c.x < 10 && c.y < 10;
 }
 
+int32_t Ability::board_reach() const {
+    const int32_t side = grid ? static_cast<int32_t>(std::max(grid->cells.width, grid->cells.height)) : 10;
+    const TacticsObject* o = owner ? owner->grid_object : nullptr;
+    const int32_t foot =
+        o ? std::max(o->footprint_max.x - o->footprint_min.x, o->footprint_max.y - o->footprint_min.y) : 0;
+    return side + 2 * foot + 1;
+}
+
 // --- Range --------------------------------------------------------------------------------------
 
 bool Ability::BuildRangePattern() {
@@ -103,9 +111,11 @@ bool Ability::BuildRangePattern() {
     // Per side, the directions its edge moves in: straight out, then its two diagonals.
     static constexpr iVec2D kStraight[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     static constexpr iVec2D kSideDiagonals[4][2] = {{{1, 1}, {1, -1}}, {{-1, 1}, {-1, -1}}, {{1, 1}, {-1, 1}}, {{1, -1}, {-1, -1}}};
+    const int32_t reach = board_reach();
+    const int32_t near = std::max(t.min_range, -reach), far = std::min(t.max_range, reach);
     auto spread = [&](bool straight, bool diagonal) {
         if (!present) return;
-        for (int32_t r = t.min_range; r <= t.max_range; ++r) {
+        for (int32_t r = near; r <= far; ++r) {
             if (by_size) {
                 for (int side = 0; side < 4; ++side)
                     for (iVec2D e : edges(side)) {
@@ -126,8 +136,8 @@ bool Ability::BuildRangePattern() {
         if (!present) return;
         const iVec2D lo = o ? o->footprint_min : iVec2D{0, 0};
         const iVec2D hi = o ? o->footprint_max : iVec2D{0, 0};
-        for (int32_t x = lo.x - t.max_range; x <= hi.x + t.max_range; ++x)
-            for (int32_t y = lo.y - t.max_range; y <= hi.y + t.max_range; ++y) {
+        for (int32_t x = lo.x - far; x <= hi.x + far; ++x)
+            for (int32_t y = lo.y - far; y <= hi.y + far; ++y) {
                 int32_t d = INT32_MAX;
                 auto dist = [&](iVec2D f) {
                     const int32_t dx = std::abs(x - f.x), dy = std::abs(y - f.y);

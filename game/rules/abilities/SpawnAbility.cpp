@@ -378,12 +378,12 @@ Character* SpawnAbility::SpawnAt(iVec2D s, std::vector<int64_t>& team_cloned) {
         PooledHandle<Character> held(x);
         if (x->combat_animation_queue)
             x->combat_animation_queue->QueueCallback(
-                [this, held] {
-                    if (Character* landed = held.get()) OnLanded(landed);
+                [held, landing = landing_of()] {
+                    if (Character* landed = held.get()) OnLanded(landed, landing);
                 },
                 true);
         else
-            OnLanded(x);
+            OnLanded(x, landing_of());
         const RukObject& auto_cast = spawn.child("auto_cast_on_spawn");
         if (auto_cast.exists()) {
             Ability* cast = x->FindAbility(auto_cast.get_string_or(""), false);
@@ -438,22 +438,37 @@ Character* SpawnAbility::SpawnAt(iVec2D s, std::vector<int64_t>& team_cloned) {
     return x;
 }
 
-void SpawnAbility::ApplyPostSpawnStatuses(Character* x) {
-    for (const RukObject& entry : spawn_block(*this).child("post_spawn_statuses").children) {
+namespace {
+
+void apply_post_spawn_statuses(Character* x, const RukObject& statuses, Character* caster) {
+    for (const RukObject& entry : statuses.children) {
         const int amount = entry.type == RukObject::Type::Number ? static_cast<int>(entry.int_value) : 0;
-        passives::apply_status(entry.name, x, amount, &entry, owner, nullptr, false, true);
+        passives::apply_status(entry.name, x, amount, &entry, caster, nullptr, false, true);
     }
 }
 
-void SpawnAbility::OnLanded(Character* x) {
+}  // namespace
+
+void SpawnAbility::ApplyPostSpawnStatuses(Character* x) {
+    apply_post_spawn_statuses(x, spawn_block(*this).child("post_spawn_statuses"), owner);
+}
+
+SpawnAbility::Landing SpawnAbility::landing_of() {
+    return Landing{handle(), PooledHandle<Character>(owner), GetGraphics().child("bounce_on_hit").get_bool_or(false),
+                   spawn_block(*this).child("post_spawn_statuses")};
+}
+
+void SpawnAbility::OnLanded(Character* x, const Landing& landing) {
     if (!x->grid_object) return;
     TacticsObject* object = x->grid_object;
     const iVec2D at = object->cell;
-    if (damage_from_data) {
-        object->received_damage_ids.push_back(cast_serial);
-        for (iVec2D c : object->occupied_tiles(at)) HitCell(c, cast_serial, 255);
+    auto* ability = static_cast<SpawnAbility*>(landing.ability.get());
+    if (ability && ability->damage_from_data) {
+        object->received_damage_ids.push_back(ability->cast_serial);
+        for (iVec2D c : object->occupied_tiles(at)) ability->HitCell(c, ability->cast_serial, 255);
     }
-    bool blocked = GetGraphics().child("bounce_on_hit").get_bool_or(false);
+    TacticsGrid* grid = ability ? ability->grid : x->FindSceneComponent<TacticsGrid>();
+    bool blocked = landing.bounce_on_hit;
     if (!blocked && grid) {
         for (iVec2D c : object->occupied_tiles(at))
             for (TacticsObject* other : grid->occupants(c)) {
@@ -465,7 +480,7 @@ void SpawnAbility::OnLanded(Character* x) {
     if (blocked && grid) to = grid->closest_open_tile(object->occupied_tiles(at), object, x->HasTrample());
     if (!blocked || to == at) {
         x->EndMove(true);
-        ApplyPostSpawnStatuses(x);
+        apply_post_spawn_statuses(x, landing.statuses, landing.caster.get());
         return;
     }
     if (!grid->in_bounds(to)) {
@@ -478,15 +493,15 @@ void SpawnAbility::OnLanded(Character* x) {
     PooledHandle<Character> held(x);
     if (!x->combat_animation_queue) {
         x->EndMove(true);
-        ApplyPostSpawnStatuses(x);
+        apply_post_spawn_statuses(x, landing.statuses, landing.caster.get());
         return;
     }
     // Pushed to the front latest first: the bounce, then its end.
     x->combat_animation_queue->QueueCallbackFront(
-        [this, held] {
+        [held, landing] {
             if (Character* c = held.get()) {
                 c->EndMove(true);
-                ApplyPostSpawnStatuses(c);
+                apply_post_spawn_statuses(c, landing.statuses, landing.caster.get());
             }
         },
         true);

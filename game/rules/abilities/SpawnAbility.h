@@ -39,9 +39,19 @@ public:
     // What the last clone's items were before they got ids of their own, slot by slot (-1: no
     // item cloned there); the caster's passives hear of each.
     std::array<int64_t, 5> cloned_item_ids{-1, -1, -1, -1, -1};
+    // What a thrown character's landing needs, held by value: the caster's abilities may be
+    // removed and deleted while it flies. The hit on landing is the ability's own and goes with
+    // it; the bounce and the statuses after the spawn stay.
+    struct Landing {
+        Ability::Handle ability;
+        PooledHandle<Character> caster;
+        bool bounce_on_hit = false;
+        RukObject statuses;
+    };
+    Landing landing_of();
     // After a thrown character's landing: its hit, and the bounce off an occupant that cannot be
     // pushed aside.
-    void OnLanded(Character* spawned);
+    static void OnLanded(Character* spawned, const Landing& landing);
     void ApplyPostSpawnStatuses(Character* spawned);
 };
 

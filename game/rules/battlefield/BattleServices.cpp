@@ -160,8 +160,30 @@ bool BattleServices::has_passive(const Character& c, int32_t class_id) const {
     return false;
 }
 
+namespace {
+
+// Pickups and corpses on the board count: they are characters the turn loop walks too.
+bool battle_is_full(Scene& scene, const std::string& name) {
+    size_t held = 0;
+    if (static_cast<size_t>(Character::kTypeId) < scene.components_by_type.size())
+        for (Component* c : scene.components_by_type[static_cast<size_t>(Character::kTypeId)])
+            if (c && !c->destroyed) ++held;
+    if (held < kMaxBattleCharacters) return false;
+    auto* control = static_cast<TurnControl*>(scene.first_of_type(TurnControl::kTypeId));
+    if (!control || !control->character_cap_warned) {
+        Logger::warning("\"" + name + "\" is not brought into the battle: it holds " + std::to_string(held) +
+                            " characters, as many as a battle takes (" + std::to_string(kMaxBattleCharacters) + ")",
+                        "Level");
+        if (control) control->character_cap_warned = true;
+    }
+    return true;
+}
+
+}  // namespace
+
 Character* add_battle_character(Entity* e, const std::string& name) {
     if (!e) return nullptr;
+    if (e->scene && battle_is_full(*e->scene, name)) return nullptr;
     Character* c = e->AddComponent<Character>();
     if (!c) return nullptr;
     c->name = name;

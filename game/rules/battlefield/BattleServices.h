@@ -147,7 +147,11 @@ void take_adventure_items(AdventureState& adventure, const std::vector<const cat
 struct VictoryTextCapture;
 
 // A bare battle character on the entity: its name, its grid object (solid) and its animation
-// queue; what it is built from is up to the caller.
+// queue; what it is built from is up to the caller. Null once the battle holds
+// kMaxBattleCharacters characters: every decision weighs each of them, and data that spawns
+// without end (a summon every turn, a copy that copies) would slow every turn after it. The first
+// one refused is named in the log; the battle goes on without it.
+inline constexpr size_t kMaxBattleCharacters = 160;
 Character* add_battle_character(Entity* e, const std::string& name);
 
 class BattleServices {

@@ -82,6 +82,8 @@ public:
     // kMaxForcedCasts the next forced casts are refused until something decides again.
     static constexpr int32_t kMaxForcedCasts = 256;
     int32_t forced_casts_since_decision = 0;
+    // The battle has refused a character for holding as many as it takes (add_battle_character).
+    bool character_cap_warned = false;
     // The entry id of the turn now running; -1 between turns.
     int64_t running_turn_id = -1;
     std::deque<TurnAction> actions;

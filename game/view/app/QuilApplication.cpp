@@ -14,6 +14,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
+#include "engine/DebugTools/DebugConsole.h"
 #include "engine/DebugTools/DebugScene.h"
 #include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/battlescene/LevelAutoPlay.h"
@@ -315,7 +316,7 @@ void QuilApplication::OnStart() {
     swf::fallback_font = find_font("NotoSans");
     // The console and the overlay are there in every run, drawn over every other scene; they
     // come first, so that everything set up after them can register its console commands.
-    DebugScene::create_overlay(director);
+    DebugScene* overlay = DebugScene::create_overlay(director);
     // Every screen's tooltips, the pause menu's too, draw on the layer over them.
     battleui::ToolTipScene::create_layer(director);
     // Before any particle system reads its scripts.
@@ -337,7 +338,10 @@ void QuilApplication::OnStart() {
                 Logger::warning(problem, "content");
             else
                 Logger::log(problem, "content");
+            if (overlay != nullptr && overlay->console != nullptr) overlay->console->print(problem);
         }
+        // Kept for the title's notice and the debug overlay: the log alone reaches no player.
+        menus::content_problems(director).messages = errors.messages();
     }
     // The battles' characters play their animation states on their animators.
     install_character_look(director);

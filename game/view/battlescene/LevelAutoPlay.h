@@ -16,10 +16,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/view/battlescene/Uses.h"
+#include "util/core/Random.h"
 
 namespace brennic {
 class Director;
@@ -33,6 +35,24 @@ class DisplayObject;
 }  // namespace brennic
 
 namespace brennic::battlescene {
+
+// The battle a replay file ("replays/replay_info.txt") sets up again: the level, the kind of run,
+// the developer's team, and the two random streams as they stood before the battle.
+struct ReplayInfo {
+    std::string level;
+    int32_t runs = 0;
+    int32_t fuzz = 0;
+    int32_t collars = 0;
+    int32_t team_size = 4;
+    Random rules;
+    Random visual;
+};
+// Reads the text of a replay file: empty when it reads, else why not. A field that is missing or
+// not a number, a level whose path leads out of the data folder, a
+// team or collar set the developer's launcher does not offer, or a random stream of all zeros
+// (which stays zero) is refused: the battle would not be the one recorded, or the set-up would
+// make millions of cats.
+std::string read_replay_info(std::string_view text, ReplayInfo& out);
 
 class LevelAutoPlay : public DeriveComponentWithBoilerplate<LevelAutoPlay, Component, 1210> {
 public:
@@ -80,7 +100,8 @@ public:
     // true when the art has no such clip.
     bool IconHasLabel(const Component& asker, const std::string& symbol, const std::string& label);
     // Sets up again the battle recorded in "replays/<name>" of the user folder (".txt" added when
-    // missing); false, with nothing changed, when that file cannot be opened.
+    // missing); false, with nothing changed, when that file cannot be opened or is refused (the
+    // log says why, naming it).
     static bool ReplayTest(Director& director, std::string name, bool fast, bool full);
 
     // The application's speed switch, installed by the game's start-up: on, the frame waits for

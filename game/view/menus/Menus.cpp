@@ -11,6 +11,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
+#include "engine/CoreComponents/ApplicationEvents.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
@@ -123,6 +124,25 @@ void back_to_title(Director& director) {
 std::string& title_version_label() {
     static std::string label;
     return label;
+}
+
+ContentProblems& content_problems(Director& director) { return director.context.local<ContentProblems>(); }
+
+std::string content_problems_notice(size_t count) {
+    if (count == 0) return {};
+    return std::to_string(count) + (count == 1 ? " content problem" : " content problems") +
+           ": listed in logs/debug.log and in the console";
+}
+
+std::vector<std::string> content_problems_overlay(const ContentProblems& problems) {
+    std::vector<std::string> lines;
+    const size_t n = problems.messages.size();
+    if (n == 0) return lines;
+    lines.push_back("content problems: " + std::to_string(n));
+    for (size_t i = 0; i < n && i < kShownContentProblems; ++i) lines.push_back(problems.messages[i]);
+    if (n > kShownContentProblems)
+        lines.push_back("... and " + std::to_string(n - kShownContentProblems) + " more in logs/debug.log");
+    return lines;
 }
 
 bool screen_transition_busy(Director& director) {
@@ -518,6 +538,10 @@ void GameBase::init() {
 
 void GameBase::update() {
     constexpr int32_t kScancodeM = 16;
+    // Posted every step, as the overlay keeps only the lines of the last one.
+    if (director != nullptr)
+        for (std::string& line : content_problems_overlay(content_problems(*director)))
+            director->DispatchEvent(events::OnDebugDisplayEvent, std::move(line));
     auto* controls = FindOrCreateSharedComponent<BasicControls>();
     if (controls == nullptr || director == nullptr || director->context.settings == nullptr) return;
     if (!controls->get_raw_control(kScancodeM).just_pressed()) return;
@@ -561,6 +585,14 @@ void MainMenu::init() {
     panel = clip_panel(*s, "TitleScreen");
     if (panel == nullptr) return;
     panel->set_text("version", title_version_label());
+    // Art without a field of its own for the notice shows it after the version.
+    if (const std::string notice = content_problems_notice(director ? content_problems(*director).messages.size() : 0);
+        !notice.empty()) {
+        if (panel->has_child("content_notice"))
+            panel->set_wtext("content_notice", utf8_to_wide(notice));
+        else
+            panel->set_wtext("version", utf8_to_wide(title_version_label() + "   " + notice));
+    }
     // The boards carry the captions of their keys in the title's art.
     const PooledHandle<MainMenu> self(this);
     struct Row {

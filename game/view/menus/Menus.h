@@ -38,6 +38,21 @@ namespace brennic::menus {
 std::string& title_version_label();
 std::function<void()>& quit_game();
 
+// What the director's last load of the content found wrong, one sentence each, naming the file
+// and entry: the log and the console have them as they are found; the title says how many there
+// were and where they are listed, and the debug overlay lists them.
+struct ContentProblems {
+    std::vector<std::string> messages;
+};
+ContentProblems& content_problems(Director& director);
+// "1 content problem: ..." or "N content problems: ...", saying where they are listed; empty
+// when there is none.
+std::string content_problems_notice(size_t count);
+// The debug overlay's lines for the problems: a count, then the first kShownContentProblems,
+// then how many more the log holds.
+inline constexpr size_t kShownContentProblems = 12;
+std::vector<std::string> content_problems_overlay(const ContentProblems& problems);
+
 // Starts a transition of that name on the transition layer (the cue runs at the clip's
 // "DoTransition"); without a layer the cue runs at once. False, and the cue is dropped, while
 // another transition runs.

@@ -21,6 +21,7 @@
 
 #include "audio/SoundEffect/AudioEngine.h"
 #include "audio/backend/NullAudioBackend.h"
+#include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/util/ScriptBindings.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -29,6 +30,7 @@
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/DebugTools/DebugConsole.h"
+#include "engine/DebugTools/DebugDisplay.h"
 #include "engine/DebugTools/IMGUISceneBase.h"
 #include "engine/debugtools/ToolScreen.h"
 #include "engine/Startup/CursorState.h"
@@ -46,6 +48,8 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "game/view/menus/Menus.h"
+#include "util/text/StringsDatabase.h"
 #include "game/view/particles/GameParticleScripts.h"
 
 using namespace brennic::cats;
@@ -413,6 +417,59 @@ TEST_F(GameStartUp, TheRunningGameBuildsEveryPassiveClassByTheNameDataGivesIt) {
     names.push_back("abilities");
     for (std::string_view name : names) EXPECT_EQ(found[std::string(name)], "ok") << name;
     for (const std::string& name : data_names) EXPECT_EQ(found["data " + name], "ok") << name;
+}
+
+
+// A copy of the demo with one file of injuries that does not parse: the game starts, and at the title a
+// notice says there was one content problem and where it is listed; the console holds it and the
+// debug overlay lists it, naming the file, as the log does.
+TEST_F(GameStartUp, TheTitleCountsTheContentProblemsAndTheOverlayAndConsoleListThem) {
+    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
+    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
+    const std::string copy = root + "/demo";
+    const std::string report = root + "/notice.txt";
+    if (!child) {
+        std::filesystem::copy(demo, copy, std::filesystem::copy_options::recursive);
+        std::ofstream(copy + "/data/injuries.ruk", std::ios::trunc) << "str { id 0 stats [ str -1 }\n";
+    }
+    EXPECT_EXIT(run_program(copy, xdg,
+                            {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360"}, 1500,
+                            [report](QuilApplication& app) {
+                                auto pass = app.event_source;
+                                app.event_source = [&app, pass, report](PlatformEvent& e) {
+                                    static int title_frames = 0;
+                                    Director& d = app.director;
+                                    Scene* title = d.GetLiveScene("MainMenu");
+                                    auto* menu = title ? static_cast<menus::MainMenu*>(title->first_of_type(menus::MainMenu::kTypeId)) : nullptr;
+                                    // A few steps at the title, so that the overlay shows a step's lines.
+                                    if (menu != nullptr && menu->panel != nullptr && ++title_frames == 5) {
+                                        std::ofstream out(report);
+                                        Renderer* r = menu->panel->live_renderer();
+                                        auto* box = r ? dynamic_cast<swf::DynamicTextBox*>(r->find_child("content_notice")) : nullptr;
+                                        out << "notice: " << (box ? wide_to_utf8(box->text) : std::string("no field")) << "\n";
+                                        auto* display = first_in_any_scene<DebugDisplay>(d);
+                                        std::string shown = display ? display->shown_text : std::string("no overlay");
+                                        std::replace(shown.begin(), shown.end(), '\n', '|');
+                                        out << "overlay: " << shown << "\n";
+                                        auto* console = first_in_any_scene<DebugConsole>(d);
+                                        int listed = 0;
+                                        if (console)
+                                            for (const std::string& line : console->output)
+                                                if (line.find("data/injuries.ruk") != std::string::npos) ++listed;
+                                        out << "console lines: " << listed << "\n";
+                                        app.running = false;
+                                    }
+                                    return pass(e);
+                                };
+                            }),
+                ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    EXPECT_EQ(found["notice"], "1 content problem: listed in logs/debug.log and in the console");
+    EXPECT_EQ(found["console lines"], "1");
+    const std::string overlay = found["overlay"];
+    EXPECT_NE(overlay.find("content problems: 1|"), std::string::npos) << overlay;
+    EXPECT_NE(overlay.find("data/injuries.ruk"), std::string::npos) << overlay;
+    EXPECT_NE(read_text(user + "logs/debug.log").find("data/injuries.ruk"), std::string::npos);
 }
 
 }  // namespace

@@ -56,13 +56,14 @@ TEST(LevelFile, LevelsBeyondTheDocumentedSizeAreRefused) {
         const char* refusal;  // null: loads
     };
     const Case cases[] = {
-        {64, 64, 1, 0, nullptr},
-        {1, 1, 16, 4096, nullptr},
-        {65, 1, 1, 0, "a board of 65 x 1 cells is larger than the game takes (64 x 64)"},
-        {1, 65, 1, 0, "a board of 1 x 65 cells is larger than the game takes (64 x 64)"},
-        {1000, 1000, 1, 0, "a board of 1000 x 1000 cells is larger than the game takes (64 x 64)"},
+        {32, 32, 1, 0, nullptr},
+        {1, 1, 16, 128, nullptr},
+        {64, 64, 1, 0, "a board of 64 x 64 cells is larger than the game takes (32 x 32)"},
+        {33, 1, 1, 0, "a board of 33 x 1 cells is larger than the game takes (32 x 32)"},
+        {1, 33, 1, 0, "a board of 1 x 33 cells is larger than the game takes (32 x 32)"},
+        {1000, 1000, 1, 0, "a board of 1000 x 1000 cells is larger than the game takes (32 x 32)"},
         {1, 1, 17, 0, "17 layers are more than the game takes (16)"},
-        {1, 1, 1, 4097, "4097 spawn records are more than the game takes (4096)"},
+        {1, 1, 1, 129, "129 spawn records are more than the game takes (128)"},
     };
     for (const Case& k : cases) {
         LevelBuilder f;

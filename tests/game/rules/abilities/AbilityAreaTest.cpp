@@ -168,6 +168,50 @@ TEST(AbilityArea, SplashWidensTheShownAreaInsideTheGrid) {
     EXPECT_EQ(b.give(caster, "Big")->AreaTiles({4, 4}, {1, 0}).size(), 13u);
 }
 
+// A radius of a hundred thousand (or a negative start as far out) reaches the cells a radius of
+// the board's own size reaches, and the pattern walked for every target holds no more offsets
+// than can land on the board from one of its cells: 11 on either side on this 10 x 10 board.
+// Before, the walk went to the data's radius and automatic battles stalled in their first round.
+TEST(AbilityArea, HugeRadiiReachWhatTheBoardHoldsAndWalkNoFarther) {
+    struct Case {
+        bool area;  // else a range
+        const char* hostile;
+        const char* board_sized;
+    };
+    const Case cases[] = {
+        {true, "min_aoe 0 max_aoe 100000", "min_aoe 0 max_aoe 18"},
+        {true, "aoe_mode square min_aoe 0 max_aoe 100000", "aoe_mode square min_aoe 0 max_aoe 9"},
+        {true, "aoe_mode circle min_aoe 0 max_aoe 100000", "aoe_mode circle min_aoe 0 max_aoe 13"},
+        {true, "aoe_mode line min_aoe -100000 max_aoe 100000", "aoe_mode line min_aoe -9 max_aoe 9"},
+        {true, "aoe_mode perpline min_aoe -100000 max_aoe 0", "aoe_mode perpline min_aoe -9 max_aoe 0"},
+        {true, "aoe_mode cross min_aoe -100000 max_aoe 100000", "aoe_mode cross min_aoe -9 max_aoe 9"},
+        {true, "aoe_mode diagcross min_aoe -100000 max_aoe 2", "aoe_mode diagcross min_aoe -9 max_aoe 2"},
+        // The share of cells drawn out is max_aoe less min_aoe: taken wide, it draws none here.
+        {true, "aoe_mode all_except_random min_aoe -2147483648 max_aoe 30", "aoe_mode all"},
+        {false, "min_range 0 max_range 100000", "min_range 0 max_range 18"},
+        {false, "range_mode cross min_range -100000 max_range 100000", "range_mode cross min_range -9 max_range 9"},
+        {false, "range_mode 8cross min_range 1 max_range 100000", "range_mode 8cross min_range 1 max_range 9"},
+    };
+    constexpr size_t kBoardReachCells = 23 * 23;
+    const iVec2D at{4, 4}, target{5, 4};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hostile);
+        AbilityBattle b(std::string("Hostile { target { ") + c.hostile + " } } Sized { target { " + c.board_sized + " } }");
+        Character* caster = b.add_character("C", at, 1);
+        Ability* hostile = b.give(caster, "Hostile");
+        Ability* sized = b.give(caster, "Sized");
+        if (c.area) {
+            for (iVec2D facing : {iVec2D{1, 0}, iVec2D{-1, 0}, iVec2D{0, 1}, iVec2D{0, -1}})
+                EXPECT_EQ(text(sorted(hostile->AOETiles(target, facing))), text(sorted(sized->AOETiles(target, facing))))
+                    << "facing " << facing.x << "," << facing.y;
+            EXPECT_LE(hostile->aoe_pattern.size(), kBoardReachCells);
+        } else {
+            EXPECT_EQ(text(sorted(hostile->TargetTiles())), text(sorted(sized->TargetTiles())));
+            EXPECT_LE(hostile->range_pattern.size(), kBoardReachCells);
+        }
+    }
+}
+
 // --- Ranges --------------------------------------------------------------------------------------
 
 struct RangeCase {

@@ -7,6 +7,7 @@
 
 #include "engine/ComponentSystem/Entity.h"
 #include "game/rules/abilities/SpawnAbility.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/items/Equipment.h"
@@ -129,6 +130,68 @@ TEST(SpawnAbility, ALandingOnTheImmovableBouncesToTheNearestFreeCell) {
         }
         EXPECT_EQ(rock->position(), (iVec2D{5, 5}));
     }
+}
+
+// The caster's ability may be removed and deleted while its thrown newcomer flies (an item taken
+// off, a transformation); the landing held the ability's pointer and read it freed. The newcomer
+// still lands, bounces off the immovable and ends its move; only the ability's own hit is gone.
+TEST(SpawnAbility, ALandingAfterTheAbilityIsDeletedStillPutsTheNewcomerDown) {
+    for (const bool immune : {false, true}) {
+        SCOPED_TRACE(immune ? "onto the immovable" : "onto a free cell");
+        AbilityBattle b("Summon { class SpawnAbility spawn { object Imp lob true } damage_instance { damage 3 } "
+                        "target { max_range 4 min_aoe 0 max_aoe 0 } }");
+        Character* caster = b.add_character("Witch", {2, 5}, 1);
+        Character* rock = immune ? b.add_character("Boulder", {5, 5}, 2) : nullptr;
+        if (rock) rock->knockback_immune = true;
+        std::unique_ptr<Ability> made = create_ability(caster, "Summon", nullptr);
+        ASSERT_TRUE(made);
+        Ability* a = made.release();
+        caster->spells.push_back(a);
+        caster->DoAction(TurnAction::use_ability(a, {5, 5}, {1, 0}, caster));
+        for (int i = 0; i < 200 && named(b, "Imp").empty(); ++i) caster->combat_animation_queue->advance(0.05);
+        const std::vector<Character*> made_imps = named(b, "Imp");
+        ASSERT_EQ(made_imps.size(), 1u);
+        Character* imp = made_imps[0];
+        ASSERT_EQ(imp->position(), kOffMapCell) << "in flight";
+        // The caster's cast ends, the ability is taken away, and the caster's upkeep deletes it.
+        for (int i = 0; i < 400 && a->casting; ++i) caster->combat_animation_queue->advance(0.05);
+        ASSERT_FALSE(a->casting);
+        caster->FinishCast(true);
+        ASSERT_EQ(caster->casting, nullptr);
+        caster->RemoveAbility(a, -3);
+        ASSERT_EQ(caster->retired_abilities, std::vector<Ability*>{a});
+        caster->idle_upkeep();
+        ASSERT_TRUE(caster->retired_abilities.empty()) << "deleted while the newcomer flies";
+        ASSERT_EQ(imp->position(), kOffMapCell) << "still in flight";
+        b.settle();
+        const iVec2D at = imp->position();
+        if (immune) {
+            EXPECT_EQ(std::abs(at.x - 5) + std::abs(at.y - 5), 1) << text({at});
+            EXPECT_EQ(rock->health, rock->max_health) << "the deleted ability's hit is gone with it";
+        } else {
+            EXPECT_EQ(at, (iVec2D{5, 5}));
+        }
+        EXPECT_FALSE(imp->IsMidMove()) << "the newcomer ended its move";
+    }
+}
+
+// A battle takes kMaxBattleCharacters characters: a summon of three cast into a battle one short
+// of it brings in one, and the log names the first one refused, once. Data that summons every
+// turn would otherwise slow each turn after it without end.
+TEST(SpawnAbility, ABattleHoldingAsManyCharactersAsItTakesBringsInNoMore) {
+    test::WarningCapture warnings;
+    AbilityBattle b("Summon { class SpawnAbility spawn { object Imp } "
+                    "target { max_range 4 min_aoe 0 max_aoe 0 multihit_min 3 multihit_max 3 } }");
+    Character* caster = b.add_character("Witch", {2, 5}, 1);
+    // One short of the bound, the caster among them.
+    for (size_t i = 2; i < kMaxBattleCharacters; ++i) b.add_character("Crowd", {int32_t(i % 10), 0}, 2);
+    cast(b, caster, "Summon", {5, 5});
+    EXPECT_EQ(named(b, "Imp").size(), 1u) << "three repetitions, room for one";
+    // Two were refused; the first is named.
+    EXPECT_EQ(warnings.count_containing("is not brought into the battle"), 1u);
+    EXPECT_EQ(warnings.count_containing("\"Imp\" is not brought into the battle: it holds 160 characters, "
+                                        "as many as a battle takes (160)"),
+              1u);
 }
 
 // "faction": the caster's side with "self", a named side, and with "auto" the newcomer's own

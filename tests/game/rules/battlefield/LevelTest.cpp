@@ -320,7 +320,7 @@ TEST_F(LevelTest, HostileLevelsAreRefusedWithTheFileAndEntryAndLeaveTheGridAlone
     lost.origin_x = INT32_MIN;
     lost.origin_y = INT32_MAX;
     const std::vector<Case> cases = {
-        {"larger than the game takes", encode_level(vast), nullptr, {"levels/bad.lvl", "100 x 100", "64 x 64"}},
+        {"larger than the game takes", encode_level(vast), nullptr, {"levels/bad.lvl", "100 x 100", "32 x 32"}},
         {"cut short", cut, nullptr, {"levels/bad.lvl", "level file refused"}},
         {"huge counts", huge, nullptr, {"levels/bad.lvl", "refused", "more"}},
         {"wider than the grid", encode_level(wide), nullptr, {"levels/bad.lvl", "cell row 0 column 10", "outside the grid"}},
