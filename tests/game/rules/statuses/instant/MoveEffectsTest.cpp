@@ -1,6 +1,7 @@
 // Moves an effect forces: a jump along the hit, and a walk toward a tagged object.
 #include <gtest/gtest.h>
 
+#include "game/rules/ai/Brain.h"
 #include "tests/game/rules/statuses/instant/RecordBoardFixture.h"
 
 namespace record_and_field_effects_test {
