@@ -1,5 +1,6 @@
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/DevLauncher.h"
+#include "game/view/menus/IntroSequence.h"
 #include "game/view/menus/ProgramServices.h"
 #include "game/view/menus/SwfCutscene.h"
 
@@ -231,6 +232,7 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
         case Place::MainMenu: return scene.AddComponent<MainMenu>(scene.create_entity());
         case Place::SaveSelection: return scene.AddComponent<SaveSelection>(scene.create_entity());
         case Place::DeveloperLauncher: return scene.AddComponent<HousePlaceholder>(scene.create_entity());
+        case Place::IntroSequence: return scene.AddComponent<BeaniesIntroSequence>(scene.create_entity());
         default: break;
     }
     // No screen for this place yet: say so, and lead back to the title.

@@ -1,28 +1,37 @@
 // The front end of the running game, driven by synthetic mouse and key events: the title's play
-// board leads to the save slots, an empty slot is made on disk and its campaign begun, the first
-// scene of the campaign (not built yet) says so and leads back to the title, the slot then shows
-// its campaign, and deleting it, confirmed, moves its file aside.
+// board leads to the save slots, an empty slot is made on disk and its campaign begun with its
+// opening, which the pause menu leaves for the title, the slot then shows its campaign, and
+// deleting it, confirmed, moves its file aside; a new slot's opening picks the tutorial's cats.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "rendering/PostProcess.h"
 #include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "game/view/dialogue/NPCDialogController.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/app/DeskDevices.h"
 #include "game/app/ProgramRun.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/map/MapState.h"
 #include "game/rules/saves/QuilSaveFile.h"
+#include "game/view/menus/IntroSequence.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/SwfCutscene.h"
 #include "brennicswf/renderer/MovieClip.h"
@@ -155,11 +164,15 @@ protected:
     void give_up_after(app::QuilApplication& app, int64_t frame, int64_t limit, int steps) {
         if (frame > limit && step_ < steps) {
             results_["stuck at step"] = std::to_string(step_);
+            stuck_details(app);
             write();
             step_ = steps;
             app.screenshot_frame = frame + 1;
         }
     }
+
+    // What a script adds to its report when it did not get on.
+    virtual void stuck_details(app::QuilApplication&) {}
 
     std::string report_, user_;
     int step_ = 0;
@@ -209,15 +222,23 @@ private:
                 if (live("SaveSelectionScreen") && calm && waited(30)) click(240, 420);
                 break;
             case 4:
-                if (live("Notice") && waited(10)) {
+                // The campaign's first scene is its opening; the player leaves it for the title
+                // through the pause menu.
+                if (!left_opening_ && first_of<menus::BeaniesIntroSequence>(d, "Cutscene") != nullptr && calm &&
+                    waited(60)) {
                     results_["new slot on disk"] = std::filesystem::exists(slot) ? "ok" : "no file";
                     auto* campaign = director::QuilDirector::live(d);
                     results_["campaign on the slot"] =
                         campaign != nullptr && campaign->real_save && campaign->open_error.empty() ? "ok" : "no";
-                    // The campaign's first scene is its opening, which this build has not: the notice names it.
-                    results_["first scene"] = text_in(d, "Notice").find(u"opening of a new campaign") != std::u16string::npos
-                                                  ? "ok"
-                                                  : "the notice names another scene";
+                    results_["first scene"] = live("Notice") ? "a notice over the opening" : "ok";
+                    left_opening_ = true;
+                    key(41);
+                    --step_;  // the pause menu's button is this step's too
+                } else if (left_opening_) {
+                    if (pause::PauseMenuScene* p = pause::find_pause_scene(d); p != nullptr && p->paused && waited(40))
+                        click(170, 360);
+                } else if (live("Notice") && waited(10)) {
+                    results_["first scene"] = "a notice in place of the opening";
                     click(640, 440);
                 }
                 break;
@@ -260,8 +281,9 @@ private:
                 break;
             default: break;
         }
-        give_up_after(app, frame, 2000, 10);
+        give_up_after(app, frame, 3000, 10);
     }
+    bool left_opening_ = false;
 };
 
 // A campaign continued from its slot, where the player stands as in a battle of a run (this
@@ -418,6 +440,168 @@ private:
     bool skipped_ = false;
 };
 
+
+// A new slot's opening: the keeper's lines are clicked through, three new cats of the three
+// genders wait on their cushions under their names, a click on a cat before the keeper asks
+// picks nothing, the first and then the second cat clicked are picked, the third is sent off,
+// and the tutorial run begins with the two picked: the director's party, set out and saved
+// with the slot. The map of the tutorial has no screen in this build: its notice ends the play.
+// The window is pictured once both cats are picked ("QUILL_INTRO_SHOT" names the file, else it
+// lies beside the report).
+class NewCampaignProbe : public SyntheticHand {
+public:
+    NewCampaignProbe(std::string report, std::string user) : SyntheticHand(report, std::move(user)) {
+        const char* path = std::getenv("QUILL_INTRO_SHOT");
+        shot = path != nullptr ? path : report + ".choice.png";
+    }
+
+    static constexpr const char* kChecks[] = {"intro is the first scene", "three new cats",  "names shown",
+                                              "early click picks nothing", "first pick",   "second pick",
+                                              "the one left is sent off", "picture cleared", "tutorial party",
+                                              "slot saved on the run"};
+    std::string shot;
+
+private:
+    static menus::BeaniesIntroSequence* intro_of(Director& d) {
+        return first_of<menus::BeaniesIntroSequence>(d, "Cutscene");
+    }
+    // The centre of the hit area of a place, on the interface screen.
+    static std::array<float, 2> place_centre(menus::BeaniesIntroSequence& intro, int32_t index) {
+        const AABB b = intro.dialogue->renderer->get_world_bounds_of_child("bounds" + std::to_string(index));
+        return {static_cast<float>((b.min_x + b.max_x) / 2), static_cast<float>((b.min_y + b.max_y) / 2)};
+    }
+    void script(app::QuilApplication& app, int64_t frame) override {
+        Director& d = app.director;
+        const bool calm = !menus::screen_transition_busy(d);
+        auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
+        auto ok = [](bool yes, const char* otherwise) { return yes ? std::string("ok") : std::string(otherwise); };
+        menus::BeaniesIntroSequence* intro = intro_of(d);
+        const std::string awaited = intro != nullptr && intro->dialogue != nullptr ? intro->dialogue->awaited_event : "";
+        switch (step_) {
+            case 0:
+                if (live("MainMenu") && calm && waited(20)) click(1010, 380);
+                break;
+            case 1:
+                if (live("SaveSelectionScreen") && calm && waited(30)) click(240, 420);
+                break;
+            case 2:
+                if (intro != nullptr && waited(30)) {
+                    results_["intro is the first scene"] = ok(!live("Notice") && intro->dialogue != nullptr, "no dialogue");
+                    std::set<int32_t> genders;
+                    bool named = intro->cats.size() == 3;
+                    for (size_t i = 0; i < intro->cats.size(); ++i) {
+                        genders.insert(intro->cats[i]->gender);
+                        auto* place = dynamic_cast<swf::DisplayObjectContainer*>(intro->dialogue->renderer->find_child("cat" + std::to_string(i)));
+                        auto* name = place != nullptr ? dynamic_cast<swf::DynamicTextBox*>(place->findChild("name")) : nullptr;
+                        named = named && name != nullptr && !name->text.empty() && name->text == intro->cats[i]->GetDisplayName();
+                    }
+                    results_["three new cats"] = ok(intro->cats.size() == 3 && genders == std::set<int32_t>{0, 1, 2}, "not three of the three genders");
+                    results_["names shown"] = ok(named, "a place shows no name or another");
+                    // The keeper has not asked yet: a click on a cat only moves the line on.
+                    const auto at = place_centre(*intro, 1);
+                    click(at[0], at[1]);
+                }
+                break;
+            case 3:
+                if (intro != nullptr && waited(30)) {
+                    if (!results_.count("early click picks nothing"))
+                        results_["early click picks nothing"] = ok(intro->chosen_cats.empty(), "a cat was picked");
+                    if (awaited == "choose_cat1") {
+                        const auto at = place_centre(*intro, 2);
+                        first_ = intro->cats[2];
+                        click(at[0], at[1]);
+                    } else {
+                        click(640, 60);
+                        step_ = 3;
+                    }
+                }
+                break;
+            case 4:
+                if (intro != nullptr && awaited == "choose_cat2" && waited(20)) {
+                    results_["first pick"] = ok(intro->chosen_cats.size() == 1 && intro->chosen_cats[0] == first_ &&
+                                                    intro->animators[2]->requested.state == menus::BeaniesIntroSequence::kEmpty,
+                                                "not the cat clicked");
+                    // The picked cat's place no longer reacts.
+                    const auto at = place_centre(*intro, 2);
+                    click(at[0], at[1]);
+                }
+                break;
+            case 5:
+                if (intro != nullptr && waited(20)) {
+                    if (intro->chosen_cats.size() != 1) {
+                        results_["second pick"] = "the picked place picked again";
+                        step_ = 7;
+                        break;
+                    }
+                    const auto at = place_centre(*intro, 0);
+                    second_ = intro->cats[0];
+                    left_ = intro->cats[1];
+                    click(at[0], at[1]);
+                }
+                break;
+            case 6:
+                if (intro != nullptr && waited(10) && intro->chosen_cats.size() == 2) {
+                    results_["second pick"] = ok(intro->chosen_cats[1] == second_ && intro->dialogue->current_cat == left_,
+                                                 "not the cat clicked, or the one left is not the keeper's");
+                    results_["picture cleared"] = ok(intro->wake_fade <= 0.0 && intro->blur_effect != nullptr &&
+                                                         !intro->blur_effect->enabled && !intro->overexpose_effect->enabled,
+                                                     "still waking up");
+                    app.screenshot_path = shot;
+                    app.screenshot_frame = frame + 1;
+                    app.quit_after_screenshot = false;
+                    advance();
+                }
+                break;
+            case 7:
+                // The keeper's last lines are clicked through; the one left goes once.
+                if (intro != nullptr && intro->rejection_done && !results_.count("the one left is sent off"))
+                    results_["the one left is sent off"] =
+                        ok(intro->animators[1]->requested.state == menus::BeaniesIntroSequence::kEmpty, "still idle");
+                if (intro != nullptr && waited(40) && awaited != "reject_cat") {
+                    click(640, 60);
+                    --step_;
+                }
+                if (intro == nullptr && (live("Notice") || live("Map")) && calm && waited(10)) {
+                    auto* campaign = director::QuilDirector::live(d);
+                    const std::vector<int64_t> party = campaign != nullptr ? campaign->party : std::vector<int64_t>{};
+                    bool set_out = party.size() == 2;
+                    for (int64_t id : party) {
+                        const cats::CatData* cat = campaign->cat_database->GetCat(id);
+                        set_out = set_out && cat != nullptr && (cat->flags & cats::cat_flags::kSetOut) != 0;
+                    }
+                    results_["tutorial party"] = ok(first_ != nullptr && second_ != nullptr && set_out &&
+                                                        party == std::vector<int64_t>{first_->id, second_->id} &&
+                                                        !live("Cutscene"),
+                                                    "another party");
+                    saves::QuilSaveFile reopened;
+                    reopened.set_user_folder(user_);
+                    bool saved = reopened.Open("steamcampaign01.sav") == SQLSaveFile::OpenStatus::Ok &&
+                                 reopened.GetIntProperty("on_adventure", 0) == 1 &&
+                                 reopened.GetIntProperty("adventure_started", 0) == 1 && reopened.GetIntProperty("game_began", 0) == 1;
+                    reopened.Close();
+                    results_["slot saved on the run"] = ok(saved, "not saved");
+                    write();
+                    close_window();
+                }
+                break;
+            default: break;
+        }
+        give_up_after(app, frame, 3800, 8);
+    }
+    void stuck_details(app::QuilApplication& app) override {
+        std::string scenes;
+        for (Scene* s : app.director.scenes) scenes += s->name + (s->destroy_requested ? "(going) " : " ");
+        results_["scenes"] = scenes;
+        if (menus::BeaniesIntroSequence* intro = intro_of(app.director); intro != nullptr && intro->dialogue != nullptr)
+            results_["dialogue"] = "waits for \"" + intro->dialogue->awaited_event + "\", piece " +
+                                   std::to_string(intro->dialogue->piece_index) + ", chosen " +
+                                   std::to_string(intro->chosen_cats.size());
+    }
+    const cats::CatData* first_ = nullptr;
+    const cats::CatData* second_ = nullptr;
+    const cats::CatData* left_ = nullptr;
+};
+
 class FrontEnd : public ProgramRun {
 protected:
     // Plays the demo with the probe's script and returns its report.
@@ -489,6 +673,15 @@ TEST_F(FrontEnd, TheTitleLeadsToASlotMadeOnDiskIntoItsCampaignAndBackAndTheSlotI
     std::map<std::string, std::string> found = play<FrontEndProbe>();
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"];
     for (const char* name : FrontEndProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+}
+
+TEST_F(FrontEnd, ANewSlotOpensWithThreeCatsOfWhichThePlayerPicksTwoForTheTutorial) {
+    std::map<std::string, std::string> found = play<NewCampaignProbe>();
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"];
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["scenes"] << "; " << found["dialogue"];
+    for (const char* name : NewCampaignProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    const char* path = std::getenv("QUILL_INTRO_SHOT");
+    EXPECT_TRUE(std::filesystem::exists(path != nullptr ? std::string(path) : root + "/report.txt.choice.png"));
 }
 
 // The intro's 150 frames play out, then the fade from black leads to the title; held from the
