@@ -1,4 +1,5 @@
 #include "game/view/menus/Menus.h"
+#include "game/view/menus/ClassChooser.h"
 #include "game/view/menus/DevLauncher.h"
 #include "game/view/menus/IntroSequence.h"
 #include "game/view/menus/ProgramServices.h"
@@ -227,12 +228,14 @@ bool GameDirectorView::begin_transition(QuilDirector& d, TransitionRequest reque
     return begin_screen_transition(*d.director, request.name, std::move(cue), request.delay);
 }
 
-Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& scene, PlaceArgs) {
+Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& scene, PlaceArgs args) {
     switch (place) {
         case Place::MainMenu: return scene.AddComponent<MainMenu>(scene.create_entity());
         case Place::SaveSelection: return scene.AddComponent<SaveSelection>(scene.create_entity());
         case Place::DeveloperLauncher: return scene.AddComponent<HousePlaceholder>(scene.create_entity());
         case Place::IntroSequence: return scene.AddComponent<BeaniesIntroSequence>(scene.create_entity());
+        case Place::ClassChooser:
+            return scene.AddComponent<ClassChooser>(scene.create_entity(), std::move(args.classes), std::move(args.on_close));
         default: break;
     }
     // No screen for this place yet: say so, and lead back to the title.

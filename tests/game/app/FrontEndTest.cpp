@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -31,6 +32,8 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/map/MapState.h"
 #include "game/rules/saves/QuilSaveFile.h"
+#include "engine/CoreComponents/Transform.h"
+#include "game/view/menus/ClassChooser.h"
 #include "game/view/menus/IntroSequence.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/SwfCutscene.h"
@@ -602,6 +605,150 @@ private:
     const cats::CatData* left_ = nullptr;
 };
 
+// The collars before a run: a campaign at home sends three new "Colorless" cats off with three
+// collars on offer (this build has no house screen: the script stands in for its embark box and
+// calls the director's GoOnAnAdventure). The chooser shows the first cat and a 3 x 3 grid; a click
+// on a collar previews its class on the shown cat, the right arrow shows the next cat, a second
+// collar on the same cat sends the first back to the grid in its place; with one cat left bare
+// the departure asks first, and Yes gives every worn class for good, the bare cat "Colorless" at
+// level 1, no preview left behind, and the director departs on the map.
+class CollarProbe : public SyntheticHand {
+public:
+    CollarProbe(std::string report, std::string user) : SyntheticHand(report, std::move(user)) {
+        const char* path = std::getenv("QUILL_CHOOSER_SHOT");
+        shot = path != nullptr ? path : report + ".collars.png";
+    }
+    static constexpr const char* kChecks[] = {"grid of the offer", "first cat shown", "collar previewed", "next cat shown",
+                                              "second collar swaps the first", "bare cat asks",
+                                              "classes given", "no preview left", "departed"};
+    std::string shot;
+
+private:
+    static menus::ClassChooser* chooser_of(Director& d) { return first_of<menus::ClassChooser>(d, "ClassChooser"); }
+    static menus::ClassTagBox* box_of(menus::ClassChooser& c, const std::string& collar) {
+        for (menus::ClassTagBox* b : c.collar_boxes)
+            if (b->collar == collar) return b;
+        return nullptr;
+    }
+    void click_box(menus::ClassChooser& c, const std::string& collar) {
+        menus::ClassTagBox* b = box_of(c, collar);
+        if (b == nullptr || b->transform == nullptr) return;
+        click(static_cast<float>(b->transform->position.x), static_cast<float>(b->transform->position.y));
+    }
+    void script(app::QuilApplication& app, int64_t frame) override {
+        Director& d = app.director;
+        const bool calm = !menus::screen_transition_busy(d);
+        auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
+        auto ok = [](bool yes, const char* otherwise) { return yes ? std::string("ok") : std::string(otherwise); };
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        menus::ClassChooser* chooser = chooser_of(d);
+        auto cat = [&](size_t i) { return campaign->cat_database->GetCat(ids_[i]); };
+        switch (step_) {
+            case 0:
+                if (live("MainMenu") && calm && waited(20)) click(1010, 380);
+                break;
+            case 1:
+                if (live("SaveSelectionScreen") && calm && waited(30)) click(240, 420);
+                break;
+            case 2:
+                if (live("Notice") && calm && waited(10) && campaign != nullptr && campaign->real_save) {
+                    d.DestroyScene("Notice");
+                    for (int32_t g = 0; g < 3; ++g) ids_.push_back(campaign->cat_database->CreateCat(g)->id);
+                    campaign->GoOnAnAdventure("alley.ruk", {"Fighter", "Hunter", "Mage"}, ids_);
+                    advance();
+                }
+                break;
+            case 3:
+                if (chooser != nullptr && calm && waited(30)) {
+                    int32_t free_boxes = 0;
+                    for (menus::ClassTagBox* b : chooser->collar_boxes) free_boxes += b->wearer == -1 ? 1 : 0;
+                    results_["grid of the offer"] =
+                        ok(chooser->columns == 3 && chooser->grid_boxes.size() == 9 && free_boxes == 3, "another grid");
+                    results_["first cat shown"] = ok(chooser->current_cat == ids_[0] && cat(0)->class_name == "Colorless",
+                                                     "another cat");
+                    click_box(*chooser, "Fighter");
+                }
+                break;
+            case 4:
+                if (chooser != nullptr && waited(20)) {
+                    results_["collar previewed"] = ok(cat(0)->class_name == "Fighter" && cat(0)->level == 0 &&
+                                                          box_of(*chooser, "Fighter")->wearer == ids_[0],
+                                                      "no preview");
+                    click(550, 300);
+                }
+                break;
+            case 5:
+                if (chooser != nullptr && waited(40)) {
+                    results_["next cat shown"] = ok(chooser->current_cat == ids_[1], "the first cat still");
+                    click_box(*chooser, "Hunter");
+                }
+                break;
+            case 6:
+                if (chooser != nullptr && waited(30)) {
+                    hunter_place_ = std::find(chooser->collar_boxes.begin(), chooser->collar_boxes.end(), box_of(*chooser, "Hunter")) -
+                                    chooser->collar_boxes.begin();
+                    mage_place_ = std::find(chooser->collar_boxes.begin(), chooser->collar_boxes.end(), box_of(*chooser, "Mage")) -
+                                  chooser->collar_boxes.begin();
+                    click_box(*chooser, "Mage");
+                }
+                break;
+            case 7:
+                if (chooser != nullptr && waited(30)) {
+                    const auto at = [&](const char* collar) {
+                        return std::find(chooser->collar_boxes.begin(), chooser->collar_boxes.end(), box_of(*chooser, collar)) -
+                               chooser->collar_boxes.begin();
+                    };
+                    results_["second collar swaps the first"] =
+                        ok(cat(1)->class_name == "Mage" && box_of(*chooser, "Hunter")->wearer == -1 &&
+                               box_of(*chooser, "Mage")->wearer == ids_[1] && at("Hunter") == mage_place_ && at("Mage") == hunter_place_,
+                           "not swapped");
+                    app.screenshot_path = shot;
+                    app.screenshot_frame = frame + 1;
+                    app.quit_after_screenshot = false;
+                    click(1140, 690);
+                }
+                break;
+            case 8:
+                if (live("Prompt") && waited(10)) {
+                    results_["bare cat asks"] = ok(text_in(d, "Prompt").find(u"no collar") != std::u16string::npos, "another question");
+                    click(520, 440);
+                }
+                break;
+            case 9:
+                if (chooser == nullptr && !live("ClassChooser") && calm && waited(30)) {
+                    results_["classes given"] = ok(cat(0)->class_name == "Fighter" && cat(1)->class_name == "Mage" &&
+                                                       cat(2)->class_name == "Colorless" && cat(0)->level == 1 &&
+                                                       cat(1)->level == 1 && cat(2)->level == 1,
+                                                   "other classes");
+                    bool placeholder = false;
+                    for (size_t i = 0; i < 3; ++i) {
+                        for (const std::string& spell : cat(i)->abilities.spells)
+                            placeholder = placeholder || spell.starts_with("STARTER_PLACEHOLDER_");
+                        for (const auto& slot : cat(i)->abilities.passive_slots)
+                            placeholder = placeholder || slot.name.starts_with("STARTER_PLACEHOLDER_");
+                    }
+                    results_["no preview left"] = ok(!placeholder, "a placeholder stayed");
+                    results_["departed"] = ok(campaign->save.GetIntProperty("on_adventure", 0) == 1 &&
+                                                  campaign->save.GetIntProperty("adventure_started", -1) == 0 &&
+                                                  campaign->party == ids_,
+                                              "not departed");
+                    write();
+                    close_window();
+                }
+                break;
+            default: break;
+        }
+        give_up_after(app, frame, 3800, 10);
+    }
+    void stuck_details(app::QuilApplication& app) override {
+        std::string scenes;
+        for (Scene* s : app.director.scenes) scenes += s->name + (s->destroy_requested ? "(going) " : " ");
+        results_["scenes"] = scenes;
+    }
+    std::vector<int64_t> ids_;
+    std::ptrdiff_t hunter_place_ = -1, mage_place_ = -1;
+};
+
 class FrontEnd : public ProgramRun {
 protected:
     // Plays the demo with the probe's script and returns its report.
@@ -682,6 +829,22 @@ TEST_F(FrontEnd, ANewSlotOpensWithThreeCatsOfWhichThePlayerPicksTwoForTheTutoria
     for (const char* name : NewCampaignProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
     const char* path = std::getenv("QUILL_INTRO_SHOT");
     EXPECT_TRUE(std::filesystem::exists(path != nullptr ? std::string(path) : root + "/report.txt.choice.png"));
+}
+
+TEST_F(FrontEnd, TheCollarChooserPreviewsCollarsOnTheShownCatAndGivesTheirClassesAtTheDeparture) {
+    {
+        saves::QuilSaveFile save;
+        save.set_user_folder(user);
+        save.backup_count = 0;
+        ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+        save.database.BeginSave();
+        save.CacheIntProperty("game_began", 1);
+        ASSERT_TRUE(save.Commit());
+        save.Close();
+    }
+    std::map<std::string, std::string> found = play<CollarProbe>();
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << " " << found["scenes"];
+    for (const char* name : CollarProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
 }
 
 // The intro's 150 frames play out, then the fade from black leads to the title; held from the
