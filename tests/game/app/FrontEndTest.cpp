@@ -8,6 +8,7 @@
 #include <fstream>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -33,6 +34,7 @@
 #include "game/rules/map/MapState.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "engine/CoreComponents/Transform.h"
+#include "game/view/app/VirtualMouse.h"
 #include "game/view/menus/ClassChooser.h"
 #include "game/view/menus/IntroSequence.h"
 #include "game/view/menus/Menus.h"
@@ -167,6 +169,9 @@ protected:
     void give_up_after(app::QuilApplication& app, int64_t frame, int64_t limit, int steps) {
         if (frame > limit && step_ < steps) {
             results_["stuck at step"] = std::to_string(step_);
+            std::string scenes;
+            for (Scene* s : app.director.scenes) scenes += s->name + (s->destroy_requested ? "(going) " : " ");
+            results_["scenes"] = scenes;
             stuck_details(app);
             write();
             step_ = steps;
@@ -176,6 +181,23 @@ protected:
 
     // What a script adds to its report when it did not get on.
     virtual void stuck_details(app::QuilApplication&) {}
+    // The first two steps of a script: Play on the title, then the first slot. True once past
+    // them.
+    bool past_title_and_first_slot(app::QuilApplication& app, int64_t frame, int64_t limit, int steps) {
+        Director& d = app.director;
+        const bool calm = !menus::screen_transition_busy(d);
+        if (step_ == 0 && d.GetLiveScene("MainMenu") != nullptr && calm && waited(20)) click(1010, 380);
+        if (step_ == 1 && d.GetLiveScene("SaveSelectionScreen") != nullptr && calm && waited(30)) click(240, 420);
+        if (step_ >= 2) return true;
+        give_up_after(app, frame, limit, steps);
+        return false;
+    }
+    static std::string ok(bool yes, const char* otherwise) { return yes ? std::string("ok") : std::string(otherwise); }
+    // Where a picture of the window goes: the file the variable names, else beside the report.
+    std::string shot_path(const char* variable, const std::string& suffix) const {
+        const char* path = std::getenv(variable);
+        return path != nullptr ? std::string(path) : report_ + suffix;
+    }
 
     std::string report_, user_;
     int step_ = 0;
@@ -307,14 +329,8 @@ private:
         auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         pause::PauseMenuScene* p = pause::find_pause_scene(d);
-        auto ok = [](bool yes, const char* otherwise) { return yes ? std::string("ok") : std::string(otherwise); };
+        if (!past_title_and_first_slot(app, frame, 3000, 8)) return;
         switch (step_) {
-            case 0:
-                if (live("MainMenu") && calm && waited(20)) click(1010, 380);
-                break;
-            case 1:
-                if (live("SaveSelectionScreen") && calm && waited(30)) click(240, 420);
-                break;
             case 2:
                 // The run resumes on its map, which this build has not: the notice says so.
                 if (live("Notice") && calm && waited(10)) {
@@ -453,13 +469,12 @@ private:
 // lies beside the report).
 class NewCampaignProbe : public SyntheticHand {
 public:
-    NewCampaignProbe(std::string report, std::string user) : SyntheticHand(report, std::move(user)) {
-        const char* path = std::getenv("QUILL_INTRO_SHOT");
-        shot = path != nullptr ? path : report + ".choice.png";
+    NewCampaignProbe(std::string report, std::string user) : SyntheticHand(std::move(report), std::move(user)) {
+        shot = shot_path("QUILL_INTRO_SHOT", ".choice.png");
     }
 
     static constexpr const char* kChecks[] = {"intro is the first scene", "three new cats",  "names shown",
-                                              "early click picks nothing", "first pick",   "second pick",
+                                              "early click picks nothing", "pad points",   "first pick",   "second pick",
                                               "the one left is sent off", "picture cleared", "tutorial party",
                                               "slot saved on the run"};
     std::string shot;
@@ -477,16 +492,10 @@ private:
         Director& d = app.director;
         const bool calm = !menus::screen_transition_busy(d);
         auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
-        auto ok = [](bool yes, const char* otherwise) { return yes ? std::string("ok") : std::string(otherwise); };
         menus::BeaniesIntroSequence* intro = intro_of(d);
         const std::string awaited = intro != nullptr && intro->dialogue != nullptr ? intro->dialogue->awaited_event : "";
+        if (!past_title_and_first_slot(app, frame, 3800, 8)) return;
         switch (step_) {
-            case 0:
-                if (live("MainMenu") && calm && waited(20)) click(1010, 380);
-                break;
-            case 1:
-                if (live("SaveSelectionScreen") && calm && waited(30)) click(240, 420);
-                break;
             case 2:
                 if (intro != nullptr && waited(30)) {
                     results_["intro is the first scene"] = ok(!live("Notice") && intro->dialogue != nullptr, "no dialogue");
@@ -510,6 +519,16 @@ private:
                     if (!results_.count("early click picks nothing"))
                         results_["early click picks nothing"] = ok(intro->chosen_cats.empty(), "a cat was picked");
                     if (awaited == "choose_cat1") {
+                        // The pad's points: one per cat, place 1's lifted by 100, linked left to right.
+                        auto* grid = first_of<app::VirtualNavGrid>(d, "Cutscene");
+                        bool points = grid != nullptr && grid->points.size() == 3;
+                        for (int32_t i = 0; points && i < 3; ++i) {
+                            const app::NavPoint& p = grid->points[static_cast<size_t>(i)];
+                            const auto c = place_centre(*intro, i);
+                            points = std::abs(p.position.x - c[0]) < 0.5 && std::abs(p.position.y - (c[1] - (i == 1 ? 100 : 0))) < 0.5 &&
+                                     p.left == (i == 0 ? -1 : i - 1) && p.right == (i == 2 ? -1 : i + 1) && p.up == -1 && p.down == -1;
+                        }
+                        results_["pad points"] = ok(points, "other points");
                         const auto at = place_centre(*intro, 2);
                         first_ = intro->cats[2];
                         click(at[0], at[1]);
@@ -592,9 +611,6 @@ private:
         give_up_after(app, frame, 3800, 8);
     }
     void stuck_details(app::QuilApplication& app) override {
-        std::string scenes;
-        for (Scene* s : app.director.scenes) scenes += s->name + (s->destroy_requested ? "(going) " : " ");
-        results_["scenes"] = scenes;
         if (menus::BeaniesIntroSequence* intro = intro_of(app.director); intro != nullptr && intro->dialogue != nullptr)
             results_["dialogue"] = "waits for \"" + intro->dialogue->awaited_event + "\", piece " +
                                    std::to_string(intro->dialogue->piece_index) + ", chosen " +
@@ -614,9 +630,8 @@ private:
 // level 1, no preview left behind, and the director departs on the map.
 class CollarProbe : public SyntheticHand {
 public:
-    CollarProbe(std::string report, std::string user) : SyntheticHand(report, std::move(user)) {
-        const char* path = std::getenv("QUILL_CHOOSER_SHOT");
-        shot = path != nullptr ? path : report + ".collars.png";
+    CollarProbe(std::string report, std::string user) : SyntheticHand(std::move(report), std::move(user)) {
+        shot = shot_path("QUILL_CHOOSER_SHOT", ".collars.png");
     }
     static constexpr const char* kChecks[] = {"grid of the offer", "first cat shown", "collar previewed", "next cat shown",
                                               "second collar swaps the first", "bare cat asks",
@@ -639,17 +654,11 @@ private:
         Director& d = app.director;
         const bool calm = !menus::screen_transition_busy(d);
         auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
-        auto ok = [](bool yes, const char* otherwise) { return yes ? std::string("ok") : std::string(otherwise); };
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         menus::ClassChooser* chooser = chooser_of(d);
         auto cat = [&](size_t i) { return campaign->cat_database->GetCat(ids_[i]); };
+        if (!past_title_and_first_slot(app, frame, 3800, 10)) return;
         switch (step_) {
-            case 0:
-                if (live("MainMenu") && calm && waited(20)) click(1010, 380);
-                break;
-            case 1:
-                if (live("SaveSelectionScreen") && calm && waited(30)) click(240, 420);
-                break;
             case 2:
                 if (live("Notice") && calm && waited(10) && campaign != nullptr && campaign->real_save) {
                     d.DestroyScene("Notice");
@@ -740,11 +749,6 @@ private:
         }
         give_up_after(app, frame, 3800, 10);
     }
-    void stuck_details(app::QuilApplication& app) override {
-        std::string scenes;
-        for (Scene* s : app.director.scenes) scenes += s->name + (s->destroy_requested ? "(going) " : " ");
-        results_["scenes"] = scenes;
-    }
     std::vector<int64_t> ids_;
     std::ptrdiff_t hunter_place_ = -1, mage_place_ = -1;
 };
@@ -824,8 +828,7 @@ TEST_F(FrontEnd, TheTitleLeadsToASlotMadeOnDiskIntoItsCampaignAndBackAndTheSlotI
 
 TEST_F(FrontEnd, ANewSlotOpensWithThreeCatsOfWhichThePlayerPicksTwoForTheTutorial) {
     std::map<std::string, std::string> found = play<NewCampaignProbe>();
-    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"];
-    EXPECT_EQ(found.count("stuck at step"), 0u) << found["scenes"] << "; " << found["dialogue"];
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << ": " << found["scenes"] << "; " << found["dialogue"];
     for (const char* name : NewCampaignProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
     const char* path = std::getenv("QUILL_INTRO_SHOT");
     EXPECT_TRUE(std::filesystem::exists(path != nullptr ? std::string(path) : root + "/report.txt.choice.png"));
@@ -843,7 +846,7 @@ TEST_F(FrontEnd, TheCollarChooserPreviewsCollarsOnTheShownCatAndGivesTheirClasse
         save.Close();
     }
     std::map<std::string, std::string> found = play<CollarProbe>();
-    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << " " << found["scenes"];
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << ": " << found["scenes"];
     for (const char* name : CollarProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
 }
 

@@ -370,7 +370,7 @@ TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
     for (const director::PlaceRow& row : director::kPlaces) {
         using director::Place;
         if (row.place == Place::MainMenu || row.place == Place::SaveSelection || row.place == Place::DeveloperLauncher ||
-            row.place == Place::HouseBossSaveScum)
+            row.place == Place::HouseBossSaveScum || row.place == Place::IntroSequence || row.place == Place::ClassChooser)
             continue;
         SCOPED_TRACE(std::string(row.component));
         Base b(true);
