@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -63,7 +64,12 @@ void CatSelector::init(int64_t first_cat) {
         }
     }
     Scene* scene = owning_scene();
-    if (campaign != nullptr && campaign->cat_database != nullptr && scene != nullptr)
+    // Art without the figure's clips shows the cats without them (or without shadows).
+    Shell* shell = director != nullptr ? director->context.shell : nullptr;
+    const bool figure_art = shell != nullptr && shell->has_symbol("CatTest");
+    const bool shadow_art = shell != nullptr && shell->has_symbol("DefaultShadow");
+    if (!figure_art) Logger::warning("the art has no clip \"CatTest\": the cat selector shows no cats", "CatSelector");
+    if (figure_art && campaign != nullptr && campaign->cat_database != nullptr && scene != nullptr)
         for (int64_t id : campaign->party) {
             cats::CatData* cat = campaign->cat_database->GetCat(id);
             Entity* e = cat != nullptr ? scene->create_entity() : nullptr;
@@ -71,7 +77,7 @@ void CatSelector::init(int64_t first_cat) {
             auto* figure = scene->AddComponent<Renderer>(e, std::string("CatTest"));
             if (figure != nullptr) figure->set_layer(kFigureLayer);
             auto* parts = scene->AddComponent<cats::CatParts>(e, cat, std::string(), false);
-            if (auto* shadow = scene->AddComponent<Renderer>(e, std::string("DefaultShadow"))) {
+            if (auto* shadow = shadow_art ? scene->AddComponent<Renderer>(e, std::string("DefaultShadow")) : nullptr) {
                 if (swf::MovieClip* clip = shadow->get_movieclip()) clip->setPlaying(false);
                 shadow->set_layer(kShadowLayer);
             }

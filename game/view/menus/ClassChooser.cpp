@@ -29,6 +29,7 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/menus/CatSelector.h"
 #include "game/view/menus/Menus.h"
+#include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
@@ -46,7 +47,11 @@ constexpr const char* kColorless = "Colorless";
 MenuPanel* split_panel(Scene& scene, int32_t layer, bool keep_after_split) {
     Entity* e = scene.create_entity();
     if (e == nullptr) return nullptr;
-    Renderer* r = scene.AddComponent<Renderer>(e, std::string("PlaceholderInventoryScreen"));
+    Shell* shell = scene.director != nullptr ? scene.director->context.shell : nullptr;
+    Renderer* r = shell != nullptr && shell->has_symbol("PlaceholderInventoryScreen")
+                      ? scene.AddComponent<Renderer>(e, std::string("PlaceholderInventoryScreen"))
+                      : nullptr;
+    if (r == nullptr) Logger::warning("the art has no clip \"PlaceholderInventoryScreen\": the collar chooser has no board", "ClassChooser");
     MenuPanel* panel = scene.AddComponent<MenuPanel>(e);
     if (r == nullptr) return panel;
     r->gotoAndStopLabel("collars");
@@ -218,7 +223,9 @@ void ClassChooser::layout() {
         for (Renderer* r : grid_boxes)
             if (r != nullptr) r->destroy_entity();
         grid_boxes.clear();
-        for (int32_t row = 0; row < columns; ++row)
+        Shell* shell = director != nullptr ? director->context.shell : nullptr;
+        const bool cell_art = shell != nullptr && shell->has_symbol("InventoryGridClassBGBox");
+        for (int32_t row = 0; row < columns && cell_art; ++row)
             for (int32_t column = 0; column < columns; ++column) {
                 Entity* e = scene->create_entity();
                 Renderer* r = e != nullptr ? scene->AddComponent<Renderer>(e, std::string("InventoryGridClassBGBox")) : nullptr;
