@@ -386,7 +386,7 @@ void ClassTagBox::click() {
     auto* parts = animator != nullptr ? animator->GetComponent<cats::CatParts>() : nullptr;
     director::QuilDirector* campaign = director != nullptr ? director::QuilDirector::live(*director) : nullptr;
     cats::CatData* cat = campaign != nullptr && campaign->cat_database != nullptr ? campaign->cat_database->GetCat(shown) : nullptr;
-    if (opening_class == kColorless && cat != nullptr) {
+    if (opening_class == kColorless && cat != nullptr && snapshot != nullptr) {
         auto* source = GetOrAddComponent<AudioSource>();
         if (wearer == -1) {
             // 1.
