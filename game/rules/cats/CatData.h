@@ -152,6 +152,10 @@ public:
 
     // Class set-up.
     void set_class(const std::string& name, bool with_kit);
+    // Shows a class on the cat without choosing it (the collar chooser's preview): the class
+    // name, its first basic attack, its placeholder ability and passive and its palette. The
+    // record is meant to be restored from a copy before the class is given for good.
+    void PreviewClass(const std::string& name);
 
     // Breeding: fills this (new) record as the kitten of two parents.
     void breed(const CatData& parent1, const CatData& parent2, double inbreeding_coefficient,

@@ -169,4 +169,17 @@ void CatData::set_class(const std::string& new_class, bool with_kit) {
     visuals.palette_override = class_palette_override(definition);
 }
 
+void CatData::PreviewClass(const std::string& new_class) {
+    const RukObject& definition = cat_content().class_definition(new_class);
+    class_name = new_class;
+    // The first entry, not a draw: looking at a collar takes nothing from the rules' stream.
+    if (new_class == "Jester")
+        abilities.basic_attack = "ATTACK_PLACEHOLDER_JesterBasic";
+    else if (new_class != "Colorless")
+        abilities.basic_attack = entry_text(definition.child("attack_pool").item(0), "BasicMelee");
+    AddAbility("STARTER_PLACEHOLDER_" + new_class, true);
+    AddPassive("STARTER_PLACEHOLDER_" + new_class, -1, 1);
+    visuals.palette_override = class_palette_override(definition);
+}
+
 }  // namespace brennic::cats

@@ -32,7 +32,9 @@ void generate_team_name(const std::vector<const cats::CatData*>& party, const Ru
                         TeamName& team, Random& r) {
     StringsDatabase& strings = strings_database();
     const RukObject& formats = teamnames.child("formats");
-    std::string format_key = formats.child("format").get_string();
+    // A data folder without team names (or a group without words) names no team rather than
+    // ending the game at the departure.
+    std::string format_key = formats.child("format").get_string_or("");
     team.singular = false;
     std::vector<const cats::CatData*> cats = party;
     random_shuffle(cats, r);
@@ -43,8 +45,8 @@ void generate_team_name(const std::vector<const cats::CatData*>& party, const Ru
     cats::set_cat_text_replacements(*cats[0], "");
     if (random_chance(0.25, r)) adjective_group = "Misc";
     if (random_chance(0.25, r)) noun_group = "Misc";
-    std::u16string adjective = strings.get_text(teamnames.child(adjective_group).child("adjectives").random_item(r).get_string());
-    std::u16string noun = strings.get_text(teamnames.child(noun_group).child("nouns").random_item(r).get_string());
+    std::u16string adjective = strings.get_text(teamnames.child(adjective_group).child("adjectives").random_item(r).get_string_or(""));
+    std::u16string noun = strings.get_text(teamnames.child(noun_group).child("nouns").random_item(r).get_string_or(""));
 
     int form = 0;
     if (noun.find(u'|') != std::u16string::npos) {

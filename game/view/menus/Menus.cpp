@@ -1,7 +1,9 @@
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/ActSelection.h"
 #include "game/view/menus/CatAdventureCutscene.h"
+#include "game/view/menus/ClassChooser.h"
 #include "game/view/menus/DevLauncher.h"
+#include "game/view/menus/IntroSequence.h"
 #include "game/view/menus/ProgramServices.h"
 #include "game/view/menus/SwfCutscene.h"
 
@@ -338,6 +340,9 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
             }
             return battle;
         }
+        case Place::IntroSequence: return scene.AddComponent<BeaniesIntroSequence>(scene.create_entity());
+        case Place::ClassChooser:
+            return scene.AddComponent<ClassChooser>(scene.create_entity(), std::move(args.classes), std::move(args.on_close));
         default: break;
     }
     // No screen for this place yet: say so, and lead back to the title.

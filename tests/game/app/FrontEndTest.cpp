@@ -1,29 +1,42 @@
 // The front end of the running game, driven by synthetic mouse and key events: the title's play
-// board leads to the save slots, an empty slot is made on disk and its campaign begun, the first
-// scene of the campaign (not built yet) says so and leads back to the title, the slot then shows
-// its campaign, and deleting it, confirmed, moves its file aside.
+// board leads to the save slots, an empty slot is made on disk and its campaign begun with its
+// opening, which the pause menu leaves for the title, the slot then shows its campaign, and
+// deleting it, confirmed, moves its file aside; a new slot's opening picks the tutorial's cats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/Transform.h"
 #include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/app/DeskDevices.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/SyntheticHand.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/map/MapState.h"
 #include "game/rules/saves/QuilSaveFile.h"
+#include "game/view/app/VirtualMouse.h"
+#include "game/view/dialogue/NPCDialogController.h"
+#include "game/view/menus/ClassChooser.h"
+#include "game/view/menus/IntroSequence.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/SwfCutscene.h"
 #include "brennicswf/renderer/MovieClip.h"
@@ -31,6 +44,7 @@
 #include "game/view/pause/PauseMenuScene.h"
 #include "platform/InputDevices.h"
 #include "platform/PlatformEvent.h"
+#include "rendering/PostProcess.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "util/files/ByteStream.h"
 
@@ -79,15 +93,23 @@ private:
                 if (live("SaveSelectionScreen") && calm && waited(30)) click(240, 420);
                 break;
             case 4:
-                if (live("Notice") && waited(10)) {
+                // The campaign's first scene is its opening; the player leaves it for the title
+                // through the pause menu.
+                if (!left_opening_ && first_of<menus::BeaniesIntroSequence>(d, "Cutscene") != nullptr && calm &&
+                    waited(60)) {
                     results_["new slot on disk"] = std::filesystem::exists(slot) ? "ok" : "no file";
                     auto* campaign = director::QuilDirector::live(d);
                     results_["campaign on the slot"] =
                         campaign != nullptr && campaign->real_save && campaign->open_error.empty() ? "ok" : "no";
-                    // The campaign's first scene is its opening, which this build has not: the notice names it.
-                    results_["first scene"] = text_in(d, "Notice").find(u"opening of a new campaign") != std::u16string::npos
-                                                  ? "ok"
-                                                  : "the notice names another scene";
+                    results_["first scene"] = live("Notice") ? "a notice over the opening" : "ok";
+                    left_opening_ = true;
+                    key(41);
+                    --step_;  // the pause menu's button is this step's too
+                } else if (left_opening_) {
+                    if (pause::PauseMenuScene* p = pause::find_pause_scene(d); p != nullptr && p->paused && waited(40))
+                        click(170, 360);
+                } else if (live("Notice") && waited(10)) {
+                    results_["first scene"] = "a notice in place of the opening";
                     click(640, 440);
                 }
                 break;
@@ -130,8 +152,9 @@ private:
                 break;
             default: break;
         }
-        give_up_after(app, frame, 2000, 10);
+        give_up_after(app, frame, 3000, 10);
     }
+    bool left_opening_ = false;
 };
 
 // A campaign continued from its slot onto its map, where the player stands as in a battle of a
@@ -296,6 +319,299 @@ private:
     bool skipped_ = false;
 };
 
+// A new slot's opening: the keeper's lines are clicked through, three new cats of the three
+// genders wait on their cushions under their names, a click on a cat before the keeper asks
+// picks nothing, the first and then the second cat clicked are picked, the third is sent off,
+// and the tutorial run begins with the two picked: the director's party, set out and saved
+// with the slot. The map of the tutorial has no screen in this build: its notice ends the play.
+// The window is pictured once both cats are picked ("QUILL_INTRO_SHOT" names the file, else it
+// lies beside the report).
+class NewCampaignProbe : public SyntheticHand {
+public:
+    NewCampaignProbe(std::string report, std::string user) : SyntheticHand(std::move(report), std::move(user)) {
+        shot = shot_path("QUILL_INTRO_SHOT", ".choice.png");
+    }
+
+    static constexpr const char* kChecks[] = {"intro is the first scene", "three new cats",  "names shown",
+                                              "early click picks nothing", "pad points",   "first pick",   "second pick",
+                                              "the one left is sent off", "picture cleared", "tutorial party",
+                                              "slot saved on the run"};
+    std::string shot;
+
+private:
+    static menus::BeaniesIntroSequence* intro_of(Director& d) {
+        return first_of<menus::BeaniesIntroSequence>(d, "Cutscene");
+    }
+    // The centre of the hit area of a place, on the interface screen.
+    static std::array<float, 2> place_centre(menus::BeaniesIntroSequence& intro, int32_t index) {
+        const AABB b = intro.dialogue->renderer->get_world_bounds_of_child("bounds" + std::to_string(index));
+        return {static_cast<float>((b.min_x + b.max_x) / 2), static_cast<float>((b.min_y + b.max_y) / 2)};
+    }
+    void script(app::QuilApplication& app, int64_t frame) override {
+        Director& d = app.director;
+        const bool calm = !menus::screen_transition_busy(d);
+        auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
+        menus::BeaniesIntroSequence* intro = intro_of(d);
+        const std::string awaited = intro != nullptr && intro->dialogue != nullptr ? intro->dialogue->awaited_event : "";
+        if (!past_title_and_first_slot(app, frame, 3800, 8)) return;
+        switch (step_) {
+            case 2:
+                if (intro != nullptr && waited(30)) {
+                    results_["intro is the first scene"] = ok(!live("Notice") && intro->dialogue != nullptr, "no dialogue");
+                    std::set<int32_t> genders;
+                    bool named = intro->cats.size() == 3;
+                    for (size_t i = 0; i < intro->cats.size(); ++i) {
+                        genders.insert(intro->cats[i]->gender);
+                        auto* place = dynamic_cast<swf::DisplayObjectContainer*>(intro->dialogue->renderer->find_child("cat" + std::to_string(i)));
+                        auto* name = place != nullptr ? dynamic_cast<swf::DynamicTextBox*>(place->findChild("name")) : nullptr;
+                        named = named && name != nullptr && !name->text.empty() && name->text == intro->cats[i]->GetDisplayName();
+                    }
+                    results_["three new cats"] = ok(intro->cats.size() == 3 && genders == std::set<int32_t>{0, 1, 2}, "not three of the three genders");
+                    results_["names shown"] = ok(named, "a place shows no name or another");
+                    // The keeper has not asked yet: a click on a cat only moves the line on.
+                    const auto at = place_centre(*intro, 1);
+                    click(at[0], at[1]);
+                }
+                break;
+            case 3:
+                if (intro != nullptr && waited(30)) {
+                    if (!results_.count("early click picks nothing"))
+                        results_["early click picks nothing"] = ok(intro->chosen_cats.empty(), "a cat was picked");
+                    if (awaited == "choose_cat1") {
+                        // The pad's points: one per cat, place 1's lifted by 100, linked left to right.
+                        auto* grid = first_of<app::VirtualNavGrid>(d, "Cutscene");
+                        bool points = grid != nullptr && grid->points.size() == 3;
+                        for (int32_t i = 0; points && i < 3; ++i) {
+                            const app::NavPoint& p = grid->points[static_cast<size_t>(i)];
+                            const auto c = place_centre(*intro, i);
+                            points = std::abs(p.position.x - c[0]) < 0.5 && std::abs(p.position.y - (c[1] - (i == 1 ? 100 : 0))) < 0.5 &&
+                                     p.left == (i == 0 ? -1 : i - 1) && p.right == (i == 2 ? -1 : i + 1) && p.up == -1 && p.down == -1;
+                        }
+                        results_["pad points"] = ok(points, "other points");
+                        const auto at = place_centre(*intro, 2);
+                        first_ = intro->cats[2];
+                        click(at[0], at[1]);
+                    } else {
+                        click(640, 60);
+                        step_ = 3;
+                    }
+                }
+                break;
+            case 4:
+                if (intro != nullptr && awaited == "choose_cat2" && waited(20)) {
+                    results_["first pick"] = ok(intro->chosen_cats.size() == 1 && intro->chosen_cats[0] == first_ &&
+                                                    intro->animators[2]->requested.state == menus::BeaniesIntroSequence::kEmpty,
+                                                "not the cat clicked");
+                    // The picked cat's place no longer reacts.
+                    const auto at = place_centre(*intro, 2);
+                    click(at[0], at[1]);
+                }
+                break;
+            case 5:
+                if (intro != nullptr && waited(20)) {
+                    if (intro->chosen_cats.size() != 1) {
+                        results_["second pick"] = "the picked place picked again";
+                        step_ = 7;
+                        break;
+                    }
+                    const auto at = place_centre(*intro, 0);
+                    second_ = intro->cats[0];
+                    left_ = intro->cats[1];
+                    click(at[0], at[1]);
+                }
+                break;
+            case 6:
+                if (intro != nullptr && waited(10) && intro->chosen_cats.size() == 2) {
+                    results_["second pick"] = ok(intro->chosen_cats[1] == second_ && intro->dialogue->current_cat == left_,
+                                                 "not the cat clicked, or the one left is not the keeper's");
+                    results_["picture cleared"] = ok(intro->wake_fade <= 0.0 && intro->blur_effect != nullptr &&
+                                                         !intro->blur_effect->enabled && !intro->overexpose_effect->enabled,
+                                                     "still waking up");
+                    app.screenshot_path = shot;
+                    app.screenshot_frame = frame + 1;
+                    app.quit_after_screenshot = false;
+                    advance();
+                }
+                break;
+            case 7:
+                // The keeper's last lines are clicked through; the one left goes once.
+                if (intro != nullptr && intro->rejection_done && !results_.count("the one left is sent off"))
+                    results_["the one left is sent off"] =
+                        ok(intro->animators[1]->requested.state == menus::BeaniesIntroSequence::kEmpty, "still idle");
+                if (intro != nullptr && waited(40) && awaited != "reject_cat") {
+                    click(640, 60);
+                    --step_;
+                }
+                if (intro == nullptr && (live("Notice") || live("Map")) && calm && waited(10)) {
+                    auto* campaign = director::QuilDirector::live(d);
+                    const std::vector<int64_t> party = campaign != nullptr ? campaign->party : std::vector<int64_t>{};
+                    bool set_out = party.size() == 2;
+                    for (int64_t id : party) {
+                        const cats::CatData* cat = campaign->cat_database->GetCat(id);
+                        set_out = set_out && cat != nullptr && (cat->flags & cats::cat_flags::kSetOut) != 0;
+                    }
+                    results_["tutorial party"] = ok(first_ != nullptr && second_ != nullptr && set_out &&
+                                                        party == std::vector<int64_t>{first_->id, second_->id} &&
+                                                        !live("Cutscene"),
+                                                    "another party");
+                    saves::QuilSaveFile reopened;
+                    reopened.set_user_folder(user_);
+                    bool saved = reopened.Open("steamcampaign01.sav") == SQLSaveFile::OpenStatus::Ok &&
+                                 reopened.GetIntProperty("on_adventure", 0) == 1 &&
+                                 reopened.GetIntProperty("adventure_started", 0) == 1 && reopened.GetIntProperty("game_began", 0) == 1;
+                    reopened.Close();
+                    results_["slot saved on the run"] = ok(saved, "not saved");
+                    write();
+                    close_window();
+                }
+                break;
+            default: break;
+        }
+        give_up_after(app, frame, 3800, 8);
+    }
+    void stuck_details(app::QuilApplication& app) override {
+        if (menus::BeaniesIntroSequence* intro = intro_of(app.director); intro != nullptr && intro->dialogue != nullptr)
+            results_["dialogue"] = "waits for \"" + intro->dialogue->awaited_event + "\", piece " +
+                                   std::to_string(intro->dialogue->piece_index) + ", chosen " +
+                                   std::to_string(intro->chosen_cats.size());
+    }
+    const cats::CatData* first_ = nullptr;
+    const cats::CatData* second_ = nullptr;
+    const cats::CatData* left_ = nullptr;
+};
+
+// The collars before a run: a campaign at home sends three new "Colorless" cats off with three
+// collars on offer (this build has no house screen: the script stands in for its embark box and
+// calls the director's GoOnAnAdventure). The chooser shows the first cat and a 3 x 3 grid; a click
+// on a collar previews its class on the shown cat, the right arrow shows the next cat, a second
+// collar on the same cat sends the first back to the grid in its place; with one cat left bare
+// the departure asks first, and Yes gives every worn class for good, the bare cat "Colorless" at
+// level 1, no preview left behind, and the director departs on the map.
+class CollarProbe : public SyntheticHand {
+public:
+    CollarProbe(std::string report, std::string user) : SyntheticHand(std::move(report), std::move(user)) {
+        shot = shot_path("QUILL_CHOOSER_SHOT", ".collars.png");
+    }
+    static constexpr const char* kChecks[] = {"grid of the offer", "first cat shown", "collar previewed", "next cat shown",
+                                              "second collar swaps the first", "bare cat asks",
+                                              "classes given", "no preview left", "departed"};
+    std::string shot;
+
+private:
+    static menus::ClassChooser* chooser_of(Director& d) { return first_of<menus::ClassChooser>(d, "ClassChooser"); }
+    static menus::ClassTagBox* box_of(menus::ClassChooser& c, const std::string& collar) {
+        for (menus::ClassTagBox* b : c.collar_boxes)
+            if (b->collar == collar) return b;
+        return nullptr;
+    }
+    void click_box(menus::ClassChooser& c, const std::string& collar) {
+        menus::ClassTagBox* b = box_of(c, collar);
+        if (b == nullptr || b->transform == nullptr) return;
+        click(static_cast<float>(b->transform->position.x), static_cast<float>(b->transform->position.y));
+    }
+    void script(app::QuilApplication& app, int64_t frame) override {
+        Director& d = app.director;
+        const bool calm = !menus::screen_transition_busy(d);
+        auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        menus::ClassChooser* chooser = chooser_of(d);
+        auto cat = [&](size_t i) { return campaign->cat_database->GetCat(ids_[i]); };
+        if (!past_title_and_first_slot(app, frame, 3800, 10)) return;
+        switch (step_) {
+            case 2:
+                if (live("Notice") && calm && waited(10) && campaign != nullptr && campaign->real_save) {
+                    d.DestroyScene("Notice");
+                    for (int32_t g = 0; g < 3; ++g) ids_.push_back(campaign->cat_database->CreateCat(g)->id);
+                    campaign->GoOnAnAdventure("alley.ruk", {"Fighter", "Hunter", "Mage"}, ids_);
+                    advance();
+                }
+                break;
+            case 3:
+                if (chooser != nullptr && calm && waited(30)) {
+                    int32_t free_boxes = 0;
+                    for (menus::ClassTagBox* b : chooser->collar_boxes) free_boxes += b->wearer == -1 ? 1 : 0;
+                    results_["grid of the offer"] =
+                        ok(chooser->columns == 3 && chooser->grid_boxes.size() == 9 && free_boxes == 3, "another grid");
+                    results_["first cat shown"] = ok(chooser->current_cat == ids_[0] && cat(0)->class_name == "Colorless",
+                                                     "another cat");
+                    click_box(*chooser, "Fighter");
+                }
+                break;
+            case 4:
+                if (chooser != nullptr && waited(20)) {
+                    results_["collar previewed"] = ok(cat(0)->class_name == "Fighter" && cat(0)->level == 0 &&
+                                                          box_of(*chooser, "Fighter")->wearer == ids_[0],
+                                                      "no preview");
+                    click(550, 300);
+                }
+                break;
+            case 5:
+                if (chooser != nullptr && waited(40)) {
+                    results_["next cat shown"] = ok(chooser->current_cat == ids_[1], "the first cat still");
+                    click_box(*chooser, "Hunter");
+                }
+                break;
+            case 6:
+                if (chooser != nullptr && waited(30)) {
+                    hunter_place_ = std::find(chooser->collar_boxes.begin(), chooser->collar_boxes.end(), box_of(*chooser, "Hunter")) -
+                                    chooser->collar_boxes.begin();
+                    mage_place_ = std::find(chooser->collar_boxes.begin(), chooser->collar_boxes.end(), box_of(*chooser, "Mage")) -
+                                  chooser->collar_boxes.begin();
+                    click_box(*chooser, "Mage");
+                }
+                break;
+            case 7:
+                if (chooser != nullptr && waited(30)) {
+                    const auto at = [&](const char* collar) {
+                        return std::find(chooser->collar_boxes.begin(), chooser->collar_boxes.end(), box_of(*chooser, collar)) -
+                               chooser->collar_boxes.begin();
+                    };
+                    results_["second collar swaps the first"] =
+                        ok(cat(1)->class_name == "Mage" && box_of(*chooser, "Hunter")->wearer == -1 &&
+                               box_of(*chooser, "Mage")->wearer == ids_[1] && at("Hunter") == mage_place_ && at("Mage") == hunter_place_,
+                           "not swapped");
+                    app.screenshot_path = shot;
+                    app.screenshot_frame = frame + 1;
+                    app.quit_after_screenshot = false;
+                    click(1140, 690);
+                }
+                break;
+            case 8:
+                if (live("Prompt") && waited(10)) {
+                    results_["bare cat asks"] = ok(text_in(d, "Prompt").find(u"no collar") != std::u16string::npos, "another question");
+                    click(520, 440);
+                }
+                break;
+            case 9:
+                if (chooser == nullptr && !live("ClassChooser") && calm && waited(30)) {
+                    results_["classes given"] = ok(cat(0)->class_name == "Fighter" && cat(1)->class_name == "Mage" &&
+                                                       cat(2)->class_name == "Colorless" && cat(0)->level == 1 &&
+                                                       cat(1)->level == 1 && cat(2)->level == 1,
+                                                   "other classes");
+                    bool placeholder = false;
+                    for (size_t i = 0; i < 3; ++i) {
+                        for (const std::string& spell : cat(i)->abilities.spells)
+                            placeholder = placeholder || spell.starts_with("STARTER_PLACEHOLDER_");
+                        for (const auto& slot : cat(i)->abilities.passive_slots)
+                            placeholder = placeholder || slot.name.starts_with("STARTER_PLACEHOLDER_");
+                    }
+                    results_["no preview left"] = ok(!placeholder, "a placeholder stayed");
+                    results_["departed"] = ok(campaign->save.GetIntProperty("on_adventure", 0) == 1 &&
+                                                  campaign->save.GetIntProperty("adventure_started", -1) == 0 &&
+                                                  campaign->party == ids_,
+                                              "not departed");
+                    write();
+                    close_window();
+                }
+                break;
+            default: break;
+        }
+        give_up_after(app, frame, 3800, 10);
+    }
+    std::vector<int64_t> ids_;
+    std::ptrdiff_t hunter_place_ = -1, mage_place_ = -1;
+};
+
 class FrontEnd : public ProgramRun {
 protected:
     // Plays the demo with the probe's script and returns its report.
@@ -348,6 +664,33 @@ TEST_F(FrontEnd, TheTitleLeadsToASlotMadeOnDiskIntoItsCampaignAndBackAndTheSlotI
     std::map<std::string, std::string> found = play<FrontEndProbe>();
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"];
     for (const char* name : FrontEndProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+}
+
+// The intro's 150 frames play out, then the fade from black leads to the title; held from the
+// start, the skip is confirmed after two thirds of a second and the title follows a second's
+// fade to black later, long before the movie's end.
+TEST_F(FrontEnd, ANewSlotOpensWithThreeCatsOfWhichThePlayerPicksTwoForTheTutorial) {
+    std::map<std::string, std::string> found = play<NewCampaignProbe>();
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << ": " << found["scenes"] << "; " << found["dialogue"];
+    for (const char* name : NewCampaignProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    const char* path = std::getenv("QUILL_INTRO_SHOT");
+    EXPECT_TRUE(std::filesystem::exists(path != nullptr ? std::string(path) : root + "/report.txt.choice.png"));
+}
+
+TEST_F(FrontEnd, TheCollarChooserPreviewsCollarsOnTheShownCatAndGivesTheirClassesAtTheDeparture) {
+    {
+        saves::QuilSaveFile save;
+        save.set_user_folder(user);
+        save.backup_count = 0;
+        ASSERT_EQ(save.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+        save.database.BeginSave();
+        save.CacheIntProperty("game_began", 1);
+        ASSERT_TRUE(save.Commit());
+        save.Close();
+    }
+    std::map<std::string, std::string> found = play<CollarProbe>();
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << ": " << found["scenes"];
+    for (const char* name : CollarProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
 }
 
 // The intro's 150 frames play out, then the fade from black leads to the title; held from the

@@ -126,11 +126,36 @@ protected:
     void give_up_after(app::QuilApplication& app, int64_t frame, int64_t limit, int steps) {
         if (frame > limit && step_ < steps) {
             results_["stuck at step"] = std::to_string(step_);
+            std::string scenes;
+            for (Scene* s : app.director.scenes) scenes += s->name + (s->destroy_requested ? "(going) " : " ");
+            results_["scenes"] = scenes;
+            stuck_details(app);
             write();
             step_ = steps;
             app.screenshot_frame = frame + 1;
         }
     }
+
+    // What a script adds to its report when it did not get on.
+    virtual void stuck_details(app::QuilApplication&) {}
+    // The first two steps of a script: Play on the title, then the first slot. True once past
+    // them.
+    bool past_title_and_first_slot(app::QuilApplication& app, int64_t frame, int64_t limit, int steps) {
+        Director& d = app.director;
+        const bool calm = !menus::screen_transition_busy(d);
+        if (step_ == 0 && d.GetLiveScene("MainMenu") != nullptr && calm && waited(20)) click(1010, 380);
+        if (step_ == 1 && d.GetLiveScene("SaveSelectionScreen") != nullptr && calm && waited(30)) click(240, 420);
+        if (step_ >= 2) return true;
+        give_up_after(app, frame, limit, steps);
+        return false;
+    }
+    static std::string ok(bool yes, const char* otherwise) { return yes ? std::string("ok") : std::string(otherwise); }
+    // Where a picture of the window goes: the file the variable names, else beside the report.
+    std::string shot_path(const char* variable, const std::string& suffix) const {
+        const char* path = std::getenv(variable);
+        return path != nullptr ? std::string(path) : report_ + suffix;
+    }
+
 
     std::string report_, user_;
     int step_ = 0;

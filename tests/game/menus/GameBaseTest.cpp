@@ -32,6 +32,8 @@
 #include "game/rules/saves/QuilSaveFile.h"
 #include "game/rules/saves/SaveTestSupport.h"
 #include "game/support/DrawnDemoArt.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/view/menus/ClassChooser.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/ProgramServices.h"
 #include "game/view/menus/SwfCutscene.h"
@@ -392,6 +394,59 @@ TEST(SwfCutscene, ItsOwnSoundtrackBecomesTheMusicUntilASkip) {
     }
 }
 
+// The collar grid fits the offer: the smallest square of 3 to 10 columns that holds the free
+// collars, rows past the tenth for more than a hundred. Cats that came with a class wear their
+// own collar, a free collar clicked on them changes nothing, and the departure needs no question.
+TEST(ClassChooserScreen, TheGridFitsTheOfferAndClassedCatsKeepTheirCollarsAndLeaveWithoutAQuestion) {
+    struct Case {
+        size_t offered;
+        int32_t columns;
+    };
+    for (const Case c : {Case{0, 3}, Case{9, 3}, Case{10, 4}, Case{101, 10}}) {
+        SCOPED_TRACE(c.offered);
+        Base b(true);
+        ASSERT_GT(b.steps_to_title(400), 0);
+        director::QuilDirector* campaign = director::QuilDirector::live(*b.director);
+        ASSERT_TRUE(campaign != nullptr && campaign->cat_database != nullptr);
+        cats::CatData* fighter = campaign->cat_database->CreateCat(0);
+        cats::CatData* hunter = campaign->cat_database->CreateCat(1);
+        fighter->set_class("Fighter", true);
+        hunter->set_class("Hunter", true);
+        campaign->party = {fighter->id, hunter->id};
+        bool departed = false;
+        auto* chooser = static_cast<menus::ClassChooser*>(campaign->OpenPlace(
+            director::Place::ClassChooser,
+            {.classes = std::vector<std::string>(c.offered, "Mage"), .on_close = [&departed] { departed = true; }}));
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->columns, c.columns);
+        EXPECT_EQ(chooser->grid_boxes.size(), static_cast<size_t>(c.columns * c.columns));
+        ASSERT_EQ(chooser->collar_boxes.size(), c.offered + 2);
+        EXPECT_EQ(chooser->collar_boxes[0]->wearer, fighter->id);
+        EXPECT_EQ(chooser->collar_boxes[1]->wearer, hunter->id);
+        if (c.offered == 101) {
+            // The 101st free collar starts the eleventh row, below the grid's last.
+            const menus::ClassTagBox* last = chooser->collar_boxes.back();
+            const menus::ClassTagBox* tenth_row = chooser->collar_boxes[2 + 90];
+            EXPECT_GT(last->target_y, tenth_row->target_y + chooser->cell_size / 2);
+        }
+        if (c.offered > 0) {
+            chooser->collar_boxes.back()->click();
+            EXPECT_EQ(chooser->collar_boxes.back()->wearer, -1);
+            EXPECT_EQ(fighter->class_name, "Fighter");
+        }
+        chooser->try_close();
+        EXPECT_FALSE(b.live("Prompt"));
+        for (int i = 0; i < 300 && !departed; ++i) {
+            b.director->update();
+            b.director->unlocked_update(b.director->dt);
+        }
+        EXPECT_TRUE(departed);
+        EXPECT_FALSE(b.live("ClassChooser"));
+        EXPECT_EQ(fighter->class_name, "Fighter");
+        EXPECT_EQ(hunter->class_name, "Hunter");
+    }
+}
+
 // Every place the campaign can reach that this build has no screen for says so on screen, and
 // its notice leads back to the title: never a blank screen or a wait without end.
 TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
@@ -405,7 +460,7 @@ TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
         // The map has its screen (tests/game/map).
         if (row.place == Place::MainMenu || row.place == Place::SaveSelection || row.place == Place::DeveloperLauncher ||
             row.place == Place::HouseBossSaveScum || row.place == Place::Map || row.place == Place::Battle ||
-            row.place == Place::ActSelection)
+            row.place == Place::ActSelection || row.place == Place::IntroSequence || row.place == Place::ClassChooser)
             continue;
         // The level-up has its screen (tests/game/app/LevelUpScreenTest.cpp).
         if (row.place == Place::LevelUp) continue;

@@ -146,6 +146,46 @@ TEST(ClassSetUp, AClassIsSetOnceAndTheLevelFollowsTheKit) {
     }
 }
 
+// A preview shows a class on any cat, classed or not, without its kit: the name, the first basic
+// attack of the class (the Jester's placeholder; a Colorless preview keeps the attack), the
+// class's placeholder spell and passive in the first free slots, and its palette; the level stays.
+TEST(ClassSetUp, APreviewShowsTheClassesAttackPlaceholdersAndPaletteWithoutItsKit) {
+    test::InstalledContent content(test::demo_content());
+    struct Case {
+        const char* what;
+        std::string start_class;
+        std::string preview;
+        std::string attack;
+        int32_t palette_override;
+    };
+    const Case cases[] = {
+        {"a class", "Colorless", "Fighter", "BasicMelee", 3},
+        {"a palette list", "Colorless", "Hunter", "BasicShot", -69},
+        {"the jester", "Colorless", "Jester", "ATTACK_PLACEHOLDER_JesterBasic", -69},
+        {"back to colorless", "Fighter", "Colorless", "OwnAttack", -1},
+        {"a classed cat too", "Mage", "Hunter", "BasicShot", -69},
+    };
+    for (const Case& c : cases) {
+        CatData cat;
+        cat.class_name = c.start_class;
+        cat.level = 0;
+        cat.abilities.basic_attack = "OwnAttack";
+        cat.abilities.spells[0] = "Scratch";
+        cat.abilities.passive_slots[0] = {"Lucky", 1};
+        const uint64_t draws_before = thread_random.s0;
+        cat.PreviewClass(c.preview);
+        EXPECT_EQ(cat.class_name, c.preview) << c.what;
+        EXPECT_EQ(cat.abilities.basic_attack, c.attack) << c.what;
+        EXPECT_EQ(cat.abilities.spells[0], "Scratch") << c.what;
+        EXPECT_EQ(cat.abilities.spells[1], "STARTER_PLACEHOLDER_" + c.preview) << c.what;
+        EXPECT_EQ(cat.abilities.passive_slots[0].name, "Lucky") << c.what;
+        EXPECT_EQ(cat.abilities.passive_slots[1].name, "STARTER_PLACEHOLDER_" + c.preview) << c.what;
+        EXPECT_EQ(cat.visuals.palette_override, c.palette_override) << c.what;
+        EXPECT_EQ(cat.level, 0) << c.what;
+        EXPECT_EQ(thread_random.s0, draws_before) << c.what << ": a preview draws nothing";
+    }
+}
+
 TEST(ClassSetUp, TheKitGivesAStartingSpellPassiveInnateItemAndBonusItemsOnAnAdventure) {
     test::InstalledContent content(test::demo_content());
     SimpleCatGame game;

@@ -47,6 +47,19 @@ protected:
     Random r;
 };
 
+// No team-name data at all, or a class group without words: the departure goes on unnamed.
+TEST_F(TeamNames, MissingDataNamesNoTeamAndGoesOn) {
+    texts("Brave", "Paws");
+    const cats::CatData a = cat(u"Ash", "Fighter");
+    for (const char* text : {"", "formats { format TEAM_FORMAT } Fighter { }"}) {
+        SCOPED_TRACE(text);
+        TeamName team;
+        generate_team_name({&a}, ruk(text), team, r);
+        EXPECT_EQ(team.name.find(u"Brave"), std::u16string::npos);
+        EXPECT_EQ(team.name.find(u"Paws"), std::u16string::npos);
+    }
+}
+
 TEST_F(TeamNames, NounTagsAndAdjectiveFormsShapeTheName) {
     struct Case {
         const char* adjective;

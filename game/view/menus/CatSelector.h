@@ -1,0 +1,61 @@
+// The cats of the current adventure on a menu panel, one at a time: every adventure cat is a live
+// cat figure on a turning carousel inside the panel's child area "cats", the shown cat in front at
+// the middle of the area's near edge, large, the others behind it around a ring, smaller the
+// further back they stand. The panel's buttons "left" and "right" (and the shoulder controls)
+// turn the carousel by one cat; the screen reads `cat_id` as its current cat.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/menus/Uses.h"
+
+namespace brennic {
+class Animator;
+class MenuPanel;
+class Renderer;
+class Transform;
+}  // namespace brennic
+namespace brennic::cats {
+class CatParts;
+}  // namespace brennic::cats
+
+namespace brennic::menus {
+
+class CatSelector : public DeriveComponentWithBoilerplate<CatSelector, Component, 466> {
+public:
+    static constexpr int32_t kStateTable = 466;
+    // The front figure's scale; the one at the back of the ring is kBackScale of it.
+    static constexpr double kFrontScale = 2.4, kBackScale = 0.45;
+
+    // `first_cat`: the id of the adventure cat shown first, -1 for the first of the list.
+    void init(int64_t first_cat = -1);
+    void update() override;
+    void end() override;
+
+    void SelectCat(int64_t cat_id);
+    // Rebuilds every figure's looks after the cats changed class or looks.
+    void RefreshCats();
+    Animator* GetShownAnimator() const;
+    // The shown position: `index` taken into 0 .. count - 1 (-1 is the last figure).
+    static int32_t wrap(int32_t index, int32_t count);
+    // The carousel's angle toward which it turns.
+    double target_angle() const;
+
+    std::vector<Transform*> cats;
+    std::vector<cats::CatParts*> figures;
+    std::vector<Animator*> animators;
+    std::vector<int64_t> cat_ids;
+    Renderer* renderer = nullptr;
+    MenuPanel* panel = nullptr;
+    int32_t index = 0;
+    double angle = 0.0;
+    int64_t cat_id = 0;
+
+private:
+    void step(int32_t by);
+    void place_figures();
+};
+
+}  // namespace brennic::menus

@@ -1,0 +1,472 @@
+#include "game/view/menus/ClassChooser.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Context.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/app/VirtualMouse.h"
+#include "game/view/battleui/AbilityTooltip.h"
+#include "game/view/battleui/ToolTip.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/menus/CatSelector.h"
+#include "game/view/menus/Menus.h"
+#include "util/diagnostics/Logger.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
+
+namespace brennic::menus {
+
+namespace {
+
+constexpr int32_t kRenderLayers = 48;
+constexpr int32_t kTopLayer = 30, kBottomLayer = 0, kGridLayer = 30;
+constexpr const char* kColorless = "Colorless";
+
+// A panel over a new renderer of the clip at the label, on a layer of its own, with the children
+// on one side of "split" switched off (neither drawn nor advanced).
+MenuPanel* split_panel(Scene& scene, int32_t layer, bool keep_after_split) {
+    Entity* e = scene.create_entity();
+    if (e == nullptr) return nullptr;
+    Shell* shell = scene.director != nullptr ? scene.director->context.shell : nullptr;
+    Renderer* r = shell != nullptr && shell->has_symbol("PlaceholderInventoryScreen")
+                      ? scene.AddComponent<Renderer>(e, std::string("PlaceholderInventoryScreen"))
+                      : nullptr;
+    if (r == nullptr) Logger::warning("the art has no clip \"PlaceholderInventoryScreen\": the collar chooser has no board", "ClassChooser");
+    MenuPanel* panel = scene.AddComponent<MenuPanel>(e);
+    if (r == nullptr) return panel;
+    r->gotoAndStopLabel("collars");
+    r->set_layer(layer);
+    if (swf::MovieClip* root = r->get_movieclip()) {
+        bool after = false;
+        for (uint32_t i = 0; i < root->children.size(); ++i) {
+            swf::DisplayObject* child = root->children[i];
+            if (child == nullptr) continue;
+            if (std::string_view(child->name) == "split") {
+                after = true;
+                continue;
+            }
+            if (after != keep_after_split) {
+                child->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+                if (auto* clip = dynamic_cast<swf::MovieClip*>(child)) clip->setPlaying(false);
+            }
+        }
+    }
+    return panel;
+}
+
+std::u16string text_of(const std::string& key) {
+    return strings_database().do_replacements(strings_database().lookup(key, true));
+}
+
+}  // namespace
+
+double ease_in_out_back(double t) {
+    if (t < 0.5) return (2.0 * t) * (2.0 * t) * (3.5949095 * t - 1.29745475);
+    const double u = 2.0 * t - 2.0;
+    return u * u * (1.79745475 * u + 1.29745475) + 1.0;
+}
+
+cats::CatData* ClassChooser::cat_of(int64_t id) const {
+    director::QuilDirector* campaign = director != nullptr ? director::QuilDirector::live(*director) : nullptr;
+    return campaign != nullptr && campaign->cat_database != nullptr ? campaign->cat_database->GetCat(id) : nullptr;
+}
+
+const cats::CatData* ClassChooser::snapshot_of(int64_t id) const {
+    for (size_t i = 0; i < party.size() && i < snapshots.size(); ++i)
+        if (party[i] == id) return &snapshots[i];
+    return nullptr;
+}
+
+void ClassChooser::init(std::vector<std::string> collars, std::function<void()> done) {
+    Scene* scene = owning_scene();
+    if (scene == nullptr || director == nullptr) return;
+    // 1.
+    RenderCore* core = scene->AddComponent<RenderCore>(scene->create_entity(), kRenderLayers);
+    if (core != nullptr) {
+        core->pixels_per_unit = 1.0;
+        core->y_sign = 1;
+        core->default_layer = 0;
+        // 2. The cats stand in front of one another by their depth.
+        core->get_layer(25)->sort_by_transform_depth();
+    }
+    if (auto* camera = scene->AddComponent<Camera>(scene->create_entity())) camera->set_screen_space({1280.0, 720.0});
+    on_done = std::move(done);
+    director::QuilDirector* campaign = director::QuilDirector::live(*director);
+    // 3, 4.
+    top_panel = split_panel(*scene, kTopLayer, true);
+    bottom_panel = split_panel(*scene, kBottomLayer, false);
+    if (top_panel != nullptr) {
+        top_panel->set_wtext("title", text_of("COLLARS_TITLE"));
+        top_panel->set_wtext("hint", text_of("COLLARS_HINT"));
+    }
+    // 5.
+    if (campaign != nullptr) party = campaign->party;
+    for (int64_t id : party)
+        if (cats::CatData* cat = cat_of(id)) snapshots.push_back(*cat);
+    // A cat the database has lost is no party cat of this screen.
+    std::erase_if(party, [this](int64_t id) { return cat_of(id) == nullptr; });
+    // 6.
+    for (int64_t id : party) {
+        cats::CatData* cat = cat_of(id);
+        if (cat->level == 0 && cat->class_name == kColorless) cat->PreviewClass(kColorless);
+        if (cat->class_name == kColorless) continue;
+        if (auto* box = scene->AddComponent<ClassTagBox>(scene->create_entity(), this)) {
+            box->set_collar(cat->class_name);
+            box->wearer = id;
+            collar_boxes.push_back(box);
+        }
+    }
+    // 7.
+    if (top_panel != nullptr) {
+        const PooledHandle<ClassChooser> self(this);
+        if (Button* b = top_panel->register_button("close", text_of("COLLARS_GO"), [self] {
+                if (ClassChooser* c = self.get()) c->try_close();
+            }))
+            b->style = "CloseButton";
+        for (int i = 0; i < 4; ++i) top_panel->register_button("spell" + std::to_string(i), u"", {});
+        // 8.
+        if (top_panel->entity != nullptr) selector = scene->AddComponent<CatSelector>(top_panel->entity, int64_t{-1});
+    }
+    // 9.
+    for (const std::string& collar : collars)
+        if (auto* box = scene->AddComponent<ClassTagBox>(scene->create_entity(), this)) {
+            box->set_collar(collar);
+            collar_boxes.push_back(box);
+        }
+    // 10.
+    update();
+    layout();
+    for (ClassTagBox* box : collar_boxes)
+        if (box->transform != nullptr) {
+            box->transform->position = {box->target_x, box->target_y, 0.0};
+            box->transform->scale = {box->target_scale, box->target_scale};
+        }
+    // 11.
+    if (battleui::AbilityTooltip* tip = FindComponentInAnyScene<battleui::AbilityTooltip>(); tip == nullptr)
+        scene->AddComponent<battleui::AbilityTooltip>(scene->create_entity());
+}
+
+void ClassChooser::update() {
+    if (selector != nullptr) current_cat = selector->cat_id;
+    for (MenuPanel* panel : {top_panel, bottom_panel})
+        if (panel != nullptr)
+            for (const char* slot : {"lock_weapon", "lock_face", "lock_head", "lock_neck", "lock_trinket"}) panel->hide_button(slot);
+}
+
+std::array<double, 2> ClassChooser::cell_centre(int32_t column, int32_t row) const {
+    return {grid_left + cell_size / 2.0 + column * (cell_size + cell_gap), grid_top + cell_size / 2.0 + row * (cell_size + cell_gap)};
+}
+
+std::array<double, 2> ClassChooser::neck_position() const {
+    if (top_panel == nullptr || !top_panel->has_child("lock_neck")) return {0.0, 0.0};
+    const std::array<double, 4> b = top_panel->child_world_bounds("lock_neck");
+    return {(b[0] + b[1]) / 2.0, (b[2] + b[3]) / 2.0};
+}
+
+void ClassChooser::layout() {
+    Scene* scene = owning_scene();
+    if (scene == nullptr) return;
+    // 1. A collar that came back from a cat takes the grid place of the one just put on, or goes
+    // to the end of the grid.
+    int32_t returned = -1, taken = -1, returned_count = 0, taken_count = 0, free_count = 0;
+    for (size_t i = 0; i < collar_boxes.size(); ++i) {
+        ClassTagBox* box = collar_boxes[i];
+        const bool worn = box->wearer != -1;
+        if (box->was_worn && !worn) returned = static_cast<int32_t>(i), ++returned_count;
+        if (!box->was_worn && worn) taken = static_cast<int32_t>(i), ++taken_count;
+        box->was_worn = worn;
+        if (!worn) ++free_count;
+    }
+    if (returned_count == 1) {
+        if (taken_count == 1) {
+            std::swap(collar_boxes[static_cast<size_t>(returned)], collar_boxes[static_cast<size_t>(taken)]);
+        } else {
+            ClassTagBox* box = collar_boxes[static_cast<size_t>(returned)];
+            collar_boxes.erase(collar_boxes.begin() + returned);
+            collar_boxes.push_back(box);
+        }
+    }
+    // 2.
+    const int32_t columns_before = columns;
+    columns = std::max(columns, kMinColumns);
+    while (columns * columns < free_count && columns < kMaxColumns) ++columns;
+    // 3.
+    std::array<double, 4> area = {690.0, 1210.0, 120.0, 640.0};
+    if (top_panel != nullptr && top_panel->has_child("inventory")) area = top_panel->child_world_bounds("inventory");
+    cell_scale = 4.0 / columns;
+    cell_size = 120.0 * cell_scale;
+    cell_gap = (area[1] - area[0] - columns * cell_size) / (columns - 1);
+    grid_left = area[0];
+    grid_top = area[2];
+    // 4.
+    if (columns != columns_before) {
+        for (Renderer* r : grid_boxes)
+            if (r != nullptr) r->destroy_entity();
+        grid_boxes.clear();
+        Shell* shell = director != nullptr ? director->context.shell : nullptr;
+        const bool cell_art = shell != nullptr && shell->has_symbol("InventoryGridClassBGBox");
+        for (int32_t row = 0; row < columns && cell_art; ++row)
+            for (int32_t column = 0; column < columns; ++column) {
+                Entity* e = scene->create_entity();
+                Renderer* r = e != nullptr ? scene->AddComponent<Renderer>(e, std::string("InventoryGridClassBGBox")) : nullptr;
+                if (r == nullptr) continue;
+                r->set_layer(kGridLayer);
+                if (Transform* t = r->GetComponent<Transform>() ? r->GetComponent<Transform>() : scene->AddComponent<Transform>(e)) {
+                    const auto c = cell_centre(column, row);
+                    t->position = {c[0], c[1], 0.0};
+                    t->scale = {cell_scale, cell_scale};
+                }
+                grid_boxes.push_back(r);
+            }
+        auto* grid = static_cast<app::VirtualNavGrid*>(scene->first_of_type(app::VirtualNavGrid::kTypeId));
+        if (grid == nullptr) grid = scene->AddComponent<app::VirtualNavGrid>(scene->create_entity());
+        if (grid != nullptr) {
+            grid->points.clear();
+            const auto neck = neck_position();
+            const int32_t neck_point = grid->add_point({neck[0], neck[1]});
+            grid->points[static_cast<size_t>(neck_point)].right = neck_point + 1;
+            const auto origin = cell_centre(0, 0);
+            app::add_navigation_grid(*grid, {origin[0], origin[1]}, {cell_size + cell_gap, cell_size + cell_gap}, columns,
+                                     columns, 1, neck_point);
+            std::array<double, 2> close = {0.0, 0.0};
+            if (top_panel != nullptr && top_panel->has_child("close")) {
+                const auto b = top_panel->child_world_bounds("close");
+                close = {(b[0] + b[1]) / 2.0, (b[2] + b[3]) / 2.0};
+            }
+            const int32_t close_point = grid->add_point({close[0], close[1]});
+            for (int32_t i = neck_point + 1; i < close_point; ++i)
+                if (grid->points[static_cast<size_t>(i)].down == -1) {
+                    grid->points[static_cast<size_t>(i)].down = close_point;
+                    grid->points[static_cast<size_t>(close_point)].up = i;
+                }
+        }
+    }
+    // 5.
+    int32_t column = 0, row = 0;
+    const auto neck = neck_position();
+    for (ClassTagBox* box : collar_boxes) {
+        if (box->wearer == -1) {
+            const auto c = cell_centre(column, row);
+            box->target_x = c[0];
+            box->target_y = c[1];
+            box->target_scale = cell_scale;
+            if (++column == columns) column = 0, ++row;
+        } else {
+            box->target_x = neck[0];
+            box->target_y = neck[1];
+            box->target_scale = 1.0;
+        }
+    }
+    // 6.
+    if (selector != nullptr) {
+        selector->RefreshCats();
+        selector->SelectCat(current_cat);
+    }
+}
+
+void ClassChooser::restore_cat(int64_t id, bool preview_colorless) {
+    for (size_t i = 0; i < party.size() && i < snapshots.size(); ++i) {
+        if (party[i] != id) continue;
+        cats::CatData* cat = cat_of(id);
+        if (cat == nullptr) return;
+        *cat = snapshots[i];
+        if (preview_colorless && cat->level == 0 && cat->class_name == kColorless) cat->PreviewClass(kColorless);
+    }
+}
+
+void ClassChooser::try_close() {
+    bool colorless = false;
+    for (int64_t id : party)
+        if (const cats::CatData* cat = cat_of(id)) colorless = colorless || cat->class_name == kColorless;
+    if (!colorless) {
+        close();
+        return;
+    }
+    const PooledHandle<ClassChooser> self(this);
+    ShowYesNoPrompt(*director, "POPUP_TRY_EMBARK_COLORLESS", [self] {
+        if (ClassChooser* c = self.get()) c->close();
+    }, {});
+}
+
+void ClassChooser::close() {
+    if (director == nullptr || closing || screen_transition_busy(*director)) return;
+    const PooledHandle<ClassChooser> self(this);
+    closing = begin_screen_transition(*director, "QuickSwipeTransition", [self] {
+        ClassChooser* c = self.get();
+        if (c == nullptr) return;
+        // 1.
+        if (Scene* own = c->owning_scene()) own->destroy_requested = true;
+        if (auto* controls = c->FindOrCreateSharedComponent<app::QuilControls>()) controls->store_previous_values();
+        // 2. Nothing of a preview stays on a cat.
+        for (size_t i = 0; i < c->party.size() && i < c->snapshots.size(); ++i)
+            if (cats::CatData* cat = c->cat_of(c->party[i])) *cat = c->snapshots[i];
+        // 3.
+        for (ClassTagBox* box : c->collar_boxes)
+            if (box->wearer != -1)
+                if (cats::CatData* cat = c->cat_of(box->wearer)) cat->set_class(box->collar, true);
+        // 4.
+        for (int64_t id : c->party)
+            if (cats::CatData* cat = c->cat_of(id); cat != nullptr && cat->level == 0 && cat->class_name == kColorless)
+                cat->set_class(kColorless, true);
+        // 5.
+        if (c->on_done) {
+            std::function<void()> done = c->on_done;
+            done();
+        }
+    }, 0.0);
+}
+
+// The collar boxes.
+
+void ClassTagBox::init(ClassChooser* owner) {
+    chooser = owner;
+    button = GetComponent<Button>();
+    const PooledHandle<ClassTagBox> self(this);
+    if (button == nullptr && entity != nullptr && !entity->being_destroyed) {
+        button = AddComponent<Button>();
+        if (button != nullptr)
+            button->init("ItemBG", [self] {
+                if (ClassTagBox* box = self.get()) box->click();
+            }, u"");
+    }
+    if (button != nullptr) {
+        button->click_on_press = 1;
+        renderer = button->live_renderer();
+        if (chooser != nullptr && chooser->top_panel != nullptr) button->group = chooser->top_panel->group;
+    }
+    if (renderer != nullptr) renderer->set_layer(kFreeLayer);
+    transform = GetComponent<Transform>();
+    if (transform == nullptr && entity != nullptr && !entity->being_destroyed) transform = AddComponent<Transform>();
+}
+
+void ClassTagBox::set_collar(std::string class_name) {
+    collar = std::move(class_name);
+    if (renderer == nullptr) return;
+    auto* root = dynamic_cast<swf::DisplayObjectContainer*>(renderer->display);
+    Shell* shell = director != nullptr ? director->context.shell : nullptr;
+    if (root != nullptr && shell != nullptr)
+        if (swf::DisplayObject* item = root->findChild("item"))
+            if (swf::DisplayObject* shown = shell->instantiate("ClassCollar")) {
+                if (auto* clip = dynamic_cast<swf::MovieClip*>(shown)) clip->gotoAndStopLabel(collar);
+                shown->name = "item";
+                root->replaceChild(item, shown);
+            }
+    if (root != nullptr)
+        if (swf::DisplayObject* mark = root->findChild("newitem")) mark->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+    if (button != nullptr) button->label = utf8_to_wide(collar);
+}
+
+void ClassTagBox::click() {
+    if (chooser == nullptr) return;
+    const int64_t shown = chooser->current_cat;
+    const cats::CatData* snapshot = chooser->snapshot_of(shown);
+    const std::string opening_class = snapshot != nullptr ? snapshot->class_name : "Colorless";
+    CatSelector* selector = chooser->selector;
+    Animator* animator = selector != nullptr ? selector->GetShownAnimator() : nullptr;
+    auto* parts = animator != nullptr ? animator->GetComponent<cats::CatParts>() : nullptr;
+    director::QuilDirector* campaign = director != nullptr ? director::QuilDirector::live(*director) : nullptr;
+    cats::CatData* cat = campaign != nullptr && campaign->cat_database != nullptr ? campaign->cat_database->GetCat(shown) : nullptr;
+    if (opening_class == kColorless && cat != nullptr && snapshot != nullptr) {
+        auto* source = GetOrAddComponent<AudioSource>();
+        if (wearer == -1) {
+            // 1.
+            for (ClassTagBox* other : chooser->collar_boxes)
+                if (other->wearer == shown) other->wearer = -1;
+            wearer = shown;
+            if (animator != nullptr) {
+                animator->restart(true);
+                animator->start_animation("idleF", "_DEFAULT");
+                const PooledHandle<Animator> held(animator);
+                auto to_neutral = animator->has_animation("ClassToNeutral", "_DEFAULT", false) ? "ClassToNeutral" : "dummy";
+                animator->play(to_neutral, [held] {
+                    Animator* a = held.get();
+                    if (a == nullptr) return;
+                    a->play("equipArmor", [held] {
+                        Animator* b = held.get();
+                        if (b == nullptr) return;
+                        b->play(b->has_animation("ClassFromNeutral", "_DEFAULT", false) ? "ClassFromNeutral" : "dummy");
+                    });
+                });
+            }
+            if (parts != nullptr) parts->set_face("default");
+            if (source != nullptr) source->play_sound_event("SuccessfulEquipItem_Collar", 1.0, 1.0, 0.0, false);
+            *cat = *snapshot;
+            cat->PreviewClass(collar);
+            if (selector != nullptr) selector->RefreshCats();
+        } else if (wearer == shown) {
+            // 2.
+            if (parts != nullptr) {
+                parts->play_voice("Sad", false, 1.0, 1.0);
+                parts->set_face("worried");
+            }
+            if (animator != nullptr) {
+                animator->restart(true);
+                animator->start_animation("idleF", "_DEFAULT");
+                animator->play(animator->has_animation("ClassToNeutral", "_DEFAULT", false) ? "ClassToNeutral" : "dummy");
+            }
+            if (source != nullptr) source->play_sound_event("SuccessfulUnequipItem_Collar", 1.0, 1.0, 0.0, false);
+            chooser->restore_cat(shown, true);
+            if (selector != nullptr) selector->RefreshCats();
+            wearer = -1;
+        }
+    }
+    // 3.
+    chooser->layout();
+}
+
+void ClassTagBox::start() {
+    if (transform == nullptr) return;
+    transform->position = {target_x, target_y, 0.0};
+    transform->scale = {target_scale, target_scale};
+}
+
+void ClassTagBox::late_update() {
+    if (transform == nullptr || chooser == nullptr) return;
+    // 1. A third of the way each step at 60 steps a second.
+    const double k = scaled_dt() * 20.0;
+    transform->position = {(1 - k) * transform->position.x + k * target_x, (1 - k) * transform->position.y + k * target_y, 0.0};
+    transform->scale = {(1 - k) * transform->scale.x + k * target_scale, (1 - k) * transform->scale.y + k * target_scale};
+    // 2. Only the free collars and the shown cat's are there to click.
+    const bool shown = wearer == -1 || wearer == chooser->current_cat;
+    if (renderer != nullptr) renderer->visible = shown;
+    if (button != nullptr) {
+        if (shown) {
+            if (button->state == kButtonDisabled) button->state = kButtonEnable;
+            if (swf::MovieClip* clip = button->live_movieclip())
+                if (auto* bg = dynamic_cast<swf::MovieClip*>(clip->findChild("bg"))) bg->gotoAndStop(0);
+            button->style = wearer != -1 ? "EquippedButton_Collar" : "InventoryButton_Collar";
+        } else {
+            button->state = kButtonDisabled;
+        }
+        // 3.
+        if (shown && button->state == kButtonOver && director != nullptr)
+            if (battleui::ToolTip* tip = battleui::ToolTip::of(*director)) battleui::ShowCatClassTooltip(*tip, collar);
+    }
+    // 4.
+    if (renderer != nullptr) {
+        const double dx = transform->position.x - target_x, dy = transform->position.y - target_y;
+        renderer->set_layer(wearer != -1 && dx * dx + dy * dy < 100.0 ? ClassTagBox::kWornLayer : ClassTagBox::kFreeLayer);
+    }
+}
+
+}  // namespace brennic::menus

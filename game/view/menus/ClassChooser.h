@@ -1,0 +1,99 @@
+// Before a run the player puts class collars on the party's cats (scene "ClassChooser"). A collar
+// is a class name, not an item. A "Colorless" cat can wear one; while the screen is open the worn
+// collar only previews its class on the cat, and closing the screen gives every worn collar's class
+// to its cat for good, then runs the caller's continuation (the director's departure). A cat that
+// came with a class shows its own collar, which stays on.
+//
+// The cats are shown one at a time by a CatSelector; the free collars lie in a square grid that
+// grows (3 to 10 columns) as collars are added and never shrinks while the screen is open.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/cats/CatData.h"
+#include "game/view/menus/Uses.h"
+
+namespace brennic {
+class Button;
+class MenuPanel;
+class Renderer;
+class Transform;
+}  // namespace brennic
+
+namespace brennic::menus {
+
+class CatSelector;
+class ClassTagBox;
+
+// The back in-out easing curve with overshoot 2.5949095: 0 at 0, 0.5 at 0.5, 1 at 1, dipping
+// below 0 early and above 1 late.
+double ease_in_out_back(double t);
+
+class ClassChooser : public DeriveComponentWithBoilerplate<ClassChooser, Component, 518> {
+public:
+    static constexpr int32_t kMinColumns = 3, kMaxColumns = 10;
+
+    void init(std::vector<std::string> collars, std::function<void()> on_done);
+    void update() override;
+
+    void layout();
+    // Copies the cat's record back from its snapshot; with `preview_colorless` a cat of level 0
+    // that is "Colorless" again previews "Colorless".
+    void restore_cat(int64_t cat_id, bool preview_colorless);
+    // The close button: a party cat still "Colorless" asks first.
+    void try_close();
+    void close();
+
+    // The cat's record as the screen opened, null for a cat not in the party.
+    const cats::CatData* snapshot_of(int64_t cat_id) const;
+
+    MenuPanel* top_panel = nullptr;
+    MenuPanel* bottom_panel = nullptr;
+    CatSelector* selector = nullptr;
+    int32_t columns = 0;
+    std::function<void()> on_done;
+    std::vector<ClassTagBox*> collar_boxes;
+    std::vector<Renderer*> grid_boxes;
+    std::vector<cats::CatData> snapshots;
+    std::vector<int64_t> party;
+    int64_t current_cat = 0;
+    // The layout's cell geometry, for the boxes and the tests.
+    double cell_scale = 1.0, cell_size = 120.0, cell_gap = 0.0;
+    double grid_left = 0.0, grid_top = 0.0;
+    bool closing = false;
+
+private:
+    cats::CatData* cat_of(int64_t id) const;
+    std::array<double, 2> cell_centre(int32_t column, int32_t row) const;
+    std::array<double, 2> neck_position() const;
+};
+
+class ClassTagBox : public DeriveComponentWithBoilerplate<ClassTagBox, Component, 521> {
+public:
+    static constexpr int32_t kFreeLayer = 31, kWornLayer = 0;
+
+    int32_t update_priority() const override { return 52; }
+    void init(ClassChooser* chooser);
+    void start() override;
+    void late_update() override;
+
+    void set_collar(std::string class_name);
+    void click();
+
+    ClassChooser* chooser = nullptr;
+    Renderer* renderer = nullptr;
+    Button* button = nullptr;
+    Transform* transform = nullptr;
+    std::string collar;
+    double target_x = 0.0, target_y = 0.0;
+    double target_scale = 1.0;
+    int64_t wearer = -1;
+    bool was_worn = false;
+};
+
+}  // namespace brennic::menus
