@@ -18,6 +18,11 @@ bool has_level_suffix(const std::string& s, const std::string& suffix) {
 
 LevelLookup find_level_file(const std::string& name) {
     LevelLookup out;
+    // A whole path from the data root, as the map's level selection gives it.
+    if (has_level_suffix(name, kLevelSuffix) && resource_file_exists(name)) {
+        out.path = name;
+        return out;
+    }
     const std::string direct = std::string(kLevelFolder) + "/" + name + kLevelSuffix;
     if (resource_file_exists(direct)) {
         out.path = direct;

@@ -64,7 +64,8 @@ std::string pick(const Picker& picker, const std::vector<std::string>& candidate
 std::string chapter_level_prefix(const ChapterMap& map, ContentErrors& errors) {
     const RukObject& folder = map.map_data.child("levels").child("folder");
     if (!is_text(folder)) errors.add(map.source, "levels.folder", "is missing; the chapter's level groups are looked up in \"levels/\"");
-    return "levels/" + folder.get_string_or("") + "/";
+    const std::string name = folder.get_string_or("");
+    return name.empty() ? std::string("levels/") : "levels/" + name + "/";
 }
 
 }  // namespace

@@ -73,10 +73,10 @@ private:
         app.quit_after_screenshot = false;
         if (opened_first_slot(d)) switch (step_) {
             case 2:
-                // The opening of a new campaign is not in this build: its end starts the tutorial
-                // run with two new cats, as the probe does here in its place.
-                if (live("Notice") && campaign != nullptr && campaign->real_save && waited(10)) {
-                    d.DestroyScene("Notice");
+                // The opening of a new campaign (its own tests play it) is left at once: its end
+                // starts the tutorial run with two new cats, as the probe does here in its place.
+                if (live("Cutscene") && campaign != nullptr && campaign->real_save && calm && waited(10)) {
+                    d.DestroyScene("Cutscene");
                     std::vector<int64_t> cats;
                     for (int i = 0; i < 2; ++i) cats.push_back(campaign->cat_database->CreateCat(3)->id);
                     campaign->StartTutorialAdventure(cats);
@@ -97,15 +97,16 @@ private:
                 if (waited(5) && std::filesystem::exists(shot_)) click(float(kFirstFight[0]), float(kFirstFight[1]));
                 break;
             case 5:
-                // The battle place is not in this build either: the notice says so, over the waiting map.
-                if (live("Notice") && campaign != nullptr && screen != nullptr) {
+                // The node's battle opens over the waiting map (its own tests play battles).
+                if (live("Notice")) results_["notice"] = wide_to_utf8(text_in(d, "Notice"));
+                if (live("Battle") && campaign != nullptr && screen != nullptr && waited(10)) {
                     map::MapNode* fight = screen->chapter->FindNode("first_fight", 0);
                     results_["walked to the fight"] = ok(screen->marker->node == fight, "elsewhere");
                     results_["battle entered"] = ok(campaign->node_kind == director::kNodeBattle, "another kind");
                     Scene* map_scene = d.GetScene("Map");
                     results_["map waits"] = ok(map_scene != nullptr && map_scene->inactive, "the map runs on");
-                    // The battle's end.
-                    d.DestroyScene("Notice");
+                    // The battle's end, as a won battle ends.
+                    d.DestroyScene("Battle");
                     campaign->ReturnToMap(false, true);
                     advance();
                 }
@@ -172,7 +173,7 @@ protected:
 TEST_F(MapProgram, ANewRunsMapIsShownWalkedAndEnteredAndTheSlotContinuesOnTheNodeItLeft) {
     const std::string shot = root + "/map.png";
     std::map<std::string, std::string> found = play<MapProbe>("run", shot);
-    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"];
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"] << "; notice: " << found["notice"];
     for (const char* name : MapProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
 
     // The picture of the map: the fight's red clip and the shop's gold one where the art puts
@@ -192,7 +193,7 @@ TEST_F(MapProgram, ANewRunsMapIsShownWalkedAndEnteredAndTheSlotContinuesOnTheNod
     if (const char* keep = std::getenv("QUILL_MAP_SHOT")) std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
 
     found = play<ContinueProbe>("continue");
-    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"];
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"] << "; notice: " << found["notice"];
     for (const char* name : ContinueProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
 }
 

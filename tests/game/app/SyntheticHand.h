@@ -17,6 +17,7 @@
 #include "game/app/DeskDevices.h"
 #include "game/app/ProgramRun.h"
 #include "game/view/app/QuilApplication.h"
+#include "game/view/menus/Menus.h"
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "platform/InputDevices.h"
 #include "platform/PlatformEvent.h"

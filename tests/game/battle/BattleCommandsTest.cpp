@@ -149,6 +149,9 @@ TEST_F(LevelLookupTest, ALevelIsFoundByItsWholeFileNameInAnyFolder) {
         {"boss1", "levels/a/boss1.lvl",
          {"Level name exists in multiple folders: boss1", "levels/a/boss1.lvl", "levels/b/boss1.lvl"}},
         {"b/boss1", "levels/b/boss1.lvl", {}},
+        // The whole path the map's level selection gives.
+        {"levels/c/deep.lvl", "levels/c/deep.lvl", {}},
+        {"levels/c/none.lvl", "", {}},
         {"", "", {}},
     };
     for (const Case& c : cases) {

@@ -264,7 +264,7 @@ TEST_F(MapScreenTest, AClickedNodeIsWalkedToAndItsBattleStartsThroughTheDirector
     const double x = s->marker->transform->position.x;
     EXPECT_GT(x, node(*d, "gate")->position.x);
     EXPECT_LT(x, fight->position.x);
-    ASSERT_TRUE(step_until([&] { return view.opened_place(Place::Battle, "alley"); })) << "the battle of the node's level";
+    ASSERT_TRUE(step_until([&] { return view.opened_place(Place::Battle, "levels/alley"); })) << "the battle of the node's level";
     EXPECT_EQ(s->marker->node, fight);
     EXPECT_EQ(view.transitions.back(), "BattleInTransition");
     EXPECT_EQ(d->node_kind, kNodeBattle);
@@ -295,7 +295,7 @@ TEST_F(MapScreenTest, AContinuedSlotLandsOnTheSameNodeAndWritesItsRecordBackByte
     QuilDirector* d = on_map("walk.ruk");
     MapScreen* s = screen(*d);
     s->click_node(node(*d, "first_fight"));
-    ASSERT_TRUE(step_until([&] { return view.opened_place(Place::Battle, "alley"); }));
+    ASSERT_TRUE(step_until([&] { return view.opened_place(Place::Battle, "levels/alley"); }));
     d->ReturnToMap(false, true);
     const std::vector<uint8_t> before = saved_map_record(*d);
 
@@ -396,7 +396,7 @@ TEST_F(MapScreenTest, HoldingLeftShiftSkipsANodeOnlyWithDeveloperModeOrTheConsol
         }
         ASSERT_EQ(s->marker->node, fight);
         EXPECT_EQ(fight->cleared, c.skipped);
-        EXPECT_EQ(view.opened_place(Place::Battle, "alley"), !c.skipped);
+        EXPECT_EQ(view.opened_place(Place::Battle, "levels/alley"), !c.skipped);
         for (int loop = 0; loop < kInputLoops; ++loop) shift.previous[loop] = shift.current[loop] = 0.0;
         if (console != nullptr) console->destroy_entity();
         d->destroy_entity();
@@ -585,10 +585,12 @@ TEST_F(MapScreenTest, EveryKindOfNodeStartsItsContentThroughItsTransition) {
         int32_t ambushed_left, ambushing_left;
     };
     const Case cases[] = {
-        {"battle", "alley", "BattleInTransition", Place::Battle, "alley", 5, 1, 0},
-        {"hard", "alley", "EnterHardBattleTransition", Place::Battle, "alley", 6, 1, 0},
-        {"miniboss", "alley", "MinibossIntro", Place::Battle, "alley", 7, 2, 0},
-        {"boss", "alley", "BossIntro", Place::Battle, "alley", 8, 2, 0},
+        // A fight's node level is looked up in the chapter's folder; a boss's level is one of the
+        // chapter's boss group (a name ending in "/" is that folder).
+        {"battle", "alley", "BattleInTransition", Place::Battle, "levels/alley/alley", 5, 1, 0},
+        {"hard", "alley", "EnterHardBattleTransition", Place::Battle, "levels/alley/alley", 6, 1, 0},
+        {"miniboss", "alley", "MinibossIntro", Place::Battle, "levels/alley/miniboss/", 7, 2, 0},
+        {"boss", "alley", "BossIntro", Place::Battle, "levels/alley/boss/", 8, 2, 0},
         {"event", "tutorial_events", "EventInTransition", Place::Event, "tutorial_events", 9, 2, 1},
         {"special_event", "odd_events", "EventInTransition", Place::Event, "odd_events", 11, 2, 1},
         {"shop", "", "ShopInTransition", Place::Shop, "ItemShopSmall", 12, 2, 1},
@@ -600,7 +602,8 @@ TEST_F(MapScreenTest, EveryKindOfNodeStartsItsContentThroughItsTransition) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.level);
         // A file of its own for each case: a description once read stays cached.
         const std::string file = "kind" + std::to_string(&c - cases) + ".ruk";
-        write("data/maps/" + file, std::string("graphics MapArt_Tutorial act 1 nodes { gate { type enter } first_fight { type ") +
+        write("data/maps/" + file, std::string("graphics MapArt_Tutorial act 1 levels { folder alley miniboss [miniboss] boss [boss] } "
+                                               "nodes { gate { type enter } first_fight { type ") +
                                        c.kind + (*c.level ? std::string(" level ") + c.level : std::string()) +
                                        " } meeting { type event } stall { type shop } boss { type boss } home { type home } }");
         QuilDirector* d = on_map(file);
@@ -612,7 +615,15 @@ TEST_F(MapScreenTest, EveryKindOfNodeStartsItsContentThroughItsTransition) {
         d->enemy_ambush_fights = 2;
         d->party_ambush_fights = 1;
         s->click_node(node(*d, "first_fight"));
-        ASSERT_TRUE(step_until([&] { return view.opened_place(c.place, c.opened); })) << "nothing opened";
+        const std::string wanted = c.opened;
+        const auto opened = [&] {
+            if (!wanted.empty() && wanted.back() == '/')
+                return std::any_of(view.opened.begin(), view.opened.end(), [&](const auto& o) {
+                    return o.first == c.place && o.second.rfind(wanted, 0) == 0;
+                });
+            return view.opened_place(c.place, wanted);
+        };
+        ASSERT_TRUE(step_until(opened)) << "nothing opened" << (view.opened.empty() ? std::string() : ", but " + view.opened.back().second);
         ASSERT_FALSE(view.transitions.empty());
         EXPECT_EQ(view.transitions.front(), c.transition);
         EXPECT_EQ(d->node_kind, c.node_kind);
