@@ -602,6 +602,9 @@ TEST_F(MapScreenTest, EveryKindOfNodeStartsItsContentThroughItsTransition) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.level);
         // A file of its own for each case: a description once read stays cached.
         const std::string file = "kind" + std::to_string(&c - cases) + ".ruk";
+        // The boss groups' levels of this data root (the selection reads a group's folder only).
+        write("levels/alley/miniboss/brute.lvl", "");
+        write("levels/alley/boss/king.lvl", "");
         write("data/maps/" + file, std::string("graphics MapArt_Tutorial act 1 levels { folder alley miniboss [miniboss] boss [boss] } "
                                                "nodes { gate { type enter } first_fight { type ") +
                                        c.kind + (*c.level ? std::string(" level ") + c.level : std::string()) +

@@ -652,7 +652,7 @@ TEST(GameBase, TheMapSoundsWithTheTilesetsMapReverbAndABattleWithItsBattleReverb
     EXPECT_FLOAT_EQ(environment->wet, wet_of("map"));
 
     Scene* battle = b.director->CreateScene("Battle");
-    battle->AddComponent<battlescene::TacticsTest>(battle->create_entity(), std::string("levels/alley.lvl"), false, false, false);
+    battle->AddComponent<battlescene::TacticsTest>(battle->create_entity(), std::string("levels/alley/easy/alley.lvl"), false, false, false);
     // The battle sets itself up as its scene starts it.
     for (int i = 0; i < 3; ++i) b.director->update();
     EXPECT_EQ(campaign->reverb_name, "battle");
