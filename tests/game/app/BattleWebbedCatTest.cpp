@@ -45,16 +45,7 @@ struct WebbedPlayer {
         for (const auto& [k, v] : found) out << k << ": " << v << "\n";
     }
     // A click where the pointer was put: down in one pass, up a few frames later.
-    void click() {
-        PlatformEvent e;
-        e.type = PlatformEventType::MouseButtonDown;
-        e.button = 1;
-        queued.push_back(e);
-        for (int i = 0; i < 6; ++i) queued.push_back(PlatformEvent{});
-        e.type = PlatformEventType::MouseButtonUp;
-        queued.push_back(e);
-        for (int i = 0; i < 2; ++i) queued.push_back(PlatformEvent{});
-    }
+    void click() { queue_click(queued); }
     // The ability names on the bar's cards, in button order.
     static std::string cards(const CombatMenu& menu) {
         std::string out;
