@@ -15,6 +15,7 @@
 #include "game/rules/director/Ambush.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/saves/RecordFields.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/diagnostics/Logger.h"
@@ -70,23 +71,25 @@ int64_t read_count(ByteStream& s, int64_t smallest_entry) {
     return n;
 }
 
-void write_ids(ByteStream& s, const std::vector<int64_t>& ids) {
-    s.write(int64_t(ids.size()));
-    for (int64_t id : ids) s.write(id);
+using saves::record_fields::field;
+using saves::record_fields::writing;
+
+// A list's length in the stream's direction: read, it sizes the list.
+template <class T> void count_field(ByteStream& s, std::vector<T>& v, int64_t smallest_entry) {
+    if (writing(s))
+        s.write(int64_t(v.size()));
+    else
+        v.resize(size_t(read_count(s, smallest_entry)));
 }
-std::vector<int64_t> read_ids(ByteStream& s) {
-    std::vector<int64_t> ids(size_t(read_count(s, 8)));
-    for (int64_t& id : ids) s.read(id);
-    return ids;
+template <class T> void list_field(ByteStream& s, std::vector<T>& v, int64_t smallest_entry) {
+    count_field(s, v, smallest_entry);
+    for (T& value : v) field(s, value);
 }
-std::vector<std::string> read_strings(ByteStream& s) {
-    std::vector<std::string> out(size_t(read_count(s, 8)));
-    for (std::string& text : out) s.read_string(text);
-    return out;
-}
-void write_strings(ByteStream& s, const std::vector<std::string>& v) {
-    s.write(int64_t(v.size()));
-    for (const std::string& text : v) s.write_string(text);
+void team_field(ByteStream& s, std::u16string& name) {
+    if (writing(s))
+        s.write_wstring(name);
+    else
+        s.read_wstring(name);
 }
 
 // The fields of the record, read apart from the director so that a damaged one changes nothing.
@@ -101,6 +104,83 @@ struct StateRecord {
     int32_t enemy_ambush = 0, party_ambush = 0, event_bonus = 0, node_kind = 0;
     std::u16string team_name;
 };
+
+// The record after its version, written and read by the same lines so that the two cannot
+// drift apart; fields newer than a record's version are not in it.
+void state_fields(ByteStream& s, StateRecord& r, int32_t version) {
+    list_field(s, r.party, 8);
+    count_field(s, r.recruits, 24);
+    for (PendingRecruit& p : r.recruits) {
+        // 24 bytes as the record has always held them; the padding is written as zeros.
+        field(s, p.cat_id);
+        field(s, p.battles_to_wait);
+        field(s, p.mode);
+        uint8_t tail[8] = {uint8_t(p.hostile ? 1 : 0), 0, 0, 0, 0, 0, 0, 0};
+        if (writing(s)) {
+            s.write(tail, 8);
+        } else {
+            s.read(tail, 8);
+            p.hostile = tail[0] != 0;
+        }
+    }
+    count_field(s, r.spawns, 28);
+    for (PendingSpawn& p : r.spawns) {
+        field(s, p.name);
+        field(s, p.health);
+        field(s, p.battles_left);
+        field(s, p.side);
+        field(s, p.cat_id);
+    }
+    count_field(s, r.companions, 20);
+    for (Companion& c : r.companions) {
+        field(s, c.name);
+        field(s, c.health);
+        field(s, c.created);
+        field(s, c.flags);
+        if (version >= 5) {
+            list_field(s, c.strings, 8);
+            std::vector<std::pair<std::string, std::string>> values(c.values.begin(), c.values.end());
+            count_field(s, values, 16);
+            for (auto& [key, value] : values) {
+                field(s, key);
+                field(s, value);
+            }
+            if (!writing(s))
+                for (auto& [key, value] : values) c.values[key] = std::move(value);
+        }
+    }
+    list_field(s, r.reserve, 8);
+    count_field(s, r.effects, 12);
+    for (NextFightEffect& e : r.effects) {
+        if (writing(s))
+            s.write_ruk_object(e.effect);
+        else
+            s.read_ruk_object(e.effect);
+        field(s, e.fights);
+    }
+    list_field(s, r.weathers, 8);
+    count_field(s, r.node_sets, 28);
+    for (QueuedNodeSet& q : r.node_sets) {
+        count_field(s, q.node_types, 4);
+        for (map::MapNodeType& k : q.node_types) {
+            // Kept as read: a kind this build does not know matches no node.
+            int32_t kind = static_cast<int32_t>(k);
+            field(s, kind);
+            k = static_cast<map::MapNodeType>(kind);
+        }
+        field(s, q.name);
+        field(s, q.uses_left);
+        field(s, q.cat_id);
+    }
+    field(s, r.enemy_ambush);
+    field(s, r.party_ambush);
+    field(s, r.event_bonus);
+    field(s, r.node_kind);
+    list_field(s, r.tokens, 8);
+    if (version >= 2) list_field(s, r.seen_keys, 8);
+    if (version >= 3) team_field(s, r.team_name);
+    if (version >= 4) list_field(s, r.starting_party, 8);
+}
 
 }  // namespace
 
@@ -155,61 +235,24 @@ void QuilDirector::UninstallCatGame() {
 // The run's record.
 
 void QuilDirector::WriteAdventureState(ByteStream& s) const {
+    StateRecord r{.party = party,
+                  .reserve = reserve,
+                  .starting_party = starting_party,
+                  .recruits = pending_recruits,
+                  .spawns = pending_spawns,
+                  .companions = companions,
+                  .effects = next_fight_effects,
+                  .weathers = weathers,
+                  .tokens = adventure_tokens,
+                  .seen_keys = levelup_seen_keys,
+                  .node_sets = queued_node_sets,
+                  .enemy_ambush = enemy_ambush_fights,
+                  .party_ambush = party_ambush_fights,
+                  .event_bonus = next_event_bonus,
+                  .node_kind = node_kind,
+                  .team_name = team_name.name};
     s.write(kAdventureStateVersion);
-    write_ids(s, party);
-    s.write(int64_t(pending_recruits.size()));
-    for (const PendingRecruit& r : pending_recruits) {
-        // 24 bytes as the record has always held them; the padding is written as zeros.
-        s.write(r.cat_id);
-        s.write(r.battles_to_wait);
-        s.write(r.mode);
-        const uint8_t tail[8] = {uint8_t(r.hostile ? 1 : 0), 0, 0, 0, 0, 0, 0, 0};
-        s.write(tail, 8);
-    }
-    s.write(int64_t(pending_spawns.size()));
-    for (const PendingSpawn& p : pending_spawns) {
-        s.write_string(p.name);
-        s.write(p.health);
-        s.write(p.battles_left);
-        s.write(p.side);
-        s.write(p.cat_id);
-    }
-    s.write(int64_t(companions.size()));
-    for (const Companion& c : companions) {
-        s.write_string(c.name);
-        s.write(c.health);
-        s.write(c.created);
-        s.write(c.flags);
-        write_strings(s, c.strings);
-        s.write(int64_t(c.values.size()));
-        for (const auto& [key, value] : c.values) {
-            s.write_string(key);
-            s.write_string(value);
-        }
-    }
-    write_ids(s, reserve);
-    s.write(int64_t(next_fight_effects.size()));
-    for (const NextFightEffect& e : next_fight_effects) {
-        s.write_ruk_object(e.effect);
-        s.write(e.fights);
-    }
-    write_strings(s, weathers);
-    s.write(int64_t(queued_node_sets.size()));
-    for (const QueuedNodeSet& q : queued_node_sets) {
-        s.write(int64_t(q.node_types.size()));
-        for (map::MapNodeType k : q.node_types) s.write(static_cast<int32_t>(k));
-        s.write_string(q.name);
-        s.write(q.uses_left);
-        s.write(q.cat_id);
-    }
-    s.write(enemy_ambush_fights);
-    s.write(party_ambush_fights);
-    s.write(next_event_bonus);
-    s.write(node_kind);
-    write_strings(s, adventure_tokens);
-    write_strings(s, levelup_seen_keys);
-    s.write_wstring(team_name.name);
-    write_ids(s, starting_party);
+    state_fields(s, r, kAdventureStateVersion);
 }
 
 std::string QuilDirector::ReadAdventureState(ByteStream& s) {
@@ -223,69 +266,7 @@ std::string QuilDirector::ReadAdventureState(ByteStream& s) {
         if (version > kAdventureStateVersion)
             return "its version " + std::to_string(version) + " is newer than this game reads (" +
                    std::to_string(kAdventureStateVersion) + ")";
-        r.party = read_ids(s);
-        r.recruits.resize(size_t(read_count(s, 24)));
-        for (PendingRecruit& p : r.recruits) {
-            s.read(p.cat_id);
-            s.read(p.battles_to_wait);
-            s.read(p.mode);
-            uint8_t tail[8];
-            s.read(tail, 8);
-            p.hostile = tail[0] != 0;
-        }
-        r.spawns.resize(size_t(read_count(s, 28)));
-        for (PendingSpawn& p : r.spawns) {
-            s.read_string(p.name);
-            s.read(p.health);
-            s.read(p.battles_left);
-            s.read(p.side);
-            s.read(p.cat_id);
-        }
-        r.companions.resize(size_t(read_count(s, 20)));
-        for (Companion& c : r.companions) {
-            s.read_string(c.name);
-            s.read(c.health);
-            s.read(c.created);
-            s.read(c.flags);
-            if (version >= 5) {
-                c.strings = read_strings(s);
-                const int64_t m = read_count(s, 16);
-                for (int64_t i = 0; i < m; ++i) {
-                    std::string key, value;
-                    s.read_string(key);
-                    s.read_string(value);
-                    c.values[key] = value;
-                }
-            }
-        }
-        r.reserve = read_ids(s);
-        r.effects.resize(size_t(read_count(s, 12)));
-        for (NextFightEffect& e : r.effects) {
-            s.read_ruk_object(e.effect);
-            s.read(e.fights);
-        }
-        r.weathers = read_strings(s);
-        r.node_sets.resize(size_t(read_count(s, 28)));
-        for (QueuedNodeSet& q : r.node_sets) {
-            q.node_types.resize(size_t(read_count(s, 4)));
-            for (map::MapNodeType& k : q.node_types) {
-                // Kept as read: a kind this build does not know matches no node.
-                int32_t kind = 0;
-                s.read(kind);
-                k = static_cast<map::MapNodeType>(kind);
-            }
-            s.read_string(q.name);
-            s.read(q.uses_left);
-            s.read(q.cat_id);
-        }
-        s.read(r.enemy_ambush);
-        s.read(r.party_ambush);
-        s.read(r.event_bonus);
-        s.read(r.node_kind);
-        r.tokens = read_strings(s);
-        if (version >= 2) r.seen_keys = read_strings(s);
-        if (version >= 3) s.read_wstring(r.team_name);
-        if (version >= 4) r.starting_party = read_ids(s);
+        state_fields(s, r, version);
     } catch (const ByteStreamError& e) {
         return std::string(e.what()) + " at byte " + std::to_string(e.offset());
     }
