@@ -20,6 +20,7 @@
 #include "resource_manager/ResourceRuk.h"
 #include "util/diagnostics/Logger.h"
 #include "util/files/ByteStream.h"
+#include "util/ruk/RukError.h"
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic::director {
@@ -152,10 +153,16 @@ void state_fields(ByteStream& s, StateRecord& r, int32_t version) {
     list_field(s, r.reserve, 8);
     count_field(s, r.effects, 12);
     for (NextFightEffect& e : r.effects) {
-        if (writing(s))
+        if (writing(s)) {
             s.write_ruk_object(e.effect);
-        else
+        } else {
+            // The text is outside bytes: one that does not parse is the record's damage, where a
+            // broken data file would end the program.
+            const int32_t at = s.read_pos;
+            ScopedRukErrors errors;
             s.read_ruk_object(e.effect);
+            if (errors.any()) throw ByteStreamError("a next fight's effect does not parse: " + errors.first(), at);
+        }
         field(s, e.fights);
     }
     list_field(s, r.weathers, 8);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -1254,6 +1255,12 @@ TEST_F(RunTest, ACutShortNewerOrHugeRecordRefusesTheSlotAndNeverWritesIt) {
     newer[0] = 6;
     std::vector<uint8_t> huge = whole;
     for (size_t i = 4; i < 12; ++i) huge[i] = 0x7f;
+    // The next fight's effect is ruk text inside the record: a brace turned the wrong way.
+    std::vector<uint8_t> broken_effect = whole;
+    const std::string_view haste = "Haste";
+    const auto at = std::search(broken_effect.begin(), broken_effect.end(), haste.begin(), haste.end());
+    ASSERT_NE(at, broken_effect.end());
+    *std::find(at, broken_effect.end(), uint8_t('{')) = uint8_t('}');
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -1267,6 +1274,7 @@ TEST_F(RunTest, ACutShortNewerOrHugeRecordRefusesTheSlotAndNeverWritesIt) {
         {"one byte short", {whole.begin(), whole.end() - 1}, "count"},
         {"newer", newer, "newer"},
         {"a party count no file could hold", huge, "count"},
+        {"an effect that does not parse", broken_effect, "a next fight's effect does not parse"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
