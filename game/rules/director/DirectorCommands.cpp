@@ -8,7 +8,10 @@
 
 #include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
@@ -190,6 +193,20 @@ void QuilDirector::RegisterConsoleCommands() {
         d.progression->RunUnlockEntry(entries.child(args[0]), true);
     }, keys_of(file_ruk("data/adventure_progression_unlocks.ruk")));
 
+    command("DebugClearCatTempEffects", 0, [](QuilDirector& d, const std::vector<std::string>&) {
+        // A battle holds its cats' effects as characters already: clearing the records under it
+        // would leave the two disagreeing until the battle ends.
+        constexpr int32_t kBattleSceneClass = 1983;
+        if (d.director != nullptr)
+            for (Scene* scene : d.director->scenes)
+                if (!scene->destroy_requested && scene->first_of_type(kBattleSceneClass) != nullptr) {
+                    d.view()->print("can't do this while in battle");
+                    return;
+                }
+        if (d.cat_database == nullptr) return;
+        for (int64_t id : d.party)
+            if (cats::CatData* cat = d.cat_database->GetCat(id)) cat->carried_state.lingering_entries.clear();
+    });
     command("skip_tutorial", 0, [](QuilDirector& d, const std::vector<std::string>&) { d.SkipTutorial(); });
     for (const char* what : {"food", "coins"})
         command(what[0] == 'f' ? "calculate_combat_reward_averages_food" : "calculate_combat_reward_averages_coins", 0,

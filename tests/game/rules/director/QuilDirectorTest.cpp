@@ -774,6 +774,39 @@ TEST_F(DirectorTest, ProgressionAndContentUnlockCommandsRunTheirEntriesAndUnlock
     EXPECT_TRUE(d->save.IsItemAvailable("Crown"));
 }
 
+// The battle scene's component by its class id and name, in a program without the view.
+class TacticsTest : public DeriveComponentWithBoilerplate<TacticsTest, Component, 1983> {};
+
+// Clearing the party's temporary effects is refused while a battle is on, and touches only the
+// party's cats.
+TEST_F(DirectorTest, ClearingThePartysTemporaryEffectsWaitsForTheBattleToEnd) {
+    QuilDirector* d = make_director("steamcampaign01.sav");
+    ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+    cats::CatData* out = d->cat_database->CreateCat(0);
+    cats::CatData* home = d->cat_database->CreateCat(0);
+    const cats::LingeringEntry effect{RukObject::load_from_text("Haste { amount 2 }"), 2};
+    out->carried_state.lingering_entries = {effect};
+    home->carried_state.lingering_entries = {effect};
+    d->party = {out->id};
+
+    Scene* battle = engine.CreateScene("Tactics");
+    {
+        auto work = engine.use_streams();
+        battle->AddComponent<TacticsTest>(battle->create_entity());
+    }
+    view.run("DebugClearCatTempEffects", {});
+    EXPECT_EQ(view.lines.back(), "can't do this while in battle");
+    EXPECT_EQ(out->carried_state.lingering_entries.size(), 1u);
+    const size_t printed = view.lines.size();
+
+    // A battle scene on its way out no longer counts.
+    engine.DestroyScene("Tactics");
+    view.run("DebugClearCatTempEffects", {});
+    EXPECT_EQ(view.lines.size(), printed);
+    EXPECT_TRUE(out->carried_state.lingering_entries.empty());
+    EXPECT_EQ(home->carried_state.lingering_entries.size(), 1u) << "a cat at home keeps its effects";
+}
+
 // The pool report names every pool in the table's order with its items by the slot they fill
 // and the pools it draws from; the start of a game leaves out the items the slot keeps locked,
 // and a kind that fills no slot is counted but listed nowhere.
