@@ -41,6 +41,7 @@ ResourceBase::~ResourceBase() = default;
 
 const ResourceTypeInfo BinaryResource::kType{"bin", false, &make_resource<BinaryResource>};
 const ResourceTypeInfo TextResource::kType{"txt", true, &make_resource<TextResource>};
+const ResourceTypeInfo RawTextResource::kType{"rawtxt", true, &make_resource<RawTextResource>};
 // Checked before a file is read: an oversized table is refused without being loaded.
 const ResourceTypeInfo CSVResource::kType{"csv", true, &make_resource<CSVResource>, kMaxCsvFileBytes};
 
@@ -60,6 +61,18 @@ bool TextResource::combined_decode(std::vector<CombineFile> layers) {
     text.clear();
     for (const CombineFile& layer : layers)
         text += layer.file->to_text();
+    return true;
+}
+
+bool RawTextResource::decode(const FileRef& f) {
+    text.assign(reinterpret_cast<const char*>(f->data), size_t(f->size));
+    return true;
+}
+
+bool RawTextResource::combined_decode(std::vector<CombineFile> layers) {
+    text.clear();
+    for (const CombineFile& layer : layers)
+        text.append(reinterpret_cast<const char*>(layer.file->data), size_t(layer.file->size));
     return true;
 }
 

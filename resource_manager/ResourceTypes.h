@@ -31,6 +31,17 @@ public:
     bool combined_decode(std::vector<CombineFile> layers) override;
 };
 
+// Text as its bytes stand, carriage returns kept, for a reader whose format gives a lone
+// carriage return a meaning of its own; mod layers are added at the end as for TextResource.
+class RawTextResource : public ResourceBase {
+public:
+    static const ResourceTypeInfo kType;
+    std::string text;
+
+    bool decode(const FileRef& f) override;
+    bool combined_decode(std::vector<CombineFile> layers) override;
+};
+
 // A CSV table: a full layer replaces it, ".append" adds rows, ".merge" and ".patch" lay their
 // non-empty cells over it.
 class CSVResource : public ResourceBase {

@@ -79,7 +79,10 @@ std::vector<std::string> read_name_list(const std::string& gender_word, const st
     std::string path = "data/catnames_" + gender_word + "_" + language + ".txt";
     if (!resource_file_exists(path)) path = "data/catnames_" + gender_word + "_en.txt";
     std::vector<std::string> names;
-    auto text = ResourceManager::get<TextResource>(path);
+    // Read with its carriage returns: in a file with Windows line ends an empty line is a lone
+    // carriage return, which trims to an empty name, where an empty line of bare line feeds is
+    // no name at all.
+    auto text = ResourceManager::get<RawTextResource>(path);
     if (!text) return names;
     for (const std::string& line : split(text->text, '\n')) {
         if (line.empty()) continue;

@@ -161,6 +161,34 @@ TEST_F(CatContentFolder, CatNamesFollowTheLanguageAfterItChanges) {
     strings_database().clear();
 }
 
+// A name list is split at its line feeds: an empty line of a file with Windows line ends is a
+// lone carriage return, an empty name; an empty line of bare line feeds is no name; a line of
+// blanks is an empty name; every name is trimmed.
+TEST_F(CatContentFolder, ANameFilesLinesAreNamesWhateverItsLineEnds) {
+    struct Case {
+        const char* what;
+        const char* text;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"Windows line ends", "Moss\r\n\r\nPip\r\n", {"Moss", "", "Pip"}},
+        {"bare line feeds", "Moss\n\nPip\n", {"Moss", "Pip"}},
+        {"blanks and no final line feed", " Moss \n  \n\tPip", {"Moss", "", "Pip"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        root_ = fs::temp_directory_path() / ("quill_catnames_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        for (const char* gender : {"male", "female", "neutral"}) write(std::string("data/catnames_") + gender + "_en.txt", c.text);
+        use_root(root_.string() + "/");
+        ContentErrors errors;
+        auto content = CatContent::load(errors);
+        EXPECT_EQ(content->male_names, c.names);
+        EXPECT_EQ(content->neutral_names, c.names);
+        fs::remove_all(root_);
+    }
+}
+
 TEST_F(CatContentFolder, UnknownNamesAreReportedWithTheirFileAndEntry) {
     root_ = fs::temp_directory_path() / ("quill_catcontent_" + std::to_string(::getpid()));
     write("data/catgen.ruk", "num_textures 2 num_palettes 2 num_wrinkles 1 num_grayhair 1 num_claws 0 "
