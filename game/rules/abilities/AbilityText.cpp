@@ -257,18 +257,17 @@ void set_item_name(const Ability* a) {
     db.set_static_replacement(u"{itemname}", text);
 }
 
-std::u16string ability_text(const Ability* a, std::string_view key) {
-    StringsDatabase& db = strings_database();
-    const RukObject& v = a->def("meta").child(key);
-    if (!is_text(v)) return utf8_to_wide(a->name);
-    return db.do_replacements(db.lookup(v.string_value, true));
+// The cat record whose texts an ability speaks in: its owner's, else its virtual owner's.
+const CatData* text_cat(const Ability* a) {
+    if (a->owner != nullptr && a->owner->cat != nullptr) return a->owner->cat;
+    return a->virtual_owner != nullptr ? a->virtual_owner->cat : nullptr;
 }
 }  // namespace
 
 std::u16string Ability::GetDisplayName() const {
     set_item_name(this);
     // The content's own naming: a higher level that shares its base's name shows its "+" signs.
-    return SpawnDatabase::AbilityName(name);
+    return SpawnDatabase::AbilityName(name, text_cat(this), owner);
 }
 
 std::u16string Ability::GetDescription() const {
@@ -276,7 +275,7 @@ std::u16string Ability::GetDescription() const {
     StringsDatabase& db = strings_database();
     for (size_t i = 0; i < tooltip_values.size(); ++i)
         db.set_static_replacement_utf8("{v" + std::to_string(i) + "}", std::to_string(tooltip_values[i]));
-    return ability_text(this, "description");
+    return SpawnDatabase::AbilityDescription(name, text_cat(this), owner);
 }
 
 }  // namespace brennic::abilities

@@ -396,6 +396,9 @@ public:
     std::string tooltip;
     const RukObject* keyword_tooltips = nullptr;
     std::u16string shown_name;
+    // The cat placeholders of the texts ({Catname}, pronouns and the like) for this character:
+    // its cat's, or for a character of no cat the no-particular-cat set with its shown name.
+    void set_text_replacements() const;
     std::string kind_label;
     std::string default_projectile;
     std::string default_attack_animation;

@@ -158,4 +158,15 @@ void Character::RemovePassiveEntry(CatPassiveSlot* slot) {
 
 void Character::refresh_shown_name() { RefreshDisplayName(); }
 
+void Character::set_text_replacements() const {
+    if (cat != nullptr) {
+        set_cat_text_replacements(*cat, "");
+        return;
+    }
+    set_unknown_cat_text_replacements();
+    StringsDatabase& db = strings_database();
+    for (const char16_t* key : {u"{Catname}", u"{catname}"}) db.set_static_replacement(key, shown_name);
+    for (const char16_t* key : {u"{Catname's}", u"{catname's}"}) db.set_static_replacement(key, shown_name + u"'s");
+}
+
 }  // namespace brennic::characters

@@ -8,6 +8,7 @@
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/cats/CatStats.h"
 #include "game/rules/cats/TextGarbling.h"
+#include "game/rules/characters/Character.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/content/SpawnContent.h"
@@ -203,8 +204,10 @@ std::u16string SpawnDatabase::ItemName(const Equipment* item) {
 namespace {
 
 // The placeholders of the cat a text is built for, else those of no particular cat.
-void text_placeholders(const CatData* cat) {
-    if (cat)
+void text_placeholders(const CatData* cat, const Character* character = nullptr) {
+    if (character)
+        character->set_text_replacements();
+    else if (cat)
         set_cat_text_replacements(*cat, "");
     else
         set_unknown_cat_text_replacements();
@@ -299,8 +302,8 @@ std::u16string SpawnDatabase::ItemTooltip(const Equipment& item) {
     return text;
 }
 
-std::u16string SpawnDatabase::AbilityName(std::string ability, const CatData* cat) {
-    text_placeholders(cat);
+std::u16string SpawnDatabase::AbilityName(std::string ability, const CatData* cat, const Character* character) {
+    text_placeholders(cat, character);
     StringsDatabase& db = strings_database();
     const TrailingNumber split = split_trailing_number(ability, 1);
     const RukObject& meta = ability_definitions().child(ability).child("meta");
@@ -315,9 +318,10 @@ std::u16string SpawnDatabase::AbilityName(std::string ability, const CatData* ca
     return text;
 }
 
-std::u16string SpawnDatabase::AbilityDescription(const std::string& ability, const CatData* cat) {
+std::u16string SpawnDatabase::AbilityDescription(const std::string& ability, const CatData* cat,
+                                                const Character* character) {
     const std::string cat_class = cat ? cat->class_name : "None";
-    text_placeholders(cat);
+    text_placeholders(cat, character);
     const RukObject& meta = ability_definitions().child(ability).child("meta");
     const RukObject& multiclass = meta.child("desc_multiclass");
     std::string key;

@@ -21,6 +21,10 @@ namespace brennic::cats {
 class CatData;
 }  // namespace brennic::cats
 
+namespace brennic::characters {
+class Character;
+}  // namespace brennic::characters
+
 namespace brennic::items {
 struct Equipment;
 }  // namespace brennic::items
@@ -86,9 +90,12 @@ public:
     // The shown name of an ability: its "meta"."name" key localised, else the name followed by
     // " (x)"; a higher level that shares its base ability's key adds one "+" per level above 1
     // unless "auto_plus_signs_on_name" is false.
-    static std::u16string AbilityName(std::string ability, const cats::CatData* cat = nullptr);
+    // With a character, its names fill the cat placeholders (Character::set_text_replacements).
+    static std::u16string AbilityName(std::string ability, const cats::CatData* cat = nullptr,
+                                      const characters::Character* character = nullptr);
     // "meta"."desc" localised ("error! no desc" without one).
-    static std::u16string AbilityDescription(const std::string& ability, const cats::CatData* cat = nullptr);
+    static std::u16string AbilityDescription(const std::string& ability, const cats::CatData* cat = nullptr,
+                                             const characters::Character* character = nullptr);
     // The shown name of a passive at a level: the level object's own "name" as it stands, else
     // the top-level "name" (the passive's own name without one) with one "+" per level above 1
     // unless "auto_plus_signs_on_name" is false.

@@ -14,6 +14,7 @@
 #include "tests/engine/support/BareShell.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/TextGarbling.h"
+#include "game/rules/characters/Character.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/items/Equipment.h"
@@ -59,6 +60,11 @@ const char* kSpawnTexts[][2] = {
     {"ABILITY_BOLT_OTHER", "Strikes one foe, badly."},
     {"PASSIVE_LUCKY_DESC", "Luck follows {Catname}."},
     {"PASSIVE_LUCKY_OTHER", "Some luck."},
+    {"ABILITY_ROAR", "{Catname}'s Roar"},
+    {"ABILITY_ROAR_DESC", "{Catname} roars; {catname's} foes tremble."},
+    {"CATNAME_UNKNOWN_NAME", "Someone"},
+    {"CATNAME_UNKNOWN_NAME_POSSESSIVE", "Someone's"},
+    {"CATNAME_POSSESSIVE_FORMAT", "{catname}'s"},
 };
 
 // The items, abilities, passives and texts of the cases, installed for the life of the object.
@@ -75,6 +81,7 @@ struct SpawnTexts {
         Nameless2 { meta { } }
         Spark { meta { name ABILITY_BOLT desc ABILITY_BOLT_DESC desc_multiclass ABILITY_BOLT_OTHER class Mage } }
         Plainspark { meta { name ABILITY_BOLT desc ABILITY_BOLT_DESC } }
+        Roar { meta { name ABILITY_ROAR desc ABILITY_ROAR_DESC } }
     )");
 
     SpawnTexts() {
@@ -177,6 +184,37 @@ TEST(SpawnDatabase, ADyslexicCatSeesItsTextsGarbledButNotThePlusSigns) {
     EXPECT_EQ(wide_to_utf8(content::SpawnDatabase::PassiveName("Lucky", 3, &cat)), garbled("Lucky Paw") + "++");
     EXPECT_EQ(wide_to_utf8(content::SpawnDatabase::PassiveName("Tough", 2, &cat)), "Tougher");
     EXPECT_EQ(wide_to_utf8(content::SpawnDatabase::AbilityName("Fireball3")), "Fireball++");
+}
+
+// An ability's texts speak of the character using it: a character of no cat by its shown name,
+// one of a cat by the cat's, and with no character the cat given or nobody in particular.
+TEST(SpawnDatabase, AbilityTextsNameTheCharacterUsingThem) {
+    SpawnTexts texts;
+    characters::Character rat;
+    rat.shown_name = u"Rat King";
+    cats::CatData cat;
+    cat.name = u"Moss";
+    characters::Character moss;
+    moss.shown_name = u"Boss Moss";
+    moss.cat = &cat;
+    struct Case {
+        const char* what;
+        const cats::CatData* cat;
+        const characters::Character* character;
+        const char* name;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"a character of no cat", nullptr, &rat, "Rat King's Roar", "Rat King roars; Rat King's foes tremble."},
+        {"a character of a cat", nullptr, &moss, "Moss's Roar", "Moss roars; Moss's foes tremble."},
+        {"a cat alone", &cat, nullptr, "Moss's Roar", "Moss roars; Moss's foes tremble."},
+        {"nobody", nullptr, nullptr, "Someone's Roar", "Someone roars; Someone's foes tremble."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(wide_to_utf8(content::SpawnDatabase::AbilityName("Roar", c.cat, c.character)), c.name) << c.what;
+        EXPECT_EQ(wide_to_utf8(content::SpawnDatabase::AbilityDescription("Roar", c.cat, c.character)), c.description)
+            << c.what;
+    }
 }
 
 TEST(SpawnDatabase, PassiveNamesUseTheLevelsOwnNameElsePlusSigns) {
