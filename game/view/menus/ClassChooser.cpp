@@ -42,19 +42,24 @@ constexpr int32_t kRenderLayers = 48;
 constexpr int32_t kTopLayer = 30, kBottomLayer = 0, kGridLayer = 30;
 constexpr const char* kColorless = "Colorless";
 
-// A panel over a new renderer of the clip at the label, on a layer of its own, with the children
-// on one side of "split" switched off (neither drawn nor advanced).
-MenuPanel* split_panel(Scene& scene, int32_t layer, bool keep_after_split) {
+std::u16string text_of(const std::string& key) {
+    return strings_database().do_replacements(strings_database().lookup(key, true));
+}
+
+}  // namespace
+
+MenuPanel* inventory_board_panel(Scene& scene, const char* label, int32_t layer, bool keep_after_split, const char* screen) {
     Entity* e = scene.create_entity();
     if (e == nullptr) return nullptr;
     Shell* shell = scene.director != nullptr ? scene.director->context.shell : nullptr;
     Renderer* r = shell != nullptr && shell->has_symbol("PlaceholderInventoryScreen")
                       ? scene.AddComponent<Renderer>(e, std::string("PlaceholderInventoryScreen"))
                       : nullptr;
-    if (r == nullptr) Logger::warning("the art has no clip \"PlaceholderInventoryScreen\": the collar chooser has no board", "ClassChooser");
+    if (r == nullptr)
+        Logger::warning(std::string("the art has no clip \"PlaceholderInventoryScreen\": the ") + screen + " has no board", screen);
     MenuPanel* panel = scene.AddComponent<MenuPanel>(e);
     if (r == nullptr) return panel;
-    r->gotoAndStopLabel("collars");
+    r->gotoAndStopLabel(label);
     r->set_layer(layer);
     if (swf::MovieClip* root = r->get_movieclip()) {
         bool after = false;
@@ -73,12 +78,6 @@ MenuPanel* split_panel(Scene& scene, int32_t layer, bool keep_after_split) {
     }
     return panel;
 }
-
-std::u16string text_of(const std::string& key) {
-    return strings_database().do_replacements(strings_database().lookup(key, true));
-}
-
-}  // namespace
 
 double ease_in_out_back(double t) {
     if (t < 0.5) return (2.0 * t) * (2.0 * t) * (3.5949095 * t - 1.29745475);
@@ -113,8 +112,8 @@ void ClassChooser::init(std::vector<std::string> collars, std::function<void()> 
     on_done = std::move(done);
     director::QuilDirector* campaign = director::QuilDirector::live(*director);
     // 3, 4.
-    top_panel = split_panel(*scene, kTopLayer, true);
-    bottom_panel = split_panel(*scene, kBottomLayer, false);
+    top_panel = inventory_board_panel(*scene, "collars", kTopLayer, true, "ClassChooser");
+    bottom_panel = inventory_board_panel(*scene, "collars", kBottomLayer, false, "ClassChooser");
     if (top_panel != nullptr) {
         top_panel->set_wtext("title", text_of("COLLARS_TITLE"));
         top_panel->set_wtext("hint", text_of("COLLARS_HINT"));

@@ -30,6 +30,12 @@ namespace brennic::menus {
 class CatSelector;
 class ClassTagBox;
 
+// A panel over a new renderer of the board "PlaceholderInventoryScreen" at the label, on its own
+// layer, with the children on one side of its child "split" switched off (neither drawn nor
+// advanced): the collar chooser and the inventory show the back part under their boxes and the
+// front part over them. Without the clip, a warning naming the screen and a panel of no art.
+MenuPanel* inventory_board_panel(Scene& scene, const char* label, int32_t layer, bool keep_after_split, const char* screen);
+
 // The back in-out easing curve with overshoot 2.5949095: 0 at 0, 0.5 at 0.5, 1 at 1, dipping
 // below 0 early and above 1 late.
 double ease_in_out_back(double t);
