@@ -18,6 +18,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -33,6 +34,7 @@
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/ItemIcons.h"
+#include "game/view/menus/AbilityChooser.h"
 #include "game/view/menus/CatSelector.h"
 #include "game/view/menus/ClassChooser.h"
 #include "game/view/menus/Menus.h"
@@ -609,16 +611,49 @@ void InventoryItemBox::activate() {
         // A. 1.
         const int32_t bonus = cat->GetEquipmentBonus().set_bonus;
         const size_t sets_before = cats::list_active_item_sets(cat->equipment, bonus).size();
-        // 2. Learning items teach while a slot is free; the replace chooser is not built, so a
-        // refused lesson leaves the item where it lies.
+        // 2. Learning items teach while a slot is free, else ask which slot to give up.
         if (item.GetKind() == items::Equipment::kModifier) {
+            int32_t mode = -1;
             bool learned = false;
-            if (item.name == "LearnAbility") learned = cat->AddAbility(item.str_aux, true);
-            else if (item.name == "LearnPassive") learned = cat->AddPassive(item.str_aux, -1, 1);
-            else if (item.name == "LearnDisorder") learned = cat->AddDisorder(item.str_aux, true, false);
-            if (learned) consume_item();
+            if (item.name == "LearnAbility") {
+                mode = AbilityChooser::kAbility;
+                learned = cat->AddAbility(item.str_aux, true);
+            } else if (item.name == "LearnPassive") {
+                mode = AbilityChooser::kPassive;
+                learned = cat->AddPassive(item.str_aux, -1, 1);
+            } else if (item.name == "LearnDisorder") {
+                mode = AbilityChooser::kDisorder;
+                learned = cat->AddDisorder(item.str_aux, true, false);
+            }
+            if (learned) {
+                consume_item();
+                s->save_move();
+            } else if (mode != -1 && director != nullptr) {
+                const PooledHandle<InventoryItemBox> self(this);
+                const int64_t cat_id = cat->id;
+                const std::string lesson = item.str_aux;
+                open_ability_chooser(*director, owning_scene(), cat, mode, lesson, 1, [self, cat_id, lesson, mode](int32_t choice) {
+                    InventoryItemBox* box = self.get();
+                    InventoryScreen2* screen_now = box != nullptr ? box->screen : nullptr;
+                    cats::CatData* learner = screen_now != nullptr ? screen_now->shown_cat() : nullptr;
+                    if (box == nullptr || learner == nullptr || learner->id != cat_id) return;
+                    if (choice == -1) {
+                        // Backed out: the item stays, and every button group answers again.
+                        if (auto* buttons = box->FindSceneComponent<ButtonManager>()) buttons->group_filter = -1;
+                        return;
+                    }
+                    if (mode == AbilityChooser::kAbility && choice >= 0 && choice < 4)
+                        learner->abilities.spells[static_cast<size_t>(choice)] = lesson;
+                    else if (choice >= 100)
+                        learner->SetPassiveSlot(lesson, choice - 100, 1);
+                    else
+                        return;
+                    box->consume_item();
+                    screen_now->layout();
+                    screen_now->save_move();
+                });
+            }
             s->layout();
-            if (learned) s->save_move();
             return;
         }
         // 3. The item it displaces goes into the location in the put-on item's place, so the

@@ -33,6 +33,7 @@
 #include "game/rules/saves/SaveTestSupport.h"
 #include "game/support/DrawnDemoArt.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/view/menus/AbilityChooser.h"
 #include "game/view/menus/CatSelector.h"
 #include "game/view/menus/ClassChooser.h"
 #include "game/view/menus/InventoryScreen.h"
@@ -640,6 +641,59 @@ TEST(CatInfoPanel, TheInventoryShowsTheShownCatsNameAndSpells) {
     b.step(2);
     EXPECT_NE(text_of_child("catname").find(b.second->name), std::u16string::npos);
     EXPECT_EQ(spell->tooltip_kind, 0) << "the second cat has no spell";
+}
+
+// A lesson for a cat with every spell slot taken asks which one to give up, over the paused
+// backpack: the answer replaces that slot and uses the item up, saved at once; backing out leaves
+// the item and the spells as they were. Empty slots are not offered.
+TEST(AbilityChooserScreen, ALessonWithoutAFreeSlotAsksWhichSpellToReplace) {
+    for (const int32_t answer : {2, -1}) {
+        SCOPED_TRACE(answer);
+        BackpackBase b({"LearnAbility"});
+        b.first->abilities.spells = {"Hiss", "Hiss", "Hiss", "None"};
+        b.first->abilities.spells[3] = "Hiss";
+        menus::InventoryScreen2* screen = b.open(items::Inventory::kBackpack);
+        ASSERT_NE(screen, nullptr);
+        b.step(2);
+        b.box_of(*screen, b.ids[0])->activate();
+        Scene* asking = b.director->GetLiveScene("SelectAbility");
+        ASSERT_NE(asking, nullptr);
+        EXPECT_TRUE(b.director->GetLiveScene("CatStatus")->paused);
+        auto* chooser = static_cast<menus::AbilityChooser*>(asking->first_of_type(menus::AbilityChooser::kTypeId));
+        ASSERT_NE(chooser, nullptr);
+        Button* slot = chooser->panel->get_button("spell" + std::to_string(answer == -1 ? 0 : answer), false);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_NE(slot->state, kButtonDisabled);
+        chooser->choose(answer);
+        chooser->choose(0);
+        b.step(1);
+        EXPECT_TRUE(b.live("SelectAbility")) << "the closing animation plays first";
+        b.step(20);
+        EXPECT_FALSE(b.live("SelectAbility"));
+        EXPECT_FALSE(b.director->GetLiveScene("CatStatus")->paused);
+        if (answer == 2) {
+            EXPECT_EQ(b.first->abilities.spells, (std::array<std::string, 4>{"Hiss", "Hiss", "Scratch", "Hiss"}));
+            EXPECT_TRUE(b.campaign->inventory->items.backpack.empty());
+            EXPECT_TRUE(b.saved("inventory_backpack").empty());
+        } else {
+            EXPECT_EQ(b.first->abilities.spells, (std::array<std::string, 4>{"Hiss", "Hiss", "Hiss", "Hiss"}));
+            EXPECT_EQ(b.campaign->inventory->items.backpack.size(), 1u);
+        }
+    }
+    // A free slot teaches at once, and an empty spell slot is no answer.
+    BackpackBase b({"LearnAbility"});
+    b.first->abilities.spells = {"Hiss", "None", "None", "None"};
+    menus::InventoryScreen2* screen = b.open(items::Inventory::kBackpack);
+    ASSERT_NE(screen, nullptr);
+    b.step(2);
+    b.box_of(*screen, b.ids[0])->activate();
+    EXPECT_FALSE(b.live("SelectAbility"));
+    EXPECT_EQ(b.first->abilities.spells[1], "Scratch");
+    menus::AbilityChooser* chooser =
+        menus::open_ability_chooser(*b.director, b.director->GetLiveScene("CatStatus"), b.first, 0, "Scratch", 1, [](int32_t) {});
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->panel->get_button("spell3", false)->state, kButtonDisabled);
+    EXPECT_NE(chooser->panel->get_button("spell0", false)->state, kButtonDisabled);
 }
 
 TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
