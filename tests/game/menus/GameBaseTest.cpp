@@ -34,6 +34,7 @@
 #include "game/support/DrawnDemoArt.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/view/menus/AbilityChooser.h"
+#include "game/view/battleui/LevelUpScreen.h"
 #include "game/view/menus/CatSelector.h"
 #include "game/view/menus/ClassChooser.h"
 #include "game/view/menus/InventoryScreen.h"
@@ -189,7 +190,8 @@ struct Base {
 
     art_shell::SymbolShell shell{[] {
         return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf"),
-                                      &art_shell::drawn_demo_swf("swfs/cats.swf"), &art_shell::drawn_demo_swf("swfs/inventory.swf")};
+                                      &art_shell::drawn_demo_swf("swfs/cats.swf"), &art_shell::drawn_demo_swf("swfs/inventory.swf"),
+                                      &art_shell::drawn_demo_swf("swfs/levelup.swf")};
     }};
     SettingsFile settings;
     test::TempUserFolder saves;
@@ -694,6 +696,37 @@ TEST(AbilityChooserScreen, ALessonWithoutAFreeSlotAsksWhichSpellToReplace) {
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->panel->get_button("spell3", false)->state, kButtonDisabled);
     EXPECT_NE(chooser->panel->get_button("spell0", false)->state, kButtonDisabled);
+}
+
+// A new ability taken on the level-up screen by a cat with four spells asks which to replace; the
+// answer puts it there and closes the screen, backing out leaves the cards to take another.
+TEST(AbilityChooserScreen, TheLevelUpsNewAbilityAsksForTheSlotAndTheAnswerClosesTheScreen) {
+    for (const int32_t answer : {1, -1}) {
+        SCOPED_TRACE(answer);
+        BackpackBase b({});
+        b.first->abilities.spells = {"Hiss", "Hiss", "Hiss", "Hiss"};
+        Scene* scene = b.director->CreateScene("LevelUp");
+        auto* screen = scene->AddComponent<battleui::LevelUpScreen>(scene->create_entity());
+        ASSERT_NE(screen, nullptr);
+        cats::LevelUpRun run;
+        run.treat_all_unlocked = true;
+        screen->init(b.first, [] {}, std::move(run));
+        cats::LevelUpOption scratch;
+        scratch.type = cats::LevelUpOption::NewAbility;
+        scratch.key = "Scratch";
+        screen->offer.options = {scratch};
+        screen->select_option(0);
+        Scene* asking = b.director->GetLiveScene("SelectAbility");
+        ASSERT_NE(asking, nullptr);
+        EXPECT_TRUE(scene->paused);
+        static_cast<menus::AbilityChooser*>(asking->first_of_type(menus::AbilityChooser::kTypeId))->choose(answer);
+        b.step(20);
+        EXPECT_FALSE(b.live("SelectAbility"));
+        EXPECT_FALSE(scene->paused);
+        EXPECT_EQ(b.first->abilities.spells[1], answer == 1 ? "Scratch" : "Hiss");
+        EXPECT_EQ(screen->closing, answer == 1);
+        EXPECT_EQ(screen->offer.option_chosen, answer == 1) << "backing out lets another card be taken";
+    }
 }
 
 TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
