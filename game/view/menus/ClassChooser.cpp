@@ -79,6 +79,61 @@ MenuPanel* inventory_board_panel(Scene& scene, const char* label, int32_t layer,
     return panel;
 }
 
+BoardGrid board_grid(MenuPanel* top_panel, int32_t columns) {
+    std::array<double, 4> area = {690.0, 1210.0, 120.0, 640.0};
+    if (top_panel != nullptr && top_panel->has_child("inventory")) area = top_panel->child_world_bounds("inventory");
+    BoardGrid g;
+    g.scale = 4.0 / columns;
+    g.size = 120.0 * g.scale;
+    g.gap = (area[1] - area[0] - columns * g.size) / (columns - 1);
+    g.left = area[0];
+    g.top = area[2];
+    return g;
+}
+
+void lay_grid_cells(Scene& scene, const char* symbol, int32_t columns, const BoardGrid& grid, int32_t layer,
+                    std::vector<Renderer*>& cells) {
+    for (Renderer* r : cells)
+        if (r != nullptr) r->destroy_entity();
+    cells.clear();
+    Shell* shell = scene.director != nullptr ? scene.director->context.shell : nullptr;
+    const bool cell_art = shell != nullptr && shell->has_symbol(symbol);
+    for (int32_t row = 0; row < columns && cell_art; ++row)
+        for (int32_t column = 0; column < columns; ++column) {
+            Entity* e = scene.create_entity();
+            Renderer* r = e != nullptr ? scene.AddComponent<Renderer>(e, std::string(symbol)) : nullptr;
+            if (r == nullptr) continue;
+            r->set_layer(layer);
+            if (Transform* t = r->GetComponent<Transform>() ? r->GetComponent<Transform>() : scene.AddComponent<Transform>(e)) {
+                const auto c = grid.centre(column, row);
+                t->position = {c[0], c[1], 0.0};
+                t->scale = {grid.scale, grid.scale};
+            }
+            cells.push_back(r);
+        }
+}
+
+app::VirtualNavGrid* fresh_nav_grid(Scene& scene) {
+    auto* grid = static_cast<app::VirtualNavGrid*>(scene.first_of_type(app::VirtualNavGrid::kTypeId));
+    if (grid == nullptr) grid = scene.AddComponent<app::VirtualNavGrid>(scene.create_entity());
+    if (grid != nullptr) grid->points.clear();
+    return grid;
+}
+
+void link_close_point(app::VirtualNavGrid& grid, MenuPanel* top_panel, int32_t first) {
+    std::array<double, 2> close = {0.0, 0.0};
+    if (top_panel != nullptr && top_panel->has_child("close")) {
+        const auto b = top_panel->child_world_bounds("close");
+        close = {(b[0] + b[1]) / 2.0, (b[2] + b[3]) / 2.0};
+    }
+    const int32_t close_point = grid.add_point({close[0], close[1]});
+    for (int32_t i = first; i < close_point; ++i)
+        if (grid.points[static_cast<size_t>(i)].down == -1) {
+            grid.points[static_cast<size_t>(i)].down = close_point;
+            grid.points[static_cast<size_t>(close_point)].up = i;
+        }
+}
+
 double ease_in_out_back(double t) {
     if (t < 0.5) return (2.0 * t) * (2.0 * t) * (3.5949095 * t - 1.29745475);
     const double u = 2.0 * t - 2.0;
@@ -210,54 +265,23 @@ void ClassChooser::layout() {
     columns = std::max(columns, kMinColumns);
     while (columns * columns < free_count && columns < kMaxColumns) ++columns;
     // 3.
-    std::array<double, 4> area = {690.0, 1210.0, 120.0, 640.0};
-    if (top_panel != nullptr && top_panel->has_child("inventory")) area = top_panel->child_world_bounds("inventory");
-    cell_scale = 4.0 / columns;
-    cell_size = 120.0 * cell_scale;
-    cell_gap = (area[1] - area[0] - columns * cell_size) / (columns - 1);
-    grid_left = area[0];
-    grid_top = area[2];
+    const BoardGrid g = board_grid(top_panel, columns);
+    cell_scale = g.scale;
+    cell_size = g.size;
+    cell_gap = g.gap;
+    grid_left = g.left;
+    grid_top = g.top;
     // 4.
     if (columns != columns_before) {
-        for (Renderer* r : grid_boxes)
-            if (r != nullptr) r->destroy_entity();
-        grid_boxes.clear();
-        Shell* shell = director != nullptr ? director->context.shell : nullptr;
-        const bool cell_art = shell != nullptr && shell->has_symbol("InventoryGridClassBGBox");
-        for (int32_t row = 0; row < columns && cell_art; ++row)
-            for (int32_t column = 0; column < columns; ++column) {
-                Entity* e = scene->create_entity();
-                Renderer* r = e != nullptr ? scene->AddComponent<Renderer>(e, std::string("InventoryGridClassBGBox")) : nullptr;
-                if (r == nullptr) continue;
-                r->set_layer(kGridLayer);
-                if (Transform* t = r->GetComponent<Transform>() ? r->GetComponent<Transform>() : scene->AddComponent<Transform>(e)) {
-                    const auto c = cell_centre(column, row);
-                    t->position = {c[0], c[1], 0.0};
-                    t->scale = {cell_scale, cell_scale};
-                }
-                grid_boxes.push_back(r);
-            }
-        auto* grid = static_cast<app::VirtualNavGrid*>(scene->first_of_type(app::VirtualNavGrid::kTypeId));
-        if (grid == nullptr) grid = scene->AddComponent<app::VirtualNavGrid>(scene->create_entity());
-        if (grid != nullptr) {
-            grid->points.clear();
+        lay_grid_cells(*scene, "InventoryGridClassBGBox", columns, g, kGridLayer, grid_boxes);
+        if (app::VirtualNavGrid* grid = fresh_nav_grid(*scene)) {
             const auto neck = neck_position();
             const int32_t neck_point = grid->add_point({neck[0], neck[1]});
             grid->points[static_cast<size_t>(neck_point)].right = neck_point + 1;
             const auto origin = cell_centre(0, 0);
             app::add_navigation_grid(*grid, {origin[0], origin[1]}, {cell_size + cell_gap, cell_size + cell_gap}, columns,
                                      columns, 1, neck_point);
-            std::array<double, 2> close = {0.0, 0.0};
-            if (top_panel != nullptr && top_panel->has_child("close")) {
-                const auto b = top_panel->child_world_bounds("close");
-                close = {(b[0] + b[1]) / 2.0, (b[2] + b[3]) / 2.0};
-            }
-            const int32_t close_point = grid->add_point({close[0], close[1]});
-            for (int32_t i = neck_point + 1; i < close_point; ++i)
-                if (grid->points[static_cast<size_t>(i)].down == -1) {
-                    grid->points[static_cast<size_t>(i)].down = close_point;
-                    grid->points[static_cast<size_t>(close_point)].up = i;
-                }
+            link_close_point(*grid, top_panel, neck_point + 1);
         }
     }
     // 5.

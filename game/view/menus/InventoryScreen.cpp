@@ -246,8 +246,6 @@ void InventoryScreen2::layout() {
     if (own == nullptr) return;
     // 1.
     refresh_owners();
-    std::array<double, 4> area = {690.0, 1210.0, 120.0, 640.0};
-    if (top_panel != nullptr && top_panel->has_child("inventory")) area = top_panel->child_world_bounds("inventory");
     // 2.
     int32_t returned = -1, taken = -1, returned_count = 0, taken_count = 0, grid_count = 0;
     for (size_t i = 0; i < boxes.size(); ++i) {
@@ -263,35 +261,16 @@ void InventoryScreen2::layout() {
     columns = std::max(columns, kMinColumns);
     while (columns * columns < grid_count && columns < kMaxColumns) ++columns;
     // 4.
-    cell_scale = 4.0 / columns;
-    cell_size = 120.0 * cell_scale;
-    cell_gap = (area[1] - area[0] - columns * cell_size) / (columns - 1);
-    grid_left = area[0];
-    grid_top = area[2];
+    const BoardGrid g = board_grid(top_panel, columns);
+    cell_scale = g.scale;
+    cell_size = g.size;
+    cell_gap = g.gap;
+    grid_left = g.left;
+    grid_top = g.top;
     // 5.
     if (columns != columns_before) {
-        for (Renderer* r : grid_boxes)
-            if (r != nullptr) r->destroy_entity();
-        grid_boxes.clear();
-        Shell* shell = director != nullptr ? director->context.shell : nullptr;
-        const bool cell_art = shell != nullptr && shell->has_symbol("InventoryGridBGBox");
-        for (int32_t row = 0; row < columns && cell_art; ++row)
-            for (int32_t column = 0; column < columns; ++column) {
-                Entity* e = own->create_entity();
-                Renderer* r = e != nullptr ? own->AddComponent<Renderer>(e, std::string("InventoryGridBGBox")) : nullptr;
-                if (r == nullptr) continue;
-                r->set_layer(kGridLayer);
-                if (Transform* t = r->GetComponent<Transform>() ? r->GetComponent<Transform>() : own->AddComponent<Transform>(e)) {
-                    const auto c = cell_centre(column, row);
-                    t->position = {c[0], c[1], 0.0};
-                    t->scale = {cell_scale, cell_scale};
-                }
-                grid_boxes.push_back(r);
-            }
-        auto* grid = static_cast<app::VirtualNavGrid*>(own->first_of_type(app::VirtualNavGrid::kTypeId));
-        if (grid == nullptr) grid = own->AddComponent<app::VirtualNavGrid>(own->create_entity());
-        if (grid != nullptr) {
-            grid->points.clear();
+        lay_grid_cells(*own, "InventoryGridBGBox", columns, g, kGridLayer, grid_boxes);
+        if (app::VirtualNavGrid* grid = fresh_nav_grid(*own)) {
             for (int32_t kind : {items::Equipment::kWeapon, items::Equipment::kHead, items::Equipment::kNeck,
                                  items::Equipment::kFace, items::Equipment::kTrinket}) {
                 const auto at = slot_position(kind);
@@ -302,15 +281,7 @@ void InventoryScreen2::layout() {
             const auto origin = cell_centre(0, 0);
             app::add_navigation_grid(*grid, {origin[0], origin[1]}, {cell_size + cell_gap, cell_size + cell_gap}, columns,
                                      columns, 1, 4);
-            if (location == items::Inventory::kStorage) {
-                const auto close = centre_of(top_panel, "close");
-                const int32_t close_point = grid->add_point({close[0], close[1]});
-                for (int32_t i = 5; i < close_point; ++i)
-                    if (grid->points[static_cast<size_t>(i)].down == -1) {
-                        grid->points[static_cast<size_t>(i)].down = close_point;
-                        grid->points[static_cast<size_t>(close_point)].up = i;
-                    }
-            }
+            if (location == items::Inventory::kStorage) link_close_point(*grid, top_panel, 5);
         }
     }
     // 6. The item that came off takes the cell of the one put on, or goes to the end.

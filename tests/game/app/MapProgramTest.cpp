@@ -56,6 +56,18 @@ protected:
         if (step_ == 1 && d.GetLiveScene("SaveSelectionScreen") != nullptr && calm && waited(30)) click(240, 420);
         return step_ >= 2;
     }
+    // Step 2: the opening of a new campaign (its own tests play it) is left at once; its end
+    // starts the tutorial run with two new cats, as the hand does here in its place.
+    void started_tutorial_run(Director& d, director::QuilDirector* campaign) {
+        if (d.GetLiveScene("Cutscene") == nullptr || campaign == nullptr || !campaign->real_save ||
+            menus::screen_transition_busy(d) || !waited(10))
+            return;
+        d.DestroyScene("Cutscene");
+        std::vector<int64_t> cats;
+        for (int i = 0; i < 2; ++i) cats.push_back(campaign->cat_database->CreateCat(3)->id);
+        campaign->StartTutorialAdventure(cats);
+        advance();
+    }
 };
 
 class MapProbe : public SlotHand {
@@ -77,15 +89,7 @@ private:
         app.quit_after_screenshot = false;
         if (opened_first_slot(d)) switch (step_) {
             case 2:
-                // The opening of a new campaign (its own tests play it) is left at once: its end
-                // starts the tutorial run with two new cats, as the probe does here in its place.
-                if (live("Cutscene") && campaign != nullptr && campaign->real_save && calm && waited(10)) {
-                    d.DestroyScene("Cutscene");
-                    std::vector<int64_t> cats;
-                    for (int i = 0; i < 2; ++i) cats.push_back(campaign->cat_database->CreateCat(3)->id);
-                    campaign->StartTutorialAdventure(cats);
-                    advance();
-                }
+                started_tutorial_run(d, campaign);
                 break;
             case 3:
                 if (screen != nullptr && live("Map") && calm && waited(60)) {
@@ -200,13 +204,7 @@ private:
         app.quit_after_screenshot = false;
         if (opened_first_slot(d)) switch (step_) {
             case 2:
-                if (live("Cutscene") && campaign != nullptr && campaign->real_save && calm && waited(10)) {
-                    d.DestroyScene("Cutscene");
-                    std::vector<int64_t> cats;
-                    for (int i = 0; i < 2; ++i) cats.push_back(campaign->cat_database->CreateCat(3)->id);
-                    campaign->StartTutorialAdventure(cats);
-                    advance();
-                }
+                started_tutorial_run(d, campaign);
                 break;
             case 3:
                 if (screen != nullptr && live("Map") && calm && waited(60)) {
