@@ -134,6 +134,30 @@ void link_close_point(app::VirtualNavGrid& grid, MenuPanel* top_panel, int32_t f
         }
 }
 
+BoardBoxParts make_board_box(Component& box, std::function<void()> click, MenuPanel* top_panel, int32_t layer) {
+    BoardBoxParts parts;
+    parts.button = box.GetComponent<Button>();
+    const bool alive = box.entity != nullptr && !box.entity->being_destroyed;
+    if (parts.button == nullptr && alive) {
+        parts.button = box.AddComponent<Button>();
+        if (parts.button != nullptr) parts.button->init("ItemBG", std::move(click), u"");
+    }
+    if (parts.button != nullptr) {
+        parts.button->click_on_press = 1;
+        parts.renderer = parts.button->live_renderer();
+        if (top_panel != nullptr) parts.button->group = top_panel->group;
+    }
+    if (parts.renderer != nullptr) parts.renderer->set_layer(layer);
+    parts.transform = box.GetComponent<Transform>();
+    if (parts.transform == nullptr && alive) parts.transform = box.AddComponent<Transform>();
+    return parts;
+}
+
+void glide_box(Transform& t, double k, double x, double y, double scale) {
+    t.position = {(1 - k) * t.position.x + k * x, (1 - k) * t.position.y + k * y, 0.0};
+    t.scale = {(1 - k) * t.scale.x + k * scale, (1 - k) * t.scale.y + k * scale};
+}
+
 double ease_in_out_back(double t) {
     if (t < 0.5) return (2.0 * t) * (2.0 * t) * (3.5949095 * t - 1.29745475);
     const double u = 2.0 * t - 2.0;
@@ -363,23 +387,13 @@ void ClassChooser::close() {
 
 void ClassTagBox::init(ClassChooser* owner) {
     chooser = owner;
-    button = GetComponent<Button>();
     const PooledHandle<ClassTagBox> self(this);
-    if (button == nullptr && entity != nullptr && !entity->being_destroyed) {
-        button = AddComponent<Button>();
-        if (button != nullptr)
-            button->init("ItemBG", [self] {
-                if (ClassTagBox* box = self.get()) box->click();
-            }, u"");
-    }
-    if (button != nullptr) {
-        button->click_on_press = 1;
-        renderer = button->live_renderer();
-        if (chooser != nullptr && chooser->top_panel != nullptr) button->group = chooser->top_panel->group;
-    }
-    if (renderer != nullptr) renderer->set_layer(kFreeLayer);
-    transform = GetComponent<Transform>();
-    if (transform == nullptr && entity != nullptr && !entity->being_destroyed) transform = AddComponent<Transform>();
+    const BoardBoxParts parts = make_board_box(*this, [self] {
+        if (ClassTagBox* box = self.get()) box->click();
+    }, chooser != nullptr ? chooser->top_panel : nullptr, kFreeLayer);
+    button = parts.button;
+    renderer = parts.renderer;
+    transform = parts.transform;
 }
 
 void ClassTagBox::set_collar(std::string class_name) {
@@ -465,10 +479,8 @@ void ClassTagBox::start() {
 
 void ClassTagBox::late_update() {
     if (transform == nullptr || chooser == nullptr) return;
-    // 1. A third of the way each step at 60 steps a second.
-    const double k = scaled_dt() * 20.0;
-    transform->position = {(1 - k) * transform->position.x + k * target_x, (1 - k) * transform->position.y + k * target_y, 0.0};
-    transform->scale = {(1 - k) * transform->scale.x + k * target_scale, (1 - k) * transform->scale.y + k * target_scale};
+    // 1.
+    glide_box(*transform, scaled_dt() * 20.0, target_x, target_y, target_scale);
     // 2. Only the free collars and the shown cat's are there to click.
     const bool shown = wearer == -1 || wearer == chooser->current_cat;
     if (renderer != nullptr) renderer->visible = shown;

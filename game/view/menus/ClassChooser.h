@@ -57,6 +57,19 @@ app::VirtualNavGrid* fresh_nav_grid(Scene& scene);
 // A point on the board's "close" below every point from `first` on that has no way down.
 void link_close_point(app::VirtualNavGrid& grid, MenuPanel* top_panel, int32_t first);
 
+// A box of the board: the entity's button on the clip "ItemBG" (made when it has none, running
+// `click` as the press goes down), in the board's button group, its renderer on `layer`; and the
+// entity's transform. A box's parts are null while its entity is being destroyed.
+struct BoardBoxParts {
+    Button* button = nullptr;
+    Renderer* renderer = nullptr;
+    Transform* transform = nullptr;
+};
+BoardBoxParts make_board_box(Component& box, std::function<void()> click, MenuPanel* top_panel, int32_t layer);
+// One step of a box's glide toward its target: the share k of the way (a third at 60 steps a
+// second with k = step x 20).
+void glide_box(Transform& transform, double k, double x, double y, double scale);
+
 // The back in-out easing curve with overshoot 2.5949095: 0 at 0, 0.5 at 0.5, 1 at 1, dipping
 // below 0 early and above 1 late.
 double ease_in_out_back(double t);

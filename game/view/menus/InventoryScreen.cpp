@@ -415,30 +415,20 @@ InventoryScreen2* open_backpack(Director& d, Scene* resume, std::function<void()
 // --- The item boxes -----------------------------------------------------------------------------
 
 void InventoryItemBox::init(InventoryScreen2* owner) {
-    // 1, 2.
+    // 1, 2, 5, 6.
     screen = owner;
-    button = GetComponent<Button>();
     const PooledHandle<InventoryItemBox> self(this);
-    if (button == nullptr && entity != nullptr && !entity->being_destroyed) {
-        button = AddComponent<Button>();
-        if (button != nullptr)
-            button->init("ItemBG", [self] {
-                if (InventoryItemBox* box = self.get()) box->click();
-            }, u"");
-    }
+    const BoardBoxParts parts = make_board_box(*this, [self] {
+        if (InventoryItemBox* box = self.get()) box->click();
+    }, screen != nullptr ? screen->top_panel : nullptr, kFreeLayer);
+    button = parts.button;
+    renderer = parts.renderer;
+    transform = parts.transform;
+    // 3, 4. Enabled once the box knows its owner; a locked screen's boxes only show.
     if (button != nullptr) {
-        // 3, 4.
-        button->click_on_press = 1;
         button->state = kButtonDisabled;
         if (screen != nullptr && screen->locked) button->on_click = {};
-        // 5.
-        renderer = button->live_renderer();
-        if (screen != nullptr && screen->top_panel != nullptr) button->group = screen->top_panel->group;
     }
-    if (renderer != nullptr) renderer->set_layer(kFreeLayer);
-    // 6.
-    transform = GetComponent<Transform>();
-    if (transform == nullptr && entity != nullptr && !entity->being_destroyed) transform = AddComponent<Transform>();
 }
 
 void InventoryItemBox::set_item(const items::Equipment& item) {
@@ -479,9 +469,7 @@ void InventoryItemBox::start() {
 void InventoryItemBox::late_update() {
     if (transform == nullptr || screen == nullptr) return;
     // 1.
-    const double a = scaled_dt() * 20.0;
-    transform->position = {a * target_x + (1 - a) * transform->position.x, a * target_y + (1 - a) * transform->position.y, 0.0};
-    transform->scale = {a * target_scale + (1 - a) * transform->scale.x, a * target_scale + (1 - a) * transform->scale.y};
+    glide_box(*transform, scaled_dt() * 20.0, target_x, target_y, target_scale);
     // 2.
     const int64_t owner = screen->owner_of(item_id);
     if (owner == -2) {
