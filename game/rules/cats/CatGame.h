@@ -52,6 +52,9 @@ public:
     virtual std::vector<const CatData*> GetAdventureCats() const { return {}; }
     // The shared inventory that items taken off cats go to, or null.
     virtual Inventory* inventory() { return nullptr; }
+    // The house takes what a stored item turns into; false while no house can take it.
+    virtual bool give_house_gold(int32_t /*amount*/) { return false; }
+    virtual bool give_house_furniture(bool /*rare*/) { return false; }
 };
 
 // The game of this thread, or null when none runs.
@@ -92,6 +95,9 @@ public:
     CatDatabase* database = nullptr;
     std::vector<const CatData*> adventure_cats;
     Inventory* shared_inventory = nullptr;
+    // What stored items turned into; the house takes gold only while `takes_gold`.
+    bool takes_gold = false;
+    int32_t house_gold = 0;
 
     int64_t current_day() const override { return day; }
     bool sandbox() const override { return sandbox_flag; }
@@ -108,6 +114,10 @@ public:
     CatDatabase* cat_database() override { return database; }
     std::vector<const CatData*> GetAdventureCats() const override { return adventure_cats; }
     Inventory* inventory() override { return shared_inventory; }
+    bool give_house_gold(int32_t amount) override {
+        if (takes_gold) house_gold += amount;
+        return takes_gold;
+    }
 };
 
 }  // namespace brennic::cats

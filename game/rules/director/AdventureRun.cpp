@@ -57,6 +57,11 @@ public:
     cats::CatDatabase* cat_database() override { return d_.cat_database; }
     std::vector<const cats::CatData*> GetAdventureCats() const override { return d_.GetAdventureCats(); }
     items::Inventory* inventory() override { return d_.inventory ? &d_.inventory->items : nullptr; }
+    bool give_house_gold(int32_t amount) override {
+        if (d_.house_inventory == nullptr) return false;
+        d_.house_inventory->house_gold = static_cast<int32_t>(std::clamp<int64_t>(int64_t(d_.house_inventory->house_gold) + amount, 0, INT32_MAX));
+        return true;
+    }
 
 private:
     QuilDirector& d_;
@@ -209,11 +214,10 @@ std::vector<const items::Equipment*> QuilDirector::GetAdventureCatItems() const 
     return out;
 }
 
-std::vector<const items::Equipment*> QuilDirector::GetAdventureItems(int32_t location) const {
+std::vector<const items::Equipment*> QuilDirector::GetAdventureItems(int32_t location, bool sorted) const {
     std::vector<const items::Equipment*> out = GetAdventureCatItems();
     if (inventory == nullptr) return out;
-    const auto& where = location == items::Inventory::kStorage ? inventory->items.storage : inventory->items.backpack;
-    for (const auto& [id, item] : where) out.push_back(&item);
+    for (const items::Equipment* item : inventory->items.get_items(location, {}, sorted)) out.push_back(item);
     return out;
 }
 
@@ -551,9 +555,12 @@ void QuilDirector::CompleteReturnHome(bool finished) {
                               save.GetIntProperty("SeenLevelupActiveAbilitiesCounter_" + key, 0) + 1);
     if (!hb && finished && progression) progression->adventures_completed += 1;
     if (inventory) {
-        // The backpack comes home into the storage.
-        for (auto& [id, item] : inventory->items.backpack) inventory->items.storage[id] = item;
-        inventory->items.backpack.clear();
+        // The backpack comes home into the storage, in its order, through what storing makes of
+        // coins and furniture.
+        inventory->items.renumber_backpack();
+        std::vector<int64_t> ids;
+        for (const auto& [id, item] : inventory->items.backpack) ids.push_back(id);
+        for (int64_t id : ids) inventory->items.move_item(id, items::Inventory::kStorage);
         inventory->coins = 0;
         inventory->food = 0;
         inventory->furniture_boxes = 0;

@@ -58,7 +58,8 @@ void Inventory::Load(saves::QuilSaveFile& save) {
     food = static_cast<int32_t>(save.GetIntProperty("adventure_food", 0));
     furniture_boxes = static_cast<int32_t>(save.GetIntProperty("adventure_furniture_boxes", 0));
     // Loaded items take new ids, in the order they were saved, so the lists keep their order.
-    for (auto [where, name] : {std::pair{&items.backpack, kBackpackList}, std::pair{&items.storage, kStorageList}}) {
+    for (auto [where, name] : {std::pair{&items.backpack, kBackpackList}, std::pair{&items.storage, kStorageList},
+                                std::pair{&items.trash, kTrashList}}) {
         where->clear();
         for (items::Equipment& item : save.LoadEquipmentList(name)) where->emplace(item.id, std::move(item));
     }
@@ -68,7 +69,8 @@ void Inventory::Save(saves::QuilSaveFile& save) const {
     save.CacheIntProperty("adventure_coins", coins);
     save.CacheIntProperty("adventure_food", food);
     save.CacheIntProperty("adventure_furniture_boxes", furniture_boxes);
-    for (auto [where, name] : {std::pair{&items.backpack, kBackpackList}, std::pair{&items.storage, kStorageList}}) {
+    for (auto [where, name] : {std::pair{&items.backpack, kBackpackList}, std::pair{&items.storage, kStorageList},
+                                std::pair{&items.trash, kTrashList}}) {
         std::vector<items::Equipment> copies;
         for (const auto& [id, item] : *where) copies.push_back(item);
         std::vector<items::Equipment*> list;

@@ -36,6 +36,7 @@ public:
     // The save's item lists of the backpack and the storage.
     static constexpr const char* kBackpackList = "inventory_backpack";
     static constexpr const char* kStorageList = "inventory_storage";
+    static constexpr const char* kTrashList = "inventory_trash";
     // Adds n (negative: takes), keeping the coins or the food within what the slot accepts at
     // its next open.
     void GrantCoins(int64_t n);

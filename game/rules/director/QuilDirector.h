@@ -197,7 +197,8 @@ public:
 
     // The party's items: worn ones cat by cat in slot order, then those of one inventory location.
     std::vector<const items::Equipment*> GetAdventureCatItems() const;
-    std::vector<const items::Equipment*> GetAdventureItems(int32_t location) const;
+    // Sorted: the location's items as the inventory sorts them (quest items first, then by order).
+    std::vector<const items::Equipment*> GetAdventureItems(int32_t location, bool sorted = false) const;
     // Whether, and how often, the run's items list the tag in their definitions' "global_tags".
     bool HasGlobalTag(const std::string& tag) const;
     int32_t CountGlobalTag(const std::string& tag) const;

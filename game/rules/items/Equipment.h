@@ -67,6 +67,21 @@ struct Equipment {
     // "dont_destroy_on_0".
     bool ShouldBeDestroyed() const;
     bool IsQuestItem() const;
+    // A quest item whose definition also says legacy_quest.
+    bool IsLegacyQuest() const;
+    // 0 no quest item, 1 a quest item of rarity "sidequest", 2 any other quest item.
+    int32_t GetQuestCategory() const;
+    // The definition's "rarity" ("none" without one) and its rank 0..11, a consumable rank just
+    // below its plain one.
+    std::string GetRarity() const;
+    int32_t GetRarityRank() const;
+    // What storing the item at home makes of it, by the definition's "on_store": gold, a piece of
+    // furniture, or the item itself. True when the item stays an item. The house must take what
+    // the item turns into: while it cannot (no house is running), the item stays an item, so that
+    // storing never loses it.
+    bool ApplyStoreConversion();
+    // "coins", "furniture" or "storage", by the same key.
+    std::string GetStoreDestination() const;
     // The most uses the item holds: the definition's "max_durability", else from its
     // "durability" (the top of a range, plus one); any limited item holds at least 9 once
     // extended. Negative for an item of unlimited uses.

@@ -11,6 +11,7 @@
 
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
+#include "game/rules/cats/CatGame.h"
 #include "game/rules/items/Inventory.h"
 #include "util/text/ExpressionEvaluator.h"
 #include "util/core/Random.h"
@@ -172,6 +173,42 @@ bool Equipment::ShouldBeDestroyed() const {
 }
 
 bool Equipment::IsQuestItem() const { return definition_flag(*this, "quest_item"); }
+
+bool Equipment::IsLegacyQuest() const { return IsQuestItem() && definition_flag(*this, "legacy_quest"); }
+
+int32_t Equipment::GetQuestCategory() const {
+    if (!IsQuestItem()) return 0;
+    return GetRarity() == "sidequest" ? 1 : 2;
+}
+
+std::string Equipment::GetRarity() const { return item_definition(name).child("rarity").get_string_or("none"); }
+
+int32_t Equipment::GetRarityRank() const {
+    static constexpr std::string_view kRanks[] = {
+        "none", "consumable_common", "common", "consumable_uncommon", "uncommon", "consumable_rare", "rare",
+        "consumable_very_rare", "very_rare", "sidequest", "consumable_legendary", "legendary",
+    };
+    const std::string rarity = GetRarity();
+    for (size_t i = 0; i < std::size(kRanks); ++i)
+        if (kRanks[i] == rarity) return static_cast<int32_t>(i);
+    return 0;
+}
+
+std::string Equipment::GetStoreDestination() const {
+    const std::string how = item_definition(name).child("on_store").get_string_or("");
+    if (how == "become_aux_coins") return "coins";
+    if (how == "become_furniture" || how == "become_rare_furniture") return "furniture";
+    return "storage";
+}
+
+bool Equipment::ApplyStoreConversion() {
+    const std::string how = item_definition(name).child("on_store").get_string_or("");
+    CatGame* game = current_cat_game();
+    if (how == "become_aux_coins") return !(game && game->give_house_gold(aux));
+    if (how == "become_furniture" || how == "become_rare_furniture")
+        return !(game && game->give_house_furniture(how == "become_rare_furniture"));
+    return true;
+}
 
 void Equipment::Generate() {
     const RukObject& def = item_definition(name);

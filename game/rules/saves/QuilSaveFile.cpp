@@ -89,7 +89,7 @@ std::string QuilSaveFile::DamagedRecord(SQLSaveFile& file) {
         }
     }
     // The inventory's item lists, read whenever the campaign is entered.
-    for (const char* list : {"inventory_backpack", "inventory_storage"}) {
+    for (const char* list : {"inventory_backpack", "inventory_storage", "inventory_trash"}) {
         ByteStream items;
         if (!file.LoadBlob(kFiles, list, items)) continue;
         items.set_checked(true);

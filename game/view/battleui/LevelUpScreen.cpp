@@ -1,4 +1,5 @@
 #include "game/view/battleui/LevelUpScreen.h"
+#include "game/view/menus/AbilityChooser.h"
 
 #include <algorithm>
 
@@ -241,10 +242,23 @@ void LevelUpScreen::select_option(int32_t card) {
     if (take.outcome == cats::LevelUpTake::kDone) {
         close();
     } else if (take.outcome == cats::LevelUpTake::kChooseSlot) {
-        // The chooser of the slot to replace is not part of this screen: the card stays, and
-        // another may be taken.
-        offer.answer_slot(option, -1);
-        if (pane != nullptr) pane->set_wtext("boon2", text("LEVELUP_NO_ROOM"));
+        // Which slot the cat gives up: the answer applies the option and closes the screen, or
+        // (backed out, or no chooser could open) leaves the cards to take another.
+        const PooledHandle<LevelUpScreen> self(this);
+        const bool asked = director != nullptr &&
+                           menus::open_ability_chooser(*director, owning_scene(), cat, take.chooser_mode, option.key,
+                                                       take.number > 0 ? take.number : 1, [self, option](int32_t slot) {
+                                                           LevelUpScreen* screen = self.get();
+                                                           if (screen == nullptr) return;
+                                                           if (screen->offer.answer_slot(option, slot))
+                                                               screen->close();
+                                                           else if (screen->pane != nullptr)
+                                                               screen->pane->set_wtext("boon2", text(screen->offer.prompt));
+                                                       }) != nullptr;
+        if (!asked) {
+            offer.answer_slot(option, -1);
+            if (pane != nullptr) pane->set_wtext("boon2", text("LEVELUP_NO_ROOM"));
+        }
     }
 }
 

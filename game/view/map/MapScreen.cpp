@@ -31,6 +31,7 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/app/VirtualMouse.h"
 #include "game/view/map/MapMarker.h"
+#include "game/view/menus/InventoryScreen.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/pause/PauseMenuScene.h"
 #include "rendering/ImmediateMode.h"
@@ -203,8 +204,13 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
     }
     if (hud_panel != nullptr) {
         const PooledHandle<MapScreen> self(this);
-        // The backpack opens the inventory screen, which this build has not: its button stays off.
-        hud_panel->hide_button("backpack");
+        // The backpack opens over the map, which waits paused until it closes.
+        if (Button* backpack = hud_panel->register_button("backpack", u"", [self] {
+                MapScreen* m = self.get();
+                if (m == nullptr || m->IsInputBlocked(true) || m->director == nullptr) return;
+                menus::open_backpack(*m->director, m->owning_scene(), {}, false);
+            }))
+            backpack->hover_scale = 1.2;
         if (Button* menu = hud_panel->register_button("menu", u"", [self] {
                 MapScreen* m = self.get();
                 if (m == nullptr || m->IsInputBlocked(true) || m->director == nullptr) return;

@@ -16,7 +16,18 @@
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/cats/CatEffects.h"
+#include "game/rules/characters/VirtualCharacter.h"
+#include "game/rules/content/SpawnDatabase.h"
+#include "game/view/battleui/AbilityTooltip.h"
+#include "game/view/battleui/CombatMenu.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/cats/CatParts.h"
@@ -113,6 +124,13 @@ void CatSelector::step(int32_t by) {
     if (!cat_ids.empty()) cat_id = cat_ids[static_cast<size_t>(wrap(index, static_cast<int32_t>(cat_ids.size())))];
 }
 
+void CatSelector::fill_panel() {
+    director::QuilDirector* campaign = director != nullptr ? director::QuilDirector::live(*director) : nullptr;
+    cats::CatData* cat = campaign != nullptr && campaign->cat_database != nullptr ? campaign->cat_database->GetCat(cat_id) : nullptr;
+    filled_cat = cat_id;
+    if (cat != nullptr && panel != nullptr) FillCatInfoPanel(cat, panel, CatInfoFlags{.name_with_gender = true}, {});
+}
+
 void CatSelector::SelectCat(int64_t id) {
     const auto at = std::find(cat_ids.begin(), cat_ids.end(), id);
     if (at == cat_ids.end()) return;
@@ -123,6 +141,7 @@ void CatSelector::SelectCat(int64_t id) {
     if (delta > n / 2) delta -= n;
     index += delta;
     cat_id = id;
+    fill_panel();
 }
 
 void CatSelector::RefreshCats() {
@@ -138,6 +157,7 @@ Animator* CatSelector::GetShownAnimator() const {
 void CatSelector::update() {
     angle += (target_angle() - angle) * kTurnRate;
     if (!cat_ids.empty()) cat_id = cat_ids[static_cast<size_t>(wrap(index, static_cast<int32_t>(cat_ids.size())))];
+    if (cat_id != filled_cat && !cat_ids.empty()) fill_panel();
     place_figures();
 }
 
@@ -159,6 +179,245 @@ void CatSelector::place_figures() {
         // The front figure draws over those behind it.
         t->depth = -front;
     }
+}
+
+// --- The cat info panel ---------------------------------------------------------------------------
+
+namespace {
+
+std::u16string localized(const std::string& key) { return strings_database().do_replacements(strings_database().lookup(key, true)); }
+
+void set_markup(MenuPanel& panel, const std::string& name, const std::string& text) {
+    if (Renderer* r = panel.live_renderer()) set_display_text(r->find_child(name), utf8_to_wide(text), false, true);
+}
+
+// A slot card with nothing in it: disabled, no tooltip.
+void reset_card(Button& b) {
+    if (swf::MovieClip* clip = b.live_movieclip(); clip != nullptr && clip->hasLabel("missing")) clip->restartAtLabel("missing");
+    b.tooltip_data = nullptr;
+    b.tooltip_kind = 0;
+    b.tooltip_cats.clear();
+    b.description.clear();
+    b.state = kButtonDisabled;
+    b.on_prerender = {};
+}
+
+void show_card(Button& b, std::u16string title, std::u16string text, int32_t kind, const RukObject* data, cats::CatData* cat) {
+    if (swf::MovieClip* clip = b.live_movieclip(); clip != nullptr && clip->hasLabel("up")) clip->gotoAndStopLabel("up");
+    b.label = std::move(title);
+    b.description = std::move(text);
+    b.enable(false);
+    b.tooltip_kind = kind;
+    b.tooltip_data = data;
+    b.tooltip_cats = {cat};
+    b.refresh_label();
+}
+
+// An ability's card: its numbers read as the cat's, its tooltip the ability's definition.
+void dress_ability(Button& b, characters::VirtualCharacter& holder, const std::string& name, cats::CatData* cat) {
+    const RukObject& abilities = cats::cat_content().ability_definitions;
+    std::unique_ptr<Ability> ability = characters::CreateVirtualAbility(holder, abilities, name, false);
+    if (ability == nullptr) return;
+    show_card(b, ability->GetDisplayName(), ability->GetDescription(), battleui::AbilityTooltip::kAbility,
+              &abilities.child(name), cat);
+    battleui::DressAbilityCard(ability.get(), b.live_clip());
+}
+
+void dress_passive(Button& b, const std::string& name, int32_t level, cats::CatData* cat) {
+    const RukObject& whole = cats::passive_definition(name);
+    const RukObject& at_level = whole.child(std::to_string(level));
+    show_card(b, content::SpawnDatabase::PassiveName(name, level, cat), content::SpawnDatabase::PassiveDescription(name, level, cat),
+              battleui::AbilityTooltip::kPassive, at_level.exists() ? &at_level : &whole, cat);
+    // The card's frame changes with its button state, which builds its children again.
+    b.on_prerender = [name, level, handle = PooledHandle<Button>(&b)] {
+        if (Button* live = handle.get()) battleui::DressPassiveCard(battleui::PassiveLevel{name, level}, live->live_clip());
+    };
+    battleui::DressPassiveCard(battleui::PassiveLevel{name, level}, b.live_clip());
+}
+
+std::string base_colour(int32_t base) {
+    if (base <= 3) return "880066";
+    if (base == 4) return "660000";
+    if (base == 5) return "000000";
+    if (base == 6) return "006600";
+    return "668800";
+}
+
+}  // namespace
+
+std::string colored_text(const std::string& text, const std::string& colour) { return "[c:" + colour + "]" + text + "[/c]"; }
+
+std::string format_stat_value(int32_t total, int32_t base, bool unlocked) {
+    if (!unlocked) return std::to_string(total);
+    const int32_t d = total - base;
+    const std::string difference = d >= 0 ? "+" + colored_text(std::to_string(d), "000000") : colored_text(std::to_string(d), "000000");
+    return std::to_string(total) + " (" + colored_text(std::to_string(base), base_colour(base)) + difference + ")";
+}
+
+void CatSelector::FillCatInfoPanel(cats::CatData* cat, MenuPanel* panel, CatInfoFlags flags, std::vector<AbilityChooserEntry> extra) {
+    if (cat == nullptr || panel == nullptr) return;
+    Scene* scene = panel->owning_scene();
+    director::QuilDirector* campaign = panel->director != nullptr ? director::QuilDirector::live(*panel->director) : nullptr;
+    // 1.
+    const bool unlocked = campaign != nullptr && campaign->open_error.empty() && campaign->save.GetBoolProperty("catinfo_unlock_basestats");
+    // 2.
+    characters::VirtualCharacter* holder = scene != nullptr && !scene->shutting_down
+                                               ? scene->AddComponent<characters::VirtualCharacter>(scene->create_entity())
+                                               : nullptr;
+    if (holder != nullptr) holder->init(cat);
+    auto card = [&](const std::string& child) -> Button* {
+        if (!panel->has_child(child)) return nullptr;
+        Button* b = panel->get_button(child, true);
+        if (b != nullptr) reset_card(*b);
+        return b;
+    };
+    // 3.
+    for (int i = 0; i < cats::CatAbilitySlots::kSpellCount; ++i)
+        if (Button* b = card("spell" + std::to_string(i)); b != nullptr && holder != nullptr) {
+            const std::string& name = cat->abilities.spells[static_cast<size_t>(i)];
+            if (name != "None") dress_ability(*b, *holder, name, cat);
+        }
+    // 4.
+    if (Button* b = card("attack"); b != nullptr && holder != nullptr) dress_ability(*b, *holder, cat->GetBasicAttack(), cat);
+    // 5.
+    for (size_t t = 0; t < cat->abilities.passive_slots.size(); ++t)
+        if (Button* b = card("passive" + std::to_string(t))) {
+            const cats::CatPassiveSlot& slot = cat->abilities.passive_slots[t];
+            if (slot.name != "None") dress_passive(*b, slot.name, slot.level, cat);
+        }
+    // 6.
+    for (const AbilityChooserEntry& entry : extra)
+        if (Button* b = card(entry.button)) {
+            if (entry.is_ability) {
+                if (holder != nullptr) dress_ability(*b, *holder, entry.name, cat);
+            } else {
+                dress_passive(*b, entry.name, entry.level, cat);
+            }
+        }
+    // 7.
+    const CatStats stats = cat->GetStats({}, flags.stat_passives);
+    // 8.
+    if (flags.name_with_gender) {
+        static constexpr const char16_t* kGenders[] = {u"[img:male]", u"[img:female]", u"[img:neutral]"};
+        panel->set_wtext("catname", cat->GetDisplayName(true) + u" " + kGenders[std::clamp(cat->gender, 0, 2)]);
+    } else {
+        panel->set_wtext("catname", cat->GetDisplayName(false));
+    }
+    // 9, 10.
+    panel->set_text("level", std::to_string(cat->level));
+    std::u16string age = localized("HOUSE_CAT_INFO_AGE");
+    if (const size_t at = age.find(u"{age}"); at != std::u16string::npos) age.replace(at, 5, utf8_to_wide(std::to_string(cat->GetAgeInDays())));
+    panel->set_wtext("age", age);
+    // 11 to 14.
+    const int32_t max_health = cat->GetMaxHealth();
+    const std::string health = cat->carried_state.dead ? "dead"
+                                                       : std::to_string(std::min(max_health, cat->carried_state.health)) + "/" + std::to_string(max_health);
+    static constexpr const char* kCodes[] = {"str", "dex", "con", "int", "spd", "cha", "lck"};
+    static constexpr const char* kTexts[] = {"strength", "dexterity", "constitution", "intelligence", "speed", "charisma", "luck"};
+    static constexpr const char* kShort[] = {"STR", "DEX", "CON", "INT", "SPD", "CHA", "LCK"};
+    std::string lines = "HP: " + health;
+    for (int i = 0; i < CatStats::kCount; ++i) lines += std::string("\n") + kShort[i] + ": " + std::to_string(stats[i]);
+    panel->set_text("stats", lines);
+    panel->set_text("hp", health);
+    for (int i = 0; i < CatStats::kCount; ++i)
+        if (panel->has_child(kTexts[i])) set_markup(*panel, kTexts[i], format_stat_value(stats[i], cat->base_stats[i], unlocked));
+    // 15.
+    if (panel->has_child("class_icon")) panel->gotoAndStopLabel("class_icon", cat->class_name);
+    // 16.
+    for (int i = 0; i < CatStats::kCount; ++i) {
+        const std::string fancy = std::string(kCodes[i]) + "fancy";
+        if (!panel->has_child(fancy)) continue;
+        const int32_t total = stats[i], base = cat->base_stats[i];
+        panel->gotoAndStop(fancy, unlocked ? 0 : 1);
+        panel->set_text(fancy + ".total", std::to_string(total));
+        panel->set_text(fancy + ".base", std::to_string(base));
+        panel->set_text(fancy + ".bonus", format_signed_int(total - base, true, false));
+        panel->gotoAndStop(fancy + ".total_bg", std::clamp(total, 0, 10));
+        panel->gotoAndStop(fancy + ".base_bg", std::clamp(base, 0, 10));
+    }
+    // 17, in the tooltips' order: charisma before speed.
+    static constexpr int kTipOrder[] = {0, 1, 2, 3, 5, 4, 6};
+    static constexpr const char* kTipKeys[] = {"STR", "DEX", "CON", "INT", "CHA", "SPD", "LCK"};
+    for (int k = 0; k < CatStats::kCount; ++k) {
+        const std::string button = std::string(kCodes[kTipOrder[k]]) + "_tt";
+        if (!panel->has_child(button)) continue;
+        const std::string key = std::string("HOUSE_CAT_INFO_") + kTipKeys[k];
+        panel->set_button_label(button, localized(key + "_DESC"), localized(key + "_NAME"));
+        if (Button* b = panel->get_button(button, false)) {
+            b->tooltip_kind = 2000 + k;
+            b->tooltip_data = cat;
+        }
+    }
+    // 18.
+    if (panel->has_child("class_tt")) panel->set_button_label("class_tt", u"class_tooltip", utf8_to_wide(cat->class_name));
+    // 19.
+    for (int k = 0; k < CatStats::kCount; ++k) {
+        const std::string icon = std::string(kCodes[kTipOrder[k]]) + "_icon";
+        if (panel->has_child(icon)) panel->gotoAndStop(icon, cat->permanent_stats[kTipOrder[k]] != 0 ? 1 : 0);
+    }
+    // 20.
+    int32_t mutations = 0, defects = 0;
+    for (const RukObject* m : cat->GetMutations()) (m != nullptr && m->child("tag").get_string_or("") == "birth_defect" ? defects : mutations) += 1;
+    if (mutations + defects == 0) {
+        panel->hide_button("mutations");
+    } else {
+        panel->show_button("mutations");
+        panel->set_text("mutationcount", mutations > 0 ? std::to_string(mutations) : "");
+        panel->set_text("birthdefectcount", defects > 0 ? std::to_string(defects) : "");
+        panel->set_button_visible("mutationarrow", mutations > 0);
+        panel->set_button_visible("birthdefectarrow", defects > 0);
+    }
+    // 21 to 24.
+    auto level_of = [](double v, double low, double high) { return v < low ? "low" : (v > high ? "high" : "mid"); };
+    if (panel->has_child("sexuality")) {
+        const double s = cat->personality.sexuality;
+        panel->gotoAndStopLabel("sexuality", flags.sexuality ? (s < 0.1 ? "straight" : (s > 0.9 ? "gay" : "bi")) : "straight");
+    }
+    auto trait = [&](const char* child, const char* tooltip, bool shown, const std::string& level, const std::string& key) {
+        if (!panel->has_child(child)) return;
+        panel->set_button_visible(child, shown);
+        if (shown) panel->gotoAndStopLabel(child, level);
+        if (panel->has_child(tooltip)) panel->set_button_label(tooltip, shown ? localized(key) : u"", u"");
+    };
+    const std::string aggression = level_of(cat->personality.aggression, 0.3, 0.7);
+    const std::string libido = level_of(cat->personality.libido, 0.3, 0.7);
+    const double inbred = cat->inbreeding;
+    const std::string inbred_level = inbred > 0.8 ? "max" : inbred > 0.5 ? "high" : inbred > 0.25 ? "mid" : inbred > 0.1 ? "low" : "not";
+    static constexpr std::pair<const char*, const char*> kInbredKeys[] = {{"not", "0"}, {"low", "1"}, {"mid", "2"}, {"high", "3"}, {"max", "4"}};
+    std::string inbred_key;
+    for (const auto& [name, n] : kInbredKeys)
+        if (inbred_level == name) inbred_key = std::string("HOUSE_CAT_INFO_INBRED") + n;
+    auto upper = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return t;
+    };
+    trait("aggression", "aggression_tt", flags.aggression, aggression, "HOUSE_CAT_INFO_" + upper(aggression) + "AGGRO");
+    trait("libido", "libido_tt", flags.sexuality, libido, "HOUSE_CAT_INFO_" + upper(libido) + "LIBIDO");
+    trait("inbred", "inbred_tt", flags.inbreeding, inbred_level, inbred_key);
+    // 25.
+    cats::CatDatabase* database = campaign != nullptr ? campaign->cat_database : nullptr;
+    for (auto [child, tooltip, other, key] :
+         {std::tuple{"lover", "lover_tt", cat->personality.lover_id, "HOUSE_CAT_INFO_LOVER"},
+          std::tuple{"hater", "hater_tt", cat->personality.hater_id, "HOUSE_CAT_INFO_RIVAL"}}) {
+        const cats::CatData* known = flags.relationships && database != nullptr ? database->GetCat(other) : nullptr;
+        if (panel->has_child(child)) panel->set_button_visible(child, known != nullptr);
+        if (known != nullptr) cats::set_cat_text_replacements(*known, "");
+        if (panel->has_child(tooltip)) panel->set_button_label(tooltip, known != nullptr ? localized(key) : u"", u"");
+    }
+    // 26.
+    if (panel->has_child("old")) panel->set_button_visible("old", cat->old_age_stage >= 2);
+    // 27.
+    if (panel->has_child("mutation_tt")) {
+        panel->set_button_label("mutation_tt", u"mutation_tooltip", u"mutation_tooltip");
+        if (Button* b = panel->get_button("mutation_tt", false)) {
+            if (mutations + defects > 0)
+                b->enable(true);
+            else
+                b->state = kButtonDisabled;
+        }
+    }
+    // 28.
+    if (holder != nullptr) holder->destroy_entity();
 }
 
 }  // namespace brennic::menus

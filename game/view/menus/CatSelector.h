@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
@@ -18,10 +19,38 @@ class Renderer;
 class Transform;
 }  // namespace brennic
 namespace brennic::cats {
+class CatData;
 class CatParts;
 }  // namespace brennic::cats
 
 namespace brennic::menus {
+
+// What a cat info panel shows beyond the basic set (the house's drawer unlocks the traits).
+struct CatInfoFlags {
+    bool name_with_gender = false;
+    bool basestats = false;
+    bool tags = false;
+    bool sexuality = false;
+    bool aggression = false;
+    bool inbreeding = false;
+    bool relationships = false;
+    bool stat_passives = false;
+};
+
+// One more ability or passive shown on the panel's child button of that name (what the ability
+// chooser offers to learn).
+struct AbilityChooserEntry {
+    bool is_ability = false;
+    std::string button;
+    std::string name;
+    int32_t level = 1;
+};
+
+// "[c:" + colour + "]" + text + "[/c]".
+std::string colored_text(const std::string& text, const std::string& colour);
+// A stat's text: the total alone, or with the base unlocked "total (base+difference)", the base
+// coloured by how good it is.
+std::string format_stat_value(int32_t total, int32_t base, bool unlocked);
 
 class CatSelector : public DeriveComponentWithBoilerplate<CatSelector, Component, 466> {
 public:
@@ -35,6 +64,10 @@ public:
     void end() override;
 
     void SelectCat(int64_t cat_id);
+    // Fills the children the panel's clip has with the cat's name, level, age, health and stats,
+    // its spells, attack and passives as cards with tooltips, its class, mutations and traits.
+    static void FillCatInfoPanel(cats::CatData* cat, MenuPanel* panel, CatInfoFlags flags,
+                                 std::vector<AbilityChooserEntry> extra);
     // Rebuilds every figure's looks after the cats changed class or looks.
     void RefreshCats();
     Animator* GetShownAnimator() const;
@@ -52,8 +85,11 @@ public:
     int32_t index = 0;
     double angle = 0.0;
     int64_t cat_id = 0;
+    // The cat whose details the panel shows, filled again when the shown cat changes.
+    int64_t filled_cat = -1;
 
 private:
+    void fill_panel();
     void step(int32_t by);
     void place_figures();
 };

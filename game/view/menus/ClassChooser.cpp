@@ -42,19 +42,24 @@ constexpr int32_t kRenderLayers = 48;
 constexpr int32_t kTopLayer = 30, kBottomLayer = 0, kGridLayer = 30;
 constexpr const char* kColorless = "Colorless";
 
-// A panel over a new renderer of the clip at the label, on a layer of its own, with the children
-// on one side of "split" switched off (neither drawn nor advanced).
-MenuPanel* split_panel(Scene& scene, int32_t layer, bool keep_after_split) {
+std::u16string text_of(const std::string& key) {
+    return strings_database().do_replacements(strings_database().lookup(key, true));
+}
+
+}  // namespace
+
+MenuPanel* inventory_board_panel(Scene& scene, const char* label, int32_t layer, bool keep_after_split, const char* screen) {
     Entity* e = scene.create_entity();
     if (e == nullptr) return nullptr;
     Shell* shell = scene.director != nullptr ? scene.director->context.shell : nullptr;
     Renderer* r = shell != nullptr && shell->has_symbol("PlaceholderInventoryScreen")
                       ? scene.AddComponent<Renderer>(e, std::string("PlaceholderInventoryScreen"))
                       : nullptr;
-    if (r == nullptr) Logger::warning("the art has no clip \"PlaceholderInventoryScreen\": the collar chooser has no board", "ClassChooser");
+    if (r == nullptr)
+        Logger::warning(std::string("the art has no clip \"PlaceholderInventoryScreen\": the ") + screen + " has no board", screen);
     MenuPanel* panel = scene.AddComponent<MenuPanel>(e);
     if (r == nullptr) return panel;
-    r->gotoAndStopLabel("collars");
+    r->gotoAndStopLabel(label);
     r->set_layer(layer);
     if (swf::MovieClip* root = r->get_movieclip()) {
         bool after = false;
@@ -74,11 +79,84 @@ MenuPanel* split_panel(Scene& scene, int32_t layer, bool keep_after_split) {
     return panel;
 }
 
-std::u16string text_of(const std::string& key) {
-    return strings_database().do_replacements(strings_database().lookup(key, true));
+BoardGrid board_grid(MenuPanel* top_panel, int32_t columns) {
+    std::array<double, 4> area = {690.0, 1210.0, 120.0, 640.0};
+    if (top_panel != nullptr && top_panel->has_child("inventory")) area = top_panel->child_world_bounds("inventory");
+    BoardGrid g;
+    g.scale = 4.0 / columns;
+    g.size = 120.0 * g.scale;
+    g.gap = (area[1] - area[0] - columns * g.size) / (columns - 1);
+    g.left = area[0];
+    g.top = area[2];
+    return g;
 }
 
-}  // namespace
+void lay_grid_cells(Scene& scene, const char* symbol, int32_t columns, const BoardGrid& grid, int32_t layer,
+                    std::vector<Renderer*>& cells) {
+    for (Renderer* r : cells)
+        if (r != nullptr) r->destroy_entity();
+    cells.clear();
+    Shell* shell = scene.director != nullptr ? scene.director->context.shell : nullptr;
+    const bool cell_art = shell != nullptr && shell->has_symbol(symbol);
+    for (int32_t row = 0; row < columns && cell_art; ++row)
+        for (int32_t column = 0; column < columns; ++column) {
+            Entity* e = scene.create_entity();
+            Renderer* r = e != nullptr ? scene.AddComponent<Renderer>(e, std::string(symbol)) : nullptr;
+            if (r == nullptr) continue;
+            r->set_layer(layer);
+            if (Transform* t = r->GetComponent<Transform>() ? r->GetComponent<Transform>() : scene.AddComponent<Transform>(e)) {
+                const auto c = grid.centre(column, row);
+                t->position = {c[0], c[1], 0.0};
+                t->scale = {grid.scale, grid.scale};
+            }
+            cells.push_back(r);
+        }
+}
+
+app::VirtualNavGrid* fresh_nav_grid(Scene& scene) {
+    auto* grid = static_cast<app::VirtualNavGrid*>(scene.first_of_type(app::VirtualNavGrid::kTypeId));
+    if (grid == nullptr) grid = scene.AddComponent<app::VirtualNavGrid>(scene.create_entity());
+    if (grid != nullptr) grid->points.clear();
+    return grid;
+}
+
+void link_close_point(app::VirtualNavGrid& grid, MenuPanel* top_panel, int32_t first) {
+    std::array<double, 2> close = {0.0, 0.0};
+    if (top_panel != nullptr && top_panel->has_child("close")) {
+        const auto b = top_panel->child_world_bounds("close");
+        close = {(b[0] + b[1]) / 2.0, (b[2] + b[3]) / 2.0};
+    }
+    const int32_t close_point = grid.add_point({close[0], close[1]});
+    for (int32_t i = first; i < close_point; ++i)
+        if (grid.points[static_cast<size_t>(i)].down == -1) {
+            grid.points[static_cast<size_t>(i)].down = close_point;
+            grid.points[static_cast<size_t>(close_point)].up = i;
+        }
+}
+
+BoardBoxParts make_board_box(Component& box, std::function<void()> click, MenuPanel* top_panel, int32_t layer) {
+    BoardBoxParts parts;
+    parts.button = box.GetComponent<Button>();
+    const bool alive = box.entity != nullptr && !box.entity->being_destroyed;
+    if (parts.button == nullptr && alive) {
+        parts.button = box.AddComponent<Button>();
+        if (parts.button != nullptr) parts.button->init("ItemBG", std::move(click), u"");
+    }
+    if (parts.button != nullptr) {
+        parts.button->click_on_press = 1;
+        parts.renderer = parts.button->live_renderer();
+        if (top_panel != nullptr) parts.button->group = top_panel->group;
+    }
+    if (parts.renderer != nullptr) parts.renderer->set_layer(layer);
+    parts.transform = box.GetComponent<Transform>();
+    if (parts.transform == nullptr && alive) parts.transform = box.AddComponent<Transform>();
+    return parts;
+}
+
+void glide_box(Transform& t, double k, double x, double y, double scale) {
+    t.position = {(1 - k) * t.position.x + k * x, (1 - k) * t.position.y + k * y, 0.0};
+    t.scale = {(1 - k) * t.scale.x + k * scale, (1 - k) * t.scale.y + k * scale};
+}
 
 double ease_in_out_back(double t) {
     if (t < 0.5) return (2.0 * t) * (2.0 * t) * (3.5949095 * t - 1.29745475);
@@ -113,8 +191,8 @@ void ClassChooser::init(std::vector<std::string> collars, std::function<void()> 
     on_done = std::move(done);
     director::QuilDirector* campaign = director::QuilDirector::live(*director);
     // 3, 4.
-    top_panel = split_panel(*scene, kTopLayer, true);
-    bottom_panel = split_panel(*scene, kBottomLayer, false);
+    top_panel = inventory_board_panel(*scene, "collars", kTopLayer, true, "ClassChooser");
+    bottom_panel = inventory_board_panel(*scene, "collars", kBottomLayer, false, "ClassChooser");
     if (top_panel != nullptr) {
         top_panel->set_wtext("title", text_of("COLLARS_TITLE"));
         top_panel->set_wtext("hint", text_of("COLLARS_HINT"));
@@ -211,54 +289,23 @@ void ClassChooser::layout() {
     columns = std::max(columns, kMinColumns);
     while (columns * columns < free_count && columns < kMaxColumns) ++columns;
     // 3.
-    std::array<double, 4> area = {690.0, 1210.0, 120.0, 640.0};
-    if (top_panel != nullptr && top_panel->has_child("inventory")) area = top_panel->child_world_bounds("inventory");
-    cell_scale = 4.0 / columns;
-    cell_size = 120.0 * cell_scale;
-    cell_gap = (area[1] - area[0] - columns * cell_size) / (columns - 1);
-    grid_left = area[0];
-    grid_top = area[2];
+    const BoardGrid g = board_grid(top_panel, columns);
+    cell_scale = g.scale;
+    cell_size = g.size;
+    cell_gap = g.gap;
+    grid_left = g.left;
+    grid_top = g.top;
     // 4.
     if (columns != columns_before) {
-        for (Renderer* r : grid_boxes)
-            if (r != nullptr) r->destroy_entity();
-        grid_boxes.clear();
-        Shell* shell = director != nullptr ? director->context.shell : nullptr;
-        const bool cell_art = shell != nullptr && shell->has_symbol("InventoryGridClassBGBox");
-        for (int32_t row = 0; row < columns && cell_art; ++row)
-            for (int32_t column = 0; column < columns; ++column) {
-                Entity* e = scene->create_entity();
-                Renderer* r = e != nullptr ? scene->AddComponent<Renderer>(e, std::string("InventoryGridClassBGBox")) : nullptr;
-                if (r == nullptr) continue;
-                r->set_layer(kGridLayer);
-                if (Transform* t = r->GetComponent<Transform>() ? r->GetComponent<Transform>() : scene->AddComponent<Transform>(e)) {
-                    const auto c = cell_centre(column, row);
-                    t->position = {c[0], c[1], 0.0};
-                    t->scale = {cell_scale, cell_scale};
-                }
-                grid_boxes.push_back(r);
-            }
-        auto* grid = static_cast<app::VirtualNavGrid*>(scene->first_of_type(app::VirtualNavGrid::kTypeId));
-        if (grid == nullptr) grid = scene->AddComponent<app::VirtualNavGrid>(scene->create_entity());
-        if (grid != nullptr) {
-            grid->points.clear();
+        lay_grid_cells(*scene, "InventoryGridClassBGBox", columns, g, kGridLayer, grid_boxes);
+        if (app::VirtualNavGrid* grid = fresh_nav_grid(*scene)) {
             const auto neck = neck_position();
             const int32_t neck_point = grid->add_point({neck[0], neck[1]});
             grid->points[static_cast<size_t>(neck_point)].right = neck_point + 1;
             const auto origin = cell_centre(0, 0);
             app::add_navigation_grid(*grid, {origin[0], origin[1]}, {cell_size + cell_gap, cell_size + cell_gap}, columns,
                                      columns, 1, neck_point);
-            std::array<double, 2> close = {0.0, 0.0};
-            if (top_panel != nullptr && top_panel->has_child("close")) {
-                const auto b = top_panel->child_world_bounds("close");
-                close = {(b[0] + b[1]) / 2.0, (b[2] + b[3]) / 2.0};
-            }
-            const int32_t close_point = grid->add_point({close[0], close[1]});
-            for (int32_t i = neck_point + 1; i < close_point; ++i)
-                if (grid->points[static_cast<size_t>(i)].down == -1) {
-                    grid->points[static_cast<size_t>(i)].down = close_point;
-                    grid->points[static_cast<size_t>(close_point)].up = i;
-                }
+            link_close_point(*grid, top_panel, neck_point + 1);
         }
     }
     // 5.
@@ -340,23 +387,13 @@ void ClassChooser::close() {
 
 void ClassTagBox::init(ClassChooser* owner) {
     chooser = owner;
-    button = GetComponent<Button>();
     const PooledHandle<ClassTagBox> self(this);
-    if (button == nullptr && entity != nullptr && !entity->being_destroyed) {
-        button = AddComponent<Button>();
-        if (button != nullptr)
-            button->init("ItemBG", [self] {
-                if (ClassTagBox* box = self.get()) box->click();
-            }, u"");
-    }
-    if (button != nullptr) {
-        button->click_on_press = 1;
-        renderer = button->live_renderer();
-        if (chooser != nullptr && chooser->top_panel != nullptr) button->group = chooser->top_panel->group;
-    }
-    if (renderer != nullptr) renderer->set_layer(kFreeLayer);
-    transform = GetComponent<Transform>();
-    if (transform == nullptr && entity != nullptr && !entity->being_destroyed) transform = AddComponent<Transform>();
+    const BoardBoxParts parts = make_board_box(*this, [self] {
+        if (ClassTagBox* box = self.get()) box->click();
+    }, chooser != nullptr ? chooser->top_panel : nullptr, kFreeLayer);
+    button = parts.button;
+    renderer = parts.renderer;
+    transform = parts.transform;
 }
 
 void ClassTagBox::set_collar(std::string class_name) {
@@ -442,10 +479,8 @@ void ClassTagBox::start() {
 
 void ClassTagBox::late_update() {
     if (transform == nullptr || chooser == nullptr) return;
-    // 1. A third of the way each step at 60 steps a second.
-    const double k = scaled_dt() * 20.0;
-    transform->position = {(1 - k) * transform->position.x + k * target_x, (1 - k) * transform->position.y + k * target_y, 0.0};
-    transform->scale = {(1 - k) * transform->scale.x + k * target_scale, (1 - k) * transform->scale.y + k * target_scale};
+    // 1.
+    glide_box(*transform, scaled_dt() * 20.0, target_x, target_y, target_scale);
     // 2. Only the free collars and the shown cat's are there to click.
     const bool shown = wearer == -1 || wearer == chooser->current_cat;
     if (renderer != nullptr) renderer->visible = shown;

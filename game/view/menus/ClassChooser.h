@@ -25,10 +25,50 @@ class Renderer;
 class Transform;
 }  // namespace brennic
 
+namespace brennic::app {
+class VirtualNavGrid;
+}  // namespace brennic::app
+
 namespace brennic::menus {
 
 class CatSelector;
 class ClassTagBox;
+
+// A panel over a new renderer of the board "PlaceholderInventoryScreen" at the label, on its own
+// layer, with the children on one side of its child "split" switched off (neither drawn nor
+// advanced): the collar chooser and the inventory show the back part under their boxes and the
+// front part over them. Without the clip, a warning naming the screen and a panel of no art.
+MenuPanel* inventory_board_panel(Scene& scene, const char* label, int32_t layer, bool keep_after_split, const char* screen);
+
+// The square grid of a board's boxes: `columns` cells across the board's child "inventory" (a
+// default area without it), cells of 120 x 4 / columns units and one pitch across and down.
+struct BoardGrid {
+    double scale = 1.0, size = 120.0, gap = 0.0, left = 0.0, top = 0.0;
+    std::array<double, 2> centre(int32_t column, int32_t row) const {
+        return {left + size / 2.0 + column * (size + gap), top + size / 2.0 + row * (size + gap)};
+    }
+};
+BoardGrid board_grid(MenuPanel* top_panel, int32_t columns);
+// Destroys the old cells and lays columns x columns new cells of the clip (none without it).
+void lay_grid_cells(Scene& scene, const char* symbol, int32_t columns, const BoardGrid& grid, int32_t layer,
+                    std::vector<Renderer*>& cells);
+// The scene's gamepad navigation points, emptied (made when missing); null when none can be made.
+app::VirtualNavGrid* fresh_nav_grid(Scene& scene);
+// A point on the board's "close" below every point from `first` on that has no way down.
+void link_close_point(app::VirtualNavGrid& grid, MenuPanel* top_panel, int32_t first);
+
+// A box of the board: the entity's button on the clip "ItemBG" (made when it has none, running
+// `click` as the press goes down), in the board's button group, its renderer on `layer`; and the
+// entity's transform. A box's parts are null while its entity is being destroyed.
+struct BoardBoxParts {
+    Button* button = nullptr;
+    Renderer* renderer = nullptr;
+    Transform* transform = nullptr;
+};
+BoardBoxParts make_board_box(Component& box, std::function<void()> click, MenuPanel* top_panel, int32_t layer);
+// One step of a box's glide toward its target: the share k of the way (a third at 60 steps a
+// second with k = step x 20).
+void glide_box(Transform& transform, double k, double x, double y, double scale);
 
 // The back in-out easing curve with overshoot 2.5949095: 0 at 0, 0.5 at 0.5, 1 at 1, dipping
 // below 0 early and above 1 late.

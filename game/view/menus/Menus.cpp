@@ -4,6 +4,7 @@
 #include "game/view/menus/ClassChooser.h"
 #include "game/view/menus/DevLauncher.h"
 #include "game/view/menus/IntroSequence.h"
+#include "game/view/menus/InventoryScreen.h"
 #include "game/view/menus/ProgramServices.h"
 #include "game/view/menus/SwfCutscene.h"
 
@@ -37,6 +38,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/content/ItemPools.h"
+#include "game/rules/items/Inventory.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
@@ -343,6 +345,11 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
         case Place::IntroSequence: return scene.AddComponent<BeaniesIntroSequence>(scene.create_entity());
         case Place::ClassChooser:
             return scene.AddComponent<ClassChooser>(scene.create_entity(), std::move(args.classes), std::move(args.on_close));
+        case Place::StorageItems: {
+            auto* storage = scene.AddComponent<InventoryScreen2>(scene.create_entity(), int32_t{items::Inventory::kStorage},
+                                                                 static_cast<Scene*>(nullptr), std::move(args.on_close), false);
+            return storage;
+        }
         default: break;
     }
     // No screen for this place yet: say so, and lead back to the title.

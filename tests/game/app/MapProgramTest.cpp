@@ -21,11 +21,15 @@
 #include "game/app/WindowPixels.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/items/Inventory.h"
 #include "game/rules/map/MapState.h"
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapScreen.h"
 #include "game/view/map/MapTest.h"
+#include "game/view/menus/CatSelector.h"
+#include "game/view/menus/InventoryScreen.h"
 #include "game/view/menus/Menus.h"
 #include "util/files/ByteStream.h"
 
@@ -52,6 +56,18 @@ protected:
         if (step_ == 1 && d.GetLiveScene("SaveSelectionScreen") != nullptr && calm && waited(30)) click(240, 420);
         return step_ >= 2;
     }
+    // Step 2: the opening of a new campaign (its own tests play it) is left at once; its end
+    // starts the tutorial run with two new cats, as the hand does here in its place.
+    void started_tutorial_run(Director& d, director::QuilDirector* campaign) {
+        if (d.GetLiveScene("Cutscene") == nullptr || campaign == nullptr || !campaign->real_save ||
+            menus::screen_transition_busy(d) || !waited(10))
+            return;
+        d.DestroyScene("Cutscene");
+        std::vector<int64_t> cats;
+        for (int i = 0; i < 2; ++i) cats.push_back(campaign->cat_database->CreateCat(3)->id);
+        campaign->StartTutorialAdventure(cats);
+        advance();
+    }
 };
 
 class MapProbe : public SlotHand {
@@ -73,15 +89,7 @@ private:
         app.quit_after_screenshot = false;
         if (opened_first_slot(d)) switch (step_) {
             case 2:
-                // The opening of a new campaign (its own tests play it) is left at once: its end
-                // starts the tutorial run with two new cats, as the probe does here in its place.
-                if (live("Cutscene") && campaign != nullptr && campaign->real_save && calm && waited(10)) {
-                    d.DestroyScene("Cutscene");
-                    std::vector<int64_t> cats;
-                    for (int i = 0; i < 2; ++i) cats.push_back(campaign->cat_database->CreateCat(3)->id);
-                    campaign->StartTutorialAdventure(cats);
-                    advance();
-                }
+                started_tutorial_run(d, campaign);
                 break;
             case 3:
                 if (screen != nullptr && live("Map") && calm && waited(60)) {
@@ -160,6 +168,149 @@ private:
     }
 };
 
+
+// The backpack on the map and the storage, through the game's loop: the map's backpack button opens
+// the backpack over the waiting map; a click on the bandana puts it on the shown cat, and the slot
+// holds that at once; the storage screen then takes the worn bandana off into the storage. After a
+// restart the stick is still in the backpack, the bandana in the storage, the cat bare.
+class BackpackProbe : public SlotHand {
+public:
+    BackpackProbe(std::string report, std::string user, std::string shot)
+        : SlotHand(std::move(report), std::move(user)), shot_(std::move(shot)) {}
+
+    static constexpr const char* kChecks[] = {"backpack opened", "map paused", "bandana put on", "saved at once",
+                                              "backpack closed", "bandana stored", "storage saved"};
+
+private:
+    static std::vector<std::string> names_in(director::QuilDirector& c, const char* list) {
+        std::vector<std::string> out;
+        for (const items::Equipment& item : c.save.LoadEquipmentList(list)) out.push_back(item.name);
+        return out;
+    }
+    static menus::InventoryItemBox* box_named(menus::InventoryScreen2& s, const char* name) {
+        for (menus::InventoryItemBox* b : s.boxes)
+            if (const items::Equipment* item = s.find_item(b->item_id); item != nullptr && item->name == name) return b;
+        return nullptr;
+    }
+    void script(app::QuilApplication& app, int64_t frame) override {
+        Director& d = app.director;
+        const bool calm = !menus::screen_transition_busy(d);
+        auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
+        auto ok = [](bool yes, const char* otherwise) { return yes ? std::string("ok") : std::string(otherwise); };
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        map::MapScreen* screen = campaign != nullptr ? map::live_map_screen(*campaign) : nullptr;
+        menus::InventoryScreen2* backpack = first_of<menus::InventoryScreen2>(d, "CatStatus");
+        menus::InventoryScreen2* storage = first_of<menus::InventoryScreen2>(d, "StorageItems");
+        app.quit_after_screenshot = false;
+        if (opened_first_slot(d)) switch (step_) {
+            case 2:
+                started_tutorial_run(d, campaign);
+                break;
+            case 3:
+                if (screen != nullptr && live("Map") && calm && waited(60)) {
+                    campaign->inventory->add_item("Bandana", items::Inventory::kBackpack);
+                    campaign->inventory->add_item("Stick", items::Inventory::kBackpack);
+                    click(1130, 660);
+                }
+                break;
+            case 4:
+                if (backpack != nullptr && waited(40)) {
+                    results_["backpack opened"] = ok(backpack->boxes.size() == 2 && backpack->columns == 4 &&
+                                                         backpack->grid_boxes.size() == 16 && backpack->location == 0,
+                                                     "another backpack");
+                    results_["map paused"] = ok(d.GetScene("Map")->paused, "the map runs on");
+                    shown_cat_ = backpack->current_cat;
+                    if (menus::InventoryItemBox* b = box_named(*backpack, "Bandana"); b != nullptr && b->transform != nullptr)
+                        click(float(b->transform->position.x), float(b->transform->position.y));
+                }
+                break;
+            case 5:
+                if (backpack != nullptr && waited(40)) {
+                    const cats::CatData* cat = campaign->cat_database->GetCat(shown_cat_);
+                    results_["bandana put on"] = ok(cat != nullptr && cat->equipment.slots[items::Equipment::kHead].name == "Bandana" &&
+                                                        campaign->inventory->items.backpack.size() == 1,
+                                                    "not worn");
+                    // The slot on disk: the backpack lost the bandana in the same save that gave
+                    // it to the cat.
+                    results_["saved at once"] = ok(names_in(*campaign, "inventory_backpack") == std::vector<std::string>{"Stick"},
+                                                   "the backpack on disk still holds it");
+                    app.screenshot_path = shot_;
+                    app.screenshot_frame = frame + 1;
+                    advance();
+                }
+                break;
+            case 6:
+                if (waited(5) && std::filesystem::exists(shot_)) click(1140, 690);
+                break;
+            case 7:
+                if (waited(30) && calm) {
+                    results_["backpack closed"] = ok(!live("CatStatus") && !d.GetScene("Map")->paused, "still open");
+                    // The storage as the director opens it before a departure, the map waiting.
+                    d.DeactivateScene("Map");
+                    campaign->OpenPlace(director::Place::StorageItems, {});
+                    advance();
+                }
+                break;
+            case 8:
+                if (storage != nullptr && waited(40)) {
+                    storage->selector->SelectCat(shown_cat_);
+                    if (menus::InventoryItemBox* b = box_named(*storage, "Bandana"); b != nullptr && b->transform != nullptr)
+                        click(float(b->target_x), float(b->target_y));
+                }
+                break;
+            case 9:
+                if (storage != nullptr && waited(40)) {
+                    const cats::CatData* cat = campaign->cat_database->GetCat(shown_cat_);
+                    results_["bandana stored"] = ok(cat != nullptr && cat->equipment.slots[items::Equipment::kHead].empty() &&
+                                                        campaign->inventory->items.storage.size() == 1,
+                                                    "not stored");
+                    results_["storage saved"] = ok(names_in(*campaign, "inventory_storage") == std::vector<std::string>{"Bandana"},
+                                                   "the storage on disk lacks it");
+                    write();
+                    close_window();
+                }
+                break;
+            default: break;
+        }
+        give_up_after(app, frame, 3000, 10);
+    }
+    std::string shot_;
+    int64_t shown_cat_ = -1;
+};
+
+class BackpackContinueProbe : public SlotHand {
+public:
+    using SlotHand::SlotHand;
+    static constexpr const char* kChecks[] = {"items where they were left"};
+
+private:
+    void script(app::QuilApplication& app, int64_t frame) override {
+        Director& d = app.director;
+        const bool calm = !menus::screen_transition_busy(d);
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        map::MapScreen* screen = campaign != nullptr ? map::live_map_screen(*campaign) : nullptr;
+        if (opened_first_slot(d)) switch (step_) {
+            case 2:
+                if (screen != nullptr && calm && waited(20)) {
+                    std::vector<std::string> backpack, storage, worn;
+                    for (const auto& [id, item] : campaign->inventory->items.backpack) backpack.push_back(item.name);
+                    for (const auto& [id, item] : campaign->inventory->items.storage) storage.push_back(item.name);
+                    for (const items::Equipment* item : campaign->GetAdventureCatItems()) worn.push_back(item->name);
+                    results_["items where they were left"] =
+                        backpack == std::vector<std::string>{"Stick"} && storage == std::vector<std::string>{"Bandana"} &&
+                                std::find(worn.begin(), worn.end(), "Bandana") == worn.end()
+                            ? "ok"
+                            : "moved";
+                    write();
+                    close_window();
+                }
+                break;
+            default: break;
+        }
+        give_up_after(app, frame, 2000, 3);
+    }
+};
+
 class MapProgram : public ProgramRun {
 protected:
     template <class Probe, class... Extra> std::map<std::string, std::string> play(const std::string& name, Extra... extra) {
@@ -195,6 +346,32 @@ TEST_F(MapProgram, ANewRunsMapIsShownWalkedAndEnteredAndTheSlotContinuesOnTheNod
     found = play<ContinueProbe>("continue");
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"] << "; notice: " << found["notice"];
     for (const char* name : ContinueProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+}
+
+
+TEST_F(MapProgram, TheBackpackPutsAnItemOnACatTheStorageTakesItOffAndARestartFindsThemThere) {
+    const std::string shot = root + "/inventory.png";
+    std::map<std::string, std::string> found = play<BackpackProbe>("backpack", shot);
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
+    for (const char* name : BackpackProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+
+    // The picture of the backpack: the worn bandana's red cone on the head slot, where the art
+    // puts it, and the grid's cells as dark as the board under them.
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(pixels, nullptr) << "no picture of the backpack";
+    ASSERT_EQ(w, 1280);
+    const std::array<int, 3> cone = program_test::colour_around(pixels, w, h, 140, 212);
+    const std::array<int, 3> cell = program_test::colour_around(pixels, w, h, 1150, 580);
+    EXPECT_GT(cone[0], cone[1] + 80) << "the bandana sits on the head slot";
+    EXPECT_LT(cell[0] + cell[1] + cell[2], 200) << "an empty cell is dark";
+    stbi_image_free(pixels);
+    if (const char* keep = std::getenv("QUILL_INVENTORY_SHOT"))
+        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+
+    found = play<BackpackContinueProbe>("backpack_continue");
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
+    for (const char* name : BackpackContinueProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
 }
 
 }  // namespace

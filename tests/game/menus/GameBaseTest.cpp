@@ -33,7 +33,12 @@
 #include "game/rules/saves/SaveTestSupport.h"
 #include "game/support/DrawnDemoArt.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/view/menus/AbilityChooser.h"
+#include "game/view/battleui/LevelUpScreen.h"
+#include "game/view/menus/CatSelector.h"
 #include "game/view/menus/ClassChooser.h"
+#include "game/view/menus/InventoryScreen.h"
+#include "game/rules/items/Inventory.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/ProgramServices.h"
 #include "game/view/menus/SwfCutscene.h"
@@ -185,7 +190,8 @@ struct Base {
 
     art_shell::SymbolShell shell{[] {
         return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf"),
-                                      &art_shell::drawn_demo_swf("swfs/cats.swf")};
+                                      &art_shell::drawn_demo_swf("swfs/cats.swf"), &art_shell::drawn_demo_swf("swfs/inventory.swf"),
+                                      &art_shell::drawn_demo_swf("swfs/levelup.swf")};
     }};
     SettingsFile settings;
     test::TempUserFolder saves;
@@ -449,6 +455,280 @@ TEST(ClassChooserScreen, TheGridFitsTheOfferAndClassedCatsKeepTheirCollarsAndLea
 
 // Every place the campaign can reach that this build has no screen for says so on screen, and
 // its notice leads back to the title: never a blank screen or a wait without end.
+// A campaign at home with a party of two and items in the backpack, and the backpack's screen open.
+struct BackpackBase : Base {
+    explicit BackpackBase(const std::vector<std::string>& items) : Base(true) {
+        // The demo's items and classes, read from the folder Base lays out.
+        content::ContentErrors errors;
+        cats::set_cat_content(cats::CatContent::load(errors));
+        steps_to_title(400);
+        campaign = director::QuilDirector::live(*director);
+        first = campaign->cat_database->CreateCat(0);
+        second = campaign->cat_database->CreateCat(1);
+        first->set_class("Fighter", true);
+        second->set_class("Hunter", true);
+        campaign->party = {first->id, second->id};
+        for (const std::string& name : items) ids.push_back(campaign->inventory->add_item(name, items::Inventory::kBackpack).id);
+    }
+    menus::InventoryScreen2* open(int32_t location) {
+        Scene* waiting = director->GetLiveScene("Base");
+        if (location == items::Inventory::kBackpack) return menus::open_backpack(*director, waiting, [this] { ++closed; }, false);
+        return static_cast<menus::InventoryScreen2*>(
+            campaign->OpenPlace(director::Place::StorageItems, {.on_close = [this] { ++closed; }}));
+    }
+    menus::InventoryItemBox* box_of(menus::InventoryScreen2& screen, int64_t id) {
+        for (menus::InventoryItemBox* b : screen.boxes)
+            if (b->item_id == id) return b;
+        return nullptr;
+    }
+    std::vector<std::string> saved(const char* list) {
+        std::vector<std::string> out;
+        for (const items::Equipment& item : campaign->save.LoadEquipmentList(list)) out.push_back(item.name);
+        return out;
+    }
+    ~BackpackBase() {
+        director.reset();
+        cats::set_cat_content(nullptr);
+    }
+    director::QuilDirector* campaign = nullptr;
+    cats::CatData* first = nullptr;
+    cats::CatData* second = nullptr;
+    std::vector<int64_t> ids;
+    int closed = 0;
+};
+
+// The grid grows to the smallest square of 4 to 20 columns that holds the items and never shrinks
+// while the screen is open; items past 400 continue below it. The sort buttons flip their key's
+// direction on a second click, and quest items stay after the others in every order.
+TEST(InventoryScreen, TheGridFitsTheBackpackAndTheSortsKeepQuestItemsLast) {
+    struct Case {
+        size_t items;
+        int32_t columns;
+        double cell;
+    };
+    for (const Case c : {Case{0, 4, 120.0}, Case{16, 4, 120.0}, Case{17, 5, 96.0}, Case{401, 20, 24.0}}) {
+        SCOPED_TRACE(c.items);
+        BackpackBase b(std::vector<std::string>(c.items, "Stick"));
+        menus::InventoryScreen2* screen = b.open(items::Inventory::kBackpack);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(b.director->GetLiveScene("Base")->paused);
+        EXPECT_EQ(screen->columns, c.columns);
+        EXPECT_DOUBLE_EQ(screen->cell_size, c.cell);
+        EXPECT_EQ(screen->grid_boxes.size(), size_t(c.columns * c.columns));
+        if (c.items == 401) EXPECT_GT(screen->boxes.back()->target_y, screen->boxes[380]->target_y + screen->cell_size / 2);
+        if (c.items == 17) {
+            // Taking items away keeps the grid.
+            for (int i = 0; i < 5; ++i) b.campaign->inventory->items.backpack.erase(b.ids[size_t(i)]);
+            b.step(4);
+            size_t grid = 0;
+            for (const menus::InventoryItemBox* box : screen->boxes) grid += screen->owner_of(box->item_id) == -1 ? 1 : 0;
+            EXPECT_EQ(grid, 12u);
+            EXPECT_EQ(screen->columns, 5);
+        }
+    }
+    BackpackBase b({"SealedLetter", "Stick", "LuckyPenny", "Bandana"});
+    b.campaign->act = 1;
+    menus::InventoryScreen2* screen = b.open(items::Inventory::kBackpack);
+    ASSERT_NE(screen, nullptr);
+    auto order = [&] {
+        std::vector<std::string> names;
+        // The backpack's boxes: the class's collar the cat wears has its own.
+        for (const menus::InventoryItemBox* box : screen->boxes)
+            if (const items::Equipment* item = b.campaign->inventory->items.find_item(box->item_id)) names.push_back(item->name);
+        return names;
+    };
+    // Opened in the inventory's own order: the quest item first.
+    EXPECT_EQ(order(), (std::vector<std::string>{"SealedLetter", "Stick", "LuckyPenny", "Bandana"}));
+    Button* rarity = screen->top_panel->get_button("sort_rarity", false);
+    ASSERT_NE(rarity, nullptr);
+    rarity->on_click();
+    EXPECT_EQ(screen->sort_mode, 4);
+    EXPECT_EQ(order(), (std::vector<std::string>{"LuckyPenny", "Stick", "Bandana", "SealedLetter"}));
+    rarity->on_click();
+    EXPECT_EQ(screen->sort_mode, -4);
+    EXPECT_EQ(order(), (std::vector<std::string>{"Stick", "Bandana", "LuckyPenny", "SealedLetter"}));
+    screen->top_panel->get_button("sort_time", false)->on_click();
+    EXPECT_EQ(screen->sort_mode, 5);
+    EXPECT_EQ(order(), (std::vector<std::string>{"Stick", "LuckyPenny", "Bandana", "SealedLetter"}));
+}
+
+// Every move is saved at once, cats and backpack together; a worn item goes back to the cell of the
+// one that displaced it. Taking an item off into a full storage is refused with a notice before
+// the item leaves the cat, and closing the backpack with a quest item in it is refused the same way.
+TEST(InventoryScreen, MovesAreSavedAtOnceAndAFullDestinationRefusesBeforeTheItemMoves) {
+    BackpackBase b({"Stick", "RustyNail", "SealedLetter", "Bandana"});
+    menus::InventoryScreen2* screen = b.open(items::Inventory::kBackpack);
+    ASSERT_NE(screen, nullptr);
+    b.step(2);
+    ASSERT_EQ(screen->current_cat, b.first->id);
+    // The quest item leads; the stick is in the second cell, the nail in the third, which moves
+    // up into the second once the stick is worn, the bandana last.
+    const double second_cell = b.box_of(*screen, b.ids[0])->target_x, third_cell = b.box_of(*screen, b.ids[1])->target_x;
+    b.box_of(*screen, b.ids[0])->activate();
+    EXPECT_EQ(b.first->equipment.slots[items::Equipment::kWeapon].id, b.ids[0]);
+    EXPECT_EQ(b.saved("inventory_backpack"), (std::vector<std::string>{"RustyNail", "SealedLetter", "Bandana"}));
+    EXPECT_DOUBLE_EQ(b.box_of(*screen, b.ids[1])->target_x, second_cell);
+    b.box_of(*screen, b.ids[1])->activate();
+    EXPECT_EQ(b.first->equipment.slots[items::Equipment::kWeapon].id, b.ids[1]);
+    EXPECT_DOUBLE_EQ(b.box_of(*screen, b.ids[0])->target_x, second_cell) << "the stick takes the nail's cell, not the end";
+    EXPECT_NE(second_cell, third_cell);
+    EXPECT_EQ(b.saved("inventory_backpack"), (std::vector<std::string>{"Stick", "SealedLetter", "Bandana"}));
+
+    // The quest item left in the backpack holds the screen open.
+    screen->close();
+    EXPECT_TRUE(b.live("Notice"));
+    EXPECT_TRUE(b.live("CatStatus"));
+    EXPECT_EQ(b.closed, 0);
+    b.director->DestroyScene("Notice");
+    b.box_of(*screen, b.ids[2])->activate();
+    EXPECT_EQ(b.first->equipment.slots[items::Equipment::kTrinket].id, b.ids[2]);
+    screen->close();
+    b.step(2);
+    EXPECT_FALSE(b.live("CatStatus"));
+    EXPECT_FALSE(b.director->GetLiveScene("Base")->paused);
+    EXPECT_EQ(b.closed, 1);
+    // The backpack's order as it was shown: the stick's key is 1000 + its place.
+    EXPECT_GE(b.campaign->inventory->items.find_item(b.ids[0])->sort_order, 1000);
+
+    // The storage with room for one item, full: the worn nail stays on the cat.
+    b.campaign->inventory->items.storage_capacity = 1;
+    b.campaign->inventory->add_item("Bandana", items::Inventory::kStorage);
+    b.step(3);
+    menus::InventoryScreen2* storage = b.open(items::Inventory::kStorage);
+    ASSERT_NE(storage, nullptr);
+    b.step(2);
+    b.box_of(*storage, b.ids[1])->activate();
+    EXPECT_TRUE(b.live("Notice"));
+    EXPECT_EQ(b.first->equipment.slots[items::Equipment::kWeapon].id, b.ids[1]);
+    EXPECT_EQ(b.campaign->inventory->items.storage.size(), 1u);
+    b.director->DestroyScene("Notice");
+    // With room again the nail goes into the storage, and the save has it there.
+    b.campaign->inventory->items.storage_capacity = 9;
+    b.box_of(*storage, b.ids[1])->activate();
+    EXPECT_TRUE(b.first->equipment.slots[items::Equipment::kWeapon].empty());
+    EXPECT_EQ(b.saved("inventory_storage"), (std::vector<std::string>{"RustyNail", "Bandana"}));
+}
+
+// A stat with its base shown reads "total (base+difference)", the base coloured by how good it is;
+// hidden, the total alone.
+TEST(CatInfoPanel, StatTextsShowTheBaseColouredAndTheDifference) {
+    EXPECT_EQ(menus::format_stat_value(7, 6, true), "7 ([c:006600]6[/c]+[c:000000]1[/c])");
+    EXPECT_EQ(menus::format_stat_value(3, 4, true), "3 ([c:660000]4[/c][c:000000]-1[/c])");
+    EXPECT_EQ(menus::format_stat_value(5, 5, true), "5 ([c:000000]5[/c]+[c:000000]0[/c])");
+    EXPECT_EQ(menus::format_stat_value(9, 2, true), "9 ([c:880066]2[/c]+[c:000000]7[/c])");
+    EXPECT_EQ(menus::format_stat_value(9, 8, false), "9");
+}
+
+// The shown cat's details fill the screen's panel: its name, and its spells as cards whose
+// tooltips are the abilities'; turning to the next cat fills them again.
+TEST(CatInfoPanel, TheInventoryShowsTheShownCatsNameAndSpells) {
+    BackpackBase b({});
+    b.first->abilities.spells = {"Hiss", "None", "None", "None"};
+    b.second->abilities.spells = {"None", "None", "None", "None"};
+    menus::InventoryScreen2* screen = b.open(items::Inventory::kBackpack);
+    ASSERT_NE(screen, nullptr);
+    b.step(2);
+    auto text_of_child = [&](const char* name) {
+        Renderer* r = screen->top_panel->live_renderer();
+        auto* box = r != nullptr ? dynamic_cast<swf::TextBoxLayout*>(r->find_child(name)) : nullptr;
+        return box != nullptr ? box->text : std::u16string(u"(no box)");
+    };
+    EXPECT_NE(text_of_child("catname").find(b.first->name), std::u16string::npos) << wide_to_utf8(text_of_child("catname"));
+    Button* spell = screen->top_panel->get_button("spell0", false);
+    ASSERT_NE(spell, nullptr);
+    EXPECT_EQ(spell->tooltip_kind, 1001);
+    EXPECT_FALSE(spell->label.empty());
+    EXPECT_EQ(screen->top_panel->get_button("spell1", false)->state, kButtonDisabled);
+    screen->selector->SelectCat(b.second->id);
+    b.step(2);
+    EXPECT_NE(text_of_child("catname").find(b.second->name), std::u16string::npos);
+    EXPECT_EQ(spell->tooltip_kind, 0) << "the second cat has no spell";
+}
+
+// A lesson for a cat with every spell slot taken asks which one to give up, over the paused
+// backpack: the answer replaces that slot and uses the item up, saved at once; backing out leaves
+// the item and the spells as they were. Empty slots are not offered.
+TEST(AbilityChooserScreen, ALessonWithoutAFreeSlotAsksWhichSpellToReplace) {
+    for (const int32_t answer : {2, -1}) {
+        SCOPED_TRACE(answer);
+        BackpackBase b({"LearnAbility"});
+        b.first->abilities.spells = {"Hiss", "Hiss", "Hiss", "None"};
+        b.first->abilities.spells[3] = "Hiss";
+        menus::InventoryScreen2* screen = b.open(items::Inventory::kBackpack);
+        ASSERT_NE(screen, nullptr);
+        b.step(2);
+        b.box_of(*screen, b.ids[0])->activate();
+        Scene* asking = b.director->GetLiveScene("SelectAbility");
+        ASSERT_NE(asking, nullptr);
+        EXPECT_TRUE(b.director->GetLiveScene("CatStatus")->paused);
+        auto* chooser = static_cast<menus::AbilityChooser*>(asking->first_of_type(menus::AbilityChooser::kTypeId));
+        ASSERT_NE(chooser, nullptr);
+        Button* slot = chooser->panel->get_button("spell" + std::to_string(answer == -1 ? 0 : answer), false);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_NE(slot->state, kButtonDisabled);
+        chooser->choose(answer);
+        chooser->choose(0);
+        b.step(1);
+        EXPECT_TRUE(b.live("SelectAbility")) << "the closing animation plays first";
+        b.step(20);
+        EXPECT_FALSE(b.live("SelectAbility"));
+        EXPECT_FALSE(b.director->GetLiveScene("CatStatus")->paused);
+        if (answer == 2) {
+            EXPECT_EQ(b.first->abilities.spells, (std::array<std::string, 4>{"Hiss", "Hiss", "Scratch", "Hiss"}));
+            EXPECT_TRUE(b.campaign->inventory->items.backpack.empty());
+            EXPECT_TRUE(b.saved("inventory_backpack").empty());
+        } else {
+            EXPECT_EQ(b.first->abilities.spells, (std::array<std::string, 4>{"Hiss", "Hiss", "Hiss", "Hiss"}));
+            EXPECT_EQ(b.campaign->inventory->items.backpack.size(), 1u);
+        }
+    }
+    // A free slot teaches at once, and an empty spell slot is no answer.
+    BackpackBase b({"LearnAbility"});
+    b.first->abilities.spells = {"Hiss", "None", "None", "None"};
+    menus::InventoryScreen2* screen = b.open(items::Inventory::kBackpack);
+    ASSERT_NE(screen, nullptr);
+    b.step(2);
+    b.box_of(*screen, b.ids[0])->activate();
+    EXPECT_FALSE(b.live("SelectAbility"));
+    EXPECT_EQ(b.first->abilities.spells[1], "Scratch");
+    menus::AbilityChooser* chooser =
+        menus::open_ability_chooser(*b.director, b.director->GetLiveScene("CatStatus"), b.first, 0, "Scratch", 1, [](int32_t) {});
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->panel->get_button("spell3", false)->state, kButtonDisabled);
+    EXPECT_NE(chooser->panel->get_button("spell0", false)->state, kButtonDisabled);
+}
+
+// A new ability taken on the level-up screen by a cat with four spells asks which to replace; the
+// answer puts it there and closes the screen, backing out leaves the cards to take another.
+TEST(AbilityChooserScreen, TheLevelUpsNewAbilityAsksForTheSlotAndTheAnswerClosesTheScreen) {
+    for (const int32_t answer : {1, -1}) {
+        SCOPED_TRACE(answer);
+        BackpackBase b({});
+        b.first->abilities.spells = {"Hiss", "Hiss", "Hiss", "Hiss"};
+        Scene* scene = b.director->CreateScene("LevelUp");
+        auto* screen = scene->AddComponent<battleui::LevelUpScreen>(scene->create_entity());
+        ASSERT_NE(screen, nullptr);
+        cats::LevelUpRun run;
+        run.treat_all_unlocked = true;
+        screen->init(b.first, [] {}, std::move(run));
+        cats::LevelUpOption scratch;
+        scratch.type = cats::LevelUpOption::NewAbility;
+        scratch.key = "Scratch";
+        screen->offer.options = {scratch};
+        screen->select_option(0);
+        Scene* asking = b.director->GetLiveScene("SelectAbility");
+        ASSERT_NE(asking, nullptr);
+        EXPECT_TRUE(scene->paused);
+        static_cast<menus::AbilityChooser*>(asking->first_of_type(menus::AbilityChooser::kTypeId))->choose(answer);
+        b.step(20);
+        EXPECT_FALSE(b.live("SelectAbility"));
+        EXPECT_FALSE(scene->paused);
+        EXPECT_EQ(b.first->abilities.spells[1], answer == 1 ? "Scratch" : "Hiss");
+        EXPECT_EQ(screen->closing, answer == 1);
+        EXPECT_EQ(screen->offer.option_chosen, answer == 1) << "backing out lets another card be taken";
+    }
+}
+
 TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
     CsvTable text;
     {
@@ -462,6 +742,8 @@ TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
             row.place == Place::HouseBossSaveScum || row.place == Place::Map || row.place == Place::Battle ||
             row.place == Place::ActSelection || row.place == Place::IntroSequence || row.place == Place::ClassChooser)
             continue;
+        // The storage has its screen (InventoryScreen below).
+        if (row.place == Place::StorageItems) continue;
         // The level-up has its screen (tests/game/app/LevelUpScreenTest.cpp).
         if (row.place == Place::LevelUp) continue;
         SCOPED_TRACE(std::string(row.component));

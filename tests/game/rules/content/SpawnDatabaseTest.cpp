@@ -341,7 +341,7 @@ TEST(SpawnDatabase, ItemShieldsAndIconsReadTheDefinition) {
 
 TEST(SpawnDatabase, TheDemosItemsHaveShownNamesInItsTexts) {
     test::InstalledContent demo{test::demo_content()};
-    for (const char* file : {"items.csv", "battle.csv"}) {
+    for (const char* file : {"items.csv", "battle.csv", "inventory.csv"}) {
         std::ifstream in(std::filesystem::path(QUILL_SOURCE_DIR) / "demo" / "data" / "text" / file, std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         ASSERT_FALSE(text.empty()) << file;

@@ -1393,6 +1393,27 @@ TEST_F(RunTest, TheInventorysItemsComeBackWithTheSlot) {
     EXPECT_NE(d->open_error.find("\"inventory_storage\""), std::string::npos) << d->open_error;
 }
 
+// A curse laid on an item by a status lives in its flags: after a reload the item is still cursed
+// and sticky, and the trash comes back with the backpack and the storage.
+TEST_F(RunTest, ACursedItemStaysCursedAndTheTrashComesBackWithTheSlot) {
+    QuilDirector* d = begun("steamcampaign01.sav");
+    items::Equipment& cursed = d->inventory->add_item("Stick", items::Inventory::kBackpack);
+    cursed.flags |= items::Equipment::kCursedMark;
+    items::Equipment thrown("Pebble");
+    thrown.aux = 4;
+    d->inventory->items.trash.emplace(thrown.id, thrown);
+    d->SaveAdventure();
+    d = reopen(d, "steamcampaign01.sav");
+    ASSERT_EQ(d->inventory->items.backpack.size(), 1u);
+    const items::Equipment& back = d->inventory->items.backpack.begin()->second;
+    EXPECT_TRUE(back.IsCursed());
+    EXPECT_TRUE(back.IsSticky(nullptr));
+    EXPECT_TRUE(back.BreaksWhenRemoved(nullptr));
+    ASSERT_EQ(d->inventory->items.trash.size(), 1u);
+    EXPECT_EQ(d->inventory->items.trash.begin()->second.name, "Pebble");
+    EXPECT_EQ(d->inventory->items.trash.begin()->second.aux, 4);
+}
+
 TEST_F(RunTest, RecruitsArriveAfterTheirBattlesOrAtABossAndAFifthCatPushesTheFourthToTheReserve) {
     QuilDirector* d = begun("steamcampaign01.sav");
     d->StartChapterMap("alley.ruk", true);

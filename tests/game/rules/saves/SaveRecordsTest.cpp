@@ -180,7 +180,7 @@ TEST(EquipmentRecord, ANewerListInTheSaveIsRefusedAndNamesTheFile) {
         const auto newer = Bytes().i32(1).i32(6).u8(0).b;
         ByteStream blob;
         blob.write(newer.data(), int32_t(newer.size()));
-        save.SaveFile("inventory_trash", blob);
+        save.SaveFile("inventory_stash", blob);
         Equipment item = sword();
         save.SaveEquipmentList("inventory_kept", {&item});
     }
@@ -189,9 +189,9 @@ TEST(EquipmentRecord, ANewerListInTheSaveIsRefusedAndNamesTheFile) {
     save.set_user_folder(dir.folder());
     save.backup_count = 0;
     ASSERT_EQ(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Ok);
-    EXPECT_TRUE(save.LoadEquipmentList("inventory_trash").empty());
+    EXPECT_TRUE(save.LoadEquipmentList("inventory_stash").empty());
     ASSERT_EQ(warnings.texts.size(), 1u);
-    for (const char* part : {"campaign01.sav", "\"inventory_trash\"", "newer version", "left as it is"})
+    for (const char* part : {"campaign01.sav", "\"inventory_stash\"", "newer version", "left as it is"})
         EXPECT_NE(warnings.texts[0].find(part), std::string::npos) << part << ": " << warnings.texts[0];
     const std::vector<Equipment> trash = save.LoadEquipmentList("inventory_kept");
     ASSERT_EQ(trash.size(), 1u);

@@ -412,7 +412,7 @@ TEST(TimedBackup, FailedAndDamagedCopiesNeverCount) {
 // A slot whose unlocks record or generator state does not read is damaged: the open refuses it
 // with a message naming the file and the record, the summary shows it as damaged with its
 // backups, and neither writes a byte of it.
-TEST(SaveSlotSummary, ADamagedUnlocksRecordOrGeneratorStateIsDamagedAndLeftAlone) {
+TEST(SaveSlotSummary, ADamagedUnlocksRecordGeneratorStateOrItemListIsDamagedAndLeftAlone) {
     test::WarningCapture warnings;
     struct Case {
         const char* what;
@@ -427,6 +427,11 @@ TEST(SaveSlotSummary, ADamagedUnlocksRecordOrGeneratorStateIsDamagedAndLeftAlone
         {"an unlocks record cut short", "UPDATE files SET data = X'0300000005000000' WHERE key = 'unlocks';", "unlocks"},
         {"an unlocks record of a newer version",
          "UPDATE files SET data = CAST(X'63000000' || substr(data, 5) AS BLOB) WHERE key = 'unlocks';", "unlocks"},
+        // One item of the trash written by a newer build, its version 6 after the count.
+        {"a trash item of a newer version",
+         "INSERT OR REPLACE INTO files (key, data) VALUES ('inventory_trash', X'010000000600000000');", "inventory_trash"},
+        {"a storage item of a newer version",
+         "INSERT OR REPLACE INTO files (key, data) VALUES ('inventory_storage', X'010000000600000000');", "inventory_storage"},
     };
     for (const Case& c : cases) {
         TempUserFolder dir;

@@ -1,0 +1,209 @@
+// The inventory's locations: where an inserted or moved item lands, the sorted lists, order keys,
+// the storage's room, and what storing at home turns an item into.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatGame.h"
+#include "game/rules/items/Inventory.h"
+#include "tests/game/rules/cats/CatTestContent.h"
+
+using namespace brennic::cats;
+using namespace brennic::items;
+
+namespace brennic {
+namespace {
+
+using test::ruk;
+
+std::shared_ptr<CatContent> inventory_content() {
+    auto c = std::make_shared<CatContent>();
+    c->items = ruk(R"(
+        Hat { kind head rarity common }
+        Gem { kind trinket rarity legendary }
+        Purse { kind trinket on_store become_aux_coins aux 7 }
+        Chair { kind trinket on_store become_rare_furniture }
+        Letter { kind trinket quest_item true }
+        Note { kind trinket quest_item true rarity sidequest }
+        OldMap { kind trinket quest_item true legacy_quest true }
+    )");
+    return c;
+}
+
+struct Fixture {
+    test::InstalledContent content{inventory_content()};
+    Inventory inventory;
+    SimpleCatGame game;
+    ScopedCatGame scope{&game};
+    CatData party_cat;
+
+    Fixture() {
+        game.shared_inventory = &inventory;
+        party_cat.id = 40;
+        game.adventure_cats = {&party_cat};
+    }
+    std::vector<std::string> names(int32_t location, bool sorted = false) {
+        std::vector<std::string> out;
+        for (const Equipment* item : inventory.get_items(location, {}, sorted)) out.push_back(item->name);
+        return out;
+    }
+};
+
+TEST(Inventory, InsertionLandsWhereTheLocationSays) {
+    struct Case {
+        const char* what;
+        const char* item;
+        int32_t location;
+        int64_t owner;
+        int32_t flags;
+        bool house_takes_gold;
+        int backpack, storage, trash;
+        int32_t house_gold;
+    };
+    const Case cases[] = {
+        {"backpack", "Hat", Inventory::kBackpack, -1, 6, false, 1, 0, 0, 0},
+        {"storage", "Hat", Inventory::kStorage, -1, 6, false, 0, 1, 0, 0},
+        {"trash is no insertion", "Hat", Inventory::kTrash, -1, 6, false, 0, 0, 0, 0},
+        {"off a party cat", "Hat", Inventory::kAutomatic, 40, 6, false, 1, 0, 0, 0},
+        {"off a cat outside the party", "Hat", Inventory::kAutomatic, 41, 6, false, 0, 0, 0, 0},
+        {"off no cat", "Hat", Inventory::kAutomatic, -1, 6, false, 0, 0, 0, 0},
+        {"dropped", "Hat", Inventory::kNowhere, -1, 6, false, 0, 0, 0, 0},
+        {"never unequipped", "Hat", Inventory::kMustNotUnequip, -1, 6, false, 0, 0, 0, 0},
+        {"outside the table", "Hat", 17, -1, 6, false, 0, 0, 0, 0},
+        {"an outfit's item", "Hat", Inventory::kBackpack, -1, 6 | Equipment::kTemporary, false, 0, 0, 0, 0},
+        {"a locked item", "Hat", Inventory::kStorage, -1, 6 | Equipment::kInnate, false, 0, 0, 0, 0},
+        {"coins at home", "Purse", Inventory::kStorage, -1, 6, true, 0, 0, 0, 7},
+        {"coins in the backpack stay an item", "Purse", Inventory::kBackpack, -1, 6, true, 1, 0, 0, 0},
+        // With nothing at home to take the coins or the furniture, storing keeps the item.
+        {"coins without a house", "Purse", Inventory::kStorage, -1, 6, false, 0, 1, 0, 0},
+        {"furniture without a house", "Chair", Inventory::kStorage, -1, 6, true, 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.game.takes_gold = c.house_takes_gold;
+        Equipment item(c.item);
+        item.flags = c.flags;
+        f.inventory.insert_item(item, c.location, c.owner);
+        EXPECT_EQ(int(f.inventory.backpack.size()), c.backpack) << c.what;
+        EXPECT_EQ(int(f.inventory.storage.size()), c.storage) << c.what;
+        EXPECT_EQ(int(f.inventory.trash.size()), c.trash) << c.what;
+        EXPECT_EQ(f.game.house_gold, c.house_gold) << c.what;
+        if (c.backpack + c.storage == 1) EXPECT_EQ(f.inventory.find_item(item.id)->name, c.item) << c.what;
+    }
+}
+
+TEST(Inventory, TheSameRecordInsertedTwiceIsOneEntry) {
+    Fixture f;
+    Equipment hat("Hat");
+    f.inventory.insert_item(hat, Inventory::kBackpack, -1);
+    hat.aux = 3;
+    f.inventory.insert_item(hat, Inventory::kBackpack, -1);
+    ASSERT_EQ(f.inventory.backpack.size(), 1u);
+    EXPECT_EQ(f.inventory.backpack.at(hat.id).aux, 3);
+}
+
+TEST(Inventory, MovingTakesTheItemOutOfEveryPlaceAndTheTrashKeepsItUnconverted) {
+    struct Case {
+        const char* what;
+        const char* item;
+        int32_t to;
+        bool found_after;
+        int backpack, storage, trash;
+        int32_t house_gold;
+    };
+    const Case cases[] = {
+        {"to the storage", "Hat", Inventory::kStorage, true, 0, 1, 0, 0},
+        {"to the trash", "Hat", Inventory::kTrash, true, 0, 0, 1, 0},
+        {"back to the backpack", "Hat", Inventory::kBackpack, true, 1, 0, 0, 0},
+        {"dropped", "Hat", Inventory::kNowhere, false, 0, 0, 0, 0},
+        {"coins stored at home", "Purse", Inventory::kStorage, false, 0, 0, 0, 7},
+        {"coins thrown away", "Purse", Inventory::kTrash, true, 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.game.takes_gold = true;
+        Equipment item(c.item);
+        f.inventory.insert_item(item, Inventory::kBackpack, -1);
+        Equipment* moved = f.inventory.move_item(item.id, c.to);
+        EXPECT_EQ(moved != nullptr, c.found_after) << c.what;
+        if (moved) EXPECT_EQ(moved->name, c.item) << c.what;
+        EXPECT_EQ(int(f.inventory.backpack.size()), c.backpack) << c.what;
+        EXPECT_EQ(int(f.inventory.storage.size()), c.storage) << c.what;
+        EXPECT_EQ(int(f.inventory.trash.size()), c.trash) << c.what;
+        EXPECT_EQ(f.game.house_gold, c.house_gold) << c.what;
+    }
+    Fixture f;
+    EXPECT_EQ(f.inventory.move_item(12345, Inventory::kStorage), nullptr);
+}
+
+TEST(Inventory, SortedListsPutQuestItemsFirstThenOrderThenAge) {
+    Fixture f;
+    std::vector<int64_t> ids;
+    for (const char* name : {"Hat", "Gem", "Note", "Letter", "Purse", "OldMap"}) {
+        Equipment item(name);
+        f.inventory.insert_item(item, Inventory::kBackpack, -1);
+        ids.push_back(item.id);
+    }
+    // The Gem is given an order key: numbered items go before the new ones (9999999).
+    f.inventory.find_item(ids[1])->sort_order = 5;
+    EXPECT_EQ(f.names(Inventory::kBackpack, true),
+              (std::vector<std::string>{"Letter", "OldMap", "Note", "Gem", "Hat", "Purse"}));
+    // Numbered from 4000000 in that order.
+    f.inventory.renumber_backpack();
+    EXPECT_EQ(f.inventory.find_item(ids[3])->sort_order, 4000000);
+    EXPECT_EQ(f.inventory.find_item(ids[4])->sort_order, 4000005);
+    // Unknown ids hold their place in the count; the quest items still lead.
+    f.inventory.set_order({ids[4], 999, ids[0], ids[1]}, 1000);
+    EXPECT_EQ(f.inventory.find_item(ids[0])->sort_order, 1002);
+    EXPECT_EQ(f.names(Inventory::kBackpack, true),
+              (std::vector<std::string>{"Letter", "OldMap", "Note", "Purse", "Hat", "Gem"}));
+    EXPECT_TRUE(f.inventory.get_items(Inventory::kAutomatic).empty());
+    const auto quests = f.inventory.get_items(Inventory::kBackpack, [](const Equipment& e) { return e.IsQuestItem(); });
+    EXPECT_EQ(quests.size(), 3u);
+}
+
+TEST(Inventory, TheStorageHasRoomForItsCapacityOfItemsOtherThanQuestItems) {
+    EXPECT_EQ(Inventory::storage_capacity_for(0, 0), 9);
+    EXPECT_EQ(Inventory::storage_capacity_for(2, 3), 28);
+    EXPECT_EQ(Inventory::storage_capacity_for(30, 0), 400);
+    Fixture f;
+    f.inventory.storage_capacity = 2;
+    Equipment a("Hat"), b("Gem"), c("Hat"), letter("Letter");
+    f.inventory.insert_item(letter, Inventory::kStorage, -1);
+    f.inventory.insert_item(a, Inventory::kStorage, -1);
+    EXPECT_TRUE(f.inventory.has_room(Inventory::kStorage, b));
+    f.inventory.insert_item(b, Inventory::kStorage, -1);
+    EXPECT_FALSE(f.inventory.has_room(Inventory::kStorage, c));
+    // What is there already fits; quest items and other places never fill.
+    EXPECT_TRUE(f.inventory.has_room(Inventory::kStorage, a));
+    EXPECT_TRUE(f.inventory.has_room(Inventory::kStorage, Equipment("Note")));
+    EXPECT_TRUE(f.inventory.has_room(Inventory::kBackpack, c));
+    EXPECT_TRUE(f.inventory.has_room(Inventory::kTrash, c));
+}
+
+TEST(EquipmentRecord, RarityAndQuestRanksComeFromTheDefinition) {
+    test::InstalledContent content{inventory_content()};
+    struct Case {
+        const char* item;
+        int32_t rarity_rank, quest_category;
+        bool legacy;
+    };
+    const Case cases[] = {
+        {"Hat", 2, 0, false}, {"Gem", 11, 0, false}, {"Note", 9, 1, false},
+        {"Letter", 0, 2, false}, {"OldMap", 0, 2, true}, {"Nothing", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        const Equipment item(c.item);
+        EXPECT_EQ(item.GetRarityRank(), c.rarity_rank) << c.item;
+        EXPECT_EQ(item.GetQuestCategory(), c.quest_category) << c.item;
+        EXPECT_EQ(item.IsLegacyQuest(), c.legacy) << c.item;
+    }
+    EXPECT_EQ(Equipment("Purse").GetStoreDestination(), "coins");
+    EXPECT_EQ(Equipment("Chair").GetStoreDestination(), "furniture");
+    EXPECT_EQ(Equipment("Hat").GetStoreDestination(), "storage");
+}
+
+}  // namespace
+}  // namespace brennic
