@@ -317,6 +317,27 @@ void QuilDirector::RestoreMapState(const std::vector<uint8_t>& state) { chapter_
 
 // Continuing.
 
+std::string QuilDirector::LoadTrollEngineState() {
+    if (troll_engine == nullptr) return {};
+    ByteStream fate;
+    save.LoadFile(TrollEngine::kStateBlob, fate);
+    // A run saved before the engine kept its state has none: it goes on from a fresh one.
+    if (fate.mode != ByteStream::Reading || fate.size() == 0) return {};
+    fate.set_checked(true);
+    try {
+        troll_engine->Serialize(fate);
+    } catch (const TrollEngine::DamagedState& e) {
+        return e.what();
+    } catch (const ByteStreamError& e) {
+        // A cut record loses only the run's memory of what it met: the run goes on without it.
+        Logger::warning("save file " + save.database.file_name() + ": the record \"" + TrollEngine::kStateBlob +
+                        "\" ends early (" + e.what() + " at byte " + std::to_string(e.offset()) +
+                        "); the run goes on with a fresh fate state",
+                    kRunChannel);
+    }
+    return {};
+}
+
 void QuilDirector::ContinueAdventure() {
     if (director == nullptr || !open_error.empty()) return;
     ByteStream state;
@@ -340,6 +361,14 @@ void QuilDirector::ContinueAdventure() {
         return;
     }
     if (troll_engine) troll_engine->team_size = static_cast<int32_t>(party.size());
+    if (std::string why = LoadTrollEngineState(); !why.empty()) {
+        open_error = "save file " + save.database.file_name() + ": " + why + "; the save is left as it is";
+        if (cat_database) cat_database->save_file = nullptr;
+        if (progression) progression->save_file = nullptr;
+        Logger::log(open_error, kRunChannel);
+        view()->campaign_refused(*this, open_error);
+        return;
+    }
     if (director->GetScene("House") != nullptr) director->DestroyScene("House");
     if (progression == nullptr || !progression->house_boss_due()) {
         const bool started = save.GetIntProperty("adventure_started", 0) != 0;
@@ -511,7 +540,7 @@ void QuilDirector::ReturnToMap(bool, bool save_run) {
     if (troll_engine) {
         int32_t joining = 0;
         for (const PendingRecruit& r : pending_recruits) joining += r.hostile ? 0 : 1;
-        troll_engine->team_size = static_cast<int32_t>(party.size()) + joining;
+        troll_engine->party_count = static_cast<int32_t>(party.size()) + joining;
     }
     if (save_run) SaveAdventure();
 }

@@ -140,6 +140,16 @@ void TrollEngine::RecordEvent(const std::string& event) { record_once(used_event
 void TrollEngine::ResetRun() {
     used_levels.clear();
     used_events.clear();
+    rolled_items.clear();
+    event_cat_ids.clear();
+    luck_report = 0.0;
+    party_count = team_size;
+    extra_life_given = happening_given = fate_rolled = false;
+    chapter_nodes_entered = adventure_nodes_entered = 0;
+    chapter_node_visits.fill(0);
+    adventure_node_visits.fill(0);
+    blessings = tragedies = reserved = 0;
+    savescum_count = 0;
 }
 
 const GlobalProgressionData::CompletionRecord* GlobalProgressionData::FindCompletionRecord(const std::string& class_name,

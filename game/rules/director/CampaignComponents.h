@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,9 +18,16 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
+namespace brennic {
+class ByteStream;
+}  // namespace brennic
 namespace brennic::saves {
 class QuilSaveFile;
 }  // namespace brennic::saves
+namespace brennic::content {
+class ItemPools;
+struct ItemPool;
+}  // namespace brennic::content
 
 namespace brennic::director {
 
@@ -53,11 +62,17 @@ public:
     int32_t furniture_boxes = 0;
 };
 
-// The item-rolling engine as far as the director uses it: the party size, the save-scums it has
-// answered, and the levels and events this adventure has used, so that a run meets each once
-// while the lists allow.
+// The keeper of one adventure's fate: the levels and events it has used, so that a run meets each
+// once while the lists allow, the items it has drawn, its node counters and special-event flags,
+// and how often it was continued after being left in the middle of an encounter. Item and skill
+// draws for the rest of the game go through it, with their slot restrictions.
 class TrollEngine : public DeriveComponentWithBoilerplate<TrollEngine, Component, 2121> {
 public:
+    static constexpr size_t kNodeKinds = 19;
+    // The blob of a run in progress, and the version this build writes.
+    static constexpr const char* kStateBlob = "trollengine_state";
+    static constexpr int32_t kStateVersion = 3;
+
     // Up to `retry_count` draws, stopping at the first level this adventure has not used (the
     // last draw stands); records and returns it. Empty for an empty list.
     std::string PickLevel(const std::vector<std::string>& levels, Random& rules);
@@ -65,7 +80,35 @@ public:
     std::string PickEvent(const std::vector<std::string>& events, Random& rules);
     void RecordLevel(const std::string& level);
     void RecordEvent(const std::string& event);
+    // Clears the fate state for the next adventure; the party size and the retry bound stay.
     void ResetRun();
+
+    // Reads or writes the fate state by the stream's mode. A read takes nothing over unless the
+    // whole record of its version is there: a stream that ends early throws ByteStreamError
+    // (checked) and leaves the state as it was; so does a version this build does not know or a
+    // count no blob of that length can hold.
+    void Serialize(ByteStream& stream);
+    // What a read that met a record this build cannot take throws (a version it does not know, a
+    // flag that is neither 0 nor 1, bytes after the record), naming the byte.
+    struct DamagedState : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
+    // Item draws. The slot kinds in their order ("any" draws one of them).
+    static constexpr std::array<const char*, 5> kSlotKinds{"weapon", "head", "face", "neck", "trinket"};
+    // Whether the item's "kind" fits: an empty restriction fits all, "armor" is head, face or neck.
+    static bool ItemMatchesRestriction(const RukObject& item_definitions, const std::string& item,
+                                       const std::string& restriction);
+    // Up to `retry_count` draws from the pool until one fits the restriction and the filter (with
+    // "any", any kind fits from the 23rd draw on); the last draw stands. Records the item.
+    std::string RollItem(const content::ItemPools& pools, const content::ItemPool& pool, const std::string& restriction,
+                         const std::function<bool(const std::string&)>& filter, double bias,
+                         const RukObject& item_definitions, Random& r);
+    // A spec is a pool name, an object with "pool" (and "restrict", default "any"), or an inline
+    // pool. Draws from the pools of the director this engine belongs to.
+    std::string RollItemFromSpec(const RukObject& spec, double bias, Random& r);
+    std::string RollItemFromPool(const std::string& pool, const std::string& restriction,
+                                 const std::function<bool(const std::string&)>& filter, double bias, Random& r);
 
     int32_t team_size = 0;
     int32_t savescum_count = 0;
@@ -73,6 +116,20 @@ public:
     // Each once, in the order first used.
     std::vector<std::string> used_levels;
     std::vector<std::string> used_events;
+    std::vector<std::string> rolled_items;
+    std::vector<int64_t> event_cat_ids;
+    double luck_report = 0.0;
+    int32_t party_count = 4;
+    bool extra_life_given = false;
+    bool happening_given = false;
+    bool fate_rolled = false;
+    int32_t chapter_nodes_entered = 0;
+    int32_t adventure_nodes_entered = 0;
+    std::array<int32_t, kNodeKinds> chapter_node_visits{};
+    std::array<int32_t, kNodeKinds> adventure_node_visits{};
+    int32_t blessings = 0;
+    int32_t tragedies = 0;
+    int32_t reserved = 0;
 };
 
 // The house's own stores. One per director, like the inventory.

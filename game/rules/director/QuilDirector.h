@@ -163,6 +163,9 @@ public:
     // else why not.
     void WriteAdventureState(ByteStream& stream) const;
     std::string ReadAdventureState(ByteStream& stream);
+    // Takes the item engine's state ("trollengine_state") of a continued run: a record that ends
+    // early is warned of and left out; one that is damaged gives why (the slot is then refused).
+    std::string LoadTrollEngineState();
 
     // The run on the map. The tutorial's run from the intro, with its two cats.
     void StartTutorialAdventure(std::vector<int64_t> cat_ids);
