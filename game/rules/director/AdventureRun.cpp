@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/cats/CatEffects.h"
@@ -317,6 +319,23 @@ void QuilDirector::RestoreMapState(const std::vector<uint8_t>& state) { chapter_
 
 // Continuing.
 
+void QuilDirector::AnswerSaveScum(int32_t location) {
+    if (troll_engine == nullptr) return;
+    std::vector<cats::CatData*> cats;
+    if (cat_database != nullptr)
+        for (int64_t id : party)
+            if (cats::CatData* cat = cat_database->GetCat(id)) cats.push_back(cat);
+    DirectorView& v = *view();
+    const bool intro_done =
+        v.guide_has_flag(*this, "steven_savescum_intro") || v.guide_has_flag(*this, "steven_savescum_intro_houseboss");
+    const cats::CatContent* cc = content ? content->get<cats::CatContent>() : nullptr;
+    const RukObject& passives = (cc != nullptr ? *cc : cats::cat_content()).passive_definitions;
+    const TrollEngine::SaveScumAnswer answer =
+        troll_engine->OnSaveScum(location, cats, intro_done, TrollEngine::max_dejavu_level(passives), thread_random);
+    if (open_error.empty()) save.SetBoolProperty("PlotFlag_StevenMet", true);
+    v.guide_line(*this, answer.sequence, answer.subject, answer.mark);
+}
+
 std::string QuilDirector::LoadTrollEngineState() {
     if (troll_engine == nullptr) return {};
     ByteStream fate;
@@ -381,7 +400,7 @@ void QuilDirector::ContinueAdventure() {
         OpenPlace(Place::Map, PlaceArgs{.flag = started, .name = "continue"});
         if (started) {
             const int64_t loc = save.GetIntProperty("savescumlocation", 0);
-            if (loc != 0 && act != 0 && troll_engine) troll_engine->savescum_count += 1;
+            if (loc != 0 && act != 0) AnswerSaveScum(static_cast<int32_t>(loc));
         } else {
             director->DeactivateScene("Map");
             view()->music_cue(*this, "adventure_prepare");
@@ -396,10 +415,10 @@ void QuilDirector::ContinueAdventure() {
     const PooledHandle<QuilDirector> self(this);
     if (loc != 0 && act != 0) {
         view()->music_cue(*this, "houseboss_prepare");
-        if (troll_engine) troll_engine->savescum_count += 1;
         OpenPlace(Place::HouseBossSaveScum, PlaceArgs{.on_close = [self, boss] {
                                                           if (QuilDirector* d = self.get()) d->StartHouseBossBattle(boss);
                                                       }});
+        AnswerSaveScum(2);
         return;
     }
     StartHouseBossBattle(boss);

@@ -4,6 +4,7 @@
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -132,6 +133,41 @@ std::string TrollEngine::PickLevel(const std::vector<std::string>& levels, Rando
 
 std::string TrollEngine::PickEvent(const std::vector<std::string>& events, Random& rules) {
     return pick_unused(events, used_events, retry_count, rules);
+}
+
+std::string TrollEngine::PickEventFor(const std::vector<std::string>& events, const std::vector<const cats::CatData*>& living,
+                                      int64_t& forced_cat, Random& rules) {
+    const bool shaped = std::any_of(living.begin(), living.end(), [](const cats::CatData* c) {
+        return !c->collect_effect_entries("ChanceToForceEvent").empty() || !c->collect_effect_entries("ExcludeFromEvents").empty();
+    });
+    if (!shaped || events.empty()) return PickEvent(events, rules);
+    const cats::CatData& cat = *living[size_t(random_index(int(living.size()), rules))];
+    std::vector<std::string> excluded;
+    for (const RukObject* entry : cat.collect_effect_entries("ExcludeFromEvents")) {
+        if (!entry->is_container()) excluded.push_back(entry->get_string_or(""));
+        for (const RukObject& v : *entry) excluded.push_back(v.get_string_or(""));
+    }
+    for (const RukObject* entry : cat.collect_effect_entries("ChanceToForceEvent")) {
+        const double chance = entry->child("chance").get_percent_or(0.25);
+        const double roll = random_luck_roll(-cat.GetLuckBonus(), rules);
+        if (roll >= chance) continue;
+        const RukObject& event = entry->child("event");
+        if (!event.exists() || event.get_string_or("").empty()) {
+            Logger::warning("cat " + std::to_string(cat.id) + ": a \"ChanceToForceEvent\" entry names no \"event\"; it is passed over",
+                            "TrollEngine");
+            continue;
+        }
+        forced_cat = cat.id;
+        return event.get_string_or("");
+    }
+    std::string picked;
+    for (int32_t i = 0; i < std::max(retry_count, 1); ++i) {
+        picked = events[size_t(random_index(int(events.size()), rules))];
+        const bool used = std::find(used_events.begin(), used_events.end(), picked) != used_events.end();
+        if (!used && std::find(excluded.begin(), excluded.end(), picked) == excluded.end()) break;
+    }
+    record_once(used_events, picked);
+    return picked;
 }
 
 void TrollEngine::RecordLevel(const std::string& level) { record_once(used_levels, level); }

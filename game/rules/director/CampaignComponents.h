@@ -24,6 +24,9 @@ class ByteStream;
 namespace brennic::saves {
 class QuilSaveFile;
 }  // namespace brennic::saves
+namespace brennic::cats {
+class CatData;
+}  // namespace brennic::cats
 namespace brennic::content {
 class ItemPools;
 struct ItemPool;
@@ -78,6 +81,14 @@ public:
     std::string PickLevel(const std::vector<std::string>& levels, Random& rules);
     // The same for events.
     std::string PickEvent(const std::vector<std::string>& events, Random& rules);
+    // The event of an event node for a party: a random living cat's "ChanceToForceEvent" entries
+    // may force theirs (the cat then becomes the event's cat: `forced_cat`; the event is not
+    // recorded), else a candidate neither used nor in that cat's "ExcludeFromEvents" (the last
+    // draw stands). The cat is drawn only when a living cat carries such entries, so that a party
+    // without them picks as PickEvent does. An entry that fires without an "event" is warned of,
+    // naming the cat, and passed over.
+    std::string PickEventFor(const std::vector<std::string>& events, const std::vector<const cats::CatData*>& living,
+                             int64_t& forced_cat, Random& rules);
     void RecordLevel(const std::string& level);
     void RecordEvent(const std::string& event);
     // Clears the fate state for the next adventure; the party size and the retry bound stay.
@@ -110,6 +121,35 @@ public:
     std::string RollItemFromPool(const std::string& pool, const std::string& restriction,
                                  const std::function<bool(const std::string&)>& filter, double bias, Random& r);
 
+    // What the engine answers when a run left in the middle of an encounter is continued (the
+    // caller checks that it was: a saved location other than 0 and an act other than 0). It
+    // counts the continue, gives or raises "DejaVu" as the count has earned, and names the line
+    // of the guide that comments on it with its subject (null for none) and whether the line's
+    // flag is set as it starts. `location` 2 is the house defence, which draws nothing from the
+    // stream (its state is put back); any other a map battle or a world event.
+    struct SaveScumAnswer {
+        std::string sequence;
+        cats::CatData* subject = nullptr;
+        bool mark = false;
+    };
+    SaveScumAnswer OnSaveScum(int32_t location, const std::vector<cats::CatData*>& adventure_cats, bool intro_done,
+                              int32_t max_dejavu_level, Random& r);
+    // The highest level the "DejaVu" definition gives ("1", "2", ... without a gap); 0 without one.
+    static int32_t max_dejavu_level(const RukObject& passive_definitions);
+
+    // Skill draws for the item generator. A random class skill of the save's unlocked classes
+    // (never "Jester" or "Colorless"); a skill a copy effect may give, drawn without putting back
+    // from one of the pools: an ability needs a "cost" that is not "once_per_fight", at most
+    // `max_mana` mana (a negative cap takes any), no "TransformAbility" in its damage or self
+    // damage, no "DeadAltAbility" bonus passive and no "noncopyable" tag; a passive only the tag.
+    // A pool with nothing to give gives "" (and says so in the log).
+    std::string RandomClassAbility(Random& r);
+    std::string RandomClassPassive(Random& r);
+    std::string roll_copyable_ability(const std::vector<std::string>& pools, int32_t max_mana, Random& r);
+    std::string roll_copyable_passive(const std::vector<std::string>& pools, Random& r);
+    static bool IsCopyableAbility(const RukObject& ability_definitions, int32_t max_mana, const RukObject& entry);
+    static bool IsCopyablePassive(const RukObject& passive_definitions, const RukObject& entry);
+
     int32_t team_size = 0;
     int32_t savescum_count = 0;
     int32_t retry_count = 100;
@@ -131,6 +171,9 @@ public:
     int32_t tragedies = 0;
     int32_t reserved = 0;
 };
+
+// Takes every element equal to one of `remove` out of the list, the others keeping their order.
+void remove_strings(std::vector<std::string>& list, const std::vector<std::string>& remove);
 
 // The house's own stores. One per director, like the inventory.
 class HouseInventory : public DeriveComponentWithBoilerplate<HouseInventory, Component, 1097> {

@@ -1,4 +1,5 @@
-// The fate state's save form ("trollengine_state") and the item draws with slot restrictions.
+// The fate state's save form ("trollengine_state"), the item draws with slot restrictions and the
+// skill draws of the item generator.
 #include <algorithm>
 #include <stdexcept>
 
@@ -8,6 +9,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/RecordFields.h"
+#include "util/diagnostics/Logger.h"
 #include "util/files/ByteStream.h"
 
 namespace brennic::director {
@@ -196,6 +198,89 @@ std::string TrollEngine::RollItemFromPool(const std::string& pool, const std::st
                                           const std::function<bool(const std::string&)>& filter, double bias, Random& r) {
     const content::ItemPools& pools = pools_of(*this);
     return RollItem(pools, pools.GetItemPool(pool), restriction, filter, bias, item_definitions(), r);
+}
+
+void remove_strings(std::vector<std::string>& list, const std::vector<std::string>& remove) {
+    std::erase_if(list, [&remove](const std::string& s) { return std::find(remove.begin(), remove.end(), s) != remove.end(); });
+}
+
+namespace {
+
+// A single value counts as a list of itself.
+bool has_text(const RukObject& values, const char* text) {
+    if (!values.is_container()) return values.exists() && values.get_string_or("") == text;
+    for (const RukObject& v : values)
+        if (v.get_string_or("") == text) return true;
+    return false;
+}
+
+QuilDirector* director_of(TrollEngine& engine) {
+    QuilDirector* d = engine.entity != nullptr ? engine.GetComponent<QuilDirector>() : nullptr;
+    return d != nullptr ? d : engine.FindSceneComponent<QuilDirector>();
+}
+
+std::string random_class(TrollEngine& engine, Random& r) {
+    QuilDirector* d = director_of(engine);
+    std::vector<std::string> classes;
+    if (d != nullptr && d->open_error.empty()) classes = d->save.GetUnlockedClasses(false);
+    remove_strings(classes, {"Jester", "Colorless"});
+    return classes.empty() ? std::string() : classes[size_t(random_index(int(classes.size()), r))];
+}
+
+std::string copyable(const RukObject& pool, const std::string& name, const std::function<bool(const RukObject&)>& test,
+                     Random& r) {
+    const RukObject& entry = pool.random_item_where(test, r);
+    if (!entry.exists() || !test(entry)) {
+        Logger::log("skill pool \"" + name + "\" holds nothing a copy may give", "TrollEngine");
+        return {};
+    }
+    return entry.get_string_or("");
+}
+
+}  // namespace
+
+bool TrollEngine::IsCopyableAbility(const RukObject& definitions, int32_t max_mana, const RukObject& entry) {
+    const RukObject& def = definitions.child(entry.get_string_or(""));
+    const RukObject& cost = def.child("cost");
+    if (!cost.exists() || cost.child("once_per_fight").get_bool_or(false)) return false;
+    if (max_mana >= 0 && cost.child("mana").get_number_or(0) > max_mana) return false;
+    const RukObject& hit = def.child("damage_instance").child("effects");
+    if (hit.type == RukObject::Type::Object && hit.contains("TransformAbility")) return false;
+    if (def.child("self_damage").child("effects").contains("TransformAbility")) return false;
+    if (def.child("bonus_passives").contains("DeadAltAbility")) return false;
+    return !has_text(def.child("tags"), "noncopyable");
+}
+
+bool TrollEngine::IsCopyablePassive(const RukObject& definitions, const RukObject& entry) {
+    return !has_text(definitions.child(entry.get_string_or("")).child("tags"), "noncopyable");
+}
+
+std::string TrollEngine::RandomClassAbility(Random& r) {
+    const std::string cls = random_class(*this, r);
+    return cats::cat_content().GetAbilityPool(cls).random_item(r).get_string_or("");
+}
+
+std::string TrollEngine::RandomClassPassive(Random& r) {
+    const std::string cls = random_class(*this, r);
+    return cats::cat_content().GetPassivePool(cls).random_item(r).get_string_or("");
+}
+
+std::string TrollEngine::roll_copyable_ability(const std::vector<std::string>& pools, int32_t max_mana, Random& r) {
+    if (pools.empty()) return {};
+    const std::string name = pools[size_t(random_index(int(pools.size()), r))];
+    const cats::CatContent& content = cats::cat_content();
+    const RukObject& definitions = content.ability_definitions;
+    return copyable(content.GetAbilityPool(name), name,
+                    [&definitions, max_mana](const RukObject& e) { return IsCopyableAbility(definitions, max_mana, e); }, r);
+}
+
+std::string TrollEngine::roll_copyable_passive(const std::vector<std::string>& pools, Random& r) {
+    if (pools.empty()) return {};
+    const std::string name = pools[size_t(random_index(int(pools.size()), r))];
+    const cats::CatContent& content = cats::cat_content();
+    const RukObject& definitions = content.passive_definitions;
+    return copyable(content.GetPassivePool(name), name,
+                    [&definitions](const RukObject& e) { return IsCopyablePassive(definitions, e); }, r);
 }
 
 }  // namespace brennic::director

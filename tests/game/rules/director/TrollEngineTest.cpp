@@ -3,14 +3,20 @@
 // damaged left out with the engine as it was; and the item draws' slot restrictions.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/ItemPools.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "util/core/Random.h"
 #include "util/files/ByteStream.h"
+#include "tests/common/WarningCapture.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::director {
@@ -203,6 +209,157 @@ TEST_F(TrollTest, DrawsKeepToTheirSlotRestriction) {
     // "any" gives up its slot after 22 misses: a pool of kindless items still yields.
     EXPECT_EQ(troll->RollItem(pools, pools.GetItemPool("plain"), "any", nullptr, 0, items, r), "Rock");
     EXPECT_EQ(troll->rolled_items, (std::vector<std::string>{"Cap", "Mask", "Rock"})) << "each once";
+}
+
+int32_t dejavu_level(const cats::CatData& cat) {
+    for (int slot : {cats::CatAbilitySlots::kDisorder0, cats::CatAbilitySlots::kDisorder1})
+        if (cat.abilities.passive_slots[size_t(slot)].name == "DejaVu") return cat.abilities.passive_slots[size_t(slot)].level;
+    return 0;
+}
+
+TEST_F(TrollTest, EachContinueMidBattleEarnsMoreDejaVuAndALaterLine) {
+    std::array<cats::CatData, 3> cats;
+    const std::vector<cats::CatData*> party{&cats[0], &cats[1], &cats[2]};
+    struct Case {
+        int32_t count;
+        const char* line;
+        bool subject, mark;
+        int32_t cats_with_dejavu, top_level;
+    };
+    // The intro the first time; one cat the second time (and the line is about it); every cat at
+    // level 2 the third time; the data's cap of 3 holds after.
+    const Case cases[] = {
+        {1, "steven_savescum_intro", false, true, 0, 0},   {2, "steven_savescum_2", true, false, 1, 1},
+        {3, "steven_savescum_3", false, false, 3, 2},       {4, "steven_savescum_4", false, false, 3, 3},
+        {5, "steven_savescum_4", false, false, 3, 3},
+    };
+    Random r;
+    random_seed(r, 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        const TrollEngine::SaveScumAnswer a = troll->OnSaveScum(1, party, false, 3, r);
+        EXPECT_EQ(troll->savescum_count, c.count);
+        EXPECT_EQ(a.sequence, c.line);
+        EXPECT_EQ(a.mark, c.mark);
+        EXPECT_EQ(a.subject != nullptr, c.subject);
+        int with = 0, top = 0;
+        for (const cats::CatData& cat : cats) {
+            with += dejavu_level(cat) > 0 ? 1 : 0;
+            top = std::max(top, dejavu_level(cat));
+        }
+        EXPECT_EQ(with, c.cats_with_dejavu);
+        EXPECT_EQ(top, c.top_level);
+        if (c.subject) EXPECT_EQ(dejavu_level(*a.subject), 1) << "the line's subject is the cat that got it";
+    }
+    troll->savescum_count = 99;
+    EXPECT_EQ(troll->OnSaveScum(3, party, true, 3, r).sequence, "steven_savescum_100");
+    troll->savescum_count = 0;
+    EXPECT_EQ(troll->OnSaveScum(1, party, true, 3, r).sequence, "steven_savescum_1") << "an intro already heard is not said again";
+}
+
+TEST_F(TrollTest, AContinuedHouseDefenceDrawsNothingAndRaisesDejaVuTwiceAtTheSecond) {
+    std::array<cats::CatData, 2> cats;
+    const std::vector<cats::CatData*> party{&cats[0], &cats[1]};
+    Random r;
+    random_seed(r, 4);
+    EXPECT_EQ(troll->OnSaveScum(2, party, false, 2, r).sequence, "steven_savescum_intro_houseboss");
+    const Random before = r;
+    const TrollEngine::SaveScumAnswer a = troll->OnSaveScum(2, party, false, 2, r);
+    EXPECT_EQ(a.sequence, "steven_savescum_houseboss_2");
+    EXPECT_EQ(a.subject, nullptr);
+    EXPECT_EQ(dejavu_level(cats[0]), 2);
+    EXPECT_EQ(dejavu_level(cats[1]), 2);
+    Random copy = before;
+    EXPECT_EQ(random_next(r), random_next(copy)) << "the stream is as it was";
+    troll->savescum_count = 5;
+    EXPECT_EQ(troll->OnSaveScum(2, party, false, 2, r).sequence, "steven_savescum_houseboss_3");
+    EXPECT_EQ(dejavu_level(cats[0]), 2) << "held at the data's cap";
+}
+
+// A cat's passives may force the event of a node, or keep it from some.
+TEST_F(TrollTest, APartyCatsPassivesForceOrExcludeTheNodesEvent) {
+    auto cat_content = std::make_shared<cats::CatContent>();
+    cat_content->passive_definitions = RukObject::load_from_text(
+        "Seer { passives { ChanceToForceEvent { chance 1.0 event Wishing } } }"
+        "Mute { passives { ChanceToForceEvent { chance 1.0 } } }"
+        "Picky { passives { ExcludeFromEvents [Crate Bin] } }");
+    auto database = std::make_shared<ContentDatabase>();
+    database->put<cats::CatContent>("cats", cat_content);
+    engine.context.use_content(database);
+    auto work = engine.use_streams();
+    auto cat_with = [](const char* passive, int64_t id) {
+        cats::CatData cat;
+        cat.id = id;
+        cat.abilities.passive_slots[0].name = passive;
+        cat.abilities.passive_slots[0].level = 1;
+        return cat;
+    };
+    const std::vector<std::string> events{"Crate", "Bin", "Well"};
+    Random r;
+    random_seed(r, 2);
+
+    const cats::CatData seer = cat_with("Seer", 41);
+    int64_t forced = -1;
+    EXPECT_EQ(troll->PickEventFor(events, {&seer}, forced, r), "Wishing");
+    EXPECT_EQ(forced, 41);
+    EXPECT_TRUE(troll->used_events.empty()) << "a forced event is not recorded";
+
+    // An entry without its event is warned of and passed over; the pick goes on.
+    const cats::CatData mute = cat_with("Mute", 42);
+    forced = -1;
+    test::WarningCapture warnings;
+    const std::string picked = troll->PickEventFor(events, {&mute}, forced, r);
+    EXPECT_NE(std::find(events.begin(), events.end(), picked), events.end());
+    EXPECT_EQ(forced, -1);
+    EXPECT_EQ(warnings.count_containing("cat 42: a \"ChanceToForceEvent\" entry names no \"event\""), 1u);
+
+    const cats::CatData picky = cat_with("Picky", 43);
+    troll->ResetRun();
+    for (int i = 0; i < 20; ++i) {
+        troll->used_events.clear();
+        EXPECT_EQ(troll->PickEventFor(events, {&picky}, forced, r), "Well");
+    }
+}
+
+TEST(TrollDejaVu, TheCapIsTheLastLevelWithoutAGap) {
+    EXPECT_EQ(TrollEngine::max_dejavu_level(RukObject::load_from_text("DejaVu { 1 { } 2 { } 4 { } }")), 2);
+    EXPECT_EQ(TrollEngine::max_dejavu_level(RukObject::load_from_text("Other { 1 { } }")), 0);
+}
+
+TEST(TrollSkills, OnlySkillsACopyMayGiveAreCopyable) {
+    const RukObject abilities = RukObject::load_from_text(
+        "Plain { cost { mana 2 } } Cheap { cost { } } Once { cost { once_per_fight true mana 1 } } Dear { cost { mana 6 } }"
+        "Shifting { cost { } damage_instance { effects { TransformAbility 1 } } }"
+        "SelfShift { cost { } self_damage { effects { TransformAbility 1 } } }"
+        "Ghostly { cost { } bonus_passives { DeadAltAbility 1 } } Tagged { cost { } tags [fire noncopyable] }"
+        "OneTag { cost { } tags noncopyable } Free { }");
+    struct Case {
+        const char* ability;
+        int32_t cap;
+        bool copyable;
+    };
+    const Case cases[] = {{"Plain", 5, true},     {"Cheap", 5, true},     {"Once", 5, false},   {"Dear", 5, false},
+                          {"Dear", -1, true},     {"Shifting", 5, false}, {"SelfShift", 5, false}, {"Ghostly", 5, false},
+                          {"Tagged", 5, false},   {"OneTag", 5, false},   {"Free", 5, false},   {"Missing", 5, false}};
+    for (const Case& c : cases) {
+        RukObject entry;
+        entry.type = RukObject::Type::String;
+        entry.string_value = c.ability;
+        EXPECT_EQ(TrollEngine::IsCopyableAbility(abilities, c.cap, entry), c.copyable) << c.ability << " " << c.cap;
+    }
+    const RukObject passives = RukObject::load_from_text("Keen { tags [sharp] } Bound { tags { a noncopyable } }");
+    RukObject keen, bound;
+    keen.type = bound.type = RukObject::Type::String;
+    keen.string_value = "Keen";
+    bound.string_value = "Bound";
+    EXPECT_TRUE(TrollEngine::IsCopyablePassive(passives, keen));
+    EXPECT_FALSE(TrollEngine::IsCopyablePassive(passives, bound));
+}
+
+TEST(TrollSkills, RemoveStringsKeepsTheOthersInOrder) {
+    std::vector<std::string> classes{"Jester", "Hunter", "Colorless", "Jester", "Mage"};
+    remove_strings(classes, {"Jester", "Colorless"});
+    EXPECT_EQ(classes, (std::vector<std::string>{"Hunter", "Mage"}));
 }
 
 }  // namespace
