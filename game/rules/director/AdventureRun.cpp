@@ -465,6 +465,7 @@ void QuilDirector::LoadNextMap(const std::string& map_file) {
             if (q == nullptr) return;
             q->weathers.clear();
             q->next_fight_effects.clear();
+            if (q->troll_engine) q->troll_engine->StartChapter();
             q->StartChapterMap(map_file, true);
             q->SaveAdventure();
         });

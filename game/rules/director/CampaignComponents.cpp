@@ -170,6 +170,20 @@ std::string TrollEngine::PickEventFor(const std::vector<std::string>& events, co
     return picked;
 }
 
+void TrollEngine::RecordNodeEntered(int32_t kind) {
+    if (kind < 0 || size_t(kind) >= kNodeKinds) return;
+    chapter_node_visits[size_t(kind)] += 1;
+    adventure_node_visits[size_t(kind)] += 1;
+    chapter_nodes_entered += 1;
+    adventure_nodes_entered += 1;
+}
+
+void TrollEngine::StartChapter() {
+    chapter_nodes_entered = 0;
+    chapter_node_visits.fill(0);
+    happening_given = fate_rolled = false;
+}
+
 void TrollEngine::RecordLevel(const std::string& level) { record_once(used_levels, level); }
 void TrollEngine::RecordEvent(const std::string& event) { record_once(used_events, event); }
 

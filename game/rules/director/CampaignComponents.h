@@ -93,6 +93,10 @@ public:
     void RecordEvent(const std::string& event);
     // Clears the fate state for the next adventure; the party size and the retry bound stay.
     void ResetRun();
+    // The party entered a map node of this kind (a MapNodeType number; others count nothing).
+    void RecordNodeEntered(int32_t kind);
+    // The run moves to the next chapter: the chapter's counters and its special events start over.
+    void StartChapter();
 
     // Reads or writes the fate state by the stream's mode. A read takes nothing over unless the
     // whole record of its version is there: a stream that ends early throws ByteStreamError

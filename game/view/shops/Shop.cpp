@@ -2,6 +2,7 @@
 #include "game/view/shops/ShopScene.h"
 
 #include <algorithm>
+#include <array>
 
 #include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/MovieClip.h"
@@ -162,7 +163,40 @@ void Shop::initShop() {
             }))
             out->style = "Shop_ExitButton";
     }
+    link_buttons();
     refresh_shop();
+}
+
+void Shop::link_buttons() {
+    const RukObject& nav_table = definition->child("button_nav");
+    if (!nav_table.exists() || panel == nullptr) return;
+    const RukObject& fallback = nav_table.child("default");
+    const RukObject& current = nav_table.child(std::to_string(state.stock.size()));
+    Button* out = panel->get_button("exit", false);
+    bool first = true;
+    for (int32_t n = 0; n < kSlots; ++n) {
+        Button* b = panel->get_button("i" + std::to_string(n) + ".button", false);
+        if (b == nullptr) continue;
+        if (first)
+            if (auto* manager = panel->FindSceneComponent<ButtonManager>()) manager->set_default_focus(b);
+        first = false;
+        const RukObject& nav = current.contains(std::to_string(n)) ? current.item(n) : fallback.item(n);
+        // The four names are up, down, left and right; "x" leads right or down to the exit.
+        static constexpr std::array<int32_t, 4> kDirections{kNavUp, kNavDown, kNavLeft, kNavRight};
+        for (int k = 0; k < 4; ++k) {
+            const RukObject& element = nav.item(k);
+            const std::string to = element.exists() && !element.is_container() ? element.get_string_or("x") : "x";
+            const int32_t direction = kDirections[size_t(k)];
+            if (to == "x") {
+                if (out != nullptr && (direction == kNavRight || direction == kNavDown)) {
+                    b->set_neighbor(direction, out, false);
+                    out->set_neighbor(direction == kNavRight ? kNavLeft : kNavUp, b, false);
+                }
+            } else if (Button* other = panel->get_button("i" + to + ".button", false)) {
+                b->set_neighbor(direction, other, false);
+            }
+        }
+    }
 }
 
 void Shop::refresh_shopitem(size_t index, bool icon) {

@@ -69,6 +69,8 @@ public:
 
 private:
     std::u16string display_name_of(ShopItem& entry);
+    // Keyboard and pad moves between the slots and to the exit, from the definition's "button_nav".
+    void link_buttons();
     void leave(const char* transition);
 };
 

@@ -51,7 +51,8 @@ public:
         : SyntheticHand(std::move(report), std::move(user)), shot_(std::move(shot)) {
         to_window = 1.0f;
     }
-    static constexpr const char* kChecks[] = {"shop opened", "stock shown", "bought", "paid", "in the backpack", "back on the map"};
+    static constexpr const char* kChecks[] = {"shop opened", "node counted", "stock shown", "bought",
+                                              "paid",        "in the backpack", "back on the map"};
 
 private:
     void script(app::QuilApplication& app, int64_t frame) override {
@@ -89,6 +90,8 @@ private:
                 if (live("Notice")) results_["notice"] = wide_to_utf8(text_in(d, "Notice"));
                 if (shop != nullptr && shop->filled && calm && waited(40)) {
                     results_["shop opened"] = ok(shop->state.name == "ItemShopSmall", shop->state.name.c_str());
+                    const auto& visits = campaign->troll_engine->adventure_node_visits;
+                    results_["node counted"] = ok(visits[size_t(map::MapNodeType::shop)] == 1, "not counted");
                     const auto item = std::find_if(shop->state.stock.begin(), shop->state.stock.end(),
                                                    [](const shops::ShopItem& e) { return e.kind == shops::ShopItemKind::Item; });
                     results_["stock shown"] = ok(shop->state.stock.size() == 3 && item != shop->state.stock.end(), "no item");

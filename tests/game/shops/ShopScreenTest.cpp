@@ -106,7 +106,8 @@ struct ShopOnScreen {
 
     art_shell::SymbolShell shell{[] {
         return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf"),
-                                      &art_shell::drawn_demo_swf("swfs/cats.swf"), &art_shell::drawn_demo_swf("swfs/shops.swf")};
+                                      &art_shell::drawn_demo_swf("swfs/cats.swf"), &art_shell::drawn_demo_swf("swfs/shops.swf"),
+                                      &art_shell::drawn_demo_swf("swfs/levelup.swf"), &art_shell::drawn_demo_swf("swfs/battleui.swf")};
     }};
     test::TempUserFolder saves;
     Director engine;
@@ -167,6 +168,34 @@ TEST(ShopScreen, ABoughtEntryIsSoldOutAndPaidAndARefusedOneTakesNothing) {
     EXPECT_FALSE(s.visible("i0price"));
     EXPECT_EQ(s.shop->panel->get_button("i0.button", false)->state, kButtonDisabled);
     EXPECT_EQ(s.frame("i2price.afford"), 1) << "the purse is shown anew after a purchase";
+}
+
+TEST(ShopScreen, ALevelUpBoughtOpensTheLevelUpScreenWhileTheShopWaits) {
+    ShopOnScreen s;
+    s.campaign->inventory->coins = 9;
+    for (int i = 0; i < 2; ++i) s.campaign->party.push_back(s.campaign->cat_database->CreateCat(i)->id);
+    ASSERT_NE(s.open("ItemShopSmall", {entry(ShopItemKind::LevelUp, 9, 1)}), nullptr);
+    s.click("i1.button");
+    EXPECT_EQ(s.campaign->inventory->coins, 0);
+    EXPECT_NE(s.engine.GetLiveScene("LevelUp"), nullptr);
+    EXPECT_TRUE(s.engine.GetScene("Shop")->paused);
+}
+
+TEST(ShopScreen, TheKeysMoveBetweenTheSlotsAndToTheExitAsTheDefinitionSays) {
+    ShopOnScreen s;
+    ASSERT_NE(s.open("ItemShopSmall", {entry(ShopItemKind::Food, 1, 0), entry(ShopItemKind::Food, 1, 1), entry(ShopItemKind::Food, 1, 2)}),
+              nullptr);
+    Button* first = s.shop->panel->get_button("i0.button", false);
+    Button* second = s.shop->panel->get_button("i1.button", false);
+    Button* third = s.shop->panel->get_button("i2.button", false);
+    Button* out = s.shop->panel->get_button("exit", false);
+    ASSERT_TRUE(first && second && third && out);
+    // Three entries: the row's own table, where down leads out.
+    EXPECT_EQ(first->neighbor(kNavRight), second);
+    EXPECT_EQ(second->neighbor(kNavLeft), first);
+    EXPECT_EQ(second->neighbor(kNavRight), third);
+    EXPECT_EQ(first->neighbor(kNavDown), out);
+    EXPECT_EQ(out->neighbor(kNavUp), third) << "the way back up is the last slot that leads out";
 }
 
 TEST(ShopScreen, AMandatoryEntryHoldsTheExitUntilItIsBought) {

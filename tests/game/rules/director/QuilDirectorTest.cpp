@@ -1168,6 +1168,7 @@ TEST_F(RunTest, TheFateStateComesBackWithTheRunAndCountsEachContinueMidBattle) {
         EXPECT_EQ(d->troll_engine->adventure_node_visits[9], 3);
         EXPECT_EQ(d->troll_engine->team_size, 4);
         EXPECT_EQ(d->troll_engine->savescum_count, continues);
+        EXPECT_TRUE(d->save.GetBoolProperty("PlotFlag_StevenMet")) << "the guide has met the player's reloads";
         // The next node saves the run again, with the count.
         d->SaveAdventure();
     }

@@ -168,6 +168,25 @@ TEST_F(TrollTest, ACutOrDamagedRecordLeavesTheEngineAsItWas) {
     }
 }
 
+TEST_F(TrollTest, EnteredNodesCountByKindAndANewChapterCountsAfresh) {
+    troll->RecordNodeEntered(12);
+    troll->RecordNodeEntered(9);
+    troll->RecordNodeEntered(9);
+    troll->RecordNodeEntered(19);
+    troll->RecordNodeEntered(-1);
+    troll->happening_given = troll->fate_rolled = troll->extra_life_given = true;
+    EXPECT_EQ(troll->chapter_node_visits[9], 2);
+    EXPECT_EQ(troll->adventure_nodes_entered, 3) << "a kind no node has counts nothing";
+    troll->StartChapter();
+    EXPECT_EQ(troll->chapter_node_visits[9], 0);
+    EXPECT_EQ(troll->chapter_nodes_entered, 0);
+    EXPECT_EQ(troll->adventure_node_visits[9], 2);
+    EXPECT_EQ(troll->adventure_nodes_entered, 3);
+    EXPECT_FALSE(troll->happening_given);
+    EXPECT_FALSE(troll->fate_rolled);
+    EXPECT_TRUE(troll->extra_life_given) << "the extra life is the adventure's";
+}
+
 TEST_F(TrollTest, ResetClearsTheRunButKeepsThePartySize) {
     fill();
     troll->ResetRun();
