@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/cats/CatEffects.h"
@@ -309,6 +311,44 @@ void QuilDirector::RestoreMapState(const std::vector<uint8_t>& state) { chapter_
 
 // Continuing.
 
+void QuilDirector::AnswerSaveScum(int32_t location) {
+    if (troll_engine == nullptr) return;
+    std::vector<cats::CatData*> cats;
+    if (cat_database != nullptr)
+        for (int64_t id : party)
+            if (cats::CatData* cat = cat_database->GetCat(id)) cats.push_back(cat);
+    DirectorView& v = *view();
+    const bool intro_done =
+        v.guide_has_flag(*this, "steven_savescum_intro") || v.guide_has_flag(*this, "steven_savescum_intro_houseboss");
+    const cats::CatContent* cc = content ? content->get<cats::CatContent>() : nullptr;
+    const RukObject& passives = (cc != nullptr ? *cc : cats::cat_content()).passive_definitions;
+    const TrollEngine::SaveScumAnswer answer =
+        troll_engine->OnSaveScum(location, cats, intro_done, TrollEngine::max_dejavu_level(passives), thread_random);
+    if (open_error.empty()) save.SetBoolProperty("PlotFlag_StevenMet", true);
+    v.guide_line(*this, answer.sequence, answer.subject, answer.mark);
+}
+
+std::string QuilDirector::LoadTrollEngineState() {
+    if (troll_engine == nullptr) return {};
+    ByteStream fate;
+    save.LoadFile(TrollEngine::kStateBlob, fate);
+    // A run saved before the engine kept its state has none: it goes on from a fresh one.
+    if (fate.mode != ByteStream::Reading || fate.size() == 0) return {};
+    fate.set_checked(true);
+    try {
+        troll_engine->Serialize(fate);
+    } catch (const TrollEngine::DamagedState& e) {
+        return e.what();
+    } catch (const ByteStreamError& e) {
+        // A cut record loses only the run's memory of what it met: the run goes on without it.
+        Logger::warning("save file " + save.database.file_name() + ": the record \"" + TrollEngine::kStateBlob +
+                        "\" ends early (" + e.what() + " at byte " + std::to_string(e.offset()) +
+                        "); the run goes on with a fresh fate state",
+                    kRunChannel);
+    }
+    return {};
+}
+
 void QuilDirector::ContinueAdventure() {
     if (director == nullptr || !open_error.empty()) return;
     ByteStream state;
@@ -332,6 +372,14 @@ void QuilDirector::ContinueAdventure() {
         return;
     }
     if (troll_engine) troll_engine->team_size = static_cast<int32_t>(party.size());
+    if (std::string why = LoadTrollEngineState(); !why.empty()) {
+        open_error = "save file " + save.database.file_name() + ": " + why + "; the save is left as it is";
+        if (cat_database) cat_database->save_file = nullptr;
+        if (progression) progression->save_file = nullptr;
+        Logger::log(open_error, kRunChannel);
+        view()->campaign_refused(*this, open_error);
+        return;
+    }
     if (director->GetScene("House") != nullptr) director->DestroyScene("House");
     if (progression == nullptr || !progression->house_boss_due()) {
         const bool started = save.GetIntProperty("adventure_started", 0) != 0;
@@ -344,7 +392,7 @@ void QuilDirector::ContinueAdventure() {
         OpenPlace(Place::Map, PlaceArgs{.flag = started, .name = "continue"});
         if (started) {
             const int64_t loc = save.GetIntProperty("savescumlocation", 0);
-            if (loc != 0 && act != 0 && troll_engine) troll_engine->savescum_count += 1;
+            if (loc != 0 && act != 0) AnswerSaveScum(static_cast<int32_t>(loc));
         } else {
             director->DeactivateScene("Map");
             view()->music_cue(*this, "adventure_prepare");
@@ -359,10 +407,10 @@ void QuilDirector::ContinueAdventure() {
     const PooledHandle<QuilDirector> self(this);
     if (loc != 0 && act != 0) {
         view()->music_cue(*this, "houseboss_prepare");
-        if (troll_engine) troll_engine->savescum_count += 1;
         OpenPlace(Place::HouseBossSaveScum, PlaceArgs{.on_close = [self, boss] {
                                                           if (QuilDirector* d = self.get()) d->StartHouseBossBattle(boss);
                                                       }});
+        AnswerSaveScum(2);
         return;
     }
     StartHouseBossBattle(boss);
@@ -409,6 +457,7 @@ void QuilDirector::LoadNextMap(const std::string& map_file) {
             if (q == nullptr) return;
             q->weathers.clear();
             q->next_fight_effects.clear();
+            if (q->troll_engine) q->troll_engine->StartChapter();
             q->StartChapterMap(map_file, true);
             q->SaveAdventure();
         });
@@ -503,7 +552,7 @@ void QuilDirector::ReturnToMap(bool, bool save_run) {
     if (troll_engine) {
         int32_t joining = 0;
         for (const PendingRecruit& r : pending_recruits) joining += r.hostile ? 0 : 1;
-        troll_engine->team_size = static_cast<int32_t>(party.size()) + joining;
+        troll_engine->party_count = static_cast<int32_t>(party.size()) + joining;
     }
     if (save_run) SaveAdventure();
 }

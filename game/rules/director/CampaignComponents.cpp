@@ -4,6 +4,7 @@
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -136,12 +137,71 @@ std::string TrollEngine::PickEvent(const std::vector<std::string>& events, Rando
     return pick_unused(events, used_events, retry_count, rules);
 }
 
+std::string TrollEngine::PickEventFor(const std::vector<std::string>& events, const std::vector<const cats::CatData*>& living,
+                                      int64_t& forced_cat, Random& rules) {
+    const bool shaped = std::any_of(living.begin(), living.end(), [](const cats::CatData* c) {
+        return !c->collect_effect_entries("ChanceToForceEvent").empty() || !c->collect_effect_entries("ExcludeFromEvents").empty();
+    });
+    if (!shaped || events.empty()) return PickEvent(events, rules);
+    const cats::CatData& cat = *living[size_t(random_index(int(living.size()), rules))];
+    std::vector<std::string> excluded;
+    for (const RukObject* entry : cat.collect_effect_entries("ExcludeFromEvents")) {
+        if (!entry->is_container()) excluded.push_back(entry->get_string_or(""));
+        for (const RukObject& v : *entry) excluded.push_back(v.get_string_or(""));
+    }
+    for (const RukObject* entry : cat.collect_effect_entries("ChanceToForceEvent")) {
+        const double chance = entry->child("chance").get_percent_or(0.25);
+        const double roll = random_luck_roll(-cat.GetLuckBonus(), rules);
+        if (roll >= chance) continue;
+        const RukObject& event = entry->child("event");
+        if (!event.exists() || event.get_string_or("").empty()) {
+            Logger::warning("cat " + std::to_string(cat.id) + ": a \"ChanceToForceEvent\" entry names no \"event\"; it is passed over",
+                            "TrollEngine");
+            continue;
+        }
+        forced_cat = cat.id;
+        return event.get_string_or("");
+    }
+    std::string picked;
+    for (int32_t i = 0; i < std::max(retry_count, 1); ++i) {
+        picked = events[size_t(random_index(int(events.size()), rules))];
+        const bool used = std::find(used_events.begin(), used_events.end(), picked) != used_events.end();
+        if (!used && std::find(excluded.begin(), excluded.end(), picked) == excluded.end()) break;
+    }
+    record_once(used_events, picked);
+    return picked;
+}
+
+void TrollEngine::RecordNodeEntered(int32_t kind) {
+    if (kind < 0 || size_t(kind) >= kNodeKinds) return;
+    chapter_node_visits[size_t(kind)] += 1;
+    adventure_node_visits[size_t(kind)] += 1;
+    chapter_nodes_entered += 1;
+    adventure_nodes_entered += 1;
+}
+
+void TrollEngine::StartChapter() {
+    chapter_nodes_entered = 0;
+    chapter_node_visits.fill(0);
+    happening_given = fate_rolled = false;
+}
+
 void TrollEngine::RecordLevel(const std::string& level) { record_once(used_levels, level); }
 void TrollEngine::RecordEvent(const std::string& event) { record_once(used_events, event); }
 
 void TrollEngine::ResetRun() {
     used_levels.clear();
     used_events.clear();
+    rolled_items.clear();
+    event_cat_ids.clear();
+    luck_report = 0.0;
+    party_count = team_size;
+    extra_life_given = happening_given = fate_rolled = false;
+    chapter_nodes_entered = adventure_nodes_entered = 0;
+    chapter_node_visits.fill(0);
+    adventure_node_visits.fill(0);
+    blessings = tragedies = reserved = 0;
+    savescum_count = 0;
 }
 
 const GlobalProgressionData::CompletionRecord* GlobalProgressionData::FindCompletionRecord(const std::string& class_name,

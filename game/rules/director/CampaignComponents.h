@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,9 +18,19 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
+namespace brennic {
+class ByteStream;
+}  // namespace brennic
 namespace brennic::saves {
 class QuilSaveFile;
 }  // namespace brennic::saves
+namespace brennic::cats {
+class CatData;
+}  // namespace brennic::cats
+namespace brennic::content {
+class ItemPools;
+struct ItemPool;
+}  // namespace brennic::content
 
 namespace brennic::director {
 
@@ -54,19 +66,94 @@ public:
     int32_t furniture_boxes = 0;
 };
 
-// The item-rolling engine as far as the director uses it: the party size, the save-scums it has
-// answered, and the levels and events this adventure has used, so that a run meets each once
-// while the lists allow.
+// The keeper of one adventure's fate: the levels and events it has used, so that a run meets each
+// once while the lists allow, the items it has drawn, its node counters and special-event flags,
+// and how often it was continued after being left in the middle of an encounter. Item and skill
+// draws for the rest of the game go through it, with their slot restrictions.
 class TrollEngine : public DeriveComponentWithBoilerplate<TrollEngine, Component, 2121> {
 public:
+    static constexpr size_t kNodeKinds = 19;
+    // The blob of a run in progress, and the version this build writes.
+    static constexpr const char* kStateBlob = "trollengine_state";
+    static constexpr int32_t kStateVersion = 3;
+
     // Up to `retry_count` draws, stopping at the first level this adventure has not used (the
     // last draw stands); records and returns it. Empty for an empty list.
     std::string PickLevel(const std::vector<std::string>& levels, Random& rules);
     // The same for events.
     std::string PickEvent(const std::vector<std::string>& events, Random& rules);
+    // The event of an event node for a party: a random living cat's "ChanceToForceEvent" entries
+    // may force theirs (the cat then becomes the event's cat: `forced_cat`; the event is not
+    // recorded), else a candidate neither used nor in that cat's "ExcludeFromEvents" (the last
+    // draw stands). The cat is drawn only when a living cat carries such entries, so that a party
+    // without them picks as PickEvent does. An entry that fires without an "event" is warned of,
+    // naming the cat, and passed over.
+    std::string PickEventFor(const std::vector<std::string>& events, const std::vector<const cats::CatData*>& living,
+                             int64_t& forced_cat, Random& rules);
     void RecordLevel(const std::string& level);
     void RecordEvent(const std::string& event);
+    // Clears the fate state for the next adventure; the party size and the retry bound stay.
     void ResetRun();
+    // The party entered a map node of this kind (a MapNodeType number; others count nothing).
+    void RecordNodeEntered(int32_t kind);
+    // The run moves to the next chapter: the chapter's counters and its special events start over.
+    void StartChapter();
+
+    // Reads or writes the fate state by the stream's mode. A read takes nothing over unless the
+    // whole record of its version is there: a stream that ends early throws ByteStreamError
+    // (checked) and leaves the state as it was; so does a version this build does not know or a
+    // count no blob of that length can hold.
+    void Serialize(ByteStream& stream);
+    // What a read that met a record this build cannot take throws (a version it does not know, a
+    // flag that is neither 0 nor 1, bytes after the record), naming the byte.
+    struct DamagedState : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
+    // Item draws. The slot kinds in their order ("any" draws one of them).
+    static constexpr std::array<const char*, 5> kSlotKinds{"weapon", "head", "face", "neck", "trinket"};
+    // Whether the item's "kind" fits: an empty restriction fits all, "armor" is head, face or neck.
+    static bool ItemMatchesRestriction(const RukObject& item_definitions, const std::string& item,
+                                       const std::string& restriction);
+    // Up to `retry_count` draws from the pool until one fits the restriction and the filter (with
+    // "any", any kind fits from the 23rd draw on); the last draw stands. Records the item.
+    std::string RollItem(const content::ItemPools& pools, const content::ItemPool& pool, const std::string& restriction,
+                         const std::function<bool(const std::string&)>& filter, double bias,
+                         const RukObject& item_definitions, Random& r);
+    // A spec is a pool name, an object with "pool" (and "restrict", default "any"), or an inline
+    // pool. Draws from the pools of the director this engine belongs to.
+    std::string RollItemFromSpec(const RukObject& spec, double bias, Random& r);
+    std::string RollItemFromPool(const std::string& pool, const std::string& restriction,
+                                 const std::function<bool(const std::string&)>& filter, double bias, Random& r);
+
+    // What the engine answers when a run left in the middle of an encounter is continued (the
+    // caller checks that it was: a saved location other than 0 and an act other than 0). It
+    // counts the continue, gives or raises "DejaVu" as the count has earned, and names the line
+    // of the guide that comments on it with its subject (null for none) and whether the line's
+    // flag is set as it starts. `location` 2 is the house defence, which draws nothing from the
+    // stream (its state is put back); any other a map battle or a world event.
+    struct SaveScumAnswer {
+        std::string sequence;
+        cats::CatData* subject = nullptr;
+        bool mark = false;
+    };
+    SaveScumAnswer OnSaveScum(int32_t location, const std::vector<cats::CatData*>& adventure_cats, bool intro_done,
+                              int32_t max_dejavu_level, Random& r);
+    // The highest level the "DejaVu" definition gives ("1", "2", ... without a gap); 0 without one.
+    static int32_t max_dejavu_level(const RukObject& passive_definitions);
+
+    // Skill draws for the item generator. A random class skill of the save's unlocked classes
+    // (never "Jester" or "Colorless"); a skill a copy effect may give, drawn without putting back
+    // from one of the pools: an ability needs a "cost" that is not "once_per_fight", at most
+    // `max_mana` mana (a negative cap takes any), no "TransformAbility" in its damage or self
+    // damage, no "DeadAltAbility" bonus passive and no "noncopyable" tag; a passive only the tag.
+    // A pool with nothing to give gives "" (and says so in the log).
+    std::string RandomClassAbility(Random& r);
+    std::string RandomClassPassive(Random& r);
+    std::string roll_copyable_ability(const std::vector<std::string>& pools, int32_t max_mana, Random& r);
+    std::string roll_copyable_passive(const std::vector<std::string>& pools, Random& r);
+    static bool IsCopyableAbility(const RukObject& ability_definitions, int32_t max_mana, const RukObject& entry);
+    static bool IsCopyablePassive(const RukObject& passive_definitions, const RukObject& entry);
 
     int32_t team_size = 0;
     int32_t savescum_count = 0;
@@ -74,7 +161,24 @@ public:
     // Each once, in the order first used.
     std::vector<std::string> used_levels;
     std::vector<std::string> used_events;
+    std::vector<std::string> rolled_items;
+    std::vector<int64_t> event_cat_ids;
+    double luck_report = 0.0;
+    int32_t party_count = 4;
+    bool extra_life_given = false;
+    bool happening_given = false;
+    bool fate_rolled = false;
+    int32_t chapter_nodes_entered = 0;
+    int32_t adventure_nodes_entered = 0;
+    std::array<int32_t, kNodeKinds> chapter_node_visits{};
+    std::array<int32_t, kNodeKinds> adventure_node_visits{};
+    int32_t blessings = 0;
+    int32_t tragedies = 0;
+    int32_t reserved = 0;
 };
+
+// Takes every element equal to one of `remove` out of the list, the others keeping their order.
+void remove_strings(std::vector<std::string>& list, const std::vector<std::string>& remove);
 
 // The house's own stores. One per director, like the inventory.
 class HouseInventory : public DeriveComponentWithBoilerplate<HouseInventory, Component, 1097> {

@@ -23,6 +23,10 @@ class Scene;
 struct Context;
 }  // namespace brennic
 
+namespace brennic::cats {
+class CatData;
+}  // namespace brennic::cats
+
 namespace brennic::director {
 
 class QuilDirector;
@@ -157,6 +161,11 @@ public:
     virtual bool live_map_record(QuilDirector& /*director*/, ByteStream& /*stream*/) { return false; }
     // The party is back on the map after a node's content: the map books the node.
     virtual void map_returned(QuilDirector& /*director*/) {}
+    // Whether the campaign's guide has the dialogue flag; starts one of its lines about a cat
+    // (null: none), setting the line's flag as it starts when `mark`. Headless: no flag, no line.
+    virtual bool guide_has_flag(QuilDirector& /*director*/, const std::string& /*flag*/) { return false; }
+    virtual void guide_line(QuilDirector& /*director*/, const std::string& /*sequence*/, cats::CatData* /*subject*/,
+                            bool /*mark*/) {}
 };
 
 // The view of a director's campaign, or null (headless). Not owned; whoever sets it clears it

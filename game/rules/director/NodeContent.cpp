@@ -42,7 +42,12 @@ map::SelectionServices selection_services(QuilDirector& d) {
     if (TrollEngine* troll = d.troll_engine) {
         s.pick_level = [troll](const std::vector<std::string>& c, Random& r) { return troll->PickLevel(c, r); };
         s.record_level = [troll](const std::string& l) { troll->RecordLevel(l); };
-        s.pick_event = [troll](const std::vector<std::string>& c, Random& r) { return troll->PickEvent(c, r); };
+        s.pick_event = [troll, &d](const std::vector<std::string>& c, Random& r) {
+            std::vector<const cats::CatData*> living;
+            for (const cats::CatData* cat : d.GetAdventureCats())
+                if (!cat->carried_state.dead && !cat->HasFlag(int32_t(cats::cat_flags::kDied))) living.push_back(cat);
+            return troll->PickEventFor(c, living, d.forced_event_cat_id, r);
+        };
         s.record_event = [troll](const std::string& e) { troll->RecordEvent(e); };
     }
     if (GlobalProgressionData* progression = d.progression) {

@@ -340,6 +340,11 @@ void QuilDirector::SaveAdventure() {
     ByteStream state;
     WriteAdventureState(state);
     save.SaveFile("adventure_state", state);
+    if (troll_engine) {
+        ByteStream fate;
+        troll_engine->Serialize(fate);
+        save.SaveFile(TrollEngine::kStateBlob, fate);
+    }
     save.CacheIntProperty("on_adventure", 1);
     StoreTutorialTokens();
     save.CacheIntProperty("savescumlocation", 0);

@@ -163,6 +163,13 @@ public:
     // else why not.
     void WriteAdventureState(ByteStream& stream) const;
     std::string ReadAdventureState(ByteStream& stream);
+    // Takes the item engine's state ("trollengine_state") of a continued run: a record that ends
+    // early is warned of and left out; one that is damaged gives why (the slot is then refused).
+    std::string LoadTrollEngineState();
+    // A run left in the middle of an encounter (`location`: the saved "savescumlocation") is
+    // continued: the item engine counts it and earns the party its "DejaVu", "PlotFlag_StevenMet"
+    // is set, and the guide says the engine's line.
+    void AnswerSaveScum(int32_t location);
 
     // The run on the map. The tutorial's run from the intro, with its two cats.
     void StartTutorialAdventure(std::vector<int64_t> cat_ids);

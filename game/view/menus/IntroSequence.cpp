@@ -39,7 +39,7 @@ namespace brennic::menus {
 
 namespace {
 
-constexpr int32_t kRenderLayers = 48;
+constexpr int32_t kIntroRenderLayers = 48;
 constexpr int32_t kDefaultLayer = 30;
 constexpr int32_t kBlurLayer = 46;
 constexpr uint8_t kReplace = 16;
@@ -69,7 +69,7 @@ void BeaniesIntroSequence::init() {
     Scene* scene = owning_scene();
     if (scene == nullptr || director == nullptr) return;
     // 1.
-    if (auto* core = scene->AddComponent<RenderCore>(scene->create_entity(), kRenderLayers)) {
+    if (auto* core = scene->AddComponent<RenderCore>(scene->create_entity(), kIntroRenderLayers)) {
         core->pixels_per_unit = 1.0;
         core->y_sign = 1;
         core->default_layer = kDefaultLayer;
@@ -108,7 +108,7 @@ void BeaniesIntroSequence::init() {
             const float full[3] = {3.0f, 3.0f, 3.0f};
             exposure->set_uniform_bytes("exposure", full, sizeof full);
             exposure->set_int("framebuf", 4);
-            overexpose_effect = camera->add_post_process(exposure, kRenderLayers - 1);
+            overexpose_effect = camera->add_post_process(exposure, kIntroRenderLayers - 1);
         }
     }
     // 5, 6.

@@ -52,6 +52,7 @@
 #include "game/view/map/MapTest.h"
 #include "game/view/music/QuilsicController.h"
 #include "game/view/pause/PauseHost.h"
+#include "game/view/shops/Shop.h"
 #include "game/view/pause/PauseMenu.h"
 #include "game/view/pause/PauseMenuScene.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -350,6 +351,7 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
                                                                  static_cast<Scene*>(nullptr), std::move(args.on_close), false);
             return storage;
         }
+        case Place::Shop: return shops::open_shop_scene(d, scene, args.name);
         default: break;
     }
     // No screen for this place yet: say so, and lead back to the title.
@@ -367,6 +369,16 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
 bool GameDirectorView::live_map_record(QuilDirector& d, ByteStream& stream) {
     map::MapScreen* screen = map::live_map_screen(d);
     return screen != nullptr && screen->save_state(stream);
+}
+
+bool GameDirectorView::guide_has_flag(QuilDirector& d, const std::string& flag) {
+    dialogue::Tutorial* guide = d.director != nullptr ? dialogue::campaign_guide(*d.director) : nullptr;
+    return guide != nullptr && guide->HasFlag(flag);
+}
+
+void GameDirectorView::guide_line(QuilDirector& d, const std::string& sequence, cats::CatData* subject, bool mark) {
+    if (dialogue::Tutorial* guide = d.director != nullptr ? dialogue::campaign_guide(*d.director) : nullptr)
+        guide->StartSequence(sequence, subject, mark);
 }
 
 void GameDirectorView::map_returned(QuilDirector& d) {

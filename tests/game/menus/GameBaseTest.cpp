@@ -744,8 +744,9 @@ TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
             continue;
         // The storage has its screen (InventoryScreen below).
         if (row.place == Place::StorageItems) continue;
-        // The level-up has its screen (tests/game/app/LevelUpScreenTest.cpp).
-        if (row.place == Place::LevelUp) continue;
+        // The level-up has its screen (tests/game/app/LevelUpScreenTest.cpp), and so has the shop
+        // (tests/game/shops).
+        if (row.place == Place::LevelUp || row.place == Place::Shop) continue;
         SCOPED_TRACE(std::string(row.component));
         Base b(true);
         strings_database().clear();

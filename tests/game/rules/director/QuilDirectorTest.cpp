@@ -1174,6 +1174,99 @@ TEST_F(RunTest, ASavedRunComesBackWholeOnItsMapWithTheMapsOwnRecord) {
     EXPECT_FALSE(engine.GetScene("Map")->inactive);
 }
 
+// The item engine's memory of the run goes with every save of it: a continued run meets no level
+// it met before, and a run left in the middle of a battle counts each continue.
+TEST_F(RunTest, TheFateStateComesBackWithTheRunAndCountsEachContinueMidBattle) {
+    QuilDirector* d = begun("steamcampaign01.sav");
+    fill_run(*d);
+    d->act = 1;
+    d->StartChapterMap("alley.ruk", true);
+    d->troll_engine->used_levels = {"levels/a.lvl", "levels/b.lvl"};
+    d->troll_engine->rolled_items = {"Pebble"};
+    d->troll_engine->adventure_node_visits[9] = 3;
+    // The run set out with four; one has gone since: the engine keeps the size it started with.
+    d->troll_engine->team_size = 4;
+    d->save.database.BeginSave();
+    d->save.CacheIntProperty("adventure_started", 1);
+    d->SaveAdventure();
+    d->save.Commit();
+    for (int32_t continues = 1; continues <= 2; ++continues) {
+        SCOPED_TRACE(continues);
+        // A battle starts, and the player leaves from the pause menu.
+        d->savescum_location = 1;
+        d->StoreSavescumLocation();
+        d = reopen(d, "steamcampaign01.sav");
+        ASSERT_TRUE(view.refused.empty());
+        EXPECT_EQ(d->troll_engine->used_levels, (std::vector<std::string>{"levels/a.lvl", "levels/b.lvl"}));
+        EXPECT_EQ(d->troll_engine->rolled_items, std::vector<std::string>{"Pebble"});
+        EXPECT_EQ(d->troll_engine->adventure_node_visits[9], 3);
+        EXPECT_EQ(d->troll_engine->team_size, 4);
+        EXPECT_EQ(d->troll_engine->savescum_count, continues);
+        EXPECT_TRUE(d->save.GetBoolProperty("PlotFlag_StevenMet")) << "the guide has met the player's reloads";
+        // The next node saves the run again, with the count.
+        d->SaveAdventure();
+    }
+    // A continue from a safe point counts nothing.
+    d = reopen(d, "steamcampaign01.sav");
+    EXPECT_EQ(d->troll_engine->savescum_count, 2);
+}
+
+TEST_F(RunTest, ACutFateStateIsWarnedOfAndADamagedOneRefusesTheSlot) {
+    QuilDirector* d = begun("steamcampaign02.sav");
+    d->party = {4};
+    d->troll_engine->used_levels = {"levels/a.lvl"};
+    ByteStream whole_stream;
+    d->troll_engine->Serialize(whole_stream);
+    const std::vector<uint8_t> whole(whole_stream.data(), whole_stream.data() + whole_stream.size());
+    d->destroy_entity();
+    engine.update();
+    std::vector<uint8_t> newer = whole;
+    newer[0] = 9;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool refused;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"cut", {whole.begin(), whole.begin() + 30}, false, "ends early"},
+        {"newer", newer, true, "version 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_slot("steamcampaign02.sav", [&](QuilSaveFile& save) {
+            save.CacheIntProperty("on_adventure", 1);
+            save.CacheIntProperty("adventure_started", 1);
+            ByteStream state;
+            test::write_empty_run_record(state);
+            save.SaveFile("adventure_state", state);
+            ByteStream fate;
+            fate.write(c.bytes.data(), int32_t(c.bytes.size()));
+            save.SaveFile("trollengine_state", fate);
+        });
+        const std::string before = test::read_file(slot_path("steamcampaign02.sav"));
+        view = RecordingView();
+        test::WarningCapture warnings;
+        QuilDirector* q = make_director("steamcampaign02.sav");
+        q->EnterCampaign();
+        const std::string said = c.refused ? (view.refused.empty() ? "" : view.refused[0]) : (warnings.texts.empty() ? "" : warnings.texts[0]);
+        EXPECT_NE(said.find("\"trollengine_state\""), std::string::npos) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_NE(said.find(slot_path("steamcampaign02.sav")), std::string::npos) << said;
+        EXPECT_EQ(view.refused.size(), c.refused ? 1u : 0u);
+        EXPECT_EQ(view.places, c.refused ? std::vector<Place>{} : std::vector<Place>{Place::Map});
+        EXPECT_TRUE(q->troll_engine->used_levels.empty()) << "nothing of the record is taken";
+        if (c.refused) {
+            q->SaveAdventure();
+            EXPECT_TRUE(test::read_file(slot_path("steamcampaign02.sav")) == before) << "a refused slot is never written";
+        }
+        q->destroy_entity();
+        for (const char* scene : {"Map", "House"})
+            if (engine.GetScene(scene) != nullptr) engine.DestroyScene(scene);
+        engine.update();
+    }
+}
+
 TEST_F(RunTest, ARunStillPreparingReopensItsStorageScreenWithTheMapWaiting) {
     QuilDirector* d = begun("steamcampaign01.sav");
     d->party = {3};

@@ -1,0 +1,365 @@
+#include "game/view/shops/Shop.h"
+#include "game/view/shops/ShopScene.h"
+
+#include <algorithm>
+#include <array>
+
+#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/characters/CharacterContent.h"
+#include "game/rules/content/SpawnContent.h"
+#include "game/rules/content/SpawnDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/shops/ShopStock.h"
+#include "game/view/cats/ItemIcons.h"
+#include "game/view/menus/Menus.h"
+#include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
+
+namespace brennic::shops {
+
+namespace {
+
+constexpr int32_t kSlots = 6;
+constexpr double kKeeperLineSeconds = 2.5;
+
+std::string slot_prefix(const ShopItem& e) { return "i" + std::to_string(e.slot); }
+
+std::u16string text_of_key(const std::string& key) {
+    return strings_database().do_replacements(strings_database().lookup(key, true));
+}
+
+void play(Component& c, const std::string& event) {
+    if (auto* source = c.GetOrAddComponent<AudioSource>()) source->play_sound_event(event);
+}
+
+swf::MovieClip* clip_at(Renderer* r, const std::string& path) {
+    return r != nullptr ? dynamic_cast<swf::MovieClip*>(r->find_child(path)) : nullptr;
+}
+
+const char* refusal_key(Refusal why) {
+    switch (why) {
+        case Refusal::CantAfford: return "SHOP_CANT_AFFORD";
+        case Refusal::BackpackFull: return "SHOP_REFUSED_BACKPACKFULL";
+        case Refusal::BlankCollarOnAdventure: return "SHOP_REFUSED_BLANKCOLLAR";
+        case Refusal::NoLevelUpCandidate: return "SHOP_REFUSED_NOLEVELUP";
+        case Refusal::NothingToGive: return "SHOP_REFUSED_NOTHING";
+        default: return "";
+    }
+}
+
+}  // namespace
+
+void Shop::init(std::string name, std::vector<ShopItem> stock, bool keep) {
+    definition = &content::spawn_content().shops.child(name);
+    const RukObject& meta = definition->child("meta");
+    std::string clip = meta.child("movieclip").get_string_or("Shop");
+    if (clip.empty()) clip = "Shop";
+    renderer = GetComponent<Renderer>();
+    if (renderer == nullptr && entity != nullptr && !entity->being_destroyed)
+        if (Scene* s = owning_scene()) renderer = s->AddComponent<Renderer>(entity, clip);
+    panel = GetComponent<MenuPanel>();
+    if (panel == nullptr)
+        if (Scene* s = owning_scene()) panel = s->AddComponent<MenuPanel>(entity);
+    campaign = director != nullptr ? QuilDirector::live(*director) : nullptr;
+    state.name = std::move(name);
+    state.house_shop = meta.child("house_shop").get_bool_or(false);
+    state.pick_n = meta.child("pick_n").get_int_or(-1);
+    luck = campaign != nullptr ? shop_luck(*campaign, state.house_shop) : 0.0;
+    tooltips_enabled = !meta.child("delay_enable_tooltips").get_bool_or(false);
+    treasure_room = meta.child("treasure_room").get_bool_or(false);
+    state.stock = std::move(stock);
+    keep_empty = keep;
+    if (swf::DisplayObjectContainer* root = renderer != nullptr ? renderer->get_container() : nullptr) {
+        const PooledHandle<Shop> self(this);
+        swf::ScriptBindings& bindings = root->ensureBindings();
+        bindings.bind_function("initShop", [self] {
+            if (Shop* s = self.get()) s->initShop();
+        });
+        bindings.bind_function("EnableShopHoverTooltips", [self] {
+            if (Shop* s = self.get()) s->tooltips_enabled = true;
+        });
+    }
+    if (panel == nullptr) return;
+    if (treasure_room) {
+        const PooledHandle<Shop> self(this);
+        if (Button* chest = panel->register_button("chest", u"", [self] {
+                Shop* s = self.get();
+                swf::MovieClip* root = s != nullptr && s->renderer != nullptr ? s->renderer->get_movieclip() : nullptr;
+                if (root == nullptr) return;
+                // A click while the room's opening still plays is kept for when it stops.
+                if (root->playing()) {
+                    s->chest_open_pending = true;
+                    return;
+                }
+                play(*s, "Shop_OpenChest");
+                s->panel->clear();
+                root->setPlaying(true);
+            }))
+            chest->style = "ChestButton_alley";
+        return;
+    }
+    initShop();
+}
+
+std::u16string Shop::display_name_of(ShopItem& e) {
+    switch (e.kind) {
+        case ShopItemKind::Item: return content::SpawnDatabase::ItemName(&e.item);
+        case ShopItemKind::Furniture: return content::SpawnDatabase::FurnitureName(e.name, e.amount != 0);
+        case ShopItemKind::LevelUp: return text_of_key("SHOP_RARECANDY_NAME");
+        case ShopItemKind::Familiar: {
+            const RukObject& shown = characters::character_content().characters.child(e.name).child("graphics").child("name");
+            return shown.exists() ? text_of_key(shown.get_string_or("")) : utf8_to_wide(e.name);
+        }
+        case ShopItemKind::Food: return text_of_key("SHOP_FOOD_NAME");
+        case ShopItemKind::Coins: return text_of_key("SHOP_COINS_NAME");
+        case ShopItemKind::BlankCollar: return text_of_key("SHOP_BLANKCOLLAR_NAME");
+        case ShopItemKind::Empty: break;
+    }
+    return {};
+}
+
+void Shop::initShop() {
+    if (filled || panel == nullptr) return;
+    filled = true;
+    if (state.stock.empty() && !keep_empty) {
+        const StockServices services = campaign != nullptr ? stock_services(*campaign) : StockServices{};
+        state.stock = RollStock(*definition, luck, {}, "breakdown", services, thread_random);
+    }
+    if (std::string problem = assign_slots(state.name, *definition, state.stock); !problem.empty())
+        Logger::warning("data/shops: " + problem, "Shop");
+    for (int32_t n = 0; n < kSlots; ++n) {
+        const std::string p = "i" + std::to_string(n);
+        for (const std::string& part : {p, p + "label", p + "icon", p + "price"}) panel->hide_button(part);
+    }
+    buy_buttons.assign(state.stock.size(), PooledHandle<Button>());
+    for (size_t i = 0; i < state.stock.size(); ++i) refresh_shopitem(i, true);
+    if (treasure_room) {
+        for (size_t i = 0; i < state.stock.size(); ++i) {
+            panel->set_wtext("itemname", state.stock[i].display_name);
+            if (campaign != nullptr) {
+                const Refusal why = BuyItem(*campaign, state, i, {});
+                if (why != Refusal::None) Logger::log(refusal_message(why, state.name, state.stock[i]), "Shop");
+            }
+        }
+        treasure_done = true;
+    } else if (!state.house_shop) {
+        const PooledHandle<Shop> self(this);
+        if (Button* out = panel->register_button("exit", text_of_key("SHOP_EXITBUTTON"), [self] {
+                if (Shop* s = self.get()) s->exit();
+            }))
+            out->style = "Shop_ExitButton";
+    }
+    link_buttons();
+    refresh_shop();
+}
+
+void Shop::link_buttons() {
+    const RukObject& nav_table = definition->child("button_nav");
+    if (!nav_table.exists() || panel == nullptr) return;
+    const RukObject& fallback = nav_table.child("default");
+    const RukObject& current = nav_table.child(std::to_string(state.stock.size()));
+    Button* out = panel->get_button("exit", false);
+    bool first = true;
+    for (int32_t n = 0; n < kSlots; ++n) {
+        Button* b = panel->get_button("i" + std::to_string(n) + ".button", false);
+        if (b == nullptr) continue;
+        if (first)
+            if (auto* manager = panel->FindSceneComponent<ButtonManager>()) manager->set_default_focus(b);
+        first = false;
+        const RukObject& nav = current.contains(std::to_string(n)) ? current.item(n) : fallback.item(n);
+        // The four names are up, down, left and right; "x" leads right or down to the exit.
+        static constexpr std::array<int32_t, 4> kDirections{kNavUp, kNavDown, kNavLeft, kNavRight};
+        for (int k = 0; k < 4; ++k) {
+            const RukObject& element = nav.item(k);
+            const std::string to = element.exists() && !element.is_container() ? element.get_string_or("x") : "x";
+            const int32_t direction = kDirections[size_t(k)];
+            if (to == "x") {
+                if (out != nullptr && (direction == kNavRight || direction == kNavDown)) {
+                    b->set_neighbor(direction, out, false);
+                    out->set_neighbor(direction == kNavRight ? kNavLeft : kNavUp, b, false);
+                }
+            } else if (Button* other = panel->get_button("i" + to + ".button", false)) {
+                b->set_neighbor(direction, other, false);
+            }
+        }
+    }
+}
+
+void Shop::refresh_shopitem(size_t index, bool icon) {
+    if (index >= state.stock.size() || panel == nullptr) return;
+    ShopItem& e = state.stock[index];
+    // Six slots: an entry placed past them has nowhere to show and cannot be bought.
+    if (e.slot < 0 || e.slot >= kSlots) return;
+    const std::string p = slot_prefix(e);
+    for (const std::string& part : {p, p + "label", p + "icon", p + "price"}) panel->show_button(part);
+    if (e.display_name.empty()) e.display_name = display_name_of(e);
+    if (!treasure_room) {
+        Button* buy = panel->get_button(p + ".button", true);
+        if (buy != nullptr) {
+            buy_buttons[index] = PooledHandle<Button>(buy);
+            buy->style = "Shop_BuyButton";
+            const PooledHandle<Shop> self(this);
+            buy->on_click = [self, index] {
+                if (Shop* s = self.get()) s->try_buy(index);
+            };
+            switch (e.kind) {
+                case ShopItemKind::Item: buy->description = content::SpawnDatabase::ItemTooltip(e.item); break;
+                case ShopItemKind::Furniture: buy->description = content::SpawnDatabase::FurnitureTooltip(e.name, e.amount != 0); break;
+                case ShopItemKind::LevelUp: buy->description = text_of_key("SHOP_RARECANDY_DESC"); break;
+                case ShopItemKind::Food: buy->description = text_of_key("SHOP_FOOD_DESC"); break;
+                case ShopItemKind::Coins: buy->description = text_of_key("SHOP_COINS_DESC"); break;
+                case ShopItemKind::BlankCollar: buy->description = text_of_key("SHOP_BLANKCOLLAR_DESC"); break;
+                default: break;
+            }
+            buy->label = e.display_name;
+        }
+        panel->set_wtext(p + "price.price", utf8_to_wide(std::to_string(e.cost)) + u"\u00a2");
+        panel->set_wtext(p + "label", e.display_name);
+        if (!e.sold_out()) {
+            const int32_t held = campaign != nullptr ? purse(*campaign, state.house_shop) : 0;
+            panel->gotoAndStop(p + "price.afford", e.cost > held ? 1 : 0);
+            if (buy != nullptr && buy->state == kButtonDisabled) buy->state = kButtonEnable;
+        } else {
+            const std::u16string sold = text_of_key("SHOP_SOLDOUT");
+            if (buy != nullptr) {
+                buy->label = sold;
+                buy->state = kButtonDisabled;
+            }
+            panel->set_wtext(p + "label", sold);
+            panel->hide_button(p + "price");
+            panel->hide_button(p + "icon");
+        }
+    } else {
+        panel->set_wtext(p + "label", e.display_name);
+        panel->hide_button(p + "price");
+    }
+    if (!icon) return;
+    swf::MovieClip* holder = clip_at(renderer, p + ".icon");
+    if (holder == nullptr) return;
+    static constexpr std::pair<ShopItemKind, const char*> kLabels[] = {
+        {ShopItemKind::Item, "item"},          {ShopItemKind::LevelUp, "candy"},   {ShopItemKind::BlankCollar, "blankcollar"},
+        {ShopItemKind::Familiar, "character"}, {ShopItemKind::Furniture, "furniture"}, {ShopItemKind::Food, "food"},
+        {ShopItemKind::Coins, "coins"},
+    };
+    for (const auto& [kind, label] : kLabels)
+        if (kind == e.kind) holder->restartAtLabel(label);
+    if (e.kind == ShopItemKind::Item && director != nullptr && director->context.shell != nullptr)
+        if (swf::DisplayObject* spot = holder->getChildByName("item"))
+            cats::BuildItemIcon(*director->context.shell, e.item.name, &e.item, spot);
+    if (e.kind == ShopItemKind::Food || e.kind == ShopItemKind::Coins)
+        panel->set_wtext(p + ".icon.count", u"x" + utf8_to_wide(std::to_string(e.amount)));
+}
+
+void Shop::refresh_shop() {
+    for (size_t i = 0; i < state.stock.size(); ++i) refresh_shopitem(i, false);
+    if (treasure_room || state.house_shop || panel == nullptr) return;
+    Button* out = panel->get_button("exit", false);
+    if (out == nullptr) return;
+    const bool held = std::any_of(state.stock.begin(), state.stock.end(),
+                                  [](const ShopItem& e) { return e.mandatory && !e.sold_out(); });
+    if (held)
+        out->state = kButtonDisabled;
+    else if (out->state == kButtonDisabled)
+        out->state = kButtonEnable;
+}
+
+void Shop::keeper_say(std::u16string line) {
+    keeper_line = std::move(line);
+    keeper_line_time = keeper_line.empty() ? 0.0 : kKeeperLineSeconds;
+}
+
+void Shop::try_buy(size_t index) {
+    if (index >= state.stock.size() || campaign == nullptr) return;
+    ShopItem& e = state.stock[index];
+    PurchaseHooks hooks;
+    const PooledHandle<Shop> self(this);
+    hooks.level_up = [self](std::vector<cats::CatData*> candidates) {
+        Shop* s = self.get();
+        if (s == nullptr || s->campaign == nullptr || candidates.empty()) return;
+        cats::CatData* cat = candidates[size_t(random_index(int(candidates.size()), thread_random))];
+        Scene* shop_scene = s->owning_scene();
+        if (shop_scene != nullptr) shop_scene->paused = true;
+        const PooledHandle<QuilDirector> run(s->campaign);
+        s->campaign->OpenPlace(Place::LevelUp, PlaceArgs{.name = std::to_string(cat->id), .on_close = [self, run] {
+                                                           if (Shop* shop = self.get())
+                                                               if (Scene* sc = shop->owning_scene()) sc->paused = false;
+                                                           if (QuilDirector* d = run.get()) d->SaveAdventure();
+                                                       }});
+    };
+    const Refusal why = BuyItem(*campaign, state, index, hooks);
+    if (why == Refusal::None) {
+        play(*this, "Shop_BuyItem");
+        keeper_say(text_of_key("SHOP_BOUGHT"));
+        refresh_shop();
+        return;
+    }
+    if (why == Refusal::SoldOut) return;
+    play(*this, "Shop_CantAfford");
+    if (why == Refusal::CantAfford)
+        if (swf::MovieClip* wiggle = clip_at(renderer, slot_prefix(e) + "price.pricewiggler")) wiggle->gotoAndPlay(1);
+    keeper_say(text_of_key(refusal_key(why)));
+}
+
+void Shop::leave(const char* transition) {
+    if (director == nullptr || campaign == nullptr) return;
+    if (menus::screen_transition_busy(*director)) return;
+    const PooledHandle<QuilDirector> run(campaign);
+    menus::begin_screen_transition(*director, transition, [run] {
+        if (QuilDirector* d = run.get()) d->ReturnToMap(true, true);
+    }, 0.0);
+}
+
+void Shop::exit() {
+    play(*this, "Shop_Exit");
+    leave("ShopOutTransition");
+}
+
+void Shop::update() {
+    swf::MovieClip* root = renderer != nullptr ? renderer->get_movieclip() : nullptr;
+    if (chest_open_pending && root != nullptr && !root->playing()) {
+        chest_open_pending = false;
+        if (panel != nullptr) panel->clear();
+        root->setPlaying(true);
+    }
+    if (panel == nullptr) return;
+    if (campaign != nullptr) panel->set_text("coins", std::to_string(purse(*campaign, state.house_shop)));
+    if (keeper_line_time > 0) keeper_line_time -= scaled_dt();
+    if (tooltips_enabled) {
+        ButtonManager* manager = panel->FindSceneComponent<ButtonManager>();
+        Button* focus = manager != nullptr ? manager->selected_button() : nullptr;
+        if (focus == nullptr && manager != nullptr) focus = manager->button_under_mouse(false, false);
+        const bool on_entry = focus != nullptr && std::any_of(buy_buttons.begin(), buy_buttons.end(),
+                                                             [focus](const PooledHandle<Button>& b) { return b.get() == focus; });
+        // A line the keeper says stands for a moment, until the pointer moves to another entry.
+        if (on_entry && focus != last_tooltip_button.get()) keeper_line_time = 0.0;
+        last_tooltip_button = PooledHandle<Button>(on_entry ? focus : nullptr);
+        std::u16string shown;
+        if (keeper_line_time > 0)
+            shown = keeper_line;
+        else if (on_entry)
+            shown = focus->label + u"\n" + focus->description;
+        panel->set_wtext("tooltip", shown);
+        panel->gotoAndStopLabel("keeper", shown.empty() ? "idle" : "talking");
+        panel->set_button_visible("speechbubble", !shown.empty());
+    }
+    if (treasure_done && root != nullptr && !root->playing()) {
+        leave_timer += scaled_dt();
+        if (leave_timer > kTreasureLeaveSeconds) leave("ItemOutTransition");
+    }
+}
+
+}  // namespace brennic::shops

@@ -1,0 +1,82 @@
+// The shop screen: a clip with up to six slots ("i0" to "i5"), the purse, a tooltip line in the
+// keeper's speech bubble, the keeper who talks while the pointer is over an entry, and the way
+// out. It sells a stock list rolled from the shop's definition (game/rules/shops) and hands what
+// is bought over through BuyItem, which pays and saves in one commit. A treasure room is a chest
+// that, once clicked and open, gives every entry out at once and leaves by itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/shops/ShopPurchase.h"
+#include "game/view/shops/Uses.h"
+#include "util/memory/ComponentHandle.h"
+
+namespace brennic {
+class Button;
+class MenuPanel;
+class Renderer;
+class RukObject;
+class Scene;
+}  // namespace brennic
+
+namespace brennic::director {
+class QuilDirector;
+}  // namespace brennic::director
+
+namespace brennic::shops {
+
+class Shop : public DeriveComponentWithBoilerplate<Shop, Component, 1715> {
+public:
+    // Seconds a finished treasure room waits before it leaves by itself.
+    static constexpr double kTreasureLeaveSeconds = 3.0;
+
+    // Sets the shop of that name up, with a stock list to show (empty: rolled, unless keep_empty).
+    // The definition must exist: the shop's scene checks that before it makes the shop.
+    void init(std::string name, std::vector<ShopItem> stock, bool keep_empty);
+    // Fills the screen; once per shop (a treasure room's clip calls it when the chest is open).
+    void initShop();
+    void update() override;
+
+    // Shows one slot (with its icon rebuilt when asked); every slot and the exit's state.
+    void refresh_shopitem(size_t index, bool icon);
+    void refresh_shop();
+    // A click on a slot's buy button.
+    void try_buy(size_t index);
+    // The keeper's line in the speech bubble ("" leaves the bubble to the tooltips).
+    void keeper_say(std::u16string line);
+    void exit();
+
+    Renderer* renderer = nullptr;
+    MenuPanel* panel = nullptr;
+    const RukObject* definition = nullptr;
+    QuilDirector* campaign = nullptr;
+    ShopState state;
+    bool treasure_room = false;
+    bool treasure_done = false;
+    bool keep_empty = false;
+    bool chest_open_pending = false;
+    bool tooltips_enabled = true;
+    bool filled = false;
+    double leave_timer = 0.0;
+    double luck = 0.0;
+    // What the keeper last said, and how long more it stands over the tooltips.
+    std::u16string keeper_line;
+    double keeper_line_time = 0.0;
+    std::vector<PooledHandle<Button>> buy_buttons;
+    PooledHandle<Button> last_tooltip_button;
+
+private:
+    std::u16string display_name_of(ShopItem& entry);
+    // Keyboard and pad moves between the slots and to the exit, from the definition's "button_nav".
+    void link_buttons();
+    void leave(const char* transition);
+};
+
+// The shop scene's set-up, as the director opens it from a shop node: the screen's camera and
+// sounds, the reverb, and the shop itself. A name the content has no shop for is warned of by
+// name, and the party goes back to the map with nothing (null is returned).
+Component* open_shop_scene(QuilDirector& director, Scene& scene, const std::string& name);
+
+}  // namespace brennic::shops

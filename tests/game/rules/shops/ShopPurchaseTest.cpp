@@ -1,0 +1,154 @@
+// Buying from a shop on a run: the purse, the backpack and the entry decide whether it is bought;
+// a bought entry is given, paid for and saved in one commit, and a refused one leaves the coins,
+// the backpack and the save as they were.
+#include "game/rules/shops/ShopPurchase.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/saves/QuilSaveFile.h"
+#include "tests/game/rules/saves/SaveTestSupport.h"
+
+namespace brennic::shops {
+namespace {
+
+constexpr const char* kSlot = "steamcampaign01.sav";
+
+class PurchaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_saves_user_folder(engine.context, saves.folder());
+        auto streams = engine.use_streams();
+        d = engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(), kSlot);
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+    }
+    void TearDown() override { engine.destroy_all(); }
+    // What the slot holds, as the next start of the program reads it.
+    struct Saved {
+        int64_t coins = -1;
+        std::vector<std::string> backpack;
+    };
+    Saved saved() {
+        saves::QuilSaveFile save;
+        save.set_user_folder(saves.folder());
+        save.backup_count = 0;
+        EXPECT_EQ(save.Open(kSlot), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+        Saved s;
+        s.coins = save.GetIntProperty("adventure_coins", -1);
+        for (const items::Equipment& item : save.LoadEquipmentList(director::Inventory::kBackpackList)) s.backpack.push_back(item.name);
+        return s;
+    }
+
+    test::TempUserFolder saves;
+    Director engine;
+    QuilDirector* d = nullptr;
+};
+
+ShopItem entry(ShopItemKind kind, int32_t cost, int32_t amount = 0, int32_t stock = 1) {
+    ShopItem e;
+    e.kind = kind;
+    e.cost = cost;
+    e.amount = amount;
+    e.stock = stock;
+    if (kind == ShopItemKind::Item) {
+        e.name = "Pebble";
+        e.item = items::Equipment("Pebble");
+    }
+    if (kind == ShopItemKind::Familiar) e.name = "Crow";
+    return e;
+}
+
+struct BuyCase {
+    const char* what;
+    int32_t coins;
+    size_t backpack;
+    ShopItem entry;
+    int32_t coins_after;
+    size_t backpack_after;
+    Refusal refusal;
+};
+
+TEST_F(PurchaseTest, CoinsBackpackAndEntryDecideThePurchase) {
+    const BuyCase cases[] = {
+        {"an item at exactly the coins held", 10, 0, entry(ShopItemKind::Item, 10), 0, 1, Refusal::None},
+        {"an item one coin short", 9, 0, entry(ShopItemKind::Item, 10), 9, 0, Refusal::CantAfford},
+        {"an item into a backpack with room for one", 50, kBackpackCapacity - 1, entry(ShopItemKind::Item, 5), 45,
+         kBackpackCapacity, Refusal::None},
+        {"an item into a full backpack", 50, kBackpackCapacity, entry(ShopItemKind::Item, 5), 50, kBackpackCapacity,
+         Refusal::BackpackFull},
+        {"a blank collar on an adventure", 50, 0, entry(ShopItemKind::BlankCollar, 5), 50, 0, Refusal::BlankCollarOnAdventure},
+        {"a sold-out entry", 50, 0, entry(ShopItemKind::Item, 5, 0, 0), 50, 0, Refusal::SoldOut},
+        {"an empty entry", 50, 0, entry(ShopItemKind::Empty, 5), 50, 0, Refusal::NothingToGive},
+        {"a level-up with no cat to take it", 50, 0, entry(ShopItemKind::LevelUp, 5), 50, 0, Refusal::NoLevelUpCandidate},
+        // The coins come first, then the price, then the purse is kept to 999.
+        {"coins bought near the top of the purse", 995, 0, entry(ShopItemKind::Coins, 5, 10), 999, 0, Refusal::None},
+        {"food", 3, 0, entry(ShopItemKind::Food, 3, 7), 0, 0, Refusal::None},
+        {"a familiar", 8, 0, entry(ShopItemKind::Familiar, 2), 6, 0, Refusal::None},
+    };
+    for (const BuyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        d->inventory->coins = c.coins;
+        d->inventory->food = 1;
+        d->inventory->items.backpack.clear();
+        for (size_t i = 0; i < c.backpack; ++i) d->inventory->add_item("Stick", items::Inventory::kBackpack);
+        d->companions.clear();
+        d->SaveAdventure();
+        ShopState shop{"ItemShopSmall", {c.entry}, false, -1};
+        EXPECT_EQ(BuyItem(*d, shop, 0, {}), c.refusal);
+        EXPECT_EQ(d->inventory->coins, c.coins_after);
+        EXPECT_EQ(d->inventory->items.backpack.size(), c.backpack_after);
+        const bool bought = c.refusal == Refusal::None;
+        EXPECT_EQ(shop.stock[0].stock, c.entry.stock - (bought ? 1 : 0));
+        EXPECT_EQ(d->inventory->food, 1 + (bought && c.entry.kind == ShopItemKind::Food ? c.entry.amount : 0));
+        EXPECT_EQ(d->companions.size(), bought && c.entry.kind == ShopItemKind::Familiar ? 1u : 0u);
+        // What the slot holds after a restart is what the run holds now: both or neither.
+        const Saved s = saved();
+        EXPECT_EQ(s.coins, c.coins_after);
+        EXPECT_EQ(s.backpack.size(), c.backpack_after);
+    }
+}
+
+TEST_F(PurchaseTest, ABoughtItemIsInTheBackpackAfterARestartEachUnitAnItemOfItsOwn) {
+    d->inventory->coins = 30;
+    ShopState shop{"ItemShopSmall", {entry(ShopItemKind::Item, 10, 0, 2)}, false, -1};
+    ASSERT_EQ(BuyItem(*d, shop, 0, {}), Refusal::None);
+    ASSERT_EQ(BuyItem(*d, shop, 0, {}), Refusal::None);
+    EXPECT_EQ(BuyItem(*d, shop, 0, {}), Refusal::SoldOut);
+    EXPECT_EQ(saved().backpack, (std::vector<std::string>{"Pebble", "Pebble"}));
+    EXPECT_EQ(saved().coins, 10);
+}
+
+TEST_F(PurchaseTest, APickLimitLocksTheRestOfTheStock) {
+    d->inventory->coins = 30;
+    ShopState shop{"TreasureEasy", {entry(ShopItemKind::Food, 1, 2), entry(ShopItemKind::Coins, 1, 2, 3)}, false, 1};
+    ASSERT_EQ(BuyItem(*d, shop, 1, {}), Refusal::None);
+    EXPECT_EQ(shop.pick_n, 0);
+    EXPECT_TRUE(shop.stock[0].sold_out());
+    EXPECT_TRUE(shop.stock[1].sold_out());
+    EXPECT_EQ(BuyItem(*d, shop, 0, {}), Refusal::SoldOut);
+}
+
+TEST_F(PurchaseTest, AHouseShopIsPaidInHouseGoldAndItsItemsGoToTheStorage) {
+    d->house_inventory->house_gold = 12;
+    d->inventory->coins = 0;
+    ShopState shop{"JackShop", {entry(ShopItemKind::Item, 12)}, true, -1};
+    ASSERT_EQ(BuyItem(*d, shop, 0, {}), Refusal::None);
+    EXPECT_EQ(d->house_inventory->house_gold, 0);
+    EXPECT_EQ(d->inventory->items.storage.size(), 1u);
+    EXPECT_TRUE(d->inventory->items.backpack.empty());
+}
+
+TEST(PurchaseMessages, ARefusalNamesTheShopAndTheEntry) {
+    ShopItem e = entry(ShopItemKind::BlankCollar, 5);
+    e.slot = 3;
+    const std::string m = refusal_message(Refusal::BlankCollarOnAdventure, "ItemShopLarge", e);
+    EXPECT_NE(m.find("shop \"ItemShopLarge\", entry BlankCollar in slot 3"), std::string::npos) << m;
+    EXPECT_NE(m.find("nothing was paid"), std::string::npos) << m;
+}
+
+}  // namespace
+}  // namespace brennic::shops
