@@ -15,6 +15,7 @@
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/cats/CatParts.h"
+#include "game/view/menus/CatAdventureCutscene.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/core/Random.h"
@@ -56,15 +57,7 @@ void BossIntroCutscene::init(std::string boss, std::string fallback) {
         campaign != nullptr ? campaign->GetAdventureCats() : std::vector<const cats::CatData*>{};
     const int32_t speakers = int32_t(std::min<size_t>(party.size(), 4));
     talker = speakers > 0 ? random_index(speakers, thread_random) : 0;
-    for (size_t i = 0; i < party.size() && i < 4; ++i) {
-        const std::string place = "cat" + std::to_string(i);
-        figures.push_back(r->find_child(place) != nullptr ? scene->AddComponent<cats::CatParts>(entity, party[i], place, false)
-                                                          : nullptr);
-    }
-    // A place no cat stands in is not shown.
-    for (size_t i = party.size(); i < 4; ++i)
-        if (swf::DisplayObject* place = r->find_child("cat" + std::to_string(i)))
-            place->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+    figures = place_party(*scene, entity, *r, party);
     if (auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(r->display)) {
         const PooledHandle<BossIntroCutscene> self(this);
         clip->ensureBindings().bind_function("PlayCatTalkAnimation", [self] {
@@ -72,12 +65,13 @@ void BossIntroCutscene::init(std::string boss, std::string fallback) {
             if (c == nullptr || c->talker >= int32_t(c->figures.size()) || c->figures[size_t(c->talker)] == nullptr) return;
             c->figures[size_t(c->talker)]->play_voice("Normal", false, 1.0, 1.0);
         });
-    }
-    // The background of the chapter the fight is in.
-    if (swf::MovieClip* ground = clip_named(*r, "tileset"); ground != nullptr && director != nullptr) {
-        const std::string tileset = content::current_tileset(director->context);
-        const std::string label = content::tileset_content().entry(tileset, "event_piece_frame", "alley");
-        ground->gotoAndStopLabel(ground->hasLabel(label) ? label : std::string("alley"));
+        // A background clip of the timeline shows the chapter the fight is in.
+        clip->ensureBindings().bind_function("SetTilesetFrame", [self](swf::MovieClip* ground) {
+            BossIntroCutscene* c = self.get();
+            if (c == nullptr || ground == nullptr || c->director == nullptr) return;
+            const std::string tileset = content::current_tileset(c->director->context);
+            ground->gotoAndStopLabel(content::tileset_content().entry(tileset, "event_piece_frame", "alley"));
+        });
     }
     const RukObject& entry = info.child(boss_key);
     StringsDatabase& db = strings_database();
