@@ -33,6 +33,7 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceLayers.h"
 #include "resource_manager/ResourceManager.h"
+#include "tests/game/support/AlleyOnTheView.h"
 #include "tests/game/support/DemoArtShell.h"
 
 namespace {
@@ -57,26 +58,9 @@ void MapNodeEntry(benchmark::State& state) {
         std::filesystem::remove_all(saves);
         std::filesystem::create_directories(saves);
         art_shell::SymbolShell shell(demo_art);
-        Director engine;
-        menus::GameDirectorView view;
-        content::ContentErrors errors;
-        engine.context.use_content(content::load_game_content(errors));
-        engine.context.shell = &shell;
-        install_widget_services();
-        widget_hooks().instantiate_symbol = [&shell](const std::string& name) { return shell.instantiate(name); };
-        director::set_saves_user_folder(engine.context, saves);
-        view.engine = &engine;
-        director::set_director_view(engine.context, &view);
-        TransitionScene::create_layer(engine);
-        engine.seed_random(7);
-        director::QuilDirector* d = nullptr;
-        {
-            auto work = engine.use_streams();
-            d = engine.shared_scene->AddComponent<director::QuilDirector>(engine.shared_scene->create_entity(),
-                                                                          std::string("steamcampaign01.sav"));
-            for (int i = 0; i < 3; ++i) d->party.push_back(d->cat_database->CreateCat(3)->id);
-            d->StartChapterMap("alley.ruk", true);
-        }
+        test::AlleyOnTheView run(shell, saves, 7);
+        Director& engine = run.engine;
+        director::QuilDirector* d = run.campaign;
         map::MapScreen* screen = map::live_map_screen(*d);
         if (screen == nullptr || !screen->refusal.empty()) {
             state.SkipWithError("the alley's map was not made");
@@ -106,9 +90,6 @@ void MapNodeEntry(benchmark::State& state) {
         }
         state.SetIterationTime(counted);
         steps = n;
-        engine.destroy_all();
-        director::set_director_view(engine.context, nullptr);
-        widget_hooks().instantiate_symbol = nullptr;
     }
     state.counters["steps"] = double(steps);
     state.counters["slowest_step_ms"] = worst_step * 1000.0;

@@ -15,6 +15,8 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -32,6 +34,7 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
+#include "tests/game/support/AlleyOnTheView.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
 #include "util/text/Csv.h"
@@ -71,27 +74,11 @@ TEST(MapPictures, TheNemesisTheLettersHintAndTheRatKingsIntroAreDrawn) {
     strings_database().set_language("en");
     art_shell::DemoArtShell shell({"swfs/map.swf", "swfs/ui.swf", "swfs/menus.swf", "swfs/cats.swf", "swfs/combat.swf"}, true);
     test::TempUserFolder saves;
-    Director engine;
-    menus::GameDirectorView view;
-    content::ContentErrors errors;
-    engine.context.use_content(content::load_game_content(errors));
-    engine.context.shell = &shell;
-    install_widget_services();
-    widget_hooks().instantiate_symbol = [&shell](const std::string& name) { return shell.instantiate(name); };
-    director::set_saves_user_folder(engine.context, saves.folder());
-    view.engine = &engine;
-    director::set_director_view(engine.context, &view);
-    ASSERT_NE(TransitionScene::create_layer(engine), nullptr);
-    engine.seed_random(5);
-    director::QuilDirector* d = nullptr;
-    {
-        auto work = engine.use_streams();
-        d = engine.shared_scene->AddComponent<director::QuilDirector>(engine.shared_scene->create_entity(),
-                                                                      std::string("steamcampaign01.sav"));
-        for (int i = 0; i < 3; ++i) d->party.push_back(d->cat_database->CreateCat(3)->id);
-        d->inventory->add_item("SealedLetter", items::Inventory::kBackpack);
-        d->StartChapterMap("alley.ruk", true);
-    }
+    test::AlleyOnTheView run(shell, saves.folder(), 5, [](director::QuilDirector& d) {
+        d.inventory->add_item("SealedLetter", items::Inventory::kBackpack);
+    });
+    Director& engine = run.engine;
+    director::QuilDirector* d = run.campaign;
     map::MapScreen* s = map::live_map_screen(*d);
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(s->refusal.empty()) << s->refusal;
@@ -111,16 +98,20 @@ TEST(MapPictures, TheNemesisTheLettersHintAndTheRatKingsIntroAreDrawn) {
     ASSERT_NE(s->nemesis, nullptr);
     EXPECT_EQ(s->nemesis->node, s->chapter->FindNode("den", 0));
 
-    // The alley is narrower and lower than the view: the camera rests with the world on the
-    // screen's own pixels.
+    // Where the map's camera, at rest, shows a point of the map's art.
+    ASSERT_NE(s->camera, nullptr);
+    const Vec3D at = s->camera->transform->position;
+    ASSERT_NEAR(s->camera->transform->scale.x, 1.0, 1e-6) << "the camera has not come to rest";
+    auto screen_x = [&](double x) { return int(x - at.x + 640.0); };
+    auto screen_y = [&](double y) { return int(y - at.y + 360.0); };
     const test::Picture on_map = test::render_scene(1280, 720, [&] {
         render_state_stack().set_ortho(0, 1280, 720, 0);
         engine.render(1.0 / 60.0, 1.0);
     });
     keep(on_map, "alley_nemesis_and_hint.png");
-    EXPECT_TRUE(yellow_near(on_map, 100 - 8, 260 - 3, 12)) << "the nemesis's burning eyes at its den";
-    EXPECT_FALSE(yellow_near(on_map, 100 - 8, 400 - 3, 12)) << "and not at the gate";
-    const test::Rgb bubble = on_map.at(850 + 55, 300 + 5);
+    EXPECT_TRUE(yellow_near(on_map, screen_x(100 - 8), screen_y(260 - 3), 6)) << "the nemesis's burning eyes at its den";
+    EXPECT_FALSE(yellow_near(on_map, screen_x(100 - 8), screen_y(400 - 3), 6)) << "and not at the gate";
+    const test::Rgb bubble = on_map.at(screen_x(850 + 55), screen_y(300 + 5));
     EXPECT_GT(bubble.r + bubble.g + bubble.b, 600) << "the hint's pale bubble over the Rat King: " << bubble;
 
     // Straight to the boss: the road up to it counts as walked.
@@ -146,8 +137,6 @@ TEST(MapPictures, TheNemesisTheLettersHintAndTheRatKingsIntroAreDrawn) {
     EXPECT_TRUE(yellow_near(intro, 960, 80, 12)) << "the Rat King's name";
 
     engine.destroy_all();
-    director::set_director_view(engine.context, nullptr);
-    widget_hooks().instantiate_symbol = nullptr;
     strings_database().clear();
     ResourceManager::clear();
     reset_file_cache();
