@@ -8,7 +8,8 @@
 // Figures (Release, GCC 12, 15-core VM shared with other builds at load 42, 2026-12-30, medians
 // of three repetitions): the alley (11 nodes, seven guide lines, two one-way marks, a bonus node,
 // a random flag) 94 us wall, 60 us CPU; the tutorial (6 nodes) 40 us wall, 17 us CPU. Far under
-// the 10 ms goal.
+// the 10 ms goal. Again with the alley's den (12 nodes, eight guide lines, three one-way marks),
+// load 57, 2026-12-30: the alley 181 us wall, 55.5 us CPU; the tutorial 34.5 us wall, 16.0 us CPU.
 #include <benchmark/benchmark.h>
 
 #include <optional>

@@ -108,8 +108,10 @@ struct TransitionRequest {
     double delay = 0.0;
     std::string stinger;
     std::optional<CatAdventureCutsceneConfig> party_cutscene;
-    // The house boss shown by the boss intro; empty for every other transition.
+    // The boss the intro shows (a house boss, or a boss or miniboss node's cutscene); empty for
+    // every other transition. The fallback stands in for a name the boss introductions lack.
     std::string boss_intro;
+    std::string boss_intro_fallback = "error";
 };
 
 class DirectorView {

@@ -60,6 +60,13 @@ void SerializeMapState(MapState& state, ByteStream& s) {
         field(s, node.rng);
         field(s, node.boss_cutscene);
     }
+    if (version >= 11) {
+        field(s, state.nemesis_timer);
+        field(s, state.nemesis_count);
+        field(s, state.nemesis_advance);
+        field(s, state.nemesis_node);
+        field(s, state.nemesis_index);
+    }
 }
 
 }  // namespace brennic::map

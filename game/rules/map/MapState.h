@@ -16,7 +16,7 @@ class ByteStream;
 
 namespace brennic::map {
 
-constexpr int32_t kMapStateVersion = 10;
+constexpr int32_t kMapStateVersion = 11;
 
 struct MapNodeState {
     std::string name;
@@ -38,6 +38,14 @@ struct MapState {
     std::string marker_name;
     int32_t marker_index = 0;
     std::vector<MapNodeState> nodes;
+    // Saved from version 11 on (an older record leaves them as they were): the nemesis's
+    // counters, the node it stands on (an empty name while it is away) and the steps of its walk
+    // still to go, so a run continued mid-walk walks on to the meeting.
+    int32_t nemesis_timer = 0;
+    int32_t nemesis_count = 0;
+    int32_t nemesis_advance = 0;
+    std::string nemesis_node;
+    int32_t nemesis_index = 0;
 };
 
 // A record of a newer version, a negative version, a node count that does not fit the bytes left

@@ -18,6 +18,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/map/ChapterMap.h"
 #include "game/view/map/MapScreen.h"
+#include "game/view/map/MapTutorialDrivers.h"
 
 namespace brennic::map {
 
@@ -38,7 +39,9 @@ void MapMarker::place_on(MapNode* target) {
     node = target;
     next_node = nullptr;
     progress = 0.0;
-    if (map != nullptr && map->chapter != nullptr && target != nullptr) map->chapter->marker = target;
+    // Only the party's marker is the map's: the nemesis walks the same nodes without moving it.
+    if (map != nullptr && map->chapter != nullptr && target != nullptr && (map->marker == nullptr || map->marker == this))
+        map->chapter->marker = target;
     if (transform != nullptr && target != nullptr) transform->position = {target->position.x, target->position.y, 0.0};
 }
 
@@ -52,7 +55,9 @@ bool MapMarker::CanReachNode(MapNode* target) const {
     return can_reach_node(map->chapter->nodes, node, target);
 }
 
-bool MapMarker::destination_blocked(MapNode*) const { return false; }
+bool MapMarker::destination_blocked(MapNode* target) const {
+    return map != nullptr && map->marker == this && !tutorial_allows_walk(*map, target);
+}
 
 void MapMarker::update() {
     if (node == nullptr) return;

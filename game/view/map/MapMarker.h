@@ -33,7 +33,7 @@ public:
     void update() override;
 
     bool CanReachNode(MapNode* target) const;
-    // A map tutorial holds the walk back (none in this build: nothing is ever blocked).
+    // The tutorial map's lesson holds the party's walk back (the nemesis walks where it will).
     bool destination_blocked(MapNode* target) const;
     // Puts the marker on the node at once, its walk dropped.
     void place_on(MapNode* target);

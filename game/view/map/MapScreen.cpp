@@ -28,9 +28,12 @@
 #include "game/rules/director/NodeContent.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/map/MapState.h"
+#include "game/rules/map/Selection.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/app/VirtualMouse.h"
 #include "game/view/map/MapMarker.h"
+#include "game/view/map/MapTutorialDrivers.h"
+#include "game/view/map/QuestDestinationHints.h"
 #include "game/view/menus/InventoryScreen.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/pause/PauseMenuScene.h"
@@ -131,7 +134,23 @@ void MapScreen::load_state(const std::vector<uint8_t>& record, bool start_music)
         refuse(why.empty() ? "data/maps/" + state.map_name + ": the saved map could not be made" : why);
         return;
     }
-    build(std::move(made), start_music);
+    if (!build(std::move(made), start_music)) return;
+    nemesis_rules.timer = state.nemesis_timer;
+    nemesis_rules.count = state.nemesis_count;
+    nemesis_rules.advance = state.nemesis_advance;
+    if (!state.nemesis_node.empty()) {
+        MapNode* at = chapter->FindNode(state.nemesis_node, state.nemesis_index);
+        if (at == nullptr) {
+            Logger::log("data/maps/" + map_name + ": the saved nemesis stands on \"" + state.nemesis_node +
+                            "\", which the map no longer has; it stays away", kChannel);
+            return;
+        }
+        spawn_nemesis(at);
+        // Saved in the middle of its walk: it walks on, and the party waits as before.
+        if (nemesis != nullptr && nemesis_rules.advance > 0 && marker != nullptr && !nemesis_rules.meets(marker->node))
+            if ((nemesis->next_node = path_first_step(chapter->nodes, at, marker->node, nullptr)) != nullptr)
+                marker->frozen = true;
+    }
 }
 
 void MapScreen::refuse(std::string why) {
@@ -170,6 +189,13 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
         d->chapter = chapter->chapter;
         d->chapter_id = chapter->chapter_id;
         if (d->director != nullptr) content::set_current_tileset(d->director->context, chapter->tileset);
+        // The guide teaches on the tutorial's map; elsewhere it only introduces what is new.
+        if (Entity* e = scene->create_entity()) {
+            if (d->act == 0)
+                scene->AddComponent<MapTutorialDriver>(e);
+            else
+                scene->AddComponent<MapTutorialDriverLingering>(e);
+        }
     }
     // The title: a frame of the chapter's own, or the localised area name where the art's frames
     // are not in the player's language.
@@ -228,6 +254,7 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
     SetNavHandler();
     FaceMarker();
     register_commands();
+    if (director::QuilDirector* d = campaign()) SetupQuestItemDestinationHints(*d, graphics);
     return true;
 }
 
@@ -379,6 +406,8 @@ void MapScreen::click_node(MapNode* node) {
 }
 
 bool MapScreen::arrive(MapNode* node) {
+    tutorial_node_selected(*this);
+    if (TryBeginNemesisFight()) return true;
     if (node == nullptr || node->cleared) return false;
     EnterNode(node);
     return true;
@@ -417,10 +446,11 @@ void MapScreen::EnterNode(MapNode* node) {
     director::DirectorView& view = *d->view();
     const std::string level = node->level;
     const int32_t kind = int32_t(content.type);
-    auto transition = [&](const char* clip, double delay, int32_t default_layer, std::function<void(director::QuilDirector&)> then) {
+    auto transition = [&](const char* clip, double delay, int32_t default_layer, std::function<void(director::QuilDirector&)> then,
+                          std::string boss_intro = "") {
         entering_node = true;
         if (!view.transition_busy(*d))
-            view.begin_transition(*d, director::TransitionRequest{clip, delay, "", std::nullopt, ""},
+            view.begin_transition(*d, director::TransitionRequest{clip, delay, "", std::nullopt, std::move(boss_intro), content.cutscene_fallback},
                                   [campaign_handle, kind, then = std::move(then)] {
                                       director::QuilDirector* q = campaign_handle.get();
                                       if (q == nullptr) return;
@@ -440,9 +470,11 @@ void MapScreen::EnterNode(MapNode* node) {
         case MapNodeType::miniboss:
         case MapNodeType::boss: {
             const bool boss = node->type == MapNodeType::boss;
+            // The boss faces the party on the transition; a boss without a name of its own is
+            // introduced as its node.
             transition(boss ? "BossIntro" : "MinibossIntro", 0.35, boss ? 3 : 0, [content](director::QuilDirector& q) {
                 q.EnterBattle(content.level, content.enemy_ambush, content.party_ambush);
-            });
+            }, content.boss_cutscene.empty() ? node->name : content.boss_cutscene);
             break;
         }
         case MapNodeType::event:
@@ -501,15 +533,104 @@ void MapScreen::OnReturnToMap() {
     entering_node = false;
     if (chapter == nullptr) return;
     MapNode* node = marker != nullptr ? marker->node : chapter->marker;
-    if (node != nullptr) node->mark_cleared();
+    if (nemesis != nullptr && nemesis_rules.meets(node)) {
+        // The nemesis fight is over: the node the party met it on keeps what it had.
+        remove_nemesis();
+    } else if (node != nullptr) {
+        node->mark_cleared();
+        if (int32_t(node->type) >= int32_t(MapNodeType::battle) && int32_t(node->type) <= int32_t(MapNodeType::event))
+            TickNemesis();
+    }
     director::QuilDirector* d = campaign();
     if (node != nullptr && !node->override_music.empty() && d != nullptr)
         d->view()->music_cue(*d, "map:" + chapter->music);
     chapter->refresh_nodes(thread_random, thread_visual_random);
     refresh_art();
     if (d != nullptr && d->director != nullptr) content::set_current_tileset(d->director->context, chapter->tileset);
+    // What the node gave may be a quest item for a place on this map.
+    if (d != nullptr) SetupQuestItemDestinationHints(*d, graphics);
     SetNavHandler();
     FaceMarker();
+}
+
+// The nemesis.
+
+void MapScreen::TickNemesis() {
+    if (chapter == nullptr || marker == nullptr) return;
+    ContentErrors errors;
+    const NemesisRules::Tick tick = nemesis_rules.tick(*chapter, marker->node, thread_random, errors);
+    for (const std::string& m : errors.messages()) Logger::log(m, kChannel);
+    if (tick.spawned != nullptr) {
+        spawn_nemesis(tick.spawned);
+        return;
+    }
+    if (nemesis != nullptr && tick.next != nullptr) {
+        nemesis->next_node = tick.next;
+        marker->frozen = true;
+    }
+}
+
+void MapScreen::spawn_nemesis(MapNode* at) {
+    nemesis_rules.node = at;
+    if (scene == nullptr || scene->shutting_down) return;
+    Entity* e = scene->create_entity();
+    if (e == nullptr) return;
+    nemesis = scene->AddComponent<MapMarker>(e, std::string("MapNemesisIcon"), at);
+    if (nemesis == nullptr) return;
+    nemesis->speed = 1.0;
+    const PooledHandle<MapScreen> self(this);
+    nemesis->on_arrive = [self](MapNode* reached) {
+        MapScreen* m = self.get();
+        return m != nullptr && m->nemesis_arrived(reached);
+    };
+}
+
+bool MapScreen::nemesis_arrived(MapNode* reached) {
+    if (marker == nullptr) return true;
+    marker->frozen = false;
+    bool meets = false;
+    MapNode* next = nemesis_rules.arrive(reached, marker->node, meets);
+    if (meets) return TryBeginNemesisFight();
+    if (next != nullptr) {
+        nemesis->next_node = next;
+        marker->frozen = true;
+    }
+    return false;
+}
+
+void MapScreen::remove_nemesis() {
+    nemesis_rules.fought();
+    if (nemesis != nullptr && nemesis->entity != nullptr && !nemesis->destroyed) nemesis->destroy_entity();
+    nemesis = nullptr;
+}
+
+bool MapScreen::TryBeginNemesisFight() {
+    if (nemesis == nullptr || marker == nullptr || !nemesis_rules.meets(marker->node)) return false;
+    director::QuilDirector* d = campaign();
+    if (d == nullptr || chapter == nullptr) return true;
+    director::DirectorView& view = *d->view();
+    if (!view.transition_busy(*d)) {
+        ContentErrors errors;
+        const std::string level =
+            select_level(*chapter, director::selection_services(*d), "nemesis", nullptr, false, thread_random, errors);
+        for (const std::string& m : errors.messages()) Logger::log(m, kChannel);
+        if (level.empty()) {
+            // A chapter that names no level for it: the party is spared rather than sent into an
+            // empty battle.
+            Logger::log(chapter->source.file + ": \"levels\".\"nemesis\" gives no level; the nemesis leaves the map",
+                        kChannel);
+            remove_nemesis();
+            return false;
+        }
+        entering_node = true;
+        const PooledHandle<director::QuilDirector> campaign_handle(d);
+        view.begin_transition(*d, director::TransitionRequest{"CircleTransition", 0.35, "", std::nullopt, ""},
+                              [campaign_handle, level] {
+                                  if (director::QuilDirector* q = campaign_handle.get()) q->EnterBattle(level, true, false);
+                              });
+    }
+    view.music_cue(*d, "layer:3");
+    return true;
 }
 
 void MapScreen::SetNavHandler() {
@@ -561,12 +682,19 @@ Button* MapScreen::FindNavTarget(int32_t direction, Button* current) {
 
 bool MapScreen::IsInputBlocked(bool) const {
     director::QuilDirector* d = campaign();
-    return chapter == nullptr || entering_node || (d != nullptr && d->party.empty());
+    return chapter == nullptr || entering_node || tutorial_blocks_input(*this) || (d != nullptr && d->party.empty());
 }
 
 bool MapScreen::save_state(ByteStream& out) const {
     if (chapter == nullptr) return false;
     MapState state = chapter->save_state();
+    state.nemesis_timer = nemesis_rules.timer;
+    state.nemesis_count = nemesis_rules.count;
+    state.nemesis_advance = nemesis_rules.advance;
+    if (const MapNode* at = nemesis_rules.node) {
+        state.nemesis_node = at->name;
+        state.nemesis_index = at->name_index;
+    }
     SerializeMapState(state, out);
     return true;
 }
@@ -624,7 +752,8 @@ void MapScreen::update() {
         if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>();
             controls != nullptr && controls->get_raw_control(kScancodeSpace).just_released())
             OnReturnToMap();
-    if (marker != nullptr) marker->frozen = false;
+    if (marker != nullptr && (nemesis == nullptr || (nemesis->next_node == nullptr && nemesis->destination == nullptr)))
+        marker->frozen = false;
     update_camera(dt);
     if (!IsInputBlocked(true)) update_hud();
 }

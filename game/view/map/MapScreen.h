@@ -12,6 +12,7 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/map/ChapterMap.h"
+#include "game/rules/map/Nemesis.h"
 #include "game/view/map/Uses.h"
 #include "util/geometry/Vec.h"
 
@@ -59,6 +60,12 @@ public:
     // The arrival rule the marker runs at each node: true ends the walk there.
     bool arrive(MapNode* node);
     void EnterNode(MapNode* node);
+    // The party came back from an encounter: the nemesis comes onto the map when it is due, or
+    // walks toward the party while the party's marker waits.
+    void TickNemesis();
+    // The nemesis and the party share a node: its fight starts (unless a transition already runs)
+    // and the walking marker stops.
+    bool TryBeginNemesisFight();
     // A node's button: the marker walks there (the way home asks first while other nodes wait).
     void click_node(MapNode* node);
     // Every node's clip and button from its state.
@@ -85,6 +92,9 @@ public:
     MenuPanel* hud_panel = nullptr;
     Camera* camera = nullptr;
     MapMarker* marker = nullptr;
+    // The nemesis's marker, null while it is not on the map; the rules keep its counters.
+    MapMarker* nemesis = nullptr;
+    NemesisRules nemesis_rules;
     Vec3D camera_target;
     bool entering_node = false;
     // The area's title as localised text, where the art's title frames are not in the player's
@@ -106,6 +116,9 @@ private:
     director::QuilDirector* campaign() const;
     bool build(std::unique_ptr<ChapterMap> made, bool start_music);
     void refuse(std::string why);
+    void spawn_nemesis(MapNode* at);
+    bool nemesis_arrived(MapNode* reached);
+    void remove_nemesis();
     void make_node_art();
     void replace_clip(NodeArt& art, const std::string& symbol);
     void build_path_dots();

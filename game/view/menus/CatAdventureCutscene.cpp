@@ -32,6 +32,20 @@ template <class Text> void set_box(Renderer& r, const char* name, Text text) {
 
 }  // namespace
 
+std::vector<cats::CatParts*> place_party(Scene& scene, Entity* entity, Renderer& r, const std::vector<const cats::CatData*>& party) {
+    std::vector<cats::CatParts*> figures;
+    for (size_t i = 0; i < party.size() && i < 4; ++i) {
+        const std::string place = "cat" + std::to_string(i);
+        figures.push_back(r.find_child(place) != nullptr ? scene.AddComponent<cats::CatParts>(entity, party[i], place, false)
+                                                         : nullptr);
+    }
+    // A place no cat stands in is not shown.
+    for (size_t i = party.size(); i < 4; ++i)
+        if (swf::DisplayObject* place = r.find_child("cat" + std::to_string(i)))
+            place->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+    return figures;
+}
+
 void CatAdventureCutscene::init(CatAdventureCutsceneConfig given) {
     config = std::move(given);
     Renderer* r = entity != nullptr ? entity->GetComponent<Renderer>() : nullptr;
@@ -40,16 +54,10 @@ void CatAdventureCutscene::init(CatAdventureCutsceneConfig given) {
     QuilDirector* campaign = director != nullptr ? QuilDirector::live(*director) : nullptr;
     const std::vector<const cats::CatData*> party =
         campaign != nullptr ? campaign->GetAdventureCats() : std::vector<const cats::CatData*>{};
-    for (size_t i = 0; i < party.size() && i < 4; ++i) {
-        const std::string place = "cat" + std::to_string(i);
-        cats::CatParts* figure = r->find_child(place) != nullptr ? scene->AddComponent<cats::CatParts>(entity, party[i], place, false)
-                                                                 : nullptr;
-        if (figure != nullptr && !config.face.empty()) figure->set_face(config.face);
-        figures.push_back(figure);
-    }
-    // A place no cat stands in is not shown.
-    for (size_t i = party.size(); i < 4; ++i)
-        if (swf::DisplayObject* place = r->find_child("cat" + std::to_string(i))) place->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+    figures = place_party(*scene, entity, *r, party);
+    if (!config.face.empty())
+        for (cats::CatParts* figure : figures)
+            if (figure != nullptr) figure->set_face(config.face);
     // The clip's timeline has the leading cat speak.
     if (auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(r->display)) {
         const PooledHandle<CatAdventureCutscene> self(this);

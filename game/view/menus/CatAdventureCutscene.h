@@ -13,7 +13,22 @@ namespace brennic::cats {
 class CatParts;
 }  // namespace brennic::cats
 
+namespace brennic::cats {
+class CatData;
+}  // namespace brennic::cats
+
+namespace brennic {
+class Renderer;
+class Scene;
+}  // namespace brennic
+
 namespace brennic::menus {
+
+// The party drawn into a cutscene clip: a figure on `entity` for each of the first four cats
+// whose place "cat" + i the clip has (null for a place the clip lacks), and the places no cat
+// stands in hidden.
+std::vector<cats::CatParts*> place_party(Scene& scene, Entity* entity, Renderer& clip,
+                                         const std::vector<const cats::CatData*>& party);
 
 class CatAdventureCutscene : public DeriveComponentWithBoilerplate<CatAdventureCutscene, Component, 455> {
 public:

@@ -1,5 +1,6 @@
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/ActSelection.h"
+#include "game/view/menus/BossIntroCutscene.h"
 #include "game/view/menus/CatAdventureCutscene.h"
 #include "game/view/menus/ClassChooser.h"
 #include "game/view/menus/DevLauncher.h"
@@ -318,6 +319,11 @@ bool GameDirectorView::begin_transition(QuilDirector& d, TransitionRequest reque
     if (transition != nullptr && request.party_cutscene && transition->entity != nullptr && !transition->entity->being_destroyed)
         if (Scene* layer = transition->owning_scene())
             layer->AddComponent<CatAdventureCutscene>(transition->entity, std::move(*request.party_cutscene));
+    // The boss faces the party on the same clip.
+    if (transition != nullptr && !request.boss_intro.empty() && transition->entity != nullptr && !transition->entity->being_destroyed)
+        if (Scene* layer = transition->owning_scene())
+            layer->AddComponent<BossIntroCutscene>(transition->entity, std::move(request.boss_intro),
+                                                   std::move(request.boss_intro_fallback));
     return started;
 }
 

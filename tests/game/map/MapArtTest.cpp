@@ -57,11 +57,12 @@ TEST(MapArt, EveryNodeClipOfTheDemoMapsStandsWhereItsLayoutPutsIt) {
             EXPECT_NEAR(child->matrix.ty, clip.position.y, 0.05) << clip.name;
         }
         // The art's node clips are the layout's, no more: a clip the layout lacks would be a node
-        // of the drawn map only.
+        // of the drawn map only. Quest hints are no nodes.
         int named_spots = 0;
         for (uint32_t i = 0; i < art->children.size(); ++i)
             if (const swf::DisplayObject* c = art->children[i]; c != nullptr && std::string(c->name) != "dots" &&
-                                                                   !std::string(c->name).empty())
+                                                                   !std::string(c->name).empty() &&
+                                                                   std::string(c->name).rfind("questdestination_", 0) != 0)
                 ++named_spots;
         EXPECT_EQ(named_spots, int(layout.clips.size()));
         EXPECT_EQ(art->getChildByName("dots") != nullptr, layout.has_dots);

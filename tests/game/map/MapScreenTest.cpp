@@ -34,6 +34,8 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapScreen.h"
+#include "game/view/map/MapTutorialDrivers.h"
+#include "game/view/dialogue/Tutorial.h"
 #include "game/view/map/MapTest.h"
 #include "rendering/ImmediateMode.h"
 #include "resource_manager/ResourceLayers.h"
@@ -101,11 +103,34 @@ nodes {
 }
 )";
 
+// The alley's art with fixed kinds and a nemesis that comes out of the den after one encounter
+// and walks three nodes a turn.
+constexpr const char* kHunt = R"(graphics MapArt_Alley
+act 1
+chapter_id hunt
+nodes {
+    den { type empty hidden true }
+    enter { type enter }
+    fight_a { type battle level alley }
+    crossroads { type battle level alley }
+    fight_b { type battle level alley }
+    stall { type shop }
+    shop { type shop }
+    fight_c { type battle level alley }
+    happening { type event level tutorial_events }
+    boss { type boss level alley }
+    home { type home }
+}
+levels { folder alley nemesis [hard] }
+nemesis { head_start 1 spawn_node den advance 3 repeat never }
+)";
+
 class MapScreenTest : public test::DataFolderTest {
 protected:
     void SetUp() override {
         root_ = std::filesystem::path(saves.folder()) / "data_root";
         write("data/maps/walk.ruk", kWalk);
+        write("data/maps/hunt.ruk", kHunt);
         write("data/maps/food.ruk", "graphics MapArt_Tutorial act 3 nodes { gate { type enter } first_fight { type foodbox } "
                                     "meeting { type battle } stall { type shop } boss { type boss } home { type home } }");
         write("data/maps/no_gate.ruk", "graphics MapArt_Tutorial nodes { first_fight { type battle } }");
@@ -188,7 +213,8 @@ protected:
 
     art_shell::SymbolShell shell{[] {
         return std::vector<swf::SWF*>{&art_shell::undrawn_demo_swf("swfs/map.swf"), &art_shell::undrawn_demo_swf("swfs/ui.swf"),
-                                      &art_shell::undrawn_demo_swf("swfs/menus.swf")};
+                                      &art_shell::undrawn_demo_swf("swfs/menus.swf"), &art_shell::undrawn_demo_swf("swfs/cats.swf"),
+                                      &art_shell::undrawn_demo_swf("swfs/dialogue.swf")};
     }};
     test::TempUserFolder saves;
     Director engine;
@@ -653,6 +679,207 @@ TEST_F(MapScreenTest, TheHomeNodeEndsTheRunAtHome) {
     EXPECT_EQ(view.transitions.back(), "AdventureReturnCutscene");
     EXPECT_EQ(d->save.GetIntProperty("on_adventure", -1), 0);
     EXPECT_EQ(engine.GetLiveScene("Map"), nullptr) << "the map is gone with the run";
+}
+
+// The nemesis on the map: it comes out of its den after the first encounter, walks toward the
+// party after the next one while the party waits, and its meeting starts its fight; the run's map
+// record keeps it, so a slot continued in the middle of its walk walks on to the same fight.
+TEST_F(MapScreenTest, TheNemesisComesWalksTowardThePartyAndItsMeetingStartsItsFight) {
+    QuilDirector* d = on_map("hunt.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    const auto fight_at = [&](const char* name) {
+        s->click_node(node(*d, name));
+        ASSERT_TRUE(step_until([&] { return s->entering_node && s->marker->node == node(*d, name); }));
+        d->ReturnToMap(false, true);
+    };
+    fight_at("fight_a");
+    ASSERT_NE(s->nemesis, nullptr) << "due after one encounter";
+    EXPECT_EQ(s->nemesis->node, node(*d, "den"));
+    EXPECT_EQ(s->nemesis->next_node, nullptr) << "it does not move in the tick it comes";
+    EXPECT_EQ(s->nemesis->speed, 1.0);
+    ASSERT_NE(s->nemesis->renderer, nullptr);
+    EXPECT_NE(s->nemesis->renderer->get_movieclip(), nullptr) << "drawn with its own icon";
+    EXPECT_EQ(s->chapter->marker, node(*d, "fight_a")) << "the nemesis's marker is not the party's";
+    MapState saved = decoded(saved_map_record(*d));
+    EXPECT_EQ(saved.nemesis_node, "den");
+    EXPECT_EQ(saved.nemesis_count, 1);
+
+    // The next encounter: it sets out on the road toward the party, who waits for it.
+    fight_at("crossroads");
+    EXPECT_EQ(s->nemesis->next_node, node(*d, "enter"));
+    step(2);
+    EXPECT_TRUE(s->marker->frozen);
+    s->click_node(node(*d, "fight_b"));
+    step(2);
+    EXPECT_EQ(s->marker->next_node, nullptr) << "the party cannot set out while the nemesis walks";
+    saved = decoded(saved_map_record(*d));
+    EXPECT_EQ(saved.nemesis_node, "den");
+    EXPECT_EQ(saved.nemesis_advance, 3);
+
+    // The program ends here and the slot is continued: the walk goes on to the meeting.
+    d = reopen(d);
+    s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->nemesis, nullptr);
+    EXPECT_EQ(s->nemesis->node, node(*d, "den"));
+    EXPECT_EQ(s->nemesis->next_node, node(*d, "enter"));
+    EXPECT_EQ(s->marker->node, node(*d, "crossroads"));
+    ASSERT_TRUE(step_until([&] {
+        return std::any_of(view.opened.begin(), view.opened.end(), [](const auto& o) {
+            return o.first == Place::Battle && o.second.rfind("levels/alley/hard/", 0) == 0;
+        });
+    }, 900)) << "its fight, on a level of the map's nemesis list";
+    EXPECT_EQ(view.transitions.back(), "CircleTransition");
+    EXPECT_EQ(s->nemesis->node, node(*d, "crossroads"));
+
+    // Back from its fight: it has left the map, the node is not booked again, and with "never"
+    // it does not come back.
+    d->ReturnToMap(false, true);
+    EXPECT_EQ(s->nemesis, nullptr);
+    EXPECT_FALSE(s->marker->frozen);
+    saved = decoded(saved_map_record(*d));
+    EXPECT_EQ(saved.nemesis_node, "");
+    EXPECT_EQ(saved.nemesis_count, 1);
+    fight_at("fight_b");
+    EXPECT_EQ(s->nemesis, nullptr);
+}
+
+// The party that walks onto the node where the nemesis waits fights it before the node's own
+// content.
+TEST_F(MapScreenTest, WalkingOntoTheNemesisStartsItsFightBeforeTheNode) {
+    std::string lurk = kHunt;
+    lurk.replace(lurk.find("spawn_node den advance 3"), 24, "spawn_node fight_b advance 1");
+    write("data/maps/lurk.ruk", lurk);
+    QuilDirector* d = on_map("lurk.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    s->click_node(node(*d, "fight_a"));
+    ASSERT_TRUE(step_until([&] { return s->entering_node; }));
+    d->ReturnToMap(false, true);
+    ASSERT_NE(s->nemesis, nullptr);
+    ASSERT_EQ(s->nemesis->node, node(*d, "fight_b"));
+    view.opened.clear();
+    s->click_node(node(*d, "fight_b"));
+    ASSERT_TRUE(step_until([&] { return !view.opened.empty(); }));
+    EXPECT_EQ(view.transitions.back(), "CircleTransition");
+    EXPECT_EQ(view.opened.back().second.rfind("levels/alley/hard/", 0), 0u) << view.opened.back().second;
+    d->ReturnToMap(false, true);
+    EXPECT_EQ(s->nemesis, nullptr);
+    EXPECT_FALSE(node(*d, "fight_b")->cleared) << "its own fight is still ahead";
+}
+
+// A quest item the party carries shows over the node of its destination, in the map art's hint
+// for that place: one icon per item, the spare places hidden; a map without such an item hides
+// the hint, and a hint appears once a node's return brings the item.
+TEST_F(MapScreenTest, AQuestItemsHintShowsOverTheNodeItIsFor) {
+    QuilDirector* d = on_map("hunt.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    auto* hint = dynamic_cast<swf::DisplayObjectContainer*>(s->graphics->find_child("questdestination_ratking"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->display_flags & swf::kVisible) << "nothing carried for the Rat King";
+
+    // The letter comes with the first fight's return, in the backpack beside an item of no quest.
+    s->click_node(node(*d, "fight_a"));
+    ASSERT_TRUE(step_until([&] { return s->entering_node; }));
+    {
+        // As the director's step runs the return, with the run's content in place.
+        auto work = engine.use_streams();
+        d->inventory->add_item("SealedLetter", items::Inventory::kBackpack);
+        d->inventory->add_item("LuckyPenny", items::Inventory::kBackpack);
+        d->ReturnToMap(false, true);
+    }
+    EXPECT_TRUE(hint->display_flags & swf::kVisible);
+    swf::DisplayObject* first = hint->findChild("i0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->display_flags & swf::kVisible);
+    auto* icon = dynamic_cast<swf::MovieClip*>(dynamic_cast<swf::DisplayObjectContainer*>(first)->findChild("item"));
+    ASSERT_NE(icon, nullptr) << "the letter's icon took the place";
+    EXPECT_GT(icon->frameCount(), 1) << "an item icon, not the empty place";
+    for (const char* spare : {"i1", "i2"}) EXPECT_FALSE(hint->findChild(spare)->display_flags & swf::kVisible) << spare;
+}
+
+// The guide on the tutorial's map: after ten seconds standing on the gate it shows how to pick a
+// node, and the map takes no input while it speaks; with items in the backpack the boss is refused
+// with two reminders, then only refused; without a guide no driver stays and nothing is refused.
+TEST_F(MapScreenTest, TheTutorialMapsGuideSpeaksOnceHoldsTheMapAndKeepsThePartyFromTheBossWithItsItems) {
+    QuilDirector* d = campaign();
+    // The campaign's guide, as the game's view makes it for every campaign.
+    Scene* lesson = engine.CreateScene("Tutorial");
+    ASSERT_NE(lesson, nullptr);
+    dialogue::Tutorial* guide = dialogue::create_guide(*lesson);
+    ASSERT_NE(guide, nullptr);
+    {
+        auto work = engine.use_streams();
+        for (int i = 0; i < 2; ++i) d->party.push_back(d->cat_database->CreateCat(3)->id);
+        d->StartChapterMap("tutorial.ruk", true);
+    }
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    auto* driver = static_cast<MapTutorialDriver*>(engine.GetScene("Map")->first_of_type(MapTutorialDriver::kTypeId));
+    ASSERT_NE(driver, nullptr);
+    ASSERT_EQ(driver->tutorial.get(), guide);
+    EXPECT_EQ(engine.GetScene("Map")->first_of_type(MapTutorialDriverLingering::kTypeId), nullptr) << "act 0 has the lesson's";
+
+    step(590);
+    EXPECT_FALSE(guide->HasFlag("map_click_node")) << "not before ten seconds";
+    EXPECT_FALSE(s->IsInputBlocked(true));
+    step(20);
+    EXPECT_TRUE(guide->HasFlag("map_click_node"));
+    ASSERT_NE(guide->current_sequence, nullptr);
+    EXPECT_TRUE(s->IsInputBlocked(true)) << "the guide speaks";
+    s->click_node(node(*d, "first_fight"));
+    step(5);
+    EXPECT_EQ(s->marker->next_node, nullptr) << "the party waits for the guide";
+    guide->EndSequence();
+
+    // Before the boss with an item in the backpack.
+    for (const char* done : {"first_fight", "meeting", "stall"}) node(*d, done)->mark_cleared();
+    s->marker->place_on(node(*d, "stall"));
+    s->marker->destination = nullptr;
+    s->refresh_art();
+    d->inventory->add_item("LuckyPenny", items::Inventory::kBackpack);
+    const char* reminders[] = {"map_equip_items", "map_equip_items2", nullptr};
+    for (const char* reminder : reminders) {
+        SCOPED_TRACE(reminder ? reminder : "no more");
+        s->click_node(node(*d, "boss"));
+        step(3);
+        EXPECT_EQ(s->marker->next_node, nullptr) << "refused";
+        EXPECT_EQ(s->marker->destination, nullptr);
+        if (reminder != nullptr) {
+            EXPECT_TRUE(guide->HasFlag(reminder));
+            EXPECT_NE(guide->current_sequence, nullptr);
+        } else {
+            EXPECT_EQ(guide->current_sequence, nullptr) << "the reminders are spent";
+        }
+        guide->EndSequence();
+    }
+    // With the backpack empty the way is open.
+    d->inventory->items.backpack.clear();
+    s->click_node(node(*d, "boss"));
+    step(3);
+    EXPECT_EQ(s->marker->next_node, node(*d, "boss"));
+}
+
+TEST_F(MapScreenTest, WithoutAGuideNoMapDriverStaysAndTheBossIsNotRefused) {
+    QuilDirector* d = on_map("tutorial.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    step();
+    auto* driver = static_cast<MapTutorialDriver*>(engine.GetScene("Map")->first_of_type(MapTutorialDriver::kTypeId));
+    EXPECT_TRUE(driver == nullptr || driver->destroyed);
+    for (const char* done : {"first_fight", "meeting", "stall"}) node(*d, done)->mark_cleared();
+    s->marker->place_on(node(*d, "stall"));
+    s->refresh_art();
+    d->inventory->add_item("LuckyPenny", items::Inventory::kBackpack);
+    s->click_node(node(*d, "boss"));
+    step(3);
+    EXPECT_EQ(s->marker->next_node, node(*d, "boss"));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
+#include "tests/game/menus/RunOnTheLayer.h"
 #include "util/text/Csv.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
@@ -37,62 +38,8 @@ using namespace brennic::director;
 namespace brennic::menus {
 namespace {
 
-struct RunOnTheLayer {
-    RunOnTheLayer() {
-        ResourceManager::clear();
-        reset_file_cache();
-        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
-        {
-            std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/cats.csv", std::ios::binary);
-            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            CsvTable table;
-            parse_csv(table, text);
-            strings_database().load_table(table, "cats.csv");
-            strings_database().set_language("en");
-        }
-        content::ContentErrors errors;
-        engine.context.use_content(content::load_game_content(errors));
-        engine.context.shell = &shell;
-        install_widget_services();
-        widget_hooks().instantiate_symbol = [this](const std::string& name) { return shell.instantiate(name); };
-        set_saves_user_folder(engine.context, saves.folder());
-        view.engine = &engine;
-        set_director_view(engine.context, &view);
-        EXPECT_NE(TransitionScene::create_layer(engine), nullptr);
-        {
-            auto work = engine.use_streams();
-            campaign = engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(),
-                                                                       std::string("steamcampaign01.sav"));
-        }
-        for (int i = 0; i < 2; ++i) campaign->party.push_back(campaign->cat_database->CreateCat(i)->id);
-        engine.update();
-    }
-    ~RunOnTheLayer() {
-        engine.destroy_all();
-        set_director_view(engine.context, nullptr);
-        widget_hooks().instantiate_symbol = nullptr;
-        ResourceManager::clear();
-        reset_file_cache();
-    }
-    Transition* running() {
-        Scene* layer = engine.GetLiveScene("Transition");
-        return layer ? static_cast<Transition*>(layer->first_of_type(Transition::kTypeId)) : nullptr;
-    }
-    std::string text(Transition& t, const char* box) {
-        Renderer* r = t.entity ? t.entity->GetComponent<Renderer>() : nullptr;
-        auto* shown = r ? dynamic_cast<swf::TextBoxLayout*>(r->find_child(box)) : nullptr;
-        return shown ? wide_to_utf8(shown->text) : "no box";
-    }
+using test_layer::RunOnTheLayer;
 
-    art_shell::SymbolShell shell{[] {
-        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf"),
-                                      &art_shell::drawn_demo_swf("swfs/combat.swf"), &art_shell::drawn_demo_swf("swfs/cats.swf")};
-    }};
-    test::TempUserFolder saves;
-    Director engine;
-    GameDirectorView view;
-    QuilDirector* campaign = nullptr;
-};
 
 TEST(CatAdventureCutscene, SettingOutShowsThePartyItsNameAndItsLineUntilTheTransitionEnds) {
     RunOnTheLayer run;

@@ -38,18 +38,28 @@ MapState sample_state() {
     s.marker_index = 1;
     s.nodes.push_back({"enter", 0, 1, Random(5, 6, 7, 8), "unknown"});
     s.nodes.push_back({"boss", 0, 0, Random(9, 10, 11, 12), "RatKing"});
+    s.nemesis_timer = 2;
+    s.nemesis_count = 1;
+    s.nemesis_advance = 3;
+    s.nemesis_node = "den";
+    s.nemesis_index = 0;
     return s;
 }
 
 TEST(MapStateRecord, FieldsTravelInTheirOrderAndWidths) {
     const std::vector<uint8_t> bytes = bytes_of(sample_state());
-    // Generator, name, version 10, description version, return early, marker, count, two nodes.
+    // Generator, name, version 11, description version, return early, marker, count, two nodes,
+    // then the nemesis: timer, count, advance, its node's name and index.
     const size_t header = 32 + (8 + 9) + 4 + 4 + 1 + (8 + 4) + 4 + 8;
     const size_t nodes = (8 + 5 + 4 + 1 + 32 + 8 + 7) + (8 + 4 + 4 + 1 + 32 + 8 + 7);
-    ASSERT_EQ(bytes.size(), header + nodes);
+    const size_t nemesis = 4 + 4 + 4 + (8 + 3) + 4;
+    ASSERT_EQ(bytes.size(), header + nodes + nemesis);
     int32_t version = 0;
     std::memcpy(&version, bytes.data() + 32 + 17, 4);
-    EXPECT_EQ(version, 10);
+    EXPECT_EQ(version, 11);
+    int32_t advance = 0;
+    std::memcpy(&advance, bytes.data() + header + nodes + 8, 4);
+    EXPECT_EQ(advance, 3);
     uint64_t first_word = 0;
     std::memcpy(&first_word, bytes.data(), 8);
     EXPECT_EQ(first_word, 1u);
@@ -65,6 +75,21 @@ TEST(MapStateRecord, FieldsTravelInTheirOrderAndWidths) {
     EXPECT_EQ(back.nodes[1].boss_cutscene, "RatKing");
     EXPECT_EQ(back.nodes[1].rng.s0, 9u);
     EXPECT_EQ(back.nodes[0].cleared, 1);
+    EXPECT_EQ(back.nemesis_timer, 2);
+    EXPECT_EQ(back.nemesis_count, 1);
+    EXPECT_EQ(back.nemesis_node, "den");
+}
+
+TEST(MapStateRecord, AVersionTenRecordEndsAfterItsNodesAndKeepsTheNemesisAway) {
+    std::vector<uint8_t> bytes = bytes_of(sample_state());
+    const int32_t ten = 10;
+    std::memcpy(bytes.data() + 32 + 17, &ten, 4);
+    bytes.resize(bytes.size() - (4 + 4 + 4 + (8 + 3) + 4));
+    const MapState back = read_back(bytes);
+    EXPECT_EQ(back.version, 10);
+    EXPECT_EQ(back.nodes.size(), 2u);
+    EXPECT_EQ(back.nemesis_node, "");
+    EXPECT_EQ(back.nemesis_count, 0);
 }
 
 TEST(MapStateRecord, AVersionNineRecordHasNoDescriptionVersionNorReturnEarly) {
@@ -87,13 +112,13 @@ TEST(MapStateRecord, DamagedRecordsAreRefusedNeverMisread) {
         EXPECT_THROW(read_back(std::vector<uint8_t>(good.begin(), good.begin() + long(n))), ByteStreamError);
     }
     std::vector<uint8_t> newer = good;
-    const int32_t eleven = 11;
-    std::memcpy(newer.data() + 32 + 17, &eleven, 4);
+    const int32_t twelve = 12;
+    std::memcpy(newer.data() + 32 + 17, &twelve, 4);
     try {
         read_back(newer);
         ADD_FAILURE() << "a newer record was read";
     } catch (const ByteStreamError& e) {
-        EXPECT_NE(std::string(e.what()).find("chapter map record version 11 was saved by a newer version"),
+        EXPECT_NE(std::string(e.what()).find("chapter map record version 12 was saved by a newer version"),
                   std::string::npos)
             << e.what();
     }

@@ -201,6 +201,8 @@ TEST_F(MapFolder, TheDemosMapsFindTheirLevelsBossesAndEvents) {
             const std::string level = select_level(*map, services, kind, nullptr, false, rules, errors);
             EXPECT_EQ(level.rfind("levels/alley/" + std::string(kind) + "/", 0), 0u) << kind << ": " << level;
         }
+        if (map->map_data.child("levels").contains("nemesis"))
+            EXPECT_EQ(select_level(*map, services, "nemesis", nullptr, false, rules, errors).rfind("levels/alley/hard/", 0), 0u);
         const BossLevelInfo boss = select_boss_level(*map, services, MapNodeType::boss, "", rules, errors);
         EXPECT_EQ(boss.level, "levels/alley/boss/RatKing/ratking.lvl");
         EXPECT_EQ(boss.boss_cutscene, "RatKing");

@@ -1,0 +1,94 @@
+#include "game/view/menus/BossIntroCutscene.h"
+
+#include <algorithm>
+
+#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/util/ScriptBindings.h"
+#include "engine/ComponentSystem/Context.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/content/Tilesets.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/menus/CatAdventureCutscene.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+#include "util/core/Random.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/ruk/RukObject.h"
+#include "util/text/StringsDatabase.h"
+
+namespace brennic::menus {
+
+namespace {
+
+const RukObject& ruk_file(const char* path) {
+    const auto resource = ResourceManager::get<RukResource>(path);
+    return resource ? resource->object : RukObject::shared_null;
+}
+
+// A list picks one of its texts; a single text is used as it is.
+std::u16string localised_pick(const RukObject& texts, const char* fallback) {
+    const RukObject& pick = texts.type == RukObject::Type::String ? texts : texts.random_item(thread_random);
+    return strings_database().get_text(pick.get_string_or(fallback));
+}
+
+void set_box(Renderer& r, const char* name, const std::u16string& text) {
+    if (swf::DisplayObject* box = r.find_child(name)) set_display_text(box, text, false, true);
+}
+
+swf::MovieClip* clip_named(Renderer& r, const char* name) { return dynamic_cast<swf::MovieClip*>(r.find_child(name)); }
+
+}  // namespace
+
+void BossIntroCutscene::init(std::string boss, std::string fallback) {
+    const RukObject& info = ruk_file("data/boss_cutscene_info.ruk");
+    boss_key = info.contains(boss) ? std::move(boss) : std::move(fallback);
+    Renderer* r = entity != nullptr ? entity->GetComponent<Renderer>() : nullptr;
+    Scene* scene = owning_scene();
+    if (r == nullptr || scene == nullptr) return;
+    QuilDirector* campaign = director != nullptr ? QuilDirector::live(*director) : nullptr;
+    const std::vector<const cats::CatData*> party =
+        campaign != nullptr ? campaign->GetAdventureCats() : std::vector<const cats::CatData*>{};
+    const int32_t speakers = int32_t(std::min<size_t>(party.size(), 4));
+    talker = speakers > 0 ? random_index(speakers, thread_random) : 0;
+    figures = place_party(*scene, entity, *r, party);
+    if (auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(r->display)) {
+        const PooledHandle<BossIntroCutscene> self(this);
+        clip->ensureBindings().bind_function("PlayCatTalkAnimation", [self] {
+            BossIntroCutscene* c = self.get();
+            if (c == nullptr || c->talker >= int32_t(c->figures.size()) || c->figures[size_t(c->talker)] == nullptr) return;
+            c->figures[size_t(c->talker)]->play_voice("Normal", false, 1.0, 1.0);
+        });
+        // A background clip of the timeline shows the chapter the fight is in.
+        clip->ensureBindings().bind_function("SetTilesetFrame", [self](swf::MovieClip* ground) {
+            BossIntroCutscene* c = self.get();
+            if (c == nullptr || ground == nullptr || c->director == nullptr) return;
+            const std::string tileset = content::current_tileset(c->director->context);
+            ground->gotoAndStopLabel(content::tileset_content().entry(tileset, "event_piece_frame", "alley"));
+        });
+    }
+    const RukObject& entry = info.child(boss_key);
+    StringsDatabase& db = strings_database();
+    set_box(*r, "bossname", db.get_text(entry.child("name").get_string_or("???")));
+    set_box(*r, "bossquote", localised_pick(entry.child("quotes"), "CAT_QUOTE_ERROR"));
+    if (swf::MovieClip* portrait = clip_named(*r, "boss")) {
+        const std::string label = entry.child("frame_label").get_string_or("error");
+        portrait->gotoAndStopLabel(portrait->hasLabel(label) ? label : std::string("error"));
+    }
+    if (swf::MovieClip* bubble = clip_named(*r, "catquote_container"))
+        bubble->gotoAndStop(std::clamp(talker, 0, std::max(0, bubble->frameCount() - 1)));
+    if (campaign == nullptr) return;
+    set_box(*r, "teamname", campaign->GetTeamName(true));
+    if (talker < int32_t(party.size()))
+        set_box(*r, "catquote",
+                localised_pick(ruk_file("data/catquotes.ruk").child("vs_boss_quotes").child(party[size_t(talker)]->class_name),
+                               "CAT_QUOTE_ERROR"));
+}
+
+}  // namespace brennic::menus

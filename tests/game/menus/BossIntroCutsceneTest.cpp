@@ -1,0 +1,120 @@
+// The boss facing the party on the transition into its fight: the boss's name, portrait and taunt,
+// the party's cats, its name and one cat's answer, filled into the transition's clip when the
+// transition begins, and a boss the introductions lack shown as the fallback; a boss node of the
+// map plays it on its way into the fight.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/TextLayout.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/ContentSource.h"
+#include "game/rules/content/GameContent.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/map/ChapterMap.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/map/MapMarker.h"
+#include "game/view/map/MapScreen.h"
+#include "game/view/menus/BossIntroCutscene.h"
+#include "game/view/menus/Menus.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+#include "tests/game/rules/saves/SaveTestSupport.h"
+#include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
+#include "tests/game/menus/RunOnTheLayer.h"
+#include "util/text/Csv.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
+
+using namespace brennic::director;
+
+namespace brennic::menus {
+namespace {
+
+// The boss's texts beside the cats'.
+struct BossOnTheLayer : test_layer::RunOnTheLayer {
+    BossOnTheLayer() : RunOnTheLayer({"cats.csv", "bossintro.csv"}) {}
+    swf::MovieClip* clip(Transition& t, const char* name) {
+        Renderer* r = t.entity ? t.entity->GetComponent<Renderer>() : nullptr;
+        return r ? dynamic_cast<swf::MovieClip*>(r->find_child(name)) : nullptr;
+    }
+};
+
+TEST(BossIntroCutscene, TheTransitionShowsTheBossOrItsFallbackAndTheParty) {
+    struct Case {
+        const char* boss;
+        const char* fallback;
+        const char* shown;
+        const char* name;
+        int32_t portrait;
+    };
+    const Case cases[] = {
+        {"RatKing", "error", "RatKing", "The Rat King", 1},
+        {"Nobody", "error_miniboss", "error_miniboss", "A nameless brute", 0},
+        {"Nobody", "error", "error", "A nameless horror", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boss + std::string(" / ") + c.fallback);
+        BossOnTheLayer run;
+        ASSERT_TRUE(run.view.begin_transition(*run.campaign, TransitionRequest{"BossIntro", 0.0, "", std::nullopt, c.boss, c.fallback},
+                                              [] {}));
+        Transition* t = run.running();
+        ASSERT_NE(t, nullptr);
+        auto* intro = t->entity->GetComponent<BossIntroCutscene>();
+        ASSERT_NE(intro, nullptr) << "the transition shows no boss";
+        EXPECT_EQ(intro->boss_key, c.shown);
+        EXPECT_EQ(run.text(*t, "bossname"), c.name);
+        EXPECT_NE(run.text(*t, "bossquote"), "");
+        ASSERT_NE(run.clip(*t, "boss"), nullptr);
+        EXPECT_EQ(run.clip(*t, "boss")->current_frame, c.portrait) << "the boss's portrait";
+        ASSERT_EQ(intro->figures.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            ASSERT_NE(intro->figures[i], nullptr) << "cat" << i;
+            EXPECT_EQ(intro->figures[i]->cat, run.campaign->cat_database->GetCat(run.campaign->party[i]));
+        }
+        EXPECT_FALSE(run.clip(*t, "cat2")->display_flags & swf::kVisible) << "no cat stands there";
+        ASSERT_GE(intro->talker, 0);
+        ASSERT_LT(intro->talker, 2);
+        EXPECT_EQ(run.clip(*t, "catquote_container")->current_frame, intro->talker) << "the bubble points at the talker";
+        EXPECT_NE(run.text(*t, "catquote"), "");
+        EXPECT_NE(run.text(*t, "catquote"), "...") << "no answer for the talker's class";
+        EXPECT_EQ(run.text(*t, "teamname"), wide_to_utf8(run.campaign->GetTeamName(true)));
+    }
+}
+
+TEST(BossIntroCutscene, ABossNodeOfTheMapIntroducesItsBossOnTheWayIn) {
+    BossOnTheLayer run;
+    run.campaign->StartChapterMap("tutorial.ruk", true);
+    map::MapScreen* s = map::live_map_screen(*run.campaign);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    for (const char* done : {"first_fight", "meeting", "stall"}) s->chapter->FindNode(done, 0)->mark_cleared();
+    s->marker->place_on(s->chapter->FindNode("stall", 0));
+    s->refresh_art();
+    s->click_node(s->chapter->FindNode("boss", 0));
+    Transition* t = nullptr;
+    for (int i = 0; i < 600 && t == nullptr; ++i) {
+        run.engine.update();
+        t = run.running();
+    }
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->name, "BossIntro");
+    auto* intro = t->entity->GetComponent<BossIntroCutscene>();
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->boss_key, "RatKing");
+    EXPECT_EQ(run.text(*t, "bossname"), "The Rat King");
+}
+
+}  // namespace
+}  // namespace brennic::menus
