@@ -157,6 +157,13 @@ public:
     virtual bool live_map_record(QuilDirector& /*director*/, ByteStream& /*stream*/) { return false; }
     // The party is back on the map after a node's content: the map books the node.
     virtual void map_returned(QuilDirector& /*director*/) {}
+    // An unlock popup: the text of the key `prompt` (its "{item}" the name of `item`, empty for
+    // none) in the shell's frame `frame`, over the scene `calling`, which waits until the player
+    // closes it. False when nothing could be shown (headless): the popup then keeps waiting.
+    virtual bool show_unlock_popup(QuilDirector& /*director*/, Scene* /*calling*/, const std::string& /*prompt*/,
+                                   const std::string& /*frame*/, const std::string& /*item*/) {
+        return false;
+    }
 };
 
 // The view of a director's campaign, or null (headless). Not owned; whoever sets it clears it

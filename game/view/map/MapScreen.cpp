@@ -168,6 +168,7 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
         d->act = chapter->act;
         d->chapter = chapter->chapter;
         d->chapter_id = chapter->chapter_id;
+        if (d->progression != nullptr && !d->chapter_id.empty()) d->progression->VisitChapter(d->chapter_id);
         if (d->director != nullptr) content::set_current_tileset(d->director->context, chapter->tileset);
     }
     // The title: a frame of the chapter's own, or the localised area name where the art's frames

@@ -409,10 +409,10 @@ TEST(TimedBackup, FailedAndDamagedCopiesNeverCount) {
     }
 }
 
-// A slot whose unlocks record or generator state does not read is damaged: the open refuses it
+// A slot whose unlocks record, progress record or generator state does not read is damaged: the open refuses it
 // with a message naming the file and the record, the summary shows it as damaged with its
 // backups, and neither writes a byte of it.
-TEST(SaveSlotSummary, ADamagedUnlocksRecordOrGeneratorStateIsDamagedAndLeftAlone) {
+TEST(SaveSlotSummary, ADamagedUnlocksProgressOrGeneratorRecordIsDamagedAndLeftAlone) {
     test::WarningCapture warnings;
     struct Case {
         const char* what;
@@ -427,6 +427,19 @@ TEST(SaveSlotSummary, ADamagedUnlocksRecordOrGeneratorStateIsDamagedAndLeftAlone
         {"an unlocks record cut short", "UPDATE files SET data = X'0300000005000000' WHERE key = 'unlocks';", "unlocks"},
         {"an unlocks record of a newer version",
          "UPDATE files SET data = CAST(X'63000000' || substr(data, 5) AS BLOB) WHERE key = 'unlocks';", "unlocks"},
+        // The progress record of version 1 is its version and seven NPC records of 29 bytes.
+        {"a progress record cut short",
+         "INSERT OR REPLACE INTO files VALUES ('npc_progress', CAST(X'01000000' || zeroblob(202) AS BLOB));",
+         "npc_progress"},
+        {"a progress record of a newer version",
+         "INSERT OR REPLACE INTO files VALUES ('npc_progress', CAST(X'27000000' || zeroblob(4000) AS BLOB));",
+         "npc_progress"},
+        {"a progress record with bytes after its end",
+         "INSERT OR REPLACE INTO files VALUES ('npc_progress', CAST(X'01000000' || zeroblob(204) AS BLOB));",
+         "npc_progress"},
+        {"a progress record whose list count the blob cannot hold",
+         "INSERT OR REPLACE INTO files VALUES ('npc_progress', CAST(X'01000000FFFFFFFF00000000' || zeroblob(199) AS BLOB));",
+         "npc_progress"},
     };
     for (const Case& c : cases) {
         TempUserFolder dir;
