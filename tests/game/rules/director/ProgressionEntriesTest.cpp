@@ -315,3 +315,50 @@ TEST_F(ProgressionSaveTest, EveryRunOfAnEntrySetsItsAchievement) {
 
 }  // namespace
 }  // namespace brennic::director
+
+namespace brennic::director {
+namespace {
+
+using namespace progression_test;
+
+// The popups wait in the order their entries ran; the map shows only those marked immediate, the
+// house every one, one per call and none while a transition runs.
+TEST_F(ProgressionSaveTest, PopupsShowOneAtATimeWhereTheyMayAndCutscenesAreTakenByTheDay) {
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    p.progression_unlocks = RukObject::load_from_text(R"(
+        house_only { popup UNLOCK_HOUSE unlock_item Hat }
+        at_once { popup { prompt UNLOCK_NOW frame gold immediate true } unlock_item Hat unlock_item_immediate Lamp }
+        after_dawn { complete_cutscene dawn unlock_npc frank }
+        after_dusk { complete_cutscene dusk queue_cutscene_day next_dawn }
+    )");
+    p.RunUnlockEntryByName("house_only", false);
+    p.RunUnlockEntryByName("at_once", false);
+    view.busy = true;
+    EXPECT_FALSE(p.ShowPendingUnlockPopup(false));
+    EXPECT_EQ(p.pending_popups.size(), 2u) << "nothing shows while a transition runs";
+    view.busy = false;
+    EXPECT_TRUE(p.ShowPendingUnlockPopup(true));
+    EXPECT_EQ(view.popups, std::vector<std::string>{"UNLOCK_NOW|gold|Lamp"});
+    EXPECT_FALSE(p.ShowPendingUnlockPopup(true)) << "the map shows no popup meant for the house";
+    EXPECT_TRUE(p.ShowPendingUnlockPopup(false));
+    EXPECT_EQ(view.popups.back(), "UNLOCK_HOUSE|default|Hat");
+    EXPECT_TRUE(p.pending_popups.empty());
+    EXPECT_FALSE(p.ShowPendingUnlockPopup(false));
+
+    p.queued_night_cutscenes = {"dusk"};
+    p.queued_immediate_cutscenes = {"now"};
+    p.queued_day_cutscenes = {"dawn"};
+    EXPECT_EQ(p.TakeNightCutscenes(), (std::vector<std::string>{"now", "dusk"}));
+    EXPECT_TRUE(p.TakeNightCutscenes().empty());
+    EXPECT_EQ(p.queued_day_cutscenes, (std::vector<std::string>{"dawn", "next_dawn"}))
+        << "what a taken cutscene's entry queues waits for the next day";
+    EXPECT_FALSE(p.npcs[NPC::Frank].unlocked);
+    EXPECT_EQ(p.TakeDayCutscenes(), (std::vector<std::string>{"dawn", "next_dawn"}));
+    EXPECT_TRUE(p.npcs[NPC::Frank].unlocked) << "the entry waiting for the cutscene ran as it was taken";
+}
+
+}  // namespace
+}  // namespace brennic::director

@@ -31,7 +31,15 @@ using saves::QuilSaveFile;
 
 class QuietView : public DirectorView {
 public:
-    bool transition_busy(QuilDirector&) override { return false; }
+    bool transition_busy(QuilDirector&) override { return busy; }
+    bool show_unlock_popup(QuilDirector&, Scene*, const std::string& prompt, const std::string& frame,
+                           const std::string& item) override {
+        popups.push_back(prompt + "|" + frame + "|" + item);
+        return true;
+    }
+    bool busy = false;
+    // Each popup shown as prompt|frame|item.
+    std::vector<std::string> popups;
     void register_command(Component&, std::string, int, std::function<void(std::vector<std::string>)>,
                           std::vector<std::string>) override {}
     void print(std::string) override {}
