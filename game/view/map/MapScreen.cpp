@@ -620,6 +620,9 @@ void MapScreen::update() {
             OnReturnToMap();
     if (marker != nullptr) marker->frozen = false;
     update_camera(dt);
+    // An unlock that may be seen at once is shown over the waiting map.
+    if (d != nullptr && d->progression != nullptr && !IsInputBlocked(true))
+        d->progression->ShowPendingUnlockPopup(true, owning_scene());
     if (!IsInputBlocked(true)) update_hud();
 }
 

@@ -38,6 +38,7 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/content/ItemPools.h"
 #include "game/rules/content/SpawnDatabase.h"
+#include "game/rules/items/Equipment.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
@@ -360,6 +361,35 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
 bool GameDirectorView::live_map_record(QuilDirector& d, ByteStream& stream) {
     map::MapScreen* screen = map::live_map_screen(d);
     return screen != nullptr && screen->save_state(stream);
+}
+
+// The popup of an unlock: its ribbon shows the frame the entry names, its text the entry's key with
+// "{item}" the unlocked item's name; the scene whose update showed it waits until it is closed.
+bool GameDirectorView::show_unlock_popup(QuilDirector& d, Scene* calling, const std::string& prompt,
+                                         const std::string& frame, const std::string& item) {
+    if (d.director == nullptr || d.director->GetLiveScene("UnlockPopup") != nullptr) return false;
+    Scene* scene = nullptr;
+    MenuPanel* panel = panel_scene(*d.director, "UnlockPopup", "UnlockMessage", scene);
+    if (panel == nullptr) {
+        if (scene != nullptr) scene->destroy_requested = true;
+        return false;
+    }
+    panel->gotoAndStopLabel("shell", frame);
+    items::Equipment shown(item);
+    strings_database().set_static_replacement(std::string("{item}"),
+                                              item.empty() ? std::string() : wide_to_utf8(content::SpawnDatabase::ItemName(&shown)));
+    panel->set_wtext("text", text_of_key(prompt));
+    if (calling != nullptr) calling->paused = true;
+    const PooledHandle<QuilDirector> campaign(&d);
+    const std::string waiting = calling != nullptr ? calling->name : std::string();
+    Button* ok = panel->register_button("ok", text_of_key("MENU_OK"), [scene, campaign, waiting] {
+        scene->destroy_requested = true;
+        QuilDirector* q = campaign.get();
+        if (q == nullptr || q->director == nullptr || waiting.empty()) return;
+        if (Scene* s = q->director->GetLiveScene(waiting)) s->paused = false;
+    });
+    if (auto* manager = panel->FindSceneComponent<ButtonManager>()) manager->set_selected(ok);
+    return true;
 }
 
 void GameDirectorView::map_returned(QuilDirector& d) {

@@ -120,6 +120,8 @@ public:
     bool guide_tokens(QuilDirector& director, ByteStream& stream) override;
     bool live_map_record(QuilDirector& director, ByteStream& stream) override;
     void map_returned(QuilDirector& director) override;
+    bool show_unlock_popup(QuilDirector& director, Scene* calling, const std::string& prompt, const std::string& frame,
+                           const std::string& item) override;
     void play_cutscene(QuilDirector& director, const std::string& name, bool with_cat_art,
                        std::function<void()> on_started, std::function<void()> on_end) override;
 
