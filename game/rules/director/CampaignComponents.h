@@ -93,6 +93,8 @@ public:
     int32_t house_food = 20;
     int32_t house_gold = 0;
     int32_t storage_upgrades = 0;
+    // The house's upgrades the NPCs gave, in the order given (repeats kept).
+    std::vector<std::string> house_unlocks;
     // Blank collars in stock; each gets a class every day.
     int32_t blank_collars = 0;
 };
@@ -143,6 +145,12 @@ public:
     // Adds favour (any amount); reaching the current level's "favor" readies its reward, which
     // nothing here takes back.
     void AddFavor(int32_t npc, int32_t amount);
+    // The NPC's ready favour reward: its level finished, its achievement set and the rewards its
+    // data lists granted (nothing when no reward is ready).
+    void CacheInReward(int32_t npc);
+    // A special entry of Tracy's house shop from a reward's "type" and "cost"; an idol when the
+    // pool is given out in full is reported with `where` (the file and the level) and passed over.
+    void AddTracySpecialItem(const RukObject& field, const std::string& where);
     // Fills Tracy's idol pool from the favour data's "tracy_idols", once per save, shuffled.
     void RefillTracyIdols(Random& rules);
     // The class of each of the day's blank collars, from the classes unlocked (not Colorless);

@@ -87,3 +87,67 @@ TEST_F(ProgressionSaveTest, FavourLevelsRepeatAsTheyAskThenMoveOn) {
 
 }  // namespace
 }  // namespace brennic::director
+
+namespace brennic::director {
+namespace {
+
+using namespace progression_test;
+
+// A ready reward cashed in: the level is finished and its rewards go to the house, the storage,
+// the save and Tracy's shop; with no reward ready nothing is granted.
+TEST_F(ProgressionSaveTest, ACashedInRewardGrantsWhatItsLevelListsOnce) {
+    test::WarningCapture warnings;
+    use_favour_data(R"(
+        Tracy {
+            tracy_1 { favor 1 food 5 coins 3 shop_level_up 2 house_upgrade porch gift_item disorder_needle
+                      set_savefile_flag tracy_rewarded tracy_special_item { type random_unique_idol cost 4 }
+                      tracy_special_item { type mystery cost 2 } }
+            tracy_2 { favor 1 tracy_special_item { type random_unique_idol cost 4 } storage_expansion yes }
+        }
+        tracy_idols [ IdolOfYarn ]
+    )");
+    UserShell shell;
+    engine.context.shell = &shell;
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    const int32_t food = d->house_inventory->house_food;
+    p.CacheInReward(NPC::Tracy);
+    EXPECT_EQ(d->house_inventory->house_food, food) << "no reward was ready";
+    p.AddFavor(NPC::Tracy, 1);
+    p.CacheInReward(NPC::Tracy);
+    EXPECT_EQ(d->house_inventory->house_food, food + 5);
+    EXPECT_EQ(d->house_inventory->house_gold, 3);
+    EXPECT_EQ(p.npcs[NPC::Tracy].shop_level, 2);
+    EXPECT_EQ(d->house_inventory->house_unlocks, std::vector<std::string>{"porch"});
+    ASSERT_EQ(d->inventory->items.storage.size(), 1u);
+    EXPECT_EQ(d->inventory->items.storage.begin()->second.name, "LearnDisorder");
+    EXPECT_EQ(d->save.GetIntProperty("tracy_rewarded", 0), 1);
+    ASSERT_EQ(p.tracy_special_items.size(), 2u);
+    EXPECT_EQ(p.tracy_special_items[0].name, "IdolOfYarn");
+    EXPECT_EQ(p.tracy_special_items[0].kind, saves::ShopItemKind::Furniture);
+    EXPECT_EQ(p.tracy_special_items[0].serial, 1);
+    EXPECT_EQ(p.tracy_special_items[1].kind, saves::ShopItemKind::Empty) << "a type no shop knows";
+    EXPECT_EQ(p.tracy_special_items[1].cost, 2);
+    EXPECT_EQ(p.tracy_special_items[1].serial, 2);
+    EXPECT_EQ(p.tracy_idols_given, std::vector<std::string>{"IdolOfYarn"});
+    EXPECT_EQ(p.npcs[NPC::Tracy].current_favor_level, "tracy_2");
+    EXPECT_EQ(shell.achievements, std::vector<std::string>{"tracy_1"});
+    p.CacheInReward(NPC::Tracy);
+    EXPECT_EQ(d->house_inventory->house_food, food + 5) << "cashed in twice without new favour";
+
+    // The second level's idol finds the pool given out: reported with the file and the level,
+    // and passed over; the level's other rewards are granted.
+    p.AddFavor(NPC::Tracy, 1);
+    p.CacheInReward(NPC::Tracy);
+    EXPECT_EQ(p.tracy_special_items.size(), 2u);
+    EXPECT_EQ(d->house_inventory->storage_upgrades, 1);
+    EXPECT_EQ(warnings.count_containing(
+                  "data/npc_favor_unlocks.ruk: Tracy.tracy_2: unlocked a tracy idol but the idol list was empty"),
+              1u);
+    engine.context.shell = nullptr;
+}
+
+}  // namespace
+}  // namespace brennic::director
