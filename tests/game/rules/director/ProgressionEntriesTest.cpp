@@ -362,3 +362,37 @@ TEST_F(ProgressionSaveTest, PopupsShowOneAtATimeWhereTheyMayAndCutscenesAreTaken
 
 }  // namespace
 }  // namespace brennic::director
+
+namespace brennic::director {
+namespace {
+
+using namespace progression_test;
+
+// A sequence named without its NPC is found in the NPCs' scripts; one that two scripts hold is a
+// mistake of the data, reported with the second file, and the first NPC keeps it.
+TEST_F(ProgressionSaveTest, ASequenceWithoutItsNpcIsFoundInTheScriptsAndOneInTwoIsReported) {
+    test::WarningCapture warnings;
+    write("data/npc_scripts/tink_progression.ruk", "sequences { tink_song { dialog HI } shared { dialog HI } }");
+    write("data/npc_scripts/frank_progression.ruk", "sequences { shared { dialog HI } }");
+    use_root(root_.string());
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    p.TriggerNPCUnlockSequence(NPC::NPC_AUTO, "tink_song");
+    p.TriggerNPCUnlockSequence(NPC::NPC_AUTO, "shared");
+    p.TriggerNPCUnlockSequence(NPC::NPC_AUTO, "nobody_has_it");
+    using Sequence = saves::ProgressRecord::NpcSequence;
+    EXPECT_EQ(p.queued_npc_sequences, (std::vector<Sequence>{{NPC::Tink, "tink_song"}, {NPC::Tink, "shared"},
+                                                            {NPC::NPC_AUTO, "nobody_has_it"}}));
+    EXPECT_EQ(warnings.count_containing("data/npc_scripts/frank_progression.ruk: sequence shared: NPC Sequence shared "
+                                        "exists on multiple different NPCs"),
+              1u);
+    p.FinishNPCSequence(NPC::Tink, "tink_song");
+    p.TriggerNPCUnlockSequence(NPC::Tink, "tink_song");
+    EXPECT_EQ(p.queued_npc_sequences.size(), 2u) << "a finished sequence is not queued again";
+    EXPECT_EQ(p.finished_npc_sequences, (std::vector<Sequence>{{NPC::Tink, "tink_song"}}));
+}
+
+}  // namespace
+}  // namespace brennic::director
