@@ -396,3 +396,41 @@ TEST_F(ProgressionSaveTest, ASequenceWithoutItsNpcIsFoundInTheScriptsAndOneInTwo
 
 }  // namespace
 }  // namespace brennic::director
+
+namespace brennic::director {
+namespace {
+
+using namespace progression_test;
+
+// The director's run flow reports its milestones: a lost run counts as failed and runs its
+// entries, a won boss battle counts the chapter's boss once the party is back on the map, and
+// leaving a chapter whose boss node was entered completes it.
+TEST_F(ProgressionSaveTest, TheRunFlowReportsFailuresBossVictoriesAndCompletedChapters) {
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    p.progression_unlocks = RukObject::load_from_text(kEntries);
+    d->chapter_id = "alley";
+    d->act = 1;
+    d->chapter = 2;
+    d->boss_victory_pending = true;
+    d->troll_engine->chapter_node_visits[size_t(kNodeBoss)] = 1;
+    d->ReturnToMap(false, false);
+    EXPECT_FALSE(d->boss_victory_pending);
+    const auto* any = p.FindCompletionRecord("any", "alley");
+    ASSERT_NE(any, nullptr) << "the boss's victory was not counted";
+    EXPECT_EQ(any->count, 1);
+    d->CompleteChapterProgress();
+    EXPECT_EQ(p.queued_day_cutscenes, std::vector<std::string>{"alley_done_scene"});
+    EXPECT_EQ(d->troll_engine->chapter_node_visits[size_t(kNodeBoss)], 0) << "the next chapter counts its own nodes";
+    d->CompleteChapterProgress();
+    EXPECT_EQ(p.queued_day_cutscenes.size(), 1u) << "a chapter left before its boss node is not completed";
+
+    d->FinishAdventure();
+    EXPECT_EQ(p.adventures_failed, 1);
+    EXPECT_EQ(d->save.GetIntProperty("lost_once", 0), 1);
+}
+
+}  // namespace
+}  // namespace brennic::director
