@@ -78,6 +78,11 @@ public:
     // The mouse cursor the frame end draws, or null.
     virtual CursorState* cursor() const = 0;
     virtual bool on_steam_deck() const = 0;
+    // The platform's user: an achievement set by name, the user's id (empty when the platform
+    // knows none) and the name the user goes by. A shell without a user layer keeps nothing.
+    virtual void set_achievement(const std::string& /*name*/) {}
+    virtual std::string user_id() const { return {}; }
+    virtual std::string persona_name() const { return {}; }
     // The game speed the next frames take (slow motion below 1), for effects that hold the game
     // for a moment; null where nothing owns one.
     virtual double* time_scale() { return nullptr; }

@@ -85,6 +85,11 @@ public:
     swf::DisplayObject* instantiate(const std::string& class_name) override { return instantiate_symbol(class_name); }
     CursorState* cursor() const override { return app_.cursor.get(); }
     bool on_steam_deck() const override { return app_.steam.initialised && app_.steam.is_steam_deck(); }
+    void set_achievement(const std::string& name) override {
+        if (app_.steam.initialised) app_.steam.set_achievement(name);
+    }
+    std::string user_id() const override { return app_.steam.initialised ? app_.steam.get_steam_id_text() : ""; }
+    std::string persona_name() const override { return app_.steam.initialised ? app_.steam.get_persona_name() : ""; }
 
 private:
     ApplicationBase& app_;

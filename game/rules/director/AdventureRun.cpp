@@ -3,6 +3,7 @@
 // and the way home.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Director.h"
@@ -439,6 +440,7 @@ void QuilDirector::StartTutorialAdventure(std::vector<int64_t> cat_ids) {
 
 void QuilDirector::LoadNextMap(const std::string& map_file) {
     if (director == nullptr) return;
+    CompleteChapterProgress();
     if (director->GetScene("Map") != nullptr) director->DestroyScene("Map");
     reverb_name = "map";
     view()->set_reverb(*this, reverb_name);
@@ -524,6 +526,7 @@ void QuilDirector::ReturnToMap(bool, bool save_run) {
         });
         return;
     }
+    if (std::exchange(boss_victory_pending, false)) BeatChapterBoss();
     director->ActivateScene("Map");
     view()->map_returned(*this);
     for (const char* name : {"Battle", "House", "Event", "Shop"})
@@ -602,7 +605,10 @@ void QuilDirector::CompleteReturnHome(bool finished) {
     for (const std::string& key : levelup_seen_keys)
         save.CacheIntProperty("SeenLevelupActiveAbilitiesCounter_" + key,
                               save.GetIntProperty("SeenLevelupActiveAbilitiesCounter_" + key, 0) + 1);
-    if (!hb && finished && progression) progression->adventures_completed += 1;
+    if (!hb && finished && progression) {
+        CompleteChapterProgress();
+        progression->CompleteAdventure();
+    }
     if (inventory) {
         // The backpack comes home into the storage, in its order, through what storing makes of
         // coins and furniture.
@@ -615,6 +621,42 @@ void QuilDirector::CompleteReturnHome(bool finished) {
         inventory->furniture_boxes = 0;
     }
     CloseRunAtHome(false);
+}
+
+namespace {
+
+GlobalProgressionData::RunFacts run_facts(QuilDirector& d) {
+    GlobalProgressionData::RunFacts facts;
+    facts.act = d.act;
+    facts.chapter = d.chapter;
+    facts.difficulty = d.GetDifficultyBonus();
+    facts.boss_node_entered = d.troll_engine && d.troll_engine->chapter_node_visits[size_t(kNodeBoss)] > 0;
+    if (d.cat_database) {
+        for (int64_t id : d.starting_party)
+            if (const cats::CatData* cat = d.cat_database->GetCat(id)) facts.starting_classes.push_back(cat->class_name);
+        for (const cats::CatData* cat : d.GetAdventureCats())
+            if (!cat->carried_state.dead && !cat->carried_state.ran_away && (cat->flags & cats::cat_flags::kSetOut))
+                facts.finishing_classes.push_back(cat->class_name);
+    }
+    return facts;
+}
+
+bool on_hard_path(const QuilDirector& d) {
+    return d.troll_engine && d.troll_engine->chapter_node_visits[size_t(kNodeHard)] > 0;
+}
+
+}  // namespace
+
+void QuilDirector::CompleteChapterProgress() {
+    if (progression == nullptr || chapter_id.empty()) return;
+    progression->CompleteChapter(chapter_id, on_hard_path(*this), run_facts(*this));
+    // The next chapter counts its own nodes.
+    if (troll_engine) troll_engine->chapter_node_visits.fill(0);
+}
+
+void QuilDirector::BeatChapterBoss() {
+    if (progression == nullptr || chapter_id.empty()) return;
+    progression->CompleteChapterWithClass(chapter_id, on_hard_path(*this), run_facts(*this));
 }
 
 void QuilDirector::CheckPostCombatCutscene() {

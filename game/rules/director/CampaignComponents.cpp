@@ -91,6 +91,7 @@ void HouseInventory::init() { claim_single(this, director); }
 void HouseInventory::Load(saves::QuilSaveFile& save) {
     house_food = static_cast<int32_t>(save.GetIntProperty("house_food", 25));
     house_gold = static_cast<int32_t>(save.GetIntProperty("house_gold", 0));
+    storage_upgrades = static_cast<int32_t>(save.GetIntProperty("house_storage_upgrades", 0));
 }
 
 void HouseInventory::Save(saves::QuilSaveFile& save) const {
@@ -190,6 +191,7 @@ void TrollEngine::RecordLevel(const std::string& level) { record_once(used_level
 void TrollEngine::RecordEvent(const std::string& event) { record_once(used_events, event); }
 
 void TrollEngine::ResetRun() {
+    chapter_node_visits.fill(0);
     used_levels.clear();
     used_events.clear();
     rolled_items.clear();

@@ -9,12 +9,14 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/director/StartupTables.h"
 #include "game/rules/director/Uses.h"
 #include "game/rules/items/Inventory.h"
+#include "game/rules/saves/ProgressRecord.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -155,6 +157,8 @@ public:
     static bool IsCopyableAbility(const RukObject& ability_definitions, int32_t max_mana, const RukObject& entry);
     static bool IsCopyablePassive(const RukObject& passive_definitions, const RukObject& entry);
 
+    // Map nodes the party entered in the current chapter, by node kind.
+    std::array<int32_t, 32> chapter_node_visits{};
     int32_t team_size = 0;
     int32_t savescum_count = 0;
     int32_t retry_count = 100;
@@ -185,18 +189,26 @@ class HouseInventory : public DeriveComponentWithBoilerplate<HouseInventory, Com
 public:
     void init();
 
-    // Reads "house_food" (default 25) and "house_gold".
+    // Reads "house_food" (default 25), "house_gold" and "house_storage_upgrades" (the progress
+    // record writes that one).
     void Load(saves::QuilSaveFile& save);
     void Save(saves::QuilSaveFile& save) const;
 
     std::string layout = "House1";
     int32_t house_food = 20;
     int32_t house_gold = 0;
+    int32_t storage_upgrades = 0;
+    // The house's upgrades the NPCs gave, in the order given (repeats kept).
+    std::vector<std::string> house_unlocks;
+    // Blank collars in stock; each gets a class every day.
+    int32_t blank_collars = 0;
 };
 
-// The campaign-wide progress the director's flows set: the non-player characters' flags, the
-// organ's given name, the house boss and the difficulty of each act.
-class GlobalProgressionData : public DeriveComponentWithBoilerplate<GlobalProgressionData, Component, 1037> {
+// The campaign-wide progress: the stored record (the non-player characters, the acts, the house
+// boss, the entries that have run, the queues, the completion records) with its save and load,
+// and what the director's flows and the progression entries do with it.
+class GlobalProgressionData : public DeriveComponentWithBoilerplate<GlobalProgressionData, Component, 1037>,
+                              public saves::ProgressRecord {
 public:
     // The names by their index in the start-up table.
     static constexpr std::array<const char*, kNpcCount> kNpcs = [] {
@@ -204,21 +216,103 @@ public:
         for (const NpcEntry& npc : kNpcTable) names[size_t(npc.index)] = npc.name;
         return names;
     }();
-    struct NpcProgress {
-        bool unlocked = false;
-        bool second = false;
-    };
+    static_assert(kNpcCount == saves::kProgressNpcCount);
 
     // Reads "data/adventure_progression_unlocks.ruk" and "data/save_file_percentages.ruk".
     void init();
-    // The best results of a class (or "any") in an area or at a checkmark, and how often it
-    // was completed there.
-    struct CompletionRecord {
-        std::string class_name;
-        std::string area;
-        std::array<int32_t, 2> best{-1, -1};
-        int32_t count = 0;
+
+    // Writes the record as the blob "npc_progress" and its save properties into the open save
+    // (committed by the caller).
+    void Save(saves::QuilSaveFile& save);
+    // Fills the record from the save: the reset of every load, then the blob (a save without one
+    // keeps the reset record), the migration of an older blob, and the save properties. The
+    // slot's open has refused a blob that does not read; should one reach here all the same, the
+    // record stays reset and the message naming the save and the record is returned (empty when
+    // it loaded), so that the caller refuses the campaign instead of saving over it.
+    std::string Load(saves::QuilSaveFile& save);
+    // Brings a record read from a blob of an older version up to date, in the order of the
+    // versions that changed its form.
+    void Migrate(int32_t version, saves::QuilSaveFile& save);
+
+    // Sets the platform's achievement of that name (nothing without a platform user layer).
+    void SetAchievement(const std::string& name);
+
+    // The NPC's sequences. NPC_AUTO finds the NPC whose script holds the name (none: it stays
+    // NPC_AUTO, and such an entry is queued but never played; a name in two scripts is reported
+    // with the second file and the first NPC kept).
+    int32_t ResolveSequenceNpc(int32_t npc, const std::string& name);
+    // Queues it unless it is queued or finished already.
+    void TriggerNPCUnlockSequence(int32_t npc, const std::string& name);
+    // Takes it out of the queue and, unless `keep_finished`, out of the finished list.
+    void ResetNPCUnlockSequence(int32_t npc, const std::string& name, bool keep_finished);
+    // The office played it to its end.
+    void FinishNPCSequence(int32_t npc, const std::string& name);
+    // Adds favour (any amount); reaching the current level's "favor" readies its reward, which
+    // nothing here takes back.
+    void AddFavor(int32_t npc, int32_t amount);
+    // The NPC's ready favour reward: its level finished, its achievement set and the rewards its
+    // data lists granted (nothing when no reward is ready).
+    void CacheInReward(int32_t npc);
+    // A special entry of Tracy's house shop from a reward's "type" and "cost"; an idol when the
+    // pool is given out in full is reported with `where` (the file and the level) and passed over.
+    void AddTracySpecialItem(const RukObject& field, const std::string& where);
+    // Fills Tracy's idol pool from the favour data's "tracy_idols", once per save, shuffled.
+    void RefillTracyIdols(Random& rules);
+    // The class of each of the day's blank collars, from the classes unlocked (not Colorless);
+    // one time in ten all of them get the same class.
+    void RollBlankCollarClasses(int32_t blank_collars, Random& rules);
+
+    // What the director tells of the run when a chapter is completed or its boss beaten: the
+    // act and chapter number, the difficulty bonus, whether the party entered a boss node in
+    // this chapter, the classes of the party that set out and of the cats that finish it.
+    struct RunFacts {
+        int32_t act = 0;
+        int32_t chapter = 0;
+        int32_t difficulty = 0;
+        bool boss_node_entered = false;
+        std::vector<std::string> starting_classes;
+        std::vector<std::string> finishing_classes;
     };
+    // A run ended in success (not a house defence): the organ grinder's goods go, the count rises,
+    // his pending favour is paid, and the entries with "complete_adventure" run.
+    void CompleteAdventure();
+    // A run failed: the count rises; once Frank is open the organ grinder takes his share of the
+    // run's coins and food (and is met the first time); the entries with "fail_adventure" run.
+    void FailAdventure();
+    // The party entered a chapter's map.
+    void VisitChapter(const std::string& chapter);
+    // The party leaves a chapter whose boss node it entered: the act's final chapter is recorded,
+    // and the entries with "complete_chapter" and "complete_chapters" run.
+    void CompleteChapter(const std::string& chapter, bool hard_path, const RunFacts& run);
+    // The chapter's boss was beaten: the completion records of the finishing classes and of
+    // "any" count it, and the class, checklist and boss entries run.
+    void CompleteChapterWithClass(const std::string& chapter, bool hard_path, const RunFacts& run);
+    // The entries that difficulties reached across acts and chapters fire.
+    void CheckDifficultyCompletion();
+    // Runs the entry of that name (nothing for a name the file lacks).
+    void RunUnlockEntryByName(const std::string& name, bool skip_requirements);
+    // The same, except an entry that asks for the hard path off it.
+    void RunUnlockEntryForPath(const std::string& name, bool hard_path);
+
+    // Shows the oldest waiting popup that qualifies (with `immediate_only`, only those marked
+    // "immediate"), over the scene `calling`, unless a transition runs; true when one was shown
+    // and left the queue.
+    bool ShowPendingUnlockPopup(bool immediate_only, Scene* calling = nullptr);
+    // The cutscenes of the coming day (the day ones; the immediate then the night ones), taken
+    // from their queues oldest first; the entries waiting for each run as it is taken.
+    std::vector<std::string> TakeDayCutscenes();
+    std::vector<std::string> TakeNightCutscenes();
+
+    // The save's completion: the checklist's percentage (past 100 by bonus goals once every main
+    // goal is met, else at most 99).
+    int32_t SaveFilePercentage(saves::QuilSaveFile* save);
+    // Stores it as "save_file_percent" and mutates the save's own cat once per ten points.
+    void ComputeSaveFilePercentage(saves::QuilSaveFile& save);
+    // Adds one checklist entry (a weighted group of entries, or one goal) to the two counters.
+    void EvaluateChecklistEntry(const RukObject& entry, int32_t& done, int32_t& total, saves::QuilSaveFile* save);
+    // What the completion records prove, as the checklist's keys.
+    void CollectAchievedKeys();
+    std::unordered_set<std::string> achieved_keys;
 
     // The record of an NPC by name; null for a name that is none of the eight.
     NpcProgress* npc(const std::string& name);
@@ -239,46 +333,30 @@ public:
     void TriggerUnlock(const std::string& key, bool ignore_hard_path);
     // Runs every entry waiting for that item quest, in file order, and ends the quest.
     void CompleteItemQuest(const std::string& item_name);
+    // A house boss joins those waiting to be scheduled, after its "initial_cooldown" in days,
+    // unless it waits already or was beaten.
+    void TriggerHouseBoss(const std::string& name);
+    // Starts the item quest (once) and, when `give`, puts its item into the storage.
+    void UnlockQuestItem(const std::string& name, bool give);
+    // Runs every entry that has the event key, in file order.
+    void RunEntriesWith(const char* event_key);
+    // The act's final chapter (chapter 4) completed at that difficulty.
+    void RecordFinalChapter(int32_t act, int32_t chapter, int32_t difficulty);
 
-    std::array<NpcProgress, kNpcCount> npcs{};
-    std::string organ_name;
-    // The next house boss; it is due when named and its countdown is 0.
-    std::string house_boss;
-    int32_t house_boss_countdown = 0;
     bool house_boss_due() const { return !house_boss.empty() && house_boss_countdown == 0; }
-    int32_t adventures_completed = 0;
     int32_t lost_cats = 0;
     // The cutscenes the next successful return plays, first to last.
     std::vector<std::string> return_cutscenes;
     std::vector<std::string> held_cutscenes;
-    std::vector<CompletionRecord> completion_records;
-    std::array<std::array<int32_t, 3>, 3> house_boss_results{{{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}};
     std::vector<std::pair<std::string, int32_t>> house_boss_encounters;
-    // The difficulty chosen for acts 1 to 3, and a fixed override (used when not negative).
-    std::array<int32_t, 3> act_difficulty{};
+    // A fixed difficulty override (used when not negative).
     int32_t difficulty_override = -1;
     RukObject progression_unlocks;
     RukObject save_file_percentages;
-
-    // The names of the entries that have run, without repeats, in ascending byte order.
-    std::vector<std::string> completed_entries;
-    // Entries whose popup waits to be shown, and cutscenes waiting to be played; oldest first.
-    std::vector<std::string> pending_popups;
-    std::vector<std::string> queued_day_cutscenes;
-    std::vector<std::string> queued_night_cutscenes;
-    std::vector<std::string> queued_immediate_cutscenes;
-    // What the next day's first pass applies.
-    std::vector<std::string> npcs_to_unlock_tomorrow;
-    std::vector<std::string> sequences_to_trigger_tomorrow;
-    std::vector<std::string> savefile_flags_tomorrow;
-    // Item quests in the order started, each at most once.
-    std::vector<std::string> active_item_quests;
-    std::vector<std::string> beaten_house_bosses;
-    // The kaiju that won the fight of the two kaiju.
-    std::string winning_kaiju;
-    // The highest difficulty unlocked for acts 1 to 3.
-    std::array<int32_t, 3> unlocked_difficulty{};
-    bool resummon_bosses_unlocked = false;
+    // The save belongs to the user playing (set by loading; never saved).
+    bool owner_is_current_user = false;
+    // The blob version the last load read; the newest when the save had none.
+    int32_t loaded_version = saves::kProgressRecordVersion;
     // The campaign's save while it is open: the flags, counters and unlock lists entries read and
     // write. Without one, every flag reads 0 and nothing is written.
     saves::QuilSaveFile* save_file = nullptr;

@@ -168,6 +168,13 @@ public:
     virtual bool guide_has_flag(QuilDirector& /*director*/, const std::string& /*flag*/) { return false; }
     virtual void guide_line(QuilDirector& /*director*/, const std::string& /*sequence*/, cats::CatData* /*subject*/,
                             bool /*mark*/) {}
+    // An unlock popup: the text of the key `prompt` (its "{item}" the name of `item`, empty for
+    // none) in the shell's frame `frame`, over the scene `calling`, which waits until the player
+    // closes it. False when nothing could be shown (headless): the popup then keeps waiting.
+    virtual bool show_unlock_popup(QuilDirector& /*director*/, Scene* /*calling*/, const std::string& /*prompt*/,
+                                   const std::string& /*frame*/, const std::string& /*item*/) {
+        return false;
+    }
 };
 
 // The view of a director's campaign, or null (headless). Not owned; whoever sets it clears it

@@ -135,6 +135,8 @@ NodeContent choose_node_content(QuilDirector& d, const map::ChapterMap& map, con
         c.problem = errors.messages().back();
     }
     d.node_kind = static_cast<int32_t>(c.type);
+    if (d.troll_engine && size_t(node.type) < d.troll_engine->chapter_node_visits.size())
+        d.troll_engine->chapter_node_visits[size_t(node.type)] += 1;
     return c;
 }
 

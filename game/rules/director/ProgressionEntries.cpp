@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "engine/ComponentSystem/Director.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
+#include "game/rules/house/FurniturePieceEntry.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/items/Inventory.h"
 #include "game/rules/saves/QuilSaveFile.h"
@@ -25,19 +28,24 @@ using saves::QuilSaveFile;
 // Whether a field is true: a boolean that is true; anything else is false.
 bool is_true(const RukObject& field) { return field.get_bool_or(false); }
 
-// The record of an NPC key, matched without regard to case; "babyjack" is Jack and
-// "organgrinder" the organ grinder. Null for "auto", which names no record, and for a key that
-// names none, which is reported with the file and the entry and then passed over.
+std::string entry_where(const std::string& entry) { return std::string(kEntriesFile) + ": entry " + entry; }
+
+// The record of an NPC key (see NPC::string_to_npc). Null for "auto", which names no record,
+// and for a key that names none, which string_to_npc has reported with the file and the entry.
 GlobalProgressionData::NpcProgress* npc_of_key(GlobalProgressionData& data, const std::string& key,
                                                const std::string& entry) {
-    std::string lower = key;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
-    if (lower == "babyjack") lower = "jack";
-    if (lower == "organgrinder") lower = "organ";
-    if (lower == "auto") return nullptr;
-    GlobalProgressionData::NpcProgress* npc = data.npc(lower);
-    if (!npc) Logger::warning(std::string(kEntriesFile) + ": entry " + entry + ": unknown npc: " + key, "auto");
-    return npc;
+    const NPC::NPC npc = NPC::string_to_npc(key, entry_where(entry));
+    return npc < NPC::NPC_COUNT ? &data.npcs[size_t(npc)] : nullptr;
+}
+
+// The sequence and the NPC of a sequence action: a name (the NPC found by its scripts), or an
+// object with "sequence" and "npc". NPC_COUNT for an NPC key that names none.
+std::pair<int32_t, std::string> sequence_of(const RukObject& field, const std::string& entry) {
+    const bool object = field.type == RukObject::Type::Object;
+    const std::string name = object ? field.child("sequence").get_string_or("") : field.get_string();
+    const RukObject& npc = object ? field.child("npc") : RukObject::shared_null;
+    const std::string key = npc.get_string_or("auto");
+    return {NPC::string_to_npc(key, entry_where(entry)), name};
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& name) {
@@ -71,9 +79,60 @@ QuilSaveFile::UnlockList unlock_list_of(std::string_view key) {
     return QuilSaveFile::kUnlockListCount;
 }
 
-void apply_action(GlobalProgressionData& data, const RukObject& field, const std::string& entry) {
+// A piece of furniture of that name joins the house's pieces, unplaced and common.
+void add_furniture_piece(QuilSaveFile& save, const std::string& name) {
+    house::FurniturePieceEntry piece;
+    piece.id = save.GetIntProperty("furnitureid_counter", 0) + 1;
+    piece.name = name;
+    save.CacheIntProperty("furnitureid_counter", piece.id);
+    save.Save(piece);
+}
+
+void apply_action(GlobalProgressionData& data, const RukObject& field, const std::string& entry, bool repeatable) {
     const std::string& key = field.name;
     QuilSaveFile* save = data.save_file;
+    QuilDirector* campaign = data.director ? QuilDirector::live(*data.director) : nullptr;
+    if (key == "trigger_npc_sequence" || key == "preempt_npc_sequence" || key == "reset_npc_sequence") {
+        const auto [npc, name] = sequence_of(field, entry);
+        if (npc == NPC::NPC_COUNT) return;
+        if (key == "preempt_npc_sequence") {
+            data.ResetNPCUnlockSequence(npc, name, true);
+        } else if (key == "reset_npc_sequence") {
+            data.ResetNPCUnlockSequence(npc, name, false);
+        } else {
+            // A repeatable entry plays its sequence again each time it runs.
+            if (repeatable) data.ResetNPCUnlockSequence(npc, name, false);
+            data.TriggerNPCUnlockSequence(npc, name);
+        }
+        return;
+    }
+    if (key == "trigger_npc_sequence_tomorrow") {
+        const std::string name = field.get_string();
+        if (repeatable) data.ResetNPCUnlockSequence(NPC::NPC_AUTO, name, false);
+        data.sequences_to_trigger_tomorrow.push_back(name);
+        return;
+    }
+    if (key == "post_combat_cutscene") {
+        if (campaign) campaign->post_combat_cutscene = field.get_string();
+        return;
+    }
+    if (key == "trigger_house_boss") {
+        data.TriggerHouseBoss(field.get_string());
+        return;
+    }
+    if (key == "unlock_quest_item") {
+        data.UnlockQuestItem(field.get_string(), true);
+        return;
+    }
+    if (key == "finish_quest") {
+        data.CompleteItemQuest(field.get_string());
+        return;
+    }
+    if (key == "get_random_furniture_piece") {
+        const RukObject& piece = field.is_container() ? field.random_item(thread_random) : field;
+        if (save && piece.exists()) add_furniture_piece(*save, piece.get_string());
+        return;
+    }
     if (const QuilSaveFile::UnlockList list = unlock_list_of(key); list != QuilSaveFile::kUnlockListCount) {
         const std::string name = field.get_string();
         if (save) save->Unlock(list, name);
@@ -81,7 +140,6 @@ void apply_action(GlobalProgressionData& data, const RukObject& field, const std
         const std::string name = field.get_string();
         if (save) save->Unlock(QuilSaveFile::Items, name);
         // The item itself goes with the party while an adventure runs, else into the storage.
-        QuilDirector* campaign = data.director ? QuilDirector::live(*data.director) : nullptr;
         if (campaign && campaign->inventory)
             campaign->inventory->add_item(name, campaign->party.empty() ? items::Inventory::kStorage
                                                                         : items::Inventory::kBackpack);
@@ -141,7 +199,24 @@ void GlobalProgressionData::RunUnlockEntry(const RukObject& entry, bool skip_req
     }
     if (!held) completed_entries.push_back(name);
     std::sort(completed_entries.begin(), completed_entries.end());
-    for (const RukObject& field : entry) apply_action(*this, field, name);
+    SetAchievement(name);
+    const bool repeatable = is_true(entry.child("repeatable"));
+    for (const RukObject& field : entry) apply_action(*this, field, name, repeatable);
+}
+
+void GlobalProgressionData::TriggerHouseBoss(const std::string& name) {
+    if (contains(beaten_house_bosses, name)) return;
+    for (const PendingHouseBoss& boss : pending_house_bosses)
+        if (boss.name == name) return;
+    const int32_t cooldown = content::spawn_content().house_boss_info.child(name).child("initial_cooldown").get_int_or(0);
+    pending_house_bosses.push_back({name, cooldown, 0, 0});
+}
+
+void GlobalProgressionData::UnlockQuestItem(const std::string& name, bool give) {
+    if (contains(active_item_quests, name)) return;
+    active_item_quests.push_back(name);
+    QuilDirector* campaign = director ? QuilDirector::live(*director) : nullptr;
+    if (give && campaign && campaign->inventory) campaign->inventory->add_item(name, items::Inventory::kStorage);
 }
 
 void GlobalProgressionData::TriggerUnlock(const std::string& key, bool ignore_hard_path) {

@@ -235,6 +235,9 @@ void QuilDirector::LoadCampaignComponents() {
     if (house_inventory) house_inventory->Load(save);
     if (inventory) inventory->Load(save);
     if (cat_database) cat_database->Load(save);
+    // A progress record that does not read refuses the campaign, so that nothing is saved over it.
+    if (progression)
+        if (std::string why = progression->Load(save); !why.empty()) open_error = std::move(why);
 }
 
 void QuilDirector::EnterCampaign() {
@@ -247,6 +250,10 @@ void QuilDirector::EnterCampaign() {
         return;
     }
     LoadCampaignComponents();
+    if (!open_error.empty()) {
+        view()->campaign_refused(*this, open_error);
+        return;
+    }
     LoadTutorialTokens();
     if (save.GetIntProperty("on_adventure", 0) != 0) {
         ContinueAdventure();
@@ -265,7 +272,7 @@ void QuilDirector::BeginNewGame() {
     if (progression) {
         progression->npc("butch")->unlocked = true;
         progression->npc("tink")->unlocked = true;
-        progression->npc("steven")->second = true;
+        progression->npc("steven")->accepting_cats = true;
         progression->organ_name = "???";
     }
     OpenPlace(Place::IntroSequence);
@@ -327,6 +334,7 @@ void QuilDirector::SaveAdventure() {
     save.database.BeginSave();
     if (cat_database) cat_database->Save(save);
     if (inventory) inventory->Save(save);
+    if (progression) progression->Save(save);
     if (director != nullptr && director->GetLiveScene("Map") != nullptr) {
         ByteStream map;
         if (view()->live_map_record(*this, map))
@@ -359,6 +367,7 @@ void QuilDirector::SaveAtHouse() {
     if (house_inventory) house_inventory->Save(save);
     if (cat_database) cat_database->Save(save);
     if (inventory) inventory->Save(save);
+    if (progression) progression->Save(save);
     save.CacheIntProperty("current_day", current_day);
     StoreTutorialTokens();
     save.CacheIntProperty("savescumlocation", 0);
@@ -385,6 +394,8 @@ void QuilDirector::AbandonRun() {
 void QuilDirector::FinishAdventure() {
     if (!open_error.empty()) return;
     save.database.BeginSave();
+    // The organ grinder takes his share of what the run carried before it is lost.
+    if (progression && !house_boss_fight) progression->FailAdventure();
     // Nothing the run carried comes home: the backpack, the run's coins, food and boxes.
     if (inventory) {
         inventory->items.backpack.clear();
@@ -437,6 +448,7 @@ void QuilDirector::ResetAdventureState() {
     reverb_presets = RukObject();
     reverb_name = "map";
     house_boss_fight = false;
+    boss_victory_pending = false;
     team_name = TeamName();
 }
 
@@ -692,6 +704,7 @@ CombatRewards QuilDirector::RollCombatRewards(double luck) {
     if (house_boss_fight) return out;
     Random& r = thread_random;
     if (act == 0) {
+        if (node_kind == kNodeBoss) boss_victory_pending = true;
         out.coins = node_kind == kNodeBoss ? 5 : 3;
         out.food = node_kind == kNodeBoss ? 20 : 5;
         if (inventory) {
@@ -704,6 +717,7 @@ CombatRewards QuilDirector::RollCombatRewards(double luck) {
     const RukObject& act_entry = reward_table().child("acts").child(std::to_string(act));
     const RukObject& chapter_entry = act_entry.child("chapters").child(std::to_string(chapter));
     const int32_t kind = node_kind;
+    if (kind == kNodeBoss) boss_victory_pending = true;
     const RukObject& section = chapter_entry.child(section_of(kind));
     double food_factor = number_or(chapter_entry.child("food_bonus"), 1.0) * number_or(act_entry.child("food_bonus"), 1.0);
     double coin_factor = number_or(act_entry.child("coins_bonus"), 1.0) * number_or(chapter_entry.child("coins_bonus"), 1.0);

@@ -305,6 +305,13 @@ public:
     std::vector<std::string> levelup_seen_keys;
     int32_t enemy_ambush_fights = 0;
     int32_t party_ambush_fights = 0;
+    // The progress of the run's milestones: the chapter being left counts as completed (once
+    // its boss node was entered), and the chapter's boss as beaten by the party's classes.
+    void CompleteChapterProgress();
+    void BeatChapterBoss();
+    // The boss node's battle was won; the return to the map counts the victory.
+    bool boss_victory_pending = false;
+
     int32_t next_event_bonus = 0;
     int32_t event_extra_count = 0;
     // The cat the next world event takes as its subject when its cat choice is random; -1 for none.

@@ -10,6 +10,7 @@
 #include "engine/ComponentSystem/Context.h"
 #include "game/rules/house/FurniturePieceEntry.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/saves/ProgressRecord.h"
 #include "game/rules/saves/SaveRecords.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -87,6 +88,21 @@ std::string QuilSaveFile::DamagedRecord(SQLSaveFile& file) {
         } catch (const ByteStreamError& e) {
             return damaged("unlocks", std::string(e.what()) + " at byte " + std::to_string(e.offset()));
         }
+    }
+    // The campaign's progress, read whenever the campaign is entered: a blob that ends early, or
+    // carries more than its version holds, or comes from a newer build would be misread, and the
+    // next save would write the misreading over it.
+    ByteStream progress;
+    if (file.LoadBlob(kFiles, "npc_progress", progress)) {
+        progress.set_checked(true);
+        try {
+            ProgressRecord record;
+            SerializeProgressRecord(record, progress);
+        } catch (const ByteStreamError& e) {
+            return damaged("npc_progress", std::string(e.what()) + " at byte " + std::to_string(e.offset()));
+        }
+        if (progress.remaining() != 0)
+            return damaged("npc_progress", std::to_string(progress.remaining()) + " bytes follow the end of the record");
     }
     // The inventory's item lists, read whenever the campaign is entered.
     for (const char* list : {"inventory_backpack", "inventory_storage", "inventory_trash"}) {

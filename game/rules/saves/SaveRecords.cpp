@@ -31,6 +31,12 @@ void check_record_version(ByteStream& stream, const char* record, int32_t versio
     if (version < 0) fail_read(stream, std::string(record) + " record has an invalid version " + std::to_string(version));
 }
 
+void check_count_fits(ByteStream& stream, const char* list, int64_t count, int64_t shortest_entry) {
+    if (count < 0 || count > stream.remaining() / shortest_entry)
+        fail_read(stream, std::string(list) + " count " + std::to_string(count) + " does not fit the " +
+                              std::to_string(stream.remaining()) + " bytes left");
+}
+
 void SerializeEquipment(Equipment& item, ByteStream& s) {
     int32_t version = kEquipmentRecordVersion;
     field(s, version);

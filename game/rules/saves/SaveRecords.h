@@ -31,6 +31,9 @@ constexpr int32_t kUnlocksRecordVersion = 3;
 
 // Fails the read of `record` when its stored version is newer than this build writes, or negative.
 void check_record_version(ByteStream& stream, const char* record, int32_t version, int32_t newest);
+// Fails the read of a list whose count is negative or more than the bytes left can hold, before
+// anything is allocated for it.
+void check_count_fits(ByteStream& stream, const char* list, int64_t count, int64_t shortest_entry);
 
 // Reading a present item gives it a new id from the run's item counter.
 void SerializeEquipment(Equipment& item, ByteStream& stream);

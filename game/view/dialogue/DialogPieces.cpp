@@ -17,6 +17,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/battlefield/BattleEffects.h"
@@ -315,7 +316,42 @@ void unlock_npc_begin(Controller& c, const RukObject& v) {
         c.report("\"unlock_npc\" names no character: \"" + key + "\"");
 }
 
-constexpr std::array<PieceKind, 28> kPieces{{
+// The NPC the script speaks for, by its key; NPC_COUNT (reported) for a name that is none.
+int32_t speaking_npc(Controller& c) {
+    const director::NPC::NPC npc = director::NPC::string_to_npc(c.npc_name, "data/npc_scripts/" + c.npc_name);
+    return npc < director::NPC::NPC_COUNT ? npc : director::NPC::NPC_COUNT;
+}
+
+// "get npc_reward": the speaking NPC's favour reward is cashed in.
+void get_begin(Controller& c, const RukObject& v) {
+    director::QuilDirector* d = campaign(c);
+    if (d == nullptr || d->progression == nullptr) return;
+    if (piece_text(v) != "npc_reward") {
+        c.report("\"get\" gives nothing but \"npc_reward\", not \"" + piece_text(v) + "\"");
+        return;
+    }
+    if (const int32_t npc = speaking_npc(c); npc != director::NPC::NPC_COUNT) d->progression->CacheInReward(npc);
+}
+
+// An entry run by name, its requirements tested; a popup it queues that may show at once does.
+void trigger_unlock_begin(Controller& c, const RukObject& v) {
+    director::QuilDirector* d = campaign(c);
+    if (d == nullptr || d->progression == nullptr) return;
+    d->progression->RunUnlockEntryByName(piece_text(v), false);
+    d->progression->ShowPendingUnlockPopup(true, c.owning_scene());
+}
+
+void begin_accepting_cats_begin(Controller& c, const RukObject& v) {
+    director::QuilDirector* d = campaign(c);
+    if (d == nullptr || d->progression == nullptr) return;
+    const std::string key = piece_text(v);
+    if (director::GlobalProgressionData::NpcProgress* npc = d->progression->npc(key))
+        npc->accepting_cats = true;
+    else
+        c.report("\"begin_accepting_cats\" names no character: \"" + key + "\"");
+}
+
+constexpr std::array<PieceKind, 31> kPieces{{
     {"set_state", PieceValue::Text, set_state_begin, set_state_frame, set_state_done},
     {"set_npc_voice", PieceValue::Text, set_npc_voice_begin, nullptr, nullptr},
     {"dialog", PieceValue::Text, dialog_begin, dialog_frame, line_done},
@@ -344,13 +380,16 @@ constexpr std::array<PieceKind, 28> kPieces{{
     {"force_current_cat_use_ability", PieceValue::Text, force_ability_begin, nullptr, nullptr},
     {"autosave", PieceValue::Text, autosave_begin, nullptr, nullptr},
     {"unlock_npc", PieceValue::Text, unlock_npc_begin, nullptr, nullptr},
+    {"get", PieceValue::Text, get_begin, nullptr, nullptr},
+    {"trigger_unlock", PieceValue::Text, trigger_unlock_begin, nullptr, nullptr},
+    {"begin_accepting_cats", PieceValue::Text, begin_accepting_cats_begin, nullptr, nullptr},
 }};
 
 // The rewards, unlocks, furniture, quest items, music and the organ grinder's name reach
 // services of the campaign that are still to come.
-constexpr std::array<std::string_view, 9> kNotSupported{
-    "get",           "unlock_class",           "begin_accepting_cats",  "trigger_unlock",      "get_random_furniture_piece",
-    "set_organ_name", "gather_questitem_info", "restart_house_music", "restart_npc_music"};
+constexpr std::array<std::string_view, 6> kNotSupported{
+    "unlock_class", "get_random_furniture_piece", "set_organ_name", "gather_questitem_info", "restart_house_music",
+    "restart_npc_music"};
 
 bool is_text_form(const RukObject& v) {
     return v.type == RukObject::Type::String || v.type == RukObject::Type::Number || v.type == RukObject::Type::Bool;

@@ -188,6 +188,7 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
         d->act = chapter->act;
         d->chapter = chapter->chapter;
         d->chapter_id = chapter->chapter_id;
+        if (d->progression != nullptr && !d->chapter_id.empty()) d->progression->VisitChapter(d->chapter_id);
         if (d->director != nullptr) content::set_current_tileset(d->director->context, chapter->tileset);
         // The guide teaches on the tutorial's map; elsewhere it only introduces what is new.
         if (Entity* e = scene->create_entity()) {
@@ -755,6 +756,9 @@ void MapScreen::update() {
     if (marker != nullptr && (nemesis == nullptr || (nemesis->next_node == nullptr && nemesis->destination == nullptr)))
         marker->frozen = false;
     update_camera(dt);
+    // An unlock that may be seen at once is shown over the waiting map.
+    if (d != nullptr && d->progression != nullptr && !IsInputBlocked(true))
+        d->progression->ShowPendingUnlockPopup(true, owning_scene());
     if (!IsInputBlocked(true)) update_hud();
 }
 

@@ -41,6 +41,7 @@
 #include "game/rules/content/ItemPools.h"
 #include "game/rules/items/Inventory.h"
 #include "game/rules/content/SpawnDatabase.h"
+#include "game/rules/items/Equipment.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
@@ -385,6 +386,35 @@ bool GameDirectorView::guide_has_flag(QuilDirector& d, const std::string& flag) 
 void GameDirectorView::guide_line(QuilDirector& d, const std::string& sequence, cats::CatData* subject, bool mark) {
     if (dialogue::Tutorial* guide = d.director != nullptr ? dialogue::campaign_guide(*d.director) : nullptr)
         guide->StartSequence(sequence, subject, mark);
+}
+
+// The popup of an unlock: its ribbon shows the frame the entry names, its text the entry's key with
+// "{item}" the unlocked item's name; the scene whose update showed it waits until it is closed.
+bool GameDirectorView::show_unlock_popup(QuilDirector& d, Scene* calling, const std::string& prompt,
+                                         const std::string& frame, const std::string& item) {
+    if (d.director == nullptr || d.director->GetLiveScene("UnlockPopup") != nullptr) return false;
+    Scene* scene = nullptr;
+    MenuPanel* panel = panel_scene(*d.director, "UnlockPopup", "UnlockMessage", scene);
+    if (panel == nullptr) {
+        if (scene != nullptr) scene->destroy_requested = true;
+        return false;
+    }
+    panel->gotoAndStopLabel("shell", frame);
+    items::Equipment shown(item);
+    strings_database().set_static_replacement(std::string("{item}"),
+                                              item.empty() ? std::string() : wide_to_utf8(content::SpawnDatabase::ItemName(&shown)));
+    panel->set_wtext("text", text_of_key(prompt));
+    if (calling != nullptr) calling->paused = true;
+    const PooledHandle<QuilDirector> campaign(&d);
+    const std::string waiting = calling != nullptr ? calling->name : std::string();
+    Button* ok = panel->register_button("ok", text_of_key("MENU_OK"), [scene, campaign, waiting] {
+        scene->destroy_requested = true;
+        QuilDirector* q = campaign.get();
+        if (q == nullptr || q->director == nullptr || waiting.empty()) return;
+        if (Scene* s = q->director->GetLiveScene(waiting)) s->paused = false;
+    });
+    if (auto* manager = panel->FindSceneComponent<ButtonManager>()) manager->set_selected(ok);
+    return true;
 }
 
 void GameDirectorView::map_returned(QuilDirector& d) {

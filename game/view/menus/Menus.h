@@ -122,6 +122,8 @@ public:
     void map_returned(QuilDirector& director) override;
     bool guide_has_flag(QuilDirector& director, const std::string& flag) override;
     void guide_line(QuilDirector& director, const std::string& sequence, cats::CatData* subject, bool mark) override;
+    bool show_unlock_popup(QuilDirector& director, Scene* calling, const std::string& prompt, const std::string& frame,
+                           const std::string& item) override;
     void play_cutscene(QuilDirector& director, const std::string& name, bool with_cat_art,
                        std::function<void()> on_started, std::function<void()> on_end) override;
 

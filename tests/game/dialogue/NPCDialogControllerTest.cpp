@@ -35,7 +35,7 @@ TEST(NPCDialogScripts, BadScriptsAreRefusedEntryByEntryNamingTheFile) {
         {"sequences { s { get_token a cancelable 3 } }", "sequence \"s\", piece 2 (\"cancelable\")", "yes/no"},
         {"sequences { s [ HELLO ] }", "sequence \"s\", piece 1", "no key"},
         {"sequences { s { screenshake [ big ] } }", "piece 1 (\"screenshake\")", "a number or a list"},
-        {"sequences { s { get npc_reward } }", "sequence \"s\", piece 1", "\"get\" is not supported"},
+        {"sequences { s { set_organ_name Bob } }", "sequence \"s\", piece 1", "\"set_organ_name\" is not supported"},
         {"movieclip NoSuchClipAnywhere", "NoSuchClipAnywhere", "not in the game's art"},
         {"states_and_transitions { states { a [ a ] } transitions { x a } }", "transition \"x\"", "does not name"},
     };

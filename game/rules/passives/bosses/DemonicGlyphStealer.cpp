@@ -24,6 +24,7 @@
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/statuses/SharedStatusClasses.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukError.h"

@@ -255,7 +255,7 @@ TEST_F(DirectorTest, ANewSlotBeginsItsCampaignOnDiskAndOpensTheOpeningSequence) 
     EXPECT_EQ(view.scenes, std::vector<std::string>{"Cutscene"});
     EXPECT_TRUE(d->progression->npc("butch")->unlocked);
     EXPECT_TRUE(d->progression->npc("tink")->unlocked);
-    EXPECT_TRUE(d->progression->npc("steven")->second);
+    EXPECT_TRUE(d->progression->npc("steven")->accepting_cats);
     EXPECT_FALSE(d->progression->npc("steven")->unlocked);
     EXPECT_EQ(d->progression->organ_name, "???");
     // Read from the file by another reader: the slot now holds a begun campaign.

@@ -409,10 +409,10 @@ TEST(TimedBackup, FailedAndDamagedCopiesNeverCount) {
     }
 }
 
-// A slot whose unlocks record or generator state does not read is damaged: the open refuses it
+// A slot whose unlocks record, progress record or generator state does not read is damaged: the open refuses it
 // with a message naming the file and the record, the summary shows it as damaged with its
 // backups, and neither writes a byte of it.
-TEST(SaveSlotSummary, ADamagedUnlocksRecordGeneratorStateOrItemListIsDamagedAndLeftAlone) {
+TEST(SaveSlotSummary, ADamagedUnlocksProgressGeneratorRecordOrItemListIsDamagedAndLeftAlone) {
     test::WarningCapture warnings;
     struct Case {
         const char* what;
@@ -432,6 +432,19 @@ TEST(SaveSlotSummary, ADamagedUnlocksRecordGeneratorStateOrItemListIsDamagedAndL
          "INSERT OR REPLACE INTO files (key, data) VALUES ('inventory_trash', X'010000000600000000');", "inventory_trash"},
         {"a storage item of a newer version",
          "INSERT OR REPLACE INTO files (key, data) VALUES ('inventory_storage', X'010000000600000000');", "inventory_storage"},
+        // The progress record of version 1 is its version and seven NPC records of 29 bytes.
+        {"a progress record cut short",
+         "INSERT OR REPLACE INTO files VALUES ('npc_progress', CAST(X'01000000' || zeroblob(202) AS BLOB));",
+         "npc_progress"},
+        {"a progress record of a newer version",
+         "INSERT OR REPLACE INTO files VALUES ('npc_progress', CAST(X'27000000' || zeroblob(4000) AS BLOB));",
+         "npc_progress"},
+        {"a progress record with bytes after its end",
+         "INSERT OR REPLACE INTO files VALUES ('npc_progress', CAST(X'01000000' || zeroblob(204) AS BLOB));",
+         "npc_progress"},
+        {"a progress record whose list count the blob cannot hold",
+         "INSERT OR REPLACE INTO files VALUES ('npc_progress', CAST(X'01000000FFFFFFFF00000000' || zeroblob(199) AS BLOB));",
+         "npc_progress"},
     };
     for (const Case& c : cases) {
         TempUserFolder dir;

@@ -1,0 +1,80 @@
+// An NPC's favour reward cashed in: the level is finished, its achievement set, and every reward
+// its data lists granted to the house, the storage, the save and the NPC's shops.
+#include <string>
+
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/saves/QuilSaveFile.h"
+#include "util/diagnostics/Logger.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::director {
+
+namespace {
+
+constexpr const char* kFavourFile = "data/npc_favor_unlocks.ruk";
+
+}  // namespace
+
+void GlobalProgressionData::CacheInReward(int32_t npc) {
+    if (npc < 0 || npc >= NPC::NPC_COUNT || !npcs[size_t(npc)].reward_ready) return;
+    // The rewards are those of the level taken before it is finished.
+    const RukObject level = NPCFavor::CurrentLevel(*this, npc);
+    NPCFavor::AdvanceLevel(*this, npc);
+    SetAchievement(level.name);
+    QuilDirector* campaign = director ? QuilDirector::live(*director) : nullptr;
+    HouseInventory* house = campaign ? campaign->house_inventory : nullptr;
+    Inventory* inventory = campaign ? campaign->inventory : nullptr;
+    const std::string where = std::string(kFavourFile) + ": " + NPCFavor::FavorDataName(npc) + "." + level.name;
+    for (const RukObject& field : level) {
+        const std::string& kind = field.name;
+        if (kind == "house_upgrade") {
+            if (house) house->house_unlocks.push_back(field.get_string());
+        } else if (kind == "storage_expansion") {
+            if (house) house->storage_upgrades += 1;
+        } else if (kind == "shop_level_up") {
+            npcs[size_t(npc)].shop_level += field.get_int();
+        } else if (kind == "food") {
+            if (house) house->house_food += field.get_int();
+        } else if (kind == "coins") {
+            if (house) house->house_gold += field.get_int();
+        } else if (kind == "set_savefile_flag") {
+            if (save_file) save_file->CacheIntProperty(field.get_string(), 1);
+        } else if (kind == "rep_reward_count") {
+            npcs[size_t(npc)].rep_reward_count += field.get_int();
+        } else if (kind == "gift_item") {
+            const std::string name = field.get_string();
+            if (inventory) inventory->add_item(name == "disorder_needle" ? "LearnDisorder" : name, items::Inventory::kStorage);
+        } else if (kind == "tracy_special_item") {
+            AddTracySpecialItem(field, where);
+        }
+    }
+}
+
+void GlobalProgressionData::AddTracySpecialItem(const RukObject& field, const std::string& where) {
+    saves::ShopItem entry;
+    const std::string type = field.child("type").get_string_or("");
+    if (type == "autofeeder" || type == "special_foodbox") {
+        entry.kind = saves::ShopItemKind::Furniture;
+        entry.name = type;
+    } else if (type == "random_unique_idol") {
+        RefillTracyIdols(thread_random);
+        // A pool given out in full is a mistake of the data: the reward is passed over.
+        if (tracy_idol_pool.empty()) {
+            Logger::warning(where + ": unlocked a tracy idol but the idol list was empty", "auto");
+            return;
+        }
+        entry.kind = saves::ShopItemKind::Furniture;
+        entry.name = tracy_idol_pool.back();
+        tracy_idols_given.push_back(entry.name);
+        tracy_idol_pool.pop_back();
+    } else if (type == "blankcollar") {
+        entry.kind = saves::ShopItemKind::BlankCollar;
+    }
+    entry.cost = field.child("cost").get_int_or(0);
+    entry.serial = ++shop_item_serial;
+    tracy_special_items.push_back(entry);
+}
+
+}  // namespace brennic::director

@@ -1,0 +1,153 @@
+// The NPCs by key and their favour levels: the level worked on, finishing it as often as it
+// repeats (or forever), the level number the map shows, the favour that readies a reward, and
+// what Butch's and Tracy's levels ask of a cat.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
+#include "tests/common/WarningCapture.h"
+#include "tests/game/rules/director/ProgressionFixture.h"
+
+namespace brennic::director {
+namespace {
+
+using namespace progression_test;
+using Level = saves::ProgressRecord::FavorLevelCount;
+
+TEST(NPCKeys, KeysAndAliasesParseWithoutRegardToCaseAndAnUnknownOneIsReported) {
+    test::WarningCapture warnings;
+    const std::pair<const char*, NPC::NPC> cases[] = {
+        {"beanies", NPC::Beanies}, {"BUTCH", NPC::Butch},      {"Babyjack", NPC::Jack},  {"jack", NPC::Jack},
+        {"OrganGrinder", NPC::Organ}, {"organ", NPC::Organ}, {"Steven", NPC::Steven}, {"auto", NPC::NPC_AUTO},
+    };
+    for (const auto& [key, npc] : cases) EXPECT_EQ(NPC::string_to_npc(key, "here"), npc) << key;
+    EXPECT_TRUE(warnings.texts.empty());
+    EXPECT_EQ(NPC::string_to_npc("Nobody", "data/x.ruk: entry y"), NPC::NPC_COUNT);
+    EXPECT_EQ(warnings.count_containing("data/x.ruk: entry y: unknown npc: nobody"), 1u);
+    EXPECT_EQ(NPCFavor::FavorDataName(NPC::Organ), "OrganGrinder");
+    EXPECT_EQ(NPCFavor::FavorDataName(NPC::NPC_COUNT), "");
+}
+
+TEST_F(ProgressionSaveTest, FavourLevelsRepeatAsTheyAskThenMoveOn) {
+    use_favour_data(R"(
+        Tink { kitten_1 { favor 3 repeat 3 } kitten_2 { favor 5 repeat infinite level_display max } }
+        Butch { retired_1 { required_act 3 required_chapter 4 required_difficulty 2 } }
+        Tracy { old_1 { required_age 12 } old_2 { } }
+    )");
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    auto& tink = p.npcs[NPC::Tink];
+
+    EXPECT_EQ(NPCFavor::CurrentLevel(p, NPC::Tink).name, "kitten_1");
+    EXPECT_EQ(NPCFavor::LevelDisplay(p, NPC::Tink), 0);
+    p.AddFavor(NPC::Tink, 2);
+    EXPECT_FALSE(tink.reward_ready);
+    p.AddFavor(NPC::Tink, 1);
+    EXPECT_TRUE(tink.reward_ready);
+    p.AddFavor(NPC::Tink, -9);
+    EXPECT_TRUE(tink.reward_ready) << "adding favour never takes a ready reward back";
+
+    for (int32_t done = 1; done <= 2; ++done) {
+        NPCFavor::AdvanceLevel(p, NPC::Tink);
+        EXPECT_EQ(tink.current_favor_level, "kitten_1");
+        EXPECT_EQ(tink.favor_level_repeats, done);
+        EXPECT_EQ(tink.favor, 0);
+        EXPECT_FALSE(tink.reward_ready);
+        EXPECT_TRUE(tink.completed_favor_levels.empty());
+    }
+    NPCFavor::AdvanceLevel(p, NPC::Tink);
+    EXPECT_EQ(tink.completed_favor_levels, (std::vector<Level>{{"kitten_1", 3}}));
+    EXPECT_EQ(tink.current_favor_level, "kitten_2");
+    EXPECT_EQ(tink.favor_level_repeats, 0);
+    EXPECT_EQ(NPCFavor::LevelDisplay(p, NPC::Tink), -1) << "a level shown as the maximum";
+    // The last level repeats forever and is never recorded as finished.
+    for (int i = 0; i < 3; ++i) NPCFavor::AdvanceLevel(p, NPC::Tink);
+    EXPECT_EQ(tink.current_favor_level, "kitten_2");
+    EXPECT_EQ(tink.favor_level_repeats, 0);
+    EXPECT_EQ(tink.completed_favor_levels.size(), 1u);
+
+    EXPECT_EQ(NPCFavor::RequiredAct(p), 3);
+    EXPECT_EQ(NPCFavor::RequiredChapter(p), 4);
+    EXPECT_EQ(NPCFavor::RequiredDifficulty(p), 2);
+    EXPECT_EQ(NPCFavor::RequiredAge(p), 12);
+    NPCFavor::AdvanceLevel(p, NPC::Tracy);
+    EXPECT_EQ(p.npcs[NPC::Tracy].current_favor_level, "old_2");
+    EXPECT_EQ(NPCFavor::RequiredAge(p), 12) << "a level that does not say keeps the last age";
+    // After the last level the NPC offers it again, and each cash-in records it once more with
+    // the repeats counted on.
+    NPCFavor::AdvanceLevel(p, NPC::Tracy);
+    NPCFavor::AdvanceLevel(p, NPC::Tracy);
+    EXPECT_EQ(p.npcs[NPC::Tracy].completed_favor_levels, (std::vector<Level>{{"old_1", 1}, {"old_2", 1}, {"old_2", 2}}));
+    EXPECT_EQ(NPCFavor::CurrentLevel(p, NPC::Frank).exists(), false) << "an NPC the data has no levels for";
+}
+
+}  // namespace
+}  // namespace brennic::director
+
+namespace brennic::director {
+namespace {
+
+using namespace progression_test;
+
+// A ready reward cashed in: the level is finished and its rewards go to the house, the storage,
+// the save and Tracy's shop; with no reward ready nothing is granted.
+TEST_F(ProgressionSaveTest, ACashedInRewardGrantsWhatItsLevelListsOnce) {
+    test::WarningCapture warnings;
+    use_favour_data(R"(
+        Tracy {
+            tracy_1 { favor 1 food 5 coins 3 shop_level_up 2 house_upgrade porch gift_item disorder_needle
+                      set_savefile_flag tracy_rewarded tracy_special_item { type random_unique_idol cost 4 }
+                      tracy_special_item { type mystery cost 2 } }
+            tracy_2 { favor 1 tracy_special_item { type random_unique_idol cost 4 } storage_expansion yes }
+        }
+        tracy_idols [ IdolOfYarn ]
+    )");
+    UserShell shell;
+    engine.context.shell = &shell;
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    const int32_t food = d->house_inventory->house_food;
+    p.CacheInReward(NPC::Tracy);
+    EXPECT_EQ(d->house_inventory->house_food, food) << "no reward was ready";
+    p.AddFavor(NPC::Tracy, 1);
+    p.CacheInReward(NPC::Tracy);
+    EXPECT_EQ(d->house_inventory->house_food, food + 5);
+    EXPECT_EQ(d->house_inventory->house_gold, 3);
+    EXPECT_EQ(p.npcs[NPC::Tracy].shop_level, 2);
+    EXPECT_EQ(d->house_inventory->house_unlocks, std::vector<std::string>{"porch"});
+    ASSERT_EQ(d->inventory->items.storage.size(), 1u);
+    EXPECT_EQ(d->inventory->items.storage.begin()->second.name, "LearnDisorder");
+    EXPECT_EQ(d->save.GetIntProperty("tracy_rewarded", 0), 1);
+    ASSERT_EQ(p.tracy_special_items.size(), 2u);
+    EXPECT_EQ(p.tracy_special_items[0].name, "IdolOfYarn");
+    EXPECT_EQ(p.tracy_special_items[0].kind, saves::ShopItemKind::Furniture);
+    EXPECT_EQ(p.tracy_special_items[0].serial, 1);
+    EXPECT_EQ(p.tracy_special_items[1].kind, saves::ShopItemKind::Empty) << "a type no shop knows";
+    EXPECT_EQ(p.tracy_special_items[1].cost, 2);
+    EXPECT_EQ(p.tracy_special_items[1].serial, 2);
+    EXPECT_EQ(p.tracy_idols_given, std::vector<std::string>{"IdolOfYarn"});
+    EXPECT_EQ(p.npcs[NPC::Tracy].current_favor_level, "tracy_2");
+    EXPECT_EQ(shell.achievements, std::vector<std::string>{"tracy_1"});
+    p.CacheInReward(NPC::Tracy);
+    EXPECT_EQ(d->house_inventory->house_food, food + 5) << "cashed in twice without new favour";
+
+    // The second level's idol finds the pool given out: reported with the file and the level,
+    // and passed over; the level's other rewards are granted.
+    p.AddFavor(NPC::Tracy, 1);
+    p.CacheInReward(NPC::Tracy);
+    EXPECT_EQ(p.tracy_special_items.size(), 2u);
+    EXPECT_EQ(d->house_inventory->storage_upgrades, 1);
+    EXPECT_EQ(warnings.count_containing(
+                  "data/npc_favor_unlocks.ruk: Tracy.tracy_2: unlocked a tracy idol but the idol list was empty"),
+              1u);
+    engine.context.shell = nullptr;
+}
+
+}  // namespace
+}  // namespace brennic::director
