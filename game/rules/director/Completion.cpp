@@ -89,14 +89,14 @@ void GlobalProgressionData::FailAdventure() {
             coins = std::max(coins, 1);
             food = std::max(food, 1);
         }
-        auto goods = [&](saves::ShopItemKind kind, int32_t amount) {
-            saves::ShopItem entry;
+        auto goods = [&](shops::ShopItemKind kind, int32_t amount) {
+            shops::ShopItem entry;
             entry.kind = kind;
             entry.amount = amount;
             organ_stolen_goods.push_back(entry);
         };
-        if (coins > 0) goods(saves::ShopItemKind::Coins, coins);
-        if (food > 0) goods(saves::ShopItemKind::Food, food);
+        if (coins > 0) goods(shops::ShopItemKind::Coins, coins);
+        if (food > 0) goods(shops::ShopItemKind::Food, food);
         if (!organ.unlocked) {
             organ.unlocked = true;
             TriggerNPCUnlockSequence(NPC::Organ, "organ_intro");

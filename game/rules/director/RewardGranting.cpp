@@ -53,10 +53,10 @@ void GlobalProgressionData::CacheInReward(int32_t npc) {
 }
 
 void GlobalProgressionData::AddTracySpecialItem(const RukObject& field, const std::string& where) {
-    saves::ShopItem entry;
+    shops::ShopItem entry;
     const std::string type = field.child("type").get_string_or("");
     if (type == "autofeeder" || type == "special_foodbox") {
-        entry.kind = saves::ShopItemKind::Furniture;
+        entry.kind = shops::ShopItemKind::Furniture;
         entry.name = type;
     } else if (type == "random_unique_idol") {
         RefillTracyIdols(thread_random);
@@ -65,12 +65,12 @@ void GlobalProgressionData::AddTracySpecialItem(const RukObject& field, const st
             Logger::warning(where + ": unlocked a tracy idol but the idol list was empty", "auto");
             return;
         }
-        entry.kind = saves::ShopItemKind::Furniture;
+        entry.kind = shops::ShopItemKind::Furniture;
         entry.name = tracy_idol_pool.back();
         tracy_idols_given.push_back(entry.name);
         tracy_idol_pool.pop_back();
     } else if (type == "blankcollar") {
-        entry.kind = saves::ShopItemKind::BlankCollar;
+        entry.kind = shops::ShopItemKind::BlankCollar;
     }
     entry.cost = field.child("cost").get_int_or(0);
     entry.serial = ++shop_item_serial;

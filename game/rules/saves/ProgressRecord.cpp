@@ -113,11 +113,11 @@ int32_t SerializeProgressRecord(ProgressRecord& r, ByteStream& s) {
     const size_t npc_count = version >= 18 ? kProgressNpcCount : kProgressNpcCount - 1;
     for (size_t i = 0; i < npc_count; ++i) npc_record(s, r.npcs[i], version);
     if (version >= 2) {
-        SerializeShopItems(r.jack_shop_stock, s);
-        SerializeShopItems(r.tracy_house_shop_stock, s);
-        SerializeShopItems(r.organ_stolen_goods, s);
+        shops::SerializeShopItems(r.jack_shop_stock, s);
+        shops::SerializeShopItems(r.tracy_house_shop_stock, s);
+        shops::SerializeShopItems(r.organ_stolen_goods, s);
     }
-    if (version >= 5) SerializeShopItems(r.tracy_special_items, s);
+    if (version >= 5) shops::SerializeShopItems(r.tracy_special_items, s);
     if (version >= 3) progress_flag(s, r.organ_took_goods);
     if (version >= 6) {
         field(s, r.shop_item_serial);

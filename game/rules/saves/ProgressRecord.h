@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/saves/ShopItem.h"
+#include "game/rules/shops/ShopItem.h"
 #include "game/rules/saves/Uses.h"
 #include "util/core/Random.h"
 
@@ -104,10 +104,10 @@ struct ProgressRecord {
     bool force_next_weather = false;
     bool organname_set = false;
 
-    std::vector<ShopItem> jack_shop_stock;
-    std::vector<ShopItem> tracy_house_shop_stock;
-    std::vector<ShopItem> organ_stolen_goods;
-    std::vector<ShopItem> tracy_special_items;
+    std::vector<shops::ShopItem> jack_shop_stock;
+    std::vector<shops::ShopItem> tracy_house_shop_stock;
+    std::vector<shops::ShopItem> organ_stolen_goods;
+    std::vector<shops::ShopItem> tracy_special_items;
     std::vector<std::string> donated_abilities;
     std::vector<std::string> donated_passives;
     std::vector<std::string> tracy_idol_pool;

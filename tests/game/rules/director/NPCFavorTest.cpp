@@ -126,9 +126,9 @@ TEST_F(ProgressionSaveTest, ACashedInRewardGrantsWhatItsLevelListsOnce) {
     EXPECT_EQ(d->save.GetIntProperty("tracy_rewarded", 0), 1);
     ASSERT_EQ(p.tracy_special_items.size(), 2u);
     EXPECT_EQ(p.tracy_special_items[0].name, "IdolOfYarn");
-    EXPECT_EQ(p.tracy_special_items[0].kind, saves::ShopItemKind::Furniture);
+    EXPECT_EQ(p.tracy_special_items[0].kind, shops::ShopItemKind::Furniture);
     EXPECT_EQ(p.tracy_special_items[0].serial, 1);
-    EXPECT_EQ(p.tracy_special_items[1].kind, saves::ShopItemKind::Empty) << "a type no shop knows";
+    EXPECT_EQ(p.tracy_special_items[1].kind, shops::ShopItemKind::Empty) << "a type no shop knows";
     EXPECT_EQ(p.tracy_special_items[1].cost, 2);
     EXPECT_EQ(p.tracy_special_items[1].serial, 2);
     EXPECT_EQ(p.tracy_idols_given, std::vector<std::string>{"IdolOfYarn"});

@@ -102,10 +102,10 @@ TEST_F(ProgressionSaveTest, EntriesRunByTheirMomentChangeTheRecordAsTheirRequire
              // 20% of 3 coins is less than the least he takes (5), so he takes all 3.
              EXPECT_EQ(d.inventory->coins, 0);
              ASSERT_EQ(p.organ_stolen_goods.size(), 2u);
-             EXPECT_EQ(p.organ_stolen_goods[0].kind, saves::ShopItemKind::Coins);
+             EXPECT_EQ(p.organ_stolen_goods[0].kind, shops::ShopItemKind::Coins);
              EXPECT_EQ(p.organ_stolen_goods[0].amount, 3);
              // Before he is met he leaves a token of food although none was taken.
-             EXPECT_EQ(p.organ_stolen_goods[1].kind, saves::ShopItemKind::Food);
+             EXPECT_EQ(p.organ_stolen_goods[1].kind, shops::ShopItemKind::Food);
              EXPECT_EQ(p.organ_stolen_goods[1].amount, 1);
              EXPECT_TRUE(p.npcs[NPC::Organ].unlocked);
              EXPECT_EQ(p.queued_npc_sequences, (std::vector<Sequence>{{NPC::Organ, "organ_intro"}}));

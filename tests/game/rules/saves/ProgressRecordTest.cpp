@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/rules/saves/ProgressRecord.h"
-#include "game/rules/saves/ShopItem.h"
+#include "game/rules/shops/ShopItem.h"
 #include "tests/game/rules/saves/OldProgressBlob.h"
 #include "util/files/ByteStream.h"
 
@@ -107,7 +107,7 @@ TEST(ProgressRecord, ReadsEveryOlderLayoutWithTheFieldsItsVersionHolds) {
         EXPECT_EQ(r.npcs[4].rep_reward_count, version >= 32 ? 7 : 0);
         EXPECT_EQ(r.jack_shop_stock.size(), version >= 2 ? 1u : 0u);
         if (version >= 2) {
-            EXPECT_EQ(r.jack_shop_stock[0].kind, ShopItemKind::Coins);
+            EXPECT_EQ(r.jack_shop_stock[0].kind, shops::ShopItemKind::Coins);
             EXPECT_EQ(r.jack_shop_stock[0].stock, 1);
             EXPECT_EQ(r.jack_shop_stock[0].amount, 0) << "a shop record of version 1 has no amount";
             EXPECT_TRUE(r.jack_shop_stock[0].mandatory);
@@ -165,8 +165,8 @@ ProgressRecord filled() {
         n.rep_reward_count = 4;
         n.rng = Random(1, 2, 3, 4 + i);
     }
-    saves::ShopItem idol;
-    idol.kind = ShopItemKind::Item;
+    shops::ShopItem idol;
+    idol.kind = shops::ShopItemKind::Item;
     idol.name = "Idol";
     idol.serial = 3;
     idol.allow_duplicates = true;
