@@ -61,8 +61,8 @@ private:
     }
     bool died_today(const Cat& c) const { return cat(c) && cat(c)->departure_day == today(); }
     int64_t today() const { return *c_.current_day; }
-    int64_t property(const char* key) const { return c_.save ? c_.save->GetIntProperty(key, 0) : 0; }
-    bool departed() const { return c_.save && c_.save->GetBoolProperty("departed_first_real_adventure"); }
+    int64_t property(const char* key) const { return night_property(c_, key, 0); }
+    bool departed() const { return property("departed_first_real_adventure") != 0; }
 
     std::string bg_frame(int64_t id) const {
         auto it = room_map_.find(id);
@@ -758,7 +758,7 @@ void Night::progression() {
         for (const char* npc : {"butch", "tink"})
             if (auto* p = c_.progression->npc(npc)) p->unlocked = true;
     if (property("departed_first_real_adventure") != 0) {
-        if (c_.save) c_.save->SetBoolProperty("house_pipe_unlocked", true);
+        set_night_property(c_, "house_pipe_unlocked", 1);
         if (auto* frank = c_.progression->npc("frank")) {
             frank->unlocked = true;
             frank->second = true;
@@ -767,6 +767,19 @@ void Night::progression() {
 }
 
 }  // namespace
+
+int64_t night_property(const NightContext& night, const std::string& key, int64_t fallback) {
+    if (night.save) return night.save->GetIntProperty(key, fallback);
+    auto it = night.properties.find(key);
+    return it == night.properties.end() ? fallback : it->second;
+}
+
+void set_night_property(NightContext& night, const std::string& key, int64_t value) {
+    if (night.save)
+        night.save->CacheIntProperty(key, value);
+    else
+        night.properties[key] = value;
+}
 
 int32_t food_capacity(const HouseDay& day) {
     double storage = 0;
