@@ -121,6 +121,16 @@ private:
     std::unordered_map<int64_t, int32_t> room_map_;
     std::vector<std::pair<size_t, size_t>> pairs_;
     std::vector<std::pair<CatData*, CatData*>> rejections_;
+    // What the choices of one phase weigh of each house cat, by index: read once per phase.
+    std::unordered_map<size_t, CatData::CatFacts> facts_;
+    const CatData::CatFacts& facts(size_t i) {
+        auto [it, added] = facts_.try_emplace(i);
+        if (added) {
+            const CatData* d = cat(day_.cats[i]);
+            it->second = {d->GetStats().cha, d->IsKitten()};
+        }
+        return it->second;
+    }
 };
 
 std::map<int32_t, std::vector<size_t>> Night::cats_by_area(bool adults_only) {
@@ -302,6 +312,7 @@ void Night::droppings() {
 }
 
 void Night::pairing() {
+    facts_.clear();
     for (auto& [area, list] : cats_by_area(false)) {
         if (area < 0 || !day_.areas[size_t(area)].is_room()) continue;
         if (effects(area).Sum(furniture_effect::kBreedSuppression) > 0.99) continue;
@@ -310,7 +321,7 @@ void Night::pairing() {
             const int64_t a_id = day_.cats[a].cat_id;
             if (std::find(taken.begin(), taken.end(), a_id) != taken.end()) continue;
             const int64_t chosen = choose(list, a, taken, [&](size_t x, size_t y) {
-                return std::max(0.0, cat(day_.cats[x])->GetAttraction(*cat(day_.cats[y])));
+                return std::max(0.0, cat(day_.cats[x])->GetAttraction(*cat(day_.cats[y]), facts(y)));
             });
             if (chosen < 0) continue;
             const size_t b = size_t(chosen);
@@ -436,6 +447,7 @@ void Night::rejections() {
 }
 
 void Night::fights() {
+    facts_.clear();
     std::vector<std::pair<size_t, size_t>> fights;
     for (auto& [area, list] : cats_by_area(true)) {
         if (area < 0 || !day_.areas[size_t(area)].is_room()) continue;
@@ -444,7 +456,7 @@ void Night::fights() {
             const int64_t a_id = day_.cats[a].cat_id;
             if (std::find(taken.begin(), taken.end(), a_id) != taken.end()) continue;
             const int64_t chosen = choose(list, a, taken, [&](size_t x, size_t y) {
-                return std::max(0.0, cat(day_.cats[x])->GetAggression(*cat(day_.cats[y])));
+                return std::max(0.0, cat(day_.cats[x])->GetAggression(*cat(day_.cats[y]), facts(x), facts(y)));
             });
             if (chosen < 0) continue;
             const size_t b = size_t(chosen);

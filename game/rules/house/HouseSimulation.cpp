@@ -46,8 +46,14 @@ int32_t HouseSimulation::LivingCats() const {
 }
 
 void HouseSimulation::TakeInOutdoorCats() {
+    int32_t indoors = 0;
+    for (const HouseDay::Cat& c : day.cats)
+        if (c.present && c.area >= 0 && cat_alive(cats->GetCat(c.cat_id))) ++indoors;
     for (HouseDay::Cat& c : day.cats) {
         if (!c.present || c.area >= 0 || !cat_alive(cats->GetCat(c.cat_id))) continue;
+        // Left outdoors, a cat nobody keeps is gone by the next night.
+        if (setup_.keep_at_most > 0 && indoors >= setup_.keep_at_most) continue;
+        ++indoors;
         int32_t best = -1, fewest = 0;
         for (size_t a = 0; a < day.areas.size(); ++a) {
             if (!day.areas[a].is_room()) continue;

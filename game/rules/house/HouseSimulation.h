@@ -31,6 +31,8 @@ struct SimulationSetup {
     FurnitureEffects furniture;
     // The campaign's first real adventure lies behind it: the cats fight at night.
     bool adventures_begun = true;
+    // When set, the stand-in turns strays away once the house holds that many living cats.
+    int32_t keep_at_most = 0;
     int64_t first_day = 1;
     uint64_t seed = 1;
 };
