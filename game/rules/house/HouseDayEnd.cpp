@@ -70,10 +70,9 @@ DayEnd end_day(director::QuilDirector& d, HouseDay& today, HouseDay& tomorrow) {
     step("saved");
 
     // The new day is built from what was just saved, as a reload would build it.
-    if (!load_house_day(d, tomorrow)) {
-        d.save.Commit();
-        return out;
-    }
+    // A new day that cannot be read refuses the slot; its save is left open, never committed,
+    // and is discarded when the slot closes, so the slot keeps the day before.
+    if (!load_house_day(d, tomorrow)) return out;
     tomorrow.night = false;
     generate_strays(tomorrow, night);
     step("strays");
