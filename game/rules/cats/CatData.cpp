@@ -59,10 +59,19 @@ void FurnitureEffects::Apply(int effect, double& value) const {
         {19, "Appeal", 0.01},                     {20, "Appeal", 0.005},
         {22, "GayStrayChance", 0.15},             {23, "GayStrayChance", 0.075},
         {25, "GayStrayChance", 1},                {26, "SpecialStrayChance", 1},
+        {16, "BreedSuppression", 1},              {27, "Comfort", 0.1},
+        {28, "AutoFeedCat", 1},                   {29, "Health", 0.01},
+        {30, "Health", 0.01},                     {31, "Health", -0.01},
+        {32, "Health", 0.5},                      {33, "Health", -0.005},
+        {34, "Evolution", 0.01},                  {35, "FightBonusRewards", 1},
+        {36, "FightRisk", 1},
     };
     for (const Entry& e : entries) {
         for (const Rule& rule : kRules) {
             if (rule.effect != effect || rule.name != e.name) continue;
+            // The cures count only a healthy room, the new disorders only an unhealthy one.
+            if ((effect == 29 || effect == 30) && !(e.value > 0)) continue;
+            if (effect == 31 && !(e.value < 0)) continue;
             if (rule.set_zero)
                 value = 0;
             else if (rule.name == "GuaranteeInheritAbility")
@@ -71,6 +80,31 @@ void FurnitureEffects::Apply(int effect, double& value) const {
                 value += rule.factor * e.value;
         }
     }
+}
+
+double FurnitureEffects::Sum(int effect) const {
+    double sum = 0;
+    Apply(effect, sum);
+    return sum;
+}
+
+void FurnitureEffects::Add(const std::string& name, double value) {
+    for (Entry& e : entries)
+        if (e.name == name) {
+            e.value += value;
+            return;
+        }
+    entries.push_back({name, value});
+}
+
+void FurnitureEffects::Merge(const FurnitureEffects& other) {
+    for (const Entry& e : other.entries) Add(e.name, e.value);
+}
+
+double FurnitureEffects::Get(std::string_view name) const {
+    for (const Entry& e : entries)
+        if (e.name == name) return e.value;
+    return 0;
 }
 
 int32_t class_palette_override(const RukObject& class_definition) {

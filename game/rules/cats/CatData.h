@@ -87,7 +87,21 @@ struct FurnitureEffects {
 
     // Lets every entry, in order, change value when its name belongs to the effect number.
     void Apply(int effect, double& value) const;
+    // Apply on a sum that starts at 0.
+    double Sum(int effect) const;
+    // An entry of a name already present adds to its value.
+    void Add(const std::string& name, double value);
+    void Merge(const FurnitureEffects& other);
+    // 0 for a name the record lacks.
+    double Get(std::string_view name) const;
 };
+
+// The effect numbers the house's night reads.
+namespace furniture_effect {
+inline constexpr int kBreedSuppression = 16, kComfort = 27, kAutoFeed = 28, kInjuryCure = 29, kDisorderCure = 30,
+                     kNewDisorder = 31, kAgeingThreshold = 32, kAgeingSpeed = 33, kMutation = 34, kFightReward = 35,
+                     kFightRisk = 36;
+}  // namespace furniture_effect
 
 // Bits of CatData::flags.
 namespace cat_flags {
@@ -200,6 +214,14 @@ public:
     // Attraction, aggression and relationship memory.
     double GetAttraction(const CatData& other) const;
     double GetAggression(const CatData& other) const;
+    // The same with what the costly part would find already known (a night weighs every pair of a
+    // room): the cats' effective charisma and whether they count as kittens.
+    struct CatFacts {
+        int32_t cha = 0;
+        bool kitten = false;
+    };
+    double GetAttraction(const CatData& other, const CatFacts& theirs) const;
+    double GetAggression(const CatData& other, const CatFacts& mine, const CatFacts& theirs) const;
     bool RollAttraction(const CatData& other, double factor) const;
     bool RollFight(const CatData& other, double factor) const;
     void UpdateLover(const CatData& other);

@@ -157,8 +157,6 @@ public:
     static bool IsCopyableAbility(const RukObject& ability_definitions, int32_t max_mana, const RukObject& entry);
     static bool IsCopyablePassive(const RukObject& passive_definitions, const RukObject& entry);
 
-    // Map nodes the party entered in the current chapter, by node kind.
-    std::array<int32_t, 32> chapter_node_visits{};
     int32_t team_size = 0;
     int32_t savescum_count = 0;
     int32_t retry_count = 100;

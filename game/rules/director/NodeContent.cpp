@@ -72,6 +72,8 @@ map::SelectionServices selection_services(QuilDirector& d) {
 
 NodeContent choose_node_content(QuilDirector& d, const map::ChapterMap& map, const map::MapNode& node,
                                 content::ContentErrors& errors) {
+    // Counted before the draws: what a node holds may depend on the nodes entered before it.
+    if (d.troll_engine) d.troll_engine->RecordNodeEntered(static_cast<int32_t>(node.type));
     thread_random = node.rng;
     Random& rules = thread_random;
     NodeContent c;
@@ -135,8 +137,6 @@ NodeContent choose_node_content(QuilDirector& d, const map::ChapterMap& map, con
         c.problem = errors.messages().back();
     }
     d.node_kind = static_cast<int32_t>(c.type);
-    if (d.troll_engine && size_t(node.type) < d.troll_engine->chapter_node_visits.size())
-        d.troll_engine->chapter_node_visits[size_t(node.type)] += 1;
     return c;
 }
 

@@ -3,6 +3,13 @@
 // in other headers.
 #pragma once
 
+// Not the director: its names (its inventory) would meet the items' through the folders that
+// use this one. The house code names the director's classes with their namespace.
+
+namespace brennic::cats {}
+namespace brennic::saves {}
 
 namespace brennic::house {
+using namespace brennic::cats;
+using namespace brennic::saves;
 }  // namespace brennic::house

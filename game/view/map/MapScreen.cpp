@@ -432,7 +432,6 @@ void MapScreen::EnterNode(MapNode* node) {
     }
     // What the node starts, drawn from the node's stored generator: its level, boss, event or
     // shop, the ambush counters it spends and the scheduled contents it takes.
-    if (d->troll_engine != nullptr) d->troll_engine->RecordNodeEntered(static_cast<int32_t>(node->type));
     content::ContentErrors errors;
     const director::NodeContent content = director::choose_node_content(*d, *chapter, *node, errors);
     for (const std::string& message : errors.messages()) Logger::log(message, kChannel);

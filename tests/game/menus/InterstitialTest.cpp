@@ -27,6 +27,10 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseDay.h"
+#include "game/rules/house/HouseLayout.h"
+#include "game/rules/house/HouseNight.h"
+#include "game/rules/house/HouseTestSupport.h"
 #include "game/rules/saves/SaveTestSupport.h"
 #include "game/support/DrawnDemoArt.h"
 #include "game/view/app/QuilControls.h"
@@ -38,6 +42,7 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "util/text/Csv.h"
+#include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
 
 namespace brennic::menus {
@@ -366,6 +371,56 @@ TEST(Interstitial, TheCardsCatsAreItsCopiesBeforeAndAfterOrTheDatabasesAndOnlyTh
                     << "number " << number << ", cat " << i + 1;
         }
     }
+}
+
+
+TEST(Interstitial, ANightOfTheHousePlaysItsEventsAsCardsThenItsSeasonCutscene) {
+    Night n;
+    auto work = n.director->use_streams();
+    const RukObject data = RukObject::load_from_text(test::kTestHouseRuk);
+    house::HouseLayout layout;
+    house::LayoutProblems problems;
+    std::string refusal;
+    ASSERT_TRUE(house::read_house_layout(data, "data/house.ruk", "House1", nullptr, layout, problems, refusal));
+    house::HouseDay day;
+    day.SetLayout(layout, false);
+    // Two grown cats alone in a room on the campaign's first day: they pair and have a kitten.
+    for (int gender : {0, 1}) {
+        cats::CatData* cat = n.campaign->cat_database->CreateCat(gender);
+        cat->birth_day = -10;
+        house::HouseDay::Cat c;
+        c.cat_id = cat->id;
+        c.area = day.FindArea("Floor1_Large");
+        day.cats.push_back(c);
+    }
+    int64_t today = 0;
+    int32_t food = 20;
+    house::NightContext night;
+    night.cats = n.campaign->cat_database;
+    night.current_day = &today;
+    night.house_food = &food;
+    house::DayEnd end;
+    end.events = house::run_night(day, night);
+    ASSERT_FALSE(end.events.empty());
+    end.late_cutscenes = {"game_intro"};
+    DoInterstitialsInternal(*n.director, night_queue(end, false, [&n] { ++n.finished; }));
+    for (const house::NightEvent& e : end.events) {
+        InterstitialScene* c = n.card();
+        ASSERT_NE(c, nullptr) << e.kind;
+        n.step();
+        EXPECT_EQ(c->data.animation, e.kind);
+        EXPECT_EQ(c->data.frame_label, "livingroom");
+        EXPECT_EQ(c->data.cat_ids, e.cat_ids);
+        EXPECT_EQ(c->data.second_text, e.result_text);
+        EXPECT_EQ(Night::text(c, "label"), e.text) << e.kind;
+        for (int s = 0; s < 40; ++s) n.step();
+        if (!e.result_text.empty()) n.press_ok(c);
+        n.press_ok(c);
+        ASSERT_TRUE(n.step_past(c, 200)) << e.kind;
+    }
+    for (int i = 0; i < 2000 && n.finished == 0; ++i) n.step();
+    EXPECT_EQ(n.finished, 1);
+    EXPECT_EQ(n.program.played.size(), 1u) << "the season's cutscene after the cards";
 }
 
 }  // namespace

@@ -1,0 +1,215 @@
+#include "game/rules/house/HouseDay.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+#include "util/diagnostics/Logger.h"
+
+namespace brennic::house {
+
+namespace {
+
+constexpr const char* kChannel = "House";
+
+bool blocks_standing(uint8_t v) { return v == kCellSurface || v == kCellBlockerA || v == kCellBlockerC; }
+
+}  // namespace
+
+void HouseDay::SetLayout(HouseLayout read, bool pipe) {
+    layout = std::move(read);
+    areas.clear();
+    for (const RoomPlacement& placed : layout.rooms) {
+        Area a;
+        a.name = placed.room.name;
+        a.kind = AreaKind::Room;
+        a.interstitial_bg_frame = placed.room.interstitial_bg_frame;
+        a.x = placed.x;
+        a.y = placed.y;
+        a.room = placed.room;
+        areas.push_back(std::move(a));
+    }
+    auto place = [this](const char* name, AreaKind kind, const LayoutPoint& at) {
+        Area a;
+        a.name = name;
+        a.kind = kind;
+        a.x = at.x;
+        a.y = at.y;
+        areas.push_back(std::move(a));
+    };
+    place("ButchBox", AreaKind::Box, layout.butch_box);
+    if (pipe) place("HousePipe", AreaKind::Pipe, layout.house_pipe);
+}
+
+int32_t HouseDay::FindArea(const std::string& name) const {
+    for (size_t i = 0; i < areas.size(); ++i)
+        if (areas[i].name == name) return static_cast<int32_t>(i);
+    return -1;
+}
+
+HouseDay::Cat* HouseDay::FindCat(int64_t cat_id) {
+    for (Cat& c : cats)
+        if (c.cat_id == cat_id) return &c;
+    return nullptr;
+}
+
+HouseState HouseDay::State() const {
+    HouseState state;
+    for (const Cat& c : cats) {
+        if (!c.present || c.departing) continue;
+        HouseCatPlacement p;
+        p.cat_id = c.cat_id;
+        p.draw_order = c.draw_order;
+        if (c.area >= 0) {
+            const Area& a = areas[size_t(c.area)];
+            p.area = a.name;
+            p.x = c.x - a.x;
+            p.y = c.y - a.y;
+        } else {
+            p.x = c.x;
+            p.y = c.y;
+        }
+        state.cats.push_back(std::move(p));
+    }
+    return state;
+}
+
+void HouseDay::PlaceCats(const HouseState& state) {
+    for (const HouseCatPlacement& p : state.cats) {
+        Cat c;
+        c.cat_id = p.cat_id;
+        c.draw_order = p.draw_order;
+        c.area = p.area.empty() ? -1 : FindArea(p.area);
+        c.x = p.x;
+        c.y = p.y;
+        if (c.area >= 0) {
+            c.x += areas[size_t(c.area)].x;
+            c.y += areas[size_t(c.area)].y;
+        }
+        cats.push_back(std::move(c));
+    }
+}
+
+FurnitureEffects HouseDay::RoomEffects(int32_t area, int64_t current_day) const {
+    FurnitureEffects effects;
+    if (area < 0) return effects;
+    const Area& a = areas[size_t(area)];
+    if (!a.is_room()) return a.furniture;
+    if (current_day == 0) {
+        effects.Add("GuaranteeInheritAbility", 1.0);
+        effects.Add("NoBirthDefects", 1.0);
+    }
+    effects.Merge(a.furniture);
+    for (const Cat& c : cats)
+        if (c.present && c.area == area) effects.Merge(c.effects);
+    return effects;
+}
+
+void HouseDay::UpdateComfort(int32_t area, int64_t current_day) {
+    Area& a = areas[size_t(area)];
+    int32_t count = 0;
+    for (const Cat& c : cats)
+        if (c.present && c.area == area) ++count;
+    a.comfort = 1.0 - 0.1 * std::max(0, count - 4);
+    RoomEffects(area, current_day).Apply(furniture_effect::kComfort, a.comfort);
+    a.discomfort = 1.0 - a.comfort;
+}
+
+std::vector<std::pair<int32_t, int32_t>> HouseDay::StandableCells(int32_t area) const {
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    const RoomDefinition& r = areas[size_t(area)].room;
+    for (int32_t y = 1; y < r.grid_height(); ++y)
+        for (int32_t x = 0; x < r.grid_width(); ++x)
+            if (!blocks_standing(r.at(x, y)) && r.at(x, y - 1) == kCellSurface) cells.emplace_back(x, y);
+    return cells;
+}
+
+std::vector<std::pair<int32_t, int32_t>> HouseDay::PoopCells(int32_t area) const {
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    const Area& a = areas[size_t(area)];
+    for (auto [x, y] : StandableCells(area)) {
+        const bool fouled = std::any_of(droppings.begin(), droppings.end(), [&](const FurniturePieceEntry& d) {
+            return d.room == a.name && d.x == x && d.y == y;
+        });
+        if (!fouled) cells.emplace_back(x, y);
+    }
+    return cells;
+}
+
+bool load_house_layout(director::QuilDirector& director, HouseLayout& layout, std::string& refusal) {
+    const auto resource = ResourceManager::get<RukResource>(kHouseDataFile);
+    const RukObject& data = resource ? resource->object : RukObject::shared_null;
+    if (!resource) {
+        refusal = std::string(kHouseDataFile) + ": missing or unreadable; the house cannot be laid out";
+        return false;
+    }
+    std::string house = director.house_inventory ? director.house_inventory->layout : "House1";
+    // A house whose data names no "Default" upgrade has every room open.
+    std::vector<std::string> open;
+    const bool gated = data.child("upgrades").child("Default").exists();
+    if (gated) open = unlocked_rooms(data, {"Default"}, house);
+    LayoutProblems problems;
+    auto unlocked = [&](const std::string& room) { return std::find(open.begin(), open.end(), room) != open.end(); };
+    const bool ok = read_house_layout(data, kHouseDataFile, house,
+                                      gated ? std::function<bool(const std::string&)>(unlocked) : nullptr, layout,
+                                      problems, refusal);
+    for (const std::string& p : problems) Logger::warning(p, kChannel);
+    return ok;
+}
+
+namespace {
+
+void refuse_slot(director::QuilDirector& d, const std::string& why) {
+    d.open_error = why;
+    if (d.cat_database) d.cat_database->save_file = nullptr;
+    if (d.progression) d.progression->save_file = nullptr;
+    Logger::log(why, kChannel);
+    if (director::DirectorView* view = d.view()) view->campaign_refused(d, why);
+}
+
+// The droppings of the save's furniture rows.
+std::vector<FurniturePieceEntry> load_droppings(QuilSaveFile& save) {
+    std::vector<int64_t> ids;
+    save.database.SQL("SELECT key FROM furniture ORDER BY key", [&](sqlite3_stmt* row) {
+        ids.push_back(sqlite3_column_int64(row, 0));
+    });
+    std::vector<FurniturePieceEntry> droppings;
+    for (int64_t id : ids) {
+        FurniturePieceEntry piece;
+        piece.id = id;
+        if (save.Load(id, piece) && piece.name == "poop") droppings.push_back(piece);
+    }
+    return droppings;
+}
+
+}  // namespace
+
+bool load_house_day(director::QuilDirector& director, HouseDay& day) {
+    if (!director.open_error.empty()) return false;
+    HouseLayout layout;
+    std::string refusal;
+    if (!load_house_layout(director, layout, refusal)) {
+        refuse_slot(director, refusal);
+        return false;
+    }
+    HouseState state;
+    std::string message;
+    const HouseStateLoad loaded = load_house_state(director.save, state, &message);
+    if (loaded == HouseStateLoad::Refused) {
+        refuse_slot(director, message);
+        return false;
+    }
+    day = HouseDay{};
+    day.night = director.save.GetIntProperty("house_night", 0) != 0;
+    day.SetLayout(std::move(layout), director.save.GetIntProperty("house_pipe_unlocked", 0) != 0);
+    day.PlaceCats(state);
+    day.droppings = load_droppings(director.save);
+    return true;
+}
+
+}  // namespace brennic::house
