@@ -214,6 +214,14 @@ public:
     // Attraction, aggression and relationship memory.
     double GetAttraction(const CatData& other) const;
     double GetAggression(const CatData& other) const;
+    // The same with what the costly part would find already known (a night weighs every pair of a
+    // room): the cats' effective charisma and whether they count as kittens.
+    struct CatFacts {
+        int32_t cha = 0;
+        bool kitten = false;
+    };
+    double GetAttraction(const CatData& other, const CatFacts& theirs) const;
+    double GetAggression(const CatData& other, const CatFacts& mine, const CatFacts& theirs) const;
     bool RollAttraction(const CatData& other, double factor) const;
     bool RollFight(const CatData& other, double factor) const;
     void UpdateLover(const CatData& other);

@@ -97,6 +97,12 @@ std::vector<int32_t> CatData::GetPartFrames(CatPartID part) const {
 double CatData::GetAttraction(const CatData& other) const {
     if (other.id == id || other.IsKitten() || (flags & cat_flags::kNoBreeding) || (other.flags & cat_flags::kNoBreeding))
         return 0;
+    return GetAttraction(other, {other.GetStats().cha, false});
+}
+
+double CatData::GetAttraction(const CatData& other, const CatFacts& theirs) const {
+    if (other.id == id || theirs.kitten || (flags & cat_flags::kNoBreeding) || (other.flags & cat_flags::kNoBreeding))
+        return 0;
     const double t = personality.sexuality * (std::numbers::pi / 2);
     const double s = personality.libido * std::sin(t);
     const double c = personality.libido * std::cos(t);
@@ -108,12 +114,17 @@ double CatData::GetAttraction(const CatData& other) const {
     double g = 1;
     if (personality.lover_id != -1)
         g = personality.lover_id == other.id ? 1 + personality.lover_strength : 1 - personality.lover_strength;
-    return other.GetStats().cha * f * 0.15 * g;
+    return theirs.cha * f * 0.15 * g;
 }
 
 double CatData::GetAggression(const CatData& other) const {
     if (other.id == id || IsKitten() || other.IsKitten()) return 0;
-    const double a = GetAttraction(other) * (8.0 / 3.0);
+    return GetAggression(other, {0, false}, {other.GetStats().cha, false});
+}
+
+double CatData::GetAggression(const CatData& other, const CatFacts& mine, const CatFacts& theirs) const {
+    if (other.id == id || mine.kitten || theirs.kitten) return 0;
+    const double a = GetAttraction(other, theirs) * (8.0 / 3.0);
     double h = 0;
     if (personality.hater_id != -1)
         h = personality.hater_id == other.id ? personality.hater_strength : -personality.hater_strength;

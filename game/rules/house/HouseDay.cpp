@@ -34,20 +34,16 @@ void HouseDay::SetLayout(HouseLayout read, bool pipe) {
         a.room = placed.room;
         areas.push_back(std::move(a));
     }
-    Area box;
-    box.name = "ButchBox";
-    box.kind = AreaKind::Box;
-    box.x = layout.butch_box.x;
-    box.y = layout.butch_box.y;
-    areas.push_back(std::move(box));
-    if (pipe) {
-        Area p;
-        p.name = "HousePipe";
-        p.kind = AreaKind::Pipe;
-        p.x = layout.house_pipe.x;
-        p.y = layout.house_pipe.y;
-        areas.push_back(std::move(p));
-    }
+    auto place = [this](const char* name, AreaKind kind, const LayoutPoint& at) {
+        Area a;
+        a.name = name;
+        a.kind = kind;
+        a.x = at.x;
+        a.y = at.y;
+        areas.push_back(std::move(a));
+    };
+    place("ButchBox", AreaKind::Box, layout.butch_box);
+    if (pipe) place("HousePipe", AreaKind::Pipe, layout.house_pipe);
 }
 
 int32_t HouseDay::FindArea(const std::string& name) const {

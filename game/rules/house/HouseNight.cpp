@@ -61,8 +61,8 @@ private:
     }
     bool died_today(const Cat& c) const { return cat(c) && cat(c)->departure_day == today(); }
     int64_t today() const { return *c_.current_day; }
-    int64_t property(const char* key) const { return c_.save ? c_.save->GetIntProperty(key, 0) : 0; }
-    bool departed() const { return c_.save && c_.save->GetBoolProperty("departed_first_real_adventure"); }
+    int64_t property(const char* key) const { return night_property(c_, key, 0); }
+    bool departed() const { return property("departed_first_real_adventure") != 0; }
 
     std::string bg_frame(int64_t id) const {
         auto it = room_map_.find(id);
@@ -121,6 +121,16 @@ private:
     std::unordered_map<int64_t, int32_t> room_map_;
     std::vector<std::pair<size_t, size_t>> pairs_;
     std::vector<std::pair<CatData*, CatData*>> rejections_;
+    // What the choices of one phase weigh of each house cat, by index: read once per phase.
+    std::unordered_map<size_t, CatData::CatFacts> facts_;
+    const CatData::CatFacts& facts(size_t i) {
+        auto [it, added] = facts_.try_emplace(i);
+        if (added) {
+            const CatData* d = cat(day_.cats[i]);
+            it->second = {d->GetStats().cha, d->IsKitten()};
+        }
+        return it->second;
+    }
 };
 
 std::map<int32_t, std::vector<size_t>> Night::cats_by_area(bool adults_only) {
@@ -302,6 +312,7 @@ void Night::droppings() {
 }
 
 void Night::pairing() {
+    facts_.clear();
     for (auto& [area, list] : cats_by_area(false)) {
         if (area < 0 || !day_.areas[size_t(area)].is_room()) continue;
         if (effects(area).Sum(furniture_effect::kBreedSuppression) > 0.99) continue;
@@ -310,7 +321,7 @@ void Night::pairing() {
             const int64_t a_id = day_.cats[a].cat_id;
             if (std::find(taken.begin(), taken.end(), a_id) != taken.end()) continue;
             const int64_t chosen = choose(list, a, taken, [&](size_t x, size_t y) {
-                return std::max(0.0, cat(day_.cats[x])->GetAttraction(*cat(day_.cats[y])));
+                return std::max(0.0, cat(day_.cats[x])->GetAttraction(*cat(day_.cats[y]), facts(y)));
             });
             if (chosen < 0) continue;
             const size_t b = size_t(chosen);
@@ -436,6 +447,7 @@ void Night::rejections() {
 }
 
 void Night::fights() {
+    facts_.clear();
     std::vector<std::pair<size_t, size_t>> fights;
     for (auto& [area, list] : cats_by_area(true)) {
         if (area < 0 || !day_.areas[size_t(area)].is_room()) continue;
@@ -444,7 +456,7 @@ void Night::fights() {
             const int64_t a_id = day_.cats[a].cat_id;
             if (std::find(taken.begin(), taken.end(), a_id) != taken.end()) continue;
             const int64_t chosen = choose(list, a, taken, [&](size_t x, size_t y) {
-                return std::max(0.0, cat(day_.cats[x])->GetAggression(*cat(day_.cats[y])));
+                return std::max(0.0, cat(day_.cats[x])->GetAggression(*cat(day_.cats[y]), facts(x), facts(y)));
             });
             if (chosen < 0) continue;
             const size_t b = size_t(chosen);
@@ -758,7 +770,7 @@ void Night::progression() {
         for (const char* npc : {"butch", "tink"})
             if (auto* p = c_.progression->npc(npc)) p->unlocked = true;
     if (property("departed_first_real_adventure") != 0) {
-        if (c_.save) c_.save->SetBoolProperty("house_pipe_unlocked", true);
+        set_night_property(c_, "house_pipe_unlocked", 1);
         if (auto* frank = c_.progression->npc("frank")) {
             frank->unlocked = true;
             frank->second = true;
@@ -767,6 +779,19 @@ void Night::progression() {
 }
 
 }  // namespace
+
+int64_t night_property(const NightContext& night, const std::string& key, int64_t fallback) {
+    if (night.save) return night.save->GetIntProperty(key, fallback);
+    auto it = night.properties.find(key);
+    return it == night.properties.end() ? fallback : it->second;
+}
+
+void set_night_property(NightContext& night, const std::string& key, int64_t value) {
+    if (night.save)
+        night.save->CacheIntProperty(key, value);
+    else
+        night.properties[key] = value;
+}
 
 int32_t food_capacity(const HouseDay& day) {
     double storage = 0;

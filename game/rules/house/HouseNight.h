@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,9 @@ struct NightContext {
     // The director's day, raised by one at the end of the night.
     int64_t* current_day = nullptr;
     int32_t* house_food = nullptr;
-    // The campaign's properties; null: every property reads 0 and nothing is stored.
+    // The campaign's properties; null: `properties` stands in for them (headless simulations).
     QuilSaveFile* save = nullptr;
+    std::map<std::string, int64_t> properties;
     director::GlobalProgressionData* progression = nullptr;
     // The setting "pg_interstitials": "on", "shuffle" or anything else for off.
     std::string pg_interstitials = "off";
@@ -37,6 +39,13 @@ struct NightContext {
     // The season events of the night, when there is no progression to queue them with.
     std::vector<std::string> season_events;
 };
+
+// A cat that is known and not dead.
+inline bool cat_alive(const CatData* d) { return d && !d->carried_state.dead && !(d->flags & cat_flags::kDied); }
+
+// A whole-number property of the campaign, from the save or the stand-in map.
+int64_t night_property(const NightContext& night, const std::string& key, int64_t fallback);
+void set_night_property(NightContext& night, const std::string& key, int64_t value);
 
 // 100 plus the whole part of the rooms' "FoodStorage".
 int32_t food_capacity(const HouseDay& day);

@@ -8,19 +8,13 @@
 
 namespace brennic::house {
 
-namespace {
-
-bool living(const CatData* d) { return d && !d->carried_state.dead && !(d->flags & cat_flags::kDied); }
-
-}  // namespace
-
 void generate_strays(HouseDay& day, NightContext& night) {
     Random& r = thread_random;
     const bool boss_day = night.progression && night.progression->house_boss_due();
     int32_t usable = 0;
     for (const HouseDay::Cat& c : day.cats) {
         const CatData* d = night.cats->GetCat(c.cat_id);
-        if (!c.present || !living(d) || d->IsKitten()) continue;
+        if (!c.present || !cat_alive(d) || d->IsKitten()) continue;
         if (d->flags & cat_flags::kRetired) {
             const bool starred = std::all_of(d->stars.begin(), d->stars.end(), [](uint8_t s) { return s >= 9; });
             if (!boss_day || !starred) continue;
@@ -30,10 +24,10 @@ void generate_strays(HouseDay& day, NightContext& night) {
     const int32_t food = night.house_food ? *night.house_food : 0;
     const bool mercy = usable < 3 && (food < 10 || boss_day);
     const int64_t minimum = mercy ? std::max(1, 4 - usable) : 1;
-    const int64_t wanted = night.save ? night.save->GetIntProperty("min_strays_tomorrow", 1) : 1;
+    const int64_t wanted = night_property(night, "min_strays_tomorrow", 1);
     // A property set out of all reason (a mod's event) must not flood the house.
     const int64_t count = std::min<int64_t>(std::max(wanted, minimum), 64);
-    if (night.save) night.save->CacheIntProperty("min_strays_tomorrow", 1);
+    set_night_property(night, "min_strays_tomorrow", 1);
 
     FurnitureEffects effects;
     for (size_t a = 0; a < day.areas.size(); ++a)
@@ -71,7 +65,7 @@ void generate_strays(HouseDay& day, NightContext& night) {
         for (HouseDay::Cat& c : day.cats) {
             if (!c.present || c.area != int32_t(a)) continue;
             const size_t index = k++;
-            if (!living(night.cats->GetCat(c.cat_id))) continue;
+            if (!cat_alive(night.cats->GetCat(c.cat_id))) continue;
             const auto [x, y] = cells[index % cells.size()];
             c.x = x + day.areas[a].x + 0.5;
             c.y = y + day.areas[a].y;
@@ -79,10 +73,8 @@ void generate_strays(HouseDay& day, NightContext& night) {
         }
     }
     night.same_gender_pairings.clear();
-    if (night.save) {
-        if (usable + count >= 4) night.save->CacheIntProperty("butch_box_unlocked", 1);
-        night.save->CacheIntProperty("generated_mercy_strays_today", mercy ? 1 : 0);
-    }
+    if (usable + count >= 4) set_night_property(night, "butch_box_unlocked", 1);
+    set_night_property(night, "generated_mercy_strays_today", mercy ? 1 : 0);
 }
 
 bool is_end_day_blocked(const HouseDay& day, QuilSaveFile* save, const director::GlobalProgressionData* progression) {

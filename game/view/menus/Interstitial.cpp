@@ -17,6 +17,7 @@
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseDay.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/menus/SwfCutscene.h"
@@ -59,6 +60,34 @@ void set_ok_label(MenuPanel* panel, std::u16string text) {
 }
 
 }  // namespace
+
+Interstitial night_card(const house::NightEvent& e) {
+    Interstitial card;
+    card.animation = e.kind;
+    card.loop_animation = e.result_kind;
+    card.frame_label = e.bg_frame;
+    card.text = e.text;
+    card.second_text = e.result_text;
+    card.flag = e.scene_flag;
+    card.explicit_scenario = e.not_pg;
+    card.cat_ids = e.cat_ids;
+    card.cats_before = e.cats_before;
+    card.cats_after = e.cats_after;
+    card.swap_cats = e.shows_change;
+    return card;
+}
+
+InterstitialQueue night_queue(const house::DayEnd& end, bool night, std::function<void()> done) {
+    InterstitialQueue queue;
+    for (const house::NightEvent& e : end.events) queue.interstitials.push_back(night_card(e));
+    queue.cutscenes = end.cutscenes;
+    queue.late_cutscenes = end.late_cutscenes;
+    queue.done = std::move(done);
+    queue.flag_a = night;
+    InterstitialScene::quick_ok_count = 0;
+    InterstitialScene::fast_interstitials = end.many_events;
+    return queue;
+}
 
 void DoInterstitialsInternal(Director& director, InterstitialQueue queue) {
     Director* d = &director;

@@ -26,6 +26,10 @@ class MovieClip;
 namespace brennic::cats {
 class CatParts;
 }
+namespace brennic::house {
+struct DayEnd;
+struct NightEvent;
+}  // namespace brennic::house
 
 namespace brennic::menus {
 
@@ -63,6 +67,12 @@ struct InterstitialQueue {
 
 // Shows the queue's next card or cutscene, or runs its completion when nothing is left.
 void DoInterstitialsInternal(Director& director, InterstitialQueue queue);
+
+// The card of one event of the night.
+Interstitial night_card(const house::NightEvent& event);
+// The night's cards and the cutscenes after them, as ending a day gave them; `night` is the
+// ending house's night flag. Sets the cards' shared counter and their quick mode for this night.
+InterstitialQueue night_queue(const house::DayEnd& end, bool night, std::function<void()> done);
 
 class InterstitialScene : public DeriveComponentWithBoilerplate<InterstitialScene, Component, 1156> {
 public:

@@ -12,25 +12,11 @@ using namespace brennic::house;
 using namespace brennic::saves;
 
 using namespace brennic;
+using test::Bytes;
 using test::TempUserFolder;
 
 namespace {
 
-struct Bytes {
-    std::vector<uint8_t> b;
-    Bytes& i32(int32_t v) { return raw(&v, 4); }
-    Bytes& i64(int64_t v) { return raw(&v, 8); }
-    Bytes& f64(double v) { return raw(&v, 8); }
-    Bytes& str(const std::string& s) {
-        i64(int64_t(s.size()));
-        return raw(s.data(), s.size());
-    }
-    Bytes& raw(const void* p, size_t n) {
-        const auto* c = static_cast<const uint8_t*>(p);
-        b.insert(b.end(), c, c + n);
-        return *this;
-    }
-};
 
 // Two cats: one in "Floor1_Large" at (1.5, 2) with draw order 7, one outdoors at (-3, 4.25).
 std::vector<uint8_t> two_cats() {

@@ -16,28 +16,13 @@ using namespace brennic::items;
 using namespace brennic::saves;
 
 using namespace brennic;
+using test::Bytes;
 using test::TempUserFolder;
 
 namespace {
 
 std::vector<uint8_t> bytes_of(const ByteStream& s) { return std::vector<uint8_t>(s.data(), s.data() + s.size()); }
 
-// Little-endian pieces for hand-written records.
-struct Bytes {
-    std::vector<uint8_t> b;
-    Bytes& i32(int32_t v) { return raw(&v, 4); }
-    Bytes& i64(int64_t v) { return raw(&v, 8); }
-    Bytes& u8(uint8_t v) { return raw(&v, 1); }
-    Bytes& str(const std::string& s) {
-        i64(int64_t(s.size()));
-        return raw(s.data(), s.size());
-    }
-    Bytes& raw(const void* p, size_t n) {
-        const auto* c = static_cast<const uint8_t*>(p);
-        b.insert(b.end(), c, c + n);
-        return *this;
-    }
-};
 
 Equipment sword() {
     Equipment e;

@@ -5,14 +5,34 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "util/files/ByteStream.h"
 
 namespace brennic::test {
+
+// Little-endian pieces for records written by hand, as another program would write them.
+struct Bytes {
+    std::vector<uint8_t> b;
+    Bytes& i32(int32_t v) { return raw(&v, 4); }
+    Bytes& i64(int64_t v) { return raw(&v, 8); }
+    Bytes& f64(double v) { return raw(&v, 8); }
+    Bytes& u8(uint8_t v) { return raw(&v, 1); }
+    Bytes& str(const std::string& s) {
+        i64(int64_t(s.size()));
+        return raw(s.data(), s.size());
+    }
+    Bytes& raw(const void* p, size_t n) {
+        const auto* c = static_cast<const uint8_t*>(p);
+        b.insert(b.end(), c, c + n);
+        return *this;
+    }
+};
 
 struct TempUserFolder {
     std::filesystem::path path;

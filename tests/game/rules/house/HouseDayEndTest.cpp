@@ -1,0 +1,209 @@
+// Ending a day through the campaign director: the night, the saves at home and the new day with
+// its strays in one save transaction. A process killed at any step of it (SIGKILL, so nothing of
+// it can tidy up) leaves the slot exactly as the day before left it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseDay.h"
+#include "tests/game/rules/house/HouseTestSupport.h"
+#include "tests/game/rules/saves/SaveTestSupport.h"
+#include "tests/game/support/DataFolder.h"
+
+using namespace brennic::director;
+using namespace brennic::house;
+
+using namespace brennic;
+
+namespace {
+
+constexpr const char* kSlot = "campaign01.sav";
+
+// Every row of every table of a slot, as SQLite itself reads them.
+std::string dump(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return "cannot open";
+    std::vector<std::string> tables;
+    sqlite3_exec(
+        db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
+        [](void* t, int, char** v, char**) {
+            static_cast<std::vector<std::string>*>(t)->push_back(v[0]);
+            return 0;
+        },
+        &tables, nullptr);
+    for (const std::string& t : tables) {
+        out += "[" + t + "]";
+        const std::string sql = "SELECT quote(key), quote(data) FROM \"" + t + "\" ORDER BY key";
+        sqlite3_exec(
+            db, sql.c_str(),
+            [](void* o, int, char** v, char**) {
+                *static_cast<std::string*>(o) += std::string(v[0] ? v[0] : "") + "=" + (v[1] ? v[1] : "") + ";";
+                return 0;
+            },
+            &out, nullptr);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+class DayEndTest : public test::DataFolderTest {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::path(saves_.folder()) / "data_root";
+        write("data/house.ruk", test::kTestHouseRuk);
+        use_root(root_.string());
+    }
+
+    // A campaign director on the slot, as the game makes one, with its components loaded.
+    QuilDirector* open(Director& engine) {
+        set_saves_user_folder(engine.context, saves_.folder());
+        engine.seed_random(11);
+        auto work = engine.use_streams();
+        QuilDirector* d = engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(), kSlot);
+        d->save.backup_count = 0;
+        d->EnterCampaign();
+        return d;
+    }
+
+    // Day 3 of a campaign: six grown cats in the large room, two in the small one.
+    void begin_campaign() {
+        Director engine;
+        QuilDirector* d = open(engine);
+        ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+        auto work = engine.use_streams();
+        HouseDay day;
+        ASSERT_TRUE(load_house_day(*d, day));
+        d->save.database.BeginSave();
+        d->save.CacheIntProperty("game_began", 1);
+        d->current_day = 3;
+        d->house_inventory->house_food = 40;
+        for (int i = 0; i < 8; ++i) {
+            cats::CatData* cat = d->cat_database->CreateCat(3);
+            cat->birth_day = -20;
+            HouseDay::Cat c;
+            c.cat_id = cat->id;
+            c.area = day.FindArea(i < 6 ? "Floor1_Large" : "Floor1_Small");
+            c.x = day.areas[size_t(c.area)].x + 1 + i % 6;
+            c.y = day.areas[size_t(c.area)].y + 1;
+            day.cats.push_back(c);
+        }
+        d->SaveAtHouse();
+        ASSERT_TRUE(save_house_state(d->save, day.State(), false));
+        ASSERT_TRUE(d->save.Commit());
+    }
+
+    std::string slot() const { return saves_.slot(kSlot); }
+
+    test::TempUserFolder saves_;
+};
+
+// The step the child is killed at.
+const char* g_kill_at = nullptr;
+
+void kill_at(const char* step) {
+    if (g_kill_at && std::string(step) == g_kill_at) raise(SIGKILL);
+}
+
+// Ends the day in a child process, killed at `step` (null: runs to the end); its wait status.
+int end_day_in_child(DayEndTest& test, const std::function<QuilDirector*(Director&)>& open, const char* step) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        Director engine;
+        QuilDirector* d = open(engine);
+        auto work = engine.use_streams();
+        HouseDay today, tomorrow;
+        if (!d->open_error.empty() || !load_house_day(*d, today)) _exit(3);
+        g_kill_at = step;
+        day_end_step_hook = kill_at;
+        const DayEnd end = end_day(*d, today, tomorrow);
+        _exit(end.committed ? 0 : 4);
+    }
+    (void)test;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+}  // namespace
+
+TEST_F(DayEndTest, TheNightTheSavesAndTheNewDayLandTogether) {
+    begin_campaign();
+    Director engine;
+    QuilDirector* d = open(engine);
+    auto work = engine.use_streams();
+    HouseDay today, tomorrow;
+    ASSERT_TRUE(load_house_day(*d, today));
+    ASSERT_EQ(today.cats.size(), 8u);
+    const DayEnd end = end_day(*d, today, tomorrow);
+    EXPECT_TRUE(end.committed);
+    EXPECT_FALSE(end.events.empty());
+    EXPECT_EQ(d->current_day, 4);
+    EXPECT_EQ(d->save.GetIntProperty("current_day", 0), 4);
+    // The new day holds the cats that stayed, the kittens of the night and at least one stray at
+    // the door, and the saved record is that day's.
+    int32_t strays = 0;
+    for (const HouseDay::Cat& c : tomorrow.cats)
+        if (c.area < 0 && c.y == tomorrow.layout.stray_spawn.y) ++strays;
+    EXPECT_GE(strays, 1);
+    HouseState saved;
+    ASSERT_EQ(load_house_state(d->save, saved, nullptr), HouseStateLoad::Read);
+    EXPECT_EQ(saved, tomorrow.State());
+    EXPECT_EQ(d->save.GetIntProperty("generated_mercy_strays_today", -1), 0);
+}
+
+TEST_F(DayEndTest, AKillAtAnyStepLeavesTheDayBeforeWhole) {
+    begin_campaign();
+    const std::string before = dump(slot());
+    ASSERT_NE(before.find("[files]"), std::string::npos);
+    auto open_fn = [this](Director& e) { return open(e); };
+    for (const char* step : {"begin", "night", "saved", "strays", "new day"}) {
+        const int status = end_day_in_child(*this, open_fn, step);
+        ASSERT_TRUE(WIFSIGNALED(status)) << step << ": status " << status;
+        EXPECT_EQ(WTERMSIG(status), SIGKILL) << step;
+        EXPECT_EQ(dump(slot()), before) << "killed at " << step;
+    }
+    // Left to finish, the same child moves the slot on by one day.
+    const int status = end_day_in_child(*this, open_fn, nullptr);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(dump(slot()), before);
+    EXPECT_EQ(test::query(slot(), "SELECT data FROM properties WHERE key = 'current_day'"), "4");
+}
+
+TEST_F(DayEndTest, ASlotWhoseHouseRecordCannotBeReadIsRefusedAndNeverWritten) {
+    begin_campaign();
+    {
+        QuilSaveFile save;
+        save.set_user_folder(saves_.folder());
+        save.backup_count = 0;
+        ASSERT_EQ(save.Open(kSlot), SQLSaveFile::OpenStatus::Ok);
+        save.database.BeginSave();
+        const uint8_t truncated[] = {0, 0, 0, 0, 5, 0, 0, 0, 1, 2};
+        ByteStream blob(truncated, sizeof truncated);
+        save.SaveFile("house_state", blob);
+        ASSERT_TRUE(save.Commit());
+    }
+    const std::string before = dump(slot());
+    Director engine;
+    QuilDirector* d = open(engine);
+    auto work = engine.use_streams();
+    HouseDay today, tomorrow;
+    EXPECT_FALSE(load_house_day(*d, today));
+    EXPECT_NE(d->open_error.find("\"house_state\""), std::string::npos) << d->open_error;
+    EXPECT_FALSE(end_day(*d, today, tomorrow).committed);
+    d->SaveAtHouse();
+    d->save.Close();
+    EXPECT_EQ(dump(slot()), before);
+}
