@@ -78,31 +78,7 @@ void put(Component* c, double x, double y) {
     }
 }
 
-// The card's art by the event's kind: its frames show the default night, a pairing or a
-// rejection.
-std::string card_art(const std::string& kind) {
-    if (kind.find("Reject") != std::string::npos) return "rejected";
-    if (kind.find("breed") != std::string::npos) return "mating";
-    return "default";
-}
-
 }  // namespace
-
-menus::Interstitial night_card(const NightEvent& event) {
-    menus::Interstitial card;
-    card.animation = card_art(event.kind);
-    if (card.animation == "mating") card.loop_animation = "mating_loop";
-    card.frame_label = card.animation;
-    card.text = event.text;
-    card.second_text = event.result_text;
-    card.flag = event.scene_flag;
-    card.explicit_scenario = event.not_pg;
-    card.cat_ids = event.cat_ids;
-    card.cats_before = event.cats_before;
-    card.cats_after = event.cats_after;
-    card.swap_cats = event.shows_change;
-    return card;
-}
 
 House::~House() = default;
 
@@ -361,14 +337,8 @@ void end_of_day_sequence(QuilDirector& d, House* house) {
     if (next == nullptr || next->shutting_down) return;
     next->AddComponent<HouseTest>(next->create_entity(), false, true);
     next->inactive = true;
-    menus::InterstitialQueue queue;
-    for (const NightEvent& e : end.events) queue.interstitials.push_back(night_card(e));
-    queue.cutscenes = std::move(end.cutscenes);
-    queue.late_cutscenes = std::move(end.late_cutscenes);
-    queue.flag_a = house != nullptr && house->night;
-    queue.done = [next] { next->inactive = false; };
-    menus::InterstitialScene::quick_ok_count = 0;
-    menus::InterstitialScene::fast_interstitials = end.many_events;
+    menus::InterstitialQueue queue =
+        menus::night_queue(end, house != nullptr && house->night, [next] { next->inactive = false; });
     menus::DoInterstitialsInternal(director, std::move(queue));
 }
 

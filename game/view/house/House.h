@@ -24,9 +24,6 @@ class Renderer;
 namespace brennic::director {
 class QuilDirector;
 }  // namespace brennic::director
-namespace brennic::menus {
-struct Interstitial;
-}  // namespace brennic::menus
 
 namespace brennic::house {
 
@@ -35,9 +32,6 @@ class CatPlacementArea;
 class FurnitureGrid;
 class HouseCat;
 class HousePipe;
-
-// The card of the night's cards that shows one event of the night.
-menus::Interstitial night_card(const NightEvent& event);
 
 class House : public DeriveComponentWithBoilerplate<House, Component, 1089> {
 public:

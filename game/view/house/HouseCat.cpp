@@ -85,6 +85,8 @@ void HouseCat::init(int64_t id) {
     size = data->GetSizeScale(true) * 0.25;
     transform->scale = {size, size};
     physics = s->AddComponent<HouseCatPhysics>(entity, this);
+    // Put down standing: a cat set beside the box does not drop into it.
+    if (physics != nullptr) physics->on_ground = true;
     mood_bubble = overlay(*s, "HouseMoodBubble", House::kIconLayer);
     name_tag = overlay(*s, "HouseNametag", House::kIconLayer);
     if (name_tag != nullptr && name_tag->entity != nullptr)

@@ -1,12 +1,8 @@
-// What the house scene shows of the calendar and of a night: the sky's frame by season, night and
-// the house boss's day, the garden tree's stage by year, and the card each kind of night event
-// plays.
+// What the house scene shows of the calendar: the sky's frame by season, night and the house
+// boss's day, and the garden tree's stage by date.
 #include <gtest/gtest.h>
 
-#include "game/rules/house/HouseDay.h"
-#include "game/view/house/House.h"
 #include "game/view/house/HouseScene.h"
-#include "game/view/menus/Interstitial.h"
 
 namespace brennic {
 namespace {
@@ -47,38 +43,6 @@ TEST(HouseSky, TheTreeGrowsOneStageEachSummerFromOneToFourAndNeverShrinks) {
             EXPECT_GE(tree_stage(year, month), last) << "year " << year << " month " << month;
             last = tree_stage(year, month);
         }
-}
-
-TEST(HouseNightCards, EachEventPlaysItsCardWithItsTextsAndCats) {
-    NightEvent breed;
-    breed.kind = "rarebreed1PG";
-    breed.text = u"Two cats had a kitten.";
-    breed.cat_ids = {4, 5, 9};
-    breed.shows_change = true;
-    breed.not_pg = true;
-    const menus::Interstitial card = night_card(breed);
-    EXPECT_EQ(card.animation, "mating");
-    EXPECT_EQ(card.loop_animation, "mating_loop");
-    EXPECT_EQ(card.frame_label, "mating");
-    EXPECT_EQ(card.text, u"Two cats had a kitten.");
-    EXPECT_EQ(card.cat_ids, (std::vector<int64_t>{4, 5, 9}));
-    EXPECT_TRUE(card.swap_cats);
-    EXPECT_TRUE(card.explicit_scenario);
-
-    NightEvent fight;
-    fight.kind = "fight";
-    fight.text = u"A fight.";
-    fight.result_text = u"A fight.\nBoth were hurt.";
-    const menus::Interstitial fought = night_card(fight);
-    EXPECT_EQ(fought.animation, "default");
-    EXPECT_TRUE(fought.loop_animation.empty());
-    EXPECT_EQ(fought.second_text, u"A fight.\nBoth were hurt.");
-
-    for (const char* kind : {"boyRejectGirl", "girlRejectBoy"}) {
-        NightEvent no;
-        no.kind = kind;
-        EXPECT_EQ(night_card(no).animation, "rejected") << kind;
-    }
 }
 
 }  // namespace
