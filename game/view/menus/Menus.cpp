@@ -51,6 +51,7 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/map/MapScreen.h"
+#include "game/view/house/HouseScene.h"
 #include "game/view/map/MapTest.h"
 #include "game/view/music/QuilsicController.h"
 #include "game/view/pause/PauseHost.h"
@@ -334,6 +335,7 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
         case Place::SaveSelection: return scene.AddComponent<SaveSelection>(scene.create_entity());
         case Place::DeveloperLauncher: return scene.AddComponent<HousePlaceholder>(scene.create_entity());
         case Place::Map: return map::open_map_scene(d, scene, args);
+        case Place::House: return house::open_house_scene(d, scene, args);
         case Place::LevelUp: return open_level_up(d, scene, std::move(args));
         case Place::ActSelection: return scene.AddComponent<ActSelectionScreen>(scene.create_entity());
         case Place::Battle: {

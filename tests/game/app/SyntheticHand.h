@@ -102,6 +102,26 @@ protected:
         queue_.push_back(down);
         advance();
     }
+    // The pointer moved to a point of the interface screen, the buttons as they are.
+    void move_pointer(float x, float y) {
+        pointer->mouse_x = x * to_window;
+        pointer->mouse_y = y * to_window;
+        PlatformEvent move;
+        move.type = PlatformEventType::MouseMotion;
+        move.x = x * to_window;
+        move.y = y * to_window;
+        queue_.push_back(move);
+    }
+    // The left button let go where the pointer stands.
+    void release_left() {
+        PlatformEvent up;
+        up.type = PlatformEventType::MouseButtonUp;
+        up.x = pointer->mouse_x;
+        up.y = pointer->mouse_y;
+        up.button = 1;
+        queue_.push_back(up);
+        advance();
+    }
     void key(int32_t scancode) {
         PlatformEvent down;
         down.type = PlatformEventType::KeyDown;

@@ -1,0 +1,145 @@
+// A cat at home: its figure drawn from its record, its name tag and mood bubble, its fall and its
+// walk, and what it does of its own accord (stand, meet a friend or a rival, sit, lie down, sleep,
+// walk somewhere). The click manager lets the player pick a cat up, carry it, drop it into another
+// room or throw it. World units are the rooms' cells, y pointing up.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/house/Uses.h"
+#include "util/geometry/Vec.h"
+
+namespace brennic {
+class Renderer;
+class Transform;
+}  // namespace brennic
+namespace brennic::cats {
+class CatData;
+class CatParts;
+}  // namespace brennic::cats
+
+namespace brennic::house {
+
+class CatPlacementArea;
+class HouseCatPhysics;
+
+// A cat that died (at home or on a run) is no longer of the house.
+bool cat_dead(const cats::CatData* cat);
+
+enum HouseCatState : int32_t {
+    kCatIdle = 0,
+    kCatDecide = 1,
+    kCatStand = 2,
+    kCatChooseRest = 3,
+    kCatSit = 4,
+    kCatLie = 5,
+    kCatSleep = 6,
+    kCatWalk = 7,
+};
+
+class HouseCat : public DeriveComponentWithBoilerplate<HouseCat, Component, 1091> {
+public:
+    static constexpr double kGravity = 40.0;
+    static constexpr double kWalkSpeed = 4.0;
+
+    ~HouseCat() override;
+    // A cat the database does not know, or a dead one, stands for nothing: not present, not drawn.
+    void init(int64_t id);
+    void update() override;
+    void late_update() override;
+    void end() override;
+
+    cats::CatData* cat() const;
+    // 0 none, 1 friendly, 2 hostile, 3 both.
+    int32_t Relationship(const HouseCat* other) const;
+    // The nearest settled cat of the same area within reach, or null.
+    HouseCat* FindNeighbour() const;
+    bool IsSettled() const;
+    bool held() const;
+    // Its cell in its area (outdoors: x only).
+    iVec2D CurrentCell() const;
+    Vec2D TargetPosition() const;
+    Vec2D position() const;
+    void set_position(Vec2D p);
+    // The point the box and the pipe test against their bounds.
+    Vec2D reference_point() const;
+    // The mood the bubble shows now, a frame label of "HouseMoodBubble".
+    std::string mood() const;
+    // The cat leaves the house for good (given away, dead at night): it stays drawn no more.
+    void RemoveFromHouse();
+    void set_facing(int32_t facing);
+
+    HouseCatPhysics* physics = nullptr;
+    Transform* transform = nullptr;
+    Renderer* body = nullptr;
+    Renderer* name_tag = nullptr;
+    Renderer* mood_bubble = nullptr;
+    cats::CatParts* parts = nullptr;
+    int64_t cat_id = 0;
+    bool present = true;
+    bool active = true;
+    bool launched = false;
+    int32_t state = kCatDecide;
+    int32_t previous_state = kCatDecide;
+    double settle_timer = 0.0;
+    double timer = 0.0;
+    double time_in_state = 0.0;
+    double walk_speed = 1.0;
+    bool fresh = true;
+    bool thrown = false;
+    bool departing = false;
+    bool scared = false;
+    CatPlacementArea* area = nullptr;
+    iVec2D target;
+    int32_t draw_order = 0;
+    int32_t facing = 1;
+    double size = 0.25;
+    // A short mood after meeting another cat ("happy" or "angry"), and how long it still shows.
+    std::string passing_mood;
+    double passing_mood_left = 0.0;
+    // Shown while the mouse is over the cat.
+    bool hovered = false;
+
+private:
+    void behave(double dt);
+    void choose_walk_target();
+    void rest_for(int32_t rest);
+    void pose();
+    void place_overlays();
+};
+
+// The cat's fall: gravity, the floor of its area or the lawn, the walls of its room.
+class HouseCatPhysics : public DeriveComponentWithBoilerplate<HouseCatPhysics, Component, 1093> {
+public:
+    void init(HouseCat* cat);
+    void update() override;
+
+    HouseCat* cat = nullptr;
+    Vec2D velocity;
+    bool on_ground = false;
+    double ground_time = 0.0;
+};
+
+// Picks the cat under the mouse up when "select" goes down, carries it, and lets it go where
+// "select" comes up: a gentle release drops it, a quick one throws it along the mouse's way.
+class HouseCatClickManager : public DeriveComponentWithBoilerplate<HouseCatClickManager, Component, 1092> {
+public:
+    static constexpr double kThrowSpeed = 8.0;
+    static constexpr double kMaxThrowSpeed = 40.0;
+
+    void update() override;
+    // The cat under a world point (the topmost by draw order), or null.
+    HouseCat* CatAt(Vec2D point) const;
+    void Grab(HouseCat* cat, Vec2D at);
+    void Release(Vec2D mouse_velocity);
+
+    HouseCat* held_cat = nullptr;
+    Vec2D grab_offset;
+    Vec2D last_mouse;
+    Vec2D mouse_velocity;
+    bool had_mouse = false;
+};
+
+}  // namespace brennic::house

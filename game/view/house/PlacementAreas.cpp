@@ -1,0 +1,382 @@
+// The rooms, the adventure box and the pipe of the house.
+#include "game/view/house/PlacementAreas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Context.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/Transform.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseLayout.h"
+#include "game/view/house/House.h"
+#include "game/view/house/HouseCat.h"
+#include "game/view/menus/Menus.h"
+#include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
+#include "util/text/StringsDatabase.h"
+
+namespace brennic::house {
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+bool contains(const AABB& box, Vec2D p) { return p.x >= box.min_x && p.x <= box.max_x && p.y >= box.min_y && p.y <= box.max_y; }
+
+QuilDirector* campaign_of(const Component& c) { return c.director != nullptr ? QuilDirector::live(*c.director) : nullptr; }
+
+// Whether the cat falls freely: not held, not standing.
+bool falling(const HouseCat* cat) {
+    return cat != nullptr && cat->present && cat->area == nullptr && !cat->held() && cat->physics != nullptr &&
+           !cat->physics->on_ground;
+}
+
+void play_on(Component& c, const std::string& event) {
+    if (House* house = c.FindSceneComponent<House>()) house->played_sounds.push_back(event);
+    if (c.entity == nullptr || c.entity->being_destroyed) return;
+    if (AudioSource* source = c.GetOrAddComponent<AudioSource>()) source->play_sound_event(event, 1.0, 1.0, 0.0, false);
+}
+
+Renderer* clip_renderer(Component& area, const std::string& clip) {
+    Scene* s = area.owning_scene();
+    Shell* shell = area.director != nullptr ? area.director->context.shell : nullptr;
+    if (s == nullptr || area.entity == nullptr || (shell != nullptr && !shell->has_symbol(clip))) return nullptr;
+    if (shell == nullptr) return nullptr;
+    return s->AddComponent<Renderer>(area.entity, clip);
+}
+
+// The cost of a free place for a cat arriving at `at`: the nearest place below the cat wins.
+double place_cost(Vec2D at, Vec2D box, Vec2D place) {
+    const double dx = at.x - (box.x + place.x), dy = at.y - (box.y + place.y + 0.5);
+    return 16.0 * dx * dx + dy * dy + (dy >= 0.5 ? 0.0 : 1000000.0);
+}
+
+// The free place whose cost is least (ties drawn at random), or -1.
+int32_t choose_place(const std::vector<HouseCat*>& places, const std::vector<Vec2D>& points, Vec2D at, Vec2D box) {
+    double best = kInfinity;
+    for (size_t i = 0; i < places.size(); ++i)
+        if (places[i] == nullptr) best = std::min(best, place_cost(at, box, points[i]));
+    std::vector<int32_t> ties;
+    for (size_t i = 0; i < places.size(); ++i)
+        if (places[i] == nullptr && place_cost(at, box, points[i]) - best < 0.0001) ties.push_back(int32_t(i));
+    if (ties.empty()) return -1;
+    return ties[size_t(random_index(int(ties.size()), thread_visual_random))];
+}
+
+}  // namespace
+
+// The base.
+
+Vec2D CatPlacementArea::position() const {
+    return transform != nullptr ? Vec2D{transform->position.x, transform->position.y} : Vec2D{};
+}
+
+AABB CatPlacementArea::GetBounds() {
+    const Vec2D p = position();
+    return {p.x, p.x, p.y, p.y};
+}
+
+bool CatPlacementArea::IsStandableCell(int32_t, int32_t) const { return true; }
+
+bool CatPlacementArea::is_room() const { return has_type(FurnitureGrid::kTypeId); }
+
+bool CatPlacementArea::AddCat(HouseCat* cat) {
+    if (cat == nullptr) return false;
+    if (cat->area == this) return true;
+    if (!TakeCat(cat)) return false;
+    if (cat->area != nullptr) cat->area->RemoveCat(cat);
+    cat->area = this;
+    cats.push_back(cat);
+    return true;
+}
+
+void CatPlacementArea::RemoveCat(HouseCat* cat) {
+    if (cat == nullptr) return;
+    ReleaseCat(cat);
+    std::erase(cats, cat);
+    if (cat->area == this) cat->area = nullptr;
+}
+
+bool CatPlacementArea::TakeCat(HouseCat*) { return true; }
+bool CatPlacementArea::ReleaseCat(HouseCat*) { return true; }
+
+CatPlacementArea* placement_area_at(const Component& any, Vec2D point) {
+    ComponentListRef<CatPlacementArea> areas = any.GetSceneComponents<CatPlacementArea>();
+    for (uint32_t i = 0; i < areas.size(); ++i)
+        if (CatPlacementArea* a = areas[i]; a != nullptr && contains(a->GetBounds(), point)) return a;
+    return nullptr;
+}
+
+// Rooms.
+
+void FurnitureGrid::init(std::string room, int32_t w, int32_t h, std::vector<uint8_t> cells, bool in_camera) {
+    area_name = std::move(room);
+    width = w;
+    height = h;
+    grid = std::move(cells);
+    camera_area = in_camera;
+    transform = GetOrAddComponent<Transform>();
+}
+
+AABB FurnitureGrid::GetBounds() {
+    // The inner cells: the border is wall and floor.
+    const Vec2D p = position();
+    return {p.x + 1.0, p.x + 1.0 + width, p.y + 1.0, p.y + 1.0 + height};
+}
+
+bool FurnitureGrid::IsStandableCell(int32_t x, int32_t y) const {
+    const int32_t gw = width + 2, gh = height + 2;
+    if (x < 1 || x > width || y < 1 || y >= gh || grid.size() != size_t(gw) * size_t(gh)) return false;
+    const uint8_t here = grid[size_t(y) * size_t(gw) + size_t(x)], below = grid[size_t(y - 1) * size_t(gw) + size_t(x)];
+    const bool blocked = here == kCellSurface || here == kCellBlockerA || here == kCellBlockerC || here == kCellSolid;
+    return !blocked && below == kCellSurface;
+}
+
+std::vector<std::pair<int32_t, int32_t>> FurnitureGrid::standable_cells() const {
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (int32_t y = 1; y <= height; ++y)
+        for (int32_t x = 1; x <= width; ++x)
+            if (IsStandableCell(x, y)) cells.emplace_back(x, y);
+    return cells;
+}
+
+// The adventure box.
+
+void ButchBox::init(bool is_open) {
+    open = is_open;
+    transform = GetOrAddComponent<Transform>();
+    renderer = GetComponent<Renderer>();
+    if (renderer == nullptr) renderer = clip_renderer(*this, "ButchBox");
+    mask_renderer = clip_renderer(*this, "ButchBox_Mask");
+    if (mask_renderer != nullptr) mask_renderer->set_layer(House::kMaskLayer);
+    area_name = "AdventureBox";
+    click_focusable = false;
+    places.assign(kPlaces, nullptr);
+    place_points = {{0.5, 2.0}, {1.5, 2.0}, {2.5, 2.0}, {3.5, 2.0}};
+    show_state();
+}
+
+void ButchBox::show_state() {
+    if (renderer != nullptr) renderer->gotoAndStopLabel(open ? "day" : "night");
+}
+
+AABB ButchBox::GetBounds() { return renderer != nullptr ? renderer->get_world_bounds_of_child("bounds") : CatPlacementArea::GetBounds(); }
+AABB ButchBox::GetCameraBounds() {
+    return renderer != nullptr ? renderer->get_world_bounds_of_child("cambounds") : CatPlacementArea::GetBounds();
+}
+AABB ButchBox::GetConfinementBounds() { return {-kInfinity, kInfinity, -kInfinity, kInfinity}; }
+
+int32_t ButchBox::occupied() const {
+    return int32_t(std::count_if(places.begin(), places.end(), [](HouseCat* c) { return c != nullptr; }));
+}
+
+bool ButchBox::under_attack() const {
+    QuilDirector* d = campaign_of(*this);
+    return d != nullptr && d->progression != nullptr && d->progression->house_boss_due();
+}
+
+bool ButchBox::CanTakeCat(HouseCat* cat) const {
+    cats::CatData* data = cat != nullptr ? cat->cat() : nullptr;
+    if (data == nullptr) return false;
+    const bool retired = (data->flags & cats::cat_flags::kRetired) != 0;
+    const bool attack = under_attack();
+    if (retired && !attack) return false;
+    if ((retired || attack) && std::any_of(data->stars.begin(), data->stars.end(), [](uint8_t s) { return s < 9; }))
+        return false;
+    if (data->IsKitten()) return false;
+    return !cat_dead(data);
+}
+
+void ButchBox::update() {
+    show_state();
+    const AABB bounds = GetBounds();
+    ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
+    std::vector<HouseCat*> cats_now;
+    for (uint32_t i = 0; i < all.size(); ++i) cats_now.push_back(all[i]);
+    // A cat enters the box only by falling or being thrown into it.
+    for (HouseCat* c : cats_now)
+        if (falling(c) && contains(bounds, c->reference_point())) AddCat(c);
+}
+
+void ButchBox::sit(HouseCat* cat, size_t place) {
+    // The outer two sit behind the inner two; each looks in towards the middle.
+    if (place == 0 || place == 3) cat->draw_order -= 150000;
+    cat->set_facing(place > 1 ? 1 : -1);
+}
+
+void ButchBox::late_update() {
+    for (size_t i = 0; i < places.size(); ++i)
+        if (HouseCat* c = places[i]) {
+            sit(c, i);
+            const Vec2D box = position();
+            c->set_position({box.x + place_points[i].x, box.y + place_points[i].y - 0.1});
+        }
+}
+
+bool ButchBox::TakeCat(HouseCat* cat) {
+    cats::CatData* data = cat->cat();
+    if (!open || data == nullptr || cat_dead(data)) return false;
+    if (!CanTakeCat(cat)) {
+        QuilDirector* d = campaign_of(*this);
+        const bool starred = std::any_of(data->stars.begin(), data->stars.end(), [](uint8_t s) { return s < 9; });
+        const char* reason = under_attack() && starred ? "try_box_starred"
+                             : (data->flags & cats::cat_flags::kRetired) ? "try_box_retired"
+                                                                         : nullptr;
+        if (reason != nullptr && d != nullptr)
+            Logger::log(std::string("the box refuses a cat: ") + reason, "House");
+        if (data->IsKitten()) Logger::log("the box refuses a cat: try_box_kitten", "House");
+        return false;
+    }
+    const int32_t place = choose_place(places, place_points, cat->reference_point(), position());
+    if (place < 0) return false;
+    places[size_t(place)] = cat;
+    const Vec2D box = position();
+    cat->set_position({box.x + place_points[size_t(place)].x, box.y + place_points[size_t(place)].y - 0.1});
+    sit(cat, size_t(place));
+    play_on(*cat, "Cat_Placed_In_Box");
+    return true;
+}
+
+bool ButchBox::ReleaseCat(HouseCat* cat) {
+    for (HouseCat*& p : places)
+        if (p == cat) p = nullptr;
+    return true;
+}
+
+bool ButchBox::depart() {
+    std::vector<int64_t> party;
+    for (HouseCat* c : places)
+        if (c != nullptr) party.push_back(c->cat_id);
+    if (party.empty()) return false;
+    const bool attack = under_attack();
+    const PooledHandle<ButchBox> self(this);
+    auto ask = [&](const char* key) {
+        if (director == nullptr) return;
+        menus::ShowYesNoPrompt(*director, key, [self, party] {
+            if (ButchBox* b = self.get()) b->DepartNow(party);
+        }, {});
+    };
+    if (party.size() < size_t(kPlaces)) {
+        ask(attack ? "POPUP_TRY_DEFEND_LESS_THAN_4" : "POPUP_TRY_EMBARK_LESS_THAN_4");
+        return true;
+    }
+    if (attack) {
+        // A seasoned retired cat left at home while a new one defends: asked first.
+        int32_t seasoned_home = 0, new_defenders = 0;
+        ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
+        for (uint32_t i = 0; i < all.size(); ++i) {
+            HouseCat* c = all[i];
+            cats::CatData* data = c != nullptr && c->present ? c->cat() : nullptr;
+            if (data == nullptr || cat_dead(data)) continue;
+            const bool retired = (data->flags & cats::cat_flags::kRetired) != 0;
+            const bool in_box = c->area != nullptr && c->area->has_type(ButchBox::kTypeId);
+            const bool starred = std::any_of(data->stars.begin(), data->stars.end(), [](uint8_t s) { return s < 9; });
+            if (!in_box && retired && !starred) ++seasoned_home;
+            if (in_box && !retired) ++new_defenders;
+        }
+        if (seasoned_home >= 1 && new_defenders >= 1) {
+            ask("POPUP_TRY_DEFEND_WITH_BASELEVEL_CATS");
+            return true;
+        }
+    }
+    DepartNow(party);
+    return true;
+}
+
+void ButchBox::DepartNow(std::vector<int64_t> party) {
+    QuilDirector* d = campaign_of(*this);
+    if (d == nullptr) return;
+    for (HouseCat* c : places)
+        if (c != nullptr) c->departing = true;
+    // The house is saved without the party now: a run that comes home adds it back.
+    if (House* house = FindSceneComponent<House>()) house->Save();
+    if (under_attack() && d->progression != nullptr) {
+        d->DefendHouse(d->progression->house_boss, std::move(party));
+        return;
+    }
+    std::vector<std::string> classes;
+    Settings* settings = director != nullptr ? director->context.settings : nullptr;
+    if (settings != nullptr && settings->get_bool("demomode", false, false))
+        classes = {"Fighter", "Hunter", "Mage", "Tank", "Medic", "Thief"};
+    else
+        classes = d->save.GetUnlockedClasses(false);
+    d->save.SetBoolProperty("departed_first_real_adventure", true);
+    d->GoOnAnAdventure("alley.ruk", std::move(classes), std::move(party));
+}
+
+// The pipe.
+
+void HousePipe::init(bool is_active) {
+    active = is_active;
+    transform = GetOrAddComponent<Transform>();
+    renderer = GetComponent<Renderer>();
+    if (renderer == nullptr) renderer = clip_renderer(*this, "HousePipe");
+    if (renderer != nullptr)
+        if (swf::DisplayObject* npcs = renderer->find_child("npcs")) npcs->display_flags &= uint8_t(~swf::kVisible);
+    mask_renderer = clip_renderer(*this, "HousePipe_Mask");
+    if (mask_renderer != nullptr) mask_renderer->set_layer(House::kMaskLayer);
+    area_name = "HousePipe";
+    click_focusable = false;
+    if (active && renderer != nullptr) renderer->gotoAndStop(1);
+    places.assign(1, nullptr);
+    place_points = {{0.5, 2.0}};
+}
+
+AABB HousePipe::GetBounds() { return renderer != nullptr ? renderer->get_world_bounds_of_child("bounds") : CatPlacementArea::GetBounds(); }
+AABB HousePipe::GetConfinementBounds() { return {-kInfinity, kInfinity, -kInfinity, kInfinity}; }
+
+void HousePipe::update() {
+    HouseCat* c = places.empty() ? nullptr : places[0];
+    if (had_cat == 0 && c != nullptr) slide_left = kSlideSeconds;
+    had_cat = c != nullptr ? 1 : 0;
+    if (c != nullptr) {
+        slide_left -= scaled_dt();
+        // Nobody waits at the pipe's end in this build: once down, the cat comes back out.
+        if (slide_left <= 0.0) {
+            RemoveCat(c);
+            play_on(*c, "Cat_Ejected_From_Pipe");
+            c->thrown = true;
+            c->launched = true;
+            const double a = (random_unit(thread_visual_random) * 20.0 - 10.0) * 3.14159265358979323846 / 180.0;
+            if (c->physics != nullptr) {
+                c->physics->velocity = {-15.0 * std::sin(a), 15.0 * std::cos(a)};
+                c->physics->on_ground = false;
+            }
+        }
+        return;
+    }
+    const AABB bounds = GetBounds();
+    ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
+    std::vector<HouseCat*> cats_now;
+    for (uint32_t i = 0; i < all.size(); ++i) cats_now.push_back(all[i]);
+    for (HouseCat* cat : cats_now)
+        if (falling(cat) && !cat->launched && contains(bounds, cat->reference_point())) AddCat(cat);
+}
+
+bool HousePipe::TakeCat(HouseCat* cat) {
+    if (active || places.empty() || places[0] != nullptr || menus::screen_transition_busy(*director)) return false;
+    places[0] = cat;
+    const Vec2D p = position();
+    cat->set_position({p.x + place_points[0].x, p.y + place_points[0].y - 0.1});
+    play_on(*cat, "Cat_Placed_In_Pipe");
+    return true;
+}
+
+bool HousePipe::ReleaseCat(HouseCat* cat) {
+    for (HouseCat*& p : places)
+        if (p == cat) p = nullptr;
+    return true;
+}
+
+}  // namespace brennic::house

@@ -1,0 +1,129 @@
+// The places of the house where cats can be: the rooms, the adventure box that sends up to four
+// cats on a run (or into the house's defence), and the pipe a cat slides down. Each keeps its
+// cats and decides whether a cat may come in; a cat is in at most one area, entered through
+// `AddCat` and left through `RemoveCat`. World units are the rooms' cells, y pointing up.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/house/Uses.h"
+#include "util/geometry/AABB.h"
+#include "util/geometry/Vec.h"
+
+namespace brennic {
+class Renderer;
+class Transform;
+}  // namespace brennic
+
+namespace brennic::house {
+
+class HouseCat;
+
+class CatPlacementArea : public DeriveComponentWithBoilerplate<CatPlacementArea, Component, 464> {
+public:
+    // The name the house's record keeps the area's cats under.
+    std::string area_name;
+    Transform* transform = nullptr;
+    // A click with the zoom control frames the area; the box and the pipe are never framed so.
+    bool click_focusable = true;
+    // The area's camera bounds take part in framing the whole house.
+    bool camera_area = true;
+    std::vector<HouseCat*> cats;
+
+    Vec2D position() const;
+    // World rectangles: where the area is, what the camera shows of it, where a cat in it may be.
+    virtual AABB GetBounds();
+    virtual AABB GetCameraBounds() { return GetBounds(); }
+    virtual AABB GetConfinementBounds() { return GetBounds(); }
+    // Whether a cat standing at a cell of the area would stand on a floor.
+    virtual bool IsStandableCell(int32_t x, int32_t y) const;
+    // Puts the cat in (it leaves any other area first) when the area takes it.
+    bool AddCat(HouseCat* cat);
+    void RemoveCat(HouseCat* cat);
+    bool is_room() const;
+
+protected:
+    virtual bool TakeCat(HouseCat* cat);
+    virtual bool ReleaseCat(HouseCat* cat);
+};
+
+// A room of the house: its grid (a border of one cell round its inner cells) as the layout gives
+// it, standing at the grid's lower left corner.
+class FurnitureGrid : public DeriveComponentWithBoilerplate<FurnitureGrid, CatPlacementArea, 1000> {
+public:
+    void init(std::string room, int32_t width, int32_t height, std::vector<uint8_t> cells, bool in_camera);
+    AABB GetBounds() override;
+    bool IsStandableCell(int32_t x, int32_t y) const override;
+    // The floors a cat may walk to, in the grid's cells.
+    std::vector<std::pair<int32_t, int32_t>> standable_cells() const;
+
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> grid;
+    bool show_room_status = true;
+};
+
+class ButchBox : public DeriveComponentWithBoilerplate<ButchBox, CatPlacementArea, 426> {
+public:
+    static constexpr int32_t kPlaces = 4;
+
+    void init(bool open);
+    void update() override;
+    void late_update() override;
+    AABB GetBounds() override;
+    AABB GetCameraBounds() override;
+    AABB GetConfinementBounds() override;
+    // False when the box is empty (the day ends instead); true also while a question waits.
+    bool depart();
+    void DepartNow(std::vector<int64_t> party);
+    bool CanTakeCat(HouseCat* cat) const;
+    int32_t occupied() const;
+    // Whether a house boss attacks today.
+    bool under_attack() const;
+
+    Renderer* renderer = nullptr;
+    Renderer* mask_renderer = nullptr;
+    bool open = false;
+    std::vector<HouseCat*> places;
+    std::vector<Vec2D> place_points;
+
+protected:
+    bool TakeCat(HouseCat* cat) override;
+    bool ReleaseCat(HouseCat* cat) override;
+
+private:
+    void show_state();
+    void sit(HouseCat* cat, size_t place);
+};
+
+// One cat slides down the pipe; with no one at its end to take it (this build has no NPC map), it
+// is shot back into the house once its slide is over.
+class HousePipe : public DeriveComponentWithBoilerplate<HousePipe, CatPlacementArea, 1099> {
+public:
+    static constexpr double kSlideSeconds = 0.8;
+
+    void init(bool active);
+    void update() override;
+    AABB GetBounds() override;
+    AABB GetConfinementBounds() override;
+
+    Renderer* renderer = nullptr;
+    Renderer* mask_renderer = nullptr;
+    int32_t had_cat = -1;
+    bool active = false;
+    std::vector<HouseCat*> places;
+    std::vector<Vec2D> place_points;
+    double slide_left = 0.0;
+
+protected:
+    bool TakeCat(HouseCat* cat) override;
+    bool ReleaseCat(HouseCat* cat) override;
+};
+
+// The first area of the scene whose bounds hold the point (edges included), in list order.
+CatPlacementArea* placement_area_at(const Component& any, Vec2D point);
+
+}  // namespace brennic::house

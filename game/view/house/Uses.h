@@ -1,0 +1,12 @@
+// The other subsystems whose names the house scene's code uses without qualification. This list
+// is the folder's declared dependencies: extend it here, not with using-directives in other headers.
+#pragma once
+
+namespace brennic::cats {}
+namespace brennic::director {}
+namespace brennic::menus {}
+
+namespace brennic::house {
+using namespace brennic::cats;
+using namespace brennic::director;
+}  // namespace brennic::house
