@@ -773,7 +773,7 @@ void Night::progression() {
         set_night_property(c_, "house_pipe_unlocked", 1);
         if (auto* frank = c_.progression->npc("frank")) {
             frank->unlocked = true;
-            frank->second = true;
+            frank->accepting_cats = true;
         }
     }
 }

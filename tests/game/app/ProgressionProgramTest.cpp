@@ -122,9 +122,9 @@ private:
     std::string shot_;
 };
 
-class RestartProbe : public SyntheticHand {
+class ProgressRestartProbe : public SyntheticHand {
 public:
-    RestartProbe(std::string report, std::string user) : SyntheticHand(std::move(report), std::move(user)) { to_window = 1.0f; }
+    ProgressRestartProbe(std::string report, std::string user) : SyntheticHand(std::move(report), std::move(user)) { to_window = 1.0f; }
     static constexpr const char* kChecks[] = {"entries kept", "chapter kept", "adventures kept", "npc kept", "popup waits"};
 
 private:
@@ -179,9 +179,9 @@ TEST_F(ProgressionProgram, ARunsBossUnlocksWithAPopupAndTheProgressIsThereAfterA
     if (const char* keep = std::getenv("QUILL_POPUP_SHOT"))
         std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
 
-    found = play<RestartProbe>("restart");
+    found = play<ProgressRestartProbe>("restart");
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
-    for (const char* name : RestartProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    for (const char* name : ProgressRestartProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
 }
 
 }  // namespace

@@ -139,9 +139,9 @@ private:
     int32_t price_ = 0, slot_ = 0;
 };
 
-class RestartProbe : public SyntheticHand {
+class ShopRestartProbe : public SyntheticHand {
 public:
-    RestartProbe(std::string report, std::string user) : SyntheticHand(std::move(report), std::move(user)) { to_window = 1.0f; }
+    ShopRestartProbe(std::string report, std::string user) : SyntheticHand(std::move(report), std::move(user)) { to_window = 1.0f; }
 
 private:
     void script(app::QuilApplication& app, int64_t frame) override {
@@ -200,7 +200,7 @@ TEST_F(ShopProgram, ARunsStallSellsAnItemThatIsInTheBackpackAfterARestart) {
                                    std::filesystem::copy_options::overwrite_existing);
     }
 
-    found = play<RestartProbe>("restart");
+    found = play<ShopRestartProbe>("restart");
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
     EXPECT_EQ(found["backpack"], item + " ");
     EXPECT_EQ(found["coins"], std::to_string(kCoins - price));

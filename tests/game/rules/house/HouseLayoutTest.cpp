@@ -39,7 +39,7 @@ upgrades {
 }
 )";
 
-bool has(const LayoutProblems& problems, const std::string& text) {
+bool names_problem(const LayoutProblems& problems, const std::string& text) {
     for (const std::string& p : problems)
         if (p.find(text) != std::string::npos) return true;
     return false;
@@ -75,10 +75,10 @@ TEST(HouseLayout, NamesEveryMistakeByFileAndEntryAndSkipsIt) {
     LayoutProblems problems;
     std::string refusal;
     ASSERT_TRUE(read_house_layout(data, kFile, "Small", nullptr, layout, problems, refusal));
-    EXPECT_TRUE(has(problems, "data/house.ruk: rooms.Ghost: No room named: Ghost"));
-    EXPECT_TRUE(has(problems, "data/house.ruk: houses.Small.room_positions.Crooked: must be [x, y]"));
-    EXPECT_TRUE(has(problems, "data/house.ruk: houses.Small.room_positions.Twisted: must be [x, y]"));
-    EXPECT_TRUE(has(problems, "data/house.ruk: houses.Small.aux_positions.Roof_RightEdge: missing"));
+    EXPECT_TRUE(names_problem(problems, "data/house.ruk: rooms.Ghost: No room named: Ghost"));
+    EXPECT_TRUE(names_problem(problems, "data/house.ruk: houses.Small.room_positions.Crooked: must be [x, y]"));
+    EXPECT_TRUE(names_problem(problems, "data/house.ruk: houses.Small.room_positions.Twisted: must be [x, y]"));
+    EXPECT_TRUE(names_problem(problems, "data/house.ruk: houses.Small.aux_positions.Roof_RightEdge: missing"));
     EXPECT_EQ(problems.size(), 4u);
     for (const RoomPlacement& r : layout.rooms) EXPECT_TRUE(r.room.name != "Crooked" && r.room.name != "Twisted");
 }
@@ -138,5 +138,5 @@ TEST(RoomDefinition, RefusesAGridWithoutASize) {
     RoomDefinition room;
     LayoutProblems problems;
     EXPECT_FALSE(read_room_definition(data, kFile, "Flat", room, problems));
-    EXPECT_TRUE(has(problems, "data/house.ruk: rooms.Flat: \"width\" and \"height\" must be whole numbers"));
+    EXPECT_TRUE(names_problem(problems, "data/house.ruk: rooms.Flat: \"width\" and \"height\" must be whole numbers"));
 }

@@ -34,7 +34,7 @@ std::shared_ptr<CatContent> inventory_content() {
 
 struct Fixture {
     test::InstalledContent content{inventory_content()};
-    Inventory inventory;
+    items::Inventory inventory;
     SimpleCatGame game;
     ScopedCatGame scope{&game};
     CatData party_cat;
@@ -63,22 +63,22 @@ TEST(Inventory, InsertionLandsWhereTheLocationSays) {
         int32_t house_gold;
     };
     const Case cases[] = {
-        {"backpack", "Hat", Inventory::kBackpack, -1, 6, false, 1, 0, 0, 0},
-        {"storage", "Hat", Inventory::kStorage, -1, 6, false, 0, 1, 0, 0},
-        {"trash is no insertion", "Hat", Inventory::kTrash, -1, 6, false, 0, 0, 0, 0},
-        {"off a party cat", "Hat", Inventory::kAutomatic, 40, 6, false, 1, 0, 0, 0},
-        {"off a cat outside the party", "Hat", Inventory::kAutomatic, 41, 6, false, 0, 0, 0, 0},
-        {"off no cat", "Hat", Inventory::kAutomatic, -1, 6, false, 0, 0, 0, 0},
-        {"dropped", "Hat", Inventory::kNowhere, -1, 6, false, 0, 0, 0, 0},
-        {"never unequipped", "Hat", Inventory::kMustNotUnequip, -1, 6, false, 0, 0, 0, 0},
+        {"backpack", "Hat", items::Inventory::kBackpack, -1, 6, false, 1, 0, 0, 0},
+        {"storage", "Hat", items::Inventory::kStorage, -1, 6, false, 0, 1, 0, 0},
+        {"trash is no insertion", "Hat", items::Inventory::kTrash, -1, 6, false, 0, 0, 0, 0},
+        {"off a party cat", "Hat", items::Inventory::kAutomatic, 40, 6, false, 1, 0, 0, 0},
+        {"off a cat outside the party", "Hat", items::Inventory::kAutomatic, 41, 6, false, 0, 0, 0, 0},
+        {"off no cat", "Hat", items::Inventory::kAutomatic, -1, 6, false, 0, 0, 0, 0},
+        {"dropped", "Hat", items::Inventory::kNowhere, -1, 6, false, 0, 0, 0, 0},
+        {"never unequipped", "Hat", items::Inventory::kMustNotUnequip, -1, 6, false, 0, 0, 0, 0},
         {"outside the table", "Hat", 17, -1, 6, false, 0, 0, 0, 0},
-        {"an outfit's item", "Hat", Inventory::kBackpack, -1, 6 | Equipment::kTemporary, false, 0, 0, 0, 0},
-        {"a locked item", "Hat", Inventory::kStorage, -1, 6 | Equipment::kInnate, false, 0, 0, 0, 0},
-        {"coins at home", "Purse", Inventory::kStorage, -1, 6, true, 0, 0, 0, 7},
-        {"coins in the backpack stay an item", "Purse", Inventory::kBackpack, -1, 6, true, 1, 0, 0, 0},
+        {"an outfit's item", "Hat", items::Inventory::kBackpack, -1, 6 | Equipment::kTemporary, false, 0, 0, 0, 0},
+        {"a locked item", "Hat", items::Inventory::kStorage, -1, 6 | Equipment::kInnate, false, 0, 0, 0, 0},
+        {"coins at home", "Purse", items::Inventory::kStorage, -1, 6, true, 0, 0, 0, 7},
+        {"coins in the backpack stay an item", "Purse", items::Inventory::kBackpack, -1, 6, true, 1, 0, 0, 0},
         // With nothing at home to take the coins or the furniture, storing keeps the item.
-        {"coins without a house", "Purse", Inventory::kStorage, -1, 6, false, 0, 1, 0, 0},
-        {"furniture without a house", "Chair", Inventory::kStorage, -1, 6, true, 0, 1, 0, 0},
+        {"coins without a house", "Purse", items::Inventory::kStorage, -1, 6, false, 0, 1, 0, 0},
+        {"furniture without a house", "Chair", items::Inventory::kStorage, -1, 6, true, 0, 1, 0, 0},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -97,9 +97,9 @@ TEST(Inventory, InsertionLandsWhereTheLocationSays) {
 TEST(Inventory, TheSameRecordInsertedTwiceIsOneEntry) {
     Fixture f;
     Equipment hat("Hat");
-    f.inventory.insert_item(hat, Inventory::kBackpack, -1);
+    f.inventory.insert_item(hat, items::Inventory::kBackpack, -1);
     hat.aux = 3;
-    f.inventory.insert_item(hat, Inventory::kBackpack, -1);
+    f.inventory.insert_item(hat, items::Inventory::kBackpack, -1);
     ASSERT_EQ(f.inventory.backpack.size(), 1u);
     EXPECT_EQ(f.inventory.backpack.at(hat.id).aux, 3);
 }
@@ -114,18 +114,18 @@ TEST(Inventory, MovingTakesTheItemOutOfEveryPlaceAndTheTrashKeepsItUnconverted) 
         int32_t house_gold;
     };
     const Case cases[] = {
-        {"to the storage", "Hat", Inventory::kStorage, true, 0, 1, 0, 0},
-        {"to the trash", "Hat", Inventory::kTrash, true, 0, 0, 1, 0},
-        {"back to the backpack", "Hat", Inventory::kBackpack, true, 1, 0, 0, 0},
-        {"dropped", "Hat", Inventory::kNowhere, false, 0, 0, 0, 0},
-        {"coins stored at home", "Purse", Inventory::kStorage, false, 0, 0, 0, 7},
-        {"coins thrown away", "Purse", Inventory::kTrash, true, 0, 0, 1, 0},
+        {"to the storage", "Hat", items::Inventory::kStorage, true, 0, 1, 0, 0},
+        {"to the trash", "Hat", items::Inventory::kTrash, true, 0, 0, 1, 0},
+        {"back to the backpack", "Hat", items::Inventory::kBackpack, true, 1, 0, 0, 0},
+        {"dropped", "Hat", items::Inventory::kNowhere, false, 0, 0, 0, 0},
+        {"coins stored at home", "Purse", items::Inventory::kStorage, false, 0, 0, 0, 7},
+        {"coins thrown away", "Purse", items::Inventory::kTrash, true, 0, 0, 1, 0},
     };
     for (const Case& c : cases) {
         Fixture f;
         f.game.takes_gold = true;
         Equipment item(c.item);
-        f.inventory.insert_item(item, Inventory::kBackpack, -1);
+        f.inventory.insert_item(item, items::Inventory::kBackpack, -1);
         Equipment* moved = f.inventory.move_item(item.id, c.to);
         EXPECT_EQ(moved != nullptr, c.found_after) << c.what;
         if (moved) EXPECT_EQ(moved->name, c.item) << c.what;
@@ -135,7 +135,7 @@ TEST(Inventory, MovingTakesTheItemOutOfEveryPlaceAndTheTrashKeepsItUnconverted) 
         EXPECT_EQ(f.game.house_gold, c.house_gold) << c.what;
     }
     Fixture f;
-    EXPECT_EQ(f.inventory.move_item(12345, Inventory::kStorage), nullptr);
+    EXPECT_EQ(f.inventory.move_item(12345, items::Inventory::kStorage), nullptr);
 }
 
 TEST(Inventory, SortedListsPutQuestItemsFirstThenOrderThenAge) {
@@ -143,12 +143,12 @@ TEST(Inventory, SortedListsPutQuestItemsFirstThenOrderThenAge) {
     std::vector<int64_t> ids;
     for (const char* name : {"Hat", "Gem", "Note", "Letter", "Purse", "OldMap"}) {
         Equipment item(name);
-        f.inventory.insert_item(item, Inventory::kBackpack, -1);
+        f.inventory.insert_item(item, items::Inventory::kBackpack, -1);
         ids.push_back(item.id);
     }
     // The Gem is given an order key: numbered items go before the new ones (9999999).
     f.inventory.find_item(ids[1])->sort_order = 5;
-    EXPECT_EQ(f.names(Inventory::kBackpack, true),
+    EXPECT_EQ(f.names(items::Inventory::kBackpack, true),
               (std::vector<std::string>{"Letter", "OldMap", "Note", "Gem", "Hat", "Purse"}));
     // Numbered from 4000000 in that order.
     f.inventory.renumber_backpack();
@@ -157,30 +157,30 @@ TEST(Inventory, SortedListsPutQuestItemsFirstThenOrderThenAge) {
     // Unknown ids hold their place in the count; the quest items still lead.
     f.inventory.set_order({ids[4], 999, ids[0], ids[1]}, 1000);
     EXPECT_EQ(f.inventory.find_item(ids[0])->sort_order, 1002);
-    EXPECT_EQ(f.names(Inventory::kBackpack, true),
+    EXPECT_EQ(f.names(items::Inventory::kBackpack, true),
               (std::vector<std::string>{"Letter", "OldMap", "Note", "Purse", "Hat", "Gem"}));
-    EXPECT_TRUE(f.inventory.get_items(Inventory::kAutomatic).empty());
-    const auto quests = f.inventory.get_items(Inventory::kBackpack, [](const Equipment& e) { return e.IsQuestItem(); });
+    EXPECT_TRUE(f.inventory.get_items(items::Inventory::kAutomatic).empty());
+    const auto quests = f.inventory.get_items(items::Inventory::kBackpack, [](const Equipment& e) { return e.IsQuestItem(); });
     EXPECT_EQ(quests.size(), 3u);
 }
 
 TEST(Inventory, TheStorageHasRoomForItsCapacityOfItemsOtherThanQuestItems) {
-    EXPECT_EQ(Inventory::storage_capacity_for(0, 0), 9);
-    EXPECT_EQ(Inventory::storage_capacity_for(2, 3), 28);
-    EXPECT_EQ(Inventory::storage_capacity_for(30, 0), 400);
+    EXPECT_EQ(items::Inventory::storage_capacity_for(0, 0), 9);
+    EXPECT_EQ(items::Inventory::storage_capacity_for(2, 3), 28);
+    EXPECT_EQ(items::Inventory::storage_capacity_for(30, 0), 400);
     Fixture f;
     f.inventory.storage_capacity = 2;
     Equipment a("Hat"), b("Gem"), c("Hat"), letter("Letter");
-    f.inventory.insert_item(letter, Inventory::kStorage, -1);
-    f.inventory.insert_item(a, Inventory::kStorage, -1);
-    EXPECT_TRUE(f.inventory.has_room(Inventory::kStorage, b));
-    f.inventory.insert_item(b, Inventory::kStorage, -1);
-    EXPECT_FALSE(f.inventory.has_room(Inventory::kStorage, c));
+    f.inventory.insert_item(letter, items::Inventory::kStorage, -1);
+    f.inventory.insert_item(a, items::Inventory::kStorage, -1);
+    EXPECT_TRUE(f.inventory.has_room(items::Inventory::kStorage, b));
+    f.inventory.insert_item(b, items::Inventory::kStorage, -1);
+    EXPECT_FALSE(f.inventory.has_room(items::Inventory::kStorage, c));
     // What is there already fits; quest items and other places never fill.
-    EXPECT_TRUE(f.inventory.has_room(Inventory::kStorage, a));
-    EXPECT_TRUE(f.inventory.has_room(Inventory::kStorage, Equipment("Note")));
-    EXPECT_TRUE(f.inventory.has_room(Inventory::kBackpack, c));
-    EXPECT_TRUE(f.inventory.has_room(Inventory::kTrash, c));
+    EXPECT_TRUE(f.inventory.has_room(items::Inventory::kStorage, a));
+    EXPECT_TRUE(f.inventory.has_room(items::Inventory::kStorage, Equipment("Note")));
+    EXPECT_TRUE(f.inventory.has_room(items::Inventory::kBackpack, c));
+    EXPECT_TRUE(f.inventory.has_room(items::Inventory::kTrash, c));
 }
 
 TEST(EquipmentRecord, RarityAndQuestRanksComeFromTheDefinition) {
