@@ -69,10 +69,11 @@ protected:
         scope.reset();
         DataFolderTest::TearDown();
     }
-    // A new cat in the party, named for the texts.
+    // A new grown-up cat in the party, named for the texts.
     cats::CatData& add_cat(const std::u16string& name) {
         cats::CatData* cat = d->cat_database->CreateCat(0);
         cat->name = name;
+        cat->birth_day = d->current_day - 10;
         d->party.push_back(cat->id);
         return *cat;
     }
