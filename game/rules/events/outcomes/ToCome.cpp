@@ -15,19 +15,6 @@ void report_pending(OutcomeContext& context, const char* key) {
 
 // Handlers that wait on a part of the game that is not built yet.
 constexpr const char* kToCome[] = {
-    "get_item",
-    "get_and_equip_item",
-    "get_item_from_pool",
-    "get_and_equip_item_from_pool",
-    "get_parasite",
-    "get_parasite_from_pool",
-    "get_full_item_set_from_pool",
-    "select_item_from_pool_for_cutscene_only",
-    "lose_item",
-    "lose_all_equipped_items",
-    "lose_item_from_inventory",
-    "lose_specific_item",
-    "transform_item",
     "damage",
     "self_damage",
     "party_damage",
@@ -119,19 +106,6 @@ const std::vector<std::string>& outcome_keys_to_come() {
 
 namespace outcomes {
 
-void get_item(OutcomeContext& context, const RukObject&) { report_pending(context, "get_item"); }
-void get_and_equip_item(OutcomeContext& context, const RukObject&) { report_pending(context, "get_and_equip_item"); }
-void get_item_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "get_item_from_pool"); }
-void get_and_equip_item_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "get_and_equip_item_from_pool"); }
-void get_parasite(OutcomeContext& context, const RukObject&) { report_pending(context, "get_parasite"); }
-void get_parasite_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "get_parasite_from_pool"); }
-void get_full_item_set_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "get_full_item_set_from_pool"); }
-void select_item_from_pool_for_cutscene_only(OutcomeContext& context, const RukObject&) { report_pending(context, "select_item_from_pool_for_cutscene_only"); }
-void lose_item(OutcomeContext& context, const RukObject&) { report_pending(context, "lose_item"); }
-void lose_all_equipped_items(OutcomeContext& context, const RukObject&) { report_pending(context, "lose_all_equipped_items"); }
-void lose_item_from_inventory(OutcomeContext& context, const RukObject&) { report_pending(context, "lose_item_from_inventory"); }
-void lose_specific_item(OutcomeContext& context, const RukObject&) { report_pending(context, "lose_specific_item"); }
-void transform_item(OutcomeContext& context, const RukObject&) { report_pending(context, "transform_item"); }
 void damage(OutcomeContext& context, const RukObject&) { report_pending(context, "damage"); }
 void self_damage(OutcomeContext& context, const RukObject&) { report_pending(context, "self_damage"); }
 void party_damage(OutcomeContext& context, const RukObject&) { report_pending(context, "party_damage"); }
