@@ -15,9 +15,6 @@ void report_pending(OutcomeContext& context, const char* key) {
 
 // Handlers that wait on a part of the game that is not built yet.
 constexpr const char* kToCome[] = {
-    "damage",
-    "self_damage",
-    "party_damage",
     "learn_ability",
     "learn_passive",
     "learn_ability_from_pool",
@@ -56,17 +53,6 @@ constexpr const char* kToCome[] = {
     "party_heal_injury",
     "heal_disorder",
     "party_heal_disorder",
-    "heal",
-    "self_heal",
-    "full_heal",
-    "party_heal",
-    "mutation",
-    "random_mutation",
-    "party_random_mutation",
-    "random_mutation_from_set",
-    "party_random_mutation_from_set",
-    "make_old",
-    "set_age",
     "increment_deja_vu",
     "set_frame",
     "play_animation",
@@ -106,9 +92,6 @@ const std::vector<std::string>& outcome_keys_to_come() {
 
 namespace outcomes {
 
-void damage(OutcomeContext& context, const RukObject&) { report_pending(context, "damage"); }
-void self_damage(OutcomeContext& context, const RukObject&) { report_pending(context, "self_damage"); }
-void party_damage(OutcomeContext& context, const RukObject&) { report_pending(context, "party_damage"); }
 void learn_ability(OutcomeContext& context, const RukObject&) { report_pending(context, "learn_ability"); }
 void learn_passive(OutcomeContext& context, const RukObject&) { report_pending(context, "learn_passive"); }
 void learn_ability_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "learn_ability_from_pool"); }
@@ -147,17 +130,6 @@ void heal_injury(OutcomeContext& context, const RukObject&) { report_pending(con
 void party_heal_injury(OutcomeContext& context, const RukObject&) { report_pending(context, "party_heal_injury"); }
 void heal_disorder(OutcomeContext& context, const RukObject&) { report_pending(context, "heal_disorder"); }
 void party_heal_disorder(OutcomeContext& context, const RukObject&) { report_pending(context, "party_heal_disorder"); }
-void heal(OutcomeContext& context, const RukObject&) { report_pending(context, "heal"); }
-void self_heal(OutcomeContext& context, const RukObject&) { report_pending(context, "self_heal"); }
-void full_heal(OutcomeContext& context, const RukObject&) { report_pending(context, "full_heal"); }
-void party_heal(OutcomeContext& context, const RukObject&) { report_pending(context, "party_heal"); }
-void mutation(OutcomeContext& context, const RukObject&) { report_pending(context, "mutation"); }
-void random_mutation(OutcomeContext& context, const RukObject&) { report_pending(context, "random_mutation"); }
-void party_random_mutation(OutcomeContext& context, const RukObject&) { report_pending(context, "party_random_mutation"); }
-void random_mutation_from_set(OutcomeContext& context, const RukObject&) { report_pending(context, "random_mutation_from_set"); }
-void party_random_mutation_from_set(OutcomeContext& context, const RukObject&) { report_pending(context, "party_random_mutation_from_set"); }
-void make_old(OutcomeContext& context, const RukObject&) { report_pending(context, "make_old"); }
-void set_age(OutcomeContext& context, const RukObject&) { report_pending(context, "set_age"); }
 void increment_deja_vu(OutcomeContext& context, const RukObject&) { report_pending(context, "increment_deja_vu"); }
 void set_frame(OutcomeContext& context, const RukObject&) { report_pending(context, "set_frame"); }
 void play_animation(OutcomeContext& context, const RukObject&) { report_pending(context, "play_animation"); }
