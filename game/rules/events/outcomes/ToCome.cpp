@@ -30,19 +30,6 @@ constexpr const char* kToCome[] = {
     "add_weather",
     "skip_next_fight",
     "party_skip_next_fight_chance",
-    "spawn_unit_next_fight",
-    "next_fight_from_set",
-    "next_event_from_set",
-    "gain_familiar",
-    "gain_immortal_familiar",
-    "gain_cat_familiar",
-    "gain_clone_familiar",
-    "clone_self_to_party",
-    "copy_party_items",
-    "copy_items_to_party",
-    "hide_cat",
-    "leave_party_temporarily",
-    "spawn_reflection_next_fight",
     "gain_disorder",
     "gain_disorder_from_pool",
     "party_gain_disorder_from_pool",
@@ -107,19 +94,6 @@ void global_effect_next_fight(OutcomeContext& context, const RukObject&) { repor
 void add_weather(OutcomeContext& context, const RukObject&) { report_pending(context, "add_weather"); }
 void skip_next_fight(OutcomeContext& context, const RukObject&) { report_pending(context, "skip_next_fight"); }
 void party_skip_next_fight_chance(OutcomeContext& context, const RukObject&) { report_pending(context, "party_skip_next_fight_chance"); }
-void spawn_unit_next_fight(OutcomeContext& context, const RukObject&) { report_pending(context, "spawn_unit_next_fight"); }
-void next_fight_from_set(OutcomeContext& context, const RukObject&) { report_pending(context, "next_fight_from_set"); }
-void next_event_from_set(OutcomeContext& context, const RukObject&) { report_pending(context, "next_event_from_set"); }
-void gain_familiar(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_familiar"); }
-void gain_immortal_familiar(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_immortal_familiar"); }
-void gain_cat_familiar(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_cat_familiar"); }
-void gain_clone_familiar(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_clone_familiar"); }
-void clone_self_to_party(OutcomeContext& context, const RukObject&) { report_pending(context, "clone_self_to_party"); }
-void copy_party_items(OutcomeContext& context, const RukObject&) { report_pending(context, "copy_party_items"); }
-void copy_items_to_party(OutcomeContext& context, const RukObject&) { report_pending(context, "copy_items_to_party"); }
-void hide_cat(OutcomeContext& context, const RukObject&) { report_pending(context, "hide_cat"); }
-void leave_party_temporarily(OutcomeContext& context, const RukObject&) { report_pending(context, "leave_party_temporarily"); }
-void spawn_reflection_next_fight(OutcomeContext& context, const RukObject&) { report_pending(context, "spawn_reflection_next_fight"); }
 void gain_disorder(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_disorder"); }
 void gain_disorder_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_disorder_from_pool"); }
 void party_gain_disorder_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "party_gain_disorder_from_pool"); }
