@@ -24,12 +24,6 @@ constexpr const char* kToCome[] = {
     "scramble_abilities",
     "scramble_passives",
     "scramble_basic_attack",
-    "self_status_next_fight",
-    "party_status_next_fight",
-    "global_effect_next_fight",
-    "add_weather",
-    "skip_next_fight",
-    "party_skip_next_fight_chance",
     "gain_disorder",
     "gain_disorder_from_pool",
     "party_gain_disorder_from_pool",
@@ -88,12 +82,6 @@ void upgrade_passive(OutcomeContext& context, const RukObject&) { report_pending
 void scramble_abilities(OutcomeContext& context, const RukObject&) { report_pending(context, "scramble_abilities"); }
 void scramble_passives(OutcomeContext& context, const RukObject&) { report_pending(context, "scramble_passives"); }
 void scramble_basic_attack(OutcomeContext& context, const RukObject&) { report_pending(context, "scramble_basic_attack"); }
-void self_status_next_fight(OutcomeContext& context, const RukObject&) { report_pending(context, "self_status_next_fight"); }
-void party_status_next_fight(OutcomeContext& context, const RukObject&) { report_pending(context, "party_status_next_fight"); }
-void global_effect_next_fight(OutcomeContext& context, const RukObject&) { report_pending(context, "global_effect_next_fight"); }
-void add_weather(OutcomeContext& context, const RukObject&) { report_pending(context, "add_weather"); }
-void skip_next_fight(OutcomeContext& context, const RukObject&) { report_pending(context, "skip_next_fight"); }
-void party_skip_next_fight_chance(OutcomeContext& context, const RukObject&) { report_pending(context, "party_skip_next_fight_chance"); }
 void gain_disorder(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_disorder"); }
 void gain_disorder_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_disorder_from_pool"); }
 void party_gain_disorder_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "party_gain_disorder_from_pool"); }
