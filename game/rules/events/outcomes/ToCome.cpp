@@ -15,15 +15,6 @@ void report_pending(OutcomeContext& context, const char* key) {
 
 // Handlers that wait on a part of the game that is not built yet.
 constexpr const char* kToCome[] = {
-    "learn_ability",
-    "learn_passive",
-    "learn_ability_from_pool",
-    "learn_passive_from_pool",
-    "upgrade_ability",
-    "upgrade_passive",
-    "scramble_abilities",
-    "scramble_passives",
-    "scramble_basic_attack",
     "gain_disorder",
     "gain_disorder_from_pool",
     "party_gain_disorder_from_pool",
@@ -73,15 +64,6 @@ const std::vector<std::string>& outcome_keys_to_come() {
 
 namespace outcomes {
 
-void learn_ability(OutcomeContext& context, const RukObject&) { report_pending(context, "learn_ability"); }
-void learn_passive(OutcomeContext& context, const RukObject&) { report_pending(context, "learn_passive"); }
-void learn_ability_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "learn_ability_from_pool"); }
-void learn_passive_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "learn_passive_from_pool"); }
-void upgrade_ability(OutcomeContext& context, const RukObject&) { report_pending(context, "upgrade_ability"); }
-void upgrade_passive(OutcomeContext& context, const RukObject&) { report_pending(context, "upgrade_passive"); }
-void scramble_abilities(OutcomeContext& context, const RukObject&) { report_pending(context, "scramble_abilities"); }
-void scramble_passives(OutcomeContext& context, const RukObject&) { report_pending(context, "scramble_passives"); }
-void scramble_basic_attack(OutcomeContext& context, const RukObject&) { report_pending(context, "scramble_basic_attack"); }
 void gain_disorder(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_disorder"); }
 void gain_disorder_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_disorder_from_pool"); }
 void party_gain_disorder_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "party_gain_disorder_from_pool"); }
