@@ -15,17 +15,6 @@ void report_pending(OutcomeContext& context, const char* key) {
 
 // Handlers that wait on a part of the game that is not built yet.
 constexpr const char* kToCome[] = {
-    "gain_disorder",
-    "gain_disorder_from_pool",
-    "party_gain_disorder_from_pool",
-    "party_gain_disorder_from_pool_exclude_self",
-    "injury",
-    "party_injury",
-    "heal_injury",
-    "party_heal_injury",
-    "heal_disorder",
-    "party_heal_disorder",
-    "increment_deja_vu",
     "set_frame",
     "play_animation",
     "play_sound",
@@ -64,17 +53,6 @@ const std::vector<std::string>& outcome_keys_to_come() {
 
 namespace outcomes {
 
-void gain_disorder(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_disorder"); }
-void gain_disorder_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_disorder_from_pool"); }
-void party_gain_disorder_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "party_gain_disorder_from_pool"); }
-void party_gain_disorder_from_pool_exclude_self(OutcomeContext& context, const RukObject&) { report_pending(context, "party_gain_disorder_from_pool_exclude_self"); }
-void injury(OutcomeContext& context, const RukObject&) { report_pending(context, "injury"); }
-void party_injury(OutcomeContext& context, const RukObject&) { report_pending(context, "party_injury"); }
-void heal_injury(OutcomeContext& context, const RukObject&) { report_pending(context, "heal_injury"); }
-void party_heal_injury(OutcomeContext& context, const RukObject&) { report_pending(context, "party_heal_injury"); }
-void heal_disorder(OutcomeContext& context, const RukObject&) { report_pending(context, "heal_disorder"); }
-void party_heal_disorder(OutcomeContext& context, const RukObject&) { report_pending(context, "party_heal_disorder"); }
-void increment_deja_vu(OutcomeContext& context, const RukObject&) { report_pending(context, "increment_deja_vu"); }
 void set_frame(OutcomeContext& context, const RukObject&) { report_pending(context, "set_frame"); }
 void play_animation(OutcomeContext& context, const RukObject&) { report_pending(context, "play_animation"); }
 void play_sound(OutcomeContext& context, const RukObject&) { report_pending(context, "play_sound"); }
