@@ -73,7 +73,8 @@ public:
     // The try-again button was pressed: the option of that key (or the current one for "again")
     // is rolled anew.
     virtual void try_again(OutcomeContext&, const std::string& /*option_key*/) {}
-    // The level-up screen for a cat; `on_close` runs when it closes.
+    // The level-up screen for a cat; `on_close` (which drops the level-up button) runs when it
+    // closes, after which the host goes back to the map when no end button is left.
     virtual void open_level_up(OutcomeContext&, cats::CatData& /*cat*/, std::function<void()> on_close) {
         if (on_close) on_close();
     }
