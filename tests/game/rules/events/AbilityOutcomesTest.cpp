@@ -16,6 +16,7 @@ protected:
         c.passive_definitions = ruk("Tough { } Quick { } Sly { class Rogue } Sneaky { class Rogue } Lucky { }");
         c.ability_pools = ruk("Mage [Zap Bolt Fire] Colorless [Punch Kick Nap]");
         c.passive_pools = ruk("Rogue [Sly Sneaky] Colorless [Tough Quick Lucky]");
+        c.classes = ruk("Mage { attack_pool [Zap] } Rogue { attack_pool [Punch] } Jester { attack_pool [Nap] }");
     }
     void SetUp() override {
         OutcomeTest::SetUp();
@@ -121,6 +122,14 @@ TEST_F(AbilityOutcomesTest, ScramblingKeepsTheClassAndTheUpgradeOfEachSpell) {
     EXPECT_EQ(tom->abilities.passive_slots[0].level, 2);
     EXPECT_EQ(tom->abilities.passive_slots[1].name, "None");
     EXPECT_EQ(tom->abilities.passive_slots[2].name, "Lucky");
+}
+
+TEST_F(AbilityOutcomesTest, TheBasicAttackComesFromAnotherUnlockedClass) {
+    for (const char* c : {"Colorless", "Mage", "Rogue", "Jester"}) d->save.Unlock(saves::QuilSaveFile::Classes, c);
+    tom->class_name = "Rogue";
+    run("{ scramble_basic_attack x }");
+    EXPECT_EQ(tom->abilities.basic_attack, "Zap");
+    EXPECT_EQ(text(), "Tom now attacks with Zap (x).");
 }
 
 }  // namespace
