@@ -67,11 +67,15 @@ std::string passive_class(const std::string& passive) {
     return cats::cat_content().passive_definitions.child(passive).child("class").get_string_or("Colorless");
 }
 
-// A pool child whose name is not excluded; empty when none is left.
-std::string draw_excluding(const RukObject& pool, const std::vector<std::string>& excluded) {
+// A pool child whose name is not excluded (spells: no other level of an excluded spell either, so
+// that a scrambled upgraded spell never comes back as itself); empty when none is left.
+std::string draw_excluding(const RukObject& pool, const std::vector<std::string>& excluded, bool by_base = false) {
     const RukObject& drawn = pool.random_item_where(
         [&](const RukObject& c) {
-            return is_scalar_value(c) && std::find(excluded.begin(), excluded.end(), c.string_value) == excluded.end();
+            if (!is_scalar_value(c)) return false;
+            return std::none_of(excluded.begin(), excluded.end(), [&](const std::string& e) {
+                return by_base ? cats::same_base_ability(e, c.string_value) : e == c.string_value;
+            });
         },
         thread_random);
     return is_scalar_value(drawn) ? drawn.string_value : std::string();
@@ -175,9 +179,10 @@ struct ScrambleNote {
 // rather than a nameless spell or passive.
 template <class Pool, class Place>
 void scramble(const cats::CatData& cat, const std::vector<ScrambleNote>& notes, std::vector<std::string> excluded,
-              Pool pool, Place place) {
+              bool spells, Pool pool, Place place) {
     for (const ScrambleNote& note : notes) {
-        const std::string name = draw_excluding(pool(cat.class_name == "Jester" ? "Jester" : note.cls), excluded);
+        const std::string name =
+            draw_excluding(pool(cat.class_name == "Jester" ? "Jester" : note.cls), excluded, spells);
         if (name.empty()) continue;
         excluded.push_back(name);
         place(name, note.upgraded);
@@ -198,7 +203,8 @@ void scramble_abilities(OutcomeContext& context, const RukObject&) {
         excluded.push_back(spell);
     }
     cat->abilities.spells = {kNone, kNone, kNone, kNone};
-    scramble(*cat, notes, excluded, [&](const std::string& cls) -> const RukObject& { return content.GetAbilityPool(cls); },
+    scramble(*cat, notes, excluded, true,
+             [&](const std::string& cls) -> const RukObject& { return content.GetAbilityPool(cls); },
              [&](const std::string& name, bool upgraded) {
                  cat->AddAbility(upgraded ? content.NextLevelAbilityName(name) : name, true);
              });
@@ -217,7 +223,8 @@ void scramble_passives(OutcomeContext& context, const RukObject&) {
         excluded.push_back(slot.name);
     }
     for (int s = 0; s < 2; ++s) cat->abilities.passive_slots[size_t(s)] = cats::CatPassiveSlot{};
-    scramble(*cat, notes, excluded, [&](const std::string& cls) -> const RukObject& { return content.GetPassivePool(cls); },
+    scramble(*cat, notes, excluded, false,
+             [&](const std::string& cls) -> const RukObject& { return content.GetPassivePool(cls); },
              [&](const std::string& name, bool upgraded) {
                  if (name == kNone) return;
                  const int slot = cat->abilities.passive_slots[0].name == kNone ? 0 : 1;

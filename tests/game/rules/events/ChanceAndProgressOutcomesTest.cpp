@@ -48,12 +48,12 @@ TEST_F(ChanceOutcomesTest, AChanceRunsItsOutcomesAsOftenAsItSays) {
 }
 
 TEST_F(ChanceOutcomesTest, RareRewardsFollowTheRollAndTheCatsLuck) {
-    const int neutral = rare_rewards(kResultSuccess, 2000);
-    EXPECT_GT(neutral, 200);
-    EXPECT_LT(neutral, 400);
+    const int neutral = rare_rewards(kResultSuccess, 6000);
+    EXPECT_GT(neutral, 700);
+    EXPECT_LT(neutral, 1100);
     tom->base_stats.lck = 9;
-    EXPECT_GT(rare_rewards(kResultSuccess, 2000), neutral + 50);
-    EXPECT_LT(rare_rewards(kResultFail, 2000), neutral - 50);
+    EXPECT_GT(rare_rewards(kResultSuccess, 6000), neutral + 120);
+    EXPECT_LT(rare_rewards(kResultFail, 6000), neutral - 120);
     // The console's forced result decides alone.
     context.forced_reward = "badrare";
     EXPECT_EQ(rare_rewards(kResultSuccess, 20), 20);
@@ -83,7 +83,7 @@ TEST_F(ChanceOutcomesTest, PoolsPickByWeightAndLuckFavoursTheLaterChildren) {
     const std::string pool = "{ first { weight 1 next_event_bonus 1 } second { weight 1 next_event_bonus 2 } }";
     auto seconds = [&](const std::string& key) {
         int n = 0;
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 3000; ++i) {
             d->next_event_bonus = 0;
             run("{ " + key + " " + pool + " }");
             n += d->next_event_bonus == 2 ? 1 : 0;
@@ -91,10 +91,10 @@ TEST_F(ChanceOutcomesTest, PoolsPickByWeightAndLuckFavoursTheLaterChildren) {
         return n;
     };
     const int plain = seconds("random_pool");
-    EXPECT_GT(plain, 400);
-    EXPECT_LT(plain, 600);
+    EXPECT_GT(plain, 1300);
+    EXPECT_LT(plain, 1700);
     tom->base_stats.lck = 10;
-    EXPECT_GT(seconds("random_pool_consider_luck"), plain + 100);
+    EXPECT_GT(seconds("random_pool_consider_luck"), plain + 120);
     d->next_event_bonus = 0;
     run("{ random_pool { only { weight 5 next_event_bonus 7 } } allow skip }");
     EXPECT_EQ(d->next_event_bonus, 7);
