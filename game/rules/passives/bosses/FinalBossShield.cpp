@@ -7,6 +7,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/ai/TargetSearch.h"
 #include "game/rules/battlefield/GridDirections.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterView.h"
