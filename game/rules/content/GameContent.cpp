@@ -45,6 +45,7 @@ bool hot_reload_events(Director& director, ContentErrors& errors) {
     merge_content_folder("data/events", "Event", events, errors);
     events::check_event_table(events, errors);
     auto reloaded = std::make_shared<SpawnContent>(*spawn);
+    reloaded->event_files = events.origins;
     reloaded->events = std::move(events.table);
     std::shared_ptr<ContentDatabase> database = current->thawed_copy();
     database->put<SpawnContent>("spawn", std::move(reloaded));

@@ -70,6 +70,8 @@ public:
     int32_t team_size = 0;
     int32_t savescum_count = 0;
     int32_t retry_count = 100;
+    // The luck world events reported on this run ("report_luck").
+    double reported_luck = 0.0;
     // Each once, in the order first used.
     std::vector<std::string> used_levels;
     std::vector<std::string> used_events;

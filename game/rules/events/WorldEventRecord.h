@@ -27,9 +27,6 @@ struct WorkTable;
 
 namespace brennic::events {
 
-// The five results of an event; the wheel's segments use the same numbers.
-enum EventResult : int32_t { kIgnored = 0, kCriticalFailure = 1, kFailure = 2, kSuccess = 3, kCriticalSuccess = 4 };
-
 // The stats an option may roll against, besides "coins", "quest" and "none".
 inline constexpr std::string_view kOptionStats[] = {"str", "dex", "con", "int", "spd", "cha", "lck"};
 // The stat icon frame of a choice button: the seven stats 0 to 6, any other 7, "coins" 8, "quest" 9.

@@ -90,10 +90,11 @@ CatData* choose_subject(const std::vector<CatData*>& party, const RukObject& int
     return candidates[size_t(random_index(int(candidates.size()), r))];
 }
 
-void WorldEventRun::read(const std::string& name, const RukObject& event, const CatData* subject,
-                         const std::function<bool(const RukObject&, const CatData*)>& requirements_hold, Random& r) {
+void WorldEventRun::read(const std::string& name, const RukObject& event, const CatData* subject, Random& r) {
     event_name = name;
     event_data = &event;
+    context.event_name = name;
+    context.host = this;
     const RukObject& intro = event.child("intro");
     const RukObject& main = event.child("main");
     title_key = intro.child("title").get_string_or("ERR NO TITLE");
@@ -107,7 +108,8 @@ void WorldEventRun::read(const std::string& name, const RukObject& event, const 
     options.clear();
     for (const RukObject& option : main.child("options")) {
         if (option.type != RukObject::Type::Object) continue;
-        if (requirements_hold && option.child("requirements").exists() && !requirements_hold(option.child("requirements"), subject))
+        if (const RukObject& requirements = option.child("requirements");
+            requirements.exists() && !check_requirements(requirements, subject, context.director))
             continue;
         options.push_back(read_option(option, main));
     }
@@ -116,8 +118,8 @@ void WorldEventRun::read(const std::string& name, const RukObject& event, const 
 }
 
 std::u16string WorldEventRun::garble_text(std::u16string text) const {
-    if (subject_cat == nullptr) return text;
-    return apply_dyslexia(std::move(text), subject_cat);
+    if (context.subject == nullptr) return text;
+    return apply_dyslexia(std::move(text), context.subject);
 }
 
 std::u16string WorldEventRun::localised(const std::string& key) const {
@@ -187,127 +189,110 @@ std::string WorldEventRun::roll_without_wheel(const CatStats& stats, int32_t coi
         if (value == max) standing = 1;
         if (value == min) standing -= 1;
     }
-    stat_standing = standing;
+    context.stat_standing = standing;
     const double luck = stats.lck;
     const double roll = random_luck_roll(o->fixed_chance > 0 ? -0.0 : (luck - 5.0) * -0.1, r);
     const double f = std::clamp((value + stat_bonus + 2 * standing - difficulty + 5) * 0.1, 0.0, 1.0);
     const double chance = o->fixed_chance > 0 ? o->fixed_chance : 0.05 + 0.9 * f;
-    result = chance > roll ? kSuccess : kFailure;
-    if (fail_all_events) result = kFailure;
-    if (forced_result == kSuccess || forced_result == kCriticalSuccess) result = kSuccess;
-    if (forced_result == kFailure || forced_result == kCriticalFailure) result = kFailure;
+    context.result = chance > roll ? kResultSuccess : kResultFail;
+    if (fail_all_events) context.result = kResultFail;
+    if (forced_result == kResultSuccess || forced_result == kResultCrit) context.result = kResultSuccess;
+    if (forced_result == kResultFail || forced_result == kResultCritFail) context.result = kResultFail;
     forced_result = 0;
-    if (result == kFailure && !o->on_fail->exists() && o->on_success->exists()) result = kSuccess;
-    if (result == kSuccess && !o->on_success->exists()) result = kFailure;
-    if (o->stat == "coins") result = coins < o->stat_min ? kFailure : kSuccess;
-    if (!cat_animation_locked) cat_animation = result == kSuccess ? "resultGood" : "resultBad";
-    return result == kFailure ? o->animation_fail : o->animation;
+    if (context.result == kResultFail && !o->on_fail->exists() && o->on_success->exists()) context.result = kResultSuccess;
+    if (context.result == kResultSuccess && !o->on_success->exists()) context.result = kResultFail;
+    if (o->stat == "coins") context.result = coins < o->stat_min ? kResultFail : kResultSuccess;
+    if (!context.cat_animation_locked) context.cat_animation = context.result == kResultSuccess ? "resultGood" : "resultBad";
+    return context.result == kResultFail ? o->animation_fail : o->animation;
 }
 
-WheelCounts WorldEventRun::wheel_counts(const CatStats& stats) const {
-    WheelCounts w;
+WheelSlots WorldEventRun::wheel_counts(const CatStats& stats) const {
     const EventOption* o = chosen_option >= 0 && size_t(chosen_option) < options.size() ? &options[size_t(chosen_option)] : nullptr;
-    if (o == nullptr) return w;
-    int32_t a = (is_cat_stat(o->stat) ? stats.get_stat(o->stat) : 5) + stat_bonus;
-    const int32_t lo = o->probability_reference_min, hi = o->probability_reference_max;
-    if (a < lo) a = lo;
-    else if (a > hi) a = hi;
-    const float x = hi == lo ? 0.0f : float(a - lo) / float(hi - lo);
-    w.success = int32_t(float(o->probability_min) * (1.0f - x) + float(o->probability_max) * x);
-    w.failure = -1;
-    if (o->on_fail->exists()) {
-        if (o->on_fail->child("probability").exists()) w.failure = o->on_fail->child("probability").get_int();
-    } else {
-        w.failure = 0;
-        w.success = 20;
-    }
-    if (o->on_success->exists()) {
-        if (o->on_success->child("probability").exists()) w.success = o->on_success->child("probability").get_int();
-    } else {
-        w.success = 0;
-        w.failure = 20;
-    }
-    auto critical = [](const RukObject* outcome) {
-        if (!outcome->exists()) return 0;
-        return outcome->child("probability").get_int_or(-1);
-    };
-    w.critical = critical(o->on_crit);
-    w.critical_failure = critical(o->on_critfail);
-    return w;
+    if (o == nullptr) return {};
+    WheelOption w;
+    w.probability_reference_min = o->probability_reference_min;
+    w.probability_reference_max = o->probability_reference_max;
+    w.probability_min = o->probability_min;
+    w.probability_max = o->probability_max;
+    auto present = [](const RukObject* outcome) { return outcome->exists() ? outcome : nullptr; };
+    w.on_success = present(o->on_success);
+    w.on_fail = present(o->on_fail);
+    w.on_crit = present(o->on_crit);
+    w.on_critfail = present(o->on_critfail);
+    return wheel_slot_counts(w, is_cat_stat(o->stat) ? stats.get_stat(o->stat) : 5, stat_bonus, &context);
 }
 
 std::u16string WorldEventRun::setup_result(int32_t& coins) {
-    result_text.clear();
+    context.result_text.clear();
     EventOption* o = chosen();
     const RukObject* outcome = &RukObject::shared_null;
     std::u16string headline;
     StringsDatabase& strings = strings_database();
-    switch (result) {
-        case kSuccess:
+    switch (context.result) {
+        case kResultSuccess:
             headline = u"Success!";
-            outcome_sound = "Good";
+            context.outcome_sound = "Good";
             if (o != nullptr && o->stat == "coins") {
                 const int32_t cost = o->stat_min;
                 coins = std::clamp(coins - cost, 0, 99);
                 if (cost == 1) {
-                    result_text += strings.do_replacements(strings.lookup("WORLDEVENT_SPEND_1_COIN", true));
+                    context.result_text += strings.do_replacements(strings.lookup("WORLDEVENT_SPEND_1_COIN", true));
                 } else {
                     strings.set_static_replacement(std::string("{amount}"), std::to_string(cost));
-                    result_text += strings.do_replacements(strings.lookup("WORLDEVENT_SPEND_COINS", true));
+                    context.result_text += strings.do_replacements(strings.lookup("WORLDEVENT_SPEND_COINS", true));
                     strings.remove_static_replacement(u"{amount}");
                 }
-                result_text += u"\n";
+                context.result_text += u"\n";
             }
             if (o != nullptr) outcome = o->on_success;
             break;
-        case kFailure:
+        case kResultFail:
             headline = u"Failure!";
-            outcome_sound = "Bad";
+            context.outcome_sound = "Bad";
             if (o != nullptr) outcome = o->on_fail;
             break;
-        case kCriticalSuccess:
+        case kResultCrit:
             headline = u"Critical Success!";
-            outcome_sound = "Good_Crit";
+            context.outcome_sound = "Good_Crit";
             if (o != nullptr) outcome = o->on_crit;
             break;
-        case kCriticalFailure:
+        case kResultCritFail:
             headline = u"Critical Failure!";
-            outcome_sound = "Bad_Crit";
+            context.outcome_sound = "Bad_Crit";
             if (o != nullptr) outcome = o->on_critfail;
             break;
         default:
             headline = u"Ignored.";
-            outcome_sound = "Nothing";
+            context.outcome_sound = "Nothing";
             if (o != nullptr) outcome = o->on_ignore;
             break;
     }
-    if (spin && outcome->exists()) spin(*outcome);
-    result_text = strings.do_replacements(result_text);
-    if (!result_text.empty() && result_text.back() == u'\n') result_text.pop_back();
+    if (outcome->exists()) {
+        if (spin) spin(*outcome);
+        else run_outcome(context, *outcome);
+    }
+    context.result_text = strings.do_replacements(context.result_text);
+    if (!context.result_text.empty() && context.result_text.back() == u'\n') context.result_text.pop_back();
     return headline;
 }
 
 void WorldEventRun::push_end_button(const std::string& key, std::function<void()> action) {
-    const std::string shown = end_button_text.empty() ? key : std::exchange(end_button_text, std::string());
-    StringsDatabase& strings = strings_database();
-    end_buttons.push_back({shown.empty() ? std::u16string() : strings.do_replacements(strings.lookup(shown, true)), std::move(action)});
+    context.push_end_button(key, std::move(action));
 }
 
-void WorldEventRun::pop_end_button() {
-    if (!end_buttons.empty()) end_buttons.pop_back();
-}
+void WorldEventRun::pop_end_button() { context.pop_end_button(); }
 
 WorldEventRun::EndButtonView WorldEventRun::end_button_view() {
     EndButtonView v;
     auto leave_action = [this] { leave(); };
-    if (skip_enabled && !end_buttons.empty()) {
+    if (context.skip_enabled && !context.end_buttons.empty()) {
         v.ok_shown = true;
-        v.ok = {garble_text(end_buttons.back().text), end_buttons.back().action};
-        v.end = {garble_text(u"skip"), leave_action};
+        v.ok = {context.end_buttons.back().text_key, garble_text(context.end_buttons.back().text), context.end_buttons.back().action};
+        v.end = {"skip", garble_text(u"skip"), leave_action};
         return v;
     }
-    if (end_buttons.empty()) v.end = {u"", leave_action};
-    else v.end = {garble_text(end_buttons.back().text), end_buttons.back().action};
+    if (context.end_buttons.empty()) v.end = {"", u"", leave_action};
+    else v.end = {context.end_buttons.back().text_key, garble_text(context.end_buttons.back().text), context.end_buttons.back().action};
     return v;
 }
 
@@ -345,7 +330,7 @@ void WorldEventRun::battle(const RukObject& value, bool ambushed) {
 
 void WorldEventRun::event_now(const RukObject& value, bool same_cat) {
     const std::string event = value.get_string_or("");
-    const int64_t cat = same_cat && subject_cat != nullptr ? subject_cat->id : -1;
+    const int64_t cat = same_cat && context.subject != nullptr ? context.subject->id : -1;
     push_end_button("WORLDEVENT_ENDBUTTON_MISC", [this, event, cat, same_cat] {
         if (exits == nullptr) return;
         if (!exits->event_exists(event)) return missing_target(same_cat ? "event_now_same_cat" : "event_now", "event", event);
@@ -377,6 +362,16 @@ void WorldEventRun::begin_chapter(const RukObject& value) {
     });
 }
 
-void WorldEventRun::override_end_option_prompt(const RukObject& value) { end_button_text = value.get_string_or(""); }
+void WorldEventRun::override_end_option_prompt(const RukObject& value) { context.end_button_text = value.get_string_or(""); }
+
+bool WorldEventRun::run_leaving_key(OutcomeContext&, const std::string& key, const RukObject& value) {
+    if (key == "battle" || key == "ambush") battle(value, key == "ambush");
+    else if (key == "event_now" || key == "event_now_same_cat") event_now(value, key == "event_now_same_cat");
+    else if (key == "shop_now") shop_now(value);
+    else if (key == "begin_chapter") begin_chapter(value);
+    else if (key == "override_end_option_prompt") override_end_option_prompt(value);
+    else return false;
+    return true;
+}
 
 }  // namespace brennic::events

@@ -6,7 +6,8 @@
 //
 // Every draw comes from the generator handed in: the running game hands in the director's rules
 // stream, so the node's saved generator state replays the same event. What an outcome does is the
-// outcome dispatch's (`spin`); this class only calls it with the outcome of the rolled result.
+// outcome dispatch's (`run_outcome`); this class runs it with the outcome of the rolled result in
+// its `context`, and is the host of the keys that lead out of the event.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "game/rules/cats/CatStats.h"
+#include "game/rules/events/EventOutcomes.h"
 #include "game/rules/events/Uses.h"
 #include "game/rules/events/WorldEventRecord.h"
 
@@ -52,11 +54,6 @@ public:
     virtual void warn(const std::string& message) = 0;
 };
 
-struct EndButton {
-    std::u16string text;
-    std::function<void()> action;
-};
-
 // One shown choice of the action choice: the option it picks, its label, the stat icon frame,
 // the difficulty label ("best", "worst", "high", "low", "neutral", "guaranteed_fail") and the
 // chapter-exit hint.
@@ -66,13 +63,6 @@ struct ChoiceButton {
     int32_t icon_frame = 7;
     std::string difficulty = "neutral";
     std::string hint;
-};
-
-// The wheel's slot counts for the chosen option: success, failure, critical success, critical
-// failure (-1: the wheel settles it).
-struct WheelCounts {
-    int32_t success = 0, failure = -1, critical = 0, critical_failure = 0;
-    bool operator==(const WheelCounts&) const = default;
 };
 
 // Who the subject is among the party, by the intro's filters.
@@ -88,13 +78,12 @@ struct SubjectQuery {
 cats::CatData* choose_subject(const std::vector<cats::CatData*>& party, const RukObject& intro, const SubjectQuery& query,
                               Random& r);
 
-class WorldEventRun {
+class WorldEventRun : public EventHost {
 public:
     // Reads the event: its texts, the cat choice, the options whose requirements hold for the
     // subject (none chosen yet when the player chooses) in data order or shuffled, and the limit.
-    // `requirements_hold` is the requirement check of options (unset: every option is kept).
-    void read(const std::string& name, const RukObject& event, const cats::CatData* subject,
-              const std::function<bool(const RukObject&, const cats::CatData*)>& requirements_hold, Random& r);
+    // An option's "requirements" are checked for `subject` against the context's director.
+    void read(const std::string& name, const RukObject& event, const cats::CatData* subject, Random& r);
 
     // The text as the subject sees it.
     std::u16string garble_text(std::u16string text) const;
@@ -109,11 +98,12 @@ public:
     // animation the cat plays (the option's animation_fail on a failure).
     std::string roll_without_wheel(const cats::CatStats& stats, int32_t coins, bool fail_all_events, Random& r);
     // The slot counts of the wheel for the chosen option.
-    WheelCounts wheel_counts(const cats::CatStats& stats) const;
+    WheelSlots wheel_counts(const cats::CatStats& stats) const;
 
     // The result screen's step: the headline ("Success!" ...), a coins option paid, the outcome of
     // the result spun, the gathered texts with their tokens replaced and one final newline taken
-    // off. Returns the headline; `result_text` then holds what "prompt" shows (not yet garbled).
+    // off. Returns the headline; the context's `result_text` then holds what "prompt" shows (not
+    // yet garbled).
     std::u16string setup_result(int32_t& coins);
 
     // End buttons: the last pushed is offered first; an empty stack leaves for the map.
@@ -138,6 +128,8 @@ public:
     void shop_now(const RukObject& value);
     void begin_chapter(const RukObject& value);
     void override_end_option_prompt(const RukObject& value);
+    // The outcome keys of those ways out, from the outcome walk.
+    bool run_leaving_key(OutcomeContext& context, const std::string& key, const RukObject& value) override;
 
     // The record.
     std::string event_name;
@@ -150,27 +142,20 @@ public:
     int32_t different_from_last_x_cats = 0;
     std::vector<EventOption> options;
     int32_t max_options = 4;
-    int32_t result = kIgnored;
     // Index into options, or -1 before the player has chosen.
     int32_t chosen_option = -1;
-    std::u16string result_text;
-    cats::CatData* subject_cat = nullptr;
+    // What the outcomes read and write: the subject, the result and its texts, the end buttons,
+    // the outcome sound and animations.
+    OutcomeContext context;
     // The subject's intelligence when it was chosen at random (the player's pick keeps 5).
     int32_t subject_intelligence_before = 5;
-    int32_t stat_standing = 0;
     int32_t difficulty = 5;
     int32_t stat_bonus = 0;
     int32_t forced_result = 0;
     bool show_all_options = false;
-    std::string outcome_sound;
-    std::vector<EndButton> end_buttons;
-    bool skip_enabled = false;
-    std::string cat_animation = "none";
-    bool cat_animation_locked = false;
     bool returning_home_early = false;
     std::string next_map;
-    std::string end_button_text;
-    // Runs one outcome object; unset, an outcome does nothing.
+    // Runs one outcome object; unset, the outcome dispatch runs it in the context.
     std::function<void(const RukObject& outcome)> spin;
     // The running game's ways out; null: the end buttons do nothing. Shared with the cues of the
     // transitions they begin, which may run after the event's record is gone.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/rules/events/WorldEventRecord.h"
+#include "game/rules/events/EventOutcomes.h"
 
 namespace brennic::events {
 
@@ -22,10 +22,10 @@ constexpr const char* kLayouts[21] = {
 
 int32_t letter_value(char c) {
     switch (c) {
-        case 'F': return kCriticalFailure;
-        case 'f': return kFailure;
-        case 's': return kSuccess;
-        default: return kCriticalSuccess;
+        case 'F': return kResultCritFail;
+        case 'f': return kResultFail;
+        case 's': return kResultSuccess;
+        default: return kResultCrit;
     }
 }
 
@@ -88,11 +88,11 @@ WheelSegments wheel_segments(int32_t wins, int32_t fails, int32_t crits, int32_t
             wins = fails = 0;
         }
     }
-    const std::vector<int32_t> w(size_t(std::max(0, wins)), kSuccess), f(size_t(std::max(0, fails)), kFailure),
-        c(size_t(std::max(0, crits)), kCriticalSuccess), cf(size_t(std::max(0, critfails)), kCriticalFailure);
+    const std::vector<int32_t> w(size_t(std::max(0, wins)), kResultSuccess), f(size_t(std::max(0, fails)), kResultFail),
+        c(size_t(std::max(0, crits)), kResultCrit), cf(size_t(std::max(0, critfails)), kResultCritFail);
     const std::vector<int32_t> all = c.empty() && cf.empty() ? interleave_evenly(w, f, true)
                                                              : interleave_evenly(interleave_evenly(c, cf, true), interleave_evenly(w, f, false), true);
-    for (size_t i = 0; i < out.size(); ++i) out[i] = i < all.size() ? all[i] : kFailure;
+    for (size_t i = 0; i < out.size(); ++i) out[i] = i < all.size() ? all[i] : kResultFail;
     return out;
 }
 

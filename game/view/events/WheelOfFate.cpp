@@ -6,7 +6,7 @@
 
 #include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/MovieClip.h"
-#include "game/rules/events/WorldEventRecord.h"
+#include "game/rules/events/EventOutcomes.h"
 
 namespace brennic::events {
 
@@ -16,9 +16,9 @@ namespace {
 // critical success 3.
 int32_t segment_frame(int32_t result) {
     switch (result) {
-        case kCriticalFailure: return 2;
-        case kSuccess: return 1;
-        case kCriticalSuccess: return 3;
+        case kResultCritFail: return 2;
+        case kResultSuccess: return 1;
+        case kResultCrit: return 3;
         default: return 0;
     }
 }

@@ -109,7 +109,7 @@ void EventScene::init(std::string event_name, bool debug_start) {
 QuilDirector* WorldEvent::campaign() const { return director != nullptr ? QuilDirector::live(*director) : nullptr; }
 
 CatStats WorldEvent::subject_stats() const {
-    return run.subject_cat != nullptr ? run.subject_cat->GetStats() : CatStats{};
+    return run.context.subject != nullptr ? run.context.subject->GetStats() : CatStats{};
 }
 
 int32_t WorldEvent::party_coins() const {
@@ -126,6 +126,7 @@ void WorldEvent::init(std::string event_name, bool debug) {
         run.stat_bonus = std::exchange(d->next_event_bonus, 0);
         run.difficulty += d->GetRewardModifiers().event_difficulty + d->CountGlobalTag("increase_event_difficulty");
         run.exits = std::make_shared<DirectorExits>(*d, *s);
+        run.context.director = d;
     }
     const RukObject& events = content::spawn_content().events;
     const RukObject* event = &events.child(event_name);
@@ -141,7 +142,7 @@ void WorldEvent::init(std::string event_name, bool debug) {
             if (CatData* c = d->cat_database->GetCat(id)) party.push_back(c);
     const RukObject& intro = event->child("intro");
     WorldEventRun probe;
-    probe.read(event_name, *event, nullptr, nullptr, thread_random);
+    probe.read(event_name, *event, nullptr, thread_random);
     if (probe.cat_choice_mode == 1 || probe.cat_choice_mode == 2) {
         SubjectQuery query{.mode = probe.cat_choice_mode, .different_from_last_x_cats = probe.different_from_last_x_cats,
                            .forced_cat_id = d != nullptr ? d->forced_event_cat_id : -1, .event_name = event_name};
@@ -151,22 +152,24 @@ void WorldEvent::init(std::string event_name, bool debug) {
                 for (const RukObject& v : *entry) names.push_back(v.get_string_or(""));
             return names;
         };
-        run.subject_cat = choose_subject(party, intro, query, thread_random);
+        run.context.subject = choose_subject(party, intro, query, thread_random);
     } else if (probe.cat_choice_mode == 0 && !party.empty()) {
         // The player's own pick of the subject is not offered yet: the first cat of the party that
         // lives stands for the party.
         for (CatData* c : party)
             if (!c->carried_state.dead) {
-                run.subject_cat = c;
+                run.context.subject = c;
                 break;
             }
     }
-    if (run.subject_cat != nullptr) {
-        run.subject_intelligence_before = run.subject_cat->GetStats().int_;
-        cats::set_cat_text_replacements(*run.subject_cat, "");
+    if (run.context.subject != nullptr) {
+        run.subject_intelligence_before = run.context.subject->GetStats().int_;
+        cats::set_cat_text_replacements(*run.context.subject, "");
     }
-    // Options whose requirements fail are dropped by the outcome rules' check once it exists.
-    run.read(event_name, *event, run.subject_cat, nullptr, thread_random);
+    const auto& files = content::spawn_content().event_files;
+    const auto file = files.find(event_name);
+    run.context.event_file = file != files.end() ? file->second : "data/events";
+    run.read(event_name, *event, run.context.subject, thread_random);
     if (d != nullptr) d->forced_event_cat_id = -1;
 
     s->AddComponent<Renderer>(entity, event->child("intro").child("event_clip").get_string_or("WorldEvent"));
@@ -203,9 +206,9 @@ void WorldEvent::init(std::string event_name, bool debug) {
 
 void WorldEvent::show_subject() {
     Scene* s = owning_scene();
-    if (s == nullptr || run.subject_cat == nullptr || entity == nullptr || entity->being_destroyed || cat_parts != nullptr) return;
-    cat_parts = s->AddComponent<cats::CatParts>(entity, run.subject_cat, std::string("cat"), false);
-    if (cat_parts != nullptr) cat_parts->size_scale = run.subject_cat->GetSizeScale(false);
+    if (s == nullptr || run.context.subject == nullptr || entity == nullptr || entity->being_destroyed || cat_parts != nullptr) return;
+    cat_parts = s->AddComponent<cats::CatParts>(entity, run.context.subject, std::string("cat"), false);
+    if (cat_parts != nullptr) cat_parts->size_scale = run.context.subject->GetSizeScale(false);
 }
 
 void WorldEvent::update() {
@@ -239,7 +242,7 @@ void WorldEvent::setupTitle() {
 }
 
 void WorldEvent::initializeSubject() {
-    if (menu != nullptr && run.subject_cat != nullptr) menu->set_wtext("subject_name", run.subject_cat->name);
+    if (menu != nullptr && run.context.subject != nullptr) menu->set_wtext("subject_name", run.context.subject->name);
 }
 
 void WorldEvent::setupCatChoice() {
@@ -254,15 +257,15 @@ void WorldEvent::setupActionChoice() {
     menu->set_wtext("title", run.localised(run.title_key));
     menu->set_wtext("prompt", run.localised(run.main_prompt_key));
     if (run.setup_outcome->exists() && run.spin) {
-        run.result_text.clear();
+        run.context.result_text.clear();
         run.spin(*run.setup_outcome);
-        if (!run.result_text.empty()) {
-            if (run.result_text.back() == u'\n') run.result_text.pop_back();
-            menu->set_wtext("prompt", run.garble_text(run.result_text));
+        if (!run.context.result_text.empty()) {
+            if (run.context.result_text.back() == u'\n') run.context.result_text.pop_back();
+            menu->set_wtext("prompt", run.garble_text(run.context.result_text));
         }
-        run.result_text.clear();
+        run.context.result_text.clear();
     }
-    const std::vector<ChoiceButton> shown = run.action_choice(subject_stats(), party_coins(), run.subject_cat == nullptr, thread_random);
+    const std::vector<ChoiceButton> shown = run.action_choice(subject_stats(), party_coins(), run.context.subject == nullptr, thread_random);
     const PooledHandle<WorldEvent> self(this);
     for (size_t i = 0; i < 4; ++i) {
         const std::string name = "choice" + std::to_string(i);
@@ -303,7 +306,7 @@ void WorldEvent::initializeWheel() {
     wheel = nullptr;
     Scene* s = owning_scene();
     if (s == nullptr || s->shutting_down) return;
-    const WheelCounts counts = run.wheel_counts(subject_stats());
+    const WheelSlots counts = run.wheel_counts(subject_stats());
     wheel = s->AddComponent<WheelOfFate>(s->create_entity());
     if (wheel != nullptr)
         wheel->init(counts.success, clip_renderer != nullptr ? clip_renderer->find_child("wheel") : nullptr, counts.failure,
@@ -317,15 +320,15 @@ void WorldEvent::setupSpinWheel() {
     const PooledHandle<WorldEvent> self(this);
     auto done = [self](int32_t result) {
         if (WorldEvent* w = self.get()) {
-            w->run.result = result;
+            w->run.context.result = result;
             w->advance();
         }
     };
     // A forced success lands on segment 1, a forced critical failure on segment 0.
     if (run.forced_result != 0) {
         const int32_t forced = std::exchange(run.forced_result, 0);
-        wheel->roll_to(forced == kCriticalFailure ? 0 : forced == kCriticalSuccess ? wheel->first_segment_of(kCriticalSuccess)
-                                                    : forced == kFailure           ? wheel->first_segment_of(kFailure)
+        wheel->roll_to(forced == kResultCritFail ? 0 : forced == kResultCrit ? wheel->first_segment_of(kResultCrit)
+                                                    : forced == kResultFail           ? wheel->first_segment_of(kResultFail)
                                                                                    : 1,
                        done);
         return;
@@ -341,10 +344,10 @@ void WorldEvent::setupResult() {
     if (d != nullptr && d->inventory != nullptr) d->inventory->coins = coins;
     menu->set_wtext("title", run.localised(run.title_key));
     menu->set_wtext("outcome", headline);
-    menu->set_wtext("prompt", run.garble_text(run.result_text));
+    menu->set_wtext("prompt", run.garble_text(run.context.result_text));
     menu->set_text("coins", std::to_string(party_coins()));
     setup_end_button();
-    play_sound_event(this, "EventOutcome_" + run.outcome_sound);
+    play_sound_event(this, "EventOutcome_" + run.context.outcome_sound);
 }
 
 void WorldEvent::setup_end_button() {
@@ -353,12 +356,12 @@ void WorldEvent::setup_end_button() {
     const PooledHandle<WorldEvent> self(this);
     // The buttons call back into the event's record through its handle, never through a copy
     // of an action that could outlive it.
-    const size_t depth = run.end_buttons.size();
+    const size_t depth = run.context.end_buttons.size();
     auto press = [self, depth](bool ok_slot) {
         WorldEvent* w = self.get();
         if (w == nullptr) return;
         const WorldEventRun::EndButtonView now = w->run.end_button_view();
-        if (w->run.end_buttons.size() != depth) return;
+        if (w->run.context.end_buttons.size() != depth) return;
         std::function<void()> action = ok_slot ? now.ok.action : now.end.action;
         if (action) action();
     };

@@ -19,17 +19,18 @@
 using namespace brennic;
 using namespace brennic::events;
 using brennic::test::InstalledContent;
-using brennic::test::ruk;
 
 namespace {
 
-// A value as an outcome hands it on: a text, or (for "5") a number.
-RukObject value(const std::string& text) { return ruk("v " + text).child("v"); }
+RukObject parse_ruk(const std::string& text) { return RukObject::load_from_text(text); }
 
-RukObject event_of(const std::string& main_text) { return ruk("intro { title T } main { " + main_text + " }"); }
+// A value as an outcome hands it on: a text, or (for "5") a number.
+RukObject value(const std::string& text) { return parse_ruk("v " + text).child("v"); }
+
+RukObject event_of(const std::string& main_text) { return parse_ruk("intro { title T } main { " + main_text + " }"); }
 
 TEST(WorldEventOption, ReadsTheDefaultsAndTheBoundsAsTheWheelsReferences) {
-    const RukObject main = ruk("options { a { stat_min 3 } b { stat dex } c { fixed_chance \"30%\" stat_max 8 probability_reference_max 12 } }");
+    const RukObject main = parse_ruk("options { a { stat_min 3 } b { stat dex } c { fixed_chance \"30%\" stat_max 8 probability_reference_max 12 } }");
     const EventOption a = read_option(main.child("options").child("a"), main);
     EXPECT_EQ(a.label, u"ERR NO LABEL");
     EXPECT_EQ(a.stat, "none");
@@ -51,7 +52,7 @@ TEST(WorldEventOption, ReadsTheDefaultsAndTheBoundsAsTheWheelsReferences) {
 }
 
 TEST(WorldEventOption, CopiedResultsFillOnlyWhatIsMissingAndGoodWinsOverEverything) {
-    const RukObject main = ruk(
+    const RukObject main = parse_ruk(
         "options { src { success { s 1 } fail { f 1 } crit { c 1 } ignore { i 1 } good { g 1 } }"
         " mine { copy_results src fail { own 1 } }"
         " mine_good { copy_results src good { own_good 1 } } }");
@@ -87,7 +88,7 @@ TEST(WorldEventOption, TheShuffleLeavesOneOptionAndSwapsTwoAboutHalfTheTime) {
 // falls back to a default is reported and kept.
 TEST(WorldEventData, TheLoadRefusesBrokenEventsByFileAndEntryAndWarnsOfDefaults) {
     content::WorkTable table;
-    table.table = ruk(
+    table.table = parse_ruk(
         "Fine { main { options { a { stat dex } } } }"
         " NotAnObject 5"
         " NoMain { intro { title X } }"
@@ -136,7 +137,7 @@ TEST_F(SubjectFixture, TheIntrosFiltersNarrowTheCandidatesAndAnEmptyFilterKeepsT
     for (size_t i = 0; i < 4; ++i) cats[i].base_stats.int_ = ints[i];
     Random r; random_seed(r, 3);
     std::map<int64_t, int> picked;
-    for (int i = 0; i < 200; ++i) picked[choose_subject(party, ruk("choose_cat_with_lowest_stat int"), {.mode = 1}, r)->id]++;
+    for (int i = 0; i < 200; ++i) picked[choose_subject(party, parse_ruk("choose_cat_with_lowest_stat int"), {.mode = 1}, r)->id]++;
     EXPECT_EQ(picked.size(), 2u);
     EXPECT_GT(picked[1], 0);
     EXPECT_GT(picked[3], 0);
@@ -153,9 +154,9 @@ TEST_F(SubjectFixture, TheIntrosFiltersNarrowTheCandidatesAndAnEmptyFilterKeepsT
     }
 
     // A forced cat wins whatever the filters say of the others; a dead cat is never the subject.
-    EXPECT_EQ(choose_subject(party, ruk("choose_cat_with_highest_stat int"), {.mode = 1, .forced_cat_id = 2}, r)->id, 2);
+    EXPECT_EQ(choose_subject(party, parse_ruk("choose_cat_with_highest_stat int"), {.mode = 1, .forced_cat_id = 2}, r)->id, 2);
     cats[3].carried_state.dead = true;
-    for (int i = 0; i < 50; ++i) EXPECT_NE(choose_subject(party, ruk("choose_cat_with_highest_stat int"), {.mode = 1}, r)->id, 4);
+    for (int i = 0; i < 50; ++i) EXPECT_NE(choose_subject(party, parse_ruk("choose_cat_with_highest_stat int"), {.mode = 1}, r)->id, 4);
 }
 
 TEST_F(SubjectFixture, TheMinimumHealthFallsBackToTheHealthiestCat) {
@@ -166,8 +167,8 @@ TEST_F(SubjectFixture, TheMinimumHealthFallsBackToTheHealthiestCat) {
     cats[2].carried_state.health = 1;
     cats[3].carried_state.health = 2;
     Random r; random_seed(r, 5);
-    EXPECT_EQ(choose_subject(party, ruk("choose_cat_with_min_health \"50%\""), {.mode = 1}, r)->id, 2);
-    EXPECT_EQ(choose_subject(party, ruk("choose_cat_with_min_health 100000"), {.mode = 1}, r)->id, 2);
+    EXPECT_EQ(choose_subject(party, parse_ruk("choose_cat_with_min_health \"50%\""), {.mode = 1}, r)->id, 2);
+    EXPECT_EQ(choose_subject(party, parse_ruk("choose_cat_with_min_health 100000"), {.mode = 1}, r)->id, 2);
 }
 
 // The action choice's buttons for a cat with dex 6 alone at the top and con 3 alone at the bottom.
@@ -176,7 +177,7 @@ TEST(WorldEventChoice, ButtonsCarryTheirIconAndDifficultyAndTheLimitHolds) {
     const RukObject event = event_of(
         "options { d { label L stat dex } c { stat con } i { stat int } n { } q { stat quest } }");
     Random r; random_seed(r, 1);
-    run.read("E", event, nullptr, nullptr, r);
+    run.read("E", event, nullptr, r);
     cats::CatStats stats;
     stats.dex = 6;
     stats.con = 3;
@@ -191,7 +192,7 @@ TEST(WorldEventChoice, ButtonsCarryTheirIconAndDifficultyAndTheLimitHolds) {
     // All seven stats equal at 7 against difficulty 6: every stat option reads "high".
     WorldEventRun equal;
     equal.difficulty = 6;
-    equal.read("E", event, nullptr, nullptr, r);
+    equal.read("E", event, nullptr, r);
     equal.max_options = 2;
     const std::vector<ChoiceButton> e = equal.action_choice(cats::CatStats::all(7), 0, false, r);
     ASSERT_EQ(e.size(), 2u);
@@ -203,7 +204,7 @@ TEST(WorldEventChoice, BoundsHideAnOptionUnlessTheBonusOrTheDebugShowsItAndCoins
     const RukObject event = event_of("options { hard { stat str stat_min 6 } pay { label L stat coins stat_min 3 stat_max 3 } }");
     Random r; random_seed(r, 2);
     WorldEventRun run;
-    run.read("E", event, nullptr, nullptr, r);
+    run.read("E", event, nullptr, r);
     std::vector<ChoiceButton> b = run.action_choice(cats::CatStats{}, 2, false, r);
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(b[0].label, u"3: L");
@@ -211,10 +212,10 @@ TEST(WorldEventChoice, BoundsHideAnOptionUnlessTheBonusOrTheDebugShowsItAndCoins
     EXPECT_EQ(b[0].difficulty, "guaranteed_fail") << "two coins cannot pay three";
     WorldEventRun bonus;
     bonus.stat_bonus = 1;
-    bonus.read("E", event, nullptr, nullptr, r);
+    bonus.read("E", event, nullptr, r);
     EXPECT_EQ(bonus.action_choice(cats::CatStats{}, 5, false, r).size(), 2u);
     WorldEventRun debug;
-    debug.read("E", event, nullptr, nullptr, r);
+    debug.read("E", event, nullptr, r);
     debug.show_all_options = true;
     EXPECT_EQ(debug.action_choice(cats::CatStats{}, 5, false, r).size(), 2u);
     EXPECT_FALSE(debug.show_all_options) << "the debug flag lasts one choice";
@@ -243,12 +244,12 @@ TEST(WorldEventRoll, TheRollWithoutWheelSucceedsAtItsChance) {
             WorldEventRun run;
             run.difficulty = c.difficulty;
             run.stat_bonus = c.bonus;
-            run.read("E", event, nullptr, nullptr, r);
+            run.read("E", event, nullptr, r);
             run.chosen_option = 0;
             cats::CatStats stats;  // luck 5: the roll is not skewed
             stats.dex = c.value;
             run.roll_without_wheel(stats, 0, false, r);
-            wins += run.result == kSuccess;
+            wins += run.context.result == kResultSuccess;
         }
         EXPECT_NEAR(wins / 4000.0, c.chance, 0.03) << c.stat << " " << c.value;
     }
@@ -262,12 +263,12 @@ TEST(WorldEventRoll, LuckSkewsTheRollButNotAFixedChance) {
         int wins = 0;
         for (int i = 0; i < 4000; ++i) {
             WorldEventRun run;
-            run.read("E", event, nullptr, nullptr, r);
+            run.read("E", event, nullptr, r);
             run.chosen_option = 0;
             cats::CatStats stats;
             stats.lck = luck;
             run.roll_without_wheel(stats, 0, false, r);
-            wins += run.result == kSuccess;
+            wins += run.context.result == kResultSuccess;
         }
         return wins / 4000.0;
     };
@@ -287,39 +288,39 @@ TEST(WorldEventRoll, MissingOutcomesFailAllEventsAndCoinsDecideTheResult) {
     };
     // difficulty 20 makes every stat roll fail unless an override says otherwise.
     const Case cases[] = {
-        {"o { success { } }", 0, false, kSuccess, "choice_none"},          // a failure without fail succeeds
-        {"o { fail { } }", 0, false, kFailure, "choice_none"},             // no success at all
-        {"o { animation_fail oops success { } fail { } }", 0, false, kFailure, "oops"},
-        {"o { stat coins stat_min 3 success { } }", 150, true, kSuccess, "choice_coins"},  // money beats the tag
-        {"o { stat coins stat_min 3 success { } }", 2, false, kFailure, "choice_coins"},
+        {"o { success { } }", 0, false, kResultSuccess, "choice_none"},          // a failure without fail succeeds
+        {"o { fail { } }", 0, false, kResultFail, "choice_none"},             // no success at all
+        {"o { animation_fail oops success { } fail { } }", 0, false, kResultFail, "oops"},
+        {"o { stat coins stat_min 3 success { } }", 150, true, kResultSuccess, "choice_coins"},  // money beats the tag
+        {"o { stat coins stat_min 3 success { } }", 2, false, kResultFail, "choice_coins"},
     };
     for (const Case& c : cases) {
         Random r; random_seed(r, 4);
         WorldEventRun run;
         run.difficulty = 20;
         const RukObject event = event_of(std::string("options { ") + c.options + " }");
-        run.read("E", event, nullptr, nullptr, r);
+        run.read("E", event, nullptr, r);
         run.chosen_option = 0;
         EXPECT_EQ(run.roll_without_wheel(cats::CatStats{}, c.coins, c.fail_all, r), c.animation) << c.options;
-        EXPECT_EQ(run.result, c.result) << c.options;
-        EXPECT_EQ(run.cat_animation, c.result == kSuccess ? "resultGood" : "resultBad");
+        EXPECT_EQ(run.context.result, c.result) << c.options;
+        EXPECT_EQ(run.context.cat_animation, c.result == kResultSuccess ? "resultGood" : "resultBad");
     }
     // The tag fails a roll that would have succeeded.
     Random r; random_seed(r, 4);
     WorldEventRun tagged;
     tagged.difficulty = -20;
     const RukObject event = event_of("options { o { success { } fail { } } }");
-    tagged.read("E", event, nullptr, nullptr, r);
+    tagged.read("E", event, nullptr, r);
     tagged.chosen_option = 0;
     tagged.roll_without_wheel(cats::CatStats{}, 0, true, r);
-    EXPECT_EQ(tagged.result, kFailure);
+    EXPECT_EQ(tagged.context.result, kResultFail);
 }
 
 TEST(WorldEventWheel, TheSlotCountsFollowTheStatBetweenItsReferences) {
     struct Case {
         const char* option;
         int32_t value;
-        WheelCounts counts;
+        WheelSlots counts;
     };
     const Case cases[] = {
         {"o { stat str success { } fail { } }", 5, {9, -1, 0, 0}},
@@ -334,12 +335,13 @@ TEST(WorldEventWheel, TheSlotCountsFollowTheStatBetweenItsReferences) {
         Random r; random_seed(r, 1);
         WorldEventRun run;
         const RukObject event = event_of(std::string("options { ") + c.option + " }");
-        run.read("E", event, nullptr, nullptr, r);
+        run.read("E", event, nullptr, r);
         run.chosen_option = 0;
         cats::CatStats stats;
         stats.str = c.value;
-        const WheelCounts w = run.wheel_counts(stats);
-        EXPECT_EQ(w, c.counts) << c.option << ": " << w.success << " " << w.failure << " " << w.critical << " " << w.critical_failure;
+        const WheelSlots w = run.wheel_counts(stats);
+        EXPECT_TRUE(w.success == c.counts.success && w.failure == c.counts.failure && w.critical == c.counts.critical &&
+                    w.critical_failure == c.counts.critical_failure) << c.option << ": " << w.success << " " << w.failure << " " << w.critical << " " << w.critical_failure;
     }
 }
 
@@ -349,10 +351,10 @@ TEST(WorldEventResult, ACoinsOptionPaysAndThePurseStaysWithinItsBounds) {
     std::vector<std::string> spun;
     run.spin = [&](const RukObject& outcome) {
         spun.push_back(outcome.child("tag").get_string_or(""));
-        run.result_text += u"line\n";
+        run.context.result_text += u"line\n";
     };
     const RukObject event = event_of("options { o { stat coins stat_min 3 stat_max 3 success { tag paid } fail { tag poor } } }");
-    run.read("E", event, nullptr, nullptr, r);
+    run.read("E", event, nullptr, r);
     (void)run.action_choice(cats::CatStats{}, 150, false, r);
     run.chosen_option = 0;
     int32_t coins = 150;
@@ -360,13 +362,13 @@ TEST(WorldEventResult, ACoinsOptionPaysAndThePurseStaysWithinItsBounds) {
     EXPECT_EQ(run.setup_result(coins), u"Success!");
     EXPECT_EQ(coins, 99);
     EXPECT_EQ(spun, std::vector<std::string>{"paid"});
-    EXPECT_EQ(run.outcome_sound, "Good");
-    EXPECT_EQ(run.result_text.substr(run.result_text.size() - 5), u"\nline") << "one final newline is taken off";
+    EXPECT_EQ(run.context.outcome_sound, "Good");
+    EXPECT_EQ(run.context.result_text.substr(run.context.result_text.size() - 5), u"\nline") << "one final newline is taken off";
 
     const std::pair<int32_t, const char16_t*> headlines[] = {
-        {kFailure, u"Failure!"}, {kCriticalSuccess, u"Critical Success!"}, {kCriticalFailure, u"Critical Failure!"}, {kIgnored, u"Ignored."}};
+        {kResultFail, u"Failure!"}, {kResultCrit, u"Critical Success!"}, {kResultCritFail, u"Critical Failure!"}, {kResultIgnored, u"Ignored."}};
     for (const auto& [result, headline] : headlines) {
-        run.result = result;
+        run.context.result = result;
         EXPECT_EQ(run.setup_result(coins), headline);
     }
     EXPECT_EQ(spun, (std::vector<std::string>{"paid", "poor"})) << "the sides without an outcome spin nothing";
@@ -425,11 +427,11 @@ TEST(WorldEventWayOut, EachWayOutIsAnEndButtonAndAMissingTargetLeadsBackToTheMap
     for (const Case& c : cases) {
         WorldEventRun run;
         run.event_name = "E";
-        run.subject_cat = &subject;
+        run.context.subject = &subject;
         auto exits = std::make_shared<RecordedExits>();
         run.exits = exits;
         c.outcome(run);
-        ASSERT_EQ(run.end_buttons.size(), 1u);
+        ASSERT_EQ(run.context.end_buttons.size(), 1u);
         EXPECT_TRUE(exits->calls.empty()) << "nothing happens before the button is pressed";
         run.end_button_view().end.action();
         EXPECT_EQ(exits->calls, c.calls);
@@ -447,13 +449,13 @@ TEST(WorldEventWayOut, TheLastPushedButtonShowsFirstAndTheSkipLeavesAtOnce) {
     run.override_end_option_prompt(value("RENAMED"));
     run.push_end_button("SECOND", [&] { pressed.push_back(2); });
     run.push_end_button("THIRD", [&] { pressed.push_back(3); });
-    EXPECT_EQ(run.end_buttons[1].text, u"RENAMED");
-    EXPECT_EQ(run.end_buttons[2].text, u"THIRD") << "the override lasts one button";
+    EXPECT_EQ(run.context.end_buttons[1].text, u"RENAMED");
+    EXPECT_EQ(run.context.end_buttons[2].text, u"THIRD") << "the override lasts one button";
     run.end_button_view().end.action();
     run.pop_end_button();
     run.end_button_view().end.action();
     EXPECT_EQ(pressed, (std::vector<int>{3, 2}));
-    run.skip_enabled = true;
+    run.context.skip_enabled = true;
     const WorldEventRun::EndButtonView view = run.end_button_view();
     EXPECT_TRUE(view.ok_shown);
     view.ok.action();

@@ -1,0 +1,136 @@
+// Coins, food, permanent stats and level-ups: (run before, outcome, run after, text) tables.
+#include <gtest/gtest.h>
+
+#include "game/rules/director/CampaignComponents.h"
+#include "tests/game/rules/events/EventTestSupport.h"
+
+namespace brennic::events::test {
+namespace {
+
+class ResourceOutcomesTest : public OutcomeTest {
+protected:
+    void fill_content(cats::CatContent& c) override { c.items = ruk("Crown { kind head prevent_level_up true }"); }
+};
+
+TEST_F(ResourceOutcomesTest, CoinsAndFoodStayWithinTheirBoundsAndSayWhatChanged) {
+    add_subject(u"Tom");
+    struct Case {
+        int32_t coins, food;
+        const char* outcome;
+        int32_t coins_after, food_after;
+        const char* text;
+        const char* animation;
+    };
+    const Case cases[] = {
+        {10, 0, "{ gain_coins 1 }", 11, 0, "You found 1 coin.", "get_coin"},
+        {10, 0, "{ gain_coins 5 }", 15, 0, "You found 5 coins.", "get_coin"},
+        {500, 0, "{ gain_coins 600 }", 999, 0, "You found 600 coins.", "get_coin"},
+        {500, 0, "{ gain_coins -1 }", 99, 0, "You lost 1 coin.", ""},
+        {3, 0, "{ gain_coins -7 }", 0, 0, "You lost 7 coins.", ""},
+        {150, 0, "{ gain_coins 0 }", 99, 0, "You lost 0 coins.", ""},
+        {10, 0, "{ gain_coins [4 4] }", 14, 0, "You found 4 coins.", "get_coin"},
+        // A faulty value gives 0, which reads as a loss of nothing.
+        {10, 0, "{ gain_coins {a 1} }", 10, 0, "You lost 0 coins.", ""},
+        {0, 4, "{ gain_food -10 }", 0, 0, "You lost 10 food.", ""},
+        {0, 4, "{ gain_food 1 }", 0, 5, "You found 1 food.", ""},
+        {0, 4, "{ gain_food 3 }", 0, 7, "You found 3 food.", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        d->inventory->coins = c.coins;
+        d->inventory->food = c.food;
+        context.result_text.clear();
+        context.animation = {};
+        run(c.outcome);
+        EXPECT_EQ(d->inventory->coins, c.coins_after);
+        EXPECT_EQ(d->inventory->food, c.food_after);
+        EXPECT_EQ(text(), c.text);
+        EXPECT_EQ(context.animation.name, c.animation);
+    }
+    EXPECT_EQ(warnings.count_containing("\"gain_coins\""), 1u);
+}
+
+TEST_F(ResourceOutcomesTest, ARangeOfCoinsIsDrawnBetweenItsBoundsInEitherOrder) {
+    add_subject(u"Tom");
+    std::set<int32_t> seen;
+    for (int i = 0; i < 60; ++i) {
+        d->inventory->coins = 0;
+        run("{ gain_coins [5 2] }");
+        seen.insert(d->inventory->coins);
+    }
+    EXPECT_EQ(seen, (std::set<int32_t>{2, 3, 4, 5}));
+}
+
+TEST_F(ResourceOutcomesTest, PermanentStatsChangeTheCatsAndListTheChanges) {
+    cats::CatData& tom = add_subject(u"Tom");
+    cats::CatData& kit = add_cat(u"Kit");
+    run("{ permanent_stats { str 2 con -1 lck 0 } }");
+    EXPECT_EQ(tom.permanent_stats.str, 2);
+    EXPECT_EQ(tom.permanent_stats.con, -1);
+    EXPECT_EQ(text(), "Tom: +2 [img:str], -1 [img:con], 0 [img:lck]");
+    context.result_text.clear();
+    run("{ party_permanent_stats_exclude_self { dex 1 } }");
+    EXPECT_EQ(kit.permanent_stats.dex, 1);
+    EXPECT_EQ(tom.permanent_stats.dex, 0);
+    EXPECT_EQ(text(), "Kit: +1 [img:dex]");
+    context.result_text.clear();
+    run("{ party_permanent_stats { spd 1 } prompt WORLDEVENT_CHANGE_STATS }");
+    // The placeholders name the subject again afterwards.
+    EXPECT_EQ(text(), "Tom: +1 [img:spd]\nKit: +1 [img:spd]\nTom: {statchanges}\n");
+}
+
+TEST_F(ResourceOutcomesTest, RandomStatChangesMoveThatManyPointsWithoutBounds) {
+    cats::CatData& tom = add_subject(u"Tom");
+    run("{ permanent_stats { random -2 } }");
+    EXPECT_EQ(tom.permanent_stats.sum(), -2);
+    const std::string t = text();
+    EXPECT_EQ(t.rfind("Tom: -", 0), 0u) << t;
+    run("{ permanent_stats { random 30 } }");
+    EXPECT_EQ(tom.permanent_stats.sum(), 28);
+}
+
+class LevelUpHost : public EventHost {
+public:
+    void open_level_up(OutcomeContext&, cats::CatData& cat, std::function<void()> on_close) override {
+        opened.push_back(&cat);
+        closes.push_back(std::move(on_close));
+    }
+    std::vector<cats::CatData*> opened;
+    std::vector<std::function<void()>> closes;
+};
+
+TEST_F(ResourceOutcomesTest, LevelUpsWaitAsEndButtonsForTheCatsThatMayLevel) {
+    LevelUpHost host;
+    context.host = &host;
+    cats::CatData& tom = add_subject(u"Tom");
+    cats::CatData& kit = add_cat(u"Kit");
+    cats::CatData& old = add_cat(u"Crowned");
+    old.equipment[0].id = items::next_equipment_id();
+    old.equipment[0].name = "Crown";
+    run("{ level_up all }");
+    ASSERT_EQ(context.end_buttons.size(), 2u);
+    EXPECT_EQ(context.end_buttons[0].text, u"Level up Tom");
+    EXPECT_EQ(context.end_buttons[1].text, u"Level up Kit");
+    EXPECT_EQ(text(), "");
+    // The last pushed is shown first; its screen's close drops it.
+    context.end_buttons.back().action();
+    ASSERT_EQ(host.opened.size(), 1u);
+    EXPECT_EQ(host.opened[0], &kit);
+    host.closes[0]();
+    ASSERT_EQ(context.end_buttons.size(), 1u);
+    EXPECT_EQ(context.end_buttons[0].text, u"Level up Tom");
+
+    context.end_buttons.clear();
+    context.subject = &old;
+    cats::set_cat_text_replacements(old, "");
+    run("{ level_up self level_up nobody }");
+    EXPECT_EQ(text(), "Crowned cannot level up.");
+    EXPECT_TRUE(context.end_buttons.empty());
+    context.subject = &tom;
+    run("{ level_up self }");
+    ASSERT_EQ(context.end_buttons.size(), 1u);
+    EXPECT_EQ(context.end_buttons[0].text, u"Level up");
+}
+
+}  // namespace
+}  // namespace brennic::events::test
