@@ -5,6 +5,8 @@
 // that does not exist.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -13,6 +15,7 @@
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/events/WorldEventRecord.h"
 #include "game/rules/events/WorldEventRun.h"
+#include "game/rules/events/WorldEventWheel.h"
 #include "tests/game/rules/cats/CatTestContent.h"
 #include "util/text/Strings.h"
 
@@ -469,3 +472,83 @@ TEST(WorldEventWayOut, TheLastPushedButtonShowsFirstAndTheSkipLeavesAtOnce) {
 }
 
 }  // namespace
+
+namespace wheel_test {
+
+using brennic::events::WheelSegments;
+
+std::string letters(const WheelSegments& s) {
+    std::string out;
+    for (int32_t v : s) out += v == kResultCritFail ? 'F' : v == kResultFail ? 'f' : v == kResultSuccess ? 's' : 'S';
+    return out;
+}
+
+int count(const WheelSegments& s, int32_t v) { return int(std::count(s.begin(), s.end(), v)); }
+
+TEST(WheelOfFateLayout, FixedLayoutsAndRepairedCounts) {
+    EXPECT_EQ(letters(wheel_segments(7, -1, -1, -1)), "SfsffsffsfFfsffsffsf");
+    EXPECT_EQ(letters(wheel_segments(0, -1, -1, -1)), letters(wheel_segments(1, -1, -1, -1)));
+    EXPECT_EQ(letters(wheel_segments(19, -1, -1, -1)), letters(wheel_segments(20, -1, -1, -1)));
+    EXPECT_EQ(letters(wheel_segments(0, 20, 1, 1)), "SfffffffffFfffffffff") << "the fixed layout's condition holds";
+
+    // The counts add up: used as they are, the five wins spread among fifteen failures.
+    const WheelSegments plain = wheel_segments(5, 15, 0, 0);
+    EXPECT_EQ(letters(plain)[0], 's');
+    EXPECT_EQ(count(plain, kResultSuccess), 5);
+    EXPECT_EQ(count(plain, kResultFail), 15);
+    for (size_t i = 0; i + 1 < plain.size(); ++i)
+        EXPECT_FALSE(plain[i] == kResultSuccess && plain[i + 1] == kResultSuccess) << "no two wins side by side at " << i;
+
+    struct Counts {
+        int32_t wins, fails, crits, critfails;
+        int success, failure, critical, critical_failure;
+    };
+    const Counts repaired[] = {
+        {5, 15, 2, 2, 3, 13, 2, 2},   // the critical slots replace ordinary ones
+        {0, 20, 2, 1, 0, 17, 2, 1},   // wins would be -2: the deficit comes off the failures
+        {25, -5, -1, 3, 16, 0, 1, 3}, // clamped, then repaired to twenty from the wins
+    };
+    for (const Counts& c : repaired) {
+        const WheelSegments s = wheel_segments(c.wins, c.fails, c.crits, c.critfails);
+        EXPECT_EQ(count(s, kResultSuccess), c.success) << c.wins << " " << c.fails << " " << c.crits << " " << c.critfails;
+        EXPECT_EQ(count(s, kResultFail), c.failure) << c.wins << " " << c.fails;
+        EXPECT_EQ(count(s, kResultCrit), c.critical) << c.wins << " " << c.fails;
+        EXPECT_EQ(count(s, kResultCritFail), c.critical_failure) << c.wins << " " << c.fails;
+    }
+    EXPECT_EQ(wheel_segments(5, 15, 2, 2)[0], kResultCrit) << "the wheel begins with a critical success";
+}
+
+TEST(WheelOfFateSpin, LuckRerollsTowardBetterOrWorseSegments) {
+    const WheelSegments half = wheel_segments(10, 10, 0, 0);
+    auto success_rate = [&half](double luck) {
+        Random r;
+        random_seed(r, 9);
+        int wins = 0;
+        for (int i = 0; i < 4000; ++i) wins += half[size_t(wheel_spin_index(half, luck, r))] == kResultSuccess;
+        return wins / 4000.0;
+    };
+    EXPECT_NEAR(success_rate(0.0), 0.5, 0.03);
+    EXPECT_NEAR(success_rate(1.0), 0.75, 0.03) << "one reroll: 1 - 0.5 x 0.5";
+    EXPECT_NEAR(success_rate(0.2), 0.55, 0.03) << "a reroll a fifth of the time";
+    EXPECT_NEAR(success_rate(-1.5), 0.5 * 0.5 * 0.75, 0.03) << "one reroll toward worse, a second half of the time";
+}
+
+TEST(WheelOfFateSpin, TheTurnWindsBackSwingsAndStopsOnItsSegment) {
+    Random r;
+    random_seed(r, 3);
+    for (int32_t index : {0, 7, 19}) {
+        const double target = wheel_target_angle(index, r);
+        EXPECT_GE(target, 2154.6 + 18.0 * index);
+        EXPECT_LT(target, 2154.6 + 18.0 * index + 10.8);
+        // The segment under the pointer is the one the spin was for.
+        const double rest = std::fmod(target, 360.0);
+        EXPECT_EQ(int32_t(std::lround(rest / 18.0)) % 20, index);
+        EXPECT_DOUBLE_EQ(wheel_angle_at(0.1, 0.0, target), 0.0) << "a pause first";
+        EXPECT_DOUBLE_EQ(wheel_angle_at(1.0 / 6.0 + 0.35 + 0.05, 0.0, target), -20.0) << "wound back";
+        EXPECT_NEAR(wheel_angle_at(1.0 / 6.0 + 0.35 + 7.0 / 60.0 + 1.0 / 6.0, 0.0, target), 20.0, 1e-6) << "swung forward";
+        EXPECT_DOUBLE_EQ(wheel_angle_at(kWheelSpinSeconds - 0.5, 0.0, target), target) << "still in the last second";
+        EXPECT_LT(wheel_angle_at(4.0, 0.0, target), target);
+    }
+}
+
+}  // namespace wheel_test
