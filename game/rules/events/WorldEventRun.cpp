@@ -91,6 +91,11 @@ CatData* choose_subject(const std::vector<CatData*>& party, const RukObject& int
 }
 
 void WorldEventRun::read(const std::string& name, const RukObject& event, const CatData* subject, Random& r) {
+    read_intro(name, event);
+    read_options(subject, r);
+}
+
+void WorldEventRun::read_intro(const std::string& name, const RukObject& event) {
     event_name = name;
     event_data = &event;
     context.event_name = name;
@@ -105,6 +110,10 @@ void WorldEventRun::read(const std::string& name, const RukObject& event, const 
     if (different_from_last_x_cats > 0) cat_choice_mode = 2;
     main_prompt_key = main.child("prompt").get_string_or("ERR NO PROMPT");
     setup_outcome = &main.child("setup");
+}
+
+void WorldEventRun::read_options(const CatData* subject, Random& r) {
+    const RukObject& main = event_data->child("main");
     options.clear();
     for (const RukObject& option : main.child("options")) {
         if (option.type != RukObject::Type::Object) continue;

@@ -84,6 +84,10 @@ public:
     // subject (none chosen yet when the player chooses) in data order or shuffled, and the limit.
     // An option's "requirements" are checked for `subject` against the context's director.
     void read(const std::string& name, const RukObject& event, const cats::CatData* subject, Random& r);
+    // The same in two steps, for a subject chosen in between: the texts and the cat choice, then
+    // the options.
+    void read_intro(const std::string& name, const RukObject& event);
+    void read_options(const cats::CatData* subject, Random& r);
 
     // The text as the subject sees it.
     std::u16string garble_text(std::u16string text) const;

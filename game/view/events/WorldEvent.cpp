@@ -22,6 +22,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/events/WheelOfFate.h"
+#include "game/view/menus/CatSelector.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/text/Strings.h"
@@ -141,10 +142,9 @@ void WorldEvent::init(std::string event_name, bool debug) {
         for (int64_t id : d->party)
             if (CatData* c = d->cat_database->GetCat(id)) party.push_back(c);
     const RukObject& intro = event->child("intro");
-    WorldEventRun probe;
-    probe.read(event_name, *event, nullptr, thread_random);
-    if (probe.cat_choice_mode == 1 || probe.cat_choice_mode == 2) {
-        SubjectQuery query{.mode = probe.cat_choice_mode, .different_from_last_x_cats = probe.different_from_last_x_cats,
+    run.read_intro(event_name, *event);
+    if (run.cat_choice_mode == 1 || run.cat_choice_mode == 2) {
+        SubjectQuery query{.mode = run.cat_choice_mode, .different_from_last_x_cats = run.different_from_last_x_cats,
                            .forced_cat_id = d != nullptr ? d->forced_event_cat_id : -1, .event_name = event_name};
         query.exclusions = [](const CatData& c) {
             std::vector<std::string> names;
@@ -153,14 +153,6 @@ void WorldEvent::init(std::string event_name, bool debug) {
             return names;
         };
         run.context.subject = choose_subject(party, intro, query, thread_random);
-    } else if (probe.cat_choice_mode == 0 && !party.empty()) {
-        // The player's own pick of the subject is not offered yet: the first cat of the party that
-        // lives stands for the party.
-        for (CatData* c : party)
-            if (!c->carried_state.dead) {
-                run.context.subject = c;
-                break;
-            }
     }
     if (run.context.subject != nullptr) {
         run.subject_intelligence_before = run.context.subject->GetStats().int_;
@@ -169,7 +161,7 @@ void WorldEvent::init(std::string event_name, bool debug) {
     const auto& files = content::spawn_content().event_files;
     const auto file = files.find(event_name);
     run.context.event_file = file != files.end() ? file->second : "data/events";
-    run.read(event_name, *event, run.context.subject, thread_random);
+    run.read_options(run.context.subject, thread_random);
     if (d != nullptr) d->forced_event_cat_id = -1;
 
     s->AddComponent<Renderer>(entity, event->child("intro").child("event_clip").get_string_or("WorldEvent"));
@@ -192,6 +184,7 @@ void WorldEvent::init(std::string event_name, bool debug) {
         bind("setupNonWheelRoll", &WorldEvent::setupNonWheelRoll);
         bind("initializeWheel", &WorldEvent::initializeWheel);
         bind("initializeSubject", &WorldEvent::initializeSubject);
+        bind("initializeCatWheel", &WorldEvent::initializeCatWheel);
         b.bind_function("PlaySound", [self](std::string sound) {
             if (WorldEvent* w = self.get()) play_sound_event(w, sound);
         });
@@ -212,6 +205,10 @@ void WorldEvent::show_subject() {
 }
 
 void WorldEvent::update() {
+    if (cat_selector != nullptr && (clip_renderer == nullptr || clip_renderer->find_child("cats") == nullptr)) {
+        cat_selector->destroy();
+        cat_selector = nullptr;
+    }
     if (resume_pending)
         if (swf::MovieClip* clip = clip_of(clip_renderer); clip != nullptr && !clip->playing()) {
             resume_pending = false;
@@ -245,9 +242,40 @@ void WorldEvent::initializeSubject() {
     if (menu != nullptr && run.context.subject != nullptr) menu->set_wtext("subject_name", run.context.subject->name);
 }
 
+void WorldEvent::initializeCatWheel() {
+    if (run.context.subject != nullptr || run.cat_choice_mode != 0) return;
+    if (cat_selector != nullptr) cat_selector->destroy();
+    cat_selector = nullptr;
+    QuilDirector* d = campaign();
+    Scene* s = owning_scene();
+    if (d == nullptr || d->party.empty() || s == nullptr || entity == nullptr || entity->being_destroyed) return;
+    const int64_t first = d->party[size_t(random_index(int(d->party.size()), thread_random))];
+    cat_selector = s->AddComponent<menus::CatSelector>(entity, first);
+}
+
 void WorldEvent::setupCatChoice() {
-    // The subject is chosen already (see init).
-    advance();
+    // A subject chosen at random, or none at all: nothing to pick.
+    if (run.context.subject != nullptr || cat_selector == nullptr || menu == nullptr) {
+        advance();
+        return;
+    }
+    cat_selector->SelectCat(cat_selector->cat_id);
+    menu->set_wtext("prompt", run.localised(run.intro_prompt_key));
+    const PooledHandle<WorldEvent> self(this);
+    menu->register_button("ok", u"", [self] {
+        WorldEvent* w = self.get();
+        QuilDirector* d = w != nullptr ? w->campaign() : nullptr;
+        if (w == nullptr || d == nullptr || d->cat_database == nullptr || w->cat_selector == nullptr) return;
+        CatData* picked = d->cat_database->GetCat(w->cat_selector->cat_id);
+        if (picked == nullptr) return;
+        w->run.context.subject = picked;
+        cats::set_cat_text_replacements(*picked, "");
+        w->cat_selector->destroy();
+        w->cat_selector = nullptr;
+        w->show_subject();
+        w->initializeSubject();
+        w->advance();
+    });
 }
 
 void WorldEvent::setupActionChoice() {

@@ -28,6 +28,9 @@ struct PlaceArgs;
 namespace brennic::cats {
 class CatParts;
 }  // namespace brennic::cats
+namespace brennic::menus {
+class CatSelector;
+}  // namespace brennic::menus
 
 namespace brennic::events {
 
@@ -50,6 +53,7 @@ public:
     // The steps the clip calls.
     void setupTitle();
     void initializeSubject();
+    void initializeCatWheel();
     void setupCatChoice();
     void setupActionChoice();
     void setupNonWheelRoll();
@@ -64,6 +68,8 @@ public:
     MenuPanel* menu = nullptr;
     cats::CatParts* cat_parts = nullptr;
     WheelOfFate* wheel = nullptr;
+    // The party on a carousel while the player picks the subject.
+    menus::CatSelector* cat_selector = nullptr;
     bool debug_start = false;
     bool choices_shown = false;
     bool resume_pending = false;
