@@ -72,6 +72,8 @@ public:
     int32_t retry_count = 100;
     // The luck world events reported on this run ("report_luck").
     double reported_luck = 0.0;
+    // A world event gave the run a new cat, the run's one extra life.
+    bool extra_life_used = false;
     // Each once, in the order first used.
     std::vector<std::string> used_levels;
     std::vector<std::string> used_events;

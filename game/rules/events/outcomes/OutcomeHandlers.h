@@ -2,6 +2,7 @@
 // takes the entry's value; it never fails on faulty data (see EventOutcomes.h).
 #pragma once
 
+#include "game/rules/cats/CatVisuals.h"
 #include "game/rules/events/EventOutcomes.h"
 
 namespace brennic::events::outcomes {
@@ -26,6 +27,9 @@ int32_t amount_of(const OutcomeContext& context, std::string_view key, const Ruk
 // A value's text, or of its child `child` when it is an object holding one.
 std::string name_of(const OutcomeContext& context, std::string_view key, const RukObject& value, std::string_view child);
 
+// A mutation entry of data; an entry naming no body part is warned of and gives false.
+bool decode_outcome_mutation(const OutcomeContext& context, std::string_view key, const RukObject& entry,
+                             const std::string& tag, cats::MutationKey& out);
 // The level-up end buttons of "level_up" with "self" or "all" (the upgrades fall back on it).
 void level_up_who(OutcomeContext& context, const std::string& who);
 

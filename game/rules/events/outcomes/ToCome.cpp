@@ -15,50 +15,6 @@ void report_pending(OutcomeContext& context, const char* key) {
 
 // Handlers that wait on a part of the game that is not built yet.
 constexpr const char* kToCome[] = {
-    "get_item",
-    "get_and_equip_item",
-    "get_item_from_pool",
-    "get_and_equip_item_from_pool",
-    "get_parasite",
-    "get_parasite_from_pool",
-    "get_full_item_set_from_pool",
-    "select_item_from_pool_for_cutscene_only",
-    "lose_item",
-    "lose_all_equipped_items",
-    "lose_item_from_inventory",
-    "lose_specific_item",
-    "transform_item",
-    "damage",
-    "self_damage",
-    "party_damage",
-    "learn_ability",
-    "learn_passive",
-    "learn_ability_from_pool",
-    "learn_passive_from_pool",
-    "upgrade_ability",
-    "upgrade_passive",
-    "scramble_abilities",
-    "scramble_passives",
-    "scramble_basic_attack",
-    "self_status_next_fight",
-    "party_status_next_fight",
-    "global_effect_next_fight",
-    "add_weather",
-    "skip_next_fight",
-    "party_skip_next_fight_chance",
-    "spawn_unit_next_fight",
-    "next_fight_from_set",
-    "next_event_from_set",
-    "gain_familiar",
-    "gain_immortal_familiar",
-    "gain_cat_familiar",
-    "gain_clone_familiar",
-    "clone_self_to_party",
-    "copy_party_items",
-    "copy_items_to_party",
-    "hide_cat",
-    "leave_party_temporarily",
-    "spawn_reflection_next_fight",
     "gain_disorder",
     "gain_disorder_from_pool",
     "party_gain_disorder_from_pool",
@@ -69,17 +25,6 @@ constexpr const char* kToCome[] = {
     "party_heal_injury",
     "heal_disorder",
     "party_heal_disorder",
-    "heal",
-    "self_heal",
-    "full_heal",
-    "party_heal",
-    "mutation",
-    "random_mutation",
-    "party_random_mutation",
-    "random_mutation_from_set",
-    "party_random_mutation_from_set",
-    "make_old",
-    "set_age",
     "increment_deja_vu",
     "set_frame",
     "play_animation",
@@ -119,50 +64,6 @@ const std::vector<std::string>& outcome_keys_to_come() {
 
 namespace outcomes {
 
-void get_item(OutcomeContext& context, const RukObject&) { report_pending(context, "get_item"); }
-void get_and_equip_item(OutcomeContext& context, const RukObject&) { report_pending(context, "get_and_equip_item"); }
-void get_item_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "get_item_from_pool"); }
-void get_and_equip_item_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "get_and_equip_item_from_pool"); }
-void get_parasite(OutcomeContext& context, const RukObject&) { report_pending(context, "get_parasite"); }
-void get_parasite_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "get_parasite_from_pool"); }
-void get_full_item_set_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "get_full_item_set_from_pool"); }
-void select_item_from_pool_for_cutscene_only(OutcomeContext& context, const RukObject&) { report_pending(context, "select_item_from_pool_for_cutscene_only"); }
-void lose_item(OutcomeContext& context, const RukObject&) { report_pending(context, "lose_item"); }
-void lose_all_equipped_items(OutcomeContext& context, const RukObject&) { report_pending(context, "lose_all_equipped_items"); }
-void lose_item_from_inventory(OutcomeContext& context, const RukObject&) { report_pending(context, "lose_item_from_inventory"); }
-void lose_specific_item(OutcomeContext& context, const RukObject&) { report_pending(context, "lose_specific_item"); }
-void transform_item(OutcomeContext& context, const RukObject&) { report_pending(context, "transform_item"); }
-void damage(OutcomeContext& context, const RukObject&) { report_pending(context, "damage"); }
-void self_damage(OutcomeContext& context, const RukObject&) { report_pending(context, "self_damage"); }
-void party_damage(OutcomeContext& context, const RukObject&) { report_pending(context, "party_damage"); }
-void learn_ability(OutcomeContext& context, const RukObject&) { report_pending(context, "learn_ability"); }
-void learn_passive(OutcomeContext& context, const RukObject&) { report_pending(context, "learn_passive"); }
-void learn_ability_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "learn_ability_from_pool"); }
-void learn_passive_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "learn_passive_from_pool"); }
-void upgrade_ability(OutcomeContext& context, const RukObject&) { report_pending(context, "upgrade_ability"); }
-void upgrade_passive(OutcomeContext& context, const RukObject&) { report_pending(context, "upgrade_passive"); }
-void scramble_abilities(OutcomeContext& context, const RukObject&) { report_pending(context, "scramble_abilities"); }
-void scramble_passives(OutcomeContext& context, const RukObject&) { report_pending(context, "scramble_passives"); }
-void scramble_basic_attack(OutcomeContext& context, const RukObject&) { report_pending(context, "scramble_basic_attack"); }
-void self_status_next_fight(OutcomeContext& context, const RukObject&) { report_pending(context, "self_status_next_fight"); }
-void party_status_next_fight(OutcomeContext& context, const RukObject&) { report_pending(context, "party_status_next_fight"); }
-void global_effect_next_fight(OutcomeContext& context, const RukObject&) { report_pending(context, "global_effect_next_fight"); }
-void add_weather(OutcomeContext& context, const RukObject&) { report_pending(context, "add_weather"); }
-void skip_next_fight(OutcomeContext& context, const RukObject&) { report_pending(context, "skip_next_fight"); }
-void party_skip_next_fight_chance(OutcomeContext& context, const RukObject&) { report_pending(context, "party_skip_next_fight_chance"); }
-void spawn_unit_next_fight(OutcomeContext& context, const RukObject&) { report_pending(context, "spawn_unit_next_fight"); }
-void next_fight_from_set(OutcomeContext& context, const RukObject&) { report_pending(context, "next_fight_from_set"); }
-void next_event_from_set(OutcomeContext& context, const RukObject&) { report_pending(context, "next_event_from_set"); }
-void gain_familiar(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_familiar"); }
-void gain_immortal_familiar(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_immortal_familiar"); }
-void gain_cat_familiar(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_cat_familiar"); }
-void gain_clone_familiar(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_clone_familiar"); }
-void clone_self_to_party(OutcomeContext& context, const RukObject&) { report_pending(context, "clone_self_to_party"); }
-void copy_party_items(OutcomeContext& context, const RukObject&) { report_pending(context, "copy_party_items"); }
-void copy_items_to_party(OutcomeContext& context, const RukObject&) { report_pending(context, "copy_items_to_party"); }
-void hide_cat(OutcomeContext& context, const RukObject&) { report_pending(context, "hide_cat"); }
-void leave_party_temporarily(OutcomeContext& context, const RukObject&) { report_pending(context, "leave_party_temporarily"); }
-void spawn_reflection_next_fight(OutcomeContext& context, const RukObject&) { report_pending(context, "spawn_reflection_next_fight"); }
 void gain_disorder(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_disorder"); }
 void gain_disorder_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "gain_disorder_from_pool"); }
 void party_gain_disorder_from_pool(OutcomeContext& context, const RukObject&) { report_pending(context, "party_gain_disorder_from_pool"); }
@@ -173,17 +74,6 @@ void heal_injury(OutcomeContext& context, const RukObject&) { report_pending(con
 void party_heal_injury(OutcomeContext& context, const RukObject&) { report_pending(context, "party_heal_injury"); }
 void heal_disorder(OutcomeContext& context, const RukObject&) { report_pending(context, "heal_disorder"); }
 void party_heal_disorder(OutcomeContext& context, const RukObject&) { report_pending(context, "party_heal_disorder"); }
-void heal(OutcomeContext& context, const RukObject&) { report_pending(context, "heal"); }
-void self_heal(OutcomeContext& context, const RukObject&) { report_pending(context, "self_heal"); }
-void full_heal(OutcomeContext& context, const RukObject&) { report_pending(context, "full_heal"); }
-void party_heal(OutcomeContext& context, const RukObject&) { report_pending(context, "party_heal"); }
-void mutation(OutcomeContext& context, const RukObject&) { report_pending(context, "mutation"); }
-void random_mutation(OutcomeContext& context, const RukObject&) { report_pending(context, "random_mutation"); }
-void party_random_mutation(OutcomeContext& context, const RukObject&) { report_pending(context, "party_random_mutation"); }
-void random_mutation_from_set(OutcomeContext& context, const RukObject&) { report_pending(context, "random_mutation_from_set"); }
-void party_random_mutation_from_set(OutcomeContext& context, const RukObject&) { report_pending(context, "party_random_mutation_from_set"); }
-void make_old(OutcomeContext& context, const RukObject&) { report_pending(context, "make_old"); }
-void set_age(OutcomeContext& context, const RukObject&) { report_pending(context, "set_age"); }
 void increment_deja_vu(OutcomeContext& context, const RukObject&) { report_pending(context, "increment_deja_vu"); }
 void set_frame(OutcomeContext& context, const RukObject&) { report_pending(context, "set_frame"); }
 void play_animation(OutcomeContext& context, const RukObject&) { report_pending(context, "play_animation"); }
