@@ -373,6 +373,14 @@ void WorldEventRun::begin_chapter(const RukObject& value) {
 
 void WorldEventRun::override_end_option_prompt(const RukObject& value) { context.end_button_text = value.get_string_or(""); }
 
+void WorldEventRun::offer_additional_random_event(std::function<void()> take_one) {
+    push_end_button("WORLDEVENT_ENDBUTTON_MISC", [this, take_one = std::move(take_one)] {
+        // The count goes down even when a running transition holds the way out back.
+        if (take_one) take_one();
+        transfer("EventInTransition", [](EventExits& to) { to.start_event("random", -1); });
+    });
+}
+
 bool WorldEventRun::run_leaving_key(OutcomeContext&, const std::string& key, const RukObject& value) {
     if (key == "battle" || key == "ambush") battle(value, key == "ambush");
     else if (key == "event_now" || key == "event_now_same_cat") event_now(value, key == "event_now_same_cat");

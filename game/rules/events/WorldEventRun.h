@@ -132,6 +132,9 @@ public:
     void shop_now(const RukObject& value);
     void begin_chapter(const RukObject& value);
     void override_end_option_prompt(const RukObject& value);
+    // The run offers more random events after this one: an end button that takes one of them
+    // (`take_one` lowers the run's count) into a random event of the chapter.
+    void offer_additional_random_event(std::function<void()> take_one);
     // The outcome keys of those ways out, from the outcome walk.
     bool run_leaving_key(OutcomeContext& context, const std::string& key, const RukObject& value) override;
 

@@ -164,6 +164,24 @@ void WorldEvent::init(std::string event_name, bool debug) {
     run.read_options(run.context.subject, thread_random);
     if (d != nullptr) d->forced_event_cat_id = -1;
 
+    if (d != nullptr) {
+        const PooledHandle<WorldEvent> me(this);
+        d->view()->register_command(*this, "force_result", 1, [me](std::vector<std::string> args) {
+            WorldEvent* w = me.get();
+            if (w == nullptr) return;
+            const std::string& a = args[0];
+            if (a == "success") w->run.forced_result = kResultSuccess;
+            else if (a == "fail") w->run.forced_result = kResultFail;
+            else if (a == "crit_success") w->run.forced_result = kResultCrit;
+            else if (a == "crit_fail") w->run.forced_result = kResultCritFail;
+        }, {"success", "fail", "crit_success", "crit_fail"});
+        d->view()->register_command(*this, "show_all_options", 0, [me](std::vector<std::string>) {
+            WorldEvent* w = me.get();
+            if (w == nullptr) return;
+            w->run.show_all_options = true;
+            if (w->choices_shown) w->setupActionChoice();
+        }, {});
+    }
     s->AddComponent<Renderer>(entity, event->child("intro").child("event_clip").get_string_or("WorldEvent"));
     clip_renderer = GetComponent<Renderer>();
     menu = s->AddComponent<MenuPanel>(entity);
@@ -368,6 +386,12 @@ void WorldEvent::setupResult() {
     if (menu == nullptr) return;
     QuilDirector* d = campaign();
     int32_t coins = party_coins();
+    if (d != nullptr && d->event_extra_count > 0) {
+        const PooledHandle<QuilDirector> campaign_handle(d);
+        run.offer_additional_random_event([campaign_handle] {
+            if (QuilDirector* q = campaign_handle.get(); q != nullptr && q->event_extra_count > 0) q->event_extra_count -= 1;
+        });
+    }
     headline = run.setup_result(coins);
     if (d != nullptr && d->inventory != nullptr) d->inventory->coins = coins;
     menu->set_wtext("title", run.localised(run.title_key));

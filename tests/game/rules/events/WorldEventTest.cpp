@@ -441,6 +441,25 @@ TEST(WorldEventWayOut, EachWayOutIsAnEndButtonAndAMissingTargetLeadsBackToTheMap
     }
 }
 
+TEST(WorldEventWayOut, AnotherRandomEventIsOfferedWhileTheRunHasSomeLeft) {
+    InstalledContent content;
+    WorldEventRun run;
+    auto exits = std::make_shared<RecordedExits>();
+    run.exits = exits;
+    int left = 2;
+    run.offer_additional_random_event([&left] { left -= 1; });
+    ASSERT_EQ(run.context.end_buttons.size(), 1u);
+    EXPECT_EQ(run.context.end_buttons.back().text_key, "WORLDEVENT_ENDBUTTON_MISC");
+    exits->busy = true;
+    run.end_button_view().end.action();
+    EXPECT_EQ(left, 1) << "the count goes down even when a transition holds the way back";
+    EXPECT_TRUE(exits->calls.empty());
+    exits->busy = false;
+    run.end_button_view().end.action();
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(exits->calls, (std::vector<std::string>{"transition EventInTransition", "event random -1", "closed"}));
+}
+
 TEST(WorldEventWayOut, TheLastPushedButtonShowsFirstAndTheSkipLeavesAtOnce) {
     InstalledContent content;
     WorldEventRun run;
