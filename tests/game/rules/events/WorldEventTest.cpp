@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <set>
 
 #include "game/rules/cats/CatData.h"
@@ -571,3 +574,50 @@ TEST(WheelOfFateSpin, TheTurnWindsBackSwingsAndStopsOnItsSegment) {
 }
 
 }  // namespace wheel_test
+
+namespace demo_events_test {
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The demo's events pass the load's check, and every text they show is in its text tables.
+TEST(DemoWorldEvents, LoadWithoutAMessageAndShowOnlyTextsTheTablesHold) {
+    const std::string demo = std::string(QUILL_SOURCE_DIR) + "/demo/data/";
+    content::WorkTable table;
+    table.table.type = RukObject::Type::Object;
+    for (const auto& entry : std::filesystem::directory_iterator(demo + "events")) {
+        const RukObject file = RukObject::load_from_text(file_text(entry.path().string()));
+        for (const RukObject& e : file) {
+            table.origins[e.name] = "data/events/" + entry.path().filename().string();
+            table.table.children.push_back(e);
+        }
+    }
+    table.table.reindex();
+    const int before = table.table.child_count();
+    ASSERT_GE(before, 6);
+    content::ContentErrors errors;
+    check_event_table(table, errors);
+    std::string all;
+    for (const std::string& m : errors.messages()) all += m + "\n";
+    EXPECT_TRUE(errors.empty()) << all;
+    EXPECT_EQ(table.table.child_count(), before);
+
+    std::set<std::string> keys;
+    for (const auto& entry : std::filesystem::directory_iterator(demo + "text")) {
+        std::istringstream lines(file_text(entry.path().string()));
+        for (std::string line; std::getline(lines, line);) keys.insert(line.substr(0, line.find(',')));
+    }
+    for (const RukObject& e : table.table) {
+        std::vector<std::string> shown = {e.child("intro").child("title").get_string_or(""),
+                                          e.child("intro").child("prompt").get_string_or(""),
+                                          e.child("main").child("prompt").get_string_or("")};
+        for (const RukObject& o : e.child("main").child("options")) shown.push_back(o.child("label").get_string_or(""));
+        for (const std::string& key : shown) EXPECT_TRUE(keys.count(key)) << e.name << ": no text \"" << key << "\"";
+    }
+}
+
+}  // namespace demo_events_test
