@@ -4,6 +4,7 @@
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/util/ScriptBindings.h"
+#include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -182,7 +183,18 @@ void WorldEvent::init(std::string event_name, bool debug) {
             if (w->choices_shown) w->setupActionChoice();
         }, {});
     }
-    s->AddComponent<Renderer>(entity, event->child("intro").child("event_clip").get_string_or("WorldEvent"));
+    // A clip the art lacks is named with the event's file and entry; the event falls back to the
+    // plain clip, and without that too the party goes back to the map.
+    std::string clip_name = event->child("intro").child("event_clip").get_string_or("WorldEvent");
+    Shell* shell = director != nullptr ? director->context.shell : nullptr;
+    auto has_clip = [shell](const std::string& name) { return shell != nullptr && shell->has_symbol(name); };
+    if (!has_clip(clip_name)) {
+        Logger::warning(run.context.event_file + ": key \"" + event_name + ".intro.event_clip\": the art has no clip \"" +
+                            clip_name + "\"; the event shows \"WorldEvent\"",
+                        "WorldEvent");
+        clip_name = "WorldEvent";
+    }
+    if (has_clip(clip_name)) s->AddComponent<Renderer>(entity, clip_name);
     clip_renderer = GetComponent<Renderer>();
     menu = s->AddComponent<MenuPanel>(entity);
     show_subject();
@@ -207,8 +219,7 @@ void WorldEvent::init(std::string event_name, bool debug) {
             if (WorldEvent* w = self.get()) play_sound_event(w, sound);
         });
     } else {
-        Logger::warning("event \"" + event_name + "\": its clip \"" +
-                            event->child("intro").child("event_clip").get_string_or("WorldEvent") +
+        Logger::warning("event \"" + event_name + "\": its clip \"" + clip_name +
                             "\" is no movie clip; the party returns to the map",
                         "WorldEvent");
         run.leave();

@@ -462,8 +462,9 @@ TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
             row.place == Place::HouseBossSaveScum || row.place == Place::Map || row.place == Place::Battle ||
             row.place == Place::ActSelection || row.place == Place::IntroSequence || row.place == Place::ClassChooser)
             continue;
-        // The level-up has its screen (tests/game/app/LevelUpScreenTest.cpp).
-        if (row.place == Place::LevelUp) continue;
+        // The level-up has its screen (tests/game/app/LevelUpScreenTest.cpp), and so has the world
+        // event (tests/game/app/EventProgramTest.cpp).
+        if (row.place == Place::LevelUp || row.place == Place::Event) continue;
         SCOPED_TRACE(std::string(row.component));
         Base b(true);
         strings_database().clear();
