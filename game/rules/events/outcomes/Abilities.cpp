@@ -162,15 +162,35 @@ void upgrade_passive(OutcomeContext& context, const RukObject& value) {
     passive_line(context, "WORLDEVENT_LEARN_PASSIVE_ABILITY", now.name, now.level);
 }
 
+namespace {
+
+// What a scramble keeps of each replaced spell or passive: its class and whether it was upgraded.
+struct ScrambleNote {
+    std::string cls;
+    bool upgraded;
+};
+
+// Draws a replacement for each note from its class's pool (every class for a Jester), never one of
+// the old names nor one drawn before; `place` puts it on the cat. An exhausted pool places nothing
+// rather than a nameless spell or passive.
+template <class Pool, class Place>
+void scramble(const cats::CatData& cat, const std::vector<ScrambleNote>& notes, std::vector<std::string> excluded,
+              Pool pool, Place place) {
+    for (const ScrambleNote& note : notes) {
+        const std::string name = draw_excluding(pool(cat.class_name == "Jester" ? "Jester" : note.cls), excluded);
+        if (name.empty()) continue;
+        excluded.push_back(name);
+        place(name, note.upgraded);
+    }
+}
+
+}  // namespace
+
 void scramble_abilities(OutcomeContext& context, const RukObject&) {
     cats::CatData* cat = context.subject;
     if (cat == nullptr) return;
     const cats::CatContent& content = cats::cat_content();
-    struct Note {
-        std::string cls;
-        bool upgraded;
-    };
-    std::vector<Note> notes;
+    std::vector<ScrambleNote> notes;
     std::vector<std::string> excluded;
     for (const std::string& spell : cat->abilities.spells) {
         if (spell == kNone) continue;
@@ -178,26 +198,17 @@ void scramble_abilities(OutcomeContext& context, const RukObject&) {
         excluded.push_back(spell);
     }
     cat->abilities.spells = {kNone, kNone, kNone, kNone};
-    for (const Note& note : notes) {
-        const std::string cls = cat->class_name == "Jester" ? "Jester" : note.cls;
-        std::string name = draw_excluding(content.GetAbilityPool(cls), excluded);
-        // An exhausted pool leaves the slot empty rather than holding a nameless spell.
-        if (name.empty()) continue;
-        excluded.push_back(name);
-        if (note.upgraded) name = content.NextLevelAbilityName(name);
-        cat->AddAbility(name, true);
-    }
+    scramble(*cat, notes, excluded, [&](const std::string& cls) -> const RukObject& { return content.GetAbilityPool(cls); },
+             [&](const std::string& name, bool upgraded) {
+                 cat->AddAbility(upgraded ? content.NextLevelAbilityName(name) : name, true);
+             });
 }
 
 void scramble_passives(OutcomeContext& context, const RukObject&) {
     cats::CatData* cat = context.subject;
     if (cat == nullptr) return;
     const cats::CatContent& content = cats::cat_content();
-    struct Note {
-        std::string cls;
-        bool upgraded;
-    };
-    std::vector<Note> notes;
+    std::vector<ScrambleNote> notes;
     std::vector<std::string> excluded;
     for (int s = 0; s < 2; ++s) {
         const cats::CatPassiveSlot& slot = cat->abilities.passive_slots[size_t(s)];
@@ -206,15 +217,12 @@ void scramble_passives(OutcomeContext& context, const RukObject&) {
         excluded.push_back(slot.name);
     }
     for (int s = 0; s < 2; ++s) cat->abilities.passive_slots[size_t(s)] = cats::CatPassiveSlot{};
-    for (const Note& note : notes) {
-        const std::string cls = cat->class_name == "Jester" ? "Jester" : note.cls;
-        const std::string name = draw_excluding(content.GetPassivePool(cls), excluded);
-        if (name.empty()) continue;
-        excluded.push_back(name);
-        if (name == kNone) continue;
-        const int slot = cat->abilities.passive_slots[0].name == kNone ? 0 : 1;
-        cat->SetPassiveSlot(name, slot, note.upgraded ? 2 : 1);
-    }
+    scramble(*cat, notes, excluded, [&](const std::string& cls) -> const RukObject& { return content.GetPassivePool(cls); },
+             [&](const std::string& name, bool upgraded) {
+                 if (name == kNone) return;
+                 const int slot = cat->abilities.passive_slots[0].name == kNone ? 0 : 1;
+                 cat->SetPassiveSlot(name, slot, upgraded ? 2 : 1);
+             });
 }
 
 void scramble_basic_attack(OutcomeContext& context, const RukObject&) {

@@ -30,6 +30,8 @@ std::string name_of(const OutcomeContext& context, std::string_view key, const R
 // A mutation entry of data; an entry naming no body part is warned of and gives false.
 bool decode_outcome_mutation(const OutcomeContext& context, std::string_view key, const RukObject& entry,
                              const std::string& tag, cats::MutationKey& out);
+// The line of a key the run cannot carry out.
+void report_missing_code(OutcomeContext& context, std::string_view key);
 // The level-up end buttons of "level_up" with "self" or "all" (the upgrades fall back on it).
 void level_up_who(OutcomeContext& context, const std::string& who);
 

@@ -3,6 +3,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/events/outcomes/OutcomeHandlers.h"
 #include "util/core/Random.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic::events::outcomes {
 
@@ -42,6 +43,11 @@ int32_t amount_of(const OutcomeContext& context, std::string_view key, const Ruk
 std::string name_of(const OutcomeContext& context, std::string_view key, const RukObject& value, std::string_view child) {
     if (value.type == RukObject::Type::Object && value.contains(child)) return context.text(key, value.child(child), "");
     return context.text(key, value, "");
+}
+
+void report_missing_code(OutcomeContext& context, std::string_view key) {
+    context.result_text += u"\nMISSING REWARD CODE: ";
+    context.result_text += utf8_to_wide(key);
 }
 
 }  // namespace brennic::events::outcomes

@@ -37,13 +37,14 @@ class OutcomeTest : public DataFolderTest {
 protected:
     // Content tables the test fills before SetUp's director is made (`extra_content`).
     virtual void fill_content(cats::CatContent&) {}
+    virtual std::shared_ptr<cats::CatContent> make_content() { return brennic::test::small_content(); }
 
     void SetUp() override {
         root_ = std::filesystem::path(saves.folder()) / "data_root";
         write("data/weather.ruk", "Rain { } Fog { }");
         use_root(root_.string());
         set_saves_user_folder(engine.context, saves.folder());
-        content = brennic::test::small_content();
+        content = make_content();
         fill_content(*content);
         auto database = std::make_shared<ContentDatabase>();
         database->put<cats::CatContent>("cats", content);

@@ -1,0 +1,188 @@
+// Chance and pools, presentation, tokens and quests, the ways out and the weather roll.
+#include <gtest/gtest.h>
+
+#include "game/rules/director/CampaignComponents.h"
+#include "tests/game/rules/events/EventTestSupport.h"
+
+namespace brennic::events::test {
+namespace {
+
+class ChanceOutcomesTest : public OutcomeTest {
+protected:
+    void fill_content(cats::CatContent& c) override { c.items = ruk("Hat { kind head } Map { kind trinket quest_item true }"); }
+    void SetUp() override {
+        OutcomeTest::SetUp();
+        tom = &add_subject(u"Tom");
+        tom->base_stats = cats::CatStats::all(5);
+    }
+    // How often, in n runs, the outcome moved the next event's bonus.
+    int runs_that_fired(const std::string& outcome, int n) {
+        int fired = 0;
+        for (int i = 0; i < n; ++i) {
+            d->next_event_bonus = 0;
+            run(outcome);
+            fired += d->next_event_bonus != 0 ? 1 : 0;
+        }
+        return fired;
+    }
+    int rare_rewards(int32_t result, int n) {
+        context.result = result;
+        int rare = 0;
+        for (int i = 0; i < n; ++i) {
+            d->next_event_bonus = 0;
+            run("{ reward { common { next_event_bonus 1 } rare { next_event_bonus 2 } } }");
+            rare += d->next_event_bonus == 2 ? 1 : 0;
+        }
+        return rare;
+    }
+    cats::CatData* tom = nullptr;
+};
+
+TEST_F(ChanceOutcomesTest, AChanceRunsItsOutcomesAsOftenAsItSays) {
+    EXPECT_EQ(runs_that_fired("{ random_chance { chance \"100%\" next_event_bonus 1 } }", 50), 50);
+    EXPECT_EQ(runs_that_fired("{ random_chance { chance 0 next_event_bonus 1 } }", 50), 0);
+    const int half = runs_that_fired("{ random_chance { next_event_bonus 1 } }", 400);
+    EXPECT_GT(half, 150);
+    EXPECT_LT(half, 250);
+    EXPECT_EQ(text(), "");
+}
+
+TEST_F(ChanceOutcomesTest, RareRewardsFollowTheRollAndTheCatsLuck) {
+    const int neutral = rare_rewards(kResultSuccess, 2000);
+    EXPECT_GT(neutral, 200);
+    EXPECT_LT(neutral, 400);
+    tom->base_stats.lck = 9;
+    EXPECT_GT(rare_rewards(kResultSuccess, 2000), neutral + 50);
+    EXPECT_LT(rare_rewards(kResultFail, 2000), neutral - 50);
+    // The console's forced result decides alone.
+    context.forced_reward = "badrare";
+    EXPECT_EQ(rare_rewards(kResultSuccess, 20), 20);
+    context.forced_reward = "good";
+    EXPECT_EQ(rare_rewards(kResultSuccess, 20), 0);
+}
+
+TEST_F(ChanceOutcomesTest, ARareRewardMarksTheSoundAndTheReactionUnlessTheyAreLocked) {
+    context.forced_reward = "goodrare";
+    context.result = kResultSuccess;
+    context.outcome_sound = "Good";
+    run("{ reward { rare { } } }");
+    EXPECT_EQ(context.outcome_sound, "Good_Crit");
+    EXPECT_EQ(context.cat_animation, "resultVeryGood");
+    context = OutcomeContext{.director = d, .subject = tom, .result = kResultFail, .forced_reward = "badrare"};
+    context.outcome_sound = "Bad";
+    run("{ play_sound Squeak play_animation [hiss 0.5] reward { rare { } } }");
+    EXPECT_EQ(context.outcome_sound, "Squeak");
+    EXPECT_EQ(context.cat_animation, "hiss");
+    EXPECT_DOUBLE_EQ(context.next_cat_animation_delay, 0.5);
+    run("{ play_animation [a b c] }");
+    EXPECT_EQ(context.cat_animation, "");
+    EXPECT_TRUE(context.cat_animation_locked);
+}
+
+TEST_F(ChanceOutcomesTest, PoolsPickByWeightAndLuckFavoursTheLaterChildren) {
+    const std::string pool = "{ first { weight 1 next_event_bonus 1 } second { weight 1 next_event_bonus 2 } }";
+    auto seconds = [&](const std::string& key) {
+        int n = 0;
+        for (int i = 0; i < 1000; ++i) {
+            d->next_event_bonus = 0;
+            run("{ " + key + " " + pool + " }");
+            n += d->next_event_bonus == 2 ? 1 : 0;
+        }
+        return n;
+    };
+    const int plain = seconds("random_pool");
+    EXPECT_GT(plain, 400);
+    EXPECT_LT(plain, 600);
+    tom->base_stats.lck = 10;
+    EXPECT_GT(seconds("random_pool_consider_luck"), plain + 100);
+    d->next_event_bonus = 0;
+    run("{ random_pool { only { weight 5 next_event_bonus 7 } } allow skip }");
+    EXPECT_EQ(d->next_event_bonus, 7);
+    EXPECT_TRUE(context.skip_enabled);
+    context.skip_enabled = false;
+    run("{ allow other }");
+    EXPECT_FALSE(context.skip_enabled);
+}
+
+TEST_F(ChanceOutcomesTest, TokensCountersAndConditionalRewards) {
+    run("{ set_adventure_token owl set_adventure_token owl set_legacy_token seen increment_legacy_counter wins "
+        "increment_legacy_counter wins decrement_legacy_counter losses }");
+    EXPECT_EQ(d->adventure_tokens, (std::vector<std::string>{"owl", "owl"}));
+    EXPECT_EQ(d->save.GetIntProperty("seen", 0), 1);
+    EXPECT_EQ(d->save.GetIntProperty("wins", 0), 2);
+    EXPECT_EQ(d->save.GetIntProperty("losses", 5), 0);
+    run("{ decrement_legacy_counter wins }");
+    EXPECT_EQ(d->save.GetIntProperty("wins", 0), 1);
+    for (const char* key : {"conditional_reward", "legacy_token_conditional_reward"}) {
+        SCOPED_TRACE(key);
+        d->next_event_bonus = 0;
+        run(std::string("{ ") + key + " { requirements { has_token seen } reward { next_event_bonus 1 } else { next_event_bonus 2 } } }");
+        EXPECT_EQ(d->next_event_bonus, 1);
+        run(std::string("{ ") + key + " { requirements { has_token never } reward { next_event_bonus 1 } } }");
+        EXPECT_EQ(d->next_event_bonus, 1);
+        run(std::string("{ ") + key + " { reward { next_event_bonus 4 } } }");
+        EXPECT_EQ(d->next_event_bonus, 5);
+    }
+}
+
+TEST_F(ChanceOutcomesTest, QuestsAndTheCatsDeath) {
+    run("{ unlock_item_quest Map unlock_item_quest Map }");
+    EXPECT_EQ(d->progression->active_item_quests, (std::vector<std::string>{"Map"}));
+    run("{ complete_item_quest Map }");
+    EXPECT_TRUE(d->progression->active_item_quests.empty());
+    tom->equipment[0] = items::Equipment("Hat");
+    tom->equipment[4] = items::Equipment("Map");
+    run("{ kill dog }");
+    EXPECT_FALSE(tom->carried_state.dead);
+    run("{ kill cat }");
+    EXPECT_TRUE(tom->carried_state.dead);
+    EXPECT_TRUE(tom->equipment[0].empty());
+    EXPECT_TRUE(tom->equipment[4].empty());
+    EXPECT_EQ(d->inventory->items.backpack.size(), 2u);
+    context.subject = nullptr;
+    run("{ kill cat }");
+}
+
+class LeavingHost : public EventHost {
+public:
+    bool run_leaving_key(OutcomeContext&, const std::string& key, const RukObject& value) override {
+        keys.push_back(key + " " + value.string_value);
+        return true;
+    }
+    std::vector<std::string> keys;
+};
+
+TEST_F(ChanceOutcomesTest, WaysOutGoToTheRunningEventAndShowWithoutOne) {
+    run("{ battle levels/a.lvl }");
+    EXPECT_EQ(text(), "\nMISSING REWARD CODE: battle");
+    LeavingHost host;
+    context.host = &host;
+    context.result_text.clear();
+    run("{ battle levels/a.lvl shop_now Bazaar event_now Owl begin_chapter home }");
+    EXPECT_EQ(host.keys, (std::vector<std::string>{"battle levels/a.lvl", "shop_now Bazaar", "event_now Owl", "begin_chapter home"}));
+    EXPECT_EQ(text(), "");
+    run("{ override_end_option_prompt WORLDEVENT_ENDBUTTON_LEVELUP spin again }");
+    EXPECT_EQ(context.end_buttons.back().text, u"Level up");
+    EXPECT_TRUE(context.end_button_text.empty());
+}
+
+TEST_F(ChanceOutcomesTest, TheWeatherRollSkipsActiveWeathersUnlessNothingElseIsLeft) {
+    d->weathers = {"Rain"};
+    run("{ weather_roll { a { add_weather Rain weight 100 } b { add_weather Fog weight 1 } } }");
+    EXPECT_EQ(d->weathers, (std::vector<std::string>{"Rain", "Fog"}));
+    run("{ weather_roll { a { add_weather Rain } b { add_weather Fog } } }");
+    EXPECT_EQ(d->weathers.size(), 3u);
+    run("{ weather_roll { a { add_weather Snow requires_flag never } } }");
+    EXPECT_EQ(d->weathers.size(), 3u);
+}
+
+TEST_F(ChanceOutcomesTest, OnlyTheTimeTravelFramesAndTheWaysOutAreStillToCome) {
+    EXPECT_EQ(outcome_keys_to_come(),
+              (std::vector<std::string>{"battle", "ambush", "event_now", "event_now_same_cat", "shop_now", "begin_chapter",
+                                        "cutscene", "cutscene_on_exit", "trigger_butterfly_effect"}));
+    run("{ trigger_butterfly_effect x }");
+    EXPECT_EQ(text(), "\nMISSING REWARD CODE: trigger_butterfly_effect");
+}
+
+}  // namespace
+}  // namespace brennic::events::test
