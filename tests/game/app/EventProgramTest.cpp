@@ -2,7 +2,8 @@
 // loop: the tutorial map's event node opens its event, the title's button leads to the choice, a
 // click on the option rolls it, the result shows what it did, and its end button brings the party
 // back to the map with the food the event gave and the node cleared. A second event lets the player
-// send a cat of the party, picked on the carousel.
+// send a cat of the party, picked on the carousel, and its way out is a fight: its end button
+// starts the battle.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
@@ -45,7 +46,7 @@ public:
 
     static constexpr const char* kChecks[] = {"event opened", "title shown", "choice offered", "result shown",
                                               "back on the map", "food gained", "node cleared",
-                                              "cat chosen", "back again"};
+                                              "cat chosen", "fight offered", "battle entered"};
 
 private:
     events::WorldEvent* event(Director& d) { return first_of<events::WorldEvent>(d, "Event"); }
@@ -158,11 +159,16 @@ private:
                 }
                 break;
             case 14:
-                if (e != nullptr && !e->headline.empty() && calm && waited(30)) click(kEndButton[0], kEndButton[1]);
+                if (e != nullptr && !e->headline.empty() && calm && waited(30)) {
+                    results_["fight offered"] = ok(!e->run.context.end_buttons.empty() &&
+                                                       e->run.context.end_buttons.back().text_key == "WORLDEVENT_ENDBUTTON_FIGHT",
+                                                   wide_to_utf8(e->run.context.result_text).c_str());
+                    click(kEndButton[0], kEndButton[1]);
+                }
                 break;
             case 15:
-                if (screen != nullptr && live("Map") && !live("Event") && calm && waited(30)) {
-                    results_["back again"] = ok(!d.GetScene("Map")->inactive, "still waiting");
+                if (live("Battle") && waited(30)) {
+                    results_["battle entered"] = ok(!live("Event"), "the event stays");
                     write();
                     close_window();
                 }
@@ -183,7 +189,7 @@ private:
 
 class EventProgram : public ProgramRun {};
 
-TEST_F(EventProgram, TheMapsEventIsPlayedWithTheMouseAndTheNextLetsThePlayerSendACat) {
+TEST_F(EventProgram, TheMapsEventIsPlayedWithTheMouseAndTheNextSendsAChosenCatIntoAFight) {
     const char* keep = std::getenv("QUILL_EVENT_SHOTS");
     const std::string shots = keep != nullptr ? std::string(keep) : root;
     std::map<std::string, std::string> found = program_test::play_with_hand<EventProbe>(

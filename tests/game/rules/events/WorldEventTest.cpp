@@ -22,8 +22,9 @@
 #include "tests/game/rules/cats/CatTestContent.h"
 #include "util/text/Strings.h"
 
-using namespace brennic;
-using namespace brennic::events;
+// In a namespace of its own: a using-directive here would reach the files after it in a unity batch.
+namespace brennic::events::world_event_test {
+
 using brennic::test::InstalledContent;
 
 namespace {
@@ -621,3 +622,5 @@ TEST(DemoWorldEvents, LoadWithoutAMessageAndShowOnlyTextsTheTablesHold) {
 }
 
 }  // namespace demo_events_test
+
+}  // namespace brennic::events::world_event_test
