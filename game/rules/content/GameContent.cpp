@@ -7,6 +7,7 @@
 #include "game/rules/content/ContentLoading.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/Tilesets.h"
+#include "game/rules/events/WorldEventRecord.h"
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -42,7 +43,9 @@ bool hot_reload_events(Director& director, ContentErrors& errors) {
         ResourceManager::get<RukResource>(path, true);
     WorkTable events;
     merge_content_folder("data/events", "Event", events, errors);
+    events::check_event_table(events, errors);
     auto reloaded = std::make_shared<SpawnContent>(*spawn);
+    reloaded->event_files = events.origins;
     reloaded->events = std::move(events.table);
     std::shared_ptr<ContentDatabase> database = current->thawed_copy();
     database->put<SpawnContent>("spawn", std::move(reloaded));

@@ -7,6 +7,7 @@
 #include "engine/ComponentSystem/RunningContent.h"
 #include "game/rules/content/ContentLoading.h"
 #include "game/rules/content/DirectorPools.h"
+#include "game/rules/events/WorldEventRecord.h"
 #include "resource_manager/FolderListing.h"
 #include "util/core/Random.h"
 
@@ -76,7 +77,10 @@ std::shared_ptr<SpawnContent> SpawnContent::load(const RukObject& items, Content
 
     WorkTable events, shops;
     merge_content_folder("data/events", "Event", events, errors);
+    // An event no screen could show is named and left out here, not found broken at its node.
+    events::check_event_table(events, errors);
     merge_content_folder("data/shops", "Shop", shops, errors);
+    c->event_files = events.origins;
     c->events = std::move(events.table);
     c->shops = std::move(shops.table);
 

@@ -4,11 +4,13 @@
 #pragma once
 
 namespace brennic::cats {}
+namespace brennic::content {}
 namespace brennic::director {}
 namespace brennic::items {}
 
 namespace brennic::events {
 using namespace brennic::cats;
+using namespace brennic::content;
 using namespace brennic::director;
 using namespace brennic::items;
 }  // namespace brennic::events

@@ -48,6 +48,7 @@
 #include "game/view/battlescene/CampaignBattle.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/battleui/LevelUpScreen.h"
+#include "game/view/events/WorldEvent.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/map/MapScreen.h"
@@ -353,6 +354,7 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
             return battle;
         }
         case Place::IntroSequence: return scene.AddComponent<BeaniesIntroSequence>(scene.create_entity());
+        case Place::Event: return events::open_event_scene(d, scene, args);
         case Place::ClassChooser:
             return scene.AddComponent<ClassChooser>(scene.create_entity(), std::move(args.classes), std::move(args.on_close));
         case Place::StorageItems: {

@@ -744,9 +744,11 @@ TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
             continue;
         // The storage has its screen (InventoryScreen below).
         if (row.place == Place::StorageItems) continue;
-        // The level-up has its screen (tests/game/app/LevelUpScreenTest.cpp), and so has the shop
-        // (tests/game/shops).
-        if (row.place == Place::LevelUp || row.place == Place::Shop) continue;
+        // The level-up has its screen (tests/game/app/LevelUpScreenTest.cpp), and so have the shop
+        // (tests/game/shops) and the world event (tests/game/app/EventProgramTest.cpp).
+        if (row.place == Place::LevelUp || row.place == Place::Shop || row.place == Place::Event) continue;
+        // The house has its screen (tests/game/house).
+        if (row.place == Place::House) continue;
         SCOPED_TRACE(std::string(row.component));
         Base b(true);
         strings_database().clear();

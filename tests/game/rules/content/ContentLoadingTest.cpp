@@ -419,13 +419,13 @@ namespace {
 // it. Outside a battle the new events replace the old, and whoever still holds the old content
 // reads it unchanged.
 TEST_F(ContentLoadingFolder, EventsReloadOutsideABattleOnly) {
-    write("data/events/e.ruk", "Stray { coins 2 } Flood { coins 0 }");
+    write("data/events/e.ruk", "Stray { coins 2 main { options { go { } } } } Flood { coins 0 main { options { go { } } } }");
     use_root(root_.string() + "/");
     ContentErrors errors;
     Director director;
     director.context.use_content(load_game_content(errors));
     const std::shared_ptr<const ContentDatabase> before = director.context.content;
-    write("data/events/e.ruk", "Stray { coins 5 }");
+    write("data/events/e.ruk", "Stray { coins 5 main { options { go { } } } }");
 
     director.CreateScene("Battle");
     EXPECT_FALSE(hot_reload_events(director, errors));

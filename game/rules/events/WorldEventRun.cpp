@@ -1,0 +1,394 @@
+#include "game/rules/events/WorldEventRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/TextGarbling.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
+
+namespace brennic::events {
+
+namespace {
+
+bool is_cat_stat(std::string_view stat) { return CatStats::index_of(stat) >= 0; }
+
+int32_t current_health(const CatData& cat) { return std::min(cat.carried_state.health, cat.GetMaxHealth()); }
+
+int32_t injury_count(const CatData& cat) {
+    int32_t sum = 0;
+    for (int32_t n : cat.injury_counts) sum += n;
+    return sum;
+}
+
+// The filter's cats when it keeps any; else the candidates stay as they were.
+template <class Keep> void narrow(std::vector<CatData*>& candidates, Keep keep) {
+    std::vector<CatData*> kept;
+    for (CatData* c : candidates)
+        if (keep(*c)) kept.push_back(c);
+    if (!kept.empty()) candidates = std::move(kept);
+}
+
+}  // namespace
+
+CatData* choose_subject(const std::vector<CatData*>& party, const RukObject& intro, const SubjectQuery& query, Random& r) {
+    std::vector<CatData*> candidates;
+    for (CatData* c : party) {
+        if (c == nullptr || c->carried_state.dead) continue;
+        if (c->id == query.forced_cat_id) {
+            candidates = {c};
+            break;
+        }
+        candidates.push_back(c);
+    }
+    if (query.exclusions)
+        narrow(candidates, [&](const CatData& c) {
+            const std::vector<std::string> names = query.exclusions(c);
+            return std::find(names.begin(), names.end(), query.event_name) == names.end();
+        });
+    if (query.mode == 2) {
+        std::vector<int64_t> recent = query.recent_event_cats;
+        const size_t keep = size_t(std::max(0, query.different_from_last_x_cats));
+        if (recent.size() > keep) recent.erase(recent.begin(), recent.end() - std::ptrdiff_t(keep));
+        narrow(candidates, [&](const CatData& c) { return std::find(recent.begin(), recent.end(), c.id) == recent.end(); });
+    }
+    if (const RukObject& min = intro.child("choose_cat_with_min_health"); min.exists()) {
+        const bool percent = min.is_percent();
+        const double wanted = min.get_percent_or(0.0);
+        std::vector<CatData*> kept;
+        for (CatData* c : candidates) {
+            const double health = current_health(*c);
+            if (percent ? health / std::max(1, c->GetMaxHealth()) >= wanted : health >= wanted) kept.push_back(c);
+        }
+        if (kept.empty() && !candidates.empty()) {
+            CatData* best = nullptr;
+            for (CatData* c : candidates)
+                if (current_health(*c) > 0 && (best == nullptr || current_health(*c) > current_health(*best))) best = c;
+            kept = {best != nullptr ? best : candidates.back()};
+        }
+        candidates = std::move(kept);
+    }
+    for (const char* key : {"choose_cat_with_highest_stat", "choose_cat_with_lowest_stat"}) {
+        const std::string stat = intro.child(key).get_string_or("");
+        if (!is_cat_stat(stat) || candidates.empty()) continue;
+        const bool highest = key[16] == 'h';
+        int32_t target = highest ? INT32_MIN : INT32_MAX;
+        for (CatData* c : candidates) {
+            const int32_t v = c->GetStats().get_stat(stat);
+            target = highest ? std::max(target, v) : std::min(target, v);
+        }
+        narrow(candidates, [&](const CatData& c) { return c.GetStats().get_stat(stat) == target; });
+    }
+    if (intro.child("choose_cat_with_most_injuries").exists() && !candidates.empty()) {
+        int32_t most = 0;
+        for (CatData* c : candidates) most = std::max(most, injury_count(*c));
+        narrow(candidates, [&](const CatData& c) { return injury_count(c) == most; });
+    }
+    if (candidates.empty()) return nullptr;
+    return candidates[size_t(random_index(int(candidates.size()), r))];
+}
+
+void WorldEventRun::read(const std::string& name, const RukObject& event, const CatData* subject, Random& r) {
+    read_intro(name, event);
+    read_options(subject, r);
+}
+
+void WorldEventRun::read_intro(const std::string& name, const RukObject& event) {
+    event_name = name;
+    event_data = &event;
+    context.event_name = name;
+    context.host = this;
+    const RukObject& intro = event.child("intro");
+    const RukObject& main = event.child("main");
+    title_key = intro.child("title").get_string_or("ERR NO TITLE");
+    intro_prompt_key = intro.child("prompt").get_string_or("ERR NO PROMPT");
+    const std::string choice = intro.child("cat_choice").get_string_or("choose");
+    cat_choice_mode = choice == "random" ? 1 : choice == "none" ? 3 : 0;
+    different_from_last_x_cats = intro.child("different_from_last_x_cats").get_int_or(0);
+    if (different_from_last_x_cats > 0) cat_choice_mode = 2;
+    main_prompt_key = main.child("prompt").get_string_or("ERR NO PROMPT");
+    setup_outcome = &main.child("setup");
+}
+
+void WorldEventRun::read_options(const CatData* subject, Random& r) {
+    const RukObject& main = event_data->child("main");
+    options.clear();
+    for (const RukObject& option : main.child("options")) {
+        if (option.type != RukObject::Type::Object) continue;
+        if (const RukObject& requirements = option.child("requirements");
+            requirements.exists() && !check_requirements(requirements, subject, context.director))
+            continue;
+        options.push_back(read_option(option, main));
+    }
+    if (main.child("shuffle_options").get_bool_or(false)) shuffle_options(options, r);
+    max_options = main.child("max_options").get_int_or(4);
+}
+
+std::u16string WorldEventRun::garble_text(std::u16string text) const {
+    if (context.subject == nullptr) return text;
+    return apply_dyslexia(std::move(text), context.subject);
+}
+
+std::u16string WorldEventRun::localised(const std::string& key) const {
+    StringsDatabase& strings = strings_database();
+    return garble_text(strings.do_replacements(strings.lookup(key, true)));
+}
+
+std::vector<ChoiceButton> WorldEventRun::action_choice(const CatStats& stats, int32_t coins, bool placeholder_subject, Random& r) {
+    int32_t max = INT32_MIN, min = INT32_MAX;
+    for (int i = 0; i < CatStats::kCount; ++i) {
+        max = std::max(max, stats[i]);
+        min = std::min(min, stats[i]);
+    }
+    // The clip has four choice buttons; a larger limit shows no fifth.
+    const size_t limit = size_t(std::clamp(max_options, 0, 4));
+    std::vector<ChoiceButton> shown;
+    for (size_t k = 0; k < options.size() && shown.size() < limit; ++k) {
+        EventOption& o = options[k];
+        const bool seven = is_cat_stat(o.stat);
+        int32_t value = seven ? stats.get_stat(o.stat) : 5;
+        int32_t cost = 0;
+        if (o.stat == "coins") {
+            // A cost below nothing would pay the party for choosing; it is at least 0.
+            cost = std::max(0, o.stat_max >= o.stat_min ? random_int_inclusive(o.stat_min, o.stat_max, r) : o.stat_min);
+            o.stat_min = cost;
+            o.stat_max = INT32_MAX;
+            value = cost;
+            o.label = utf8_to_wide(std::to_string(cost)) + u": " + o.label;
+        } else {
+            value += stat_bonus;
+        }
+        if (!(o.stat_min <= value && value <= o.stat_max) && !placeholder_subject && !show_all_options) continue;
+        ChoiceButton b;
+        b.option = k;
+        b.label = garble_text(o.label);
+        b.icon_frame = stat_icon_frame(o.stat);
+        b.hint = o.data->child("hint_chapter_exit").get_string_or("");
+        if (o.stat == "coins") {
+            b.difficulty = coins < cost ? "guaranteed_fail" : "neutral";
+        } else if (!seven) {
+            b.difficulty = "neutral";
+        } else if (value == max && value != min) {
+            b.difficulty = "best";
+        } else if (value == min && value != max) {
+            b.difficulty = "worst";
+        } else {
+            b.difficulty = value > difficulty ? "high" : value < difficulty ? "low" : "neutral";
+        }
+        shown.push_back(std::move(b));
+    }
+    show_all_options = false;
+    return shown;
+}
+
+std::string WorldEventRun::roll_without_wheel(const CatStats& stats, int32_t coins, bool fail_all_events, Random& r) {
+    EventOption* o = chosen();
+    if (o == nullptr) return {};
+    int32_t max = INT32_MIN, min = INT32_MAX;
+    for (int i = 0; i < CatStats::kCount; ++i) {
+        max = std::max(max, stats[i]);
+        min = std::min(min, stats[i]);
+    }
+    const bool seven = is_cat_stat(o->stat);
+    const int32_t value = seven ? stats.get_stat(o->stat) : 5;
+    int32_t standing = 0;
+    if (seven) {
+        if (value == max) standing = 1;
+        if (value == min) standing -= 1;
+    }
+    context.stat_standing = standing;
+    const double luck = stats.lck;
+    const double roll = random_luck_roll(o->fixed_chance > 0 ? -0.0 : (luck - 5.0) * -0.1, r);
+    const double f = std::clamp((value + stat_bonus + 2 * standing - difficulty + 5) * 0.1, 0.0, 1.0);
+    const double chance = o->fixed_chance > 0 ? o->fixed_chance : 0.05 + 0.9 * f;
+    context.result = chance > roll ? kResultSuccess : kResultFail;
+    if (fail_all_events) context.result = kResultFail;
+    if (forced_result == kResultSuccess || forced_result == kResultCrit) context.result = kResultSuccess;
+    if (forced_result == kResultFail || forced_result == kResultCritFail) context.result = kResultFail;
+    forced_result = 0;
+    if (context.result == kResultFail && !o->on_fail->exists() && o->on_success->exists()) context.result = kResultSuccess;
+    if (context.result == kResultSuccess && !o->on_success->exists()) context.result = kResultFail;
+    if (o->stat == "coins") context.result = coins < o->stat_min ? kResultFail : kResultSuccess;
+    if (!context.cat_animation_locked) context.cat_animation = context.result == kResultSuccess ? "resultGood" : "resultBad";
+    return context.result == kResultFail ? o->animation_fail : o->animation;
+}
+
+WheelSlots WorldEventRun::wheel_counts(const CatStats& stats) const {
+    const EventOption* o = chosen_option >= 0 && size_t(chosen_option) < options.size() ? &options[size_t(chosen_option)] : nullptr;
+    if (o == nullptr) return {};
+    WheelOption w;
+    w.probability_reference_min = o->probability_reference_min;
+    w.probability_reference_max = o->probability_reference_max;
+    w.probability_min = o->probability_min;
+    w.probability_max = o->probability_max;
+    auto present = [](const RukObject* outcome) { return outcome->exists() ? outcome : nullptr; };
+    w.on_success = present(o->on_success);
+    w.on_fail = present(o->on_fail);
+    w.on_crit = present(o->on_crit);
+    w.on_critfail = present(o->on_critfail);
+    return wheel_slot_counts(w, is_cat_stat(o->stat) ? stats.get_stat(o->stat) : 5, stat_bonus, &context);
+}
+
+std::u16string WorldEventRun::setup_result(int32_t& coins) {
+    context.result_text.clear();
+    EventOption* o = chosen();
+    const RukObject* outcome = &RukObject::shared_null;
+    std::u16string headline;
+    StringsDatabase& strings = strings_database();
+    switch (context.result) {
+        case kResultSuccess:
+            headline = u"Success!";
+            context.outcome_sound = "Good";
+            if (o != nullptr && o->stat == "coins") {
+                const int32_t cost = o->stat_min;
+                coins = std::clamp(coins - cost, 0, 99);
+                if (cost == 1) {
+                    context.result_text += strings.do_replacements(strings.lookup("WORLDEVENT_SPEND_1_COIN", true));
+                } else {
+                    strings.set_static_replacement(std::string("{amount}"), std::to_string(cost));
+                    context.result_text += strings.do_replacements(strings.lookup("WORLDEVENT_SPEND_COINS", true));
+                    strings.remove_static_replacement(u"{amount}");
+                }
+                context.result_text += u"\n";
+            }
+            if (o != nullptr) outcome = o->on_success;
+            break;
+        case kResultFail:
+            headline = u"Failure!";
+            context.outcome_sound = "Bad";
+            if (o != nullptr) outcome = o->on_fail;
+            break;
+        case kResultCrit:
+            headline = u"Critical Success!";
+            context.outcome_sound = "Good_Crit";
+            if (o != nullptr) outcome = o->on_crit;
+            break;
+        case kResultCritFail:
+            headline = u"Critical Failure!";
+            context.outcome_sound = "Bad_Crit";
+            if (o != nullptr) outcome = o->on_critfail;
+            break;
+        default:
+            headline = u"Ignored.";
+            context.outcome_sound = "Nothing";
+            if (o != nullptr) outcome = o->on_ignore;
+            break;
+    }
+    if (outcome->exists()) {
+        if (spin) spin(*outcome);
+        else run_outcome(context, *outcome);
+    }
+    context.result_text = strings.do_replacements(context.result_text);
+    if (!context.result_text.empty() && context.result_text.back() == u'\n') context.result_text.pop_back();
+    return headline;
+}
+
+void WorldEventRun::push_end_button(const std::string& key, std::function<void()> action) {
+    context.push_end_button(key, std::move(action));
+}
+
+void WorldEventRun::pop_end_button() { context.pop_end_button(); }
+
+WorldEventRun::EndButtonView WorldEventRun::end_button_view() {
+    EndButtonView v;
+    auto leave_action = [this] { leave(); };
+    if (context.skip_enabled && !context.end_buttons.empty()) {
+        v.ok_shown = true;
+        v.ok = {context.end_buttons.back().text_key, garble_text(context.end_buttons.back().text), context.end_buttons.back().action};
+        v.end = {"skip", garble_text(u"skip"), leave_action};
+        return v;
+    }
+    if (context.end_buttons.empty()) v.end = {"", u"", leave_action};
+    else v.end = {context.end_buttons.back().text_key, garble_text(context.end_buttons.back().text), context.end_buttons.back().action};
+    return v;
+}
+
+void WorldEventRun::transfer(const std::string& transition, std::function<void(EventExits&)> start) {
+    if (exits == nullptr || exits->transition_busy()) return;
+    std::shared_ptr<EventExits> to = exits;
+    to->begin_transition(transition, [to, start = std::move(start)] {
+        start(*to);
+        to->close_event();
+    });
+}
+
+void WorldEventRun::leave() {
+    if (exits == nullptr || exits->transition_busy()) return;
+    std::shared_ptr<EventExits> to = exits;
+    // The director's return to the map takes the event's scene down with it.
+    to->begin_transition("EventOutTransition", [to] { to->return_to_map(); });
+}
+
+void WorldEventRun::missing_target(const std::string& key, const std::string& what, const std::string& name) {
+    if (exits != nullptr)
+        exits->warn("event \"" + event_name + "\": \"" + key + "\" leads to the " + what + " \"" + name +
+                    "\", which does not exist; the party returns to the map");
+    leave();
+}
+
+void WorldEventRun::battle(const RukObject& value, bool ambushed) {
+    const std::string level = value.get_string_or("");
+    push_end_button(ambushed ? "WORLDEVENT_ENDBUTTON_AMBUSHED" : "WORLDEVENT_ENDBUTTON_FIGHT", [this, level, ambushed] {
+        if (exits == nullptr) return;
+        if (!exits->level_exists(level)) return missing_target(ambushed ? "ambush" : "battle", "level", level);
+        transfer("EventBattleTransition", [level, ambushed](EventExits& to) { to.start_battle(level, ambushed); });
+    });
+}
+
+void WorldEventRun::event_now(const RukObject& value, bool same_cat) {
+    const std::string event = value.get_string_or("");
+    const int64_t cat = same_cat && context.subject != nullptr ? context.subject->id : -1;
+    push_end_button("WORLDEVENT_ENDBUTTON_MISC", [this, event, cat, same_cat] {
+        if (exits == nullptr) return;
+        if (!exits->event_exists(event)) return missing_target(same_cat ? "event_now_same_cat" : "event_now", "event", event);
+        transfer("EventInTransition", [event, cat](EventExits& to) { to.start_event(event, cat); });
+    });
+}
+
+void WorldEventRun::shop_now(const RukObject& value) {
+    const std::string shop = value.get_string_or("");
+    push_end_button("WORLDEVENT_ENDBUTTON_MISC", [this, shop] {
+        if (exits == nullptr) return;
+        if (!exits->shop_exists(shop)) return missing_target("shop_now", "shop", shop);
+        transfer("ShopInTransition", [shop](EventExits& to) { to.start_shop(shop); });
+    });
+}
+
+void WorldEventRun::begin_chapter(const RukObject& value) {
+    const std::string map = value.get_string_or("");
+    next_map = map;
+    push_end_button("", [this, map] {
+        if (exits == nullptr || exits->transition_busy()) return;
+        if (map == "home") {
+            exits->return_home(returning_home_early);
+            exits->close_event();
+            return;
+        }
+        if (!exits->map_exists(map)) return missing_target("begin_chapter", "chapter map", map);
+        transfer("CircleTransition", [map](EventExits& to) { to.load_next_map(map); });
+    });
+}
+
+void WorldEventRun::override_end_option_prompt(const RukObject& value) { context.end_button_text = value.get_string_or(""); }
+
+void WorldEventRun::offer_additional_random_event(std::function<void()> take_one) {
+    push_end_button("WORLDEVENT_ENDBUTTON_MISC", [this, take_one = std::move(take_one)] {
+        // The count goes down even when a running transition holds the way out back.
+        if (take_one) take_one();
+        transfer("EventInTransition", [](EventExits& to) { to.start_event("random", -1); });
+    });
+}
+
+bool WorldEventRun::run_leaving_key(OutcomeContext&, const std::string& key, const RukObject& value) {
+    if (key == "battle" || key == "ambush") battle(value, key == "ambush");
+    else if (key == "event_now" || key == "event_now_same_cat") event_now(value, key == "event_now_same_cat");
+    else if (key == "shop_now") shop_now(value);
+    else if (key == "begin_chapter") begin_chapter(value);
+    else if (key == "override_end_option_prompt") override_end_option_prompt(value);
+    else return false;
+    return true;
+}
+
+}  // namespace brennic::events

@@ -1,0 +1,77 @@
+#include "game/view/events/WheelOfFate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "game/rules/events/EventOutcomes.h"
+
+namespace brennic::events {
+
+namespace {
+
+// The frame a segment clip shows for its result: failure 0, success 1, critical failure 2,
+// critical success 3.
+int32_t segment_frame(int32_t result) {
+    switch (result) {
+        case kResultCritFail: return 2;
+        case kResultSuccess: return 1;
+        case kResultCrit: return 3;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+void WheelOfFate::init(int32_t wins, swf::DisplayObject* clip, int32_t fails, int32_t critical_wins, int32_t critical_fails) {
+    wheel_clip = clip;
+    segments = wheel_segments(wins, fails, critical_wins, critical_fails);
+    if (auto* holder = dynamic_cast<swf::DisplayObjectContainer*>(wheel_clip))
+        for (int32_t i = 0; i < kWheelSegments; ++i)
+            if (auto* segment = dynamic_cast<swf::MovieClip*>(holder->getChildByPath("w" + std::to_string(i))))
+                segment->gotoAndStop(segment_frame(segments[size_t(i)]));
+    angle = start_angle = target_angle = 0.0;
+    if (wheel_clip != nullptr) wheel_clip->setRotation(0.0f);
+}
+
+void WheelOfFate::spin(std::function<void(int32_t)> callback, double luck, Random& r) {
+    const int32_t index = wheel_spin_index(segments, luck, r);
+    target_angle = wheel_target_angle(index, r);
+    roll_to_target(index, std::move(callback));
+}
+
+void WheelOfFate::roll_to(int32_t index, std::function<void(int32_t)> callback) {
+    target_angle = 2154.6 + 18.0 * index;
+    roll_to_target(index, std::move(callback));
+}
+
+void WheelOfFate::roll_to_target(int32_t index, std::function<void(int32_t)> callback) {
+    on_result = std::move(callback);
+    result = segments[size_t(std::clamp(index, 0, kWheelSegments - 1))];
+    start_angle = angle;
+    spin_time = 0.0;
+    spinning = true;
+}
+
+int32_t WheelOfFate::first_segment_of(int32_t wanted) const {
+    for (int32_t i = 0; i < kWheelSegments; ++i)
+        if (segments[size_t(i)] == wanted) return i;
+    return 0;
+}
+
+void WheelOfFate::update() {
+    if (!spinning) return;
+    spin_time += scaled_dt();
+    angle = wheel_angle_at(spin_time, start_angle, target_angle);
+    if (wheel_clip != nullptr) wheel_clip->setRotation(float(-angle));
+    if (spin_time >= kWheelSpinSeconds) {
+        spinning = false;
+        // The segment's angle is measured back to a resting turn for the next spin.
+        angle = std::fmod(angle, 360.0);
+        if (auto done = std::move(on_result)) done(result);
+    }
+}
+
+}  // namespace brennic::events

@@ -1,0 +1,44 @@
+// The wheel of fate on an event's screen: the clip "wheel" of the event's movie, its twenty
+// segment clips "w0" to "w19" showing their results, spun with luck to a segment and turned six
+// times with an ease-out onto it; the result is called back when the spin ends. The layout, the
+// pick and the angles are the rules' (game/rules/events/WorldEventWheel.h).
+#pragma once
+
+#include <functional>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/events/WorldEventWheel.h"
+#include "game/view/events/Uses.h"
+
+namespace brennic::swf {
+class DisplayObject;
+}  // namespace brennic::swf
+
+namespace brennic::events {
+
+class WheelOfFate : public DeriveComponentWithBoilerplate<WheelOfFate, Component, 2197> {
+public:
+    // -1 for fails, critical wins or critical fails: the wheel settles them.
+    void init(int32_t wins, swf::DisplayObject* wheel_clip, int32_t fails, int32_t critical_wins, int32_t critical_fails);
+    // A random spin; `luck` is (the spinning cat's luck - 5) x 0.1.
+    void spin(std::function<void(int32_t)> on_result, double luck, Random& r);
+    void roll_to(int32_t index, std::function<void(int32_t)> on_result);
+    // The first segment showing the result (0 when none does).
+    int32_t first_segment_of(int32_t result) const;
+    void update() override;
+
+    swf::DisplayObject* wheel_clip = nullptr;
+    WheelSegments segments{};
+    double angle = 0.0;
+    double start_angle = 0.0;
+    double target_angle = 0.0;
+    int32_t result = 0;
+    bool spinning = false;
+    double spin_time = 0.0;
+    std::function<void(int32_t)> on_result;
+
+private:
+    void roll_to_target(int32_t index, std::function<void(int32_t)> callback);
+};
+
+}  // namespace brennic::events

@@ -1,0 +1,447 @@
+#include "game/view/events/WorldEvent.h"
+
+#include <algorithm>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/util/ScriptBindings.h"
+#include "engine/ComponentSystem/Context.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/battlefield/LevelLookup.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/cats/CatEffects.h"
+#include "game/rules/content/SpawnContent.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/events/WheelOfFate.h"
+#include "game/view/menus/CatSelector.h"
+#include "util/diagnostics/Logger.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
+
+namespace brennic::events {
+
+namespace {
+
+swf::MovieClip* clip_of(Renderer* r) { return r != nullptr ? r->get_movieclip() : nullptr; }
+
+// The ways out through the campaign director: its view's transitions and its places.
+class DirectorExits : public EventExits {
+public:
+    DirectorExits(QuilDirector& d, Scene& scene) : campaign_(&d), scene_(&scene), scene_name_(scene.name) {}
+
+    bool transition_busy() override {
+        QuilDirector* d = campaign_.get();
+        return d == nullptr || d->view()->transition_busy(*d);
+    }
+    void begin_transition(const std::string& name, std::function<void()> cue) override {
+        if (QuilDirector* d = campaign_.get()) d->view()->begin_transition(*d, TransitionRequest{.name = name}, std::move(cue));
+    }
+    bool level_exists(const std::string& level) override { return !level.empty() && !battlefield::find_level_file(level).path.empty(); }
+    bool event_exists(const std::string& event) override { return content::spawn_content().events.child(event).exists(); }
+    bool shop_exists(const std::string& shop) override { return content::spawn_content().shops.child(shop).exists(); }
+    bool map_exists(const std::string& map) override { return content::spawn_content().maps.count(map) > 0; }
+    void start_battle(const std::string& level, bool ambushed) override {
+        if (QuilDirector* d = campaign_.get()) d->EnterBattle(level, ambushed, false);
+    }
+    void start_event(const std::string& event, int64_t same_cat) override {
+        QuilDirector* d = campaign_.get();
+        if (d == nullptr) return;
+        if (same_cat >= 0) d->forced_event_cat_id = same_cat;
+        // The new event's scene takes the old one's name and place: nothing is left to close.
+        replaced_ = true;
+        d->EnterEvent(event);
+    }
+    void start_shop(const std::string& shop) override {
+        if (QuilDirector* d = campaign_.get()) d->EnterShop(shop);
+    }
+    void load_next_map(const std::string& map) override {
+        if (QuilDirector* d = campaign_.get()) d->LoadNextMap(map);
+    }
+    void return_home(bool early) override {
+        QuilDirector* d = campaign_.get();
+        if (d == nullptr) return;
+        const PooledHandle<QuilDirector> self(d);
+        d->PlayTransition(early ? "return_early" : "return", [self] {
+            if (QuilDirector* q = self.get()) q->ReturnToHouseSuccess();
+        }, 0.0);
+    }
+    void return_to_map() override {
+        if (QuilDirector* d = campaign_.get()) d->ReturnToMap(false, true);
+    }
+    void close_event() override {
+        QuilDirector* d = campaign_.get();
+        if (replaced_ || d == nullptr || d->director == nullptr) return;
+        if (d->director->GetScene(scene_name_) == scene_) scene_->destroy_requested = true;
+    }
+    void warn(const std::string& message) override { Logger::warning(message, "WorldEvent"); }
+
+private:
+    PooledHandle<QuilDirector> campaign_;
+    Scene* scene_;
+    std::string scene_name_;
+    bool replaced_ = false;
+};
+
+}  // namespace
+
+void EventScene::init(std::string event_name, bool debug_start) {
+    Scene* s = owning_scene();
+    if (s == nullptr || s->shutting_down) return;
+    if (auto* core = s->AddComponent<RenderCore>(s->create_entity(), 48)) {
+        core->pixels_per_unit = 1.0;
+        core->y_sign = 1;
+    }
+    if (auto* camera = s->AddComponent<Camera>(s->create_entity())) camera->set_screen_space({1280.0, 720.0});
+    if (auto* event = s->AddComponent<WorldEvent>(s->create_entity())) event->init(std::move(event_name), debug_start);
+    if (director != nullptr)
+        if (QuilDirector* d = QuilDirector::live(*director)) d->SetReverb("event");
+}
+
+QuilDirector* WorldEvent::campaign() const { return director != nullptr ? QuilDirector::live(*director) : nullptr; }
+
+CatStats WorldEvent::subject_stats() const {
+    return run.context.subject != nullptr ? run.context.subject->GetStats() : CatStats{};
+}
+
+int32_t WorldEvent::party_coins() const {
+    QuilDirector* d = campaign();
+    return d != nullptr && d->inventory != nullptr ? d->inventory->coins : 0;
+}
+
+void WorldEvent::init(std::string event_name, bool debug) {
+    debug_start = debug;
+    Scene* s = owning_scene();
+    QuilDirector* d = campaign();
+    if (s == nullptr || entity == nullptr || entity->being_destroyed) return;
+    if (d != nullptr) {
+        run.stat_bonus = std::exchange(d->next_event_bonus, 0);
+        run.difficulty += d->GetRewardModifiers().event_difficulty + d->CountGlobalTag("increase_event_difficulty");
+        run.exits = std::make_shared<DirectorExits>(*d, *s);
+        run.context.director = d;
+    }
+    const RukObject& events = content::spawn_content().events;
+    const RukObject* event = &events.child(event_name);
+    if (event_name == "random" && events.child_count() > 0) {
+        event = &events.random_item(thread_random);
+        event_name = event->name;
+    }
+
+    // Modes 1 and 2 know their subject before the first screen; the player's choice comes later.
+    std::vector<CatData*> party;
+    if (d != nullptr && d->cat_database != nullptr)
+        for (int64_t id : d->party)
+            if (CatData* c = d->cat_database->GetCat(id)) party.push_back(c);
+    const RukObject& intro = event->child("intro");
+    run.read_intro(event_name, *event);
+    if (run.cat_choice_mode == 1 || run.cat_choice_mode == 2) {
+        SubjectQuery query{.mode = run.cat_choice_mode, .different_from_last_x_cats = run.different_from_last_x_cats,
+                           .forced_cat_id = d != nullptr ? d->forced_event_cat_id : -1, .event_name = event_name};
+        query.exclusions = [](const CatData& c) {
+            std::vector<std::string> names;
+            for (const RukObject* entry : c.collect_effect_entries("ExcludeFromEvents"))
+                for (const RukObject& v : *entry) names.push_back(v.get_string_or(""));
+            return names;
+        };
+        run.context.subject = choose_subject(party, intro, query, thread_random);
+    }
+    if (run.context.subject != nullptr) {
+        run.subject_intelligence_before = run.context.subject->GetStats().int_;
+        cats::set_cat_text_replacements(*run.context.subject, "");
+    }
+    const auto& files = content::spawn_content().event_files;
+    const auto file = files.find(event_name);
+    run.context.event_file = file != files.end() ? file->second : "data/events";
+    run.read_options(run.context.subject, thread_random);
+    if (d != nullptr) d->forced_event_cat_id = -1;
+
+    if (d != nullptr) {
+        const PooledHandle<WorldEvent> me(this);
+        d->view()->register_command(*this, "force_result", 1, [me](std::vector<std::string> args) {
+            WorldEvent* w = me.get();
+            if (w == nullptr) return;
+            const std::string& a = args[0];
+            if (a == "success") w->run.forced_result = kResultSuccess;
+            else if (a == "fail") w->run.forced_result = kResultFail;
+            else if (a == "crit_success") w->run.forced_result = kResultCrit;
+            else if (a == "crit_fail") w->run.forced_result = kResultCritFail;
+        }, {"success", "fail", "crit_success", "crit_fail"});
+        d->view()->register_command(*this, "show_all_options", 0, [me](std::vector<std::string>) {
+            WorldEvent* w = me.get();
+            if (w == nullptr) return;
+            w->run.show_all_options = true;
+            if (w->choices_shown) w->setupActionChoice();
+        }, {});
+    }
+    // A clip the art lacks is named with the event's file and entry; the event falls back to the
+    // plain clip, and without that too the party goes back to the map.
+    std::string clip_name = event->child("intro").child("event_clip").get_string_or("WorldEvent");
+    Shell* shell = director != nullptr ? director->context.shell : nullptr;
+    auto has_clip = [shell](const std::string& name) { return shell != nullptr && shell->has_symbol(name); };
+    if (!has_clip(clip_name)) {
+        Logger::warning(run.context.event_file + ": key \"" + event_name + ".intro.event_clip\": the art has no clip \"" +
+                            clip_name + "\"; the event shows \"WorldEvent\"",
+                        "WorldEvent");
+        clip_name = "WorldEvent";
+    }
+    if (has_clip(clip_name)) s->AddComponent<Renderer>(entity, clip_name);
+    clip_renderer = GetComponent<Renderer>();
+    menu = s->AddComponent<MenuPanel>(entity);
+    show_subject();
+    const PooledHandle<WorldEvent> self(this);
+    if (swf::MovieClip* clip = clip_of(clip_renderer)) {
+        swf::ScriptBindings& b = clip->ensureBindings();
+        auto bind = [&b, self](const char* name, void (WorldEvent::*step)()) {
+            b.bind_function(name, [self, step] {
+                if (WorldEvent* w = self.get()) (w->*step)();
+            });
+        };
+        bind("setupTitle", &WorldEvent::setupTitle);
+        bind("setupCatChoice", &WorldEvent::setupCatChoice);
+        bind("setupActionChoice", &WorldEvent::setupActionChoice);
+        bind("setupSpinWheel", &WorldEvent::setupSpinWheel);
+        bind("setupResult", &WorldEvent::setupResult);
+        bind("setupNonWheelRoll", &WorldEvent::setupNonWheelRoll);
+        bind("initializeWheel", &WorldEvent::initializeWheel);
+        bind("initializeSubject", &WorldEvent::initializeSubject);
+        bind("initializeCatWheel", &WorldEvent::initializeCatWheel);
+        b.bind_function("PlaySound", [self](std::string sound) {
+            if (WorldEvent* w = self.get()) play_sound_event(w, sound);
+        });
+    } else {
+        Logger::warning("event \"" + event_name + "\": its clip \"" + clip_name +
+                            "\" is no movie clip; the party returns to the map",
+                        "WorldEvent");
+        run.leave();
+    }
+}
+
+void WorldEvent::show_subject() {
+    Scene* s = owning_scene();
+    if (s == nullptr || run.context.subject == nullptr || entity == nullptr || entity->being_destroyed || cat_parts != nullptr) return;
+    cat_parts = s->AddComponent<cats::CatParts>(entity, run.context.subject, std::string("cat"), false);
+    if (cat_parts != nullptr) cat_parts->size_scale = run.context.subject->GetSizeScale(false);
+}
+
+void WorldEvent::update() {
+    if (cat_selector != nullptr && (clip_renderer == nullptr || clip_renderer->find_child("cats") == nullptr)) {
+        cat_selector->destroy();
+        cat_selector = nullptr;
+    }
+    if (resume_pending)
+        if (swf::MovieClip* clip = clip_of(clip_renderer); clip != nullptr && !clip->playing()) {
+            resume_pending = false;
+            clip_renderer->play();
+        }
+}
+
+void WorldEvent::advance() {
+    if (menu != nullptr) menu->clear();
+    if (wheel != nullptr) {
+        wheel->destroy_entity();
+        wheel = nullptr;
+    }
+    choices_shown = false;
+    swf::MovieClip* clip = clip_of(clip_renderer);
+    if (clip != nullptr && clip->playing()) resume_pending = true;
+    else if (clip_renderer != nullptr) clip_renderer->play();
+}
+
+void WorldEvent::setupTitle() {
+    if (menu == nullptr) return;
+    const PooledHandle<WorldEvent> self(this);
+    menu->register_button("ok", u"", [self] {
+        if (WorldEvent* w = self.get()) w->advance();
+    });
+    menu->set_wtext("title", run.localised(run.title_key));
+    menu->set_wtext("prompt", run.localised(run.intro_prompt_key));
+}
+
+void WorldEvent::initializeSubject() {
+    if (menu != nullptr && run.context.subject != nullptr) menu->set_wtext("subject_name", run.context.subject->name);
+}
+
+void WorldEvent::initializeCatWheel() {
+    if (run.context.subject != nullptr || run.cat_choice_mode != 0) return;
+    if (cat_selector != nullptr) cat_selector->destroy();
+    cat_selector = nullptr;
+    QuilDirector* d = campaign();
+    Scene* s = owning_scene();
+    if (d == nullptr || d->party.empty() || s == nullptr || entity == nullptr || entity->being_destroyed) return;
+    const int64_t first = d->party[size_t(random_index(int(d->party.size()), thread_random))];
+    cat_selector = s->AddComponent<menus::CatSelector>(entity, first);
+}
+
+void WorldEvent::setupCatChoice() {
+    // A subject chosen at random, or none at all: nothing to pick.
+    if (run.context.subject != nullptr || cat_selector == nullptr || menu == nullptr) {
+        advance();
+        return;
+    }
+    cat_selector->SelectCat(cat_selector->cat_id);
+    menu->set_wtext("prompt", run.localised(run.intro_prompt_key));
+    const PooledHandle<WorldEvent> self(this);
+    menu->register_button("ok", u"", [self] {
+        WorldEvent* w = self.get();
+        QuilDirector* d = w != nullptr ? w->campaign() : nullptr;
+        if (w == nullptr || d == nullptr || d->cat_database == nullptr || w->cat_selector == nullptr) return;
+        CatData* picked = d->cat_database->GetCat(w->cat_selector->cat_id);
+        if (picked == nullptr) return;
+        w->run.context.subject = picked;
+        cats::set_cat_text_replacements(*picked, "");
+        w->cat_selector->destroy();
+        w->cat_selector = nullptr;
+        w->show_subject();
+        w->initializeSubject();
+        w->advance();
+    });
+}
+
+void WorldEvent::setupActionChoice() {
+    if (menu == nullptr) return;
+    menu->clear();
+    choices_shown = true;
+    menu->set_wtext("title", run.localised(run.title_key));
+    menu->set_wtext("prompt", run.localised(run.main_prompt_key));
+    if (run.setup_outcome->exists() && run.spin) {
+        run.context.result_text.clear();
+        run.spin(*run.setup_outcome);
+        if (!run.context.result_text.empty()) {
+            if (run.context.result_text.back() == u'\n') run.context.result_text.pop_back();
+            menu->set_wtext("prompt", run.garble_text(run.context.result_text));
+        }
+        run.context.result_text.clear();
+    }
+    const std::vector<ChoiceButton> shown = run.action_choice(subject_stats(), party_coins(), run.context.subject == nullptr, thread_random);
+    const PooledHandle<WorldEvent> self(this);
+    for (size_t i = 0; i < 4; ++i) {
+        const std::string name = "choice" + std::to_string(i);
+        if (i >= shown.size()) {
+            menu->register_button(name, u"", [self] {
+                if (WorldEvent* w = self.get()) w->advance();
+            });
+            menu->hide_button(name);
+            continue;
+        }
+        const size_t option = shown[i].option;
+        if (Button* b = menu->register_button(name, shown[i].label, [self, option] {
+                WorldEvent* w = self.get();
+                if (w == nullptr || !w->choices_shown) return;
+                if (QuilDirector* d = w->campaign()) d->acted_since_save = true;
+                w->run.chosen_option = int32_t(option);
+                w->advance();
+            })) {
+            b->style = "Event_ChoiceButton";
+            b->offset = {-30.0, 0.0};
+        }
+        menu->gotoAndStop(name + ".stat", shown[i].icon_frame);
+        menu->gotoAndStopLabel(name + ".difficulty", shown[i].difficulty);
+    }
+    menu->set_text("coins", std::to_string(party_coins()));
+}
+
+void WorldEvent::setupNonWheelRoll() {
+    QuilDirector* d = campaign();
+    const std::string animation =
+        run.roll_without_wheel(subject_stats(), party_coins(), d != nullptr && d->HasGlobalTag("fail_all_events"), thread_random);
+    play_sound_event(this, "Event_CatAni_" + animation);
+    advance();
+}
+
+void WorldEvent::initializeWheel() {
+    if (wheel != nullptr) wheel->destroy_entity();
+    wheel = nullptr;
+    Scene* s = owning_scene();
+    if (s == nullptr || s->shutting_down) return;
+    const WheelSlots counts = run.wheel_counts(subject_stats());
+    wheel = s->AddComponent<WheelOfFate>(s->create_entity());
+    if (wheel != nullptr)
+        wheel->init(counts.success, clip_renderer != nullptr ? clip_renderer->find_child("wheel") : nullptr, counts.failure,
+                    counts.critical, counts.critical_failure);
+}
+
+void WorldEvent::setupSpinWheel() {
+    const double luck = (subject_stats().lck - 5) * 0.1;
+    if (wheel == nullptr) initializeWheel();
+    if (wheel == nullptr) return;
+    const PooledHandle<WorldEvent> self(this);
+    auto done = [self](int32_t result) {
+        if (WorldEvent* w = self.get()) {
+            w->run.context.result = result;
+            w->advance();
+        }
+    };
+    // A forced success lands on segment 1, a forced critical failure on segment 0.
+    if (run.forced_result != 0) {
+        const int32_t forced = std::exchange(run.forced_result, 0);
+        wheel->roll_to(forced == kResultCritFail ? 0 : forced == kResultCrit ? wheel->first_segment_of(kResultCrit)
+                                                    : forced == kResultFail           ? wheel->first_segment_of(kResultFail)
+                                                                                   : 1,
+                       done);
+        return;
+    }
+    wheel->spin(done, luck, thread_random);
+}
+
+void WorldEvent::setupResult() {
+    if (menu == nullptr) return;
+    QuilDirector* d = campaign();
+    int32_t coins = party_coins();
+    if (d != nullptr && d->event_extra_count > 0) {
+        const PooledHandle<QuilDirector> campaign_handle(d);
+        run.offer_additional_random_event([campaign_handle] {
+            if (QuilDirector* q = campaign_handle.get(); q != nullptr && q->event_extra_count > 0) q->event_extra_count -= 1;
+        });
+    }
+    headline = run.setup_result(coins);
+    if (d != nullptr && d->inventory != nullptr) d->inventory->coins = coins;
+    menu->set_wtext("title", run.localised(run.title_key));
+    menu->set_wtext("outcome", headline);
+    menu->set_wtext("prompt", run.garble_text(run.context.result_text));
+    menu->set_text("coins", std::to_string(party_coins()));
+    setup_end_button();
+    play_sound_event(this, "EventOutcome_" + run.context.outcome_sound);
+}
+
+void WorldEvent::setup_end_button() {
+    if (menu == nullptr) return;
+    const WorldEventRun::EndButtonView view = run.end_button_view();
+    const PooledHandle<WorldEvent> self(this);
+    // The buttons call back into the event's record through its handle, never through a copy
+    // of an action that could outlive it.
+    const size_t depth = run.context.end_buttons.size();
+    auto press = [self, depth](bool ok_slot) {
+        WorldEvent* w = self.get();
+        if (w == nullptr) return;
+        const WorldEventRun::EndButtonView now = w->run.end_button_view();
+        if (w->run.context.end_buttons.size() != depth) return;
+        std::function<void()> action = ok_slot ? now.ok.action : now.end.action;
+        if (action) action();
+    };
+    if (view.ok_shown) {
+        menu->register_button("ok", view.ok.text, [press] { press(true); });
+        menu->show_button("ok");
+    } else if (menu->has_child("ok")) {
+        menu->register_button("ok", u"", [] {});
+        menu->hide_button("ok");
+    }
+    if (Button* b = menu->register_button("skip", view.end.text, [press] { press(false); })) b->style = "Event_ExitButton";
+}
+
+Component* open_event_scene(QuilDirector&, Scene& scene, const director::PlaceArgs& args) {
+    auto* event_scene = scene.AddComponent<EventScene>(scene.create_entity());
+    if (event_scene != nullptr) event_scene->init(args.name, false);
+    return event_scene;
+}
+
+}  // namespace brennic::events

@@ -1,0 +1,90 @@
+// The world event on screen: the scene "Event" holds an `EventScene` (its camera and render core)
+// and a `WorldEvent`, whose clip paces the event. At each step the clip's frame script calls one of
+// the functions bound here ("setupTitle", "setupCatChoice", "setupActionChoice",
+// "setupNonWheelRoll", "initializeWheel", "setupSpinWheel", "setupResult") and stops; the step
+// shows its texts and buttons, and the player's click resumes the clip (`advance`). What happens
+// is decided by the rules' `WorldEventRun`; this shows it and hands it the party, the purse and
+// the rules stream.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/events/WorldEventRun.h"
+#include "game/view/events/Uses.h"
+
+namespace brennic {
+class MenuPanel;
+class Renderer;
+class Scene;
+}  // namespace brennic
+
+namespace brennic::director {
+class QuilDirector;
+struct PlaceArgs;
+}  // namespace brennic::director
+
+namespace brennic::cats {
+class CatParts;
+}  // namespace brennic::cats
+namespace brennic::menus {
+class CatSelector;
+}  // namespace brennic::menus
+
+namespace brennic::events {
+
+class WheelOfFate;
+
+class EventScene : public DeriveComponentWithBoilerplate<EventScene, Component, 845> {
+public:
+    // The scene's render core and camera, then the event on an entity of its own.
+    void init(std::string event_name, bool debug_start);
+};
+
+class WorldEvent : public DeriveComponentWithBoilerplate<WorldEvent, Component, 2204> {
+public:
+    void init(std::string event_name, bool debug_start);
+    void update() override;
+
+    // Ends the step: the menu cleared, the wheel gone, the clip playing on.
+    void advance();
+
+    // The steps the clip calls.
+    void setupTitle();
+    void initializeSubject();
+    void initializeCatWheel();
+    void setupCatChoice();
+    void setupActionChoice();
+    void setupNonWheelRoll();
+    void initializeWheel();
+    void setupSpinWheel();
+    void setupResult();
+    // Shows the end-button slots of the current stack.
+    void setup_end_button();
+
+    WorldEventRun run;
+    Renderer* clip_renderer = nullptr;
+    MenuPanel* menu = nullptr;
+    cats::CatParts* cat_parts = nullptr;
+    WheelOfFate* wheel = nullptr;
+    // The party on a carousel while the player picks the subject.
+    menus::CatSelector* cat_selector = nullptr;
+    bool debug_start = false;
+    bool choices_shown = false;
+    bool resume_pending = false;
+    // The result's headline, as "outcome" shows it.
+    std::u16string headline;
+
+private:
+    director::QuilDirector* campaign() const;
+    CatStats subject_stats() const;
+    int32_t party_coins() const;
+    // Puts the subject's picture into the clip's "cat".
+    void show_subject();
+};
+
+// The running game's Place::Event: the scene's EventScene, set up with the event's name.
+Component* open_event_scene(director::QuilDirector& campaign, Scene& scene, const director::PlaceArgs& args);
+
+}  // namespace brennic::events
