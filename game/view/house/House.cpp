@@ -195,7 +195,7 @@ void House::build_status_panel() {
         room_stats_panel = s->AddComponent<MenuPanel>(room_stats_ui->entity);
         room_stats_ui->visible = false;
     }
-    for (Camera* c : find_cameras_for_layer(this, kStatusLayer)) {
+    for (Camera* c : find_cameras_for_layer(static_cast<const Component*>(this), kStatusLayer)) {
         ui_camera = c;
         break;
     }
