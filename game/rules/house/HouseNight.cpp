@@ -288,18 +288,23 @@ void Night::food() {
     }
     if (starved.empty() && !hungry.empty()) {
         NightEvent e = event("hungry", day_.cats[hungry[0]].cat_id);
+        // Its text names the cat, as the other food cards do: without the cat's placeholders the
+        // card would show the last card's cat, or the bare placeholder.
+        set_cat_text_replacements(*cat(day_.cats[hungry[0]]), "");
         e.text = text("HOUSE_INTERSTITIAL_STARVING");
         e.cat_ids = {day_.cats[hungry[0]].cat_id};
         append(std::move(e));
     }
     if (!eaters.empty()) {
         NightEvent e = event("eatCat", day_.cats[eaters[0].first].cat_id);
+        set_cat_text_replacements(*cat(day_.cats[eaters[0].first]), "");
         e.text = text("HOUSE_INTERSTITIAL_CANNIBALISM");
         e.cat_ids = {day_.cats[eaters[0].first].cat_id, day_.cats[eaters[0].second].cat_id};
         append(std::move(e));
     }
     if (!poop_eaters.empty() && eaters.empty()) {
         NightEvent e = event("eatPoop", day_.cats[poop_eaters[0]].cat_id);
+        set_cat_text_replacements(*cat(day_.cats[poop_eaters[0]]), "");
         e.text = text("HOUSE_INTERSTITIAL_EATPOOP");
         e.cat_ids = {day_.cats[poop_eaters[0]].cat_id};
         append(std::move(e));

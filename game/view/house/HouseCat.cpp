@@ -76,8 +76,10 @@ void HouseCat::init(int64_t id) {
         return;
     }
     Shell* shell = director != nullptr ? director->context.shell : nullptr;
-    if (shell != nullptr && shell->has_symbol("FlatCat")) {
-        body = s->AddComponent<Renderer>(entity, std::string("FlatCat"));
+    // The house's own figure of a cat: the battle art's "FlatCat" is laid out for the breeding
+    // and ragdoll scenes, and one export of that name in the house's file would shadow it there.
+    if (shell != nullptr && shell->has_symbol("HouseFlatCat")) {
+        body = s->AddComponent<Renderer>(entity, std::string("HouseFlatCat"));
         if (body != nullptr) body->set_layer(House::kCatLayer);
         parts = s->AddComponent<cats::CatParts>(entity, static_cast<const cats::CatData*>(data), std::string("cat"), false);
         if (parts != nullptr) parts->size_scale = data->GetSizeScaleModifiers();

@@ -519,8 +519,8 @@ private:
         if (!past_title_and_first_slot(app, frame, 3800, 10)) return;
         switch (step_) {
             case 2:
-                if (live("Notice") && calm && waited(10) && campaign != nullptr && campaign->real_save) {
-                    d.DestroyScene("Notice");
+                // A campaign that has begun opens at home; the run sets out from there.
+                if (live("House") && calm && waited(10) && campaign != nullptr && campaign->real_save) {
                     for (int32_t g = 0; g < 3; ++g) ids_.push_back(campaign->cat_database->CreateCat(g)->id);
                     campaign->GoOnAnAdventure("alley.ruk", {"Fighter", "Hunter", "Mage"}, ids_);
                     advance();

@@ -14,6 +14,8 @@
 #include "game/rules/house/HouseSimulation.h"
 #include "tests/game/rules/house/HouseTestSupport.h"
 #include "util/ruk/RukObject.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic::cats;
 using namespace brennic::house;
@@ -198,6 +200,22 @@ TEST(HouseNight, ACatOutdoorsGoesHungryThenStarves) {
     EXPECT_EQ(n.day.cats[0].cat_id, cat->id);
 }
 
+// Every food card names its cats, the hungry one too.
+TEST(HouseNight, TheHungryCardNamesItsCat) {
+    strings_database().load_table(CsvTable{{"key", "en"}, {"HOUSE_INTERSTITIAL_STARVING", "{catname} went to bed hungry."}},
+                                  "house.csv");
+    strings_database().set_language("en");
+    OneNight n;
+    CatData* cat = n.add(-1);
+    cat->flags |= cat_flags::kKept;
+    cat->name = u"Moss";
+    const std::vector<NightEvent> events = n.pass();
+    strings_database().clear();
+    strings_database().clear_static_replacements();
+    ASSERT_EQ(OneNight::kinds(events), (std::vector<std::string>{"hungry"}));
+    EXPECT_EQ(wide_to_utf8(events[0].text), "Moss went to bed hungry.");
+}
+
 TEST(HouseNight, AHungryCatEatsTheBodyOfOneThatStarvedBeforeIt) {
     OneNight n;
     n.food = 0;
@@ -255,7 +273,9 @@ TEST(HouseNight, AQuietNightIsOneCalmCard) {
     const std::vector<NightEvent> none = empty.pass();
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].kind, "nothing0");
-    EXPECT_TRUE(none[0].bg_frame == "livingroom" || none[0].bg_frame == "kitchen") << none[0].bg_frame;
+    // A room of the house drawn on the rules stream: the test's layout holds all three rooms.
+    EXPECT_TRUE(none[0].bg_frame == "livingroom" || none[0].bg_frame == "kitchen" || none[0].bg_frame == "attic")
+        << none[0].bg_frame;
 
     OneNight one;
     const int32_t room = one.room("Floor1_Small");
