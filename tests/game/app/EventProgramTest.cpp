@@ -192,10 +192,7 @@ class EventProgram : public ProgramRun {};
 TEST_F(EventProgram, TheMapsEventIsPlayedWithTheMouseAndTheNextSendsAChosenCatIntoAFight) {
     const char* keep = std::getenv("QUILL_EVENT_SHOTS");
     const std::string shots = keep != nullptr ? std::string(keep) : root;
-    std::map<std::string, std::string> found = program_test::play_with_hand<EventProbe>(
-        xdg, user, root + "/event.txt",
-        {"-screen_mode", "windowed", "-window__width", "1280", "-window_height", "720", "-use_device_cursors", "false"},
-        7000, shots);
+    std::map<std::string, std::string> found = program_test::play_windowed<EventProbe>(xdg, user, root + "/event.txt", 7000, shots);
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
     for (const char* name : EventProbe::kChecks) EXPECT_EQ(found[name], "ok") << name << "; result text: " << found["result text"];
 

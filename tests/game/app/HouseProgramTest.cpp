@@ -97,6 +97,12 @@ private:
             carry_from_ = at;
             press_and_hold(float(at.x), float(at.y));
             --step_;
+        } else if (u == 6 && hand != nullptr && hand->held_cat != cat && grab_retries_ < 3) {
+            // The cat walked out from under the press on a slow machine: let go and aim again.
+            release_left();
+            --step_;
+            carry_step_ = 0;
+            ++grab_retries_;
         } else if (u > 2 && u <= 42) {
             const double f = (u - 2) / 36.0 > 1.0 ? 1.0 : (u - 2) / 36.0;
             move_pointer(float(carry_from_.x + (carry_to_.x - carry_from_.x) * f),
@@ -168,7 +174,18 @@ private:
                 break;
             case 5:
                 if (waited(5) && std::filesystem::exists(day_shot_)) {
-                    moved_ = cat_of(h, party_[0]);
+                    if (moved_id_ < 0) {
+                        // The four cats stand close together beside the box: the one carried is
+                        // one that the game itself finds under its own pick point.
+                        auto* hand = h->FindSceneComponent<house::HouseCatClickManager>();
+                        moved_id_ = party_[0];
+                        for (int64_t id : party_)
+                            if (house::HouseCat* c = cat_of(h, id); c != nullptr && hand != nullptr && hand->CatAt(pick_point(c)) == c) {
+                                moved_id_ = id;
+                                break;
+                            }
+                    }
+                    moved_ = cat_of(h, moved_id_);
                     if (carry_step_ == kAim + 6) {
                         auto* hand = h->FindSceneComponent<house::HouseCatClickManager>();
                         std::string why = "not held";
@@ -208,7 +225,7 @@ private:
                     results_["night cards played"] = ok(std::filesystem::exists(card_shot_), "no picture");
                     results_["next day"] = ok(campaign->current_day == day_before_ + 1,
                                               std::to_string(campaign->current_day).c_str());
-                    moved_ = cat_of(h, party_[0]);
+                    moved_ = cat_of(h, moved_id_);
                     const bool in_room = moved_ != nullptr && moved_->area != nullptr && moved_->area->area_name == "Floor1_Small";
                     results_["still in that room"] = ok(in_room, "elsewhere");
                     advance();
@@ -316,10 +333,12 @@ private:
     std::vector<int64_t> party_;
     std::vector<int64_t> runners_;
     house::HouseCat* moved_ = nullptr;
+    int64_t moved_id_ = -1;
     int64_t day_before_ = 0;
     int cards_ = 0;
     int carried_ = 0;
     int carry_step_ = 0;
+    int grab_retries_ = 0;
     Vec2D carry_from_, carry_to_;
 };
 
@@ -327,10 +346,7 @@ class HouseProgram : public ProgramRun {};
 
 TEST_F(HouseProgram, TheFirstRunComesHomeACatIsCarriedTheNightPlaysAndFourCatsSetOutAndComeBack) {
     const std::string day_shot = root + "/house_day.png", card_shot = root + "/night_card.png";
-    std::map<std::string, std::string> found = program_test::play_with_hand<HouseProbe>(
-        xdg, user, root + "/house.txt",
-        {"-screen_mode", "windowed", "-window__width", "1280", "-window_height", "720", "-use_device_cursors", "false"},
-        12000, day_shot, card_shot);
+    std::map<std::string, std::string> found = program_test::play_windowed<HouseProbe>(xdg, user, root + "/house.txt", 12000, day_shot, card_shot);
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"]
                                                 << "; cats: " << found["cats"];
     for (const char* name : HouseProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;

@@ -164,10 +164,7 @@ private:
 class ShopProgram : public ProgramRun {
 protected:
     template <class Probe, class... Extra> std::map<std::string, std::string> play(const std::string& name, Extra... extra) {
-        return program_test::play_with_hand<Probe>(
-            xdg, user, root + "/" + name + ".txt",
-            {"-screen_mode", "windowed", "-window__width", "1280", "-window_height", "720", "-use_device_cursors", "false"},
-            6000, extra...);
+        return program_test::play_windowed<Probe>(xdg, user, root + "/" + name + ".txt", 6000, extra...);
     }
 };
 

@@ -216,4 +216,14 @@ std::map<std::string, std::string> play_with_hand(const std::string& xdg, const 
     return read_report(report);
 }
 
+// The program in a 1280 x 720 window, its pointer the synthetic hand's alone.
+template <class Probe, class... Extra>
+std::map<std::string, std::string> play_windowed(const std::string& xdg, const std::string& user, const std::string& report,
+                                                 int close_after_frames, Extra... extra) {
+    return play_with_hand<Probe>(
+        xdg, user, report,
+        {"-screen_mode", "windowed", "-window__width", "1280", "-window_height", "720", "-use_device_cursors", "false"},
+        close_after_frames, extra...);
+}
+
 }  // namespace brennic::program_test
