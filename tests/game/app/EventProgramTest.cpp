@@ -22,6 +22,7 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/view/dialogue/Tutorial.h"
 #include "game/view/events/WorldEvent.h"
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapScreen.h"
@@ -87,6 +88,9 @@ private:
                 if (live("Battle") && waited(10)) {
                     d.DestroyScene("Battle");
                     campaign->ReturnToMap(false, true);
+                    // The level-up that fight would have led to is skipped, and with it the map
+                    // guide's line about it, which holds the party on the map until it is said.
+                    if (dialogue::Tutorial* guide = dialogue::campaign_guide(d)) guide->AddFlag("level_up_didnt_select_sunburn");
                     since_fight_ = frame;
                 } else if (e != nullptr && calm && waited(30)) {
                     results_["event opened"] = ok(e->run.event_name == "KindNeighbour", e->run.event_name.c_str());

@@ -35,6 +35,7 @@
 #include "game/rules/saves/QuilSaveFile.h"
 #include "game/view/app/VirtualMouse.h"
 #include "game/view/dialogue/NPCDialogController.h"
+#include "game/view/house/House.h"
 #include "game/view/menus/ClassChooser.h"
 #include "game/view/menus/IntroSequence.h"
 #include "game/view/menus/Menus.h"
@@ -243,17 +244,10 @@ private:
                 }
                 break;
             case 8:
-                if (campaign != nullptr && campaign->party.empty() && calm && live("Notice") && waited(30)) {
+                if (campaign != nullptr && campaign->party.empty() && calm && live("House") && waited(30)) {
                     results_["run given up"] = ok(campaign->inventory->coins == 0 && !(p != nullptr && p->paused), "no");
-                    // Home is the house, which this build has not either.
-                    bool house = false;
-                    for (Scene* s : d.scenes)
-                        if (s->name == "Notice" && !s->destroy_requested)
-                            if (auto* panel = static_cast<MenuPanel*>(s->first_of_type(MenuPanel::kTypeId)))
-                                if (Renderer* r = panel->live_renderer())
-                                    if (auto* box = dynamic_cast<swf::DynamicTextBox*>(r->find_child("text")))
-                                        house = house || box->text.find(u"The house") != std::u16string::npos;
-                    results_["home after the defeat"] = ok(house, "no notice of the house");
+                    // Home is the house.
+                    results_["home after the defeat"] = ok(first_of<house::House>(d, "House") != nullptr, "no house");
                     results_["saved at home"] = ok(campaign->save.GetIntProperty("on_adventure", -1) == 0 &&
                                                        campaign->save.GetIntProperty("house_food", -1) == 20,
                                                    "not saved");

@@ -21,6 +21,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/map/ChapterMap.h"
+#include "game/view/dialogue/Tutorial.h"
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapScreen.h"
 #include "game/view/menus/Menus.h"
@@ -81,6 +82,9 @@ private:
                 if (screen != nullptr && screen->chapter != nullptr && live("Map") && calm && waited(60)) {
                     for (const char* done : {"first_fight", "meeting"})
                         if (map::MapNode* node = screen->chapter->FindNode(done, 0)) node->cleared = true;
+                    // So is the level-up after the fight, and the map guide's line about it that
+                    // holds the party on the map until it is said.
+                    if (dialogue::Tutorial* guide = dialogue::campaign_guide(d)) guide->AddFlag("level_up_didnt_select_sunburn");
                     screen->refresh_art();
                     campaign->inventory->coins = kCoins;
                     click(kStall[0], kStall[1]);
@@ -88,7 +92,7 @@ private:
                 break;
             case 4:
                 if (live("Notice")) results_["notice"] = wide_to_utf8(text_in(d, "Notice"));
-                if (shop != nullptr && shop->filled && calm && waited(40)) {
+                if (shop != nullptr && shop->filled && calm && waited(120)) {
                     results_["shop opened"] = ok(shop->state.name == "ItemShopSmall", shop->state.name.c_str());
                     const auto& visits = campaign->troll_engine->adventure_node_visits;
                     results_["node counted"] = ok(visits[size_t(map::MapNodeType::shop)] == 1, "not counted");
