@@ -507,7 +507,7 @@ std::string CatContent::RollItem(const std::string& pool, double luck) const {
     return spawn_content().item_pools.RollItem(pool, luck, items, thread_random);
 }
 
-std::string CatContent::RollItemFromSpec(const RukObject& draw, double luck) const {
+std::string CatContent::RollItemFromDraw(const RukObject& draw, double luck) const {
     const RukObject& pool = draw.type == RukObject::Type::Object && draw.contains("pool") ? draw.child("pool") : draw;
     return RollItem(pool.get_string_or(""), luck);
 }

@@ -140,7 +140,7 @@ public:
     // An item name drawn from a draw's data: its "pool" (the data itself when it is a plain name),
     // the luck tilting the draw towards the pool's rarer end. The data's "restrict" has no kinds
     // of its own yet: every item of the pool may come.
-    std::string RollItemFromSpec(const RukObject& draw, double luck) const;
+    std::string RollItemFromDraw(const RukObject& draw, double luck) const;
     // The next level of an ability (base name + level + 1) when it is defined, else "None", or the
     // name as given when keep_when_none is set.
     std::string NextLevelAbilityName(const std::string& ability, bool keep_when_none = false) const;

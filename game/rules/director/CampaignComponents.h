@@ -122,9 +122,9 @@ public:
     std::string RollItem(const content::ItemPools& pools, const content::ItemPool& pool, const std::string& restriction,
                          const std::function<bool(const std::string&)>& filter, double bias,
                          const RukObject& item_definitions, Random& r);
-    // A spec is a pool name, an object with "pool" (and "restrict", default "any"), or an inline
+    // A draw is a pool name, an object with "pool" (and "restrict", default "any"), or an inline
     // pool. Draws from the pools of the director this engine belongs to.
-    std::string RollItemFromSpec(const RukObject& spec, double bias, Random& r);
+    std::string RollItemFromDraw(const RukObject& draw, double bias, Random& r);
     std::string RollItemFromPool(const std::string& pool, const std::string& restriction,
                                  const std::function<bool(const std::string&)>& filter, double bias, Random& r);
 

@@ -185,12 +185,12 @@ const content::ItemPools& pools_of(TrollEngine& engine) {
 
 }  // namespace
 
-std::string TrollEngine::RollItemFromSpec(const RukObject& spec, double bias, Random& r) {
-    const RukObject& restrict_value = spec.child("restrict");
+std::string TrollEngine::RollItemFromDraw(const RukObject& draw, double bias, Random& r) {
+    const RukObject& restrict_value = draw.child("restrict");
     const std::string restriction = restrict_value.get_string_or("any");
-    const RukObject& pool_spec = spec.type == RukObject::Type::Object && spec.contains("pool") ? spec.child("pool") : spec;
+    const RukObject& pool_entry = draw.type == RukObject::Type::Object && draw.contains("pool") ? draw.child("pool") : draw;
     const content::ItemPools& pools = pools_of(*this);
-    const content::ItemPool pool = pools.pool_of(pool_spec);
+    const content::ItemPool pool = pools.pool_of(pool_entry);
     return RollItem(pools, pool, restriction, nullptr, bias, item_definitions(), r);
 }
 

@@ -29,8 +29,8 @@ bool is_duplicate(const std::vector<ShopItem>& list, const ShopItem& candidate) 
 StockServices stock_services(QuilDirector& director) {
     StockServices s;
     TrollEngine* troll = director.troll_engine;
-    s.roll_item = [troll](const RukObject& spec, double luck, Random& r) {
-        return troll != nullptr ? troll->RollItemFromSpec(spec, luck, r) : std::string(content::ItemPools::kGarbage);
+    s.roll_item = [troll](const RukObject& draw, double luck, Random& r) {
+        return troll != nullptr ? troll->RollItemFromDraw(draw, luck, r) : std::string(content::ItemPools::kGarbage);
     };
     s.items = &cats::cat_content().items;
     s.furniture = &content::spawn_content().furniture_effects;

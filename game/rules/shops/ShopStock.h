@@ -25,8 +25,8 @@ namespace brennic::shops {
 
 // What a roll asks of the game around it.
 struct StockServices {
-    // The item of an Item entry's "pool" spec, drawn with the shop's luck.
-    std::function<std::string(const RukObject& spec, double luck, Random& r)> roll_item;
+    // The item an Item entry's "pool" names, drawn with the shop's luck.
+    std::function<std::string(const RukObject& draw, double luck, Random& r)> roll_item;
     // The item definitions (their "rarity" prices an item) and the furniture pieces.
     const RukObject* items = nullptr;
     const RukObject* furniture = nullptr;

@@ -40,8 +40,8 @@ void item_line(OutcomeContext& context, const char* key, const items::Equipment&
     context.append_line(key, &r);
 }
 
-std::string roll_item(const OutcomeContext& context, const RukObject& spec) {
-    return cats::cat_content().RollItemFromSpec(spec, subject_luck(context));
+std::string roll_item(const OutcomeContext& context, const RukObject& draw) {
+    return cats::cat_content().RollItemFromDraw(draw, subject_luck(context));
 }
 
 void give_item(OutcomeContext& context, const std::string& name, bool equip, bool cursed) {

@@ -103,7 +103,7 @@ void ClearDefaultDebris::OnInit() {
 
 void FindExtraItemFromPoolOnBattleEnd::OnBattleEnd() {
     const RukObject& draw = data->type == RukObject::Type::Object && data->contains("pool") ? data->child("pool") : *data;
-    const std::string name = cats::cat_content().RollItemFromSpec(draw, 0.0);
+    const std::string name = cats::cat_content().RollItemFromDraw(draw, 0.0);
     if (name.empty() || name == "None") return;
     if (items::Inventory* inventory = items::current_inventory())
         inventory->insert_item(items::Equipment(name), items::Inventory::kBackpack, -1);

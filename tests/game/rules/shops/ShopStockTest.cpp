@@ -22,10 +22,10 @@ RukObject ruk(const char* text) { return RukObject::load_from_text(text); }
 class StockTest : public ::testing::Test {
 protected:
     StockTest() {
-        services.roll_item = [this](const RukObject& spec, double luck, Random& r) {
+        services.roll_item = [this](const RukObject& draw, double luck, Random& r) {
             ++item_draws;
             lucks.insert(luck);
-            const std::string pool = spec.get_string_or("?");
+            const std::string pool = draw.get_string_or("?");
             return pool == "one" ? std::string("Pebble") : pool + std::to_string(random_index(3, r));
         };
         items = ruk("Pebble { rarity common } Stick { } Pebble_wide { rarity rare }");
