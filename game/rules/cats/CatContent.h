@@ -24,7 +24,7 @@
 #include "util/ruk/RukObject.h"
 
 namespace brennic {
-class Context;
+struct Context;
 struct Random;
 }  // namespace brennic
 

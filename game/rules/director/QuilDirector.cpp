@@ -678,7 +678,10 @@ RewardModifiers QuilDirector::GetRewardModifiers() const {
 }
 
 EnemyDifficulty QuilDirector::GetEnemyDifficulty() const {
-    const RukObject& level = difficulties().child(std::to_string(GetDifficultyLevel()));
+    return enemy_difficulty(difficulties().child(std::to_string(GetDifficultyLevel())), node_kind, easy_fight_override);
+}
+
+EnemyDifficulty enemy_difficulty(const RukObject& level, int32_t node_kind, bool easy_fight_override) {
     EnemyDifficulty e;
     const RukObject* section = nullptr;
     if (node_kind == kNodeHard)

@@ -114,6 +114,11 @@ struct EnemyDifficulty {
     double enemy_health_multiplier = 1.0;
 };
 
+// How strong the enemies of a fight on a node of this kind are at one difficulty level (an entry
+// of "data/difficulties.ruk"): hard nodes take its "hard" budgets, battle nodes (or any node
+// with the easy override) its "easy" ones, bosses only the level's own multipliers.
+EnemyDifficulty enemy_difficulty(const RukObject& level, int32_t node_kind, bool easy_fight_override);
+
 // The class lists of the team types (0 the six base classes, 1 all thirteen, 2 sixteen draws of
 // those, sorted, 3 each of the thirteen four times, anything else none).
 std::vector<std::string> GetTeamClassList(int32_t team_type, Random& r);

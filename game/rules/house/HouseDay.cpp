@@ -132,7 +132,8 @@ std::vector<std::pair<int32_t, int32_t>> HouseDay::StandableCells(int32_t area) 
 std::vector<std::pair<int32_t, int32_t>> HouseDay::PoopCells(int32_t area) const {
     std::vector<std::pair<int32_t, int32_t>> cells;
     const Area& a = areas[size_t(area)];
-    for (auto [x, y] : StandableCells(area)) {
+    for (const auto& cell : StandableCells(area)) {
+        const int32_t x = cell.first, y = cell.second;
         const bool fouled = std::any_of(droppings.begin(), droppings.end(), [&](const FurniturePieceEntry& d) {
             return d.room == a.name && d.x == x && d.y == y;
         });

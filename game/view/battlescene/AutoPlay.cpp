@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -19,7 +20,9 @@
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/content/ContentSource.h"
 #include "game/rules/content/GameContent.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/view/battlescene/BattleCommands.h"
 #include "game/view/battlescene/TacticsTest.h"
@@ -81,6 +84,14 @@ uint64_t auto_play_seed(uint64_t base, const std::string& level, int32_t index) 
     return h;
 }
 
+int32_t auto_play_node_kind(const std::string& level) {
+    const auto in = [&level](const char* folder) { return level.find(std::string("/") + folder + "/") != std::string::npos; };
+    if (in("boss")) return director::kNodeBoss;
+    if (in("miniboss")) return director::kNodeMiniboss;
+    if (in("hard")) return director::kNodeHard;
+    return director::kNodeBattle;
+}
+
 AutoPlayBattle play_auto_battle(const AutoPlayOptions& options, const std::string& level, uint64_t seed) {
     AutoPlayBattle out;
     out.seed = seed;
@@ -91,7 +102,11 @@ AutoPlayBattle play_auto_battle(const AutoPlayOptions& options, const std::strin
     director.context.headless = true;
     if (options.content) director.context.use_content(options.content);
     director.seed_random(seed);
-    TacticsTest* battle = start_played_battle(director, level_path(level), options.team_file, true, options.fast_mode);
+    std::optional<BattleDifficulty> difficulty;
+    if (const RukObject& entry = options.difficulty_levels.child(std::to_string(options.difficulty)); entry.exists())
+        difficulty = battle_difficulty(director::enemy_difficulty(entry, auto_play_node_kind(level_path(level)), false));
+    TacticsTest* battle = start_played_battle(director, level_path(level), options.team_file, true, options.fast_mode,
+                                              false, nullptr, difficulty ? &*difficulty : nullptr);
     PlayedBattleServices* services = played_battle_services(director);
     Scene* scene = director.GetLiveScene("Battle");
     Level* lvl = scene ? static_cast<Level*>(scene->first_of_type(Level::kTypeId)) : nullptr;
@@ -104,6 +119,7 @@ AutoPlayBattle play_auto_battle(const AutoPlayOptions& options, const std::strin
         }
     }
     if (services) {
+        if (lvl && (lvl->victory || lvl->defeat)) services->note_decided(*lvl);
         out.figures = services->figures;
         out.refusals = services->refusals;
         // Decided by the level itself, whatever the screens did.
@@ -203,12 +219,14 @@ int run_auto_play_command(int argc, char* argv[]) {
     if (const std::string w = argument(argc, argv, "-autoplay_workers"); !w.empty()) options.workers = std::atoi(w.c_str());
     else options.workers = 0;
     if (const std::string s = argument(argc, argv, "-autoplay_seed"); !s.empty()) options.seed = std::strtoull(s.c_str(), nullptr, 10);
+    if (const std::string d = argument(argc, argv, "-autoplay_difficulty"); !d.empty()) options.difficulty = std::atoi(d.c_str());
     // The data folder is the working folder (or the one "resource_location.txt" names), as for
     // the game; then the rules the running game installs at start, without its window.
     init_data_roots();
     {
         content::ContentErrors errors;
         options.content = content::load_game_content(errors);
+        options.difficulty_levels = content::load_content_ruk("data/difficulties.ruk", errors);
         for (const std::string& problem : errors.messages()) std::fprintf(stderr, "%s\n", problem.c_str());
     }
     install_auto_play_rules();

@@ -12,6 +12,7 @@
 
 #include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/battlescene/Uses.h"
+#include "util/ruk/RukObject.h"
 
 namespace brennic {
 class ContentDatabase;
@@ -37,7 +38,16 @@ struct AutoPlayOptions {
     bool fast_mode = true;
     // The content every battle's director plays with (read once, shared).
     std::shared_ptr<ContentDatabase> content;
+    // The entries of "data/difficulties.ruk" (read once). With one for `difficulty`, each battle's
+    // enemies are as strong as a run at that difficulty makes them on the kind of node the level's
+    // folder names ("hard", "miniboss", "boss"; any other an ordinary battle); without, every level
+    // is played as it stands.
+    RukObject difficulty_levels;
+    int32_t difficulty = 0;
 };
+
+// The kind of map node a level of that path is fought on (the director's node kinds).
+int32_t auto_play_node_kind(const std::string& level);
 
 // One battle's outcome.
 struct AutoPlayBattle {

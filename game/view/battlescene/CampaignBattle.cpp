@@ -54,9 +54,7 @@ void CampaignBattleServices::take_run() {
     director::QuilDirector* d = campaign_.get();
     if (d == nullptr) return;
     AdventureState& a = adventure;
-    const director::EnemyDifficulty e = d->GetEnemyDifficulty();
-    a.difficulty = {e.elite_budget,   e.elite_chance_mini, e.elite_buffs,           e.rare_elite_buffs,       e.champ_budget,
-                    e.champ_chance_mini, e.boss_elite_buffs, e.boss_health_multiplier, e.enemy_health_multiplier};
+    a.difficulty = battle_difficulty(d->GetEnemyDifficulty());
     a.act = d->act;
     a.chapter = d->chapter;
     a.node_type = d->node_kind >= director::kNodeBattle ? d->node_kind : director::kNodeBattle;

@@ -1,6 +1,7 @@
 #include "game/view/battlescene/PlayedBattle.h"
 
 #include <memory>
+#include <set>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
@@ -92,11 +93,20 @@ void PlayedBattleServices::begin_turn(Character& c, TurnKind kind) {
     }
     note_health(c, nullptr);
     trace.push_back("turn " + label(c));
+    turn_of_ = c.id;
 }
 
 void PlayedBattleServices::end_turn(Character& c) {
     BattleServices::end_turn(c);
     note_health(c, &c);
+    turn_of_ = 0;
+}
+
+void PlayedBattleServices::note_decided(const Component& in_battle) {
+    Character* acting = nullptr;
+    for (Character* o : scene_characters(in_battle))
+        if (o->id == turn_of_) acting = o;
+    note_health(in_battle, acting);
 }
 
 void PlayedBattleServices::do_action(Character& c, const TurnAction& action, TurnControl& control) {
@@ -105,7 +115,7 @@ void PlayedBattleServices::do_action(Character& c, const TurnAction& action, Tur
     BattleServices::do_action(c, action, control);
 }
 
-void PlayedBattleServices::note_health(Character& in_battle, Character* acting) {
+void PlayedBattleServices::note_health(const Component& in_battle, Character* acting) {
     for (Character* o : scene_characters(in_battle)) {
         const bool known = labels_.count(o->id) != 0;
         const std::string who = label(*o);
@@ -125,6 +135,22 @@ void PlayedBattleServices::note_health(Character& in_battle, Character* acting) 
         s.health = o->health;
         s.dead = o->dead;
     }
+    // A fighter that leaves no corpse is taken off the board in the frame it falls, before any
+    // look sees it dead: one seen alive that is gone fell since the last look, to the blow of
+    // whoever acts now, for the health it had left.
+    std::set<uint32_t> present;
+    for (Character* o : scene_characters(in_battle)) present.insert(o->id);
+    const std::string actor = acting ? label(*acting) : std::string();
+    for (const auto& [id, who] : labels_) {
+        Seen& s = seen_[who];
+        if (s.dead || present.count(id)) continue;
+        s.dead = true;
+        trace.push_back("dies " + who);
+        ++(s.player_side ? figures.player_deaths : figures.enemy_deaths);
+        if (acting && acting->id != id && s.health > 0 && s.health != Character::kNotSet)
+            figures.damage_dealt[actor] += s.health;
+        s.health = 0;
+    }
 }
 
 void PlayedBattleServices::refuse_battle(const std::string& message) {
@@ -133,12 +159,14 @@ void PlayedBattleServices::refuse_battle(const std::string& message) {
 }
 
 void PlayedBattleServices::show_victory(Level& level, const VictoryTextCapture& capture) {
+    note_decided(level);
     figures.winner = BattleFigures::Winner::Player;
     trace.push_back("victory");
     if (show_screens) show_victory_screen(level, capture);
 }
 
 void PlayedBattleServices::show_defeat(Level& level) {
+    note_decided(level);
     figures.winner = BattleFigures::Winner::Enemies;
     trace.push_back("defeat");
     if (!show_screens) return;
@@ -226,7 +254,8 @@ std::vector<cats::CatData> developer_party(director::QuilDirector* campaign, int
 }
 
 TacticsTest* start_played_battle(Director& director, const std::string& level, const std::string& team_file,
-                                 bool autoplay, bool fast_mode, bool random_ai, const std::vector<std::string>* weathers) {
+                                 bool autoplay, bool fast_mode, bool random_ai, const std::vector<std::string>* weathers,
+                                 const BattleDifficulty* difficulty) {
     PlayedBattleServices& services = install_played_battle_services(director, std::make_unique<PlayedBattleServices>());
     director::QuilDirector* campaign = director::QuilDirector::live(director);
     if (campaign != nullptr && campaign->debug_launch) {
@@ -252,9 +281,15 @@ TacticsTest* start_played_battle(Director& director, const std::string& level, c
         take_chapter_battle_rules(services.adventure, content::spawn_content().map_definition(chapter + ".ruk"));
     }
     if (weathers) services.adventure.weathers = *weathers;
+    if (difficulty) services.adventure.difficulty = *difficulty;
     // The cats' records are found by their ids while the level brings them in.
     Scene* scene = director.CreateScene("Battle");
     return scene != nullptr ? set_up_played_battle(*scene, services, level, autoplay, fast_mode, random_ai) : nullptr;
+}
+
+BattleDifficulty battle_difficulty(const director::EnemyDifficulty& e) {
+    return {e.elite_budget,      e.elite_chance_mini, e.elite_buffs,           e.rare_elite_buffs,       e.champ_budget,
+            e.champ_chance_mini, e.boss_elite_buffs,  e.boss_health_multiplier, e.enemy_health_multiplier};
 }
 
 uint64_t played_battle_hash(Director& director) {

@@ -21,6 +21,7 @@ class RukObject;
 class Scene;
 }  // namespace brennic
 namespace brennic::director {
+struct EnemyDifficulty;
 class QuilDirector;
 }  // namespace brennic::director
 
@@ -70,10 +71,14 @@ public:
     BattleFigures figures;
     // The victory screen is shown in a drawn battle.
     bool show_screens = true;
+    // The last look, once the battle is decided: the blow that decided it fell in a turn that
+    // does not end.
+    void note_decided(const Component& in_battle);
 
 private:
     // Health and deaths since the last note, the losses credited to `acting` when named.
-    void note_health(Character& in_battle, Character* acting);
+    void note_health(const Component& in_battle, Character* acting);
+
     struct Seen {
         int32_t health = 0;
         bool dead = false;
@@ -83,6 +88,8 @@ private:
     std::map<uint32_t, std::string> labels_;
     std::map<std::string, Seen> seen_;
     int32_t round_seen_ = -1;
+    // The character whose turn runs (its serial; 0 between turns).
+    uint32_t turn_of_ = 0;
 };
 
 // The services of the director's battles while they play; null before any.
@@ -106,10 +113,15 @@ std::vector<cats::CatData> developer_party(director::QuilDirector* campaign, int
 // are kept until the next, as the battle they served may still be going away), the cats'
 // records found by their ids while the level brings them in, then the battle scene with its
 // flags. Null when the scene cannot be made.
-// `weathers`, when given, are the battle's weathers instead of its chapter's.
+// `weathers`, when given, are the battle's weathers instead of its chapter's; `difficulty`, when
+// given, how strong its enemies are (as a run's fight on that node is), else as the level has them.
 TacticsTest* start_played_battle(Director& director, const std::string& level, const std::string& team_file,
                                  bool autoplay, bool fast_mode, bool random_ai = false,
-                                 const std::vector<std::string>* weathers = nullptr);
+                                 const std::vector<std::string>* weathers = nullptr,
+                                 const BattleDifficulty* difficulty = nullptr);
+
+// The run's enemy difficulty as a battle reads it.
+BattleDifficulty battle_difficulty(const director::EnemyDifficulty& e);
 
 // Everything the rules decided, in a fixed order, as one number: the characters (labels, cells,
 // health, mana, deaths, statuses), the ground tiles, the rounds and the rules stream. The visual

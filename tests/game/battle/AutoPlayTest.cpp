@@ -12,6 +12,7 @@
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/view/battlescene/AutoPlay.h"
 #include "game/view/battlescene/BattleCommands.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
@@ -96,6 +97,49 @@ TEST_F(AutoPlay, TwentySeededBattlesOfEveryDemoLevelEndAndGiveTheSameFiguresOnOn
     const std::string report = auto_play_report(one);
     EXPECT_NE(report.find("level levels/alley/easy/alley.lvl: 20 battles, player side won "), std::string::npos) << report;
     EXPECT_NE(report.find("damage dealt per battle: "), std::string::npos) << report;
+}
+
+// A fighter that leaves no corpse goes from the board in the frame it falls, and the blow that
+// decides a battle falls in a turn that never ends: both are still counted, so every enemy of the
+// level (both waves) is counted dead in every battle the cats win.
+TEST_F(AutoPlay, EveryEnemyOfAWonBattleIsCountedDead) {
+    options.battles_per_level = 6;
+    options.levels = {"alley", "rooftop", "foundry"};
+    const std::map<std::string, int32_t> enemies{{"alley", 5}, {"rooftop", 4}, {"foundry", 4}};
+    std::vector<std::string> problems;
+    int won = 0;
+    for (const LevelStatistics& s : run_auto_play(options, problems))
+        for (const AutoPlayBattle& b : s.runs)
+            if (b.figures.winner == BattleFigures::Winner::Player) {
+                ++won;
+                EXPECT_EQ(b.figures.enemy_deaths, enemies.at(s.level)) << s.level << " seed " << b.seed;
+            }
+    EXPECT_GT(won, 0);
+}
+
+// With an entry for its difficulty, a level is fought as a run's fight on the node its folder
+// names: a level of an "easy" folder takes the entry's easy section, one of a "hard" folder its
+// hard section; without an entry, every level plays as it stands.
+TEST_F(AutoPlay, ADifficultyMakesALevelsEnemiesAsStrongAsARunsFightOnItsNode) {
+    const std::pair<const char*, int32_t> kinds[] = {
+        {"levels/alley/easy/alley.lvl", director::kNodeBattle},
+        {"levels/alley/hard/rooftop.lvl", director::kNodeHard},
+        {"levels/alley/miniboss/foundry.lvl", director::kNodeMiniboss},
+        {"levels/alley/boss/RatKing/ratking.lvl", director::kNodeBoss},
+        {"levels/blank.lvl", director::kNodeBattle},
+    };
+    for (const auto& [level, kind] : kinds) EXPECT_EQ(auto_play_node_kind(level), kind) << level;
+    // The meadow's rats are worth a champion each.
+    const uint64_t seed = 11;
+    const uint64_t plain = play_auto_battle(options, "meadow", seed).hash;
+    const auto with = [&](const char* entries, int32_t difficulty) {
+        options.difficulty_levels = RukObject::load_from_text(entries);
+        options.difficulty = difficulty;
+        return play_auto_battle(options, "meadow", seed).hash;
+    };
+    EXPECT_EQ(with("0 { easy { champ_budget 9 } }", 2), plain) << "no entry for difficulty 2";
+    EXPECT_EQ(with("0 { hard { champ_budget 9 } }", 0), plain) << "the meadow is not a hard fight";
+    EXPECT_NE(with("0 { easy { champ_budget 9 } }", 0), plain) << "its rats were made champions";
 }
 
 TEST_F(AutoPlay, ALevelThatCannotBeFoughtOnIsReportedAndTheOthersPlay) {
