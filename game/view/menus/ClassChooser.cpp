@@ -79,6 +79,12 @@ MenuPanel* inventory_board_panel(Scene& scene, const char* label, int32_t layer,
     return panel;
 }
 
+int32_t grid_columns(int32_t columns, int32_t count, int32_t least, int32_t most) {
+    columns = std::max(columns, least);
+    while (columns * columns < count && columns < most) ++columns;
+    return columns;
+}
+
 BoardGrid board_grid(MenuPanel* top_panel, int32_t columns) {
     std::array<double, 4> area = {690.0, 1210.0, 120.0, 640.0};
     if (top_panel != nullptr && top_panel->has_child("inventory")) area = top_panel->child_world_bounds("inventory");
@@ -266,28 +272,10 @@ void ClassChooser::layout() {
     if (scene == nullptr) return;
     // 1. A collar that came back from a cat takes the grid place of the one just put on, or goes
     // to the end of the grid.
-    int32_t returned = -1, taken = -1, returned_count = 0, taken_count = 0, free_count = 0;
-    for (size_t i = 0; i < collar_boxes.size(); ++i) {
-        ClassTagBox* box = collar_boxes[i];
-        const bool worn = box->wearer != -1;
-        if (box->was_worn && !worn) returned = static_cast<int32_t>(i), ++returned_count;
-        if (!box->was_worn && worn) taken = static_cast<int32_t>(i), ++taken_count;
-        box->was_worn = worn;
-        if (!worn) ++free_count;
-    }
-    if (returned_count == 1) {
-        if (taken_count == 1) {
-            std::swap(collar_boxes[static_cast<size_t>(returned)], collar_boxes[static_cast<size_t>(taken)]);
-        } else {
-            ClassTagBox* box = collar_boxes[static_cast<size_t>(returned)];
-            collar_boxes.erase(collar_boxes.begin() + returned);
-            collar_boxes.push_back(box);
-        }
-    }
+    const int32_t free_count = settle_worn_boxes(collar_boxes, [](const ClassTagBox& box) { return box.wearer != -1; });
     // 2.
     const int32_t columns_before = columns;
-    columns = std::max(columns, kMinColumns);
-    while (columns * columns < free_count && columns < kMaxColumns) ++columns;
+    columns = grid_columns(columns, free_count, kMinColumns, kMaxColumns);
     // 3.
     const BoardGrid g = board_grid(top_panel, columns);
     cell_scale = g.scale;

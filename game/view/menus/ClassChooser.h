@@ -49,6 +49,34 @@ struct BoardGrid {
     }
 };
 BoardGrid board_grid(MenuPanel* top_panel, int32_t columns);
+// The columns of a board's grid for `count` boxes: never fewer than before nor than `least`, and
+// more until the square holds them all (`most` at the most).
+int32_t grid_columns(int32_t columns, int32_t count, int32_t least, int32_t most);
+
+// What a layout pass first does with a board's boxes, `worn(box)` telling whether a cat wears the
+// box's thing now: a box taken off since the last pass takes the place of the one put on in its
+// stead, or without one goes to the end. The boxes left for the grid, counted.
+template <class Box, class Worn> int32_t settle_worn_boxes(std::vector<Box*>& boxes, Worn worn) {
+    int32_t returned = -1, taken = -1, returned_count = 0, taken_count = 0, left = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        Box* box = boxes[i];
+        const bool now = worn(*box);
+        if (box->was_worn && !now) returned = static_cast<int32_t>(i), ++returned_count;
+        if (!box->was_worn && now) taken = static_cast<int32_t>(i), ++taken_count;
+        box->was_worn = now;
+        if (!now) ++left;
+    }
+    if (returned_count == 1) {
+        if (taken_count == 1) {
+            std::swap(boxes[static_cast<size_t>(returned)], boxes[static_cast<size_t>(taken)]);
+        } else {
+            Box* box = boxes[static_cast<size_t>(returned)];
+            boxes.erase(boxes.begin() + returned);
+            boxes.push_back(box);
+        }
+    }
+    return left;
+}
 // Destroys the old cells and lays columns x columns new cells of the clip (none without it).
 void lay_grid_cells(Scene& scene, const char* symbol, int32_t columns, const BoardGrid& grid, int32_t layer,
                     std::vector<Renderer*>& cells);

@@ -246,20 +246,12 @@ void InventoryScreen2::layout() {
     if (own == nullptr) return;
     // 1.
     refresh_owners();
-    // 2.
-    int32_t returned = -1, taken = -1, returned_count = 0, taken_count = 0, grid_count = 0;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        InventoryItemBox* box = boxes[i];
-        const bool worn = owner_of(box->item_id) >= 0;
-        if (box->was_worn && !worn) returned = static_cast<int32_t>(i), ++returned_count;
-        if (!box->was_worn && worn) taken = static_cast<int32_t>(i), ++taken_count;
-        box->was_worn = worn;
-        if (!worn) ++grid_count;
-    }
+    // 2. The item that came off takes the cell of the one put on, or goes to the end.
+    const int32_t grid_count =
+        settle_worn_boxes(boxes, [this](const InventoryItemBox& box) { return owner_of(box.item_id) >= 0; });
     // 3.
     const int32_t columns_before = columns;
-    columns = std::max(columns, kMinColumns);
-    while (columns * columns < grid_count && columns < kMaxColumns) ++columns;
+    columns = grid_columns(columns, grid_count, kMinColumns, kMaxColumns);
     // 4.
     const BoardGrid g = board_grid(top_panel, columns);
     cell_scale = g.scale;
@@ -284,17 +276,7 @@ void InventoryScreen2::layout() {
             if (location == items::Inventory::kStorage) link_close_point(*grid, top_panel, 5);
         }
     }
-    // 6. The item that came off takes the cell of the one put on, or goes to the end.
-    if (returned_count == 1) {
-        if (taken_count == 1) {
-            std::swap(boxes[static_cast<size_t>(returned)], boxes[static_cast<size_t>(taken)]);
-        } else {
-            InventoryItemBox* box = boxes[static_cast<size_t>(returned)];
-            boxes.erase(boxes.begin() + returned);
-            boxes.push_back(box);
-        }
-    }
-    // 7.
+    // 6.
     int32_t column = 0, row = 0;
     for (InventoryItemBox* box : boxes) {
         if (owner_of(box->item_id) < 0) {
