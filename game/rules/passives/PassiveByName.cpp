@@ -44,6 +44,7 @@
 #include "game/rules/passives/bosses/DemonicGlyphStealer.h"
 #include "game/rules/passives/spawns/DeathSpawns.h"
 #include "game/rules/passives/minds/StealthStatuses.h"
+#include "game/rules/passives/minds/RandomizedWeights.h"
 #include "game/rules/passives/looks/ReactionAnimations.h"
 #include "game/rules/passives/reactions/EnemyDecisionStatuses.h"
 #include "game/rules/passives/bosses/SpiritBombCharges.h"
