@@ -52,7 +52,8 @@ bool KnockbackManager::IsKnockedBack(const TacticsObject* object, bool include_e
     for (const auto* list : {&starting, &moving, &deferred})
         for (const KnockbackEntry& e : *list)
             if (e.object == object) return true;
-    return include_exempt && std::find(exempt.begin(), exempt.end(), object) != exempt.end();
+    return include_exempt && (std::find(exempt.begin(), exempt.end(), object) != exempt.end() ||
+                              std::find(trampling.begin(), trampling.end(), object) != trampling.end());
 }
 
 bool KnockbackManager::QueueKnockback(TacticsObject* object) {

@@ -49,6 +49,8 @@ public:
     static iVec2D step_of(iVec2D vector);
 
     std::vector<TacticsObject*> exempt;
+    // Objects trampling their cells right now: no knockback is queued for them meanwhile.
+    std::vector<TacticsObject*> trampling;
     std::vector<KnockbackEntry> starting;
     std::vector<KnockbackEntry> moving;
     std::vector<KnockbackEntry> deferred;

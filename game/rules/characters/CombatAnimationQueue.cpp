@@ -341,7 +341,9 @@ double CombatAnimation::update(double t) {
         if (progress > 1.0) {
             done = true;
             c->display_position = end_position;
-            move_grid_object(*c, kOffMapCell, false);
+            // A flight into a mouth shows only: the swallow took the grid object off already, and
+            // a spit that came first has put it back on the board.
+            if (!no_grid_move) move_grid_object(*c, kOffMapCell, false);
             end_move(*c);
             return (progress - 1.0) / rate;
         }

@@ -41,6 +41,14 @@ void DisplacementManager::reserve(iVec2D cell) {
         reserved_cells.cells[reserved_cells.index_of(cell.x, cell.y)] = 1;
 }
 
+void DisplacementManager::adjust_reserved(iVec2D cell, int delta) {
+    if (cell.x < 0 || cell.y < 0 || static_cast<uint32_t>(cell.x) >= reserved_cells.width ||
+        static_cast<uint32_t>(cell.y) >= reserved_cells.height)
+        return;
+    uint8_t& count = reserved_cells.cells[reserved_cells.index_of(cell.x, cell.y)];
+    count = static_cast<uint8_t>(std::clamp(int(count) + delta, 0, 255));
+}
+
 bool DisplacementManager::reserved(iVec2D cell) const {
     if (cell.x < 0 || cell.y < 0 || static_cast<uint32_t>(cell.x) >= reserved_cells.width ||
         static_cast<uint32_t>(cell.y) >= reserved_cells.height)

@@ -56,6 +56,8 @@ public:
     // Sizes the reserved cells like the grid and clears them.
     void clear_reserved();
     void reserve(iVec2D cell);
+    // Raises or lowers a cell's reservation count; cells off the board are ignored.
+    void adjust_reserved(iVec2D cell, int delta);
     bool reserved(iVec2D cell) const;
 
     dynamic_grid<uint8_t> reserved_cells{10, 10};

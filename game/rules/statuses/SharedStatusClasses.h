@@ -33,16 +33,32 @@ public:
     bool used = false;
 };
 
+// A glyph of a demonic boss: it outlives its owner's death without acting while the owner is
+// dead, and a mute on its entity hides its icon (and keeps it from being stolen) frame by frame
+// (DemonicGlyphs.cpp).
 class DemonicGlyph : public DeriveComponentWithBoilerplate<DemonicGlyph, Status, 709> {
 public:
+    void OnInit() override;
+    void early_update() override { triggered = false; }
+    StatusIconInfo get_icon_info() override;
     // Cleared at every early update; while set the status shows no icon frame.
     bool triggered = false;
 };
-class DemonicGlyph_Bite : public DeriveComponentWithBoilerplate<DemonicGlyph_Bite, DemonicGlyph, 712> {};
+// The glyphs that change what their owner may do and when it acts: as one lands, the owner's
+// conditional bundles look again, its numbers are worked out anew and it takes its place in the
+// turn order again by initiative.
+class DemonicGlyph_Bite : public DeriveComponentWithBoilerplate<DemonicGlyph_Bite, DemonicGlyph, 712> {
+public:
+    void start() override;
+};
+// Read by the boss's data only, by name.
 class DemonicGlyph_Bounce : public DeriveComponentWithBoilerplate<DemonicGlyph_Bounce, DemonicGlyph, 713> {};
 class DemonicGlyph_Fire : public DeriveComponentWithBoilerplate<DemonicGlyph_Fire, DemonicGlyph, 714> {};
 class DemonicGlyph_Movement : public DeriveComponentWithBoilerplate<DemonicGlyph_Movement, DemonicGlyph, 715> {};
-class DemonicGlyph_Summon : public DeriveComponentWithBoilerplate<DemonicGlyph_Summon, DemonicGlyph, 716> {};
+class DemonicGlyph_Summon : public DeriveComponentWithBoilerplate<DemonicGlyph_Summon, DemonicGlyph, 716> {
+public:
+    void start() override;
+};
 
 // Repeats a qualifying cast of its owner once per stack (CombatModifierStatuses.cpp): any cast
 // but a move, a spell that is not a move, or (for the rest of the turn) any spell.
@@ -91,15 +107,29 @@ class ImbueRandomStatDown : public DeriveComponentWithBoilerplate<ImbueRandomSta
 class ImbueWeakness : public DeriveComponentWithBoilerplate<ImbueWeakness, ImbueAttackStatus, 1123> {};
 class Lifesteal : public DeriveComponentWithBoilerplate<Lifesteal, ImbueAttackStatus, 1214> {};
 
+// Pushes aside what stands on the cells its owner enters and hurts each occupant once per move or
+// push with the stacks of all the owner's tramples (TrampleStatuses.cpp).
 class Trample : public DeriveComponentWithBoilerplate<Trample, Status, 2087> {
 public:
-    // The next update clears it and runs the trample with pending_argument.
+    void OnInit() override;
+    void OnMove() override;
+    void update() override;
+    // Tramples the owner's cells with the hit `id` names; -1 keeps the one of the move under way.
+    void DoTrample(int64_t id);
+
+    // The next update clears it and runs the trample with pending_argument: an occupant could not
+    // be pushed aside yet.
     bool pending = false;
     int64_t pending_argument = -1;
-    // While not -1, every update asks the knockback manager about the owner.
+    // The trample's hit id while the owner is still being pushed; -1 once it has come to rest.
     int64_t tracked_value = -1;
+    // Held off by a spinning throw while it carries the owner.
     bool trample_disabled = false;
 };
-class TempTrampleUntilSettled : public DeriveComponentWithBoilerplate<TempTrampleUntilSettled, Trample, 2040> {};
+// A trample that lasts only until its owner has come to rest after a push.
+class TempTrampleUntilSettled : public DeriveComponentWithBoilerplate<TempTrampleUntilSettled, Trample, 2040> {
+public:
+    void late_update() override;
+};
 
 }  // namespace brennic::passives

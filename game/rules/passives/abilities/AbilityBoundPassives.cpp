@@ -456,6 +456,17 @@ void TossTargetIsNotInWater::ModifyThrowTarget(Ability* throw_ability, Character
 
 // --- Rewriting.
 
+void WeaponCountsAsBasicAttack::OnRefreshAbility(Ability* ability) {
+    if (!ability || !owner) return;
+    // A sub-ability follows its parent; an ability of its own comes from the weapon slot's item or
+    // is marked a weapon.
+    const bool weapon = ability->parent_ability
+                            ? ability->parent_ability->IsWeaponAbility()
+                            : (ability->source_item_id != -1 && ability->source_item_id == abilities::owner_weapon_item_id(owner)) ||
+                                  ability->is_weapon;
+    if (weapon) ability->counts_as_basic_attack = true;
+}
+
 void ModifyAbility::OnRefreshAbility(Ability* ability) {
     if (!granted(ability)) return;
     const RukObject& meta = data->child("meta");

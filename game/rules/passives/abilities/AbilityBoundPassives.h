@@ -343,10 +343,12 @@ public:
     void OnInit() override { priority = -999999; }
     void OnRefreshAbility(Ability* ability) override;
 };
-// Only its place in the list: first of all, as the ability rewriters are.
+// The owner's weapon abilities count as basic attacks, for everything that asks after basic
+// attacks; first of all, as the ability rewriters are, so the others see them as such.
 class WeaponCountsAsBasicAttack : public AbilityBound<WeaponCountsAsBasicAttack, class_id::WeaponCountsAsBasicAttack> {
 public:
     void OnInit() override { priority = -999999; }
+    void OnRefreshAbility(Ability* ability) override;
 };
 class CopyBasicAttackEffects : public AbilityBound<CopyBasicAttackEffects, class_id::CopyBasicAttackEffects> {
 public:

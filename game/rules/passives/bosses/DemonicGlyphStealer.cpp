@@ -18,11 +18,13 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/Projectile.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "game/rules/passives/triggers/ConditionalPassives.h"
 #include "game/rules/statuses/SharedStatusClasses.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusRegistry.h"
@@ -31,6 +33,60 @@
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
+
+// --- The glyphs ---------------------------------------------------------------------------------
+
+void DemonicGlyph::OnInit() {
+    removed_on_death = false;
+    active_while_dead = false;
+}
+
+StatusIconInfo DemonicGlyph::get_icon_info() {
+    if (!triggered) return Status::get_icon_info();
+    StatusIconInfo none;
+    none.stacks = 0;
+    return none;
+}
+
+namespace {
+
+// What the glyph lets its owner do, and when, changes at once: the bundles that ask after it, the
+// numbers it feeds, and the owner's place by initiative.
+void glyph_arrived(Passive& glyph) {
+    Character* owner = glyph.owner;
+    if (!owner) return;
+    owner->for_each_passive([](Passive* p) {
+        if (p->has_type(ConditionalPassive::kTypeId)) static_cast<ConditionalPassive*>(p)->RefreshCondition();
+    });
+    owner->recompute_stats(nullptr, true);
+    if (auto* control = glyph.FindSceneComponent<battlefield::TurnControl>()) {
+        control->RemoveCharacter(owner);
+        control->AddCharacter(owner, battlefield::TurnControl::SpawnIn::initiative, nullptr);
+    }
+}
+
+}  // namespace
+
+void DemonicGlyph_Bite::start() {
+    DemonicGlyph::start();
+    glyph_arrived(*this);
+}
+
+void DemonicGlyph_Summon::start() {
+    DemonicGlyph::start();
+    glyph_arrived(*this);
+}
+
+void MuteDemonicGlyphDisplay::update() {
+    Passive::update();
+    if (!entity) return;
+    // Runs after the glyphs' early update cleared the mark, so it holds for the whole frame.
+    for (Component* c : entity->components)
+        if (c && !c->destroyed && c->has_type(DemonicGlyph::kTypeId) && !static_cast<Passive*>(c)->removed)
+            static_cast<DemonicGlyph*>(c)->triggered = true;
+}
+
+// --- The thief ----------------------------------------------------------------------------------
 
 void DemonicGlyphStealer::OnPreIdleUpkeep() {
     if (stolen.empty() || !owner || !owner->entity || !owner->entity->scene) return;
@@ -53,7 +109,9 @@ void DemonicGlyphStealer::OnPreIdleUpkeep() {
 namespace glyph_thief_rows {
 
 // Every glyph of the target whose icon shows flies to the source as a fireball, and a source that
-// can steal keeps its name; the target feels the wind of it.
+// can steal keeps its name; the target feels the wind of it. The kinds the boss's data asks after
+// by name (DemonicGlyph_Bite, DemonicGlyph_Bounce, DemonicGlyph_Fire, DemonicGlyph_Movement,
+// DemonicGlyph_Summon) come back on the thief under that same name.
 void steal_demonic_glyph(DamageInstance*, Character* target, Character* source, int, const RukObject&) {
     if (!target || !source || target == source || !target->entity) return;
     // The projectile keeps a pointer to its parameters for its whole flight.

@@ -1,4 +1,5 @@
-// A thief of demonic glyphs and the glyphs it gives itself one by one afterwards.
+// A thief of demonic glyphs and the glyphs it gives itself one by one afterwards, and the mute that
+// hides a boss's glyphs.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,13 @@ public:
     // Used as a stack: the last stolen comes back first.
     std::vector<std::string> stolen;
     int32_t runes_played = 0;
+};
+
+// Hides the icons of every glyph on its entity while it is there: a hidden glyph cannot be stolen.
+class MuteDemonicGlyphDisplay
+    : public DeriveComponentWithBoilerplate<MuteDemonicGlyphDisplay, Passive, class_id::MuteDemonicGlyphDisplay> {
+public:
+    void update() override;
 };
 
 }  // namespace brennic::passives

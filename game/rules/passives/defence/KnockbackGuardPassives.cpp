@@ -54,6 +54,38 @@ template class AllyDamageScale<AllyDamageResist, class_id::AllyDamageResist, All
 
 // --- Collisions and pushes --------------------------------------------------------------------
 
+namespace {
+
+// The grid object of the character that started the push behind a collision: the one that knocked
+// the colliding character, or the collider itself when nobody pushed it.
+const TacticsObject* knockback_origin(const DamageInstance& d) {
+    const Character* collider = d.source ? d.source->character : nullptr;
+    if (collider && collider->knocked_back_by.valid()) {
+        const Character* knocker = collider->knocked_back_by.get();
+        return knocker ? knocker->grid_object : nullptr;
+    }
+    return d.source;
+}
+
+bool chained_by(const DamageInstance& d, const Character* pusher) {
+    return pusher && pusher->grid_object && d.type == damage_type::knockblock && knockback_origin(d) == pusher->grid_object;
+}
+
+}  // namespace
+
+void ChainKnockback::OnDealDamage(DamageInstance& d, Character*, bool) {
+    if (chained_by(d, owner)) d.knockback = stacks;
+}
+
+void AllyChainKnockback::OnInit() {
+    RegisterGlobal();
+    aura_affects_owner = true;
+}
+
+void AllyChainKnockback::CharacterInAuraDealDamage(Character* dealer, DamageInstance& d, Character*, bool) {
+    if (owner && dealer && (dealer == owner || owner->IsAlly(dealer)) && chained_by(d, dealer)) d.knockback = stacks;
+}
+
 void AddKnockbackDamage::OnDealDamage(DamageInstance& d, Character*, bool) {
     if (is_collision(d) && d.amount > 0) d.amount += stacks;
 }

@@ -41,6 +41,17 @@ public:
     void OnInit() override;
     void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
 };
+// A character the owner knocked into another knocks that one on by the stacks.
+class ChainKnockback : public DeriveComponentWithBoilerplate<ChainKnockback, Passive, class_id::ChainKnockback> {
+public:
+    void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
+};
+// The same for the knockbacks of every ally of the owner, the owner's own among them.
+class AllyChainKnockback : public DeriveComponentWithBoilerplate<AllyChainKnockback, Passive, class_id::AllyChainKnockback> {
+public:
+    void OnInit() override;
+    void CharacterInAuraDealDamage(Character* attacker, DamageInstance& damage, Character* target, bool speculative) override;
+};
 // Every damaging blow of the owner pushes at least the stacks.
 class AddKnockbackToEverything
     : public DeriveComponentWithBoilerplate<AddKnockbackToEverything, Passive, class_id::AddKnockbackToEverything> {

@@ -147,7 +147,13 @@ void RandomKnockback::OnAppliedToDamageInstance(DamageInstance& d, Character*, i
 
 void FlatBackstabDamage::OnAppliedToDamageInstance(DamageInstance& d, Character* target, int stacks,
                                                    const RukObject*, bool) {
-    if (!target || d.backstab_mode == characters::BackstabMode::none || !target->IsBackstabbedBy(d)) return;
+    if (!target || d.backstab_mode == characters::BackstabMode::none || !target->can_be_backstabbed) return;
+    // Only a hit on the back (or on any side of one struck from every side) counts: the flank and
+    // front rules of an ordinary backstab do not widen this one.
+    iVec2D dir = target->grid_object ? target->grid_object->direction_for_cell(d.direction, target->grid_object->cell, d.target_cell)
+                                     : d.direction;
+    if (d.backstab_mode == characters::BackstabMode::flip) dir = {-dir.x, -dir.y};
+    if (!(dir == target->facing) && !target->backstab_all_sides) return;
     Character* source = d.GetSourceCharacter();
     const int64_t grown = int64_t{d.amount} + stacks;
     const double m = (source ? source->backstab_bonus : 1.25) + target->backstab_vulnerability - 0.25;

@@ -1,5 +1,8 @@
 #include "game/rules/passives/minds/StealthStatuses.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/ComponentSystem/Entity.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/characters/Character.h"
@@ -109,6 +112,45 @@ void AllDamageCrits::OnDealDamage(DamageInstance& damage, Character*, bool) {
         default:
             damage.crit_chance = 1.0;
     }
+}
+
+// --- The thief's passives --------------------------------------------------------------------
+
+void StealthBuffs::ModifyDerivedStats() {
+    if (live_stealth(owner)) owner->movement += 1;
+}
+
+void StealthBuffs::OnConstructDamage(DamageInstance& damage) {
+    if (!live_stealth(owner) || !damage.ability || !status_rules::is_blow(damage.type) || damage.amount < 1) return;
+    damage.amount = static_cast<int32_t>(std::min(std::ceil(damage.amount * 1.5), 2e9));
+}
+
+void BackstabCritChance::OnBackstab(DamageInstance& damage, Character*, bool) {
+    const double p = data ? data->get_percent_or(1.0) : 1.0;
+    damage.crit_chance = 1.0 - (1.0 - damage.crit_chance) * (1.0 - p);
+}
+
+void AddStatusToBackstabs::OnBackstab(DamageInstance& damage, Character*, bool speculative) {
+    if (speculative || !data || !owner) return;
+    Character* me = owner;
+    const DamageInstance::IntEval ints = [me](const RukObject& v, int fallback, bool quiet) {
+        return me->deval_int(v, fallback, 1, 0, 0, 0, quiet);
+    };
+    const DamageInstance::DoubleEval doubles = [me](const RukObject& v, double fallback, bool quiet) {
+        return me->deval(v, fallback, 1, 0, 0, 0, quiet);
+    };
+    for (const RukObject& entry : *data) damage.AddEffect(DamageInstance::DecodeStatusApplication(entry, nullptr, ints, doubles));
+}
+
+void PoisonMultiplier::OnConstructDamage(DamageInstance& damage) {
+    for (DamageInstance::StatusApplication& e : damage.effects)
+        if (e.is("Poison")) e.stacks *= stacks;
+}
+
+void MakeBasicAttackPassThroughThings::OnRefreshAbility(Ability* ability) {
+    if (!ability || !ability->IsBasicAttack(false)) return;
+    ability->target_info.aoe_restrictions &= ~abilities::ar::must_have_line_of_sight;
+    ability->target_info.upgrade_straight_shot_to_piercing = true;
 }
 
 }  // namespace brennic::passives

@@ -84,4 +84,37 @@ public:
     static constexpr const char* kEffect = "Bleed";
 };
 
+// While the owner is hidden it moves a cell further and its aimed hits are half as strong again.
+class StealthBuffs : public DeriveComponentWithBoilerplate<StealthBuffs, Passive, class_id::StealthBuffs> {
+public:
+    void ModifyDerivedStats() override;
+    void OnConstructDamage(DamageInstance& damage) override;
+};
+
+// A backstab of the owner crits with the data's chance at least, on top of the hit's own.
+class BackstabCritChance : public DeriveComponentWithBoilerplate<BackstabCritChance, Passive, class_id::BackstabCritChance> {
+public:
+    void OnBackstab(DamageInstance& damage, Character* target, bool speculative) override;
+};
+
+// A backstab of the owner carries the data's statuses.
+class AddStatusToBackstabs : public DeriveComponentWithBoilerplate<AddStatusToBackstabs, Passive, class_id::AddStatusToBackstabs> {
+public:
+    void OnBackstab(DamageInstance& damage, Character* target, bool speculative) override;
+};
+
+// The poison the owner's hits carry is the stacks times as strong.
+class PoisonMultiplier : public DeriveComponentWithBoilerplate<PoisonMultiplier, Passive, class_id::PoisonMultiplier> {
+public:
+    void OnConstructDamage(DamageInstance& damage) override;
+};
+
+// The owner's basic attack needs no line of sight over its area, and a straight shot of it goes
+// through what it meets.
+class MakeBasicAttackPassThroughThings
+    : public DeriveComponentWithBoilerplate<MakeBasicAttackPassThroughThings, Passive, class_id::MakeBasicAttackPassThroughThings> {
+public:
+    void OnRefreshAbility(Ability* ability) override;
+};
+
 }  // namespace brennic::passives

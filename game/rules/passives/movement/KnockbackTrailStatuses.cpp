@@ -40,6 +40,22 @@ int leave_behind(Character* owner, Character* spawner, const std::string& name, 
     return placed;
 }
 
+DamageInstance trample_hit(Character* owner, Ability* dash, iVec2D cell, int64_t id, int32_t amount, bool contact) {
+    DamageInstance hit;
+    if (dash)
+        dash->ConstructDamage(hit, owner->position(), dash->current_action.plain.target, cell, owner->facing, contact, id, 0);
+    else
+        hit.amount = amount;
+    if (!dash) hit.source = owner->grid_object;
+    hit.type = characters::damage_type::trample;
+    hit.id = id;
+    if (dash) hit.target_cell = cell;
+    hit.cant_miss = true;
+    hit.two_way_contact = contact;
+    hit.forced_contact = contact;
+    return hit;
+}
+
 namespace {
 
 bool pushed(const Passive& p) {
@@ -112,12 +128,7 @@ void JustInCaseTrample::OnMove() {
     if (!grid || !me) return;
     auto* displacements = FindSceneComponent<characters::DisplacementManager>();
     const int64_t id = DamageInstance::NextID();
-    DamageInstance trample;
-    trample.source = me;
-    trample.type = characters::damage_type::trample;
-    trample.amount = stacks;
-    trample.id = id;
-    trample.cant_miss = true;
+    DamageInstance trample = trample_hit(owner, nullptr, me->cell, id, stacks, false);
     owner->for_each_passive([&](Passive* p) { p->OnConstructDamage(trample); });
     // A trampling dash strikes with its own hit, not the status's; never its own caster.
     Ability* dash = owner->casting && owner->casting->override_trample_damage ? owner->casting : nullptr;
@@ -125,12 +136,7 @@ void JustInCaseTrample::OnMove() {
     for (iVec2D cell : me->occupied_tiles(me->cell)) {
         if (!grid->in_bounds(cell)) continue;
         if (dash) {
-            DamageInstance hit;
-            dash->ConstructDamage(hit, owner->position(), dash->current_action.plain.target, cell, owner->facing, false, id, 0);
-            hit.type = characters::damage_type::trample;
-            hit.id = id;
-            hit.target_cell = cell;
-            hit.cant_miss = true;
+            DamageInstance hit = trample_hit(owner, dash, cell, id, 0, false);
             const TacticsGrid::CellOccupants everyone = grid->occupants(cell);
             for (TacticsObject* o : everyone)
                 if (o != me) o->ReceiveDamage(hit, false);

@@ -9,6 +9,7 @@
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/Status.h"
 
 namespace brennic::passives {
@@ -17,6 +18,9 @@ namespace trail_detail {
 // Makes a `name` for `spawner` on every cell the owner covered before its last step that lies on
 // the board with no character on `layer`; the number of characters placed.
 int leave_behind(Character* owner, Character* spawner, const std::string& name, TacticsLayer layer);
+// A sure hit of the trample kind with the id, touching both ways when `contact`; made by the
+// trampling dash for the cell when `dash` is given, else by the owner with the amount.
+DamageInstance trample_hit(Character* owner, Ability* dash, iVec2D cell, int64_t id, int32_t amount, bool contact);
 }  // namespace trail_detail
 
 // Each cell of a push by the status's applier costs the owner the stacks; it never outlives the

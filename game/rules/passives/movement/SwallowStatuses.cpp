@@ -1,17 +1,21 @@
 #include "game/rules/passives/movement/SwallowStatuses.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/ai/Brain.h"
+#include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/statuses/ApplyStatus.h"
+#include "game/rules/statuses/StatusRules.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -23,6 +27,75 @@ const RukObject& data_of(const Passive& p) { return p.data ? *p.data : RukObject
 bool lives(const Status* s) { return s && !s->destroyed && !s->removed; }
 
 bool alive(const Character* c) { return c && !c->destroyed && !c->dead; }
+
+// The soaking a "wet" swallow gives as it takes its character in and again as it lets it go.
+void soak(Character& c) {
+    battlefield::ElementList water(battlefield::Element::water);
+    water.add(battlefield::Element::greater_water);
+    water.add(battlefield::Element::lesser_water);
+    c.OnElementInfluence(water);
+}
+
+// What the swallow does to its character once it has flown in, each only where the data asks:
+// queued at the front, so they run kill, contact, extra statuses, soaking, then the rest.
+void queue_arrival(Consumed& consumed, const RukObject& d) {
+    Character* eaten = consumed.owner;
+    CombatAnimationQueue* queue = eaten ? eaten->combat_animation_queue : nullptr;
+    if (!queue) return;
+    const PooledHandle<Character> who(eaten);
+    const PooledHandle<Character> eater(consumed.get_source());
+    const PooledHandle<Passive> self(&consumed);
+    if (d.child("wet").get_bool_or(false))
+        queue->QueueCallbackFront([who] {
+            if (Character* c = who.get()) soak(*c);
+        }, false);
+    if (d.contains("extra_statuses"))
+        queue->QueueCallbackFront([who, eater, self] {
+            Passive* p = self.get();
+            Character* c = who.get();
+            if (p && c && p->data) p->ApplyStatusList(&p->data->child("extra_statuses"), c, nullptr, 1, eater.get(), 0);
+        }, false);
+    if (d.child("force_contact").get_bool_or(false))
+        queue->QueueCallbackFront([who, eater] {
+            Character* c = who.get();
+            Character* e = eater.get();
+            if (!c || !e || c == e) return;
+            c->MadeContact(e);
+            e->MadeContact(c);
+        }, false);
+    if (d.child("kill_on_consume").get_bool_or(false))
+        queue->QueueCallbackFront([who, eater] {
+            Character* c = who.get();
+            if (!c) return;
+            if (Character* e = eater.get(); e && e->grid_object) c->last_damage_source = PooledHandle<TacticsObject>(e->grid_object);
+            if (!c->dead) c->Die(true, nullptr, false);
+            c->OnCorpsePop(true);
+            if (c->grid_object) c->grid_object->RemoveFromGrid(true);
+        }, false);
+}
+
+// The character flies from where it stood into the swallower's mouth; an "instant" swallow shows
+// it gone at once.
+void queue_fly_in(Consumed& consumed, const RukObject& d, Vec3D from) {
+    Character* eaten = consumed.owner;
+    CombatAnimationQueue* queue = eaten ? eaten->combat_animation_queue : nullptr;
+    if (!queue) return;
+    CombatAnimation fly;
+    fly.kind = CombatAnimation::LeapOff;
+    fly.owner = PooledHandle<Character>(eaten);
+    fly.queue = queue;
+    fly.cancelable = false;
+    fly.no_grid_move = true;
+    fly.start_position = from;
+    fly.end_position = consumed.consumer_position;
+    if (Character* eater = consumed.get_source(); alive(eater)) fly.end_position = eater->display_position + eater->GetProjectileOrigin();
+    if (d.child("instant").get_bool_or(false)) {
+        fly.rate = 999999999.0;
+        fly.start_position = Vec3D{-5000.0, 0.0, -5000.0};
+        eaten->display_position = fly.start_position;
+    }
+    queue->Enqueue(fly, true);
+}
 
 }  // namespace
 
@@ -112,6 +185,37 @@ void Consuming::OnCharacterTransforms(Character* from, Character* to) {
 
 // --- The swallowed character's half ------------------------------------------------------------
 
+// --- Spitting when hit ----------------------------------------------------------------------------
+
+void ChanceToSpitOnDamage::OnReceivedDamageReport(const DamageReport& report) {
+    const DamageInstance* d = report.damage;
+    if (!owner || !owner->entity || !d || !d->ability) return;
+    const RukObject& k = data_of(*this);
+    const int32_t dealt = report.health_damage + report.shield_damage + report.divine_shield_damage;
+    const bool pushed = d->knockback != 0;
+    if (!(dealt > 0 || (dealt == 0 && pushed && k.child("even_on_0_damage_if_knockback").get_bool_or(false)))) return;
+    // The blows and spells, collisions and tramples; not the damage of statuses.
+    if (!status_rules::is_blow(d->type)) return;
+    if (k.child("backstabs_only").get_bool_or(false) && !owner->IsBackstabbedBy(*d)) return;
+    const double chance = k.child("flat_chance").get_percent_or(0.0) + k.child("chance_per_damage").get_percent_or(0.01) * dealt;
+    std::vector<PooledHandle<Consuming>> holding;
+    for (Component* c : owner->entity->components)
+        if (c && !c->destroyed && c->has_type(Consuming::kTypeId)) holding.emplace_back(static_cast<Consuming*>(c));
+    for (const PooledHandle<Consuming>& handle : holding) {
+        Consuming* consuming = handle.get();
+        Character* held = consuming ? consuming->held() : nullptr;
+        if (!held) continue;
+        const double luck = held == owner ? 0.0 : owner->luck_bonus - held->luck_bonus;
+        if (!(chance > random_luck_roll(luck, thread_random))) continue;
+        if (k.contains("ability"))
+            consuming->SpitWithAbility(k.child("ability").get_string_or("none"));
+        else
+            consuming->Remove();
+    }
+}
+
+// --- The swallowed character's half ------------------------------------------------------------
+
 void Consumed::OnInit() {
     if (!owner) return;
     const RukObject& d = data_of(*this);
@@ -120,6 +224,7 @@ void Consumed::OnInit() {
         Remove();
         return;
     }
+    const Vec3D stood_at = owner->display_position;
     if (owner->grid_object) owner->grid_object->Move(battlefield::kOffMapCell, true, false);
     priority = -999;
     const std::string struggle = d.type == RukObject::Type::String ? d.get_string_or("")
@@ -142,6 +247,8 @@ void Consumed::OnInit() {
     if (owner->combat_animation_queue) owner->combat_animation_queue->CancelQueued(false);
     owner->CancelQueuedMovement(true);
     owner->CancelPrimed();
+    queue_arrival(*this, d);
+    queue_fly_in(*this, d, stood_at);
     keep_corpse = d.child("do_not_pop_corpse").get_bool_or(false);
     removed_on_death = d.child("drop_on_self_death").get_bool_or(false);
 }
@@ -168,6 +275,7 @@ void Consumed::late_update() {
 
 void Consumed::OnRemove() {
     if (alive(get_source())) record_consumer();
+    if (owner && data_of(*this).child("wet").get_bool_or(false)) soak(*owner);
     if (spit_on_remove && owner && owner->grid_object && owner->grid_object->cell == battlefield::kOffMapCell) spit();
     Consuming* half = consuming_status.get();
     consuming_status = {};

@@ -40,6 +40,14 @@ private:
     void let_go();
 };
 
+// A hit from an ability may make the swallower spit out what it holds: a flat chance plus a chance
+// per point of damage, each held character rolled for with the luck of the two.
+class ChanceToSpitOnDamage
+    : public DeriveComponentWithBoilerplate<ChanceToSpitOnDamage, Passive, class_id::ChanceToSpitOnDamage> {
+public:
+    void OnReceivedDamageReport(const DamageReport& report) override;
+};
+
 class Consumed : public DeriveComponentWithBoilerplate<Consumed, Status, class_id::Consumed> {
 public:
     void OnInit() override;

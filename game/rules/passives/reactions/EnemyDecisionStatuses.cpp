@@ -124,6 +124,24 @@ void BackflipWhenTargeted::OnRemove() {
     jump_ability = nullptr;
 }
 
+namespace {
+
+// Picks the cell of the jump out of `area` when the queue reaches it: any cell the jump reaches,
+// then one of those out of the area where there is one.
+iVec2D jump_cell(Ability& jump, const std::vector<iVec2D>& area, bool& any) {
+    const std::vector<iVec2D> candidates = jump.target_cells();
+    any = !candidates.empty();
+    if (!any) return {0, 0};
+    iVec2D cell = candidates[static_cast<size_t>(random_index(static_cast<int>(candidates.size()), thread_random))];
+    std::vector<iVec2D> safe;
+    for (iVec2D c : candidates)
+        if (std::find(area.begin(), area.end(), c) == area.end()) safe.push_back(c);
+    if (!safe.empty()) cell = safe[static_cast<size_t>(random_index(static_cast<int>(safe.size()), thread_random))];
+    return cell;
+}
+
+}  // namespace
+
 void BackflipWhenTargeted::OnAnyCharacterMakesDecision(Character* decider, TurnAction& action) {
     if (!decision_detail::enemy_casts(*this, decider, action) || !jump_ability) return;
     std::vector<iVec2D> area = action.plain.ability->AreaCells(action.plain.target, action.plain.facing);
@@ -134,17 +152,57 @@ void BackflipWhenTargeted::OnAnyCharacterMakesDecision(Character* decider, TurnA
     control->QueueCallbackFront([self, area = std::move(area)] {
         auto* s = static_cast<BackflipWhenTargeted*>(self.get());
         if (!s || s->removed || !s->owner || !s->jump_ability) return;
-        const std::vector<iVec2D> candidates = s->jump_ability->target_cells();
-        if (candidates.empty()) return;
-        iVec2D cell = candidates[static_cast<size_t>(random_index(static_cast<int>(candidates.size()), thread_random))];
-        std::vector<iVec2D> safe;
-        for (iVec2D c : candidates)
-            if (std::find(area.begin(), area.end(), c) == area.end()) safe.push_back(c);
-        if (!safe.empty()) cell = safe[static_cast<size_t>(random_index(static_cast<int>(safe.size()), thread_random))];
+        bool any = false;
+        const iVec2D cell = jump_cell(*s->jump_ability, area, any);
         TurnControl* tc = answering_turn_control(*s);
-        if (!tc) return;
+        if (!any || !tc) return;
         tc->QueueActionFront(answer_with(s->jump_ability, cell, s->owner->facing, s->owner));
         s->RemoveStacks(1);
+    });
+}
+
+// --- The passives that guard and dodge ---------------------------------------------------------
+
+void ProtectTargetedAllies::OnAnyCharacterMakesDecision(Character* decider, TurnAction& action) {
+    if (!decision_detail::enemy_casts(*this, decider, action)) return;
+    const std::vector<iVec2D> area = action.plain.ability->AreaCells(action.plain.target, action.plain.facing);
+    const std::string filter = answer_ability_name(data->child("target_filter"), "any");
+    std::vector<Character*> guarded;
+    for (Character* c : battlefield::scene_characters(*owner)) {
+        if (!c || c == owner || c->dead || !c->grid_object || !owner->IsAlly(c) || !CellsHitCharacter(area, c)) continue;
+        if (filter != "any" && c->name.rfind(filter, 0) != 0 && !c->has_tag(filter)) continue;
+        guarded.push_back(c);
+    }
+    if (guarded.empty()) return;
+    Character* ally = guarded[static_cast<size_t>(random_index(static_cast<int>(guarded.size()), thread_random))];
+    Ability* guard = owner->FindOrCreateAbility(answer_ability_name(data->child("ability"), "none"));
+    TurnControl* control = answering_turn_control(*this);
+    if (!guard || !control) return;
+    const iVec2D cell = ally->position();
+    const std::vector<iVec2D> reach = guard->target_cells();
+    if (std::find(reach.begin(), reach.end(), cell) == reach.end()) return;
+    const iVec2D towards = decider->GetFacingTowards(cell);
+    control->QueueActionFront(answer_with(guard, cell, {-towards.x, -towards.y}, owner));
+}
+
+void DodgeWhenTargeted::OnAnyCharacterMakesDecision(Character* decider, TurnAction& action) {
+    if (!decision_detail::enemy_casts(*this, decider, action)) return;
+    std::vector<iVec2D> area = action.plain.ability->AreaCells(action.plain.target, action.plain.facing);
+    if (!CellsHitCharacter(area, owner)) return;
+    Ability* jump = owner->FindAbility(answer_ability_name(data->child("ability"), "none"), true);
+    TurnControl* control = answering_turn_control(*this);
+    if (!jump || !control) return;
+    const PooledHandle<Passive> self(this);
+    const PooledHandle<Character> who(owner);
+    control->QueueCallbackFront([self, who, jump, area = std::move(area)] {
+        Passive* p = self.get();
+        Character* c = who.get();
+        if (!p || p->removed || !c || c->dead) return;
+        bool any = false;
+        const iVec2D cell = jump_cell(*jump, area, any);
+        TurnControl* tc = answering_turn_control(*p);
+        if (!any || !tc) return;
+        tc->QueueActionFront(answer_with(jump, cell, c->facing, c));
     });
 }
 

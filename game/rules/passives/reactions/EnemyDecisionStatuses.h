@@ -1,6 +1,6 @@
-// Statuses that answer what an enemy has just decided to do, before it is done: a spell cancelled
-// (its caster still pays), an ally about to be struck swapped out of the way, and a jump out of
-// an area about to be struck.
+// Statuses and passives that answer what an enemy has just decided to do, before it is done: a
+// spell cancelled (its caster still pays), an ally about to be struck guarded or swapped out of the
+// way, and a jump out of an area about to be struck.
 #pragma once
 
 #include <string>
@@ -45,6 +45,22 @@ public:
     void OnRemove() override;
     void OnAnyCharacterMakesDecision(Character* decider, TurnAction& action) override;
     Ability* jump_ability = nullptr;
+};
+
+// When an enemy decides on a cast whose area holds an ally of the owner that "target_filter"
+// admits ("any", or a definition name's beginning or a tag), the owner first uses "ability" on
+// that ally where the ability reaches it.
+class ProtectTargetedAllies
+    : public DeriveComponentWithBoilerplate<ProtectTargetedAllies, Passive, class_id::ProtectTargetedAllies> {
+public:
+    void OnAnyCharacterMakesDecision(Character* decider, TurnAction& action) override;
+};
+
+// When an enemy decides on a cast whose area holds the owner, the owner first jumps with its own
+// "ability" to a cell out of that area where it can, else to any cell the jump reaches.
+class DodgeWhenTargeted : public DeriveComponentWithBoilerplate<DodgeWhenTargeted, Passive, class_id::DodgeWhenTargeted> {
+public:
+    void OnAnyCharacterMakesDecision(Character* decider, TurnAction& action) override;
 };
 
 }  // namespace brennic::passives

@@ -129,11 +129,7 @@ TEST(StatusClasses, TheFamilyHoldsThreeHundredClassesWithTheClassTablesBasesAndT
 // Built status classes that do the per-frame work of the family's table elsewhere, or not yet:
 // they join other phase lists than the table gives them. A class that comes to agree leaves the
 // list; no other may disagree.
-const std::set<std::string_view> kBuiltWithOtherPhaseLists = {
-    "CorpseCounter",       "DemonicGlyph", "DemonicGlyph_Bite",  "DemonicGlyph_Bounce",
-    "DemonicGlyph_Fire",   "DemonicGlyph_Movement", "DemonicGlyph_Summon",
-    "TempTrampleUntilSettled", "Trample",
-};
+const std::set<std::string_view> kBuiltWithOtherPhaseLists = {"CorpseCounter"};
 
 // Every status class made by its name joins the phase lists of the family's table: every class
 // still to come, and every built one but those listed above.
@@ -159,10 +155,7 @@ TEST(StatusClasses, EachMadeByNameJoinsThePhaseListsOfTheTable) {
 
 // Built status classes whose set-up does not let them stay on a dead owner although the family's
 // table says it does. A class that comes to agree leaves the list; no other may disagree.
-const std::set<std::string_view> kBuiltLeavingTheDead = {
-    "DemonicGlyph",         "DemonicGlyph_Bite", "DemonicGlyph_Bounce", "DemonicGlyph_Fire",
-    "DemonicGlyph_Movement", "DemonicGlyph_Summon", "TempTrampleUntilSettled", "Trample",
-};
+const std::set<std::string_view> kBuiltLeavingTheDead = {};
 // And the other way: built status classes whose set-up lets them stay on a dead owner although
 // the table says they go. A swallowed character that dies inside stays held unless its data
 // says "drop_on_self_death". Maximum health raised at once stays from its first stacks on.

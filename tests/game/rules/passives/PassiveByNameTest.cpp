@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 680u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 705u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -372,6 +372,13 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 2    // the thief of demonic glyphs, the spirit bomb's charge count
                          + 4    // the tech spent capped and floored, the crafting pools swapped, crafted items kept
                          + 1    // the mount a cat rides
+                         + 1    // the mute over a boss's glyphs
+                         + 6    // what a death leaves: spawns out of the corpse or the downed, a split body, the floor changed
+                         + 4    // knockbacks chained by the owner or its allies, the guard of targeted allies, the dodge of a targeted owner
+                         + 6    // the attack that grows with strength, the clip that follows health, cheers and celebrations, the standing danger area
+                         + 1    // the swallower that spits when hit
+                         + 5    // the thief's passives: stronger while hidden, crits and statuses on backstabs, poison multiplied, attacks through things
+                         + 1    // the AI weights drawn afresh each turn
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
@@ -399,7 +406,7 @@ TEST(PassiveByName, AClassAnswersTheHooksItDeclaresBelowItsBase) {
         const char* name;
         int count, set_up;
     };
-    for (const Case& c : {Case{"AddStrength", 1, 0}, Case{"TileDamageMultiplier", 0, 0}, Case{"WeaponCountsAsBasicAttack", 1, 1}, Case{"DicerArt", 2, 2},
+    for (const Case& c : {Case{"AddStrength", 1, 0}, Case{"TileDamageMultiplier", 0, 0}, Case{"WeaponCountsAsBasicAttack", 2, 1}, Case{"DicerArt", 2, 2},
                           Case{"CharacterTypeGainsStatusAtBattleStart", 2, 1}, Case{"ReplaceBasicMove_Mutation", 0, 0},
                           Case{"NoSuchPassive", 0, 0}}) {
         const OwnHooks own = own_hooks_of_passive_class(c.name);

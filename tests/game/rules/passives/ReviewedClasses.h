@@ -55,18 +55,21 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"DiceBehavior", Why::ReadBy, "game/rules/ai/Brains.cpp"},
     {"DicerArt", Why::ReadBy, "game/rules/ai/Brains.cpp"},
     {"DisplayBuddyCatOnSpawn", Why::ActsInItsPhase, "game/rules/passives/enemies/PartnerPassives.cpp"},
+    {"DisplayDangerAOE", Why::ActsInItsPhase, "game/rules/passives/looks/ReactionAnimations.cpp"},
     {"DurabilityTransform", Why::ActsInItsPhase, "game/rules/passives/defence/ArmourPassives.cpp"},
     {"Dybbuk1HPTracker", Why::ReadBy, "game/rules/abilities/AIWeights.cpp"},
     {"EquipRandomTemporaryItemFromPool", Why::ActsAsItArrives, "game/rules/passives/stats/StatWeaponModifiers.cpp"},
     {"EquipmentSetBonusBonus", Why::ReadBy, "game/rules/cats/CatEffects.cpp"},
     {"ForceSpecificInjury", Why::ReadBy, "game/rules/characters/CharacterVariants.cpp"},
     {"GlobalModifier", Why::ActsAsItArrives, "game/rules/passives/field/GlobalModifier.cpp"},
+    {"HPAltStates", Why::ActsInItsPhase, "game/rules/passives/looks/ReactionAnimations.cpp"},
     {"InheritSpawnerStats", Why::ActsInItsPhase, "game/rules/passives/enemies/PartnerPassives.cpp"},
     {"ItemAuxTransform", Why::ActsInItsPhase, "game/rules/passives/defence/ArmourPassives.cpp"},
     {"LowerAmbientLight", Why::ActsInItsPhase, "game/rules/passives/field/FieldLights.cpp"},
     {"MoonHeadCrackedVisual", Why::ReadBy, "game/rules/statuses/instant/OwnStatusEffects.cpp"},
     {"Mount", Why::ActsInItsPhase, "game/rules/statuses/instant/MountEffects.cpp"},
     {"MoveSpeedMultiplier", Why::ActsAsItArrives, "game/rules/passives/disorders/Disorders.cpp"},
+    {"MuteDemonicGlyphDisplay", Why::ActsInItsPhase, "game/rules/passives/bosses/DemonicGlyphStealer.cpp"},
     {"PassiveGroup", Why::ActsAsItArrives, "game/rules/passives/stats/CharacterStatePassives.cpp"},
     {"PreventSpecificInjury", Why::ReadBy, "game/rules/characters/CharacterVariants.cpp"},
     {"RandomPassivePool", Why::ActsAsItArrives, "game/rules/passives/stats/CharacterStatePassives.cpp"},
@@ -91,6 +94,11 @@ inline constexpr Reviewed kReviewedPassives[] = {
 
 inline constexpr Reviewed kReviewedStatuses[] = {
     {"DemonicGlyph", Why::ReadBy, "game/rules/passives/bosses/DemonicGlyphStealer.cpp"},
+    {"DemonicGlyph_Bite", Why::ActsInItsPhase, "game/rules/passives/bosses/DemonicGlyphStealer.cpp"},
+    {"DemonicGlyph_Bounce", Why::ReadBy, "game/rules/passives/bosses/DemonicGlyphStealer.cpp"},
+    {"DemonicGlyph_Fire", Why::ReadBy, "game/rules/passives/bosses/DemonicGlyphStealer.cpp"},
+    {"DemonicGlyph_Movement", Why::ReadBy, "game/rules/passives/bosses/DemonicGlyphStealer.cpp"},
+    {"DemonicGlyph_Summon", Why::ActsInItsPhase, "game/rules/passives/bosses/DemonicGlyphStealer.cpp"},
     {"DybbukManualExitTag", Why::ReadBy, "game/rules/passives/abilities/DybbukPossession.cpp"},
     {"EventBounty", Why::ActsAsItArrives, "game/rules/passives/minds/GuiseStatuses.cpp"},
     {"FinalBossHitCountdownExplosive", Why::SameAsItsBase, "FinalBossHitCountdown"},
@@ -100,22 +108,19 @@ inline constexpr Reviewed kReviewedStatuses[] = {
     {"LateBloomer", Why::SameAsItsBase, "DelayedStatusApplication"},
     {"LateStatusApplication", Why::ActsInItsPhase, "game/rules/passives/turns/CountdownStatuses.h"},
     {"PermanentCharm", Why::ActsAsItArrives, "game/rules/passives/minds/MindStatuses.cpp"},
-    {"Trample", Why::ReadBy, "game/rules/abilities/ThrowAbility.cpp"},
+    {"TempTrampleUntilSettled", Why::ActsInItsPhase, "game/rules/passives/movement/TrampleStatuses.cpp"},
 };
 
 // Built on the manifest's word, yet they answer no hook of their own beyond their set-up and phases
 // and no routine reads them: an aura with no effect of its own (the bases named alone), and a
 // place first in the list that nothing asks for.
-inline constexpr std::string_view kShellPassives[] = {"AuraBase", "GlobalAuraBase", "WeaponCountsAsBasicAttack"};
+inline constexpr std::string_view kShellPassives[] = {"AuraBase", "GlobalAuraBase"};
 
 // Status classes that only hold their stacks and members: the imbued attacks (nothing adds their
-// application to a hit), the glyphs of each kind (only their shared class is read), and the
-// trample that should end once its owner settles.
+// application to a hit).
 inline constexpr std::string_view kShellStatuses[] = {
-    "DemonicGlyph_Bite", "DemonicGlyph_Bounce",  "DemonicGlyph_Fire",      "DemonicGlyph_Movement",
-    "DemonicGlyph_Summon", "ImbueAttackPassive", "ImbueAttackStatus",      "ImbueBleed",
-    "ImbueKnockOutCoin", "ImbueManaLeech",       "ImbuePoison",            "ImbueRandomStatDown",
-    "ImbueWeakness",     "Lifesteal",            "TempTrampleUntilSettled",
+    "ImbueAttackPassive", "ImbueAttackStatus", "ImbueBleed",          "ImbueKnockOutCoin", "ImbueManaLeech",
+    "ImbuePoison",        "ImbueRandomStatDown", "ImbueWeakness",     "Lifesteal",
 };
 
 inline const Reviewed* find_reviewed(std::span<const Reviewed> list, std::string_view name) {

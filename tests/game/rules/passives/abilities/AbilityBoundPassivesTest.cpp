@@ -441,6 +441,24 @@ TEST(RewritingPassives, ModifyAbilityReplacesOnlyTheKeysItHas) {
     EXPECT_EQ(cheap->bonus_passives[0].get()->priority, -999999);
 }
 
+// Every refresh makes the owner's weapon abilities count as basic attacks again; its other
+// abilities stay what they are, and without the passive a weapon is no basic attack.
+TEST(RewritingPassives, WeaponAbilitiesCountAsBasicAttacks) {
+    for (bool with_passive : {true, false}) {
+        SCOPED_TRACE(with_passive ? "with the passive" : "without it");
+        BoundBattle b("Sword { cost { act_points 0 } meta { is_weapon true } } Spell { cost { act_points 0 } }");
+        Character* c = b.cat("C", {3, 3}, 1);
+        Ability* sword = b.give(c, "Sword");
+        Ability* spell = b.give(c, "Spell");
+        if (with_passive) ASSERT_NE(b.attach("WeaponCountsAsBasicAttack", c), nullptr);
+        b.refresh(c);
+        EXPECT_EQ(sword->IsBasicAttack(false), with_passive);
+        EXPECT_FALSE(spell->IsBasicAttack(false));
+        b.refresh(c);
+        EXPECT_EQ(sword->IsBasicAttack(false), with_passive) << "set again by the next refresh";
+    }
+}
+
 TEST(RewritingPassives, TheBasicAttacksEffectsAreCopiedOntoTheAbility) {
     BoundBattle b("Claw { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 1 knockback 2 "
                   "  elements fire effects { Bleed 2 } } target { target_mode direction aoe_mode custom custom_aoe [[1 0]] } } "

@@ -2,6 +2,7 @@
 // moment with the rune sounds.
 #include <gtest/gtest.h>
 
+#include "game/rules/passives/triggers/ConditionalPassives.h"
 #include "tests/game/rules/passives/bosses/GlyphBoardFixture.h"
 
 namespace glyph_thief_test {
@@ -64,6 +65,70 @@ TEST(StealDemonicGlyph, AHitTakesTheShownGlyphsOfTheTargetAndFliesThemToTheThief
         if (stealer) EXPECT_EQ(stealer->stolen, c.stolen);
         EXPECT_EQ(projectiles_in(b.scene), std::vector<std::string>(static_cast<size_t>(c.fireballs), "FireBallProjectile"));
         EXPECT_EQ(live_glyphs(thief), std::vector<std::string>{}) << "the glyphs come to the thief only later";
+    }
+}
+
+// A mute on the boss hides its glyphs' icons every frame it is there, and a hidden glyph cannot be
+// stolen; once the mute is gone the next frame shows them, and a steal takes them.
+TEST(StealDemonicGlyph, AMutedBossShowsNoGlyphAndLosesNone) {
+    BoundBattle b;
+    Character* boss = b.cat("Boss", {5, 5}, 1);
+    Character* thief = b.cat("Thief", {2, 5}, 0);
+    auto* bite = static_cast<DemonicGlyph*>(b.apply("DemonicGlyph_Bite", boss, 3));
+    ASSERT_NE(bite, nullptr);
+    Passive* mute = b.attach("MuteDemonicGlyphDisplay", boss);
+    ASSERT_NE(mute, nullptr);
+    for (int i = 0; i < 2; ++i) b.frame();
+    EXPECT_EQ(bite->get_icon_info().frame, -1);
+    EXPECT_EQ(bite->get_icon_info().stacks, 0);
+    hit_carrying(b, boss, thief, "StealDemonicGlyph");
+    EXPECT_EQ(live_glyphs(boss), std::vector<std::string>{"DemonicGlyph_Bite"});
+    EXPECT_TRUE(projectiles_in(b.scene).empty());
+
+    mute->Remove();
+    b.frame();
+    b.frame();
+    EXPECT_EQ(bite->get_icon_info().stacks, 3);
+    hit_carrying(b, boss, thief, "StealDemonicGlyph");
+    EXPECT_TRUE(live_glyphs(boss).empty());
+}
+
+// A glyph outlives its owner's death, yet takes no part while the owner is dead.
+TEST(DemonicGlyphs, AGlyphOutlivesItsOwnersDeath) {
+    BoundBattle b;
+    Character* boss = b.cat("Boss", {5, 5}, 1);
+    Character* foe = b.cat("Foe", {4, 5}, 2);
+    Status* fire = b.apply("DemonicGlyph_Fire", boss, 2);
+    ASSERT_NE(fire, nullptr);
+    b.frame();
+    b.hit(boss, 100, foe);
+    ASSERT_TRUE(boss->dead);
+    EXPECT_EQ(live_glyphs(boss), std::vector<std::string>{"DemonicGlyph_Fire"});
+    EXPECT_FALSE(fire->active_while_dead);
+}
+
+// As a bite or summon glyph lands, the bundles that ask after it switch at once and the owner's
+// numbers follow, before any update of the frame; the other glyphs wait for the bundle's own look.
+TEST(DemonicGlyphs, ABiteOrSummonGlyphSwitchesItsOwnersBundlesAsItLands) {
+    struct Case {
+        const char* glyph;
+        bool at_once;
+    };
+    for (const Case& k : {Case{"DemonicGlyph_Bite", true}, Case{"DemonicGlyph_Summon", true}, Case{"DemonicGlyph_Fire", false}}) {
+        SCOPED_TRACE(k.glyph);
+        BoundBattle b;
+        Character* boss = b.cat("Boss", {5, 5}, 1);
+        auto* bundle = dynamic_cast<ConditionalPassive*>(
+            b.attach("PassiveWhileHasStatus", boss, std::string("{ status ") + k.glyph + " passives { AddInitiative 3 } }"));
+        ASSERT_NE(bundle, nullptr);
+        b.frame();
+        ASSERT_FALSE(bundle->IsActive());
+        boss->recompute_stats(nullptr, true);
+        const int before = boss->initiative;
+        ASSERT_NE(b.apply(k.glyph, boss, 1), nullptr);
+        b.scene->start_pending();
+        EXPECT_EQ(bundle->IsActive(), k.at_once);
+        EXPECT_EQ(boss->initiative, before + (k.at_once ? 3 : 0));
     }
 }
 

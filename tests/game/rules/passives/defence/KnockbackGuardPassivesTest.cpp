@@ -6,6 +6,7 @@
 
 #include "game/rules/passives/defence/KnockbackGuardPassives.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/game/rules/passives/movement/PushYard.h"
 
 namespace knockback_guard_test {
 
@@ -164,6 +165,35 @@ TEST(AddPassiveToSpawnedRocks, OnlyTheOwnersRocksGetThePassives) {
     c->OnSpawnCharacter(other, nullptr);
     EXPECT_NE(rock->entity->GetComponent<TauntAtFullHealth>(), nullptr);
     EXPECT_EQ(other->entity->GetComponent<TauntAtFullHealth>(), nullptr);
+}
+
+// P pushes O into G: with a chain of its own (or an ally's chain aura) G is knocked on by the
+// stacks; a chain aura of P's foe, or none, leaves G where it stood.
+TEST(ChainKnockback, ACharacterKnockedIntoAnotherKnocksThatOneOn) {
+    struct Case {
+        const char* what;
+        const char* passive;
+        bool on_pusher;  // else on a character of the pusher's side standing apart, or of O's
+        bool ally;
+        int g_x;
+    };
+    const Case cases[] = {
+        {"no chain", "", true, true, 5},
+        {"the pusher's chain", "ChainKnockback", true, true, 7},
+        {"an ally's chain aura", "AllyChainKnockback", false, true, 7},
+        {"a foe's chain aura", "AllyChainKnockback", false, false, 5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        push_yard::Yard y;
+        Character* g = y.b.cat("Wall", {5, 3}, 1);
+        Character* holder = k.on_pusher ? y.p : y.b.cat("Aide", {8, 0}, k.ally ? 2 : 1);
+        if (*k.passive) ASSERT_NE(y.b.attach(k.passive, holder, "2"), nullptr);
+        y.b.frame();
+        y.push(y.p, 3);
+        EXPECT_EQ(y.o->position(), (iVec2D{4, 3})) << "stopped by G";
+        EXPECT_EQ(g->position(), (iVec2D{k.g_x, 3}));
+    }
 }
 
 }  // namespace knockback_guard_test

@@ -99,6 +99,40 @@ const HitCase kHitCases[] = {
          d.target_cell = t->grid_object->cell;
      },
      [](const DamageInstance& d) { return d.amount == 4 && d.can_backstab; }},
+    // A flank, a diagonal or the front counts for an ordinary backstab of a target whose blind
+    // spot covers it, never for this one; a target struck from every side counts everywhere.
+    {"FlatBackstabDamage", 2, "", 'f', 4,
+     [](Board&, Character* t, DamageInstance& d) {
+         t->facing = {0, 1};
+         t->backstab_side = true;
+         d.direction = {1, 0};
+         d.target_cell = t->grid_object->cell;
+     },
+     [](const DamageInstance& d) { return d.amount == 4 && d.can_backstab; }},
+    {"FlatBackstabDamage", 2, "", 'f', 4,
+     [](Board&, Character* t, DamageInstance& d) {
+         t->facing = {1, 1};
+         t->backstab_diagonal = true;
+         d.direction = {1, 0};
+         d.target_cell = t->grid_object->cell;
+     },
+     [](const DamageInstance& d) { return d.amount == 4 && d.can_backstab; }},
+    {"FlatBackstabDamage", 2, "", 'f', 4,
+     [](Board&, Character* t, DamageInstance& d) {
+         t->facing = {-1, 0};
+         t->backstab_front_too = true;
+         d.direction = {1, 0};
+         d.target_cell = t->grid_object->cell;
+     },
+     [](const DamageInstance& d) { return d.amount == 4 && d.can_backstab; }},
+    {"FlatBackstabDamage", 2, "", 'f', 4,
+     [](Board&, Character* t, DamageInstance& d) {
+         t->facing = {0, 1};
+         t->backstab_all_sides = true;
+         d.direction = {1, 0};
+         d.target_cell = t->grid_object->cell;
+     },
+     [](const DamageInstance& d) { return d.amount == 6 && !d.can_backstab; }},
     // F faces away from S: a hit along +x strikes its back.
     {"BackstabsPierce", 1, "", 'f', 4, [](Board&, Character* t, DamageInstance& d) { from_behind(t, d); },
      [](const DamageInstance& d) { return d.piercing; }},

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/abilities/AbilityTypes.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
@@ -217,6 +218,96 @@ TEST(StealthStatuses, SerratedClawsMakeTheBasicAttackBleed) {
     for (const auto& e : w.h->spells[0]->damage_instance.effects)
         if (e.is("Bleed")) spell_bleed += e.stacks;
     EXPECT_EQ(spell_bleed, 0);
+}
+
+// --- The thief's passives -------------------------------------------------------------------------
+
+// While hidden the owner moves a cell further and its aimed hits grow by half (rounded up); once
+// the stealth is gone, neither.
+TEST(ThiefPassives, AHiddenOwnerMovesFurtherAndHitsHarder) {
+    Board w;
+    ASSERT_NE(w.b.attach("StealthBuffs", w.h), nullptr);
+    w.h->recompute_stats(nullptr, true);
+    const int plain_movement = w.h->movement;
+    Status* hidden = w.b.apply("Stealth", w.h, 1);
+    ASSERT_NE(hidden, nullptr);
+    w.h->recompute_stats(nullptr, true);
+    EXPECT_EQ(w.h->movement, plain_movement + 1);
+    DamageInstance spell = w.from(w.h, 5, damage_type::spell);
+    w.h->OnConstructDamage(spell);
+    EXPECT_EQ(spell.amount, 8);
+    DamageInstance no_ability = w.from(w.h, 5);
+    no_ability.ability = nullptr;
+    w.h->OnConstructDamage(no_ability);
+    EXPECT_EQ(no_ability.amount, 5) << "only an ability's hits";
+    hidden->Remove();
+    w.h->recompute_stats(nullptr, true);
+    EXPECT_EQ(w.h->movement, plain_movement);
+    DamageInstance after = w.from(w.h, 5, damage_type::spell);
+    w.h->OnConstructDamage(after);
+    EXPECT_EQ(after.amount, 5);
+}
+
+// A blow on the foe's back is a sure crit with the crit passive and carries the backstab statuses;
+// a blow on its front gets neither.
+TEST(ThiefPassives, BackstabsCritAndCarryTheirStatuses) {
+    struct Case {
+        const char* what;
+        bool from_behind;
+        bool crit;
+        int bleed;
+    };
+    const Case cases[] = {
+        {"from behind", true, true, 2},
+        {"from the front", false, false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // The same blow, by a thief with the passives and by one without.
+        int loss[2] = {0, 0};
+        for (int with = 0; with < 2; ++with) {
+            Board w;
+            if (with) {
+                ASSERT_NE(w.b.attach("BackstabCritChance", w.h, "\"100%\""), nullptr);
+                ASSERT_NE(w.b.attach("AddStatusToBackstabs", w.h, "{ Bleed 2 }"), nullptr);
+            }
+            w.f->facing = k.from_behind ? iVec2D{1, 0} : iVec2D{-1, 0};
+            DamageInstance blow = w.from(w.h, 4);
+            blow.direction = {1, 0};
+            blow.target_cell = w.f->position();
+            blow.cant_miss = true;
+            blow.crit_chance = 0.0;
+            const int before = w.f->health;
+            w.f->ReceiveDamage(blow);
+            loss[with] = before - w.f->health;
+            if (with) EXPECT_EQ(w.f->status_stacks("Bleed"), k.bleed);
+        }
+        EXPECT_EQ(loss[1] > loss[0], k.crit) << loss[0] << " " << loss[1];
+    }
+}
+
+// The poison the owner's hits carry is multiplied by the stacks; other effects are left alone.
+TEST(ThiefPassives, ThePoisonOfTheOwnersHitsIsMultiplied) {
+    Board w;
+    ASSERT_NE(w.b.attach("PoisonMultiplier", w.h, "3"), nullptr);
+    DamageInstance d = w.from(w.h, 2);
+    d.AddEffect("Poison", 2, 1.0, false);
+    d.AddEffect("Bleed", 2, 1.0, false);
+    w.h->OnConstructDamage(d);
+    EXPECT_EQ(d.EffectStacks("Poison"), 6);
+    EXPECT_EQ(d.EffectStacks("Bleed"), 2);
+}
+
+// Every refresh lets the basic attack strike through what stands in its way; the spell keeps its
+// line of sight.
+TEST(ThiefPassives, TheBasicAttackStrikesThroughThings) {
+    Board w;
+    ASSERT_NE(w.b.attach("MakeBasicAttackPassThroughThings", w.h), nullptr);
+    w.h->basic_attack->target_info.aoe_restrictions |= abilities::ar::must_have_line_of_sight;
+    w.b.refresh(w.h);
+    EXPECT_TRUE(w.h->basic_attack->target_info.upgrade_straight_shot_to_piercing);
+    EXPECT_EQ(w.h->basic_attack->target_info.aoe_restrictions & abilities::ar::must_have_line_of_sight, 0u);
+    EXPECT_FALSE(w.h->spells[0]->target_info.upgrade_straight_shot_to_piercing);
 }
 
 }  // namespace

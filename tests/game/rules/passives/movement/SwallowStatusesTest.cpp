@@ -170,4 +170,84 @@ TEST(Swallowing, ACloneOfTheSwallowedCopiesTheFirstCatHeldAndNothingElse) {
     }
 }
 
+// Once the victim has flown in, the data's wishes are carried out on it: a soaking (and another as
+// it is let go), statuses from the eater, or death inside; an "instant" swallow shows it gone at
+// once. Nothing of it happens while the flight is still to play.
+TEST(Swallowing, TheSwallowDoesWhatItsDataAsksOnceTheVictimHasFlownIn) {
+    struct Case {
+        const char* what;
+        const char* data;
+        bool wet, strength, dead;
+    };
+    const Case cases[] = {
+        {"wet", "{ wet true }", true, false, false},
+        {"extra statuses", "{ extra_statuses { StrengthUp 2 } }", false, true, false},
+        {"killed", "{ kill_on_consume true }", false, false, true},
+        {"instant and wet", "{ instant true wet true }", true, false, false},
+        {"nothing asked", "{ }", false, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b;
+        Character* eater = b.cat("Eater", {3, 3}, 2);
+        Character* victim = b.cat("Mouse", {5, 5}, 1);
+        ASSERT_NE(b.apply("Consumed", victim, 1, k.data, eater), nullptr);
+        if (std::string(k.what).rfind("instant", 0) == 0)
+            EXPECT_EQ(victim->display_position, (Vec3D{-5000.0, 0.0, -5000.0})) << "gone at once";
+        EXPECT_FALSE(victim->HasStatus("Wet") || victim->HasStatus("StrengthUp") || victim->dead) << "not before the flight";
+        b.settle();
+        EXPECT_EQ(victim->HasStatus("Wet"), k.wet);
+        EXPECT_EQ(victim->status_stacks("StrengthUp"), k.strength ? 2 : 0);
+        EXPECT_EQ(victim->dead, k.dead);
+        if (k.dead) continue;
+        for (Passive* p : std::vector<Passive*>(victim->get_passives()))
+            if (p->IsA("Wet")) p->Remove();
+        ASSERT_FALSE(victim->HasStatus("Wet"));
+        Consuming* half = consuming_of(eater);
+        ASSERT_NE(half, nullptr);
+        half->Remove();
+        EXPECT_EQ(victim->HasStatus("Wet"), k.wet) << "soaked again as it is let go";
+    }
+}
+
+// A hit from an ability may make the eater spit: a sure flat chance always does, a chance per
+// point of damage as the damage says; a hit from no ability, or status damage, never does.
+TEST(ChanceToSpitOnDamage, AnAbilitysHitMayMakeTheEaterSpit) {
+    struct Case {
+        const char* what;
+        const char* data;
+        bool from_ability;
+        int32_t type;
+        bool spat;
+    };
+    const Case cases[] = {
+        {"a sure chance", "{ flat_chance 1 }", true, damage_type::physical, true},
+        {"enough damage", "{ chance_per_damage 0.5 }", true, damage_type::physical, true},
+        {"no chance", "{ chance_per_damage 0 }", true, damage_type::physical, false},
+        {"no ability", "{ flat_chance 1 }", false, damage_type::physical, false},
+        {"status damage", "{ flat_chance 1 }", true, damage_type::status, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b;
+        Character* eater = b.cat("Eater", {3, 3}, 2);
+        Character* victim = b.cat("Mouse", {5, 5}, 1);
+        Character* foe = b.cat("Foe", {2, 3}, 1);
+        ASSERT_NE(b.attach("ChanceToSpitOnDamage", eater, k.data), nullptr);
+        ASSERT_NE(b.apply("Consumed", victim, 1, "", eater), nullptr);
+        b.settle();
+        DamageInstance d;
+        d.amount = 4;
+        d.type = k.type;
+        d.cant_miss = true;
+        d.source = foe->grid_object;
+        d.ability = k.from_ability ? foe->basic_attack : nullptr;
+        d.id = DamageInstance::NextID();
+        eater->ReceiveDamage(d);
+        b.settle();
+        EXPECT_EQ(consuming_of(eater) == nullptr, k.spat);
+        EXPECT_EQ(b.grid->in_bounds(victim->position()), k.spat);
+    }
+}
+
 }  // namespace swallow_test

@@ -194,5 +194,56 @@ TEST(EnemyDecisionStatuses, ABackflipPrefersTheCellsOutOfTheArea) {
     }
 }
 
+// The guarding passive steps in for an ally about to be struck that its filter admits (by the
+// beginning of its name or by a tag), with the ability it makes for itself; it never runs out.
+TEST(EnemyDecisionPassives, AProtectorGuardsTheStruckAllyItsFilterAdmits) {
+    struct Case {
+        const char* what;
+        const char* data;
+        bool swapped;
+    };
+    const Case cases[] = {
+        {"any ally", "{ ability Guard }", true},
+        {"by the name's beginning", "{ ability Guard target_filter A }", true},
+        {"by a tag", "{ ability Guard target_filter ward }", true},
+        {"neither name nor tag", "{ ability Guard target_filter Knight }", false},
+        {"no ability of that name", "{ ability NoSuchGuard }", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Board w({1, 1}, {5, 3}, {6, 3}, {8, 8});
+        ASSERT_NE(w.b.attach("AddTag", w.a, "ward"), nullptr);
+        ASSERT_NE(w.b.attach("ProtectTargetedAllies", w.o, k.data), nullptr);
+        w.decide(w.e, w.e->basic_attack, w.e->position(), {-1, 0});
+        EXPECT_EQ(w.o->position() == (iVec2D{5, 3}), k.swapped);
+        EXPECT_EQ(w.a->health, k.swapped ? 20 : 18);
+        EXPECT_EQ(live(w.o, "ProtectTargetedAllies"), 1);
+    }
+}
+
+// The dodging passive jumps with an ability of the owner's own out of the area about to be struck;
+// a blow elsewhere, or an ability the owner lacks, makes no jump.
+TEST(EnemyDecisionPassives, ADodgerJumpsOutOfTheStruckAreaWithItsOwnAbility) {
+    struct Case {
+        const char* what;
+        const char* data;
+        iVec2D facing;
+        bool jumped;
+    };
+    const Case cases[] = {
+        {"struck", "{ ability Walk }", {-1, 0}, true},
+        {"the blow goes the other way", "{ ability Walk }", {1, 0}, false},
+        {"an ability it lacks", "{ ability Guard }", {-1, 0}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Board w({4, 3}, {1, 8}, {5, 3}, {8, 8});
+        ASSERT_NE(w.b.attach("DodgeWhenTargeted", w.o, k.data), nullptr);
+        w.decide(w.e, w.e->basic_attack, w.e->position(), k.facing);
+        EXPECT_EQ(!(w.o->position() == iVec2D{4, 3}), k.jumped);
+        EXPECT_EQ(w.o->health, k.jumped || k.facing.x > 0 ? 20 : 18);
+    }
+}
+
 }  // namespace
 }  // namespace enemy_decision_test
