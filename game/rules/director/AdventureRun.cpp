@@ -609,6 +609,7 @@ void QuilDirector::CompleteReturnHome(bool finished) {
         CompleteChapterProgress();
         progression->CompleteAdventure();
     }
+    if (hb && finished && progression) progression->BeatHouseBoss();
     if (inventory) {
         // The backpack comes home into the storage, in its order, through what storing makes of
         // coins and furniture.

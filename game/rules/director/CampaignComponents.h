@@ -247,6 +247,9 @@ public:
     void TriggerNPCUnlockSequence(int32_t npc, const std::string& name);
     // Takes it out of the queue and, unless `keep_finished`, out of the finished list.
     void ResetNPCUnlockSequence(int32_t npc, const std::string& name, bool keep_finished);
+    // What the NPC says next: Beanies' side quest settled first, then a ready favour reward (its
+    // level's name), then the NPC's oldest queued sequence; empty for nothing.
+    std::string CurrentNPCSequence(int32_t npc);
     // The office played it to its end.
     void FinishNPCSequence(int32_t npc, const std::string& name);
     // Adds favour (any amount); reaching the current level's "favor" readies its reward, which
@@ -335,9 +338,28 @@ public:
     void TriggerUnlock(const std::string& key, bool ignore_hard_path);
     // Runs every entry waiting for that item quest, in file order, and ends the quest.
     void CompleteItemQuest(const std::string& item_name);
-    // A house boss joins those waiting to be scheduled, after its "initial_cooldown" in days,
-    // unless it waits already or was beaten.
+    // A house boss joins those waiting to be scheduled, after its "initial_cooldown" in days
+    // (none: at the front of the queue), unless it waits already or was beaten.
     void TriggerHouseBoss(const std::string& name);
+    // The boss is on its way: its attack day is "lead_time" days off, its cutscenes are queued
+    // (the rematch ones once it has been sent back) and its "arrival_unlock" runs. Another boss on
+    // its way is sent back first; a name without a definition schedules nothing.
+    void ScheduleHouseBoss(const std::string& name);
+    // A beaten boss summoned again at that difficulty, three days off.
+    void ScheduleHouseBossRematch(const std::string& name, int32_t difficulty);
+    // The boss on its way leaves unbeaten: back to the end of the queue after its
+    // "rematch_cooldown" (a rematch leaves no entry there).
+    void DismissHouseBoss();
+    // The boss on its way was beaten: recorded, its entries run by the difficulty it was fought
+    // at, the act's best result raised and the difficulty milestones checked.
+    void BeatHouseBoss();
+    // The house's day pass: the boss's countdown or the queue's cooldowns, then the weather.
+    void PassDay();
+    // The definition of the day's house weather; the null object for none.
+    const RukObject& GetHouseWeather() const;
+    // The new day's NPC pass: what waited for tomorrow, the house shops restocked, Tracy's idols,
+    // the blank collars' classes, the organ grinder's rename.
+    void DailyNPCUpdate();
     // Starts the item quest (once) and, when `give`, puts its item into the storage.
     void UnlockQuestItem(const std::string& name, bool give);
     // Runs every entry that has the event key, in file order.

@@ -204,14 +204,6 @@ void GlobalProgressionData::RunUnlockEntry(const RukObject& entry, bool skip_req
     for (const RukObject& field : entry) apply_action(*this, field, name, repeatable);
 }
 
-void GlobalProgressionData::TriggerHouseBoss(const std::string& name) {
-    if (contains(beaten_house_bosses, name)) return;
-    for (const PendingHouseBoss& boss : pending_house_bosses)
-        if (boss.name == name) return;
-    const int32_t cooldown = content::spawn_content().house_boss_info.child(name).child("initial_cooldown").get_int_or(0);
-    pending_house_bosses.push_back({name, cooldown, 0, 0});
-}
-
 void GlobalProgressionData::UnlockQuestItem(const std::string& name, bool give) {
     if (contains(active_item_quests, name)) return;
     active_item_quests.push_back(name);

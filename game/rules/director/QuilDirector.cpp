@@ -396,6 +396,8 @@ void QuilDirector::FinishAdventure() {
     save.database.BeginSave();
     // The organ grinder takes his share of what the run carried before it is lost.
     if (progression && !house_boss_fight) progression->FailAdventure();
+    // A house defence lost sends its boss back to come again.
+    if (progression && house_boss_fight) progression->DismissHouseBoss();
     // Nothing the run carried comes home: the backpack, the run's coins, food and boxes.
     if (inventory) {
         inventory->items.backpack.clear();
