@@ -621,6 +621,7 @@ void QuilDirector::CompleteReturnHome(bool finished) {
         inventory->food = 0;
         inventory->furniture_boxes = 0;
     }
+    if (hb && progression) progression->FixQuestItems();
     CloseRunAtHome(false);
 }
 

@@ -336,8 +336,6 @@ public:
     // Runs the entry of that key, except one that asks for the hard path when the caller does
     // not ignore that.
     void TriggerUnlock(const std::string& key, bool ignore_hard_path);
-    // Runs every entry waiting for that item quest, in file order, and ends the quest.
-    void CompleteItemQuest(const std::string& item_name);
     // A house boss joins those waiting to be scheduled, after its "initial_cooldown" in days
     // (none: at the front of the queue), unless it waits already or was beaten.
     void TriggerHouseBoss(const std::string& name);
@@ -360,8 +358,28 @@ public:
     // The new day's NPC pass: what waited for tomorrow, the house shops restocked, Tracy's idols,
     // the blank collars' classes, the organ grinder's rename.
     void DailyNPCUpdate();
-    // Starts the item quest (once) and, when `give`, puts its item into the storage.
+    // Item quests. Starts the quest (once); with `give` its item goes into the storage and the
+    // quest items are mended.
     void UnlockQuestItem(const std::string& name, bool give);
+    // Runs every entry waiting for that item quest, in file order, and ends the quest; with
+    // `repair` the quest items are mended after.
+    void CompleteItemQuest(const std::string& name, bool repair = false);
+    // Runs the entries that wait for the quest's failure; the quest list is left alone.
+    void FailItemQuest(const std::string& name);
+    // Brings the storage's quest items and the active quests into agreement: an item of no active
+    // quest goes, a lost item comes back (its quest fails instead when its item is "failable"),
+    // and the quest items are numbered first in the storage's order.
+    void FixQuestItems();
+    // Beanies' side quests. An item of the pool that is not out already (nor lately, while the
+    // pool allows), sent to a completed chapter of "destinations" ("auto"), or to that chapter;
+    // null when the pool has nothing to give, which is reported with the file and the pool.
+    items::Equipment* GenerateSideQuestItem(const std::string& pool, const std::string& destination);
+    // The item handed in: its quest closed, its achievement set, the destination's coins paid
+    // into the house (100 when the data names none) and its "quest_reward_item" given.
+    void CompleteSideQuest(const items::Equipment& item);
+    void CloseSideQuest(const std::string& name);
+    // The first open side quest whose item is in neither the storage nor the trash; empty for none.
+    std::string FindLostSideQuest();
     // Runs every entry that has the event key, in file order.
     void RunEntriesWith(const char* event_key);
     // The act's final chapter (chapter 4) completed at that difficulty.

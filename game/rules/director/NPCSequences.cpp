@@ -9,6 +9,7 @@
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/content/DirectorPools.h"
+#include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
@@ -23,9 +24,6 @@
 namespace brennic::director {
 
 namespace {
-
-// An item that has come back from its side quest's destination.
-constexpr int32_t kSideQuestCompleteFlag = 1 << 13;
 
 constexpr const char* kScriptFiles[] = {
     "data/npc_scripts/beanies_progression.ruk", "data/npc_scripts/butch_progression.ruk",
@@ -116,8 +114,9 @@ std::string GlobalProgressionData::CurrentNPCSequence(int32_t npc) {
     QuilDirector* campaign = director ? QuilDirector::live(*director) : nullptr;
     if (npc == NPC::Beanies && campaign && campaign->inventory) {
         for (const auto& [id, item] : campaign->inventory->items.storage)
-            if (item.flags & kSideQuestCompleteFlag) return "beanies_quest_complete";
+            if (item.flags & content::SpawnDatabase::kQuestCompleteFlag) return "beanies_quest_complete";
     }
+    if (npc == NPC::Beanies && !FindLostSideQuest().empty()) return "beanies_quest_fail";
     if (npcs[size_t(npc)].reward_ready) return NPCFavor::CurrentLevel(*this, npc).name;
     for (const NpcSequence& s : queued_npc_sequences)
         if (s.npc == npc) return s.name;

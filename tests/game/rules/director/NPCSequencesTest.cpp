@@ -47,7 +47,7 @@ protected:
         write("data/npc_scripts/tracy_progression.ruk", "sequences { tracy_intro { dialog HELLO } }");
         write("data/npc_scripts/tink_progression.ruk", "sequences { tink_key { dialog KEY } }");
         use_root(root_.string());
-        use_favour_data("tracy_idols [ MoonIdol SunIdol ]", [](content::SpawnContent& c) {
+        use_favour_data("tracy_idols [ MoonIdol SunIdol ]", [](content::SpawnContent& c, cats::CatContent&) {
             c.shops = RukObject::load_from_text(kShops);
         });
     }

@@ -80,15 +80,18 @@ protected:
         engine.destroy_all();
         DataFolderTest::TearDown();
     }
-    // `more` sets further tables of the content (house bosses, weather, shops) over the defaults.
-    void use_favour_data(const std::string& text, const std::function<void(content::SpawnContent&)>& more = {}) {
+    // `more` sets further tables of the content (house bosses, weather, shops, items) over the
+    // defaults.
+    void use_favour_data(const std::string& text,
+                         const std::function<void(content::SpawnContent&, cats::CatContent&)>& more = {}) {
         auto spawn = std::make_shared<content::SpawnContent>();
         spawn->npc_favor_unlocks = RukObject::load_from_text(text);
         spawn->house_boss_info = RukObject::load_from_text("terminator_3 { initial_cooldown 4 } rat { initial_cooldown 2 }");
-        if (more) more(*spawn);
+        auto cats = std::make_shared<cats::CatContent>();
+        if (more) more(*spawn, *cats);
         auto database = std::make_shared<ContentDatabase>();
         database->put<content::SpawnContent>("spawn", spawn);
-        database->put<cats::CatContent>("cats", std::make_shared<cats::CatContent>());
+        database->put<cats::CatContent>("cats", cats);
         engine.context.use_content(database);
     }
     QuilDirector* make_director() {
