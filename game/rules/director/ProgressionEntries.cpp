@@ -148,7 +148,8 @@ void apply_action(GlobalProgressionData& data, const RukObject& field, const std
     } else if (key == "unlock_npc") {
         if (GlobalProgressionData::NpcProgress* npc = npc_of_key(data, field.get_string(), entry)) npc->unlocked = true;
     } else if (key == "unlock_npc_tomorrow") {
-        data.npcs_to_unlock_tomorrow.push_back(field.get_string());
+        // Checked now, while the entry that names it is known.
+        if (npc_of_key(data, field.get_string(), entry) != nullptr) data.npcs_to_unlock_tomorrow.push_back(field.get_string());
     } else if (key == "set_savefile_flag") {
         if (save) save->SetBoolProperty(field.get_string(), true);
     } else if (key == "increment_savefile_counter") {

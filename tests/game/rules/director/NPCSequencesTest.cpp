@@ -12,6 +12,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseDay.h"
 #include "game/rules/saves/QuilSaveFile.h"
+#include "tests/common/WarningCapture.h"
 #include "tests/game/rules/director/ProgressionFixture.h"
 #include "tests/game/rules/house/HouseTestSupport.h"
 
@@ -30,7 +31,7 @@ const char* kEntries = R"(
         set_savefile_flag_tomorrow tracy_moved_in
     }
     home_with_key { complete_adventure yes require_flag has_key trigger_npc_sequence_tomorrow tink_key }
-    lost_once { fail_adventure yes trigger_npc_sequence_tomorrow nobody_says_this }
+    lost_once { fail_adventure yes trigger_npc_sequence_tomorrow nobody_says_this unlock_npc_tomorrow nobody }
 )";
 
 const char* kShops = R"(
@@ -106,6 +107,7 @@ TEST_F(NewDayTest, WhatTheDayLeftForTomorrowLandsWhenTheHouseEndsTheDay) {
          [](GlobalProgressionData& p) { p.FailAdventure(); },
          [](GlobalProgressionData& p, QuilDirector&) {
              EXPECT_EQ(p.queued_npc_sequences, (std::vector<Sequence>{{NPC::NPC_AUTO, "nobody_says_this"}}));
+             EXPECT_TRUE(p.npcs_to_unlock_tomorrow.empty()) << "an unknown NPC is reported with its entry and left out";
              for (int32_t npc = 0; npc < NPC::NPC_COUNT; ++npc) EXPECT_EQ(p.CurrentNPCSequence(npc), "");
          }},
         {"a sequence already finished is not queued again the next day", 3,
@@ -195,6 +197,7 @@ TEST_F(NewDayTest, WhatTheDayLeftForTomorrowLandsWhenTheHouseEndsTheDay) {
              for (const std::string& c : p.blank_collar_classes) EXPECT_NE(c, "Colorless");
          }},
     };
+    test::WarningCapture warnings;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         std::filesystem::remove_all(std::filesystem::path(folder.folder()) / "saves");
@@ -212,6 +215,7 @@ TEST_F(NewDayTest, WhatTheDayLeftForTomorrowLandsWhenTheHouseEndsTheDay) {
         row.after(p, *d);
         close(d);
     }
+    EXPECT_EQ(warnings.count_containing("data/adventure_progression_unlocks.ruk: entry lost_once: unknown npc: nobody"), 1u);
 }
 
 }  // namespace npc_day_test
