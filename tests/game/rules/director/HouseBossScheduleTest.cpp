@@ -145,11 +145,10 @@ TEST_F(HouseBossDaysTest, ABossComesAfterItsCooldownAttacksOnItsDayAndComesAgain
 }
 
 TEST_F(HouseBossDaysTest, ABeatenBossSummonedAgainRunsTheEntriesOfItsDifficulty) {
-    QuilDirector* d = enter(kEntries);
-    ASSERT_NE(d, nullptr);
     auto work = engine.use_streams();
+    QuilDirector* d = enter_and_begin(kEntries);
+    ASSERT_NE(d, nullptr);
     GlobalProgressionData& p = *d->progression;
-    d->save.database.BeginSave();
     p.TriggerHouseBoss("rat");
     p.ScheduleHouseBoss("rat");
     p.house_boss_countdown = 0;
@@ -184,11 +183,10 @@ TEST_F(HouseBossDaysTest, ABeatenBossSummonedAgainRunsTheEntriesOfItsDifficulty)
 
 TEST_F(HouseBossDaysTest, TheKaijuFightBeatenWithoutAWinnerIsReportedAndBeatenAllTheSame) {
     test::WarningCapture warnings;
-    QuilDirector* d = enter(kEntries);
-    ASSERT_NE(d, nullptr);
     auto work = engine.use_streams();
+    QuilDirector* d = enter_and_begin(kEntries);
+    ASSERT_NE(d, nullptr);
     GlobalProgressionData& p = *d->progression;
-    d->save.database.BeginSave();
     p.ScheduleHouseBoss("pyrophina_vs_zaratana");
     p.BeatHouseBoss();
     EXPECT_EQ(warnings.count_containing(

@@ -128,6 +128,14 @@ protected:
         return d;
     }
 
+    // The same, with a save transaction begun for what the test changes. The caller holds the
+    // director's streams (engine.use_streams()) while it works.
+    QuilDirector* enter_and_begin(const std::string& entries = "") {
+        QuilDirector* d = enter(entries);
+        if (d != nullptr) d->save.database.BeginSave();
+        return d;
+    }
+
     static constexpr const char* kSlot = "campaign01.sav";
     test::TempUserFolder folder;
     Director engine;

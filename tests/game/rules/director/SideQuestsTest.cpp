@@ -109,11 +109,10 @@ TEST_F(SideQuestTest, ALostRunMendsTheItemQuestsAndNumbersTheQuestItemsFirst) {
 
 TEST_F(SideQuestTest, SideQuestsGoToCompletedChaptersDrawEachItemOnceAndPayTheirCoins) {
     test::WarningCapture warnings;
-    QuilDirector* d = enter();
-    ASSERT_NE(d, nullptr);
     auto work = engine.use_streams();
+    QuilDirector* d = enter_and_begin();
+    ASSERT_NE(d, nullptr);
     GlobalProgressionData& p = *d->progression;
-    d->save.database.BeginSave();
 
     // Nothing completed: the quest goes to the caves.
     Equipment* first = p.GenerateSideQuestItem("trinkets", "auto");
@@ -168,11 +167,10 @@ TEST_F(SideQuestTest, SideQuestsGoToCompletedChaptersDrawEachItemOnceAndPayTheir
 }
 
 TEST_F(SideQuestTest, BeaniesSpeaksOfAQuestDoneOrLostBeforeAnythingElse) {
-    QuilDirector* d = enter();
-    ASSERT_NE(d, nullptr);
     auto work = engine.use_streams();
+    QuilDirector* d = enter_and_begin();
+    ASSERT_NE(d, nullptr);
     GlobalProgressionData& p = *d->progression;
-    d->save.database.BeginSave();
     p.queued_npc_sequences = {{NPC::Beanies, "beanies_chat"}};
     EXPECT_EQ(p.CurrentNPCSequence(NPC::Beanies), "beanies_chat");
     Equipment* item = p.GenerateSideQuestItem("trinkets", "alley");
