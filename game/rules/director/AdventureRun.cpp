@@ -609,6 +609,7 @@ void QuilDirector::CompleteReturnHome(bool finished) {
         CompleteChapterProgress();
         progression->CompleteAdventure();
     }
+    if (hb && finished && progression) progression->BeatHouseBoss();
     if (inventory) {
         // The backpack comes home into the storage, in its order, through what storing makes of
         // coins and furniture.
@@ -620,6 +621,7 @@ void QuilDirector::CompleteReturnHome(bool finished) {
         inventory->food = 0;
         inventory->furniture_boxes = 0;
     }
+    if (hb && progression) progression->FixQuestItems();
     CloseRunAtHome(false);
 }
 

@@ -247,6 +247,9 @@ public:
     void TriggerNPCUnlockSequence(int32_t npc, const std::string& name);
     // Takes it out of the queue and, unless `keep_finished`, out of the finished list.
     void ResetNPCUnlockSequence(int32_t npc, const std::string& name, bool keep_finished);
+    // What the NPC says next: Beanies' side quest settled first, then a ready favour reward (its
+    // level's name), then the NPC's oldest queued sequence; empty for nothing.
+    std::string CurrentNPCSequence(int32_t npc);
     // The office played it to its end.
     void FinishNPCSequence(int32_t npc, const std::string& name);
     // Adds favour (any amount); reaching the current level's "favor" readies its reward, which
@@ -333,13 +336,50 @@ public:
     // Runs the entry of that key, except one that asks for the hard path when the caller does
     // not ignore that.
     void TriggerUnlock(const std::string& key, bool ignore_hard_path);
-    // Runs every entry waiting for that item quest, in file order, and ends the quest.
-    void CompleteItemQuest(const std::string& item_name);
-    // A house boss joins those waiting to be scheduled, after its "initial_cooldown" in days,
-    // unless it waits already or was beaten.
+    // A house boss joins those waiting to be scheduled, after its "initial_cooldown" in days
+    // (none: at the front of the queue), unless it waits already or was beaten.
     void TriggerHouseBoss(const std::string& name);
-    // Starts the item quest (once) and, when `give`, puts its item into the storage.
+    // The boss is on its way: its attack day is "lead_time" days off, its cutscenes are queued
+    // (the rematch ones once it has been sent back) and its "arrival_unlock" runs. Another boss on
+    // its way is sent back first; a name without a definition schedules nothing.
+    void ScheduleHouseBoss(const std::string& name);
+    // A beaten boss summoned again at that difficulty, three days off.
+    void ScheduleHouseBossRematch(const std::string& name, int32_t difficulty);
+    // The boss on its way leaves unbeaten: back to the end of the queue after its
+    // "rematch_cooldown" (a rematch leaves no entry there).
+    void DismissHouseBoss();
+    // The boss on its way was beaten: recorded, its entries run by the difficulty it was fought
+    // at, the act's best result raised and the difficulty milestones checked.
+    void BeatHouseBoss();
+    // The house's day pass: the boss's countdown or the queue's cooldowns, then the weather.
+    void PassDay();
+    // The definition of the day's house weather; the null object for none.
+    const RukObject& GetHouseWeather() const;
+    // The new day's NPC pass: what waited for tomorrow, the house shops restocked, Tracy's idols,
+    // the blank collars' classes, the organ grinder's rename.
+    void DailyNPCUpdate();
+    // Item quests. Starts the quest (once); with `give` its item goes into the storage and the
+    // quest items are mended.
     void UnlockQuestItem(const std::string& name, bool give);
+    // Runs every entry waiting for that item quest, in file order, and ends the quest; with
+    // `repair` the quest items are mended after.
+    void CompleteItemQuest(const std::string& name, bool repair = false);
+    // Runs the entries that wait for the quest's failure; the quest list is left alone.
+    void FailItemQuest(const std::string& name);
+    // Brings the storage's quest items and the active quests into agreement: an item of no active
+    // quest goes, a lost item comes back (its quest fails instead when its item is "failable"),
+    // and the quest items are numbered first in the storage's order.
+    void FixQuestItems();
+    // Beanies' side quests. An item of the pool that is not out already (nor lately, while the
+    // pool allows), sent to a completed chapter of "destinations" ("auto"), or to that chapter;
+    // null when the pool has nothing to give, which is reported with the file and the pool.
+    items::Equipment* GenerateSideQuestItem(const std::string& pool, const std::string& destination);
+    // The item handed in: its quest closed, its achievement set, the destination's coins paid
+    // into the house (100 when the data names none) and its "quest_reward_item" given.
+    void CompleteSideQuest(const items::Equipment& item);
+    void CloseSideQuest(const std::string& name);
+    // The first open side quest whose item is in neither the storage nor the trash; empty for none.
+    std::string FindLostSideQuest();
     // Runs every entry that has the event key, in file order.
     void RunEntriesWith(const char* event_key);
     // The act's final chapter (chapter 4) completed at that difficulty.

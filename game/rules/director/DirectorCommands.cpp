@@ -193,6 +193,18 @@ void QuilDirector::RegisterConsoleCommands() {
         d.progression->RunUnlockEntry(entries.child(args[0]), true);
     }, keys_of(file_ruk("data/adventure_progression_unlocks.ruk")));
 
+    // A house boss on its way at once (or after that many days, at least one).
+    command("house_boss_event", 1, [spawn](QuilDirector& d, const std::vector<std::string>& args) {
+        if (d.progression == nullptr) return;
+        if (spawn->house_boss_info.child(args[0]).type != RukObject::Type::Object) {
+            d.view()->print("no house boss named: " + args[0]);
+            return;
+        }
+        d.progression->ScheduleHouseBoss(args[0]);
+        if (args.size() > 1)
+            if (auto days = whole_number(args[1])) d.progression->house_boss_countdown = int32_t(std::max<int64_t>(1, *days));
+    }, keys_of(spawn->house_boss_info));
+
     command("DebugClearCatTempEffects", 0, [](QuilDirector& d, const std::vector<std::string>&) {
         // A battle holds its cats' effects as characters already: clearing the records under it
         // would leave the two disagreeing until the battle ends.

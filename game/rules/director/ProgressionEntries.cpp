@@ -125,7 +125,7 @@ void apply_action(GlobalProgressionData& data, const RukObject& field, const std
         return;
     }
     if (key == "finish_quest") {
-        data.CompleteItemQuest(field.get_string());
+        data.CompleteItemQuest(field.get_string(), true);
         return;
     }
     if (key == "get_random_furniture_piece") {
@@ -148,7 +148,8 @@ void apply_action(GlobalProgressionData& data, const RukObject& field, const std
     } else if (key == "unlock_npc") {
         if (GlobalProgressionData::NpcProgress* npc = npc_of_key(data, field.get_string(), entry)) npc->unlocked = true;
     } else if (key == "unlock_npc_tomorrow") {
-        data.npcs_to_unlock_tomorrow.push_back(field.get_string());
+        // Checked now, while the entry that names it is known.
+        if (npc_of_key(data, field.get_string(), entry) != nullptr) data.npcs_to_unlock_tomorrow.push_back(field.get_string());
     } else if (key == "set_savefile_flag") {
         if (save) save->SetBoolProperty(field.get_string(), true);
     } else if (key == "increment_savefile_counter") {
@@ -204,33 +205,10 @@ void GlobalProgressionData::RunUnlockEntry(const RukObject& entry, bool skip_req
     for (const RukObject& field : entry) apply_action(*this, field, name, repeatable);
 }
 
-void GlobalProgressionData::TriggerHouseBoss(const std::string& name) {
-    if (contains(beaten_house_bosses, name)) return;
-    for (const PendingHouseBoss& boss : pending_house_bosses)
-        if (boss.name == name) return;
-    const int32_t cooldown = content::spawn_content().house_boss_info.child(name).child("initial_cooldown").get_int_or(0);
-    pending_house_bosses.push_back({name, cooldown, 0, 0});
-}
-
-void GlobalProgressionData::UnlockQuestItem(const std::string& name, bool give) {
-    if (contains(active_item_quests, name)) return;
-    active_item_quests.push_back(name);
-    QuilDirector* campaign = director ? QuilDirector::live(*director) : nullptr;
-    if (give && campaign && campaign->inventory) campaign->inventory->add_item(name, items::Inventory::kStorage);
-}
-
 void GlobalProgressionData::TriggerUnlock(const std::string& key, bool ignore_hard_path) {
     const RukObject& entry = progression_unlocks.child(key);
     if (!ignore_hard_path && is_true(entry.child("requires_hard_path"))) return;
     RunUnlockEntry(entry, false);
-}
-
-void GlobalProgressionData::CompleteItemQuest(const std::string& item_name) {
-    for (const RukObject& entry : progression_unlocks)
-        if (entry.child("complete_item_quest").get_string_or("invalid") == item_name) RunUnlockEntry(entry, false);
-    if (auto at = std::find(active_item_quests.begin(), active_item_quests.end(), item_name);
-        at != active_item_quests.end())
-        active_item_quests.erase(at);
 }
 
 }  // namespace brennic::director

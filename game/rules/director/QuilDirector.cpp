@@ -396,6 +396,9 @@ void QuilDirector::FinishAdventure() {
     save.database.BeginSave();
     // The organ grinder takes his share of what the run carried before it is lost.
     if (progression && !house_boss_fight) progression->FailAdventure();
+    // A house defence lost sends its boss back to come again.
+    if (progression && house_boss_fight) progression->DismissHouseBoss();
+    if (progression) progression->FixQuestItems();
     // Nothing the run carried comes home: the backpack, the run's coins, food and boxes.
     if (inventory) {
         inventory->items.backpack.clear();
@@ -512,11 +515,23 @@ void QuilDirector::GoOnAnAdventure(const std::string& map_file, int32_t team_typ
     view()->music_cue(*this, "adventure_prepare");
 }
 
+namespace {
+
+// A run's first chapter sets out in the weather the house had that day.
+void add_house_weather(QuilDirector& d) {
+    if (d.progression == nullptr) return;
+    const std::string weather = d.progression->GetHouseWeather().child("adventure_weather").get_string_or("");
+    if (!weather.empty()) d.weathers.push_back(weather);
+}
+
+}  // namespace
+
 void QuilDirector::Depart(const std::string& map_file, bool developer) {
     if (director == nullptr) return;
     save.database.BeginSave();
     SaveAtHouse();
     if (director->GetScene("House") != nullptr) director->DestroyScene("House");
+    add_house_weather(*this);
     StartChapterMap(map_file, developer);
     SaveAdventure();
     if (open_error.empty()) {
@@ -569,6 +584,7 @@ void QuilDirector::StartAdventure(const std::string& map_file) {
             d->director->ActivateScene("Map");
         } else {
             d->weathers.clear();
+            add_house_weather(*d);
             if (d->director->GetScene("Map") != nullptr) d->director->DestroyScene("Map");
             d->StartChapterMap(map_file, true);
         }

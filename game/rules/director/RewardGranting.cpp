@@ -46,6 +46,8 @@ void GlobalProgressionData::CacheInReward(int32_t npc) {
         } else if (kind == "gift_item") {
             const std::string name = field.get_string();
             if (inventory) inventory->add_item(name == "disorder_needle" ? "LearnDisorder" : name, items::Inventory::kStorage);
+        } else if (kind == "generate_beanies_quest") {
+            GenerateSideQuestItem(field.get_string_or(""), "auto");
         } else if (kind == "tracy_special_item") {
             AddTracySpecialItem(field, where);
         }

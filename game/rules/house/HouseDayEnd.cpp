@@ -64,6 +64,8 @@ DayEnd end_day(director::QuilDirector& d, HouseDay& today, HouseDay& tomorrow) {
     night.progression = d.progression;
     if (d.director && d.director->context.settings)
         night.pg_interstitials = d.director->context.settings->get_string("pg_interstitials", "off", true);
+    // The house bosses' day comes first: the night reads whether one attacks tomorrow.
+    if (d.progression) d.progression->PassDay();
     out.events = run_night(today, night);
     step("night");
     save_at_home(d, today);
@@ -74,6 +76,7 @@ DayEnd end_day(director::QuilDirector& d, HouseDay& today, HouseDay& tomorrow) {
     // and is discarded when the slot closes, so the slot keeps the day before.
     if (!load_house_day(d, tomorrow)) return out;
     tomorrow.night = false;
+    if (d.progression) d.progression->DailyNPCUpdate();
     generate_strays(tomorrow, night);
     step("strays");
     if (d.progression) {

@@ -26,6 +26,8 @@
 #include "game/app/WindowPixels.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseState.h"
 #include "game/view/app/QuilControls.h"
@@ -56,7 +58,7 @@ public:
         "house after the first run", "four cats home",      "two rooms open",        "cat picked up",
         "dropped in another room",   "night cards played",  "next day",          "still in that room",
         "four cats in the box",      "sign says depart",    "collar chooser",    "home again",
-        "the party is back"};
+        "the party is back",         "tracy moved in"};
 
 private:
     house::House* house_of(Director& d) {
@@ -225,6 +227,12 @@ private:
                     results_["night cards played"] = ok(std::filesystem::exists(card_shot_), "no picture");
                     results_["next day"] = ok(campaign->current_day == day_before_ + 1,
                                               std::to_string(campaign->current_day).c_str());
+                    // The first run home asked for Tracy tomorrow: the new day brings her and her
+                    // first words wait in her office.
+                    director::GlobalProgressionData& p = *campaign->progression;
+                    const std::string says = p.CurrentNPCSequence(director::NPC::Tracy);
+                    results_["tracy moved in"] = ok(p.npcs[director::NPC::Tracy].unlocked && says == "tracy_intro",
+                                                    ("Tracy says \"" + says + "\"").c_str());
                     moved_ = cat_of(h, moved_id_);
                     const bool in_room = moved_ != nullptr && moved_->area != nullptr && moved_->area->area_name == "Floor1_Small";
                     results_["still in that room"] = ok(in_room, "elsewhere");

@@ -266,7 +266,8 @@ TEST(DevLauncher, TheBattleLevelSelectorOffersEveryDemoLevelAndTheBattleIsFought
     EXPECT_EQ(combat_level_names({"levels/meadow.lvl", "levels/house_bosses/boss.lvl", "odd.lvl", "levels/x"}),
               (std::vector<std::string>{"meadow", "house_bosses/boss", "odd", "x"}));
     const std::vector<std::string> demo_levels = {"alley/boss/RatKing/ratking", "alley/easy/alley", "alley/easy/meadow",
-                                                  "alley/hard/rooftop", "alley/miniboss/foundry", "blank"};
+                                                  "alley/hard/rooftop", "alley/miniboss/foundry", "blank",
+                                                  "house/boss/RatKing/ratking_house"};
     for (const std::string& level : demo_levels) {
         SCOPED_TRACE(level);
         Launcher l(level == "blank" ? Stored{} : Stored{{"debug_combatlevel", level}});
@@ -286,10 +287,12 @@ TEST(DevLauncher, TheBattleLevelSelectorOffersEveryDemoLevelAndTheBattleIsFought
     EXPECT_EQ(l.text("combatlevel"), "alley/miniboss/foundry");
     l.click("combatlevel_right");
     l.click("combatlevel_right");
+    EXPECT_EQ(l.text("combatlevel"), "house/boss/RatKing/ratking_house");
+    l.click("combatlevel_right");
     EXPECT_EQ(l.text("combatlevel"), "alley/boss/RatKing/ratking") << "right of the last is the first";
     EXPECT_EQ(l.settings.values["debug_combatlevel"], "alley/boss/RatKing/ratking");
     l.click("combatlevel_left");
-    EXPECT_EQ(l.text("combatlevel"), "blank") << "left of the first is the last";
+    EXPECT_EQ(l.text("combatlevel"), "house/boss/RatKing/ratking_house") << "left of the first is the last";
 }
 
 TEST(DevLauncher, ADeveloperBattleOnALevelThatCannotBeFoughtOnLeavesTheLauncherWithANotice) {

@@ -80,13 +80,18 @@ protected:
         engine.destroy_all();
         DataFolderTest::TearDown();
     }
-    void use_favour_data(const std::string& text) {
+    // `more` sets further tables of the content (house bosses, weather, shops, items) over the
+    // defaults.
+    void use_favour_data(const std::string& text,
+                         const std::function<void(content::SpawnContent&, cats::CatContent&)>& more = {}) {
         auto spawn = std::make_shared<content::SpawnContent>();
         spawn->npc_favor_unlocks = RukObject::load_from_text(text);
         spawn->house_boss_info = RukObject::load_from_text("terminator_3 { initial_cooldown 4 } rat { initial_cooldown 2 }");
+        auto cats = std::make_shared<cats::CatContent>();
+        if (more) more(*spawn, *cats);
         auto database = std::make_shared<ContentDatabase>();
         database->put<content::SpawnContent>("spawn", spawn);
-        database->put<cats::CatContent>("cats", std::make_shared<cats::CatContent>());
+        database->put<cats::CatContent>("cats", cats);
         engine.context.use_content(database);
     }
     QuilDirector* make_director() {
@@ -120,6 +125,14 @@ protected:
         auto work = engine.use_streams();
         d->progression->progression_unlocks = RukObject::load_from_text(entries);
         d->EnterCampaign();
+        return d;
+    }
+
+    // The same, with a save transaction begun for what the test changes. The caller holds the
+    // director's streams (engine.use_streams()) while it works.
+    QuilDirector* enter_and_begin(const std::string& entries = "") {
+        QuilDirector* d = enter(entries);
+        if (d != nullptr) d->save.database.BeginSave();
         return d;
     }
 

@@ -774,6 +774,34 @@ TEST_F(DirectorTest, ProgressionAndContentUnlockCommandsRunTheirEntriesAndUnlock
     EXPECT_TRUE(d->save.IsItemAvailable("Crown"));
 }
 
+// A house boss sent for by name comes on its lead time, or after the days asked (at least one).
+TEST_F(DirectorTest, TheHouseBossCommandSchedulesABossByNameAndDays) {
+    auto spawn = std::make_shared<content::SpawnContent>();
+    spawn->house_boss_info = RukObject::load_from_text("rat { lead_time 4 initial_cutscene_day rat_news }");
+    auto database = std::make_shared<ContentDatabase>();
+    database->put<content::SpawnContent>("spawn", spawn);
+    database->put<cats::CatContent>("cats", std::make_shared<cats::CatContent>());
+    engine.context.use_content(database);
+    QuilDirector* d = make_director("steamcampaign01.sav");
+    ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+    EXPECT_EQ(view.completions["house_boss_event"], std::vector<std::string>{"rat"});
+    // As the console runs it, inside the director's pass.
+    auto work = engine.use_streams();
+    view.run("house_boss_event", {"mole"});
+    EXPECT_EQ(view.lines.back(), "no house boss named: mole");
+    EXPECT_TRUE(d->progression->house_boss.empty());
+    struct Case {
+        std::vector<std::string> args;
+        int32_t countdown;
+    };
+    for (const Case& c : {Case{{"rat"}, 4}, Case{{"rat", "2"}, 2}, Case{{"rat", "0"}, 1}}) {
+        view.run("house_boss_event", c.args);
+        EXPECT_EQ(d->progression->house_boss, "rat");
+        EXPECT_EQ(d->progression->house_boss_countdown, c.countdown) << c.args.size();
+    }
+    EXPECT_EQ(d->progression->queued_day_cutscenes, (std::vector<std::string>{"rat_news", "rat_news", "rat_news"}));
+}
+
 // The battle scene's component by its class id and name, in a program without the view.
 class TacticsTest : public DeriveComponentWithBoilerplate<TacticsTest, Component, 1983> {};
 
