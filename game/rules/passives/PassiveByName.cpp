@@ -74,6 +74,7 @@
 #include "game/rules/passives/movement/SwallowStatuses.h"
 #include "game/rules/passives/reactions/TrapperPassives.h"
 #include "game/rules/passives/enemies/WashingCultists.h"
+#include "game/rules/passives/enemies/ActionRequests.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/diagnostics/Logger.h"
 
