@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 685u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 693u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -373,6 +373,8 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 4    // the tech spent capped and floored, the crafting pools swapped, crafted items kept
                          + 1    // the mount a cat rides
                          + 5    // the action requests and reactions: flopping to water, strikes at turn ends, runs at killers, counters of movers, digestion
+                         + 4    // the spawners of one event: a hit taken, a death, a kill of a tagged character, a jump's take-off
+                         + 4    // the spawners at the battle's start, on random free cells, once settled and at each turn's end
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
