@@ -77,6 +77,7 @@
 #include "game/rules/passives/enemies/ActionRequests.h"
 #include "game/rules/passives/spawns/EventSpawners.h"
 #include "game/rules/passives/spawns/TimedSpawners.h"
+#include "game/rules/passives/field/TileTrails.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/diagnostics/Logger.h"
 
