@@ -78,6 +78,7 @@
 #include "game/rules/passives/spawns/EventSpawners.h"
 #include "game/rules/passives/spawns/TimedSpawners.h"
 #include "game/rules/passives/field/TileTrails.h"
+#include "game/rules/passives/triggers/SpellCountAndDeathReactions.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/diagnostics/Logger.h"
 

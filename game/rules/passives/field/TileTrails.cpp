@@ -12,6 +12,7 @@
 #include "game/rules/battlefield/Trap.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/statuses/StatusRules.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -92,15 +93,7 @@ void BearTrapTrail::OnMove() {
 
 void SpawnCreepOnHit::OnAppliedStatuses(DamageInstance& d) {
     if (!owner || !owner->grid_object || d.amount <= 0 || !d.source || d.source == owner->grid_object) return;
-    switch (d.type) {
-        case damage_type::physical:
-        case damage_type::physical_spell:
-        case damage_type::trap:
-        case damage_type::knockblock:
-        case damage_type::generic_physical:
-        case damage_type::trample: break;
-        default: return;
-    }
+    if (!status_rules::is_body_blow(d.type)) return;
     // Out of the owner along the hit: an attacker beside it keeps its own cell.
     const std::vector<iVec2D> own = owner->grid_object->occupied_tiles(owner->position());
     iVec2D cell = d.source->cell;

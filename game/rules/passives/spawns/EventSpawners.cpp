@@ -15,6 +15,7 @@
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/passives/items/Pickups.h"
+#include "game/rules/statuses/StatusRules.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -126,18 +127,7 @@ Placement placement_of(const std::string& name) {
 }
 
 bool character_attack(const DamageInstance& d) {
-    if (!d.source || !d.source->character) return false;
-    switch (d.type) {
-        case damage_type::physical:
-        case damage_type::spell:
-        case damage_type::status_spell:
-        case damage_type::physical_spell:
-        case damage_type::trap:
-        case damage_type::knockblock:
-        case damage_type::generic_physical:
-        case damage_type::trample: return true;
-        default: return false;
-    }
+    return d.source && d.source->character && status_rules::is_blow(d.type);
 }
 
 int coins_of(const Character& c) {
