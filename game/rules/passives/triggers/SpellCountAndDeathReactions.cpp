@@ -11,6 +11,8 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/DamageInstance.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -61,6 +63,22 @@ void DeathChill::OnDeath(Character*, const KillerList*) {
         if (TacticsTile* t = o->entity->GetComponent<TacticsTile>()) t->ApplyElements(ice);
         if (o->character) o->character->OnElementInfluence(ice);
     }
+}
+
+void LightningAspectCharge::OnDealtDamageReport(Character*, const DamageReport& report) {
+    const DamageInstance* hit = report.damage;
+    if (!owner || !hit || !hit->elements.has(Element::electric) || hit->amount == 0) return;
+    const int done[] = {report.health_damage, report.shield_damage, report.divine_shield_damage, report.healing};
+    int sum = 0;
+    bool any = false;
+    for (int n : done) {
+        any = any || n > 0;
+        sum += n;
+    }
+    if (!any) return;
+    const int charges = stacks == 0 ? 1 : sum;
+    if (charges <= 0) return;
+    apply_status("Charge", owner, charges, nullptr, owner, nullptr, false, true);
 }
 
 }  // namespace brennic::passives

@@ -36,4 +36,12 @@ public:
     void OnDeath(Character* killer, const KillerList* killers) override;
 };
 
+// An electric hit of the owner that did something charges it: one "Charge", or with stacks one
+// for each point of health, shield and divine shield taken and health given.
+class LightningAspectCharge
+    : public DeriveComponentWithBoilerplate<LightningAspectCharge, Passive, class_id::LightningAspectCharge> {
+public:
+    void OnDealtDamageReport(Character* target, const DamageReport& report) override;
+};
+
 }  // namespace brennic::passives

@@ -106,5 +106,42 @@ TEST(DeathChill, TheWholeFieldFeelsTheIceWhenTheOwnerDies) {
         EXPECT_EQ(b.grid->tile_at(cell, TacticsLayer::Tiles)->type_name(), "IceTile") << "frozen far from the owner";
 }
 
+TEST(LightningAspectCharge, AnElectricHitThatDidSomethingChargesTheOwner) {
+    struct Case {
+        const char* what;
+        int stacks;
+        bool electric;
+        bool dodged;
+        int charges;
+    };
+    const Case cases[] = {
+        {"no stacks: one charge", 0, true, false, 1},
+        {"a stack: a charge a point", 1, true, false, 7},
+        {"not electric", 1, false, false, 0},
+        {"dodged: nothing done", 1, true, true, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b;
+        Character* owner = b.cat("Owner", {3, 3}, 1);
+        Character* foe = b.cat("Foe", {4, 3}, 2);
+        Passive* p = b.attach("LightningAspectCharge", owner);
+        ASSERT_NE(p, nullptr);
+        p->stacks = k.stacks;
+        b.frame();
+        if (k.dodged) ASSERT_NE(b.attach("ForceDodgeEverything", foe), nullptr);
+        DamageInstance d;
+        d.amount = 7;
+        d.type = damage_type::spell;
+        d.source = owner->grid_object;
+        d.cant_miss = !k.dodged;
+        if (k.electric) d.elements.add(Element::electric);
+        d.id = DamageInstance::NextID();
+        foe->ReceiveDamage(d);
+        b.settle();
+        EXPECT_EQ(owner->status_stacks("Charge"), k.charges);
+    }
+}
+
 }  // namespace
 }  // namespace spell_count_test
