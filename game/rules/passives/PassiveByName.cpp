@@ -79,6 +79,11 @@
 #include "game/rules/passives/movement/SwallowStatuses.h"
 #include "game/rules/passives/reactions/TrapperPassives.h"
 #include "game/rules/passives/enemies/WashingCultists.h"
+#include "game/rules/passives/enemies/ActionRequests.h"
+#include "game/rules/passives/spawns/EventSpawners.h"
+#include "game/rules/passives/spawns/TimedSpawners.h"
+#include "game/rules/passives/field/TileTrails.h"
+#include "game/rules/passives/triggers/SpellCountAndDeathReactions.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/diagnostics/Logger.h"
 

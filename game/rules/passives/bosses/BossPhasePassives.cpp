@@ -155,7 +155,9 @@ void T3VorgrimSpawningPhase::cast_ready_spell(iVec2D cell) {
         if (!ready.empty()) break;
     }
     if (ready.empty()) return;
-    Ability* spell = ready[static_cast<size_t>(random_index(static_cast<int>(ready.size()), thread_random))];
+    // The boss's own choices come from the second stream, as its opening's order does, so that the
+    // rolls of the battle stay where they were whichever spell it picks.
+    Ability* spell = ready[static_cast<size_t>(random_index(static_cast<int>(ready.size()), thread_visual_random))];
     TurnAction cast;
     TacticsGrid* board = owner->grid();
     if (!board || !board->in_bounds(cell)) {
@@ -171,7 +173,7 @@ void T3VorgrimSpawningPhase::cast_ready_spell(iVec2D cell) {
 void T3VorgrimSpawningPhase::TriggerInitialSpawns() {
     if (!owner) return;
     std::vector<iVec2D> cells = abilities::level_tagged_cells(owner, "VorgrimMiniInitial");
-    random_shuffle(cells, thread_random);
+    random_shuffle(cells, thread_visual_random);
     while (cells.size() < 2) cells.push_back(kBrainAims);
     QueueCast(cells[0]);
     QueueCast(cells[1]);

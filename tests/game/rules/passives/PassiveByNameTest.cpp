@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 705u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 731u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -379,6 +379,11 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 1    // the swallower that spits when hit
                          + 5    // the thief's passives: stronger while hidden, crits and statuses on backstabs, poison multiplied, attacks through things
                          + 1    // the AI weights drawn afresh each turn
+                         + 5    // the action requests and reactions: flopping to water, strikes at turn ends, runs at killers, counters of movers, digestion
+                         + 4    // the spawners of one event: a hit taken, a death, a kill of a tagged character, a jump's take-off
+                         + 4    // the spawners at the battle's start, on random free cells, once settled and at each turn's end
+                         + 8    // tile trails behind and ahead, the one-move trail, bear traps left behind, creep where hit, the spreading water, blank tiles replaced
+                         + 5    // statuses every so many spells, in a battle or a turn; statuses on the enemies and the field's chill at a death; charge from electric hits
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

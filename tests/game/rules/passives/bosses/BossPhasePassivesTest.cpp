@@ -25,6 +25,7 @@
 #include "game/rules/passives/forms/FormChanger.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 
 namespace boss_phase_test {
@@ -561,6 +562,28 @@ TEST(T3VorgrimSpawningPhase, TheOpeningOnAHitAimsAtTheLevelsCellsThenLetsTheBrai
     none.b.control->actions.clear();
     hit_carrying(none.f, none.v, "T3VorgrimTriggerInitialSpawns");
     EXPECT_TRUE(none.b.control->actions.empty()) << "the foe has no spawning phase";
+}
+
+// The opening's order and the pick among ready spells are drawn from the second stream: the
+// battle's own rolls are where they were after the boss's casts are chosen.
+TEST(T3VorgrimSpawningPhase, ItsDrawsComeFromTheSecondStreamAndLeaveTheBattlesRollsAlone) {
+    Vorgrim w(true, true, true);
+    Level* level = w.b.scene->AddComponent<Level>(w.b.scene->create_entity());
+    level->tag_locations["VorgrimMiniInitial"] = {{4, 7}, {5, 7}, {6, 7}};
+    auto streams = w.b.director->use_streams();
+    w.b.control->actions.clear();
+    hit_carrying(w.v, w.f, "T3VorgrimTriggerInitialSpawns");
+    ASSERT_EQ(w.b.control->actions.size(), 2u);
+    const Random rules = thread_random, visual = thread_visual_random;
+    const TurnAction first = w.run_next();
+    const TurnAction second = w.run_next();
+    ASSERT_EQ(first.kind(), TurnActionKind::UseAbility);
+    ASSERT_EQ(second.kind(), TurnActionKind::UseAbility);
+    EXPECT_TRUE(rules.s0 == thread_random.s0 && rules.s1 == thread_random.s1 && rules.s2 == thread_random.s2 &&
+                rules.s3 == thread_random.s3)
+        << "the battle's rolls untouched by the two picks";
+    EXPECT_FALSE(visual.s0 == thread_visual_random.s0 && visual.s1 == thread_visual_random.s1)
+        << "the picks drew from the second stream";
 }
 
 // A group name the boss lacks is left out with a warning naming it.
