@@ -17,6 +17,8 @@
 #include "game/rules/passives/triggers/AllyStatusPassives.h"
 #include "game/rules/passives/defence/ArmourPassives.h"
 #include "game/rules/passives/defence/Bolts.h"
+#include "game/rules/passives/reactions/DamageReactions.h"
+#include "game/rules/passives/reactions/DeathRattles.h"
 #include "game/rules/passives/reactions/RevengeDamage.h"
 #include "game/rules/passives/damage/StripKnockback.h"
 #include "game/rules/passives/triggers/AlluringDoodieEater.h"
