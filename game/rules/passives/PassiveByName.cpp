@@ -19,6 +19,7 @@
 #include "game/rules/passives/defence/Bolts.h"
 #include "game/rules/passives/reactions/DamageReactions.h"
 #include "game/rules/passives/reactions/DeathRattles.h"
+#include "game/rules/passives/reactions/SpecialReactions.h"
 #include "game/rules/passives/reactions/RevengeDamage.h"
 #include "game/rules/passives/damage/StripKnockback.h"
 #include "game/rules/passives/triggers/AlluringDoodieEater.h"

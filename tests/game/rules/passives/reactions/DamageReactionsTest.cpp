@@ -425,3 +425,76 @@ TEST(DeathRattles, ARevivalEvenIfStunnedThawsTheOwnerFirst) {
 
 }  // namespace damage_reactions_test
 
+
+namespace damage_reactions_test {
+
+// --- Reactions of their own ------------------------------------------------------------------
+
+// A cast at the owner's cell once its health lies in the band, once for its life; the strike
+// lands on E in front of it.
+TEST(SpecialReactions, AbilityHealthThresholdCastsOnceInsideTheBand) {
+    struct Case {
+        const char* data;
+        int health;
+        int shield;
+        bool casts;
+    };
+    const Case cases[] = {
+        {"{ ability Hit threshold 10 }", 10, 0, true},
+        {"{ ability Hit threshold 10 }", 11, 0, false},
+        {"{ ability Hit threshold 10 count_shield true }", 8, 5, false},
+        {"{ ability Hit threshold 10 count_shield true }", 5, 5, true},
+        {"{ ability Hit threshold 10 threshold_min 6 }", 5, 0, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.data) + " at " + std::to_string(k.health));
+        Board t("AbilityHealthThreshold", k.data);
+        Character* e = t.b.cat("E", {5, 5}, 3);
+        t.o->health = k.health;
+        t.o->shield = k.shield;
+        t.b.frame();
+        t.drain();
+        t.b.settle();
+        EXPECT_EQ(e->health, k.casts ? 18 : 20);
+        // Never again, however low it falls.
+        t.o->FinishCast(false);
+        t.o->health = 1;
+        t.o->shield = 0;
+        t.b.frame();
+        t.drain();
+        t.b.settle();
+        if (k.casts) EXPECT_EQ(e->health, 18);
+    }
+}
+
+// The eruption goes back along the hit's direction, to the farthest cell the ability reaches;
+// two hits erupt once.
+TEST(SpecialReactions, MiniVolcanoEruptsBackAlongTheHitOnce) {
+    Board t("MiniVolcanoReaction", "{ ability Walk }");
+    DamageInstance d;
+    d.amount = 1;
+    d.type = damage_type::physical;
+    d.source = t.a->grid_object;
+    d.direction = {0, 1};
+    for (int i = 0; i < 2; ++i) {
+        d.id = DamageInstance::NextID();
+        t.o->ReceiveDamage(d);
+    }
+    t.b.settle();
+    // Three cells off, within the eighth of the board below it: (3,7), (4,8) or (5,7).
+    const iVec2D at = t.o->position();
+    EXPECT_EQ(distance(at, {4, 5}), 3);
+    EXPECT_GE(at.y - 5, 2 * std::abs(at.x - 4));
+}
+
+// Hurt, it casts "Leave" at once and then "Return" at the enemy that hurt it.
+TEST(SpecialReactions, CherubimLeavesAndComesBackAtItsHitter) {
+    Board t("CherubimReaction", "{ Leave Walk Return Hit }");
+    t.strike();
+    EXPECT_FALSE(t.b.control->actions.empty());
+    t.drain();
+    t.b.settle();
+    EXPECT_LT(t.a->health, 20) << "the return strikes the hitter";
+}
+
+}  // namespace damage_reactions_test
