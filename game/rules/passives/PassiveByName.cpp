@@ -23,6 +23,7 @@
 #include "game/rules/passives/reactions/RevengeDamage.h"
 #include "game/rules/passives/damage/StripKnockback.h"
 #include "game/rules/passives/triggers/AlluringDoodieEater.h"
+#include "game/rules/passives/triggers/Autocasts.h"
 #include "game/rules/passives/triggers/BattleStartCasts.h"
 #include "game/rules/passives/defence/EndOfCombatRegen.h"
 #include "game/rules/passives/stats/VeinyBonus.h"

@@ -313,6 +313,27 @@ TEST(CountdownStatuses, AVisibleCountdownShowsItsNumbersAndThenApplies) {
     EXPECT_EQ(live(w.o, "VisualCountDownThenApplyStatus"), 0);
 }
 
+// Without a delay it waits five seconds and a half: its five numbers, one a second.
+TEST(CountdownStatuses, AVisibleCountdownWithoutADelayCountsFromFive) {
+    Board w;
+    std::vector<std::pair<int, std::string>> shown;
+    int frame = 0;
+    const auto saved = show_countdown_popup;
+    show_countdown_popup = [&](Component&, Vec3D, const std::string& text) { shown.emplace_back(frame, text); };
+    w.b.frame();
+    w.b.apply("VisualCountDownThenApplyStatus", w.o, 1, "{ StrengthUp 2 }");
+    int applied_at = -1;
+    for (frame = 1; frame <= 400 && applied_at < 0; ++frame) {
+        w.b.frame();
+        if (w.o->status_stacks("StrengthUp") == 2) applied_at = frame;
+    }
+    show_countdown_popup = saved;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), (std::pair<int, std::string>{31, "5"}));
+    EXPECT_EQ(shown.back(), (std::pair<int, std::string>{331, "!!!"}));
+    EXPECT_EQ(applied_at, 331);
+}
+
 // The grants are their own instances and go with the status: when the owner no longer has the
 // status named, or is no longer being pushed.
 TEST(CountdownStatuses, TemporaryGrantsLastWhileTheirConditionHolds) {
