@@ -344,6 +344,38 @@ void CounterAttack::counter(const DamageInstance& hit) {
     }
 }
 
+void ChanceToBlockAndCounter::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    Character* o = owner;
+    if (removed || !o || speculative || damage.amount <= 0 || !rr::reactable(o, damage)) return;
+    const bool physical = damage.type == 1 || damage.type == 4;
+    if (rr::bool_key(data, "melee_only", false) && !(physical && !damage.ranged)) return;
+    if (rr::bool_key(data, "ranged_only", false) && !(physical && damage.ranged)) return;
+    if (rr::bool_key(data, "backstab_only", false) && !damage.backstabbed) return;
+    if (rr::stunned(o)) return;
+    const double chance = data ? data->child("chance").get_percent_or(0.15) : 0.15;
+    if (!random_chance_luck(chance, o->luck, thread_random)) return;
+    damage.blocked = true;
+    damage.knockback = 0;
+    TurnControl* control = rr::turn_control(o);
+    if (!control) return;
+    const PooledHandle<ChanceToBlockAndCounter> self(this);
+    control->QueueAction(TurnAction::make_callback([self, hit = damage] {
+        if (ChanceToBlockAndCounter* p = self.get()) p->counter(hit);
+    }));
+}
+
+void ChanceToBlockAndCounter::counter(const DamageInstance& hit) {
+    Character* o = owner;
+    Character* attacker = hit.source ? hit.source->character : nullptr;
+    if (removed || !rr::present(o) || !attacker || !o->brain) return;
+    Ability* a = o->FindAbility("attack", false);
+    if (!a) return;
+    TurnAction action = rr::on_behalf(ai::find_action_hitting_target(o->brain, a, attacker), o);
+    if (action.kind() == TurnActionKind::None) return;
+    TurnControl* control = rr::turn_control(o);
+    if (rr::first_of_decision(last_decision, control)) control->QueueActionFront(std::move(action));
+}
+
 namespace reaction_rules {
 
 // The amount test of the casting reactions: a hit that hurt, or one the data lets count anyway.

@@ -92,6 +92,17 @@ private:
     void counter(const DamageInstance& hit);
 };
 
+// With its chance it blocks a hit and then strikes the attacker back with its basic attack.
+class ChanceToBlockAndCounter
+    : public DeriveComponentWithBoilerplate<ChanceToBlockAndCounter, Passive, class_id::ChanceToBlockAndCounter> {
+public:
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+    int64_t last_decision = -1;
+
+private:
+    void counter(const DamageInstance& hit);
+};
+
 // Casts one of its "ability" entries, drawn at random, at its own cell or at the farthest cell it
 // faces, after the hit has passed a list of tests in data.
 class AbilityReaction : public DeriveComponentWithBoilerplate<AbilityReaction, Passive, class_id::AbilityReaction> {

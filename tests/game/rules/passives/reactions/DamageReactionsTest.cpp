@@ -226,6 +226,34 @@ TEST(DamageReactions, CounterAttacksTheHitter) {
     }
 }
 
+// A blocked blow does nothing to the owner, which then strikes back once per decision.
+TEST(DamageReactions, ChanceToBlockAndCounterBlocksAndStrikesBack) {
+    struct Case {
+        const char* data;
+        int owner_health;
+        int attacker_health;
+    };
+    const Case cases[] = {
+        {"{ chance 1 }", 20, 18},
+        {"{ chance 0 }", 18, 20},
+        {"{ chance 1 ranged_only true }", 18, 20},
+        {"{ chance 1 backstab_only true }", 18, 20},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.data);
+        Board t("ChanceToBlockAndCounter", k.data);
+        t.o->facing = {-1, 0};
+        t.strike();
+        EXPECT_EQ(t.o->health, k.owner_health);
+        t.drain();
+        EXPECT_EQ(t.a->health, k.attacker_health);
+    }
+    Board t("ChanceToBlockAndCounter", "{ chance 1 }");
+    t.o->facing = {-1, 0};
+    for (int i = 0; i < 3; ++i) t.b.hit(t.o, 1, t.a);
+    EXPECT_EQ(t.drain(), 1) << "one counter for the blocks of one decision";
+}
+
 // The cast of the ability reactions: the move at the farthest cell the owner faces.
 TEST(DamageReactions, AbilityReactionCastsAfterItsTests) {
     struct Case {
