@@ -293,6 +293,7 @@ void Character::ReceiveDamage(const DamageInstance& dmg) {
         }
         if (dead && !was_dead) {
             died_from_damage = true;
+            w.killed_target = true;
             if (static_cast<int64_t>(health_loss) - health_before >= max_health && can_be_overkilled && w.can_instapop)
                 pop_corpse_now = true;
             if (kind != CharacterKind::object && !fades_instead_of_dying)

@@ -144,6 +144,8 @@ struct DamageInstanceFields {
     bool negated : 1 = false;
     // A magic missile fired in answer to a hit: kinetic spikes do not answer it in turn.
     bool from_kinetic_spikes : 1 = false;
+    // Set on the receiver's copy once this hit has killed it, for the passives told after.
+    bool killed_target : 1 = false;
 
     int32_t min_amount = 1;
     double additive_value = 0.0;

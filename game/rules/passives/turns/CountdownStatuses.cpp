@@ -175,7 +175,9 @@ void TimeDelayStatusApplication::late_update() {
 
 void VisualCountDownThenApplyStatus::OnInit() {
     TimedDelay::OnInit();
-    time_left += 0.5;
+    // Without a "delay" it counts down the five numbers it shows, with its half second before them.
+    const bool timed = data && data->child("delay").type == RukObject::Type::Number;
+    time_left = (timed ? time_left : 5.0) + 0.5;
 }
 
 void VisualCountDownThenApplyStatus::late_update() {

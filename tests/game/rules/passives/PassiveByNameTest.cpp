@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 731u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 754u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -384,6 +384,12 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 4    // the spawners at the battle's start, on random free cells, once settled and at each turn's end
                          + 8    // tile trails behind and ahead, the one-move trail, bear traps left behind, creep where hit, the spreading water, blank tiles replaced
                          + 5    // statuses every so many spells, in a battle or a turn; statuses on the enemies and the field's chill at a death; charge from electric hits
+                         + 10   // the damage reactions: moves and turns away from or towards a hit, counters and casts
+                         + 3    // the death rattles and the revivals that cast
+                         + 3    // the flight and return when hurt, the eruption back along a hit, the cast at a health band
+                         + 3    // the abilities cast as the battle starts: queued, at once, aimed by the brain
+                         + 3    // the autocasts at the owner's turn begin and end and at the round's end
+                         + 1    // the block that strikes back
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

@@ -42,6 +42,7 @@ struct Reviewed {
 };
 
 inline constexpr Reviewed kReviewedPassives[] = {
+    {"AbilityHealthThreshold", Why::ActsInItsPhase, "game/rules/passives/reactions/SpecialReactions.cpp"},
     {"AddPostProcessEffect", Why::ActsAsItArrives, "game/rules/passives/field/FieldLights.cpp"},
     {"AddStatusesIfPersistentWeatherElement", Why::ActsAsItArrives, "game/rules/passives/disorders/Disorders.cpp"},
     {"ApplyStatuses", Why::ActsAsItArrives, "game/rules/passives/triggers/TriggerStatusPassives.cpp"},

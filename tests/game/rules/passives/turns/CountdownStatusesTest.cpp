@@ -291,26 +291,37 @@ TEST(CountdownStatuses, ATimedDelayTakenOffEarlyAppliesNothingAndOneOnTheDeadRun
 }
 
 // From 5 down a number a frame until the time left reaches it, then one a second; "!!!" comes with
-// the list.
+// the list. Without a delay it counts its five numbers down after half a second.
 TEST(CountdownStatuses, AVisibleCountdownShowsItsNumbersAndThenApplies) {
-    Board w;
-    std::vector<std::pair<int, std::string>> shown;
-    int frame = 0;
-    const auto saved = show_countdown_popup;
-    show_countdown_popup = [&](Component&, Vec3D, const std::string& text) { shown.emplace_back(frame, text); };
-    w.b.frame();
-    w.b.apply("VisualCountDownThenApplyStatus", w.o, 1, "{ delay 2 StrengthUp 2 }");
-    int applied_at = -1;
-    for (frame = 1; frame <= 200 && applied_at < 0; ++frame) {
+    using Shown = std::vector<std::pair<int, std::string>>;
+    struct Case {
+        const char* data;
+        Shown expected;
+        int applied_at;
+    };
+    const Case cases[] = {
+        {"{ delay 2 StrengthUp 2 }", {{1, "5"}, {2, "4"}, {3, "3"}, {31, "2"}, {91, "1"}, {151, "!!!"}}, 151},
+        {"{ StrengthUp 2 }", {{31, "5"}, {91, "4"}, {151, "3"}, {211, "2"}, {271, "1"}, {331, "!!!"}}, 331},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.data);
+        Board w;
+        Shown shown;
+        int frame = 0;
+        const auto saved = show_countdown_popup;
+        show_countdown_popup = [&](Component&, Vec3D, const std::string& text) { shown.emplace_back(frame, text); };
         w.b.frame();
-        if (w.o->status_stacks("StrengthUp") == 2) applied_at = frame;
+        w.b.apply("VisualCountDownThenApplyStatus", w.o, 1, k.data);
+        int applied_at = -1;
+        for (frame = 1; frame <= 400 && applied_at < 0; ++frame) {
+            w.b.frame();
+            if (w.o->status_stacks("StrengthUp") == 2) applied_at = frame;
+        }
+        show_countdown_popup = saved;
+        EXPECT_EQ(shown, k.expected);
+        EXPECT_EQ(applied_at, k.applied_at);
+        EXPECT_EQ(live(w.o, "VisualCountDownThenApplyStatus"), 0);
     }
-    show_countdown_popup = saved;
-    const std::vector<std::pair<int, std::string>> expected = {{1, "5"},  {2, "4"},  {3, "3"},
-                                                               {31, "2"}, {91, "1"}, {151, "!!!"}};
-    EXPECT_EQ(shown, expected);
-    EXPECT_EQ(applied_at, 151);
-    EXPECT_EQ(live(w.o, "VisualCountDownThenApplyStatus"), 0);
 }
 
 // The grants are their own instances and go with the status: when the owner no longer has the

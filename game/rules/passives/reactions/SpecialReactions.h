@@ -1,0 +1,44 @@
+// Reactions with behaviour of their own: flee and come back, erupt back along a hit, and a
+// one-time cast once health falls into a band.
+#pragma once
+
+#include "game/rules/passives/Passive.h"
+
+namespace brennic::passives {
+
+// Casts "Leave" at once when hurt, then "Return", aimed at the enemy that hurt it when it can.
+class CherubimReaction : public DeriveComponentWithBoilerplate<CherubimReaction, Passive, class_id::CherubimReaction> {
+public:
+    void OnAppliedStatuses(DamageInstance& damage) override;
+
+private:
+    void come_back(Character* enemy);
+};
+
+// Erupts its ability back the way a hit came, once until it is next idle.
+class MiniVolcanoReaction
+    : public DeriveComponentWithBoilerplate<MiniVolcanoReaction, Passive, class_id::MiniVolcanoReaction> {
+public:
+    void OnAppliedStatuses(DamageInstance& damage) override;
+    void OnIdleUpkeep() override;
+    bool pending = false;
+    bool spent = false;
+
+private:
+    void erupt(iVec2D direction);
+};
+
+// The first frame the owner's health (with "count_shield", its shield too) lies within the band,
+// it casts its ability, once for its life.
+class AbilityHealthThreshold
+    : public DeriveComponentWithBoilerplate<AbilityHealthThreshold, Passive, class_id::AbilityHealthThreshold> {
+public:
+    void late_update() override;
+    bool pending = false;
+    bool used = false;
+
+private:
+    void cast();
+};
+
+}  // namespace brennic::passives
