@@ -8,7 +8,6 @@
 
 #include <unistd.h>
 
-#include "resource_manager/BinaryDecode.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceLog.h"
 #include "resource_manager/ResourceManager.h"
@@ -19,42 +18,81 @@ namespace brennic {
 
 const ResourceTypeInfo FurnitureMetaResource::kType{"fmeta", false, &make_resource<FurnitureMetaResource>};
 
-namespace {
-
-constexpr int64_t kFurnitureRecordMinBytes = 8 + 4 + FurnitureFootprint::kSide * FurnitureFootprint::kSide;
-
-} // namespace
-
 std::shared_ptr<FurnitureMetaResource> FurnitureMetaResource::Get() {
     return ResourceManager::get<FurnitureMetaResource>(kFileName);
 }
 
 bool parse_furniture_info(const uint8_t* bytes, size_t size, FurnitureMetaResource& meta, std::string& error) {
     meta.footprints.clear();
-    const bool ok = read_checked_bytes(bytes, size, error, [&meta, size](ByteStream& in) {
-        in.read(meta.header_value);
-        in.read(meta.count);
-        if (meta.count > 0 && meta.count > in.remaining() / kFurnitureRecordMinBytes)
-            throw DecodeRefused{"declares " + std::to_string(meta.count) + " records, more than its " +
-                                std::to_string(size) + " bytes hold"};
-        std::string name;
-        for (int32_t i = 0; i < meta.count; ++i) {
-            FurnitureFootprint record;
-            in.read_string(name);
-            in.read(record.reserved);
-            in.read(record.tiles.data(), int32_t(record.tiles.size()));
-            meta.footprints.emplace(name, record);
-        }
-    });
-    if (ok) return true;
-    meta.footprints.clear();
     meta.header_value = 0;
     meta.count = 0;
-    return false;
+    error.clear();
+    if (size > size_t(std::numeric_limits<int32_t>::max())) {
+        error = "file too large";
+        return false;
+    }
+    ByteStream in(bytes, int32_t(size));
+    in.set_checked(true);
+    try {
+        in.read(meta.header_value);
+        in.read(meta.count);
+    } catch (const ByteStreamError& e) {
+        error = "cut short before its count of pieces (" + std::string(e.what()) + " at byte " +
+                std::to_string(e.offset()) + ")";
+        meta.header_value = 0;
+        meta.count = 0;
+        return false;
+    }
+    if (meta.count < 0) {
+        error = "declares " + std::to_string(meta.count) + " pieces; none load";
+        return true;
+    }
+    // Each piece is read whole or not at all: a damaged one, and what follows it, is named and
+    // left out, and the pieces before it are kept.
+    std::string last;
+    int32_t read = 0;
+    for (; read < meta.count; ++read) {
+        const int32_t at = in.read_pos;
+        std::string name;
+        FurnitureFootprint record;
+        try {
+            int64_t length = 0;
+            in.read(length);
+            if (length < 0 || length > in.remaining()) {
+                error = "piece " + std::to_string(read + 1) + " of the " + std::to_string(meta.count) + " it declares" +
+                        (last.empty() ? "" : ", after \"" + last + "\",") + " has a name of " + std::to_string(length) +
+                        " bytes at byte " + std::to_string(at) + ", more than the file holds";
+                break;
+            }
+            name.resize(size_t(length));
+            in.read(name.data(), int32_t(length));
+            in.read(record.reserved);
+            in.read(record.tiles.data(), int32_t(record.tiles.size()));
+        } catch (const ByteStreamError& e) {
+            error = "piece " + std::to_string(read + 1) + " of the " + std::to_string(meta.count) + " it declares" +
+                    (name.empty() ? (last.empty() ? std::string() : ", after \"" + last + "\",")
+                                  : " (\"" + name + "\")") +
+                    " is cut short at byte " + std::to_string(e.offset());
+            break;
+        }
+        meta.footprints.emplace(name, record);
+        last = std::move(name);
+    }
+    if (!error.empty()) {
+        error += "; the " + std::to_string(read) + " pieces before it load";
+    } else if (in.remaining() > 0) {
+        error = std::to_string(in.remaining()) + " bytes follow the " + std::to_string(meta.count) +
+                " pieces it declares" + (last.empty() ? "" : ", after \"" + last + "\"") +
+                "; the declared pieces load";
+    }
+    return true;
 }
 
 bool FurnitureMetaResource::decode(const FileRef& file) {
-    return decode_with(file, *this, "furniture file", parse_furniture_info);
+    std::string error;
+    const bool ok = parse_furniture_info(file->data, size_t(file->size), *this, error);
+    if (!error.empty()) resource_error(name + ": furniture file " + (ok ? "damaged: " : "refused: ") + error);
+    return ok;
 }
 
 std::vector<uint8_t> FurnitureMetaResource::encode() {

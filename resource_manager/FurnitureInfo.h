@@ -46,7 +46,9 @@ public:
 };
 
 // Fills meta from the bytes of a furniture file. False, with the reason in error and meta left
-// empty, for a file that is cut short or declares more records than it holds.
+// empty, for a file too short to hold its count. A file damaged past that (a piece cut short, a
+// name longer than the file, a count larger or smaller than the pieces it holds) keeps the
+// pieces read whole before the damage, and error names the piece where it begins.
 bool parse_furniture_info(const uint8_t* bytes, size_t size, FurnitureMetaResource& meta, std::string& error);
 
 } // namespace brennic

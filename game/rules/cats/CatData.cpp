@@ -2,6 +2,9 @@
 // passive level rule.
 #include "game/rules/cats/CatData.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "util/core/Random.h"
 
 namespace brennic::cats {
@@ -57,6 +60,8 @@ void FurnitureEffects::Apply(int effect, double& value) const {
         {15, "InheritPieceFavorMutation", 0.1},   {15, "Stimulation", 0.01},
         {17, "Appeal", 0.05},                     {18, "Appeal", 0.1},
         {19, "Appeal", 0.01},                     {20, "Appeal", 0.005},
+        // Kinds 21 and 24 also name the same-gender stray chance but move nothing: what they
+        // might count is not known, and the stray roll reads them as 0.
         {22, "GayStrayChance", 0.15},             {23, "GayStrayChance", 0.075},
         {25, "GayStrayChance", 1},                {26, "SpecialStrayChance", 1},
         {16, "BreedSuppression", 1},              {27, "Comfort", 0.1},
@@ -99,6 +104,19 @@ void FurnitureEffects::Add(const std::string& name, double value) {
 
 void FurnitureEffects::Merge(const FurnitureEffects& other) {
     for (const Entry& e : other.entries) Add(e.name, e.value);
+}
+
+bool FurnitureEffects::AddFromData(const RukObject* data) {
+    if (data == nullptr || !data->exists()) return false;
+    static constexpr std::string_view kNotEffects[] = {"name", "desc", "set", "special", "removed", "can_be_rare"};
+    bool added = false;
+    for (const RukObject& field : data->children) {
+        if (std::find(std::begin(kNotEffects), std::end(kNotEffects), field.name) != std::end(kNotEffects)) continue;
+        if (field.type != RukObject::Type::Number) continue;
+        Add(field.name, field.get_number());
+        added = true;
+    }
+    return added;
 }
 
 double FurnitureEffects::Get(std::string_view name) const {

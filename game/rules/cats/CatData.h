@@ -92,6 +92,11 @@ struct FurnitureEffects {
     // An entry of a name already present adds to its value.
     void Add(const std::string& name, double value);
     void Merge(const FurnitureEffects& other);
+    // Every number of one furniture kind's data object, in order, by its key; the kind's texts
+    // and flags ("name", "desc", "set", "special", "removed", "can_be_rare") and fields that are
+    // no numbers (its art's name) give nothing. False when nothing was added (no object, or one
+    // without numbers).
+    bool AddFromData(const RukObject* data);
     // 0 for a name the record lacks.
     double Get(std::string_view name) const;
 };

@@ -86,19 +86,6 @@ items::Equipment& Inventory::add_item(const std::string& name, int32_t location)
     return where.insert_or_assign(item.id, item).first->second;
 }
 
-void HouseInventory::init() { claim_single(this, director); }
-
-void HouseInventory::Load(saves::QuilSaveFile& save) {
-    house_food = static_cast<int32_t>(save.GetIntProperty("house_food", 25));
-    house_gold = static_cast<int32_t>(save.GetIntProperty("house_gold", 0));
-    storage_upgrades = static_cast<int32_t>(save.GetIntProperty("house_storage_upgrades", 0));
-}
-
-void HouseInventory::Save(saves::QuilSaveFile& save) const {
-    save.CacheIntProperty("house_food", house_food);
-    save.CacheIntProperty("house_gold", house_gold);
-}
-
 void GlobalProgressionData::init() {
     progression_unlocks = read_ruk("data/adventure_progression_unlocks.ruk");
     save_file_percentages = read_ruk("data/save_file_percentages.ruk");
@@ -226,3 +213,10 @@ bool GlobalProgressionData::HouseBossMet(const std::string& name) const {
 }
 
 }  // namespace brennic::director
+
+namespace brennic::house {
+
+// The house's stores are one per director, claimed like the run's inventory.
+void HouseInventory::init() { director::claim_single(this, director); }
+
+}  // namespace brennic::house

@@ -15,6 +15,7 @@
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/director/StartupTables.h"
 #include "game/rules/director/Uses.h"
+#include "game/rules/house/HouseInventory.h"
 #include "game/rules/items/Inventory.h"
 #include "game/rules/saves/ProgressRecord.h"
 #include "util/core/Random.h"
@@ -185,26 +186,6 @@ public:
 
 // Takes every element equal to one of `remove` out of the list, the others keeping their order.
 void remove_strings(std::vector<std::string>& list, const std::vector<std::string>& remove);
-
-// The house's own stores. One per director, like the inventory.
-class HouseInventory : public DeriveComponentWithBoilerplate<HouseInventory, Component, 1097> {
-public:
-    void init();
-
-    // Reads "house_food" (default 25), "house_gold" and "house_storage_upgrades" (the progress
-    // record writes that one).
-    void Load(saves::QuilSaveFile& save);
-    void Save(saves::QuilSaveFile& save) const;
-
-    std::string layout = "House1";
-    int32_t house_food = 20;
-    int32_t house_gold = 0;
-    int32_t storage_upgrades = 0;
-    // The house's upgrades the NPCs gave, in the order given (repeats kept).
-    std::vector<std::string> house_unlocks;
-    // Blank collars in stock; each gets a class every day.
-    int32_t blank_collars = 0;
-};
 
 // The campaign-wide progress: the stored record (the non-player characters, the acts, the house
 // boss, the entries that have run, the queues, the completion records) with its save and load,

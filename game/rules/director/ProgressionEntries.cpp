@@ -130,7 +130,12 @@ void apply_action(GlobalProgressionData& data, const RukObject& field, const std
     }
     if (key == "get_random_furniture_piece") {
         const RukObject& piece = field.is_container() ? field.random_item(thread_random) : field;
-        if (save && piece.exists()) add_furniture_piece(*save, piece.get_string());
+        // The house's stores rewrite the furniture rows whenever they are saved: a piece
+        // written past them would be lost at the next save at home.
+        if (piece.exists() && campaign && campaign->house_inventory)
+            campaign->house_inventory->AddFurniturePiece(piece.get_string(), false);
+        else if (save && piece.exists())
+            add_furniture_piece(*save, piece.get_string());
         return;
     }
     if (const QuilSaveFile::UnlockList list = unlock_list_of(key); list != QuilSaveFile::kUnlockListCount) {

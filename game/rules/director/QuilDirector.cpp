@@ -232,7 +232,10 @@ Component* QuilDirector::OpenPlace(Place place, PlaceArgs args) {
 }
 
 void QuilDirector::LoadCampaignComponents() {
-    if (house_inventory) house_inventory->Load(save);
+    // A house record that does not read refuses the campaign too (the slot's open check has
+    // refused it already; this is the same verdict reached from here).
+    if (house_inventory)
+        if (std::string why = house_inventory->Load(save); !why.empty()) open_error = std::move(why);
     if (inventory) inventory->Load(save);
     if (cat_database) cat_database->Load(save);
     // A progress record that does not read refuses the campaign, so that nothing is saved over it.

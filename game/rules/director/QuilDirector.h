@@ -38,12 +38,16 @@ class CatGame;
 namespace brennic {
 class ByteStream;
 }  // namespace brennic
+namespace brennic::house {
+class HouseInventory;
+}  // namespace brennic::house
 
 namespace brennic::director {
 
 class Inventory;
 class TrollEngine;
-class HouseInventory;
+// The house keeps its own stores; the director makes them and hands them on.
+using house::HouseInventory;
 class GlobalProgressionData;
 
 // The kinds of map node a fight is entered from.

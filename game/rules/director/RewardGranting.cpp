@@ -30,7 +30,7 @@ void GlobalProgressionData::CacheInReward(int32_t npc) {
     for (const RukObject& field : level) {
         const std::string& kind = field.name;
         if (kind == "house_upgrade") {
-            if (house) house->house_unlocks.push_back(field.get_string());
+            if (house) house->pending_upgrades.push_back(field.get_string());
         } else if (kind == "storage_expansion") {
             if (house) house->storage_upgrades += 1;
         } else if (kind == "shop_level_up") {

@@ -6,9 +6,13 @@
 
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseInventory.h"
+#include "resource_manager/FurnitureInfo.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
+#include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::house {
@@ -16,8 +20,6 @@ namespace brennic::house {
 namespace {
 
 constexpr const char* kChannel = "House";
-
-bool blocks_standing(uint8_t v) { return v == kCellSurface || v == kCellBlockerA || v == kCellBlockerC; }
 
 }  // namespace
 
@@ -32,6 +34,7 @@ void HouseDay::SetLayout(HouseLayout read, bool pipe) {
         a.x = placed.x;
         a.y = placed.y;
         a.room = placed.room;
+        a.grid.SetBuiltIn(placed.room);
         areas.push_back(std::move(a));
     }
     auto place = [this](const char* name, AreaKind kind, const LayoutPoint& at) {
@@ -115,31 +118,125 @@ void HouseDay::UpdateComfort(int32_t area, int64_t current_day) {
     int32_t count = 0;
     for (const Cat& c : cats)
         if (c.present && c.area == area) ++count;
-    a.comfort = 1.0 - 0.1 * std::max(0, count - 4);
-    RoomEffects(area, current_day).Apply(furniture_effect::kComfort, a.comfort);
+    a.comfort = room_comfort(count, RoomEffects(area, current_day));
     a.discomfort = 1.0 - a.comfort;
 }
 
 std::vector<std::pair<int32_t, int32_t>> HouseDay::StandableCells(int32_t area) const {
     std::vector<std::pair<int32_t, int32_t>> cells;
-    const RoomDefinition& r = areas[size_t(area)].room;
-    for (int32_t y = 1; y < r.grid_height(); ++y)
-        for (int32_t x = 0; x < r.grid_width(); ++x)
-            if (!blocks_standing(r.at(x, y)) && r.at(x, y - 1) == kCellSurface) cells.emplace_back(x, y);
+    for (iVec2D c : areas[size_t(area)].grid.StandableCells()) cells.emplace_back(c.x, c.y);
     return cells;
 }
 
 std::vector<std::pair<int32_t, int32_t>> HouseDay::PoopCells(int32_t area) const {
     std::vector<std::pair<int32_t, int32_t>> cells;
     const Area& a = areas[size_t(area)];
-    for (const auto& cell : StandableCells(area)) {
-        const int32_t x = cell.first, y = cell.second;
+    for (iVec2D c : a.grid.PoopCells()) {
         const bool fouled = std::any_of(droppings.begin(), droppings.end(), [&](const FurniturePieceEntry& d) {
-            return d.room == a.name && d.x == x && d.y == y;
+            return d.room == a.name && dropping_cell(d) == c;
         });
-        if (!fouled) cells.emplace_back(x, y);
+        if (!fouled) cells.emplace_back(c.x, c.y);
     }
     return cells;
+}
+
+void HouseDay::SetFurniture(const HouseInventory& inventory) {
+    std::vector<FurniturePieceEntry> pieces;
+    for (const auto& p : inventory.pieces()) pieces.push_back(*p);
+    SetFurniture(pieces);
+}
+
+void HouseDay::SetFurniture(const std::vector<FurniturePieceEntry>& pieces) {
+    if (!footprints) footprints = FurnitureMetaResource::Get();
+    droppings.clear();
+    furniture.clear();
+    for (const FurniturePieceEntry& p : pieces) {
+        if (p.room.empty()) continue;
+        (p.name == kPoopKind ? droppings : furniture).push_back(p);
+    }
+    const RukObject& catalogue = content::spawn_content().furniture_effects;
+    for (size_t i = 0; i < areas.size(); ++i) {
+        Area& a = areas[i];
+        if (!a.is_room()) continue;
+        a.furniture = {};
+        for (const auto* list : {&furniture, &droppings})
+            for (const FurniturePieceEntry& p : *list)
+                if (p.room == a.name) a.furniture.Merge(piece_effects(p, catalogue));
+        const std::vector<PlacedPiece> placed = PlacedPieces(int32_t(i));
+        a.grid.Rebuild(placed);
+    }
+}
+
+std::vector<PlacedPiece> HouseDay::PlacedPieces(int32_t area) const {
+    // A dropping takes its one cell even where the footprints lack it.
+    static const FootprintTiles kDropping = [] {
+        FootprintTiles t{};
+        t[size_t(kFootprintCentre * kFootprintSide + kFootprintCentre)] = kCellPoop;
+        return t;
+    }();
+    std::vector<PlacedPiece> placed;
+    const std::string& room = areas[size_t(area)].name;
+    for (const auto* list : {&furniture, &droppings})
+        for (const FurniturePieceEntry& p : *list) {
+            if (p.room != room) continue;
+            const FurnitureFootprint* footprint = nullptr;
+            if (footprints)
+                if (auto found = footprints->footprints.find(p.name); found != footprints->footprints.end())
+                    footprint = &found->second;
+            const FootprintTiles* tiles = &footprint_tiles(footprint);
+            if (footprint == nullptr && p.name == kPoopKind) tiles = &kDropping;
+            placed.push_back({tiles, placement_of(p)});
+        }
+    return placed;
+}
+
+void give_junk_furniture(HouseDay& day, HouseInventory& inventory, Random& r) {
+    std::vector<std::string> floor = {"small_trash_cans",    "small_trash_can2", "object_bed",
+                                      "object_cinderblock1", "object_box",       "set_80s_table"};
+    std::vector<std::string> wall = {"wallmounted_picture_sailboat", "wallmounted_junk_paper1"};
+    std::vector<std::string> tree = {"object_cattree1"};
+    random_shuffle(floor, r);
+    random_shuffle(wall, r);
+    random_shuffle(tree, r);
+    const int32_t room = day.FindArea("Floor1_Large");
+    if (!day.footprints) day.footprints = FurnitureMetaResource::Get();
+    for (const std::string& kind : {floor[0], floor[1], floor[2], wall[0], tree[0]}) {
+        const int64_t id = inventory.AddFurniturePiece(kind, false);
+        const FurnitureFootprint* footprint = nullptr;
+        if (day.footprints)
+            if (auto found = day.footprints->footprints.find(kind); found != day.footprints->footprints.end())
+                footprint = &found->second;
+        const FootprintTiles& tiles = footprint_tiles(footprint);
+        std::optional<PiecePlacement> at;
+        if (room >= 0) at = place_randomly(day.areas[size_t(room)].grid, tiles, r);
+        if (!at) {
+            inventory.RemoveFurniturePiece(id);
+            continue;
+        }
+        place_entry(*inventory.FindPiece(id), day.areas[size_t(room)].name, *at);
+        // Stamped at once, so that the next piece finds the room as it now stands.
+        stamp(day.areas[size_t(room)].grid, {&tiles, *at});
+    }
+    day.SetFurniture(inventory);
+}
+
+FurnitureEffects piece_effects(const FurniturePieceEntry& piece, const RukObject& catalogue) {
+    FurnitureEffects effects;
+    const RukObject& data = catalogue.child(piece.name);
+    for (int times = (piece.flags & kFurnitureRare) ? 2 : 1; times > 0; --times)
+        if (!effects.AddFromData(&data)) effects.Add("Comfort", 1.0);
+    return effects;
+}
+
+iVec2D dropping_cell(const FurniturePieceEntry& dropping) {
+    return placement_of(dropping).cell_of(kFootprintCentre, kFootprintCentre);
+}
+
+FurniturePieceEntry dropping_at(const std::string& room, iVec2D cell) {
+    FurniturePieceEntry poop;
+    poop.name = kPoopKind;
+    place_entry(poop, room, {{cell.x - kFootprintCentre, cell.y - kFootprintCentre}, {1, 1}});
+    return poop;
 }
 
 bool load_house_layout(director::QuilDirector& director, HouseLayout& layout, std::string& refusal) {
@@ -149,13 +246,17 @@ bool load_house_layout(director::QuilDirector& director, HouseLayout& layout, st
         refusal = std::string(kHouseDataFile) + ": missing or unreadable; the house cannot be laid out";
         return false;
     }
-    std::string house = director.house_inventory ? director.house_inventory->layout : "House1";
+    const HouseInventory* inventory = director.house_inventory;
+    std::string house = inventory ? inventory->layout : "House1";
     // A house whose data names no "Default" upgrade has every room open.
     std::vector<std::string> open;
     const bool gated = data.child("upgrades").child("Default").exists();
-    if (gated) open = unlocked_rooms(data, {"Default"}, house);
+    if (gated && !inventory) open = unlocked_rooms(data, {"Default"}, house);
     LayoutProblems problems;
-    auto unlocked = [&](const std::string& room) { return std::find(open.begin(), open.end(), room) != open.end(); };
+    auto unlocked = [&](const std::string& room) {
+        if (inventory) return inventory->IsRoomUnlocked(room);
+        return std::find(open.begin(), open.end(), room) != open.end();
+    };
     const bool ok = read_house_layout(data, kHouseDataFile, house,
                                       gated ? std::function<bool(const std::string&)>(unlocked) : nullptr, layout,
                                       problems, refusal);
@@ -209,7 +310,17 @@ bool load_house_day(director::QuilDirector& director, HouseDay& day) {
     day.night = director.save.GetIntProperty("house_night", 0) != 0;
     day.SetLayout(std::move(layout), director.save.GetIntProperty("house_pipe_unlocked", 0) != 0);
     day.PlaceCats(state);
-    day.droppings = load_droppings(director.save);
+    // The house's stores hold every piece, the droppings among them; a director without them
+    // (a test's) has only the droppings of the save.
+    if (director.house_inventory)
+        day.SetFurniture(*director.house_inventory);
+    else
+        day.SetFurniture(load_droppings(director.save));
+    // A new campaign's house is not quite bare; the flag is saved with the next save at home.
+    if (director.house_inventory && director.save.GetIntProperty("given_junk_furniture", 0) == 0) {
+        director.save.CacheIntProperty("given_junk_furniture", 1);
+        give_junk_furniture(day, *director.house_inventory, thread_random);
+    }
     return true;
 }
 

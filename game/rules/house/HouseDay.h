@@ -10,10 +10,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/rules/cats/CatData.h"
+#include "game/rules/house/FurnitureGrid.h"
 #include "game/rules/house/FurniturePieceEntry.h"
 #include "game/rules/house/HouseLayout.h"
 #include "game/rules/house/HouseState.h"
@@ -23,7 +25,13 @@ namespace brennic::director {
 class QuilDirector;
 }  // namespace brennic::director
 
+namespace brennic {
+class FurnitureMetaResource;
+}  // namespace brennic
+
 namespace brennic::house {
+
+class HouseInventory;
 
 // One event of the night, shown as one card between the two days.
 struct NightEvent {
@@ -58,6 +66,8 @@ public:
         RoomDefinition room;
         // What the furniture standing in the area gives (the room's record without its cats).
         FurnitureEffects furniture;
+        // Rooms only: the room's cells with its furniture and droppings stamped in.
+        RoomGrid grid;
         int32_t autofeed_count = 0;
         int32_t mess_count = 0;
         double comfort = 1.0;
@@ -85,6 +95,11 @@ public:
     std::vector<Cat> cats;
     // Furniture of kind "poop" standing in the rooms, by the room's name and cell.
     std::vector<FurniturePieceEntry> droppings;
+    // The other furniture standing in the rooms.
+    std::vector<FurniturePieceEntry> furniture;
+    // The footprints of "data/furniture_info.data" (null without the file: pieces then stamp
+    // nothing, droppings their one cell).
+    std::shared_ptr<const FurnitureMetaResource> footprints;
     bool night = false;
 
     // Builds the areas of a layout: its rooms, the box and the pipe (with `pipe`).
@@ -98,6 +113,14 @@ public:
     // Puts the cats of a record into the day (an area by name; a missing one leaves the numbers
     // as world coordinates).
     void PlaceCats(const HouseState& state);
+    // Takes the house's pieces as they stand now (the droppings among them): each room's
+    // furniture effects and live cells are rebuilt from them. The house scene calls it after
+    // the player has moved furniture; the end of a day calls it before the night.
+    void SetFurniture(const HouseInventory& inventory);
+    // The same from pieces given one by one (the droppings and the rest alike).
+    void SetFurniture(const std::vector<FurniturePieceEntry>& pieces);
+    // The pieces of that room as the grid stamps them.
+    std::vector<PlacedPiece> PlacedPieces(int32_t area) const;
     // The room's effects tonight: day-0 gifts, its furniture, its cats' effects.
     FurnitureEffects RoomEffects(int32_t area, int64_t current_day) const;
     // Brings comfort and discomfort up to date from the room's cats and effects.
@@ -107,6 +130,20 @@ public:
     // Cells where a dropping can fall: above a surface, not blocked, not already fouled.
     std::vector<std::pair<int32_t, int32_t>> PoopCells(int32_t area) const;
 };
+
+// A new campaign's junk in "Floor1_Large": three of the floor junk, one of the wall junk and the
+// cat tree, each drawn by shuffling its list with `r` and put where it fits; a piece that fits
+// nowhere is taken out of the inventory again. The day's furniture is then taken anew.
+void give_junk_furniture(HouseDay& day, HouseInventory& inventory, Random& r);
+
+// What one piece adds to its room: its kind's numbers in the furniture catalogue, twice for a
+// rare piece; a kind whose data adds nothing counts as one "Comfort".
+FurnitureEffects piece_effects(const FurniturePieceEntry& piece, const RukObject& catalogue);
+
+// The cell a dropping lies on (its footprint's one tile sits at the anchor's centre).
+iVec2D dropping_cell(const FurniturePieceEntry& dropping);
+// A dropping on that cell of the room.
+FurniturePieceEntry dropping_at(const std::string& room, iVec2D cell);
 
 // The layout of the director's current house from "data/house.ruk", every content mistake
 // logged by file and entry. False with `refusal` when it cannot be laid out.

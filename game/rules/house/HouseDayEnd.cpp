@@ -7,6 +7,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseDay.h"
+#include "game/rules/house/HouseInventory.h"
 #include "game/rules/house/HouseNight.h"
 #include "util/files/ByteStream.h"
 
@@ -35,11 +36,23 @@ void save_droppings(QuilSaveFile& save, const HouseDay& day) {
     for (const FurniturePieceEntry& d : day.droppings) save.Save(d);
 }
 
+// The house's stores take the day's droppings: those eaten go, the night's new ones join.
+void keep_droppings(HouseInventory& inventory, const HouseDay& day) {
+    std::vector<int64_t> eaten;
+    for (const auto& p : inventory.pieces())
+        if (p->name == kPoopKind && std::none_of(day.droppings.begin(), day.droppings.end(),
+                                                 [&](const FurniturePieceEntry& d) { return d.id == p->id; }))
+            eaten.push_back(p->id);
+    for (int64_t id : eaten) inventory.RemoveFurniturePiece(id);
+    for (const FurniturePieceEntry& d : day.droppings) inventory.KeepPiece(d);
+}
+
 // The campaign at home, with the house's own record.
 void save_at_home(director::QuilDirector& d, const HouseDay& day) {
     d.save.database.BeginSave();
+    if (d.house_inventory) keep_droppings(*d.house_inventory, day);
     d.SaveAtHouse();
-    save_droppings(d.save, day);
+    if (!d.house_inventory) save_droppings(d.save, day);
     save_house_state(d.save, day.State(), day.night);
     d.save.Commit();
 }
@@ -60,6 +73,11 @@ DayEnd end_day(director::QuilDirector& d, HouseDay& today, HouseDay& tomorrow) {
     night.cats = d.cat_database;
     night.current_day = &d.current_day;
     night.house_food = d.house_inventory ? &d.house_inventory->house_food : &spare_food;
+    if (d.house_inventory) {
+        // The pieces as the player left them today.
+        today.SetFurniture(*d.house_inventory);
+        night.furniture_id_counter = &d.house_inventory->furniture_id_counter;
+    }
     night.save = &d.save;
     night.progression = d.progression;
     if (d.director && d.director->context.settings)
@@ -67,6 +85,11 @@ DayEnd end_day(director::QuilDirector& d, HouseDay& today, HouseDay& tomorrow) {
     // The house bosses' day comes first: the night reads whether one attacks tomorrow.
     if (d.progression) d.progression->PassDay();
     out.events = run_night(today, night);
+    // The upgrades granted today open with the change of day, whether they can or not.
+    if (d.house_inventory) {
+        for (const std::string& upgrade : d.house_inventory->pending_upgrades) d.house_inventory->UnlockUpgrade(upgrade);
+        d.house_inventory->pending_upgrades.clear();
+    }
     step("night");
     save_at_home(d, today);
     step("saved");

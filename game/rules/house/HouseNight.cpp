@@ -20,14 +20,7 @@ namespace {
 
 using Cat = HouseDay::Cat;
 
-// Fisher-Yates from the back, as the program's string shuffle draws.
-template <class T> void shuffle(std::vector<T>& list, Random& r) {
-    for (size_t i = list.size(); i > 1;) {
-        const size_t j = static_cast<size_t>(random_unit(r) * static_cast<double>(i));
-        --i;
-        if (j != i) std::swap(list[j], list[i]);
-    }
-}
+template <class T> void shuffle(std::vector<T>& list, Random& r) { shuffle_from_back(list, r); }
 
 // One draw; p of 0 or less never succeeds, 1 or more always does.
 bool chance(double p) { return random_unit(thread_random) < p; }
@@ -276,8 +269,14 @@ void Night::food() {
         }
     }
     std::sort(eaten_droppings.begin(), eaten_droppings.end());
-    for (auto it = eaten_droppings.rbegin(); it != eaten_droppings.rend(); ++it)
+    for (auto it = eaten_droppings.rbegin(); it != eaten_droppings.rend(); ++it) {
+        const FurniturePieceEntry& eaten = day_.droppings[*it];
+        if (const int32_t a = day_.FindArea(eaten.room); a >= 0) {
+            RoomGrid& grid = day_.areas[size_t(a)].grid;
+            grid.set_cell(dropping_cell(eaten), grid.built_in_cell(dropping_cell(eaten)));
+        }
         day_.droppings.erase(day_.droppings.begin() + long(*it));
+    }
 
     for (size_t i : starved) {
         NightEvent e = event("starve", day_.cats[i].cat_id);
@@ -735,6 +734,8 @@ void Night::spawn_droppings() {
     int64_t next_id = 1;
     if (c_.save) next_id = std::max<int64_t>(next_id, c_.save->GetMaxKey("furniture") + 1);
     for (const FurniturePieceEntry& d : day_.droppings) next_id = std::max(next_id, d.id + 1);
+    for (const FurniturePieceEntry& f : day_.furniture) next_id = std::max(next_id, f.id + 1);
+    if (c_.furniture_id_counter) next_id = std::max(next_id, *c_.furniture_id_counter + 1);
     for (size_t a = 0; a < day_.areas.size(); ++a) {
         HouseDay::Area& area = day_.areas[a];
         if (!area.is_room()) continue;
@@ -742,16 +743,14 @@ void Night::spawn_droppings() {
             const auto cells = day_.PoopCells(int32_t(a));
             if (cells.empty()) break;
             const auto [x, y] = cells[size_t(random_index(int(cells.size()), r_))];
-            FurniturePieceEntry poop;
+            FurniturePieceEntry poop = dropping_at(area.name, {x, y});
             poop.id = next_id++;
-            poop.name = "poop";
-            poop.room = area.name;
-            poop.x = x;
-            poop.y = y;
+            area.grid.set_cell({x, y}, kCellPoop);
             day_.droppings.push_back(std::move(poop));
         }
         area.mess_count = 0;
     }
+    if (c_.furniture_id_counter) *c_.furniture_id_counter = std::max(*c_.furniture_id_counter, next_id - 1);
 }
 
 void Night::calendar() {

@@ -28,6 +28,9 @@ struct NightContext {
     // The director's day, raised by one at the end of the night.
     int64_t* current_day = nullptr;
     int32_t* house_food = nullptr;
+    // The house's last furniture id: the night's droppings take the next ones. Null: they
+    // follow the save's furniture rows and the day's droppings.
+    int64_t* furniture_id_counter = nullptr;
     // The campaign's properties; null: `properties` stands in for them (headless simulations).
     QuilSaveFile* save = nullptr;
     std::map<std::string, int64_t> properties;

@@ -9,6 +9,7 @@
 
 #include "engine/ComponentSystem/Context.h"
 #include "game/rules/house/FurniturePieceEntry.h"
+#include "game/rules/house/HouseInventory.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/saves/ProgressRecord.h"
 #include "game/rules/saves/SaveRecords.h"
@@ -103,6 +104,13 @@ std::string QuilSaveFile::DamagedRecord(SQLSaveFile& file) {
         }
         if (progress.remaining() != 0)
             return damaged("npc_progress", std::to_string(progress.remaining()) + " bytes follow the end of the record");
+    }
+    // The house's upgrades and layout: misread, the next save at home would write the misreading.
+    ByteStream house_unlocks;
+    if (file.LoadBlob(kFiles, "house_unlocks", house_unlocks)) {
+        house::HouseUnlocksRecord record;
+        if (std::string why = house::read_house_unlocks(house_unlocks, record); !why.empty())
+            return damaged("house_unlocks", why);
     }
     // The inventory's item lists, read whenever the campaign is entered.
     for (const char* list : {"inventory_backpack", "inventory_storage", "inventory_trash"}) {

@@ -103,26 +103,99 @@ TEST_F(FurnitureInfoTest, TileOfRowThreeColumnFiveIsByteSeventySeven) {
     EXPECT_EQ(meta.footprints["lamp"].tiles[3 * 24 + 4], 0);
 }
 
-TEST_F(FurnitureInfoTest, DamagedFilesAreRefused) {
+TEST_F(FurnitureInfoTest, ADamagedFileKeepsThePiecesBeforeTheDamageAndNamesWhereItBegins) {
     Builder good;
     good.i32(1).i32(2).record("a", 0, 3).record("bb", 0, 3);
+    const size_t first = 8 + (8 + 1 + 4 + 576);
     for (size_t n = 0; n < good.b.size(); ++n) {
         const Bytes cut(good.b.begin(), good.b.begin() + long(n));
         FurnitureMetaResource meta;
-        EXPECT_FALSE(parse(cut, meta)) << n;
-        EXPECT_TRUE(meta.footprints.empty()) << n;
+        std::string error;
+        const bool read = parse_furniture_info(cut.data(), cut.size(), meta, error);
+        EXPECT_EQ(read, n >= 8) << n;
+        EXPECT_FALSE(error.empty()) << n;
+        if (n < 8) {
+            EXPECT_NE(error.find("count of pieces"), std::string::npos) << error;
+            EXPECT_TRUE(meta.footprints.empty()) << n;
+        } else if (n < first) {
+            EXPECT_NE(error.find("piece 1 of the 2"), std::string::npos) << error;
+            EXPECT_NE(error.find("the 0 pieces before it load"), std::string::npos) << error;
+            EXPECT_TRUE(meta.footprints.empty()) << n;
+        } else {
+            EXPECT_NE(error.find("piece 2 of the 2"), std::string::npos) << error;
+            // Once its name is read it is named, else the piece it follows is.
+            EXPECT_NE(error.find(n >= first + 10 ? "(\"bb\")" : "after \"a\""), std::string::npos) << n << ": " << error;
+            ASSERT_EQ(meta.footprints.size(), 1u) << n;
+            EXPECT_EQ(meta.footprints.at("a").tiles[575], 3) << n;
+        }
     }
-    Builder huge;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        size_t loaded;
+        const char* message;
+    };
+    Builder huge, long_name, negative, longer;
     huge.i32(1).i32(0x7FFFFFFF).record("a", 0, 0);
+    long_name.i32(1).i32(2).record("a", 0, 0).i64(int64_t{1} << 40);
+    negative.i32(1).i32(-4).record("a", 0, 0);
+    longer.i32(1).i32(1).record("a", 0, 0).record("b", 0, 0);
+    const Case cases[] = {
+        {"a count larger than the pieces", huge.b, 1, "piece 2 of the 2147483647 it declares, after \"a\", is cut short"},
+        {"a name longer than the file", long_name.b, 1, "has a name of 1099511627776 bytes"},
+        {"a negative count", negative.b, 0, "declares -4 pieces"},
+        {"a count smaller than the pieces", longer.b, 1, "589 bytes follow the 1 pieces it declares, after \"a\""},
+    };
+    for (const Case& c : cases) {
+        FurnitureMetaResource meta;
+        std::string error;
+        EXPECT_TRUE(parse_furniture_info(c.bytes.data(), c.bytes.size(), meta, error)) << c.what;
+        EXPECT_EQ(meta.footprints.size(), c.loaded) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
     FurnitureMetaResource meta;
-    EXPECT_FALSE(parse(huge.b, meta));
-    Builder long_name;
-    long_name.i32(1).i32(1).i64(int64_t{1} << 40);
-    EXPECT_FALSE(parse(long_name.b, meta));
-    Builder negative;
-    negative.i32(1).i32(-4);
-    EXPECT_TRUE(parse(negative.b, meta));
-    EXPECT_TRUE(meta.footprints.empty());
+    std::string error;
+    EXPECT_TRUE(parse_furniture_info(good.b.data(), good.b.size(), meta, error));
+    EXPECT_EQ(error, "");
+}
+
+// The demo's file, written by the footprint tool from its text description.
+TEST_F(FurnitureInfoTest, ReadsTheFileTheFootprintToolWrote) {
+    const Bytes file = read_file(fs::path(QUILL_SOURCE_DIR) / "demo" / "data" / "furniture_info.data");
+    FurnitureMetaResource meta;
+    std::string error;
+    ASSERT_TRUE(parse_furniture_info(file.data(), file.size(), meta, error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(meta.header_value, 1);
+    EXPECT_EQ(size_t(meta.count), meta.footprints.size());
+    // The cat tree: a support under its trunk at the anchor's row, a perch beside the trunk.
+    const FurnitureFootprint& tree = meta.footprints.at("object_cattree1");
+    EXPECT_EQ(tree.tiles[11 * 24 + 12], 3);
+    EXPECT_EQ(tree.tiles[12 * 24 + 12], 1);
+    EXPECT_EQ(tree.tiles[13 * 24 + 13], 2);
+    EXPECT_EQ(tree.tiles[15 * 24 + 13], 2);
+    EXPECT_EQ(tree.tiles[12 * 24 + 13], 0);
+    EXPECT_EQ(meta.footprints.at("poop").tiles[12 * 24 + 12], 5);
+    EXPECT_EQ(meta.encode(), file) << "the tool writes what the game would";
+}
+
+TEST_F(FurnitureInfoTest, TheGameGetsThePiecesBeforeTheDamage) {
+    reset_file_cache();
+    ResourceManager::clear();
+    resource_layers().set_folders({dir_.string() + "/"});
+    Builder f;
+    f.i32(1).i32(3).record("bed", 0, 1).record("lamp", 0, 2);
+    f.b.resize(f.b.size() - 100);
+    {
+        std::ofstream out(dir_ / "data" / "furniture_info.data", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(f.b.data()), std::streamsize(f.b.size()));
+    }
+    auto meta = FurnitureMetaResource::Get();
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->footprints.size(), 1u);
+    EXPECT_EQ(meta->footprints.at("bed").tiles[0], 1);
+    reset_file_cache();
+    ResourceManager::clear();
 }
 
 TEST_F(FurnitureInfoTest, WriteReplacesTheFileThroughATemporaryFile) {

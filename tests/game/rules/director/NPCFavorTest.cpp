@@ -120,7 +120,7 @@ TEST_F(ProgressionSaveTest, ACashedInRewardGrantsWhatItsLevelListsOnce) {
     EXPECT_EQ(d->house_inventory->house_food, food + 5);
     EXPECT_EQ(d->house_inventory->house_gold, 3);
     EXPECT_EQ(p.npcs[NPC::Tracy].shop_level, 2);
-    EXPECT_EQ(d->house_inventory->house_unlocks, std::vector<std::string>{"porch"});
+    EXPECT_EQ(d->house_inventory->pending_upgrades, std::vector<std::string>{"porch"});
     ASSERT_EQ(d->inventory->items.storage.size(), 1u);
     EXPECT_EQ(d->inventory->items.storage.begin()->second.name, "LearnDisorder");
     EXPECT_EQ(d->save.GetIntProperty("tracy_rewarded", 0), 1);

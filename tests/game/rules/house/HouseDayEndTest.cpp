@@ -7,16 +7,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseDay.h"
+#include "game/rules/house/HouseInventory.h"
 #include "tests/game/rules/house/HouseTestSupport.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "tests/game/support/DataFolder.h"
@@ -64,6 +69,10 @@ protected:
         root_ = std::filesystem::path(saves_.folder()) / "data_root";
         write("data/house.ruk", test::kTestHouseRuk);
         use_root(root_.string());
+    }
+    void TearDown() override {
+        content::set_spawn_content(std::make_shared<content::SpawnContent>());
+        DataFolderTest::TearDown();
     }
 
     // A campaign director on the slot, as the game makes one, with its components loaded.
@@ -206,4 +215,77 @@ TEST_F(DayEndTest, ASlotWhoseHouseRecordCannotBeReadIsRefusedAndNeverWritten) {
     d->SaveAtHouse();
     d->save.Close();
     EXPECT_EQ(dump(slot()), before);
+}
+
+// The furniture as the player left it shapes the night: the catalogue's numbers of every placed
+// piece (twice for a rare one) add up to the room's effects, which the night reads.
+TEST_F(DayEndTest, PlacedFurnitureChangesTheNightsNumbers) {
+    auto spawn = std::make_shared<content::SpawnContent>();
+    spawn->furniture_effects = RukObject::load_from_text(
+        "Pantry { name F_PANTRY FoodStorage 50 }\n"
+        "Feeder { name F_FEEDER desc F_FEEDER_DESC AutoFeedCat 3 }\n"
+        "Plain { name F_PLAIN desc F_PLAIN_DESC }\n");
+    content::set_spawn_content(spawn);
+    begin_campaign();
+    const std::string saved = test::read_file(slot());
+    struct Piece {
+        const char* kind;
+        const char* room;
+        bool rare = false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Piece> pieces;
+        // Food left after eight cats have eaten from a store of 150.
+        int32_t food;
+    };
+    const Case cases[] = {
+        {"no furniture: the store is cut to 100", {}, 92},
+        {"a pantry holds 50 more", {{"Pantry", "Floor1_Large"}}, 142},
+        {"a pantry in storage holds nothing", {{"Pantry", ""}}, 92},
+        {"a feeder feeds three of the large room's six", {{"Feeder", "Floor1_Large"}}, 95},
+        {"a rare feeder feeds all six", {{"Feeder", "Floor1_Large", true}}, 98},
+        {"a feeder in the small room feeds its two", {{"Feeder", "Floor1_Small"}}, 94},
+        {"two feeders in one room add up", {{"Feeder", "Floor1_Large"}, {"Feeder", "Floor1_Large"}}, 98},
+        {"a piece without numbers is comfort only", {{"Plain", "Floor1_Large"}}, 92},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(slot() + "-wal");
+        std::filesystem::remove(slot() + "-shm");
+        std::ofstream(slot(), std::ios::binary | std::ios::trunc) << saved;
+        Director engine;
+        QuilDirector* d = open(engine);
+        ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+        auto work = engine.use_streams();
+        HouseDay today, tomorrow;
+        ASSERT_TRUE(load_house_day(*d, today));
+        d->house_inventory->house_food = 150;
+        for (const Piece& p : c.pieces) {
+            const int64_t id = d->house_inventory->AddFurniturePiece(p.kind, p.rare);
+            d->house_inventory->FindPiece(id)->room = p.room;
+        }
+        const DayEnd end = end_day(*d, today, tomorrow);
+        ASSERT_TRUE(end.committed) << c.what;
+        EXPECT_EQ(d->house_inventory->house_food, c.food) << c.what;
+        d->save.Close();
+    }
+}
+
+// An upgrade granted during the day opens with the change of day: the new day has its room.
+TEST_F(DayEndTest, TheDaysGrantedUpgradesOpenTheirRoomsOvernight) {
+    begin_campaign();
+    Director engine;
+    QuilDirector* d = open(engine);
+    auto work = engine.use_streams();
+    HouseDay today, tomorrow;
+    ASSERT_TRUE(load_house_day(*d, today));
+    EXPECT_EQ(today.FindArea("Floor2_Attic"), -1);
+    d->house_inventory->pending_upgrades = {"Attic", "Nowhere"};
+    ASSERT_TRUE(end_day(*d, today, tomorrow).committed);
+    EXPECT_TRUE(d->house_inventory->pending_upgrades.empty()) << "emptied whatever the unlocks gave";
+    EXPECT_GE(tomorrow.FindArea("Floor2_Attic"), 0);
+    d->save.Close();
+    Director again;
+    QuilDirector* reopened = open(again);
+    EXPECT_EQ(reopened->house_inventory->unlocked_upgrades(), (std::vector<std::string>{"Default", "Attic"}));
 }

@@ -424,3 +424,59 @@ TEST(FurnitureEffectSums, TheNightsKinds) {
     EXPECT_NEAR(healthy.Sum(27), 0.2, 1e-12);
     EXPECT_EQ(FurnitureEffects{}.Sum(16), 0);
 }
+
+TEST(FurnitureEffectSums, AddFromDataTakesEveryNumberButTheTextsAndFlags) {
+    struct Case {
+        const char* data;
+        bool added;
+        std::vector<std::pair<std::string, double>> entries;
+    };
+    const Case cases[] = {
+        {"{ name F_A desc F_A_DESC }", false, {}},
+        {"{ name F_A Comfort 2 Appeal -1 Comfort 1 }", true, {{"Comfort", 3}, {"Appeal", -1}}},
+        // Flags and texts, and the art's name, are no effects even when they are numbers.
+        {"{ set 4 special 1 removed 0 can_be_rare 1 art furniture_chair Health 5 }", true, {{"Health", 5}}},
+        {"{ art furniture_box special true }", false, {}},
+    };
+    for (const Case& c : cases) {
+        const RukObject root = RukObject::load_from_text(std::string("Kind ") + c.data);
+        FurnitureEffects fx;
+        EXPECT_EQ(fx.AddFromData(&root.child("Kind")), c.added) << c.data;
+        ASSERT_EQ(fx.entries.size(), c.entries.size()) << c.data;
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(fx.entries[i].name, c.entries[i].first) << c.data;
+            EXPECT_EQ(fx.entries[i].value, c.entries[i].second) << c.data;
+        }
+    }
+    FurnitureEffects fx;
+    EXPECT_FALSE(fx.AddFromData(nullptr));
+    EXPECT_FALSE(fx.AddFromData(&RukObject::shared_null));
+}
+
+TEST(FurnitureEffectSums, TheSameGenderStrayKindsThatCountNothing) {
+    const FurnitureEffects fx = effects({{"GayStrayChance", 2}});
+    EXPECT_EQ(fx.Sum(21), 0);
+    EXPECT_EQ(fx.Sum(24), 0);
+    EXPECT_NEAR(fx.Sum(22), 0.3, 1e-12);
+    EXPECT_NEAR(fx.Sum(23), 0.15, 1e-12);
+    EXPECT_EQ(fx.Sum(25), 2);
+    double start = 0.7;
+    fx.Apply(21, start);
+    EXPECT_EQ(start, 0.7);
+}
+
+TEST(FurnitureEffectSums, APieceCountsTwiceWhenRareAndAsComfortWithoutNumbers) {
+    const RukObject catalogue = RukObject::load_from_text("Sofa { name F_SOFA Comfort 2 Appeal 1 }\nRug { name F_RUG }\n");
+    FurniturePieceEntry sofa;
+    sofa.name = "Sofa";
+    EXPECT_EQ(piece_effects(sofa, catalogue).Get("Comfort"), 2);
+    sofa.flags = kFurnitureRare;
+    EXPECT_EQ(piece_effects(sofa, catalogue).Get("Comfort"), 4);
+    EXPECT_EQ(piece_effects(sofa, catalogue).Get("Appeal"), 2);
+    FurniturePieceEntry rug;
+    rug.name = "Rug";
+    EXPECT_EQ(piece_effects(rug, catalogue).Get("Comfort"), 1);
+    rug.name = "NotInTheCatalogue";
+    rug.flags = kFurnitureRare;
+    EXPECT_EQ(piece_effects(rug, catalogue).Get("Comfort"), 2);
+}

@@ -445,6 +445,12 @@ TEST(SaveSlotSummary, ADamagedUnlocksProgressGeneratorRecordOrItemListIsDamagedA
         {"a progress record whose list count the blob cannot hold",
          "INSERT OR REPLACE INTO files VALUES ('npc_progress', CAST(X'01000000FFFFFFFF00000000' || zeroblob(199) AS BLOB));",
          "npc_progress"},
+        // The house's record: version 1, then a layout name promised 6 bytes long and missing.
+        {"a house record cut short", "INSERT OR REPLACE INTO files VALUES ('house_unlocks', X'010000000600000000000000');",
+         "house_unlocks"},
+        {"a house record of a newer version",
+         "INSERT OR REPLACE INTO files VALUES ('house_unlocks', CAST(X'02000000' || zeroblob(24) AS BLOB));",
+         "house_unlocks"},
     };
     for (const Case& c : cases) {
         TempUserFolder dir;
