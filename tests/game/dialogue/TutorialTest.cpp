@@ -18,6 +18,8 @@
 #include "game/rules/ai/Brains.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/SaveTestSupport.h"
@@ -25,6 +27,8 @@
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/dialogue/TutorialDrivers.h"
 #include "game/view/dialogue/TutorialEvents.h"
+#include "game/view/house/HouseCat.h"
+#include "game/view/house/PlacementAreas.h"
 #include "game/view/menus/Menus.h"
 #include "util/files/ByteStream.h"
 #include "game/dialogue/DialogueWorld.h"
@@ -283,16 +287,62 @@ TEST(TutorialDrivers, TheScriptsReachTheFirstDriverInSceneOrderAndTheHouseBoxesA
     EXPECT_TRUE(c.guide->HasFlag("house_starred_box"));
 }
 
-// The demo's battle, built as the game builds it, in the tutorial act: the guide's lines hold
-// the battle, its wait for the player lets it go on, and the player's choices answer its waits.
-TEST(TutorialDrivers, TheBattleWaitsWhileTheGuideSpeaks) {
-    FakeInputDevices devices;
-    InputCore::reset_program_state();
-    test::TempUserFolder saves;
-    menus::GameDirectorView view;
-    SettingsFile settings;
-    settings.save_enabled = false;
-    demo_battle::Options options;
+// The first days in the house: the greeting, the day that passes only once the guide has said
+// how and every cat is inside, and the food the first night is given. The house's cats stand in
+// a room or on the lawn as the house puts them.
+TEST(HouseTutorial, TheFirstDayGreetsWaitsForTheCatsInsideAndRefusesTheDayOnceForACatOutside) {
+    Campaign c;
+    ASSERT_NE(c.guide, nullptr);
+    c.campaign->current_day = 0;
+    if (c.campaign->house_inventory != nullptr) c.campaign->house_inventory->house_food = 3;
+    Scene* house = c.director->CreateScene("House");
+    auto* room = house->AddComponent<house::FurnitureGrid>(house->create_entity());
+    std::vector<house::HouseCat*> cats;
+    for (int i = 0; i < 2; ++i) {
+        Entity* e = house->create_entity();
+        auto* hc = house->AddComponent<house::HouseCat>(e);
+        hc->cat_id = c.campaign->cat_database->CreateCat(3)->id;
+        hc->physics = house->AddComponent<house::HouseCatPhysics>(e);
+        hc->physics->on_ground = true;
+        hc->area = room;
+        cats.push_back(hc);
+    }
+    cats[1]->area = nullptr;  // still on the lawn
+    c.guide->CreateHouseTutorialDriver(house);
+    auto* driver = static_cast<HouseTutorialDriver*>(house->first_of_type(HouseTutorialDriver::kTypeId));
+    ASSERT_NE(driver, nullptr);
+    ASSERT_NE(c.guide->current_sequence, nullptr);
+    EXPECT_EQ(c.guide->current_sequence->name, "house_intro");
+    if (c.campaign->house_inventory != nullptr) EXPECT_EQ(c.campaign->house_inventory->house_food, 25) << "the first night is fed";
+    c.guide->EndSequence();
+
+    driver->update();
+    EXPECT_EQ(c.guide->current_sequence, nullptr) << "a cat is outside: the day's prompt waits";
+    EXPECT_FALSE(driver->AllowPassDay()) << "the day cannot pass before the guide has said how";
+    EXPECT_EQ(c.guide->current_sequence, nullptr) << "refused without a word";
+
+    cats[1]->area = room;
+    cats[1]->physics->on_ground = false;
+    driver->update();
+    EXPECT_EQ(c.guide->current_sequence, nullptr) << "one is still falling onto the furniture";
+    cats[1]->physics->on_ground = true;
+    driver->update();
+    ASSERT_NE(c.guide->current_sequence, nullptr);
+    EXPECT_EQ(c.guide->current_sequence->name, "house_pass_day");
+    c.guide->EndSequence();
+
+    cats[0]->area = nullptr;
+    EXPECT_FALSE(driver->AllowPassDay());
+    ASSERT_NE(c.guide->current_sequence, nullptr);
+    EXPECT_EQ(c.guide->current_sequence->name, "take_cats_inside");
+    c.guide->EndSequence();
+    EXPECT_TRUE(driver->AllowPassDay()) << "told once, the player may pass the day all the same";
+}
+
+// A demo battle of the tutorial's first fight as the game sets it up: a campaign of the tutorial
+// act on a save of its own, the game's view, and the battle scene the game builds.
+void tutorial_battle_options(demo_battle::Options& options, test::TempUserFolder& saves, menus::GameDirectorView& view,
+                             SettingsFile& settings) {
     options.prepare = [&](Director& d) {
         d.context.headless = true;
         d.context.settings = &settings;
@@ -308,6 +358,19 @@ TEST(TutorialDrivers, TheBattleWaitsWhileTheGuideSpeaks) {
     options.build_scene = [](Scene& scene, const std::string& level) {
         scene.AddComponent<battlescene::TacticsTest>(scene.create_entity(), level, false, false, false);
     };
+}
+
+// The demo's battle, built as the game builds it, in the tutorial act: the guide's lines hold
+// the battle, its wait for the player lets it go on, and the player's choices answer its waits.
+TEST(TutorialDrivers, TheBattleWaitsWhileTheGuideSpeaks) {
+    FakeInputDevices devices;
+    InputCore::reset_program_state();
+    test::TempUserFolder saves;
+    menus::GameDirectorView view;
+    SettingsFile settings;
+    settings.save_enabled = false;
+    demo_battle::Options options;
+    tutorial_battle_options(options, saves, view, settings);
     demo_battle::DemoBattle b(options);
     CombatTutorialDriver* driver = dialogue::first_combat_driver(*b.director);
     ASSERT_NE(driver, nullptr) << "the battle's set-up made the first fight's driver";
@@ -357,22 +420,7 @@ struct FirstFight {
         options.team = &team;
         options.dress_cat = [this](CatData& cat, size_t i) { cat.ApplyTemplate(templates.child(i == 0 ? "melee_cat" : "ranged_cat")); };
         options.placed = {{"melee_cat", {1, 2}}, {"ranged_cat", {1, 3}}};
-        options.prepare = [&](Director& d) {
-            // The battle with its interface: the player's bar is what the lesson looks at.
-d.context.headless = true;
-            d.context.settings = &settings;
-            demo_battle::use_demo_folder();
-            view.engine = &d;
-            director::set_director_view(d.context, &view);
-            director::set_saves_user_folder(d.context, saves.folder());
-            auto* campaign = d.shared_scene->AddComponent<director::QuilDirector>(
-                d.shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
-            campaign->act = 0;
-            campaign->node_kind = director::kNodeBattle;
-        };
-        options.build_scene = [](Scene& scene, const std::string& level) {
-            scene.AddComponent<battlescene::TacticsTest>(scene.create_entity(), level, false, false, false);
-        };
+        tutorial_battle_options(options, saves, view, settings);
         b = std::make_unique<demo_battle::DemoBattle>(options);
         driver = static_cast<dialogue::CombatTutorialDriver_FirstFight*>(dialogue::first_combat_driver(*b->director));
         guide = driver != nullptr ? driver->live_guide() : nullptr;
