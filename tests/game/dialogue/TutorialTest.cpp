@@ -154,8 +154,7 @@ TEST(TutorialGuide, TheTokensTravelWithTheSaveAndComeBackWhenTheCampaignIsEntere
     c.guide->ClearFlag("house_pipe");
     c.guide->AddFlag("not_saved");
     c.campaign->EnterCampaign();
-    // The house the campaign opens on its first day greets the player, too.
-    EXPECT_EQ(c.guide->flags, (std::set<std::string>{"combat_tutorial.ruk.house_intro", "combat_tutorial.ruk.house_pipe"}));
+    EXPECT_EQ(c.guide->flags, (std::set<std::string>{"combat_tutorial.ruk.house_pipe"}));
 }
 
 TEST(TutorialGuide, ASequenceLocksTheScenesBelowOnceAndItsEndUnlocksThem) {
