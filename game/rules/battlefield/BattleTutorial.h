@@ -15,7 +15,30 @@ class Component;
 struct Context;
 }  // namespace brennic
 
+namespace brennic::characters {
+class Character;
+}  // namespace brennic::characters
+
 namespace brennic::battlefield {
+
+struct TurnAction;
+
+// What a tutorial's driver hears of its battle through the battle-wide listener passive, which
+// holds it as a plain pointer for the battle's life.
+class TutorialBattleEvents {
+public:
+    // A party cat decided something other than nothing.
+    virtual void OnPlayerDecision(const TurnAction& action) = 0;
+    virtual void OnCharacterBeginTurn(characters::Character* character) = 0;
+    virtual void OnCharacterDies(characters::Character* dead) = 0;
+    // The character a hit struck, missed or was blocked on, or a hit on a dead one.
+    virtual void NoteHit(characters::Character* struck) = 0;
+    // No hit of this battle may be critical (the tutorial's first fight).
+    virtual bool CriticalsBarred() const = 0;
+
+protected:
+    ~TutorialBattleEvents() = default;
+};
 
 class BattleTutorial {
 public:
@@ -28,6 +51,8 @@ public:
     virtual void player_choice(const Component& /*in_battle*/, const std::string& /*event*/) {}
     // Whether the tutorial lets the player end the current turn now.
     virtual bool may_end_turn(const Component& /*in_battle*/) { return true; }
+    // Every frame in which the battle is not busy: the tutorial may start what it explains now.
+    virtual void idle_update(const Component& /*in_battle*/) {}
 };
 
 // The tutorial of a director's battles: the installed one, else the do-nothing default.

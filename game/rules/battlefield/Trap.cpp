@@ -263,7 +263,7 @@ bool WebTrap::CanTrigger(const Character* c) const {
 
 void WebTrap::OnReceiveDamage(const DamageInstance& hit) {
     static constexpr int32_t kTearing[] = {1, 2, 3, 4, 9, 10, 11, 12};
-    if (!hit.ability || hit.amount <= 0) return;
+    if (hit.source == nullptr || hit.amount <= 0) return;
     if (std::find(std::begin(kTearing), std::end(kTearing), hit.type) == std::end(kTearing)) return;
     OnElements(hit.elements);
     if (object) object->RemoveFromGrid(true);

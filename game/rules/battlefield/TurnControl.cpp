@@ -163,6 +163,7 @@ void TurnControl::update() {
         ComponentListRef<TacticsObject> objects = GetSceneComponents<TacticsObject>();
         for (uint32_t i = 0; i < objects.size(); ++i)
             if (objects[i]) objects[i]->received_damage_ids.clear();
+        battle_tutorial(director->context).idle_update(*this);
     }
 
     if (current_action.kind() == TurnActionKind::RoundEnd) run_round_end_step();

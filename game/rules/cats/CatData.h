@@ -171,6 +171,9 @@ public:
 
     // Class set-up.
     void set_class(const std::string& name, bool with_kit);
+    // Gives the cat a template's "base_stats" (the stats it names; the others stay), "abilities"
+    // ("attack" and "spell0" to "spell3", each only when named) and "disorder0"/"disorder1".
+    void ApplyTemplate(const RukObject& entry);
     // Shows a class on the cat without choosing it (the collar chooser's preview): the class
     // name, its first basic attack, its placeholder ability and passive and its palette. The
     // record is meant to be restored from a copy before the class is given for good.

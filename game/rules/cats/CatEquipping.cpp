@@ -216,6 +216,19 @@ void CatData::EquipInnateItems() {
     }
 }
 
+void CatData::ApplyTemplate(const RukObject& entry) {
+    if (const RukObject& stats = entry.child("base_stats"); stats.exists()) base_stats = CatStats::load(stats, base_stats);
+    const RukObject& kit = entry.child("abilities");
+    if (const RukObject& attack = kit.child("attack"); attack.exists()) abilities.basic_attack = attack.get_string_or("None");
+    for (size_t i = 0; i < abilities.spells.size(); ++i)
+        if (const RukObject& spell = kit.child("spell" + std::to_string(i)); spell.exists())
+            abilities.spells[i] = spell.get_string_or("None");
+    for (int slot : {CatAbilitySlots::kDisorder0, CatAbilitySlots::kDisorder1})
+        if (const RukObject& disorder = entry.child("disorder" + std::to_string(slot - CatAbilitySlots::kDisorder0));
+            disorder.exists())
+            abilities.passive_slots[static_cast<size_t>(slot)] = {disorder.get_string_or("None"), 1};
+}
+
 CatData cat_from_team_entry(const RukObject& entry, int64_t id) {
     CatData cat;
     cat.id = id;

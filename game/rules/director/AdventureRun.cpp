@@ -21,6 +21,7 @@
 #include "game/rules/saves/RecordFields.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
+#include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/files/ByteStream.h"
 #include "util/ruk/RukError.h"
@@ -424,8 +425,34 @@ void QuilDirector::StartTutorialAdventure(std::vector<int64_t> cat_ids) {
     party = std::move(cat_ids);
     if (troll_engine) troll_engine->team_size = static_cast<int32_t>(party.size());
     starting_party = party;
+    std::vector<cats::CatData*> pair;
     for (int64_t id : party)
-        if (cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr) cat->flags |= cats::cat_flags::kSetOut;
+        if (cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr) {
+            cat->flags |= cats::cat_flags::kSetOut;
+            pair.push_back(cat);
+        }
+    // Two undecided cats become a tom and a queen; a decided one keeps its gender and the other
+    // takes the opposite.
+    for (size_t i = 0; i < pair.size() && i < 2; ++i) {
+        cats::CatData& cat = *pair[i];
+        const cats::CatData* other = pair.size() > 1 ? pair[1 - i] : nullptr;
+        if (cat.gender == 2) cat.gender = cat.sex = other != nullptr && other->gender == 0 ? 1 : 0;
+        cat.personality.libido = 0.5;
+        cat.personality.sexuality = 0.05;
+        cat.level = 1;
+    }
+    // Which of the two fights up close and which from afar is drawn; the party keeps its order.
+    if (pair.size() >= 2) {
+        const RukObject& templates = run_ruk("data/tutorial_cats.ruk");
+        std::vector<cats::CatData*> drawn = pair;
+        for (size_t i = drawn.size(); i > 1;) {
+            const size_t j = static_cast<size_t>(random_unit(thread_random) * static_cast<double>(i));
+            --i;
+            std::swap(drawn[i], drawn[j]);
+        }
+        drawn[0]->ApplyTemplate(templates.child("melee_cat"));
+        drawn[1]->ApplyTemplate(templates.child("ranged_cat"));
+    }
     save.database.BeginSave();
     SaveAtHouse();
     if (director->GetScene("House") != nullptr) director->DestroyScene("House");

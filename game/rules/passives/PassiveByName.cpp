@@ -37,6 +37,7 @@
 #include "game/rules/passives/enemies/FlowerPassives.h"
 #include "game/rules/passives/enemies/PartnerPassives.h"
 #include "game/rules/passives/field/BattleModifiers.h"
+#include "game/rules/passives/field/TutorialPassives.h"
 #include "game/rules/passives/auras/GlobalAuras.h"
 #include "game/rules/passives/damage/PhysicalAttacksMiss.h"
 #include "game/rules/passives/triggers/ModelingClay.h"

@@ -665,7 +665,7 @@ void CombatMenu::update() {
                     b->state = kButtonDisabled;
                 }
             } else if (kButtonNames[i] == "bEnd") {
-                const bool hint = end_turn_hint && !end_turn_locked;
+                const bool hint = end_turn_hint && !end_turn_locked && !hide_end_turn_hint;
                 b->state_labels[kButtonUp] = hint ? "hint" : "up";
                 b->description = localized_text(hint ? "COMBAT_UI_ENDTURN_TOOLTIP_HIGHLIGHTED" : "COMBAT_UI_ENDTURN_TOOLTIP");
                 if (end_turn_locked)

@@ -100,6 +100,8 @@ public:
     std::vector<int32_t> content_index;
     bool shown = false;
     bool end_turn_hint = false;
+    // A tutorial keeps the end of the turn's card plain until its lesson reaches it.
+    bool hide_end_turn_hint = false;
     bool end_turn_locked = false;
     // Set as the player ends a turn: at the next show the gamepad's cursor goes to the walk's
     // card; a mouse that moves first clears it.

@@ -1,8 +1,9 @@
 // The components that tie the tutorial guide to a running battle or to the house: each listens
-// for the screens' "TutorialNotify" events and passes them on to the guide's waits. Which of the
-// guide's sequences a driver starts at which point of a fight belongs to the drivers' step logic,
-// which this build does not have yet: a driver here relays the events, keeps what the battle tells
-// it, resets the current character's turn and answers whether the turn may end (always).
+// for the screens' "TutorialNotify" events and passes them on to the guide's waits, and decides
+// which of the guide's sequences starts when, by watching the battle (whose turn it is, what the
+// player chose, whom a hit struck, who died, where the cats stand) or the house. While the guide
+// speaks in a battle, the battle runs at normal speed and waits; a driver may refuse the player's
+// end of turn while a lesson is open.
 #pragma once
 
 #include <cstdint>
@@ -11,36 +12,55 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/ComponentSystem/Events.h"
+#include "game/rules/battlefield/BattleTutorial.h"
 #include "game/rules/battlefield/TurnAction.h"
+#include "util/geometry/Vec.h"
 #include "util/memory/ComponentHandle.h"
 
+namespace brennic::abilities {
+class Ability;
+}  // namespace brennic::abilities
 namespace brennic::cats {
 class CatData;
 }  // namespace brennic::cats
 namespace brennic::characters {
 class Character;
 }  // namespace brennic::characters
+namespace brennic::battlefield {
+class TurnControl;
+}  // namespace brennic::battlefield
 
 namespace brennic::dialogue {
 
 class Tutorial;
 
-class CombatTutorialDriver : public DeriveComponentWithBoilerplate<CombatTutorialDriver, Component, 547> {
+// A piece waiting to be played: its sequence key, the lesson step it opens (0 leaves the step
+// alone) and the cat it talks about.
+struct PendingTutorialPiece {
+    std::string key;
+    int32_t step = 0;
+    cats::CatData* subject = nullptr;
+};
+
+class CombatTutorialDriver : public DeriveComponentWithBoilerplate<CombatTutorialDriver, Component, 547>,
+                             public battlefield::TutorialBattleEvents {
 public:
     CombatTutorialDriver();
 
-    // The set-up the subclasses share: the campaign's guide, or the driver's entity goes.
+    // The set-up the subclasses share: the campaign's guide and the battle's listener, or the
+    // driver's entity goes.
     void init();
     void update() override;
 
-    // Reacts to the battle and starts the guide's sequences (the step logic of each fight).
-    virtual void TutorialStep() {}
-    // A copy of each turn action decided in the battle.
-    virtual void OnTurnAction(const battlefield::TurnAction& action) { last_action = action; }
-    // A character from the battle's per-character hook.
-    virtual void OnCharacter(characters::Character* character);
-    virtual void OnCharacterDied(characters::Character* /*character*/) {}
-    // "act", "move" or "both": the current character gets those points of its turn back.
+    // Every frame the battle is idle: the lesson's step logic.
+    virtual void IdleUpdate() {}
+    void OnPlayerDecision(const battlefield::TurnAction& action) override { last_decision = action; }
+    void OnCharacterBeginTurn(characters::Character* character) override;
+    void OnCharacterDies(characters::Character* /*dead*/) override {}
+    void NoteHit(characters::Character* struck) override { last_hit = PooledHandle<characters::Character>(struck); }
+    bool CriticalsBarred() const override { return false; }
+    // "act", "move" or "both": the current character gets those points of its turn back (and,
+    // for "move", walks back to where its turn began).
     virtual void ResetTurn(const std::string& what);
     virtual void ForceCurrentCatUseAbility(const std::string& /*ability*/) {}
     virtual bool MayEndTurn() { return true; }
@@ -48,25 +68,74 @@ public:
     // The guide's "TutorialNotify" wait.
     void OnTutorialNotify(const char* text);
     Tutorial* live_guide() const;
+    battlefield::TurnControl* turn_control() const;
+    characters::Character* current_character() const;
+    // Starts the guide's sequence of that key, marked, when nothing else plays and it has not
+    // played yet.
+    bool play(const std::string& key, cats::CatData* subject = nullptr);
 
     PooledHandle<Tutorial> guide;
     EventListener notify_listener;
-    battlefield::TurnAction last_action;
-    uint32_t character_flags = 0;
-    PooledHandle<characters::Character> remembered;
-    int32_t counter = 0;
+    battlefield::TurnAction last_decision;
+    iVec2D turn_start_cell{0, 0};
+    PooledHandle<characters::Character> last_hit;
+    int32_t cat_turns = 0;
+
+protected:
+    // The cat's-turn wait and the pending pieces, at the start of an idle update; `entered` is
+    // told the step of the piece that starts.
+    void run_pending(int32_t* entered);
+    void QueuePiece(const std::string& key, int32_t step, cats::CatData* subject) { pending.push_back({key, step, subject}); }
+    // A party cat's death is told when nothing else plays.
+    void queue_cat_death(characters::Character* dead);
+    std::vector<PendingTutorialPiece> pending;
 };
 
+enum class FirstFightStep : int32_t {
+    Idle = 0,
+    MeleeMove = 1,
+    AttackRat = 2,
+    RangedEarly = 3,
+    RangedTomTom = 4,
+    RangedAfterRoll = 5,
+    MeleeSpit = 6,
+    OutOfActions = 7,
+};
+
+// The tutorial's first battle: a melee cat and a ranged cat against a rat and TomTom, led
+// through a move, an attack, a roll, a ranged attack and a spit, each checked for whom it struck.
 class CombatTutorialDriver_FirstFight
     : public DeriveComponentWithBoilerplate<CombatTutorialDriver_FirstFight, CombatTutorialDriver, 551> {
 public:
-    std::vector<PooledHandle<characters::Character>> rigged;
+    void init();
+    void update() override;
+    void IdleUpdate() override;
+    void OnCharacterDies(characters::Character* dead) override { queue_cat_death(dead); }
+    bool CriticalsBarred() const override { return true; }
+    bool MayEndTurn() override;
+    void GuideRangedCat();
+
+    PooledHandle<characters::Character> melee_cat, ranged_cat, rat, tomtom;
+    FirstFightStep step = FirstFightStep::Idle;
+    bool melee_attack_rat_shown = false;
+    bool out_of_actions_shown = false;
+    bool end_turn_taught = false;
+
+private:
+    void check_decision(FirstFightStep old, abilities::Ability* used);
+    bool play_step(const std::string& key, FirstFightStep entered, cats::CatData* subject = nullptr);
 };
 
+// Every other battle of the tutorial adventure: the cats cannot lose, the boss is introduced, and
+// a cat that ends its turn with something still to hit is told so once.
 class CombatTutorialDriver_BossFight
     : public DeriveComponentWithBoilerplate<CombatTutorialDriver_BossFight, CombatTutorialDriver, 550> {
 public:
-    std::vector<PooledHandle<characters::Character>> rigged;
+    void init();
+    void IdleUpdate() override;
+    void OnCharacterBeginTurn(characters::Character* character) override;
+    void OnCharacterDies(characters::Character* dead) override { queue_cat_death(dead); }
+    bool MayEndTurn() override;
 };
 
 class CombatTutorialDriver_BeaniesFinalInstructions
@@ -75,26 +144,34 @@ public:
     // Puts a use of the current character's ability of that name at the front of the battle's queue.
     void ForceCurrentCatUseAbility(const std::string& ability) override;
 
-    bool first_flag = false;
-    bool second_flag = false;
-    PooledHandle<characters::Character> remembered_character;
+    bool child_present = false;
+    bool dialogue_was_running = false;
+    PooledHandle<characters::Character> turn_character;
 };
 
+// The house part of the tutorial: the greeting and the first two days, the strays, the new
+// adventure, the pipe, Jack, the food and the house boss, each told once. It can refuse the end
+// of a day while the first days' lessons are open.
 class HouseTutorialDriver : public DeriveComponentWithBoilerplate<HouseTutorialDriver, Component, 1102> {
 public:
     HouseTutorialDriver();
-    // Takes the campaign's guide.
+    // Takes the campaign's guide and greets the player on day 0; on day 1 finds the stray and
+    // the kitten the guide talks about.
     void init();
+    void update() override;
+    // Whether the house's day may end now; a refusal is told by the guide.
+    bool AllowPassDay();
     // The wait the text answers; the boxes of the house start their explanation once.
     void OnTutorialNotify(const char* text, cats::CatData* cat);
+    bool play(const std::string& key, cats::CatData* subject = nullptr);
 
     // Declared in this order so that "TutorialNotifyCat" leaves first.
     EventListener notify_listener;
     EventListener notify_cat_listener;
     PooledHandle<Tutorial> guide;
-    int32_t step = 0;
-    bool first_flag = false;
-    bool second_flag = false;
+    int32_t day = 0;
+    bool pipe_hint_shown = false;
+    bool skipped = false;
     cats::CatData* stray = nullptr;
     cats::CatData* kitten = nullptr;
 };

@@ -21,6 +21,7 @@
 #include "game/rules/director/Calendar.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/view/dialogue/TutorialDrivers.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseScene.h"
 #include "game/view/house/PlacementAreas.h"
@@ -268,6 +269,9 @@ void House::play_sound(const std::string& event) {
 
 void House::OnSign() {
     if (box_ != nullptr && box_->depart()) return;
+    // The tutorial may hold the day back until it has said what the day is for.
+    if (auto* tutorial = FindSceneComponent<dialogue::HouseTutorialDriver>(); tutorial != nullptr && !tutorial->AllowPassDay())
+        return;
     PassDay();
 }
 

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,8 @@
 #include "game/rules/ai/Brains.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/SaveTestSupport.h"
@@ -21,6 +27,8 @@
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/dialogue/TutorialDrivers.h"
 #include "game/view/dialogue/TutorialEvents.h"
+#include "game/view/house/HouseCat.h"
+#include "game/view/house/PlacementAreas.h"
 #include "game/view/menus/Menus.h"
 #include "util/files/ByteStream.h"
 #include "game/dialogue/DialogueWorld.h"
@@ -178,6 +186,8 @@ TEST(TutorialGuide, ASequenceThatHandsOverToAMissingOneLeavesNothingLocked) {
 TEST(TutorialGuide, DismissingEndsTheSequenceUnlocksAndSendsTheGuideAndTheHouseDriverOff) {
     Campaign c;
     ASSERT_NE(c.guide, nullptr);
+    // Past the first days: the house driver greets nobody at its set-up.
+    c.campaign->current_day = 5;
     Scene* house = c.director->CreateScene("House");
     c.guide->CreateHouseTutorialDriver(house);
     ASSERT_NE(dialogue::first_house_driver(*c.director), nullptr);
@@ -255,6 +265,7 @@ TEST(TutorialDrivers, ADestroyedDriverHearsNoMoreAndADriverWithoutAGuideGoes) {
 TEST(TutorialDrivers, TheScriptsReachTheFirstDriverInSceneOrderAndTheHouseBoxesAreExplainedOnce) {
     Campaign c;
     ASSERT_NE(c.guide, nullptr);
+    c.campaign->current_day = 5;
     Scene* first = c.director->CreateScene("HouseA");
     Scene* second = c.director->CreateScene("HouseB");
     c.guide->CreateHouseTutorialDriver(first);
@@ -275,16 +286,62 @@ TEST(TutorialDrivers, TheScriptsReachTheFirstDriverInSceneOrderAndTheHouseBoxesA
     EXPECT_TRUE(c.guide->HasFlag("house_starred_box"));
 }
 
-// The demo's battle, built as the game builds it, in the tutorial act: the guide's lines hold
-// the battle, its wait for the player lets it go on, and the player's choices answer its waits.
-TEST(TutorialDrivers, TheBattleWaitsWhileTheGuideSpeaks) {
-    FakeInputDevices devices;
-    InputCore::reset_program_state();
-    test::TempUserFolder saves;
-    menus::GameDirectorView view;
-    SettingsFile settings;
-    settings.save_enabled = false;
-    demo_battle::Options options;
+// The first days in the house: the greeting, the day that passes only once the guide has said
+// how and every cat is inside, and the food the first night is given. The house's cats stand in
+// a room or on the lawn as the house puts them.
+TEST(HouseTutorial, TheFirstDayGreetsWaitsForTheCatsInsideAndRefusesTheDayOnceForACatOutside) {
+    Campaign c;
+    ASSERT_NE(c.guide, nullptr);
+    c.campaign->current_day = 0;
+    if (c.campaign->house_inventory != nullptr) c.campaign->house_inventory->house_food = 3;
+    Scene* house = c.director->CreateScene("House");
+    auto* room = house->AddComponent<house::FurnitureGrid>(house->create_entity());
+    std::vector<house::HouseCat*> cats;
+    for (int i = 0; i < 2; ++i) {
+        Entity* e = house->create_entity();
+        auto* hc = house->AddComponent<house::HouseCat>(e);
+        hc->cat_id = c.campaign->cat_database->CreateCat(3)->id;
+        hc->physics = house->AddComponent<house::HouseCatPhysics>(e);
+        hc->physics->on_ground = true;
+        hc->area = room;
+        cats.push_back(hc);
+    }
+    cats[1]->area = nullptr;  // still on the lawn
+    c.guide->CreateHouseTutorialDriver(house);
+    auto* driver = static_cast<HouseTutorialDriver*>(house->first_of_type(HouseTutorialDriver::kTypeId));
+    ASSERT_NE(driver, nullptr);
+    ASSERT_NE(c.guide->current_sequence, nullptr);
+    EXPECT_EQ(c.guide->current_sequence->name, "house_intro");
+    if (c.campaign->house_inventory != nullptr) EXPECT_EQ(c.campaign->house_inventory->house_food, 25) << "the first night is fed";
+    c.guide->EndSequence();
+
+    driver->update();
+    EXPECT_EQ(c.guide->current_sequence, nullptr) << "a cat is outside: the day's prompt waits";
+    EXPECT_FALSE(driver->AllowPassDay()) << "the day cannot pass before the guide has said how";
+    EXPECT_EQ(c.guide->current_sequence, nullptr) << "refused without a word";
+
+    cats[1]->area = room;
+    cats[1]->physics->on_ground = false;
+    driver->update();
+    EXPECT_EQ(c.guide->current_sequence, nullptr) << "one is still falling onto the furniture";
+    cats[1]->physics->on_ground = true;
+    driver->update();
+    ASSERT_NE(c.guide->current_sequence, nullptr);
+    EXPECT_EQ(c.guide->current_sequence->name, "house_pass_day");
+    c.guide->EndSequence();
+
+    cats[0]->area = nullptr;
+    EXPECT_FALSE(driver->AllowPassDay());
+    ASSERT_NE(c.guide->current_sequence, nullptr);
+    EXPECT_EQ(c.guide->current_sequence->name, "take_cats_inside");
+    c.guide->EndSequence();
+    EXPECT_TRUE(driver->AllowPassDay()) << "told once, the player may pass the day all the same";
+}
+
+// A demo battle of the tutorial's first fight as the game sets it up: a campaign of the tutorial
+// act on a save of its own, the game's view, and the battle scene the game builds.
+void tutorial_battle_options(demo_battle::Options& options, test::TempUserFolder& saves, menus::GameDirectorView& view,
+                             SettingsFile& settings) {
     options.prepare = [&](Director& d) {
         d.context.headless = true;
         d.context.settings = &settings;
@@ -300,6 +357,19 @@ TEST(TutorialDrivers, TheBattleWaitsWhileTheGuideSpeaks) {
     options.build_scene = [](Scene& scene, const std::string& level) {
         scene.AddComponent<battlescene::TacticsTest>(scene.create_entity(), level, false, false, false);
     };
+}
+
+// The demo's battle, built as the game builds it, in the tutorial act: the guide's lines hold
+// the battle, its wait for the player lets it go on, and the player's choices answer its waits.
+TEST(TutorialDrivers, TheBattleWaitsWhileTheGuideSpeaks) {
+    FakeInputDevices devices;
+    InputCore::reset_program_state();
+    test::TempUserFolder saves;
+    menus::GameDirectorView view;
+    SettingsFile settings;
+    settings.save_enabled = false;
+    demo_battle::Options options;
+    tutorial_battle_options(options, saves, view, settings);
     demo_battle::DemoBattle b(options);
     CombatTutorialDriver* driver = dialogue::first_combat_driver(*b.director);
     ASSERT_NE(driver, nullptr) << "the battle's set-up made the first fight's driver";
@@ -332,6 +402,159 @@ TEST(TutorialDrivers, TheBattleWaitsWhileTheGuideSpeaks) {
     brain->EndTurnClicked();
     EXPECT_TRUE(guide->awaited_event.empty());
     EXPECT_EQ(brain->confirmed_action.kind(), battlefield::TurnActionKind::BrainEndTurn);
+}
+
+// The tutorial's first fight on its own level, with the tutorial's two cats, played as the player
+// plays it: the cats' choices come from the test at each decision, with the events the player's
+// brain sends as it picks; the rat and TomTom wait. The guide's lines are read as they start.
+struct FirstFight {
+    FirstFight() {
+        InputCore::reset_program_state();
+        settings.save_enabled = false;
+        templates = RukObject::load_from_text(read_demo_file("data/tutorial_cats.ruk"));
+        // The intro's two cats, given the tutorial's templates as the tutorial's run gives them.
+        team = RukObject::load_from_text("melee_cat { class Colorless move DefaultMove } ranged_cat { class Colorless move DefaultMove }");
+        demo_battle::Options options;
+        options.level = "alley/tutorial/lesson";
+        options.team = &team;
+        options.dress_cat = [this](CatData& cat, size_t i) { cat.ApplyTemplate(templates.child(i == 0 ? "melee_cat" : "ranged_cat")); };
+        options.placed = {{"melee_cat", {1, 2}}, {"ranged_cat", {1, 3}}};
+        tutorial_battle_options(options, saves, view, settings);
+        b = std::make_unique<demo_battle::DemoBattle>(options);
+        driver = static_cast<dialogue::CombatTutorialDriver_FirstFight*>(dialogue::first_combat_driver(*b->director));
+        guide = driver != nullptr ? driver->live_guide() : nullptr;
+        b->services.choose = [this](Character& c) { return choose(c); };
+
+        // The player holds S throughout: each line rushes past.
+        PlatformEvent hold = input_test::key(dialogue::NPCDialogController::kFastForwardScancode, true);
+        b->director->DispatchEvent(events::OnSystemEvent, hold);
+    }
+    static std::string read_demo_file(const std::string& name) {
+        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // One decision of a party cat: an ability aimed at a cell (and a facing), or the end of its
+    // turn (null ability).
+    struct Move {
+        std::string cat, ability;
+        iVec2D at{0, 0}, facing{0, 0};
+    };
+    TurnAction choose(Character& c) {
+        battlefield::BattleTutorial& tutorial = battlefield::battle_tutorial(b->director->context);
+        if (!c.IsPlayerCatWithData()) return TurnAction(battlefield::TurnActionKind::BrainEndTurn);
+        // The plan played out, the player thinks on.
+        if (plan.empty()) return TurnAction();
+        if (plan.front().cat != b->label(c)) {
+            off_plan = b->label(c);
+            return TurnAction(battlefield::TurnActionKind::BrainEndTurn);
+        }
+        // A player looks before acting: the guide's greeting comes first.
+        if (!guide->HasFlag("first_fight_intro")) return TurnAction();
+        // The player looks at the board for a frame before choosing.
+        if (!looked) {
+            looked = true;
+            return TurnAction();
+        }
+        looked = false;
+        const Move m = plan.front();
+        // As the player's brain does when the player picks an ability or ends the turn.
+        tutorial.player_choice(*b->control, "action_selected");
+        if (m.ability.empty()) {
+            tutorial.player_choice(*b->control, "end_turn");
+            if (!tutorial.may_end_turn(*b->control)) {
+                ++refused;
+                plan.pop_front();
+                return TurnAction();
+            }
+            plan.pop_front();
+            return TurnAction(battlefield::TurnActionKind::BrainEndTurn);
+        }
+        tutorial.player_choice(*b->control, "ability_selected");
+        plan.pop_front();
+        Ability* a = m.ability == "move" ? c.basic_move : c.FindAbility(m.ability, true);
+        if (a == nullptr) return TurnAction(battlefield::TurnActionKind::BrainEndTurn);
+        const std::vector<iVec2D> cells = a->TargetTiles();
+        if (a->target_info.target_mode == TargetMode::tile && std::find(cells.begin(), cells.end(), m.at) == cells.end())
+            refusals.push_back(m.ability + " cannot reach its cell");
+        return TurnAction::use_ability(a, m.at, m.facing == iVec2D{0, 0} ? c.GetFacingTowards(m.at) : m.facing, &c);
+    }
+    // Plays until the plan is used up and the battle is idle again, noting each line that starts.
+    void play(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            b->step(1);
+            const std::string now = guide->current_sequence != nullptr ? guide->current_sequence->name : "";
+            if (!now.empty() && now != last) lines.push_back(now);
+            last = now;
+            if (plan.empty() && now.empty() && guide->current_sequence == nullptr && i > 60 && settled++ > 120) return;
+        }
+    }
+
+    FakeInputDevices devices;
+    test::TempUserFolder saves;
+    menus::GameDirectorView view;
+    SettingsFile settings;
+    RukObject templates, team;
+    std::unique_ptr<demo_battle::DemoBattle> b;
+    dialogue::CombatTutorialDriver_FirstFight* driver = nullptr;
+    Tutorial* guide = nullptr;
+    std::deque<Move> plan;
+    std::vector<std::string> lines, refusals;
+    std::string last, off_plan;
+    int refused = 0, settled = 0;
+    bool looked = false;
+};
+
+TEST(FirstFightTutorial, TheCatsAreLedToTheRatAndToldWhatTheirBlowsStruck) {
+    FirstFight f;
+    ASSERT_NE(f.driver, nullptr);
+    ASSERT_NE(f.guide, nullptr);
+    ASSERT_TRUE(f.driver->melee_cat.valid()) << "the cat with the claw is the melee cat";
+    ASSERT_TRUE(f.driver->ranged_cat.valid());
+    ASSERT_TRUE(f.driver->rat.valid());
+    ASSERT_TRUE(f.driver->tomtom.valid());
+    Character* melee = f.driver->melee_cat.pointer;
+    Character* ranged = f.driver->ranged_cat.pointer;
+    Character* rat = f.driver->rat.pointer;
+    // The rigs: the melee cat cannot lose while alone and gets strength first; the ranged cat
+    // cannot lose at all.
+    auto passive = [](Character* c, const char* name) -> Passive* {
+        for (Passive* p : c->get_passives())
+            if (p->IsA(name)) return p;
+        return nullptr;
+    };
+    ASSERT_NE(passive(melee, "TutorialRigCantLose"), nullptr);
+    EXPECT_EQ(passive(melee, "TutorialRigCantLose")->stacks, 1);
+    EXPECT_NE(passive(melee, "TutorialRigFirstRandomStat"), nullptr);
+    ASSERT_NE(passive(ranged, "TutorialRigCantLose"), nullptr);
+    EXPECT_EQ(passive(ranged, "TutorialRigCantLose")->stacks, 2);
+    EXPECT_EQ(passive(ranged, "TutorialRigFirstRandomStat"), nullptr);
+
+    const iVec2D next_to_rat{rat->position().x - 1, rat->position().y};
+    Character* tomtom = f.driver->tomtom.pointer;
+    f.plan = {
+        {"melee_cat", "move", next_to_rat, {0, 0}},
+        {"melee_cat", "", {}, {}},  // ending the turn before the attack: refused
+        {"melee_cat", "Claw", next_to_rat, {1, 0}},
+        {"melee_cat", "", {}, {}},  // the rat stands: refused again, without a word
+        {"melee_cat", "", {}, {}},  // out of actions: the turn ends
+        {"ranged_cat", "move", {3, 4}, {0, 0}},
+        {"ranged_cat", "BasicShot", tomtom->position(), {0, 0}},
+        {"ranged_cat", "", {}, {}},
+    };
+    f.play(8000);
+    EXPECT_TRUE(f.refusals.empty()) << f.refusals.front();
+    EXPECT_EQ(f.refused, 2);
+    ASSERT_FALSE(rat->dead) << "the rat outlives one claw: the lesson asks again";
+    EXPECT_EQ(f.lines, (std::vector<std::string>{"first_fight_intro", "melee_attack_rat", "do_not_end_turn",
+                                                 "try_again_attack_rat", "melee_out_of_actions", "ranged_cat_intro",
+                                                 "ranged_cat_roll", "ranged_cat_early_attack2_miss", "melee_cat_spit"}))
+        << "walked out, the ranged cat is told to roll; a shot after the roll that strikes neither the rat nor "
+           "the ally is told as a miss; the party's third turn is the spit's";
+    EXPECT_EQ(f.driver->cat_turns, 3);
+    EXPECT_EQ(f.driver->step, dialogue::FirstFightStep::MeleeSpit);
+    EXPECT_TRUE(f.off_plan.empty()) << f.off_plan << " took a turn the plan did not expect";
 }
 
 }  // namespace

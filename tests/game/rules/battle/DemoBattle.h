@@ -306,6 +306,10 @@ private:
 // What a battle run is set up with.
 struct Options {
     std::string level = "alley";
+    // The cats in the team file's form; null: the demo's team (data/team.ruk).
+    const RukObject* team = nullptr;
+    // Called on each cat of the team once it is made, with its place in the team.
+    std::function<void(CatData&, size_t)> dress_cat;
     uint64_t seed = 20261217;
     // 0 leaves the scene's task pool without threads.
     int workers = 1;
@@ -350,7 +354,9 @@ public:
         {
             // The team is made from the battle's own rules stream, as the adventure would.
             auto streams = director->use_streams();
-            make_team(content.team);
+            make_team(options.team != nullptr ? *options.team : content.team);
+            if (options.dress_cat)
+                for (size_t i = 0; i < cats.size(); ++i) options.dress_cat(cats[i], i);
         }
         Character::cat_lookup = [this](Character&, int64_t id) -> CatData* {
             return id >= 0 && static_cast<size_t>(id) < cats.size() ? &cats[static_cast<size_t>(id)] : nullptr;

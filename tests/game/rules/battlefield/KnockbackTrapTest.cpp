@@ -253,6 +253,41 @@ TEST(Traps, SetUpOfTheTypes) {
     EXPECT_EQ(web->damage.type, damage_type::trap);
 }
 
+// A web is torn by a damaging hit that has a source, whatever carried it (an ability, a
+// passive's blow, a push into it), and burnt by fire; heals, pure status hits and hits from
+// nowhere leave it.
+TEST(Traps, AWebIsTornByAHitWithASourceAndBurntByFire) {
+    struct Case {
+        const char* what;
+        bool with_source;
+        int32_t type;
+        int32_t amount;
+        bool fire;
+        bool torn;
+    };
+    const Case cases[] = {
+        {"a blow without an ability", true, damage_type::physical, 3, false, true},
+        {"a push into it", true, damage_type::knockblock, 2, false, true},
+        {"a fire hit", true, damage_type::spell, 2, true, true},
+        {"a heal", true, damage_type::spell, -2, false, false},
+        {"a status hit", true, damage_type::status, 3, false, false},
+        {"a hit from nowhere", false, damage_type::physical, 3, false, false},
+    };
+    for (const Case& k : cases) {
+        KnockbackBattle b;
+        Trap* web = lay(b, "WebTrap", {4, 4});
+        Character* attacker = b.add("A", 1, 2, {1, 1});
+        DamageInstance d;
+        d.source = k.with_source ? attacker->grid_object : nullptr;
+        d.type = k.type;
+        d.amount = k.amount;
+        if (k.fire) d.elements = ElementList(Element::fire);
+        d.id = DamageInstance::NextID();
+        web->object->ReceiveDamage(d, false);
+        EXPECT_EQ(web->object->removed, k.torn) << k.what;
+    }
+}
+
 TEST(Traps, HostileTrapsFadeInOneSecondAndLayingASecondSpringsTheFirst) {
     KnockbackBattle b;
     Trap* bear = lay(b, "BearTrap", {1, 1});
