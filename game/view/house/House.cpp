@@ -21,6 +21,8 @@
 #include "game/rules/director/Calendar.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseInventory.h"
+#include "game/view/house/FurniturePiece.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseScene.h"
 #include "game/view/house/PlacementAreas.h"
@@ -105,6 +107,7 @@ bool House::init(bool is_night, bool skip_boss_music) {
     loaded = true;
     day.night = night;
     build_layout();
+    build_furniture();
     // The cats that stayed home stand where they stood.
     for (const HouseDay::Cat& c : day.cats) {
         HouseCat* cat = AddCat(c.cat_id);
@@ -168,6 +171,21 @@ void House::build_layout() {
     }
     stray_spawn = {day.layout.stray_spawn.x, day.layout.stray_spawn.y};
     next_return_position = box_ != nullptr ? box_->position() : Vec2D{day.layout.butch_box.x, day.layout.butch_box.y};
+}
+
+void House::build_furniture() {
+    Scene* s = owning_scene();
+    QuilDirector* d = campaign();
+    if (s == nullptr || d == nullptr || d->house_inventory == nullptr) return;
+    std::vector<int64_t> placed;
+    for (const auto& piece : d->house_inventory->pieces())
+        if (!piece->room.empty()) placed.push_back(piece->id);
+    for (int64_t piece_id : placed) on_new_entity<FurniturePiece>(*s, piece_id);
+}
+
+void House::FurnitureMoved() {
+    QuilDirector* d = campaign();
+    if (d != nullptr && d->house_inventory != nullptr) day.SetFurniture(*d->house_inventory);
 }
 
 void House::build_status_panel() {
