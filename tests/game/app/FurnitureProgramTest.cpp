@@ -153,7 +153,7 @@ private:
         house::HouseInventory* inventory = campaign != nullptr ? campaign->house_inventory : nullptr;
         const house::FurniturePieceEntry* entry = inventory != nullptr && id_ >= 0 ? inventory->FindPiece(id_) : nullptr;
         app.quit_after_screenshot = false;
-        if (!past_title_and_first_slot(app, frame, 12000, 17)) return;
+        if (!past_title_and_first_slot(app, frame, 6000, 17)) return;
         switch (step_) {
             case 2:
                 if (live("Cutscene") && campaign != nullptr && campaign->real_save && calm && waited(10)) {
@@ -343,7 +343,7 @@ private:
                 break;
             default: break;
         }
-        give_up_after(app, frame, 12000, 18);
+        give_up_after(app, frame, 6000, 18);
     }
 
     static std::vector<int64_t> ids(const house::HouseInventory& inventory) {
@@ -396,7 +396,7 @@ class FurnitureProgram : public ProgramRun {};
 TEST_F(FurnitureProgram, ABasketIsBoughtPutUpMovedFeltInTheNightStoredPutUpAgainAndStandsThereAfterARestart) {
     const std::string drawer_shot = root + "/build_drawer.png", room_shot = root + "/furnished_room.png";
     std::map<std::string, std::string> found =
-        program_test::play_windowed<FurnitureProbe>(xdg, user, root + "/furniture.txt", 14000, drawer_shot, room_shot);
+        program_test::play_windowed<FurnitureProbe>(xdg, user, root + "/furniture.txt", 8000, drawer_shot, room_shot);
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
     for (const char* name : FurnitureProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
 
