@@ -180,6 +180,18 @@ std::vector<size_t> lift_stacked(RoomGrid& room, std::span<const PlacedPiece> pl
     return order;
 }
 
+std::optional<PiecePlacement> place_randomly(const RoomGrid& room, const FootprintTiles& tiles, Random& r) {
+    std::vector<iVec2D> order;
+    for (int32_t y = 0; y < room.height(); ++y)
+        for (int32_t x = 0; x < room.width(); ++x) order.push_back({x, y});
+    shuffle_from_back(order, r);
+    for (iVec2D c : order) {
+        const PiecePlacement at = placement_at(c.x, c.y, {1, 1});
+        if (test_fit(room, {&tiles, at}, false)) return at;
+    }
+    return std::nullopt;
+}
+
 double room_comfort(int32_t cats, const FurnitureEffects& effects) {
     double comfort = 1.0 - 0.1 * std::max(0, cats - 4);
     effects.Apply(furniture_effect::kComfort, comfort);

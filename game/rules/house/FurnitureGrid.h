@@ -7,12 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "game/rules/house/FurniturePiece.h"
 #include "game/rules/house/HouseLayout.h"
 #include "game/rules/house/Uses.h"
+#include "util/core/Random.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic::house {
@@ -77,6 +80,20 @@ void unstamp(RoomGrid& room, const PlacedPiece& piece);
 // longer rest on anything, in the order they are lifted: a piece resting on a lifted piece is
 // lifted too. They are unstamped from the room as they go.
 std::vector<size_t> lift_stacked(RoomGrid& room, std::span<const PlacedPiece> placed, size_t lifted);
+
+// Where a piece placed by the house itself goes: the room's cells are tried in a shuffled order,
+// the piece standing at each cell's corner facing as drawn, and the first where it fits is taken.
+// Nothing when it fits nowhere.
+std::optional<PiecePlacement> place_randomly(const RoomGrid& room, const FootprintTiles& tiles, Random& r);
+
+// Fisher-Yates from the back, as the program's shuffles draw.
+template <class T> void shuffle_from_back(std::vector<T>& list, Random& r) {
+    for (size_t i = list.size(); i > 1;) {
+        const size_t j = static_cast<size_t>(random_unit(r) * static_cast<double>(i));
+        --i;
+        if (j != i) std::swap(list[j], list[i]);
+    }
+}
 
 // The comfort of a room with that many cats and effects: 1, less 0.1 for every cat past four,
 // plus the effects' comfort.

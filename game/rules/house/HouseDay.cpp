@@ -12,6 +12,7 @@
 #include "resource_manager/FurnitureInfo.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
+#include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::house {
@@ -117,8 +118,7 @@ void HouseDay::UpdateComfort(int32_t area, int64_t current_day) {
     int32_t count = 0;
     for (const Cat& c : cats)
         if (c.present && c.area == area) ++count;
-    a.comfort = 1.0 - 0.1 * std::max(0, count - 4);
-    RoomEffects(area, current_day).Apply(furniture_effect::kComfort, a.comfort);
+    a.comfort = room_comfort(count, RoomEffects(area, current_day));
     a.discomfort = 1.0 - a.comfort;
 }
 
@@ -188,6 +188,36 @@ std::vector<PlacedPiece> HouseDay::PlacedPieces(int32_t area) const {
             placed.push_back({tiles, placement_of(p)});
         }
     return placed;
+}
+
+void give_junk_furniture(HouseDay& day, HouseInventory& inventory, Random& r) {
+    std::vector<std::string> floor = {"small_trash_cans",    "small_trash_can2", "object_bed",
+                                      "object_cinderblock1", "object_box",       "set_80s_table"};
+    std::vector<std::string> wall = {"wallmounted_picture_sailboat", "wallmounted_junk_paper1"};
+    std::vector<std::string> tree = {"object_cattree1"};
+    random_shuffle(floor, r);
+    random_shuffle(wall, r);
+    random_shuffle(tree, r);
+    const int32_t room = day.FindArea("Floor1_Large");
+    if (!day.footprints) day.footprints = FurnitureMetaResource::Get();
+    for (const std::string& kind : {floor[0], floor[1], floor[2], wall[0], tree[0]}) {
+        const int64_t id = inventory.AddFurniturePiece(kind, false);
+        const FurnitureFootprint* footprint = nullptr;
+        if (day.footprints)
+            if (auto found = day.footprints->footprints.find(kind); found != day.footprints->footprints.end())
+                footprint = &found->second;
+        const FootprintTiles& tiles = footprint_tiles(footprint);
+        std::optional<PiecePlacement> at;
+        if (room >= 0) at = place_randomly(day.areas[size_t(room)].grid, tiles, r);
+        if (!at) {
+            inventory.RemoveFurniturePiece(id);
+            continue;
+        }
+        place_entry(*inventory.FindPiece(id), day.areas[size_t(room)].name, *at);
+        // Stamped at once, so that the next piece finds the room as it now stands.
+        stamp(day.areas[size_t(room)].grid, {&tiles, *at});
+    }
+    day.SetFurniture(inventory);
 }
 
 FurnitureEffects piece_effects(const FurniturePieceEntry& piece, const RukObject& catalogue) {
@@ -286,6 +316,11 @@ bool load_house_day(director::QuilDirector& director, HouseDay& day) {
         day.SetFurniture(*director.house_inventory);
     else
         day.SetFurniture(load_droppings(director.save));
+    // A new campaign's house is not quite bare; the flag is saved with the next save at home.
+    if (director.house_inventory && director.save.GetIntProperty("given_junk_furniture", 0) == 0) {
+        director.save.CacheIntProperty("given_junk_furniture", 1);
+        give_junk_furniture(day, *director.house_inventory, thread_random);
+    }
     return true;
 }
 

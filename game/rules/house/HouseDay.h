@@ -131,6 +131,11 @@ public:
     std::vector<std::pair<int32_t, int32_t>> PoopCells(int32_t area) const;
 };
 
+// A new campaign's junk in "Floor1_Large": three of the floor junk, one of the wall junk and the
+// cat tree, each drawn by shuffling its list with `r` and put where it fits; a piece that fits
+// nowhere is taken out of the inventory again. The day's furniture is then taken anew.
+void give_junk_furniture(HouseDay& day, HouseInventory& inventory, Random& r);
+
 // What one piece adds to its room: its kind's numbers in the furniture catalogue, twice for a
 // rare piece; a kind whose data adds nothing counts as one "Comfort".
 FurnitureEffects piece_effects(const FurniturePieceEntry& piece, const RukObject& catalogue);

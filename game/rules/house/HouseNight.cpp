@@ -20,14 +20,7 @@ namespace {
 
 using Cat = HouseDay::Cat;
 
-// Fisher-Yates from the back, as the program's string shuffle draws.
-template <class T> void shuffle(std::vector<T>& list, Random& r) {
-    for (size_t i = list.size(); i > 1;) {
-        const size_t j = static_cast<size_t>(random_unit(r) * static_cast<double>(i));
-        --i;
-        if (j != i) std::swap(list[j], list[i]);
-    }
-}
+template <class T> void shuffle(std::vector<T>& list, Random& r) { shuffle_from_back(list, r); }
 
 // One draw; p of 0 or less never succeeds, 1 or more always does.
 bool chance(double p) { return random_unit(thread_random) < p; }

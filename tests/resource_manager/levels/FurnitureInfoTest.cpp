@@ -159,6 +159,26 @@ TEST_F(FurnitureInfoTest, ADamagedFileKeepsThePiecesBeforeTheDamageAndNamesWhere
     EXPECT_EQ(error, "");
 }
 
+// The demo's file, written by the footprint tool from its text description.
+TEST_F(FurnitureInfoTest, ReadsTheFileTheFootprintToolWrote) {
+    const Bytes file = read_file(fs::path(QUILL_SOURCE_DIR) / "demo" / "data" / "furniture_info.data");
+    FurnitureMetaResource meta;
+    std::string error;
+    ASSERT_TRUE(parse_furniture_info(file.data(), file.size(), meta, error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(meta.header_value, 1);
+    EXPECT_EQ(size_t(meta.count), meta.footprints.size());
+    // The cat tree: a support under its trunk at the anchor's row, a perch beside the trunk.
+    const FurnitureFootprint& tree = meta.footprints.at("object_cattree1");
+    EXPECT_EQ(tree.tiles[11 * 24 + 12], 3);
+    EXPECT_EQ(tree.tiles[12 * 24 + 12], 1);
+    EXPECT_EQ(tree.tiles[13 * 24 + 13], 2);
+    EXPECT_EQ(tree.tiles[15 * 24 + 13], 2);
+    EXPECT_EQ(tree.tiles[12 * 24 + 13], 0);
+    EXPECT_EQ(meta.footprints.at("poop").tiles[12 * 24 + 12], 5);
+    EXPECT_EQ(meta.encode(), file) << "the tool writes what the game would";
+}
+
 TEST_F(FurnitureInfoTest, TheGameGetsThePiecesBeforeTheDamage) {
     reset_file_cache();
     ResourceManager::clear();

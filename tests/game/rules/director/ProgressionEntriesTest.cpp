@@ -257,11 +257,16 @@ TEST_F(ProgressionSaveTest, EntriesRunByTheirMomentChangeTheRecordAsTheirRequire
         {"a piece of furniture of a single name is that piece", nothing,
          [](GlobalProgressionData& p, QuilDirector&) { p.RunUnlockEntryByName("chair", false); },
          [](GlobalProgressionData&, QuilDirector& d) {
+             // The house's stores take it, and the next save at home writes it with them.
+             ASSERT_EQ(d.house_inventory->pieces().size(), 1u);
+             const house::FurniturePieceEntry held = *d.house_inventory->pieces()[0];
+             EXPECT_EQ(held.name, "RockingChair");
+             EXPECT_TRUE(held.room.empty());
+             d.SaveAtHouse();
              house::FurniturePieceEntry piece;
-             const int64_t id = d.save.GetIntProperty("furnitureid_counter", 0);
-             ASSERT_TRUE(d.save.Load(id, piece));
+             ASSERT_TRUE(d.save.Load(held.id, piece));
              EXPECT_EQ(piece.name, "RockingChair");
-             EXPECT_TRUE(piece.room.empty());
+             EXPECT_EQ(d.save.GetIntProperty("furnitureid_counter", 0), held.id);
          }},
     };
     for (const Row& row : rows) {

@@ -270,3 +270,22 @@ TEST_F(DayEndTest, PlacedFurnitureChangesTheNightsNumbers) {
         d->save.Close();
     }
 }
+
+// An upgrade granted during the day opens with the change of day: the new day has its room.
+TEST_F(DayEndTest, TheDaysGrantedUpgradesOpenTheirRoomsOvernight) {
+    begin_campaign();
+    Director engine;
+    QuilDirector* d = open(engine);
+    auto work = engine.use_streams();
+    HouseDay today, tomorrow;
+    ASSERT_TRUE(load_house_day(*d, today));
+    EXPECT_EQ(today.FindArea("Floor2_Attic"), -1);
+    d->house_inventory->pending_upgrades = {"Attic", "Nowhere"};
+    ASSERT_TRUE(end_day(*d, today, tomorrow).committed);
+    EXPECT_TRUE(d->house_inventory->pending_upgrades.empty()) << "emptied whatever the unlocks gave";
+    EXPECT_GE(tomorrow.FindArea("Floor2_Attic"), 0);
+    d->save.Close();
+    Director again;
+    QuilDirector* reopened = open(again);
+    EXPECT_EQ(reopened->house_inventory->unlocked_upgrades(), (std::vector<std::string>{"Default", "Attic"}));
+}
