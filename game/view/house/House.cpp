@@ -152,7 +152,8 @@ void House::build_layout() {
     if (background != nullptr) background->gotoAndStopLabel(night ? "night" : "day");
     for (const HouseDay::Area& a : day.areas) {
         if (a.kind == HouseDay::AreaKind::Room) {
-            auto* room = on_new_entity<FurnitureGrid>(*s, a.room.name, a.room.width, a.room.height, a.grid.cells,
+            // The bare room: every piece standing in it stamps itself as it is made.
+            auto* room = on_new_entity<FurnitureGrid>(*s, a.room.name, a.room.width, a.room.height, a.room.built_in,
                                                       a.room.camera_area);
             put(room, a.x, a.y);
             if (room != nullptr && !a.room.movieclip.empty() && has_clip(*this, a.room.movieclip))

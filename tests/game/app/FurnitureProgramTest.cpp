@@ -177,6 +177,7 @@ private:
             case 4:
                 if (house_runs && calm && waited(90) && build != nullptr && inventory != nullptr) {
                     results_["house after the first run"] = ok(true, "");
+                    comfort_before_ = small_room_comfort(h);
                     // The house's shop sells a basket for the house's gold.
                     inventory->house_gold = 40;
                     shops::ShopState shop;
@@ -278,11 +279,11 @@ private:
                     --step_;
                 } else if (!live("Interstitial") && house_runs && calm && cards_ > 0 && waited(60)) {
                     results_["night cards played"] = ok(campaign->current_day == day_before_ + 1, std::to_string(campaign->current_day).c_str());
-                    // The basket's comfort counts in its room tonight and after.
-                    const int32_t area = h->day.FindArea(kSmallRoom);
-                    const FurnitureEffects effects = area >= 0 ? h->day.RoomEffects(area, campaign->current_day) : FurnitureEffects{};
-                    const double comfort = effects.Get("Comfort");
-                    results_["comfort of its room"] = ok(comfort >= 2.0, std::to_string(comfort).c_str());
+                    // The basket's comfort (2) counts in the room it was moved to, the day after too.
+                    const double comfort = small_room_comfort(h);
+                    results_["comfort of its room"] =
+                        ok(std::abs(comfort - comfort_before_ - 2.0) < 1e-9,
+                           (std::to_string(comfort_before_) + " before, " + std::to_string(comfort)).c_str());
                     results_["still there the next day"] = ok(cell_of(entry) == moved_place_ && piece_of(h, id_) != nullptr &&
                                                                   piece_of(h, id_)->room != nullptr,
                                                               cell_of(entry).c_str());
@@ -346,6 +347,12 @@ private:
         give_up_after(app, frame, 6000, 18);
     }
 
+    // The comfort the small room's furniture gives, as the night reads it (on a day without the
+    // first day's gifts).
+    static double small_room_comfort(house::House* h) {
+        const int32_t area = h->day.FindArea(kSmallRoom);
+        return area >= 0 ? h->day.RoomEffects(area, 100).Get("Comfort") : -1000.0;
+    }
     static std::vector<int64_t> ids(const house::HouseInventory& inventory) {
         std::vector<int64_t> out;
         for (const auto& p : inventory.pieces()) out.push_back(p->id);
@@ -360,6 +367,7 @@ private:
     std::string first_place_, moved_place_;
     int drag_step_ = 0;
     int64_t day_before_ = 0;
+    double comfort_before_ = 0.0;
     int cards_ = 0;
 };
 
