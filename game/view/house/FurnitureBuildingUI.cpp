@@ -400,6 +400,8 @@ void FurnitureMenuButton::init(uint64_t piece_id) {
         if (rare)
             if (auto* first = dynamic_cast<swf::MovieClip*>(clip->first_child())) first->gotoAndStop(1);
         placeholder->parent->replaceChild(placeholder, clip);
+        // The frame asked for is entered now, so that its bounds can be measured.
+        clip->onParentFrame();
         // The picture fills a 60 pixel square, its middle where the placeholder stood.
         const float at_x = clip->matrix.tx, at_y = clip->matrix.ty;
         const swf::Rect b = clip->localBounds();

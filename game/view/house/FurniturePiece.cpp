@@ -382,7 +382,9 @@ void FurniturePiece::update() {
         const Vec2D mouse = camera != nullptr ? camera->mouse_position() : position();
         FurnitureGrid* over = over_panel ? nullptr : room_at(*this, mouse);
         carry(mouse, over);
-        if (controls != nullptr && controls->select.just_released()) {
+        // Let go as soon as "select" is up: a release that fell between two fixed steps is
+        // still a release.
+        if (controls != nullptr && !controls->select.is_down()) {
             drop(over, over_panel);
             if (!is_live()) return;
         }
