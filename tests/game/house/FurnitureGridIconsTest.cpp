@@ -12,25 +12,19 @@
 #include "engine/UtilComponents/Widgets/Canvas.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/view/house/FurnitureGridIcons.h"
-#include "tests/game/input/ControlsFixture.h"
-#include "tests/game/support/DemoArtShell.h"
+#include "tests/game/house/FurnitureArtScene.h"
 
 namespace brennic::grid_icons_test {
 namespace {
 
 using namespace brennic::house;
 
-class GridIcons : public ::testing::Test {
+class GridIcons : public house_test::FurnitureArtScene {
 protected:
     GridIcons() {
-        install_widget_services();
-        app.director.context.shell = &shell;
-        scene = app.director.CreateScene("House");
-        scene->AddComponent<RenderCore>(scene->create_entity(), 48);
         icons = scene->AddComponent<FurnitureGridIcons>(scene->create_entity());
         icons->init(4, 3, 0.0, 0.0, 24);
     }
-    ~GridIcons() override { app.director.destroy_all(); }
 
     static CellGrid grid(std::vector<uint8_t> cells) { return {4, 3, std::move(cells)}; }
     // The strokes of the outline: one two-point path each.
@@ -41,12 +35,6 @@ protected:
         return n;
     }
 
-    FakeInputDevices devices;
-    Folder folder;
-    ControlsApp app{folder.path};
-    QuilControls* controls = app.start_controls();
-    art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&art_shell::undrawn_demo_swf("swfs/furniture.swf")}; }};
-    Scene* scene = nullptr;
     FurnitureGridIcons* icons = nullptr;
 };
 

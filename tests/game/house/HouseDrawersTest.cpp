@@ -16,27 +16,20 @@
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/pause/PauseHost.h"
-#include "tests/game/input/ControlsFixture.h"
-#include "tests/game/support/DemoArtShell.h"
+#include "tests/game/house/FurnitureArtScene.h"
 
 namespace brennic::house_drawers_test {
 namespace {
 
 using namespace brennic::house;
 
-class HouseDrawers : public ::testing::Test {
+class HouseDrawers : public house_test::FurnitureArtScene {
 protected:
     HouseDrawers() {
-        install_widget_services();
-        app.director.context.shell = &shell;
-        scene = app.director.CreateScene("House");
-        scene->AddComponent<RenderCore>(scene->create_entity(), 48);
-        if (auto* camera = scene->AddComponent<Camera>(scene->create_entity())) camera->set_screen_space({1280.0, 720.0});
         build = drawer("BuildMenu", "build", nullptr);
         cats = drawer("CatMenu", "cats", nullptr);
         pause::cancel_consumed = false;
     }
-    ~HouseDrawers() override { app.director.destroy_all(); }
 
     HouseDrawerPanel* drawer(const char* clip, const char* icon, HouseDrawerPanel* parent) {
         auto* d = scene->AddComponent<HouseDrawerPanel>(scene->create_entity());
@@ -58,12 +51,6 @@ protected:
     }
     HouseDrawerUI* ui() { return build->coordinator(); }
 
-    FakeInputDevices devices;
-    Folder folder;
-    ControlsApp app{folder.path};
-    QuilControls* controls = app.start_controls();
-    art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&art_shell::undrawn_demo_swf("swfs/furniture.swf")}; }};
-    Scene* scene = nullptr;
     HouseDrawerPanel* build = nullptr;
     HouseDrawerPanel* cats = nullptr;
     std::vector<HouseDrawerPanel*> opened, closed;
