@@ -8,6 +8,7 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseInventory.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::shops {
@@ -37,7 +38,8 @@ Refusal cannot_give(QuilDirector& d, const ShopState& shop, const ShopItem& e) {
         case ShopItemKind::LevelUp:
             return level_up_candidates(adventure_cats(d)).empty() ? Refusal::NoLevelUpCandidate : Refusal::None;
         case ShopItemKind::Familiar: return Refusal::None;
-        case ShopItemKind::Furniture: return shop.house_shop ? Refusal::NothingToGive : Refusal::None;
+        case ShopItemKind::Furniture:
+            return shop.house_shop && d.house_inventory == nullptr ? Refusal::NothingToGive : Refusal::None;
         case ShopItemKind::Food:
         case ShopItemKind::Coins:
             return (shop.house_shop ? d.house_inventory == nullptr : d.inventory == nullptr) ? Refusal::NothingToGive
@@ -78,6 +80,10 @@ void give(QuilDirector& d, const ShopState& shop, ShopItem& e, const PurchaseHoo
                 d.house_inventory->house_gold = added(d.house_inventory->house_gold, e.amount);
             else
                 d.inventory->coins = added(d.inventory->coins, e.amount);
+            break;
+        case ShopItemKind::Furniture:
+            // A house's shop puts the piece into the house's stores (amount 1: the rare one).
+            if (shop.house_shop) d.house_inventory->AddFurniturePiece(e.name, e.amount == 1);
             break;
         default: break;
     }

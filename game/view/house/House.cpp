@@ -21,7 +21,9 @@
 #include "game/rules/director/Calendar.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseInventory.h"
 #include "game/view/dialogue/TutorialDrivers.h"
+#include "game/view/house/FurniturePiece.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseScene.h"
 #include "game/view/house/PlacementAreas.h"
@@ -106,6 +108,7 @@ bool House::init(bool is_night, bool skip_boss_music) {
     loaded = true;
     day.night = night;
     build_layout();
+    build_furniture();
     // The cats that stayed home stand where they stood.
     for (const HouseDay::Cat& c : day.cats) {
         HouseCat* cat = AddCat(c.cat_id);
@@ -150,7 +153,8 @@ void House::build_layout() {
     if (background != nullptr) background->gotoAndStopLabel(night ? "night" : "day");
     for (const HouseDay::Area& a : day.areas) {
         if (a.kind == HouseDay::AreaKind::Room) {
-            auto* room = on_new_entity<FurnitureGrid>(*s, a.room.name, a.room.width, a.room.height, a.grid.cells,
+            // The bare room: every piece standing in it stamps itself as it is made.
+            auto* room = on_new_entity<FurnitureGrid>(*s, a.room.name, a.room.width, a.room.height, a.room.built_in,
                                                       a.room.camera_area);
             put(room, a.x, a.y);
             if (room != nullptr && !a.room.movieclip.empty() && has_clip(*this, a.room.movieclip))
@@ -169,6 +173,21 @@ void House::build_layout() {
     }
     stray_spawn = {day.layout.stray_spawn.x, day.layout.stray_spawn.y};
     next_return_position = box_ != nullptr ? box_->position() : Vec2D{day.layout.butch_box.x, day.layout.butch_box.y};
+}
+
+void House::build_furniture() {
+    Scene* s = owning_scene();
+    QuilDirector* d = campaign();
+    if (s == nullptr || d == nullptr || d->house_inventory == nullptr) return;
+    std::vector<int64_t> placed;
+    for (const auto& piece : d->house_inventory->pieces())
+        if (!piece->room.empty()) placed.push_back(piece->id);
+    for (int64_t piece_id : placed) on_new_entity<FurniturePiece>(*s, piece_id);
+}
+
+void House::FurnitureMoved() {
+    QuilDirector* d = campaign();
+    if (d != nullptr && d->house_inventory != nullptr) day.SetFurniture(*d->house_inventory);
 }
 
 void House::build_status_panel() {

@@ -73,6 +73,8 @@ public:
     // The cats' places written into the day's record, and the record into the save.
     void SyncDay();
     void Save();
+    // The day's rooms take the pieces as they stand now (their cells and effects).
+    void FurnitureMoved();
 
     HouseDay day;
     bool loaded = false;
@@ -105,6 +107,8 @@ public:
 
 private:
     void build_layout();
+    // The pieces of the house inventory that stand in the rooms.
+    void build_furniture();
     void build_status_panel();
     void frame_camera(double dt);
     void play_sound(const std::string& event);

@@ -20,6 +20,8 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/house/CatStatsDrawer.h"
+#include "game/view/house/HouseDrawers.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/house/House.h"
 #include "game/view/house/PlacementAreas.h"
@@ -553,11 +555,20 @@ void HouseCatClickManager::update() {
         if (!controls->select.is_down()) Release(mouse_velocity);
         return;
     }
-    // A question or a panel over the house holds the hand back.
+    // A question or a panel over the house holds the hand back, and so does a drawer that locks
+    // the cats (the build drawer: the hand there moves furniture).
     auto* buttons = FindSceneComponent<ButtonManager>();
     if (s->input_locked || (buttons != nullptr && buttons->blocked())) return;
+    const auto* drawers = FindSceneComponent<HouseDrawerUI>();
+    if (drawers != nullptr && drawers->open() != nullptr && drawers->open()->cats_locked) return;
+    auto* stats = FindSceneComponent<CatStatsDrawer>();
+    if (controls->examine.just_pressed() && stats != nullptr)
+        if (HouseCat* c = CatAt(mouse)) stats->SelectCat(c);
     if (controls->select.just_pressed())
-        if (HouseCat* c = CatAt(mouse)) Grab(c, mouse);
+        if (HouseCat* c = CatAt(mouse)) {
+            Grab(c, mouse);
+            if (stats != nullptr) stats->ShowCat(c);
+        }
 }
 
 }  // namespace brennic::house

@@ -18,6 +18,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/effects/FilmLook.h"
+#include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/menus/Menus.h"
@@ -91,7 +92,9 @@ void HouseTest::init(bool night, bool skip_boss_music) {
     main_camera = scene_entity_with<Camera>(*s);
     if (main_camera != nullptr) {
         main_camera->set_main();
-        main_camera->hide_layers(32, kLayerCount - 1);
+        // Carried furniture and its icons (42, 43) are drawn over the house, under the interface.
+        main_camera->hide_layers(32, 41);
+        main_camera->hide_layers(44, kLayerCount - 1);
         main_camera->hide_layer(1);
         main_camera->hide_layer(2);
         main_camera->hide_layer(15);
@@ -117,6 +120,7 @@ void HouseTest::init(bool night, bool skip_boss_music) {
         }
     }
     if (!s->shutting_down) scene_entity_with<HouseCatClickManager>(*s);
+    if (!s->shutting_down) scene_entity_with<FurnitureBuildingUI>(*s);
     skybox_renderer = environment(*s, "HouseEnvironmentSkybox", 3);
     background_renderer = environment(*s, "HouseEnvironmentBackground", 7);
     foreground_renderer = environment(*s, "HouseEnvironmentForeground", 23);

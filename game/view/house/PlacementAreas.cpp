@@ -19,6 +19,8 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseLayout.h"
+#include "game/view/house/FurnitureBuildingUI.h"
+#include "game/view/house/FurnitureGridIcons.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/menus/Menus.h"
@@ -120,13 +122,40 @@ CatPlacementArea* placement_area_at(const Component& any, Vec2D point) {
 
 // Rooms.
 
-void FurnitureGrid::init(std::string room, int32_t w, int32_t h, std::vector<uint8_t> cells, bool in_camera) {
+void FurnitureGrid::init(std::string room, int32_t w, int32_t h, std::vector<uint8_t> built_in, bool in_camera) {
     area_name = std::move(room);
     width = w;
     height = h;
-    grid = std::move(cells);
+    grid = std::move(built_in);
     camera_area = in_camera;
     transform = GetOrAddComponent<Transform>();
+    RoomDefinition definition;
+    definition.name = area_name;
+    definition.width = w;
+    definition.height = h;
+    definition.built_in = grid;
+    if (grid.size() == size_t(w + 2) * size_t(h + 2))
+        cells.SetBuiltIn(definition);
+    else
+        cells.SetSize(w, h);
+    Scene* s = owning_scene();
+    if (s != nullptr && entity != nullptr && !s->shutting_down)
+        if ((icons = s->AddComponent<FurnitureGridIcons>(entity)) != nullptr)
+            icons->init(uint32_t(cells.width()), uint32_t(cells.height()), 0.0, 0.0, House::kIconLayer);
+}
+
+void FurnitureGrid::update() {
+    if (icons == nullptr) return;
+    const auto* ui = FindSceneComponent<FurnitureBuildingUI>();
+    icons->visible = ui != nullptr && ui->menu_open;
+    icons->outline_tint = builder_colour("outline_room");
+    const CellGrid view{cells.width(), cells.height(), cells.cells};
+    icons->update_icons(view);
+    if (rebuild_needed || icons->visible) {
+        icons->update_fills(view);
+        icons->update_outlines(view);
+        rebuild_needed = false;
+    }
 }
 
 AABB FurnitureGrid::GetBounds() {
@@ -136,19 +165,16 @@ AABB FurnitureGrid::GetBounds() {
 }
 
 bool FurnitureGrid::IsStandableCell(int32_t x, int32_t y) const {
-    const int32_t gw = width + 2, gh = height + 2;
-    if (x < 1 || x > width || y < 1 || y >= gh || grid.size() != size_t(gw) * size_t(gh)) return false;
-    const uint8_t here = grid[size_t(y) * size_t(gw) + size_t(x)], below = grid[size_t(y - 1) * size_t(gw) + size_t(x)];
-    const bool blocked = here == kCellSurface || here == kCellBlockerA || here == kCellBlockerC || here == kCellSolid;
-    return !blocked && below == kCellSurface;
+    if (x < 1 || x > width || y < 1 || y > height) return false;
+    return cells.IsStandableCell({x, y});
 }
 
 std::vector<std::pair<int32_t, int32_t>> FurnitureGrid::standable_cells() const {
-    std::vector<std::pair<int32_t, int32_t>> cells;
+    std::vector<std::pair<int32_t, int32_t>> floors;
     for (int32_t y = 1; y <= height; ++y)
         for (int32_t x = 1; x <= width; ++x)
-            if (IsStandableCell(x, y)) cells.emplace_back(x, y);
-    return cells;
+            if (IsStandableCell(x, y)) floors.emplace_back(x, y);
+    return floors;
 }
 
 // The adventure box.

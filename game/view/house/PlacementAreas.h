@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/house/FurnitureGrid.h"
 #include "game/view/house/Uses.h"
 #include "util/geometry/AABB.h"
 #include "util/geometry/Vec.h"
@@ -20,6 +21,7 @@ class Transform;
 
 namespace brennic::house {
 
+class FurnitureGridIcons;
 class HouseCat;
 
 class CatPlacementArea : public DeriveComponentWithBoilerplate<CatPlacementArea, Component, 464> {
@@ -51,10 +53,12 @@ protected:
 };
 
 // A room of the house: its grid (a border of one cell round its inner cells) as the layout gives
-// it, standing at the grid's lower left corner.
+// it, standing at the grid's lower left corner, with the furniture standing in it stamped into
+// its live cells; the builder's view of those cells shows while the build drawer is open.
 class FurnitureGrid : public DeriveComponentWithBoilerplate<FurnitureGrid, CatPlacementArea, 1000> {
 public:
     void init(std::string room, int32_t width, int32_t height, std::vector<uint8_t> cells, bool in_camera);
+    void update() override;
     AABB GetBounds() override;
     bool IsStandableCell(int32_t x, int32_t y) const override;
     // The floors a cat may walk to, in the grid's cells.
@@ -63,6 +67,11 @@ public:
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> grid;
+    // The room's cells with every placed piece stamped in.
+    RoomGrid cells;
+    // Set when a piece was stamped or taken out; the next update redraws the builder's view.
+    bool rebuild_needed = true;
+    FurnitureGridIcons* icons = nullptr;
     bool show_room_status = true;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/tags/DefineShape.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "engine/ComponentSystem/ComponentLookup.h"

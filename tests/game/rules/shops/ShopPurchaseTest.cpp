@@ -132,6 +132,27 @@ TEST_F(PurchaseTest, APickLimitLocksTheRestOfTheStock) {
     EXPECT_EQ(BuyItem(*d, shop, 0, {}), Refusal::SoldOut);
 }
 
+TEST_F(PurchaseTest, AHouseShopsFurnitureGoesIntoTheHousesStoresPlainOrRareAndIsSaved) {
+    d->house_inventory->house_gold = 30;
+    ShopItem basket = entry(ShopItemKind::Furniture, 10, 0, 2);
+    basket.name = "Basket";
+    ShopState shop{"JackShop", {basket}, true, -1};
+    const size_t before = d->house_inventory->pieces().size();
+    ASSERT_EQ(BuyItem(*d, shop, 0, {}), Refusal::None);
+    shop.stock[0].amount = 1;
+    ASSERT_EQ(BuyItem(*d, shop, 0, {}), Refusal::None);
+    EXPECT_EQ(d->house_inventory->house_gold, 10);
+    ASSERT_EQ(d->house_inventory->pieces().size(), before + 2);
+    const auto& plain = *d->house_inventory->pieces()[before];
+    const auto& rare = *d->house_inventory->pieces()[before + 1];
+    EXPECT_EQ(plain.name, "Basket");
+    EXPECT_EQ(plain.flags & 2, 0);
+    EXPECT_EQ(rare.flags & 2, 2);
+    EXPECT_TRUE(plain.room.empty()) << "a bought piece waits in the build drawer";
+    // Two in stock, both bought.
+    EXPECT_EQ(BuyItem(*d, shop, 0, {}), Refusal::SoldOut);
+}
+
 TEST_F(PurchaseTest, AHouseShopIsPaidInHouseGoldAndItsItemsGoToTheStorage) {
     d->house_inventory->house_gold = 12;
     d->inventory->coins = 0;
