@@ -90,7 +90,7 @@ struct DialogueWorld {
     }
     // Steps until the controller's line shows whole (at most ten seconds).
     void until_line_shown(NPCDialogController& c) {
-        for (int i = 0; i < 600 && c.dialog_controller != nullptr && c.dialog_controller->talking; ++i) fixed();
+        for (int i = 0; i < 600 && c.dialog_controller != nullptr && c.dialog_controller->typing; ++i) fixed();
     }
 
     FakeInputDevices devices;
