@@ -16,6 +16,7 @@
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/renderer/TextLayout.h"
+#include "brennicswf/tags/DefineShape.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -149,12 +150,12 @@ TEST(DevLauncher, WithoutSettingsItWritesItsDefaultsAndShowsThem) {
              {"demomode", "false"}, {"debug_teamsize", "4"}, {"debug_collarsindex", "0"}, {"debug_difficultymod", "0"},
              {"debug_testmapunlocks", "false"}, {"debug_bypass_dejavu", "false"}})
         EXPECT_EQ(l.settings.values[key], value) << key;
-    // The demo's one cutscene, the intro, is kept as the chosen one.
-    EXPECT_EQ(l.settings.values["debug_cutscene"], "game_intro");
+    // The first of the demo's cutscenes by name is kept as the chosen one.
+    EXPECT_EQ(l.settings.values["debug_cutscene"], "credits_2");
     EXPECT_EQ(l.text("teamsize"), "4");
     EXPECT_EQ(l.text("collars"), "Basic");
     EXPECT_EQ(l.text("difficulty"), "0");
-    EXPECT_EQ(l.text("cutscene"), "game_intro");
+    EXPECT_EQ(l.text("cutscene"), "credits_2");
     Renderer* r = l.launcher->panel->live_renderer();
     ASSERT_NE(r, nullptr);
     auto* label = dynamic_cast<swf::TextBoxLayout*>(
@@ -218,12 +219,19 @@ TEST(DevLauncher, TheCutscenesAreNamedWithoutFolderAndExtensionAndTheArrowsCycle
               (std::vector<std::string>{"intro", "act2/ending", "odd", "x"}));
     Launcher l;
     ASSERT_NE(l.launcher, nullptr);
+    ASSERT_GE(l.launcher->cutscenes.size(), 2u);
+    EXPECT_EQ(l.text("cutscene"), l.launcher->cutscenes[0]);
     l.click("cutscene_right");
-    EXPECT_EQ(l.text("cutscene"), "game_intro") << "the one cutscene stays chosen";
+    EXPECT_EQ(l.text("cutscene"), l.launcher->cutscenes[1]);
+    l.launcher->cutscenes = {"only"};
+    l.click("cutscene_right");
+    EXPECT_EQ(l.text("cutscene"), "only") << "the one cutscene stays chosen";
+    l.click("cutscene_right");
+    EXPECT_EQ(l.text("cutscene"), "only");
     l.launcher->cutscenes.clear();
     l.click("cutscene_right");
-    EXPECT_EQ(l.text("cutscene"), "game_intro") << "without cutscenes the arrows do nothing";
-    EXPECT_EQ(l.settings.values["debug_cutscene"], "game_intro");
+    EXPECT_EQ(l.text("cutscene"), "only") << "without cutscenes the arrows do nothing";
+    EXPECT_EQ(l.settings.values["debug_cutscene"], "only");
     l.launcher->cutscenes = {"intro", "outro"};
     l.click("cutscene_left");
     EXPECT_EQ(l.text("cutscene"), "outro");
@@ -409,7 +417,7 @@ TEST(DevLauncher, TheAutomaticFuzzTestHandsOverToAutomaticPlayAtTheFirstStep) {
 // The cutscene viewer plays the selector's cutscene behind a fade, with a new party of the
 // launcher's size in the movie's cat places; the launcher stays behind it.
 TEST(DevLauncher, TheCutsceneViewerPlaysTheChosenCutsceneWithANewPartyInIt) {
-    Launcher l(Stored{{"debug_teamsize", "3"}});
+    Launcher l(Stored{{"debug_teamsize", "3"}, {"debug_cutscene", "game_intro"}});
     ASSERT_NE(l.launcher, nullptr);
     // The fade's clip comes from the launcher's art, as in the game.
     const auto saved_hook = widget_hooks().instantiate_symbol;
