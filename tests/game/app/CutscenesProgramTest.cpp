@@ -91,7 +91,7 @@ private:
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         app.quit_after_screenshot = false;
         watch_cards(d);
-        if (!past_title_and_first_slot(app, frame, 9000, 9)) return;
+        if (!past_title_and_first_slot(app, frame, 4000, 9)) return;
         switch (step_) {
             case 2:
                 // The opening of a new campaign (its own tests play it) is left at once, and the
@@ -180,7 +180,7 @@ private:
                 break;
             default: break;
         }
-        give_up_after(app, frame, 9000, 9);
+        give_up_after(app, frame, 4000, 9);
     }
     void stuck_details(app::QuilApplication&) override {
         std::string seen;
@@ -199,7 +199,7 @@ class CutscenesProgram : public ProgramRun {};
 TEST_F(CutscenesProgram, ARunComesHomeAndSetsOutUnderItsCardsTheChapterIsNamedAndTheEndingPlays) {
     const std::string chapter_shot = root + "/chapter_intro.png", ending_shot = root + "/ending.png";
     std::map<std::string, std::string> found =
-        program_test::play_windowed<CutsceneProbe>(xdg, user, root + "/cutscenes.txt", 12000, chapter_shot, ending_shot);
+        program_test::play_windowed<CutsceneProbe>(xdg, user, root + "/cutscenes.txt", 5000, chapter_shot, ending_shot);
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"]
                                                 << "; cards: " << found["cards"];
     for (const char* name : CutsceneProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -104,6 +106,7 @@ TEST(EndingSequence, TheFarewellThenTheEndingsAndTheCreditsPlayInTurnAndTheLastO
         // The cutscenes, in turn; the ending's own scene goes once the second ending is made.
         std::vector<std::string> played;
         std::vector<bool> with_cats;
+        std::vector<std::string> popups;
         for (int i = 0; i < 6000; ++i) {
             SwfCutscene* now = w.playing();
             if (now != nullptr && (played.empty() || played.back() != now->name)) {
@@ -114,10 +117,21 @@ TEST(EndingSequence, TheFarewellThenTheEndingsAndTheCreditsPlayInTurnAndTheLastO
                 }
             }
             if (played.size() == 3 && now == nullptr) break;
+            // The credits tell what they unlocked over their last picture, until it is closed.
+            if (Scene* popup = w.director->GetLiveScene("UnlockPopup")) {
+                auto* panel = static_cast<MenuPanel*>(popup->first_of_type(MenuPanel::kTypeId));
+                Button* ok = panel != nullptr ? panel->get_button("ok", false) : nullptr;
+                ASSERT_NE(ok, nullptr);
+                popups.push_back(now != nullptr ? now->name : std::string("none"));
+                EXPECT_TRUE(now != nullptr && now->owning_scene()->paused) << "the cutscene goes on under the popup";
+                ok->since_click = ok->cooldown + 1.0;
+                ok->click(true);
+            }
             w.fixed();
         }
         EXPECT_EQ(played, (std::vector<std::string>{"game_ending_2", "credits_2", c.last}));
         EXPECT_EQ(with_cats, (std::vector<bool>{true, false, true}));
+        EXPECT_EQ(popups, std::vector<std::string>{"credits_2"}) << "one popup, over the credits";
         EXPECT_EQ(w.playing(), nullptr) << "the last ending does not end";
     }
 }
