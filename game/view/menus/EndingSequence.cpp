@@ -8,13 +8,10 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
-#include "engine/CoreComponents/Audio/AudioCore.h"
-#include "engine/CoreComponents/Audio/AudioListener.h"
-#include "engine/CoreComponents/Camera.h"
-#include "engine/CoreComponents/RenderCore.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/dialogue/NPCDialogController.h"
+#include "game/view/menus/IntroSequence.h"
 #include "game/view/menus/SwfCutscene.h"
 #include "game/view/music/QuilsicController.h"
 #include "util/memory/ComponentHandle.h"
@@ -22,9 +19,6 @@
 namespace brennic::menus {
 
 namespace {
-
-constexpr int32_t kEndingRenderLayers = 48;
-constexpr int32_t kEndingDefaultLayer = 30;
 
 // The adventure's cats shown in a cutscene that has just been made.
 void show_ending_cats(SwfCutscene* cutscene) {
@@ -57,17 +51,7 @@ void BeaniesEndingSequence::init() {
     Scene* scene = owning_scene();
     if (scene == nullptr || director == nullptr) return;
     // 1.
-    if (auto* core = scene->AddComponent<RenderCore>(scene->create_entity(), kEndingRenderLayers)) {
-        core->pixels_per_unit = 1.0;
-        core->y_sign = 1;
-        core->default_layer = kEndingDefaultLayer;
-    }
-    if (Camera* camera = scene->AddComponent<Camera>(scene->create_entity())) camera->set_screen_space({1280.0, 720.0});
-    // Nobody hears a headless run: it opens no audio device.
-    if (!director->context.headless) {
-        FindOrCreateSharedComponent<AudioCore>();
-        if (auto* listener = scene->AddComponent<AudioListener>(scene->create_entity())) listener->spatial = false;
-    }
+    set_up_sequence_scene(*this, *scene);
     // 2.
     dialogue = scene->AddComponent<dialogue::NPCDialogController>(scene->create_entity());
     if (dialogue != nullptr) {
