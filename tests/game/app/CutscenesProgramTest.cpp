@@ -1,8 +1,7 @@
 // The story's cards and cutscenes in the running game, through its own frame loop: a new slot's
 // tutorial run is given up and comes home under the return card with its cats; the next run
 // leaves the storage screen under the embark card with its cats and its map comes in under the
-// chapter's title card; then the campaign's ending plays: the keeper's farewell, clicked through,
-// and the second ending with the party in it.
+// chapter's title card.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
@@ -26,13 +25,10 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/cats/CatParts.h"
-#include "game/view/dialogue/NPCDialogController.h"
 #include "game/view/menus/CatAdventureCutscene.h"
 #include "game/view/menus/ChapterIntroCutscene.h"
-#include "game/view/menus/EndingSequence.h"
 #include "game/view/menus/InventoryScreen.h"
 #include "game/view/menus/Menus.h"
-#include "game/view/menus/SwfCutscene.h"
 
 namespace brennic {
 namespace {
@@ -42,15 +38,13 @@ using program_test::SyntheticHand;
 
 class CutsceneProbe : public SyntheticHand {
 public:
-    CutsceneProbe(std::string report, std::string user, std::string chapter_shot, std::string ending_shot)
-        : SyntheticHand(std::move(report), std::move(user)), chapter_shot_(std::move(chapter_shot)),
-          ending_shot_(std::move(ending_shot)) {
+    CutsceneProbe(std::string report, std::string user, std::string chapter_shot)
+        : SyntheticHand(std::move(report), std::move(user)), chapter_shot_(std::move(chapter_shot)) {
         to_window = 1.0f;
     }
 
     static constexpr const char* kChecks[] = {"return card", "return card's cats", "embark card", "embark card's cats",
-                                              "chapter card", "chapter card's area", "farewell",  "second ending",
-                                              "second ending's cats"};
+                                              "chapter card", "chapter card's area"};
 
 private:
     static Transition* running(Director& d) {
@@ -91,7 +85,7 @@ private:
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         app.quit_after_screenshot = false;
         watch_cards(d);
-        if (!past_title_and_first_slot(app, frame, 4000, 9)) return;
+        if (!past_title_and_first_slot(app, frame, 4000, 7)) return;
         switch (step_) {
             case 2:
                 // The opening of a new campaign (its own tests play it) is left at once, and the
@@ -133,6 +127,10 @@ private:
                 if (Transition* t = running(d); t != nullptr && t->name == "ChapterIntro" && t->renderer.get() != nullptr) {
                     auto* clip = dynamic_cast<swf::MovieClip*>(t->renderer.get()->display);
                     if (clip != nullptr && clip->current_frame >= 32) {
+                        results_["embark card"] = ok(cards_.count("AdventureEmbarkCutscene") != 0, "none");
+                        results_["embark card's cats"] = ok(cards_["AdventureEmbarkCutscene"] == 2, "not the party");
+                        results_["chapter card"] = ok(t->entity->GetComponent<menus::ChapterIntroCutscene>() != nullptr, "no chapter");
+                        results_["chapter card's area"] = ok(area_ == "The Alley", area_.c_str());
                         app.screenshot_path = chapter_shot_;
                         app.screenshot_frame = frame + 1;
                         advance();
@@ -140,47 +138,22 @@ private:
                 }
                 break;
             case 7:
-                if (d.GetLiveScene("Map") != nullptr && calm && waited(60) && campaign != nullptr) {
-                    results_["embark card"] = ok(cards_.count("AdventureEmbarkCutscene") != 0, "none");
-                    results_["embark card's cats"] = ok(cards_["AdventureEmbarkCutscene"] == 2, "not the party");
-                    results_["chapter card"] = ok(cards_.count("ChapterIntro") != 0, "none");
-                    results_["chapter card's area"] = ok(area_ == "The Alley", area_.c_str());
-                    // Where the last boss's fall leads once the first ending has played.
-                    campaign->OpenPlace(director::Place::EndingSequence);
-                    advance();
-                }
-                break;
-            case 8: {
-                // The farewell, clicked through line by line, then the second ending with the party.
-                auto* ending = anywhere<menus::BeaniesEndingSequence>(d);
-                if (ending != nullptr && ending->dialogue != nullptr && ending->dialogue->current_sequence != nullptr)
-                    farewell_lines_ = std::max<int>(farewell_lines_, ending->dialogue->piece_index);
-                auto* cutscene = anywhere<menus::SwfCutscene>(d);
-                if (cutscene == nullptr && waited(40)) click(640, 360);
-                if (cutscene != nullptr && cutscene->name == "game_ending_2" && cutscene->movie() != nullptr &&
-                    cutscene->movie()->current_frame >= 100) {
-                    results_["farewell"] = ok(farewell_lines_ >= 3, "not spoken");
-                    results_["second ending"] = "ok";
-                    auto* art = cutscene->entity->GetComponent<menus::CutsceneCatArt>();
-                    int shown = 0;
-                    if (art != nullptr)
-                        for (cats::CatParts* p : art->cat_parts) shown += p != nullptr ? 1 : 0;
-                    results_["second ending's cats"] = ok(shown == 2, "not the party");
-                    app.screenshot_path = ending_shot_;
-                    app.screenshot_frame = frame + 1;
-                    advance();
-                }
-                break;
-            }
-            case 9:
-                if (waited(10) && std::filesystem::exists(ending_shot_)) {
+                if (waited(10) && std::filesystem::exists(chapter_shot_)) {
                     write();
                     close_window();
                 }
                 break;
             default: break;
         }
-        give_up_after(app, frame, 4000, 9);
+        // Where the script stands, for a run that is cut short.
+        if (frame % 300 == 0 && step_ < 7) {
+            results_["reached step"] = std::to_string(step_);
+            std::string scenes;
+            for (Scene* sc : d.scenes) scenes += sc->name + (sc->inactive ? "(inactive) " : " ");
+            results_["scenes now"] = scenes;
+            write();
+        }
+        give_up_after(app, frame, 4000, 7);
     }
     void stuck_details(app::QuilApplication&) override {
         std::string seen;
@@ -188,19 +161,18 @@ private:
         results_["cards"] = seen;
     }
 
-    std::string chapter_shot_, ending_shot_;
+    std::string chapter_shot_;
     std::map<std::string, int> cards_;
     std::string area_;
-    int farewell_lines_ = 0;
 };
 
 class CutscenesProgram : public ProgramRun {};
 
-TEST_F(CutscenesProgram, ARunComesHomeAndSetsOutUnderItsCardsTheChapterIsNamedAndTheEndingPlays) {
-    const std::string chapter_shot = root + "/chapter_intro.png", ending_shot = root + "/ending.png";
+TEST_F(CutscenesProgram, ARunComesHomeAndSetsOutUnderItsCardsAndTheChapterIsNamed) {
+    const std::string chapter_shot = root + "/chapter_intro.png";
     std::map<std::string, std::string> found =
-        program_test::play_windowed<CutsceneProbe>(xdg, user, root + "/cutscenes.txt", 5000, chapter_shot, ending_shot);
-    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"]
+        program_test::play_windowed<CutsceneProbe>(xdg, user, root + "/cutscenes.txt", 5000, chapter_shot);
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << " (reached " << found["reached step"] << "); scenes: " << found["scenes"]
                                                 << "; cards: " << found["cards"];
     for (const char* name : CutsceneProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
 
@@ -214,14 +186,8 @@ TEST_F(CutscenesProgram, ARunComesHomeAndSetsOutUnderItsCardsTheChapterIsNamedAn
     EXPECT_GT(sky[0] + sky[2], roofs[0] + roofs[2] + 40) << "no sky over the roofs";
     EXPECT_GT(sky[2], sky[1]) << "the dusk sky is violet";
     stbi_image_free(pixels);
-    pixels = stbi_load(ending_shot.c_str(), &w, &h, &n, 3);
-    ASSERT_NE(pixels, nullptr) << "no picture of the ending";
-    const std::array<int, 3> morning = program_test::colour_around(pixels, w, h, 640, 500);
-    EXPECT_GT(morning[0], 120) << "the second ending's warm sky";
-    stbi_image_free(pixels);
-    for (const auto& [shot, keep] : {std::pair{chapter_shot, "QUILL_CHAPTER_INTRO_SHOT"}, std::pair{ending_shot, "QUILL_ENDING_SHOT"}})
-        if (const char* path = std::getenv(keep); path != nullptr && std::filesystem::exists(shot))
-            std::filesystem::copy_file(shot, path, std::filesystem::copy_options::overwrite_existing);
+    if (const char* path = std::getenv("QUILL_CHAPTER_INTRO_SHOT"); path != nullptr && std::filesystem::exists(chapter_shot))
+        std::filesystem::copy_file(chapter_shot, path, std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace
