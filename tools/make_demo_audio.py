@@ -362,6 +362,10 @@ def ambience():
     sox_effect(os.path.join(ROOT, "ambience", "house_evening.ogg"), "synth", "6", "brownnoise", "lowpass", "500",
                "vol", "0.3", "synth", "6", "pinknoise", "mix", "highpass", "4000", "tremolo", "0.3", "60",
                "fade", "t", "0.05", "6", "0.05", "gain", "-n", "-14")
+    # The lab of the ending's farewell: the low hum of its machines under a soft hiss.
+    sox_effect(os.path.join(ROOT, "ambience", "Amb_BeaniesEnding.ogg"), "synth", "6", "sine", "110", "vol", "0.2",
+               "synth", "6", "brownnoise", "mix", "lowpass", "900", "tremolo", "0.2", "30",
+               "fade", "t", "0.05", "6", "0.05", "gain", "-n", "-16")
 
 
 def write(rel, text):

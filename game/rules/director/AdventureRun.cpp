@@ -481,7 +481,9 @@ void QuilDirector::LoadNextMap(const std::string& map_file) {
         DirectorView& v = *d->view();
         v.finish_transition(*d);
         if (v.transition_busy(*d)) return;
-        v.begin_transition(*d, TransitionRequest{"ChapterIntro", 0.0, "", std::nullopt, ""}, [self, map_file] {
+        TransitionRequest card{"ChapterIntro", 0.0, "", std::nullopt, ""};
+        card.chapter_map = "data/maps/" + map_file;
+        v.begin_transition(*d, std::move(card), [self, map_file] {
             QuilDirector* q = self.get();
             if (q == nullptr) return;
             q->weathers.clear();

@@ -112,6 +112,8 @@ struct TransitionRequest {
     // every other transition. The fallback stands in for a name the boss introductions lack.
     std::string boss_intro;
     std::string boss_intro_fallback = "error";
+    // The map whose title card the transition shows ("data/maps/" and its name); empty for none.
+    std::string chapter_map;
 };
 
 class DirectorView {

@@ -580,7 +580,9 @@ void QuilDirector::StartAdventure(const std::string& map_file) {
     const RukObject& map = cached_ruk(("data/maps/" + map_file).c_str());
     v.music_cue(*this, "map:" + map.child("music").get_string_or(""));
     const PooledHandle<QuilDirector> self(this);
-    v.begin_transition(*this, TransitionRequest{"ChapterIntro", 0.0, "", std::nullopt, ""}, [self, map_file] {
+    TransitionRequest card{"ChapterIntro", 0.0, "", std::nullopt, ""};
+    card.chapter_map = "data/maps/" + map_file;
+    v.begin_transition(*this, std::move(card), [self, map_file] {
         QuilDirector* d = self.get();
         if (d == nullptr || d->director == nullptr) return;
         if (map_file == "alley.ruk" && d->director->GetScene("Map") != nullptr) {

@@ -92,6 +92,8 @@ public:
     // Ends the caller's save level; false when the save was rolled back.
     bool Commit();
     const std::string& error_message() const { return error_message_; }
+    // The slot the save was opened on ("" before).
+    const std::string& slot_name() const { return slot_name_; }
 
     int64_t GetIntProperty(const std::string& key, int64_t default_value);
     bool GetBoolProperty(const std::string& key);

@@ -64,7 +64,7 @@ director::QuilDirector* campaign(const Controller& c) {
 bool close_bubble_first(Controller& c) {
     if (c.bubble() == nullptr || c.bubble_closed()) return false;
     c.play_bubble();
-    if (c.dialog_controller != nullptr) c.dialog_controller->talking = false;
+    if (c.dialog_controller != nullptr) c.dialog_controller->typing = false;
     return true;
 }
 
@@ -113,6 +113,7 @@ void prepare_line(Controller& c, const std::string& key, bool tooltip) {
     std::string chosen = key;
     if (c.controls != nullptr && c.controls->IsGamepadMode() && db.has_text(key + "_GAMEPAD")) chosen = key + "_GAMEPAD";
     c.current_line = db.get_text(chosen);
+    c.current_line_key = chosen;
     c.ShowDialogText();
 }
 
@@ -143,7 +144,7 @@ void line_frame(Controller& c, const RukObject& v, bool pass_when_shown) {
     }
     const bool go_on = c.fast_forward || select_pressed(c);
     DialogController* line = c.dialog_controller;
-    if (line != nullptr && line->talking) {
+    if (line != nullptr && line->typing) {
         if (go_on) line->reveal_rest = true;
         return;
     }

@@ -54,7 +54,7 @@ void DialogTest::init() {
 void DialogTest::update() {
     BasicControls* keys = FindSceneComponent<BasicControls>();
     if (keys == nullptr || dialog_controller == nullptr) return;
-    if (keys->get_raw_control(kSpaceScancode).just_pressed()) dialog_controller->start_line(sample_text(), "");
+    if (keys->get_raw_control(kSpaceScancode).just_pressed()) dialog_controller->Say(sample_text(), "");
 }
 
 DialogTest* open_dialog_test(Director& director) {

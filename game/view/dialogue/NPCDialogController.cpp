@@ -133,7 +133,7 @@ void NPCDialogController::init(std::string script_name) {
     dialog_controller = GetComponent<DialogController>();
     if (dialog_controller == nullptr)
         dialog_controller = AddComponent<DialogController>(static_cast<swf::DynamicTextBox*>(nullptr), static_cast<swf::MovieClip*>(nullptr));
-    if (dialog_controller != nullptr) dialog_controller->letter_mouth = false;
+    if (dialog_controller != nullptr) dialog_controller->mouth_by_letter = false;
     controls = FindOrCreateSharedComponent<app::QuilControls>();
     // 7.
     bind_script_functions();
@@ -314,7 +314,7 @@ void NPCDialogController::update() {
     }
     // 2.
     if (auto* character = dynamic_cast<swf::MovieClip*>(named_child("character")))
-        character->gotoAndStopLabel(dialog_controller != nullptr && dialog_controller->talking ? "talking" : "idle");
+        character->gotoAndStopLabel(dialog_controller != nullptr && dialog_controller->typing ? "talking" : "idle");
     // 3. After the pieces: one press that ends a line also answers a click wait right after it.
     if (controls != nullptr && controls->select.just_pressed()) TryCompleteWait("click");
     // 4.
@@ -364,8 +364,14 @@ void NPCDialogController::ShowDialogText() {
             dialog_controller->init(box, dynamic_cast<swf::MovieClip*>(named_child("character")));
         }
         dialog_controller->tooltip_mode = tooltip_line;
-        dialog_controller->start_line(current_line, npc_name.empty() ? std::string() : "NPC_" + npc_name);
-        dialog_controller->voice_flag = npc_name == "Steven";
+        // A tag written wrong names the script, the piece and the text it came from.
+        std::string where = script_path_;
+        if (current_sequence != nullptr)
+            where += ": sequence \"" + current_sequence->name + "\" piece " + std::to_string(piece_index);
+        if (!current_line_key.empty()) where += " (text \"" + current_line_key + "\")";
+        dialog_controller->source = where;
+        dialog_controller->Say(current_line, npc_name.empty() ? std::string() : "NPC_" + npc_name);
+        for (const std::string& w : dialog_controller->warnings) faults.push_back(w);
     }
     if (swf::DisplayObject* marker = named_child("marker")) set_shown(*marker, false);
 }

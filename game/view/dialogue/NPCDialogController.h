@@ -120,6 +120,8 @@ public:
     double delay = 0.0;
     std::string awaited_event;
     std::u16string current_line;
+    // The text key the current line was looked up by.
+    std::string current_line_key;
     cats::CatData* current_cat = nullptr;
     bool tooltip_line = false;
     std::string destination_key;

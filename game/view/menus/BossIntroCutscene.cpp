@@ -16,6 +16,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/menus/CatAdventureCutscene.h"
+#include "game/view/menus/ChapterIntroCutscene.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/core/Random.h"
@@ -49,6 +50,7 @@ swf::MovieClip* clip_named(Renderer& r, const char* name) { return dynamic_cast<
 void BossIntroCutscene::init(std::string boss, std::string fallback) {
     const RukObject& info = ruk_file("data/boss_cutscene_info.ruk");
     boss_key = info.contains(boss) ? std::move(boss) : std::move(fallback);
+    GetOrAddComponent<CutsceneMouseHider>();
     Renderer* r = entity != nullptr ? entity->GetComponent<Renderer>() : nullptr;
     Scene* scene = owning_scene();
     if (r == nullptr || scene == nullptr) return;

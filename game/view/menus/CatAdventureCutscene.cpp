@@ -9,6 +9,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/cats/CatParts.h"
+#include "game/view/menus/ChapterIntroCutscene.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/core/Random.h"
@@ -51,6 +52,7 @@ void CatAdventureCutscene::init(CatAdventureCutsceneConfig given) {
     Renderer* r = entity != nullptr ? entity->GetComponent<Renderer>() : nullptr;
     Scene* scene = owning_scene();
     if (r == nullptr || scene == nullptr) return;
+    if (config.hide_mouse) GetOrAddComponent<CutsceneMouseHider>();
     QuilDirector* campaign = director != nullptr ? QuilDirector::live(*director) : nullptr;
     const std::vector<const cats::CatData*> party =
         campaign != nullptr ? campaign->GetAdventureCats() : std::vector<const cats::CatData*>{};

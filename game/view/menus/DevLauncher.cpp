@@ -21,6 +21,8 @@
 #include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/cats/CatTestScenes.h"
 #include "game/view/dialogue/DialogTest.h"
+#include "game/view/dialogue/Tutorial.h"
+#include "game/view/shops/Shop.h"
 #include "game/view/effects/FilmLook.h"
 #include "game/view/effects/ShaderTest.h"
 #include "game/view/menus/Menus.h"
@@ -183,6 +185,23 @@ void HousePlaceholder::init() {
         {"trailercats", "Trailer Cats", [](HousePlaceholder& h) { h.OpenTestScene("trailercats"); }},
         {"ragdolltest", "Ragdoll Test", [](HousePlaceholder& h) { h.OpenTestScene("ragdolltest"); }},
         {"texttester", "Test Wordwrapping", [](HousePlaceholder& h) { h.OpenTestScene("texttester"); }},
+        {"adventure", "Go On An Adventure", [](HousePlaceholder& h) { h.GoOnAdventure(); }},
+        {"adventurecontinue", "Continue Adventure",
+         [](HousePlaceholder& h) {
+             if (director::QuilDirector* c = h.director != nullptr ? director::QuilDirector::live(*h.director) : nullptr) {
+                 h.leave();
+                 c->ContinueAdventure();
+             }
+         }},
+        {"campaign1", "CAMPAIGN\nfile 1", [](HousePlaceholder& h) { h.LoadCampaignSlot("campaign01.sav"); }},
+        {"campaign2", "CAMPAIGN\nfile 2", [](HousePlaceholder& h) { h.LoadCampaignSlot("campaign02.sav"); }},
+        {"campaign3", "CAMPAIGN\nfile 3", [](HousePlaceholder& h) { h.LoadCampaignSlot("campaign03.sav"); }},
+        {"erasesave1", "erase save file 1", [](HousePlaceholder& h) { h.EraseCampaign("campaign01.sav"); }},
+        {"erasesave2", "erase save file 2", [](HousePlaceholder& h) { h.EraseCampaign("campaign02.sav"); }},
+        {"erasesave3", "erase save file 3", [](HousePlaceholder& h) { h.EraseCampaign("campaign03.sav"); }},
+        {"housetest", "House Test (furniture tetris)", [](HousePlaceholder& h) { h.StartHouseTest(); }},
+        {"tutorial", "Tutorial", [](HousePlaceholder& h) { h.StartTutorial(); }},
+        {"shoptests", "Shop Test", [](HousePlaceholder& h) { h.OpenShopTest(); }},
     };
     for (const Entry& e : entries)
         if (panel->has_child(e.clip)) panel->register_button_key(e.clip, e.label, with_self(e.act));
@@ -190,6 +209,11 @@ void HousePlaceholder::init() {
     // The campaign switch of older settings files is not used any more.
     if (auto* file = dynamic_cast<SettingsFile*>(settings); file != nullptr && file->values.erase("enable_campaign") != 0)
         file->dirty = true;
+
+    // Nothing to continue on a save that is not on an adventure.
+    if (director::QuilDirector* c = director != nullptr ? director::QuilDirector::live(*director) : nullptr;
+        c == nullptr || !c->open_error.empty() || !c->save.GetBoolProperty("on_adventure"))
+        if (Button* b = panel->get_button("adventurecontinue", false)) b->state = kButtonDisabled;
 
     if (auto* manager = panel->FindSceneComponent<ButtonManager>()) manager->auto_link_all();
     if (demo_mode)
@@ -326,6 +350,107 @@ void HousePlaceholder::OpenCutsceneViewer() {
             s->AddComponent<CutsceneCatArt>(cutscene->entity, shown);
         },
         true, false);
+}
+
+namespace {
+
+director::QuilDirector* open_campaign(Director& d, const std::string& file) {
+    if (d.shared_scene == nullptr || d.shared_scene->shutting_down) return nullptr;
+    return d.shared_scene->AddComponent<director::QuilDirector>(d.shared_scene->create_entity(), file);
+}
+
+// The campaign goes with its file closed: a backup still copying it finishes first, so nothing
+// writes the file while it is removed and no journal is left to be played back into a new one.
+void drop_campaign(Director& d) {
+    if (director::QuilDirector* old = director::QuilDirector::live(d)) {
+        old->save.Close();
+        old->destroy_entity();
+    }
+}
+
+}  // namespace
+
+director::QuilDirector* HousePlaceholder::FreshTestDirector() {
+    Director* d = director;
+    if (d == nullptr) return nullptr;
+    drop_campaign(*d);
+    saves::QuilSaveFile::DeleteSlot(kTestSave, director::saves_user_folder(d->context));
+    return open_campaign(*d, kTestSave);
+}
+
+void HousePlaceholder::LoadCampaignSlot(const std::string& file) {
+    Director* d = director;
+    if (d == nullptr) return;
+    leave();
+    drop_campaign(*d);
+    if (director::QuilDirector* campaign = open_campaign(*d, file)) campaign->EnterCampaign();
+}
+
+void HousePlaceholder::EraseCampaign(const std::string& file) {
+    if (director == nullptr) return;
+    const PooledHandle<HousePlaceholder> self(this);
+    ShowYesNoPrompt(*director, "Are you sure you want to erase the file " + file + "?", [self, file] {
+        if (HousePlaceholder* h = self.get()) h->DeleteSaveFile(file);
+    }, {});
+}
+
+void HousePlaceholder::DeleteSaveFile(const std::string& file) {
+    Director* d = director;
+    if (d == nullptr) return;
+    // A slot the campaign has open is closed first, so that its file is not pulled from under it.
+    if (director::QuilDirector* c = director::QuilDirector::live(*d); c != nullptr && c->save.slot_name() == file) drop_campaign(*d);
+    saves::QuilSaveFile::DeleteSlot(file, director::saves_user_folder(d->context));
+}
+
+void HousePlaceholder::StartTutorial() {
+    Director* d = director;
+    if (d == nullptr) return;
+    leave();
+    director::QuilDirector* campaign = FreshTestDirector();
+    if (campaign == nullptr) return;
+    campaign->BeginNewGame();
+    if (demo_mode) campaign->save.SetBoolProperty("mapflag_demomode", true);
+}
+
+void HousePlaceholder::StartHouseTest() {
+    Director* d = director;
+    if (d == nullptr) return;
+    leave();
+    director::QuilDirector* campaign = FreshTestDirector();
+    if (campaign == nullptr) return;
+    for (const char* flag : {"house_pipe_unlocked", "departed_first_real_adventure", "game_began", "tutorial_skipped", "butch_box_unlocked"})
+        campaign->save.CacheIntProperty(flag, 1);
+    campaign->save.CacheIntProperty("min_strays_tomorrow", 4);
+    campaign->save.CacheIntProperty("house_gold", 999);
+    campaign->EnterCampaign();
+    if (dialogue::Tutorial* guide = dialogue::campaign_guide(*d))
+        for (const char* flag : {"house_pipe", "first_house_boss_initiated", "first_house_boss_tomorrow", "first_house_boss_begin",
+                                 "jack_introduction"})
+            guide->AddFlag(flag);
+}
+
+void HousePlaceholder::GoOnAdventure() {
+    Director* d = director;
+    if (d == nullptr) return;
+    random_reseed(thread_random);
+    director::QuilDirector* campaign = director::QuilDirector::live(*d);
+    if (demo_mode) {
+        campaign = FreshTestDirector();
+        if (campaign != nullptr) campaign->save.SetBoolProperty("mapflag_demomode", true);
+    }
+    if (campaign == nullptr) return;
+    if (campaign->progression != nullptr) campaign->progression->act_difficulty.fill(difficulty);
+    campaign->GoOnAnAdventure("alley.ruk", collar_index, team_size, false);
+}
+
+void HousePlaceholder::OpenShopTest() {
+    Director* d = director;
+    director::QuilDirector* campaign = d != nullptr ? director::QuilDirector::live(*d) : nullptr;
+    if (campaign == nullptr) return;
+    leave();
+    random_reseed(thread_random);
+    if (campaign->inventory != nullptr) campaign->inventory->coins = 20;
+    if (Scene* shop = d->CreateScene("Shop")) shops::open_shop_scene(*campaign, *shop, "ItemShopLarge");
 }
 
 void HousePlaceholder::OpenTitleScreen() {

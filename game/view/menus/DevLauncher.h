@@ -58,6 +58,26 @@ public:
     // the movie's cat places; the launcher stays behind it.
     void OpenCutsceneViewer();
 
+    // The test save every fresh start of the launcher throws away first.
+    static constexpr const char* kTestSave = "housetest01.sav";
+    // The campaign slot `file` ("campaign01.sav" ...), opened as the title's slots open theirs.
+    void LoadCampaignSlot(const std::string& file);
+    // Asks first; on yes the slot's file goes (a missing one is no error) and the launcher stays.
+    void EraseCampaign(const std::string& file);
+    void DeleteSaveFile(const std::string& file);
+    // A new game on a fresh test save, from its opening.
+    void StartTutorial();
+    // A fresh test save with a house ready to play in: the first run done, gold and strays due.
+    void StartHouseTest();
+    // The adventure on the alley through the class chooser; in demo mode on a fresh test save.
+    void GoOnAdventure();
+    // The large shop of the demo with 20 gold to spend.
+    void OpenShopTest();
+    // The current campaign lets go of its file (its save closed, its backup finished) and goes;
+    // the test save and its journal are removed; a new campaign opens the fresh one. Null when
+    // none can be made.
+    director::QuilDirector* FreshTestDirector();
+
     int32_t team_size = 4;
     int32_t collar_index = 0;
     std::vector<std::string> cutscenes;

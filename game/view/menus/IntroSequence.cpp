@@ -57,6 +57,22 @@ app::VirtualNavGrid* find_nav_grid(Component& c) {
 
 }  // namespace
 
+Camera* set_up_sequence_scene(Component& sequence, Scene& scene) {
+    if (auto* core = scene.AddComponent<RenderCore>(scene.create_entity(), kIntroRenderLayers)) {
+        core->pixels_per_unit = 1.0;
+        core->y_sign = 1;
+        core->default_layer = kDefaultLayer;
+    }
+    Camera* camera = scene.AddComponent<Camera>(scene.create_entity());
+    if (camera != nullptr) camera->set_screen_space({1280.0, 720.0});
+    // Nobody hears a headless run: it opens no audio device.
+    if (sequence.director != nullptr && !sequence.director->context.headless) {
+        sequence.FindOrCreateSharedComponent<AudioCore>();
+        if (auto* listener = scene.AddComponent<AudioListener>(scene.create_entity())) listener->spatial = false;
+    }
+    return camera;
+}
+
 double wake_blur_radius(double wake_fade, double width) {
     return (0.0234375 - 0.0234375 * std::cos(std::numbers::pi * wake_fade)) * width;
 }
@@ -69,18 +85,7 @@ void BeaniesIntroSequence::init() {
     Scene* scene = owning_scene();
     if (scene == nullptr || director == nullptr) return;
     // 1.
-    if (auto* core = scene->AddComponent<RenderCore>(scene->create_entity(), kIntroRenderLayers)) {
-        core->pixels_per_unit = 1.0;
-        core->y_sign = 1;
-        core->default_layer = kDefaultLayer;
-    }
-    Camera* camera = scene->AddComponent<Camera>(scene->create_entity());
-    if (camera != nullptr) camera->set_screen_space({1280.0, 720.0});
-    // Nobody hears a headless run: it opens no audio device.
-    if (!director->context.headless) {
-        FindOrCreateSharedComponent<AudioCore>();
-        if (auto* listener = scene->AddComponent<AudioListener>(scene->create_entity())) listener->spatial = false;
-    }
+    Camera* camera = set_up_sequence_scene(*this, *scene);
     // 2.
     dialogue = scene->AddComponent<dialogue::NPCDialogController>(scene->create_entity());
     if (dialogue != nullptr) {

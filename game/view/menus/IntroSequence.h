@@ -18,6 +18,8 @@
 
 namespace brennic {
 class Animator;
+class Camera;
+class Scene;
 class PostProcessEffect;
 }  // namespace brennic
 namespace brennic::cats {
@@ -33,6 +35,9 @@ namespace brennic::menus {
 // The blur radius (pixels of a render target `width` wide) and the exposure of the three colour
 // channels at a strength of the waking-up effects (1 full, 0 none).
 double wake_blur_radius(double wake_fade, double width);
+// The scene of the intro and the ending: a render core and a camera of the interface screen, and
+// (not headless) the audio core and a flat listener. The camera, or null.
+Camera* set_up_sequence_scene(Component& sequence, Scene& scene);
 std::array<double, 3> wake_exposure(double wake_fade);
 
 class BeaniesIntroSequence : public DeriveComponentWithBoilerplate<BeaniesIntroSequence, Component, 333> {

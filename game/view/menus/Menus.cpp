@@ -2,8 +2,10 @@
 #include "game/view/menus/ActSelection.h"
 #include "game/view/menus/BossIntroCutscene.h"
 #include "game/view/menus/CatAdventureCutscene.h"
+#include "game/view/menus/ChapterIntroCutscene.h"
 #include "game/view/menus/ClassChooser.h"
 #include "game/view/menus/DevLauncher.h"
+#include "game/view/menus/EndingSequence.h"
 #include "game/view/menus/IntroSequence.h"
 #include "game/view/menus/InventoryScreen.h"
 #include "game/view/menus/ProgramServices.h"
@@ -327,6 +329,10 @@ bool GameDirectorView::begin_transition(QuilDirector& d, TransitionRequest reque
         if (Scene* layer = transition->owning_scene())
             layer->AddComponent<BossIntroCutscene>(transition->entity, std::move(request.boss_intro),
                                                    std::move(request.boss_intro_fallback));
+    // The next chapter's title card.
+    if (transition != nullptr && !request.chapter_map.empty() && transition->entity != nullptr && !transition->entity->being_destroyed)
+        if (Scene* layer = transition->owning_scene())
+            layer->AddComponent<ChapterIntroCutscene>(transition->entity, std::move(request.chapter_map));
     return started;
 }
 
@@ -354,6 +360,7 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
             return battle;
         }
         case Place::IntroSequence: return scene.AddComponent<BeaniesIntroSequence>(scene.create_entity());
+        case Place::EndingSequence: return scene.AddComponent<BeaniesEndingSequence>(scene.create_entity());
         case Place::Event: return events::open_event_scene(d, scene, args);
         case Place::ClassChooser:
             return scene.AddComponent<ClassChooser>(scene.create_entity(), std::move(args.classes), std::move(args.on_close));

@@ -28,6 +28,9 @@
 #include "game/view/menus/ProgramServices.h"
 #include "game/view/music/QuilsicController.h"
 #include "game/view/pause/PauseMenuScene.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
+#include "util/ruk/RukObject.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
@@ -157,6 +160,18 @@ void SwfCutscene::init(std::string cutscene_name, std::function<void()> end_call
     }
     if (auto* camera = own->AddComponent<Camera>(own->create_entity())) camera->set_screen_space({1280.0, 720.0});
 
+    // 8. What the cutscene unlocks is told when it is over.
+    if (const auto unlocks = ResourceManager::get<RukResource>("data/adventure_progression_unlocks.ruk")) {
+        const RukObject& entry = unlocks->object.child(name + "_popup");
+        if (entry.exists()) {
+            const RukObject& node = entry.child("popup");
+            popup_text = node.contains("prompt") ? node.child("prompt").get_string_or("") : node.get_string_or("");
+            const RukObject& frame = node.child("frame");
+            const bool scalar = frame.type == RukObject::Type::String || frame.type == RukObject::Type::Number ||
+                                frame.type == RukObject::Type::Bool;
+            popup_frame = scalar ? frame.get_string_or("default") : std::string("default");
+        }
+    }
     ProgramServices* program = program_services(*director);
     movie_path = "cutscenes/" + name + ".swf";
     swf::DisplayObject* shown = nullptr;
@@ -301,6 +316,15 @@ void SwfCutscene::update() {
     if (movie_renderer != nullptr) movie_renderer->time_scale = 1.0;
     // The closing fade is under way; should it go without reaching its switch, it starts again.
     if (TransitionScene* layer = transition_layer(*director); closing && layer != nullptr && layer->busy) return;
+    // Over the last picture: what the cutscene unlocked, until the player closes it.
+    if (!popup_text.empty()) {
+        if (banner_renderer != nullptr) banner_renderer->alpha = 0.0;
+        banner_shown = false;
+        QuilDirector* campaign = QuilDirector::live(*director);
+        const bool shown = campaign != nullptr && campaign->view()->show_unlock_popup(*campaign, owning_scene(), popup_text, popup_frame, "");
+        popup_text.clear();
+        if (shown) return;
+    }
     const PooledHandle<SwfCutscene> self(this);
     auto close = [self] {
         SwfCutscene* c = self.get();

@@ -73,6 +73,9 @@ public:
     bool closing = false;
     std::string name;
     std::string movie_path;
+    // The unlock popup shown once the movie is over ("" for none), and the frame of its shell.
+    std::string popup_text;
+    std::string popup_frame;
     std::vector<Scene*> frozen_scenes;
     std::function<void()> on_end;
 };

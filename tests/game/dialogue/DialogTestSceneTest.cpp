@@ -51,18 +51,18 @@ TEST(DialogTestScene, TheLaunchersEntryOpensTheTestAndSpaceShowsTheSampleLetterB
     ASSERT_NE(dialog->dialog_controller, nullptr);
     swf::DynamicTextBox* box = dialog->dialog_controller->live_text_box();
     ASSERT_NE(box, nullptr) << "the character's line box";
-    EXPECT_FALSE(dialog->dialog_controller->talking);
+    EXPECT_FALSE(dialog->dialog_controller->typing);
 
     w.send(input_test::key(dialogue::DialogTest::kSpaceScancode, true));
     w.fixed();
     w.send(input_test::key(dialogue::DialogTest::kSpaceScancode, false));
     w.fixed(10);
-    EXPECT_TRUE(dialog->dialog_controller->talking);
+    EXPECT_TRUE(dialog->dialog_controller->typing);
     EXPECT_EQ(box->text, dialogue::DialogTest::sample_text());
     EXPECT_GT(box->reveal_limit, 0);
-    EXPECT_LT(box->reveal_limit, dialog->dialog_controller->letter_count) << "part of the line shows";
+    EXPECT_LT(box->reveal_limit, dialog->dialog_controller->letter_count()) << "part of the line shows";
     w.fixed(600);
-    EXPECT_FALSE(dialog->dialog_controller->talking);
+    EXPECT_FALSE(dialog->dialog_controller->typing);
     EXPECT_EQ(box->reveal_limit, -1) << "all of it shows";
 }
 

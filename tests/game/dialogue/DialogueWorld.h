@@ -90,7 +90,7 @@ struct DialogueWorld {
     }
     // Steps until the controller's line shows whole (at most ten seconds).
     void until_line_shown(NPCDialogController& c) {
-        for (int i = 0; i < 600 && c.dialog_controller != nullptr && c.dialog_controller->talking; ++i) fixed();
+        for (int i = 0; i < 600 && c.dialog_controller != nullptr && c.dialog_controller->typing; ++i) fixed();
     }
 
     FakeInputDevices devices;
@@ -98,7 +98,7 @@ struct DialogueWorld {
     SettingsFile settings;
     art_shell::SymbolShell shell{[] {
         std::vector<swf::SWF*> files;
-        for (const char* f : {"swfs/dialogue.swf", "swfs/menus.swf", "swfs/ui.swf"}) files.push_back(&art_shell::drawn_demo_swf(f));
+        for (const char* f : {"swfs/dialogue.swf", "swfs/menus.swf", "swfs/ui.swf", "swfs/progression.swf"}) files.push_back(&art_shell::drawn_demo_swf(f));
         return files;
     }};
     std::unique_ptr<Director> director = std::make_unique<Director>();

@@ -127,11 +127,11 @@ TEST(NPCDialogScripts, ALineIsClickedThroughAndTheSameClickAnswersTheClickWaitAf
     w.fixed(15);
     ASSERT_NE(npc->bubble(), nullptr);
     EXPECT_EQ(npc->bubble()->currentLabel(), "open");
-    EXPECT_TRUE(npc->dialog_controller->talking);
+    EXPECT_TRUE(npc->dialog_controller->typing);
     // A first click while the line comes shows the rest of it, and no more.
     w.click();
     w.fixed();
-    EXPECT_FALSE(npc->dialog_controller->talking);
+    EXPECT_FALSE(npc->dialog_controller->typing);
     EXPECT_EQ(npc->CurrentPiece().name, "dialog");
     ASSERT_NE(npc->named_child("marker"), nullptr);
     EXPECT_TRUE(npc->named_child("marker")->display_flags & swf::kVisible) << "the marker asks for the click";
@@ -274,7 +274,7 @@ TEST(NPCDialogScripts, ASequenceHandsOverToAnotherAndADelayTakesItsTime) {
     EXPECT_GE(steps, 29);
     EXPECT_LE(steps, 33);
     EXPECT_EQ(npc->current_sequence, &npc->script->child("sequences").child("farewell"));
-    EXPECT_FALSE(npc->dialog_controller->talking) << "a tooltip line shows whole at once";
+    EXPECT_FALSE(npc->dialog_controller->typing) << "a tooltip line shows whole at once";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapScreen.h"
+#include "game/view/map/MapTest.h"
 #include "game/view/menus/BossIntroCutscene.h"
 #include "game/view/menus/Menus.h"
 #include "resource_manager/ResourceFileCache.h"

@@ -3,6 +3,7 @@
 // blank level that cannot be fought on, which leaves the launcher standing with a notice.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -14,9 +15,9 @@
 #include <vector>
 
 #include "brennicswf/renderer/DisplayDraw.h"
-#include "brennicswf/tags/DefineShape.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/renderer/TextLayout.h"
+#include "brennicswf/tags/DefineShape.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -29,8 +30,10 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/ContentSource.h"
+#include "game/rules/content/GameContent.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/saves/QuilSaveFile.h"
 #include "game/rules/saves/SaveTestSupport.h"
 #include "game/view/pause/PauseHost.h"
 #include "game/support/DemoArtShell.h"
@@ -120,7 +123,7 @@ struct Launcher {
         // The launcher's art, and the battle's for the developer battle it opens.
         std::vector<swf::SWF*> out;
         for (const char* file : {"swfs/ui.swf", "swfs/menus.swf", "swfs/battleui.swf", "swfs/combat.swf", "swfs/creatures.swf",
-                                 "swfs/cats.swf", "swfs/extras.swf"})
+                                 "swfs/cats.swf", "swfs/extras.swf", "swfs/shops.swf"})
             out.push_back(&art_shell::drawn_demo_swf(file));
         return out;
     }};
@@ -150,12 +153,12 @@ TEST(DevLauncher, WithoutSettingsItWritesItsDefaultsAndShowsThem) {
              {"demomode", "false"}, {"debug_teamsize", "4"}, {"debug_collarsindex", "0"}, {"debug_difficultymod", "0"},
              {"debug_testmapunlocks", "false"}, {"debug_bypass_dejavu", "false"}})
         EXPECT_EQ(l.settings.values[key], value) << key;
-    // The demo's one cutscene, the intro, is kept as the chosen one.
-    EXPECT_EQ(l.settings.values["debug_cutscene"], "game_intro");
+    // The first of the demo's cutscenes by name is kept as the chosen one.
+    EXPECT_EQ(l.settings.values["debug_cutscene"], "credits_2");
     EXPECT_EQ(l.text("teamsize"), "4");
     EXPECT_EQ(l.text("collars"), "Basic");
     EXPECT_EQ(l.text("difficulty"), "0");
-    EXPECT_EQ(l.text("cutscene"), "game_intro");
+    EXPECT_EQ(l.text("cutscene"), "credits_2");
     Renderer* r = l.launcher->panel->live_renderer();
     ASSERT_NE(r, nullptr);
     auto* label = dynamic_cast<swf::TextBoxLayout*>(
@@ -219,12 +222,19 @@ TEST(DevLauncher, TheCutscenesAreNamedWithoutFolderAndExtensionAndTheArrowsCycle
               (std::vector<std::string>{"intro", "act2/ending", "odd", "x"}));
     Launcher l;
     ASSERT_NE(l.launcher, nullptr);
+    ASSERT_GE(l.launcher->cutscenes.size(), 2u);
+    EXPECT_EQ(l.text("cutscene"), l.launcher->cutscenes[0]);
     l.click("cutscene_right");
-    EXPECT_EQ(l.text("cutscene"), "game_intro") << "the one cutscene stays chosen";
+    EXPECT_EQ(l.text("cutscene"), l.launcher->cutscenes[1]);
+    l.launcher->cutscenes = {"only"};
+    l.click("cutscene_right");
+    EXPECT_EQ(l.text("cutscene"), "only") << "the one cutscene stays chosen";
+    l.click("cutscene_right");
+    EXPECT_EQ(l.text("cutscene"), "only");
     l.launcher->cutscenes.clear();
     l.click("cutscene_right");
-    EXPECT_EQ(l.text("cutscene"), "game_intro") << "without cutscenes the arrows do nothing";
-    EXPECT_EQ(l.settings.values["debug_cutscene"], "game_intro");
+    EXPECT_EQ(l.text("cutscene"), "only") << "without cutscenes the arrows do nothing";
+    EXPECT_EQ(l.settings.values["debug_cutscene"], "only");
     l.launcher->cutscenes = {"intro", "outro"};
     l.click("cutscene_left");
     EXPECT_EQ(l.text("cutscene"), "outro");
@@ -240,12 +250,17 @@ TEST(DevLauncher, DemoModeShowsTheDemosValuesWhateverTheSettingsSay) {
     EXPECT_EQ(l.launcher->collar_index, 0);
     EXPECT_EQ(l.launcher->difficulty, 0);
     EXPECT_TRUE(l.launcher->demo_mode);
-    // The demo's art has no demo menu: the full one, with none of its entries clickable (it
-    // has neither the tutorial nor the adventure).
+    // The demo's art has no demo menu: the full one, with only the tutorial and the adventure
+    // clickable.
     ASSERT_NE(l.launcher->panel, nullptr);
     EXPECT_FALSE(l.launcher->panel->buttons.empty());
-    for (auto& [name, handle] : l.launcher->panel->buttons)
-        EXPECT_EQ(handle.get() ? handle.get()->state : -1, int32_t(kButtonDisabled)) << name;
+    for (auto& [name, handle] : l.launcher->panel->buttons) {
+        const bool kept = name == "tutorial" || name == "adventure";
+        ASSERT_NE(handle.get(), nullptr) << name;
+        EXPECT_EQ(handle.get()->state == int32_t(kButtonDisabled), !kept) << name;
+    }
+    EXPECT_EQ(l.launcher->panel->buttons.count("tutorial"), 1u);
+    EXPECT_EQ(l.launcher->panel->buttons.count("adventure"), 1u);
 }
 
 TEST(DevLauncher, ADeveloperBattleOnTheBlankLevelOpensTheBattleAndTheLauncherGoes) {
@@ -413,7 +428,7 @@ TEST(DevLauncher, TheAutomaticFuzzTestHandsOverToAutomaticPlayAtTheFirstStep) {
 // The cutscene viewer plays the selector's cutscene behind a fade, with a new party of the
 // launcher's size in the movie's cat places; the launcher stays behind it.
 TEST(DevLauncher, TheCutsceneViewerPlaysTheChosenCutsceneWithANewPartyInIt) {
-    Launcher l(Stored{{"debug_teamsize", "3"}});
+    Launcher l(Stored{{"debug_teamsize", "3"}, {"debug_cutscene", "game_intro"}});
     ASSERT_NE(l.launcher, nullptr);
     // The fade's clip comes from the launcher's art, as in the game.
     const auto saved_hook = widget_hooks().instantiate_symbol;
@@ -729,6 +744,152 @@ TEST(DevLauncherRagdoll, SelectHoldsTheCatAtTheMouseInItsRagdollPose) {
     rt->update();
     EXPECT_EQ(renderer->get_movieclip()->current_frame, 0);
     EXPECT_FALSE(renderer->get_movieclip()->playing());
+}
+
+}  // namespace
+}  // namespace brennic::menus
+
+namespace brennic::menus {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A slot file made as the game makes one, with a few properties, closed again.
+void write_slot(const std::string& user_folder, const std::string& slot, std::vector<std::pair<std::string, int64_t>> properties) {
+    saves::QuilSaveFile s;
+    s.set_user_folder(user_folder);
+    ASSERT_EQ(s.Open(slot), SQLSaveFile::OpenStatus::Ok) << s.error_message();
+    s.database.BeginSave();
+    for (const auto& [key, value] : properties) s.CacheIntProperty(key, value);
+    s.Commit();
+    s.Close();
+}
+
+Button* launcher_button(Launcher& l, const char* name) {
+    return l.launcher != nullptr && l.launcher->panel != nullptr ? l.launcher->panel->get_button(name, false) : nullptr;
+}
+
+// The test save the campaign has open, its timed backup under way and a journal of an earlier
+// crash beside it: the tutorial's fresh start closes the campaign first, and removes the file
+// with its journal, so the new campaign opens a clean save.
+TEST(DevLauncherSaves, AFreshStartClosesTheCampaignFirstAndRemovesTheTestSaveWithItsJournal) {
+    Launcher l(Stored{}, {}, true);
+    ASSERT_NE(l.launcher, nullptr);
+    const std::string saves = l.saves.folder() + "saves/";
+    l.campaign->destroy_entity();
+    auto* old = l.director->shared_scene->AddComponent<director::QuilDirector>(l.director->shared_scene->create_entity(),
+                                                                              std::string(HousePlaceholder::kTestSave));
+    ASSERT_NE(old, nullptr);
+    ASSERT_TRUE(old->open_error.empty()) << old->open_error;
+    // Every commit is due a backup: the clock stands far ahead.
+    old->save.set_backup_clock([] { return std::chrono::system_clock::now() + std::chrono::hours(24 * 365); });
+    old->save.database.BeginSave();
+    old->save.CacheIntProperty("house_gold", 5);
+    old->save.Commit();
+    std::ofstream(saves + "housetest01.sav-journal") << "left by a crash";
+    ASSERT_NE(launcher_button(l, "tutorial"), nullptr);
+    EXPECT_EQ(launcher_button(l, "tutorial")->label, u"Tutorial");
+    l.click("tutorial");
+
+    EXPECT_FALSE(fs::exists(saves + "housetest01.sav-journal")) << "the journal stays behind";
+    EXPECT_TRUE(fs::exists(saves + "housetest01.sav.deleted")) << "the test save was not removed";
+    director::QuilDirector* fresh = director::QuilDirector::live(*l.director);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+    EXPECT_TRUE(fresh->open_error.empty()) << fresh->open_error;
+    EXPECT_EQ(fresh->save.slot_name(), HousePlaceholder::kTestSave);
+    EXPECT_EQ(fresh->save.GetIntProperty("house_gold", 0), 0) << "the old test save lives on";
+    EXPECT_EQ(fresh->save.GetIntProperty("game_began", 0), 1) << "no new game";
+    EXPECT_TRUE(l.house->destroy_requested);
+    // The removed save was whole when it went: its last commit is in it.
+    saves::QuilSaveFile removed;
+    fs::rename(saves + "housetest01.sav.deleted", saves + "removed.sav");
+    removed.set_user_folder(l.saves.folder());
+    ASSERT_EQ(removed.Open("removed.sav"), SQLSaveFile::OpenStatus::Ok) << removed.error_message();
+    EXPECT_EQ(removed.GetIntProperty("house_gold", 0), 5);
+    removed.Close();
+}
+
+TEST(DevLauncherSaves, ACampaignSlotOpensThatSlotsCampaignAndErasingAsksFirst) {
+    Launcher l(Stored{}, {}, true);
+    ASSERT_NE(l.launcher, nullptr);
+    const std::string saves = l.saves.folder() + "saves/";
+    write_slot(l.saves.folder(), "campaign02.sav", {{"game_began", 1}, {"house_gold", 77}, {"on_adventure", 0}});
+
+    // Erasing asks; no keeps the file, yes removes it, and the launcher stays throughout.
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        l.click("erasesave2");
+        Scene* prompt = l.director->GetLiveScene("Prompt");
+        ASSERT_NE(prompt, nullptr) << "no question";
+        auto* panel = static_cast<MenuPanel*>(prompt->first_of_type(MenuPanel::kTypeId));
+        ASSERT_NE(panel, nullptr);
+        Renderer* r = panel->live_renderer();
+        auto* question = r != nullptr ? dynamic_cast<swf::TextBoxLayout*>(r->find_child("text")) : nullptr;
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(wide_to_utf8(question->text), "Are you sure you want to erase the file campaign02.sav?");
+        Button* answer = panel->get_button(yes ? "yes" : "no", false);
+        ASSERT_NE(answer, nullptr);
+        answer->since_click = answer->cooldown + 1.0;
+        answer->click(true);
+        l.director->update();
+        EXPECT_EQ(fs::exists(saves + "campaign02.sav"), !yes);
+        EXPECT_FALSE(l.house->destroy_requested);
+    }
+    write_slot(l.saves.folder(), "campaign02.sav", {{"game_began", 1}, {"house_gold", 77}});
+    EXPECT_EQ(launcher_button(l, "campaign2")->label, u"CAMPAIGN\nfile 2");
+    l.click("campaign2");
+    director::QuilDirector* opened = director::QuilDirector::live(*l.director);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->save.slot_name(), "campaign02.sav");
+    EXPECT_TRUE(opened->open_error.empty()) << opened->open_error;
+    EXPECT_EQ(opened->save.GetIntProperty("house_gold", 0), 77);
+    EXPECT_TRUE(l.house->destroy_requested) << "the launcher stays";
+}
+
+TEST(DevLauncherSaves, TheHouseTestTheShopAndTheAdventureOpenWhatTheyName) {
+    struct Case {
+        const char* button;
+        const char* label;
+        const char* scene;
+    };
+    for (const Case& c : {Case{"housetest", "House Test (furniture tetris)", "House"}, Case{"shoptests", "Shop Test", "Shop"},
+                          Case{"adventure", "Go On An Adventure", "ClassChooser"}}) {
+        SCOPED_TRACE(c.button);
+        DemoCatContent content;
+        Launcher l(Stored{}, {}, true);
+        ASSERT_NE(l.launcher, nullptr);
+        ASSERT_NE(launcher_button(l, c.button), nullptr);
+        EXPECT_EQ(launcher_button(l, c.button)->label, utf8_to_wide(c.label));
+        content::ContentErrors errors;
+        l.director->context.use_content(content::load_game_content(errors));
+        Scene* before = l.house;
+        {
+            // As a press is answered, inside the director's work, where its content is the one read.
+            auto work = l.director->use_streams();
+            l.click(c.button);
+        }
+        for (int i = 0; i < 3; ++i) l.director->update();
+        Scene* opened = nullptr;
+        for (Scene* s : l.director->scenes)
+            if (s->name == c.scene && s != before && !s->destroy_requested) opened = s;
+        EXPECT_NE(opened, nullptr) << "nothing opened";
+        director::QuilDirector* campaign = director::QuilDirector::live(*l.director);
+        ASSERT_NE(campaign, nullptr);
+        if (std::string(c.button) == "housetest") {
+            EXPECT_EQ(campaign->save.slot_name(), HousePlaceholder::kTestSave);
+            EXPECT_EQ(campaign->save.GetIntProperty("house_gold", 0), 999);
+            EXPECT_EQ(campaign->save.GetIntProperty("min_strays_tomorrow", 0), 4);
+            EXPECT_EQ(campaign->save.GetIntProperty("tutorial_skipped", 0), 1);
+        }
+        if (std::string(c.button) == "shoptests") EXPECT_EQ(campaign->inventory->coins, 20);
+    }
+}
+
+TEST(DevLauncherSaves, ContinuingIsOfferedOnlyOnASaveOnAnAdventure) {
+    Launcher l(Stored{}, {}, true);
+    ASSERT_NE(launcher_button(l, "adventurecontinue"), nullptr);
+    EXPECT_EQ(launcher_button(l, "adventurecontinue")->state, kButtonDisabled);
 }
 
 }  // namespace

@@ -749,6 +749,8 @@ TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
         if (row.place == Place::LevelUp || row.place == Place::Shop || row.place == Place::Event) continue;
         // The house has its screen (tests/game/house).
         if (row.place == Place::House) continue;
+        // The ending sequence has its screen (EndingSequenceTest).
+        if (row.place == Place::EndingSequence) continue;
         SCOPED_TRACE(std::string(row.component));
         Base b(true);
         strings_database().clear();

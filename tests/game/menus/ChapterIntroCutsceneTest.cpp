@@ -1,0 +1,78 @@
+// The chapter's title card: a run setting out on a map and the next chapter's map both come in
+// under the card, which names the new map's area and shows its tileset's background, and hides an
+// idle pointer until it uncovers the map.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
+#include "game/view/menus/CatAdventureCutscene.h"
+#include "game/view/menus/ChapterIntroCutscene.h"
+#include "tests/game/menus/RunOnTheLayer.h"
+
+namespace brennic::menus {
+namespace {
+
+using test_layer::RunOnTheLayer;
+
+swf::MovieClip* backdrop_of(Transition& t) {
+    Renderer* r = t.entity != nullptr ? t.entity->GetComponent<Renderer>() : nullptr;
+    return r != nullptr ? dynamic_cast<swf::MovieClip*>(r->find_child("backdrop")) : nullptr;
+}
+
+TEST(ChapterIntroCutscene, ARunsFirstMapAndTheNextChaptersMapComeInUnderTheirTitleCard) {
+    struct Case {
+        const char* how;
+        std::function<void(QuilDirector&)> go;
+        const char* area;
+    };
+    const Case cases[] = {
+        {"a run sets out", [](QuilDirector& d) { d.StartAdventure("alley.ruk"); }, "The Alley"},
+        {"the next chapter", [](QuilDirector& d) { d.LoadNextMap("tutorial.ruk"); }, "The Road from the Lab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        RunOnTheLayer run({"cats.csv", "cutscenes.csv"});
+        c.go(*run.campaign);
+        Transition* t = run.running();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->name, "ChapterIntro");
+        ASSERT_NE(t->entity->GetComponent<ChapterIntroCutscene>(), nullptr) << "the card shows no chapter";
+        EXPECT_NE(t->entity->GetComponent<CutsceneMouseHider>(), nullptr);
+        EXPECT_EQ(t->entity->GetComponent<CatAdventureCutscene>(), nullptr);
+        EXPECT_EQ(run.text(*t, "areaname"), c.area);
+        FixedStepper stepper(run.engine);
+        stepper.step(2);
+        swf::MovieClip* backdrop = backdrop_of(*t);
+        ASSERT_NE(backdrop, nullptr);
+        EXPECT_EQ(backdrop->currentLabel(), "alley") << "the background shows no tileset";
+        EXPECT_FALSE(backdrop->playing());
+        for (int i = 0; i < 400 && run.running() != nullptr; ++i) stepper.step(1);
+        EXPECT_EQ(run.running(), nullptr) << "the card never uncovers the map";
+    }
+}
+
+TEST(ChapterIntroCutscene, AMapWithoutNameOrKnownTilesetShowsAnEmptyNameAndTheDefaultBackground) {
+    RunOnTheLayer run({"cutscenes.csv"});
+    EXPECT_EQ(tileset_frame_label("nowhere"), "alley");
+    EXPECT_EQ(tileset_frame_label("alley"), "alley");
+    TransitionRequest card{"ChapterIntro", 0.0, "", std::nullopt, ""};
+    card.chapter_map = "data/maps/no_such_map.ruk";
+    ASSERT_TRUE(run.view.begin_transition(*run.campaign, std::move(card), [] {}));
+    Transition* t = run.running();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->entity->GetComponent<ChapterIntroCutscene>(), nullptr);
+    EXPECT_EQ(run.text(*t, "areaname"), "");
+    FixedStepper stepper(run.engine);
+    stepper.step(2);
+    ASSERT_NE(backdrop_of(*t), nullptr);
+    EXPECT_EQ(backdrop_of(*t)->currentLabel(), "alley");
+}
+
+}  // namespace
+}  // namespace brennic::menus

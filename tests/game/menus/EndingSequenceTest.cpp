@@ -1,0 +1,160 @@
+// The end of a won campaign: the director opens the ending sequence, the lab's keeper says
+// goodbye line by line, and the second ending, the credits and one of the two last endings play
+// in turn, the adventure's cats shown in the endings and not in the credits; then the player is
+// taken home.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/ContentSource.h"
+#include "game/rules/content/GameContent.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/saves/SaveTestSupport.h"
+#include "game/view/dialogue/NPCDialogController.h"
+#include "game/view/menus/EndingSequence.h"
+#include "game/view/menus/Menus.h"
+#include "game/view/menus/SwfCutscene.h"
+#include "game/dialogue/DialogueWorld.h"
+
+namespace brennic::menus {
+namespace {
+
+using dialogue_test::DialogueWorld;
+
+struct EndingWorld : DialogueWorld {
+    EndingWorld() {
+        content::ContentErrors errors;
+        director->context.use_content(content::load_game_content(errors));
+        install_widget_services();
+        widget_hooks().instantiate_symbol = [this](const std::string& name) { return shell.instantiate(name); };
+        director::set_saves_user_folder(director->context, saves.folder());
+        view.engine = director.get();
+        director::set_director_view(director->context, &view);
+        EXPECT_NE(TransitionScene::create_layer(*director), nullptr);
+        {
+            auto work = director->use_streams();
+            campaign = director->shared_scene->AddComponent<director::QuilDirector>(director->shared_scene->create_entity(),
+                                                                                 std::string("steamcampaign01.sav"));
+        }
+        for (int i = 0; i < 2; ++i) campaign->party.push_back(campaign->cat_database->CreateCat(i)->id);
+        fixed();
+    }
+    ~EndingWorld() {
+        director->destroy_all();
+        director::set_director_view(director->context, nullptr);
+        widget_hooks().instantiate_symbol = nullptr;
+    }
+    SwfCutscene* playing() {
+        for (Scene* s : director->scenes)
+            if (!s->destroy_requested)
+                if (auto* c = static_cast<SwfCutscene*>(s->first_of_type(SwfCutscene::kTypeId))) return c;
+        return nullptr;
+    }
+    BeaniesEndingSequence* sequence() {
+        for (Scene* s : director->scenes)
+            if (!s->destroy_requested)
+                if (auto* c = static_cast<BeaniesEndingSequence*>(s->first_of_type(BeaniesEndingSequence::kTypeId))) return c;
+        return nullptr;
+    }
+
+    test::TempUserFolder saves;
+    menus::GameDirectorView view;
+    director::QuilDirector* campaign = nullptr;
+};
+
+TEST(EndingSequence, TheFarewellThenTheEndingsAndTheCreditsPlayInTurnAndTheLastOneDependsOnTheNukeQuests) {
+    struct Case {
+        int64_t nuke_quests;
+        const char* last;
+    };
+    for (const Case c : {Case{0, "game_ending_3"}, Case{1, "game_ending_3"}, Case{2, "game_ending_3_dr"}}) {
+        SCOPED_TRACE(c.nuke_quests);
+        EndingWorld w;
+        ASSERT_TRUE(w.campaign->open_error.empty()) << w.campaign->open_error;
+        w.campaign->save.CacheIntProperty("GameStat_CountNukeQuestCompletions", c.nuke_quests);
+        Component* opened = w.campaign->OpenPlace(director::Place::EndingSequence);
+        ASSERT_NE(opened, nullptr) << "the view has no ending sequence";
+        BeaniesEndingSequence* ending = w.sequence();
+        ASSERT_EQ(opened, ending);
+        ASSERT_NE(ending->dialogue, nullptr);
+        EXPECT_EQ(ending->dialogue->script_path(), "data/npc_scripts/beanies_gameending.ruk");
+        ASSERT_NE(ending->dialogue->current_sequence, nullptr) << "the farewell does not start";
+        EXPECT_TRUE(ending->dialogue->faults.empty()) << ending->dialogue->faults[0];
+
+        // The keeper's lines, each clicked through once it shows.
+        std::vector<std::u16string> lines;
+        for (int i = 0; i < 3000 && w.sequence() != nullptr && w.playing() == nullptr; ++i) {
+            dialogue::NPCDialogController* npc = w.sequence()->dialogue;
+            if (npc->current_sequence != nullptr && npc->CurrentPiece().name == "dialog" && !npc->current_line.empty() &&
+                (lines.empty() || lines.back() != npc->current_line))
+                lines.push_back(npc->current_line);
+            if (i % 20 == 19) w.click();
+            w.fixed();
+        }
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0].substr(0, 18), u"You made it back. ");
+
+        // The cutscenes, in turn; the ending's own scene goes once the second ending is made.
+        std::vector<std::string> played;
+        std::vector<bool> with_cats;
+        std::vector<std::string> popups;
+        for (int i = 0; i < 6000; ++i) {
+            SwfCutscene* now = w.playing();
+            if (now != nullptr && (played.empty() || played.back() != now->name)) {
+                played.push_back(now->name);
+                with_cats.push_back(now->entity != nullptr && now->entity->GetComponent<CutsceneCatArt>() != nullptr);
+                if (played.size() == 1) {
+                    EXPECT_EQ(w.sequence(), nullptr) << "the farewell's scene stays";
+                }
+            }
+            if (played.size() == 3 && now == nullptr) break;
+            // The credits tell what they unlocked over their last picture, until it is closed.
+            if (Scene* popup = w.director->GetLiveScene("UnlockPopup")) {
+                auto* panel = static_cast<MenuPanel*>(popup->first_of_type(MenuPanel::kTypeId));
+                Button* ok = panel != nullptr ? panel->get_button("ok", false) : nullptr;
+                ASSERT_NE(ok, nullptr);
+                popups.push_back(now != nullptr ? now->name : std::string("none"));
+                EXPECT_TRUE(now != nullptr && now->owning_scene()->paused) << "the cutscene goes on under the popup";
+                ok->since_click = ok->cooldown + 1.0;
+                ok->click(true);
+            }
+            w.fixed();
+        }
+        EXPECT_EQ(played, (std::vector<std::string>{"game_ending_2", "credits_2", c.last}));
+        EXPECT_EQ(with_cats, (std::vector<bool>{true, false, true}));
+        EXPECT_EQ(popups, std::vector<std::string>{"credits_2"}) << "one popup, over the credits";
+        EXPECT_EQ(w.playing(), nullptr) << "the last ending does not end";
+    }
+}
+
+TEST(EndingSequence, OnlyOneSecondEndingIsMadeHoweverManyStepsItsFadeTakes) {
+    EndingWorld w;
+    Scene* scene = w.director->CreateScene("Cutscene");
+    auto* ending = scene->AddComponent<BeaniesEndingSequence>(scene->create_entity());
+    ASSERT_NE(ending, nullptr);
+    ending->dialogue->EndSequence();
+    std::vector<std::string> made;
+    SwfCutscene* last = nullptr;
+    for (int i = 0; i < 120; ++i) {
+        w.fixed();
+        SwfCutscene* now = w.playing();
+        if (now != nullptr && now != last) made.push_back(now->name);
+        last = now;
+    }
+    // This world loads no movies, so each cutscene ends as soon as it is made and the chain goes on.
+    EXPECT_EQ(std::count(made.begin(), made.end(), "game_ending_2"), 1);
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(made[0], "game_ending_2");
+}
+
+}  // namespace
+}  // namespace brennic::menus
