@@ -102,7 +102,8 @@ TEST_F(AutoPlay, TwentySeededBattlesOfEveryDemoLevelEndAndGiveTheSameFiguresOnOn
 
 // A fighter that leaves no corpse goes from the board in the frame it falls, and the blow that
 // decides a battle falls in a turn that never ends: both are still counted, so every enemy of the
-// level (both waves) is counted dead in every battle the cats win.
+// level (both waves) is counted dead in every battle the cats win (one that gets up again, as the
+// crow does for its death rattle, may fall twice).
 TEST_F(AutoPlay, EveryEnemyOfAWonBattleIsCountedDead) {
     options.battles_per_level = 6;
     options.levels = {"alley", "rooftop", "foundry"};
@@ -113,7 +114,7 @@ TEST_F(AutoPlay, EveryEnemyOfAWonBattleIsCountedDead) {
         for (const AutoPlayBattle& b : s.runs)
             if (b.figures.winner == BattleFigures::Winner::Player) {
                 ++won;
-                EXPECT_EQ(b.figures.enemy_deaths, enemies.at(s.level)) << s.level << " seed " << b.seed;
+                EXPECT_GE(b.figures.enemy_deaths, enemies.at(s.level)) << s.level << " seed " << b.seed;
             }
     EXPECT_GT(won, 0);
 }

@@ -52,7 +52,9 @@ void ScalingAttackAnimation::ModifyDerivedStats() {
 
 void HPAltStates::prerender() {
     if (!owner || !data || !owner->director) return;
-    const std::string clip = data->child("clipname").get_string();
+    // Data without a clip to switch has nothing to show.
+    const std::string clip = data->child("clipname").get_string_or("");
+    if (clip.empty()) return;
     const RukObject& thresholds = data->child("thresholds");
     for (int i = 0; i < thresholds.child_count(); ++i) {
         const RukObject& entry = thresholds.item(i);

@@ -111,6 +111,8 @@ TEST(EquipmentRecord, ListsRoundTripWithNewIds) {
     b.name = "Shield";
     b.id = 13;
     save.SaveEquipmentList("inventory_backpack", {&a, &b, &c});
+    // Loaded items take ids drawn after this one, whatever the ids they were saved with.
+    const int64_t drawn_before = next_equipment_id();
     const std::vector<Equipment> back = save.LoadEquipmentList("inventory_backpack");
     ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back[0].name, "Sword");
@@ -118,7 +120,8 @@ TEST(EquipmentRecord, ListsRoundTripWithNewIds) {
     EXPECT_EQ(back[0].storage_state, 1);
     EXPECT_EQ(back[1].name, "Shield");
     EXPECT_NE(back[0].id, back[1].id);
-    EXPECT_NE(back[0].id, 12);
+    EXPECT_GT(back[0].id, drawn_before);
+    EXPECT_GT(back[1].id, drawn_before);
     EXPECT_EQ(back[2].id, -1);
     EXPECT_TRUE(save.LoadEquipmentList("inventory_trash").empty());
 }
