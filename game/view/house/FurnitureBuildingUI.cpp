@@ -13,11 +13,11 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
-#include "engine/Startup/ApplicationBase.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
@@ -394,7 +394,9 @@ void FurnitureMenuButton::init(uint64_t piece_id) {
     const bool rare = (entry->flags & kFurnitureRare) != 0;
     Renderer* r = button->live_renderer();
     swf::DisplayObject* placeholder = r != nullptr ? r->find_child("furn_replacer") : nullptr;
-    swf::DisplayObject* made = placeholder != nullptr && placeholder->parent != nullptr ? instantiate_symbol("Furniture") : nullptr;
+    swf::DisplayObject* made = placeholder != nullptr && placeholder->parent != nullptr && widget_hooks().instantiate_symbol
+                                     ? widget_hooks().instantiate_symbol("Furniture")
+                                     : nullptr;
     if (auto* clip = dynamic_cast<swf::MovieClip*>(made)) {
         if (clip->hasLabel(entry->name)) clip->gotoAndStopLabel(entry->name);
         if (rare)

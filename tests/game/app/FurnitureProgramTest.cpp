@@ -112,6 +112,7 @@ public:
 private:
     // Drags with the left button from a point of the interface screen to a point the callback
     // gives (it may change as the game moves); one call a frame, true once the button is up.
+    size_t fits_ = 0;
     template <class To> bool drag(Vec2D from, To to) {
         const int t = drag_step_++;
         if (t == 0) move_pointer(float(from.x), float(from.y));
@@ -156,14 +157,7 @@ private:
         if (!past_title_and_first_slot(app, frame, 6000, 17)) return;
         switch (step_) {
             case 2:
-                if (live("Cutscene") && campaign != nullptr && campaign->real_save && calm && waited(10)) {
-                    d.DestroyScene("Cutscene");
-                    std::vector<int64_t> party;
-                    for (int i = 0; i < 4; ++i) {
-                        cats::CatData* cat = campaign->cat_database->CreateCat(i % 2);
-                        cat->birth_day = -10;
-                        party.push_back(cat->id);
-                    }
+                if (const std::vector<int64_t> party = leave_opening_with_grown_cats(app); !party.empty()) {
                     campaign->StartTutorialAdventure(party);
                     advance();
                 }
@@ -225,6 +219,7 @@ private:
                 if (held != nullptr && held->held && !target_) {
                     results_["held from the drawer"] = "ok";
                     const std::vector<Vec2D> fits = fitting_anchors(h->FindRoom(kLargeRoom), *held->footprint);
+                    fits_ = fits.size();
                     if (!fits.empty()) target_ = fits[fits.size() / 3];
                 }
                 if (drag(from_, [&] { return target_ ? mouse_for(h, *target_) : from_; })) advance();
@@ -234,7 +229,7 @@ private:
                 if (waited(30)) {
                     house::FurniturePiece* p = piece_of(h, id_);
                     const bool placed = p != nullptr && p->room != nullptr && entry != nullptr && entry->room == kLargeRoom;
-                    results_["placed in a room"] = ok(placed, cell_of(entry).c_str());
+                    results_["placed in a room"] = ok(placed, (cell_of(entry) + " of " + std::to_string(fits_) + " places").c_str());
                     first_place_ = cell_of(entry);
                     const std::optional<Vec2D> on = point_on(p);
                     if (!placed || !on) break;

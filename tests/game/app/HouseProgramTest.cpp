@@ -134,16 +134,8 @@ private:
         if (!past_title_and_first_slot(app, frame, 9000, 13)) return;
         switch (step_) {
             case 2:
-                // The opening (its own tests play it) is left at once for the first run, with four
-                // grown cats and the box open as the first run leaves them.
-                if (live("Cutscene") && campaign != nullptr && campaign->real_save && calm && waited(10)) {
-                    d.DestroyScene("Cutscene");
-                    std::vector<int64_t> party;
-                    for (int i = 0; i < 4; ++i) {
-                        cats::CatData* cat = campaign->cat_database->CreateCat(i % 2);
-                        cat->birth_day = -10;
-                        party.push_back(cat->id);
-                    }
+                // The first run sets out with the box open as the first run leaves it.
+                if (const std::vector<int64_t> party = leave_opening_with_grown_cats(app); !party.empty()) {
                     campaign->save.CacheIntProperty("butch_box_unlocked", 1);
                     campaign->StartTutorialAdventure(party);
                     party_ = party;

@@ -16,6 +16,9 @@
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/app/DeskDevices.h"
 #include "game/app/ProgramRun.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilApplication.h"
 #include "game/view/menus/Menus.h"
 #include "brennicswf/renderer/DisplayDraw.h"
@@ -169,6 +172,23 @@ protected:
         if (step_ >= 2) return true;
         give_up_after(app, frame, limit, steps);
         return false;
+    }
+    // Leaves a new campaign's opening at once (its own tests play it) once it can be left: the four
+    // grown cats a first run sets out with, made for the caller's tutorial run. Empty until then.
+    std::vector<int64_t> leave_opening_with_grown_cats(app::QuilApplication& app) {
+        Director& d = app.director;
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        if (d.GetLiveScene("Cutscene") == nullptr || campaign == nullptr || !campaign->real_save ||
+            menus::screen_transition_busy(d) || !waited(10))
+            return {};
+        d.DestroyScene("Cutscene");
+        std::vector<int64_t> party;
+        for (int i = 0; i < 4; ++i) {
+            cats::CatData* cat = campaign->cat_database->CreateCat(i % 2);
+            cat->birth_day = -10;
+            party.push_back(cat->id);
+        }
+        return party;
     }
     static std::string ok(bool yes, const char* otherwise) { return yes ? std::string("ok") : std::string(otherwise); }
     // Where a picture of the window goes: the file the variable names, else beside the report.
