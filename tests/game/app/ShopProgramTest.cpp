@@ -92,7 +92,9 @@ private:
                 break;
             case 4:
                 if (live("Notice")) results_["notice"] = wide_to_utf8(text_in(d, "Notice"));
-                if (shop != nullptr && shop->filled && calm && waited(120)) {
+                // The screen stays dark for a while after the shop fills (between 2 and 10 s of frames
+                // on this machine); the picture waits it out.
+                if (shop != nullptr && shop->filled && calm && waited(600)) {
                     results_["shop opened"] = ok(shop->state.name == "ItemShopSmall", shop->state.name.c_str());
                     const auto& visits = campaign->troll_engine->adventure_node_visits;
                     results_["node counted"] = ok(visits[size_t(map::MapNodeType::shop)] == 1, "not counted");
