@@ -158,6 +158,9 @@ private:
         switch (step_) {
             case 2:
                 if (const std::vector<int64_t> party = leave_opening_with_grown_cats(app); !party.empty()) {
+                    // Without the new campaign's junk, drawn anew for every slot, whose pieces can
+                    // leave the large room no place the basket fits.
+                    campaign->save.CacheIntProperty("given_junk_furniture", 1);
                     campaign->StartTutorialAdventure(party);
                     advance();
                 }
