@@ -525,11 +525,11 @@ void add_furniture_stat_tooltips(Component& any, const std::string& kind) {
     for (const RukObject& field : data.children) {
         if (!content.keyword_tooltips.contains(field.name)) continue;
         const RukObject& keyword = content.keyword_tooltips.child(field.name);
-        battleui::TooltipSpec spec;
-        spec.clip = "InventoryTooltip";
-        spec.texts["itemname"] = keyword_text(keyword.child("name"));
-        spec.texts["desc"] = keyword_text(keyword.child("tooltip"));
-        tip->ShowSecondary("furnstat_tooltip_" + field.name, std::move(spec));
+        battleui::TooltipSpec shown;
+        shown.clip = "InventoryTooltip";
+        shown.texts["itemname"] = keyword_text(keyword.child("name"));
+        shown.texts["desc"] = keyword_text(keyword.child("tooltip"));
+        tip->ShowSecondary("furnstat_tooltip_" + field.name, std::move(shown));
     }
 }
 
@@ -552,13 +552,13 @@ void FurnitureClickHandler::update() {
     battleui::ToolTip* tip = director != nullptr ? battleui::ToolTip::of(*director) : nullptr;
     if (tip == nullptr || piece->entry == nullptr) return;
     const bool rare = (piece->entry->flags & kFurnitureRare) != 0;
-    battleui::TooltipSpec spec;
-    spec.clip = "InventoryTooltip";
-    spec.texts["desc"] = content::SpawnDatabase::FurnitureTooltip(piece->entry->name, rare);
-    spec.texts["itemname"] = content::SpawnDatabase::FurnitureName(piece->entry->name, rare);
-    spec.show_delay = 0.5;
-    spec.reset_time = 1.0;
-    tip->Show("fp" + std::to_string(piece->id), std::move(spec));
+    battleui::TooltipSpec shown;
+    shown.clip = "InventoryTooltip";
+    shown.texts["desc"] = content::SpawnDatabase::FurnitureTooltip(piece->entry->name, rare);
+    shown.texts["itemname"] = content::SpawnDatabase::FurnitureName(piece->entry->name, rare);
+    shown.show_delay = 0.5;
+    shown.reset_time = 1.0;
+    tip->Show("fp" + std::to_string(piece->id), std::move(shown));
     add_furniture_stat_tooltips(*this, piece->entry->name);
 }
 
