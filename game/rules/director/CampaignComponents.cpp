@@ -91,6 +91,21 @@ void GlobalProgressionData::init() {
     save_file_percentages = read_ruk("data/save_file_percentages.ruk");
 }
 
+void GlobalProgressionData::PickTimeTravelFrame() {
+    const auto frames = ResourceManager::get<RukResource>("data/time_travel_frames.ruk");
+    if (!frames || save_file == nullptr) return;
+    const RukObject& clip = frames->object.random_item(thread_random);
+    // A clip of one frame, or none named, still changes between two.
+    const int32_t count = clip.type == RukObject::Type::Number && clip.number_value == double(clip.int_value) && clip.int_value >= 2
+                              ? clip.int_value
+                              : 2;
+    const std::string key = kTimeTravelFramePrefix + clip.name;
+    const int64_t shown = save_file->GetIntProperty(key, 0);
+    int64_t frame = shown;
+    while (frame == shown) frame = random_index(count, thread_random);
+    save_file->CacheIntProperty(key, frame);
+}
+
 GlobalProgressionData::NpcProgress* GlobalProgressionData::npc(const std::string& name) {
     for (size_t i = 0; i < kNpcs.size(); ++i)
         if (name == kNpcs[i]) return &npcs[i];

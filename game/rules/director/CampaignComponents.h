@@ -275,6 +275,11 @@ public:
     void CompleteChapterWithClass(const std::string& chapter, bool hard_path, const RunFacts& run);
     // The entries that difficulties reached across acts and chapters fire.
     void CheckDifficultyCompletion();
+    // Draws one clip of "data/time_travel_frames.ruk" and a new frame for it, other than the one it
+    // shows now, and stores it in the save as kTimeTravelFramePrefix + the clip's name (nothing
+    // without the file or an open save).
+    void PickTimeTravelFrame();
+    static constexpr const char* kTimeTravelFramePrefix = "time_travel_random_frame_";
     // Runs the entry of that name (nothing for a name the file lacks).
     void RunUnlockEntryByName(const std::string& name, bool skip_requirements);
     // The same, except an entry that asks for the hard path off it.

@@ -219,6 +219,9 @@ void QuilDirector::RegisterConsoleCommands() {
         for (int64_t id : d.party)
             if (cats::CatData* cat = d.cat_database->GetCat(id)) cat->carried_state.lingering_entries.clear();
     });
+    command("trigger_butterfly_effect", 0, [](QuilDirector& d, const std::vector<std::string>&) {
+        if (d.progression != nullptr) d.progression->PickTimeTravelFrame();
+    });
     command("skip_tutorial", 0, [](QuilDirector& d, const std::vector<std::string>&) { d.SkipTutorial(); });
     for (const char* what : {"food", "coins"})
         command(what[0] == 'f' ? "calculate_combat_reward_averages_food" : "calculate_combat_reward_averages_coins", 0,

@@ -38,6 +38,7 @@
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/util/ScriptBindings.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/content/ItemPools.h"
@@ -569,9 +570,22 @@ void CampaignPauseSide::set_backup_minutes(int32_t minutes) {
 
 // The base scene.
 
+namespace {
+// The time-travel event's clips show the frame the campaign's last butterfly effect stored.
+void bind_time_travel_frames(Director& d) {
+    swf::ScriptBindings::global().bind_function("SetTimeTravelRandomFrame", [&d](swf::MovieClip* clip, std::string name) {
+        QuilDirector* campaign = QuilDirector::live(d);
+        if (clip == nullptr || campaign == nullptr) return;
+        const int64_t frame = campaign->save.GetIntProperty(director::GlobalProgressionData::kTimeTravelFramePrefix + name, 0);
+        clip->gotoAndStop(int32_t(std::clamp<int64_t>(frame, 0, INT32_MAX)));
+    });
+}
+}  // namespace
+
 void GameBase::init() {
     Director* d = director;
     if (d == nullptr) return;
+    bind_time_travel_frames(*d);
     view.engine = d;
     set_director_view(d->context, &view);
     // The pause menu and the quit flow read the campaign and ask their questions through the

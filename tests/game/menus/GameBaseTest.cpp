@@ -946,6 +946,30 @@ TEST(GameBase, TheMapSoundsWithTheTilesetsMapReverbAndABattleWithItsBattleReverb
     EXPECT_FLOAT_EQ(environment->wet, wet_of("battle"));
 }
 
+// A time-travel clip's frame script sends it to the frame the campaign stored for its name, and
+// stops it there.
+TEST(GameBase, ATimeTravelClipShowsTheFrameItsNameStores) {
+    Base b(true);
+    ASSERT_GT(b.steps_to_title(400), 0);
+    director::QuilDirector* campaign = director::QuilDirector::live(*b.director);
+    ASSERT_NE(campaign, nullptr);
+    campaign->save.CacheIntProperty(std::string(director::GlobalProgressionData::kTimeTravelFramePrefix) + "clock", 3);
+    swf::DisplayObject* movie = art_shell::drawn_demo_swf("swfs/cutscenes/game_intro.swf").instantiate_root();
+    struct Release {
+        swf::DisplayObject* object;
+        ~Release() { swf::DisplayObject::release(object); }
+    } release{movie};
+    auto* clip = dynamic_cast<swf::MovieClip*>(movie);
+    ASSERT_TRUE(clip != nullptr && clip->frameCount() > 3);
+    clip->setPlaying(true);
+    for (const auto& [name, frame] : {std::pair{"clock", 3}, std::pair{"lamp", 0}}) {
+        std::vector<Param> args{Param::from_pointer(clip), Param(std::string(name))};
+        ASSERT_TRUE(swf::ScriptBindings::global().call("SetTimeTravelRandomFrame", args, nullptr));
+        EXPECT_EQ(clip->current_frame, frame) << name;
+        EXPECT_FALSE(clip->playing());
+    }
+}
+
 TEST(GameBase, WordsAreTheRunsOfCharactersThatAreNotWhiteSpace) {
     struct Case {
         std::u16string text;

@@ -56,6 +56,10 @@ void trigger_adventure_unlock(OutcomeContext& context, const RukObject& value) {
     progression.RunUnlockEntry(progression.progression_unlocks.child(entry), false);
 }
 
+void trigger_butterfly_effect(OutcomeContext& context, const RukObject&) {
+    if (context.director != nullptr && context.director->progression != nullptr) context.director->progression->PickTimeTravelFrame();
+}
+
 void kill(OutcomeContext& context, const RukObject& value) {
     // An event without a subject has no cat to lose.
     if (context.subject == nullptr || context.text("kill", value, "") != "cat") return;

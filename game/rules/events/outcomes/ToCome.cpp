@@ -19,8 +19,6 @@ constexpr const char* kToCome[] = {
     "begin_chapter",
     "cutscene",
     "cutscene_on_exit",
-    // The time-travel frames of the progress record.
-    "trigger_butterfly_effect",
 };
 }  // namespace
 
@@ -29,9 +27,4 @@ const std::vector<std::string>& outcome_keys_to_come() {
     return keys;
 }
 
-namespace outcomes {
-
-void trigger_butterfly_effect(OutcomeContext& context, const RukObject&) { report_missing_code(context, "trigger_butterfly_effect"); }
-
-}  // namespace outcomes
 }  // namespace brennic::events

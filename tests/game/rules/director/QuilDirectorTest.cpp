@@ -835,6 +835,19 @@ TEST_F(DirectorTest, ClearingThePartysTemporaryEffectsWaitsForTheBattleToEnd) {
     EXPECT_EQ(home->carried_state.lingering_entries.size(), 1u) << "a cat at home keeps its effects";
 }
 
+// The console's butterfly effect picks a new time-travel frame as the event's outcome does.
+TEST_F(DirectorTest, TheButterflyEffectCommandStoresANewTimeTravelFrame) {
+    QuilDirector* d = make_director("steamcampaign01.sav");
+    ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+    write("data/time_travel_frames.ruk", "moon 1");
+    use_root(root_.string());
+    const std::string key = std::string(GlobalProgressionData::kTimeTravelFramePrefix) + "moon";
+    for (int64_t expected : {1, 0, 1}) {
+        view.run("trigger_butterfly_effect", {});
+        EXPECT_EQ(d->save.GetIntProperty(key, -1), expected);
+    }
+}
+
 // The pool report names every pool in the table's order with its items by the slot they fill
 // and the pools it draws from; the start of a game leaves out the items the slot keeps locked,
 // and a kind that fills no slot is counted but listed nowhere.

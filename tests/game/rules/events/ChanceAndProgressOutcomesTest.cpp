@@ -1,4 +1,7 @@
 // Chance and pools, presentation, tokens and quests, the ways out and the weather roll.
+#include <filesystem>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "game/rules/director/CampaignComponents.h"
@@ -176,12 +179,47 @@ TEST_F(ChanceOutcomesTest, TheWeatherRollSkipsActiveWeathersUnlessNothingElseIsL
     EXPECT_EQ(d->weathers.size(), 3u);
 }
 
-TEST_F(ChanceOutcomesTest, OnlyTheTimeTravelFramesAndTheWaysOutAreStillToCome) {
-    EXPECT_EQ(outcome_keys_to_come(),
-              (std::vector<std::string>{"battle", "ambush", "event_now", "event_now_same_cat", "shop_now", "begin_chapter",
-                                        "cutscene", "cutscene_on_exit", "trigger_butterfly_effect"}));
-    run("{ trigger_butterfly_effect x }");
-    EXPECT_EQ(text(), "\nMISSING REWARD CODE: trigger_butterfly_effect");
+TEST_F(ChanceOutcomesTest, OnlyTheWaysOutAreStillToCome) {
+    EXPECT_EQ(outcome_keys_to_come(), (std::vector<std::string>{"battle", "ambush", "event_now", "event_now_same_cat", "shop_now",
+                                                                "begin_chapter", "cutscene", "cutscene_on_exit"}));
+}
+
+// The butterfly effect moves a time-travel clip to a frame it does not show now, within the clip's
+// frames; a clip of one frame or none named still changes between two.
+TEST_F(ChanceOutcomesTest, TheButterflyEffectMovesAClipToAnotherOfItsFrames) {
+    const std::string prefix = director::GlobalProgressionData::kTimeTravelFramePrefix;
+    struct Case {
+        const char* file;
+        const char* clip;
+        int64_t frames;
+    } cases[] = {{"clock 3", "clock", 3}, {"moon 1", "moon", 2}, {"lamp \"tall\"", "lamp", 2}, {"", "", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        write("data/time_travel_frames.ruk", c.file);
+        use_root(root_.string());
+        const std::string key = prefix + c.clip;
+        std::set<int64_t> seen;
+        int64_t shown = d->save.GetIntProperty(key, 0);
+        for (int i = 0; i < 40; ++i) {
+            run("{ trigger_butterfly_effect 1 }");
+            const int64_t now = d->save.GetIntProperty(key, -1);
+            ASSERT_NE(now, shown) << "run " << i;
+            ASSERT_GE(now, 0);
+            ASSERT_LT(now, c.frames);
+            seen.insert(now);
+            shown = now;
+        }
+        EXPECT_EQ(int64_t(seen.size()), c.frames);
+        EXPECT_EQ(text(), "");
+    }
+    // Without the file the save is left alone.
+    std::filesystem::remove(root_ / "data/time_travel_frames.ruk");
+    use_root(root_.string());
+    const int64_t clock = d->save.GetIntProperty(prefix + "clock", -1), unnamed = d->save.GetIntProperty(prefix, -1);
+    run("{ trigger_butterfly_effect 1 }");
+    EXPECT_EQ(d->save.GetIntProperty(prefix + "clock", -1), clock);
+    EXPECT_EQ(d->save.GetIntProperty(prefix, -1), unnamed);
+    EXPECT_EQ(text(), "");
 }
 
 }  // namespace
