@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "brennicswf/renderer/DisplayObject.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -302,6 +303,37 @@ struct MenuBoard {
         if (camera) menu = board.scene->AddComponent<CombatMenu>(board.scene->create_entity());
     }
 };
+
+// A card whose ability can no longer be used (its cat has acted) must look so: on the "disabled"
+// frame every part the game dresses is drawn at about half its brightness (the file's multipliers
+// count in 255ths), and at full brightness when up.
+TEST(CombatMenuCards, ADisabledCardDrawsEveryDressedPartDimmed) {
+    Board board;
+    swf::DisplayObject* object = board.shell.instantiate("CardButton");
+    ASSERT_NE(object, nullptr);
+    struct Release {
+        swf::DisplayObject* o;
+        ~Release() { swf::DisplayObject::release(o); }
+    } release{object};
+    auto* card = static_cast<swf::MovieClip*>(object);
+    const char* parts[] = {"shell", "icon", "item", "up0", "up1", "classed_indicator", "element0", "element1",
+                           "element2", "type", "damage_icon", "damage", "mana"};
+    for (const auto& [label, brightest] : {std::pair{"up", 1.0f}, std::pair{"disabled", 0.51f}}) {
+        card->gotoAndStopLabel(label);
+        for (const char* name : parts) {
+            swf::DisplayObject* part = card->getChildByName(name);
+            ASSERT_NE(part, nullptr) << label << " " << name;
+            const swf::ColorTransform& c = part->color_transform;
+            for (int k = 0; k < 3; ++k) {
+                if (std::string_view(label) == "up")
+                    EXPECT_FLOAT_EQ(c.mult[k], 1.0f) << label << " " << name;
+                else
+                    EXPECT_LE(c.mult[k], brightest) << label << " " << name;
+            }
+            EXPECT_FLOAT_EQ(c.add[0], 0.0f) << label << " " << name;
+        }
+    }
+}
 
 // The bar's cards reached with the gamepad: the links of its two rows and the way past empty slots.
 TEST(CombatMenuNavigation, TheGamepadMovesAlongTheRowsAndStepsPastEmptySlots) {
