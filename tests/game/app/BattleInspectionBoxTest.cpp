@@ -26,6 +26,7 @@
 #include "game/view/battleui/CombatMenu.h"
 #include "game/view/battleui/ToolTip.h"
 #include "tests/game/app/BattleTurn.h"
+#include "tests/game/app/ShownTexts.h"
 #include "tests/game/app/ProgramRun.h"
 #include "tests/game/app/ScriptedPlayer.h"
 #include "tests/game/app/WindowPixels.h"
@@ -98,6 +99,8 @@ struct HoverWatcher {
                 at << r[0] << " " << r[1] << " " << r[2] << " " << r[3];
                 note("main_bounds", at.str());
             }
+            // The battle as it stands, its bar, strip, panel and both boxes.
+            note("raw_texts", program_test::no_raw_texts(app.director));
             app.screenshot_frame = frame + 1;
             stage = 2;
         }
@@ -123,6 +126,7 @@ TEST_F(BattleInspectionBox, RestingThePointerOnACatShowsTheCatsOwnBox) {
     EXPECT_EQ(r["main_key"], "character" + r["cat_id"]);
     EXPECT_EQ(r["main_name"], r["cat"]);
     EXPECT_EQ(r["main_visible"], "yes");
+    EXPECT_EQ(r["raw_texts"], "ok");
     std::istringstream bounds(r["main_bounds"]);
     double left = 0, right = 0, top = 0, bottom = 0;
     bounds >> left >> right >> top >> bottom;

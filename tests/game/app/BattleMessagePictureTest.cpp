@@ -27,6 +27,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "tests/game/app/ProgramRun.h"
+#include "tests/game/app/ShownTexts.h"
 #include "tests/game/app/ScriptedPlayer.h"
 #include "tests/game/app/WindowPixels.h"
 
@@ -71,7 +72,7 @@ struct MessageWatcher {
         std::fprintf(stderr, "picture of %s at frame %d of its clip, frame %lld\n", clip.c_str(), s.frame,
                      static_cast<long long>(app.frames_presented));
         std::ofstream out(root + "/" + clip + ".txt");
-        out << s.frame << "\n" << s.text << "\n";
+        out << s.frame << "\n" << s.text << "\n" << "raw texts: " << no_raw_texts(app.director) << "\n";
     }
 
     void on_pass(QuilApplication& app) {
@@ -161,8 +162,9 @@ TEST_F(BattleMessagePicture, EachMessageAndEndScreenStandsInTheMiddleOfTheView) 
                 EXPECT_TRUE(bright(640, 660)) << "the panel's bottom edge, inside the view";
             }
             stbi_image_free(pixels);
+            const std::string text = read_text(folder + "/" + clip + ".txt");
+            EXPECT_NE(text.find("\nraw texts: ok\n"), std::string::npos) << text;
             if (clip == "CombatMessage_RoundBegin") {
-                const std::string text = read_text(folder + "/" + clip + ".txt");
                 EXPECT_NE(text.find("\nRound 2\n"), std::string::npos) << text;
             }
         }

@@ -17,6 +17,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/app/ProgramRun.h"
+#include "game/app/ShownTexts.h"
 #include "game/app/SyntheticHand.h"
 #include "game/app/WindowPixels.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -47,7 +48,8 @@ public:
 
     static constexpr const char* kChecks[] = {"event opened", "title shown", "choice offered", "result shown",
                                               "back on the map", "food gained", "node cleared",
-                                              "cat chosen", "fight offered", "battle entered"};
+                                              "cat chosen", "fight offered", "battle entered", "no raw text on the choice",
+                                              "no raw text on the result"};
 
 private:
     events::WorldEvent* event(Director& d) { return first_of<events::WorldEvent>(d, "Event"); }
@@ -106,6 +108,7 @@ private:
             case 5:
                 if (e != nullptr && e->choices_shown && calm && waited(30)) {
                     results_["choice offered"] = ok(e->menu != nullptr && !e->run.options.empty(), "no options");
+                    results_["no raw text on the choice"] = program_test::no_raw_texts(d);
                     app.screenshot_path = shots_ + "/event_choice.png";
                     app.screenshot_frame = frame + 1;
                     advance();
@@ -118,6 +121,7 @@ private:
                 if (e != nullptr && !e->headline.empty() && calm && waited(30)) {
                     results_["result shown"] = ok(e->headline == u"Success!", "another result");
                     results_["result text"] = wide_to_utf8(e->run.context.result_text);
+                    results_["no raw text on the result"] = program_test::no_raw_texts(d);
                     app.screenshot_path = shots_ + "/event_result.png";
                     app.screenshot_frame = frame + 1;
                     advance();

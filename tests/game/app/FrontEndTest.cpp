@@ -46,8 +46,11 @@
 #include "platform/InputDevices.h"
 #include "platform/PlatformEvent.h"
 #include "rendering/PostProcess.h"
+#include "game/app/ShownTexts.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "util/files/ByteStream.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 namespace {
@@ -58,6 +61,7 @@ using program_test::read_text;
 using program_test::run_program;
 using program_test::PointerDevices;
 using program_test::SyntheticHand;
+using program_test::no_raw_texts;
 
 class FrontEndProbe : public SyntheticHand {
 public:
@@ -65,7 +69,8 @@ public:
 
     static constexpr const char* kChecks[] = {"settings over the title", "new slot on disk", "campaign on the slot", "first scene",
                                               "slot closed on the title", "slot shows its campaign", "deleted",
-                                              "back to the title"};
+                                              "back to the title", "no raw text on the title", "no raw text in the settings",
+                                              "no raw text on the slots"};
 
 private:
     void script(app::QuilApplication& app, int64_t frame) override {
@@ -75,13 +80,17 @@ private:
         const std::string slot = user_ + "saves/steamcampaign01.sav";
         switch (step_) {
             case 0:
-                if (live("MainMenu") && calm && waited(20)) click(1010, 452);
+                if (live("MainMenu") && calm && waited(20)) {
+                    results_["no raw text on the title"] = no_raw_texts(d);
+                    click(1010, 452);
+                }
                 break;
             case 1:
                 if (pause::PauseMenuScene* p = pause::find_pause_scene(d); p != nullptr && p->paused && p->menu != nullptr &&
                                                                           p->menu->current_panel == "settings_game" &&
                                                                           waited(40)) {
                     results_["settings over the title"] = p->menu->opened_from_main_menu ? "ok" : "not from the title";
+                    results_["no raw text in the settings"] = no_raw_texts(d);
                     key(41);
                 }
                 break;
@@ -128,6 +137,7 @@ private:
                         slots != nullptr && slots->summaries[0].has_data && slots->summaries[0].area_name == "AREA_NAME_HOUSE"
                             ? "ok"
                             : "not shown";
+                    results_["no raw text on the slots"] = no_raw_texts(d);
                     click(240, 660);
                 }
                 break;
@@ -704,6 +714,37 @@ TEST_F(FrontEnd, TheIntroPlaysFirstAndLeadsToTheTitleAndHoldingTheSkipCutsItShor
         else
             EXPECT_EQ(last_frame, 149);
     }
+}
+
+// What the program tests take for a raw text on a screen: the faults players met (a key the table
+// lacked, a champion's name with its markup unparsed, a missing description's stand-in, an
+// unreplaced name) and texts that only look like them.
+TEST(ShownTexts, KeysMarkupPlaceholdersAndStandInsAreRawAndPlayersTextsAreNot) {
+    CsvTable table;
+    parse_csv(table, ",en\nHELLO,Hello\n");
+    strings_database().clear();
+    strings_database().load_table(table, "test.csv");
+    strings_database().set_language("en");
+    struct Case {
+        const char16_t* text;
+        bool parsed;
+        const char* why;
+    } cases[] = {
+        {u"HELLO", false, "a text key"},
+        {u"  COMBAT_UI_ROUNDCOUNT_POPUP ", false, "written as a text key"},
+        {u"DESC MISSING", false, "a missing text's stand-in"},
+        {u"[img:champion] Rat", false, "unparsed markup"},
+        {u"[img:champion] Rat", true, ""},
+        {u"Pickle rests, {catname} purrs", false, "an unreplaced placeholder"},
+        {u"Round 2", false, ""},
+        {u"HP", false, ""},
+        {u"STR", false, ""},
+        {u"20/20", false, ""},
+        {u"", false, ""},
+        {u"Blows at whoever stands in it miss more often.", false, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(program_test::raw_because(c.text, c.parsed), c.why) << wide_to_utf8(c.text);
+    strings_database().clear();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "brennicswf/renderer/DisplayObject.h"
 #include "game/app/ProgramRun.h"
+#include "game/app/ShownTexts.h"
 #include "game/app/SyntheticHand.h"
 #include "game/app/WindowPixels.h"
 #include "game/rules/cats/CatData.h"
@@ -58,7 +59,7 @@ public:
         "house after the first run", "four cats home",      "two rooms open",        "cat picked up",
         "dropped in another room",   "night cards played",  "next day",          "still in that room",
         "four cats in the box",      "sign says depart",    "collar chooser",    "home again",
-        "the party is back",         "tracy moved in"};
+        "the party is back",         "tracy moved in",    "no raw text in the house"};
 
 private:
     house::House* house_of(Director& d) {
@@ -161,6 +162,7 @@ private:
                     for (const auto& a : h->day.areas) rooms += a.is_room() ? 1 : 0;
                     // The attic waits for its upgrade.
                     results_["two rooms open"] = ok(rooms == 2, std::to_string(rooms).c_str());
+                    results_["no raw text in the house"] = program_test::no_raw_texts(d);
                     app.screenshot_path = day_shot_;
                     app.screenshot_frame = frame + 1;
                     advance();

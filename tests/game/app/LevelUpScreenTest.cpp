@@ -21,6 +21,7 @@
 #include "platform/PlatformEvent.h"
 #include "tests/game/app/DeskDevices.h"
 #include "tests/game/app/ProgramRun.h"
+#include "tests/game/app/ShownTexts.h"
 
 namespace brennic::program_test {
 namespace level_up {
@@ -114,6 +115,7 @@ struct Probe {
                 if (battleui::LevelUpScreen* screen = screen_of(d); screen != nullptr && calm && frame - since > 40) {
                     results["opened"] = "yes";
                     results["level"] = std::to_string(screen->cat->level);
+                    results["raw texts"] = no_raw_texts(d);
                     if (plan.reroll) {
                         // The picture shows the screen with its reroll, before it is used.
                         app.quit_after_screenshot = false;
@@ -216,6 +218,7 @@ TEST_F(LevelUpScreenRun, TheCampaignsLevelUpShowsTheScreenAndTheClickedChoiceIsK
         EXPECT_EQ(found["stuck at"], "");
         EXPECT_EQ(found["opened"], "yes");
         EXPECT_EQ(found["level"], "1");
+        EXPECT_EQ(found["raw texts"], "ok");
         EXPECT_EQ(found["closed"], "yes");
         const std::string offered = found["offered"];
         ASSERT_FALSE(offered.empty());

@@ -17,6 +17,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "game/app/ProgramRun.h"
+#include "game/app/ShownTexts.h"
 #include "game/app/SyntheticHand.h"
 #include "game/app/WindowPixels.h"
 #include "game/rules/cats/CatData.h"
@@ -76,7 +77,7 @@ public:
         : SlotHand(std::move(report), std::move(user)), shot_(std::move(shot)) {}
 
     static constexpr const char* kChecks[] = {"tutorial map", "walked to the fight", "battle entered", "map waits",
-                                              "back on the map", "node cleared", "saved on the node"};
+                                              "back on the map", "node cleared", "saved on the node", "no raw text on the map"};
 
 private:
     void script(app::QuilApplication& app, int64_t frame) override {
@@ -96,6 +97,7 @@ private:
                     results_["tutorial map"] =
                         ok(screen->refusal.empty() && screen->map_name == "tutorial.ruk" && screen->chapter != nullptr,
                            screen->refusal.c_str());
+                    results_["no raw text on the map"] = program_test::no_raw_texts(d);
                     app.screenshot_path = shot_;
                     app.screenshot_frame = frame + 1;
                     advance();

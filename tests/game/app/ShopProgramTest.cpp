@@ -15,6 +15,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/app/ProgramRun.h"
+#include "game/app/ShownTexts.h"
 #include "game/app/SyntheticHand.h"
 #include "game/app/WindowPixels.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -52,7 +53,7 @@ public:
         : SyntheticHand(std::move(report), std::move(user)), shot_(std::move(shot)) {
         to_window = 1.0f;
     }
-    static constexpr const char* kChecks[] = {"shop opened", "node counted", "stock shown", "bought",
+    static constexpr const char* kChecks[] = {"shop opened", "node counted", "stock shown", "bought", "no raw text in the shop",
                                               "paid",        "in the backpack", "back on the map"};
 
 private:
@@ -106,6 +107,7 @@ private:
                     price_ = item->cost;
                     slot_ = item->slot;
                     results_["item"] = bought_ + " for " + std::to_string(price_);
+                    results_["no raw text in the shop"] = program_test::no_raw_texts(d);
                     app.screenshot_path = shot_;
                     app.screenshot_frame = frame + 1;
                     advance();
