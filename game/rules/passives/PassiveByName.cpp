@@ -87,6 +87,7 @@
 #include "game/rules/passives/enemies/WashingCultists.h"
 #include "game/rules/passives/enemies/ActionRequests.h"
 #include "game/rules/passives/spawns/EventSpawners.h"
+#include "game/rules/passives/spawns/Familiars.h"
 #include "game/rules/passives/spawns/TimedSpawners.h"
 #include "game/rules/passives/field/TileTrails.h"
 #include "game/rules/passives/triggers/SpellCountAndDeathReactions.h"

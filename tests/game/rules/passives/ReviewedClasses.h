@@ -114,9 +114,10 @@ inline constexpr Reviewed kReviewedStatuses[] = {
 };
 
 // Built on the manifest's word, yet they answer no hook of their own beyond their set-up and phases
-// and no routine reads them: an aura with no effect of its own (the bases named alone), and a
-// place first in the list that nothing asks for.
-inline constexpr std::string_view kShellPassives[] = {"AuraBase", "GlobalAuraBase"};
+// and no routine reads them: an aura with no effect of its own (the bases named alone), the drop
+// of an item as a familiar without a moment to drop (the base named alone), and a place first in
+// the list that nothing asks for.
+inline constexpr std::string_view kShellPassives[] = {"AuraBase", "GlobalAuraBase", "DropAsFamiliarBase"};
 
 // Status classes that only hold their stacks and members: the imbued attacks (nothing adds their
 // application to a hit).
