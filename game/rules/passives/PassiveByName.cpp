@@ -63,6 +63,7 @@
 #include "game/rules/passives/OwnHooks.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/PassivesToCome.h"
+#include "game/rules/passives/enemies/DeathRules.h"
 #include "game/rules/passives/enemies/RobotPassive.h"
 #include "game/rules/passives/enemies/RunAwayConditions.h"
 #include "game/rules/statuses/StatusApply.h"

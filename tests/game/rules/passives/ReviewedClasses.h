@@ -55,6 +55,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"CockroachSwarm", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
     {"DiceBehavior", Why::ReadBy, "game/rules/ai/Brains.cpp"},
     {"DicerArt", Why::ReadBy, "game/rules/ai/Brains.cpp"},
+    {"DieWhenOnlyGolemsLeft", Why::ActsInItsPhase, "game/rules/passives/enemies/DeathRules.cpp"},
     {"DigestDeadBodies", Why::ActsInItsPhase, "game/rules/passives/enemies/ActionRequests.cpp"},
     {"DisplayBuddyCatOnSpawn", Why::ActsInItsPhase, "game/rules/passives/enemies/PartnerPassives.cpp"},
     {"DisplayDangerAOE", Why::ActsInItsPhase, "game/rules/passives/looks/ReactionAnimations.cpp"},
