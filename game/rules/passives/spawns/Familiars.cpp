@@ -17,6 +17,7 @@
 #include "game/rules/items/Inventory.h"
 #include "game/rules/passives/spawns/EventSpawners.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -68,8 +69,13 @@ void spawn_cat_copy(Passive& p) {
     const RukObject& d = data_of(p);
     const std::string tag = spawn_rules::chain_tag(d);
     if (!tag.empty() && owner->has_tag(tag)) return;
+    const RukObject& object = d.child("object");
+    if (object.type != RukObject::Type::String) {
+        Logger::warning("a cat copy of " + owner->name + " names no \"object\" to build; none is made", "construction");
+        return;
+    }
+    std::string name = object.string_value;
     std::unique_ptr<cats::CatData> copy = owner->cat ? copy_of_cat(*owner->cat) : nullptr;
-    std::string name = d.child("object").get_string();
     owner->OnPreSpawnCharacter(name);
     Scene* scene = p.entity ? p.entity->scene : nullptr;
     if (!scene || scene->shutting_down) return;

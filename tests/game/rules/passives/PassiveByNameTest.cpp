@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 771u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 780u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -393,6 +393,8 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 3    // the tutorial battle's listener and its two rigs of the party's cats
                          + 8    // the familiars: kept items, dropped items and their return, lent passives, the cat copies (and the drop's base)
                          + 7    // around a death: the lich's phylacteries, golems left alone, fading, the cooked bird, killers' and bosses' rewards, coins cleared
+                         + 5    // a turn judged by its casts: statuses for kinds left unused or spells counted, mana after a quiet turn, the storm's double casts, the burst after a kill
+                         + 4    // the answers to an enemy's own spell: a cast, a counter at the caster, statuses, the answers of one ability together
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

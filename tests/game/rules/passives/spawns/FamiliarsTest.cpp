@@ -280,3 +280,18 @@ TEST(SpawnCatCopy, ACopyOfTheCatComesNextToItOnItsSide) {
 
 }  // namespace
 }  // namespace familiars_test
+
+namespace familiars_test {
+namespace {
+
+// A copy without the name of what to build is refused, not thrown out of the battle's start.
+TEST(SpawnCatCopy, DataWithoutTheObjectMakesNothing) {
+    Board w;
+    ASSERT_NE(w.b.attach("SpawnCatCopyOnBattleStart", w.owner, "{ prevent_chain_tag copied }"), nullptr);
+    const size_t before = battlefield::scene_characters(*w.b.grid).size();
+    EXPECT_NO_THROW(w.start_level());
+    EXPECT_EQ(battlefield::scene_characters(*w.b.grid).size(), before);
+}
+
+}  // namespace
+}  // namespace familiars_test
