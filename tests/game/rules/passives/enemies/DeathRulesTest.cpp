@@ -24,13 +24,8 @@ const char* kCharacters =
     "Coin { properties { layer pickups } passives { CoinPickup 3 } }";
 
 struct Board {
-    Board() {
-        auto content = std::make_shared<characters::CharacterContent>();
-        content->characters = RukObject::load_from_text(kCharacters);
-        characters::set_character_content(content);
-        b.lay_bare_ground();
-    }
-    ~Board() { characters::set_character_content(nullptr); }
+    Board() { b.lay_bare_ground(); }
+    InstalledCharacters installed{kCharacters};
     BoundBattle b;
 
     // The death as the art plays it out: once the body has gone down, the corpse counter is

@@ -33,9 +33,6 @@ const char* kCharacters =
 struct Board {
     Board() {
         items->items = brennic::test::ruk("Helm { kind head } Crown { kind head indestructible true }");
-        auto content = std::make_shared<characters::CharacterContent>();
-        content->characters = RukObject::load_from_text(kCharacters);
-        characters::set_character_content(content);
         b.lay_bare_ground();
         while (brennic::items::next_equipment_id() <= 42) {
         }
@@ -49,11 +46,9 @@ struct Board {
         owner->cat = &record;
         foe = b.cat("Foe", {8, 8}, 2);
     }
-    ~Board() {
-        owner->cat = nullptr;
-        characters::set_character_content(nullptr);
-    }
+    ~Board() { owner->cat = nullptr; }
     brennic::test::InstalledContent items;
+    InstalledCharacters installed{kCharacters};
     BoundBattle b;
     CatData record;
     Character* owner = nullptr;
