@@ -231,7 +231,8 @@ void Character::OnCorpsePop(bool force) {
     }
     Logger::log("character popped: " + log_name(this), "auto");
     corpse_popped = true;
-    if (!suppress_death_hooks) for_each_passive_all([](Passive* p) { p->OnOwnCorpsePop(); });
+    // A character that fades leaves without its passives hearing the pop.
+    if (!suppress_death_hooks && !fades_instead_of_dying) for_each_passive_all([](Passive* p) { p->OnOwnCorpsePop(); });
     if (force) {
         dead = true;
         corpse_popped = true;

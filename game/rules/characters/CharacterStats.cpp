@@ -30,6 +30,8 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     recompute_scratch_flag = recompute_flag_a = recompute_flag_b = recompute_flag_c = false;
     backstab_all_sides = backstab_front_too = backstab_diagonal = backstab_side = false;
     shields_keep_alive = fades_instead_of_dying = false;
+    // Held only while a passive that sees what hides says so again below.
+    sees_hidden = false;
     no_health_only_shield = false;
     bonus_spell_damage_display = 0;
     champion_growth = champion_or_elite && kind != CharacterKind::boss ? 1 : 0;

@@ -88,17 +88,32 @@ public:
     // The application's data is never null: the shared empty node until set up from data.
     ImbueAttackStatus() { application.data = &RukObject::shared_null; }
 
+    // Each class of the family names its status and its rules as it is made (the base and the
+    // passive form name none, and add nothing).
+    void OnInit() override;
+    void OnTurnEnd() override;
+    void OnCastAbility(Ability* ability) override;
+    void OnAbilityComplete(Ability* ability, int chain_pending) override;
+    void OnConstructDamage(DamageInstance& damage) override;
+    virtual bool Qualifies(const DamageInstance& damage, const Ability& ability) const;
+    virtual void AddImbuedStatus(DamageInstance& damage) const;
+
     Ability* imbued_ability = nullptr;
+    // The imbued cast uses the status up as it completes.
     bool imbued = false;
     DamageInstance::StatusApplication application;
     // The application carries the status's own stacks, and an imbued cast uses the status up.
     bool own_stacks = false;
     bool basic_attacks_only = false;
     bool keeps_after_turn = true;
-    // Each imbued hit also gets the flag value 8.
+    // Each imbued hit is also made piercing.
     bool marks_damage = false;
 };
-class ImbueAttackPassive : public DeriveComponentWithBoilerplate<ImbueAttackPassive, ImbueAttackStatus, 1116> {};
+// The same, never used up.
+class ImbueAttackPassive : public DeriveComponentWithBoilerplate<ImbueAttackPassive, ImbueAttackStatus, 1116> {
+public:
+    void OnCastAbility(Ability* ability) override;
+};
 class ImbueBleed : public DeriveComponentWithBoilerplate<ImbueBleed, ImbueAttackStatus, 1118> {};
 class ImbueKnockOutCoin : public DeriveComponentWithBoilerplate<ImbueKnockOutCoin, ImbueAttackStatus, 1119> {};
 class ImbueManaLeech : public DeriveComponentWithBoilerplate<ImbueManaLeech, ImbueAttackStatus, 1120> {};

@@ -1,5 +1,6 @@
 #include "game/rules/passives/spawns/EventSpawners.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -33,13 +34,13 @@ bool plain_value(const RukObject& v) {
 
 }  // namespace
 
-std::string thing_name(const RukObject* data, const char* key, bool lists_allowed) {
+std::string thing_name(const RukObject* data, const char* key, bool lists_allowed, const char* fallback) {
     const RukObject& v = data && data->type == RukObject::Type::Object ? data->child(key) : RukObject::shared_null;
     if (lists_allowed && v.type == RukObject::Type::Array && !v.children.empty()) {
         const RukObject& drawn = v.random_item(thread_random);
-        return plain_value(drawn) ? drawn.string_value : "Flea";
+        return plain_value(drawn) ? drawn.string_value : fallback;
     }
-    return plain_value(v) ? v.string_value : "Flea";
+    return plain_value(v) ? v.string_value : fallback;
 }
 
 double chance(const RukObject& data) {
@@ -104,6 +105,16 @@ bool throw_near_owner(Passive& spawner, Character* made, bool pickups_anywhere) 
     face_away(made, cell, *owner);
     spawner.queued_hook_acted = true;
     return true;
+}
+
+std::string chain_tag(const RukObject& d) {
+    const RukObject& v = d.child("prevent_chain_tag");
+    return plain_value(v) ? v.string_value : std::string();
+}
+
+void add_hidden_tag(Character* c, const std::string& tag) {
+    for (std::vector<std::string>* list : {&c->tags, &c->hidden_tags, &c->base_tags, &c->base_hidden_tags})
+        if (std::find(list->begin(), list->end(), tag) == list->end()) list->push_back(tag);
 }
 
 }  // namespace spawn_rules

@@ -14,8 +14,8 @@ namespace brennic::passives {
 namespace spawn_rules {
 
 // The thing's name from data[key]: one drawn element of a list when lists are allowed, the text
-// of a plain value, else "Flea".
-std::string thing_name(const RukObject* data, const char* key, bool lists_allowed);
+// of a plain value, else the fallback.
+std::string thing_name(const RukObject* data, const char* key, bool lists_allowed, const char* fallback = "Flea");
 // "chance" as a number or a percent text, 1 without it.
 double chance(const RukObject& data);
 // A count from an int, or from [lo, hi] drawn toward hi by positive luck; a list of another
@@ -31,6 +31,10 @@ Character* build(Passive& spawner, std::string name);
 // cell of every layer for a pickup when `pickups_anywhere`), turns it away and marks the spawner
 // as having acted; with no free cell the character is taken off the grid and false returned.
 bool throw_near_owner(Passive& spawner, Character* made, bool pickups_anywhere);
+// The data's "prevent_chain_tag" as text, empty without one.
+std::string chain_tag(const RukObject& data);
+// The tag on the character's current and base tag lists, hidden, once each.
+void add_hidden_tag(Character* c, const std::string& tag);
 
 }  // namespace spawn_rules
 

@@ -18,19 +18,8 @@ namespace timed_spawn_rules {
 
 const RukObject& data_of(const Passive& p) { return p.data ? *p.data : RukObject::shared_null; }
 
-std::string chain_tag(const RukObject& d) {
-    const RukObject& v = d.child("prevent_chain_tag");
-    const bool plain = v.type == RukObject::Type::String || v.type == RukObject::Type::Number || v.type == RukObject::Type::Bool;
-    return plain ? v.string_value : std::string();
-}
-
 double luck_of(const Passive& p, const RukObject& d) {
     return d.child("good").get_bool_or(true) ? p.owner->luck : -p.owner->luck;
-}
-
-void add_hidden_tag(Character* c, const std::string& tag) {
-    for (std::vector<std::string>* list : {&c->tags, &c->hidden_tags, &c->base_tags, &c->base_hidden_tags})
-        if (std::find(list->begin(), list->end(), tag) == list->end()) list->push_back(tag);
 }
 
 // The "twin" of a cat is built from its cat, unless that cat is the one its own data made for it.
@@ -47,7 +36,7 @@ Character* build_twin(Passive& p, bool from_cat) {
 // The battle-start spawns around the owner; false when the owner's chain tag stops them.
 bool spawn_around(Passive& p, bool twin_from_cat) {
     const RukObject& d = data_of(p);
-    const std::string tag = chain_tag(d);
+    const std::string tag = spawn_rules::chain_tag(d);
     if (!p.owner || (!tag.empty() && p.owner->has_tag(tag))) return false;
     const double luck = luck_of(p, d);
     const int attempts = spawn_rules::count(d.child("number"), 1, luck);
@@ -56,7 +45,7 @@ bool spawn_around(Passive& p, bool twin_from_cat) {
         const std::string name = spawn_rules::thing_name(p.data, "object", true);
         Character* made = name == "twin" ? build_twin(p, twin_from_cat) : spawn_rules::build(p, name);
         if (!made) return true;
-        if (!tag.empty()) add_hidden_tag(made, tag);
+        if (!tag.empty()) spawn_rules::add_hidden_tag(made, tag);
         spawn_rules::throw_near_owner(p, made, true);
     }
     return true;

@@ -10,6 +10,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/items/Inventory.h"
+#include "game/rules/passives/spawns/Familiars.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "util/ruk/RukObject.h"
 
@@ -42,21 +43,7 @@ void trigger_progression_unlock(DamageInstance*, Character* target, Character*, 
 // is open, else into the shared inventory when the cat may reach it. Either way the source lets it
 // go; with neither, it keeps it.
 void give_bound_item_to_target(DamageInstance*, Character* target, Character* source, int, const RukObject&) {
-    if (!source || !target->cat) return;
-    items::Equipment& item = source->bound_item;
-    if (item.id == -1) return;
-    if (target->cat->IsItemSlotOpen(item.GetKind())) {
-        if (!target->cat->EquipFromInventory(item, items::Inventory::kAutomatic, false)) return;
-        item = items::Equipment{};
-        target->recompute_item_effects();
-        ai::refresh_buttons_if_its_turn(target);
-        return;
-    }
-    if (!target->access_to_player_inventory) return;
-    items::Inventory* shared = items::current_inventory();
-    if (!shared) return;
-    shared->insert_item(item, items::Inventory::kBackpack, -1);
-    item = items::Equipment{};
+    if (source) familiar_rules::hand_over_bound_item(*source, *target);
 }
 
 constexpr InstantEffect kProgressionEffects[] = {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "game/rules/abilities/AbilityOwner.h"
@@ -126,6 +127,17 @@ struct BoundBattle : ability_test::AbilityBattle {
 
     std::deque<RukObject> data;
     brennic::test::PassivesByName by_name;
+};
+
+// The test's own character definitions, which names built at run time are built from, for as
+// long as it lives.
+struct InstalledCharacters {
+    explicit InstalledCharacters(const char* definitions) {
+        auto content = std::make_shared<characters::CharacterContent>();
+        content->characters = RukObject::load_from_text(definitions);
+        characters::set_character_content(content);
+    }
+    ~InstalledCharacters() { characters::set_character_content(nullptr); }
 };
 
 // How many live passives of a class a character holds.

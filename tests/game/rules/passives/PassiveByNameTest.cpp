@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 757u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 785u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -391,6 +391,12 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 3    // the autocasts at the owner's turn begin and end and at the round's end
                          + 1    // the block that strikes back
                          + 3    // the tutorial battle's listener and its two rigs of the party's cats
+                         + 8    // the familiars: kept items, dropped items and their return, lent passives, the cat copies (and the drop's base)
+                         + 7    // around a death: the lich's phylacteries, golems left alone, fading, the cooked bird, killers' and bosses' rewards, coins cleared
+                         + 5    // a turn judged by its casts: statuses for kinds left unused or spells counted, mana after a quiet turn, the storm's double casts, the burst after a kill
+                         + 4    // the answers to an enemy's own spell: a cast, a counter at the caster, statuses, the answers of one ability together
+                         + 3    // pushes lengthened for the owner or its side, the eye that sees what hides
+                         + 2    // the guard that keeps its owner at 1 health, the minion that goes with its spawner
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

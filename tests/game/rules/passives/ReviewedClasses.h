@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -55,6 +56,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"CockroachSwarm", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
     {"DiceBehavior", Why::ReadBy, "game/rules/ai/Brains.cpp"},
     {"DicerArt", Why::ReadBy, "game/rules/ai/Brains.cpp"},
+    {"DieWhenOnlyGolemsLeft", Why::ActsInItsPhase, "game/rules/passives/enemies/DeathRules.cpp"},
     {"DigestDeadBodies", Why::ActsInItsPhase, "game/rules/passives/enemies/ActionRequests.cpp"},
     {"DisplayBuddyCatOnSpawn", Why::ActsInItsPhase, "game/rules/passives/enemies/PartnerPassives.cpp"},
     {"DisplayDangerAOE", Why::ActsInItsPhase, "game/rules/passives/looks/ReactionAnimations.cpp"},
@@ -107,23 +109,28 @@ inline constexpr Reviewed kReviewedStatuses[] = {
     {"FinalBossHitCountdownHoly", Why::SameAsItsBase, "FinalBossHitCountdown"},
     {"FinalBossHitCountdownZirar", Why::SameAsItsBase, "FinalBossHitCountdown"},
     {"Grappling", Why::ActsInItsPhase, "game/rules/passives/turns/TurnBlockingStatuses.cpp"},
+    {"ImbueBleed", Why::ReadBy, "game/rules/passives/hits/ImbueStatuses.cpp"},
+    {"ImbueKnockOutCoin", Why::ReadBy, "game/rules/passives/hits/ImbueStatuses.cpp"},
+    {"ImbueManaLeech", Why::ReadBy, "game/rules/passives/hits/ImbueStatuses.cpp"},
+    {"ImbuePoison", Why::ReadBy, "game/rules/passives/hits/ImbueStatuses.cpp"},
+    {"ImbueRandomStatDown", Why::ReadBy, "game/rules/passives/hits/ImbueStatuses.cpp"},
+    {"ImbueWeakness", Why::ReadBy, "game/rules/passives/hits/ImbueStatuses.cpp"},
     {"LateBloomer", Why::SameAsItsBase, "DelayedStatusApplication"},
     {"LateStatusApplication", Why::ActsInItsPhase, "game/rules/passives/turns/CountdownStatuses.h"},
+    {"Lifesteal", Why::ReadBy, "game/rules/passives/hits/ImbueStatuses.cpp"},
     {"PermanentCharm", Why::ActsAsItArrives, "game/rules/passives/minds/MindStatuses.cpp"},
     {"TempTrampleUntilSettled", Why::ActsInItsPhase, "game/rules/passives/movement/TrampleStatuses.cpp"},
 };
 
 // Built on the manifest's word, yet they answer no hook of their own beyond their set-up and phases
-// and no routine reads them: an aura with no effect of its own (the bases named alone), and a
-// place first in the list that nothing asks for.
-inline constexpr std::string_view kShellPassives[] = {"AuraBase", "GlobalAuraBase"};
+// and no routine reads them: an aura with no effect of its own (the bases named alone), the drop
+// of an item as a familiar without a moment to drop (the base named alone), and a place first in
+// the list that nothing asks for.
+inline constexpr std::string_view kShellPassives[] = {"AuraBase", "GlobalAuraBase", "DropAsFamiliarBase"};
 
-// Status classes that only hold their stacks and members: the imbued attacks (nothing adds their
-// application to a hit).
-inline constexpr std::string_view kShellStatuses[] = {
-    "ImbueAttackPassive", "ImbueAttackStatus", "ImbueBleed",          "ImbueKnockOutCoin", "ImbueManaLeech",
-    "ImbuePoison",        "ImbueRandomStatDown", "ImbueWeakness",     "Lifesteal",
-};
+// Status classes that only hold their stacks and members: none; one that loses its behaviour
+// comes back here.
+inline constexpr std::array<std::string_view, 0> kShellStatuses{};
 
 inline const Reviewed* find_reviewed(std::span<const Reviewed> list, std::string_view name) {
     const auto it = std::find_if(list.begin(), list.end(), [&](const Reviewed& r) { return r.name == name; });

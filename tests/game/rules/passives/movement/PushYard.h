@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
@@ -70,7 +71,7 @@ struct Yard {
     // The characters of that name on the board, by cell.
     std::vector<iVec2D> cells_of(const std::string& name) {
         std::vector<iVec2D> cells;
-        for (Character* c : scene_characters(*b.control))
+        for (Character* c : battlefield::scene_characters(*b.control))
             if (c->name == name && !c->destroyed) cells.push_back(c->position());
         return cells;
     }

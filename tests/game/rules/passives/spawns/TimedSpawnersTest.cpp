@@ -21,13 +21,8 @@ const char* kCharacters =
     "Chain { properties { } passives { SpawnOnBattleStart { object Chain chance 1 } } }";
 
 struct Board {
-    Board() {
-        auto content = std::make_shared<characters::CharacterContent>();
-        content->characters = RukObject::load_from_text(kCharacters);
-        characters::set_character_content(content);
-        b.lay_bare_ground();
-    }
-    ~Board() { characters::set_character_content(nullptr); }
+    Board() { b.lay_bare_ground(); }
+    InstalledCharacters installed{kCharacters};
     BoundBattle b;
 
     std::vector<Character*> named(const std::string& name) {

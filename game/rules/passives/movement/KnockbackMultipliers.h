@@ -1,0 +1,31 @@
+// Longer pushes: those of the owner's hits, or of its whole side's hits when the dealer is the one
+// credited with the push; and the eye that sees what hides.
+#pragma once
+
+#include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/passives/Passive.h"
+
+namespace brennic::passives {
+
+// Stacks: the factor of every push the owner's hits start.
+class MultiplyKnockbackDistance
+    : public DeriveComponentWithBoilerplate<MultiplyKnockbackDistance, Passive, class_id::MultiplyKnockbackDistance> {
+public:
+    void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
+};
+
+// Battle-wide: the same for the owner and its allies, for a hit that credits the dealer with the
+// push or lands on a character the dealer is pushing already.
+class AllyMultiplyKnockbackDistance
+    : public DeriveComponentWithBoilerplate<AllyMultiplyKnockbackDistance, Passive, class_id::AllyMultiplyKnockbackDistance> {
+public:
+    void OnInit() override;
+    void CharacterInAuraDealDamage(Character* attacker, DamageInstance& damage, Character* target, bool speculative) override;
+};
+
+class ShowHiddenThings : public DeriveComponentWithBoilerplate<ShowHiddenThings, Passive, class_id::ShowHiddenThings> {
+public:
+    void ModifyDerivedStats() override;
+};
+
+}  // namespace brennic::passives

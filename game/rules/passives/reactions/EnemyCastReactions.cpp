@@ -1,0 +1,72 @@
+#include "game/rules/passives/reactions/EnemyCastReactions.h"
+
+#include <string>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::passives {
+
+using battlefield::TurnControl;
+
+namespace enemy_cast_rules {
+
+std::string ability_of(const Passive& p) {
+    return p.data && p.data->type == RukObject::Type::Object ? p.data->child("ability").get_string_or("") : std::string();
+}
+
+}  // namespace enemy_cast_rules
+
+template <class Self, int32_t Id>
+void EnemySpellReaction<Self, Id>::CharacterInAuraOnCastAbility(Character* caster, Ability* ability) {
+    Character* me = this->owner;
+    // A cast a passive started does not count: it would answer an answer.
+    if (!me || !caster || !ability || ability->current_action.plain.extra) return;
+    if (!me->IsEnemy(caster) || !ability->IsSpell()) return;
+    react(caster);
+}
+
+template class EnemySpellReaction<AbilityOnEnemyCastSpell, class_id::AbilityOnEnemyCastSpell>;
+template class EnemySpellReaction<CounterAttackAfterEnemyCastSpell, class_id::CounterAttackAfterEnemyCastSpell>;
+template class EnemySpellReaction<StatusOnEnemyCastSpell, class_id::StatusOnEnemyCastSpell>;
+template class EnemySpellReaction<AbilityAfterEnemyCastSpell_Stackable, class_id::AbilityAfterEnemyCastSpell_Stackable>;
+
+void AbilityOnEnemyCastSpell::react(Character*) { QueueCastNoTargetAbility(enemy_cast_rules::ability_of(*this), false, false); }
+
+void CounterAttackAfterEnemyCastSpell::react(Character* caster) {
+    QueueCastTargetedAbility(enemy_cast_rules::ability_of(*this), caster, false, false);
+}
+
+void StatusOnEnemyCastSpell::react(Character*) { ApplyDataStatuses(owner, owner, 1, "statuses", 0); }
+
+void AbilityAfterEnemyCastSpell_Stackable::OnInit() {
+    RegisterGlobal();
+    ability = enemy_cast_rules::ability_of(*this);
+}
+
+void AbilityAfterEnemyCastSpell_Stackable::react(Character*) {
+    TurnControl* control = FindSceneComponent<TurnControl>();
+    if (!control) return;
+    pending = true;
+    const PooledHandle<AbilityAfterEnemyCastSpell_Stackable> self(this);
+    control->QueueCallback([self] {
+        AbilityAfterEnemyCastSpell_Stackable* me = self.get();
+        if (!me || !me->pending || !me->entity || !me->entity->scene) return;
+        const std::string name = me->ability;
+        ComponentListRef<AbilityAfterEnemyCastSpell_Stackable> all = me->GetSceneComponents<AbilityAfterEnemyCastSpell_Stackable>();
+        for (uint32_t i = 0; i < all.size(); ++i) {
+            AbilityAfterEnemyCastSpell_Stackable* p = all[i];
+            if (!p || p->destroyed || p->removed || !p->pending || p->ability != name) continue;
+            p->pending = false;
+            p->CastAbilityNow(name, false);
+        }
+    });
+}
+
+}  // namespace brennic::passives

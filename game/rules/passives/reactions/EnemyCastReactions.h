@@ -1,0 +1,54 @@
+// Answers to a spell an enemy of the owner casts on its own: not to one a passive set off, so that
+// two answering enemies never answer each other for ever.
+#pragma once
+
+#include <string>
+
+#include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/passives/Passive.h"
+
+namespace brennic::passives {
+
+// Every one registers as a battle-wide aura and hears every cast of the fight.
+template <class Self, int32_t Id>
+class EnemySpellReaction : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
+public:
+    void OnInit() override { this->RegisterGlobal(); }
+    void CharacterInAuraOnCastAbility(Character* caster, Ability* ability) override;
+    // What the reaction does once an enemy's own spell sets it off.
+    virtual void react(Character* caster) = 0;
+};
+
+// Data: "ability", cast without a target.
+class AbilityOnEnemyCastSpell
+    : public EnemySpellReaction<AbilityOnEnemyCastSpell, class_id::AbilityOnEnemyCastSpell> {
+public:
+    void react(Character* caster) override;
+};
+
+// Data: "ability", cast at the caster.
+class CounterAttackAfterEnemyCastSpell
+    : public EnemySpellReaction<CounterAttackAfterEnemyCastSpell, class_id::CounterAttackAfterEnemyCastSpell> {
+public:
+    void react(Character* caster) override;
+};
+
+// Data: "statuses" (else the whole data), given to the owner.
+class StatusOnEnemyCastSpell : public EnemySpellReaction<StatusOnEnemyCastSpell, class_id::StatusOnEnemyCastSpell> {
+public:
+    void react(Character* caster) override;
+};
+
+// Data: "ability". All of the fight's passives of this class that one cast sets off and that name
+// the same ability fire together in one queued step.
+class AbilityAfterEnemyCastSpell_Stackable
+    : public EnemySpellReaction<AbilityAfterEnemyCastSpell_Stackable, class_id::AbilityAfterEnemyCastSpell_Stackable> {
+public:
+    void OnInit() override;
+    void react(Character* caster) override;
+
+    bool pending = false;
+    std::string ability;
+};
+
+}  // namespace brennic::passives

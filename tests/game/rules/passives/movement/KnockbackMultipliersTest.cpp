@@ -1,0 +1,73 @@
+// Longer pushes in the push yard: P's blow goes through the damage pipeline, its push through the
+// knockback manager.
+#include <string>
+
+#include "game/rules/passives/movement/KnockbackMultipliers.h"
+#include "tests/game/rules/passives/movement/PushYard.h"
+
+namespace knockback_multipliers_test {
+namespace {
+
+using push_yard::Yard;
+
+TEST(KnockbackMultipliers, ThePushesOfTheOwnerOrItsSideGoFarther) {
+    struct Case {
+        const char* what;
+        const char* passive;
+        char holder;
+        int stacks;
+        int knockback;
+        int lands_at;
+    };
+    const Case cases[] = {
+        {"no passive", "", 'p', 1, 1, 4},
+        {"the pusher's own, doubled", "MultiplyKnockbackDistance", 'p', 2, 1, 5},
+        {"no push stays none", "MultiplyKnockbackDistance", 'p', 2, 0, 3},
+        {"an ally's, battle-wide, for a push credited to the pusher", "AllyMultiplyKnockbackDistance", 'g', 2, 1, 5},
+        {"the pusher's own, battle-wide", "AllyMultiplyKnockbackDistance", 'p', 2, 1, 5},
+        {"the pushed one's side never helps the pusher", "AllyMultiplyKnockbackDistance", 'o', 2, 1, 4},
+        {"a blow credited to nobody, on a target nobody pushes yet", "AllyMultiplyKnockbackDistance", 'g', 2, -1, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Yard y;
+        if (*k.passive) {
+            Character* holder = k.holder == 'p' ? y.p : k.holder == 'g' ? y.g : y.o;
+            Passive* p = y.b.attach(k.passive, holder, "");
+            ASSERT_NE(p, nullptr);
+            p->stacks = k.stacks;
+        }
+        y.b.frame();
+        // P's blow pushes O to the right; the battle-wide form counts it when the blow credits P
+        // with the push (or P is pushing O already).
+        DamageInstance d;
+        d.amount = 0;
+        d.type = characters::damage_type::physical;
+        d.source = y.p->grid_object;
+        d.hit_visual = k.knockback < 0 ? nullptr : y.p->grid_object;
+        d.direction = {1, 0};
+        d.knockback = k.knockback < 0 ? 1 : k.knockback;
+        d.target_cell = y.o->position();
+        d.id = DamageInstance::NextID();
+        y.o->ReceiveDamage(d);
+        y.run();
+        EXPECT_EQ(y.o->position(), (iVec2D{k.lands_at, 3}));
+    }
+}
+
+TEST(ShowHiddenThings, TheOwnerSeesWhatHidesWhileItHoldsThePassive) {
+    Yard y;
+    y.o->recompute_stats(nullptr, false);
+    EXPECT_FALSE(y.o->sees_hidden);
+    Passive* p = y.b.attach("ShowHiddenThings", y.o, "");
+    ASSERT_NE(p, nullptr);
+    y.b.frame();
+    y.o->recompute_stats(nullptr, false);
+    EXPECT_TRUE(y.o->sees_hidden);
+    p->Remove();
+    y.o->recompute_stats(nullptr, false);
+    EXPECT_FALSE(y.o->sees_hidden);
+}
+
+}  // namespace
+}  // namespace knockback_multipliers_test

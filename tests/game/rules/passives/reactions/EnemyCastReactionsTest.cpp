@@ -1,0 +1,130 @@
+// The answers to an enemy's spell on the ability board: the enemy's own cast of its spell raises
+// the cast hook of the battle-wide auras, and the turn controller's queue plays what they queued.
+#include <string>
+#include <vector>
+
+#include "game/rules/ai/Brains.h"
+#include "game/rules/passives/reactions/EnemyCastReactions.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
+
+namespace enemy_cast_test {
+namespace {
+
+using namespace bound_test;
+
+enum class Cast { Spell, Strike, TriggeredSpell };
+
+struct Board {
+    BoundBattle b;
+    Character* caster = b.cat("Caster", {3, 5}, 2);
+    Character* o = b.cat("O", {4, 5}, 1);
+    Board() {
+        ai::install_brains();
+        for (Character* c : {caster, o}) c->brain = ai::make_brain("GenericBrain", c, RukObject{});
+        b.control->battle_began = true;
+    }
+    void cast(Cast how) {
+        caster->mana = 10;
+        if (how == Cast::Strike) {
+            b.strike(caster, {1, 0});
+            return;
+        }
+        if (how == Cast::Spell) {
+            b.cast(caster, caster->spells[0], o->position());
+            return;
+        }
+        TurnAction forced = TurnAction::use_ability(caster->spells[0], o->position(), {1, 0}, caster);
+        forced.plain.extra = true;
+        caster->DoAction(forced);
+        b.settle();
+        caster->FinishCast(false);
+    }
+    // Plays what the reactions queued, as the turn controller does between decisions; the casts
+    // each source made.
+    int drain(Character* of) {
+        int casts = 0;
+        for (int guard = 0; guard < 50 && !b.control->actions.empty(); ++guard) {
+            TurnAction action = std::move(b.control->actions.front());
+            b.control->actions.pop_front();
+            if (action.kind() == TurnActionKind::UseAbility) {
+                EXPECT_TRUE(action.plain.extra) << "a reaction is a triggered cast";
+                if (Character* c = action.source()) {
+                    casts += c == of;
+                    c->DoAction(std::move(action));
+                    b.settle();
+                    c->FinishCast(false);
+                }
+                continue;
+            }
+            b.control->ExecuteAction(std::move(action));
+        }
+        b.settle();
+        return casts;
+    }
+};
+
+TEST(EnemySpellReactions, AnEnemysOwnSpellAloneSetsThemOff) {
+    struct Case {
+        const char* cls;
+        const char* data;
+        Cast how;
+        int faction;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"AbilityOnEnemyCastSpell", "{ ability Hit }", Cast::Spell, 2, true},
+        {"AbilityOnEnemyCastSpell", "{ ability Hit }", Cast::Strike, 2, false},
+        {"AbilityOnEnemyCastSpell", "{ ability Hit }", Cast::TriggeredSpell, 2, false},
+        {"AbilityOnEnemyCastSpell", "{ ability Hit }", Cast::Spell, 1, false},
+        {"CounterAttackAfterEnemyCastSpell", "{ ability Hit }", Cast::Spell, 2, true},
+        {"CounterAttackAfterEnemyCastSpell", "{ ability Hit }", Cast::Strike, 2, false},
+        {"StatusOnEnemyCastSpell", "{ statuses { Brace 1 } }", Cast::Spell, 2, true},
+        {"StatusOnEnemyCastSpell", "{ Brace 1 }", Cast::Spell, 2, true},
+        {"StatusOnEnemyCastSpell", "{ Brace 1 }", Cast::TriggeredSpell, 2, false},
+    };
+    for (const Case& k : cases) {
+        const std::string cls = k.cls;
+        SCOPED_TRACE(cls + " " + k.data + " faction " + std::to_string(k.faction) + " cast " + std::to_string(int(k.how)));
+        Board t;
+        t.caster->faction = t.caster->base_faction = t.caster->native_faction = static_cast<int16_t>(k.faction);
+        ASSERT_NE(t.b.attach(k.cls, t.o, k.data), nullptr);
+        t.b.frame();
+        // The reaction's strike faces the caster: the owner stands to its right, facing left.
+        t.o->facing = {-1, 0};
+        const int before = t.caster->health;
+        t.cast(k.how);
+        const int casts = t.drain(t.o);
+        if (cls == "StatusOnEnemyCastSpell") {
+            EXPECT_EQ(t.o->status_stacks("Brace"), k.answers ? 1 : 0);
+            continue;
+        }
+        // The untargeted answer is cast from inside its queued step; the counter is queued as a cast.
+        if (cls == "CounterAttackAfterEnemyCastSpell") EXPECT_EQ(casts, k.answers ? 1 : 0);
+        EXPECT_EQ(t.caster->health, before - (k.answers ? 2 : 0)) << "the strike lands on the caster";
+    }
+}
+
+// One spell sets off every stackable answer of the same ability in one step: each strikes once.
+TEST(AbilityAfterEnemyCastSpell_Stackable, TheAnswersOfOneAbilityFireTogetherOnce) {
+    Board t;
+    std::vector<Character*> answerers, dummies;
+    for (int i = 0; i < 3; ++i) {
+        Character* a = t.b.cat("Answerer", {1 + 3 * i, 1}, 1);
+        a->facing = {0, 1};
+        Character* d = t.b.cat("Dummy", {1 + 3 * i, 2}, 3);
+        ASSERT_NE(t.b.attach("AbilityAfterEnemyCastSpell_Stackable", a, "{ ability Hit }"), nullptr);
+        answerers.push_back(a);
+        dummies.push_back(d);
+    }
+    t.b.frame();
+    t.cast(Cast::Spell);
+    EXPECT_EQ(t.b.control->actions.size(), 3u) << "a step queued by each";
+    t.drain(nullptr);
+    for (Character* d : dummies) EXPECT_EQ(d->health, 18) << "struck once, in the first step";
+    t.cast(Cast::TriggeredSpell);
+    t.drain(nullptr);
+    for (Character* d : dummies) EXPECT_EQ(d->health, 18);
+}
+
+}  // namespace
+}  // namespace enemy_cast_test
