@@ -49,11 +49,6 @@ inline constexpr std::array<const char*, 20> kCatTagIcons = {
     "",    "star2", "circle", "triangle", "square", "sword", "shield2",     "poop",    "str",    "dex",
     "con", "spd",   "int",    "cha",      "lck",    "stimulation", "comfort", "appeal", "health", "evolution"};
 
-// The save properties that unlock the drawer's traits, in the info panel's order of its flags.
-inline constexpr std::array<const char*, 6> kCatInfoUnlocks = {"catinfo_unlock_basestats", "catinfo_unlock_tags",
-                                                                "catinfo_unlock_sexuality", "catinfo_unlock_aggression",
-                                                                "catinfo_unlock_inbreeding", "catinfo_unlock_relationships"};
-
 class CatStatsDrawer : public DeriveComponentWithBoilerplate<CatStatsDrawer, Component, 467> {
 public:
     static constexpr int32_t kStatsLayer = 38;

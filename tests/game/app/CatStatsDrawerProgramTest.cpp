@@ -3,12 +3,14 @@
 // a cat shows it there, its name and stats in the info panel and its portrait drawn; the tag
 // button waits for its unlock and appears the frame after it; the selector gives the cat a tag
 // icon; the next-cat button steps to the next cat of the list; and closing the drawer saves the
-// slot with the tag in it. Then the build drawer muffles the music and moves the house over, and
+// slot with the tag in it; the family tree opens over the house once its unlock is set; the
+// shop shortcuts show the shops the player knows; the developer's key dwarfs the shown cat once. Then the build drawer muffles the music and moves the house over, and
 // the room the camera goes to sets the environment's reverb by how full it is.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -30,7 +32,11 @@
 #include "game/app/WindowPixels.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/Calendar.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/view/cats/FamilyTree.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/house/CatStatsDrawer.h"
 #include "game/view/house/House.h"
@@ -51,7 +57,9 @@ using program_test::SyntheticHand;
 // button, the selector's second icon ("star2") and the next-cat button.
 constexpr float kTabClosed[2] = {24, 290}, kTabOpen[2] = {324, 290};
 constexpr float kBuildTab[2] = {24, 200}, kBuildTabOpen[2] = {324, 200};
-constexpr float kTagButton[2] = {255, 600}, kStarIcon[2] = {100, 345}, kNextCat[2] = {240, 650};
+// The developer's key that gives the shown cat a dwarfism.
+constexpr int32_t kMinusKey = 45;
+constexpr float kFamilyTree[2] = {185, 600}, kTagButton[2] = {255, 600}, kStarIcon[2] = {100, 345}, kNextCat[2] = {240, 650};
 
 house::House* house_of(Director& d) {
     director::QuilDirector* q = director::QuilDirector::live(d);
@@ -69,6 +77,25 @@ int button_state(house::CatStatsDrawer* drawer, const char* name) {
     return b != nullptr ? b->state : -1;
 }
 
+int dwarfisms(house::HouseCat* cat) {
+    const cats::CatData* record = cat != nullptr ? cat->cat() : nullptr;
+    int n = 0;
+    if (record != nullptr)
+        for (const cats::CatPassiveSlot& slot : record->abilities.passive_slots) n += slot.name == "Dwarfism" || slot.name == "PrimordialDwarf";
+    return n;
+}
+
+int shortcut_state(house::HouseDrawerUI* ui, const char* name) {
+    Button* b = ui != nullptr && ui->shortcuts != nullptr ? ui->shortcuts->get_button(name, false) : nullptr;
+    return b != nullptr ? b->state : -1;
+}
+
+bool shortcut_shown(house::HouseDrawerUI* ui, const char* child) {
+    Renderer* r = ui != nullptr && ui->shortcuts != nullptr ? ui->shortcuts->live_renderer() : nullptr;
+    swf::DisplayObject* o = r != nullptr ? r->find_child(child) : nullptr;
+    return o != nullptr && (o->display_flags & swf::kVisible) != 0;
+}
+
 class CatStatsProbe : public SyntheticHand {
 public:
     CatStatsProbe(std::string report, std::string user, std::string shot) : SyntheticHand(std::move(report), std::move(user)), shot_(std::move(shot)) {
@@ -79,6 +106,9 @@ public:
                                               "its name",                  "its strength",       "its portrait",
                                               "tag button locked",         "tag button unlocked", "selector open",
                                               "tag given",                 "selector closed",     "next cat",
+                                              "family tree locked",        "family tree unlocked", "family tree shown",
+                                              "tree of the shown cat",     "house back after the tree", "dwarfism given", "only one dwarfism", "no shop known",
+                                              "jack's shortcut",           "no sale on a friday",
                                               "drawer closed",             "saved with its tag",  "music clear under it",
                                               "build drawer muffles music", "camera moved over",  "music clear again",
                                               "room's reverb",             "house's reverb again"};
@@ -123,7 +153,7 @@ private:
         app.quit_after_screenshot = false;
         auto* music = h != nullptr ? h->FindSceneComponent<music::QuilsicController>() : nullptr;
         auto* mixer = h != nullptr ? h->FindSceneComponent<AudioCore>() : nullptr;
-        if (!past_title_and_first_slot(app, frame, 7000, 17)) return;
+        if (!past_title_and_first_slot(app, frame, 8000, 22)) return;
         switch (step_) {
             case 2:
                 if (const std::vector<int64_t> party = leave_opening_with_grown_cats(app); !party.empty()) {
@@ -140,12 +170,21 @@ private:
             case 4:
                 if (house_runs && calm && waited(90) && drawer != nullptr && !h->returned_cats.empty()) {
                     results_["house after the first run"] = ok(true, "");
+                    results_["no shop known"] = ok(shortcut_state(ui, "jackshop") == kButtonDisabled && shortcut_state(ui, "tracyshop") == kButtonDisabled,
+                                                   "a shortcut shows");
+                    // Jack moves in with his shop restocked.
+                    campaign->progression->npcs[director::NPC::Jack].unlocked = true;
+                    campaign->progression->jack_shop_restocked = true;
                     click(kTabClosed[0], kTabClosed[1]);
                 }
                 break;
             case 5:
                 if (waited(40)) {
                     results_["drawer open"] = ok(ui != nullptr && ui->open() == drawer->panel, "closed");
+                    results_["jack's shortcut"] = ok(shortcut_state(ui, "jackshop") != kButtonDisabled && shortcut_state(ui, "tracyshop") == kButtonDisabled &&
+                                                         shortcut_shown(ui, "jackshop.refresh"),
+                                                     "not as his shop stands");
+                    results_["no sale on a friday"] = ok(campaign->GetCalendarDate(0).weekday != 6 && !shortcut_shown(ui, "tracysale"), "a sale");
                     // The cats' drawer leaves the music as it is.
                     results_["music clear under it"] = ok(music != nullptr && music->filter_mix_target == 0.0f, "muffled");
                     cat_ = h->returned_cats.back().get();
@@ -197,10 +236,51 @@ private:
             case 11:
                 if (waited(30)) {
                     results_["next cat"] = ok(expected_next_ != nullptr && expected_next_ != cat_ && drawer->shown() == expected_next_, "not the next one");
-                    click(kTabOpen[0], kTabOpen[1]);
+                    results_["family tree locked"] = ok(button_state(drawer, "familytree") == kButtonDisabled, "shown");
+                    campaign->save.CacheIntProperty("catinfo_unlock_inbreeding", 1);
+                    advance();
                 }
                 break;
             case 12:
+                if (waited(5)) {
+                    results_["family tree unlocked"] = ok(button_state(drawer, "familytree") != kButtonDisabled, "still hidden");
+                    click(kFamilyTree[0], kFamilyTree[1]);
+                }
+                break;
+            case 13:
+                if (live("FamilyTree") && calm && waited(30)) {
+                    results_["family tree shown"] = ok(h->owning_scene()->inactive, "the house still runs");
+                    auto* tree = static_cast<cats::FamilyTree*>(d.GetLiveScene("FamilyTree")->first_of_type(cats::FamilyTree::kTypeId));
+                    results_["tree of the shown cat"] = ok(tree != nullptr && std::find(tree->tree.cat_ids.begin(), tree->tree.cat_ids.end(), expected_next_->cat_id) != tree->tree.cat_ids.end(), "another cat");
+                    advance();
+                } else if (waited(600)) {
+                    results_["family tree shown"] = "no tree";
+                    advance();
+                }
+                break;
+            case 14:
+                // Left as its exit button leaves it; the tree lets the press go while a transition
+                // still winds down, so it is pressed again now and then.
+                if (live("FamilyTree") && frame % 90 == 0)
+                    if (auto* tree = static_cast<cats::FamilyTree*>(d.GetLiveScene("FamilyTree")->first_of_type(cats::FamilyTree::kTypeId))) tree->Exit();
+                if (!live("FamilyTree") && calm && waited(30)) {
+                    results_["house back after the tree"] = ok(!h->owning_scene()->inactive, "still inactive");
+                    key(kMinusKey);
+                }
+                break;
+            case 15:
+                if (waited(20)) {
+                    results_["dwarfism given"] = ok(dwarfisms(expected_next_) == 1, std::to_string(dwarfisms(expected_next_)).c_str());
+                    key(kMinusKey);
+                }
+                break;
+            case 16:
+                if (waited(20)) {
+                    results_["only one dwarfism"] = ok(dwarfisms(expected_next_) == 1, std::to_string(dwarfisms(expected_next_)).c_str());
+                    click(kTabOpen[0], kTabOpen[1]);
+                }
+                break;
+            case 17:
                 if (waited(40)) {
                     results_["drawer closed"] = ok(ui != nullptr && ui->open() == nullptr, "open");
                     cats::CatData stored;
@@ -210,7 +290,7 @@ private:
                     click(kBuildTab[0], kBuildTab[1]);
                 }
                 break;
-            case 13:
+            case 18:
                 if (waited(60) && music != nullptr) {
                     results_["build drawer muffles music"] =
                         ok(ui != nullptr && ui->open() != nullptr && ui->open() != drawer->panel && music->filter_mix_target == 1.0f &&
@@ -223,7 +303,7 @@ private:
                     click(kBuildTabOpen[0], kBuildTabOpen[1]);
                 }
                 break;
-            case 14:
+            case 19:
                 if (waited(40) && music != nullptr) {
                     results_["music clear again"] = ok(ui != nullptr && ui->open() == nullptr && music->filter_mix_target == 0.0f,
                                                        std::to_string(music->filter_mix_target).c_str());
@@ -233,7 +313,7 @@ private:
                     advance();
                 }
                 break;
-            case 15:
+            case 20:
                 if (waited(40) && mixer != nullptr && room_ != nullptr) {
                     const ReverbSettings want = ReverbSettings::lerp(ReverbSettings::read(room_->reverb_empty),
                                                                      ReverbSettings::read(room_->reverb_full), room_->cells.Fullness());
@@ -246,7 +326,7 @@ private:
                     advance();
                 }
                 break;
-            case 16:
+            case 21:
                 if (waited(40) && mixer != nullptr) {
                     const ReverbSettings want = ReverbSettings::read(campaign->reverb_presets.child("house"));
                     results_["house's reverb again"] = ok(std::abs(mixer->environment_reverb.i3dl2.DecayTime - want.i3dl2.DecayTime) < 1e-4 &&
@@ -255,7 +335,7 @@ private:
                     advance();
                 }
                 break;
-            case 17:
+            case 22:
                 if (waited(20)) {
                     write();
                     close_window();
@@ -263,7 +343,7 @@ private:
                 break;
             default: break;
         }
-        give_up_after(app, frame, 7000, 17);
+        give_up_after(app, frame, 8000, 22);
     }
 
     std::string shot_;
