@@ -9,5 +9,8 @@ enum class MessageBoxKind { Error, Warning, Information };
 
 // Returns true when the box was shown and closed by the user.
 bool show_simple_message_box(MessageBoxKind kind, const std::string& title, const std::string& text);
+// An information box with the buttons "No" and "Yes" (Return answers yes, Escape no). True only
+// when the user answered yes; a box that cannot be shown answers no.
+bool ask_yes_no(const std::string& title, const std::string& text);
 
 }  // namespace brennic

@@ -153,13 +153,15 @@ void AudioCore::ApplyVolumes() {
     engine->ambience_main->SetVolume(sfx * sfx * sfx);
 }
 
-void AudioCore::SetReverb(const RukObject& def) {
+void AudioCore::SetReverb(const RukObject& def) { ApplyReverb(ReverbSettings::read(def)); }
+
+void AudioCore::ApplyReverb(const ReverbSettings& r) {
+    environment_reverb = r;
     if (!enabled)
         return;
     SoundEffectChannel& env = channel("environment");
     if (!env.bus)
         return;
-    const ReverbSettings r = ReverbSettings::read(def);
     env.bus->ApplyReverb(r.i3dl2, static_cast<float>(r.wet));
     env.bus->SetVolume(r.volume_adjustment);
 }

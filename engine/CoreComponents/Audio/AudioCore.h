@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/SoundEffect/Audio3DSettings.h"
+#include "audio/SoundEffect/ReverbSettings.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "util/memory/ComponentHandle.h"
 #include "resource_manager/FileWatch.h"
@@ -82,6 +83,9 @@ public:
     SoundEffectGroup* FindSoundEvent(const std::string& name);
     void ApplyVolumes();
     void SetReverb(const RukObject& def);
+    // The environment channel's reverb and volume; kept as `environment_reverb` even while the
+    // audio is off, so what the mixer is meant to play can be read.
+    void ApplyReverb(const ReverbSettings& reverb);
     // The handler of the console command "soundevent_debug": "off", "all" or "real".
     void soundevent_debug(const std::vector<std::string>& args);
     // The channel of that name, made empty (no bus, default settings) when missing.
@@ -104,6 +108,7 @@ public:
     bool muted = false;
     int event_debug = 0;
     std::vector<QueuedSoundEvent> queue;
+    ReverbSettings environment_reverb;
 
 private:
     void run_queue(double dt);

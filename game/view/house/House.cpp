@@ -10,6 +10,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
@@ -22,15 +23,19 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseInventory.h"
+#include "game/view/dialogue/Tutorial.h"
 #include "game/view/dialogue/TutorialDrivers.h"
 #include "game/view/house/FurniturePiece.h"
 #include "game/view/house/HouseCat.h"
+#include "game/view/house/HouseDrawers.h"
 #include "game/view/house/HouseScene.h"
 #include "game/view/house/PlacementAreas.h"
 #include "game/view/menus/Interstitial.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/music/QuilsicController.h"
 #include "game/view/pause/PauseMenuScene.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
 #include "util/diagnostics/Logger.h"
 #include "util/text/StringsDatabase.h"
 
@@ -151,12 +156,18 @@ void House::build_layout() {
     background = clip_on_new_entity(*this, day.layout.movieclip_bg, kBackgroundLayer, where + ".movieclip_bg");
     foreground = clip_on_new_entity(*this, day.layout.movieclip_fg, kForegroundLayer, where + ".movieclip_fg");
     if (background != nullptr) background->gotoAndStopLabel(night ? "night" : "day");
+    const std::shared_ptr<RukResource> rooms_data = ResourceManager::get<RukResource>(kHouseDataFile);
     for (const HouseDay::Area& a : day.areas) {
         if (a.kind == HouseDay::AreaKind::Room) {
             // The bare room: every piece standing in it stamps itself as it is made.
             auto* room = on_new_entity<FurnitureGrid>(*s, a.room.name, a.room.width, a.room.height, a.room.built_in,
                                                       a.room.camera_area);
             put(room, a.x, a.y);
+            if (room != nullptr && rooms_data != nullptr) {
+                const RukObject& entry = rooms_data->object.child("rooms").child(a.room.key);
+                room->reverb_empty = entry.child("reverb_empty");
+                room->reverb_full = entry.child("reverb_full");
+            }
             if (room != nullptr && !a.room.movieclip.empty() && has_clip(*this, a.room.movieclip))
                 if (auto* r = s->AddComponent<Renderer>(room->entity, a.room.movieclip)) r->set_layer(kRoomLayer);
         } else if (a.kind == HouseDay::AreaKind::Box) {
@@ -395,9 +406,12 @@ void House::frame_camera(double dt) {
     focus_bounds[2] = box.min_y;
     focus_bounds[3] = box.max_y;
     const double z = camera->pixels_per_unit > 0.0 ? camera->pixels_per_unit : HouseTest::kPixelsPerUnit;
-    double k = std::max((box.max_x - box.min_x) / (1280.0 / z), (box.max_y - box.min_y) / (720.0 / z));
+    // An open drawer covers the left of the screen: the house is framed in what it leaves free.
+    const auto* drawers = FindSceneComponent<HouseDrawerUI>();
+    const double w = drawers != nullptr && drawers->open() != nullptr ? drawers->open()->camera_shift : 0.0;
+    double k = std::max((box.max_x - box.min_x) / (1280.0 / z - w), (box.max_y - box.min_y) / (720.0 / z));
     k = std::clamp(k, 0.5, 3.0);
-    const double tx = (box.min_x + box.max_x) / 2.0, ty = (box.min_y + box.max_y) / 2.0;
+    const double tx = (box.min_x + box.max_x) / 2.0 - w / 2.0 * k, ty = (box.min_y + box.max_y) / 2.0;
     Transform* t = camera->transform;
     const double f = first_update ? 1.0 : std::min(1.0, 10.0 * dt);
     t->position.x = (1.0 - f) * t->position.x + f * tx;
@@ -411,9 +425,41 @@ void House::frame_camera(double dt) {
     }
 }
 
+void House::muffle_music() {
+    auto* music = FindSceneComponent<music::QuilsicController>();
+    if (music == nullptr) return;
+    const auto* drawers = FindSceneComponent<HouseDrawerUI>();
+    bool muffled = drawers != nullptr && drawers->open() != nullptr && drawers->open()->muffle_music;
+    if (director != nullptr) {
+        const dialogue::Tutorial* guide = dialogue::campaign_guide(*director);
+        muffled = (muffled || (guide != nullptr && guide->current_sequence != nullptr)) && director->GetLiveScene("Cutscene") == nullptr;
+    }
+    music->filter_type = kMuffleFilterKind;
+    music->filter_frequency = kMuffleFrequency;
+    music->filter_one_over_q = kMuffleOneOverQ;
+    music->filter_mix_target = muffled ? 1.0f : 0.0f;
+    music->filter_mix_speed = kMuffleFadePerSecond;
+}
+
+void House::listen_to_room() {
+    auto* room = focused_area != nullptr && focused_area->is_room() ? static_cast<FurnitureGrid*>(focused_area) : nullptr;
+    if (room == heard_room_.get()) return;
+    if (FurnitureGrid* before = heard_room_.get()) before->audio_environment = {};
+    heard_room_ = PooledHandle<FurnitureGrid>(room);
+    if (room != nullptr) {
+        room->audio_environment = PooledHandle<AudioCore>(FindOrCreateSharedComponent<AudioCore>());
+        room->UpdateReverb();
+    } else if (QuilDirector* d = campaign()) {
+        // The whole house in view: its own reverb again.
+        d->SetReverb("house");
+    }
+}
+
 void House::update() {
     if (!loaded) return;
+    muffle_music();
     frame_camera(scaled_dt());
+    listen_to_room();
     first_update = false;
     CatPlacementArea* hovered = nullptr;
     if (camera != nullptr) hovered = FindPlacementAreaAt(camera->mouse_position());

@@ -43,6 +43,10 @@ public:
     static constexpr int32_t kIconLayer = 24;
     static constexpr int32_t kTooltipLayer = 31;
     static constexpr int32_t kStatusLayer = 33;
+    // The music under an open drawer: band-pass, faded in and out at this rate.
+    static constexpr int32_t kMuffleFilterKind = 1;
+    static constexpr float kMuffleFrequency = 1500.0f, kMuffleOneOverQ = 0.5f;
+    static constexpr double kMuffleFadePerSecond = 2.0;
 
     ~House() override;
     // False (the slot refused, nothing written) when the house cannot be laid out or its record
@@ -111,9 +115,13 @@ private:
     void build_furniture();
     void build_status_panel();
     void frame_camera(double dt);
+    void muffle_music();
+    // The room the camera is on drives the environment's reverb.
+    void listen_to_room();
     void play_sound(const std::string& event);
     ButchBox* box_ = nullptr;
     HousePipe* pipe_ = nullptr;
+    PooledHandle<FurnitureGrid> heard_room_;
 };
 
 // The end of the day, once the transition into the night covers the screen: the night in the

@@ -16,6 +16,10 @@
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/rules/director/Calendar.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseScene.h"
@@ -25,6 +29,15 @@
 namespace brennic::house {
 
 namespace {
+
+// The two house shops the drawers' shortcuts open, in the order of their gamepad chain.
+struct ShopShortcut {
+    const char* button;
+    int32_t npc;
+    bool saves::ProgressRecord::*restocked;
+};
+const ShopShortcut kShopShortcuts[] = {{"jackshop", director::NPC::Jack, &saves::ProgressRecord::jack_shop_restocked},
+                                       {"tracyshop", director::NPC::Tracy, &saves::ProgressRecord::tracy_shop_restocked}};
 
 double drawer_ease_out(double t) { return 1.0 - (1.0 - t) * (1.0 - t); }
 
@@ -191,6 +204,37 @@ void HouseDrawerUI::InitAux() {
     if (r == nullptr) return;
     r->set_layer(HouseDrawerPanel::kRestLayer);
     shortcuts = s->AddComponent<MenuPanel>(e);
+    if (shortcuts == nullptr) return;
+    const PooledHandle<HouseDrawerUI> self(this);
+    for (const ShopShortcut& shop : kShopShortcuts) {
+        if (!shortcuts->has_child(shop.button)) continue;
+        const int32_t npc = shop.npc;
+        shortcuts->register_button(shop.button, u"", [self, npc] {
+            if (HouseDrawerUI* ui = self.get(); ui != nullptr && ui->open_house_shop) ui->open_house_shop(npc);
+        });
+    }
+    QuilDirector* d = director != nullptr ? QuilDirector::live(*director) : nullptr;
+    shortcuts->set_button_visible("tracysale", d != nullptr && d->GetCalendarDate(0).weekday == 6);
+}
+
+void HouseDrawerUI::show_shop_shortcuts() {
+    if (shortcuts == nullptr) return;
+    QuilDirector* d = director != nullptr ? QuilDirector::live(*director) : nullptr;
+    const auto* progress = d != nullptr ? d->progression : nullptr;
+    const auto* host = FindSceneComponent<HouseTest>();
+    const bool hidden = host != nullptr && host->ui_hidden;
+    for (const ShopShortcut& shop : kShopShortcuts) {
+        const bool known = progress != nullptr && progress->npcs[size_t(shop.npc)].unlocked;
+        const bool restocked = progress != nullptr && progress->*shop.restocked;
+        const std::string marker = std::string(shop.button) + ".refresh";
+        if (known && !hidden) {
+            shortcuts->show_button(shop.button);
+            shortcuts->set_button_visible(marker, restocked);
+        } else {
+            shortcuts->set_button_visible(marker, false);
+            shortcuts->hide_button(shop.button);
+        }
+    }
 }
 
 void HouseDrawerUI::CloseOpenDrawer() {
@@ -214,6 +258,7 @@ void HouseDrawerUI::update() {
     auto* manager = FindSceneComponent<ButtonManager>();
     if (manager == nullptr) manager = CreateSceneComponent<ButtonManager>();
     if (manager != nullptr) manager->group_filter = open() != nullptr ? open()->effective_button_group() : -1;
+    show_shop_shortcuts();
 }
 
 void HouseDrawerUI::RefreshNavigation() {

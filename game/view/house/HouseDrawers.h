@@ -97,10 +97,17 @@ public:
     void RefreshNavigation();
     HouseDrawerPanel* open() const { return open_drawer.get(); }
 
+    // Opens the house shop of an NPC (its number): set by the drawer that lists the NPCs, which
+    // knows how their shops open.
+    std::function<void(int32_t npc)> open_house_shop;
+
     std::vector<PooledHandle<HouseDrawerPanel>> drawers;
     MenuPanel* shortcuts = nullptr;
     bool navigation_built = false;
     PooledHandle<HouseDrawerPanel> open_drawer;
+
+private:
+    void show_shop_shortcuts();
 };
 
 // The scene's drawer coordinator, made when it has none (null while the scene shuts down).

@@ -144,6 +144,27 @@ void HouseTest::init(bool night, bool skip_boss_music) {
     }
 }
 
+void HouseTest::Highlight(Renderer* renderer, HighlightColour colour) {
+    ClearHighlight();
+    swf::DisplayObject* shown = renderer != nullptr ? renderer->display : nullptr;
+    if (shown == nullptr) return;
+    highlighted = PooledHandle<Renderer>(renderer);
+    highlight_colour = colour;
+    highlight_rest = shown->color_transform;
+    // Halfway toward the colour, so the cat stays recognisable under it.
+    const uint8_t bytes[3] = {colour.r, colour.g, colour.b};
+    for (int i = 0; i < 3; ++i) {
+        shown->color_transform.mult[i] = highlight_rest.mult[i] * 0.5f;
+        shown->color_transform.add[i] = highlight_rest.add[i] * 0.5f + 0.5f * float(bytes[i]) / 255.0f;
+    }
+}
+
+void HouseTest::ClearHighlight() {
+    Renderer* r = highlighted.get();
+    if (r != nullptr && r->display != nullptr) r->display->color_transform = highlight_rest;
+    highlighted = {};
+}
+
 void HouseTest::SetBlueprintMode(bool on) {
     if (on == blueprint_mode) return;
     blueprint_mode = on;

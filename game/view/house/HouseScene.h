@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "brennicswf/util/ColorTransform.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/view/house/Uses.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 class Camera;
@@ -23,6 +25,11 @@ class QuilDirector;
 namespace brennic::house {
 
 class House;
+
+// A colour in bytes, red, green, blue and alpha.
+struct HighlightColour {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+};
 
 // The season of a month (0 January): 0 spring, 1 summer, 2 autumn, 3 winter.
 int32_t season_of_month(int32_t month);
@@ -41,6 +48,9 @@ public:
 
     void init(bool night, bool skip_boss_music);
     void SetBlueprintMode(bool on);
+    // One renderer at a time is tinted toward the colour; clearing gives it back its own colours.
+    void Highlight(Renderer* renderer, HighlightColour colour);
+    void ClearHighlight();
 
     Camera* main_camera = nullptr;
     Camera* interface_camera = nullptr;
@@ -51,6 +61,9 @@ public:
     Renderer* skybox_renderer = nullptr;
     Renderer* background_renderer = nullptr;
     Renderer* foreground_renderer = nullptr;
+    PooledHandle<Renderer> highlighted;
+    HighlightColour highlight_colour;
+    swf::ColorTransform highlight_rest;
 };
 
 // Builds the house in the scene; `args.flag`: the house is shown at night. Null when the house

@@ -10,6 +10,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
@@ -144,7 +145,15 @@ void FurnitureGrid::init(std::string room, int32_t w, int32_t h, std::vector<uin
             icons->init(uint32_t(cells.width()), uint32_t(cells.height()), 0.0, 0.0, House::kIconLayer);
 }
 
+void FurnitureGrid::UpdateReverb() {
+    AudioCore* environment = audio_environment.get();
+    if (environment == nullptr || !environment->is_live()) return;
+    const double full = cells.Fullness();
+    environment->ApplyReverb(ReverbSettings::lerp(ReverbSettings::read(reverb_empty), ReverbSettings::read(reverb_full), full));
+}
+
 void FurnitureGrid::update() {
+    UpdateReverb();
     if (icons == nullptr) return;
     const auto* ui = FindSceneComponent<FurnitureBuildingUI>();
     icons->visible = ui != nullptr && ui->menu_open;

@@ -8,15 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundEffect/ReverbSettings.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/house/FurnitureGrid.h"
 #include "game/view/house/Uses.h"
 #include "util/geometry/AABB.h"
 #include "util/geometry/Vec.h"
+#include "util/memory/ComponentHandle.h"
+#include "util/ruk/RukObject.h"
 
 namespace brennic {
 class Renderer;
 class Transform;
+}  // namespace brennic
+
+namespace brennic {
+class AudioCore;
 }  // namespace brennic
 
 namespace brennic::house {
@@ -73,6 +80,13 @@ public:
     bool rebuild_needed = true;
     FurnitureGridIcons* icons = nullptr;
     bool show_room_status = true;
+
+    // The room's sound: the environment's reverb blends from the empty preset to the full one by
+    // how full the room is, while the house gives the room the environment (the camera is on it).
+    void UpdateReverb();
+    PooledHandle<AudioCore> audio_environment;
+    RukObject reverb_empty;
+    RukObject reverb_full;
 };
 
 class ButchBox : public DeriveComponentWithBoilerplate<ButchBox, CatPlacementArea, 426> {

@@ -25,6 +25,7 @@
 #include "game/view/shops/Shop.h"
 #include "game/view/effects/FilmLook.h"
 #include "game/view/effects/ShaderTest.h"
+#include "game/view/house/FurnitureEditorScreen.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/SwfCutscene.h"
 #include "game/view/menus/SwfShapeDisplayer.h"
@@ -185,6 +186,7 @@ void HousePlaceholder::init() {
         {"trailercats", "Trailer Cats", [](HousePlaceholder& h) { h.OpenTestScene("trailercats"); }},
         {"ragdolltest", "Ragdoll Test", [](HousePlaceholder& h) { h.OpenTestScene("ragdolltest"); }},
         {"texttester", "Test Wordwrapping", [](HousePlaceholder& h) { h.OpenTestScene("texttester"); }},
+        {"furnitureeditor", "furniture editor", [](HousePlaceholder& h) { h.OpenTestScene("furnitureeditor"); }},
         {"adventure", "Go On An Adventure", [](HousePlaceholder& h) { h.GoOnAdventure(); }},
         {"adventurecontinue", "Continue Adventure",
          [](HousePlaceholder& h) {
@@ -317,7 +319,7 @@ void HousePlaceholder::OpenTestScene(const std::string& entry) {
     Director* d = director;
     if (d == nullptr) return;
     // The shader and dialogue tests run without the campaign.
-    if (entry == "shaderdebug" || entry == "dialogtest")
+    if (entry == "shaderdebug" || entry == "dialogtest" || entry == "furnitureeditor")
         if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) campaign->destroy_entity();
     leave();
     // The word-wrap test alone keeps the random stream as it was.
@@ -328,6 +330,8 @@ void HousePlaceholder::OpenTestScene(const std::string& entry) {
     if (entry == "texttester") open_word_wrap_test(*d);
     if (entry == "shaderdebug") effects::open_shader_test(*d);
     if (entry == "dialogtest") dialogue::open_dialog_test(*d);
+    if (entry == "furnitureeditor")
+        if (Scene* editing = d->CreateScene("House")) editing->AddComponent<house::FurnitureEditor>(editing->create_entity());
     if (entry == "radioviz")
         if (Scene* test = d->CreateScene("Test")) test->AddComponent<music::MusicVisualizer>(test->create_entity());
 }
