@@ -25,6 +25,8 @@ namespace reaction_rules {
 bool reactable(const Character* owner, const DamageInstance& hit);
 // Neither immobile nor stunned.
 bool can_move(const Character* owner);
+// Rule "one reaction per decision": true the first time it is asked within a chosen action.
+bool first_of_decision(int64_t& last_decision, TurnControl* control);
 // Where the hitter stands: its footprint at its cell, or at its last cell on the board when it
 // was knocked off; empty when neither lies on the board.
 std::vector<iVec2D> source_footprint(const Character* owner, const DamageInstance& hit, iVec2D* at = nullptr);
