@@ -105,6 +105,22 @@ private:
     void counter(const DamageInstance& hit);
 };
 
+// Strikes, with an ability of its own, every enemy that ends a move next to it: once an action
+// for each, and one strike waiting at a time.
+class CobraReflex : public DeriveComponentWithBoilerplate<CobraReflex, Passive, class_id::CobraReflex> {
+public:
+    void OnInit() override;
+    void CharacterInAuraEndMove(Character* mover) override;
+    void OnIdleUpkeep() override { triggered.clear(); }
+    void OnRemove() override;
+    Ability* ability = nullptr;
+    bool pending = false;
+    std::vector<Character*> triggered;
+
+private:
+    void strike(Character* mover);
+};
+
 // Casts one of its "ability" entries, drawn at random, at its own cell or at the farthest cell it
 // faces, after the hit has passed a list of tests in data.
 class AbilityReaction : public DeriveComponentWithBoilerplate<AbilityReaction, Passive, class_id::AbilityReaction> {

@@ -3,6 +3,7 @@
 // attacker's health tell what it did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -230,6 +231,34 @@ TEST(DamageReactions, CounterAttacksTheHitter) {
 }
 
 // A blocked blow does nothing to the owner, which then strikes back once per decision.
+// The reflex strikes with its own ability the enemy whose walk ends next to the owner at (6,5):
+// once an action for each enemy, again after the owner's idle upkeep; an ally walks by untouched.
+TEST(DamageReactions, CobraReflexStrikesAnEnemyThatEndsAMoveNextToIt) {
+    Board t("CobraReflex", "Hit", {6, 5});
+    Character* friend_of_o = t.b.cat("F", {6, 8}, 1);
+    t.b.walk(friend_of_o, {6, 6});
+    EXPECT_EQ(t.drain(), 0) << "an ally sets nothing off";
+    t.b.walk(t.a, {5, 5});
+    EXPECT_EQ(t.drain(), 1);
+    EXPECT_EQ(t.a->health, 18);
+    t.b.walk(t.a, {6, 4});
+    EXPECT_EQ(t.drain(), 0) << "struck once within the action";
+    t.o->idle_upkeep();
+    t.b.walk(t.a, {7, 5});
+    EXPECT_EQ(t.drain(), 1);
+    EXPECT_EQ(t.a->health, 16);
+    // The reflex's own ability goes with the passive.
+    Passive* reflex = nullptr;
+    for (Passive* p : t.o->get_passives())
+        if (p && p->IsA("CobraReflex")) reflex = p;
+    ASSERT_NE(reflex, nullptr);
+    Ability* own = static_cast<CobraReflex*>(reflex)->ability;
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->is_basic_attack);
+    reflex->Remove();
+    EXPECT_TRUE(std::none_of(t.o->abilities.begin(), t.o->abilities.end(), [own](const auto& a) { return a.get() == own; }));
+}
+
 TEST(DamageReactions, ChanceToBlockAndCounterBlocksAndStrikesBack) {
     struct Case {
         const char* data;
