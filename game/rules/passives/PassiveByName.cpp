@@ -13,6 +13,7 @@
 #include "game/rules/content/Family.h"
 #include "game/rules/passives/abilities/AbilityBoundPassives.h"
 #include "game/rules/passives/abilities/AbilityReplacement.h"
+#include "game/rules/passives/abilities/DeadAbilities.h"
 #include "game/rules/statuses/ApplyStatus.h"
 #include "game/rules/passives/triggers/AllyStatusPassives.h"
 #include "game/rules/passives/defence/ArmourPassives.h"
