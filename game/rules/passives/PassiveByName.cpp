@@ -25,6 +25,7 @@
 #include "game/rules/passives/damage/StripKnockback.h"
 #include "game/rules/passives/triggers/AlluringDoodieEater.h"
 #include "game/rules/passives/triggers/Autocasts.h"
+#include "game/rules/passives/triggers/TakenHitPassives.h"
 #include "game/rules/passives/triggers/BattleStartCasts.h"
 #include "game/rules/passives/defence/EndOfCombatRegen.h"
 #include "game/rules/passives/stats/VeinyBonus.h"
