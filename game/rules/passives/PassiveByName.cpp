@@ -61,6 +61,7 @@
 #include "game/rules/passives/debug/DebugPassives.h"
 #include "game/rules/passives/defence/DefensiveStatuses.h"
 #include "game/rules/passives/turns/ExtraTurnStatuses.h"
+#include "game/rules/passives/turns/ExtraActionPassives.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/OwnHooks.h"
 #include "game/rules/passives/PassiveMarks.h"

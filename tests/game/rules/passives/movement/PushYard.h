@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
