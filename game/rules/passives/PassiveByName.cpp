@@ -17,6 +17,7 @@
 #include "game/rules/statuses/ApplyStatus.h"
 #include "game/rules/passives/triggers/AllyStatusPassives.h"
 #include "game/rules/passives/defence/ArmourPassives.h"
+#include "game/rules/passives/defence/DeathChancePassives.h"
 #include "game/rules/passives/defence/Bolts.h"
 #include "game/rules/passives/reactions/DamageReactions.h"
 #include "game/rules/passives/reactions/DeathRattles.h"
