@@ -139,4 +139,43 @@ void GlobalBrutalManaDrainAura::OnAnyCharacterEndTurn(Character* c) {
     drained.insert(static_cast<int32_t>(c->id));
 }
 
+namespace boost_auras {
+
+// An area aura reaches whoever its area admits; a grid-wide one only the owner's allies.
+bool reaches(const Passive& aura, const Character* c, bool global) { return c && (!global || (aura.owner && aura.owner->IsAlly(c))); }
+
+}  // namespace boost_auras
+
+template <class Self, class Base, int32_t Id, bool Global> void BoostDamageAuraOf<Self, Base, Id, Global>::OnInit() {
+    Base::OnInit();
+    if constexpr (Global) this->RegisterGlobal();
+}
+
+template <class Self, class Base, int32_t Id, bool Global>
+StatusIconInfo BoostDamageAuraOf<Self, Base, Id, Global>::get_aura_icon_info(Character* c) {
+    return boost_auras::reaches(*this, c, Global) ? icon(43, 52, 7, 0, this->stacks) : no_icon();
+}
+
+template <class Self, class Base, int32_t Id, bool Global>
+void BoostDamageAuraOf<Self, Base, Id, Global>::CharacterInAuraOnRefreshAbility(Character* c, Ability* ability) {
+    if (!ability || !ability->IsBasicAttack(false) || !boost_auras::reaches(*this, c, Global)) return;
+    ability->damage_instance.BoostDamage(this->stacks);
+    ability->splash_damage.BoostDamage(this->stacks);
+}
+
+template <class Self, class Base, int32_t Id, bool Global> void BoostRangeAuraOf<Self, Base, Id, Global>::OnInit() {
+    Base::OnInit();
+    if constexpr (Global) this->RegisterGlobal();
+}
+
+template <class Self, class Base, int32_t Id, bool Global>
+void BoostRangeAuraOf<Self, Base, Id, Global>::CharacterInAuraModifyDerivedStats(Character* c) {
+    if (boost_auras::reaches(*this, c, Global)) c->bonus_range += this->stacks;
+}
+
+template class BoostDamageAuraOf<BoostDamageAura, AuraBase, class_id::BoostDamageAura, false>;
+template class BoostDamageAuraOf<BoostDamageGlobalAura, Passive, class_id::BoostDamageGlobalAura, true>;
+template class BoostRangeAuraOf<BoostRangeAura, AuraBase, class_id::BoostRangeAura, false>;
+template class BoostRangeAuraOf<BoostRangeGlobalAura, Passive, class_id::BoostRangeGlobalAura, true>;
+
 }  // namespace brennic::passives

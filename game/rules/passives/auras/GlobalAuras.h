@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/passives/auras/AuraPassives.h"
 #include "game/rules/passives/field/GlobalModifier.h"
 
 namespace brennic::passives {
@@ -62,5 +63,27 @@ public:
     // The component ids of the characters drained on arrival.
     std::set<int32_t> drained;
 };
+
+// The basic attacks of the characters it reaches hit harder (heals heal more) by the stacks, and
+// their range grows by the stacks: in an area around the owner, or, for the grid-wide forms, the
+// owner's allies anywhere.
+template <class Self, class Base, int32_t Id, bool Global>
+class BoostDamageAuraOf : public DeriveComponentWithBoilerplate<Self, Base, Id> {
+public:
+    void OnInit() override;
+    StatusIconInfo get_aura_icon_info(Character* in_aura) override;
+    void CharacterInAuraOnRefreshAbility(Character* in_aura, Ability* ability) override;
+};
+class BoostDamageAura : public BoostDamageAuraOf<BoostDamageAura, AuraBase, class_id::BoostDamageAura, false> {};
+class BoostDamageGlobalAura : public BoostDamageAuraOf<BoostDamageGlobalAura, Passive, class_id::BoostDamageGlobalAura, true> {};
+
+template <class Self, class Base, int32_t Id, bool Global>
+class BoostRangeAuraOf : public DeriveComponentWithBoilerplate<Self, Base, Id> {
+public:
+    void OnInit() override;
+    void CharacterInAuraModifyDerivedStats(Character* in_aura) override;
+};
+class BoostRangeAura : public BoostRangeAuraOf<BoostRangeAura, AuraBase, class_id::BoostRangeAura, false> {};
+class BoostRangeGlobalAura : public BoostRangeAuraOf<BoostRangeGlobalAura, Passive, class_id::BoostRangeGlobalAura, true> {};
 
 }  // namespace brennic::passives

@@ -6,6 +6,7 @@
 
 #include "engine/ComponentSystem/Entity.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/ai/Brain.h"
 #include "game/rules/ai/SpeculativeAbilityMetric.h"
 #include "game/rules/ai/TargetSearch.h"
@@ -17,6 +18,7 @@
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/forms/FormChanger.h"
+#include "game/rules/passives/triggers/DelayedTrigger.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -374,6 +376,55 @@ void ChanceToBlockAndCounter::counter(const DamageInstance& hit) {
     if (action.kind() == TurnActionKind::None) return;
     TurnControl* control = rr::turn_control(o);
     if (rr::first_of_decision(last_decision, control)) control->QueueActionFront(std::move(action));
+}
+
+void CobraReflex::OnInit() {
+    Passive::OnInit();
+    SetAuraRange(1, false);
+    Character* o = owner;
+    if (!o || ability) return;
+    // The data is the ability's name itself.
+    const std::string name = data && data->exists() && !data->is_container() ? data->get_string_or("") : "";
+    std::unique_ptr<Ability> made = abilities::create_ability(o, name, nullptr);
+    if (!made) return;
+    made->is_basic_attack = true;
+    ability = made.get();
+    o->abilities.push_back(std::move(made));
+}
+
+void CobraReflex::OnRemove() {
+    Passive::OnRemove();
+    const bool owner_going = !owner || owner->destroyed || (owner->entity && owner->entity->being_destroyed) ||
+                             (scene && scene->shutting_down);
+    if (!owner_going) drop_own_ability(owner, ability);
+    ability = nullptr;
+}
+
+void CobraReflex::CharacterInAuraEndMove(Character* mover) {
+    Character* o = owner;
+    TurnControl* control = rr::turn_control(o);
+    if (removed || !o || !o->started || !control || !control->battle_began || pending || !mover) return;
+    if (std::find(triggered.begin(), triggered.end(), mover) != triggered.end() || !o->IsEnemy(mover, false)) return;
+    pending = true;
+    triggered.push_back(mover);
+    const PooledHandle<CobraReflex> self(this);
+    const PooledHandle<Character> target(mover);
+    control->QueueAction(TurnAction::make_callback([self, target] {
+        if (CobraReflex* p = self.get()) p->strike(target.get());
+    }));
+}
+
+void CobraReflex::strike(Character* mover) {
+    pending = false;
+    Character* o = owner;
+    if (removed || !o || rr::stunned(o) || !ability || !o->brain) return;
+    TurnAction action = mover ? rr::on_behalf(ai::find_action_hitting_target(o->brain, ability, mover), o) : TurnAction{};
+    if (action.kind() != TurnActionKind::None) {
+        if (TurnControl* control = rr::turn_control(o)) control->QueueActionFront(std::move(action));
+        return;
+    }
+    // Out of reach: its next move may set the reflex off again.
+    std::erase(triggered, mover);
 }
 
 namespace reaction_rules {

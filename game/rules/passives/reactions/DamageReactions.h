@@ -25,6 +25,8 @@ namespace reaction_rules {
 bool reactable(const Character* owner, const DamageInstance& hit);
 // Neither immobile nor stunned.
 bool can_move(const Character* owner);
+// Rule "one reaction per decision": true the first time it is asked within a chosen action.
+bool first_of_decision(int64_t& last_decision, TurnControl* control);
 // Where the hitter stands: its footprint at its cell, or at its last cell on the board when it
 // was knocked off; empty when neither lies on the board.
 std::vector<iVec2D> source_footprint(const Character* owner, const DamageInstance& hit, iVec2D* at = nullptr);
@@ -101,6 +103,22 @@ public:
 
 private:
     void counter(const DamageInstance& hit);
+};
+
+// Strikes, with an ability of its own, every enemy that ends a move next to it: once an action
+// for each, and one strike waiting at a time.
+class CobraReflex : public DeriveComponentWithBoilerplate<CobraReflex, Passive, class_id::CobraReflex> {
+public:
+    void OnInit() override;
+    void CharacterInAuraEndMove(Character* mover) override;
+    void OnIdleUpkeep() override { triggered.clear(); }
+    void OnRemove() override;
+    Ability* ability = nullptr;
+    bool pending = false;
+    std::vector<Character*> triggered;
+
+private:
+    void strike(Character* mover);
 };
 
 // Casts one of its "ability" entries, drawn at random, at its own cell or at the farthest cell it

@@ -13,6 +13,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/characters/Lobbing.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/reactions/DamageReactions.h"
 #include "util/ruk/RukObject.h"
@@ -119,6 +120,41 @@ void MiniVolcanoReaction::erupt(iVec2D direction) {
 }
 
 void MiniVolcanoReaction::OnIdleUpkeep() { spent = false; }
+
+void FatsoBackstabReaction::OnAppliedStatuses(DamageInstance& damage) {
+    Character* o = owner;
+    if (removed || !o || !o->can_be_backstabbed || damage.direction != o->facing) return;
+    if ((damage.type != 1 && damage.type != 4) || damage.amount < 1 || damage.source == o->grid_object) return;
+    if (!rr::can_move(o)) return;
+    TurnControl* control = o->FindSceneComponent<TurnControl>();
+    if (!control) return;
+    const PooledHandle<FatsoBackstabReaction> self(this);
+    control->QueueAction(TurnAction::make_callback([self] {
+        if (FatsoBackstabReaction* p = self.get()) p->vent();
+    }));
+}
+
+void FatsoBackstabReaction::vent() {
+    Character* o = owner;
+    if (removed || !sr::on_board(o)) return;
+    TurnControl* control = o->FindSceneComponent<TurnControl>();
+    if (Ability* spell = o->spells.empty() ? nullptr : o->spells.front(); spell && control) {
+        TurnAction cast = TurnAction::use_ability(spell, o->position(), o->facing, o);
+        cast.plain.extra = true;
+        if (rr::first_of_decision(last_decision, control)) control->QueueActionFront(std::move(cast));
+    }
+    TacticsGrid* grid = o->grid();
+    if (!grid) return;
+    const iVec2D back{-o->facing.x, -o->facing.y};
+    for (iVec2D edge : o->grid_object->edge_tiles(o->grid_object->cell, back)) {
+        const iVec2D cell{edge.x + back.x, edge.y + back.y};
+        if (!grid->in_bounds(cell)) continue;
+        bool gassed = false;
+        for (const TacticsObject* other : grid->occupants(cell))
+            if (other->character && (other->layer == TacticsLayer::Gas || other->layer == TacticsLayer::Any)) gassed = true;
+        if (!gassed) SpawnCharacterOnCell(o, nullptr, "GasCloud", cell);
+    }
+}
 
 void AbilityHealthThreshold::late_update() {
     Character* o = owner;

@@ -1,5 +1,5 @@
-// Reactions with behaviour of their own: flee and come back, erupt back along a hit, and a
-// one-time cast once health falls into a band.
+// Reactions with behaviour of their own: flee and come back, erupt back along a hit, a cast and
+// gas behind a struck back, and a one-time cast once health falls into a band.
 #pragma once
 
 #include "game/rules/passives/Passive.h"
@@ -26,6 +26,18 @@ public:
 
 private:
     void erupt(iVec2D direction);
+};
+
+// Struck from behind, it casts its first spell at its own cell and leaves a gas cloud one step
+// behind each cell of its back, where no gas stands yet.
+class FatsoBackstabReaction
+    : public DeriveComponentWithBoilerplate<FatsoBackstabReaction, Passive, class_id::FatsoBackstabReaction> {
+public:
+    void OnAppliedStatuses(DamageInstance& damage) override;
+    int64_t last_decision = -1;
+
+private:
+    void vent();
 };
 
 // The first frame the owner's health (with "count_shield", its shield too) lies within the band,

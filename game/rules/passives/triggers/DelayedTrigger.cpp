@@ -52,7 +52,9 @@ std::vector<iVec2D> nearest_to(const std::vector<iVec2D>& cells, iVec2D aimed) {
     return nearest;
 }
 
-// The ability the trigger made for itself goes with it, and leaves no stored copy behind for a
+}  // namespace
+
+// An ability a passive made for itself goes with it, and leaves no stored copy behind for a
 // slot to take up again: it is freed with the retired ones once no cast of it is running.
 void drop_own_ability(Character* owner, Ability* own) {
     if (!owner || !own) return;
@@ -73,7 +75,6 @@ void drop_own_ability(Character* owner, Ability* own) {
     }
 }
 
-}  // namespace
 
 void DelayedTrigger::OnInit() {
     Status::OnInit();

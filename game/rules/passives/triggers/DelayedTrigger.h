@@ -16,6 +16,10 @@
 
 namespace brennic::passives {
 
+// An ability a passive made for itself (held in the owner's own list) leaves every slot and that
+// list, and is freed with the owner's retired abilities once no cast of it runs.
+void drop_own_ability(Character* owner, Ability* own);
+
 class DelayedTrigger : public DeriveComponentWithBoilerplate<DelayedTrigger, Status, class_id::DelayedTrigger> {
 public:
     // Arms a trigger just made from the ability whose stored action it will fire.

@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 785u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 812u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -397,6 +397,13 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 4    // the answers to an enemy's own spell: a cast, a counter at the caster, statuses, the answers of one ability together
                          + 3    // pushes lengthened for the owner or its side, the eye that sees what hides
                          + 2    // the guard that keeps its owner at 1 health, the minion that goes with its spawner
+                         + 1    // the cast and the gas behind a struck back
+                         + 1    // the reflex that strikes enemies ending a move next to its owner
+                         + 5    // the abilities of the dead: the move, the attack, the spells replaced, a spell's alternative and its set-up
+                         + 10   // the blows taken: statuses on being hurt, a growing dodge, grudges, hurt turned into statuses, allies capped, bracing and strength by the enemies around, crits at the front
+                         + 4    // extra move and act points each turn entry, once-per-fight limits lifted, charge refunded on a cast
+                         + 4    // the auras that strengthen basic attacks and reach, in an area and grid-wide for the owner's allies
+                         + 2    // a sturdier corpse, the chance to come back at a round's end
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

@@ -54,6 +54,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"ChargeSpiritBombAura", Why::ReadBy, "game/rules/passives/bosses/SpiritBombCharges.cpp"},
     {"ClearDefaultDebris", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
     {"CockroachSwarm", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
+    {"DeadAltAbility", Why::ActsInItsPhase, "game/rules/passives/abilities/DeadAbilities.cpp"},
     {"DiceBehavior", Why::ReadBy, "game/rules/ai/Brains.cpp"},
     {"DicerArt", Why::ReadBy, "game/rules/ai/Brains.cpp"},
     {"DieWhenOnlyGolemsLeft", Why::ActsInItsPhase, "game/rules/passives/enemies/DeathRules.cpp"},

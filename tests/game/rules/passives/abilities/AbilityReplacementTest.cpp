@@ -223,5 +223,85 @@ TEST(AbilityReplacement, EvolvingASpellSlotPicksTheSameNewSpellInEveryBattle) {
     EXPECT_EQ(picked[0], picked[1]);
 }
 
+// While the cat lies dead its rebuild gives it the replacements, and at its revival its own
+// abilities come back; each replacer keeps to its slot.
+TEST(AbilityReplacement, TheDeadCatsReplacementsHoldOnlyWhileItIsDead) {
+    struct Case {
+        const char* passive;
+        const char* data;
+        bool move, attack, spells;
+    };
+    const Case cases[] = {
+        {"ReplaceBasicMoveWhenDead", "Sprint", true, false, false},
+        {"ReplaceBasicAttackWhenDead", "ClawSwipe", false, true, false},
+        {"ReplaceSpellsWhenDead", "Zap", false, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.passive);
+        Alley a;
+        Character* pickle = a.b.find("Pickle");
+        ASSERT_NE(pickle, nullptr);
+        auto names = [&] {
+            a.b.step(2);
+            std::vector<std::string> out{name_of(pickle->basic_move), name_of(pickle->basic_attack)};
+            for (const Ability* s : pickle->spells) out.push_back(name_of(s));
+            return out;
+        };
+        const std::vector<std::string> own = names();
+        ASSERT_GT(own.size(), 2u) << "the cat has spells";
+        ASSERT_NE(a.attach(k.passive, pickle, k.data), nullptr);
+        EXPECT_EQ(names(), own) << "a living cat keeps its abilities";
+        pickle->Die(true, nullptr, true);
+        ASSERT_TRUE(pickle->dead);
+        const std::vector<std::string> dead = names();
+        ASSERT_EQ(dead.size(), own.size());
+        EXPECT_EQ(dead[0], k.move ? k.data : own[0]);
+        EXPECT_EQ(dead[1], k.attack ? k.data : own[1]);
+        for (size_t i = 2; i < own.size(); ++i)
+            EXPECT_EQ(dead[i], k.spells && own[i] != "(none)" ? k.data : own[i]) << own[i];
+        pickle->Revive(5);
+        EXPECT_EQ(names(), own) << "revived, its own abilities come back";
+    }
+}
+
+// A spell's alternative while dead comes through the spell that granted it; of two for one spell
+// the newest holds, and one granted by no ability leaves nothing behind.
+TEST(AbilityReplacement, ADeadCatCastsItsSpellsAlternativeTheNewestForItsSlot) {
+    Alley a;
+    Character* pickle = a.b.find("Pickle");
+    ASSERT_NE(pickle, nullptr);
+    a.b.step(2);
+    ASSERT_FALSE(pickle->spells.empty());
+    ASSERT_NE(pickle->spells[0], nullptr);
+    const std::string first = name_of(pickle->spells[0]);
+    auto internals = [&] {
+        int n = 0;
+        for (Passive* p : pickle->get_passives())
+            if (p && !p->removed && p->IsA("DeadAltAbility_Internal")) ++n;
+        return n;
+    };
+    // As a spell's bonus passive arrives: attached, and pointed at the spell that grants it.
+    auto granted_by_spell = [&](const char* data) {
+        Passive* p = a.attach("DeadAltAbility", pickle, data);
+        ASSERT_NE(p, nullptr);
+        p->granting_ability = pickle->spells[0];
+        a.b.step(2);
+    };
+    granted_by_spell("{ ability Zap }");
+    granted_by_spell("{ ability Frost }");
+    a.attach("DeadAltAbility", pickle, "{ ability Chomp }");
+    a.b.step(2);
+    EXPECT_EQ(internals(), 1) << "one alternative a slot, and none without a granting spell";
+    for (Passive* p : pickle->get_passives())
+        if (p && p->IsA("DeadAltAbility")) EXPECT_TRUE(p->removed) << "it goes once it has set up its alternative";
+    EXPECT_EQ(name_of(pickle->spells[0]), first);
+    pickle->Die(true, nullptr, true);
+    a.b.step(2);
+    EXPECT_EQ(name_of(pickle->spells[0]), "Frost");
+    pickle->Revive(5);
+    a.b.step(2);
+    EXPECT_EQ(name_of(pickle->spells[0]), first);
+}
+
 }  // namespace ability_replacement_test
 }  // namespace brennic::demo_battle

@@ -3,11 +3,15 @@
 // attacker's health tell what it did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "game/rules/ai/Brains.h"
 #include "game/rules/passives/reactions/DamageReactions.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/characters/Lobbing.h"
+#include "tests/game/rules/characters/InstalledCharacters.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace damage_reactions_test {
@@ -227,6 +231,34 @@ TEST(DamageReactions, CounterAttacksTheHitter) {
 }
 
 // A blocked blow does nothing to the owner, which then strikes back once per decision.
+// The reflex strikes with its own ability the enemy whose walk ends next to the owner at (6,5):
+// once an action for each enemy, again after the owner's idle upkeep; an ally walks by untouched.
+TEST(DamageReactions, CobraReflexStrikesAnEnemyThatEndsAMoveNextToIt) {
+    Board t("CobraReflex", "Hit", {6, 5});
+    Character* friend_of_o = t.b.cat("F", {6, 8}, 1);
+    t.b.walk(friend_of_o, {6, 6});
+    EXPECT_EQ(t.drain(), 0) << "an ally sets nothing off";
+    t.b.walk(t.a, {5, 5});
+    EXPECT_EQ(t.drain(), 1);
+    EXPECT_EQ(t.a->health, 18);
+    t.b.walk(t.a, {6, 4});
+    EXPECT_EQ(t.drain(), 0) << "struck once within the action";
+    t.o->idle_upkeep();
+    t.b.walk(t.a, {7, 5});
+    EXPECT_EQ(t.drain(), 1);
+    EXPECT_EQ(t.a->health, 16);
+    // The reflex's own ability goes with the passive.
+    Passive* reflex = nullptr;
+    for (Passive* p : t.o->get_passives())
+        if (p && p->IsA("CobraReflex")) reflex = p;
+    ASSERT_NE(reflex, nullptr);
+    Ability* own = static_cast<CobraReflex*>(reflex)->ability;
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->is_basic_attack);
+    reflex->Remove();
+    EXPECT_TRUE(std::none_of(t.o->abilities.begin(), t.o->abilities.end(), [own](const auto& a) { return a.get() == own; }));
+}
+
 TEST(DamageReactions, ChanceToBlockAndCounterBlocksAndStrikesBack) {
     struct Case {
         const char* data;
@@ -523,6 +555,65 @@ TEST(SpecialReactions, CherubimLeavesAndComesBackAtItsHitter) {
     t.drain();
     t.b.settle();
     EXPECT_LT(t.a->health, 20) << "the return strikes the hitter";
+}
+
+// A two-by-two owner at (4,4)-(5,5) facing east, its first spell the strike: a blow along its
+// facing (from behind) makes it strike from its own cell and leaves gas one step behind its two rear
+// cells, (3,4) and (3,5), but not where gas already stands.
+TEST(SpecialReactions, FatsoVentsGasBehindAStruckBack) {
+    struct Case {
+        const char* name;
+        iVec2D direction;
+        int32_t type;
+        int amount;
+        bool gas_at_3_4_already;
+        int new_clouds;
+    };
+    const Case cases[] = {
+        {"a blow from behind", {1, 0}, damage_type::physical, 2, false, 2},
+        {"a blow from behind where gas stands", {1, 0}, damage_type::physical, 2, true, 1},
+        {"a blow from the front", {-1, 0}, damage_type::physical, 2, false, 0},
+        {"a spell from behind", {1, 0}, 2, 2, false, 0},
+        {"a blow that did nothing", {1, 0}, damage_type::physical, 0, false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::InstalledCharacters content("GasCloud { properties { health 1 layer gas } }");
+        Board t("FatsoBackstabReaction", "{ }", {4, 4});
+        t.o->grid_object->set_footprint_2x2();
+        t.o->grid_object->Move({4, 4}, false, false);
+        t.o->facing = {1, 0};
+        delete t.o->spells.front();
+        t.o->spells.front() = t.b.own(t.o, "Hit");
+        if (k.gas_at_3_4_already) characters::SpawnCharacterOnCell(t.a, nullptr, "GasCloud", {3, 4});
+        auto clouds = [&] {
+            int n = 0;
+            for (Character* c : battlefield::scene_characters(*t.b.grid))
+                if (c->name == "GasCloud" && !c->dead) ++n;
+            return n;
+        };
+        const int before = clouds();
+        DamageInstance d;
+        d.amount = k.amount;
+        d.type = k.type;
+        d.source = t.a->grid_object;
+        d.direction = k.direction;
+        d.id = DamageInstance::NextID();
+        t.o->ReceiveDamage(d);
+        const int casts = t.drain();
+        t.b.settle();
+        EXPECT_EQ(clouds() - before, k.new_clouds);
+        EXPECT_EQ(casts, k.new_clouds > 0 ? 1 : 0);
+        // The strike from its own cell lands on its own front half.
+        if (k.new_clouds > 0)
+            EXPECT_LT(t.o->health, 20 - k.amount);
+        else
+            EXPECT_EQ(t.o->health, 20 - k.amount);
+        if (k.new_clouds == 2) {
+            for (iVec2D cell : {iVec2D{3, 4}, iVec2D{3, 5}})
+                EXPECT_NE(t.b.grid->character_at(cell, battlefield::TacticsLayer::Gas), nullptr) << cell.x << "," << cell.y;
+        }
+    }
 }
 
 }  // namespace damage_reactions_test
