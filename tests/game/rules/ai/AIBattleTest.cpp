@@ -217,7 +217,7 @@ TEST(PlayerBrain, APlayersTurnIsPlayedFromAScriptHeadless) {
     ASSERT_NE(at("Soot PinningShot (7,2)"), trace.end());
     EXPECT_LT(at("Soot DefaultMove (3,2)"), at("Soot PinningShot (7,2)"));
     EXPECT_EQ(at("Soot PinningShot (11,0)"), trace.end()) << "a target out of reach was handed out";
-    EXPECT_NE(at("Crow(7,2) health 6->3"), trace.end());
+    EXPECT_NE(at("Crow(7,2) health 14->11"), trace.end());
     EXPECT_TRUE(soot->position() == (iVec2D{3, 2}));
     EXPECT_TRUE(player.confirmed.empty());
 }

@@ -142,9 +142,12 @@ public:
         trace.push_back("turn " + who);
         auto it = script.find(who);
         steps.clear();
+        thinking = false;
         if (it != script.end() && turn_index[who] < it->second.size()) {
             const auto& plan = it->second[turn_index[who]];
             steps.assign(plan.begin(), plan.end());
+        } else if (thinks && thinks(c) && c.brain) {
+            thinking = true;
         } else {
             steps.assign(1, hunt());
         }
@@ -156,6 +159,9 @@ public:
     }
     // When set, every choice comes from it (the characters' brains) and the script is not read.
     std::function<TurnAction(Character&)> choose;
+    // When set, a character it holds true of plays the turns past its written ones with its own
+    // brain instead of hunting.
+    std::function<bool(const Character&)> thinks;
 
     TurnAction get_choice(Character& c) override {
         if (choose) return choose(c);
@@ -169,6 +175,7 @@ public:
             steps.clear();
             return taken;
         }
+        if (thinking) return c.brain->Think();
         while (!steps.empty()) {
             const Step s = steps.front();
             steps.pop_front();
@@ -214,6 +221,8 @@ public:
     std::function<Character*(const std::string&)> find;
 
 private:
+    // The current turn is its character's brain's.
+    bool thinking = false;
     Ability* ability_named(Character& c, const std::string& name) {
         for (Ability* a : {c.basic_move, c.basic_attack})
             if (a && a->name == name) return a;
@@ -607,11 +616,11 @@ private:
     CharacterMakers saved_makers_;
 };
 
-// The alley's battle: two written rounds (the turns of the rounds that follow are hunts), played
+// The alley's battle: two written rounds (in the rounds that follow the enemies hunt), played
 // until the second wave is beaten.
-// The order of the alley's equal initiatives that its scripts were worked out for: the pigeon
-// before Soot, Pickle before Bramble, the raccoon before Marigold.
-inline const std::vector<std::string> kAlleyTieOrder = {"Pigeon(6,3)", "Soot", "Pickle", "Bramble", "Raccoon(7,4)", "Marigold"};
+// The order of the alley's equal initiatives that its scripts were worked out for: the pigeons
+// before Soot (the one of (6,3) first), Pickle before Bramble, the raccoon before Marigold.
+inline const std::vector<std::string> kAlleyTieOrder = {"Pigeon(6,3)", "Pigeon(8,6)", "Soot", "Pickle", "Bramble", "Raccoon(7,4)", "Marigold"};
 
 // Where the alley's and the rooftop's team stand in the battles their scripts were worked out for.
 inline const std::vector<std::pair<std::string, iVec2D>> kAlleyTeamCells = {
@@ -622,9 +631,11 @@ inline const std::vector<std::pair<std::string, iVec2D>> kRooftopTeamCells = {
 inline Script alley_script() {
     return {
         {"Pigeon(6,3)", {{walk({4, 4}), cast("DiveBomb", "Soot")}}},
-        {"Soot", {{walk({3, 2}), cast("Volley", "Crow(7,2)")}, {cast("BasicShot", "Raccoon(7,4)")}}},
-        {"Pickle", {{walk({3, 4}), cast("BasicMelee", "Pigeon(6,3)")}, {walk({5, 5}), cast("Scratch", "Raccoon(7,4)")}}},
-        {"Bramble", {{walk({4, 3}), cast("Slash", "Pigeon(6,3)")}, {walk({4, 4}), cast("Slash", "Raccoon(7,4)")}}},
+        {"Soot", {{walk({3, 2}), cast("Volley", "Crow(7,2)")}, {cast("BasicShot", "Raccoon(7,4)"), cast("BasicShot", "Crow(7,2)")}}},
+        {"Pickle",
+         {{walk({3, 4}), cast("BasicMelee", "Pigeon(6,3)")}, {walk({5, 5}), cast("Scratch", "Raccoon(7,4)"), cast("Scratch", "Pigeon(6,3)")}}},
+        {"Bramble",
+         {{walk({4, 3}), cast("Slash", "Pigeon(6,3)")}, {walk({4, 4}), cast("Slash", "Raccoon(7,4)"), cast("Slash", "Pigeon(6,3)")}}},
         {"Raccoon(7,4)", {{walk({5, 4}), cast("TrashToss", "Bramble")}}},
         {"Marigold", {{cast_at("Fireball", {5, 2})}, {walk({2, 3}), cast("Mend", "Bramble")}}},
     };
@@ -640,9 +651,21 @@ inline std::unique_ptr<DemoBattle> alley_with_brains() {
     Character::auto_play_brain.clear();
     return b;
 }
+// A scripted battle that its brains play on from round `from_round`, as automatic play plays a
+// battle (the cats with the brain it gives them); before that, whoever has no written turn hunts.
+// The demo's enemies outlast cats that only hunt, and a brain picks better blows than a hunt.
+inline std::unique_ptr<DemoBattle> battle_thought_on(const Options& options, Script script, int32_t from_round = 3) {
+    ai::install_brains();
+    Character::auto_play_brain = "GenericBrain";
+    auto b = std::make_unique<DemoBattle>(options, std::move(script));
+    Character::auto_play_brain.clear();
+    TurnControl* control = b->control;
+    b->services.thinks = [control, from_round](const Character&) { return control->round >= from_round; };
+    return b;
+}
 // Where Soot stands when the alley begins, and so where it falls in the revival's battle.
 inline constexpr iVec2D kSootFallsAt{1, 4};
-// Soot with 3 health left: the pigeon's dive (3 damage) is the end of it.
+// Soot with 3 health left: the pigeon's dive (5 damage) is the end of it.
 inline void weaken_soot(DemoBattle& b) {
     if (Character* soot = b.find("Soot")) soot->health = 3;
     b.note_changes();
@@ -651,13 +674,14 @@ inline void weaken_soot(DemoBattle& b) {
 
 // The alley with a revival: Soot, weakened before the battle (see weaken_soot), falls to the
 // pigeon's dive, Marigold brings it back where it fell, and from the next round on Soot fights
-// again; the turns after the written ones are hunts, to the end of the battle.
+// again while the others finish the pigeon and Marigold mends Bramble; the turns after the
+// written ones are hunts (or, in battle_thought_on, the brains'), to the end of the battle.
 inline Script revival_script(const std::string& raising_spell = "Rekindle") {
     return {
         {"Pigeon(6,3)", {{walk({4, 4}), cast("DiveBomb", "Soot")}}},
-        {"Pickle", {{walk({3, 4}), cast("BasicMelee", "Pigeon(6,3)")}}},
-        {"Bramble", {{walk({4, 3}), cast("Slash", "Pigeon(6,3)")}}},
-        {"Marigold", {{cast_at(raising_spell, kSootFallsAt)}}},
+        {"Pickle", {{walk({3, 4}), cast("BasicMelee", "Pigeon(6,3)")}, {cast("Scratch", "Pigeon(6,3)")}}},
+        {"Bramble", {{walk({4, 3}), cast("Slash", "Pigeon(6,3)")}, {cast("Slash", "Pigeon(6,3)")}}},
+        {"Marigold", {{cast_at(raising_spell, kSootFallsAt)}, {walk({2, 2}), cast("Mend", "Bramble")}}},
         {"Soot", {{walk({2, 3}), cast("BasicShot", "Crow(7,2)")}}},
     };
 }

@@ -1,6 +1,6 @@
 // The demo's own battle, headless: the alley loaded through the level with the demo's team and
-// enemies, played by a script of turns through the turn controller until its first wave ends and
-// on to the end of the battle. The first two rounds are checked line by line against what the
+// enemies, played by a script of turns through the turn controller for two rounds and by the
+// brains from the third on, through its waves to the end of the battle. The first two rounds are checked line by line against what the
 // definitions give worked out by hand; every turn after that against the battle's invariants. The
 // same seed ends in the same state with 1, 2 and 8 workers and in another process. Also: both
 // demo levels load as drawn up, the three enemy kinds and their stronger variants, and the new
@@ -52,75 +52,111 @@ std::vector<std::string> broken_invariants(DemoBattle& b) {
 }
 
 // The first two rounds of the alley, worked out from the definitions: the order by initiative
-// (pigeon and Soot 12, Bramble and Pickle 10, Marigold and the raccoon 8, ties as kAlleyTieOrder
-// sets them, the same in both rounds), each hit the definition's damage, the fireball's fire on
-// the grass of its cell and the two grass cells beside it, the fire spreading to the last grass cell at the round's end, a
-// straight diagonal shot blocked by Bramble, the pigeon's body blocking the walk onto its cell,
-// and the mend stopping at Bramble's maximum.
+// (the pigeons and Soot 12, Pickle and Bramble 10 and the crow 10 after them, Marigold and the raccoon 8, ties as
+// kAlleyTieOrder sets them, the same in both rounds), the enemies that have no written turn
+// hunting, each hit the definition's damage (the pigeon's dive 5, a peck 4, the raccoon's toss 5
+// and bite 4, Soot's volley three times 2, a slash 4, a scratch 3, a swipe 2, the fireball's splash
+// 2, a burn 1) and a blow struck at a cat's side a quarter more, rounded up (a peck 5); the
+// fireball's fire on the grass of its cell and the two grass cells beside it, the fire spreading
+// to the last grass cell at the round's end, a straight diagonal shot blocked by Bramble, Pickle
+// boxed in by the two pigeons, the pigeon's body blocking the walk onto its cell, each refused
+// step giving way to the next one written, and the mend healing its 4.
 const std::vector<std::string> kFirstTwoRounds = {
     "turn Pigeon(6,3)",
     "Pigeon(6,3) walks to (4,4)",
     "Pigeon(6,3) DiveBomb Soot",
     "Pigeon(6,3) waits",
-    "Soot health 16->13",
+    "Soot health 16->11",
+    "turn Pigeon(8,6)",
+    "Pigeon(8,6) walks to (3,5)",
+    "Pigeon(8,6) Peck Pickle",
+    "Pigeon(8,6) waits",
+    "Pickle health 24->20",
     "turn Soot",
     "Soot walks to (3,2)",
     "Soot Volley Crow(7,2)",
-    "dies Crow(7,2) by Soot",
     "Soot waits",
-    "Crow(7,2) health 6->0",
+    "Crow(7,2) health 14->8",
     "turn Pickle",
     "Pickle walks to (3,4)",
     "Pickle BasicMelee Pigeon(6,3)",
     "Pickle waits",
-    "Pigeon(6,3) health 5->3",
+    "Pigeon(6,3) health 11->9",
     "turn Bramble",
     "Bramble walks to (4,3)",
     "Bramble Slash Pigeon(6,3)",
-    "dies Pigeon(6,3) by Bramble",
     "Bramble waits",
-    "Pigeon(6,3) health 3->0",
+    "Pigeon(6,3) health 9->5",
+    "turn Crow(7,2)",
+    "Crow(7,2) walks to (4,2)",
+    "Crow(7,2) Peck Bramble",
+    "Crow(7,2) waits",
+    "Bramble health 32->28",
     "turn Raccoon(7,4)",
     "Raccoon(7,4) walks to (5,4)",
     "Raccoon(7,4) TrashToss Bramble",
     "Raccoon(7,4) waits",
-    "Bramble health 32->30",
+    "Bramble health 28->23",
     "turn Marigold",
     "Marigold Fireball (5,2)",
     "Marigold waits",
+    "Crow(7,2) health 8->6",
     "tile (4,2) GrassTile->FireTile",
     "tile (5,2) GrassTile->FireTile",
     "tile (5,3) GrassTile->FireTile",
+    "turn Pigeon(6,3)",
+    // The pigeon south of Bramble, which faces east: a blow at its side.
+    "Pigeon(6,3) Peck Bramble",
+    "Pigeon(6,3) waits",
+    "Bramble health 23->18",
+    "tile (4,3) GrassTile->FireTile",
+    "turn Pigeon(8,6)",
+    "Pigeon(8,6) Peck Pickle",
+    "Pigeon(8,6) waits",
+    "Pickle health 20->15",
     "turn Soot",
     "Soot cannot BasicShot to (5,4)",
+    "Soot BasicShot Crow(7,2)",
     "Soot waits",
-    "tile (4,3) GrassTile->FireTile",
+    "Crow(7,2) health 6->4",
     "turn Pickle",
-    "Pickle walks to (5,5)",
-    "Pickle Scratch Raccoon(7,4)",
+    "Pickle cannot walk to (5,5)",
+    "Pickle cannot Scratch to (5,4)",
+    "Pickle Scratch Pigeon(6,3)",
     "Pickle waits",
-    "Raccoon(7,4) health 9->6",
+    "Pigeon(6,3) health 5->2",
     "turn Bramble",
     "Bramble cannot walk to (4,4)",
     "Bramble cannot Slash to (5,4)",
+    "Bramble Slash Pigeon(6,3)",
+    "dies Pigeon(6,3) by Bramble",
     "Bramble waits",
     // Bramble stood on (4,3) when it caught fire: the burn it caught costs it 1 at its turn.
-    "Bramble health 30->29",
+    "Bramble health 18->17",
+    "Pigeon(6,3) health 2->0",
+    "turn Crow(7,2)",
+    "Crow(7,2) Peck Bramble",
+    "Crow(7,2) waits",
+    "Bramble health 17->13",
+    // The crow stands in the fire of (4,2).
+    "Crow(7,2) health 4->3",
     "turn Raccoon(7,4)",
-    "Raccoon(7,4) BasicMelee Pickle",
+    "Raccoon(7,4) walks to (5,3)",
+    "Raccoon(7,4) Gnaw Bramble",
     "Raccoon(7,4) waits",
-    "Pickle health 24->22",
+    "Bramble health 13->9",
     "turn Marigold",
     "Marigold walks to (2,3)",
     "Marigold Mend Bramble",
     "Marigold waits",
-    "Bramble health 29->32",
+    "Bramble health 9->13",
 };
 
 TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
-    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    std::unique_ptr<DemoBattle> battle = battle_thought_on({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    DemoBattle& b = *battle;
     ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
-    ASSERT_EQ(b.characters().size(), 7u);
+    ASSERT_EQ(b.characters().size(), 8u);
     // Checked after every turn from the first on.
     std::vector<std::string> broken;
     int turns = 0, wave_seen_at_turn = -1;
@@ -141,25 +177,27 @@ TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
     EXPECT_TRUE(b.level->victory);
     EXPECT_FALSE(b.level->defeat);
     EXPECT_TRUE(broken.empty()) << broken.front();
-    // The first wave ended, and then the second came: a pigeon elite and a raccoon champion.
+    // The first wave ended, and then the second came: a pigeon elite and a raccoon champion, each
+    // with twice its kind's health.
     ASSERT_GT(wave_seen_at_turn, 0);
     EXPECT_EQ(b.level->current_wave, 2) << "past the last wave";
     const auto arrives = [&](const std::string& line) { return std::count(trace.begin(), trace.end(), line); };
-    EXPECT_EQ(arrives("arrives Pigeon(11,2) at (11,2) health 10"), 1);
-    EXPECT_EQ(arrives("arrives Raccoon(11,5) at (11,5) health 18"), 1);
+    EXPECT_EQ(arrives("arrives Pigeon(11,2) at (11,2) health 22"), 1);
+    EXPECT_EQ(arrives("arrives Raccoon(11,5) at (11,5) health 40"), 1);
     const auto first_arrival = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("arrives"); });
-    // The raccoon burns now: the fire Marigold's fireball lit finishes it, and the kill is hers.
-    const auto last_first_wave_death = std::find(trace.begin(), trace.end(), "dies Raccoon(7,4) by Marigold");
+    // The raccoon, the last of the first wave's value, falls to Soot's shot before the second wave comes.
+    const auto last_first_wave_death = std::find(trace.begin(), trace.end(), "dies Raccoon(7,4) by Soot");
     ASSERT_NE(last_first_wave_death, trace.end());
     EXPECT_LT(last_first_wave_death, first_arrival) << "the second wave came before the first was beaten";
-    // Every enemy died, once each; no cat did.
-    int enemy_deaths = 0;
-    for (Character* c : b.characters()) {
-        if (c->faction == 1) EXPECT_FALSE(c->dead) << b.label(*c);
-        else enemy_deaths += c->dead ? 1 : 0;
-    }
-    EXPECT_EQ(enemy_deaths, 5);
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("dies "); }), 5);
+    // Bramble, hurt by every blow of the first wave, falls to the second pigeon; the party's four
+    // cats (the fallen one counted) outnumber the three enemies left, which run away, and the
+    // battle is won.
+    std::set<std::string> dead, fighting;
+    for (Character* c : b.characters()) (c->dead ? dead : fighting).insert(b.label(*c));
+    EXPECT_EQ(dead, (std::set<std::string>{"Bramble", "Pigeon(6,3)", "Crow(7,2)", "Raccoon(7,4)"}));
+    EXPECT_EQ(fighting, (std::set<std::string>{"Marigold", "Pickle", "Soot"}));
+    EXPECT_EQ(arrives("dies Bramble by Pigeon(8,6)"), 1);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("dies "); }), 4);
     // The victory screen comes once, after the battle's closing pause.
     b.step(300);
     EXPECT_EQ(b.services.victories, 1);
@@ -328,7 +366,7 @@ TEST(DemoLevels, TheRooftopAndTheAlleyLoadAsDrawnUp) {
         {"rooftop", 10, 10, {{"FireTile", 3}, {"WaterTile", 6}, {"GrassTile", 10}, {"DirtTile", 4}, {"RoadTile", 77}},
          {5, 7}, {"Crow", "Pigeon", "Pigeon", "Raccoon+"}, 0},
         {"alley", 12, 8, {{"FireTile", 1}, {"WaterTile", 3}, {"GrassTile", 20}, {"RoadTile", 72}},
-         {6, 5}, {"Crow", "Pigeon", "Raccoon"}, 1},
+         {6, 5}, {"Crow", "Pigeon", "Pigeon", "Raccoon"}, 1},
     };
     for (const Case& k : cases) {
         DemoBattle b({.level = k.level});
@@ -398,7 +436,7 @@ TEST(DemoEnemies, ThreeKindsWithTwoAbilitiesAndTheirChampionsAndElites) {
         const char* attack;
         const char* spell;
     };
-    const Case cases[] = {{"Pigeon", 5, "Peck", "DiveBomb"}, {"Crow", 6, "Peck", "Shriek"}, {"Raccoon", 9, "BasicMelee", "TrashToss"}};
+    const Case cases[] = {{"Pigeon", 11, "Peck", "DiveBomb"}, {"Crow", 14, "Peck", "Shriek"}, {"Raccoon", 20, "Gnaw", "TrashToss"}};
     for (const Case& k : cases) {
         for (const std::string variant : {"", "_Champion", "_Elite"}) {
             auto streams = b.director->use_streams();
@@ -467,7 +505,7 @@ TEST_F(DemoBattleText, EnemiesAbilitiesAndTilesInEnglishAndGerman) {
         {"Bramble", "Bramble"},
         {"Raccoon", "Waschbär"},
         {"Trash Toss", "Müllwurf"},
-        {"Throw rubbish up to 4 cells for 2 damage.", "Wirft Müll bis zu 4 Felder weit: 2 Schaden."},
+        {"Throw rubbish up to 4 cells for 5 damage.", "Wirft Müll bis zu 4 Felder weit: 5 Schaden."},
         {"Burns whoever stands in it.", "Verbrennt jeden, der darin steht."},
     };
     for (size_t i = 0; i < shown.size(); ++i) {

@@ -25,7 +25,9 @@ bool has_corpse_counter(const Character& c) {
 }
 
 TEST(DemoRevival, SootFallsIsRekindledWhereItFellAndFightsAgainToVictory) {
-    DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, revival_script());
+    // From the third round the brains play on: cats that only hunt lose to the alley's enemies.
+    std::unique_ptr<DemoBattle> battle = battle_thought_on({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, revival_script());
+    DemoBattle& b = *battle;
     ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
     weaken_soot(b);
     Character* soot = b.find("Soot");

@@ -22,14 +22,23 @@ struct Campaign {
 };
 
 // The alley with a campaign director on the demo's reward table; every enemy falls after a few
-// steps and the battle is played to its victory screen.
+// steps, the second wave's as soon as it arrives, and the battle is played to its victory screen.
 Level* win_alley(DemoBattle& b) {
     EXPECT_NE(b.level, nullptr);
     if (b.level == nullptr) return nullptr;
     b.step(5);
-    for (Character* c : scene_characters(*b.level))
-        if (!c->IsPlayerCatWithData() && c->kill_required_now) c->dead = true;
-    EXPECT_TRUE(b.run_until([&] { return b.services.victories > 0; }, 6000)) << "no victory";
+    const auto fell_the_enemies = [&] {
+        for (Character* c : scene_characters(*b.level))
+            if (!c->IsPlayerCatWithData() && c->kill_required_now) c->dead = true;
+    };
+    fell_the_enemies();
+    EXPECT_TRUE(b.run_until(
+        [&] {
+            if (b.level->current_wave >= 1) fell_the_enemies();
+            return b.services.victories > 0;
+        },
+        6000))
+        << "no victory";
     return b.level;
 }
 

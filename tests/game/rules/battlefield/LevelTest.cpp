@@ -746,7 +746,7 @@ TEST_F(LevelTest, TheDemoLevelLoadsOntoTheGrid) {
     ASSERT_TRUE(lvl->refusal.empty()) << lvl->refusal.at(0);
     EXPECT_EQ(lvl->max_wave, 1);
     EXPECT_EQ(named(b, "PlayerCat").size(), 3u);
-    EXPECT_EQ(named(b, "Rat").size() + named(b, "RatKing").size(), 3u);
+    EXPECT_EQ(named(b, "Rat").size() + named(b, "RatKing").size(), 4u);
     for (Character* c : named(b, "PlayerCat")) EXPECT_LE(c->grid_object->cell.x, 2);
     ASSERT_NE(b.grid->tile_at({6, 6}, TacticsLayer::Traps), nullptr);
     EXPECT_TRUE(b.grid->tile_at({6, 6}, TacticsLayer::Traps)->has_type(class_id::BearTrap));

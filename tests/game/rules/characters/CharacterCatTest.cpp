@@ -209,9 +209,9 @@ TEST(CharacterFromCat, TheDemoEnemiesAndCatsStandOnTheMeadow) {
         EXPECT_TRUE(b.grid->in_bounds(c->grid_object->cell)) << c->name;
         if (c->name == "Rat") {
             ++rats;
-            EXPECT_EQ(c->max_health, 6);
+            EXPECT_EQ(c->max_health, 12);
             EXPECT_EQ(c->kind, CharacterKind::small);
-            EXPECT_EQ(c->basic_attack->name, "BasicMelee");
+            EXPECT_EQ(c->basic_attack->name, "Gnaw");
         } else if (c->name == "RatKing") {
             ++kings;
             EXPECT_EQ(c->kind, CharacterKind::boss);
@@ -224,7 +224,7 @@ TEST(CharacterFromCat, TheDemoEnemiesAndCatsStandOnTheMeadow) {
             EXPECT_LE(c->grid_object->cell.x, 2);
         }
     }
-    EXPECT_EQ(rats + kings, 3);
+    EXPECT_EQ(rats + kings, 4);
     EXPECT_EQ(player_cats, 3);
     ResourceManager::clear();
     reset_file_cache();

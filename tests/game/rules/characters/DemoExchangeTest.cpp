@@ -23,10 +23,11 @@ std::string demo_file(const std::string& path) {
 }
 
 // The rat and the beetle of demo/data/characters/characters.ruk, face to face. By their data:
-// the rat has 6 health and no shield, the beetle 10 health and 2 shield points; both have luck 5
+// the rat has 12 health and no shield, the beetle 10 health and 2 shield points; both have luck 5
 // and no crit chance of their own data, so no blow is critical; every blow lands (accuracy 1).
-// BasicMelee deals 2, Scratch 3 (demo/data/abilities/abilities.ruk); plain amounts take no stat
-// bonus.
+// The rat bites with Gnaw (4) and scratches with Scratch (3), the beetle bites with BasicMelee (2)
+// (demo/data/abilities/abilities.ruk); plain amounts take no stat bonus. The rat's bites outweigh
+// the beetle's: it is the beetle that falls.
 TEST(DemoExchange, TheRatAndTheBeetleTradeBlowsAsTheirDataSay) {
     brennic::test::InstalledCharacters characters(demo_file("demo/data/characters/characters.ruk"));
     AbilityBattle b(demo_file("demo/data/abilities/abilities.ruk"));
@@ -40,13 +41,13 @@ TEST(DemoExchange, TheRatAndTheBeetleTradeBlowsAsTheirDataSay) {
     beetle->start();
     rat->Face({1, 0}, true, false);
     beetle->Face({-1, 0}, true, false);
-    ASSERT_EQ(rat->health, 6);
+    ASSERT_EQ(rat->health, 12);
     ASSERT_EQ(beetle->health, 10);
     ASSERT_EQ(beetle->shield, 2);
     EXPECT_EQ(rat->crit_chance, 0);
     EXPECT_EQ(beetle->crit_chance, 0);
 
-    Ability* rat_bite = b.give(rat, "BasicMelee");
+    Ability* rat_bite = b.give(rat, "Gnaw");
     Ability* rat_scratch = b.give(rat, "Scratch");
     Ability* beetle_bite = b.give(beetle, "BasicMelee");
     auto strike = [&](Character* by, Ability* with, Character* at) {
@@ -63,14 +64,15 @@ TEST(DemoExchange, TheRatAndTheBeetleTradeBlowsAsTheirDataSay) {
         int rat_health, beetle_health, beetle_shield;
     };
     const Blow blows[] = {
-        // 2 on the shield's 2 points: no health lost.
-        {rat, rat_bite, beetle, 6, 10, 0},
-        {beetle, beetle_bite, rat, 4, 10, 0},
-        {rat, rat_scratch, beetle, 4, 7, 0},
-        {beetle, beetle_bite, rat, 2, 7, 0},
-        {rat, rat_bite, beetle, 2, 5, 0},
-        // The third blow fells the rat.
-        {beetle, beetle_bite, rat, 0, 5, 0},
+        // 4 on the shield's 2 points: the shield takes 2, the health the other 2.
+        {rat, rat_bite, beetle, 12, 8, 0},
+        {beetle, beetle_bite, rat, 10, 8, 0},
+        {rat, rat_scratch, beetle, 10, 5, 0},
+        {beetle, beetle_bite, rat, 8, 5, 0},
+        {rat, rat_bite, beetle, 8, 1, 0},
+        {beetle, beetle_bite, rat, 6, 1, 0},
+        // The rat's fourth blow fells the beetle.
+        {rat, rat_scratch, beetle, 6, 0, 0},
     };
     int i = 0;
     for (const Blow& k : blows) {
@@ -81,8 +83,8 @@ TEST(DemoExchange, TheRatAndTheBeetleTradeBlowsAsTheirDataSay) {
         EXPECT_EQ(k.by->casting, nullptr) << "blow " << i << ": the finished cast ends";
         ++i;
     }
-    EXPECT_TRUE(rat->dead);
-    EXPECT_FALSE(beetle->dead);
+    EXPECT_TRUE(beetle->dead);
+    EXPECT_FALSE(rat->dead);
 }
 
 }  // namespace
