@@ -67,6 +67,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"HPAltStates", Why::ActsInItsPhase, "game/rules/passives/looks/ReactionAnimations.cpp"},
     {"InheritSpawnerStats", Why::ActsInItsPhase, "game/rules/passives/enemies/PartnerPassives.cpp"},
     {"ItemAuxTransform", Why::ActsInItsPhase, "game/rules/passives/defence/ArmourPassives.cpp"},
+    {"LoopingSoundWhileAlive", Why::ActsInItsPhase, "game/rules/passives/looks/ReactionAnimations.cpp"},
     {"LowerAmbientLight", Why::ActsInItsPhase, "game/rules/passives/field/FieldLights.cpp"},
     {"MoonHeadCrackedVisual", Why::ReadBy, "game/rules/statuses/instant/OwnStatusEffects.cpp"},
     {"Mount", Why::ActsInItsPhase, "game/rules/statuses/instant/MountEffects.cpp"},
