@@ -33,6 +33,7 @@
 #include "game/rules/passives/enemies/GrassOnEndTurn.h"
 #include "game/rules/passives/bosses/BossCountdownStatuses.h"
 #include "game/rules/passives/bosses/BossPhasePassives.h"
+#include "game/rules/passives/bosses/BossVisualRigs.h"
 #include "game/rules/passives/bosses/FinalBossShield.h"
 #include "game/rules/passives/enemies/FlowerPassives.h"
 #include "game/rules/passives/enemies/PartnerPassives.h"
