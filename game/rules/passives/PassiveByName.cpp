@@ -60,6 +60,8 @@
 #include "game/rules/passives/debug/DebugPassives.h"
 #include "game/rules/passives/defence/DefensiveStatuses.h"
 #include "game/rules/passives/turns/CoinsAndExpiry.h"
+#include "game/rules/passives/turns/TurnPatterns.h"
+#include "game/rules/passives/stats/StatDependentPassive.h"
 #include "game/rules/passives/turns/ExtraTurnStatuses.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/OwnHooks.h"
