@@ -82,6 +82,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"RandomWeatherEachFight", Why::ActsAsItArrives, "game/rules/passives/field/BattleStartModifiers.cpp"},
     {"ReplaceBasicAttack_Mutation", Why::SameAsItsBase, "ReplaceBasicAttack"},
     {"ReplaceBasicMove_Mutation", Why::SameAsItsBase, "ReplaceBasicMove"},
+    {"ReplaceBrain", Why::ActsAsItArrives, "game/rules/passives/abilities/AbilityReplacement.cpp"},
     {"SetBrittleImmune", Why::ReadBy, "game/rules/passives/defence/ArmourPassives.cpp"},
     {"SetDefaultFacePassive", Why::ActsAsItArrives, "game/rules/passives/looks/CatLookPassives.cpp"},
     {"SetFragileImmune", Why::ReadBy, "game/rules/passives/defence/ArmourPassives.cpp"},
