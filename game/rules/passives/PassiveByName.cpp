@@ -60,6 +60,7 @@
 #include "game/rules/passives/debug/DebugPassives.h"
 #include "game/rules/passives/defence/DefensiveStatuses.h"
 #include "game/rules/passives/turns/CoinsAndExpiry.h"
+#include "game/rules/passives/movement/LeftBehind.h"
 #include "game/rules/passives/turns/TurnPatterns.h"
 #include "game/rules/passives/stats/StatDependentPassive.h"
 #include "game/rules/passives/turns/ExtraTurnStatuses.h"

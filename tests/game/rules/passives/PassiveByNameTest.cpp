@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 781u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 784u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -397,6 +397,8 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 9    // coins into damage and statuses, piles multiplied and collected, statuses on random enemies, the summoned that expire, the split basic attack
                          + 3    // a round's pattern of bonus turns, the sleeper of the first rounds, grants that follow the stats
                          + 4    // a spell slot by name, bonus abilities at once and from the start, a brain exchanged
+                         + 1    // the backflip by chance
+                         + 2    // the afterimage and the object left on the cell stepped off
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
