@@ -76,4 +76,8 @@ void SkipFirstRounds::OnRoundEnd() {
     }
 }
 
+void SkipFirstRounds::OnRemove() {
+    if (owner) owner->turn_order.takes_turns = true;
+}
+
 }  // namespace brennic::passives

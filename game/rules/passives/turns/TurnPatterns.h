@@ -31,6 +31,8 @@ class SkipFirstRounds : public DeriveComponentWithBoilerplate<SkipFirstRounds, P
 public:
     void OnInit() override;
     void OnRoundEnd() override;
+    // Ended by anything else (a disguise seen through), the owner takes turns again all the same.
+    void OnRemove() override;
 
     double pop_chance = 1.0;
     double countdown_chance = 1.0;
