@@ -162,6 +162,8 @@ TEST(BasicAttackMultiplicity, TheBasicAttackHitsForTheStacksAsOftenAsItsDamage) 
                       " type physical } target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } ");
         Character* c = b.cat("C", {3, 3}, 1);
         Character* foe = b.cat("Foe", {4, 3}, 2);
+        // The slot's ability is the character's own: the one it replaces goes.
+        delete c->basic_attack;
         c->basic_attack = b.own(c, "Poke");
         ASSERT_NE(b.attach("BasicAttackMultiplicity", c, std::to_string(k.stacks)), nullptr);
         b.control->start_delay = -1.0;
