@@ -35,6 +35,11 @@ public:
                                          double /*delay*/) {
         play_sound_event(event, at);
     }
+    // Starts the named sound looping on the component's entity; answers the sound's id, or -1
+    // when nothing started (no view, no sound device, an unknown name). Heard only.
+    virtual int start_sound_loop(std::string_view /*event*/, Component* /*at*/) { return -1; }
+    // Stops a loop that start_sound_loop started on the component's entity.
+    virtual void stop_sound_loop(Component* /*at*/, int /*id*/) {}
     // A one-off burst of the named particle definition where the component stands (steam off a
     // fire put out); drawn only, nothing the rules decide may depend on it.
     virtual void play_particles(std::string_view /*definition*/, Component* /*at*/) {}

@@ -371,6 +371,17 @@ void CombatEffectPresentation::play_scaled_sound_event(std::string_view event, C
     if (at) play_on_entity(*at, std::string(event), volume, pitch, delay);
 }
 
+int CombatEffectPresentation::start_sound_loop(std::string_view event, Component* at) {
+    if (!at || !at->entity || !at->entity->scene || at->entity->scene->shutting_down) return -1;
+    AudioSource* sound = at->GetOrAddComponent<AudioSource>();
+    return sound ? sound->PlaySoundNow(std::string(event), 1.0, 1.0, true) : -1;
+}
+
+void CombatEffectPresentation::stop_sound_loop(Component* at, int id) {
+    if (!at || !at->entity || id < 0) return;
+    if (AudioSource* sound = at->GetComponent<AudioSource>()) sound->StopSound(id);
+}
+
 void CombatEffectPresentation::play_particles(std::string_view definition, Component* at) {
     if (!at || !at->entity || !at->entity->scene || at->entity->scene->shutting_down) return;
     ParticleCore* core = at->FindSceneComponent<ParticleCore>();

@@ -63,6 +63,8 @@ public:
     void play_sound_event(std::string_view event, Component* at) override;
     void play_scaled_sound_event(std::string_view event, Component* at, double volume, double pitch,
                                  double delay) override;
+    int start_sound_loop(std::string_view event, Component* at) override;
+    void stop_sound_loop(Component* at, int id) override;
     void effect_started(Component* effect) override;
     void play_particles(std::string_view definition, Component* at) override;
     void shake_screen(Component* in_scene_of, double time, double intensity) override;

@@ -2,6 +2,7 @@
 #include "game/view/characters/CharacterAccessors.h"
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 
 #include "brennicswf/renderer/DisplayDraw.h"
@@ -24,10 +25,12 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/passives/bosses/BossVisualRigs.h"
 #include "game/rules/passives/bosses/FinalBossShield.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/cats/Flasher.h"
+#include "game/view/characters/GuillotinaHead.h"
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
 
@@ -257,6 +260,58 @@ void follow_shield_state(const Character* c) {
         static_cast<swf::MovieClip*>(h.get())->gotoAndStop(shield->state_index);
 }
 
+// The clips a boss's art handed to a rig of its forms, those still there, each held at the frame
+// or label the rig works out from the current form.
+template <class Rig> void drop_gone(Rig& rig) {
+    std::erase_if(rig.clips, [](const PooledHandle<swf::DisplayObject>& h) { return !h.valid(); });
+}
+
+void follow_form_rigs(const Character* c) {
+    if (passives::SpewerAltGraphics* spewer = passives::find_spewer_graphics(c); spewer && spewer->frame >= 0) {
+        drop_gone(*spewer);
+        for (const PooledHandle<swf::DisplayObject>& h : spewer->clips)
+            static_cast<swf::MovieClip*>(h.get())->gotoAndStop(spewer->frame);
+    }
+    if (passives::ChaosBossPieces* pieces = passives::find_chaos_boss_pieces(c)) {
+        drop_gone(*pieces);
+        for (const PooledHandle<swf::DisplayObject>& h : pieces->clips) {
+            auto* clip = static_cast<swf::MovieClip*>(h.get());
+            clip->gotoAndStopLabel(clip->hasLabel(pieces->active_label)    ? pieces->active_label
+                                   : clip->hasLabel(pieces->passive_label) ? pieces->passive_label
+                                                                           : std::string("Default"));
+        }
+    }
+}
+
+// Each eye stalk still in the beast's art shows open (frame 0) or shut (frame 1); an entry whose
+// clip went is emptied.
+void follow_eye_stalks(const Character* c) {
+    passives::AlienBeastEyeStalks* eyes = passives::find_eye_stalks(c);
+    const swf::DisplayObject* root = c && c->renderer ? c->renderer->get_movieclip() : nullptr;
+    if (!eyes) return;
+    for (size_t i = 0; i < eyes->stalks.size(); ++i) {
+        passives::AlienBeastEyeStalks::Stalk& stalk = eyes->stalks[i];
+        auto* clip = static_cast<swf::MovieClip*>(stalk.clip.get());
+        bool under_root = false;
+        for (const swf::DisplayObject* o = clip; o && root && !under_root; o = o->parent) under_root = o == root;
+        if (!clip || !under_root || clip->instance_id != stalk.id) {
+            stalk = {};
+            continue;
+        }
+        clip->gotoAndStop(static_cast<int32_t>(i) >= eyes->shut_from ? 1 : 0);
+    }
+}
+
+// A clip handed to a rig stops and is listed once.
+template <class Rig> void hand_to_rig(Rig* rig, swf::MovieClip* clip) {
+    if (!rig || !clip) return;
+    clip->setPlaying(false);
+    const PooledHandle<swf::DisplayObject> handle(clip);
+    for (const PooledHandle<swf::DisplayObject>& h : rig->clips)
+        if (h.pointer == handle.pointer && h.generation == handle.generation) return;
+    rig->clips.push_back(handle);
+}
+
 }  // namespace
 
 void bind_character_script_functions(Character& c, Renderer& r) {
@@ -346,6 +401,23 @@ void bind_character_script_functions(Character& c, Renderer& r) {
         state_clip->gotoAndStop(shield->state_index);
         shield->state_clips.emplace_back(state_clip);
     });
+    b.bind_function("SpawnDeathHead", [who] {
+        Character* ch = who.get();
+        passives::GuillotinaDeathHead* rig = passives::find_death_head(ch);
+        if (!rig) return;
+        if (const std::optional<iVec2D> cell = rig->SpawnHead()) spawn_flying_head(*ch, *cell);
+    });
+    b.bind_function("SetEyeState", [who](swf::MovieClip* stalk, int32_t index) {
+        passives::AlienBeastEyeStalks* eyes = passives::find_eye_stalks(who.get());
+        // A number below 0 names no stalk.
+        if (!eyes || !stalk || index < 0) return;
+        if (eyes->stalks.size() <= static_cast<size_t>(index)) eyes->stalks.resize(static_cast<size_t>(index) + 1);
+        eyes->stalks[static_cast<size_t>(index)] = {PooledHandle<swf::DisplayObject>(stalk), stalk->instance_id};
+        follow_eye_stalks(who.get());
+    });
+    b.bind_function("SetSpewerAlt", [who](swf::MovieClip* alt) { hand_to_rig(passives::find_spewer_graphics(who.get()), alt); });
+    b.bind_function("SetChaosBossAlt",
+                    [who](swf::MovieClip* piece) { hand_to_rig(passives::find_chaos_boss_pieces(who.get()), piece); });
     b.bind_function("WaitForHookReturn", [who](swf::MovieClip* waiting) {
         Character* ch = who.get();
         if (!ch || !waiting) return;
@@ -367,6 +439,8 @@ void bind_character_picture(Character& c, Renderer& r) {
     r.frame_callback = [queue, who, &r] {
         if (CombatAnimationQueue* live = queue.get()) live->consume_castpoints();
         follow_shield_state(who.get());
+        follow_form_rigs(who.get());
+        follow_eye_stalks(who.get());
         if (const Character* ch = who.get(); ch && r.transform) {
             r.transform->position = ch->display_position;
             // The size the last recomputation chose (a size status grows or shrinks it in the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/util/ScriptBindings.h"
@@ -14,6 +15,7 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/passives/bosses/BossVisualRigs.h"
 #include "game/rules/passives/bosses/FinalBossShield.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/characters/CharacterAnimator.h"
@@ -115,6 +117,91 @@ TEST(CharacterScriptFunctions, TheShieldsClipsFollowItsState) {
     state.reset();
     s.r->unlocked_update();
     EXPECT_TRUE(shield->state_clips.empty()) << "a clip that went is let go";
+}
+
+// A clip of four frames labelled "Default", "Fire", "Horns" and "Tail".
+swf::MovieClip* labelled_clip(bool with_fire) {
+    static swf::Timeline timelines[2] = {swf::Timeline{}, swf::Timeline{}};
+    swf::Timeline& t = timelines[with_fire ? 1 : 0];
+    if (t.frames.empty()) {
+        t.frames.resize(4);
+        t.frame_count = 4;
+        const char* labels[] = {"Default", "Fire", "Horns", "Tail"};
+        for (int32_t i = 0; i < 4; ++i) {
+            if (i == 1 && !with_fire) continue;
+            t.frame_of_label[labels[i]] = i;
+            t.label_of_frame[i] = labels[i];
+        }
+    }
+    return new swf::MovieClip(&t);
+}
+
+// The clips the boss's art hands to its form rigs stop, are kept once each, and after every
+// animation step stand at the spewer's frame, or at the chaos boss's active piece, else its
+// passive piece, else "Default", by the labels each clip has.
+TEST(CharacterScriptFunctions, TheFormRigsClipsFollowTheForm) {
+    Scripted s;
+    s.c->combat_animation_queue = s.scene->AddComponent<CombatAnimationQueue>(s.c->entity);
+    bind_character_picture(*s.c, *s.r);
+    std::unique_ptr<swf::MovieClip> alt(still_clip());
+    alt->setPlaying(true);
+    EXPECT_TRUE(s.call("SetSpewerAlt", {Param::from_pointer(alt.get())})) << "no rig: nothing kept";
+
+    auto* spewer = s.scene->AddComponent<passives::SpewerAltGraphics>(s.c->entity);
+    auto* pieces = s.scene->AddComponent<passives::ChaosBossPieces>(s.c->entity);
+    EXPECT_TRUE(s.call("SetSpewerAlt", {Param::from_pointer(alt.get())}));
+    EXPECT_TRUE(s.call("SetSpewerAlt", {Param::from_pointer(alt.get())}));
+    EXPECT_FALSE(alt->playing());
+    EXPECT_EQ(spewer->clips.size(), 1u) << "a clip is kept once";
+    spewer->frame = 2;
+    s.r->unlocked_update();
+    EXPECT_EQ(alt->current_frame, 2);
+
+    std::unique_ptr<swf::MovieClip> fire(labelled_clip(true)), plain(labelled_clip(false)), bare(still_clip());
+    for (swf::MovieClip* clip : {fire.get(), plain.get(), bare.get()})
+        EXPECT_TRUE(s.call("SetChaosBossAlt", {Param::from_pointer(clip)}));
+    pieces->active_label = "Fire";
+    pieces->passive_label = "Tail";
+    s.r->unlocked_update();
+    EXPECT_EQ(fire->current_frame, 1) << "the active piece";
+    EXPECT_EQ(plain->current_frame, 3) << "the passive piece where the active one is missing";
+    pieces->passive_label = "XXX";
+    s.r->unlocked_update();
+    EXPECT_EQ(plain->current_frame, 0) << "Default without either";
+    fire.reset();
+    s.r->unlocked_update();
+    EXPECT_EQ(pieces->clips.size(), 2u) << "a clip that went is let go";
+}
+
+// The beast's art hands over its eye stalks by number: with 5 stacks and an aux counter of 2 the
+// last two are shut; a stalk no longer in the art is let go, and a number below 0 is ignored.
+TEST(CharacterScriptFunctions, TheEyeStalksShutFromTheLastAsTheCounterFalls) {
+    Scripted s;
+    s.c->combat_animation_queue = s.scene->AddComponent<CombatAnimationQueue>(s.c->entity);
+    bind_character_picture(*s.c, *s.r);
+    auto* eyes = s.scene->AddComponent<passives::AlienBeastEyeStalks>(s.c->entity);
+    eyes->stacks = 5;
+    eyes->owner = s.c;
+    s.c->ability_state.aux_counter = 2;
+    std::vector<std::unique_ptr<swf::MovieClip>> stalks;
+    for (int32_t i = 0; i < 5; ++i) {
+        stalks.emplace_back(still_clip());
+        stalks.back()->parent = s.clip;
+        stalks.back()->instance_id = 100 + i;
+    }
+    s.scene->start_pending();
+    s.scene->run_fixed_phases();
+    for (int32_t i : {4, 0, 3, 1, 2}) EXPECT_TRUE(s.call("SetEyeState", {Param::from_pointer(stalks[i].get()), Param::from_double(i)}));
+    EXPECT_TRUE(s.call("SetEyeState", {Param::from_pointer(stalks[0].get()), Param::from_double(-1)}));
+    ASSERT_EQ(eyes->stalks.size(), 5u);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(stalks[i]->current_frame, i >= 3 ? 1 : 0) << i;
+    s.c->ability_state.aux_counter = 4;
+    s.scene->run_fixed_phases();
+    s.r->unlocked_update();
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(stalks[i]->current_frame, i >= 1 ? 1 : 0) << i;
+    stalks[2].reset();
+    s.r->unlocked_update();
+    EXPECT_EQ(eyes->stalks[2].id, -1) << "a stalk that went is let go";
 }
 
 }  // namespace

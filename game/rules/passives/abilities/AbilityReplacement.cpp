@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/ai/Brain.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/SharedStatusClasses.h"
 #include "game/rules/statuses/StatusApply.h"
@@ -159,5 +163,62 @@ constexpr InstantEffect kGrants[] = {
 }  // namespace ability_grants
 
 std::span<const InstantEffect> ability_grant_effects() { return ability_grants::kGrants; }
+
+// --- Spells, bonus abilities and brains given by name -------------------------------------------
+
+namespace {
+
+std::string ability_name(const Passive& p) {
+    const RukObject& v = p.data ? p.data->child("ability") : RukObject::shared_null;
+    return v.type == RukObject::Type::String || v.type == RukObject::Type::Number || v.type == RukObject::Type::Bool
+               ? v.get_string_or("")
+               : std::string();
+}
+
+void read_bonus_priority(Passive& p) {
+    p.active_while_dead = true;
+    p.priority = p.data ? p.data->child("priority").get_int_or(-1) : -1;
+}
+
+}  // namespace
+
+void ReplaceSpell::OverrideSpells(std::vector<std::string>& spells) {
+    const int slot = data ? data->child("slot").get_int_or(0) : 0;
+    const std::string name = ability_name(*this);
+    // A slot the owner lacks, or no name, changes nothing.
+    if (slot >= 0 && static_cast<size_t>(slot) < spells.size() && !name.empty()) spells[static_cast<size_t>(slot)] = name;
+}
+
+void BonusAbility::OnInit() {
+    read_bonus_priority(*this);
+    refreshes_item_effects = true;
+}
+
+void BonusAbility::OverrideBonusAbility(std::string& bonus_ability) {
+    if (const std::string name = ability_name(*this); !name.empty()) bonus_ability = name;
+}
+
+void BonusAbility_DelayedApplication::OnInit() { read_bonus_priority(*this); }
+
+void BonusAbility_DelayedApplication::start() {
+    Passive::start();
+    refreshes_item_effects = true;
+    if (owner) owner->recompute_item_effects();
+}
+
+void BonusAbility_DelayedApplication::OverrideBonusAbility(std::string& bonus_ability) {
+    if (!refreshes_item_effects) return;
+    if (const std::string name = ability_name(*this); !name.empty()) bonus_ability = name;
+}
+
+void ReplaceBrain::OnInit() {
+    if (!owner || !owner->entity || !owner->entity->scene) return;
+    const RukObject& d = data ? *data : RukObject::shared_null;
+    const RukObject& kind = d.child("brain");
+    const std::string name = kind.type == RukObject::Type::String ? kind.get_string_or("GenericBrain") : "GenericBrain";
+    if (owner->brain) owner->entity->scene->destroy_component(owner->brain, true);
+    owner->brain = nullptr;
+    owner->brain = characters::attach_brain(name, owner, d);
+}
 
 }  // namespace brennic::passives

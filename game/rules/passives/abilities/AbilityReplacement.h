@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "game/rules/passives/Passive.h"
 #include "game/rules/statuses/Status.h"
@@ -44,6 +45,37 @@ public:
 };
 class TransformBasicMove : public BasicAbilityTransform<TransformBasicMove, class_id::TransformBasicMove, true> {};
 class TransformBasicAttack : public BasicAbilityTransform<TransformBasicAttack, class_id::TransformBasicAttack, false> {};
+
+// Data: "slot" (0), "ability": the owner's spell in that slot is the ability, from the owner's next
+// rebuild of its abilities on.
+class ReplaceSpell : public DeriveComponentWithBoilerplate<ReplaceSpell, Passive, class_id::ReplaceSpell> {
+public:
+    void OverrideSpells(std::vector<std::string>& spells) override;
+};
+
+// Data: "ability", "priority" (-1): the owner's bonus ability, even while it is down; of two, the
+// one of the higher priority.
+class BonusAbility : public DeriveComponentWithBoilerplate<BonusAbility, Passive, class_id::BonusAbility> {
+public:
+    void OnInit() override;
+    void OverrideBonusAbility(std::string& bonus_ability) override;
+};
+
+// As BonusAbility, from the component's start on rather than at once.
+class BonusAbility_DelayedApplication
+    : public DeriveComponentWithBoilerplate<BonusAbility_DelayedApplication, Passive, class_id::BonusAbility_DelayedApplication> {
+public:
+    void OnInit() override;
+    void start() override;
+    void OverrideBonusAbility(std::string& bonus_ability) override;
+};
+
+// Data: "brain" ("GenericBrain") and that brain's own keys: the owner's brain is exchanged for a
+// new one made from the data, for good.
+class ReplaceBrain : public DeriveComponentWithBoilerplate<ReplaceBrain, Passive, class_id::ReplaceBrain> {
+public:
+    void OnInit() override;
+};
 
 // Lasts one stack per turn of its owner.
 class CopiedSpells : public DeriveComponentWithBoilerplate<CopiedSpells, Status, class_id::CopiedSpells> {

@@ -14,6 +14,7 @@
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/ApplyStatus.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/damage/DamageModifiers.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
@@ -245,6 +246,27 @@ void IncreaseExplosionDamage::OnRefreshAbility(Ability* ability) {
 }
 
 void IncreaseExplosionDamage::OnTinkererExplosion(DamageInstance& damage, Ability*, int&) { x::grow(damage, stacks); }
+
+void SafeExplosions::OnDealDamage(DamageInstance& damage, Character* target, bool speculative) {
+    if (damage.ignore_immunity || !damage_detail::ally_check_passes(this, damage, speculative)) return;
+    if (x::is_explosion(damage) && owner && target && target != owner && owner->IsAlly(target)) damage.NegateHarmful();
+}
+
+void ExplosionImmunity::OnReceiveDamage(DamageInstance& damage, bool speculative) {
+    if (!damage_detail::ally_check_passes(this, damage, speculative)) return;
+    if (x::is_explosion(damage) && !damage.ignore_immunity && damage.NegateHarmful()) damage.negated = true;
+}
+
+void AddStatusToExplosions::OnConstructDamage(DamageInstance& damage) {
+    if (!x::is_explosion(damage) || !data) return;
+    const auto add = [&damage](const RukObject& entry) {
+        damage.AddEffect(DamageInstance::DecodeStatusApplication(entry, nullptr, nullptr, nullptr));
+    };
+    if (data->type == RukObject::Type::Object || data->type == RukObject::Type::Array)
+        for (const RukObject& entry : *data) add(entry);
+    else if (data->exists())
+        add(*data);
+}
 
 std::span<const InstantEffect> explosion_effects() { return x::kExplosionEffects; }
 

@@ -59,6 +59,23 @@ public:
     void OnTinkererExplosion(DamageInstance& damage, Ability* ability, int& radius) override;
 };
 
+// Explosions of the owner spare its allies: they lose their harm.
+class SafeExplosions : public DeriveComponentWithBoilerplate<SafeExplosions, Passive, class_id::SafeExplosions> {
+public:
+    void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
+};
+// Explosions do the owner no harm, unless they ignore immunity.
+class ExplosionImmunity : public DeriveComponentWithBoilerplate<ExplosionImmunity, Passive, class_id::ExplosionImmunity> {
+public:
+    void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
+};
+// The owner's explosions carry the data's statuses.
+class AddStatusToExplosions
+    : public DeriveComponentWithBoilerplate<AddStatusToExplosions, Passive, class_id::AddStatusToExplosions> {
+public:
+    void OnConstructDamage(DamageInstance& damage) override;
+};
+
 // The instant statuses that set explosions off (the ExplodeCharacter family and the explosions of
 // a hit that struck something).
 std::span<const InstantEffect> explosion_effects();

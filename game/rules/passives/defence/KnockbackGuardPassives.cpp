@@ -5,7 +5,10 @@
 
 #include "engine/ComponentSystem/Entity.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/Lobbing.h"
 #include "game/rules/passives/spawns/CorpseCounter.h"
 #include "game/rules/passives/PassiveByName.h"
 
@@ -170,6 +173,40 @@ void AddPassiveToSpawnedRocks::OnSpawnCharacter(Character* spawned, Ability*) {
     if (!spawned || !data || !spawned->has_tag("rock")) return;
     for (const RukObject& entry : data->child("passives").children)
         attach_passive_of_class(entry.name, spawned, entry, false);
+}
+
+// --- Meat and the catapult's cue ---------------------------------------------------------------
+
+void KillsToMeat::OnKill(Character* victim) {
+    if (victim && victim->dead && !victim->indestructible_corpse) victim->pop_corpse_now = true;
+}
+
+void KillsToMeat::OnCorpsePop(Character* corpse) {
+    if (!owner || !corpse || !corpse->grid_object) return;
+    TacticsGrid* grid = corpse->grid();
+    Scene* scene = corpse->entity ? corpse->entity->scene : nullptr;
+    if (!grid || !scene || scene->shutting_down) return;
+    iVec2D at = corpse->grid_object->cell;
+    if (!grid->in_bounds(at)) at = corpse->grid_object->last_board_cell;
+    for (iVec2D cell : corpse->grid_object->occupied_tiles(at)) {
+        std::string name = data && data->type == RukObject::Type::String ? data->get_string_or("Food") : "Food";
+        owner->OnPreSpawnCharacter(name);
+        Character* food = characters::SpawnCharacter(name, scene);
+        if (!food) continue;
+        if (food->grid_object) {
+            const iVec2D to = grid->closest_open_tile_for_object(cell, food->grid_object);
+            // Food with nowhere to lie is not laid.
+            if (!grid->in_bounds(to)) continue;
+            food->grid_object->Move(to, false, false);
+        }
+        owner->OnSpawnCharacter(food, nullptr);
+    }
+}
+
+void CatAPultAnimation::CharacterInAuraOnCastAbility(Character*, Ability* ability) {
+    if (!owner || !data || !ability || !owner->combat_animation_queue) return;
+    if (ability->definition_name() != data->child("ability").get_string_or("")) return;
+    owner->combat_animation_queue->QueueAnimationFront(data->child("animation").get_string_or(""), nullptr);
 }
 
 }  // namespace brennic::passives

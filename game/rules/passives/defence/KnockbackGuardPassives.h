@@ -88,4 +88,20 @@ public:
     void OnSpawnCharacter(Character* spawned, Ability* ability) override;
 };
 
+// A foe's corpse the owner killed pops at once and leaves a piece of the data's food ("Food")
+// for every cell it lay on.
+class KillsToMeat : public DeriveComponentWithBoilerplate<KillsToMeat, Passive, class_id::KillsToMeat> {
+public:
+    void OnKill(Character* victim) override;
+    void OnCorpsePop(Character* corpse) override;
+};
+
+// The owner's next-door ally plays the data's "animation" at once whenever anyone next to the
+// owner casts the data's "ability".
+class CatAPultAnimation : public DeriveComponentWithBoilerplate<CatAPultAnimation, Passive, class_id::CatAPultAnimation> {
+public:
+    void OnInit() override { SetAuraRange(1, false); }
+    void CharacterInAuraOnCastAbility(Character* caster, Ability* ability) override;
+};
+
 }  // namespace brennic::passives

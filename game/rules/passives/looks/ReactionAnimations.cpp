@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/ai/Brain.h"
 #include "game/rules/battlefield/BattleServices.h"
@@ -172,6 +174,32 @@ void BungaCheers::Trigger() {
         });
     }
     enemy_damage = ally_damage = enemy_deaths = ally_deaths = 0;
+}
+
+// --- The loop heard while alive ----------------------------------------------------------------
+
+void LoopingSoundWhileAlive::update() {
+    Passive::update();
+    if (!owner || !director) return;
+    const bool alive = !owner->dead;
+    if (alive && (!was_alive || sound_id < 0)) {
+        // A loop still playing from before a quick fall and rise is not doubled.
+        stop();
+        sound_id = director->presentation().start_sound_loop(data_text(*this), owner);
+    } else if (!alive && was_alive) {
+        stop();
+    }
+    was_alive = alive;
+}
+
+void LoopingSoundWhileAlive::on_disable() {
+    stop();
+    Passive::on_disable();
+}
+
+void LoopingSoundWhileAlive::stop() {
+    if (sound_id >= 0 && director) director->presentation().stop_sound_loop(owner, sound_id);
+    sound_id = -1;
 }
 
 // --- The standing preview of an ability's area -------------------------------------------------

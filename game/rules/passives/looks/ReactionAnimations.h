@@ -77,6 +77,22 @@ private:
     bool warrior(const Character* c) const;
 };
 
+// The data's sound loops on the owner while it stands, stops when it is downed and starts again
+// when it rises; a loop that would not start is tried again at the next step.
+class LoopingSoundWhileAlive
+    : public DeriveComponentWithBoilerplate<LoopingSoundWhileAlive, Passive, class_id::LoopingSoundWhileAlive> {
+public:
+    void OnInit() override { active_while_dead = true; }
+    void update() override;
+    void on_disable() override;
+
+    bool was_alive = false;
+    int32_t sound_id = -1;
+
+private:
+    void stop();
+};
+
 // While the owner stands able to act, the area of its ability the data names is shown around it,
 // aimed the way it faces.
 class DisplayDangerAOE : public DeriveComponentWithBoilerplate<DisplayDangerAOE, Passive, class_id::DisplayDangerAOE> {

@@ -142,23 +142,43 @@ iVec2D jump_cell(Ability& jump, const std::vector<iVec2D>& area, bool& any) {
 
 }  // namespace
 
-void BackflipWhenTargeted::OnAnyCharacterMakesDecision(Character* decider, TurnAction& action) {
-    if (!decision_detail::enemy_casts(*this, decider, action) || !jump_ability) return;
+namespace {
+
+// The owner jumps out of the area of the enemy's decided cast before it lands; `jumped` runs on
+// the passive once the jump is queued.
+template <class Jumper, class Jumped>
+void jump_out_of_the_way(Jumper& p, const TurnAction& action, Jumped jumped) {
     std::vector<iVec2D> area = action.plain.ability->AreaCells(action.plain.target, action.plain.facing);
-    if (!CellsHitCharacter(area, owner)) return;
-    TurnControl* control = answering_turn_control(*this);
+    if (!p.CellsHitCharacter(area, p.owner)) return;
+    TurnControl* control = answering_turn_control(p);
     if (!control) return;
-    const PooledHandle<Status> self(this);
-    control->QueueCallbackFront([self, area = std::move(area)] {
-        auto* s = static_cast<BackflipWhenTargeted*>(self.get());
+    const PooledHandle<Passive> self(&p);
+    control->QueueCallbackFront([self, jumped, area = std::move(area)] {
+        auto* s = static_cast<Jumper*>(self.get());
         if (!s || s->removed || !s->owner || !s->jump_ability) return;
         bool any = false;
         const iVec2D cell = jump_cell(*s->jump_ability, area, any);
         TurnControl* tc = answering_turn_control(*s);
         if (!any || !tc) return;
         tc->QueueActionFront(answer_with(s->jump_ability, cell, s->owner->facing, s->owner));
-        s->RemoveStacks(1);
+        jumped(*s);
     });
+}
+
+}  // namespace
+
+void BackflipWhenTargeted::OnAnyCharacterMakesDecision(Character* decider, TurnAction& action) {
+    if (!decision_detail::enemy_casts(*this, decider, action) || !jump_ability) return;
+    jump_out_of_the_way(*this, action, [](BackflipWhenTargeted& s) { s.RemoveStacks(1); });
+}
+
+void ChanceToBackflip::OnInit() { jump_ability = decision_detail::make_owned_ability(owner, data, "ShadowstepDodge"); }
+
+void ChanceToBackflip::OnAnyCharacterMakesDecision(Character* decider, TurnAction& action) {
+    if (!decision_detail::enemy_casts(*this, decider, action) || !jump_ability) return;
+    const double chance = data ? data->child("chance").get_percent_or(0.5) : 0.5;
+    if (!random_chance_luck(chance, owner->luck_bonus, thread_random)) return;
+    jump_out_of_the_way(*this, action, [](ChanceToBackflip&) {});
 }
 
 // --- The passives that guard and dodge ---------------------------------------------------------

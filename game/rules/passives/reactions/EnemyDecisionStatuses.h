@@ -47,6 +47,15 @@ public:
     Ability* jump_ability = nullptr;
 };
 
+// As BackflipWhenTargeted with a "chance" (50%) a time, skewed by the owner's luck, and no count.
+class ChanceToBackflip : public DeriveComponentWithBoilerplate<ChanceToBackflip, Passive, class_id::ChanceToBackflip> {
+public:
+    void OnInit() override;
+    void OnRemove() override { jump_ability = nullptr; }
+    void OnAnyCharacterMakesDecision(Character* decider, TurnAction& action) override;
+    Ability* jump_ability = nullptr;
+};
+
 // When an enemy decides on a cast whose area holds an ally of the owner that "target_filter"
 // admits ("any", or a definition name's beginning or a tag), the owner first uses "ability" on
 // that ally where the ability reaches it.

@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 812u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 842u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -404,6 +404,15 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 4    // extra move and act points each turn entry, once-per-fight limits lifted, charge refunded on a cast
                          + 4    // the auras that strengthen basic attacks and reach, in an area and grid-wide for the owner's allies
                          + 2    // a sturdier corpse, the chance to come back at a round's end
+                         + 1    // the sound that loops while its owner stands
+                         + 5    // the boss art that follows: the beast's danger zones and eye stalks, the spewer's and the chaos boss's forms, the flying head
+                         + 2    // food from the owner's kills, the catapult's cue
+                         + 9    // coins into damage and statuses, piles multiplied and collected, statuses on random enemies, the summoned that expire, the split basic attack
+                         + 3    // a round's pattern of bonus turns, the sleeper of the first rounds, grants that follow the stats
+                         + 4    // a spell slot by name, bonus abilities at once and from the start, a brain exchanged
+                         + 1    // the backflip by chance
+                         + 2    // the afterimage and the object left on the cell stepped off
+                         + 3    // explosions that spare allies, leave the owner whole, carry statuses
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/ai/Brains.h"
 #include "game/rules/passives/abilities/AbilityReplacement.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveDispatch.h"
@@ -301,6 +302,64 @@ TEST(AbilityReplacement, ADeadCatCastsItsSpellsAlternativeTheNewestForItsSlot) {
     pickle->Revive(5);
     a.b.step(2);
     EXPECT_EQ(name_of(pickle->spells[0]), first);
+}
+
+// A bonus ability by name: of two, the higher priority; the delayed one only from its start on; a
+// spell slot by number at the cat's next rebuild; each goes with its passive.
+TEST(AbilityReplacement, BonusAbilitiesAndSpellsByNameTakeTheirSlots) {
+    {
+        Alley a;
+        Character* pickle = a.b.find("Pickle");
+        Passive* frost = a.attach("BonusAbility", pickle, "{ ability Frost priority 2 }");
+        Passive* zap = a.attach("BonusAbility", pickle, "{ ability Zap priority 0 }");
+        ASSERT_NE(frost, nullptr);
+        ASSERT_NE(zap, nullptr);
+        EXPECT_EQ(name_of(a.bonus(pickle)), "Frost") << "the higher priority wins, not the later";
+        frost->Remove();
+        EXPECT_EQ(name_of(a.bonus(pickle)), "Zap");
+        zap->Remove();
+        EXPECT_EQ(a.bonus(pickle), nullptr);
+    }
+    {
+        Alley a;
+        Character* pickle = a.b.find("Pickle");
+        ASSERT_NE(a.attach("BonusAbility_DelayedApplication", pickle, "{ ability Zap }"), nullptr);
+        EXPECT_EQ(pickle->bonus_ability, nullptr) << "not before the passive starts";
+        EXPECT_EQ(name_of(a.bonus(pickle)), "Zap");
+    }
+    {
+        Alley a;
+        Character* marigold = a.b.find("Marigold");
+        ASSERT_GE(marigold->spells.size(), 2u);
+        const std::string first = name_of(marigold->spells[0]);
+        ASSERT_NE(a.attach("ReplaceSpell", marigold, "{ slot 1 ability Zap }"), nullptr);
+        ASSERT_NE(a.attach("ReplaceSpell", marigold, "{ slot 9 ability Frost }"), nullptr);
+        marigold->recompute_item_effects();
+        a.b.step(2);
+        EXPECT_EQ(name_of(marigold->spells[1]), "Zap");
+        EXPECT_EQ(name_of(marigold->spells[0]), first) << "only the slot named";
+    }
+}
+
+// The brain the data names takes over from the one the character had, for good.
+TEST(AbilityReplacement, TheNamedBrainTakesOverForGood) {
+    Alley a;
+    // Brains are made by name as the running game makes them.
+    const auto kept = character_makers().brain;
+    ai::install_brains();
+    Character* pigeon = a.b.find("Pigeon(6,3)");
+    ASSERT_NE(a.attach("ReplaceBrain", pigeon, "{ }"), nullptr);
+    ASSERT_NE(pigeon->brain, nullptr);
+    EXPECT_EQ(pigeon->brain->type_name(), "GenericBrain") << "the default brain";
+    const uint32_t before = pigeon->brain->id;
+    Passive* p = a.attach("ReplaceBrain", pigeon, "{ brain RandomBrain }");
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(pigeon->brain, nullptr);
+    EXPECT_NE(pigeon->brain->id, before);
+    EXPECT_EQ(pigeon->brain->type_name(), "RandomBrain");
+    p->Remove();
+    EXPECT_EQ(pigeon->brain->type_name(), "RandomBrain") << "nothing gives the old brain back";
+    character_makers().brain = kept;
 }
 
 }  // namespace ability_replacement_test

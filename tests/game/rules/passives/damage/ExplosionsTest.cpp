@@ -69,6 +69,37 @@ TEST(Explosions, TheSourcesPassivesHearOfTheBlastBeforeItIsLaid) {
     EXPECT_EQ(w.lost(beyond), 0);
 }
 
+// The passives that change what an explosion does to whom: the source's spare its allies or add
+// statuses; a target's own leaves it whole.
+TEST(Explosions, ThePassivesOfSourceAndTargetChangeWhatTheBlastDoes) {
+    struct Case {
+        const char* passive;
+        const char* data;
+        bool on_source;
+        int ally_lost, foe_lost, foe_strength;
+    };
+    const Case cases[] = {
+        {"", "", true, 3, 3, 0},
+        {"SafeExplosions", "", true, 0, 3, 0},
+        {"ExplosionImmunity", "", false, 3, 0, 0},
+        {"AddStatusToExplosions", "{ StrengthUp 2 }", true, 3, 3, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.passive);
+        Board w;
+        Character* centre = w.foe("C", {6, 4});
+        Character* ally = w.b.cat("A", {6, 5}, 1);
+        Character* foe = w.foe("F", {6, 3});
+        if (*k.passive) ASSERT_NE(w.b.attach(k.passive, k.on_source ? w.s : foe, k.data), nullptr);
+        DamageInstance d = w.hit(1);
+        w.land(d, "HitExplosion", 3, {6, 4});
+        EXPECT_EQ(w.lost(centre), 1);
+        EXPECT_EQ(w.lost(ally), k.ally_lost);
+        EXPECT_EQ(w.lost(foe), k.foe_lost);
+        EXPECT_EQ(foe->status_stacks("StrengthUp"), k.foe_strength);
+    }
+}
+
 // A member that kills: the target bursts, its neighbours are struck, it dies and leaves the board.
 // The party's blast spares the target and its source.
 struct BurstCase {

@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include "game/rules/characters/CharacterView.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/Lobbing.h"
 #include "game/rules/passives/defence/KnockbackGuardPassives.h"
+#include "tests/game/rules/characters/InstalledCharacters.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/movement/PushYard.h"
 
@@ -193,6 +197,109 @@ TEST(ChainKnockback, ACharacterKnockedIntoAnotherKnocksThatOneOn) {
         y.push(y.p, 3);
         EXPECT_EQ(y.o->position(), (iVec2D{4, 3})) << "stopped by G";
         EXPECT_EQ(g->position(), (iVec2D{k.g_x, 3}));
+    }
+}
+
+std::vector<Character*> standing(BoundBattle& b, const std::string& name) {
+    std::vector<Character*> out;
+    for (Character* c : battlefield::scene_characters(*b.grid))
+        if (c->name == name && !c->dead && c->grid_object && !c->grid_object->removed && b.grid->in_bounds(c->position()))
+            out.push_back(c);
+    return out;
+}
+
+// A foe the owner kills pops at once and leaves the data's food, a piece for each cell of its
+// body, next to where it lay; a kill by another, or a corpse that cannot pop, leaves none.
+TEST(KillsToMeat, AFoeTheOwnerKillsPopsIntoFoodForEachCellOfItsBody) {
+    struct Case {
+        const char* what;
+        const char* victim;
+        bool by_owner;
+        bool lasting_corpse;
+        int food;
+    };
+    const Case cases[] = {
+        {"a small foe", "Rat", true, false, 1},
+        {"a large foe", "Slab", true, false, 4},
+        {"killed by another", "Rat", false, false, 0},
+        {"a corpse that stays", "Rat", true, true, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        test::InstalledCharacters content("Rat { properties { health 4 } } Slab { properties { health 10 size 2x2 } } "
+                                          "Steak { properties { health 1 } }");
+        BoundBattle b;
+        Character* c = b.cat("Butcher", {0, 0}, 1);
+        Character* other = b.cat("Other", {9, 0}, 1);
+        Character* foe = characters::SpawnCharacter(k.victim, b.scene);
+        ASSERT_NE(foe, nullptr);
+        foe->faction = 2;
+        foe->grid_object->Move({4, 4}, true, false);
+        ASSERT_NE(b.attach("KillsToMeat", c, "Steak"), nullptr);
+        b.frame();
+        foe->indestructible_corpse = k.lasting_corpse;
+        // A blow of exactly its health leaves a corpse that pops only when something pops it.
+        b.hit(foe, foe->health, k.by_owner ? c : other);
+        ASSERT_TRUE(foe->dead);
+        for (int i = 0; i < 50; ++i) b.frame();
+        EXPECT_EQ(foe->corpse_popped, k.food > 0);
+        const std::vector<Character*> food = standing(b, "Steak");
+        EXPECT_EQ(static_cast<int>(food.size()), k.food);
+        for (Character* f : food)
+            EXPECT_LE(std::max(std::abs(f->position().x - 4), std::abs(f->position().y - 4)), 2) << "by the body";
+    }
+}
+
+// A view that notes the animations each character's queue plays and ends them at once.
+struct NotedAnimations : characters::CharacterView {
+    std::vector<std::string> played;
+    const Character* of = nullptr;
+    bool play(Character& c, const std::string& name, std::function<void()> on_end) override {
+        if (&c == of) played.push_back(name);
+        if (on_end) on_end();
+        return true;
+    }
+};
+
+// A cast of the named ability next to the owner (as the cat-apult's loader is) puts the owner's
+// animation ahead of what its queue still holds; another ability, or the same one cast out of
+// reach, does not.
+TEST(CatAPultAnimation, TheNamedCastBesideTheOwnerPlaysItsAnimationFirst) {
+    struct Case {
+        const char* what;
+        iVec2D caster;
+        bool bolt;
+        bool played;
+    };
+    const Case cases[] = {
+        {"the named cast beside it", {4, 3}, true, true},
+        {"another ability beside it", {4, 3}, false, false},
+        {"the named cast two cells off", {5, 3}, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b;
+        NotedAnimations view;
+        characters::set_character_view(*b.director, &view);
+        Character* c = b.cat("Pult", {3, 3}, 1);
+        view.of = c;
+        Character* loader = b.cat("Loader", k.caster, 1);
+        b.cat("Foe", {k.caster.x + 2, 3}, 2);
+        ASSERT_NE(c->combat_animation_queue, nullptr);
+        ASSERT_NE(b.attach("CatAPultAnimation", c, "{ ability Bolt animation launch }"), nullptr);
+        b.frame();
+        bool released = false;
+        c->combat_animation_queue->QueueWaitUntil([&released] { return released; });
+        c->combat_animation_queue->QueueAnimation("later", nullptr);
+        b.frame();
+        if (k.bolt)
+            b.cast(loader, loader->spells[0], {k.caster.x + 2, 3});
+        else
+            b.strike(loader);
+        released = true;
+        for (int i = 0; i < 10; ++i) b.frame();
+        EXPECT_EQ(view.played, k.played ? (std::vector<std::string>{"launch", "later"}) : std::vector<std::string>{"later"});
+        characters::set_character_view(*b.director, nullptr);
     }
 }
 

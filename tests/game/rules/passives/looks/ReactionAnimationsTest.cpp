@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/ai/AreaPreview.h"
 #include "game/rules/ai/Brain.h"
 #include "game/rules/battlefield/Elements.h"
@@ -222,6 +223,56 @@ TEST(DisplayDangerAOE, TheAbilitysAreaShowsAroundTheOwnerWhileItCanAct) {
         EXPECT_EQ(overlay.shown > 0, k.shown);
         ai::set_preview_overlay(*b.director, nullptr);
     }
+}
+
+// A sound device that notes the loops started and stopped; it refuses the first `refusals` starts.
+struct Loops : Presentation {
+    void queue_animation(Component*, std::string_view) override {}
+    bool is_busy(const Component*) const override { return false; }
+    void show_number(Component*, double, std::string_view) override {}
+    void play_sound_event(std::string_view, Component*) override {}
+    int refusals = 0;
+    int next = 7;
+    std::vector<std::string> started;
+    std::vector<int> stopped;
+    int start_sound_loop(std::string_view event, Component*) override {
+        if (refusals > 0) {
+            --refusals;
+            return -1;
+        }
+        started.emplace_back(event);
+        return next++;
+    }
+    void stop_sound_loop(Component*, int id) override { stopped.push_back(id); }
+};
+
+// The loop plays while the owner stands: it stops once as the owner falls to a blow, starts
+// again when the owner rises, stops when the passive goes, and a loop refused is asked for again.
+TEST(LoopingSoundWhileAlive, TheLoopPlaysWhileTheOwnerStands) {
+    BoundBattle b;
+    Loops loops;
+    b.director->set_presentation(&loops);
+    Character* c = b.cat("C", {3, 3}, 1);
+    Character* foe = b.cat("Foe", {6, 6}, 2);
+    loops.refusals = 1;
+    Passive* p = b.attach("LoopingSoundWhileAlive", c, "Hum");
+    ASSERT_NE(p, nullptr);
+    b.frame();
+    EXPECT_TRUE(loops.started.empty()) << "refused at first";
+    b.frame();
+    b.frame();
+    EXPECT_EQ(loops.started, std::vector<std::string>{"Hum"}) << "asked again, then kept";
+    b.hit(c, 100, foe);
+    ASSERT_TRUE(c->dead);
+    b.frame();
+    b.frame();
+    EXPECT_EQ(loops.stopped, std::vector<int>{7});
+    c->Revive(10);
+    b.frame();
+    EXPECT_EQ(loops.started.size(), 2u) << "heard again once risen";
+    p->Remove();
+    EXPECT_EQ(loops.stopped, (std::vector<int>{7, 8}));
+    b.director->set_presentation(nullptr);
 }
 
 }  // namespace

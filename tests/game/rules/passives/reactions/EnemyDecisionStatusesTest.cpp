@@ -194,6 +194,21 @@ TEST(EnemyDecisionStatuses, ABackflipPrefersTheCellsOutOfTheArea) {
     }
 }
 
+// The chance of the passive form is rolled, skewed by luck: a sure one always jumps and stays, a
+// chance of 0% never does.
+TEST(EnemyDecisionPassives, AChanceToBackflipJumpsAsItsChanceSays) {
+    for (const bool sure : {true, false}) {
+        SCOPED_TRACE(sure ? "100%" : "0%");
+        Board w({4, 3}, {1, 8}, {5, 3}, {8, 8});
+        Passive* flip = w.b.attach("ChanceToBackflip", w.o, sure ? "{ ability Walk chance 100% }" : "{ ability Walk chance 0% }");
+        ASSERT_NE(flip, nullptr);
+        w.decide(w.e, w.e->basic_attack, w.e->position(), {-1, 0});
+        EXPECT_EQ(!(w.o->position() == iVec2D{4, 3}), sure);
+        EXPECT_EQ(w.o->health, sure ? 20 : 18);
+        EXPECT_FALSE(flip->removed) << "no count to use up";
+    }
+}
+
 // The guarding passive steps in for an ally about to be struck that its filter admits (by the
 // beginning of its name or by a tag), with the ability it makes for itself; it never runs out.
 TEST(EnemyDecisionPassives, AProtectorGuardsTheStruckAllyItsFilterAdmits) {
