@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "game/rules/abilities/AbilityTypes.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/BattleServices.h"
@@ -27,10 +28,6 @@ namespace transformation_detail {
 
 namespace {
 
-bool text_value(const RukObject& v) {
-    return v.type == RukObject::Type::String || v.type == RukObject::Type::Number || v.type == RukObject::Type::Bool;
-}
-
 bool ends_with(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -39,11 +36,11 @@ bool ends_with(const std::string& text, const std::string& tail) {
 
 std::string text_or_pick(const RukObject& key, const std::string& fallback) {
     if (key.type == RukObject::Type::Array && key.child_count() > 0) return key.random_item(thread_random).get_string_or(fallback);
-    return text_value(key) ? key.get_string_or(fallback) : fallback;
+    return abilities::is_text(key) ? key.get_string_or(fallback) : fallback;
 }
 
 TurnControl::SpawnIn spawn_mode(const RukObject& key) {
-    return TurnControl::str_to_spawnin(text_value(key) ? key.get_string_or("keep_turns") : "keep_turns");
+    return TurnControl::str_to_spawnin(abilities::is_text(key) ? key.get_string_or("keep_turns") : "keep_turns");
 }
 
 Character* spawn_successor(Passive& p) {
@@ -65,7 +62,7 @@ Character* spawn_successor(Passive& p) {
     owner->OnSpawnCharacter(made, nullptr);
     if (TurnControl* control = owner->FindSceneComponent<TurnControl>()) {
         const RukObject& first = p.data->child("first_turn");
-        control->AddCharacter(made, TurnControl::str_to_spawnin(text_value(first) ? first.get_string_or("initiative") : "initiative"),
+        control->AddCharacter(made, TurnControl::str_to_spawnin(abilities::is_text(first) ? first.get_string_or("initiative") : "initiative"),
                               owner);
         control->RemoveCharacter(owner);
     }

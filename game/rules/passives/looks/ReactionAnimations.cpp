@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "game/rules/abilities/AbilityTypes.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/abilities/Ability.h"
@@ -20,11 +21,7 @@ namespace brennic::passives {
 
 namespace {
 
-bool text_value(const RukObject& v) {
-    return v.type == RukObject::Type::String || v.type == RukObject::Type::Number || v.type == RukObject::Type::Bool;
-}
-
-std::string data_text(const Passive& p) { return p.data && text_value(*p.data) ? p.data->get_string_or("") : ""; }
+std::string data_text(const Passive& p) { return p.data && abilities::is_text(*p.data) ? p.data->get_string_or("") : ""; }
 
 bool stunned(const Character& c) { return c.has_flag(static_cast<int>(battlefield::Element::stunned)); }
 
@@ -42,7 +39,7 @@ void queue_reaction(Character& c, const std::string& animation, std::function<vo
 void ScalingAttackAnimation::ModifyDerivedStats() {
     if (!owner || !data) return;
     const RukObject& fallback = data->child("default");
-    if (text_value(fallback)) owner->default_attack_animation = fallback.get_string_or("");
+    if (abilities::is_text(fallback)) owner->default_attack_animation = fallback.get_string_or("");
     const RukObject& thresholds = data->child("thresholds");
     for (int i = 0; i < thresholds.child_count(); ++i) {
         const RukObject& pair = thresholds.item(i);
