@@ -1,6 +1,6 @@
 // The NPC map in the running game, driven by synthetic mouse events through the game's own frame
-// loop: a new slot's first run comes home, the night passes, and the next day Tracy and Frank have
-// moved in; the map's tab opens the NPC map with Tracy's alert on it; a click on Tracy goes over
+// loop: a new slot's first run comes home, a party has set out once, the night passes, and the
+// next day Tracy and Frank have moved in; the map's tab opens the NPC map with Tracy's alert on it; a click on Tracy goes over
 // her office's intro card into her office, where she says her first line; back home with the map
 // still open, its tab closes it; a cat carried into the pipe opens the map in donation mode, and
 // the trash gives it to Steven for good.
@@ -18,10 +18,12 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "game/app/ProgramRun.h"
+#include "game/app/HouseHand.h"
 #include "game/app/SyntheticHand.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
@@ -66,10 +68,10 @@ bool shown(house::HouseDrawerPanel* panel, const char* clip) {
     return o != nullptr && (o->display_flags & swf::kVisible) != 0;
 }
 
-class NpcsProbe : public SyntheticHand {
+class NpcsProbe : public program_test::HouseHand {
 public:
     NpcsProbe(std::string report, std::string user, std::string map_shot, std::string office_shot)
-        : SyntheticHand(std::move(report), std::move(user)), map_shot_(std::move(map_shot)), office_shot_(std::move(office_shot)) {
+        : HouseHand(std::move(report), std::move(user)), map_shot_(std::move(map_shot)), office_shot_(std::move(office_shot)) {
         to_window = 1.0f;
     }
 
@@ -109,6 +111,10 @@ private:
             case 4:
                 if (house_runs && calm && waited(90) && map != nullptr && map->panel != nullptr) {
                     results_["no map before Frank"] = ok(map->panel->disabled, "the tab shows");
+                    // As if the party had set out from the box: that night Frank moves in at the
+                    // pipe's far end and the pipe opens.
+                    campaign->save.CacheIntProperty("departed_first_real_adventure", 1);
+                    campaign->save.CacheIntProperty("house_pipe_unlocked", 1);
                     day_before_ = campaign->current_day;
                     click(kSign[0], kSign[1]);
                 }
@@ -204,12 +210,16 @@ private:
                         ok(trash != nullptr && trash->state != kButtonDisabled && tracy != nullptr && tracy->state == kButtonDisabled,
                            "Tracy, who takes no cats yet, may be chosen, or the trash may not");
                     favor_before_ = campaign->progression->npcs[director::NPC::Steven].favor;
+                    if (const cats::CatData* record = campaign->cat_database->GetCat(given_id_))
+                        kept_ = (record->flags & cats::cat_flags::kKept) != 0;
                     click(kTrash[0], kTrash[1]);
                 }
                 break;
             case 14:
                 if (waited(120)) {
-                    const bool gone = cat_in_house(h, given_id_) == nullptr && campaign->cat_database->GetCat(given_id_) == nullptr;
+                    // A record kept for the family tree outlives the cat; any other goes with it.
+                    const bool gone = cat_in_house(h, given_id_) == nullptr &&
+                                      (kept_ || campaign->cat_database->GetCat(given_id_) == nullptr);
                     const int32_t favor = campaign->progression->npcs[director::NPC::Steven].favor;
                     const bool ready = campaign->progression->npcs[director::NPC::Steven].reward_ready;
                     results_["given to Steven"] = ok(gone && (favor == favor_before_ + 1 || ready), gone ? "no favour" : "the cat is still here");
@@ -229,54 +239,12 @@ private:
             if (all[i] != nullptr && all[i]->cat_id == id && all[i]->present) return all[i];
         return nullptr;
     }
-    static Vec2D on_screen(house::House* h, Vec2D world) {
-        return h != nullptr && h->camera != nullptr ? h->camera->world_to_screen(world) : Vec2D{};
-    }
-    static Vec2D pick_point(house::HouseCat* c) { return {c->position().x + 0.15 * c->facing, c->position().y + 1.0}; }
-    // Carries a cat as a hand would: the pointer onto it (corrected by where the game reads it),
-    // the button down, a slow move to the point, and the button up there. True once it is up.
-    bool carry(house::House* h, house::HouseCat* cat, Vec2D to) {
-        const int t = carry_step_++;
-        auto* hand = h->FindSceneComponent<house::HouseCatClickManager>();
-        if (t < kAim) {
-            const Vec2D wanted = on_screen(h, pick_point(cat));
-            if (t == 0) {
-                carry_from_ = wanted;
-            } else if (t % 2 == 0 && h->camera != nullptr) {
-                const Vec2D seen_world = h->camera->mouse_position();
-                if (t >= 4 && hand != nullptr && hand->CatAt(seen_world) == cat) carry_step_ = kAim;
-                const Vec2D seen = on_screen(h, seen_world);
-                carry_from_ = {carry_from_.x + (wanted.x - seen.x), carry_from_.y + (wanted.y - seen.y)};
-            }
-            if (t % 2 == 0 && carry_step_ < kAim) move_pointer(float(carry_from_.x), float(carry_from_.y));
-            return false;
-        }
-        const int u = t - kAim;
-        if (u == 0) {
-            carry_to_ = on_screen(h, to);
-            const Vec2D at = h->camera != nullptr ? on_screen(h, h->camera->mouse_position()) : carry_from_;
-            carry_from_ = at;
-            press_and_hold(float(at.x), float(at.y));
-            --step_;
-        } else if (u > 2 && u <= 42) {
-            const double f = (u - 2) / 36.0 > 1.0 ? 1.0 : (u - 2) / 36.0;
-            move_pointer(float(carry_from_.x + (carry_to_.x - carry_from_.x) * f), float(carry_from_.y + (carry_to_.y - carry_from_.y) * f));
-        } else if (u == 43) {
-            release_left();
-            --step_;
-            carry_step_ = 0;
-            return true;
-        }
-        return false;
-    }
-    static constexpr int kAim = 40;
 
     std::string map_shot_, office_shot_;
     house::HouseCat* given_ = nullptr;
     int64_t given_id_ = -1;
     int32_t favor_before_ = 0;
-    int carry_step_ = 0;
-    Vec2D carry_from_, carry_to_;
+    bool kept_ = false;
     int64_t day_before_ = 0;
     int cards_ = 0;
 };
