@@ -239,6 +239,16 @@ public:
     // The NPC's ready favour reward: its level finished, its achievement set and the rewards its
     // data lists granted (nothing when no reward is ready).
     void CacheInReward(int32_t npc);
+    // The developer's shortcut: the NPC's favour levels filled and cashed in one after the other,
+    // up to a level that repeats forever. A level finished already and offered again (the data's
+    // last) is not cashed in again, so that the shortcut ends.
+    void MaxFavor(int32_t npc);
+    // The classes a departing cat may be given: the save's unlocked classes (Colorless left out),
+    // then the day's blank collars' classes; returns `out`.
+    std::vector<std::string>& DepartureClassList(std::vector<std::string>& out);
+    // An office's clip once the story has moved on ("BeaniesOffice2" once Beanies lost his home,
+    // "FrankOffice2" once Frank and Beanies met); any other name stays.
+    void OfficeClipName(std::string& clip);
     // A special entry of Tracy's house shop from a reward's "type" and "cost"; an idol when the
     // pool is given out in full is reported with `where` (the file and the level) and passed over.
     void AddTracySpecialItem(const RukObject& field, const std::string& where);

@@ -12,6 +12,9 @@
 namespace brennic {
 class RukObject;
 }  // namespace brennic
+namespace brennic::cats {
+class CatData;
+}  // namespace brennic::cats
 
 namespace brennic::director {
 
@@ -48,6 +51,16 @@ int32_t RequiredChapter(GlobalProgressionData& record);
 int32_t RequiredDifficulty(GlobalProgressionData& record);
 // The age in days Tracy's current level asks for; kept when a level does not say.
 int32_t RequiredAge(GlobalProgressionData& record);
+
+// Whether the NPC takes this cat now: Steven any cat, the organ grinder only dead ones, the
+// others living cats of what their current level asks, while they are open for cats and no
+// reward waits.
+bool AcceptsCat(GlobalProgressionData& record, int32_t npc, const cats::CatData& cat);
+// The NPC map's tooltip of an NPC: what it asks for (or that it is closed), then, when it says so,
+// the reward its current level announces.
+std::u16string MapStatusText(GlobalProgressionData& record, int32_t npc, bool* show_reward);
+std::u16string NextRewardText(GlobalProgressionData& record, int32_t npc);
+std::u16string MapTooltip(GlobalProgressionData& record, int32_t npc);
 
 }  // namespace NPCFavor
 

@@ -15,10 +15,14 @@
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/items/Equipment.h"
+#include "game/rules/items/Inventory.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/dialogue/DialogController.h"
@@ -110,6 +114,17 @@ void prepare_line(Controller& c, const std::string& key, bool tooltip) {
     if (c.controls != nullptr) c.controls->SetLocalizationReplacements();
     if (director::QuilDirector* d = campaign(c); d != nullptr && d->progression != nullptr)
         db.set_static_replacement_utf8("{organname}", swf::escape_markup(d->progression->organ_name));
+    if (c.quest_item_id >= 0 || !c.destination_key.empty()) {
+        const RukObject& pay = director::NPCFavor::FavorData().child("beanies_questinfo").child("destinations").child(c.destination_key);
+        db.set_static_replacement_utf8("{questreward}", std::to_string(pay.type == RukObject::Type::Number ? pay.get_int_or(100) : 100));
+        const RukObject& chapter = content::spawn_content().chapter_id_enum.child("chapter_names").child(c.destination_key);
+        db.set_static_replacement(u"{questdestination}", db.get_text(chapter.get_string_or(c.destination_key)));
+    }
+    if (!c.quest_item_name.empty()) {
+        const RukObject& shown = cats::item_definition(c.quest_item_name).child("name");
+        const bool text = shown.type == RukObject::Type::String || shown.type == RukObject::Type::Number;
+        db.set_static_replacement(u"{questitemname}", text ? db.get_text(shown.get_string_or("")) : utf8_to_wide(c.quest_item_name));
+    }
     std::string chosen = key;
     if (c.controls != nullptr && c.controls->IsGamepadMode() && db.has_text(key + "_GAMEPAD")) chosen = key + "_GAMEPAD";
     c.current_line = db.get_text(chosen);
@@ -323,15 +338,81 @@ int32_t speaking_npc(Controller& c) {
     return npc < director::NPC::NPC_COUNT ? npc : director::NPC::NPC_COUNT;
 }
 
-// "get npc_reward": the speaking NPC's favour reward is cashed in.
+// The campaign's items in storage, the backpack and the trash.
+template <class Visit> void for_each_item(director::QuilDirector& d, Visit visit) {
+    if (d.inventory == nullptr) return;
+    for (const auto* where : {&d.inventory->items.storage, &d.inventory->items.backpack, &d.inventory->items.trash})
+        for (const auto& [id, item] : *where) visit(item);
+}
+
+std::string quest_alias(const items::Equipment& item) {
+    const RukObject& alias = cats::item_definition(item.name).child("quest_item_alias");
+    return alias.type == RukObject::Type::String ? alias.get_string_or(item.name) : item.name;
+}
+
+// "get": the speaking NPC's favour reward is cashed in, or Beanies' side quest is settled: the
+// picked quest item handed in for its reward, or the lost quest closed.
 void get_begin(Controller& c, const RukObject& v) {
     director::QuilDirector* d = campaign(c);
     if (d == nullptr || d->progression == nullptr) return;
-    if (piece_text(v) != "npc_reward") {
-        c.report("\"get\" gives nothing but \"npc_reward\", not \"" + piece_text(v) + "\"");
-        return;
+    const std::string what = piece_text(v);
+    if (what == "npc_reward") {
+        if (const int32_t npc = speaking_npc(c); npc != director::NPC::NPC_COUNT) d->progression->CacheInReward(npc);
+    } else if (what == "sidequest_reward") {
+        const items::Equipment* picked = nullptr;
+        for_each_item(*d, [&](const items::Equipment& item) {
+            if (item.id == c.quest_item_id) picked = &item;
+        });
+        if (picked == nullptr) {
+            c.report("\"get sidequest_reward\" without a quest item picked by \"gather_questitem_info\": nothing is handed in");
+            return;
+        }
+        const items::Equipment item = *picked;
+        d->progression->CompleteSideQuest(item);
+        c.quest_item_id = -1;
+    } else if (what == "sidequest_fail") {
+        d->progression->CloseSideQuest(c.quest_item_name);
+    } else {
+        c.report("\"get\" gives \"npc_reward\", \"sidequest_reward\" or \"sidequest_fail\", not \"" + what + "\"");
     }
-    if (const int32_t npc = speaking_npc(c); npc != director::NPC::NPC_COUNT) d->progression->CacheInReward(npc);
+}
+
+// The quest item the lines talk about: the newest side quest's item, or the first lost quest.
+void gather_questitem_info_begin(Controller& c, const RukObject& v) {
+    director::QuilDirector* d = campaign(c);
+    if (d == nullptr || d->progression == nullptr) return;
+    const std::string which = piece_text(v);
+    const std::vector<std::string>& quests = d->progression->open_side_quests;
+    if (which == "newest") {
+        const items::Equipment* newest = nullptr;
+        if (!quests.empty())
+            for_each_item(*d, [&](const items::Equipment& item) {
+                if (item.name == quests.back() && (newest == nullptr || item.id > newest->id)) newest = &item;
+            });
+        if (newest == nullptr) {
+            // The script asks about a quest whose item is not there: its lines go on without one.
+            c.report("\"gather_questitem_info newest\": couldn't locate latest quest item" +
+                     (quests.empty() ? std::string(" (no side quest is open)") : " \"" + quests.back() + "\""));
+            return;
+        }
+        c.quest_item_name = newest->name;
+        c.quest_item_id = newest->id;
+        const auto& chapters = content::spawn_content().chapter_names;
+        c.destination_key = newest->hint_destination < chapters.size() ? chapters[newest->hint_destination] : std::string();
+    } else if (which == "fail") {
+        c.quest_item_name.clear();
+        c.quest_item_id = -1;
+        for (const std::string& quest : quests) {
+            bool kept = false;
+            for_each_item(*d, [&](const items::Equipment& item) { kept = kept || item.name == quest || quest_alias(item) == quest; });
+            if (!kept) {
+                c.quest_item_name = quest;
+                break;
+            }
+        }
+    } else {
+        c.report("\"gather_questitem_info\" reads \"newest\" or \"fail\" in this build, not \"" + which + "\"");
+    }
 }
 
 // An entry run by name, its requirements tested; a popup it queues that may show at once does.
@@ -352,7 +433,7 @@ void begin_accepting_cats_begin(Controller& c, const RukObject& v) {
         c.report("\"begin_accepting_cats\" names no character: \"" + key + "\"");
 }
 
-constexpr std::array<PieceKind, 31> kPieces{{
+constexpr std::array<PieceKind, 32> kPieces{{
     {"set_state", PieceValue::Text, set_state_begin, set_state_frame, set_state_done},
     {"set_npc_voice", PieceValue::Text, set_npc_voice_begin, nullptr, nullptr},
     {"dialog", PieceValue::Text, dialog_begin, dialog_frame, line_done},
@@ -382,15 +463,15 @@ constexpr std::array<PieceKind, 31> kPieces{{
     {"autosave", PieceValue::Text, autosave_begin, nullptr, nullptr},
     {"unlock_npc", PieceValue::Text, unlock_npc_begin, nullptr, nullptr},
     {"get", PieceValue::Text, get_begin, nullptr, nullptr},
+    {"gather_questitem_info", PieceValue::Text, gather_questitem_info_begin, nullptr, nullptr},
     {"trigger_unlock", PieceValue::Text, trigger_unlock_begin, nullptr, nullptr},
     {"begin_accepting_cats", PieceValue::Text, begin_accepting_cats_begin, nullptr, nullptr},
 }};
 
 // The rewards, unlocks, furniture, quest items, music and the organ grinder's name reach
 // services of the campaign that are still to come.
-constexpr std::array<std::string_view, 6> kNotSupported{
-    "unlock_class", "get_random_furniture_piece", "set_organ_name", "gather_questitem_info", "restart_house_music",
-    "restart_npc_music"};
+constexpr std::array<std::string_view, 5> kNotSupported{
+    "unlock_class", "get_random_furniture_piece", "set_organ_name", "restart_house_music", "restart_npc_music"};
 
 bool is_text_form(const RukObject& v) {
     return v.type == RukObject::Type::String || v.type == RukObject::Type::Number || v.type == RukObject::Type::Bool;

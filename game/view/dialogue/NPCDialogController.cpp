@@ -18,6 +18,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/dialogue/DialogController.h"
@@ -113,10 +114,8 @@ void NPCDialogController::init(std::string script_name) {
     std::string clip = piece_text(script->child("movieclip"));
     if (clip.empty()) clip = kDefaultClip;
     if (director::QuilDirector* d = director != nullptr ? director::QuilDirector::live(*director) : nullptr;
-        d != nullptr && d->open_error.empty()) {
-        if (clip == "BeaniesOffice" && d->save.GetIntProperty("PlotFlag_Beanies_Homeless", 0) != 0) clip = "BeaniesOffice2";
-        if (clip == "FrankOffice" && d->save.GetIntProperty("PlotFlag_FrankBeanies", 0) != 0) clip = "FrankOffice2";
-    }
+        d != nullptr && d->open_error.empty() && d->progression != nullptr)
+        d->progression->OfficeClipName(clip);
     // 3. A clip the art lacks is named, and the character has no picture rather than no game.
     renderer = GetComponent<Renderer>();
     if (renderer == nullptr && entity != nullptr && !entity->being_destroyed) {

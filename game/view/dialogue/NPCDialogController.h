@@ -126,6 +126,9 @@ public:
     bool tooltip_line = false;
     std::string destination_key;
     std::string quest_item_name;
+    // The id of the quest item a "gather_questitem_info" piece picked out of the inventory (-1:
+    // none).
+    int64_t quest_item_id = -1;
     // The state a "set_state" piece asked for, to tell when the animator is there.
     AnimatorStateRecord requested_state;
     // What was refused of the script, in the order found; each is also logged as a warning.

@@ -33,6 +33,7 @@
 #include "game/view/house/FurniturePiece.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseDrawers.h"
+#include "game/view/npcs/NPCMapDrawer.h"
 #include "game/view/house/HouseScene.h"
 #include "util/diagnostics/Logger.h"
 #include "util/text/StringsDatabase.h"
@@ -173,6 +174,7 @@ void FurnitureBuildingUI::init() {
         build_panel->sound_suffix = "Furniture";
     }
     if (Entity* e = s->create_entity()) s->AddComponent<CatStatsDrawer>(e);
+    if (Entity* e = s->create_entity()) s->AddComponent<npcs::NPCMapDrawer>(e);
     if (HouseDrawerUI* ui = find_or_create_drawer_ui(*this)) ui->InitAux();
     if (build_menu != nullptr) {
         auto* controls = FindOrCreateSharedComponent<app::QuilControls>();

@@ -25,6 +25,7 @@ class Transform;
 
 namespace brennic::house {
 
+class HouseCat;
 class HouseDrawerUI;
 
 class HouseDrawerPanel : public DeriveComponentWithBoilerplate<HouseDrawerPanel, Component, 1094> {
@@ -102,6 +103,10 @@ public:
     std::function<void(int32_t npc)> open_house_shop;
 
     std::vector<PooledHandle<HouseDrawerPanel>> drawers;
+    // The NPC map's side of the pipe: a cat came down it (false: the map cannot take it), and
+    // whether the map is shut, after which the pipe throws its cat back out.
+    std::function<bool(HouseCat*)> on_pipe_cat;
+    std::function<bool()> pipe_map_shut;
     MenuPanel* shortcuts = nullptr;
     bool navigation_built = false;
     PooledHandle<HouseDrawerPanel> open_drawer;

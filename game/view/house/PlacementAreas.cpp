@@ -23,6 +23,7 @@
 #include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/FurnitureGridIcons.h"
 #include "game/view/house/House.h"
+#include "game/view/house/HouseDrawers.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/menus/Menus.h"
 #include "util/core/Random.h"
@@ -344,6 +345,8 @@ void ButchBox::DepartNow(std::vector<int64_t> party) {
     Settings* settings = director != nullptr ? director->context.settings : nullptr;
     if (settings != nullptr && settings->get_bool("demomode", false, false))
         classes = {"Fighter", "Hunter", "Mage", "Tank", "Medic", "Thief"};
+    else if (d->progression != nullptr)
+        d->progression->DepartureClassList(classes);
     else
         classes = d->save.GetUnlockedClasses(false);
     d->save.SetBoolProperty("departed_first_real_adventure", true);
@@ -373,12 +376,22 @@ AABB HousePipe::GetConfinementBounds() { return {-kInfinity, kInfinity, -kInfini
 
 void HousePipe::update() {
     HouseCat* c = places.empty() ? nullptr : places[0];
-    if (had_cat == 0 && c != nullptr) slide_left = kSlideSeconds;
+    if (had_cat == 0 && c != nullptr) {
+        slide_left = kSlideSeconds;
+        offered = false;
+    }
     had_cat = c != nullptr ? 1 : 0;
     if (c != nullptr) {
         slide_left -= scaled_dt();
-        // Nobody waits at the pipe's end in this build: once down, the cat comes back out.
-        if (slide_left <= 0.0) {
+        HouseDrawerUI* ui = FindSceneComponent<HouseDrawerUI>();
+        bool map = ui != nullptr && ui->on_pipe_cat && ui->pipe_map_shut;
+        if (map && !offered) {
+            offered = true;
+            map = ui->on_pipe_cat(c);
+            if (!map) ui = nullptr;
+        }
+        map = map && ui != nullptr && offered;
+        if (slide_left <= 0.0 && (!map || ui->pipe_map_shut())) {
             RemoveCat(c);
             play_on(*c, "Cat_Ejected_From_Pipe");
             c->thrown = true;

@@ -122,8 +122,9 @@ private:
     void sit(HouseCat* cat, size_t place);
 };
 
-// One cat slides down the pipe; with no one at its end to take it (this build has no NPC map), it
-// is shot back into the house once its slide is over.
+// One cat slides down the pipe, and the NPC map opens to say who gets it; once the map is shut
+// again with the cat still there (or when the map cannot open), the cat is shot back into the
+// house at the end of its slide.
 class HousePipe : public DeriveComponentWithBoilerplate<HousePipe, CatPlacementArea, 1099> {
 public:
     static constexpr double kSlideSeconds = 0.8;
@@ -140,6 +141,7 @@ public:
     std::vector<HouseCat*> places;
     std::vector<Vec2D> place_points;
     double slide_left = 0.0;
+    bool offered = false;
 
 protected:
     bool TakeCat(HouseCat* cat) override;

@@ -22,6 +22,7 @@
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "brennicswf/renderer/DisplayObject.h"
 #include "game/app/ProgramRun.h"
+#include "game/app/HouseHand.h"
 #include "game/app/ShownTexts.h"
 #include "game/app/SyntheticHand.h"
 #include "game/app/WindowPixels.h"
@@ -48,10 +49,10 @@ using program_test::SyntheticHand;
 // The sign of the status panel and the night card's OK, on the interface screen.
 constexpr float kSign[2] = {1120, 640}, kCardOk[2] = {640, 672};
 
-class HouseProbe : public SyntheticHand {
+class HouseProbe : public program_test::HouseHand {
 public:
     HouseProbe(std::string report, std::string user, std::string day_shot, std::string card_shot)
-        : SyntheticHand(std::move(report), std::move(user)), day_shot_(std::move(day_shot)), card_shot_(std::move(card_shot)) {
+        : HouseHand(std::move(report), std::move(user)), day_shot_(std::move(day_shot)), card_shot_(std::move(card_shot)) {
         to_window = 1.0f;
     }
 
@@ -66,59 +67,6 @@ private:
         director::QuilDirector* q = director::QuilDirector::live(d);
         return q != nullptr ? house::live_house(*q) : nullptr;
     }
-    // Where a world point shows on the interface screen.
-    static Vec2D on_screen(house::House* h, Vec2D world) {
-        return h != nullptr && h->camera != nullptr ? h->camera->world_to_screen(world) : Vec2D{};
-    }
-    static Vec2D pick_point(house::HouseCat* c) { return {c->position().x + 0.15 * c->facing, c->position().y + 1.0}; }
-
-    // Carries a cat, as a hand would: the pointer onto the cat, the button down, a slow move to
-    // the point, a rest there, and the button up. One call a frame; true once the button is up.
-    bool carry(house::House* h, house::HouseCat* cat, Vec2D to) {
-        const int t = carry_step_++;
-        auto* hand = h->FindSceneComponent<house::HouseCatClickManager>();
-        if (t < kAim) {
-            // The cat may walk and the camera glide: the pointer goes onto the cat and is corrected
-            // by where the game reads it (a move reaches the game a frame later) until the game
-            // itself finds the cat under it.
-            const Vec2D wanted = on_screen(h, pick_point(cat));
-            if (t == 0) {
-                carry_from_ = wanted;
-            } else if (t % 2 == 0 && h->camera != nullptr) {
-                const Vec2D seen_world = h->camera->mouse_position();
-                if (t >= 4 && hand != nullptr && hand->CatAt(seen_world) == cat) carry_step_ = kAim;
-                const Vec2D seen = on_screen(h, seen_world);
-                carry_from_ = {carry_from_.x + (wanted.x - seen.x), carry_from_.y + (wanted.y - seen.y)};
-            }
-            if (t % 2 == 0 && carry_step_ < kAim) move_pointer(float(carry_from_.x), float(carry_from_.y));
-            return false;
-        }
-        const int u = t - kAim;
-        if (u == 0) {
-            carry_to_ = on_screen(h, to);
-            const Vec2D at = h->camera != nullptr ? on_screen(h, h->camera->mouse_position()) : carry_from_;
-            carry_from_ = at;
-            press_and_hold(float(at.x), float(at.y));
-            --step_;
-        } else if (u == 6 && hand != nullptr && hand->held_cat != cat && grab_retries_ < 3) {
-            // The cat walked out from under the press on a slow machine: let go and aim again.
-            release_left();
-            --step_;
-            carry_step_ = 0;
-            ++grab_retries_;
-        } else if (u > 2 && u <= 42) {
-            const double f = (u - 2) / 36.0 > 1.0 ? 1.0 : (u - 2) / 36.0;
-            move_pointer(float(carry_from_.x + (carry_to_.x - carry_from_.x) * f),
-                         float(carry_from_.y + (carry_to_.y - carry_from_.y) * f));
-        } else if (u == 43) {
-            release_left();
-            --step_;
-            carry_step_ = 0;
-            return true;
-        }
-        return false;
-    }
-    static constexpr int kAim = 40;
 
     void script(app::QuilApplication& app, int64_t frame) override {
         Director& d = app.director;
@@ -339,9 +287,6 @@ private:
     int64_t day_before_ = 0;
     int cards_ = 0;
     int carried_ = 0;
-    int carry_step_ = 0;
-    int grab_retries_ = 0;
-    Vec2D carry_from_, carry_to_;
 };
 
 class HouseProgram : public ProgramRun {};

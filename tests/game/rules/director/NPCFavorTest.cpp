@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "game/rules/cats/CatData.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/director/ProgressionFixture.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic::director {
 namespace {
@@ -147,6 +149,144 @@ TEST_F(ProgressionSaveTest, ACashedInRewardGrantsWhatItsLevelListsOnce) {
                   "data/npc_favor_unlocks.ruk: Tracy.tracy_2: unlocked a tracy idol but the idol list was empty"),
               1u);
     engine.context.shell = nullptr;
+}
+
+// Who takes which cat: Steven every one, the organ grinder only the dead, the others living cats
+// of what they ask while they are open for cats and have no reward waiting.
+TEST_F(ProgressionSaveTest, EachNpcTakesTheCatsItAsksForWhileItIsOpen) {
+    use_favour_data(R"(
+        Butch { retired_2 { favor 2 required_act 1 required_chapter 2 } }
+        Jack { jack_1 { favor 2 } }
+    )");
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    for (auto& npc : p.npcs) npc.unlocked = npc.accepting_cats = true;
+    enum Look { Plain, Dead, Retired1_2, Retired1_1, Injured, Disordered };
+    auto cat_of = [](Look look) {
+        cats::CatData c;
+        if (look == Dead) c.flags |= cats::cat_flags::kDied;
+        if (look == Retired1_2 || look == Retired1_1) {
+            c.flags |= cats::cat_flags::kRetired;
+            c.best_act = 1;
+            c.best_chapter = look == Retired1_2 ? 2 : 1;
+        }
+        if (look == Injured) c.injury_counts[3] = 1;
+        if (look == Disordered) c.abilities.passive_slots[cats::CatAbilitySlots::kDisorder1].name = "Fearful";
+        return c;
+    };
+    struct Case {
+        NPC::NPC npc;
+        Look look;
+        bool takes;
+    };
+    const Case cases[] = {
+        {NPC::Steven, Dead, true},        {NPC::Steven, Plain, true},     {NPC::Organ, Dead, true},
+        {NPC::Organ, Plain, false},       {NPC::Tink, Dead, false},       {NPC::Frank, Retired1_1, true},
+        {NPC::Frank, Plain, false},       {NPC::Butch, Retired1_2, true}, {NPC::Butch, Retired1_1, false},
+        {NPC::Jack, Injured, true},       {NPC::Jack, Plain, false},      {NPC::Jack, Dead, false},
+        {NPC::Beanies, Disordered, true}, {NPC::Beanies, Plain, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NPCFavor::AcceptsCat(p, c.npc, cat_of(c.look)), c.takes) << c.npc << " " << c.look;
+
+    // Closed: a waiting reward, not taking cats, or locked; Steven takes them all the same.
+    p.npcs[NPC::Jack].reward_ready = true;
+    EXPECT_FALSE(NPCFavor::AcceptsCat(p, NPC::Jack, cat_of(Injured)));
+    p.npcs[NPC::Frank].accepting_cats = false;
+    EXPECT_FALSE(NPCFavor::AcceptsCat(p, NPC::Frank, cat_of(Retired1_1)));
+    p.npcs[NPC::Steven].unlocked = false;
+    EXPECT_TRUE(NPCFavor::AcceptsCat(p, NPC::Steven, cat_of(Dead)));
+    // Beanies with five side quests open takes no more.
+    p.open_side_quests.assign(5, "quest");
+    EXPECT_FALSE(NPCFavor::AcceptsCat(p, NPC::Beanies, cat_of(Disordered)));
+}
+
+TEST_F(ProgressionSaveTest, TheMapTooltipSaysWhatAnNpcAsksForAndItsNextReward) {
+    use_favour_data(R"(
+        Tracy { tracy_1 { favor 2 required_age 12 reward_text REWARD_IDOL } }
+        Butch { b1 { required_act 3 required_chapter 4 required_difficulty 2 } b2 { required_act 2 required_chapter 4 } b3 { } }
+        Steven { s1 { reward_text REWARD_IDOL } }
+    )");
+    strings_database().load_table({{"key", "en"},
+                                   {"NPC_MAP_TOOLTIP_TRACY", "Cats of {age} days"},
+                                   {"NPC_MAP_TOOLTIP_NEXTREWARD", "Next: {reward}"},
+                                   {"REWARD_IDOL", "an idol"},
+                                   {"NPC_MAP_TOOLTIP_CLOSED", "Closed"},
+                                   {"NPC_MAP_TOOLTIP_STEVEN", "Any cat"},
+                                   {"NPC_MAP_TOOLTIP_BUTCH1", "Butch 1"},
+                                   {"NPC_MAP_TOOLTIP_BUTCH10", "Butch 10"}},
+                                  "npcs.csv");
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    EXPECT_EQ(NPCFavor::MapTooltip(p, NPC::Tracy), u"Closed") << "a locked NPC is closed and announces nothing";
+    EXPECT_EQ(NPCFavor::MapTooltip(p, NPC::Steven), u"Any cat\n\nNext: an idol") << "Steven is never closed";
+    for (auto& npc : p.npcs) npc.unlocked = npc.accepting_cats = true;
+    EXPECT_EQ(NPCFavor::MapTooltip(p, NPC::Tracy), u"Cats of 12 days\n\nNext: an idol");
+    p.npcs[NPC::Tracy].reward_ready = true;
+    EXPECT_EQ(NPCFavor::MapTooltip(p, NPC::Tracy), u"Closed");
+    // Butch's line by the act, chapter and difficulty his level asks for.
+    EXPECT_EQ(NPCFavor::MapTooltip(p, NPC::Butch), u"Butch 10");
+    NPCFavor::AdvanceLevel(p, NPC::Butch);
+    EXPECT_EQ(NPCFavor::MapTooltip(p, NPC::Butch), u"ERROR(this is a bug)");
+    NPCFavor::AdvanceLevel(p, NPC::Butch);
+    EXPECT_EQ(NPCFavor::MapTooltip(p, NPC::Butch), u"Butch 1");
+}
+
+// The developer's shortcut fills and cashes in level after level and stops at one that repeats
+// forever; a last level offered again once finished ends it too rather than looping for ever.
+TEST_F(ProgressionSaveTest, MaxFavourCashesInLevelsUpToOneThatRepeatsForeverAndEnds) {
+    use_favour_data(R"(
+        Tink { kitten_1 { favor 3 repeat 2 } kitten_2 { favor 5 } kitten_max { favor 6 repeat infinite } }
+        Butch { b1 { favor 1 } b2 { favor 2 } }
+    )");
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    p.MaxFavor(NPC::Tink);
+    EXPECT_EQ(p.npcs[NPC::Tink].completed_favor_levels, (std::vector<Level>{{"kitten_1", 2}, {"kitten_2", 1}}));
+    EXPECT_EQ(p.npcs[NPC::Tink].current_favor_level, "kitten_max");
+    EXPECT_FALSE(p.npcs[NPC::Tink].reward_ready);
+    p.MaxFavor(NPC::Butch);
+    EXPECT_EQ(p.npcs[NPC::Butch].completed_favor_levels, (std::vector<Level>{{"b1", 1}, {"b2", 1}}))
+        << "the finished last level is not cashed in again";
+    p.MaxFavor(NPC::Frank);
+    EXPECT_TRUE(p.npcs[NPC::Frank].completed_favor_levels.empty()) << "an NPC without levels is left alone";
+}
+
+// The offices' clips as the story moves on, and the classes a departing cat may get.
+TEST_F(ProgressionSaveTest, OfficeClipsFollowThePlotAndDepartingCatsGetTheUnlockedAndTheCollarsClasses) {
+    auto work = engine.use_streams();
+    QuilDirector* d = enter_and_begin();
+    ASSERT_NE(d, nullptr);
+    GlobalProgressionData& p = *d->progression;
+    struct Case {
+        const char* clip;
+        int64_t homeless, met;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"BeaniesOffice", 0, 0, "BeaniesOffice"}, {"BeaniesOffice", 1, 0, "BeaniesOffice2"}, {"FrankOffice", 1, 0, "FrankOffice"},
+        {"FrankOffice", 0, 2, "FrankOffice2"},    {"TracyOffice", 1, 1, "TracyOffice"},
+    };
+    for (const Case& c : cases) {
+        d->save.CacheIntProperty("PlotFlag_Beanies_Homeless", c.homeless);
+        d->save.CacheIntProperty("PlotFlag_FrankBeanies", c.met);
+        std::string clip = c.clip;
+        p.OfficeClipName(clip);
+        EXPECT_EQ(clip, c.shown) << c.clip << " " << c.homeless << " " << c.met;
+    }
+    d->save.UnlockClass("Mage");
+    p.blank_collar_classes = {"Tank", "Mage"};
+    std::vector<std::string> out = {"left over"};
+    std::vector<std::string> expected = d->save.GetUnlockedClasses(false);
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), "Colorless"), 0);
+    expected.insert(expected.end(), {"Tank", "Mage"});
+    EXPECT_EQ(&p.DepartureClassList(out), &out);
+    EXPECT_EQ(out, expected) << "the unlocked classes, then every collar's class, a repeat kept";
 }
 
 }  // namespace

@@ -1,0 +1,273 @@
+// The NPC map in the running game, driven by synthetic mouse events through the game's own frame
+// loop: a new slot's first run comes home, a party has set out once, the night passes, and the
+// next day Tracy and Frank have moved in; the map's tab opens the NPC map with Tracy's alert on it; a click on Tracy goes over
+// her office's intro card into her office, where she says her first line; back home with the map
+// still open, its tab closes it; a cat carried into the pipe opens the map in donation mode, and
+// the trash gives it to Steven for good.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/DisplayObject.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "game/app/ProgramRun.h"
+#include "game/app/HouseHand.h"
+#include "game/app/SyntheticHand.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/dialogue/NPCDialogController.h"
+#include "game/view/house/House.h"
+#include "game/view/house/HouseDrawers.h"
+#include "game/view/house/HouseCat.h"
+#include "game/view/house/HouseScene.h"
+#include "game/view/house/PlacementAreas.h"
+#include "game/view/menus/Menus.h"
+#include "game/view/npcs/NPCMapDrawer.h"
+#include "game/view/npcs/NPCOffice.h"
+#include "util/text/Strings.h"
+
+namespace brennic::npcs_program {
+namespace {
+
+using program_test::ProgramRun;
+using program_test::SyntheticHand;
+
+// On the interface screen: the sign, the night card's OK, the map's tab while closed, and
+// Tracy's button on the open map (the drawer slides in by its width).
+constexpr float kSign[2] = {1120, 640}, kCardOk[2] = {640, 672}, kMapTab[2] = {24, 380};
+constexpr float kMapTabOpen[2] = {float(24 + npcs::NPCMapDrawer::kOpenPosition), 380};
+constexpr float kTracy[2] = {float(-430 + npcs::NPCMapDrawer::kOpenPosition), 560};
+constexpr float kTrash[2] = {float(-860 + npcs::NPCMapDrawer::kOpenPosition), 400};
+
+house::House* house_of(Director& d) {
+    director::QuilDirector* q = director::QuilDirector::live(d);
+    return q != nullptr ? house::live_house(*q) : nullptr;
+}
+
+npcs::NPCOffice* office_of(Director& d) {
+    Scene* s = d.GetLiveScene("NPCOffice");
+    Component* c = s != nullptr ? s->first_of_type(npcs::NPCOffice::kTypeId) : nullptr;
+    return static_cast<npcs::NPCOffice*>(c);
+}
+
+bool shown(house::HouseDrawerPanel* panel, const char* clip) {
+    swf::DisplayObject* o = panel != nullptr && panel->renderer != nullptr ? panel->renderer->find_child(clip) : nullptr;
+    return o != nullptr && (o->display_flags & swf::kVisible) != 0;
+}
+
+class NpcsProbe : public program_test::HouseHand {
+public:
+    NpcsProbe(std::string report, std::string user, std::string map_shot, std::string office_shot)
+        : HouseHand(std::move(report), std::move(user)), map_shot_(std::move(map_shot)), office_shot_(std::move(office_shot)) {
+        to_window = 1.0f;
+    }
+
+    static constexpr const char* kChecks[] = {"no map before Frank", "night cards played", "moved in",       "tab shown",
+                                              "map open",            "tracy's alert",      "office opened", "house asleep",
+                                              "first line",          "office left",        "house awake",   "donation mode",
+                                              "only Steven takes it", "given to Steven",   "map closed"};
+
+private:
+    void script(app::QuilApplication& app, int64_t frame) override {
+        Director& d = app.director;
+        const bool calm = !menus::screen_transition_busy(d);
+        auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        house::House* h = house_of(d);
+        const bool house_runs = h != nullptr && h->loaded && !h->owning_scene()->inactive && !live("Interstitial");
+        npcs::NPCMapDrawer* map = h != nullptr ? h->FindSceneComponent<npcs::NPCMapDrawer>() : nullptr;
+        app.quit_after_screenshot = false;
+        if (frame % 300 == 0 && std::getenv("QUILL_NPCS_PROGRESS") != nullptr) {
+            results_["progress"] = "step " + std::to_string(step_) + " frame " + std::to_string(frame);
+            write();
+        }
+        if (!past_title_and_first_slot(app, frame, 9000, 14)) return;
+        switch (step_) {
+            case 2:
+                if (const std::vector<int64_t> party = leave_opening_with_grown_cats(app); !party.empty()) {
+                    campaign->StartTutorialAdventure(party);
+                    advance();
+                }
+                break;
+            case 3:
+                if (live("Map") && calm && waited(30)) {
+                    campaign->CompleteReturnHome();
+                    advance();
+                }
+                break;
+            case 4:
+                if (house_runs && calm && waited(90) && map != nullptr && map->panel != nullptr) {
+                    results_["no map before Frank"] = ok(map->panel->disabled, "the tab shows");
+                    // As if the party had set out from the box: that night Frank moves in at the
+                    // pipe's far end and the pipe opens.
+                    campaign->save.CacheIntProperty("departed_first_real_adventure", 1);
+                    campaign->save.CacheIntProperty("house_pipe_unlocked", 1);
+                    day_before_ = campaign->current_day;
+                    click(kSign[0], kSign[1]);
+                }
+                break;
+            case 5:
+                if (live("Interstitial") && calm && waited(50)) {
+                    ++cards_;
+                    click(kCardOk[0], kCardOk[1]);
+                    --step_;
+                } else if (!live("Interstitial") && house_runs && calm && cards_ > 0 && waited(60) && map != nullptr) {
+                    results_["night cards played"] = ok(campaign->current_day == day_before_ + 1, std::to_string(campaign->current_day).c_str());
+                    const auto& npcs = campaign->progression->npcs;
+                    results_["moved in"] = ok(npcs[director::NPC::Tracy].unlocked && npcs[director::NPC::Frank].unlocked, "not yet");
+                    results_["tab shown"] = ok(!map->panel->disabled && shown(map->panel, "npc_alert"), "hidden, or no alert on it");
+                    click(kMapTab[0], kMapTab[1]);
+                }
+                break;
+            case 6:
+                if (waited(40) && map != nullptr) {
+                    results_["map open"] = ok(map->panel->IsOpen() && !map->donating, "closed");
+                    results_["tracy's alert"] = ok(shown(map->panel, "tracy_alert") && !shown(map->panel, "butch_alert"), "alerts wrong");
+                    app.screenshot_path = map_shot_;
+                    app.screenshot_frame = frame + 1;
+                    advance();
+                }
+                break;
+            case 7:
+                if (waited(5) && std::filesystem::exists(map_shot_)) click(kTracy[0], kTracy[1]);
+                break;
+            case 8: {
+                npcs::NPCOffice* office = office_of(d);
+                if (office != nullptr && office->dialog != nullptr && !office->dialog->current_line.empty() && calm && waited(60)) {
+                    results_["office opened"] = ok(office->npc == director::NPC::Tracy && map->last_office == director::NPC::Tracy,
+                                                   std::to_string(office->npc).c_str());
+                    results_["house asleep"] = ok(h != nullptr && h->owning_scene()->inactive, "the house still runs");
+                    results_["first line"] = ok(office->dialog->current_line_key == "NPC_TRACY_INTRO_1" && office->prompt == "tracy_intro",
+                                                (office->dialog->current_line_key + " in " + office->prompt).c_str());
+                    results_["line"] = wide_to_utf8(office->dialog->current_line);
+                    app.screenshot_path = office_shot_;
+                    app.screenshot_frame = frame + 1;
+                    advance();
+                }
+                break;
+            }
+            case 9:
+                // Her lines to their end (a click each), then the way out.
+                if (waited(5) && std::filesystem::exists(office_shot_)) {
+                    npcs::NPCOffice* office = office_of(d);
+                    if (office == nullptr) break;
+                    if (office->dialog->current_sequence != nullptr && waited(40)) {
+                        click(640, 400);
+                        --step_;
+                    } else if (office->dialog->current_sequence == nullptr && !office->exit_locked && waited(40)) {
+                        click(1160, 660);
+                    }
+                }
+                break;
+            case 10:
+                if (office_of(d) == nullptr && house_runs && calm && waited(60)) {
+                    results_["office left"] = ok(campaign->progression->CurrentNPCSequence(director::NPC::Tracy).empty(),
+                                                 "her sequence still waits");
+                    results_["house awake"] = ok(!h->owning_scene()->inactive && map->panel->IsOpen(), "asleep, or the map closed");
+                    click(kMapTabOpen[0], kMapTabOpen[1]);
+                }
+                break;
+            case 11:
+                if (waited(60) && !map->panel->IsOpen()) {
+                    auto* hand = h->FindSceneComponent<house::HouseCatClickManager>();
+                    ComponentListRef<house::HouseCat> all = h->GetSceneComponents<house::HouseCat>();
+                    for (uint32_t i = 0; i < all.size() && given_ == nullptr; ++i)
+                        if (house::HouseCat* c = all[i]; c != nullptr && c->present && hand != nullptr && hand->CatAt(pick_point(c)) == c) given_ = c;
+                    given_id_ = given_ != nullptr ? given_->cat_id : -1;
+                    if (given_ != nullptr) advance();
+                }
+                break;
+            case 12: {
+                auto* pipe = h->FindSceneComponent<house::HousePipe>();
+                if (pipe == nullptr || given_ == nullptr) break;
+                const AABB b = pipe->GetBounds();
+                if (carry(h, given_, {(b.min_x + b.max_x) / 2.0, (b.min_y + b.max_y) / 2.0})) advance();
+                break;
+            }
+            case 13:
+                if (waited(600) && !map->panel->IsOpen()) {
+                    results_["donation mode"] = "the pipe did not open the map";
+                    write();
+                    close_window();
+                } else if (waited(60) && map->panel->IsOpen()) {
+                    results_["donation mode"] = ok(map->donating && map->donated_cat.get() != nullptr, "the normal map");
+                    const Button* trash = map->panel->buttons->get_button("trash", false);
+                    const Button* tracy = map->panel->buttons->get_button("tracy", false);
+                    results_["only Steven takes it"] =
+                        ok(trash != nullptr && trash->state != kButtonDisabled && tracy != nullptr && tracy->state == kButtonDisabled,
+                           "Tracy, who takes no cats yet, may be chosen, or the trash may not");
+                    favor_before_ = campaign->progression->npcs[director::NPC::Steven].favor;
+                    if (const cats::CatData* record = campaign->cat_database->GetCat(given_id_))
+                        kept_ = (record->flags & cats::cat_flags::kKept) != 0;
+                    click(kTrash[0], kTrash[1]);
+                }
+                break;
+            case 14:
+                if (waited(120)) {
+                    // A record kept for the family tree outlives the cat; any other goes with it.
+                    const bool gone = cat_in_house(h, given_id_) == nullptr &&
+                                      (kept_ || campaign->cat_database->GetCat(given_id_) == nullptr);
+                    const int32_t favor = campaign->progression->npcs[director::NPC::Steven].favor;
+                    const bool ready = campaign->progression->npcs[director::NPC::Steven].reward_ready;
+                    results_["given to Steven"] = ok(gone && (favor == favor_before_ + 1 || ready), gone ? "no favour" : "the cat is still here");
+                    results_["map closed"] = ok(!map->panel->IsOpen() && map->office_delay <= 0.0, "still open");
+                    write();
+                    close_window();
+                }
+                break;
+            default: break;
+        }
+        give_up_after(app, frame, 9000, 14);
+    }
+
+    static house::HouseCat* cat_in_house(house::House* h, int64_t id) {
+        ComponentListRef<house::HouseCat> all = h->GetSceneComponents<house::HouseCat>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] != nullptr && all[i]->cat_id == id && all[i]->present) return all[i];
+        return nullptr;
+    }
+
+    std::string map_shot_, office_shot_;
+    house::HouseCat* given_ = nullptr;
+    int64_t given_id_ = -1;
+    int32_t favor_before_ = 0;
+    bool kept_ = false;
+    int64_t day_before_ = 0;
+    int cards_ = 0;
+};
+
+class NpcsProgram : public ProgramRun {};
+
+TEST_F(NpcsProgram, TheNextDayTheMapOpensAndTracysOfficeSaysHerFirstLine) {
+    const std::string map_shot = root + "/npc_map.png", office_shot = root + "/tracy_office.png";
+    std::map<std::string, std::string> found = program_test::play_windowed<NpcsProbe>(xdg, user, root + "/npcs.txt", 12000, map_shot, office_shot);
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
+    for (const char* name : NpcsProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    EXPECT_EQ(found["line"], "Hello, neighbour! I'm Tracy. I heard your cats came home in one piece.");
+    for (const std::string& shot : {map_shot, office_shot}) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
+        ASSERT_NE(pixels, nullptr) << "no picture " << shot;
+        EXPECT_EQ(w, 1280);
+        stbi_image_free(pixels);
+    }
+    for (const auto& [shot, keep] : {std::pair{map_shot, "QUILL_NPC_MAP_SHOT"}, std::pair{office_shot, "QUILL_NPC_OFFICE_SHOT"}})
+        if (const char* path = std::getenv(keep); path != nullptr && std::filesystem::exists(shot))
+            std::filesystem::copy_file(shot, path, std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
+}  // namespace brennic::npcs_program
