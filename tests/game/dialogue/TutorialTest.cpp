@@ -27,7 +27,12 @@
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/dialogue/TutorialDrivers.h"
 #include "game/view/dialogue/TutorialEvents.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/HouseCat.h"
+#include "game/view/house/HouseDrawers.h"
 #include "game/view/house/PlacementAreas.h"
 #include "game/view/menus/Menus.h"
 #include "util/files/ByteStream.h"
@@ -336,6 +341,54 @@ TEST(HouseTutorial, TheFirstDayGreetsWaitsForTheCatsInsideAndRefusesTheDayOnceFo
     EXPECT_EQ(c.guide->current_sequence->name, "take_cats_inside");
     c.guide->EndSequence();
     EXPECT_TRUE(driver->AllowPassDay()) << "told once, the player may pass the day all the same";
+}
+
+TEST(HouseTutorial, WhileTheGuideSpeaksNoDrawerStaysOpenAndItsWaitForTheFurnitureMenuLeavesOnlyTheTab) {
+    Campaign c;
+    ASSERT_NE(c.guide, nullptr);
+    c.campaign->current_day = 0;
+    Scene* house = c.director->CreateScene("House");
+    auto* buttons = house->AddComponent<ButtonManager>(house->create_entity());
+    auto* ui = house->AddComponent<house::HouseDrawerUI>(house->create_entity());
+    auto* drawer = house->AddComponent<house::HouseDrawerPanel>(house->create_entity());
+    auto* build = house->AddComponent<house::FurnitureBuildingUI>(house->create_entity());
+    Entity* drawer_clip = house->create_entity();
+    house->AddComponent<Renderer>(drawer_clip);
+    auto* tabs = house->AddComponent<MenuPanel>(drawer_clip);
+    auto* tab = house->AddComponent<Button>(house->create_entity());
+    auto* other = house->AddComponent<Button>(house->create_entity());
+    tabs->buttons["openclose"] = PooledHandle<Button>(tab);
+    drawer->buttons = tabs;
+    build->build_panel = drawer;
+    c.guide->CreateHouseTutorialDriver(house);
+    auto* driver = static_cast<HouseTutorialDriver*>(house->first_of_type(HouseTutorialDriver::kTypeId));
+    ASSERT_NE(driver, nullptr);
+    ASSERT_NE(c.guide->current_sequence, nullptr) << "the greeting plays";
+
+    ui->Open(drawer);
+    buttons->set_exclusive(other);
+    driver->update();
+    EXPECT_EQ(ui->open(), nullptr) << "a drawer opened over the greeting is closed again";
+    EXPECT_EQ(buttons->exclusive_button(), nullptr) << "no wait for the furniture menu: every button answers";
+
+    // The script waits for the furniture menu: its tab alone answers, until the menu opens.
+    c.guide->awaited_event = "open_furniture";
+    driver->update();
+    EXPECT_EQ(buttons->exclusive_button(), tab);
+    c.director->DispatchEvent(dialogue::events::TutorialNotify, "open_furniture");
+    driver->update();
+    EXPECT_EQ(buttons->exclusive_button(), nullptr);
+
+    c.guide->EndSequence();
+    ASSERT_TRUE(c.guide->StartSequence("jack_introduction", nullptr, true));
+    ui->Open(drawer);
+    driver->update();
+    EXPECT_EQ(ui->open(), drawer) << "Jack's introduction leaves the drawers to the player";
+    c.guide->EndSequence();
+    driver->update();
+    ASSERT_NE(c.guide->current_sequence, nullptr) << "no cat is outside: the day's prompt follows";
+    EXPECT_EQ(c.guide->current_sequence->name, "house_pass_day");
+    EXPECT_EQ(ui->open(), nullptr) << "and it, too, keeps the drawers shut";
 }
 
 // A demo battle of the tutorial's first fight as the game sets it up: a campaign of the tutorial
