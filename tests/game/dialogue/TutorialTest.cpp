@@ -463,6 +463,8 @@ TEST(TutorialDrivers, TheBattleWaitsWhileTheGuideSpeaks) {
 struct FirstFight {
     FirstFight() {
         InputCore::reset_program_state();
+        // The cats get the player's brain as in the game: the guide asks it what a blow could reach.
+        ai::install_brains();
         settings.save_enabled = false;
         templates = RukObject::load_from_text(read_demo_file("data/tutorial_cats.ruk"));
         // The intro's two cats, given the tutorial's templates as the tutorial's run gives them.
@@ -602,9 +604,9 @@ TEST(FirstFightTutorial, TheCatsAreLedToTheRatAndToldWhatTheirBlowsStruck) {
     ASSERT_FALSE(rat->dead) << "the rat outlives one claw: the lesson asks again";
     EXPECT_EQ(f.lines, (std::vector<std::string>{"first_fight_intro", "melee_attack_rat", "do_not_end_turn",
                                                  "try_again_attack_rat", "melee_out_of_actions", "ranged_cat_intro",
-                                                 "ranged_cat_roll", "ranged_cat_early_attack2_miss", "melee_cat_spit"}))
-        << "walked out, the ranged cat is told to roll; a shot after the roll that strikes neither the rat nor "
-           "the ally is told as a miss; the party's third turn is the spit's";
+                                                 "ranged_cat_attack", "ranged_attack_tomtom", "melee_cat_spit"}))
+        << "walked within a shot of TomTom, the ranged cat is told to shoot; the shot that strikes him is praised; "
+           "the party's third turn is the spit's";
     EXPECT_EQ(f.driver->cat_turns, 3);
     EXPECT_EQ(f.driver->step, dialogue::FirstFightStep::MeleeSpit);
     EXPECT_TRUE(f.off_plan.empty()) << f.off_plan << " took a turn the plan did not expect";
