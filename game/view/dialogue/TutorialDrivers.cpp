@@ -22,8 +22,13 @@
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/ProgressRecord.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/view/battleui/CombatMenu.h"
+#include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/House.h"
+#include "game/view/house/HouseDrawers.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/PlacementAreas.h"
 #include "game/view/dialogue/Tutorial.h"
@@ -501,10 +506,12 @@ void HouseTutorialDriver::update() {
     if (d->progression != nullptr && !d->progression->pending_popups.empty()) return;
     auto* house = FindSceneComponent<house::House>();
     const bool pipe = FindSceneComponent<house::HousePipe>() != nullptr;
+    auto* drawers = FindSceneComponent<house::HouseDrawerUI>();
     auto jack = [&] {
         if (!jack_unlocked(*d) || g->HasFlag("jack_introduction")) return false;
         play("jack_introduction");
         // Jack is at the door: nothing else keeps the player's eye.
+        if (drawers != nullptr) drawers->CloseOpenDrawer();
         if (house != nullptr) house->focused_area = nullptr;
         return true;
     };
@@ -540,9 +547,24 @@ void HouseTutorialDriver::update() {
                    d->house_inventory != nullptr && d->house_inventory->house_food < 9) {
             play("low_on_food");
         }
+        // What the guide says is about the house itself: no drawer covers it, nothing stays in
+        // focus. Jack's introduction leaves the drawers to the player.
+        if (g->current_sequence != nullptr && g->current_sequence->name != "jack_introduction") {
+            if (drawers != nullptr && drawers->open() != nullptr) drawers->CloseOpenDrawer();
+            if (house != nullptr) house->focused_area = nullptr;
+        }
     }
     if (d->progression != nullptr && !d->progression->house_boss.empty() && d->progression->house_boss_countdown == 1)
         play("first_house_boss_tomorrow");
+    // While the guide waits for the furniture menu, its tab is the one button that answers.
+    if (auto* buttons = FindSceneComponent<ButtonManager>()) {
+        Button* only = nullptr;
+        if (g->awaited_event == "open_furniture")
+            if (auto* build = FindSceneComponent<house::FurnitureBuildingUI>(); build != nullptr && build->build_panel != nullptr &&
+                                                                                 build->build_panel->buttons != nullptr)
+                only = build->build_panel->buttons->get_button("openclose", true);
+        buttons->set_exclusive(only);
+    }
 }
 
 bool HouseTutorialDriver::AllowPassDay() {

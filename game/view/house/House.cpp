@@ -461,6 +461,10 @@ void House::update() {
     frame_camera(scaled_dt());
     listen_to_room();
     first_update = false;
+    // What the runs unlocked is told at home, one popup at a time, and the game is saved with it
+    // told; until then the guide keeps quiet.
+    if (QuilDirector* d = campaign(); d != nullptr && d->progression != nullptr && !d->progression->pending_popups.empty())
+        if (d->progression->ShowPendingUnlockPopup(false, owning_scene())) d->SaveAtHouse();
     CatPlacementArea* hovered = nullptr;
     if (camera != nullptr) hovered = FindPlacementAreaAt(camera->mouse_position());
     UpdateStatusPanel(focused_area != nullptr ? focused_area : hovered);

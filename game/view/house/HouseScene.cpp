@@ -17,6 +17,7 @@
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/view/dialogue/Tutorial.h"
 #include "game/view/effects/FilmLook.h"
 #include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/House.h"
@@ -121,6 +122,9 @@ void HouseTest::init(bool night, bool skip_boss_music) {
     }
     if (!s->shutting_down) scene_entity_with<HouseCatClickManager>(*s);
     if (!s->shutting_down) scene_entity_with<FurnitureBuildingUI>(*s);
+    // The campaign's guide leads the first days in the house.
+    if (house != nullptr && director != nullptr)
+        if (dialogue::Tutorial* guide = dialogue::campaign_guide(*director)) guide->CreateHouseTutorialDriver(s);
     skybox_renderer = environment(*s, "HouseEnvironmentSkybox", 3);
     background_renderer = environment(*s, "HouseEnvironmentBackground", 7);
     foreground_renderer = environment(*s, "HouseEnvironmentForeground", 23);

@@ -639,6 +639,8 @@ TEST_F(FrontEnd, AContinuedRunAsksBeforeASaveScumQuitAndIsGivenUpFromThePauseMen
         save.CacheIntProperty("on_adventure", 1);
         save.CacheIntProperty("adventure_started", 1);
         save.CacheIntProperty("PlotFlag_StevenMet", 1);
+        // Past the campaign's first days, whose first night the house feeds.
+        save.CacheIntProperty("current_day", 5);
         // The run's record, of a run with nothing in it yet, and its map's, as a run on its map
         // keeps them.
         ByteStream state;

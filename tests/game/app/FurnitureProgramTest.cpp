@@ -155,12 +155,19 @@ private:
         const house::FurniturePieceEntry* entry = inventory != nullptr && id_ >= 0 ? inventory->FindPiece(id_) : nullptr;
         app.quit_after_screenshot = false;
         if (!past_title_and_first_slot(app, frame, 6000, 17)) return;
+        if (answer_unlock_popup(app)) {
+            give_up_after(app, frame, 6000, 17);
+            return;
+        }
         switch (step_) {
             case 2:
                 if (const std::vector<int64_t> party = leave_opening_with_grown_cats(app); !party.empty()) {
                     // Without the new campaign's junk, drawn anew for every slot, whose pieces can
                     // leave the large room no place the basket fits.
                     campaign->save.CacheIntProperty("given_junk_furniture", 1);
+                    // A player who skipped the tutorial: the guide does not lead these first days
+                    // in the house (the house program's test follows its lessons).
+                    campaign->save.CacheIntProperty("tutorial_skipped", 1);
                     campaign->StartTutorialAdventure(party);
                     advance();
                 }

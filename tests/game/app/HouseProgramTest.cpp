@@ -1,8 +1,10 @@
 // The house in the running game, driven by synthetic mouse events through the game's own frame
-// loop: a new slot's first run comes home to the house with its four cats; a cat is picked up and
-// dropped into the other room; the sign ends the day and the night's cards play; the next day the
-// cat is still where it was left; four cats carried into the box set out on a run through the
-// collar chooser, and the run's end brings them home again.
+// loop: a new slot's first run comes home to the house with its four cats, and the guide greets
+// the player; a cat is picked up and dropped into the other room, the other three are carried
+// into the large one, and only then does the guide say how the day ends; the sign ends the day
+// and the night's cards play; the next day the cat is still where it was left; four cats carried
+// into the box set out on a run through the collar chooser, and the run's end brings them home
+// again. The guide's lines are answered with a click, as a player answers them.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
@@ -33,6 +35,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseState.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/dialogue/Tutorial.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseScene.h"
@@ -60,7 +63,8 @@ public:
         "house after the first run", "four cats home",      "two rooms open",        "cat picked up",
         "dropped in another room",   "night cards played",  "next day",          "still in that room",
         "four cats in the box",      "sign says depart",    "collar chooser",    "home again",
-        "the party is back",         "tracy moved in",    "no raw text in the house"};
+        "the party is back",         "tracy moved in",      "the guide waits for the cats inside",
+        "the guide's first days",    "the run's unlock told at home", "no raw text in the house"};
 
 private:
     house::House* house_of(Director& d) {
@@ -77,10 +81,22 @@ private:
         const bool house_runs = h != nullptr && h->loaded && !h->owning_scene()->inactive && !live("Interstitial");
         app.quit_after_screenshot = false;
         if (frame % 300 == 0 && std::getenv("QUILL_HOUSE_PROGRESS") != nullptr) {
-            results_["progress"] = "step " + std::to_string(step_) + " frame " + std::to_string(frame);
+            results_["progress"] = "step " + std::to_string(step_) + " frame " + std::to_string(frame) + " heard " + heard();
+            stuck_details(app);
             write();
         }
         if (!past_title_and_first_slot(app, frame, 9000, 13)) return;
+        // An unlock's popup is read and closed, the guide's lines answered, as a player would.
+        if (answer_unlock_popup(app)) {
+            // What the first run unlocked is told at home, before the guide speaks.
+            results_["the run's unlock told at home"] = "ok";
+            give_up_after(app, frame, 9000, 13);
+            return;
+        }
+        if (answer_guide(app)) {
+            give_up_after(app, frame, 9000, 13);
+            return;
+        }
         switch (step_) {
             case 2:
                 // The first run sets out with the box open as the first run leaves it.
@@ -130,6 +146,32 @@ private:
                             }
                     }
                     moved_ = cat_of(h, moved_id_);
+                    if (moved_done_) {
+                        // The first day's lesson: the day ends once every cat is in.
+                        if (others_ == 0) {
+                            dialogue::Tutorial* guide = dialogue::campaign_guide(d);
+                            results_["the guide waits for the cats inside"] =
+                                ok(guide != nullptr && !guide->HasFlag("house_pass_day"), "it spoke with cats outside");
+                        }
+                        std::vector<int64_t> rest;
+                        for (int64_t id : party_)
+                            if (id != moved_id_) rest.push_back(id);
+                        house::HouseCat* next = others_ < rest.size() ? cat_of(h, rest[others_]) : nullptr;
+                        if (next == nullptr && others_ < rest.size()) {
+                            ++others_;
+                        } else if (next != nullptr && landing_ > 0) {
+                            // A cat let go falls into the room; one that slipped the hand is carried again.
+                            if (--landing_ == 0 && ((next->area != nullptr && next->area->is_room()) || ++tries_ > 4)) {
+                                ++others_;
+                                tries_ = 0;
+                            }
+                        } else if (next != nullptr && carry(h, next, large_room_point(h, int(others_)))) {
+                            landing_ = 40;
+                            grab_retries_ = 0;
+                        }
+                        if (others_ == rest.size()) advance();
+                        break;
+                    }
                     if (carry_step_ == kAim + 6) {
                         auto* hand = h->FindSceneComponent<house::HouseCatClickManager>();
                         std::string why = "not held";
@@ -143,11 +185,14 @@ private:
                         }
                         results_["cat picked up"] = ok(hand != nullptr && hand->held_cat == moved_, why.c_str());
                     }
-                    if (moved_ != nullptr && carry(h, moved_, small_room_centre(h))) advance();
+                    if (moved_ != nullptr && carry(h, moved_, small_room_centre(h))) moved_done_ = true;
                 }
                 break;
             case 6:
                 if (waited(90) && moved_ != nullptr) {
+                    // The guide has said how the day ends: now it may end.
+                    dialogue::Tutorial* guide = dialogue::campaign_guide(d);
+                    if (guide == nullptr || !guide->HasFlag("house_pass_day")) break;
                     const bool in_room = moved_->area != nullptr && moved_->area->area_name == "Floor1_Small";
                     results_["dropped in another room"] =
                         ok(in_room, moved_->area != nullptr ? moved_->area->area_name.c_str() : "outdoors");
@@ -245,6 +290,15 @@ private:
                     for (int64_t id : runners_)
                         if (house::HouseCat* c = cat_of(h, id); c != nullptr && c->present && c->area == nullptr) ++back;
                     results_["the party is back"] = ok(back == 4, std::to_string(back).c_str());
+                    // The first day greets and leads to the end of the day; the second tells of
+                    // the strays (its own prompt to end the day waits for every cat at rest, and
+                    // the strays come in on the lawn); four grown cats make a new party.
+                    const std::string said = heard();
+                    const size_t strays = said.find("house_strays");
+                    results_["the guide's first days"] =
+                        ok(said.rfind("house_intro,house_pass_day,", 0) == 0 && strays != std::string::npos &&
+                               said.find("new_adventure", strays) != std::string::npos,
+                           said.c_str());
                     write();
                     close_window();
                 }
@@ -261,6 +315,13 @@ private:
             if (all[i] != nullptr && all[i]->cat_id == id && all[i]->present) return all[i];
         return nullptr;
     }
+    // Where the i-th of three cats goes down in the large room, apart from the others.
+    static Vec2D large_room_point(house::House* h, int i) {
+        house::FurnitureGrid* room = h->FindRoom("Floor1_Large");
+        if (room == nullptr) return {};
+        const AABB b = room->GetBounds();
+        return {b.min_x + (b.max_x - b.min_x) * (i + 1) / 4.0, b.min_y + 2.0};
+    }
     static Vec2D small_room_centre(house::House* h) {
         house::FurnitureGrid* room = h->FindRoom("Floor1_Small");
         if (room == nullptr) return {};
@@ -274,8 +335,12 @@ private:
             for (uint32_t i = 0; i < all.size(); ++i)
                 if (house::HouseCat* c = all[i])
                     cats += std::to_string(c->cat_id) + "@" + std::to_string(c->position().x) + "," + std::to_string(c->position().y) +
-                            (c->area != nullptr ? ":" + c->area->area_name : std::string(":out")) + " ";
+                            (c->area != nullptr ? ":" + c->area->area_name : std::string(":out")) +
+                            (c->physics != nullptr && c->physics->on_ground ? ":rests" : ":moves") + (c->present ? "" : ":away") + " ";
             results_["cats"] = cats;
+            if (director::QuilDirector* q = director::QuilDirector::live(app.director); q != nullptr && q->progression != nullptr)
+                results_["popups"] = std::to_string(q->progression->pending_popups.size()) +
+                                     (app.director.GetLiveScene("UnlockMessage") != nullptr ? " unlock message" : "");
         }
     }
 
@@ -287,6 +352,10 @@ private:
     int64_t day_before_ = 0;
     int cards_ = 0;
     int carried_ = 0;
+    bool moved_done_ = false;
+    size_t others_ = 0;
+    int landing_ = 0;
+    int tries_ = 0;
 };
 
 class HouseProgram : public ProgramRun {};

@@ -26,12 +26,16 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/items/Inventory.h"
 #include "game/rules/map/MapState.h"
+#include "game/view/dialogue/Tutorial.h"
+#include "game/view/dialogue/TutorialDrivers.h"
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapScreen.h"
 #include "game/view/map/MapTest.h"
 #include "game/view/menus/CatSelector.h"
 #include "game/view/menus/InventoryScreen.h"
 #include "game/view/menus/Menus.h"
+#include "game/view/pause/PauseMenu.h"
+#include "game/view/pause/PauseMenuScene.h"
 #include "util/files/ByteStream.h"
 
 namespace brennic {
@@ -313,6 +317,100 @@ private:
     }
 };
 
+// A new slot's first fight: the guide greets the two cats and speaks its lines, answered with a
+// click each, until it waits for the fighter's move to be chosen; chosen with its key, the lesson
+// waits for the move to be made, and the pause menu opens on the run's panel.
+class FirstFightProbe : public SlotHand {
+public:
+    FirstFightProbe(std::string report, std::string user, std::string shot)
+        : SlotHand(std::move(report), std::move(user)), shot_(std::move(shot)) {}
+
+    static constexpr const char* kChecks[] = {"the fight's guide", "the greeting first", "the lesson waits", "adventure panel"};
+
+private:
+    void script(app::QuilApplication& app, int64_t frame) override {
+        Director& d = app.director;
+        const bool calm = !menus::screen_transition_busy(d);
+        auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        dialogue::Tutorial* guide = dialogue::campaign_guide(d);
+        pause::PauseMenuScene* p = pause::find_pause_scene(d);
+        app.quit_after_screenshot = false;
+        if (frame % 300 == 0 && std::getenv("QUILL_FIRST_FIGHT_PROGRESS") != nullptr) {
+            results_["progress"] = "step " + std::to_string(step_) + " frame " + std::to_string(frame) + " heard " + heard() +
+                                   " awaits " + (guide != nullptr ? guide->awaited_event : std::string("-")) + " choices " +
+                                   std::to_string(choices_);
+            write();
+        }
+        if (opened_first_slot(d)) switch (step_) {
+            case 2:
+                started_tutorial_run(d, campaign);
+                break;
+            case 3:
+                if (live("Map") && calm && waited(60)) click(float(kFirstFight[0]), float(kFirstFight[1]));
+                break;
+            case 4:
+                // The guide's first line in the battle, pictured while it is being said.
+                if (live("Battle") && guide != nullptr && guide->current_sequence != nullptr && guide_line_shown_++ > 150) {
+                    results_["the fight's guide"] = ok(dialogue::first_combat_driver(d) != nullptr, "no driver in the battle");
+                    app.screenshot_path = shot_;
+                    app.screenshot_frame = frame + 1;
+                    advance();
+                }
+                break;
+            case 5: {
+                const bool speaks = guide != nullptr && guide->current_sequence != nullptr;
+                // The greeting waits for the player to choose what the fighter does: its move,
+                // by its key. The line that follows, about aiming, passes by itself.
+                if (speaks && guide->awaited_event == "action_selected") {
+                    // Its key, or its card when the key is not taken.
+                    if (choices_ < 6 && waited(40)) {
+                        if (choices_++ % 2 == 0)
+                            key(30);
+                        else
+                            click(200, 672);
+                        --step_;
+                        move_chosen_ = true;
+                    }
+                    break;
+                }
+                if (speaks && move_chosen_) break;
+                if (answer_guide(app)) break;
+                if (move_chosen_ && waited(90) && calm) {
+                    // Answered, the greeting leaves the melee cat's first move to the player, and
+                    // nothing more is said until it is made.
+                    results_["the greeting first"] = ok(heard() == "first_fight_intro", heard().c_str());
+                    auto* driver = dialogue::first_combat_driver(d);
+                    auto* first = driver != nullptr ? static_cast<dialogue::CombatTutorialDriver_FirstFight*>(driver) : nullptr;
+                    results_["the lesson waits"] =
+                        ok(first != nullptr && first->step == dialogue::FirstFightStep::MeleeMove, "another step");
+                    key(41);  // the pause key
+                }
+                break;
+            }
+            case 6:
+                if (!(p != nullptr && p->paused) && waited(90)) {
+                    // The first press put the chosen move away: the next opens the menu.
+                    key(41);
+                    --step_;
+                }
+                if (p != nullptr && p->paused && p->menu != nullptr && waited(40)) {
+                    // The run's pause menu, whose give-up skips the tutorial (its own tests play it).
+                    results_["adventure panel"] = ok(p->menu->current_panel == "pause_adventure", p->menu->current_panel.c_str());
+                    write();
+                    close_window();
+                }
+                break;
+            default: break;
+        }
+        give_up_after(app, frame, 4500, 7);
+    }
+    std::string shot_;
+    int guide_line_shown_ = 0;
+    bool move_chosen_ = false;
+    int choices_ = 0;
+};
+
 class MapProgram : public ProgramRun {
 protected:
     template <class Probe, class... Extra> std::map<std::string, std::string> play(const std::string& name, Extra... extra) {
@@ -347,6 +445,16 @@ TEST_F(MapProgram, ANewRunsMapIsShownWalkedAndEnteredAndTheSlotContinuesOnTheNod
     for (const char* name : ContinueProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
 }
 
+
+TEST_F(MapProgram, ANewSlotsFirstFightIsLedByTheGuideUntilTheFirstMoveIsChosenAndThePauseMenuOpensOverIt) {
+    const std::string shot = root + "/first_fight.png";
+    std::map<std::string, std::string> found = play<FirstFightProbe>("first_fight", shot);
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
+    for (const char* name : FirstFightProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    ASSERT_TRUE(std::filesystem::exists(shot)) << "no picture of the guide's line";
+    if (const char* keep = std::getenv("QUILL_FIRST_FIGHT_SHOT"))
+        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+}
 
 TEST_F(MapProgram, TheBackpackPutsAnItemOnACatTheStorageTakesItOffAndARestartFindsThemThere) {
     const std::string shot = root + "/inventory.png";

@@ -125,7 +125,7 @@ private:
 class ProgressRestartProbe : public SyntheticHand {
 public:
     ProgressRestartProbe(std::string report, std::string user) : SyntheticHand(std::move(report), std::move(user)) { to_window = 1.0f; }
-    static constexpr const char* kChecks[] = {"entries kept", "chapter kept", "adventures kept", "npc kept", "popup waits"};
+    static constexpr const char* kChecks[] = {"entries kept", "chapter kept", "adventures kept", "npc kept", "popup told at home"};
 
 private:
     void script(app::QuilApplication& app, int64_t frame) override {
@@ -141,8 +141,8 @@ private:
             results_["chapter kept"] = ok(any != nullptr && any->count == 1, "record lost");
             results_["adventures kept"] = ok(p.adventures_completed == 1, "count lost");
             results_["npc kept"] = ok(p.npcs[director::NPC::Jack].unlocked, "Jack locked");
-            // The popup meant for the house waits for it.
-            results_["popup waits"] = ok(holds(p.pending_popups, "first_adventure_home"), "popup lost");
+            // The popup meant for the house was told there, and the slot saved with it told.
+            results_["popup told at home"] = ok(!holds(p.pending_popups, "first_adventure_home"), "the popup still waits");
             write();
             close_window();
         }

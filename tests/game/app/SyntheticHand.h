@@ -20,6 +20,7 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilApplication.h"
+#include "game/view/dialogue/Tutorial.h"
 #include "game/view/menus/Menus.h"
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "platform/InputDevices.h"
@@ -190,6 +191,49 @@ protected:
         }
         return party;
     }
+    // The guide's lines answered as a player answers them: a click on its bubble once a line has
+    // stood a while. True while the guide speaks (the scenes below it take no input then); the
+    // sequences heard are kept in the order they began.
+    bool answer_guide(app::QuilApplication& app) {
+        dialogue::Tutorial* guide = dialogue::campaign_guide(app.director);
+        const bool speaks = guide != nullptr && guide->current_sequence != nullptr;
+        if (speaks && (heard_.empty() || heard_.back() != guide->current_sequence->name || guide_since_ < 0))
+            heard_.push_back(guide->current_sequence->name);
+        return click_while_shown(guide_since_, speaks, kGuideBubble);
+    }
+    // An unlock's popup read and closed with its OK, as a player closes it. True while one shows
+    // (the scene that showed it waits).
+    bool answer_unlock_popup(app::QuilApplication& app) {
+        return click_while_shown(popup_since_, app.director.GetLiveScene("UnlockPopup") != nullptr, kPopupOk);
+    }
+    // While something is shown, a click on it once it has stood a while, again every while it
+    // stays; the script's step and its wait are left as they were.
+    bool click_while_shown(int64_t& since, bool shown, const float (&at)[2]) {
+        if (!shown) {
+            since = -1;
+            return false;
+        }
+        if (since < 0) since = last_frame_;
+        const int64_t frames = last_frame_ - since;
+        if (frames >= kGuideLineFrames && frames % kGuideLineFrames == 0) {
+            const int64_t keep = since_;
+            click(at[0], at[1]);
+            --step_;
+            since_ = keep;
+        }
+        return true;
+    }
+    static constexpr float kPopupOk[2] = {640, 470};
+
+    // The guide's sequences heard so far, comma-separated.
+    std::string heard() const {
+        std::string all;
+        for (const std::string& name : heard_) all += (all.empty() ? "" : ",") + name;
+        return all;
+    }
+    static constexpr float kGuideBubble[2] = {720, 560};
+    static constexpr int64_t kGuideLineFrames = 40;
+
     static std::string ok(bool yes, const char* otherwise) { return yes ? std::string("ok") : std::string(otherwise); }
     // Where a picture of the window goes: the file the variable names, else beside the report.
     std::string shot_path(const char* variable, const std::string& suffix) const {
@@ -204,6 +248,9 @@ protected:
 
 private:
     std::vector<PlatformEvent> queue_;
+    std::vector<std::string> heard_;
+    int64_t guide_since_ = -1;
+    int64_t popup_since_ = -1;
     PlatformEvent pending_up_;
     int64_t release_at_ = -1;
     int64_t last_frame_ = -1;

@@ -27,7 +27,12 @@
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/dialogue/TutorialDrivers.h"
 #include "game/view/dialogue/TutorialEvents.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/HouseCat.h"
+#include "game/view/house/HouseDrawers.h"
 #include "game/view/house/PlacementAreas.h"
 #include "game/view/menus/Menus.h"
 #include "util/files/ByteStream.h"
@@ -338,6 +343,54 @@ TEST(HouseTutorial, TheFirstDayGreetsWaitsForTheCatsInsideAndRefusesTheDayOnceFo
     EXPECT_TRUE(driver->AllowPassDay()) << "told once, the player may pass the day all the same";
 }
 
+TEST(HouseTutorial, WhileTheGuideSpeaksNoDrawerStaysOpenAndItsWaitForTheFurnitureMenuLeavesOnlyTheTab) {
+    Campaign c;
+    ASSERT_NE(c.guide, nullptr);
+    c.campaign->current_day = 0;
+    Scene* house = c.director->CreateScene("House");
+    auto* buttons = house->AddComponent<ButtonManager>(house->create_entity());
+    auto* ui = house->AddComponent<house::HouseDrawerUI>(house->create_entity());
+    auto* drawer = house->AddComponent<house::HouseDrawerPanel>(house->create_entity());
+    auto* build = house->AddComponent<house::FurnitureBuildingUI>(house->create_entity());
+    Entity* drawer_clip = house->create_entity();
+    house->AddComponent<Renderer>(drawer_clip);
+    auto* tabs = house->AddComponent<MenuPanel>(drawer_clip);
+    auto* tab = house->AddComponent<Button>(house->create_entity());
+    auto* other = house->AddComponent<Button>(house->create_entity());
+    tabs->buttons["openclose"] = PooledHandle<Button>(tab);
+    drawer->buttons = tabs;
+    build->build_panel = drawer;
+    c.guide->CreateHouseTutorialDriver(house);
+    auto* driver = static_cast<HouseTutorialDriver*>(house->first_of_type(HouseTutorialDriver::kTypeId));
+    ASSERT_NE(driver, nullptr);
+    ASSERT_NE(c.guide->current_sequence, nullptr) << "the greeting plays";
+
+    ui->Open(drawer);
+    buttons->set_exclusive(other);
+    driver->update();
+    EXPECT_EQ(ui->open(), nullptr) << "a drawer opened over the greeting is closed again";
+    EXPECT_EQ(buttons->exclusive_button(), nullptr) << "no wait for the furniture menu: every button answers";
+
+    // The script waits for the furniture menu: its tab alone answers, until the menu opens.
+    c.guide->awaited_event = "open_furniture";
+    driver->update();
+    EXPECT_EQ(buttons->exclusive_button(), tab);
+    c.director->DispatchEvent(dialogue::events::TutorialNotify, "open_furniture");
+    driver->update();
+    EXPECT_EQ(buttons->exclusive_button(), nullptr);
+
+    c.guide->EndSequence();
+    ASSERT_TRUE(c.guide->StartSequence("jack_introduction", nullptr, true));
+    ui->Open(drawer);
+    driver->update();
+    EXPECT_EQ(ui->open(), drawer) << "Jack's introduction leaves the drawers to the player";
+    c.guide->EndSequence();
+    driver->update();
+    ASSERT_NE(c.guide->current_sequence, nullptr) << "no cat is outside: the day's prompt follows";
+    EXPECT_EQ(c.guide->current_sequence->name, "house_pass_day");
+    EXPECT_EQ(ui->open(), nullptr) << "and it, too, keeps the drawers shut";
+}
+
 // A demo battle of the tutorial's first fight as the game sets it up: a campaign of the tutorial
 // act on a save of its own, the game's view, and the battle scene the game builds.
 void tutorial_battle_options(demo_battle::Options& options, test::TempUserFolder& saves, menus::GameDirectorView& view,
@@ -410,6 +463,8 @@ TEST(TutorialDrivers, TheBattleWaitsWhileTheGuideSpeaks) {
 struct FirstFight {
     FirstFight() {
         InputCore::reset_program_state();
+        // The cats get the player's brain as in the game: the guide asks it what a blow could reach.
+        ai::install_brains();
         settings.save_enabled = false;
         templates = RukObject::load_from_text(read_demo_file("data/tutorial_cats.ruk"));
         // The intro's two cats, given the tutorial's templates as the tutorial's run gives them.
@@ -549,9 +604,9 @@ TEST(FirstFightTutorial, TheCatsAreLedToTheRatAndToldWhatTheirBlowsStruck) {
     ASSERT_FALSE(rat->dead) << "the rat outlives one claw: the lesson asks again";
     EXPECT_EQ(f.lines, (std::vector<std::string>{"first_fight_intro", "melee_attack_rat", "do_not_end_turn",
                                                  "try_again_attack_rat", "melee_out_of_actions", "ranged_cat_intro",
-                                                 "ranged_cat_roll", "ranged_cat_early_attack2_miss", "melee_cat_spit"}))
-        << "walked out, the ranged cat is told to roll; a shot after the roll that strikes neither the rat nor "
-           "the ally is told as a miss; the party's third turn is the spit's";
+                                                 "ranged_cat_attack", "ranged_attack_tomtom", "melee_cat_spit"}))
+        << "walked within a shot of TomTom, the ranged cat is told to shoot; the shot that strikes him is praised; "
+           "the party's third turn is the spit's";
     EXPECT_EQ(f.driver->cat_turns, 3);
     EXPECT_EQ(f.driver->step, dialogue::FirstFightStep::MeleeSpit);
     EXPECT_TRUE(f.off_plan.empty()) << f.off_plan << " took a turn the plan did not expect";

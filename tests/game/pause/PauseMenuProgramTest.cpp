@@ -3,6 +3,8 @@
 // puts it) and events the script injects (key presses, clicks, wheel turns); it writes what it
 // finds to a report, which the test reads.
 #include <gtest/gtest.h>
+
+#include "game/view/dialogue/Tutorial.h"
 #include <stb_image.h>
 
 #include <cmath>
@@ -990,6 +992,9 @@ TEST_F(PauseMenuProgram, ThePausePanelsOfACampaignShowItsCollarsHouseBossAndMap)
                 app.director.shared_scene->create_entity(), std::string("steamcampaign01.sav"));
             d->progression->completion_records = {{"any", "alley", {1, 2}, 1}, {"Colorless", "rooftop_boss", {0, -1}, 1}};
             d->progression->house_boss = "RatKing";
+            // Past the tutorial: no guide takes the keys while the panels are looked at.
+            d->save.CacheIntProperty("tutorial_skipped", 1);
+            if (dialogue::Tutorial* guide = dialogue::campaign_guide(app.director)) guide->Dismiss();
         });
         s.key(41);
         s.look([](QuilApplication& app, PauseScript& sc) {
