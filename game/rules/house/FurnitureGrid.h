@@ -18,6 +18,10 @@
 #include "util/core/Random.h"
 #include "util/geometry/Vec.h"
 
+namespace brennic::cats {
+struct FurnitureEffects;
+}  // namespace brennic::cats
+
 namespace brennic::house {
 
 // Placement previews only: a support resting on a surface, a support that rested on a lifted

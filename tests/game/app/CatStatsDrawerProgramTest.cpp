@@ -39,6 +39,7 @@
 #include "game/view/cats/FamilyTree.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/house/CatStatsDrawer.h"
+#include "game/view/dialogue/Tutorial.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseDrawers.h"
@@ -154,28 +155,32 @@ private:
         auto* music = h != nullptr ? h->FindSceneComponent<music::QuilsicController>() : nullptr;
         auto* mixer = h != nullptr ? h->FindSceneComponent<AudioCore>() : nullptr;
         if (!past_title_and_first_slot(app, frame, 8000, 22)) return;
+        // What the first run unlocked is told at home: the popup is read and closed as a player would.
+        if (answer_unlock_popup(app) || answer_guide(app)) {
+            give_up_after(app, frame, 8000, 22);
+            return;
+        }
         switch (step_) {
             case 2:
-                if (const std::vector<int64_t> party = leave_opening_with_grown_cats(app); !party.empty()) {
-                    campaign->StartTutorialAdventure(party);
-                    advance();
-                }
-                break;
             case 3:
-                if (live("Map") && calm && waited(30)) {
-                    campaign->CompleteReturnHome();
-                    advance();
-                }
+                // A player who skipped the tutorial: the house's guide would close the drawers
+                // while it speaks (the house program's test follows its lessons).
+                come_home_from_a_first_run(app, [](director::QuilDirector& c) { c.save.CacheIntProperty("tutorial_skipped", 1); });
                 break;
             case 4:
                 if (house_runs && calm && waited(90) && drawer != nullptr && !h->returned_cats.empty()) {
-                    results_["house after the first run"] = ok(true, "");
-                    results_["no shop known"] = ok(shortcut_state(ui, "jackshop") == kButtonDisabled && shortcut_state(ui, "tracyshop") == kButtonDisabled,
-                                                   "a shortcut shows");
-                    // Jack moves in with his shop restocked.
-                    campaign->progression->npcs[director::NPC::Jack].unlocked = true;
-                    campaign->progression->jack_shop_restocked = true;
-                    click(kTabClosed[0], kTabClosed[1]);
+                    if (jack_in_at_ < 0) {
+                        results_["house after the first run"] = ok(true, "");
+                        results_["no shop known"] = ok(shortcut_state(ui, "jackshop") == kButtonDisabled && shortcut_state(ui, "tracyshop") == kButtonDisabled,
+                                                       "a shortcut shows");
+                        // Jack moves in with his shop restocked.
+                        campaign->progression->npcs[director::NPC::Jack].unlocked = true;
+                        campaign->progression->jack_shop_restocked = true;
+                        jack_in_at_ = frame;
+                    } else if (frame - jack_in_at_ > 60 && !guide_speaks(d)) {
+                        // The guide tells of Jack first, and its telling closes an open drawer.
+                        click(kTabClosed[0], kTabClosed[1]);
+                    }
                 }
                 break;
             case 5:
@@ -353,6 +358,7 @@ private:
     double camera_x_ = 0.0;
     int aim_step_ = 0;
     Vec2D aim_;
+    int64_t jack_in_at_ = -1;
 };
 
 class CatStatsDrawerProgram : public ProgramRun {};

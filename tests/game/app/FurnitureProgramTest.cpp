@@ -161,22 +161,15 @@ private:
         }
         switch (step_) {
             case 2:
-                if (const std::vector<int64_t> party = leave_opening_with_grown_cats(app); !party.empty()) {
+            case 3:
+                come_home_from_a_first_run(app, [](director::QuilDirector& c) {
                     // Without the new campaign's junk, drawn anew for every slot, whose pieces can
                     // leave the large room no place the basket fits.
-                    campaign->save.CacheIntProperty("given_junk_furniture", 1);
+                    c.save.CacheIntProperty("given_junk_furniture", 1);
                     // A player who skipped the tutorial: the guide does not lead these first days
                     // in the house (the house program's test follows its lessons).
-                    campaign->save.CacheIntProperty("tutorial_skipped", 1);
-                    campaign->StartTutorialAdventure(party);
-                    advance();
-                }
-                break;
-            case 3:
-                if (live("Map") && calm && waited(30)) {
-                    campaign->CompleteReturnHome();
-                    advance();
-                }
+                    c.save.CacheIntProperty("tutorial_skipped", 1);
+                });
                 break;
             case 4:
                 if (house_runs && calm && waited(90) && build != nullptr && inventory != nullptr) {

@@ -95,18 +95,15 @@ private:
             write();
         }
         if (!past_title_and_first_slot(app, frame, 9000, 14)) return;
+        // What the first run unlocked is told at home: the popup is read and closed as a player would.
+        if (answer_unlock_popup(app)) {
+            give_up_after(app, frame, 9000, 14);
+            return;
+        }
         switch (step_) {
             case 2:
-                if (const std::vector<int64_t> party = leave_opening_with_grown_cats(app); !party.empty()) {
-                    campaign->StartTutorialAdventure(party);
-                    advance();
-                }
-                break;
             case 3:
-                if (live("Map") && calm && waited(30)) {
-                    campaign->CompleteReturnHome();
-                    advance();
-                }
+                come_home_from_a_first_run(app);
                 break;
             case 4:
                 if (house_runs && calm && waited(90) && map != nullptr && map->panel != nullptr) {

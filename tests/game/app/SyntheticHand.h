@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -190,6 +191,29 @@ protected:
             party.push_back(cat->id);
         }
         return party;
+    }
+    // Steps 2 and 3 of the tests that begin at home: the opening left with four grown cats, the
+    // tutorial run begun with them (`before` sets the campaign up first) and brought home from its
+    // map at once.
+    void come_home_from_a_first_run(app::QuilApplication& app,
+                                    const std::function<void(director::QuilDirector&)>& before = {}) {
+        director::QuilDirector* campaign = director::QuilDirector::live(app.director);
+        if (campaign == nullptr) return;
+        if (step_ == 2) {
+            if (std::vector<int64_t> party = leave_opening_with_grown_cats(app); !party.empty()) {
+                if (before) before(*campaign);
+                campaign->StartTutorialAdventure(party);
+                advance();
+            }
+        } else if (step_ == 3 && app.director.GetLiveScene("Map") != nullptr && !menus::screen_transition_busy(app.director) &&
+                   waited(30)) {
+            campaign->CompleteReturnHome();
+            advance();
+        }
+    }
+    static bool guide_speaks(Director& d) {
+        dialogue::Tutorial* guide = dialogue::campaign_guide(d);
+        return guide != nullptr && guide->current_sequence != nullptr;
     }
     // The guide's lines answered as a player answers them: a click on its bubble once a line has
     // stood a while. True while the guide speaks (the scenes below it take no input then); the

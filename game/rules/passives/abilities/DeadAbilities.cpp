@@ -4,6 +4,7 @@
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -81,7 +82,13 @@ void DeadAltAbility::start() {
         made && made->has_type(class_id::DeadAltAbility_Internal)) {
         const RukObject& d = data ? *data : RukObject::shared_null;
         const RukObject& keep = d.child("retain_charge");
-        static_cast<DeadAltAbility_Internal*>(made)->Setup(linked, d.child("ability").get_string(),
+        const RukObject& alternative = d.child("ability");
+        // A mod's entry without its alternative gives the dead cat nothing rather than stopping the game.
+        if (alternative.type != RukObject::Type::String)
+            Logger::warning("DeadAltAbility" + std::string(owner ? " of " + owner->name : "") +
+                                ": no \"ability\" named; the spell has no alternative",
+                            "Passive");
+        static_cast<DeadAltAbility_Internal*>(made)->Setup(linked, alternative.get_string_or(""),
                                                            keep.type == RukObject::Type::Bool && keep.bool_value);
     }
     Remove();
@@ -89,7 +96,7 @@ void DeadAltAbility::start() {
 
 void DeadAltAbility_Internal::Setup(Ability* linked, const std::string& alternative, bool keep_charge) {
     retain_charge = keep_charge;
-    if (!linked) {
+    if (!linked || alternative.empty()) {
         Remove();
         return;
     }

@@ -124,7 +124,10 @@ void AlienBeastEyeStalks::late_update() {
 void SpewerAltGraphics::prerender() {
     FormChanger* forms = owners_form_changer(*this, form_changer);
     if (!forms || !data) return;
-    frame = data->child(forms->current_form).get_int();
+    // A form the data does not list keeps the art where it is (a mod's form, or one given by a
+    // status such as a mount's).
+    const RukObject& listed = data->child(forms->current_form);
+    if (listed.type == RukObject::Type::Number) frame = listed.get_int();
 }
 
 void ChaosBossPieces::prerender() {

@@ -92,7 +92,7 @@ TEST(AlienBeastDangerZones, TheZonesShowWhileTheBeastWaitsForATurnOfItsOwn) {
 TEST(SpewerAltGraphics, TheArtsFrameIsTheCurrentForms) {
     BoundBattle b;
     Character* boss = b.cat("Spewer", {4, 4}, 2);
-    ASSERT_NE(b.attach("FormChanger", boss, "{ initial_form Calm Calm { } Angry { } }"), nullptr);
+    ASSERT_NE(b.attach("FormChanger", boss, "{ initial_form Calm Calm { } Angry { } Unmounted { } }"), nullptr);
     auto* rig = static_cast<SpewerAltGraphics*>(b.attach("SpewerAltGraphics", boss, "{ Calm 0 Angry 3 }"));
     ASSERT_NE(rig, nullptr);
     b.frame();
@@ -101,6 +101,11 @@ TEST(SpewerAltGraphics, TheArtsFrameIsTheCurrentForms) {
     b.apply("FormChange", boss, 1, "Angry");
     b.scene->run_render_phases();
     EXPECT_EQ(rig->frame, 3);
+    // A form the rig's data does not list (a mount's) leaves the art where it was.
+    b.apply("FormChange", boss, 1, "Unmounted");
+    b.scene->run_render_phases();
+    EXPECT_EQ(rig->frame, 3);
+    b.apply("FormChange", boss, 1, "Angry");
     b.hit(boss, 100, nullptr);
     ASSERT_TRUE(boss->dead);
     b.apply("FormChange", boss, 1, "Calm");
