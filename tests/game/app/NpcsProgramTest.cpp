@@ -96,14 +96,16 @@ private:
         }
         if (!past_title_and_first_slot(app, frame, 9000, 14)) return;
         // What the first run unlocked is told at home: the popup is read and closed as a player would.
-        if (answer_unlock_popup(app)) {
+        if (answer_unlock_popup(app) || answer_guide(app)) {
             give_up_after(app, frame, 9000, 14);
             return;
         }
         switch (step_) {
             case 2:
             case 3:
-                come_home_from_a_first_run(app);
+                // A player who skipped the tutorial: the house's guide would hold the day back
+                // until it is answered (the house program's test follows its lessons).
+                come_home_from_a_first_run(app, [](director::QuilDirector& c) { c.save.CacheIntProperty("tutorial_skipped", 1); });
                 break;
             case 4:
                 if (house_runs && calm && waited(90) && map != nullptr && map->panel != nullptr) {
