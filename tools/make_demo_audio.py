@@ -5,7 +5,7 @@ jingles, an ambience loop and the silence file, under demo/audio/.
 Music is composed here from a seeded melody over a I-vi-IV-V progression and rendered note by
 note; sox shapes the sound effects and the ambience, oggenc encodes everything. Run it from the
 repository root: tools/make_demo_audio.py (with "battle", only the battle's sounds and their set; with "battleui", only
-the battle interface's sounds and the interface's set). The output is committed, so keep it small: music is
+the battle interface's sounds and the interface's set; with "weather", only the storm's and the kaiju's). The output is committed, so keep it small: music is
 mono 22050 Hz at a low Vorbis quality."""
 import array
 import math
@@ -368,6 +368,19 @@ def ambience():
                "fade", "t", "0.05", "6", "0.05", "gain", "-n", "-16")
 
 
+def weather_sounds():
+    """The house's stormy day and the kaiju behind the hill: a thunder clap rolling off, a heavy
+    far-off footfall, and the rain's ambience loop."""
+    house = os.path.join(ROOT, "house")
+    sox_effect(os.path.join(house, "thunder.ogg"), "synth", "3", "brownnoise", "lowpass", "260", "tremolo", "3", "70",
+               "fade", "t", "0.02", "3", "2.4", "gain", "-n", "-4")
+    sox_effect(os.path.join(house, "kaiju_step.ogg"), "synth", "0.7", "sine", "48-30", "synth", "0.7", "brownnoise",
+               "mix", "lowpass", "180", "fade", "q", "0.01", "0.7", "0.6", "gain", "-n", "-3")
+    sox_effect(os.path.join(ROOT, "ambience", "rain.ogg"), "synth", "6", "pinknoise", "highpass", "900", "lowpass", "6000",
+               "synth", "6", "brownnoise", "mix", "tremolo", "0.5", "20", "fade", "t", "0.05", "6", "0.05",
+               "gain", "-n", "-16")
+
+
 def write(rel, text):
     path = os.path.join(ROOT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -556,6 +569,10 @@ def main():
     if sys.argv[1:] == ["voices"]:
         voices()
         return 0
+    # The weather's and the kaiju's sounds alone (their entries stand in house_sfx.ruk).
+    if sys.argv[1:] == ["weather"]:
+        weather_sounds()
+        return 0
     # The battle's own sounds and their set alone, leaving every other file as it is.
     if sys.argv[1:] == ["battle"]:
         battle_sounds()
@@ -575,6 +592,7 @@ def main():
     battle_sounds()
     voices()
     ambience()
+    weather_sounds()
     sox_effect(os.path.join(ROOT, "util", "silence.ogg"), "trim", "0", "1")
     layered_song("main_menu", seed=11, bpm=100, bars=8)
     radio_song("catsanova", seed=21, bpm=112, bars=8, lead="pluck")

@@ -53,6 +53,9 @@ public:
     virtual bool may_end_turn(const Component& /*in_battle*/) { return true; }
     // Every frame in which the battle is not busy: the tutorial may start what it explains now.
     virtual void idle_update(const Component& /*in_battle*/) {}
+    // The guide speaks and keeps the mouse: nothing on the battlefield counts as under the
+    // pointer, so no fighter lights up or explains itself over the guide's words.
+    virtual bool pointer_parked(const Component& /*in_battle*/) const { return false; }
 };
 
 // The tutorial of a director's battles: the installed one, else the do-nothing default.

@@ -746,7 +746,7 @@ std::vector<Character*> Level::LevelUpCandidates() const {
     bool only_always_chosen = false;
     for (const PooledHandle<Character>& h : player_team) {
         Character* c = h.get();
-        if (!c || c->destroyed) continue;
+        if (!c || c->destroyed || c->skip_level_up) continue;
         if (c->dead && !services.has_passive(*c, class_id::CanLevelUpWhenDead)) continue;
         if (!c->has_cat_data || !services.can_level_up(*c)) continue;
         const bool always = services.has_passive(*c, class_id::AlwaysChosenForLevelUp);

@@ -157,6 +157,9 @@ public:
     // Bound to cat data (a cat of the player's house), and one of the party's cats.
     bool has_cat_data = false;
     bool party_cat = false;
+    // Left out of the level-up that follows a won battle (the tutorial's rigged cat: its lesson
+    // was not earned).
+    bool skip_level_up = false;
     bool trample = false;
     // Every trap's danger counts in this character's path costs, not only its allies' traps.
     bool every_trap_danger = false;

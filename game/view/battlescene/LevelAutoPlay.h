@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/battlefield/ReplayInfo.h"
 #include "game/view/battlescene/Uses.h"
 #include "util/core/Random.h"
 
@@ -36,23 +37,8 @@ class DisplayObject;
 
 namespace brennic::battlescene {
 
-// The battle a replay file ("replays/replay_info.txt") sets up again: the level, the kind of run,
-// the developer's team, and the two random streams as they stood before the battle.
-struct ReplayInfo {
-    std::string level;
-    int32_t runs = 0;
-    int32_t fuzz = 0;
-    int32_t collars = 0;
-    int32_t team_size = 4;
-    Random rules;
-    Random visual;
-};
-// Reads the text of a replay file: empty when it reads, else why not. A field that is missing or
-// not a number, a level whose path leads out of the data folder, a
-// team or collar set the developer's launcher does not offer, or a random stream of all zeros
-// (which stays zero) is refused: the battle would not be the one recorded, or the set-up would
-// make millions of cats.
-std::string read_replay_info(std::string_view text, ReplayInfo& out);
+using battlefield::ReplayInfo;
+using battlefield::read_replay_info;
 
 class LevelAutoPlay : public DeriveComponentWithBoilerplate<LevelAutoPlay, Component, 1210> {
 public:

@@ -24,6 +24,7 @@
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
+#include "game/rules/battlefield/BattleTutorial.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/battlefield/BattleServices.h"
@@ -715,6 +716,10 @@ void CurrentTurnIndicator::prerender() {
 
 // ---- pointer ----
 
+bool pointer_parked(const Component& in_battle) {
+    return in_battle.director != nullptr && battlefield::battle_tutorial(in_battle.director->context).pointer_parked(in_battle);
+}
+
 bool cell_under_mouse(const Component& in_battle, iVec2D& cell) {
     Vec2D point;
     return cell_under_mouse(in_battle, cell, point);
@@ -725,6 +730,7 @@ bool cell_under_mouse(const Component& in_battle, iVec2D& cell, Vec2D& point) {
     Camera* camera = scene ? Camera::find_main(scene) : nullptr;
     const TacticsGrid* grid = in_battle.FindSceneComponent<TacticsGrid>();
     if (camera == nullptr || grid == nullptr) return false;
+    if (pointer_parked(in_battle)) return false;
     const Vec3D ground = iso_ground_point(camera->mouse_position());
     point = {ground.x, ground.z};
     cell = {int32_t(std::floor(ground.x)), int32_t(std::floor(ground.z))};
@@ -1138,7 +1144,7 @@ void StatusMenu::late_update() {
         if (now->abilities_changed && now->brain && now->brain->has_type(PlayerBrain::kTypeId))
             static_cast<PlayerBrain*>(now->brain)->RefreshButtons();
     }
-    focus = character_under_pointer(on_grid, cell, camera && !over_bar ? &pointer_point : nullptr);
+    focus = character_under_pointer(on_grid, cell, camera && !over_bar && !pointer_parked(*this) ? &pointer_point : nullptr);
     highlight(focus, noui);
     if (on_grid) hovered_cell = cell;
     // The panel follows the turn, never the pointer.

@@ -283,6 +283,8 @@ struct ThreatFlags {
 // Marks the cells the ability could affect from the character's cell.
 void mark_ability_reach(Character& c, Ability& a, ThreatFlags& flags);
 
+// While a tutorial's guide speaks with the mouse locked nothing is under the pointer.
+bool pointer_parked(const Component& in_battle);
 // The grid cell under the mouse of the battle's main camera; with `point`, also where on the
 // ground the mouse is, in cells.
 bool cell_under_mouse(const Component& in_battle, iVec2D& cell);

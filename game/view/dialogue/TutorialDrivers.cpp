@@ -26,6 +26,8 @@
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/view/battleui/CombatMenu.h"
+#include "game/view/battleui/ToolTip.h"
+#include "game/view/music/QuilsicController.h"
 #include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseDrawers.h"
@@ -64,6 +66,10 @@ public:
     }
     void idle_update(const Component& in_battle) override {
         if (CombatTutorialDriver* driver = driver_of(in_battle); driver != nullptr && !driver->destroyed) driver->IdleUpdate();
+    }
+    bool pointer_parked(const Component& in_battle) const override {
+        const CombatTutorialDriver* driver = driver_of(in_battle);
+        return driver != nullptr && !driver->destroyed && driver->PointerParked();
     }
 };
 
@@ -153,9 +159,28 @@ void CombatTutorialDriver::init() {
 
 void CombatTutorialDriver::update() {
     const Tutorial* g = live_guide();
+    const bool speaking = g != nullptr && g->current_sequence != nullptr;
     // The guide's lines play at the speed they were written for.
-    if (g != nullptr && g->current_sequence != nullptr)
+    if (speaking)
         if (battlefield::TurnControl* control = turn_control()) control->normal_speed_requested = true;
+    // The music steps back behind the guide's voice, as it does under the house's drawers, and
+    // comes back when the guide is done.
+    if (auto* music = FindSceneComponent<music::QuilsicController>()) {
+        if (speaking) {
+            music->filter_type = House::kMuffleFilterKind;
+            music->filter_frequency = House::kMuffleFrequency;
+            music->filter_one_over_q = House::kMuffleOneOverQ;
+        }
+        music->filter_mix_target = speaking ? 1.0f : 0.0f;
+        music->filter_mix_speed = House::kMuffleFadePerSecond;
+    }
+    if (PointerParked())
+        if (auto* tip = FindSceneComponent<battleui::ToolTip>()) tip->hide_this_frame = true;
+}
+
+bool CombatTutorialDriver::PointerParked() const {
+    const Tutorial* g = live_guide();
+    return g != nullptr && g->current_sequence != nullptr && !g->mouse_unlocked;
 }
 
 Tutorial* CombatTutorialDriver::live_guide() const { return guide.get(); }
@@ -237,6 +262,7 @@ void CombatTutorialDriver_FirstFight::init() {
             melee_cat = PooledHandle<Character>(c);
             passives::attach_passive_at_level("TutorialRigFirstRandomStat", c, 1);
             passives::attach_passive_at_level("TutorialRigCantLose", c, 1);
+            c->skip_level_up = true;
         } else if (party_cat(c) && ranged_kind(c)) {
             ranged_cat = PooledHandle<Character>(c);
             passives::attach_passive_at_level("TutorialRigCantLose", c, 2);

@@ -68,6 +68,8 @@ public:
     // The guide's "TutorialNotify" wait.
     void OnTutorialNotify(const char* text);
     Tutorial* live_guide() const;
+    // The guide speaks with the mouse locked: the battlefield sees no pointer.
+    bool PointerParked() const;
     battlefield::TurnControl* turn_control() const;
     characters::Character* current_character() const;
     // Starts the guide's sequence of that key, marked, when nothing else plays and it has not

@@ -20,9 +20,13 @@
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/effects/FilmLook.h"
 #include "game/view/house/FurnitureBuildingUI.h"
+#include "game/view/house/HouseBackground.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/menus/Menus.h"
+#include "game/view/music/QuilsicController.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "util/ruk/RukObject.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::house {
@@ -131,8 +135,11 @@ void HouseTest::init(bool night, bool skip_boss_music) {
     director::QuilDirector* d = director != nullptr ? director::QuilDirector::live(*director) : nullptr;
     const director::CalendarDate date = d != nullptr ? d->GetCalendarDate(0) : director::CalendarDate{};
     const bool boss_today = d != nullptr && d->progression != nullptr && d->progression->house_boss_due();
-    sky_label = house::sky_label(date.month, "", night, boss_today);
+    const std::string weather_frame = d != nullptr && d->progression != nullptr ? set_up_weather(d->progression->GetHouseWeather()) : set_up_weather(RukObject::shared_null);
+    sky_label = house::sky_label(date.month, weather_frame, night, boss_today);
     SetBlueprintMode(false);
+    if (background_renderer != nullptr && background_renderer->entity != nullptr && !background_renderer->entity->being_destroyed)
+        s->AddComponent<BackgroundKaiju>(background_renderer->entity);
     if (d != nullptr && d->view() != nullptr) {
         const PooledHandle<HouseTest> self(this);
         d->view()->register_command(*this, "noui", 0, [self](std::vector<std::string> args) {
@@ -146,6 +153,30 @@ void HouseTest::init(bool night, bool skip_boss_music) {
             }
         }, {"true", "false"});
     }
+}
+
+std::string HouseTest::set_up_weather(const RukObject& weather) {
+    auto* music = FindSceneComponent<music::QuilsicController>();
+    if (!weather.exists()) {
+        if (music != nullptr) music->SetAmbience("none", kAmbienceFade);
+        return {};
+    }
+    if (const RukObject& lightning = weather.child("lightning_fx"); lightning.type == RukObject::Type::Bool && lightning.get_bool())
+        CreateSceneComponent<HouseLightning>();
+    if (music != nullptr) {
+        const RukObject& ambient = weather.child("ambient_sound");
+        std::string ambience = ambient.exists() ? ambient.get_string() : "none";
+        // A weather of a mod naming an ambience the data lacks plays none rather than stopping
+        // the stream that would read it.
+        if (ambience != "none" && !resource_file_exists("audio/ambience/" + ambience)) {
+            Logger::warning("data/house_weather.ruk: Weather." + weather.name + ".ambient_sound: no ambience \"" + ambience + "\"");
+            ambience = "none";
+        }
+        music->SetAmbience(ambience, kAmbienceFade);
+    }
+    const RukObject& frame = weather.child("skybox_frame");
+    const bool scalar = frame.type == RukObject::Type::String || frame.type == RukObject::Type::Number || frame.type == RukObject::Type::Bool;
+    return scalar ? frame.get_string() : std::string();
 }
 
 void HouseTest::Highlight(Renderer* renderer, HighlightColour colour) {

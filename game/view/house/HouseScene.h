@@ -16,6 +16,7 @@
 namespace brennic {
 class Camera;
 class Renderer;
+class RukObject;
 class Scene;
 }  // namespace brennic
 namespace brennic::director {
@@ -64,6 +65,12 @@ public:
     PooledHandle<Renderer> highlighted;
     HighlightColour highlight_colour;
     swf::ColorTransform highlight_rest;
+
+private:
+    static constexpr double kAmbienceFade = 0.5;
+    // The day's weather entry (null on a clear day): its lightning and its ambience; returns the
+    // sky frame it asks for, empty for none.
+    std::string set_up_weather(const RukObject& weather);
 };
 
 // Builds the house in the scene; `args.flag`: the house is shown at night. Null when the house

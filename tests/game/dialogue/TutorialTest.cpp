@@ -4,6 +4,7 @@
 // player's choices reaching the guide's waits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/SaveTestSupport.h"
+#include "game/view/battleui/BattleHud.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/dialogue/TutorialDrivers.h"
@@ -35,6 +37,7 @@
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/PlacementAreas.h"
 #include "game/view/menus/Menus.h"
+#include "game/view/music/QuilsicController.h"
 #include "util/files/ByteStream.h"
 #include "game/dialogue/DialogueWorld.h"
 #include "tests/game/rules/battle/DemoBattle.h"
@@ -585,6 +588,10 @@ TEST(FirstFightTutorial, TheCatsAreLedToTheRatAndToldWhatTheirBlowsStruck) {
     ASSERT_NE(passive(ranged, "TutorialRigCantLose"), nullptr);
     EXPECT_EQ(passive(ranged, "TutorialRigCantLose")->stacks, 2);
     EXPECT_EQ(passive(ranged, "TutorialRigFirstRandomStat"), nullptr);
+    // The rigged melee cat is left out of the level-up the won lesson offers; the ranged cat is not.
+    const std::vector<Character*> levelling = f.b->level->LevelUpCandidates();
+    EXPECT_EQ(std::count(levelling.begin(), levelling.end(), melee), 0);
+    EXPECT_EQ(std::count(levelling.begin(), levelling.end(), ranged), 1);
 
     const iVec2D next_to_rat{rat->position().x - 1, rat->position().y};
     Character* tomtom = f.driver->tomtom.pointer;
@@ -610,6 +617,56 @@ TEST(FirstFightTutorial, TheCatsAreLedToTheRatAndToldWhatTheirBlowsStruck) {
     EXPECT_EQ(f.driver->cat_turns, 3);
     EXPECT_EQ(f.driver->step, dialogue::FirstFightStep::MeleeSpit);
     EXPECT_TRUE(f.off_plan.empty()) << f.off_plan << " took a turn the plan did not expect";
+}
+
+// While the guide speaks the music steps back behind its voice and, the mouse being the guide's,
+// the battlefield finds nothing under the pointer; once it is done both come back.
+TEST(FirstFightTutorial, WhileTheGuideSpeaksTheMusicIsMuffledAndNothingIsUnderThePointer) {
+    FirstFight f;
+    ASSERT_NE(f.guide, nullptr);
+    Scene* shared = f.b->director->shared_scene;
+    auto* music = shared->AddComponent<music::QuilsicController>(shared->create_entity());
+    ASSERT_NE(music, nullptr);
+    // The greeting begins with the first frames of the lesson.
+    for (int i = 0; i < 600 && f.guide->current_sequence == nullptr; ++i) f.b->step(1);
+    ASSERT_NE(f.guide->current_sequence, nullptr);
+    f.b->step(1);
+    EXPECT_EQ(music->filter_type, 1);
+    EXPECT_FLOAT_EQ(music->filter_frequency, 1500.0f);
+    EXPECT_FLOAT_EQ(music->filter_one_over_q, 0.5f);
+    EXPECT_FLOAT_EQ(music->filter_mix_target, 1.0f);
+    EXPECT_DOUBLE_EQ(music->filter_mix_speed, 2.0);
+    if (!f.guide->mouse_unlocked) {
+        EXPECT_TRUE(battleui::pointer_parked(*f.b->level));
+        iVec2D cell{-1, -1};
+        EXPECT_FALSE(battleui::cell_under_mouse(*f.b->level, cell));
+    }
+    // The lesson played through: on every frame that begins and ends with the guide silent the
+    // music is back; on every frame the guide speaks with the mouse locked the pointer is parked.
+    const iVec2D next_to_rat{f.driver->rat.pointer->position().x - 1, f.driver->rat.pointer->position().y};
+    f.plan = {
+        {"melee_cat", "move", next_to_rat, {0, 0}},
+        {"melee_cat", "Claw", next_to_rat, {1, 0}},
+        {"melee_cat", "", {}, {}},
+        {"melee_cat", "", {}, {}},
+    };
+    int silent = 0, loud_in_silence = 0, locked = 0, seen_in_lock = 0;
+    for (int i = 0; i < 6000 && !(f.plan.empty() && silent > 120); ++i) {
+        const bool was_silent = f.guide->current_sequence == nullptr;
+        const bool was_locked = !was_silent && !f.guide->mouse_unlocked;
+        f.b->step(1);
+        if (was_silent && f.guide->current_sequence == nullptr) {
+            ++silent;
+            if (music->filter_mix_target != 0.0f) ++loud_in_silence;
+        } else if (was_locked && f.guide->current_sequence != nullptr && !f.guide->mouse_unlocked) {
+            ++locked;
+            if (!battleui::pointer_parked(*f.b->level)) ++seen_in_lock;
+        }
+    }
+    EXPECT_GT(silent, 0) << "the guide falls silent between its lines";
+    EXPECT_EQ(loud_in_silence, 0) << "the music comes back when the guide is done";
+    EXPECT_GT(locked, 0);
+    EXPECT_EQ(seen_in_lock, 0);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "game/view/battlescene/LevelAutoPlay.h"
+#include "game/rules/battlefield/ReplayInfo.h"
 
-using namespace brennic::battlescene;
+using namespace brennic::battlefield;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16)) return 0;
