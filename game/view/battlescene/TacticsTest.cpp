@@ -116,6 +116,30 @@ void tactics_register_turn_commands(TurnControl& control) {
 
 }  // namespace
 
+void install_iso_particle_drawing(ParticleCore& core, Scene* battle) {
+    // Particles are iso art of the scene, drawn with what their definition asks.
+    core.particle_renderer_factory = [battle](const std::string& clip, const ParticleSystemData& data) -> Renderer* {
+        if (battle == nullptr || battle->shutting_down) return nullptr;
+        auto* r = battle->AddComponent<RendererIso>(battle->create_entity(), clip);
+        if (r) apply_particle_renderer_data(*r, data);
+        return r;
+    };
+    core.system_renderer_factory = [](Entity* on, const ParticleSystemData& data) -> Renderer* {
+        if (on == nullptr || on->being_destroyed || on->scene == nullptr) return nullptr;
+        auto* r = on->scene->AddComponent<RendererIso>(on);
+        if (r == nullptr) return nullptr;
+        init_particle_container_renderer(*r);
+        if (!on->GetComponent<ParticleSystemDepthSorter>()) on->scene->AddComponent<ParticleSystemDepthSorter>(on);
+        apply_particle_renderer_data(*r, data);
+        return r;
+    };
+    core.emitter_offset_function = [](Entity* on) -> Vec3D {
+        RendererIso* r = on ? on->GetComponent<RendererIso>() : nullptr;
+        return r ? r->child_world_position("particle_origin", {0.0, 0.0, 0.0}) : Vec3D{0.0, 0.0, 0.0};
+    };
+    iso_projection_matrix(core.default_projection);
+}
+
 TacticsTest::~TacticsTest() {
     if (registered_ && entity && entity->scene) set_battle_scene_record(*entity->scene, nullptr);
 }
@@ -553,28 +577,7 @@ void TacticsTest::set_up_particles(bool spawn_nothing) {
     core->init("data/particles.ruk");
     if (fast_mode || spawn_nothing) core->disabled = true;
     for (const auto& [name, layer] : kParticleLayers) core->render_layers[name] = layer;
-    // Particles are iso art of the battle scene, drawn with what their definition asks.
-    Scene* battle = owning_scene();
-    core->particle_renderer_factory = [battle](const std::string& clip, const ParticleSystemData& data) -> Renderer* {
-        if (battle == nullptr || battle->shutting_down) return nullptr;
-        auto* r = battle->AddComponent<RendererIso>(battle->create_entity(), clip);
-        if (r) apply_particle_renderer_data(*r, data);
-        return r;
-    };
-    core->system_renderer_factory = [](Entity* on, const ParticleSystemData& data) -> Renderer* {
-        if (on == nullptr || on->being_destroyed || on->scene == nullptr) return nullptr;
-        auto* r = on->scene->AddComponent<RendererIso>(on);
-        if (r == nullptr) return nullptr;
-        init_particle_container_renderer(*r);
-        if (!on->GetComponent<ParticleSystemDepthSorter>()) on->scene->AddComponent<ParticleSystemDepthSorter>(on);
-        apply_particle_renderer_data(*r, data);
-        return r;
-    };
-    core->emitter_offset_function = [](Entity* on) -> Vec3D {
-        RendererIso* r = on ? on->GetComponent<RendererIso>() : nullptr;
-        return r ? r->child_world_position("particle_origin", {0.0, 0.0, 0.0}) : Vec3D{0.0, 0.0, 0.0};
-    };
-    iso_projection_matrix(core->default_projection);
+    install_iso_particle_drawing(*core, owning_scene());
 }
 
 void TacticsTest::set_up_layers() {

@@ -17,6 +17,7 @@
 
 namespace brennic {
 class Camera;
+class ParticleCore;
 class PostProcessEffect;
 class Renderer;
 class RenderCore;
@@ -155,5 +156,10 @@ private:
 // scene cannot be made.
 TacticsTest* start_battle_scene(Director& director, const std::string& level, bool autoplay = false,
                                 bool fast_mode = false, bool random_ai = false);
+
+// The particle core draws its systems as iso art of `scene` (the battle's, the particle editor's):
+// each definition's depth bias and lighting, the containers depth-sorted, emitters' origins at
+// their clip's "particle_origin", the battle's projection.
+void install_iso_particle_drawing(ParticleCore& core, Scene* scene);
 
 }  // namespace brennic::battlescene

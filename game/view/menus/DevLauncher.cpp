@@ -20,6 +20,7 @@
 #include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/cats/CatTestScenes.h"
+#include "game/view/particles/ParticleEditor.h"
 #include "game/view/dialogue/DialogTest.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/shops/Shop.h"
@@ -187,6 +188,8 @@ void HousePlaceholder::init() {
         {"ragdolltest", "Ragdoll Test", [](HousePlaceholder& h) { h.OpenTestScene("ragdolltest"); }},
         {"texttester", "Test Wordwrapping", [](HousePlaceholder& h) { h.OpenTestScene("texttester"); }},
         {"furnitureeditor", "furniture editor", [](HousePlaceholder& h) { h.OpenTestScene("furnitureeditor"); }},
+        {"particletest", "PARTICLE EDITOR (3D)", [](HousePlaceholder& h) { h.OpenTestScene("particletest"); }},
+        {"particletest2d", "PARTICLE EDITOR (2D)", [](HousePlaceholder& h) { h.OpenTestScene("particletest2d"); }},
         {"adventure", "Go On An Adventure", [](HousePlaceholder& h) { h.GoOnAdventure(); }},
         {"adventurecontinue", "Continue Adventure",
          [](HousePlaceholder& h) {
@@ -334,6 +337,7 @@ void HousePlaceholder::OpenTestScene(const std::string& entry) {
         if (Scene* editing = d->CreateScene("House")) editing->AddComponent<house::FurnitureEditor>(editing->create_entity());
     if (entry == "radioviz")
         if (Scene* test = d->CreateScene("Test")) test->AddComponent<music::MusicVisualizer>(test->create_entity());
+    if (entry == "particletest" || entry == "particletest2d") particles::open_particle_editor(*d, entry == "particletest");
 }
 
 void HousePlaceholder::OpenCutsceneViewer() {

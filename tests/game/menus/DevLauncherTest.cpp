@@ -21,8 +21,11 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/BasicControls.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/Startup/SettingsFile.h"
+#include "engine/UtilComponents/Particles/ParticleCore.h"
+#include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
@@ -63,6 +66,8 @@
 #include "game/view/cats/TrailerCatCycler.h"
 #include "game/view/menus/SwfShapeDisplayer.h"
 #include "game/view/menus/WordWrapTest.h"
+#include "game/view/particles/GameParticleScripts.h"
+#include "game/view/particles/ParticleEditor.h"
 #include "util/core/Random.h"
 
 namespace brennic::menus {
@@ -123,7 +128,7 @@ struct Launcher {
         // The launcher's art, and the battle's for the developer battle it opens.
         std::vector<swf::SWF*> out;
         for (const char* file : {"swfs/ui.swf", "swfs/menus.swf", "swfs/battleui.swf", "swfs/combat.swf", "swfs/creatures.swf",
-                                 "swfs/cats.swf", "swfs/extras.swf", "swfs/shops.swf"})
+                                 "swfs/cats.swf", "swfs/extras.swf", "swfs/shops.swf", "swfs/particleeditor.swf"})
             out.push_back(&art_shell::drawn_demo_swf(file));
         return out;
     }};
@@ -488,6 +493,8 @@ TEST(DevLauncher, TheTestSceneEntriesOpenTheirScenesAndTheLauncherGoes) {
         {"trailercats", "Test", cats::TrailerCatCycler::kTypeId, true},
         {"ragdolltest", "Test", cats::RagdollTest::kTypeId, true},
         {"texttester", "Test", WordWrapTest::kTypeId, false},
+        {"particletest", "ParticleTest", particles::ParticleTest::kTypeId, true},
+        {"particletest2d", "ParticleTest", particles::ParticleTest::kTypeId, true},
     };
     const DemoCatContent demo_cats;
     for (const Case& c : cases) {
@@ -506,6 +513,153 @@ TEST(DevLauncher, TheTestSceneEntriesOpenTheirScenesAndTheLauncherGoes) {
         EXPECT_EQ(std::memcmp(&before, &thread_random, sizeof before) != 0, c.reseeds);
         swf::shape_build_settings().simplify = true;
     }
+}
+
+particles::ParticleTest* particle_editor(Launcher& l) {
+    Scene* s = l.director->GetLiveScene("ParticleTest");
+    return s != nullptr ? static_cast<particles::ParticleTest*>(s->first_of_type(particles::ParticleTest::kTypeId)) : nullptr;
+}
+
+Vec3D emitter_at(const particles::ParticleTest& e) { return e.emitter->entity->GetComponent<Transform>()->position; }
+
+// The systems an emitter feeds, each as its block and the block's generation: a rebuild makes new
+// ones, even where the pool hands out the same blocks again.
+std::vector<std::pair<Component*, uint64_t>> systems_of(const particles::ParticleTest& e) {
+    std::vector<std::pair<Component*, uint64_t>> out;
+    for (const ComponentHandle& h : e.emitter->systems) out.emplace_back(h.pointer, uint64_t(h.generation));
+    return out;
+}
+
+// The particle editor's 3D view: the fountain "test" over the grid the camera centres on; a new
+// choice moves the emitter home and reloads, the same choice does nothing; the fake speed and
+// wind reach the emitter and the core every frame; "zip around" circles it; R reloads; C puts
+// ten cats on ten cells, and again ten others.
+TEST(DevLauncherParticles, TheThreeDEditorShowsItsChoiceAndItsKeysReloadAndCrowdIt) {
+    Launcher l;
+    ASSERT_NE(l.launcher, nullptr);
+    l.click("particletest");
+    particles::ParticleTest* e = particle_editor(l);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->emitter, nullptr);
+    ASSERT_NE(e->core, nullptr);
+    EXPECT_TRUE(e->three_d);
+    EXPECT_EQ(e->layer, 42);
+    EXPECT_EQ(e->particle_name, "test");
+    EXPECT_EQ(e->core->path, "data/particles.ruk");
+    EXPECT_EQ(e->core->definitions.count("test"), 1u);
+    EXPECT_EQ(e->core->render_layers.at("splatters"), 11);
+    EXPECT_EQ(e->core->render_layers.at("sorted_distortions"), 1);
+    const Vec3D home = emitter_at(*e);
+    EXPECT_EQ(home.x, 4.5);
+    EXPECT_EQ(home.y, 0.5);
+    EXPECT_EQ(home.z, 4.5);
+    ASSERT_NE(e->main_camera, nullptr);
+    EXPECT_NEAR(e->main_camera->transform->position.x, 0.0, 1e-6);
+    EXPECT_NEAR(e->main_camera->transform->position.y, 4.472135901451111, 1e-6);
+    for (int i = 0; i < 30; ++i) l.director->update();
+    ASSERT_FALSE(e->emitter->systems.empty()) << "the fountain's system was made";
+
+    // The same choice changes nothing; another moves the emitter home and rebuilds the systems.
+    e->emitter->entity->GetComponent<Transform>()->position = {1.0, 0.5, 1.0};
+    const auto before = systems_of(*e);
+    e->select("test");
+    EXPECT_EQ(emitter_at(*e).x, 1.0);
+    EXPECT_EQ(systems_of(*e), before);
+    e->select("FireExtinguish");
+    EXPECT_EQ(e->emitter->name, "FireExtinguish");
+    EXPECT_EQ(emitter_at(*e).x, 4.5);
+    EXPECT_EQ(emitter_at(*e).z, 4.5);
+
+    e->set_sim_speed(true);
+    e->set_sim_wind(true);
+    l.director->update();
+    EXPECT_EQ(e->emitter->added_velocity.x, 1.0);
+    EXPECT_EQ(e->core->global_forces.at("Wind").x, 1.0);
+    e->set_sim_speed(false);
+    e->set_sim_wind(false);
+    l.director->update();
+    EXPECT_EQ(e->emitter->added_velocity.x, 0.0);
+    EXPECT_EQ(e->core->global_forces.at("Wind").x, 0.0);
+
+    // Half a second of circling: a quarter turn of radius 5 round (4.5, 4.5).
+    e->zip_around = true;
+    for (int i = 0; i < 30; ++i) l.director->update();
+    EXPECT_NEAR(emitter_at(*e).x, 4.5, 1e-6);
+    EXPECT_NEAR(emitter_at(*e).z, 9.5, 1e-6);
+    e->zip_around = false;
+
+    auto* keys = e->FindSceneComponent<BasicControls>();
+    ASSERT_NE(keys, nullptr);
+    const auto loaded = systems_of(*e);
+    set_key(*keys, particles::ParticleTest::kScancodeR, true);
+    e->update();
+    set_key(*keys, particles::ParticleTest::kScancodeR, false);
+    EXPECT_NE(systems_of(*e), loaded) << "R read the file again and rebuilt the systems";
+
+    const auto crowd = [&] {
+        std::set<std::pair<double, double>> cells;
+        ComponentListRef<cats::CatParts> cats = e->GetSceneComponents<cats::CatParts>();
+        int live = 0;
+        for (uint32_t i = 0; i < cats.size(); ++i) {
+            if (cats[i] == nullptr || cats[i]->destroyed || cats[i]->entity->being_destroyed) continue;
+            ++live;
+            const Vec3D at = cats[i]->entity->GetComponent<Transform>()->position;
+            cells.insert({at.x, at.z});
+        }
+        return std::make_pair(live, cells);
+    };
+    set_key(*keys, particles::ParticleTest::kScancodeC, true);
+    e->update();
+    set_key(*keys, particles::ParticleTest::kScancodeC, false);
+    const auto first = crowd();
+    EXPECT_EQ(first.first, 10);
+    EXPECT_EQ(first.second.size(), 10u) << "no two cats share a cell";
+    l.director->update();
+    set_key(*keys, particles::ParticleTest::kScancodeC, true);
+    e->update();
+    set_key(*keys, particles::ParticleTest::kScancodeC, false);
+    l.director->update();
+    const auto second = crowd();
+    EXPECT_EQ(second.first, 10) << "the first crowd went";
+    EXPECT_NE(second.second, first.second) << "a new shuffle";
+}
+
+// The 2D view: rain over the house, the two roof lines its particles bounce on, the camera over
+// the garden; a choice moves the emitter as in 3D; there is no circling and no crowd.
+TEST(DevLauncherParticles, TheTwoDEditorRainsOverTheHouseWithoutTheThreeDControls) {
+    Launcher l;
+    ASSERT_NE(l.launcher, nullptr);
+    l.click("particletest2d");
+    particles::ParticleTest* e = particle_editor(l);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->emitter, nullptr);
+    EXPECT_FALSE(e->three_d);
+    EXPECT_EQ(e->layer, 38);
+    EXPECT_EQ(e->particle_name, "Rain");
+    EXPECT_EQ(e->core->path, "data/particles2D.ruk");
+    EXPECT_EQ(e->core->definitions.count("Rain"), 1u);
+    EXPECT_EQ(e->core->render_layers.at("background"), 5);
+    EXPECT_EQ(emitter_at(*e).x, 0.0);
+    EXPECT_EQ(emitter_at(*e).y, 0.0);
+    auto* lines = e->FindSceneComponent<particles::ParticleLineColliders>();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->lines.size(), 2u);
+    EXPECT_EQ(e->main_camera->transform->position.x, 17.0);
+    EXPECT_EQ(e->main_camera->transform->position.y, 14.0);
+    for (int i = 0; i < 30; ++i) l.director->update();
+    EXPECT_FALSE(e->emitter->systems.empty());
+    e->select("fireflies");
+    EXPECT_EQ(emitter_at(*e).x, 4.5);
+    EXPECT_EQ(emitter_at(*e).y, 0.5);
+    e->zip_around = true;
+    for (int i = 0; i < 30; ++i) l.director->update();
+    EXPECT_EQ(emitter_at(*e).x, 4.5) << "no circling in 2D";
+    auto* keys = e->FindSceneComponent<BasicControls>();
+    ASSERT_NE(keys, nullptr);
+    set_key(*keys, particles::ParticleTest::kScancodeC, true);
+    e->update();
+    set_key(*keys, particles::ParticleTest::kScancodeC, false);
+    EXPECT_EQ(e->GetSceneComponents<cats::CatParts>().size(), 0u) << "no crowd in 2D";
 }
 
 cats::TrailerCatCycler* live_cycler(Director& d) {
