@@ -14,10 +14,15 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Particles/ParticleCore.h"
+#include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/house/HouseDrawers.h"
+#include "game/view/music/QuilsicController.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "util/ruk/RukObject.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 
@@ -160,6 +165,45 @@ void HouseLightning::update() {
     }
     flash("BGLightningFlasher", 6);
     if (AudioSource* thunder = GetOrAddComponent<AudioSource>()) thunder->play_sound_event("HouseThunder", 1.0, 1.0, 0.0, false);
+}
+
+std::string set_up_house_weather(Component& house, const RukObject& weather, ParticleCore* particles) {
+    auto* music = house.FindSceneComponent<music::QuilsicController>();
+    if (!weather.exists()) {
+        if (music != nullptr) music->SetAmbience("none", kWeatherAmbienceFade);
+        return {};
+    }
+    if (const RukObject& lightning = weather.child("lightning_fx"); lightning.type == RukObject::Type::Bool && lightning.get_bool())
+        house.CreateSceneComponent<HouseLightning>();
+    // The weather's particles, run ahead so that the rain is already falling when the day opens.
+    if (const RukObject& systems = weather.child("particles"); systems.exists() && particles != nullptr) {
+        const RukObject& ahead = weather.child("prewarm");
+        const RukObject& span = ahead.is_container() ? ahead.item(0) : ahead;
+        const RukObject& steps = ahead.is_container() ? ahead.item(1) : ahead;
+        const double seconds = span.type == RukObject::Type::Number ? span.get_number() : kWeatherPrewarmSeconds;
+        const int32_t most = steps.type == RukObject::Type::Number ? int32_t(steps.get_number()) : kWeatherPrewarmSteps;
+        const auto emit = [&](const RukObject& name) {
+            if (auto* emitter = house.CreateSceneComponent<ParticleEmitter>(name.get_string())) emitter->prewarm(seconds, most);
+        };
+        if (systems.is_container())
+            for (const RukObject& name : systems) emit(name);
+        else
+            emit(systems);
+    }
+    if (music != nullptr) {
+        const RukObject& ambient = weather.child("ambient_sound");
+        std::string ambience = ambient.exists() ? ambient.get_string() : "none";
+        // A weather of a mod naming an ambience the data lacks plays none rather than stopping
+        // the stream that would read it.
+        if (ambience != "none" && !resource_file_exists("audio/ambience/" + ambience)) {
+            Logger::warning("data/house_weather.ruk: Weather." + weather.name + ".ambient_sound: no ambience \"" + ambience + "\"");
+            ambience = "none";
+        }
+        music->SetAmbience(ambience, kWeatherAmbienceFade);
+    }
+    const RukObject& frame = weather.child("skybox_frame");
+    const bool scalar = frame.type == RukObject::Type::String || frame.type == RukObject::Type::Number || frame.type == RukObject::Type::Bool;
+    return scalar ? frame.get_string() : std::string();
 }
 
 }  // namespace brennic::house

@@ -10,7 +10,9 @@
 
 namespace brennic {
 class AudioSource;
+class ParticleCore;
 class Renderer;
+class RukObject;
 }  // namespace brennic
 
 namespace brennic::house {
@@ -57,5 +59,16 @@ public:
 
     void update() override;
 };
+
+// The ambience's fade and how far a weather's particles run ahead when its "prewarm" gives no
+// number.
+constexpr double kWeatherAmbienceFade = 0.5;
+constexpr double kWeatherPrewarmSeconds = 5.0;
+constexpr int32_t kWeatherPrewarmSteps = 30;
+
+// What the day's weather entry (null on a clear day) brings to the house's scene, beside `house`:
+// its lightning, its particles through `particles` (run ahead by its "prewarm") and its ambience;
+// returns the sky frame it asks for, empty for none.
+std::string set_up_house_weather(Component& house, const RukObject& weather, ParticleCore* particles);
 
 }  // namespace brennic::house

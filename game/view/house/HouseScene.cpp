@@ -14,6 +14,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
@@ -24,8 +25,6 @@
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/menus/Menus.h"
-#include "game/view/music/QuilsicController.h"
-#include "resource_manager/ResourceFileCache.h"
 #include "util/ruk/RukObject.h"
 #include "util/diagnostics/Logger.h"
 
@@ -135,7 +134,14 @@ void HouseTest::init(bool night, bool skip_boss_music) {
     director::QuilDirector* d = director != nullptr ? director::QuilDirector::live(*director) : nullptr;
     const director::CalendarDate date = d != nullptr ? d->GetCalendarDate(0) : director::CalendarDate{};
     const bool boss_today = d != nullptr && d->progression != nullptr && d->progression->house_boss_due();
-    const std::string weather_frame = d != nullptr && d->progression != nullptr ? set_up_weather(d->progression->GetHouseWeather()) : set_up_weather(RukObject::shared_null);
+    if ((particles = CreateSceneComponent<ParticleCore>()) != nullptr) {
+        particles->init(kParticleFile);
+        particles->render_layers["background"] = 5;
+        particles->render_layers["foreground"] = 22;
+        particles->render_layers["default"] = 22;
+    }
+    const RukObject& weather = d != nullptr && d->progression != nullptr ? d->progression->GetHouseWeather() : RukObject::shared_null;
+    const std::string weather_frame = set_up_house_weather(*this, weather, particles);
     sky_label = house::sky_label(date.month, weather_frame, night, boss_today);
     SetBlueprintMode(false);
     if (background_renderer != nullptr && background_renderer->entity != nullptr && !background_renderer->entity->being_destroyed)
@@ -153,30 +159,6 @@ void HouseTest::init(bool night, bool skip_boss_music) {
             }
         }, {"true", "false"});
     }
-}
-
-std::string HouseTest::set_up_weather(const RukObject& weather) {
-    auto* music = FindSceneComponent<music::QuilsicController>();
-    if (!weather.exists()) {
-        if (music != nullptr) music->SetAmbience("none", kAmbienceFade);
-        return {};
-    }
-    if (const RukObject& lightning = weather.child("lightning_fx"); lightning.type == RukObject::Type::Bool && lightning.get_bool())
-        CreateSceneComponent<HouseLightning>();
-    if (music != nullptr) {
-        const RukObject& ambient = weather.child("ambient_sound");
-        std::string ambience = ambient.exists() ? ambient.get_string() : "none";
-        // A weather of a mod naming an ambience the data lacks plays none rather than stopping
-        // the stream that would read it.
-        if (ambience != "none" && !resource_file_exists("audio/ambience/" + ambience)) {
-            Logger::warning("data/house_weather.ruk: Weather." + weather.name + ".ambient_sound: no ambience \"" + ambience + "\"");
-            ambience = "none";
-        }
-        music->SetAmbience(ambience, kAmbienceFade);
-    }
-    const RukObject& frame = weather.child("skybox_frame");
-    const bool scalar = frame.type == RukObject::Type::String || frame.type == RukObject::Type::Number || frame.type == RukObject::Type::Bool;
-    return scalar ? frame.get_string() : std::string();
 }
 
 void HouseTest::Highlight(Renderer* renderer, HighlightColour colour) {

@@ -15,8 +15,8 @@
 
 namespace brennic {
 class Camera;
+class ParticleCore;
 class Renderer;
-class RukObject;
 class Scene;
 }  // namespace brennic
 namespace brennic::director {
@@ -66,11 +66,10 @@ public:
     HighlightColour highlight_colour;
     swf::ColorTransform highlight_rest;
 
+    ParticleCore* particles = nullptr;
+
 private:
-    static constexpr double kAmbienceFade = 0.5;
-    // The day's weather entry (null on a clear day): its lightning and its ambience; returns the
-    // sky frame it asks for, empty for none.
-    std::string set_up_weather(const RukObject& weather);
+    static constexpr const char* kParticleFile = "data/particles2D.ruk";
 };
 
 // Builds the house in the scene; `args.flag`: the house is shown at night. Null when the house

@@ -20,15 +20,22 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Particles/ParticleCore.h"
+#include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/SaveTestSupport.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/house/HouseBackground.h"
+#include "game/view/music/QuilsicController.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
+#include "common/WarningCapture.h"
 #include "tests/game/input/ControlsFixture.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "util/core/Random.h"
+#include "util/ruk/RukObject.h"
 
 namespace brennic::house_background_test {
 namespace {
@@ -228,6 +235,40 @@ TEST_F(HouseBackgroundArt, TheStormStrikesAboutOnceInFourSecondsWithABoltAFlashA
     EXPECT_EQ(misplaced, 0);
     EXPECT_LE(most_alive, 2) << "a bolt goes once its animation has played";
     EXPECT_NE(storm->FindSceneComponent<AudioSource>(), nullptr) << "the thunder sounds from the storm's own entity";
+}
+
+// The day's weather at home: a storm brings its lightning, its rain already falling (run ahead)
+// and the frame of its sky; an ambience the data lacks is warned of and none plays; a clear day
+// brings nothing.
+TEST_F(HouseBackgroundArt, AStormyDayStrikesRainsAheadAndFramesTheSkyAndAClearDayBringsNothing) {
+    resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+    auto* particles = scene->AddComponent<ParticleCore>(scene->create_entity());
+    ASSERT_NE(particles, nullptr);
+    particles->init("data/particles2D.ruk");
+    ASSERT_EQ(particles->definitions.count("Rain"), 1u);
+    auto* host = scene->AddComponent<Transform>(scene->create_entity());
+    ASSERT_NE(app.director.shared_scene->AddComponent<music::QuilsicController>(app.director.shared_scene->create_entity()), nullptr);
+    const RukObject storm = RukObject::load_from_text(
+        "Storm { skybox_frame storm lightning_fx true particles [Rain] prewarm [2 20] ambient_sound no_such_rain.ogg }");
+    test::WarningCapture warnings;
+    EXPECT_EQ(set_up_house_weather(*host, storm.child("Storm"), particles), "storm");
+    EXPECT_NE(host->FindSceneComponent<HouseLightning>(), nullptr);
+    auto* rain = host->FindSceneComponent<ParticleEmitter>();
+    ASSERT_NE(rain, nullptr);
+    EXPECT_EQ(rain->name, "Rain");
+    ASSERT_FALSE(rain->systems.empty());
+    auto* system = rain->systems.front().get_as<ParticleSystem>();
+    ASSERT_NE(system, nullptr);
+    EXPECT_GT(system->live_count, 0) << "the rain was run ahead and is falling already";
+    EXPECT_EQ(warnings.count_containing("Weather.Storm.ambient_sound: no ambience \"no_such_rain.ogg\""), 1u);
+
+    Scene* clear_day = app.director.CreateScene("Clear");
+    auto* bare = clear_day->AddComponent<Transform>(clear_day->create_entity());
+    EXPECT_EQ(set_up_house_weather(*bare, RukObject::shared_null, nullptr), "");
+    EXPECT_EQ(bare->FindSceneComponent<HouseLightning>(), nullptr);
+    EXPECT_EQ(bare->FindSceneComponent<ParticleEmitter>(), nullptr);
+    ResourceManager::clear();
+    reset_file_cache();
 }
 
 }  // namespace
