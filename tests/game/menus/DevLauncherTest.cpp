@@ -522,6 +522,13 @@ particles::ParticleTest* particle_editor(Launcher& l) {
 
 Vec3D emitter_at(const particles::ParticleTest& e) { return e.emitter->entity->GetComponent<Transform>()->position; }
 
+// A key pressed for one step of the editor.
+void press_in(particles::ParticleTest& e, BasicControls& keys, int32_t scancode) {
+    set_key(keys, scancode, true);
+    e.update();
+    set_key(keys, scancode, false);
+}
+
 // The systems an emitter feeds, each as its block and the block's generation: a rebuild makes new
 // ones, even where the pool hands out the same blocks again.
 std::vector<std::pair<Component*, uint64_t>> systems_of(const particles::ParticleTest& e) {
@@ -591,9 +598,7 @@ TEST(DevLauncherParticles, TheThreeDEditorShowsItsChoiceAndItsKeysReloadAndCrowd
     auto* keys = e->FindSceneComponent<BasicControls>();
     ASSERT_NE(keys, nullptr);
     const auto loaded = systems_of(*e);
-    set_key(*keys, particles::ParticleTest::kScancodeR, true);
-    e->update();
-    set_key(*keys, particles::ParticleTest::kScancodeR, false);
+    press_in(*e, *keys, particles::ParticleTest::kScancodeR);
     EXPECT_NE(systems_of(*e), loaded) << "R read the file again and rebuilt the systems";
 
     const auto crowd = [&] {
@@ -608,16 +613,12 @@ TEST(DevLauncherParticles, TheThreeDEditorShowsItsChoiceAndItsKeysReloadAndCrowd
         }
         return std::make_pair(live, cells);
     };
-    set_key(*keys, particles::ParticleTest::kScancodeC, true);
-    e->update();
-    set_key(*keys, particles::ParticleTest::kScancodeC, false);
+    press_in(*e, *keys, particles::ParticleTest::kScancodeC);
     const auto first = crowd();
     EXPECT_EQ(first.first, 10);
     EXPECT_EQ(first.second.size(), 10u) << "no two cats share a cell";
     l.director->update();
-    set_key(*keys, particles::ParticleTest::kScancodeC, true);
-    e->update();
-    set_key(*keys, particles::ParticleTest::kScancodeC, false);
+    press_in(*e, *keys, particles::ParticleTest::kScancodeC);
     l.director->update();
     const auto second = crowd();
     EXPECT_EQ(second.first, 10) << "the first crowd went";
@@ -656,9 +657,7 @@ TEST(DevLauncherParticles, TheTwoDEditorRainsOverTheHouseWithoutTheThreeDControl
     EXPECT_EQ(emitter_at(*e).x, 4.5) << "no circling in 2D";
     auto* keys = e->FindSceneComponent<BasicControls>();
     ASSERT_NE(keys, nullptr);
-    set_key(*keys, particles::ParticleTest::kScancodeC, true);
-    e->update();
-    set_key(*keys, particles::ParticleTest::kScancodeC, false);
+    press_in(*e, *keys, particles::ParticleTest::kScancodeC);
     EXPECT_EQ(e->GetSceneComponents<cats::CatParts>().size(), 0u) << "no crowd in 2D";
 }
 
