@@ -21,6 +21,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseInventory.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/items/Inventory.h"
 #include "game/view/app/QuilControls.h"
@@ -28,7 +29,10 @@
 #include "game/view/dialogue/DialogController.h"
 #include "game/view/dialogue/NPCDialogController.h"
 #include "game/view/dialogue/TutorialDrivers.h"
+#include "game/view/house/House.h"
 #include "game/view/menus/SwfCutscene.h"
+#include "game/view/music/QuilsicController.h"
+#include "game/view/npcs/NPCOffice.h"
 #include "util/core/Random.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
@@ -288,6 +292,10 @@ void do_sidequest_sequence_begin(Controller& c, const RukObject& v) {
 void play_cutscene_begin(Controller& c, const RukObject& v) {
     c.awaited_event = "cutscene_complete";
     if (c.director == nullptr) return;
+    if (auto* music = c.FindOrCreateSharedComponent<music::QuilsicController>()) {
+        music->filter_mix_target = 0.0f;
+        music->filter_mix_speed = 0.5;
+    }
     const PooledHandle<NPCDialogController> self(&c);
     menus::SwfCutscene::PlayCutscene(
         *c.director, piece_text(v),
@@ -433,7 +441,66 @@ void begin_accepting_cats_begin(Controller& c, const RukObject& v) {
         c.report("\"begin_accepting_cats\" names no character: \"" + key + "\"");
 }
 
-constexpr std::array<PieceKind, 32> kPieces{{
+bool is_text_form(const RukObject& v);
+
+// The house's radio again, under the band-pass of the house's muffle, unless a house boss's music
+// holds the day.
+void restart_house_music_begin(Controller& c, const RukObject&) {
+    auto* music = c.FindOrCreateSharedComponent<music::QuilsicController>();
+    if (music == nullptr) return;
+    music->filter_type = house::House::kMuffleFilterKind;
+    music->filter_frequency = house::House::kMuffleFrequency;
+    music->filter_one_over_q = house::House::kMuffleOneOverQ;
+    music->filter_mix_target = 1.0f;
+    music->filter_mix_speed = house::House::kMuffleFadePerSecond;
+    house::House* home = c.FindComponentInAnyScene<house::House>();
+    if (home == nullptr || home->destroyed || home->PlayHouseBossPrepareMusic()) return;
+    music->layer = 3;
+    music->StartRadio("all", "auto", "begin", 0.5);
+}
+
+// The office's own theme again, clear of any filter.
+void restart_npc_music_begin(Controller& c, const RukObject&) {
+    const npcs::NPCOffice* office = c.FindSceneComponent<npcs::NPCOffice>();
+    auto* music = c.FindOrCreateSharedComponent<music::QuilsicController>();
+    if (music == nullptr) return;
+    music->filter_mix_target = 0.0f;
+    music->filter_mix_speed = 0.5;
+    music->layer = 3;
+    if (office != nullptr) music->PlayMusic(office->office_name, 2.0, false);
+    else c.report("\"restart_npc_music\" outside an office: no theme to play");
+}
+
+void get_random_furniture_piece_begin(Controller& c, const RukObject& v) {
+    director::QuilDirector* d = campaign(c);
+    if (d == nullptr || d->house_inventory == nullptr) return;
+    std::vector<std::string> names;
+    if (v.is_container()) {
+        for (const RukObject& name : v)
+            if (is_text_form(name)) names.push_back(name.get_string());
+    } else if (is_text_form(v)) {
+        // One name alone is a list of one.
+        names.push_back(v.get_string());
+    }
+    if (names.empty()) {
+        c.report("\"get_random_furniture_piece\" names no furniture");
+        return;
+    }
+    const std::string& kind = names[size_t(random_int(0, int(names.size()), thread_random))];
+    if (d->house_inventory->AddFurniturePiece(kind, false) == 0) c.report("\"get_random_furniture_piece\": no furniture \"" + kind + "\"");
+}
+
+// The organ grinder takes the player's own name where the platform knows it.
+void set_organ_name_begin(Controller& c, const RukObject& v) {
+    director::QuilDirector* d = campaign(c);
+    if (d == nullptr || d->progression == nullptr) return;
+    const Shell* shell = c.director != nullptr ? c.director->context.shell : nullptr;
+    const std::string persona = shell != nullptr ? shell->persona_name() : std::string();
+    d->progression->organ_name = persona.empty() ? piece_text(v) : persona;
+    d->progression->organname_set = true;
+}
+
+constexpr std::array<PieceKind, 36> kPieces{{
     {"set_state", PieceValue::Text, set_state_begin, set_state_frame, set_state_done},
     {"set_npc_voice", PieceValue::Text, set_npc_voice_begin, nullptr, nullptr},
     {"dialog", PieceValue::Text, dialog_begin, dialog_frame, line_done},
@@ -466,12 +533,14 @@ constexpr std::array<PieceKind, 32> kPieces{{
     {"gather_questitem_info", PieceValue::Text, gather_questitem_info_begin, nullptr, nullptr},
     {"trigger_unlock", PieceValue::Text, trigger_unlock_begin, nullptr, nullptr},
     {"begin_accepting_cats", PieceValue::Text, begin_accepting_cats_begin, nullptr, nullptr},
+    {"restart_house_music", PieceValue::Any, restart_house_music_begin, nullptr, nullptr},
+    {"restart_npc_music", PieceValue::Any, restart_npc_music_begin, nullptr, nullptr},
+    {"get_random_furniture_piece", PieceValue::Any, get_random_furniture_piece_begin, nullptr, nullptr},
+    {"set_organ_name", PieceValue::Text, set_organ_name_begin, nullptr, nullptr},
 }};
 
-// The rewards, unlocks, furniture, quest items, music and the organ grinder's name reach
-// services of the campaign that are still to come.
-constexpr std::array<std::string_view, 5> kNotSupported{
-    "unlock_class", "get_random_furniture_piece", "set_organ_name", "restart_house_music", "restart_npc_music"};
+// A class's unlock message is still to come.
+constexpr std::array<std::string_view, 1> kNotSupported{"unlock_class"};
 
 bool is_text_form(const RukObject& v) {
     return v.type == RukObject::Type::String || v.type == RukObject::Type::Number || v.type == RukObject::Type::Bool;

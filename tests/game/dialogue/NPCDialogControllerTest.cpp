@@ -8,9 +8,15 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseInventory.h"
+#include "game/rules/saves/SaveTestSupport.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/dialogue/DialogPieces.h"
 #include "game/view/dialogue/NPCDialogController.h"
+#include "game/view/music/QuilsicController.h"
 #include "game/dialogue/DialogueWorld.h"
 
 namespace brennic::dialogue_test {
@@ -35,7 +41,7 @@ TEST(NPCDialogScripts, BadScriptsAreRefusedEntryByEntryNamingTheFile) {
         {"sequences { s { get_token a cancelable 3 } }", "sequence \"s\", piece 2 (\"cancelable\")", "yes/no"},
         {"sequences { s [ HELLO ] }", "sequence \"s\", piece 1", "no key"},
         {"sequences { s { screenshake [ big ] } }", "piece 1 (\"screenshake\")", "a number or a list"},
-        {"sequences { s { set_organ_name Bob } }", "sequence \"s\", piece 1", "\"set_organ_name\" is not supported"},
+        {"sequences { s { unlock_class Tank } }", "sequence \"s\", piece 1", "\"unlock_class\" is not supported"},
         {"movieclip NoSuchClipAnywhere", "NoSuchClipAnywhere", "not in the game's art"},
         {"states_and_transitions { states { a [ a ] } transitions { x a } }", "transition \"x\"", "does not name"},
     };
@@ -51,6 +57,53 @@ TEST(NPCDialogScripts, BadScriptsAreRefusedEntryByEntryNamingTheFile) {
         npc->StartSequence("s", nullptr, false);
         w.fixed(3);
     }
+}
+
+// The campaign's own pieces: the organ grinder's name (the platform's persona name first), a piece
+// of furniture drawn from the list into the house's inventory, the house's music muffled back and
+// the office's theme cleared of its filter; outside an office there is no theme, and it says so.
+TEST(NPCDialogScripts, TheCampaignsPiecesNameTheGrinderGiveFurnitureAndRestartTheMusic) {
+    DialogueWorld w(Scripts{{"camp.ruk", "sequences { name { set_organ_name Grinder } chair { get_random_furniture_piece [ Basket ] } "
+                                         "none { get_random_furniture_piece [ ] } house { restart_house_music x } "
+                                         "office { restart_npc_music x } }"}});
+    test::TempUserFolder saves;
+    director::set_saves_user_folder(w.director->context, saves.folder());
+    auto* campaign = w.director->shared_scene->AddComponent<director::QuilDirector>(
+        w.director->shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
+    ASSERT_NE(campaign, nullptr);
+    ASSERT_NE(campaign->progression, nullptr);
+    ASSERT_NE(campaign->house_inventory, nullptr);
+    auto* music = w.director->shared_scene->AddComponent<music::QuilsicController>(w.director->shared_scene->create_entity());
+    ASSERT_NE(music, nullptr);
+    NPCDialogController* npc = w.talker("camp.ruk");
+    ASSERT_NE(npc, nullptr);
+    const auto run = [&](const char* sequence) {
+        ASSERT_TRUE(npc->StartSequence(sequence, nullptr, false)) << sequence;
+        w.fixed();
+        ASSERT_EQ(npc->current_sequence, nullptr) << sequence;
+    };
+    run("name");
+    EXPECT_EQ(campaign->progression->organ_name, "Grinder") << "no persona name here: the script's";
+    EXPECT_TRUE(campaign->progression->organname_set);
+
+    const size_t before = campaign->house_inventory->pieces().size();
+    run("chair");
+    ASSERT_EQ(campaign->house_inventory->pieces().size(), before + 1);
+    EXPECT_EQ(campaign->house_inventory->pieces().back()->name, "Basket");
+    EXPECT_EQ(campaign->house_inventory->pieces().back()->flags & 2, 0) << "a plain piece, not a rare one";
+    run("none");
+    EXPECT_EQ(campaign->house_inventory->pieces().size(), before + 1);
+    EXPECT_TRUE(mentions(npc->faults, "get_random_furniture_piece", "names no furniture"));
+
+    run("house");
+    EXPECT_EQ(music->filter_type, 1);
+    EXPECT_FLOAT_EQ(music->filter_frequency, 1500.0f);
+    EXPECT_FLOAT_EQ(music->filter_mix_target, 1.0f);
+    EXPECT_DOUBLE_EQ(music->filter_mix_speed, 2.0);
+    run("office");
+    EXPECT_FLOAT_EQ(music->filter_mix_target, 0.0f);
+    EXPECT_DOUBLE_EQ(music->filter_mix_speed, 0.5);
+    EXPECT_TRUE(mentions(npc->faults, "restart_npc_music", "outside an office"));
 }
 
 TEST(NPCDialogScripts, ASequenceThatStartsItselfForeverIsStoppedWithAMessage) {
