@@ -21,6 +21,7 @@
 #include "game/rules/passives/defence/Bolts.h"
 #include "game/rules/passives/reactions/DamageReactions.h"
 #include "game/rules/passives/reactions/EnemyCastReactions.h"
+#include "game/rules/passives/spawns/SproutMovement.h"
 #include "game/rules/passives/reactions/DeathRattles.h"
 #include "game/rules/passives/reactions/SpecialReactions.h"
 #include "game/rules/passives/reactions/RevengeDamage.h"

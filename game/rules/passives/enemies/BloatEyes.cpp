@@ -50,10 +50,6 @@ void eye_use_now(Character* o, Ability* ability, iVec2D target, iVec2D facing) {
 
 int eye_sign(int v) { return (v > 0) - (v < 0); }
 
-bool eye_ability_hit(int32_t type) {
-    return type == 1 || type == 2 || type == 3 || type == 4 || type == 9 || type == 10 || type == 11 || type == 12;
-}
-
 }  // namespace bloat_eye_detail
 
 using namespace bloat_eye_detail;
@@ -92,7 +88,7 @@ void BloatEyePassive::OnAbilityComplete(Ability* ability, int) {
 }
 
 void BloatEyePassive::OnReceivedDamage(DamageInstance& damage, bool speculative) {
-    if (speculative || !owner || !damage.ability || !eye_ability_hit(damage.type)) return;
+    if (speculative || !owner || !damage.ability || !reaction_rules::blow_or_spell(damage.type)) return;
     if (damage.direction.x != 0) direction.x = eye_sign(damage.direction.x);
     if (damage.direction.y != 0) direction.y = eye_sign(damage.direction.y);
     owner->Face(direction, false, false);

@@ -1,10 +1,12 @@
 // Battle objects that act on the characters over or in line with them: a poison patch that
 // poisons what shares its cells and then goes, a launch pad that throws what stops on it, and a
-// harpoon trap that fires along its facing when a character stops in its line.
+// harpoon trap that fires along its facing when a character stops in its line, and a bait that
+// draws the characters of its aura onto its cell.
 #pragma once
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/auras/AuraPassives.h"
 
 namespace brennic::passives {
 
@@ -20,6 +22,17 @@ public:
     void late_update() override;
     void affect(Character* c);
     bool triggered = false;
+};
+
+// A twister: whatever it touches, or what walks into it, is flung "min_dist" to "max_dist" cells
+// away, landing for "damage"; as it moves it blows at its four neighbours, and it dies on touching
+// a grounded character. Works while dead.
+class TwisterFling : public DeriveComponentWithBoilerplate<TwisterFling, Passive, class_id::TwisterFling> {
+public:
+    void OnInit() override;
+    void OnMove() override;
+    void CharacterInAuraMove(Character* mover) override;
+    void Fling(Character* c);
 };
 
 // A character that ends a move on the pad is thrown to a cell at most the stacks away.
@@ -44,6 +57,15 @@ public:
     // Nothing fires before the owner's first idle upkeep.
     bool busy = true;
     int32_t casts_this_upkeep = 0;
+};
+
+// Characters in its aura (the foes of the side that laid it, or everyone with "include_allies")
+// whose walk reaches its cell walk onto it instead of choosing.
+class BaitAura : public DeriveComponentWithBoilerplate<BaitAura, AuraBase, class_id::BaitAura> {
+public:
+    void start() override;
+    TurnAction CharacterInAuraRequestAction(Character* in_aura) override;
+    int16_t bait_faction = 0;
 };
 
 }  // namespace brennic::passives

@@ -6,6 +6,7 @@
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/PassiveMarks.h"
 
 namespace brennic::passives {
 
@@ -18,6 +19,20 @@ public:
     void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
     void OnReceiveStatus(Character* applier, std::string& name, int& amount, const RukObject* status_data,
                          DamageInstance* damage) override;
+};
+
+// When the owner's buddy, its rival, dies, the owner wins the battle: back on its feet in its
+// default form, playing "win", and the kaiju the data names is the one the house remembers. From
+// then on no hit can kill it.
+class KaijuWinCon : public DeriveComponentWithBoilerplate<KaijuWinCon, Passive, class_id::KaijuWinCon> {
+public:
+    // It hears the rival's fall even when both fell in one exchange.
+    void OnInit() override { active_while_dead = true; }
+    void OnCharacterDies(Character* dead, Character* killer, const KillerList* killers) override;
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+    void win();
+    bool fired = false;
+    const Buddy* buddy = nullptr;
 };
 
 namespace tv_bot_detail {
@@ -50,6 +65,7 @@ public:
     void OnTurnBegin() override;
     void OnRefreshAbility(Ability* ability) override;
     bool disabled = false;
+    bool warned = false;
 };
 
 }  // namespace brennic::passives

@@ -12,6 +12,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/passives/damage/DamageModifiers.h"
+#include "game/rules/passives/reactions/DamageReactions.h"
 #include "util/core/Random.h"
 
 namespace brennic::passives {
@@ -19,31 +20,10 @@ namespace brennic::passives {
 using battlefield::Element;
 using battlefield::ElementList;
 
-namespace scripted_creature_detail {
-
-// Kinds that stand for a blow, a spell or a push, never a tick, a cost or a heal.
-bool creature_hit_kind(int32_t type) {
-    switch (type) {
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 9:
-        case 10:
-        case 11:
-        case 12: return true;
-        default: return false;
-    }
-}
-
-}  // namespace scripted_creature_detail
-
-using namespace scripted_creature_detail;
-
 // --- The many-headed cat ---------------------------------------------------------------------
 
 void MulticatHeads::OnReceivedDamage(DamageInstance& damage, bool speculative) {
-    if (speculative || damage.amount <= 0 || !damage.source || !creature_hit_kind(damage.type)) return;
+    if (speculative || damage.amount <= 0 || !damage.source || !reaction_rules::blow_or_spell(damage.type)) return;
     if (damage.GetSourceCharacter() == owner) return;
     stacks = std::min(stacks + 1, 2);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/rules/passives/enemies/Hazards.h"
+#include "game/rules/ai/Brains.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace hazards_test {
@@ -63,6 +64,50 @@ TEST(StatusOverlappingCharactersAndDie, TheFirstGroundedOneItTouchesIsPoisonedAn
     EXPECT_TRUE(patch->dead);
 }
 
+// The twister at (5, 5) flings exactly two cells away what walks into it or what it moves onto.
+TEST(TwisterFling, WhatItTouchesIsFlungAndAGroundedOneEndsIt) {
+    struct Case {
+        const char* name;
+        const char* data;
+        bool immune;
+        int health;
+    };
+    const Case cases[] = {
+        {"a cat", "{ min_dist 2 max_dist 2 }", false, 20},
+        {"a cat landing hard", "{ min_dist 2 max_dist 2 damage 3 }", false, 17},
+        {"one no push moves", "{ min_dist 2 max_dist 2 damage 3 }", true, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoundBattle b;
+        auto* flights = b.add_displacement_manager();
+        Character* twister = lay(b, {5, 5});
+        ASSERT_NE(b.attach("TwisterFling", twister, c.data), nullptr);
+        Character* w = b.cat("W", {5, 7}, 1);
+        b.frame();
+        w->base_knockback_immune = w->knockback_immune = c.immune;
+        b.walk(w, {5, 5});
+        for (int frame = 0; frame < 600 && flights->busy(); ++frame) flights->advance(1.0 / 60);
+        if (c.immune)
+            EXPECT_EQ(w->position(), iVec2D(5, 5)) << "walks through untouched";
+        else
+            EXPECT_EQ(distance(w->position(), {5, 5}), 2);
+        EXPECT_EQ(w->health, c.health);
+        EXPECT_TRUE(twister->dead) << "a grounded character ends it either way";
+    }
+    // Moved onto a cat, it flings it; no cell lies between the bounds, so it goes toward (0, 0).
+    BoundBattle b;
+    b.add_displacement_manager();
+    Character* twister = lay(b, {5, 5});
+    ASSERT_NE(b.attach("TwisterFling", twister, "{ min_dist 4 max_dist 3 }"), nullptr);
+    Character* w = b.cat("W", {6, 5}, 1);
+    b.frame();
+    twister->grid_object->Move({6, 5}, false, false);
+    b.settle();
+    EXPECT_LE(distance(w->position(), {0, 0}), 1);
+    EXPECT_TRUE(twister->dead);
+}
+
 TEST(FlingObjectsOnTop, OneStoppingOnThePadIsThrownWithinItsStacks) {
     for (int reach : {1, 3}) {
         SCOPED_TRACE(reach);
@@ -100,23 +145,7 @@ struct HarpoonBoard {
         b.frame();
         trap->idle_upkeep();
     }
-    int drain() {
-        int shots = 0;
-        for (int guard = 0; guard < 20 && !b.control->actions.empty(); ++guard) {
-            TurnAction action = std::move(b.control->actions.front());
-            b.control->actions.pop_front();
-            if (action.kind() == TurnActionKind::UseAbility) {
-                ++shots;
-                Character* c = action.source();
-                c->DoAction(std::move(action));
-                b.settle();
-                c->FinishCast(false);
-                continue;
-            }
-            b.control->ExecuteAction(std::move(action));
-        }
-        return shots;
-    }
+    int drain() { return b.play_queued_casts(); }
 };
 
 TEST(HarpoonTrapPassive, ItFiresAtTheFirstInItsLineBeyondTheNextCell) {
@@ -165,6 +194,46 @@ TEST(HarpoonTrapPassive, ItFiresAtTheFirstInItsLineBeyondTheNextCell) {
     walk({3, 6});
     walk({3, 5});
     EXPECT_EQ(t.drain(), 1);
+}
+
+}  // namespace hazards_test
+
+namespace hazards_test {
+
+// The bait at (5, 5), laid by S of side 2, draws what its aura (range 4) holds; W decides.
+TEST(BaitAura, ItsAuraDrawsTheLayersFoesOntoItWhenTheirWalkReaches) {
+    struct Case {
+        const char* name;
+        const char* data;
+        int side;
+        iVec2D at;
+        bool stunned;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a foe in reach", "{ range 4 }", 1, {5, 8}, false, true},
+        {"an ally of the layer", "{ range 4 }", 2, {5, 8}, false, false},
+        {"an ally, allies included", "{ range 4 include_allies true }", 2, {5, 8}, false, true},
+        {"a stunned foe", "{ range 4 }", 1, {5, 8}, true, false},
+        {"a foe its walk cannot bring there", "{ range 4 }", 1, {5, 9}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoundBattle b;
+        ai::install_brains();
+        Character* layer = b.cat("S", {0, 0}, 2);
+        Character* bait = lay(b, {5, 5});
+        bait->spawner = PooledHandle<Character>(layer);
+        ASSERT_NE(b.attach("BaitAura", bait, c.data), nullptr);
+        Character* w = b.cat("W", c.at, c.side);
+        w->brain = ai::make_brain("GenericBrain", w, RukObject{});
+        b.frame();
+        if (c.stunned) ASSERT_NE(b.apply("Stun", w, 1), nullptr);
+        const TurnAction choice = w->brain->GetChoice();
+        const bool drawn = choice.kind() == TurnActionKind::UseAbility && choice.plain.ability == w->basic_move &&
+                           choice.plain.target == iVec2D(5, 5);
+        EXPECT_EQ(drawn, c.drawn);
+    }
 }
 
 }  // namespace hazards_test

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/rules/battlefield/Level.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace kaiju_and_tv_bot_test {
@@ -73,6 +74,40 @@ TEST(KaijuKnockbackImmune, OnlyAKaijuMovesItByADisplacement) {
     }
 }
 
+// K (side 2), whose buddy is its rival R, wins as R falls, alive or felled in the same exchange.
+TEST(KaijuWinCon, TheRivalsFallWinsTheBattleAndLeavesTheKaijuUnkillable) {
+    for (bool felled_first : {false, true}) {
+        SCOPED_TRACE(felled_first ? "felled first" : "standing");
+        BoundBattle b;
+        auto* level = b.scene->AddComponent<battlefield::Level>(b.scene->create_entity());
+        Character* k = b.cat("K", {2, 2}, 2);
+        Character* r = b.cat("R", {7, 7}, 1);
+        Character* other = b.cat("O", {7, 2}, 1);
+        ASSERT_NE(b.attach("Buddy", k, "{ obj R allies_only false }"), nullptr);
+        ASSERT_NE(b.attach("KaijuWinCon", k, "Pyrophina"), nullptr);
+        b.frame();
+        b.hit(other, 100, k);
+        EXPECT_TRUE(b.control->actions.empty()) << "another's fall wins nothing";
+        if (felled_first) {
+            b.hit(k, 100, r);
+            ASSERT_TRUE(k->dead);
+        }
+        b.hit(r, 100, k);
+        ASSERT_TRUE(r->dead);
+        for (int guard = 0; guard < 10 && !b.control->actions.empty(); ++guard) {
+            TurnAction action = std::move(b.control->actions.front());
+            b.control->actions.pop_front();
+            b.control->ExecuteAction(std::move(action));
+        }
+        EXPECT_FALSE(k->dead);
+        EXPECT_GE(k->health, 1);
+        EXPECT_EQ(k->weak_threshold, -1);
+        EXPECT_TRUE(level->forced_win) << "the battle ends won";
+        b.hit(k, 100, r);
+        EXPECT_FALSE(k->dead) << "no hit kills it after";
+    }
+}
+
 // Bot B on side 2, its ally A and its enemy E; which of E's abilities can be cast once read again.
 TEST(TVBotDisable, TheBotsFoesLoseTheirKindOfAbilityWhileItStands) {
     struct Case {
@@ -124,6 +159,8 @@ TEST(ChanceToDisableActionsIfNotCharmed, ADrawnTurnLeavesOnlyTheMoveUnlessCharme
         {"1", false, true},
         {"0", false, false},
         {"\"100%\"", true, false},
+        // Not a chance: said, and the owner acts.
+        {"{ chance 1 }", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.chance) + (c.charmed ? " charmed" : ""));

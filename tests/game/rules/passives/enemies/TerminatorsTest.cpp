@@ -30,26 +30,7 @@ struct Board {
         EXPECT_NE(b.attach(passive, t, data), nullptr) << passive;
         b.frame();
     }
-    // The casts the queue holds, played in its order; how many there were.
-    int drain() {
-        int casts = 0;
-        for (int guard = 0; guard < 50 && !b.control->actions.empty(); ++guard) {
-            TurnAction action = std::move(b.control->actions.front());
-            b.control->actions.pop_front();
-            if (action.kind() == TurnActionKind::UseAbility) {
-                ++casts;
-                EXPECT_TRUE(action.plain.extra) << "triggered by the terminator, not its own decision";
-                if (Character* c = action.source()) {
-                    c->DoAction(std::move(action));
-                    b.settle();
-                    c->FinishCast(false);
-                }
-                continue;
-            }
-            b.control->ExecuteAction(std::move(action));
-        }
-        return casts;
-    }
+    int drain() { return b.play_queued_casts(); }
     void dodge() {
         DamageInstance d;
         d.amount = 2;
