@@ -267,6 +267,12 @@ void Passive::SetAuraRange(int radius, bool square) {
     SetAuraTiles(owner->position());
 }
 
+// The cell has a list of auras: on the board, and inside the size the lists are kept for (a grid
+// whose size was set without laying its cells anew has fewer lists than cells).
+static bool has_aura_list(const TacticsGrid& g, iVec2D cell) {
+    return g.in_bounds(cell) && static_cast<uint32_t>(cell.x) < g.width && static_cast<uint32_t>(cell.y) < g.height;
+}
+
 void Passive::SetAuraTiles(iVec2D centre) {
     aura_cells.clear();
     TacticsGrid* g = grid();
@@ -274,7 +280,7 @@ void Passive::SetAuraTiles(iVec2D centre) {
         aura_cells.push_back(cell);
         if (!g) continue;
         ++g->aura_stamp;
-        if (g->in_bounds(cell)) g->auras_at(cell).push_back(this);
+        if (has_aura_list(*g, cell)) g->auras_at(cell).push_back(this);
     }
 }
 
@@ -283,7 +289,7 @@ void Passive::ClearAuraTiles() {
     for (iVec2D cell : aura_cells) {
         if (!g) break;
         ++g->aura_stamp;
-        if (!g->in_bounds(cell)) continue;
+        if (!has_aura_list(*g, cell)) continue;
         std::vector<Passive*>& list = g->auras_at(cell);
         auto it = std::find(list.begin(), list.end(), this);
         if (it != list.end()) list.erase(it);

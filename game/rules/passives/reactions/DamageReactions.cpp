@@ -60,9 +60,8 @@ std::string drawn_ability(const RukObject* data, const std::string& fallback) {
     return one.is_container() || !one.exists() ? fallback : one.get_string_or(fallback);
 }
 
-bool reactable(const Character* owner, const DamageInstance& hit) {
-    if (!owner || !hit.source || !hit.source->character) return false;
-    switch (hit.type) {
+bool blow_or_spell(int32_t type) {
+    switch (type) {
         case 1:
         case 2:
         case 3:
@@ -70,9 +69,13 @@ bool reactable(const Character* owner, const DamageInstance& hit) {
         case 9:
         case 10:
         case 11:
-        case 12: break;
+        case 12: return true;
         default: return false;
     }
+}
+
+bool reactable(const Character* owner, const DamageInstance& hit) {
+    if (!owner || !hit.source || !hit.source->character || !blow_or_spell(hit.type)) return false;
     return hit.source != owner->grid_object;
 }
 

@@ -20,6 +20,9 @@ namespace brennic::passives {
 
 namespace reaction_rules {
 
+// The kinds of hit that stand for a blow, a spell or a push (1 to 4 and 9 to 12), never a status
+// tick, a heal, a spell's cost or a spawn.
+bool blow_or_spell(int32_t type);
 // A hit a damage reaction answers: a character behind it, not the owner itself, and a type that
 // stands for a blow or a spell (never a status tick, a spell's cost or a spawn).
 bool reactable(const Character* owner, const DamageInstance& hit);

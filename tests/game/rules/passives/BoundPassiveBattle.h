@@ -125,6 +125,29 @@ struct BoundBattle : ability_test::AbilityBattle {
         for (auto& a : c->abilities) a->RefreshIfStale();
     }
 
+    // Plays the turn controller's queue as the controller does between decisions: each cast by
+    // its own character, played out, each other action where it stands. The casts a passive
+    // queued are never their character's own choice. Answers how many casts there were.
+    int play_queued_casts() {
+        int casts = 0;
+        for (int guard = 0; guard < 50 && !control->actions.empty(); ++guard) {
+            TurnAction action = std::move(control->actions.front());
+            control->actions.pop_front();
+            if (action.kind() == TurnActionKind::UseAbility) {
+                ++casts;
+                EXPECT_TRUE(action.plain.extra) << "triggered by a passive, not its character's own decision";
+                if (Character* c = action.source()) {
+                    c->DoAction(std::move(action));
+                    settle();
+                    c->FinishCast(false);
+                }
+                continue;
+            }
+            control->ExecuteAction(std::move(action));
+        }
+        return casts;
+    }
+
     std::deque<RukObject> data;
     brennic::test::PassivesByName by_name;
 };

@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 842u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 863u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -413,6 +413,15 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 1    // the backflip by chance
                          + 2    // the afterimage and the object left on the cell stepped off
                          + 3    // explosions that spare allies, leave the owner whole, carry statuses
+                         + 5    // the kaiju pushed only by its kind, the TV bot's three switched-off kinds of ability, actions lost by chance
+                         + 3    // the terminator's shedding skin, its lunge at a moving foe, its dash away from a dodge
+                         + 4    // the many-headed cat, the wall that throws corpses, the wisp's dodge, the plant
+                         + 2    // the bloat eyes that bounce and hop when others cast
+                         + 3    // the poison patch, the launch pad and the harpoon trap
+                         + 1    // the bait that draws the foes of its layer onto it
+                         + 1    // the twister that flings what it touches
+                         + 1    // the kaiju that wins as its rival falls
+                         + 1    // movement for each sprout
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

@@ -1,0 +1,134 @@
+#include "game/rules/passives/enemies/ScriptedCreatures.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/Elements.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/characters/Lobbing.h"
+#include "game/rules/passives/damage/DamageModifiers.h"
+#include "game/rules/passives/reactions/DamageReactions.h"
+#include "util/core/Random.h"
+
+namespace brennic::passives {
+
+using battlefield::Element;
+using battlefield::ElementList;
+
+// --- The many-headed cat ---------------------------------------------------------------------
+
+void MulticatHeads::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    if (speculative || damage.amount <= 0 || !damage.source || !reaction_rules::blow_or_spell(damage.type)) return;
+    if (damage.GetSourceCharacter() == owner) return;
+    stacks = std::min(stacks + 1, 2);
+}
+
+void MulticatHeads::OnAbilityComplete(Ability* ability, int) {
+    if (!owner || !ability || !ability->IsBasicAttack(false) || stacks <= 0) return;
+    owner->move_points = 1;
+    owner->act_points = 1;
+    stacks = std::max(stacks - 1, 0);
+}
+
+void MulticatHeads::show_heads() {
+    Character* o = owner;
+    const std::string now = std::to_string(std::min(heads_shown + 1, 3));
+    if (now == variant) return;
+    if (!variant.empty()) o->RemoveAnimationVariant(variant);
+    o->ApplyAnimationVariant(now);
+    variant = now;
+    o->Face(o->facing, true, false);
+}
+
+void MulticatHeads::late_update() {
+    Character* o = owner;
+    if (!o) return;
+    show_heads();
+    if (heads_shown < stacks) {
+        // One head at a time, each with its growth, once the owner stands idle.
+        CombatAnimationQueue* queue = o->combat_animation_queue;
+        if (o->dead || !queue || queue->IsBusy()) return;
+        PooledHandle<MulticatHeads> self(this);
+        queue->QueueAnimation("growth", [self] {
+            MulticatHeads* p = self.get();
+            if (!p || !p->owner) return;
+            ++p->heads_shown;
+            p->show_heads();
+        });
+    } else if (stacks < heads_shown) {
+        --heads_shown;
+    }
+}
+
+// --- The wall ----------------------------------------------------------------------------------
+
+void Wall::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    Character* o = owner;
+    if (speculative || !o || damage.amount <= 0 || (damage.type != 1 && damage.type != 4)) return;
+    if (damage.source && damage.source == o->grid_object) return;
+    battlefield::TacticsGrid* g = grid();
+    if (!g) return;
+    const iVec2D cell = g->random_open_tile(nullptr);
+    if (!g->in_bounds(cell)) return;
+    const double h = 1.0 + 1.5 * random_unit(thread_random);
+    Vec3D from{5.5, h, cell.y + 0.5};
+    Character* corpse = characters::SpawnAndLobCharacter(o, nullptr, "BloatyCorpse", cell, from,
+                                                         battlefield::TurnControl::SpawnIn::initiative);
+    static const iVec2D kFacings[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    const iVec2D facing = kFacings[random_index(4, thread_random)];
+    if (corpse) corpse->Face(facing, false, false);
+}
+
+// --- The wisp ----------------------------------------------------------------------------------
+
+void WispDodge::OnReceiveDamage(DamageInstance& damage, bool speculative) {
+    Character* o = owner;
+    if (!o || damage.missed || stacks < 1) return;
+    const int32_t t = damage.type;
+    const bool dodgeable = t == 1 || t == 4 || t == 9 || t == 10 || t == 11 || t == 12 ||
+                           ((t == 2 || t == 3) && damage.ability);
+    if (!dodgeable) return;
+    if (speculative) {
+        if (!damage_detail::ally_check_passes(this, damage, speculative)) return;
+        damage.type = 6;
+        damage.amount = 0;
+        damage.elements.clear();
+        damage.effects.count = 0;
+        damage.knockback = 0;
+        damage.AddEffect("GenericDebuff", 1, 1.0, true);
+        return;
+    }
+    // The miss shows its popup and plays the dodge where the hit is taken.
+    damage.missed = true;
+    --stacks;
+}
+
+void WispDodge::late_update() {
+    if (!owner) return;
+    if (stacks > 0)
+        owner->ClearAnimationAlias("idle");
+    else
+        owner->SetAnimationAlias("idle", "idleSpent");
+}
+
+// --- The plant ---------------------------------------------------------------------------------
+
+void Plant::OnReceiveDamage(DamageInstance& damage, bool speculative) {
+    if (!damage_detail::ally_check_passes(this, damage, speculative)) return;
+    if (damage.elements.has(Element::water)) damage.amount = -std::abs(damage.amount);
+    if (damage.elements.has(Element::grass) && damage.NegateHarmful()) damage.negated = true;
+    if (damage.elements.has(Element::fire)) damage.AddEffectStacks("Burn", 3);
+}
+
+void Plant::OnReceiveStatus(Character*, std::string& name, int&, const RukObject*, DamageInstance*) {
+    if (name == "Poison") name = "None";
+}
+
+ElementList Plant::get_elements() { return ElementList(Element::grass); }
+
+}  // namespace brennic::passives

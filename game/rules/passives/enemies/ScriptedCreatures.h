@@ -1,0 +1,51 @@
+// Creatures scripted by one passive each: a many-headed cat that grows heads when hurt and spends
+// them on more actions, a wall that throws bloated corpses onto the field when struck, a wisp that
+// dodges one blow a turn, and a plant that drinks water, shrugs off grass and poison and burns.
+#pragma once
+
+#include <string>
+
+#include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/passives/Passive.h"
+
+namespace brennic::passives {
+
+// The stacks are the heads earned (0 to 2): a real blow of another character adds one, and each
+// basic attack spends one for a fresh move and act. The heads shown follow the stacks.
+class MulticatHeads : public DeriveComponentWithBoilerplate<MulticatHeads, Passive, class_id::MulticatHeads> {
+public:
+    void OnInit() override { active_while_dead = true; }
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+    void OnAbilityComplete(Ability* ability, int repeat_pending) override;
+    void late_update() override;
+    // The art shows min(heads shown + 1, 3) heads through the animation variant of that number.
+    void show_heads();
+    int32_t heads_shown = 0;
+    std::string variant;
+};
+
+// A blow or physical spell from another object throws a "BloatyCorpse" onto a free cell.
+class Wall : public DeriveComponentWithBoilerplate<Wall, Passive, class_id::Wall> {
+public:
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+};
+
+// The stacks are the dodges left: one at each turn beginning. A real blow is dodged; a preview
+// shows it as harmless.
+class WispDodge : public DeriveComponentWithBoilerplate<WispDodge, Passive, class_id::WispDodge> {
+public:
+    void OnTurnBegin() override { stacks = 1; }
+    void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
+    void late_update() override;
+};
+
+// Water heals it, grass harms it not at all, fire burns it more, poison never lands; it is grass.
+class Plant : public DeriveComponentWithBoilerplate<Plant, Passive, class_id::Plant> {
+public:
+    void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
+    void OnReceiveStatus(Character* applier, std::string& name, int& amount, const RukObject* status_data,
+                         DamageInstance* damage) override;
+    ElementList get_elements() override;
+};
+
+}  // namespace brennic::passives

@@ -1,0 +1,212 @@
+// The scripted creatures on the ability board: blows and spells land through the owner's
+// ReceiveDamage, statuses through apply_status, casts through the ability's own routine, and the
+// frame's late update shows what the creature looks like.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/Elements.h"
+#include "game/rules/passives/enemies/ScriptedCreatures.h"
+#include "tests/game/rules/characters/InstalledCharacters.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
+
+namespace scripted_creatures_test {
+
+using namespace bound_test;
+using battlefield::Element;
+
+struct Blow {
+    int amount = 2;
+    int32_t type = damage_type::physical;
+    bool from_ability = true;
+    Element element = Element::none;
+};
+
+void land(Character* target, Character* from, const Blow& blow) {
+    DamageInstance d;
+    d.amount = blow.amount;
+    d.type = blow.type;
+    d.source = from ? from->grid_object : nullptr;
+    d.ability = blow.from_ability && from ? from->basic_attack : nullptr;
+    if (blow.element != Element::none) d.elements.add(blow.element);
+    d.can_backstab = false;
+    d.id = DamageInstance::NextID();
+    target->ReceiveDamage(d);
+}
+
+TEST(MulticatHeads, RealBlowsGrowHeadsThatBasicAttacksSpend) {
+    struct Case {
+        const char* name;
+        Blow blow;
+        int times;
+        int heads;
+    };
+    const Case cases[] = {
+        {"three blows keep two", {}, 3, 2},
+        {"one blow", {}, 1, 1},
+        {"a heal", {-2}, 2, 0},
+        {"a status tick", {2, damage_type::status}, 2, 0},
+        {"a spell", {2, damage_type::spell}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoundBattle b;
+        Character* o = b.cat("O", {4, 4}, 2);
+        Character* e = b.cat("E", {3, 4}, 1);
+        Passive* heads = b.attach("MulticatHeads", o);
+        ASSERT_NE(heads, nullptr);
+        for (int i = 0; i < c.times; ++i) land(o, e, c.blow);
+        EXPECT_EQ(heads->stacks, c.heads);
+    }
+    BoundBattle b;
+    Character* o = b.cat("O", {4, 4}, 2);
+    Character* e = b.cat("E", {3, 4}, 1);
+    auto* heads = static_cast<MulticatHeads*>(b.attach("MulticatHeads", o));
+    land(o, o, {});
+    EXPECT_EQ(heads->stacks, 0) << "its own blow grows nothing";
+    land(o, e, {});
+    land(o, e, {});
+    for (int i = 0; i < 6; ++i) b.frame();
+    b.settle();
+    b.frame();
+    EXPECT_EQ(heads->heads_shown, 2) << "each head grows with its animation";
+    EXPECT_EQ(heads->variant, "3");
+    for (int grant = 0; grant < 2; ++grant) {
+        o->move_points = 0;
+        o->act_points = 0;
+        b.strike(o, {1, 0});
+        EXPECT_EQ(o->move_points, 1) << grant;
+        EXPECT_EQ(o->act_points, 1) << grant;
+    }
+    EXPECT_EQ(heads->stacks, 0);
+    o->act_points = 0;
+    b.strike(o, {1, 0});
+    EXPECT_EQ(o->act_points, 0) << "no head left to spend";
+    b.frame();
+    b.frame();
+    EXPECT_EQ(heads->heads_shown, 0) << "the heads go one a frame";
+    b.frame();
+    EXPECT_EQ(heads->variant, "1");
+}
+
+int corpses(BoundBattle& b) {
+    int n = 0;
+    for (Character* c : battlefield::scene_characters(*b.grid))
+        if (c->name == "BloatyCorpse") ++n;
+    return n;
+}
+
+TEST(Wall, ABlowThrowsABloatedCorpseOntoAFreeCell) {
+    struct Case {
+        const char* name;
+        Blow blow;
+        bool own;
+        int thrown;
+    };
+    const Case cases[] = {
+        {"a blow", {}, false, 1},
+        {"a physical spell", {2, damage_type::physical_spell}, false, 1},
+        {"a spell", {2, damage_type::spell}, false, 0},
+        {"a blow of nothing", {0}, false, 0},
+        {"its own blow", {}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::InstalledCharacters content("BloatyCorpse { properties { health 3 } }");
+        BoundBattle b;
+        Character* w = b.cat("W", {9, 4}, 2);
+        Character* e = b.cat("E", {3, 4}, 1);
+        ASSERT_NE(b.attach("Wall", w), nullptr);
+        land(w, c.own ? w : e, c.blow);
+        b.settle();
+        EXPECT_EQ(corpses(b), c.thrown);
+    }
+}
+
+TEST(WispDodge, OneBlowATurnIsDodgedAndPreviewsShowItHarmless) {
+    struct Case {
+        const char* name;
+        Blow blow;
+        bool dodged;
+    };
+    const Case cases[] = {
+        {"a blow", {}, true},
+        {"a push", {2, damage_type::knockblock}, true},
+        {"a spell of an ability", {2, damage_type::spell}, true},
+        {"a spell without an ability", {2, damage_type::spell, false}, false},
+        {"a status tick", {2, damage_type::status}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoundBattle b;
+        Character* o = b.cat("O", {4, 4}, 2);
+        Character* e = b.cat("E", {3, 4}, 1);
+        ASSERT_NE(b.attach("WispDodge", o), nullptr);
+        b.begin_turn(o);
+        land(o, e, c.blow);
+        EXPECT_EQ(o->health, c.dodged ? 20 : 18);
+        land(o, e, {});
+        // What was not dodged leaves the dodge for the next blow.
+        EXPECT_EQ(o->health, 18) << "one dodge a turn";
+    }
+    BoundBattle b;
+    Character* o = b.cat("O", {4, 4}, 2);
+    Character* e = b.cat("E", {3, 4}, 1);
+    ASSERT_NE(b.attach("WispDodge", o), nullptr);
+    b.begin_turn(o);
+    DamageInstance preview;
+    preview.amount = 5;
+    preview.type = damage_type::physical;
+    preview.source = e->grid_object;
+    preview.ability = e->basic_attack;
+    preview.knockback = 2;
+    preview.AddEffect("Poison", 2, 1.0, false);
+    for (const SpeculatedHit& h : o->SpeculateDamage(preview, true, false)) {
+        EXPECT_EQ(h.health_change, 0.0) << "the preview shows the blow harmless";
+        EXPECT_EQ(h.knockback_x, 0);
+    }
+    EXPECT_EQ(o->health, 20);
+    b.frame();
+    EXPECT_EQ(o->animation_aliases.count("idle"), 0u);
+    land(o, e, {});
+    b.frame();
+    EXPECT_EQ(o->animation_aliases["idle"], "idleSpent") << "the spent wisp idles as spent";
+    b.begin_turn(o);
+    b.frame();
+    EXPECT_EQ(o->animation_aliases.count("idle"), 0u);
+}
+
+TEST(Plant, WaterHealsGrassIsNothingFireBurnsAndPoisonNeverLands) {
+    struct Case {
+        const char* name;
+        Element element;
+        int health;
+        int burn;
+    };
+    const Case cases[] = {
+        {"water", Element::water, 14, 0},
+        {"grass", Element::grass, 10, 0},
+        {"fire", Element::fire, 6, 3},
+        {"plain", Element::none, 6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoundBattle b;
+        Character* o = b.cat("O", {4, 4}, 2);
+        Character* e = b.cat("E", {3, 4}, 1);
+        ASSERT_NE(b.attach("Plant", o), nullptr);
+        o->health = 10;
+        land(o, e, {4, damage_type::physical, true, c.element});
+        EXPECT_EQ(o->health, c.health);
+        EXPECT_EQ(o->status_stacks("Burn") > 0 ? 3 : 0, c.burn);
+    }
+    BoundBattle b;
+    Character* o = b.cat("O", {4, 4}, 2);
+    ASSERT_NE(b.attach("Plant", o), nullptr);
+    b.apply("Poison", o, 3);
+    EXPECT_EQ(o->status_stacks("Poison"), 0);
+    EXPECT_TRUE(o->get_elements().has(Element::grass));
+}
+
+}  // namespace scripted_creatures_test
