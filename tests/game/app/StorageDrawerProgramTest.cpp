@@ -1,13 +1,16 @@
 // The storage and trash drawers in the running game, driven by synthetic mouse events through the
-// game's own frame loop: the first run comes home, two items lie in the storage, the storage's tab
+// game's own frame loop: the first run comes home, the bandana of its backpack flies from the cats
+// to the storage, a stick lies there too, the storage's tab
 // opens both drawers, a click throws one item into the trash, another click throws the second
 // after it and a third takes that one back into the storage; a full storage then refuses an item
-// with a notice and the item stays in the trash. After a restart the storage and the trash hold
+// with a notice and the item stays in the trash; the quest view shows a letter the story needs,
+// which a click does not throw away, and the ordinary view comes back. After a restart the storage and the trash hold
 // what they held, each item's box in its own drawer.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -26,6 +29,7 @@
 #include "game/view/house/House.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/HouseScene.h"
+#include "game/view/house/HouseZoomer.h"
 #include "game/view/house/StorageDrawers.h"
 #include "game/view/menus/Menus.h"
 
@@ -39,6 +43,8 @@ using program_test::SyntheticHand;
 constexpr float kTabClosed[2] = {24, 470};
 constexpr float kTabOpen[2] = {float(24 + house::InventoryTrashDrawers::kStorageOpen), 470};
 constexpr float kNoticeOk[2] = {640, 440};
+// The switch between the ordinary and the quest items, on the open storage.
+constexpr float kQuestSwitch[2] = {float(-300 + house::InventoryTrashDrawers::kStorageOpen), 150};
 
 house::House* house_of(Director& d) {
     director::QuilDirector* q = director::QuilDirector::live(d);
@@ -78,12 +84,16 @@ public:
         to_window = 1.0f;
     }
 
-    static constexpr const char* kChecks[] = {"house after the first run", "both drawers open", "storage shows both",
+    static constexpr const char* kChecks[] = {"house after the first run", "the bandana flew home", "both drawers open", "storage shows both",
                                               "thrown away",               "saved at once",     "second thrown away",
                                               "taken back",                "full storage refuses", "item stays in the trash",
+                                              "quest view",                "the letter stays",  "ordinary view again",
                                               "drawers closed"};
 
 private:
+    static bool heard(house::House* h, const char* sound) {
+        return std::find(h->played_sounds.begin(), h->played_sounds.end(), sound) != h->played_sounds.end();
+    }
     void click_box(int64_t id) {
         house::TrashScreenItemBox2* box = box_of(drawers_, id);
         if (box == nullptr || box->transform == nullptr) return;
@@ -103,22 +113,31 @@ private:
             results_["progress"] = "step " + std::to_string(step_) + " frame " + std::to_string(frame);
             write();
         }
-        if (!past_title_and_first_slot(app, frame, 9000, 14)) return;
+        if (!past_title_and_first_slot(app, frame, 9000, 17)) return;
         if (answer_unlock_popup(app) || answer_guide(app)) {
-            give_up_after(app, frame, 9000, 14);
+            give_up_after(app, frame, 9000, 17);
             return;
         }
         switch (step_) {
             case 2:
             case 3:
-                come_home_from_a_first_run(app, [](director::QuilDirector& c) { c.save.CacheIntProperty("tutorial_skipped", 1); });
+                // The run's backpack holds a bandana, which comes home with the cats.
+                come_home_from_a_first_run(app, [](director::QuilDirector& c) {
+                    c.save.CacheIntProperty("tutorial_skipped", 1);
+                    c.inventory->add_item("Bandana", items::Inventory::kBackpack);
+                });
                 break;
             case 4:
-                if (house_runs && calm && waited(90) && drawers_ != nullptr && inventory != nullptr) {
+                if (house_runs && calm && waited(90) && drawers_ != nullptr && inventory != nullptr &&
+                    (heard(h, "MapZoomerItem_End") || waited(600))) {
                     results_["house after the first run"] = ok(drawers_->storage_panel != nullptr && drawers_->trash_panel != nullptr, "no drawers");
-                    // Two items came home to the storage; the drawers are told, as the code that
+                    results_["the bandana flew home"] =
+                        ok(heard(h, "MapZoomerItem_Begin") && heard(h, "MapZoomerItem_End") && h->FindSceneComponent<house::HouseZoomer>() == nullptr,
+                           "no flight from the cats");
+                    for (const auto& [id, item] : inventory->storage)
+                        if (item.name == "Bandana") kept_ = id;
+                    // A stick lies in the storage too; the drawers are told, as the code that
                     // changes the storage tells them.
-                    kept_ = campaign->inventory->add_item("Bandana", items::Inventory::kStorage).id;
                     thrown_ = campaign->inventory->add_item("Stick", items::Inventory::kStorage).id;
                     campaign->SaveAtHouse();
                     drawers_->refresh_items();
@@ -175,9 +194,37 @@ private:
                 }
                 break;
             case 12:
-                if (waited(40) && d.GetLiveScene("Notice") == nullptr) click(kTabOpen[0], kTabOpen[1]);
+                if (waited(40) && d.GetLiveScene("Notice") == nullptr) {
+                    // A letter the story still needs lies among the quest items.
+                    letter_ = campaign->inventory->add_item("SealedLetter", items::Inventory::kStorage).id;
+                    drawers_->refresh_items();
+                    click(kQuestSwitch[0], kQuestSwitch[1]);
+                }
                 break;
             case 13:
+                if (waited(40)) {
+                    house::TrashScreenItemBox2* letter = box_of(drawers_, letter_);
+                    results_["quest view"] = ok(drawers_->quest_mode == 1 && letter != nullptr && letter->panel == drawers_->storage_panel &&
+                                                    box_of(drawers_, kept_) == nullptr && drawers_->storage_side == 2,
+                                                "the ordinary view");
+                    click_box(letter_);
+                }
+                break;
+            case 14:
+                if (waited(40)) {
+                    results_["the letter stays"] = ok(inventory->storage.count(letter_) == 1, "thrown away");
+                    click(kQuestSwitch[0], kQuestSwitch[1]);
+                }
+                break;
+            case 15:
+                if (waited(40)) {
+                    results_["ordinary view again"] = ok(drawers_->quest_mode == 0 && box_of(drawers_, letter_) == nullptr &&
+                                                             box_of(drawers_, kept_) != nullptr && drawers_->storage_side == 3,
+                                                         "the quest view");
+                    click(kTabOpen[0], kTabOpen[1]);
+                }
+                break;
+            case 16:
                 if (waited(40)) {
                     results_["drawers closed"] = ok(!drawers_->storage_panel->IsOpen() && !drawers_->trash_panel->IsOpen(), "open");
                     results_["contents"] = contents(d, drawers_);
@@ -188,12 +235,12 @@ private:
                 break;
             default: break;
         }
-        give_up_after(app, frame, 9000, 14);
+        give_up_after(app, frame, 9000, 17);
     }
 
     std::string shot_;
     house::InventoryTrashDrawers* drawers_ = nullptr;
-    int64_t kept_ = -1, thrown_ = -1;
+    int64_t kept_ = -1, thrown_ = -1, letter_ = -1;
 };
 
 // After the restart: the drawers show the storage and the trash as they were left.
