@@ -12,6 +12,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Button.h"
@@ -22,9 +23,11 @@
 #include "game/rules/house/HouseInventory.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/items/Inventory.h"
+#include "game/view/app/VirtualMouse.h"
 #include "game/view/battleui/AbilityTooltip.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/cats/ItemIcons.h"
+#include "game/view/house/House.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/HouseZoomer.h"
 #include "game/view/menus/Menus.h"
@@ -67,6 +70,33 @@ void drawers_show(swf::DisplayObject* o, bool visible) {
 void drawers_detach(HouseDrawerPanel* panel, Transform* object) {
     if (panel == nullptr || object == nullptr) return;
     std::erase_if(panel->attached, [object](const HouseDrawerPanel::Attached& a) { return a.object.get() == object; });
+}
+
+app::VirtualNavGrid* nav_grid_of(Scene* s) {
+    return s != nullptr ? static_cast<app::VirtualNavGrid*>(s->first_of_type(app::VirtualNavGrid::kTypeId)) : nullptr;
+}
+
+void drop_nav_grid(Scene* s) {
+    if (app::VirtualNavGrid* grid = nav_grid_of(s)) grid->destroy_entity();
+}
+
+// The last column of one grid leads to the first of the other, row for row as far as their
+// sizes allow.
+void link_nav_grids(app::VirtualNavGrid& grid) {
+    std::vector<int32_t> right_edge, left_edge;
+    for (size_t i = 0; i < grid.points.size(); ++i) {
+        const app::NavPoint& p = grid.points[i];
+        if (p.value == InventoryTrashDrawers::kInStorage && p.right == -1) right_edge.push_back(int32_t(i));
+        if (p.value == InventoryTrashDrawers::kInTrash && p.left == -1) left_edge.push_back(int32_t(i));
+    }
+    if (right_edge.empty() || left_edge.empty()) return;
+    auto spread = [](size_t i, size_t from, size_t to) {
+        return from <= 1 ? size_t(0) : size_t(std::lround(double(i) * double(to - 1) / double(from - 1)));
+    };
+    for (size_t j = 0; j < right_edge.size(); ++j)
+        grid.points[size_t(right_edge[j])].right = left_edge[spread(j, right_edge.size(), left_edge.size())];
+    for (size_t i = 0; i < left_edge.size(); ++i)
+        grid.points[size_t(left_edge[i])].left = right_edge[spread(i, left_edge.size(), right_edge.size())];
 }
 
 // Quest items the story still needs stay in storage.
@@ -170,12 +200,15 @@ void InventoryTrashDrawers::init() {
         if (d == nullptr) return;
         d->store_display_order();
         d->save();
+        // The next layout with the drawers open lays fresh points.
+        drop_nav_grid(d->owning_scene());
     };
     // 7.
     for (HouseDrawerPanel* p : {trash_panel, storage_panel})
         if (p != nullptr && p->renderer != nullptr) p->renderer->start();
     // 8.
     refresh_items();
+    drop_nav_grid(s);
     // 9.
     if (MenuPanel* menu = storage_panel->buttons)
         for (int32_t k = 2; k <= 5; ++k)
@@ -351,14 +384,36 @@ void InventoryTrashDrawers::refresh_item_locations() {
     // 6.
     std::stable_sort(boxes.begin(), boxes.end(), [](const TrashScreenItemBox2* x, const TrashScreenItemBox2* y) { return x->index < y->index; });
     for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->index = static_cast<int32_t>(i);
-    // 8 to 10.
+    // 7. Points for a gamepad only while the drawers are open, laid once per opening.
+    app::VirtualNavGrid* nav = nullptr;
+    Scene* s = owning_scene();
+    HouseDrawerUI* ui = storage_panel != nullptr ? storage_panel->coordinator() : nullptr;
+    if (s != nullptr && !s->shutting_down && nav_grid_of(s) == nullptr && ui != nullptr && ui->open() == storage_panel)
+        if (Entity* e = s->create_entity()) nav = s->AddComponent<app::VirtualNavGrid>(e);
+    if (nav != nullptr) {
+        nav->points.clear();
+        if (House* house = FindSceneComponent<House>(); house != nullptr && house->ui_camera != nullptr)
+            nav->camera = ComponentHandle(house->ui_camera);
+    }
+    // 8 to 11.
     const DrawerGrid storage_grid = drawer_grid(a, storage_side);
     if (storage_side != storage_before) lay_cells(storage_panel, storage_grid, quest_mode == 0 ? target : -1, storage_cells);
     place_boxes(storage_panel, storage_grid, kInStorage);
+    // The points are where the cells are once the drawers have slid out, wherever they are now.
+    auto add_points = [nav](const DrawerGrid& g, const HouseDrawerPanel* panel, int32_t value) {
+        if (nav == nullptr || panel == nullptr || panel->transform == nullptr) return;
+        const auto first = g.offset(0, 0);
+        const double shift = panel->open_position - panel->transform->position.x;
+        app::add_navigation_grid(*nav, {g.min_x + first[0] + shift, g.min_y + first[1]}, {g.pitch, g.pitch}, g.side, g.side, value, -1);
+    };
+    add_points(storage_grid, storage_panel, kInStorage);
     // 12.
     const DrawerGrid trash_grid = drawer_grid(b, trash_side);
     if (trash_side != trash_before) lay_cells(trash_panel, trash_grid, -1, trash_cells);
     place_boxes(trash_panel, trash_grid, kInTrash);
+    add_points(trash_grid, trash_panel, kInTrash);
+    // 13.
+    if (nav != nullptr) link_nav_grids(*nav);
 }
 
 void InventoryTrashDrawers::sort_boxes() {

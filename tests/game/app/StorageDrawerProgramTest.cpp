@@ -26,6 +26,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/items/Inventory.h"
+#include "game/view/app/VirtualMouse.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/HouseScene.h"
@@ -88,9 +89,13 @@ public:
                                               "thrown away",               "saved at once",     "second thrown away",
                                               "taken back",                "full storage refuses", "item stays in the trash",
                                               "quest view",                "the letter stays",  "ordinary view again",
-                                              "drawers closed"};
+                                              "pad points",                "drawers closed",    "pad points gone"};
 
 private:
+    static const app::VirtualNavGrid* nav_of(house::House* h) {
+        Scene* s = h->owning_scene();
+        return static_cast<const app::VirtualNavGrid*>(s->first_of_type(app::VirtualNavGrid::kTypeId));
+    }
     static bool heard(house::House* h, const char* sound) {
         return std::find(h->played_sounds.begin(), h->played_sounds.end(), sound) != h->played_sounds.end();
     }
@@ -148,6 +153,13 @@ private:
                 if (waited(60)) {
                     results_["both drawers open"] = ok(drawers_->storage_panel->IsOpen() && drawers_->trash_panel->IsOpen(), "closed");
                     results_["storage shows both"] = ok(contents(d, drawers_) == "Bandana:s Stick:s ", contents(d, drawers_).c_str());
+                    // A pad walks the 3 x 3 storage and the 4 x 4 trash; the storage's last column
+                    // leads to the trash's first, row for row as far as the sizes allow.
+                    const app::VirtualNavGrid* nav = nav_of(h);
+                    results_["pad points"] = ok(nav != nullptr && nav->points.size() == 25 && nav->points[2].right == 9 &&
+                                                    nav->points[5].right == 17 && nav->points[8].right == 21 && nav->points[9].left == 2 &&
+                                                    nav->points[13].left == 5 && nav->points[21].left == 8,
+                                                nav != nullptr ? std::to_string(nav->points.size()).c_str() : "no points");
                     click_box(thrown_);
                 }
                 break;
@@ -227,6 +239,7 @@ private:
             case 16:
                 if (waited(40)) {
                     results_["drawers closed"] = ok(!drawers_->storage_panel->IsOpen() && !drawers_->trash_panel->IsOpen(), "open");
+                    results_["pad points gone"] = ok(nav_of(h) == nullptr, "still there");
                     results_["contents"] = contents(d, drawers_);
                     write();
                     close_window();
