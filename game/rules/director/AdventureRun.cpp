@@ -644,7 +644,11 @@ void QuilDirector::CompleteReturnHome(bool finished) {
         // coins and furniture.
         inventory->items.renumber_backpack();
         std::vector<int64_t> ids;
-        for (const auto& [id, item] : inventory->items.backpack) ids.push_back(id);
+        items_come_home.clear();
+        for (const auto& [id, item] : inventory->items.backpack) {
+            ids.push_back(id);
+            items_come_home.push_back(item);
+        }
         for (int64_t id : ids) inventory->items.move_item(id, items::Inventory::kStorage);
         inventory->coins = 0;
         inventory->food = 0;

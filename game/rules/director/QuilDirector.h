@@ -308,6 +308,9 @@ public:
     std::vector<PendingSpawn> pending_spawns;
     std::vector<Companion> companions;
     std::vector<int64_t> reserve;
+    // The backpack's items as the last run brought them home, before the storage took them; the
+    // house shows them arriving and then clears the list. Not saved: a reload shows nothing.
+    std::vector<items::Equipment> items_come_home;
     std::vector<NextFightEffect> next_fight_effects;
     std::vector<std::string> adventure_tokens;
     std::vector<QueuedNodeSet> queued_node_sets;

@@ -30,6 +30,7 @@
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/dialogue/TutorialEvents.h"
 #include "game/view/house/CatStatsDrawer.h"
+#include "game/view/house/StorageDrawers.h"
 #include "game/view/house/FurniturePiece.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseDrawers.h"
@@ -175,6 +176,7 @@ void FurnitureBuildingUI::init() {
     }
     if (Entity* e = s->create_entity()) s->AddComponent<CatStatsDrawer>(e);
     if (Entity* e = s->create_entity()) s->AddComponent<npcs::NPCMapDrawer>(e);
+    if (Entity* e = s->create_entity()) s->AddComponent<InventoryTrashDrawers>(e);
     if (HouseDrawerUI* ui = find_or_create_drawer_ui(*this)) ui->InitAux();
     if (build_menu != nullptr) {
         auto* controls = FindOrCreateSharedComponent<app::QuilControls>();

@@ -28,6 +28,7 @@
 #include "game/view/house/FurniturePiece.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseDrawers.h"
+#include "game/view/house/HouseZoomer.h"
 #include "game/view/house/HouseScene.h"
 #include "game/view/house/PlacementAreas.h"
 #include "game/view/menus/Interstitial.h"
@@ -141,6 +142,12 @@ bool House::init(bool is_night, bool skip_boss_music) {
     }
     if (came_home) Save();
     camera = Camera::find_main(owning_scene());
+    // What the run brought home flies from the cats to the storage, one after another.
+    if (Scene* s = owning_scene(); came_home && s != nullptr && !s->shutting_down)
+        for (size_t i = 0; i < d->items_come_home.size(); ++i)
+            if (Entity* e = s->create_entity())
+                s->AddComponent<HouseZoomer>(e, std::string("FastItemZoomer"), d->items_come_home[i], 0.5 + 0.15 * double(i));
+    d->items_come_home.clear();
     build_status_panel();
     update();
     return true;

@@ -416,6 +416,8 @@ bool GameDirectorView::show_unlock_popup(QuilDirector& d, Scene* calling, const 
     strings_database().set_static_replacement(std::string("{item}"),
                                               item.empty() ? std::string() : wide_to_utf8(content::SpawnDatabase::ItemName(&shown)));
     panel->set_wtext("text", text_of_key(prompt));
+    // The name was for this popup's text only: left set, "{item}" would name it in every later text.
+    strings_database().remove_static_replacement(u"{item}");
     if (calling != nullptr) calling->paused = true;
     const PooledHandle<QuilDirector> campaign(&d);
     const std::string waiting = calling != nullptr ? calling->name : std::string();
