@@ -14,6 +14,12 @@
 // of 20, medians of three, two runs): broadphase 1,801-1,852 ns a query against the tree alone's
 // 1,742-1,826 ns (0.98-1.07x; before: 2,258 against 1,913 ns, 1.18x); callgrind: 6,292
 // instructions a query against 5,773 (1.09x; before 6,973, 1.21x).
+// A later round (release, core 14, load 16-19, two processes each of five interleaved
+// repetitions, CPU medians): the cast's callback captured three references, so its std::function
+// allocated once a query, and a collider's world box took a cosine and a sine of a zero angle.
+//   before: 1,716-1,755 ns against 1,676-1,707 ns (1.02-1.03x); callgrind 6,271 instructions a
+//           query against 5,744 (1.09x)
+//   after:  1,671-1,722 ns against 1,659-1,676 ns (1.01-1.03x); 6,038 against 5,723 (1.06x)
 #include <benchmark/benchmark.h>
 
 #include <box2d/b2_dynamic_tree.h>

@@ -9,6 +9,14 @@
 // of 20, medians of five: before the byte table 47.5-50.9 ms against 33.6-35.6 ms (1.4x; 582.9 M
 // instructions a parse against 378.8 M); with it and the rows reserved 31.2-33.0 ms (0.93x;
 // 423.3 M instructions). Goal: within 1.1x of the peer.
+// A later round (release, core 14, load 15-18, five interleaved repetitions a process, three
+// processes each, CPU medians; callgrind, one parse): the reader still tested up to six
+// conditions at each byte that ends a run. Now one table gives each byte's class for both the
+// run's end and the action, the first cell alone goes byte by byte, and a run that starts before
+// the last byte able to end it skips the test of the text's end per byte.
+//   before: 30.8-31.1 ms against 33.5-35.2 ms; 423.3 M instructions against 378.8 M (1.12x)
+//   after:  29.9-30.9 ms against 28.6-29.4 ms; 373.1 M instructions against 378.8 M (0.98x)
+// The peer's code is the same in both binaries: its time moves with where it lands in them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

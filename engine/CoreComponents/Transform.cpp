@@ -74,7 +74,9 @@ std::array<double, 6> Transform::interpolated(double t) const {
 Matrix4 Transform::matrix(double t) const {
     const std::array<double, 6> p = interpolated(t);
     const double angle = p[5] * std::numbers::pi * 0.005555555555555556;
-    const double c = std::cos(angle), s = std::sin(angle);
+    // Most transforms are not turned; sin(+-0) is +-0 and cos(0) is 1 exactly, so the shortcut
+    // gives the same bits (a collider's world box asks for this matrix on every cast).
+    const double c = angle == 0.0 ? 1.0 : std::cos(angle), s = angle == 0.0 ? angle : std::sin(angle);
     Matrix4 m;
     const double v[16] = {p[3] * c, p[3] * s, 0, 0, -p[4] * s, p[4] * c, 0, 0, 0, 0, 1, 0, p[0], p[1], p[2], 1};
     for (int i = 0; i < 16; ++i)

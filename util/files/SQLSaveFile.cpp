@@ -383,6 +383,8 @@ void SQLSaveFile::CheckTableName(const std::string& name) {
 }
 
 bool SQLSaveFile::SQL(const char* text, std::span<const SQLParam> params, const RowCallback& callback) {
+    // Taken at once: a statement the callback runs steps on to its end as usual.
+    const bool first_row_only = std::exchange(first_row_only_, false);
     if (!db_) {
         if (checked_) throw SaveFileError("save file " + file_name_ + " is not open");
         Fatal("save file " + file_name_ + " is not open");
@@ -444,8 +446,13 @@ bool SQLSaveFile::SQL(const char* text, std::span<const SQLParam> params, const 
         }
         if (rc != SQLITE_OK) return Fail(rc, std::string("binding ") + p.name);
     }
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (callback) callback(st);
+        if (first_row_only) {
+            rc = SQLITE_DONE;
+            break;
+        }
+    }
     // A check of the file's own may fail to run for a row (an overflow, a function given what it
     // does not take) with an error that is no constraint's; a statement of ours that prepared
     // does not fail that way. Transaction statements count as read-only here.
@@ -646,6 +653,9 @@ bool SQLSaveFile::ReadBlob(const std::string& table, int64_t key, const BlobRead
     CheckTableName(table);
     select_text_.assign("SELECT data FROM ").append(table).append(" WHERE key = :key;");
     bool found = false;
+    // The key is the table's primary key: the row found is the only one, and a second step
+    // only to learn so cost a load of many rows a fifth of SQLite's time.
+    first_row_only_ = true;
     SQL(select_text_.c_str(), {{":key", SQLData::int64(key)}}, [&](sqlite3_stmt* st) {
         const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
         found = true;

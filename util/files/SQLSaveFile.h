@@ -259,6 +259,8 @@ private:
     std::string store_text_;
     // The text of ReadBlob's statement, rebuilt in place: a load reads thousands of rows.
     std::string select_text_;
+    // The next SQL call stops after its first row (ReadBlob's look-up by the primary key).
+    bool first_row_only_ = false;
     std::chrono::steady_clock::time_point busy_since_{};
     double longest_lock_wait_ms_ = 0;
 

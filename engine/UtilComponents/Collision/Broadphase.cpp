@@ -53,20 +53,29 @@ struct Nearest {
 
 }  // namespace
 
+// The casts' callbacks capture one pointer to their state: a std::function keeps that in place,
+// where three references made it allocate once a query.
 RaycastResult Broadphase::Raycast(Vec2D start, Vec2D delta, CollisionFilter filter) {
     if (delta.x * delta.x + delta.y * delta.y == 0.0) return {};
-    Nearest nearest{{false, 1.0, {}, {}, nullptr}, filter.ignore_start_hits};
-    RaycastQuery([&](Collider* c) { return nearest.offer(c->raycast(start, delta)); }, start, delta,
-                 std::move(filter));
-    return nearest.best;
+    struct Cast {
+        Nearest nearest;
+        Vec2D start, delta;
+    } cast{{{false, 1.0, {}, {}, nullptr}, filter.ignore_start_hits}, start, delta};
+    RaycastQuery([q = &cast](Collider* c) { return q->nearest.offer(c->raycast(q->start, q->delta)); }, start,
+                 delta, std::move(filter));
+    return cast.nearest.best;
 }
 
 RaycastResult Broadphase::Circlecast(Vec2D start, Vec2D delta, double radius, CollisionFilter filter) {
     if (delta.x * delta.x + delta.y * delta.y == 0.0) return {};
-    Nearest nearest{{false, 1.0, {}, {}, nullptr}, filter.ignore_start_hits};
-    BoxcastQuery([&](Collider* c) { return nearest.offer(c->circlecast(start, delta, radius)); }, start, delta,
-                 {-radius, radius, -radius, radius}, std::move(filter));
-    return nearest.best;
+    struct Cast {
+        Nearest nearest;
+        Vec2D start, delta;
+        double radius;
+    } cast{{{false, 1.0, {}, {}, nullptr}, filter.ignore_start_hits}, start, delta, radius};
+    BoxcastQuery([q = &cast](Collider* c) { return q->nearest.offer(c->circlecast(q->start, q->delta, q->radius)); },
+                 start, delta, {-radius, radius, -radius, radius}, std::move(filter));
+    return cast.nearest.best;
 }
 
 RaycastList Broadphase::RaycastAll(Vec2D start, Vec2D delta, CollisionFilter filter, bool) {

@@ -82,8 +82,12 @@ CatData* CatDatabase::file(std::unique_ptr<CatData> cat) {
 
 CatData* CatDatabase::GetCat(int64_t cat_id) {
     if (cat_id == -1) return nullptr;
-    if (auto it = loaded_cats.find(cat_id); it != loaded_cats.end()) return it->second.get();
+    // Where the cat is or goes: a load of many cats files each at this place, not by a second
+    // search of the tree.
+    const auto place = loaded_cats.lower_bound(cat_id);
+    if (place != loaded_cats.end() && place->first == cat_id) return place->second.get();
     if (removed_ids.count(cat_id) || !save_file) return nullptr;
+    const size_t filed_before = loaded_cats.size();
     // One query finds the row and reads it where SQLite holds it: a missing row is no cat,
     // without a complaint.
     static const std::string table = kCatsTable;
@@ -100,7 +104,12 @@ CatData* CatDatabase::GetCat(int64_t cat_id) {
                         save_file->database.file_name() + "\": " + error);
         return nullptr;
     }
-    return file(std::move(cat));
+    // Reading filed no other cat, so the place still stands.
+    if (loaded_cats.size() != filed_before) return file(std::move(cat));
+    CatData* raw = cat.get();
+    const int64_t id = raw->id;
+    loaded_cats.insert_or_assign(place, id, std::move(cat));
+    return raw;
 }
 
 CatData* CatDatabase::CreateCat(int32_t gender) {

@@ -295,6 +295,33 @@ TEST(SQLSaveFile, ReadBlobHandsOverTheStoredBytesOrFindsNothing) {
     EXPECT_EQ(calls, 1);
 }
 
+// A look-up by key stops after its row; a statement its reader runs, and the next one, still
+// step through every row.
+TEST(SQLSaveFile, ReadBlobsOneRowLeavesOtherStatementsWhole) {
+    SqlSaveFolder dir;
+    SQLSaveFile db;
+    open_ok(db, dir.file("rows.sav"));
+    db.CreateIntBlobTable("t");
+    const uint8_t bytes[] = {4, 5};
+    for (int64_t key : {1, 2, 3})
+        db.Store("t", SQLSaveFile::SQLData::int64(key), SQLSaveFile::SQLData::blob(bytes, sizeof bytes));
+    auto count_rows = [&] {
+        int rows = 0;
+        EXPECT_TRUE(db.SQL("SELECT key FROM t ORDER BY key;", [&](sqlite3_stmt*) { ++rows; }));
+        return rows;
+    };
+    int inside = 0, nested_size = 0;
+    EXPECT_TRUE(db.ReadBlob("t", 2, [&](const uint8_t*, int64_t) {
+        inside = count_rows();
+        EXPECT_TRUE(db.ReadBlob("t", 3, [&](const uint8_t*, int64_t size) { nested_size = int(size); }));
+    }));
+    EXPECT_EQ(inside, 3);
+    EXPECT_EQ(nested_size, 2);
+    EXPECT_EQ(count_rows(), 3);
+    EXPECT_TRUE(db.ReadBlob("t", 1, [](const uint8_t*, int64_t) {}));
+    EXPECT_FALSE(db.ReadBlob("t", 4, [](const uint8_t*, int64_t) {}));
+}
+
 namespace {
 
 // A save file whose "properties" table holds n = 1, and a second connection to it, as another

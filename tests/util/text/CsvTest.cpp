@@ -38,6 +38,11 @@ const ParseCase kParseCases[] = {
     {"unclosed quote runs to end", "a,\"b\nc,d", {{"a", "b\nc,d"}}},
     {"quoted line feed", "\"l1\nl2\",x\ny", {{"l1\nl2", "x"}, {"y"}}},
     {"lone quote at end", "a\"", {{"a"}}},
+    // Runs that reach the text's end past the last byte that could have stopped them.
+    {"long run after the last separator", "k,plain text to the end", {{"k", "plain text to the end"}}},
+    {"quoted run past its last quote", "k,\"x\"y\"open, still\nopen", {{"k", "xyopen, still\nopen"}}},
+    {"return as the last stop", "k,abc\rdefgh", {{"k", "abcdefgh"}}},
+    {"separator as the last stop", "k\"q\"\nrow,cell", {{"kq"}, {"row", "cell"}}},
 };
 
 TEST(CsvParse, FollowsTheDialect) {
