@@ -100,19 +100,21 @@ void put_mutation_picture(Renderer& box, cats::CatParts& parts, CatPartID part) 
         for (const char* mark : {"scars", "greyhair", "wrinkles"}) mutation_hide(c->findChild(mark));
     }
     picture->name = "item";
+    // The spot's place in the box, where the picture is centred.
+    const double spot_x = item->matrix.tx, spot_y = item->matrix.ty;
     holder->replaceChild(item, picture);
     if (source != nullptr) {
         picture->display_flags = static_cast<uint8_t>((picture->display_flags & ~swf::kVisible) | (source->display_flags & swf::kVisible));
     }
-    // Centred on the holder, in a square of 100 units.
+    // Centred on the spot, in a square of 100 units.
     picture->matrix = swf::Matrix3x2();
     const swf::Rect r = picture->getBounds();
     const double w = r.xmax - r.xmin, h = r.ymax - r.ymin;
     if (w <= 0.0 || h <= 0.0) return;
     const double t = std::min(100.0 / w, 100.0 / h);
     picture->setScale(static_cast<float>(t), static_cast<float>(t));
-    picture->matrix.tx = static_cast<float>(-(r.xmin + r.xmax) / 2.0 * t);
-    picture->matrix.ty = static_cast<float>(-(r.ymin + r.ymax) / 2.0 * t);
+    picture->matrix.tx = static_cast<float>(spot_x - (r.xmin + r.xmax) / 2.0 * t);
+    picture->matrix.ty = static_cast<float>(spot_y - (r.ymin + r.ymax) / 2.0 * t);
 }
 
 }  // namespace
