@@ -249,7 +249,8 @@ LevelUpOption LevelUpOffer::RollAbility(const LevelUpPool& pool) {
     o.type = LevelUpOption::NewAbility;
     o.key = name;
     const std::string cls = class_of(cat_content().ability_definitions.child(o.key).child("meta").child("class"));
-    if (listed(upgrade_active_classes, cls)) o.key = cat_content().NextLevelAbilityName(o.key);
+    // An ability already at its top level is offered as it is, not as no ability at all.
+    if (listed(upgrade_active_classes, cls)) o.key = cat_content().NextLevelAbilityName(o.key, true);
     return o;
 }
 

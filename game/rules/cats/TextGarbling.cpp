@@ -1,8 +1,11 @@
 #include "game/rules/cats/TextGarbling.h"
 
+#include <array>
 #include <cwctype>
+#include <vector>
 
 #include "game/rules/cats/CatData.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic::cats {
 namespace {
@@ -25,6 +28,52 @@ void replace_all(std::u16string& text, std::u16string_view from, std::u16string_
     if (from.empty()) return;
     for (size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
+}
+
+// The cave words by length (row 0 holds the empty word alone), for the language they were read in.
+struct CaveWords {
+    std::string language;
+    bool built = false;
+    std::array<std::vector<std::u16string>, 6> rows;
+};
+
+const CaveWords& cave_words() {
+    static CaveWords words;
+    StringsDatabase& strings = strings_database();
+    if (words.built && words.language == strings.language()) return words;
+    static constexpr size_t kRowSizes[] = {1, 4, 7, 10, 14, 5};
+    for (size_t n = 0; n < words.rows.size(); ++n) {
+        std::vector<std::u16string>& row = words.rows[n];
+        row.clear();
+        if (n == 0) {
+            row.emplace_back();
+            continue;
+        }
+        for (size_t i = 0; i < kRowSizes[n]; ++i)
+            row.push_back(strings.do_replacements(
+                strings.lookup("STRINGFUCKUP_CAVESPEAK_" + std::to_string(n) + "CH_" + std::to_string(i), false)));
+    }
+    words.language = strings.language();
+    words.built = true;
+    return words;
+}
+
+const std::u16string& random_cave_word(size_t length, Random& r) {
+    static const std::u16string kNone;
+    const std::vector<std::u16string>& row = cave_words().rows[length];
+    if (row.empty()) return kNone;
+    return row[static_cast<size_t>(random_unit(r) * static_cast<double>(row.size()))];
+}
+
+// Writes `word` over the letters from `at` on: a letter takes the word's unit in its own case, any
+// other unit stays and the word's unit is dropped.
+void overwrite_with(std::u16string& text, size_t at, std::u16string_view word) {
+    for (size_t k = 0; k < word.size() && at + k < text.size(); ++k) {
+        const char16_t old = text[at + k];
+        if (!is_letter(old)) continue;
+        text[at + k] = is_upper(old) ? static_cast<char16_t>(std::towupper(static_cast<wint_t>(word[k])))
+                                     : static_cast<char16_t>(std::towlower(static_cast<wint_t>(word[k])));
+    }
 }
 
 }  // namespace
@@ -65,6 +114,29 @@ void ScrambleLetters(std::u16string& text, size_t start, size_t end, Random& r) 
         if (!is_letter(a) || !is_letter(b)) continue;
         text[j] = in_case_of(a, b);
         text[i] = in_case_of(b, a);
+    }
+}
+
+void CaveSpeak(std::u16string& text, size_t start, size_t end, Random& r) {
+    const size_t n = end - start;
+    if (n < 6) {
+        const std::u16string& word = random_cave_word(n, r);
+        overwrite_with(text, start, word);
+        if (word == u"i") text[start] = u'I';
+        // A word whose translation is empty is left as it stands.
+        start += word.empty() ? n : word.size();
+    }
+    bool after_single = true;
+    while (start < end) {
+        const int m = static_cast<int>(std::min<size_t>(end - start, 5));
+        const int low = after_single && m >= 2 ? 2 : 1;
+        const int length = random_int(low, m + 1, r);
+        const std::u16string& word = random_cave_word(static_cast<size_t>(length), r);
+        overwrite_with(text, start, word);
+        // An empty translation moves on by the length asked for, so that the walk ends.
+        const size_t placed = word.empty() ? static_cast<size_t>(length) : word.size();
+        after_single = placed == 1;
+        start += placed;
     }
 }
 

@@ -127,8 +127,11 @@ void WorldEventRun::read_options(const CatData* subject, Random& r) {
 }
 
 std::u16string WorldEventRun::garble_text(std::u16string text) const {
-    if (context.subject == nullptr) return text;
-    return apply_dyslexia(std::move(text), context.subject);
+    const CatData* subject = context.subject;
+    if (subject == nullptr) return text;
+    // A mind lost during the event still reads; one never there speaks in cave-speak.
+    if (subject->GetStats().int_ > 0 || subject_intelligence_before > 0) return apply_dyslexia(std::move(text), subject);
+    return ScrambleText(text, static_cast<uint64_t>(subject->seed), subject->name, CaveSpeak);
 }
 
 std::u16string WorldEventRun::localised(const std::string& key) const {

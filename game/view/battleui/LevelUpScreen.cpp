@@ -23,6 +23,7 @@
 #include "game/rules/characters/VirtualCharacter.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/battleui/AbilityTooltip.h"
+#include "game/view/battleui/MutationTooltips.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/dialogue/TutorialEvents.h"
@@ -303,6 +304,8 @@ void LevelUpScreen::early_update() {
     const bool talking = guide != nullptr && guide->CurrentPiece().exists();
     for (int32_t i = 0; i < kCards; ++i)
         if (Button* b = pane->get_button("opt" + std::to_string(i), false)) b->locked = talking ? 1 : 0;
+    // The panel's mutations explain themselves while the player points at them.
+    if (cat_parts != nullptr) ShowCatMutationTooltipsWhenPointedAt(*this, *cat_parts);
 }
 
 void LevelUpScreen::OnTutorialNotify(const char* name) {

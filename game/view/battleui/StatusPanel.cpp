@@ -22,6 +22,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/DisplayFlags.h"
+#include "game/view/battleui/MutationTooltips.h"
 #include "game/view/battleui/TooltipBuilders.h"
 #include "game/view/cats/ClassShaders.h"
 #include "game/view/characters/CharacterAnimator.h"
@@ -199,6 +200,9 @@ void StatusMenu::fill_mutations(Character& c) {
         else
             ++mutations;
     }
+    // Pointing at the mutations' hot area explains them, part by part (a cat without any still
+    // answers with nothing).
+    ShowCatMutationTooltipsWhenPointedAt(*this, *c.cat_parts);
     if (mutations == 0 && defects == 0) {
         if (button) button->state = kButtonDisabled;
         return;

@@ -19,6 +19,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/app/VirtualMouse.h"
+#include "game/view/battleui/MutationTooltips.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/FamilyTree.h"
 #include "game/view/house/House.h"
@@ -388,6 +389,8 @@ void CatStatsDrawer::update() {
     // 5.
     if (shown_alive && unlocked("catinfo_unlock_tags")) stats_buttons->show_button("nametag_button");
     if (shown_alive && unlocked("catinfo_unlock_inbreeding")) stats_buttons->show_button("familytree");
+    // The portrait's mutations explain themselves while the player points at them.
+    if (open && shown_alive && portrait != nullptr) battleui::ShowCatMutationTooltipsWhenPointedAt(*this, *portrait);
     // 7.
     update_icon_selector();
 }

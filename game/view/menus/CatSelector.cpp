@@ -11,6 +11,8 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/UtilComponents/Widgets/Cursor.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Button.h"
@@ -24,6 +26,9 @@
 #include "game/rules/characters/VirtualCharacter.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/view/battleui/AbilityTooltip.h"
+#include "game/view/battleui/MutationTooltips.h"
+#include "game/view/battleui/ToolTip.h"
+#include "game/view/menus/CatPetting.h"
 #include "game/view/battleui/CombatMenu.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "util/text/Strings.h"
@@ -94,13 +99,18 @@ void CatSelector::init(int64_t first_cat) {
             }
             Animator* animator = scene->AddComponent<Animator>(e);
             if (animator != nullptr) {
-                if (!animator->use_state_table(kStateTable) && animator->state_table)
+                if (!animator->use_state_table(kStateTable) && animator->state_table) {
                     animator->state_table->set_state_animation(0, "idle");
+                    animator->state_table->set_state_animation(kPettedState, "beingPet");
+                    animator->state_table->add_transition(0, kPettedState, "ClassToNeutral", 0);
+                    animator->state_table->add_transition(kPettedState, 0, "ClassFromNeutral", 0);
+                }
                 animator->set_state(0, "_DEFAULT");
             }
             Transform* t = figure != nullptr ? figure->GetComponent<Transform>() : nullptr;
             if (t == nullptr) t = scene->AddComponent<Transform>(e);
             cats.push_back(t);
+            pet_meters.push_back(0.0);
             figures.push_back(parts);
             animators.push_back(animator);
             cat_ids.push_back(id);
@@ -114,6 +124,7 @@ void CatSelector::init(int64_t first_cat) {
 }
 
 void CatSelector::end() {
+    pet_meters.clear();
     cats.clear();
     figures.clear();
     animators.clear();
@@ -159,6 +170,49 @@ void CatSelector::update() {
     if (!cat_ids.empty()) cat_id = cat_ids[static_cast<size_t>(wrap(index, static_cast<int32_t>(cat_ids.size())))];
     if (cat_id != filled_cat && !cat_ids.empty()) fill_panel();
     place_figures();
+    pet_front_cat();
+}
+
+void CatSelector::pet_front_cat() {
+    if (cats.empty() || panel == nullptr) return;
+    const size_t front = static_cast<size_t>(wrap(index, static_cast<int32_t>(cats.size())));
+    for (Animator* a : animators)
+        if (a != nullptr) a->set_state(0, "_DEFAULT");
+    // Nothing strokes or explains the cat while another part of the screen has the tooltip.
+    battleui::ToolTip* tip = director != nullptr ? battleui::ToolTip::of(*director) : nullptr;
+    Camera* camera = owning_scene() != nullptr ? Camera::find_main(owning_scene()) : nullptr;
+    auto* controls = FindComponentInAnyScene<app::QuilControls>();
+    bool over = false;
+    if (tip != nullptr && !tip->main.spec.shown && camera != nullptr && controls != nullptr) {
+        const std::array<double, 4> b = panel->child_world_bounds("cats");
+        const double cx = (b[0] + b[1]) / 2.0;
+        const Vec2D m = camera->mouse_position();
+        over = m.x >= cx - 100.0 && m.x <= cx + 100.0 && m.y >= b[3] - 125.0 && m.y <= b[3] + 25.0;
+    }
+    const double dt = scaled_dt();
+    if (!over) {
+        pet_time = 0.0;
+    } else if (!controls->select.was_down()) {
+        if (figures[front] != nullptr) battleui::ShowCatMutationTooltips(*tip, *figures[front]);
+        pet_time = 0.0;
+    } else {
+        const PetReaction r = pet_frame(pet_meters[front], angry, pet_time, controls->select.just_released(), dt);
+        Animator* a = animators[front];
+        cats::CatParts* parts = figures[front];
+        if (r == PetReaction::Hisses) {
+            if (a != nullptr) a->play_in_state("hiss", "_DEFAULT");
+            if (parts != nullptr) parts->set_face("angry");
+        } else if (r == PetReaction::Petted) {
+            if (a != nullptr) a->set_state(kPettedState, "_DEFAULT");
+            if (parts != nullptr) parts->set_face("happy");
+            request_cursor(pet_cursor(pet_time), 2);
+        }
+    }
+    for (size_t k = 0; k < pet_meters.size(); ++k) {
+        bool calm_flag = false;
+        const bool calm = cool_down(pet_meters[k], k == front ? angry : calm_flag, dt);
+        if (calm && figures[k] != nullptr && figures[k]->face_name == "angry") figures[k]->set_face("default");
+    }
 }
 
 void CatSelector::place_figures() {

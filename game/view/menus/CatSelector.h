@@ -55,6 +55,8 @@ std::string format_stat_value(int32_t total, int32_t base, bool unlocked);
 class CatSelector : public DeriveComponentWithBoilerplate<CatSelector, Component, 466> {
 public:
     static constexpr int32_t kStateTable = 466;
+    // The figure's pose while it is petted.
+    static constexpr int32_t kPettedState = 16;
     // The front figure's scale; the one at the back of the ring is kBackScale of it.
     static constexpr double kFrontScale = 2.4, kBackScale = 0.45;
 
@@ -87,11 +89,19 @@ public:
     int64_t cat_id = 0;
     // The cat whose details the panel shows, filled again when the shown cat changes.
     int64_t filled_cat = -1;
+    // Each figure's annoyance at being clicked; the front cat refuses petting while angry.
+    std::vector<double> pet_meters;
+    bool angry = false;
+    // The clock of the petting cursor's stroke.
+    double pet_time = 0.0;
 
 private:
     void fill_panel();
     void step(int32_t by);
     void place_figures();
+    // Strokes the front cat while select is held over it, or explains its mutations while the
+    // pointer rests there; every cat calms down meanwhile.
+    void pet_front_cat();
 };
 
 }  // namespace brennic::menus

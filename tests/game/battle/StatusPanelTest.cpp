@@ -4,6 +4,7 @@
 // keeps its portrait drawable when the character leaves the board.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -24,12 +26,15 @@
 #include "game/rules/characters/Character.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/MutationTooltips.h"
+#include "game/view/battleui/ToolTip.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "rendering/Material.h"
 #include "tests/game/battle/DrawnMeadow.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
+#include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
 
 using namespace brennic::battlefield;
@@ -275,6 +280,84 @@ TEST(StatusPanel, AFighterLeavingTheBoardLeavesThePortraitItsOwnMaterialsOnce) {
     EXPECT_EQ(m.menu->portrait_materials.front().get(), own);
     EXPECT_EQ(clone->material_override, own);
     art->material_override = before;
+}
+
+
+// Pointing at the panel's mutations (the pad's selection on their hot area) explains them: a box
+// naming the cat, and one box a mutated part, a birth defect in its own clip and title; without
+// the pointing, or for a cat without mutations, no box is asked for.
+TEST(StatusPanel, PointingAtTheMutationsExplainsThemPartByPart) {
+    PanelMeadow m;
+    ToolTip* tip = ToolTip::of(*m.b.director);
+    auto* manager = m.menu->FindSceneComponent<ButtonManager>();
+    ASSERT_TRUE(tip && manager && m.cat->cat_parts && m.menu->mutation_button.get());
+    cats::CatData& data = *m.cat->cat;
+    const cats::CatVisuals saved = data.visuals;
+    for (cats::CatPartEntry& e : data.visuals.parts) e.placed = false;
+    data.visuals.texture = -1;
+    show_frame(data, cats::CatPartID::head, 8);
+    show_frame(data, cats::CatPartID::body, 8);
+    const auto asked = [&](bool pointing) {
+        tip->main = {};
+        tip->main_key.clear();
+        tip->secondary.clear();
+        manager->set_selected(pointing ? m.menu->mutation_button.get() : nullptr);
+        m.frame(m.cat);
+        std::map<std::string, TooltipSpec> boxes;
+        if (tip->main.spec.shown) boxes[""] = tip->main.spec;
+        for (const ToolTip::Box& box : tip->secondary)
+            if (box.spec.shown) boxes[box.spec.key.substr(tip->main_key.size() + 1)] = box.spec;
+        return std::pair{tip->main_key, boxes};
+    };
+    EXPECT_TRUE(asked(false).second.empty());
+    const auto [key, boxes] = asked(true);
+    EXPECT_EQ(key, "mut_info" + std::to_string(m.cat->cat_parts->id));
+    ASSERT_EQ(boxes.size(), 3u);
+    const TooltipSpec& main = boxes.at("");
+    EXPECT_EQ(main.clip, "InventoryTooltip");
+    EXPECT_EQ(wide_to_utf8(main.texts.at("itemname")), wide_to_utf8(data.GetDisplayName(false)));
+    EXPECT_EQ(wide_to_utf8(main.texts.at("desc")), wide_to_utf8(strings_database().get_text("HOUSE_CAT_INFO_HAS_MUTATIONS")));
+    const TooltipSpec& head = boxes.at("mut_info1");
+    EXPECT_EQ(head.clip, "MutationTooltip");
+    EXPECT_EQ(wide_to_utf8(head.texts.at("itemname")), wide_to_utf8(strings_database().get_text("MUTATION_HEAD_NAME")));
+    EXPECT_EQ(wide_to_utf8(head.texts.at("desc")), "+1[nbsp][img:int]");
+    EXPECT_TRUE(head.has_owner);
+    EXPECT_TRUE(head.on_create != nullptr);
+    const TooltipSpec& body = boxes.at("mut_info0");
+    EXPECT_EQ(body.clip, "BirthDefectTooltip");
+    EXPECT_EQ(wide_to_utf8(body.texts.at("itemname")), wide_to_utf8(strings_database().get_text("MUTATION_BODY_NAME_BAD")));
+    EXPECT_EQ(wide_to_utf8(body.texts.at("desc")), "-1[nbsp][img:con], -1[nbsp][img:spd]");
+    // The cat without mutations: its button is disabled and nothing explains.
+    for (cats::CatPartEntry& e : data.visuals.parts) e.placed = false;
+    EXPECT_TRUE(asked(true).second.empty());
+    data.visuals = saved;
+}
+
+// What a box lists of a mutation and the title it takes when the mutation names none.
+TEST(MutationTooltips, EffectsAndDefaultTitles) {
+    const struct {
+        const char* entry;
+        const char* effects;
+    } effects[] = {
+        {"shield 2 divine_shield true str 1", "+2 [img:shield], +1 [img:divineshield], +1[nbsp][img:str]"},
+        {"shield x", "+1 [img:shield]"},
+        {"dex -2", "-2[nbsp][img:dex]"},
+        {"tag birth_defect", ""},
+    };
+    for (const auto& e : effects)
+        EXPECT_EQ(wide_to_utf8(mutation_effects_text(RukObject::load_from_text(e.entry))), e.effects) << e.entry;
+    const struct {
+        cats::CatPartID part;
+        bool defect;
+        const char* key;
+    } titles[] = {
+        {cats::CatPartID::legs, true, "MUTATION_LEG_NAME_BAD"},
+        {cats::CatPartID::ear2, false, "MUTATION_EAR_NAME"},
+        {cats::CatPartID::texture, false, "MUTATION_FUR_NAME"},
+        {cats::CatPartID::mouth, true, "MUTATION_MOUTH_NAME_BAD"},
+        {cats::CatPartID::none, false, ""},
+    };
+    for (const auto& t : titles) EXPECT_EQ(mutation_title_key({t.part, 3}, t.defect), t.key) << t.key;
 }
 
 }  // namespace

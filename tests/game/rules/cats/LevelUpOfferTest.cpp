@@ -41,6 +41,8 @@ std::shared_ptr<CatContent> levelup_content() {
         Rerolly { passives { AddLevelUpRerolls 9 } }
         Doubler { passives { AddLevelUpStatMultiplier 2 } }
         Chaotic { passives { JesterLevelUpRerolls 1 } }
+        SharpFighter { passives { UpgradeLevelUpClassActives Fighter } }
+        WiseFighter { passives { UpgradeLevelUpClassPassives Fighter } }
     )");
     c->passive_pools = ruk("all_disorders [Fleas Itch]");
     return c;
@@ -244,6 +246,61 @@ TEST_F(LevelUpOfferTest, JestersGetARerollAndDrawGroupAbilitiesFromTheirClass) {
     plain.begin(none, {});
     EXPECT_FALSE(plain.Reroll()) << "no reroll left";
     EXPECT_EQ(plain.options.size(), 4u);
+}
+
+// The cat's level-up passives shape the offers of its level: the abilities of a named class come
+// one level up (and at their own level when there is none above), its passives twice as strong,
+// and every stat point, offered or added by the class, is multiplied.
+TEST_F(LevelUpOfferTest, TheLevelUpPassivesRaiseWhatTheOffersGive) {
+    size_t raised = 0, kept = 0, strong = 0;
+    for (int64_t seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE(seed);
+        CatData sharp = fighter(0, seed);
+        sharp.abilities.passive_slots[0].name = "SharpFighter";
+        LevelUpOffer actives;
+        actives.begin(sharp, {});
+        for (const LevelUpOption& o : actives.shown()) {
+            ASSERT_EQ(o.type, Type::NewAbility);
+            EXPECT_NE(o.key, "None") << "an ability without a next level is offered as it is";
+            const std::string base = cat_content().BaseAbilityName(o.key);
+            if (base == "Slash" || base == "Headbutt") {
+                EXPECT_EQ(o.key, base + "2");
+                ++raised;
+            }
+            if (o.key == "Roar" || o.key == "Cleave") ++kept;
+        }
+        CatData wise = fighter(2, seed);
+        wise.abilities.passive_slots[0].name = "WiseFighter";
+        LevelUpOffer passives;
+        passives.begin(wise, {});
+        for (const LevelUpOption& o : passives.shown()) {
+            ASSERT_EQ(o.type, Type::NewPassive);
+            const bool fighters = o.key == "Brawler" || o.key == "ThickHide" || o.key == "SkillShare";
+            EXPECT_EQ(o.amount, fighters ? 2 : 1) << o.key;
+            strong += fighters ? 1 : 0;
+        }
+    }
+    EXPECT_GT(raised, 0u);
+    EXPECT_GT(kept, 0u);
+    EXPECT_GT(strong, 0u);
+
+    struct Case {
+        const char* passive;
+        int32_t multiplier;
+    };
+    for (const Case& c : {Case{"", 1}, Case{"Doubler", 3}}) {
+        SCOPED_TRACE(c.passive);
+        CatData cat = fighter(3);
+        cat.abilities.passive_slots[0].name = c.passive;
+        LevelUpOffer offer;
+        offer.begin(cat, {});
+        EXPECT_EQ(offer.stat_multiplier, c.multiplier);
+        for (const LevelUpOption& o : offer.shown()) {
+            ASSERT_EQ(o.type, Type::Stat);
+            EXPECT_EQ(o.amount, 2 * c.multiplier) << "level 4 offers two points a stat";
+        }
+        EXPECT_EQ(cat.permanent_stats.con, c.multiplier) << "the class's own stat";
+    }
 }
 
 TEST_F(LevelUpOfferTest, TheClassStatIsAddedBelowLevelTenAndTheTutorialAlwaysGivesIntelligence) {

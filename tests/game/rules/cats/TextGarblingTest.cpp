@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "util/core/Random.h"
+#include "util/text/Csv.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
@@ -62,6 +64,75 @@ TEST(TextGarbling, OnlyADyslexicCatSeesTheTextGarbled) {
     EXPECT_NE(apply_dyslexia(text, &dyslexic), text);
     // A text shorter than four units is seeded by the cat alone.
     EXPECT_EQ(apply_dyslexia(u"Zap", &dyslexic), scrambled(u"Zap", 77));
+}
+
+// Cave words of one kind a length, so that what a short word becomes does not hang on the draw.
+void load_cave_words() {
+    CsvTable rows{{"key", "en"}};
+    const char16_t* words[] = {u"", u"i", u"ug", u"grr", u"oogh", u"ungaa"};
+    const int sizes[] = {0, 4, 7, 10, 14, 5};
+    for (int n = 1; n <= 5; ++n)
+        for (int i = 0; i < sizes[n]; ++i)
+            rows.push_back({"STRINGFUCKUP_CAVESPEAK_" + std::to_string(n) + "CH_" + std::to_string(i), wide_to_utf8(words[n])});
+    strings_database().clear();
+    strings_database().load_table(rows);
+    strings_database().set_language("en");
+}
+
+std::u16string caved(const std::u16string& text, uint64_t seed, const std::u16string& name = u"") {
+    return ScrambleText(text, seed, name, CaveSpeak);
+}
+
+TEST(TextGarbling, CaveSpeakKeepsCaseDigitsMarkupAndTheName) {
+    load_cave_words();
+    struct Case {
+        std::u16string text, name, shown;
+    };
+    const Case cases[] = {
+        {u"Hello there", u"", u"Ungaa ungaa"},
+        {u"i am Tom", u"Tom", u"I ug Tom"},
+        {u"a 5 [c:FF0000]Fire[/c] now", u"", u"I I [c:FF0000]Oogh[/c] grr"},
+        {u"Tomcat runs", u"Tom", u"Tomgrr oogh"},
+        {u"h4t [img:str] OK", u"", u"g4r [img:str] UG"},
+        {u"", u"Tom", u""},
+    };
+    for (const Case& c : cases) {
+        for (uint64_t seed : {1u, 2u, 99u}) EXPECT_EQ(caved(c.text, seed, c.name), c.shown) << wide_to_utf8(c.text);
+    }
+    strings_database().clear();
+}
+
+// A long word becomes a run of cave words as long as it, the first of two letters at least and two
+// one-letter words in a row only for its last letter; the first letter keeps its capital.
+TEST(TextGarbling, ALongWordBecomesSeveralCaveWordsOfItsLength) {
+    load_cave_words();
+    const std::u16string words[] = {u"i", u"ug", u"grr", u"oogh", u"ungaa"};
+    std::set<std::u16string> seen;
+    for (uint64_t seed = 1; seed <= 30; ++seed) {
+        const std::u16string out = caved(u"Whiskered", seed);
+        ASSERT_EQ(out.size(), 9u);
+        EXPECT_TRUE(out[0] >= u'A' && out[0] <= u'Z') << wide_to_utf8(out);
+        std::u16string rest = out;
+        rest[0] = static_cast<char16_t>(rest[0] - u'A' + u'a');
+        // Split it back into cave words: each piece must be one, the first not "i".
+        std::vector<size_t> lengths;
+        std::function<bool(size_t, bool)> split = [&](size_t at, bool after_single) {
+            if (at == rest.size()) return true;
+            for (const std::u16string& w : words) {
+                if (rest.compare(at, w.size(), w) != 0) continue;
+                if (w.size() == 1 && after_single && at + 1 != rest.size()) continue;
+                lengths.push_back(w.size());
+                if (split(at + w.size(), w.size() == 1)) return true;
+                lengths.pop_back();
+            }
+            return false;
+        };
+        EXPECT_TRUE(split(0, true)) << wide_to_utf8(out);
+        EXPECT_GE(lengths.size(), 2u);
+        seen.insert(out);
+    }
+    EXPECT_GT(seen.size(), 2u) << "the split hangs on the cat and the text";
+    strings_database().clear();
 }
 
 TEST(PlayerNames, OnlyShortNamesOfTheAllowedCharactersAreTaken) {

@@ -14,13 +14,16 @@
 #include <set>
 
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/TextGarbling.h"
 #include "game/rules/content/ContentLoading.h"
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/events/WorldEventRecord.h"
 #include "game/rules/events/WorldEventRun.h"
 #include "game/rules/events/WorldEventWheel.h"
 #include "tests/game/rules/cats/CatTestContent.h"
+#include "util/text/Csv.h"
 #include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
 
 // In a namespace of its own: a using-directive here would reach the files after it in a unity batch.
 namespace brennic::events::world_event_test {
@@ -575,6 +578,54 @@ TEST(WheelOfFateSpin, TheTurnWindsBackSwingsAndStopsOnItsSegment) {
 }
 
 }  // namespace wheel_test
+
+// What the event shows of its texts hangs on its subject: a cat without intelligence, now and when
+// it was chosen, speaks in cave-speak (even when it is dyslexic); one that still has or had its mind
+// sees the letters swapped when it is dyslexic, else the text as it is.
+TEST(WorldEventText, TheSubjectsTraitsChooseHowTheTextIsShown) {
+    InstalledContent content;
+    CsvTable rows{{"key", "en"}};
+    const int sizes[] = {0, 4, 7, 10, 14, 5};
+    const char* words[] = {"", "i", "ug", "grr", "oogh", "ungaa"};
+    for (int n = 1; n <= 5; ++n)
+        for (int i = 0; i < sizes[n]; ++i)
+            rows.push_back({"STRINGFUCKUP_CAVESPEAK_" + std::to_string(n) + "CH_" + std::to_string(i), words[n]});
+    strings_database().clear();
+    strings_database().load_table(rows);
+    strings_database().set_language("en");
+    const std::u16string text = u"Mittens finds a shiny key";
+    struct Case {
+        const char* traits;
+        bool dyslexic;
+        int32_t intelligence, intelligence_before;
+        std::u16string shown;
+    };
+    const std::u16string swapped = cats::ScrambleText(text, 41, u"Mittens", cats::ScrambleLetters);
+    ASSERT_NE(swapped, text);
+    const Case cases[] = {
+        {"plain", false, 4, 4, text},
+        {"dyslexic", true, 4, 4, swapped},
+        {"witless", false, 0, 0, u"Mittens ungaa I ungaa grr"},
+        {"witless and dyslexic", true, -1, 0, u"Mittens ungaa I ungaa grr"},
+        {"witless since the event began", true, 0, 3, swapped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.traits);
+        cats::CatData cat;
+        cat.seed = 41;
+        cat.name = u"Mittens";
+        cat.base_stats.int_ = c.intelligence;
+        if (c.dyslexic) cat.abilities.passive_slots[cats::CatAbilitySlots::kDisorder1].name = "Dyslexia";
+        ASSERT_EQ(cat.GetStats().int_, c.intelligence);
+        WorldEventRun run;
+        run.context.subject = &cat;
+        run.subject_intelligence_before = c.intelligence_before;
+        EXPECT_EQ(wide_to_utf8(run.garble_text(text)), wide_to_utf8(c.shown));
+    }
+    WorldEventRun nobody;
+    EXPECT_EQ(nobody.garble_text(text), text);
+    strings_database().clear();
+}
 
 namespace demo_events_test {
 

@@ -44,6 +44,8 @@ struct Reviewed {
 
 inline constexpr Reviewed kReviewedPassives[] = {
     {"AbilityHealthThreshold", Why::ActsInItsPhase, "game/rules/passives/reactions/SpecialReactions.cpp"},
+    {"AddLevelUpRerolls", Why::ReadBy, "game/rules/cats/LevelUpOffer.cpp"},
+    {"AddLevelUpStatMultiplier", Why::ReadBy, "game/rules/cats/LevelUpOffer.cpp"},
     {"AddPostProcessEffect", Why::ActsAsItArrives, "game/rules/passives/field/FieldLights.cpp"},
     {"AddStatusesIfPersistentWeatherElement", Why::ActsAsItArrives, "game/rules/passives/disorders/Disorders.cpp"},
     {"AlienBeastEyeStalks", Why::ReadBy, "game/view/characters/CharacterPictures.cpp"},
@@ -71,8 +73,10 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"GlobalModifier", Why::ActsAsItArrives, "game/rules/passives/field/GlobalModifier.cpp"},
     {"GuillotinaDeathHead", Why::ReadBy, "game/view/characters/CharacterPictures.cpp"},
     {"HPAltStates", Why::ActsInItsPhase, "game/rules/passives/looks/ReactionAnimations.cpp"},
+    {"HideSomeHudStuff", Why::ReadBy, "game/view/battleui/TooltipBuilders.cpp"},
     {"InheritSpawnerStats", Why::ActsInItsPhase, "game/rules/passives/enemies/PartnerPassives.cpp"},
     {"ItemAuxTransform", Why::ActsInItsPhase, "game/rules/passives/defence/ArmourPassives.cpp"},
+    {"JesterLevelUpRerolls", Why::ReadBy, "game/rules/cats/LevelUpOffer.cpp"},
     {"LoopingSoundWhileAlive", Why::ActsInItsPhase, "game/rules/passives/looks/ReactionAnimations.cpp"},
     {"LowerAmbientLight", Why::ActsInItsPhase, "game/rules/passives/field/FieldLights.cpp"},
     {"MoonHeadCrackedVisual", Why::ReadBy, "game/rules/statuses/instant/OwnStatusEffects.cpp"},
@@ -100,6 +104,8 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"TransformOnElementInfluencex", Why::SameAsItsBase, "TransformOnElementInfluence"},
     {"TransformOnStatusThreshold", Why::ActsInItsPhase, "game/rules/passives/forms/TransformationPassives.cpp"},
     {"UnlockOrientation", Why::ActsAsItArrives, "game/rules/passives/stats/CharacterStatePassives.cpp"},
+    {"UpgradeLevelUpClassActives", Why::ReadBy, "game/rules/cats/LevelUpOffer.cpp"},
+    {"UpgradeLevelUpClassPassives", Why::ReadBy, "game/rules/cats/LevelUpOffer.cpp"},
     {"VisualFlySwarm", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
     {"WeremanTransformationReceiver", Why::ReadBy, "game/rules/passives/bosses/WeremanTransformation.cpp"},
 };

@@ -130,6 +130,10 @@ TEST(WeaponBoundStatuses, TheStatusLastsWhileItsWeaponIsHeld) {
         Board w;
         auto* up = static_cast<CurrentWeaponDamageUp*>(w.b.apply("CurrentWeaponDamageUp", w.o, 3));
         ASSERT_NE(up, nullptr);
+        // The new item's id comes from the program's counter, which the tests run before may have
+        // brought to the board's own 21: past it, the new id cannot be the old one.
+        while (items::next_equipment_id() < 21) {
+        }
         ASSERT_TRUE(w.o->TransformEquipment("Stick", "Branch"));
         EXPECT_EQ(up->weapon_id, w.o_cat.equipment[Equipment::kWeapon].id);
         EXPECT_NE(up->weapon_id, 21);
