@@ -40,7 +40,6 @@ namespace {
 constexpr int32_t kScancodeMinus = 45;
 constexpr std::array<const char*, 6> kStatsButtons = {"topipe", "tobox", "familytree", "nextcat_left", "nextcat_right", "nametag_button"};
 
-QuilDirector* campaign_of(const Component& c) { return c.director != nullptr ? QuilDirector::live(*c.director) : nullptr; }
 
 cats::CatData* cat_record(const Component& c, int64_t id) {
     QuilDirector* d = campaign_of(c);

@@ -78,7 +78,6 @@ int32_t sort_order_by(int32_t key, const FurniturePieceEntry& a, const Furniture
     }
 }
 
-QuilDirector* build_menu_campaign(const Component& c) { return c.director != nullptr ? QuilDirector::live(*c.director) : nullptr; }
 
 bool art_has_clip(const Component& c, const std::string& clip) {
     Shell* shell = c.director != nullptr ? c.director->context.shell : nullptr;
@@ -148,7 +147,7 @@ void press_sort_key(std::vector<int32_t>& keys, int32_t family) {
 }
 
 HouseInventory* scene_inventory(const Component& any) {
-    QuilDirector* d = build_menu_campaign(any);
+    QuilDirector* d = campaign_of(any);
     return d != nullptr ? d->house_inventory : nullptr;
 }
 
@@ -374,7 +373,7 @@ void FurnitureBuildingUI::on_close() {
         if (FurniturePiece* p = pieces[i]; p != nullptr && p->room == nullptr) loose.push_back(p);
     for (FurniturePiece* p : loose) p->destroy_entity();
     if (House* house = FindSceneComponent<House>()) house->Save();
-    if (QuilDirector* d = build_menu_campaign(*this)) d->SaveAtHouse();
+    if (QuilDirector* d = campaign_of(*this)) d->SaveAtHouse();
 }
 
 // One listed piece.

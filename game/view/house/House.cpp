@@ -93,6 +93,8 @@ House::~House() = default;
 
 QuilDirector* House::campaign() const { return director != nullptr ? QuilDirector::live(*director) : nullptr; }
 
+QuilDirector* campaign_of(const Component& c) { return c.director != nullptr ? QuilDirector::live(*c.director) : nullptr; }
+
 bool House::ui_hidden() const {
     const auto* host = FindSceneComponent<HouseTest>();
     return host != nullptr && host->ui_hidden;

@@ -128,4 +128,7 @@ private:
 // rules, the next day's house, and the night's cards before it.
 void end_of_day_sequence(director::QuilDirector& d, House* house);
 
+// The live campaign of a component's director, or null.
+director::QuilDirector* campaign_of(const Component& c);
+
 }  // namespace brennic::house

@@ -38,7 +38,6 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 bool contains(const AABB& box, Vec2D p) { return p.x >= box.min_x && p.x <= box.max_x && p.y >= box.min_y && p.y <= box.max_y; }
 
-QuilDirector* campaign_of(const Component& c) { return c.director != nullptr ? QuilDirector::live(*c.director) : nullptr; }
 
 // Whether the cat falls freely: not held, not standing.
 bool falling(const HouseCat* cat) {

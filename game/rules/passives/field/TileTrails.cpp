@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/ComponentTypeList.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/TacticsGrid.h"

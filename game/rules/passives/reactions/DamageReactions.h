@@ -15,6 +15,9 @@
 namespace brennic::ai {
 struct SpeculativeAbilityMetric;
 }  // namespace brennic::ai
+namespace brennic::battlefield {
+class TurnControl;
+}  // namespace brennic::battlefield
 
 namespace brennic::passives {
 
@@ -29,7 +32,7 @@ bool reactable(const Character* owner, const DamageInstance& hit);
 // Neither immobile nor stunned.
 bool can_move(const Character* owner);
 // Rule "one reaction per decision": true the first time it is asked within a chosen action.
-bool first_of_decision(int64_t& last_decision, TurnControl* control);
+bool first_of_decision(int64_t& last_decision, battlefield::TurnControl* control);
 // Where the hitter stands: its footprint at its cell, or at its last cell on the board when it
 // was knocked off; empty when neither lies on the board.
 std::vector<iVec2D> source_footprint(const Character* owner, const DamageInstance& hit, iVec2D* at = nullptr);
