@@ -64,6 +64,15 @@ struct Pool {
         cat->transform->position = {at.x, at.y, 0.0};
         cat->transform->previous_position = cat->transform->position;
     }
+    // The cat under water with a small fish put on its mouth two updates ago.
+    FishingFish_Small* swim_onto_a_fish() {
+        dive_to({0.0, -4.0});
+        step();
+        FishingFish_Small* fish = all<FishingFish_Small>()[0];
+        onto_mouth(*fish);
+        step(2);
+        return fish;
+    }
     // Puts the thing right on the cat's mouth.
     void onto_mouth(FishingFishBase& fish) {
         const FishingMouth m = cat->GetMouthAttachPoint();
@@ -150,11 +159,7 @@ TEST(FishingMinigame, TheJumpLandsInTheWaterWhereTheAirStartsToRunOut) {
 
 TEST(FishingMinigame, AFishAtTheMouthIsCaughtAndADrowningCatLetsItGo) {
     Pool p;
-    p.dive_to({0.0, -4.0});
-    p.step();
-    FishingFish_Small* fish = p.all<FishingFish_Small>()[0];
-    p.onto_mouth(*fish);
-    p.step(2);
+    FishingFish_Small* fish = p.swim_onto_a_fish();
     EXPECT_FALSE(fish->enabled) << "a held fish neither moves nor stings";
     ASSERT_NE(fish->entity->GetComponent<AttachedFish>(), nullptr);
     EXPECT_EQ(p.all<AttachedFish>().size(), 1u) << "one hold however many of its colliders touch";
@@ -183,11 +188,7 @@ TEST(FishingMinigame, AFishAtTheMouthIsCaughtAndADrowningCatLetsItGo) {
 
 TEST(FishingMinigame, AJellyfishStingStunsTheCatDropsItsCatchAndDartsAway) {
     Pool p;
-    p.dive_to({0.0, -4.0});
-    p.step();
-    FishingFish_Small* fish = p.all<FishingFish_Small>()[0];
-    p.onto_mouth(*fish);
-    p.step(2);
+    FishingFish_Small* fish = p.swim_onto_a_fish();
     ASSERT_FALSE(fish->enabled);
     FishingJellyfish* jelly = p.all<FishingJellyfish>()[0];
     jelly->transform->position = p.cat->transform->position;
