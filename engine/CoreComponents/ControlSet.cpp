@@ -298,6 +298,17 @@ bool Control::was_down() const {
 
 bool Control::held_at_least(double seconds) const { return is_down() && time_since_press[input_loop()] >= seconds; }
 
+// press_marker: 0 the press is free, 1 taken in this input frame, 2 taken in an earlier one.
+bool Control::take_buffered_press(double seconds, bool must_be_down) {
+    if (input_blocked_now()) return false;
+    const int loop = input_loop();
+    if (!(time_since_press[loop] < seconds)) return false;
+    if (must_be_down && !is_down()) return false;
+    if (press_marker[loop] == 2) return false;
+    press_marker[loop] = 1;
+    return true;
+}
+
 void Control::update(ControlSet& owner_set) {
     const int L = input_loop();
     owner = &owner_set;

@@ -125,6 +125,10 @@ struct Control : PressHistory {
     bool just_pressed() const { return is_down() && !was_down(); }
     bool just_released() const { return was_down() && !is_down(); }
     bool held_at_least(double seconds) const;
+    // Takes a press made less than `seconds` ago in the running loop, once: true for the rest of
+    // the input frame it was taken in, false from the next input update on, and false while the
+    // running scene blocks input. With must_be_down, only while the control is still held.
+    bool take_buffered_press(double seconds, bool must_be_down);
     // The running loop's current value (analog use).
     double value() const { return current[input_loop()]; }
     const InputSources& source() const { return sources[input_loop()]; }

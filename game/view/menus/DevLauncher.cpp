@@ -31,6 +31,7 @@
 #include "game/view/menus/SwfCutscene.h"
 #include "game/view/menus/SwfShapeDisplayer.h"
 #include "game/view/menus/WordWrapTest.h"
+#include "game/view/minigames/Fishing.h"
 #include "game/view/music/MusicVisualizer.h"
 #include "game/view/pause/PauseHost.h"
 #include "resource_manager/FolderListing.h"
@@ -207,6 +208,15 @@ void HousePlaceholder::init() {
         {"housetest", "House Test (furniture tetris)", [](HousePlaceholder& h) { h.StartHouseTest(); }},
         {"tutorial", "Tutorial", [](HousePlaceholder& h) { h.StartTutorial(); }},
         {"shoptests", "Shop Test", [](HousePlaceholder& h) { h.OpenShopTest(); }},
+        {"fishing", "Fishing Minigame",
+         [](HousePlaceholder& h) {
+             Director* d = h.director;
+             if (d == nullptr) return;
+             // The minigame keeps nothing of a campaign, and each visit draws its pool afresh.
+             if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) campaign->destroy_entity();
+             random_reseed(thread_random);
+             minigames::start_fishing_minigame(*d, h.owning_scene());
+         }},
     };
     for (const Entry& e : entries)
         if (panel->has_child(e.clip)) panel->register_button_key(e.clip, e.label, with_self(e.act));

@@ -312,6 +312,42 @@ TEST_F(ControlOnSpace, ABlockedSceneReadsNothingButControlsKeepUpdating) {
     });
 }
 
+// A buffered press is taken once, within its time: a press older than the window is lost, one
+// taken stays taken for the rest of that input frame, a released control refuses it when it must
+// still be held, and a blocked scene takes nothing.
+TEST_F(ControlOnSpace, ABufferedPressIsTakenOnceWithinItsTime) {
+    w.send(key(44, true));
+    w.fixed();
+    EXPECT_TRUE(c.control.take_buffered_press(0.5, true));
+    EXPECT_TRUE(c.control.take_buffered_press(0.5, true)) << "the same input frame";
+    w.fixed();
+    EXPECT_FALSE(c.control.take_buffered_press(0.5, false)) << "taken in an earlier frame";
+
+    w.send(key(44, false));
+    w.fixed();
+    w.send(key(44, true));
+    w.send(key(44, false));
+    w.fixed();
+    w.fixed();
+    EXPECT_FALSE(c.control.take_buffered_press(0.5, true)) << "let go already";
+    EXPECT_TRUE(c.control.take_buffered_press(0.5, false));
+
+    w.send(key(44, true));
+    w.fixed();
+    for (int i = 0; i < 31; ++i) w.fixed();
+    EXPECT_FALSE(c.control.take_buffered_press(0.5, false)) << "over half a second old";
+    EXPECT_TRUE(c.control.take_buffered_press(0.6, false));
+
+    Scene* menu = w.director.CreateScene("Menu");
+    menu->input_locked = true;
+    w.send(key(44, false));
+    w.fixed();
+    w.send(key(44, true));
+    w.fixed();
+    in_scene(menu, [&] { EXPECT_FALSE(c.control.take_buffered_press(0.5, false)); });
+    EXPECT_TRUE(c.control.take_buffered_press(0.5, false)) << "the blocked scene left it";
+}
+
 TEST_F(ControlOnSpace, WithoutFocusEverythingIsReleasedAndHeldKeysPressAgainOnReturn) {
     w.send(key(44, true));
     w.fixed();

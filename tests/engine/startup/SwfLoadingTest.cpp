@@ -101,29 +101,13 @@ TEST(SwfLoading, DemoLoaderIsDrawnAndGameFilesLoad) {
     app.load_start_up_swfs();
     ASSERT_NE(app.loader_clip, nullptr);
     EXPECT_GE(app.loading_frames, 1);
-    ASSERT_EQ(app.swfs.size(), 22u);
-    EXPECT_EQ(app.swfs[0]->filename, "swfs/ui.swf");
-    EXPECT_EQ(app.swfs[1]->filename, "swfs/extras.swf");
-    EXPECT_EQ(app.swfs[2]->filename, "swfs/visualiser.swf");
-    EXPECT_EQ(app.swfs[3]->filename, "swfs/cats.swf");
-    EXPECT_EQ(app.swfs[4]->filename, "swfs/combat.swf");
-    EXPECT_EQ(app.swfs[5]->filename, "swfs/creatures.swf");
-    EXPECT_EQ(app.swfs[6]->filename, "swfs/menus.swf");
-    EXPECT_EQ(app.swfs[7]->filename, "swfs/battleui.swf");
-    EXPECT_EQ(app.swfs[8]->filename, "swfs/dialogue.swf");
-    EXPECT_EQ(app.swfs[9]->filename, "swfs/map.swf");
-    EXPECT_EQ(app.swfs[10]->filename, "swfs/levelup.swf");
-    EXPECT_EQ(app.swfs[11]->filename, "swfs/inventory.swf");
-    EXPECT_EQ(app.swfs[12]->filename, "swfs/shops.swf");
-    EXPECT_EQ(app.swfs[13]->filename, "swfs/progression.swf");
-    EXPECT_EQ(app.swfs[14]->filename, "swfs/house.swf");
-    EXPECT_EQ(app.swfs[15]->filename, "swfs/events.swf");
-    EXPECT_EQ(app.swfs[16]->filename, "swfs/furniture.swf");
-    EXPECT_EQ(app.swfs[17]->filename, "swfs/housedrawers.swf");
-    EXPECT_EQ(app.swfs[18]->filename, "swfs/npcs.swf");
-    EXPECT_EQ(app.swfs[19]->filename, "swfs/particleeditor.swf");
-    EXPECT_EQ(app.swfs[20]->filename, "swfs/storage_drawers.swf");
-    EXPECT_EQ(app.swfs[21]->filename, "swfs/statusmenu.swf");
+    // The game files in the list's order (a later one's symbols win over an earlier one's).
+    const std::vector<std::string> expected = {
+        "ui", "extras", "visualiser", "cats", "combat", "creatures", "menus", "battleui", "dialogue", "map", "levelup",
+        "inventory", "shops", "progression", "house", "events", "furniture", "housedrawers", "npcs", "particleeditor",
+        "storage_drawers", "statusmenu", "fishing"};
+    ASSERT_EQ(app.swfs.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(app.swfs[i]->filename, "swfs/" + expected[i] + ".swf") << i;
     // The loader's background colour became the clear colour (1d1b3a).
     EXPECT_NEAR(app.clear_color[0], 0x1d / 255.0, 1e-6);
     EXPECT_NEAR(app.clear_color[2], 0x3a / 255.0, 1e-6);

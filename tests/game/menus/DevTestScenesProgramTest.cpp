@@ -17,9 +17,11 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/ComponentTypeList.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/DebugTools/DebugDisplay.h"
@@ -32,6 +34,7 @@
 #include "game/view/menus/DevLauncher.h"
 #include "game/view/menus/SwfShapeDisplayer.h"
 #include "game/view/menus/WordWrapTest.h"
+#include "game/view/minigames/Fishing.h"
 #include "tests/game/app/DeskDevices.h"
 #include "tests/game/app/ProgramRun.h"
 #include "tests/game/app/ScriptedPlayer.h"
@@ -49,6 +52,8 @@ struct Player {
         : path(std::move(file)), button(std::move(button_name)), steps(std::move(scene_steps)) {}
     std::string path, button;
     std::vector<Step> steps;
+    // Run on every pass with nothing queued, for a pointer that follows something moving.
+    Step each_pass;
     std::map<std::string, std::string> found;
     std::deque<PlatformEvent> queued;
     int64_t wait_until = 0;
@@ -88,6 +93,7 @@ struct Player {
 
     void on_pass(QuilApplication& app) {
         const int64_t frame = app.frames_presented;
+        if (each_pass && clicked && !done) each_pass(app, *this);
         if (frame < wait_until || done) return;
         if (!clicked) {
             Scene* house = app.director.GetLiveScene("House");
@@ -130,7 +136,8 @@ template <class T> T* live(QuilApplication& app, const char* scene) {
 class DevTestScenesProgram : public ProgramRun {
 protected:
     // Runs the game, clicks the entry, plays the steps; the report's lines by name, and the picture.
-    std::map<std::string, std::string> play(const std::string& entry, std::vector<Step> steps, const std::string& shot) {
+    std::map<std::string, std::string> play(const std::string& entry, std::vector<Step> steps, const std::string& shot,
+                                            int frames = 6000, Step each_pass = {}) {
         const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
         const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
         const std::string report = root + "/" + entry + ".txt";
@@ -138,9 +145,10 @@ protected:
                                 {"-screen_mode", "windowed", "-window__width", "1280", "-window_height", "720",
                                  "-use_device_cursors", "false", "-dev_mode", "true", "-debug_text_visible", "true",
                                  "-screenshot", shot, "-screenshot_frame", "1000000"},
-                                6000,
+                                frames,
                                 [&](QuilApplication& app) {
                                     static Player player(report, entry, std::move(steps));
+                                    player.each_pass = each_pass;
                                     feed_scripted_player(app, player, [](QuilApplication& a) {
                                         return player.done && a.frames_presented > a.screenshot_frame + 5;
                                     });
@@ -351,6 +359,143 @@ TEST_F(DevTestScenesProgram, TheRagdollTestHangsTheCatAtTheMouse) {
     EXPECT_EQ(found["right of centre"], "yes");
     Picture pic(shot);
     ASSERT_NE(pic.pixels, nullptr) << shot;
+}
+
+// The fishing minigame: a click sends the cat from the shore into the pool, the pointer put on the
+// big fish draws it there, with a click to dash at it when near; the air runs out and the
+// cat drowns, letting its catch go; R builds a fresh game in a new scene with the same input.
+TEST_F(DevTestScenesProgram, TheFishingCatChasesTheFishEndsItsDiveAndRestartsOnR) {
+    const std::string shot = shot_path("QUILL_FISHING_SHOT", "fishing");
+    using minigames::AttachedFish;
+    using minigames::FishingCat;
+    using minigames::FishingMinigameScene;
+    // The virtual screen's point of a world point, through the game's camera (30 pixels a unit,
+    // zoomed out by its scale, y up).
+    auto on_screen = [](const FishingMinigameScene& game, Vec2D world) {
+        const Transform& t = *game.camera->transform;
+        const double px = FishingMinigameScene::kPixelsPerUnit;
+        return Vec2D{640.0 + (world.x - t.position.x) * px / t.scale.x, 360.0 - (world.y - t.position.y) * px / t.scale.y};
+    };
+    // The minigame reads the pointer through its own control set: every set of the shared scene
+    // is put on the point, as the system's mouse would be.
+    auto point = [](QuilApplication& app, Vec2D at) {
+        if (ComponentTypeList* sets = app.director.shared_scene->type_list(ControlSet::kTypeId))
+            for (Component* c : sets->items) static_cast<ControlSet*>(c)->warp_mouse(at.x, at.y);
+    };
+    auto held = [](QuilApplication& app) {
+        Scene* s = app.director.GetLiveScene("MiniGame");
+        ComponentTypeList* l = s != nullptr ? s->type_list(AttachedFish::kTypeId) : nullptr;
+        return l != nullptr ? l->items.size() : size_t(0);
+    };
+    // While it chases, the pointer stays on the big fish, which flees at half a small one's speed,
+    // slower than the cat swims; near it, a click dashes at it.
+    static bool chasing = false;
+    auto big_fish = [](QuilApplication& app) -> minigames::FishingFishBase* {
+        auto* f = live<minigames::FishingFish_Big>(app, "MiniGame");
+        return f != nullptr && f->transform != nullptr && f->enabled ? f : nullptr;
+    };
+    auto chase = [held, on_screen, point, big_fish](QuilApplication& app, Player& p) {
+        auto* game = live<FishingMinigameScene>(app, "MiniGame");
+        auto* fish = big_fish(app);
+        if (!chasing || game == nullptr || game->camera == nullptr || fish == nullptr || held(app) > 0) return;
+        if (auto* cat = live<FishingCat>(app, "MiniGame")) {
+            if (cat->started && !cat->in_air && p.found.count("swimming") == 0) p.note("swimming", "yes");
+            if (cat->air_meter != nullptr && p.found.count("meter") == 0) p.note("meter", "yes");
+            static double nearest = 1e9;
+            const double apart = std::hypot(fish->transform->position.x - cat->transform->position.x,
+                                            fish->transform->position.y - cat->transform->position.y);
+            if (cat->started && !cat->in_air && p.found.count("start") == 0) p.note("start", std::to_string(apart));
+            nearest = std::min(nearest, apart);
+            static int passes = 0;
+            if (++passes % 30 == 0) p.note("nearest", std::to_string(nearest));
+        }
+        point(app, on_screen(*game, {fish->transform->position.x, std::min(fish->transform->position.y, game->water_level - 1.5)}));
+    };
+    std::vector<Step> steps;
+    steps.push_back([](QuilApplication& app, Player& p) {
+        auto* game = live<FishingMinigameScene>(app, "MiniGame");
+        auto* cat = live<FishingCat>(app, "MiniGame");
+        p.note("opened", game != nullptr && cat != nullptr ? "yes" : "no");
+        p.note("launcher", app.director.GetLiveScene("House") != nullptr ? "open" : "gone");
+        p.note("waits", cat != nullptr && !cat->started ? "yes" : "no");
+        p.note("first scene", game != nullptr ? std::to_string(game->owning_scene()->serial) : "none");
+        Player::point(app, 640, 500);
+        p.idle(4);
+        p.mouse(true);
+        p.mouse(false);
+        chasing = true;
+    });
+    for (int i = 0; i < 40; ++i)
+        steps.push_back([held, big_fish](QuilApplication& app, Player& p) {
+            auto* cat = live<FishingCat>(app, "MiniGame");
+            auto* fish = big_fish(app);
+            if (cat == nullptr || fish == nullptr || held(app) > 0 || cat->surfaced || cat->drowned) return;
+            const double dx = fish->transform->position.x - cat->transform->position.x;
+            const double dy = fish->transform->position.y - cat->transform->position.y;
+            if (dx * dx + dy * dy < 9.0) {
+                p.mouse(true);
+                p.mouse(false);
+            }
+        });
+    steps.push_back([held](QuilApplication& app, Player& p) {
+        chasing = false;
+        p.note("caught", std::to_string(held(app)));
+    });
+    // Down near the floor, away from the surface, until the air is gone (or the cat jumped out).
+    for (int i = 0; i < 40; ++i)
+        steps.push_back([on_screen, point](QuilApplication& app, Player& p) {
+            auto* game = live<FishingMinigameScene>(app, "MiniGame");
+            auto* cat = live<FishingCat>(app, "MiniGame");
+            if (game == nullptr || cat == nullptr || cat->drowned || cat->surfaced) return;
+            const Vec2D at = on_screen(*game, {cat->transform->position.x, -8.0});
+            point(app, {at.x, std::min(at.y, 700.0)});
+            p.idle(20);
+        });
+    steps.push_back([held](QuilApplication& app, Player& p) {
+        auto* cat = live<FishingCat>(app, "MiniGame");
+        p.note("ended", cat == nullptr ? "none" : cat->drowned ? "drowned" : cat->surfaced ? "surfaced" : "still diving");
+        p.note("held after", std::to_string(held(app)));
+        p.tap(kR);
+    });
+    steps.push_back([](QuilApplication& app, Player& p) {
+        auto* game = live<FishingMinigameScene>(app, "MiniGame");
+        auto* cat = live<FishingCat>(app, "MiniGame");
+        p.note("second scene", game != nullptr ? std::to_string(game->owning_scene()->serial) : "none");
+        p.note("fresh cat", cat != nullptr && !cat->started && !cat->drowned ? "yes" : "no");
+        int games = 0;
+        for (Scene* s : app.director.scenes)
+            if (!s->destroy_requested && s->first_of_type(FishingMinigameScene::kTypeId) != nullptr) ++games;
+        p.note("games", std::to_string(games));
+        ComponentTypeList* inputs = app.director.shared_scene->type_list(minigames::FishingInput::kTypeId);
+        p.note("inputs", std::to_string(inputs != nullptr ? inputs->items.size() : 0));
+    });
+    std::map<std::string, std::string> found = play("fishing", std::move(steps), shot, 12000, chase);
+    std::string seen;
+    for (const auto& [k, v] : found) seen += k + ": " + v + "\n";
+    ASSERT_EQ(found["done"], "yes") << seen;
+    EXPECT_EQ(found["opened"], "yes");
+    EXPECT_EQ(found["launcher"], "gone");
+    EXPECT_EQ(found["waits"], "yes");
+    EXPECT_EQ(found["swimming"], "yes") << "the click sent the cat into the pool";
+    EXPECT_EQ(found["meter"], "yes");
+    // The fish flees and the pool is drawn afresh each time: the cat closed in on it, at least.
+    EXPECT_LT(std::stod(found["nearest"]), std::stod(found["start"]) - 1.0) << "the cat swam after the pointer on the fish";
+    // Either ending is final; a drowned cat lets its catch go, a surfaced one keeps it.
+    if (found["ended"] == "drowned") {
+        EXPECT_EQ(found["held after"], "0") << "the drowned cat let its catch go";
+    } else {
+        EXPECT_EQ(found["ended"], "surfaced");
+        EXPECT_EQ(found["held after"], found["caught"]);
+    }
+    EXPECT_NE(found["second scene"], found["first scene"]);
+    EXPECT_EQ(found["fresh cat"], "yes");
+    EXPECT_EQ(found["games"], "1");
+    EXPECT_EQ(found["inputs"], "1") << "the restart reuses the shared input";
+    Picture pic(shot);
+    ASSERT_NE(pic.pixels, nullptr) << shot;
+    // The pool's deep water, blue over red, below the middle of the view.
+    const std::array<int, 3> water = pic.at(640, 600);
+    EXPECT_GT(water[2], water[0] + 20) << water[0] << " " << water[1] << " " << water[2];
 }
 
 }  // namespace
