@@ -11,6 +11,7 @@
 
 #include "game/rules/characters/Character.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -66,8 +67,16 @@ template <class Self, int32_t Id, DetectorCells Cells> void DetectorOf<Self, Id,
         if (!grid->in_bounds(cell) || !detectors::cell_qualifies(*grid, cell, Cells)) continue;
         const double chance = from_data ? d.child("chance").get_percent_or(1.0) : this->stacks * 0.01;
         if (!(chance > random_luck_roll(-o->luck, thread_random))) continue;
-        std::string name = from_data ? d.child("object").random_item(thread_random).get_string()
-                                     : std::string(Cells == DetectorCells::metal ? "Coin" : "SmallRock");
+        std::string name = Cells == DetectorCells::metal ? "Coin" : "SmallRock";
+        if constexpr (from_data) {
+            const RukObject& objects = d.child("object");
+            const RukObject& drawn = objects.exists() ? objects.random_item(thread_random) : RukObject::shared_null;
+            if (!(drawn.type == RukObject::Type::String || drawn.type == RukObject::Type::Number)) {
+                Logger::warning("ObjectDetector on " + o->name + ": its data names no \"object\"; nothing turns up", "data");
+                return;
+            }
+            name = drawn.get_string();
+        }
         o->OnPreSpawnCharacter(name);
         Scene* in = this->owning_scene();
         if (!in || in->shutting_down) return;

@@ -61,6 +61,16 @@ void AbilityChargeRefundChance::OnCastAbility(Ability* ability) {
     if (chance > random_luck_roll(-luck, thread_random)) ability->charge_counter = ability->cost_info.charge;
 }
 
+void repeat_effects(DamageInstance& d, int32_t times) {
+    const uint32_t n = d.effects.size();
+    for (int32_t copy = 1; copy < times; ++copy)
+        for (uint32_t i = 0; i < n; ++i) {
+            // A copy first: the list may move as it grows.
+            const DamageInstance::StatusApplication entry = d.effects[i];
+            d.effects.push_back(entry);
+        }
+}
+
 namespace extra_actions {
 
 const Ability* root_of(const Ability* a) {
@@ -81,12 +91,7 @@ bool equipped_consumable(const Ability* a) {
 void multiply(DamageInstance& d, int32_t times) {
     d.amount *= times;
     d.knockback *= times;
-    const uint32_t n = d.effects.size();
-    for (int32_t copy = 1; copy < times; ++copy)
-        for (uint32_t i = 0; i < n; ++i) {
-            const DamageInstance::StatusApplication entry = d.effects[i];
-            d.effects.push_back(entry);
-        }
+    repeat_effects(d, times);
 }
 
 }  // namespace extra_actions

@@ -9,6 +9,9 @@
 
 namespace brennic::passives {
 
+// The hit's own statuses follow themselves until the list holds `times` copies of each, in order.
+void repeat_effects(DamageInstance& d, int32_t times);
+
 // The stacks as extra points of one kind, granted once for each turn entry (at the owner's turn
 // begin, or at once when it arrives or is enabled during an entry it has not granted for yet), and
 // taken back, never below 0, when it is disabled within that entry.

@@ -97,6 +97,7 @@ TEST(DeathChancePassives, DetectorsTurnUpThingsOnTheCellsLeftBehind) {
         {"ObjectDetector", "{ object [Gem Gem] chance 100% }", false, "Gem", 1},
         {"ObjectDetector", "{ object Gem chance 0% }", false, "Gem", 0},
         {"ObjectDetector", "{ object Gem }", true, "Gem", 0},
+        {"ObjectDetector", "{ chance 100% }", false, "Gem", 0},  // names nothing: warned, inert
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.passive) + " " + k.data + (k.coin_there ? " over a coin" : ""));
