@@ -1,8 +1,11 @@
 #include "game/rules/passives/spawns/Zombie.h"
 
+#include <cmath>
+
 #include "game/rules/ai/Brain.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
@@ -55,6 +58,35 @@ TurnAction Zombie::OnCharacterRequestAction(Character*) {
     const bool player_side = faction != -1 && Faction::AreAllied(static_cast<int16_t>(faction), faction_id::allies);
     if (player_side) return TurnAction();
     return status_rules::ai_takeover(owner);
+}
+
+void Undead::OnReceivedDamage(DamageInstance& damage, bool) { undead_detail::holy_heals_hurt(owner, damage); }
+
+void InjuryImmunity::OnInit() {
+    Passive::OnInit();
+    active_while_dead = true;
+}
+
+void InjuryImmunity::OnDeath(Character*, const KillerList*) {
+    if (owner) owner->death_injury = "no_injury";
+}
+
+void ReviveOnWin::OnInit() {
+    Passive::OnInit();
+    active_while_dead = true;
+}
+
+void ReviveOnWin::OnBattleEnd() {
+    Character* o = owner;
+    if (removed || !o || !o->dead || !data) return;
+    const Level* level = FindSceneComponent<Level>();
+    if (!level || !level->victory) return;
+    double share = 1.0;
+    if (data->is_percent())
+        share = data->get_percent_or(1.0);
+    else if (data->type == RukObject::Type::Number)
+        share = data->get_number();
+    o->Revive(static_cast<int32_t>(std::trunc(share * o->max_health)));
 }
 
 }  // namespace brennic::passives
