@@ -10,6 +10,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/characters/FactionIds.h"
+#include "game/rules/characters/Lobbing.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusRules.h"
 #include "util/ruk/RukObject.h"
@@ -87,6 +88,29 @@ void ReviveOnWin::OnBattleEnd() {
     else if (data->type == RukObject::Type::Number)
         share = data->get_number();
     o->Revive(static_cast<int32_t>(std::trunc(share * o->max_health)));
+}
+
+void SpawnObjectOnPopCorpse::OnCorpsePop(Character* corpse) {
+    if (removed || !owner || !corpse || !corpse->grid_object || !data) return;
+    const RukObject& tiny = data->child("except_tiny");
+    if (tiny.type == RukObject::Type::Bool && tiny.bool_value && corpse->kind == CharacterKind::small) return;
+    const RukObject& object = data->child("object");
+    const bool named = object.type == RukObject::Type::String || object.type == RukObject::Type::Number ||
+                       object.type == RukObject::Type::Bool;
+    const std::string name = named ? object.string_value : std::string("Food");
+    const RukObject& count = data->child("count");
+    const int32_t n = count.type == RukObject::Type::Number ? count.get_int_or(1) : 1;
+    TacticsGrid* g = corpse->grid();
+    if (!g) return;
+    const std::vector<iVec2D> body = corpse->grid_object->occupied_tiles();
+    for (int32_t i = 0; i < n; ++i) {
+        const iVec2D cell = g->closest_open_tile(body, 0, TacticsLayer::Any, false);
+        if (!g->in_bounds(cell)) continue;
+        // From the corpse as shown, a little raised for a throw to another cell.
+        Vec3D start = corpse->display_position;
+        if (!(cell == corpse->position())) start = start + Vec3D{0.0, 0.5, 0.0};
+        characters::SpawnAndLobCharacter(owner, nullptr, name, cell, start, TurnControl::SpawnIn::initiative);
+    }
 }
 
 }  // namespace brennic::passives

@@ -1,5 +1,6 @@
 // The undead turning: a character that fights for the side of whoever raised it, weaker of mind
-// and body, hurt by holy heals, and played by the AI when it was the player's cat.
+// and body, hurt by holy heals, and played by the AI when it was the player's cat; and the
+// passives around a death: no injury, a revival on a win, objects thrown out of popped corpses.
 #pragma once
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
@@ -46,6 +47,14 @@ class ReviveOnWin : public DeriveComponentWithBoilerplate<ReviveOnWin, Passive, 
 public:
     void OnInit() override;
     void OnBattleEnd() override;
+};
+
+// Each corpse the owner pops throws out "count" (1) of "object" ("Food") onto the nearest open
+// cells, one after the other; with "except_tiny", small corpses throw nothing.
+class SpawnObjectOnPopCorpse
+    : public DeriveComponentWithBoilerplate<SpawnObjectOnPopCorpse, Passive, class_id::SpawnObjectOnPopCorpse> {
+public:
+    void OnCorpsePop(Character* corpse) override;
 };
 
 }  // namespace brennic::passives

@@ -1,7 +1,9 @@
 // Zombies: the turned fight for their raiser; the undead, the injury-proof and the revived on a win.
 
+#include <cstdlib>
 #include <string>
 
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Level.h"
 #include "tests/game/rules/passives/forms/SizeBoardFixture.h"
 
@@ -158,6 +160,44 @@ TEST(ReviveOnWin, TheDeadComeBackWhenTheirSideWins) {
         w.o->OnBattleEnd(k.victory);
         EXPECT_EQ(!w.o->dead, k.alive_after);
         EXPECT_EQ(w.o->health, k.health_after);
+    }
+}
+
+// O kills F and pops its corpse: the corpse throws out what O's passive names, onto open cells
+// around it; a small corpse throws nothing when tiny ones are excepted.
+TEST(SpawnObjectOnPopCorpse, APoppedCorpseThrowsOutItsObjects) {
+    struct Case {
+        const char* data;
+        bool small;
+        const char* thrown;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"{ object Gem count 2 }", false, "Gem", 2},
+        {"{ }", false, "Food", 1},
+        {"{ object Gem except_tiny true }", true, "Gem", 0},
+        {"{ object Gem except_tiny true }", false, "Gem", 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.data) + (k.small ? " on a small corpse" : ""));
+        bound_test::InstalledCharacters content("Gem { properties { type object layer pickups takes_turns false } } "
+                                    "Food { properties { type object layer pickups takes_turns false } }");
+        Board w;
+        w.b.control->start_delay = -1.0;
+        if (k.small) w.foe->kind = CharacterKind::small;
+        ASSERT_NE(w.b.attach("SpawnObjectOnPopCorpse", w.o, k.data), nullptr);
+        w.b.frame();
+        w.b.hit(w.foe, 100, w.o);
+        ASSERT_TRUE(w.foe->dead);
+        w.foe->PopCorpse(false);
+        for (int i = 0; i < 5; ++i) w.b.frame();
+        size_t thrown = 0;
+        for (Character* c : battlefield::scene_characters(*w.b.grid))
+            if (c->name == k.thrown) {
+                ++thrown;
+                EXPECT_LE(std::abs(c->position().x - 4) + std::abs(c->position().y - 3), 2) << "near the corpse";
+            }
+        EXPECT_EQ(thrown, k.count);
     }
 }
 
