@@ -1,11 +1,16 @@
 #include "game/rules/passives/damage/DealtHitPassives.h"
 
+#include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/damage/DamageOverTimeStatuses.h"
 #include "game/rules/passives/turns/ExtraActionPassives.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic::passives {
 
@@ -47,6 +52,33 @@ void NumbingLeeches::OnRefreshAbility(Ability* ability) {
     d.is_damage = d.is_heal = false;
     d.knockback *= stacks;
     repeat_effects(d, stacks);
+}
+
+void DamageEnemiesOnHeal::OnReceivedDamageReport(const DamageReport& report) {
+    Character* o = owner;
+    if (removed || !o || report.healing <= 0) return;
+    TacticsGrid* g = o->grid();
+    if (!g) return;
+    DamageInstance splash = MakeDamageInstance(stacks, nullptr, false);
+    splash.type = damage_type::spell;
+    splash.id = DamageInstance::NextID();
+    for (Character* e : battlefield::scene_characters(*this)) {
+        if (!e || e->dead || !e->grid_object || !g->in_bounds(e->position()) || !o->IsEnemy(e)) continue;
+        for (iVec2D cell : e->grid_object->occupied_tiles()) {
+            Scene* in = owning_scene();
+            if (!in || in->shutting_down) return;
+            const PooledHandle<TacticsGrid> held(g);
+            schedule_callback(in, 0.5, [in, held, splash, cell] {
+                DamageInstance at = splash;
+                at.target_cell = cell;
+                SpawnSpellParticle(in, "fx_magicSplash", cell, at.direction,
+                                   [held, at](int64_t) mutable {
+                                       if (TacticsGrid* board = held.get()) board->damage_tile(at, at.target_cell);
+                                   },
+                                   0.0);
+            });
+        }
+    }
 }
 
 } // namespace brennic::passives

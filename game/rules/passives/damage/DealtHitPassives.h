@@ -45,4 +45,11 @@ public:
     void OnRefreshAbility(Ability* ability) override;
 };
 
+// Healed, the owner sends a magic splash of the stacks onto every cell of each living enemy, half
+// a second later.
+class DamageEnemiesOnHeal : public DeriveComponentWithBoilerplate<DamageEnemiesOnHeal, Passive, class_id::DamageEnemiesOnHeal> {
+public:
+    void OnReceivedDamageReport(const DamageReport& report) override;
+};
+
 } // namespace brennic::passives

@@ -125,5 +125,27 @@ TEST(DealtHitPassives, ANumbingStrikeDealsNothingAndLeechesThriceOver) {
     EXPECT_EQ(a->spells[0]->damage_instance.amount, 3);
 }
 
+// Held by O with 2 stacks: healed, it splashes both of its enemies half a second later, not its
+// ally; a heal that finds it whole sends nothing.
+TEST(DealtHitPassives, AHealedOwnerSplashesEveryEnemy) {
+    for (bool hurt : {true, false}) {
+        SCOPED_TRACE(hurt ? "hurt" : "whole");
+        Board t;
+        Character* far_foe = t.b.cat("F", {8, 8}, 1);
+        Character* friend_ = t.b.cat("G", {6, 6}, 2);
+        Passive* p = t.b.attach("DamageEnemiesOnHeal", t.o, "2");
+        ASSERT_NE(p, nullptr);
+        p->stacks = 2;
+        t.b.frame();
+        if (hurt) t.o->health = 10;
+        t.b.hit(t.o, -3, friend_);
+        EXPECT_EQ(t.a->health, 20) << "not at once";
+        for (int i = 0; i < 120; ++i) t.b.frame();
+        EXPECT_EQ(t.a->health, hurt ? 18 : 20);
+        EXPECT_EQ(far_foe->health, hurt ? 18 : 20);
+        EXPECT_EQ(friend_->health, 20);
+    }
+}
+
 } // namespace
 } // namespace dealt_hit_passives_test
