@@ -34,6 +34,8 @@
 #include "game/rules/passives/stats/VeinyBonus.h"
 #include "game/rules/passives/stats/BalanceStats.h"
 #include "game/rules/passives/damage/TriggerBleedOnBleed.h"
+#include "game/rules/passives/damage/DealtHitPassives.h"
+#include "game/rules/passives/spawns/Zombie.h"
 #include "game/rules/passives/triggers/RandomMutationOnBattleStart.h"
 #include "game/rules/passives/enemies/GrassOnEndTurn.h"
 #include "game/rules/passives/bosses/BossCountdownStatuses.h"

@@ -178,4 +178,40 @@ template class BoostDamageAuraOf<BoostDamageGlobalAura, Passive, class_id::Boost
 template class BoostRangeAuraOf<BoostRangeAura, AuraBase, class_id::BoostRangeAura, false>;
 template class BoostRangeAuraOf<BoostRangeGlobalAura, Passive, class_id::BoostRangeGlobalAura, true>;
 
+void StrengthInNumbersAura::OnInit() {
+    Passive::OnInit();
+    const RukObject& self = data ? data->child("count_self") : RukObject::shared_null;
+    count_self = self.type == RukObject::Type::Bool && self.bool_value;
+    aura_affects_owner = count_self;
+    RegisterGlobal();
+}
+
+bool StrengthInNumbersAura::member(const Character* c) const {
+    if (!c || c->dead || !c->grid_object || c->grid_object->removed) return false;
+    const Character* spawner = c->spawner.get();
+    // Without an owner the group is of those nobody spawned.
+    if (owner ? !(spawner == owner || (count_self && c == owner)) : spawner != nullptr) return false;
+    if (c->kind == CharacterKind::object) return owner && owner->IsAlly(c, true);
+    return true;
+}
+
+void StrengthInNumbersAura::late_update() {
+    Scene* scene = owning_scene();
+    if (removed || scene == nullptr || scene->shutting_down) return;
+    count = count_self ? 1 : 0;
+    for (Character* c : battlefield::scene_characters(*this))
+        if (c != owner && member(c)) ++count;
+    if (count > 0) --count;
+}
+
+void StrengthInNumbersAura::CharacterInAuraOnRefreshAbility(Character* c, Ability* ability) {
+    if (!ability || !ability->IsBasicAttack(false) || !member(c)) return;
+    ability->damage_instance.BoostDamage(stacks);
+    ability->splash_damage.BoostDamage(stacks);
+}
+
+StatusIconInfo StrengthInNumbersAura::get_aura_icon_info(Character* c) {
+    return c && !c->inanimate && count != 0 && member(c) ? icon(43, 52, 7, 0, count) : no_icon();
+}
+
 }  // namespace brennic::passives

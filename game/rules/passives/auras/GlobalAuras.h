@@ -86,4 +86,20 @@ public:
 class BoostRangeAura : public BoostRangeAuraOf<BoostRangeAura, AuraBase, class_id::BoostRangeAura, false> {};
 class BoostRangeGlobalAura : public BoostRangeAuraOf<BoostRangeGlobalAura, Passive, class_id::BoostRangeGlobalAura, true> {};
 
+// The characters the owner spawned (and, with "count_self", the owner) strike harder with their
+// basic attacks by the stacks, and show on their icon how many other members the group has,
+// counted again every frame.
+class StrengthInNumbersAura
+    : public DeriveComponentWithBoilerplate<StrengthInNumbersAura, Passive, class_id::StrengthInNumbersAura> {
+public:
+    void OnInit() override;
+    void late_update() override;
+    void CharacterInAuraOnRefreshAbility(Character* in_aura, Ability* ability) override;
+    StatusIconInfo get_aura_icon_info(Character* in_aura) override;
+    bool member(const Character* c) const;
+
+    int32_t count = 0;
+    bool count_self = false;
+};
+
 }  // namespace brennic::passives

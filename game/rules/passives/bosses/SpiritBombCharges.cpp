@@ -64,6 +64,38 @@ static_assert(effects_well_formed(), "each effect names a status without a class
 
 }  // namespace spirit_bomb_rows
 
+void ChargeSpiritBombAura::OnInit() {
+    Passive::OnInit();
+    refreshes_item_effects = true;
+    RegisterGlobal();
+}
+
+void ChargeSpiritBombAura::CharacterInAuraOverrideBonusAbility(Character* in_aura, std::string& bonus_ability) {
+    if (in_aura && in_aura->mana_matters && data) bonus_ability = data->get_string_or(bonus_ability);
+}
+
+void ChargeSpiritBombAura::OnCastAbility(Ability* ability) {
+    if (ability && ability == granting_ability) charging = true;
+}
+
+void ChargeSpiritBombAura::OnAbilityComplete(Ability*, int repeat_pending) {
+    if (charging && !repeat_pending) end_charge();
+}
+
+void ChargeSpiritBombAura::OnIdleUpkeep() {
+    if (charging) end_charge();
+}
+
+void ChargeSpiritBombAura::on_disable() {
+    Passive::on_disable();
+    if (charging) end_charge();
+}
+
+void ChargeSpiritBombAura::end_charge() {
+    charging = false;
+    if (granting_ability) granting_ability->x_value = 0;
+}
+
 std::span<const InstantEffect> spirit_bomb_effects() { return spirit_bomb_rows::kSpiritBombEffects; }
 
 }  // namespace brennic::passives

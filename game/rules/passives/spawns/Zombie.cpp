@@ -1,12 +1,16 @@
 #include "game/rules/passives/spawns/Zombie.h"
 
+#include <cmath>
+
 #include "game/rules/ai/Brain.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/characters/FactionIds.h"
+#include "game/rules/characters/Lobbing.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusRules.h"
 #include "util/ruk/RukObject.h"
@@ -55,6 +59,58 @@ TurnAction Zombie::OnCharacterRequestAction(Character*) {
     const bool player_side = faction != -1 && Faction::AreAllied(static_cast<int16_t>(faction), faction_id::allies);
     if (player_side) return TurnAction();
     return status_rules::ai_takeover(owner);
+}
+
+void Undead::OnReceivedDamage(DamageInstance& damage, bool) { undead_detail::holy_heals_hurt(owner, damage); }
+
+void InjuryImmunity::OnInit() {
+    Passive::OnInit();
+    active_while_dead = true;
+}
+
+void InjuryImmunity::OnDeath(Character*, const KillerList*) {
+    if (owner) owner->death_injury = "no_injury";
+}
+
+void ReviveOnWin::OnInit() {
+    Passive::OnInit();
+    active_while_dead = true;
+}
+
+void ReviveOnWin::OnBattleEnd() {
+    Character* o = owner;
+    if (removed || !o || !o->dead || !data) return;
+    const Level* level = FindSceneComponent<Level>();
+    if (!level || !level->victory) return;
+    double share = 1.0;
+    if (data->is_percent())
+        share = data->get_percent_or(1.0);
+    else if (data->type == RukObject::Type::Number)
+        share = data->get_number();
+    o->Revive(static_cast<int32_t>(std::trunc(share * o->max_health)));
+}
+
+void SpawnObjectOnPopCorpse::OnCorpsePop(Character* corpse) {
+    if (removed || !owner || !corpse || !corpse->grid_object || !data) return;
+    const RukObject& tiny = data->child("except_tiny");
+    if (tiny.type == RukObject::Type::Bool && tiny.bool_value && corpse->kind == CharacterKind::small) return;
+    const RukObject& object = data->child("object");
+    const bool named = object.type == RukObject::Type::String || object.type == RukObject::Type::Number ||
+                       object.type == RukObject::Type::Bool;
+    const std::string name = named ? object.string_value : std::string("Food");
+    const RukObject& count = data->child("count");
+    const int32_t n = count.type == RukObject::Type::Number ? count.get_int_or(1) : 1;
+    TacticsGrid* g = corpse->grid();
+    if (!g) return;
+    const std::vector<iVec2D> body = corpse->grid_object->occupied_tiles();
+    for (int32_t i = 0; i < n; ++i) {
+        const iVec2D cell = g->closest_open_tile(body, 0, TacticsLayer::Any, false);
+        if (!g->in_bounds(cell)) continue;
+        // From the corpse as shown, a little raised for a throw to another cell.
+        Vec3D start = corpse->display_position;
+        if (!(cell == corpse->position())) start = start + Vec3D{0.0, 0.5, 0.0};
+        characters::SpawnAndLobCharacter(owner, nullptr, name, cell, start, TurnControl::SpawnIn::initiative);
+    }
 }
 
 }  // namespace brennic::passives

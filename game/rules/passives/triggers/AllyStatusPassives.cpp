@@ -1,12 +1,16 @@
 #include "game/rules/passives/triggers/AllyStatusPassives.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/statuses/ApplyStatus.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/passives/triggers/TriggerStatusPassives.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic::passives {
 
@@ -91,6 +95,22 @@ void KillsHeal::OnKill(Character*) {
     const int amount = data->is_percent() ? static_cast<int>(std::ceil(data->get_percent_or(0.0) * owner->max_health)) : stacks;
     if (amount == 0) return;
     owner->GainHealth(amount, nullptr, false, false, false, false);
+}
+
+void StatusAlliesScaledByCursedOnDeath::OnDeath(Character*, const KillerList*) {
+    Scene* in = owning_scene();
+    if (!in || in->shutting_down) return;
+    const PooledHandle<Passive> held(this);
+    schedule_callback(in, 0.0, [held] {
+        Passive* p = held.get();
+        if (!p || p->destroyed || !p->owner || !p->owner->cat || !p->data) return;
+        const RukObject& cap = p->data->child("max");
+        const int32_t most = cap.type == RukObject::Type::Number ? cap.get_int_or(2147483647) : 2147483647;
+        const int32_t n = std::clamp(p->owner->cat->GetInjuryCount("lck"), 0, std::max(0, most));
+        if (n == 0) return;
+        static const std::vector<std::string> skipped = {"max"};
+        ally_status::hand_out(p, ally_status::allies_of(p, false, false), n, &skipped);
+    });
 }
 
 }  // namespace brennic::passives

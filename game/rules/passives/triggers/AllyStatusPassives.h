@@ -71,4 +71,12 @@ public:
     void OnKill(Character* victim) override;
 };
 
+// As the owner dies, every other ally takes the statuses (the "statuses" key, else the data less
+// "max") once for each of the owner's cat's luck injuries, at most "max" times, a frame later.
+class StatusAlliesScaledByCursedOnDeath
+    : public DeriveComponentWithBoilerplate<StatusAlliesScaledByCursedOnDeath, Passive, class_id::StatusAlliesScaledByCursedOnDeath> {
+public:
+    void OnDeath(Character* killer, const KillerList* killers) override;
+};
+
 }  // namespace brennic::passives

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/statuses/StatusApply.h"
+#include "game/rules/statuses/StatusRegistry.h"
 #include "game/rules/passives/triggers/DamageTriggers.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
@@ -133,5 +138,40 @@ void FrontstabCrit<Self, Id, BasicOnly>::OnFrontalAttack(DamageInstance& damage,
 }
 template class FrontstabCrit<FrontstabCritChance, class_id::FrontstabCritChance, false>;
 template class FrontstabCrit<FrontstabBasicAttackCritChance, class_id::FrontstabBasicAttackCritChance, true>;
+
+void SpreadExtraDebuffs::OnInit() {
+    Passive::OnInit();
+    priority = 999;
+}
+
+void SpreadExtraDebuffs::OnApplyStatus(Character* target, std::string& name, int& amount, const RukObject* status_data,
+                                       DamageInstance* damage) {
+    Character* o = owner;
+    if (removed || spreading || !o || !target || target->dead || target->inanimate || name == "Zombie") return;
+    if (!o->IsEnemy(target, false) || !IsDebuffStatusName(name, amount)) return;
+    if (get_status_stackmode(name) == StackMode::NoInstance) return;
+    TacticsGrid* g = o->grid();
+    std::vector<Character*> pool;
+    for (Character* c : battlefield::scene_characters(*this))
+        if (c != target && !c->dead && !c->inanimate && !c->off_grid() && g && g->in_bounds(c->position()) && o->IsEnemy(c, false))
+            pool.push_back(c);
+    spreading = true;
+    const size_t picks = std::min(pool.size(), static_cast<size_t>(std::max(0, stacks)));
+    for (size_t i = 0; i < picks; ++i) {
+        const size_t j = static_cast<size_t>(random_int(static_cast<int>(i), static_cast<int>(pool.size()), thread_random));
+        std::swap(pool[i], pool[j]);
+    }
+    const std::string spread = name;
+    const int spread_amount = amount;
+    for (size_t i = 0; i < picks; ++i) {
+        if (damage) {
+            DamageInstance copy = *damage;
+            apply_status(spread, pool[i], spread_amount, status_data, o, &copy, false, true);
+        } else {
+            apply_status(spread, pool[i], spread_amount, status_data, o, nullptr, false, true);
+        }
+    }
+    spreading = false;
+}
 
 }  // namespace brennic::passives

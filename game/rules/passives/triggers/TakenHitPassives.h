@@ -83,4 +83,14 @@ class FrontstabCritChance : public FrontstabCrit<FrontstabCritChance, class_id::
 class FrontstabBasicAttackCritChance
     : public FrontstabCrit<FrontstabBasicAttackCritChance, class_id::FrontstabBasicAttackCritChance, true> {};
 
+// A debuff the owner lands on an enemy lands too, with the same stacks, on up to the stacks of
+// other enemies drawn at random; the copies never spread again.
+class SpreadExtraDebuffs : public DeriveComponentWithBoilerplate<SpreadExtraDebuffs, Passive, class_id::SpreadExtraDebuffs> {
+public:
+    void OnInit() override;
+    void OnApplyStatus(Character* target, std::string& status_name, int& amount, const RukObject* status_data,
+                       DamageInstance* damage) override;
+    bool spreading = false;
+};
+
 }  // namespace brennic::passives

@@ -61,4 +61,121 @@ void AbilityChargeRefundChance::OnCastAbility(Ability* ability) {
     if (chance > random_luck_roll(-luck, thread_random)) ability->charge_counter = ability->cost_info.charge;
 }
 
+void repeat_effects(DamageInstance& d, int32_t times) {
+    const uint32_t n = d.effects.size();
+    for (int32_t copy = 1; copy < times; ++copy)
+        for (uint32_t i = 0; i < n; ++i) {
+            // A copy first: the list may move as it grows.
+            const DamageInstance::StatusApplication entry = d.effects[i];
+            d.effects.push_back(entry);
+        }
+}
+
+namespace extra_actions {
+
+const Ability* root_of(const Ability* a) {
+    while (a && a->parent_ability) a = a->parent_ability;
+    return a;
+}
+
+bool of_slot(const Ability* a, bool weapon) { return a && (weapon ? a->IsWeaponAbility() : a->IsTrinketAbility()); }
+
+// A consumable that an equipped item brought.
+bool equipped_consumable(const Ability* a) {
+    if (!a || !a->HasTag("consumable")) return false;
+    if (a->parent_ability) return a->parent_ability->GetSourceItem() != nullptr;
+    return a->source_item_id != -1 && a->owner && a->owner->FindEquippedItem(a->source_item_id) != nullptr;
+}
+
+// The hit, its push and its statuses `times` times over.
+void multiply(DamageInstance& d, int32_t times) {
+    d.amount *= times;
+    d.knockback *= times;
+    repeat_effects(d, times);
+}
+
+}  // namespace extra_actions
+
+template <class Self, int32_t Id, bool Weapon> void ExtraItemUses<Self, Id, Weapon>::refill() {
+    if (!this->owner) return;
+    const int64_t entry = extra_actions::running_entry(this->owner);
+    const Ability* held = extra_actions::root_of(this->owner->FindAbility(Weapon ? "weapon" : "trinket", true));
+    const int64_t item = held ? held->source_item_id : -1;
+    if (entry == turn_key && (item == -1 || item == item_id)) return;
+    turn_key = entry;
+    uses_left = this->stacks;
+    item_id = item;
+}
+
+template <class Self, int32_t Id, bool Weapon>
+void ExtraItemUses<Self, Id, Weapon>::OnAbilityComplete(Ability* ability, int) {
+    if (this->removed || !this->owner) return;
+    refill();
+    if (!extra_actions::of_slot(ability, Weapon)) return;
+    if (extra_actions::root_of(ability)->source_item_id != item_id || ability->charge_counter != 0) return;
+    if (ability->current_action.plain.extra) return;
+    if (uses_left > 0) {
+        --uses_left;
+        ability->charge_counter += 1;
+    }
+    ability->refresh_data();
+}
+
+template <class Self, int32_t Id, bool Weapon> void ExtraItemUses<Self, Id, Weapon>::OnRefreshAbility(Ability* ability) {
+    if (this->removed || !extra_actions::of_slot(ability, Weapon)) return;
+    if (ability->cost_info.uses_per_fight > 0) ability->cost_info.uses_per_fight += this->stacks;
+}
+
+template class ExtraItemUses<ExtraWeaponAttacks, class_id::ExtraWeaponAttacks, true>;
+template class ExtraItemUses<ExtraTrinketUses, class_id::ExtraTrinketUses, false>;
+
+void AllowPassTurn::OnInit() {
+    Passive::OnInit();
+    priority = 999999;
+}
+
+void AllowPassTurn::OnTurnEnd() {
+    Character* o = owner;
+    if (removed || !o || o->turn_ability_uses[0] != 0 || o->turn_kind != 0) return;
+    passed = true;
+    if (TurnControl* control = o->FindSceneComponent<TurnControl>()) control->AddRoundEndTurn(o, false);
+}
+
+void AllowPassTurn::ModifyDerivedStats() {
+    if (!removed && passed && owner) owner->mana_regen *= stacks;
+}
+
+bool AllowPassTurn::IsActive() { return owner && owner->turn_ability_uses[0] == 0 && owner->turn_kind == 0; }
+
+template <class Self, int32_t Id, int32_t Range> void ConsumablesRange<Self, Id, Range>::OnInit() {
+    Passive::OnInit();
+    // The melee form comes after the unlimited one, so the nearer reach holds when both are held.
+    if constexpr (Range == 1) this->priority = 1;
+}
+
+template <class Self, int32_t Id, int32_t Range> void ConsumablesRange<Self, Id, Range>::OnRefreshAbility(Ability* ability) {
+    if (this->removed || !extra_actions::equipped_consumable(ability)) return;
+    if (ability->target_info.target_mode != TargetMode::none) return;
+    ability->target_info.target_mode = TargetMode::tile;
+    ability->target_info.max_range = Range;
+}
+
+template class ConsumablesRange<ConsumablesInfiniteRange, class_id::ConsumablesInfiniteRange, 20>;
+template class ConsumablesRange<ConsumablesMeleeRange, class_id::ConsumablesMeleeRange, 1>;
+
+template <class Self, int32_t Id, ItemKind Kind> void ItemEffectsMultiplier<Self, Id, Kind>::OnRefreshAbility(Ability* ability) {
+    if (this->removed || !ability) return;
+    const bool of_kind = Kind == ItemKind::consumable ? extra_actions::equipped_consumable(ability)
+                                                      : extra_actions::of_slot(ability, Kind == ItemKind::weapon);
+    if (!of_kind) return;
+    const int n = this->CombinedStackCount("same_type");
+    if (n == 0) return;
+    for (DamageInstance* d : {&ability->damage_instance, &ability->splash_damage, &ability->self_damage})
+        extra_actions::multiply(*d, n + 1);
+}
+
+template class ItemEffectsMultiplier<ConsumableEffectsMultiplierBonus, class_id::ConsumableEffectsMultiplierBonus, ItemKind::consumable>;
+template class ItemEffectsMultiplier<TrinketActiveEffectsMultiplierBonus, class_id::TrinketActiveEffectsMultiplierBonus, ItemKind::trinket>;
+template class ItemEffectsMultiplier<WeaponActiveEffectsMultiplierBonus, class_id::WeaponActiveEffectsMultiplierBonus, ItemKind::weapon>;
+
 }  // namespace brennic::passives

@@ -183,13 +183,21 @@ TEST(CharacterDeath, HitsOnTheCorpseCountDownUntilItPopsUnlessIndestructible) {
         t.a->Die(true, nullptr, true);
         t.a->RefreshCorpseCounter();
         t.take();
+        // B's blows count; so does a heal, the other way. B's object carries B, as once started.
+        t.b->grid_object->character = t.b;
         DamageInstance hit;
         hit.amount = 3;
-        auto hit_corpse = [&] { t.a->for_each_passive([&](Passive* p) { p->OnReceivedDamage(hit, false); }); };
+        hit.type = damage_type::physical;
+        hit.source = t.b->grid_object;
+        auto hit_corpse = [&] {
+            DamageInstance each = hit;
+            t.a->for_each_passive([&](Passive* p) { p->OnReceivedDamage(each, false); });
+        };
         DamageInstance heal;
         heal.amount = -3;
         t.a->for_each_passive([&](Passive* p) { p->OnReceivedDamage(heal, false); });
-        EXPECT_EQ(t.a->status_stacks("CorpseCounter"), 2) << "healing is no hit";
+        EXPECT_EQ(t.a->status_stacks("CorpseCounter"), 3) << "a heal takes one hit back";
+        hit_corpse();
         hit_corpse();
         EXPECT_EQ(t.a->status_stacks("CorpseCounter"), 1);
         EXPECT_FALSE(t.a->corpse_popped);
@@ -203,7 +211,7 @@ TEST(CharacterDeath, HitsOnTheCorpseCountDownUntilItPopsUnlessIndestructible) {
             heard.erase(std::remove_if(heard.begin(), heard.end(),
                                        [](const std::string& l) { return l.find("OnReceivedDamage") != std::string::npos; }),
                         heard.end());
-            EXPECT_EQ(heard, (std::vector<std::string>{"a_dead:OnCorpseHit()", "a_dead:OnCorpseHit()", "a:OnOwnCorpsePop()",
+            EXPECT_EQ(heard, (std::vector<std::string>{"a_dead:OnCorpseHit()", "a_dead:OnCorpseHit()", "a_dead:OnCorpseHit()", "a:OnOwnCorpsePop()",
                                                        "a_dead:OnOwnCorpsePop()", "b:OnCorpsePop(A)"}));
         }
     }
@@ -560,6 +568,8 @@ std::vector<std::string> strike_down_and_revive(bool drawn, std::vector<std::str
         set_character_view(*t.director, &pictures);
     }
     t.a->corpse_health = 2;
+    // B's object carries B, as once started: the corpse counts the blows of a character.
+    t.b->grid_object->character = t.b;
     auto strike = [&](int amount) {
         DamageInstance d;
         d.amount = amount;
@@ -597,12 +607,13 @@ TEST(CharacterDeath, AScriptedFightToADeathAndARevivalRunsAlikeDrawnAndHeadless)
     const std::vector<std::string> drawn = strike_down_and_revive(true, &animations);
     EXPECT_EQ(drawn, headless);
     // The hit lands on A's passives before it kills; the kill credits B; the corpse's counter
-    // takes the next hit; the revived A takes the last one on its health again.
+    // takes the next hit, which reaches the corpse's later passives as no damage; the revived A
+    // takes the last one on its health again.
     EXPECT_EQ(headless, (std::vector<std::string>{
                             "a:OnReceivedDamage(dmg9,0)", "a_dead:OnReceivedDamage(dmg9,0)", "a:OnDeath(B,ptr)",
                             "a_dead:OnDeath(B,ptr)", "b:OnKill(A)", "a_dead:OnCharacterDies(A,B,ptr)",
                             "b:OnCharacterDies(A,B,ptr)", "c:OnCharacterDies(A,B,ptr)", "g:OnCharacterDies(A,B,ptr)",
-                            "a:OnDeathRattle(B,ptr)", "a_dead:OnDeathRattle(B,ptr)", "a_dead:OnReceivedDamage(dmg2,0)",
+                            "a:OnDeathRattle(B,ptr)", "a_dead:OnDeathRattle(B,ptr)", "a_dead:OnReceivedDamage(dmg0,0)",
                             "a:OnReceivedDamage(dmg2,0)", "a_dead:OnReceivedDamage(dmg2,0)", "died yes", "counter 1",
                             "alive 1 health 2"}));
     EXPECT_FALSE(animations.empty());

@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 869u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 893u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -423,6 +423,16 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 1    // the kaiju that wins as its rival falls
                          + 1    // movement for each sprout
                          + 6    // the level-up screen's rerolls, stat points and upgrades, and the hidden health, read by the screens
+                         + 8    // more weapon and trinket uses, the passed turn, consumables at any range or in melee, item effects multiplied
+                         + 3    // the detectors that turn up coins, rocks or named things on the cells left behind
+                         + 1    // strength in numbers for the owner's spawned
+                         + 1    // debuffs spread to other enemies
+                         + 4    // dirty claws, sure crits for small blows, statuses on whoever the owner hurt and on whoever hurt it
+                         + 1    // the numbing leeches' basic attack
+                         + 1    // statuses for the allies scaled by the owner's curses as it dies
+                         + 3    // the undead hurt by holy heals, a death without injury, the dead revived on a win
+                         + 1    // objects thrown out of the corpses the owner pops
+                         + 1    // the magic splash on every enemy when the owner is healed
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

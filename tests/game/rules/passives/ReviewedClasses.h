@@ -55,7 +55,6 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"CatPartsSizeScale", Why::ActsAsItArrives, "game/rules/passives/looks/CatLookPassives.cpp"},
     {"ChaosBossFormChangeGuide", Why::ReadBy, "game/rules/statuses/instant/ChaosBossEffects.cpp"},
     {"ChaosBossPieces", Why::ActsInItsPhase, "game/rules/passives/bosses/BossVisualRigs.cpp"},
-    {"ChargeSpiritBombAura", Why::ReadBy, "game/rules/passives/bosses/SpiritBombCharges.cpp"},
     {"ClearDefaultDebris", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
     {"CockroachSwarm", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
     {"DeadAltAbility", Why::ActsInItsPhase, "game/rules/passives/abilities/DeadAbilities.cpp"},

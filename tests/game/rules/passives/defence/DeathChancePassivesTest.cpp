@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/characters/Lobbing.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace death_chance_passives_test {
@@ -58,6 +61,62 @@ TEST(DeathChancePassives, ARoundsEndMayBringTheOwnerBack) {
         EXPECT_EQ(c->dead, k.dead_after);
         if (!k.dead_after) EXPECT_EQ(c->health, k.health_after);
         EXPECT_EQ(c->status_stacks("StrengthUp"), k.strength_up);
+    }
+}
+
+// The pickups the detectors turn up, lying under whoever walks by.
+const char* kFinds =
+    "Coin { properties { type object layer pickups takes_turns false } } "
+    "SmallRock { properties { type object layer pickups takes_turns false } } "
+    "Gem { properties { type object layer pickups takes_turns false } } ";
+
+std::vector<iVec2D> cells_of(BoundBattle& b, const std::string& name) {
+    std::vector<iVec2D> out;
+    for (Character* c : battlefield::scene_characters(*b.grid))
+        if (c->name == name && c->grid_object && !c->grid_object->removed && b.grid->in_bounds(c->position()))
+            out.push_back(c->position());
+    return out;
+}
+
+// C walks one cell east off (3,3), on which a coin may already lie: what lies there afterwards.
+TEST(DeathChancePassives, DetectorsTurnUpThingsOnTheCellsLeftBehind) {
+    struct Case {
+        const char* passive;
+        const char* data;
+        bool coin_there;
+        const char* found;
+        size_t count;  // of the found name on the board afterwards
+    };
+    const Case cases[] = {
+        {"MetalDetector", "100", false, "Coin", 1},
+        {"MetalDetector", "100", true, "Coin", 1},  // never a second coin
+        {"MetalDetector", "0", false, "Coin", 0},
+        {"RockDetector", "100", false, "SmallRock", 1},
+        {"RockDetector", "100", true, "SmallRock", 0},  // the coin is a character
+        {"ObjectDetector", "{ object Gem }", false, "Gem", 1},
+        {"ObjectDetector", "{ object [Gem Gem] chance 100% }", false, "Gem", 1},
+        {"ObjectDetector", "{ object Gem chance 0% }", false, "Gem", 0},
+        {"ObjectDetector", "{ object Gem }", true, "Gem", 0},
+        {"ObjectDetector", "{ chance 100% }", false, "Gem", 0},  // names nothing: warned, inert
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.passive) + " " + k.data + (k.coin_there ? " over a coin" : ""));
+        InstalledCharacters content(kFinds);
+        BoundBattle b;
+        b.control->start_delay = -1.0;
+        Character* c = b.cat("C", {3, 3}, 1);
+        if (k.coin_there) {
+            Character* coin = characters::SpawnCharacter("Coin", b.scene);
+            ASSERT_NE(coin, nullptr);
+            coin->grid_object->Move({3, 3}, true, false);
+        }
+        ASSERT_NE(b.attach(k.passive, c, k.data), nullptr);
+        b.frame();
+        b.walk(c, {4, 3});
+        ASSERT_EQ(c->position(), (iVec2D{4, 3}));
+        const std::vector<iVec2D> found = cells_of(b, k.found);
+        ASSERT_EQ(found.size(), k.count);
+        for (iVec2D at : found) EXPECT_EQ(at, (iVec2D{3, 3}));
     }
 }
 

@@ -1,5 +1,10 @@
-// Zombies: the turned fight for their raiser.
+// Zombies: the turned fight for their raiser; the undead, the injury-proof and the revived on a win.
 
+#include <cstdlib>
+#include <string>
+
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/Level.h"
 #include "tests/game/rules/passives/forms/SizeBoardFixture.h"
 
 namespace size_undead_test {
@@ -96,6 +101,103 @@ TEST(Zombie, ACatTurnedByAFoeIsPlayedByTheAI) {
         } else {
             EXPECT_EQ(choice.kind(), TurnActionKind::Undecided);
         }
+    }
+}
+
+// The undead passive: a holy heal hurts its living owner, a plain one heals, a corpse is healed.
+TEST(Undead, HolyHealsHurtTheLivingUndead) {
+    Board w;
+    ASSERT_NE(w.b.attach("Undead", w.o, ""), nullptr);
+    w.b.frame();
+    w.o->health = 10;
+    DamageInstance holy = w.from(w.friend_, -3, damage_type::heal);
+    holy.AddElement(Element::holy);
+    holy.cant_miss = true;
+    w.o->ReceiveDamage(holy);
+    EXPECT_EQ(w.o->health, 7);
+    DamageInstance plain = w.from(w.friend_, -3, damage_type::heal);
+    plain.cant_miss = true;
+    w.o->ReceiveDamage(plain);
+    EXPECT_EQ(w.o->health, 10);
+}
+
+// A death leaves no injury with the passive; without it the injury stays to be chosen.
+TEST(InjuryImmunity, ADeathLeavesTheCatNoInjury) {
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held" : "not held");
+        Board w;
+        if (held) ASSERT_NE(w.b.attach("InjuryImmunity", w.o, ""), nullptr);
+        w.b.frame();
+        w.o->death_injury.clear();
+        w.o->Die(false, nullptr, false);
+        EXPECT_EQ(w.o->death_injury == "no_injury", held);
+    }
+}
+
+// Dead as its side wins, the owner comes back with the data's share of its 20 health; a lost
+// battle, or an owner alive, changes nothing.
+TEST(ReviveOnWin, TheDeadComeBackWhenTheirSideWins) {
+    struct Case {
+        const char* data;
+        bool victory;
+        bool alive_after;
+        int32_t health_after;
+    };
+    const Case cases[] = {
+        {"50%", true, true, 10},
+        {"0.25", true, true, 5},
+        {"50%", false, false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.data) + (k.victory ? " won" : " lost"));
+        Board w;
+        Level* level = w.b.scene->AddComponent<Level>(w.b.grid->entity);
+        ASSERT_NE(w.b.attach("ReviveOnWin", w.o, k.data), nullptr);
+        w.b.frame();
+        w.b.hit(w.o, 100, w.foe);
+        ASSERT_TRUE(w.o->dead);
+        level->victory = k.victory;
+        w.o->OnBattleEnd(k.victory);
+        EXPECT_EQ(!w.o->dead, k.alive_after);
+        EXPECT_EQ(w.o->health, k.health_after);
+    }
+}
+
+// O kills F and pops its corpse: the corpse throws out what O's passive names, onto open cells
+// around it; a small corpse throws nothing when tiny ones are excepted.
+TEST(SpawnObjectOnPopCorpse, APoppedCorpseThrowsOutItsObjects) {
+    struct Case {
+        const char* data;
+        bool small;
+        const char* thrown;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"{ object Gem count 2 }", false, "Gem", 2},
+        {"{ }", false, "Food", 1},
+        {"{ object Gem except_tiny true }", true, "Gem", 0},
+        {"{ object Gem except_tiny true }", false, "Gem", 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.data) + (k.small ? " on a small corpse" : ""));
+        bound_test::InstalledCharacters content("Gem { properties { type object layer pickups takes_turns false } } "
+                                    "Food { properties { type object layer pickups takes_turns false } }");
+        Board w;
+        w.b.control->start_delay = -1.0;
+        if (k.small) w.foe->kind = CharacterKind::small;
+        ASSERT_NE(w.b.attach("SpawnObjectOnPopCorpse", w.o, k.data), nullptr);
+        w.b.frame();
+        w.b.hit(w.foe, 100, w.o);
+        ASSERT_TRUE(w.foe->dead);
+        w.foe->PopCorpse(false);
+        for (int i = 0; i < 5; ++i) w.b.frame();
+        size_t thrown = 0;
+        for (Character* c : battlefield::scene_characters(*w.b.grid))
+            if (c->name == k.thrown) {
+                ++thrown;
+                EXPECT_LE(std::abs(c->position().x - 4) + std::abs(c->position().y - 3), 2) << "near the corpse";
+            }
+        EXPECT_EQ(thrown, k.count);
     }
 }
 

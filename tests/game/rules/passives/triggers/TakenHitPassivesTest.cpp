@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
@@ -151,6 +152,48 @@ TEST(TakenHitPassives, StrengthGrowsWithEachNeighbouringEnemy) {
     t.b.cat("F", {5, 5}, 1);
     t.o->recompute_stats(nullptr, true);
     EXPECT_EQ(t.o->stats[0], own + 4) << "A and E, not its ally F";
+}
+
+// O (side 1) lands a status on T; E1..E3 are its other enemies, A its ally. Poisons spread to up to
+// the stacks of other enemies and are never spread again; a strength, or a poison on an ally, stays.
+TEST(TakenHitPassives, ADebuffOnAnEnemySpreadsToOthersOnce) {
+    struct Case {
+        const char* status;
+        bool on_ally;
+        int stacks;
+        int spread_to;
+    };
+    const Case cases[] = {
+        {"Poison", false, 2, 2},
+        {"Poison", false, 5, 3},
+        {"StrengthUp", false, 2, 0},
+        {"Poison", true, 2, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.status) + (k.on_ally ? " on the ally" : "") + " x" + std::to_string(k.stacks));
+        BoundBattle b;
+        Character* o = b.cat("O", {1, 1}, 1);
+        Character* a = b.cat("A", {1, 3}, 1);
+        Character* t = b.cat("T", {5, 5}, 2);
+        std::vector<Character*> others;
+        for (int i = 0; i < 3; ++i) others.push_back(b.cat("E" + std::to_string(i), {7, 2 + 2 * i}, 2));
+        Passive* p = b.attach("SpreadExtraDebuffs", o, std::to_string(k.stacks));
+        ASSERT_NE(p, nullptr);
+        p->stacks = k.stacks;
+        b.frame();
+        Character* first = k.on_ally ? a : t;
+        b.apply(k.status, first, 2, "", o);
+        EXPECT_EQ(first->status_stacks(k.status), 2);
+        int reached = 0;
+        for (Character* e : others) {
+            const int got = e->status_stacks(k.status);
+            EXPECT_TRUE(got == 0 || got == 2) << e->name << " has " << got;
+            reached += got > 0;
+        }
+        EXPECT_EQ(reached, k.spread_to);
+        if (!k.on_ally) EXPECT_EQ(a->status_stacks(k.status), 0) << "never to the owner's ally";
+        EXPECT_EQ(o->status_stacks(k.status), 0);
+    }
 }
 
 }  // namespace taken_hit_passives_test
