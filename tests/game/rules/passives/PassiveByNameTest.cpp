@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 842u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 850u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -413,6 +413,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 1    // the backflip by chance
                          + 2    // the afterimage and the object left on the cell stepped off
                          + 3    // explosions that spare allies, leave the owner whole, carry statuses
+                         + 8    // the weapon and its items: effects borrowed, scaling, double casts, consumables equipped, booby traps, uses on equip, statuses and items back on a break
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
