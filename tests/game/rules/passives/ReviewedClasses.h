@@ -94,6 +94,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"StatusIfBattleAlreadyBegan", Why::ActsAsItArrives, "game/rules/passives/triggers/TriggerStatusPassives.cpp"},
     {"StatusPerInjury", Why::ActsAsItArrives, "game/rules/passives/stats/StatWeaponModifiers.cpp"},
     {"SupportDieInsteadOfRun", Why::ActsInItsPhase, "game/rules/passives/forms/FormChanger.cpp"},
+    {"TakeWeaponFromSpawner", Why::ActsInItsPhase, "game/rules/passives/items/ElectricAndManaPassives.cpp"},
     {"TileDamageMultiplier", Why::ReadBy, "game/rules/battlefield/TileKinds.cpp"},
     {"TourettesMeows", Why::ActsInItsPhase, "game/rules/passives/disorders/Disorders.cpp"},
     {"TransformOnElementInfluencex", Why::SameAsItsBase, "TransformOnElementInfluence"},
