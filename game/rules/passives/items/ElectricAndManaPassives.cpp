@@ -14,7 +14,10 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/cats/CatStats.h"
 #include "game/rules/items/Equipment.h"
+#include "game/rules/items/EquipmentRules.h"
+#include "game/rules/characters/CharacterContent.h"
 #include "game/rules/passives/damage/DamageModifiers.h"
 #include "game/rules/passives/items/Pickups.h"
 #include "util/memory/ComponentHandle.h"
@@ -164,6 +167,56 @@ void SharePickupsWithSpawner::OnCollectPickup(Character* pickup_character, bool 
                                         [spawner](const PooledHandle<Character>& h) { return h.get() == spawner; });
         if (!listed) pickup->extra_collectors.emplace_back(spawner);
     }
+}
+
+// --- Robots ----------------------------------------------------------------------------------------
+
+void RobotsInheritArmor::OnSpawnCharacter(Character* spawned, Ability*) {
+    if (!spawned || !owner || !owner->cat || std::find(spawned->tags.begin(), spawned->tags.end(), "robot") == spawned->tags.end())
+        return;
+    int32_t multiplier = 1, set_bonus = 0;
+    for (Passive* p : owner->get_passives()) {
+        if (!p || p->removed || !p->enabled) continue;
+        if (p->IsA("EquipmentPassiveMultiplierBonus")) multiplier += p->stacks;
+        if (p->IsA("EquipmentSetBonusBonus")) set_bonus += p->stacks;
+    }
+    const auto number = [](const RukObject& v) { return v.type == RukObject::Type::Number ? static_cast<int64_t>(v.number_value) : 0; };
+    cats::CatStats stats = cats::CatStats::all(0);
+    int64_t shield = 0, divine = 0;
+    std::vector<const RukObject*> armour;
+    for (int slot : {Equipment::kHead, Equipment::kFace, Equipment::kNeck}) {
+        const Equipment& item = owner->cat->equipment[slot];
+        if (item.empty()) continue;
+        const RukObject& def = cats::item_definition(item.name);
+        armour.push_back(&def);
+        for (int i = 0; i < multiplier; ++i) {
+            stats.Add(items::ItemStats(item));
+            shield += number(def.child("shield"));
+            divine += number(def.child("bonus_divine_shield"));
+        }
+    }
+    for (const std::string& set : cats::list_active_item_sets(owner->cat->equipment, set_bonus)) {
+        const RukObject& def = cats::item_set_definition(set);
+        armour.push_back(&def);
+        for (int i = 0; i < multiplier; ++i) {
+            stats.Add(cats::CatStats::load(def, cats::CatStats::all(0)));
+            shield += number(def.child("shield"));
+            divine += number(def.child("bonus_divine_shield"));
+        }
+    }
+    for (int i = 0; i < cats::CatStats::kCount; ++i)
+        spawned->base_stats[static_cast<size_t>(i)] =
+            characters::character_detail::saturate(int64_t(spawned->base_stats[static_cast<size_t>(i)]) + stats[i]);
+    if (stats[2] > 0) spawned->health = characters::character_detail::saturate(int64_t(spawned->health) + 4 * int64_t(stats[2]));
+    if (stats[5] > 0) spawned->mana = characters::character_detail::saturate(int64_t(spawned->mana) + stats[5]);
+    spawned->recompute_stats(nullptr, true);
+    spawned->GainShield(characters::character_detail::saturate(shield), false);
+    spawned->GainDivineShield(characters::character_detail::saturate(divine), false);
+    if (stacks < 2) return;
+    for (const RukObject* def : armour)
+        for (const RukObject& entry : def->child("passives"))
+            if (entry.exists())
+                for (int i = 0; i < multiplier; ++i) attach_passive(entry.name, spawned, entry, true);
 }
 
 }  // namespace brennic::passives

@@ -1,7 +1,8 @@
 // The tinkerer's electric and mana passives and the gear it hands to what it spawns: lightning
 // turned into charge, arcs around the owner as its neighbours spend mana, electric damage raised
 // by the metal it wears, mana drawn from allies' casts and let past its maximum, a spawned
-// helper that takes its maker's weapon or shares the pickups it collects.
+// helper that takes its maker's weapon or shares the pickups it collects, robots that take the
+// stats, shields and passives of the armour their maker wears.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +71,13 @@ class SharePickupsWithSpawner
     : public DeriveComponentWithBoilerplate<SharePickupsWithSpawner, Passive, class_id::SharePickupsWithSpawner> {
 public:
     void OnCollectPickup(Character* pickup_character, bool primary) override;
+};
+
+// A robot the owner spawns gets the stats, shield and divine shield of the owner's head, face and
+// neck items and active sets (times its equipment multiplier), and from 2 stacks their passives.
+class RobotsInheritArmor : public DeriveComponentWithBoilerplate<RobotsInheritArmor, Passive, class_id::RobotsInheritArmor> {
+public:
+    void OnSpawnCharacter(Character* spawned, Ability* ability) override;
 };
 
 }  // namespace brennic::passives

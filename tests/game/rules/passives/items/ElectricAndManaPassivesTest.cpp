@@ -240,3 +240,60 @@ TEST(SharePickupsWithSpawner, APickupCollectedReachesTheSpawnerToo) {
 
 }  // namespace
 }  // namespace electric_mana_passives_test
+
+namespace electric_mana_passives_test {
+namespace {
+
+// A robot spawned by the owner takes the stats, shields and (from 2 stacks) the passives of its
+// maker's armour, as many times as its maker's equipment multiplier says; what is no robot, and
+// the maker's weapon, give nothing.
+TEST(RobotsInheritArmor, ASpawnedRobotTakesItsMakersArmour) {
+    struct Case {
+        const char* spawned;
+        const char* stacks;
+        int multiplier_bonus;
+        int strength_gained;
+        int shield;
+        int passives;
+    };
+    const Case cases[] = {
+        {"Bot", "1", 0, 2, 3, 0},
+        {"Bot", "1", 2, 6, 9, 0},
+        {"Bot", "2", 0, 2, 3, 1},
+        {"Bot", "2", 1, 4, 6, 2},
+        {"Pup", "2", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.spawned) + " x" + c.stacks + " bonus " + std::to_string(c.multiplier_bonus));
+        brennic::test::InstalledContent content;
+        content->items = brennic::test::ruk(
+            "Helm { kind head str 2 shield 3 passives { AddStrength 1 } } "
+            "Blade { kind weapon str 5 shield 7 }");
+        brennic::test::InstalledCharacters defs(
+            "Bot { properties { type object tags [robot] } } Pup { properties { type object tags [dog] } }");
+        BoundBattle b;
+        CatData maker_cat;
+        Equipment helm("Helm");
+        helm.id = 91;
+        maker_cat.equipment[Equipment::kHead] = helm;
+        Equipment blade("Blade");
+        blade.id = 92;
+        maker_cat.equipment[Equipment::kWeapon] = blade;
+        Character* maker = b.cat("Maker", {4, 4}, 1);
+        maker->cat = &maker_cat;
+        ASSERT_NE(b.attach("RobotsInheritArmor", maker, c.stacks), nullptr);
+        if (c.multiplier_bonus) b.attach("EquipmentPassiveMultiplierBonus", maker, std::to_string(c.multiplier_bonus));
+        Character* made = SpawnCharacterOnCell(maker, nullptr, c.spawned, {6, 6});
+        ASSERT_NE(made, nullptr);
+        Character* other = b.cat("Other", {1, 1}, 1);
+        Character* plain = SpawnCharacterOnCell(other, nullptr, c.spawned, {7, 7});
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(made->base_stats[Character::kStr] - plain->base_stats[Character::kStr], c.strength_gained);
+        EXPECT_EQ(made->shield, c.shield);
+        EXPECT_EQ(live(made, "AddStrength"), c.passives);
+        maker->cat = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace electric_mana_passives_test
