@@ -64,6 +64,7 @@
 #include "game/rules/passives/items/WeaponAndItemPassives.h"
 #include "game/rules/passives/items/ElectricAndManaPassives.h"
 #include "game/rules/passives/looks/EliteTints.h"
+#include "game/rules/passives/abilities/ConditionalAbilities.h"
 #include "game/rules/passives/debug/DebugPassives.h"
 #include "game/rules/passives/defence/DefensiveStatuses.h"
 #include "game/rules/passives/turns/CoinsAndExpiry.h"
