@@ -150,6 +150,9 @@ public:
     virtual void flash_as_target(Character&) {}
     // The targets' pulse starts over with its bright beat (the aim now reaches other characters).
     virtual void restart_target_flash() {}
+    // Composes a colour change onto the character's tint of this step (multiplied first, then the
+    // offset added, per red, green and blue channel); the tint is worn until the step's end.
+    virtual void compose_tint(Character&, const float (& /*multiply*/)[3], const float (& /*add*/)[3]) {}
     // A popped corpse that splats: a still picture of the character lying on the ground stays
     // behind as a splatter, and the character's own picture goes under the living.
     virtual void lay_splat(Character&) {}

@@ -492,6 +492,15 @@ void AnimatorCharacterView::flash_as_target(Character& c) {
     if (Flasher* f = c.flasher ? c.flasher : (c.entity ? c.entity->GetComponent<Flasher>() : nullptr)) f->highlight = true;
 }
 
+void AnimatorCharacterView::compose_tint(Character& c, const float (&multiply)[3], const float (&add)[3]) {
+    Flasher* f = c.flasher ? c.flasher : (c.entity ? c.entity->GetComponent<Flasher>() : nullptr);
+    if (!f) return;
+    for (int i = 0; i < 3; ++i) {
+        f->tint.mult[i] *= multiply[i];
+        f->tint.add[i] = f->tint.add[i] * multiply[i] + add[i];
+    }
+}
+
 void AnimatorCharacterView::restart_target_flash() { cats::highlight_clock() = 0; }
 
 void AnimatorCharacterView::lay_splat(Character& c) {

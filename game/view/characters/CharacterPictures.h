@@ -50,6 +50,7 @@ public:
     void show_hit(Character& c, const HitEffects& e) override;
     void flash(Character& c, double seconds) override;
     void flash_as_target(Character& c) override;
+    void compose_tint(Character& c, const float (&multiply)[3], const float (&add)[3]) override;
     void restart_target_flash() override;
     void lay_splat(Character& c) override;
     // In CorpsePopPictures.cpp.

@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 893u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 916u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -433,6 +433,12 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 3    // the undead hurt by holy heals, a death without injury, the dead revived on a win
                          + 1    // objects thrown out of the corpses the owner pops
                          + 1    // the magic splash on every enemy when the owner is healed
+                         + 8    // the weapon and its items: effects borrowed, scaling, double casts, consumables equipped, booby traps, uses on equip, statuses and items back on a break
+                         + 8    // lightning into charge, arcs beside the owner, metal that conducts into hits and mana, mana absorbed from allies and uncapped, the spawner's weapon taken and its pickups shared
+                         + 2    // the elites' tints, flat and multiplied
+                         + 1    // the robot that takes its maker's armour
+                         + 3    // the basic attack while another can be cast, the tinkerer's craft or throw, a familiar's ability
+                         + 1    // the escape's statuses once at rest after a hit
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

@@ -1,0 +1,84 @@
+#include "game/rules/passives/looks/EliteTints.h"
+
+#include <string>
+
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterView.h"
+#include "util/diagnostics/Logger.h"
+#include "util/geometry/Color.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::passives {
+
+namespace {
+
+bool is_plain(const RukObject& v) {
+    return v.type == RukObject::Type::String || v.type == RukObject::Type::Number || v.type == RukObject::Type::Bool;
+}
+
+// A name of the colour table; one it does not hold is reported and read as white, so that a
+// mod's typing mistake never ends the game.
+void named(const RukObject& v, const std::string& who, float (&colour)[3]) {
+    const std::string name = is_plain(v) ? v.get_string_or("white") : "white";
+    static const Color kUnknown(-1.0f, -1.0f, -1.0f);
+    Color c = color_from_name(name, kUnknown);
+    if (c == kUnknown) {
+        Logger::warning(who + ": no colour named \"" + name + "\"; white is used", "passives");
+        c = Color(1.0f, 1.0f, 1.0f);
+    }
+    colour[0] = c.r;
+    colour[1] = c.g;
+    colour[2] = c.b;
+}
+
+float component(const RukObject& v) { return v.type == RukObject::Type::Number ? static_cast<float>(v.number_value) : 1.0f; }
+
+}  // namespace
+
+template <class Self, int32_t Id> void EliteTintBase<Self, Id>::OnInit() {
+    this->active_while_dead = true;
+    const RukObject* data = this->data;
+    if (!data) return;
+    const std::string who = std::string(Self::kTypeName) + " of " + (this->owner ? this->owner->name : std::string("nobody"));
+    float colour[3] = {1.0f, 1.0f, 1.0f};
+    double amount = Self::kAmount;
+    const auto amount_of = [](const RukObject& v) {
+        return v.type == RukObject::Type::Number ? v.number_value : Self::kAmount;
+    };
+    const size_t n = data->type == RukObject::Type::Array ? data->children.size() : 0;
+    if (is_plain(*data)) {
+        named(*data, who, colour);
+    } else if (n == 1) {
+        named(data->children[0], who, colour);
+    } else if (n == 2) {
+        named(data->children[0], who, colour);
+        amount = amount_of(data->children[1]);
+    } else if (n == 3 || n == 4) {
+        for (int i = 0; i < 3; ++i) colour[i] = component(data->children[static_cast<size_t>(i)]);
+        if (n == 4) amount = amount_of(data->children[3]);
+    } else {
+        return;
+    }
+    Self::set(static_cast<Self&>(*this), colour, amount);
+}
+
+template <class Self, int32_t Id> void EliteTintBase<Self, Id>::update() {
+    if (this->removed || !this->owner || !this->owner->director) return;
+    characters::character_view(*this->owner->director).compose_tint(*this->owner, multiply, add);
+}
+
+void EliteFlatTint::set(EliteFlatTint& t, const float (&colour)[3], double amount) {
+    for (int i = 0; i < 3; ++i) {
+        t.multiply[i] = static_cast<float>(1.0 - amount);
+        t.add[i] = static_cast<float>(colour[i] * amount);
+    }
+}
+
+void EliteTint::set(EliteTint& t, const float (&colour)[3], double amount) {
+    for (int i = 0; i < 3; ++i) t.multiply[i] = static_cast<float>(1.0 - (1.0 - colour[i]) * amount);
+}
+
+template class EliteTintBase<EliteFlatTint, class_id::EliteFlatTint>;
+template class EliteTintBase<EliteTint, class_id::EliteTint>;
+
+}  // namespace brennic::passives
