@@ -298,6 +298,17 @@ bool Control::was_down() const {
 
 bool Control::held_at_least(double seconds) const { return is_down() && time_since_press[input_loop()] >= seconds; }
 
+bool Control::take_buffered_press(double seconds, bool must_be_down) {
+    if (input_blocked_now())
+        return false;
+    const int L = input_loop();
+    if (!(time_since_press[L] < seconds) || (must_be_down && !is_down()) || press_marker[L] == 2)
+        return false;
+    // 1 until the next update of the control, which makes it 2: taken.
+    press_marker[L] = 1;
+    return true;
+}
+
 void Control::update(ControlSet& owner_set) {
     const int L = input_loop();
     owner = &owner_set;

@@ -125,6 +125,10 @@ struct Control : PressHistory {
     bool just_pressed() const { return is_down() && !was_down(); }
     bool just_released() const { return was_down() && !is_down(); }
     bool held_at_least(double seconds) const;
+    // A press made less than `seconds` ago in the running loop (and, with `must_be_down`, still
+    // held), used once: it answers true until the control's next input update, then refuses that
+    // press. A jump pressed just before landing thus still jumps on landing, and only once.
+    bool take_buffered_press(double seconds, bool must_be_down);
     // The running loop's current value (analog use).
     double value() const { return current[input_loop()]; }
     const InputSources& source() const { return sources[input_loop()]; }

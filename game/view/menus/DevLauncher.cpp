@@ -30,6 +30,8 @@
 #include "game/view/menus/SwfCutscene.h"
 #include "game/view/menus/SwfShapeDisplayer.h"
 #include "game/view/menus/WordWrapTest.h"
+#include "game/view/debug/EventDebugger.h"
+#include "game/view/minigames/Minecart.h"
 #include "game/view/music/MusicVisualizer.h"
 #include "game/view/pause/PauseHost.h"
 #include "resource_manager/FolderListing.h"
@@ -187,6 +189,8 @@ void HousePlaceholder::init() {
         {"ragdolltest", "Ragdoll Test", [](HousePlaceholder& h) { h.OpenTestScene("ragdolltest"); }},
         {"texttester", "Test Wordwrapping", [](HousePlaceholder& h) { h.OpenTestScene("texttester"); }},
         {"furnitureeditor", "furniture editor", [](HousePlaceholder& h) { h.OpenTestScene("furnitureeditor"); }},
+        {"eventdebug", "Event Debug", [](HousePlaceholder& h) { h.OpenEventDebugger(); }},
+        {"minecarts", "Minecart Minigame", [](HousePlaceholder& h) { h.OpenTestScene("minecarts"); }},
         {"adventure", "Go On An Adventure", [](HousePlaceholder& h) { h.GoOnAdventure(); }},
         {"adventurecontinue", "Continue Adventure",
          [](HousePlaceholder& h) {
@@ -318,8 +322,8 @@ void HousePlaceholder::StartCombatDebug(int32_t level_ups, bool winning_team) {
 void HousePlaceholder::OpenTestScene(const std::string& entry) {
     Director* d = director;
     if (d == nullptr) return;
-    // The shader and dialogue tests run without the campaign.
-    if (entry == "shaderdebug" || entry == "dialogtest" || entry == "furnitureeditor")
+    // The shader and dialogue tests and the minigames run without the campaign.
+    if (entry == "shaderdebug" || entry == "dialogtest" || entry == "furnitureeditor" || entry == "minecarts")
         if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) campaign->destroy_entity();
     leave();
     // The word-wrap test alone keeps the random stream as it was.
@@ -332,8 +336,21 @@ void HousePlaceholder::OpenTestScene(const std::string& entry) {
     if (entry == "dialogtest") dialogue::open_dialog_test(*d);
     if (entry == "furnitureeditor")
         if (Scene* editing = d->CreateScene("House")) editing->AddComponent<house::FurnitureEditor>(editing->create_entity());
+    if (entry == "minecarts") minigames::open_minecart_minigame(*d);
     if (entry == "radioviz")
         if (Scene* test = d->CreateScene("Test")) test->AddComponent<music::MusicVisualizer>(test->create_entity());
+}
+
+void HousePlaceholder::OpenEventDebugger() {
+    Director* d = director;
+    director::QuilDirector* campaign = d != nullptr ? director::QuilDirector::live(*d) : nullptr;
+    if (campaign == nullptr) return;
+    leave();
+    if (campaign->inventory != nullptr) campaign->inventory->coins = 25;
+    // The road starts without progression flags, so every event's requirements read as new.
+    campaign->save.ClearProperties();
+    campaign->GoOnAnAdventure("eventdebug.ruk", collar_index, team_size, true);
+    debug::open_event_debugger(*d);
 }
 
 void HousePlaceholder::OpenCutsceneViewer() {

@@ -63,6 +63,8 @@
 #include "game/view/cats/TrailerCatCycler.h"
 #include "game/view/menus/SwfShapeDisplayer.h"
 #include "game/view/menus/WordWrapTest.h"
+#include "game/view/debug/EventDebugger.h"
+#include "game/view/minigames/Minecart.h"
 #include "util/core/Random.h"
 
 namespace brennic::menus {
@@ -123,7 +125,7 @@ struct Launcher {
         // The launcher's art, and the battle's for the developer battle it opens.
         std::vector<swf::SWF*> out;
         for (const char* file : {"swfs/ui.swf", "swfs/menus.swf", "swfs/battleui.swf", "swfs/combat.swf", "swfs/creatures.swf",
-                                 "swfs/cats.swf", "swfs/extras.swf", "swfs/shops.swf"})
+                                 "swfs/cats.swf", "swfs/extras.swf", "swfs/shops.swf", "swfs/minecart.swf"})
             out.push_back(&art_shell::drawn_demo_swf(file));
         return out;
     }};
@@ -474,7 +476,7 @@ void set_key(ControlSet& controls, int32_t scancode, bool down) {
     }
 }
 
-// The four developer scenes the launcher opens in scenes of their own, each with its test on a
+// The developer scenes the launcher opens in scenes of their own, each with its test on a
 // new entity; all but the word-wrap test reseed the random stream first.
 TEST(DevLauncher, TheTestSceneEntriesOpenTheirScenesAndTheLauncherGoes) {
     struct Case {
@@ -488,6 +490,7 @@ TEST(DevLauncher, TheTestSceneEntriesOpenTheirScenesAndTheLauncherGoes) {
         {"trailercats", "Test", cats::TrailerCatCycler::kTypeId, true},
         {"ragdolltest", "Test", cats::RagdollTest::kTypeId, true},
         {"texttester", "Test", WordWrapTest::kTypeId, false},
+        {"minecarts", "MiniGame", minigames::MinecartScene::kTypeId, true},
     };
     const DemoCatContent demo_cats;
     for (const Case& c : cases) {
@@ -854,7 +857,8 @@ TEST(DevLauncherSaves, TheHouseTestTheShopAndTheAdventureOpenWhatTheyName) {
         const char* scene;
     };
     for (const Case& c : {Case{"housetest", "House Test (furniture tetris)", "House"}, Case{"shoptests", "Shop Test", "Shop"},
-                          Case{"adventure", "Go On An Adventure", "ClassChooser"}}) {
+                          Case{"adventure", "Go On An Adventure", "ClassChooser"},
+                          Case{"eventdebug", "Event Debug", "DebugMapUI"}}) {
         SCOPED_TRACE(c.button);
         DemoCatContent content;
         Launcher l(Stored{}, {}, true);
@@ -883,6 +887,11 @@ TEST(DevLauncherSaves, TheHouseTestTheShopAndTheAdventureOpenWhatTheyName) {
             EXPECT_EQ(campaign->save.GetIntProperty("tutorial_skipped", 0), 1);
         }
         if (std::string(c.button) == "shoptests") EXPECT_EQ(campaign->inventory->coins, 20);
+        if (std::string(c.button) == "eventdebug") {
+            EXPECT_EQ(campaign->inventory->coins, 25);
+            EXPECT_EQ(campaign->party.size(), 4u);
+            EXPECT_NE(opened != nullptr ? opened->first_of_type(debug::DebugMapUI::kTypeId) : nullptr, nullptr);
+        }
     }
 }
 

@@ -26,12 +26,16 @@
 #include "engine/UtilComponents/Collision/CatRagdoll.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/debug/EventDebugger.h"
+#include "game/view/events/WorldEvent.h"
 #include "game/view/cats/RagdollTest.h"
 #include "game/view/cats/TrailerCatCycler.h"
 #include "game/view/menus/DevLauncher.h"
 #include "game/view/menus/SwfShapeDisplayer.h"
 #include "game/view/menus/WordWrapTest.h"
+#include "game/view/minigames/Minecart.h"
 #include "tests/game/app/DeskDevices.h"
 #include "tests/game/app/ProgramRun.h"
 #include "tests/game/app/ScriptedPlayer.h"
@@ -52,6 +56,8 @@ struct Player {
     std::map<std::string, std::string> found;
     std::deque<PlatformEvent> queued;
     int64_t wait_until = 0;
+    // Frames between two steps; a step that waits for something in the scene may shorten it.
+    int64_t step_pause = 12;
     size_t step = 0;
     bool clicked = false, done = false;
 
@@ -106,7 +112,7 @@ struct Player {
         }
         if (step < steps.size()) {
             steps[step++](app, *this);
-            wait_until = frame + 12;
+            wait_until = frame + step_pause;
             return;
         }
         app.screenshot_frame = frame + 1;
@@ -164,7 +170,7 @@ struct Picture {
     unsigned char* pixels = nullptr;
 };
 
-constexpr int32_t kRight = 79, kLeft = 80, kTab = 43, kEquals = 46, kMinus = 45, kR = 21;
+constexpr int32_t kRight = 79, kLeft = 80, kTab = 43, kEquals = 46, kMinus = 45, kR = 21, kSpace = 44, kDown = 81;
 
 // The art finder over the game's own art: the arrows, zoom and Tab as a player presses them, its
 // lines on the overlay, and the view cleared to its pink behind the shape.
@@ -349,6 +355,143 @@ TEST_F(DevTestScenesProgram, TheRagdollTestHangsTheCatAtTheMouse) {
     EXPECT_EQ(found["at mouse"], "yes");
     EXPECT_EQ(found["ragdoll"], "hanging") << "the pose's markers build the skeleton";
     EXPECT_EQ(found["right of centre"], "yes");
+    Picture pic(shot);
+    ASSERT_NE(pic.pixels, nullptr) << shot;
+}
+
+// The minecart minigame from its launcher button: the cart jumps the first rock with down and
+// jump held as a player would press them, the overlay's "score" line reads 1, and the next rock,
+// not jumped, ends the run in a new scene with the best score kept.
+TEST_F(DevTestScenesProgram, TheMinecartJumpsARockScoresAndACrashStartsAgain) {
+    const std::string shot = shot_path("QUILL_MINECART_SHOT", "minecart");
+    auto run = [](QuilApplication& app) { return live<minigames::MinecartScene>(app, minigames::kMinecartSceneName); };
+    auto player_x = [run](QuilApplication& app) {
+        minigames::MinecartScene* m = run(app);
+        auto* p = m != nullptr ? m->FindSceneComponent<minigames::MinecartPlayer>() : nullptr;
+        return p != nullptr && p->transform != nullptr ? p->transform->position.x : -1.0;
+    };
+    // Repeats a step every frame until `ready` holds.
+    auto until = [](std::function<bool(QuilApplication&, Player&)> ready) {
+        return [ready](QuilApplication& app, Player& p) {
+            p.step_pause = 1;
+            if (!ready(app, p)) --p.step;
+            else p.step_pause = 12;
+        };
+    };
+    static minigames::MinecartScene* first = nullptr;
+    std::vector<Step> steps;
+    steps.push_back([run](QuilApplication& app, Player& p) {
+        first = run(app);
+        p.note("opened", first != nullptr ? "yes" : "no");
+        p.note("launcher", app.director.GetLiveScene("House") != nullptr ? "open" : "gone");
+        p.note("campaign", director::QuilDirector::live(app.director) != nullptr ? "kept" : "dropped");
+        PlatformEvent down;
+        down.type = PlatformEventType::KeyDown;
+        down.scancode = kDown;
+        p.queued.push_back(down);
+    });
+    steps.push_back(until([player_x](QuilApplication& app, Player& p) {
+        if (player_x(app) < 27.2) return false;
+        PlatformEvent jump;
+        jump.type = PlatformEventType::KeyDown;
+        jump.scancode = kSpace;
+        p.queued.push_back(jump);
+        p.idle(8);
+        p.key(kSpace, false);
+        p.key(kDown, false);
+        return true;
+    }));
+    steps.push_back(until([player_x](QuilApplication& app, Player& p) {
+        if (player_x(app) < 31.0 && player_x(app) > 0.0) return false;
+        p.note("score line", overlay_text(app).find("score: 1\nhighscore: 0") != std::string::npos ? "yes" : "no");
+        p.note("passed the rock", player_x(app) >= 31.0 ? "yes" : "no");
+        return true;
+    }));
+    steps.push_back(until([run](QuilApplication& app, Player&) { return run(app) != first; }));
+    steps.push_back([run](QuilApplication& app, Player& p) {
+        minigames::MinecartScene* now = run(app);
+        p.note("rebuilt", now != nullptr && now != first ? "yes" : "no");
+        p.note("new score", now != nullptr ? std::to_string(now->score) : "none");
+        p.note("highscore", std::to_string(minigames::minecart_highscore));
+        int runs = 0;
+        for (Scene* s : app.director.scenes) runs += s->name == minigames::kMinecartSceneName;
+        p.note("runs", std::to_string(runs));
+    });
+    // Far enough into the new run for the picture to hold the first rock ahead.
+    steps.push_back(until([player_x](QuilApplication& app, Player&) { return player_x(app) >= 23.0; }));
+    std::map<std::string, std::string> found = play("minecarts", std::move(steps), shot);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["opened"], "yes");
+    EXPECT_EQ(found["launcher"], "gone");
+    EXPECT_EQ(found["campaign"], "dropped");
+    EXPECT_EQ(found["passed the rock"], "yes");
+    EXPECT_EQ(found["score line"], "yes");
+    EXPECT_EQ(found["rebuilt"], "yes");
+    EXPECT_EQ(found["new score"], "0");
+    EXPECT_EQ(found["highscore"], "1");
+    EXPECT_EQ(found["runs"], "1");
+    Picture pic(shot);
+    ASSERT_NE(pic.pixels, nullptr) << shot;
+}
+
+// The world-event debugger from its launcher button: the adventure opens on the developer's road
+// of events with the "Event Debug" window over the map; an event chosen in its first list with the
+// mouse is the one the next event node plays, and the list shows "force event" again after it.
+TEST_F(DevTestScenesProgram, TheEventDebuggerChoosesTheEventTheMapPlaysNext) {
+    const std::string shot = shot_path("QUILL_EVENTDEBUG_SHOT", "eventdebug");
+    auto debugger = [](QuilApplication& app) { return live<debug::DebugMapUI>(app, "DebugMapUI"); };
+    auto until = [](std::function<bool(QuilApplication&, Player&)> ready) {
+        return [ready](QuilApplication& app, Player& p) {
+            p.step_pause = 1;
+            if (!ready(app, p)) --p.step;
+            else p.step_pause = 30;
+        };
+    };
+    auto click_at = [](double x, double y) {
+        return [x, y](QuilApplication& app, Player& p) {
+            Player::point(app, x, y);
+            p.idle(4);
+            p.mouse(true);
+            p.mouse(false);
+        };
+    };
+    std::vector<Step> steps;
+    steps.push_back(until([debugger](QuilApplication& app, Player& p) {
+        Scene* map = app.director.GetLiveScene("Map");
+        if (map == nullptr || map->inactive || debugger(app) == nullptr) return false;
+        p.note("launcher", app.director.GetLiveScene("House") != nullptr ? "open" : "gone");
+        p.note("names", std::to_string(debugger(app)->event_names.size()));
+        return true;
+    }));
+    // The window's first list, then its third entry (the second event by name).
+    steps.push_back(click_at(108, 93));
+    steps.push_back(click_at(110, 150));
+    steps.push_back([debugger](QuilApplication& app, Player& p) {
+        debug::DebugMapUI* ui = debugger(app);
+        p.note("chosen", ui != nullptr ? ui->forced_event : "none");
+        p.note("second name", ui != nullptr && ui->event_names.size() > 1 ? ui->event_names[1] : "none");
+        p.note("stored", app.director.context.settings->get_string("eventdebug_force_event", "", false));
+    });
+    // The road's first node after the gate.
+    steps.push_back(click_at(250, 400));
+    steps.push_back(until([](QuilApplication& app, Player& p) {
+        auto* event = live<events::WorldEvent>(app, "Event");
+        if (event == nullptr) return false;
+        p.note("played", event->run.event_name);
+        return true;
+    }));
+    steps.push_back([debugger](QuilApplication& app, Player& p) {
+        debug::DebugMapUI* ui = debugger(app);
+        p.note("after", ui != nullptr ? ui->forced_event : "none");
+    });
+    std::map<std::string, std::string> found = play("eventdebug", std::move(steps), shot);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["launcher"], "gone");
+    EXPECT_GT(std::stoi(found["names"]), 10);
+    EXPECT_EQ(found["chosen"], found["second name"]);
+    EXPECT_EQ(found["stored"], found["chosen"]);
+    EXPECT_EQ(found["played"], found["chosen"]);
+    EXPECT_EQ(found["after"], "force event");
     Picture pic(shot);
     ASSERT_NE(pic.pixels, nullptr) << shot;
 }
