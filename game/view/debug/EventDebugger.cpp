@@ -120,7 +120,7 @@ void DebugMapUI::build_gui() {
     ImGui::End();
 }
 
-void DebugMapUI::reload_event_data() {
+bool reload_text_tables() {
     StringsDatabase& db = strings_database();
     const std::string language = db.language();
     db.clear();
@@ -128,7 +128,13 @@ void DebugMapUI::reload_event_data() {
         if (table) db.load_table(table->rows, kTextFolder);
     // Emptying the tables forgets the language too; it comes back while a table of it is left.
     const std::vector<std::string> tables = db.table_languages();
-    if (language == "mmm" || std::find(tables.begin(), tables.end(), language) != tables.end()) db.set_language(language);
+    if (language != "mmm" && std::find(tables.begin(), tables.end(), language) == tables.end()) return false;
+    db.set_language(language);
+    return true;
+}
+
+void DebugMapUI::reload_event_data() {
+    reload_text_tables();
     if (director != nullptr) {
         ContentErrors errors;
         hot_reload_events(*director, errors);
@@ -139,6 +145,19 @@ void DebugMapUI::reload_event_data() {
 
 void DebugMapUI::reset_forced_event() {
     if (!persistent) forced_event = kNoEvent;
+}
+
+std::string DebugMapUI::take_forced_event(const std::string& requested) {
+    if (forced_event == kNoEvent) return requested;
+    if (!spawn_content().events.child(forced_event).exists()) {
+        Logger::warning("Event Debug: the chosen event \"" + forced_event + "\" is in none of the event files of data/events: \"" +
+                            requested + "\" plays instead",
+                        "WorldEvent");
+        return requested;
+    }
+    std::string forced = forced_event;
+    reset_forced_event();
+    return forced;
 }
 
 void DebugMapUI::reset_forced_outcome() {

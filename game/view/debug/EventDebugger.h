@@ -36,6 +36,10 @@ public:
     void reload_event_data();
     // Not persistent: the next event is random again.
     void reset_forced_event();
+    // The event a world event asked for `requested` starts: the forced one, which is then reset,
+    // or the requested one when none is forced. A forced name the event files no longer hold is
+    // passed over with a warning and stays chosen, so a stale choice never opens an empty event.
+    std::string take_forced_event(const std::string& requested);
     // Not persistent: the next roll is random again.
     void reset_forced_outcome();
     // The outcomes the window offers for the forced event: the wheel's four kinds, or the good and
@@ -61,6 +65,10 @@ struct ForcedOutcome {
     std::string reward;
 };
 ForcedOutcome forced_outcome_of(const std::string& item);
+
+// Every text table under "data/text" read again from the data folders, dropping cached copies. The
+// language stays while a table of it is left ("mmm" always); false when it fell back to none.
+bool reload_text_tables();
 
 // Opens the debugger in a scene "DebugMapUI" of its own; null when none can be made.
 DebugMapUI* open_event_debugger(Director& director);

@@ -135,10 +135,7 @@ void WorldEvent::init(std::string event_name, bool debug) {
     auto* debugger = FindComponentInAnyScene<brennic::debug::DebugMapUI>();
     if (debugger != nullptr) {
         debugger->reload_event_data();
-        if (debugger->forced_event != brennic::debug::DebugMapUI::kNoEvent) {
-            event_name = debugger->forced_event;
-            debugger->reset_forced_event();
-        }
+        event_name = debugger->take_forced_event(event_name);
     }
     const RukObject& events = content::spawn_content().events;
     const RukObject* event = &events.child(event_name);

@@ -101,7 +101,7 @@ TEST(SwfLoading, DemoLoaderIsDrawnAndGameFilesLoad) {
     app.load_start_up_swfs();
     ASSERT_NE(app.loader_clip, nullptr);
     EXPECT_GE(app.loading_frames, 1);
-    ASSERT_EQ(app.swfs.size(), 19u);
+    ASSERT_EQ(app.swfs.size(), 20u);
     EXPECT_EQ(app.swfs[0]->filename, "swfs/ui.swf");
     EXPECT_EQ(app.swfs[1]->filename, "swfs/extras.swf");
     EXPECT_EQ(app.swfs[2]->filename, "swfs/visualiser.swf");
@@ -121,6 +121,7 @@ TEST(SwfLoading, DemoLoaderIsDrawnAndGameFilesLoad) {
     EXPECT_EQ(app.swfs[16]->filename, "swfs/furniture.swf");
     EXPECT_EQ(app.swfs[17]->filename, "swfs/housedrawers.swf");
     EXPECT_EQ(app.swfs[18]->filename, "swfs/npcs.swf");
+    EXPECT_EQ(app.swfs[19]->filename, "swfs/minecart.swf");
     // The loader's background colour became the clear colour (1d1b3a).
     EXPECT_NEAR(app.clear_color[0], 0x1d / 255.0, 1e-6);
     EXPECT_NEAR(app.clear_color[2], 0x3a / 255.0, 1e-6);

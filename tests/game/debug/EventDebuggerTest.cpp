@@ -154,6 +154,27 @@ TEST_F(EventDebugger, ResetsGoBackToRandomUnlessPersistent) {
     }
 }
 
+// The event a world event starts: the chosen one once (then random again), the asked one without
+// a choice, and the asked one, with the choice kept, when the chosen name is in no event file.
+TEST_F(EventDebugger, AWorldEventTakesTheChosenEventOnceAndPassesOverAMissingOne) {
+    DebugMapUI* ui = open();
+    ASSERT_NE(ui, nullptr);
+    auto streams = director.use_streams();
+    struct Case {
+        const char* chosen;
+        bool persistent;
+        const char* started;
+        const char* chosen_after;
+    };
+    for (const Case c : {Case{"Plain", false, "Plain", "force event"}, Case{"Plain", true, "Plain", "Plain"},
+                         Case{"force event", false, "StrayCrate", "force event"}, Case{"Gone", false, "StrayCrate", "Gone"}}) {
+        ui->forced_event = c.chosen;
+        ui->persistent = c.persistent;
+        EXPECT_EQ(ui->take_forced_event("StrayCrate"), c.started) << c.chosen;
+        EXPECT_EQ(ui->forced_event, c.chosen_after) << c.chosen;
+    }
+}
+
 // An event file edited on disk and an event added are both there after the reload; a chosen
 // event the data no longer holds stays chosen and offers the good and bad sides.
 TEST_F(EventDebugger, ReloadingReadsTheEditedEventFiles) {
