@@ -22,6 +22,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/cats/CatParts.h"
+#include "game/view/debug/EventDebugger.h"
 #include "game/view/events/WheelOfFate.h"
 #include "game/view/menus/CatSelector.h"
 #include "util/diagnostics/Logger.h"
@@ -130,6 +131,12 @@ void WorldEvent::init(std::string event_name, bool debug) {
         run.exits = std::make_shared<DirectorExits>(*d, *s);
         run.context.director = d;
     }
+    // The developer's event debugger reads the texts and events again, and may choose the event.
+    auto* debugger = FindComponentInAnyScene<brennic::debug::DebugMapUI>();
+    if (debugger != nullptr) {
+        debugger->reload_event_data();
+        event_name = debugger->take_forced_event(event_name);
+    }
     const RukObject& events = content::spawn_content().events;
     const RukObject* event = &events.child(event_name);
     if (event_name == "random" && events.child_count() > 0) {
@@ -164,6 +171,11 @@ void WorldEvent::init(std::string event_name, bool debug) {
     run.context.event_file = file != files.end() ? file->second : "data/events";
     run.read_options(run.context.subject, thread_random);
     if (d != nullptr) d->forced_event_cat_id = -1;
+    if (debugger != nullptr) {
+        const brennic::debug::ForcedOutcome forced = brennic::debug::forced_outcome_of(debugger->forced_outcome);
+        if (forced.result != 0) run.forced_result = forced.result;
+        run.context.forced_reward = forced.reward;
+    }
 
     if (d != nullptr) {
         const PooledHandle<WorldEvent> me(this);
@@ -404,6 +416,7 @@ void WorldEvent::setupResult() {
         });
     }
     headline = run.setup_result(coins);
+    if (auto* debugger = FindComponentInAnyScene<brennic::debug::DebugMapUI>()) debugger->reset_forced_outcome();
     if (d != nullptr && d->inventory != nullptr) d->inventory->coins = coins;
     menu->set_wtext("title", run.localised(run.title_key));
     menu->set_wtext("outcome", headline);

@@ -20,10 +20,9 @@
 #include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/cats/CatTestScenes.h"
-#include "game/view/particles/ParticleEditor.h"
+#include "game/view/debug/EventDebugger.h"
 #include "game/view/dialogue/DialogTest.h"
 #include "game/view/dialogue/Tutorial.h"
-#include "game/view/shops/Shop.h"
 #include "game/view/effects/FilmLook.h"
 #include "game/view/effects/ShaderTest.h"
 #include "game/view/house/FurnitureEditorScreen.h"
@@ -32,8 +31,11 @@
 #include "game/view/menus/SwfShapeDisplayer.h"
 #include "game/view/menus/WordWrapTest.h"
 #include "game/view/minigames/Fishing.h"
+#include "game/view/minigames/Minecart.h"
 #include "game/view/music/MusicVisualizer.h"
+#include "game/view/particles/ParticleEditor.h"
 #include "game/view/pause/PauseHost.h"
+#include "game/view/shops/Shop.h"
 #include "resource_manager/FolderListing.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
@@ -191,6 +193,8 @@ void HousePlaceholder::init() {
         {"furnitureeditor", "furniture editor", [](HousePlaceholder& h) { h.OpenTestScene("furnitureeditor"); }},
         {"particletest", "PARTICLE EDITOR (3D)", [](HousePlaceholder& h) { h.OpenTestScene("particletest"); }},
         {"particletest2d", "PARTICLE EDITOR (2D)", [](HousePlaceholder& h) { h.OpenTestScene("particletest2d"); }},
+        {"eventdebug", "Event Debug", [](HousePlaceholder& h) { h.OpenEventDebugger(); }},
+        {"minecarts", "Minecart Minigame", [](HousePlaceholder& h) { h.OpenTestScene("minecarts"); }},
         {"adventure", "Go On An Adventure", [](HousePlaceholder& h) { h.GoOnAdventure(); }},
         {"adventurecontinue", "Continue Adventure",
          [](HousePlaceholder& h) {
@@ -331,8 +335,8 @@ void HousePlaceholder::StartCombatDebug(int32_t level_ups, bool winning_team) {
 void HousePlaceholder::OpenTestScene(const std::string& entry) {
     Director* d = director;
     if (d == nullptr) return;
-    // The shader and dialogue tests run without the campaign.
-    if (entry == "shaderdebug" || entry == "dialogtest" || entry == "furnitureeditor")
+    // The shader and dialogue tests and the minigames run without the campaign.
+    if (entry == "shaderdebug" || entry == "dialogtest" || entry == "furnitureeditor" || entry == "minecarts")
         if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) campaign->destroy_entity();
     leave();
     // The word-wrap test alone keeps the random stream as it was.
@@ -345,9 +349,22 @@ void HousePlaceholder::OpenTestScene(const std::string& entry) {
     if (entry == "dialogtest") dialogue::open_dialog_test(*d);
     if (entry == "furnitureeditor")
         if (Scene* editing = d->CreateScene("House")) editing->AddComponent<house::FurnitureEditor>(editing->create_entity());
+    if (entry == "minecarts") minigames::open_minecart_minigame(*d);
     if (entry == "radioviz")
         if (Scene* test = d->CreateScene("Test")) test->AddComponent<music::MusicVisualizer>(test->create_entity());
     if (entry == "particletest" || entry == "particletest2d") particles::open_particle_editor(*d, entry == "particletest");
+}
+
+void HousePlaceholder::OpenEventDebugger() {
+    Director* d = director;
+    director::QuilDirector* campaign = d != nullptr ? director::QuilDirector::live(*d) : nullptr;
+    if (campaign == nullptr) return;
+    leave();
+    if (campaign->inventory != nullptr) campaign->inventory->coins = 25;
+    // The road starts without progression flags, so every event's requirements read as new.
+    campaign->save.ClearProperties();
+    campaign->GoOnAnAdventure("eventdebug.ruk", collar_index, team_size, true);
+    debug::open_event_debugger(*d);
 }
 
 void HousePlaceholder::OpenCutsceneViewer() {

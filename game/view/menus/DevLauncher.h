@@ -54,6 +54,9 @@ public:
     void OpenTestScene(const std::string& entry);
     // The real title screen: the application starts again without the launcher.
     void OpenTitleScreen();
+    // The adventure on the developer's road of events, with the world-event debugger in a scene
+    // of its own that chooses them.
+    void OpenEventDebugger();
     // The cutscene of the selector, with a new party of the launcher's team size and type in
     // the movie's cat places; the launcher stays behind it.
     void OpenCutsceneViewer();

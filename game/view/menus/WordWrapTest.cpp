@@ -1,7 +1,5 @@
 #include "game/view/menus/WordWrapTest.h"
 
-#include <algorithm>
-
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
@@ -11,8 +9,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "game/view/app/QuilControls.h"
-#include "resource_manager/ResourceManager.h"
-#include "resource_manager/ResourceTypes.h"
+#include "game/view/debug/EventDebugger.h"
 #include "util/diagnostics/Logger.h"
 #include "util/text/StringsDatabase.h"
 
@@ -44,16 +41,8 @@ void WordWrapTest::update() {
 }
 
 void WordWrapTest::reload_texts() {
-    StringsDatabase& db = strings_database();
-    const std::string language = db.language();
-    db.clear();
-    for (const auto& table : ResourceManager::load_all_csv(kTextFolder, ".csv", true))
-        if (table) db.load_table(table->rows, kTextFolder);
-    // Emptying the tables also forgets the language; a table of it still there takes it back.
-    const std::vector<std::string> tables = db.table_languages();
-    if (language == "mmm" || std::find(tables.begin(), tables.end(), language) != tables.end())
-        db.set_language(language);
-    else
+    const std::string language = strings_database().language();
+    if (!debug::reload_text_tables())
         Logger::warning("word-wrap test: no text table of the language \"" + language + "\" is left: the texts show in \"en\"",
                         "text");
     Renderer* renderer = GetComponent<Renderer>();

@@ -294,6 +294,58 @@ TEST(ControlSet, ASetThatIsNotLockableKeepsReading) {
     EXPECT_FALSE(other.control.is_down());
 }
 
+// A press is taken once: every ask of the same step gets it, the next step refuses it; a press
+// older than the asked time, one released when it must be held, and one in a blocked scene are
+// never taken, and a new press can be taken again.
+TEST_F(ControlOnSpace, ABufferedPressIsTakenOnceWithinItsTime) {
+    struct Case {
+        const char* what;
+        int held_steps;  // fixed steps between the press and the ask
+        bool release_first;
+        bool must_be_down;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"just pressed", 0, false, true, true},
+        {"within the time", 10, false, true, true},
+        {"older than the time", 16, false, true, false},
+        {"released, held needed", 2, true, true, false},
+        {"released, held not needed", 2, true, false, true},
+    };
+    // The set of the fixture first: the table's own worlds start the program's input afresh.
+    w.send(key(44, true));
+    w.fixed();
+    EXPECT_TRUE(c.control.take_buffered_press(0.25, true));
+    w.fixed();
+    w.send(key(44, false));
+    w.fixed();
+    w.send(key(44, true));
+    w.fixed();
+    EXPECT_TRUE(c.control.take_buffered_press(0.25, true)) << "a new press";
+    Scene* menu = w.director.CreateScene("Menu");
+    menu->input_locked = true;
+    w.send(key(44, false));
+    w.fixed();
+    w.send(key(44, true));
+    w.fixed();
+    in_scene(menu, [&] { EXPECT_FALSE(c.control.take_buffered_press(0.25, false)); });
+    EXPECT_TRUE(c.control.take_buffered_press(0.25, false)) << "the blocked scene took nothing";
+    for (const Case& k : cases) {
+        InputWorld world;
+        OneControl one{world};
+        one.group.add_key(44);
+        world.send(key(44, true));
+        world.fixed();
+        if (k.release_first) world.send(key(44, false));
+        for (int i = 0; i < k.held_steps; ++i) world.fixed();
+        EXPECT_EQ(one.control.take_buffered_press(0.25, k.must_be_down), k.taken) << k.what;
+        if (!k.taken) continue;
+        EXPECT_TRUE(one.control.take_buffered_press(0.25, k.must_be_down)) << k.what << ": the same step asks again";
+        world.fixed();
+        EXPECT_FALSE(one.control.take_buffered_press(0.25, false)) << k.what << ": the next step";
+    }
+}
+
 TEST_F(ControlOnSpace, ABlockedSceneReadsNothingButControlsKeepUpdating) {
     Scene* menu = w.director.CreateScene("Menu");
     menu->input_locked = true;
@@ -310,42 +362,6 @@ TEST_F(ControlOnSpace, ABlockedSceneReadsNothingButControlsKeepUpdating) {
         EXPECT_TRUE(c.control.is_down());
         EXPECT_FALSE(c.control.just_pressed());
     });
-}
-
-// A buffered press is taken once, within its time: a press older than the window is lost, one
-// taken stays taken for the rest of that input frame, a released control refuses it when it must
-// still be held, and a blocked scene takes nothing.
-TEST_F(ControlOnSpace, ABufferedPressIsTakenOnceWithinItsTime) {
-    w.send(key(44, true));
-    w.fixed();
-    EXPECT_TRUE(c.control.take_buffered_press(0.5, true));
-    EXPECT_TRUE(c.control.take_buffered_press(0.5, true)) << "the same input frame";
-    w.fixed();
-    EXPECT_FALSE(c.control.take_buffered_press(0.5, false)) << "taken in an earlier frame";
-
-    w.send(key(44, false));
-    w.fixed();
-    w.send(key(44, true));
-    w.send(key(44, false));
-    w.fixed();
-    w.fixed();
-    EXPECT_FALSE(c.control.take_buffered_press(0.5, true)) << "let go already";
-    EXPECT_TRUE(c.control.take_buffered_press(0.5, false));
-
-    w.send(key(44, true));
-    w.fixed();
-    for (int i = 0; i < 31; ++i) w.fixed();
-    EXPECT_FALSE(c.control.take_buffered_press(0.5, false)) << "over half a second old";
-    EXPECT_TRUE(c.control.take_buffered_press(0.6, false));
-
-    Scene* menu = w.director.CreateScene("Menu");
-    menu->input_locked = true;
-    w.send(key(44, false));
-    w.fixed();
-    w.send(key(44, true));
-    w.fixed();
-    in_scene(menu, [&] { EXPECT_FALSE(c.control.take_buffered_press(0.5, false)); });
-    EXPECT_TRUE(c.control.take_buffered_press(0.5, false)) << "the blocked scene left it";
 }
 
 TEST_F(ControlOnSpace, WithoutFocusEverythingIsReleasedAndHeldKeysPressAgainOnReturn) {

@@ -64,8 +64,10 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/RagdollTest.h"
 #include "game/view/cats/TrailerCatCycler.h"
+#include "game/view/debug/EventDebugger.h"
 #include "game/view/menus/SwfShapeDisplayer.h"
 #include "game/view/menus/WordWrapTest.h"
+#include "game/view/minigames/Minecart.h"
 #include "game/view/particles/GameParticleScripts.h"
 #include "game/view/particles/ParticleEditor.h"
 #include "util/core/Random.h"
@@ -128,7 +130,8 @@ struct Launcher {
         // The launcher's art, and the battle's for the developer battle it opens.
         std::vector<swf::SWF*> out;
         for (const char* file : {"swfs/ui.swf", "swfs/menus.swf", "swfs/battleui.swf", "swfs/combat.swf", "swfs/creatures.swf",
-                                 "swfs/cats.swf", "swfs/extras.swf", "swfs/shops.swf", "swfs/particleeditor.swf"})
+                                 "swfs/cats.swf", "swfs/extras.swf", "swfs/shops.swf", "swfs/particleeditor.swf",
+                                 "swfs/minecart.swf"})
             out.push_back(&art_shell::drawn_demo_swf(file));
         return out;
     }};
@@ -479,7 +482,7 @@ void set_key(ControlSet& controls, int32_t scancode, bool down) {
     }
 }
 
-// The four developer scenes the launcher opens in scenes of their own, each with its test on a
+// The developer scenes the launcher opens in scenes of their own, each with its test on a
 // new entity; all but the word-wrap test reseed the random stream first.
 TEST(DevLauncher, TheTestSceneEntriesOpenTheirScenesAndTheLauncherGoes) {
     struct Case {
@@ -495,6 +498,7 @@ TEST(DevLauncher, TheTestSceneEntriesOpenTheirScenesAndTheLauncherGoes) {
         {"texttester", "Test", WordWrapTest::kTypeId, false},
         {"particletest", "ParticleTest", particles::ParticleTest::kTypeId, true},
         {"particletest2d", "ParticleTest", particles::ParticleTest::kTypeId, true},
+        {"minecarts", "MiniGame", minigames::MinecartScene::kTypeId, true},
     };
     const DemoCatContent demo_cats;
     for (const Case& c : cases) {
@@ -1007,7 +1011,8 @@ TEST(DevLauncherSaves, TheHouseTestTheShopAndTheAdventureOpenWhatTheyName) {
         const char* scene;
     };
     for (const Case& c : {Case{"housetest", "House Test (furniture tetris)", "House"}, Case{"shoptests", "Shop Test", "Shop"},
-                          Case{"adventure", "Go On An Adventure", "ClassChooser"}}) {
+                          Case{"adventure", "Go On An Adventure", "ClassChooser"},
+                          Case{"eventdebug", "Event Debug", "DebugMapUI"}}) {
         SCOPED_TRACE(c.button);
         DemoCatContent content;
         Launcher l(Stored{}, {}, true);
@@ -1036,6 +1041,11 @@ TEST(DevLauncherSaves, TheHouseTestTheShopAndTheAdventureOpenWhatTheyName) {
             EXPECT_EQ(campaign->save.GetIntProperty("tutorial_skipped", 0), 1);
         }
         if (std::string(c.button) == "shoptests") EXPECT_EQ(campaign->inventory->coins, 20);
+        if (std::string(c.button) == "eventdebug") {
+            EXPECT_EQ(campaign->inventory->coins, 25);
+            EXPECT_EQ(campaign->party.size(), 4u);
+            EXPECT_NE(opened != nullptr ? opened->first_of_type(debug::DebugMapUI::kTypeId) : nullptr, nullptr);
+        }
     }
 }
 

@@ -28,13 +28,18 @@
 #include "engine/UtilComponents/Collision/CatRagdoll.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/events/EventOutcomes.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/debug/EventDebugger.h"
+#include "game/view/events/WorldEvent.h"
 #include "game/view/cats/RagdollTest.h"
 #include "game/view/cats/TrailerCatCycler.h"
 #include "game/view/menus/DevLauncher.h"
 #include "game/view/menus/SwfShapeDisplayer.h"
 #include "game/view/menus/WordWrapTest.h"
 #include "game/view/minigames/Fishing.h"
+#include "game/view/minigames/Minecart.h"
 #include "tests/game/app/DeskDevices.h"
 #include "tests/game/app/ProgramRun.h"
 #include "tests/game/app/ScriptedPlayer.h"
@@ -57,6 +62,8 @@ struct Player {
     std::map<std::string, std::string> found;
     std::deque<PlatformEvent> queued;
     int64_t wait_until = 0;
+    // Frames between two steps; a step that waits for something in the scene may shorten it.
+    int64_t step_pause = 12;
     size_t step = 0;
     bool clicked = false, done = false;
 
@@ -112,7 +119,7 @@ struct Player {
         }
         if (step < steps.size()) {
             steps[step++](app, *this);
-            wait_until = frame + 12;
+            wait_until = frame + step_pause;
             return;
         }
         app.screenshot_frame = frame + 1;
@@ -172,7 +179,26 @@ struct Picture {
     unsigned char* pixels = nullptr;
 };
 
-constexpr int32_t kRight = 79, kLeft = 80, kTab = 43, kEquals = 46, kMinus = 45, kR = 21;
+constexpr int32_t kRight = 79, kLeft = 80, kTab = 43, kEquals = 46, kMinus = 45, kR = 21, kSpace = 44, kDown = 81;
+
+// A step repeated every frame until `ready` holds; the step after it waits `then` frames.
+Step until_ready(std::function<bool(QuilApplication&, Player&)> ready, int64_t then = 12) {
+    return [ready, then](QuilApplication& app, Player& p) {
+        p.step_pause = 1;
+        if (!ready(app, p)) --p.step;
+        else p.step_pause = then;
+    };
+}
+
+// A click of the mouse put at a point of the screen.
+Step click_at(double x, double y) {
+    return [x, y](QuilApplication& app, Player& p) {
+        Player::point(app, x, y);
+        p.idle(4);
+        p.mouse(true);
+        p.mouse(false);
+    };
+}
 
 // The art finder over the game's own art: the arrows, zoom and Tab as a player presses them, its
 // lines on the overlay, and the view cleared to its pink behind the shape.
@@ -496,6 +522,155 @@ TEST_F(DevTestScenesProgram, TheFishingCatChasesTheFishEndsItsDiveAndRestartsOnR
     // The pool's deep water, blue over red, below the middle of the view.
     const std::array<int, 3> water = pic.at(640, 600);
     EXPECT_GT(water[2], water[0] + 20) << water[0] << " " << water[1] << " " << water[2];
+// The minecart minigame from its launcher button: the cart jumps the first rock with down and
+// jump held as a player would press them, the overlay's "score" line reads 1, and the next rock,
+// not jumped, ends the run in a new scene with the best score kept. The game runs one fixed step
+// a frame while the player waits on it, so that the jump lands where it is pressed however
+// loaded the machine is.
+TEST_F(DevTestScenesProgram, TheMinecartJumpsARockScoresAndACrashStartsAgain) {
+    const std::string shot = shot_path("QUILL_MINECART_SHOT", "minecart");
+    auto run = [](QuilApplication& app) { return live<minigames::MinecartScene>(app, minigames::kMinecartSceneName); };
+    auto player_x = [run](QuilApplication& app) {
+        minigames::MinecartScene* m = run(app);
+        auto* p = m != nullptr ? m->FindSceneComponent<minigames::MinecartPlayer>() : nullptr;
+        return p != nullptr && p->transform != nullptr ? p->transform->position.x : -1.0;
+    };
+    // One fixed step for each frame the condition is asked in.
+    auto stepping = [](std::function<bool(QuilApplication&, Player&)> ready) {
+        return until_ready([ready](QuilApplication& app, Player& p) {
+            app.step_once = true;
+            return ready(app, p);
+        });
+    };
+    static minigames::MinecartScene* first = nullptr;
+    std::vector<Step> steps;
+    steps.push_back([run](QuilApplication& app, Player& p) {
+        app.frame_step_mode = true;
+        first = run(app);
+        p.note("opened", first != nullptr ? "yes" : "no");
+        p.note("launcher", app.director.GetLiveScene("House") != nullptr ? "open" : "gone");
+        p.note("campaign", director::QuilDirector::live(app.director) != nullptr ? "kept" : "dropped");
+        PlatformEvent down;
+        down.type = PlatformEventType::KeyDown;
+        down.scancode = kDown;
+        p.queued.push_back(down);
+    });
+    // Jump is pressed here and read by the step after, with down still held.
+    steps.push_back(stepping([player_x](QuilApplication& app, Player& p) {
+        if (player_x(app) < 27.4) return false;
+        PlatformEvent jump;
+        jump.type = PlatformEventType::KeyDown;
+        jump.scancode = kSpace;
+        p.queued.push_back(jump);
+        return true;
+    }));
+    steps.push_back([](QuilApplication& app, Player& p) {
+        app.step_once = true;
+        p.key(kSpace, false);
+        p.key(kDown, false);
+    });
+    steps.push_back(stepping([player_x, run](QuilApplication& app, Player& p) {
+        if (player_x(app) < 31.0 && run(app) == first) return false;
+        p.note("score line", overlay_text(app).find("score: 1\nhighscore: 0") != std::string::npos ? "yes" : "no");
+        p.note("passed the rock", run(app) == first ? "yes" : "no");
+        return true;
+    }));
+    steps.push_back(stepping([run](QuilApplication& app, Player&) { return run(app) != first; }));
+    steps.push_back([run](QuilApplication& app, Player& p) {
+        minigames::MinecartScene* now = run(app);
+        p.note("rebuilt", now != nullptr && now != first ? "yes" : "no");
+        p.note("new score", now != nullptr ? std::to_string(now->score) : "none");
+        p.note("highscore", std::to_string(minigames::minecart_highscore));
+        int runs = 0;
+        for (Scene* s : app.director.scenes) runs += s->name == minigames::kMinecartSceneName;
+        p.note("runs", std::to_string(runs));
+    });
+    // Far enough into the new run for the picture to hold the first rock ahead.
+    steps.push_back(stepping([player_x](QuilApplication& app, Player&) { return player_x(app) >= 23.0; }));
+    std::map<std::string, std::string> found = play("minecarts", std::move(steps), shot);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["opened"], "yes");
+    EXPECT_EQ(found["launcher"], "gone");
+    EXPECT_EQ(found["campaign"], "dropped");
+    EXPECT_EQ(found["passed the rock"], "yes");
+    EXPECT_EQ(found["score line"], "yes");
+    EXPECT_EQ(found["rebuilt"], "yes");
+    EXPECT_EQ(found["new score"], "0");
+    EXPECT_EQ(found["highscore"], "1");
+    EXPECT_EQ(found["runs"], "1");
+    Picture pic(shot);
+    ASSERT_NE(pic.pixels, nullptr) << shot;
+}
+
+// The world-event debugger from its launcher button: the adventure opens on the developer's road
+// of events with the "Event Debug" window over the map. An event and an outcome chosen in its two
+// lists with the mouse are what the next event node plays: the chosen event, rolled as the chosen
+// side; afterwards both lists show random again.
+TEST_F(DevTestScenesProgram, TheEventDebuggerChoosesTheEventAndTheOutcomeTheMapPlaysNext) {
+    const std::string shot = shot_path("QUILL_EVENTDEBUG_SHOT", "eventdebug");
+    auto debugger = [](QuilApplication& app) { return live<debug::DebugMapUI>(app, "DebugMapUI"); };
+    auto event = [](QuilApplication& app) { return live<events::WorldEvent>(app, "Event"); };
+    std::vector<Step> steps;
+    steps.push_back(until_ready([debugger](QuilApplication& app, Player& p) {
+        Scene* map = app.director.GetLiveScene("Map");
+        if (map == nullptr || map->inactive || debugger(app) == nullptr) return false;
+        p.note("launcher", app.director.GetLiveScene("House") != nullptr ? "open" : "gone");
+        p.note("names", std::to_string(debugger(app)->event_names.size()));
+        return true;
+    }, 30));
+    // The window's first list and its fourth entry (the third event by name), then the second
+    // list and its fourth entry.
+    steps.push_back(click_at(108, 96));
+    steps.push_back(click_at(110, 167));
+    steps.push_back(click_at(108, 119));
+    steps.push_back(click_at(110, 190));
+    steps.push_back([debugger](QuilApplication& app, Player& p) {
+        debug::DebugMapUI* ui = debugger(app);
+        p.note("chosen", ui != nullptr ? ui->forced_event : "none");
+        p.note("third name", ui != nullptr && ui->event_names.size() > 2 ? ui->event_names[2] : "none");
+        p.note("chosen outcome", ui != nullptr ? ui->forced_outcome : "none");
+        p.note("stored", app.director.context.settings->get_string("eventdebug_force_event", "", false));
+    });
+    // The road's first node after the gate.
+    steps.push_back(click_at(250, 400));
+    steps.push_back(until_ready([event](QuilApplication& app, Player& p) {
+        events::WorldEvent* e = event(app);
+        if (e == nullptr) return false;
+        p.note("played", e->run.event_name);
+        p.note("forced result", std::to_string(e->run.forced_result));
+        p.note("forced reward", e->run.context.forced_reward);
+        return true;
+    }, 30));
+    steps.push_back([debugger](QuilApplication& app, Player& p) {
+        debug::DebugMapUI* ui = debugger(app);
+        p.note("event after", ui != nullptr ? ui->forced_event : "none");
+        click_at(820, 560)(app, p);
+    });
+    steps.push_back(
+        until_ready([event](QuilApplication& app, Player&) { return event(app) != nullptr && event(app)->choices_shown; }, 30));
+    steps.push_back(click_at(820, 380));
+    steps.push_back(until_ready([event, debugger](QuilApplication& app, Player& p) {
+        events::WorldEvent* e = event(app);
+        if (e == nullptr || e->headline.empty()) return false;
+        p.note("result", std::to_string(e->run.context.result));
+        p.note("outcome after", debugger(app) != nullptr ? debugger(app)->forced_outcome : "none");
+        return true;
+    }, 30));
+    std::map<std::string, std::string> found = play("eventdebug", std::move(steps), shot);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["launcher"], "gone");
+    EXPECT_GT(std::stoi(found["names"]), 10);
+    EXPECT_EQ(found["chosen"], found["third name"]);
+    EXPECT_EQ(found["chosen outcome"], "bad - common");
+    EXPECT_EQ(found["stored"], found["chosen"]);
+    EXPECT_EQ(found["played"], found["chosen"]);
+    EXPECT_EQ(found["forced result"], std::to_string(events::kResultFail));
+    EXPECT_EQ(found["forced reward"], "bad");
+    EXPECT_EQ(found["event after"], "force event");
+    EXPECT_EQ(found["result"], std::to_string(events::kResultFail));
+    EXPECT_EQ(found["outcome after"], "force outcome");
+    Picture pic(shot);
+    ASSERT_NE(pic.pixels, nullptr) << shot;
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+// The other subsystems whose names the developer tools' view code uses without qualification.
+// This list is the folder's declared dependencies: extend it here, not with using-directives in
+// other headers.
+#pragma once
+
+namespace brennic::content {}
+
+namespace brennic::debug {
+using namespace brennic::content;
+}  // namespace brennic::debug
