@@ -10,6 +10,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
 #include "game/rules/characters/Character.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/characters/CharacterPictures.h"

@@ -522,6 +522,8 @@ TEST_F(DevTestScenesProgram, TheFishingCatChasesTheFishEndsItsDiveAndRestartsOnR
     // The pool's deep water, blue over red, below the middle of the view.
     const std::array<int, 3> water = pic.at(640, 600);
     EXPECT_GT(water[2], water[0] + 20) << water[0] << " " << water[1] << " " << water[2];
+}
+
 // The minecart minigame from its launcher button: the cart jumps the first rock with down and
 // jump held as a player would press them, the overlay's "score" line reads 1, and the next rock,
 // not jumped, ends the run in a new scene with the best score kept. The game runs one fixed step
