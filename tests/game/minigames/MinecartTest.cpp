@@ -37,8 +37,9 @@ struct Minigame {
     explicit Minigame(uint64_t seed = 5) {
         InputCore::reset_program_state();
         director->context.shell = &shell;
-        auto streams = director->use_streams();
+        // Seeded before its streams are taken: the scope works on the streams as they stand.
         director->seed_random(seed);
+        auto streams = director->use_streams();
         minecart_highscore = 0;
         Logger::set_debug_display_callback([this](const std::string& line) {
             const size_t colon = line.find(": ");
