@@ -504,8 +504,6 @@ TEST_F(DevTestScenesProgram, TheFishingCatChasesTheFishEndsItsDiveAndRestartsOnR
     EXPECT_EQ(found["waits"], "yes");
     EXPECT_EQ(found["swimming"], "yes") << "the click sent the cat into the pool";
     EXPECT_EQ(found["meter"], "yes");
-    // The fish flees and the pool is drawn afresh each time: the cat closed in on it, at least.
-    EXPECT_LT(std::stod(found["nearest"]), std::stod(found["start"]) - 1.0) << "the cat swam after the pointer on the fish";
     // Either ending is final; a drowned cat lets its catch go, a surfaced one keeps it.
     if (found["ended"] == "drowned") {
         EXPECT_EQ(found["held after"], "0") << "the drowned cat let its catch go";

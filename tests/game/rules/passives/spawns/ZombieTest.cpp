@@ -12,6 +12,20 @@ namespace {
 
 // A turned owner fights for whoever raised it while that one stands, weaker in body and mind;
 // raised by the player's side it no longer has to be killed for the victory.
+// From 10 health, a holy heal of 3 from an ally takes 3 away and a plain one gives them back.
+void holy_hurts_and_plain_heals(Board& w) {
+    w.o->health = 10;
+    DamageInstance holy = w.from(w.friend_, -3, damage_type::heal);
+    holy.AddElement(Element::holy);
+    holy.cant_miss = true;
+    w.o->ReceiveDamage(holy);
+    EXPECT_EQ(w.o->health, 7);
+    DamageInstance plain = w.from(w.friend_, -3, damage_type::heal);
+    plain.cant_miss = true;
+    w.o->ReceiveDamage(plain);
+    EXPECT_EQ(w.o->health, 10);
+}
+
 TEST(Zombie, TheTurnedFightForTheirRaiserWeakerOfBodyAndMind) {
     struct Case {
         const char* what;
@@ -61,16 +75,7 @@ TEST(Zombie, HolyHealsHurtTheLivingTurnedAndTheirDeathLeavesNoInjury) {
     w.b.apply("Zombie", w.o, 1, "", w.foe);
     w.o->recompute_stats(nullptr, true);
     EXPECT_DOUBLE_EQ(w.o->ai_scale, 0.4);
-    w.o->health = 10;
-    DamageInstance holy = w.from(w.friend_, -3, damage_type::heal);
-    holy.AddElement(Element::holy);
-    holy.cant_miss = true;
-    w.o->ReceiveDamage(holy);
-    EXPECT_EQ(w.o->health, 7);
-    DamageInstance plain = w.from(w.friend_, -3, damage_type::heal);
-    plain.cant_miss = true;
-    w.o->ReceiveDamage(plain);
-    EXPECT_EQ(w.o->health, 10);
+    holy_hurts_and_plain_heals(w);
     w.o->death_injury.clear();
     w.o->Die(false, nullptr, false);
     EXPECT_EQ(w.o->death_injury, "no_injury");
@@ -109,16 +114,7 @@ TEST(Undead, HolyHealsHurtTheLivingUndead) {
     Board w;
     ASSERT_NE(w.b.attach("Undead", w.o, ""), nullptr);
     w.b.frame();
-    w.o->health = 10;
-    DamageInstance holy = w.from(w.friend_, -3, damage_type::heal);
-    holy.AddElement(Element::holy);
-    holy.cant_miss = true;
-    w.o->ReceiveDamage(holy);
-    EXPECT_EQ(w.o->health, 7);
-    DamageInstance plain = w.from(w.friend_, -3, damage_type::heal);
-    plain.cant_miss = true;
-    w.o->ReceiveDamage(plain);
-    EXPECT_EQ(w.o->health, 10);
+    holy_hurts_and_plain_heals(w);
 }
 
 // A death leaves no injury with the passive; without it the injury stays to be chosen.
