@@ -11,11 +11,16 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/CastSteps.h"
 #include "game/rules/ai/Brain.h"
+#include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/BattleTutorial.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/DisplacementManager.h"
+#include "game/rules/items/Equipment.h"
+#include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/field/TutorialPassives.h"
 #include "game/rules/director/CampaignComponents.h"
@@ -428,6 +433,13 @@ void CombatTutorialDriver_BossFight::init() {
             passives::attach_passive_at_level("TutorialRigCantLose", c, 1);
 }
 
+void CombatTutorialDriver_BossFight::update() {
+    CombatTutorialDriver::update();
+    const Tutorial* g = live_guide();
+    if (auto* music = FindSceneComponent<music::QuilsicController>())
+        music->layer = g != nullptr && g->current_sequence != nullptr ? 0 : 3;
+}
+
 void CombatTutorialDriver_BossFight::IdleUpdate() {
     run_pending(nullptr);
     play("boss_fight_intro");
@@ -451,11 +463,106 @@ bool CombatTutorialDriver_BossFight::MayEndTurn() {
     return true;
 }
 
+// --- The last fight -----------------------------------------------------------------------------
+
+namespace {
+
+bool carries_nuke(const Character* c) {
+    if (c == nullptr || c->cat == nullptr) return false;
+    for (const items::Equipment* worn : cats::list_equipped_items(c->cat->equipment))
+        if (worn != nullptr && worn->name == CombatTutorialDriver_BeaniesFinalInstructions::kNukeItem) return true;
+    return false;
+}
+
+// The cat whose turn it is: a mount's rider decides for it.
+Character* deciding_cat(Character* current) {
+    if (current == nullptr || current->entity == nullptr) return current;
+    if (const auto* mount = current->entity->GetComponent<passives::Mount>())
+        if (Character* rider = mount->rider.get()) return rider;
+    return current;
+}
+
+}  // namespace
+
+const std::vector<std::string>& CombatTutorialDriver_BeaniesFinalInstructions::lines() {
+    static const std::vector<std::string> keys = {"beanies_vscreatorintro", "beanies_vscreator1", "beanies_vscreator2",
+                                                  "beanies_vscreator3", "beanies_vscreator4"};
+    return keys;
+}
+
+void CombatTutorialDriver_BeaniesFinalInstructions::init() {
+    Tutorial* found = director != nullptr ? campaign_guide(*director) : nullptr;
+    if (found == nullptr) {
+        destroy_entity();
+        return;
+    }
+    bool qualifies = false;
+    ComponentListRef<Character> all = GetSceneComponents<Character>();
+    for (uint32_t i = 0; i < all.size() && !qualifies; ++i)
+        if (Character* c = all[i]; c != nullptr && !c->destroyed && c->IsPartyCat() && carries_nuke(c)) qualifies = true;
+    if (!qualifies) {
+        destroy_entity();
+        return;
+    }
+    for (const std::string& key : lines()) found->ClearFlag(key);
+    CombatTutorialDriver::init();
+}
+
+void CombatTutorialDriver_BeaniesFinalInstructions::update() {
+    CombatTutorialDriver::update();
+    const Tutorial* g = live_guide();
+    auto* brain = [&]() -> ai::PlayerBrain* {
+        Character* cat = deciding_cat(current_character());
+        return cat != nullptr ? dynamic_cast<ai::PlayerBrain*>(cat->brain) : nullptr;
+    }();
+    if (g != nullptr && g->current_sequence != nullptr) {
+        dialogue_was_running = true;
+        if (brain != nullptr) brain->ResetChoice();
+        return;
+    }
+    if (dialogue_was_running && brain != nullptr) brain->AutoSelectBasicAction();
+    dialogue_was_running = false;
+}
+
+void CombatTutorialDriver_BeaniesFinalInstructions::OnCharacterBeginTurn(Character* character) {
+    turn_character = PooledHandle<Character>(character);
+}
+
+void CombatTutorialDriver_BeaniesFinalInstructions::IdleUpdate() {
+    if (!child_present) {
+        ComponentListRef<Character> all = GetSceneComponents<Character>();
+        for (uint32_t i = 0; i < all.size() && !child_present; ++i)
+            if (Character* c = all[i]; c != nullptr && !c->destroyed && c->name == kChild) {
+                child_present = true;
+                turn_character = PooledHandle<Character>(current_character());
+            }
+    }
+    play(lines().front());
+    const auto* menu = FindSceneComponent<battleui::CombatMenu>();
+    if (menu == nullptr || !menu->shown) return;
+    Character* c = turn_character.get();
+    if (child_present && c != nullptr && !c->dead && !c->off_grid() && c == current_character() && c->IsPartyCat() &&
+        carries_nuke(c)) {
+        Tutorial* g = live_guide();
+        for (size_t i = 1; i < lines().size() && g != nullptr; ++i)
+            if (!g->HasFlag(lines()[i])) {
+                play(lines()[i]);
+                break;
+            }
+    }
+    turn_character = {};
+}
+
 void CombatTutorialDriver_BeaniesFinalInstructions::ForceCurrentCatUseAbility(const std::string& ability) {
-    auto* control = FindSceneComponent<battlefield::TurnControl>();
+    battlefield::TurnControl* control = turn_control();
     Character* c = control != nullptr ? control->current_character : nullptr;
     if (c == nullptr) return;
-    if (Ability* a = c->FindAbility(ability, true)) control->QueueActionFront(battlefield::TurnAction::use_ability(a, c->position(), {0, 0}, c));
+    Ability* a = c->FindOrCreateAbility(ability);
+    if (a == nullptr) return;
+    battlefield::TurnAction cast = battlefield::TurnAction::use_ability(a, c->position(), c->facing, c);
+    // Not one of the cat's own actions of the turn: the lesson makes it.
+    cast.plain.extra = true;
+    control->QueueActionFront(std::move(cast));
 }
 
 HouseTutorialDriver::HouseTutorialDriver()

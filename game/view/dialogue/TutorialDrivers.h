@@ -134,6 +134,8 @@ class CombatTutorialDriver_BossFight
     : public DeriveComponentWithBoilerplate<CombatTutorialDriver_BossFight, CombatTutorialDriver, 550> {
 public:
     void init();
+    // The boss's theme steps down to its quiet layer while the guide speaks.
+    void update() override;
     void IdleUpdate() override;
     void OnCharacterBeginTurn(characters::Character* character) override;
     void OnCharacterDies(characters::Character* dead) override { queue_cat_death(dead); }
@@ -143,7 +145,21 @@ public:
 class CombatTutorialDriver_BeaniesFinalInstructions
     : public DeriveComponentWithBoilerplate<CombatTutorialDriver_BeaniesFinalInstructions, CombatTutorialDriver, 549> {
 public:
-    // Puts a use of the current character's ability of that name at the front of the battle's queue.
+    static constexpr const char* kNukeItem = "Nuke";
+    static constexpr const char* kChild = "TheChild";
+    // The lines of the last fight, which play again at every attempt at it.
+    static const std::vector<std::string>& lines();
+
+    // Only a battle a party cat brings the Nuke to is driven; its lines are forgotten first.
+    void init();
+    // While the guide speaks the cat's planned action is dropped; once it is done the basic
+    // action is chosen for it again.
+    void update() override;
+    // One line at most for each turn of the Nuke's carrier, looked at when its bar opens.
+    void IdleUpdate() override;
+    void OnCharacterBeginTurn(characters::Character* character) override;
+    // Puts a free use of the current character's ability of that name, aimed at its own cell, at
+    // the front of the battle's queue.
     void ForceCurrentCatUseAbility(const std::string& ability) override;
 
     bool child_present = false;

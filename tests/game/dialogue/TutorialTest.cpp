@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -25,10 +26,16 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/SaveTestSupport.h"
 #include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/CombatMenu.h"
+#include "game/rules/items/Equipment.h"
+#include "resource_manager/ResourceFileCache.h"
+#include "resource_manager/ResourceManager.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/dialogue/TutorialDrivers.h"
 #include "game/view/dialogue/TutorialEvents.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
@@ -227,7 +234,8 @@ TEST(TutorialDrivers, TheBattleGetsTheDriverOfItsActChapterAndKindOfNode) {
         int32_t driver;  // class id; 0 none
     };
     const Case cases[] = {
-        {0, 1, 5, 551}, {0, 1, 6, 550}, {0, 2, 8, 550}, {3, 4, 8, 549}, {3, 4, 7, 0}, {3, 3, 8, 0}, {1, 1, 5, 0}, {2, 4, 8, 0},
+        // The last fight's driver is made, finds no cat bringing the Nuke and leaves at once.
+        {0, 1, 5, 551}, {0, 1, 6, 550}, {0, 2, 8, 550}, {3, 4, 8, 0}, {3, 4, 7, 0}, {3, 3, 8, 0}, {1, 1, 5, 0}, {2, 4, 8, 0},
     };
     for (const Case& k : cases) {
         Campaign c;
@@ -667,6 +675,193 @@ TEST(FirstFightTutorial, WhileTheGuideSpeaksTheMusicIsMuffledAndNothingIsUnderTh
     EXPECT_EQ(loud_in_silence, 0) << "the music comes back when the guide is done";
     EXPECT_GT(locked, 0);
     EXPECT_EQ(seen_in_lock, 0);
+}
+
+// The other fights of the tutorial: the boss's theme drops to its quiet layer under the guide's
+// lines and comes back to the boss's layer once the guide is done.
+TEST(BossFightTutorial, TheBossThemeStepsDownWhileTheGuideSpeaks) {
+    FakeInputDevices devices;
+    InputCore::reset_program_state();
+    test::TempUserFolder saves;
+    menus::GameDirectorView view;
+    SettingsFile settings;
+    settings.save_enabled = false;
+    demo_battle::Options options;
+    tutorial_battle_options(options, saves, view, settings);
+    const auto plain_prepare = options.prepare;
+    options.prepare = [&](Director& d) {
+        plain_prepare(d);
+        director::QuilDirector::live(d)->node_kind = director::kNodeBoss;
+    };
+    demo_battle::DemoBattle b(options);
+    CombatTutorialDriver* driver = dialogue::first_combat_driver(*b.director);
+    ASSERT_NE(driver, nullptr);
+    ASSERT_EQ(driver->type_id(), 550) << "a boss node of the tutorial's act gets the boss fight's driver";
+    Tutorial* guide = driver->live_guide();
+    ASSERT_NE(guide, nullptr);
+    Scene* shared = b.director->shared_scene;
+    auto* music = shared->AddComponent<music::QuilsicController>(shared->create_entity());
+    ASSERT_NE(music, nullptr);
+    music->layer = 1;
+    ASSERT_TRUE(b.run_until([&] { return guide->current_sequence != nullptr; }, 600)) << "the boss is introduced";
+    EXPECT_EQ(guide->current_sequence->name, "boss_fight_intro");
+    b.step(1);
+    EXPECT_EQ(music->layer, 0);
+    PlatformEvent hold = input_test::key(dialogue::NPCDialogController::kFastForwardScancode, true);
+    b.director->DispatchEvent(events::OnSystemEvent, hold);
+    ASSERT_TRUE(b.run_until([&] { return guide->current_sequence == nullptr; }, 1200));
+    b.step(1);
+    EXPECT_EQ(music->layer, 3) << "the boss's own layer once the guide is silent";
+}
+
+// The last fight, as a modder's campaign of three acts reaches it: a party cat carries the Nuke,
+// the child stands on the board, and each turn of the carrier yields the next of four lines when
+// its bar opens, until all four are said.
+class FinalFightTutorial : public ::testing::Test {
+protected:
+    void SetUp() override {
+        install_widget_services();
+        // The last fight's lines, merged into the demo's script of the guide from a folder read
+        // first.
+        std::string lines = "sequences {\n";
+        for (const std::string& key : dialogue::CombatTutorialDriver_BeaniesFinalInstructions::lines())
+            lines += "  " + key + " { delay 0.05 }\n";
+        lines += "}\n";
+        layer_ = saves.folder() + "lines/";
+        std::filesystem::create_directories(layer_ + "data/npc_scripts");
+        std::ofstream(layer_ + "data/npc_scripts/combat_tutorial.ruk.merge") << lines;
+    }
+    void TearDown() override {
+        b.reset();
+        widget_hooks() = saved_hooks;
+    }
+    void start(bool nuke) {
+        demo_battle::Options options;
+        tutorial_battle_options(options, saves, view, settings);
+        options.prepare = [this](Director& d) {
+            d.context.headless = true;
+            d.context.settings = &settings;
+            ResourceManager::clear();
+            reset_file_cache();
+            resource_layers().set_folders({layer_, std::string(QUILL_SOURCE_DIR) + "/demo/"});
+            view.engine = &d;
+            director::set_director_view(d.context, &view);
+            director::set_saves_user_folder(d.context, saves.folder());
+            auto* campaign = d.shared_scene->AddComponent<director::QuilDirector>(
+                d.shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
+            campaign->act = 3;
+            campaign->chapter = 4;
+            campaign->node_kind = director::kNodeBoss;
+            director_ = &d;
+        };
+        options.dress_cat = [this, nuke](CatData& cat, size_t i) {
+            // The adventure's party is the team; its first cat wears the Nuke.
+            battlefield::AdventureCat record;
+            record.id = cat.id;
+            battle_services(*director_).adventure.cats.push_back(record);
+            if (i == 0 && nuke) {
+                items::Equipment bomb("Nuke");
+                bomb.id = 9001;
+                cat.equipment[items::Equipment::kTrinket] = bomb;
+                carrier_id = cat.id;
+            }
+        };
+        b = std::make_unique<demo_battle::DemoBattle>(options);
+        b->services.choose = [this](Character& c) { return choose(c); };
+    }
+    // The player reads the bar for a few frames each turn, then ends it; the enemies end theirs.
+    TurnAction choose(Character& c) {
+        if (!c.IsPartyCat()) return TurnAction(battlefield::TurnActionKind::BrainEndTurn);
+        if (guide() != nullptr && guide()->current_sequence != nullptr) return TurnAction();
+        if (++looked < 30) return TurnAction();
+        looked = 0;
+        return TurnAction(battlefield::TurnActionKind::BrainEndTurn);
+    }
+    Tutorial* guide() const { return dialogue::campaign_guide(*b->director); }
+
+    FakeInputDevices devices;
+    test::TempUserFolder saves;
+    menus::GameDirectorView view;
+    SettingsFile settings;
+    std::string layer_;
+    art_shell::SymbolShell shell{[] { return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/battleui.swf")}; }};
+    Director* director_ = nullptr;
+    WidgetHooks saved_hooks = widget_hooks();
+    std::unique_ptr<demo_battle::DemoBattle> b;
+    int64_t carrier_id = -1;
+    int looked = 0;
+};
+
+TEST_F(FinalFightTutorial, EachTurnOfTheNukesCarrierBringsTheNextLineOnceTheChildIsThere) {
+    InputCore::reset_program_state();
+    settings.save_enabled = false;
+    start(true);
+    auto* driver = static_cast<dialogue::CombatTutorialDriver_BeaniesFinalInstructions*>(dialogue::first_combat_driver(*b->director));
+    ASSERT_NE(driver, nullptr) << "a party cat brought the Nuke";
+    ASSERT_EQ(driver->type_id(), 549);
+    Tutorial* g = guide();
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->HasSequence("beanies_vscreator1"));
+    Character* child = nullptr;
+    for (Character* c : b->characters())
+        if (child == nullptr && !c->IsPlayerCatWithData()) child = c;
+    ASSERT_NE(child, nullptr);
+    // The bar's art and a screen for it, so that the battle's combat menu can be shown.
+    b->director->context.shell = &shell;
+    Scene* battle = b->control->owning_scene();
+    battle->AddComponent<RenderCore>(battle->create_entity(), 48);
+    if (Camera* camera = battle->AddComponent<Camera>(battle->create_entity())) camera->show_only_layers(0, 47);
+    battle->AddComponent<ButtonManager>(battle->create_entity());
+    auto* menu = battle->AddComponent<battleui::CombatMenu>(battle->create_entity());
+    ASSERT_NE(menu, nullptr);
+
+    // The lines start as the carrier's bar is shown; what the guide says is noted as it starts.
+    std::vector<std::string> said;
+    std::vector<int> said_on_turn;
+    int carrier_turns = 0;
+    std::string last;
+    auto play = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            // The carrier's bar opens on its turn, as the player's brain opens it, and closes after.
+            Character* now = b->control->current_character;
+            const bool carrier = now != nullptr && now->cat != nullptr && now->cat->id == carrier_id;
+            if (carrier && !menu->shown) menu->show({}, now);
+            if (!carrier && menu->shown) menu->hide();
+            b->step(1);
+            const std::string line = g->current_sequence != nullptr ? g->current_sequence->name : "";
+            if (!line.empty() && line != last) {
+                said.push_back(line);
+                said_on_turn.push_back(carrier_turns);
+            }
+            last = line;
+        }
+    };
+    play(600);
+    EXPECT_EQ(said, std::vector<std::string>{"beanies_vscreatorintro"}) << "without the child only the greeting";
+    child->name = dialogue::CombatTutorialDriver_BeaniesFinalInstructions::kChild;
+    for (int i = 0; i < 20000 && carrier_turns < 6; ++i) {
+        Character* before = b->control->current_character;
+        play(1);
+        Character* after = b->control->current_character;
+        if (after != before && after != nullptr && after->cat != nullptr && after->cat->id == carrier_id) ++carrier_turns;
+    }
+    play(200);
+    EXPECT_GE(carrier_turns, 6);
+    EXPECT_EQ(said, (std::vector<std::string>{"beanies_vscreatorintro", "beanies_vscreator1", "beanies_vscreator2",
+                                              "beanies_vscreator3", "beanies_vscreator4"}))
+        << "the carrier's lines in order, then nothing";
+    ASSERT_EQ(said_on_turn.size(), 5u);
+    for (size_t i = 2; i < said_on_turn.size(); ++i)
+        EXPECT_EQ(said_on_turn[i], said_on_turn[i - 1] + 1) << said[i] << ": one line for each turn of the carrier";
+}
+
+TEST_F(FinalFightTutorial, WithoutTheNukeTheDriverLeavesTheBattle) {
+    InputCore::reset_program_state();
+    settings.save_enabled = false;
+    start(false);
+    b->step(2);
+    EXPECT_EQ(dialogue::first_combat_driver(*b->director), nullptr);
+    EXPECT_EQ(guide()->current_sequence, nullptr);
 }
 
 }  // namespace
