@@ -23,6 +23,7 @@
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/app/VirtualMouse.h"
 #include "game/view/dialogue/NPCDialogController.h"
 #include "game/view/house/House.h"
 #include "game/view/menus/Menus.h"
@@ -307,7 +308,15 @@ void NPCOffice::build_rematch_panel() {
         rows.push_back(row);
     }
     for (const DifficultyRow& row : rows) row.set_difficulty(rec->act_difficulty[size_t(row.act_index)]);
-    if (auto* manager = FindSceneComponent<ButtonManager>(); manager != nullptr && !navigation.empty()) manager->auto_link(navigation);
+    auto* manager = FindSceneComponent<ButtonManager>();
+    if (manager != nullptr && !navigation.empty()) manager->auto_link(navigation);
+    if (manager != nullptr && controls != nullptr && controls->virtual_mouse != nullptr) {
+        const PooledHandle<ButtonManager> buttons(manager);
+        controls->virtual_mouse->SetNavigationOverride(this, [self, buttons](int32_t direction, Button* from) -> Button* {
+            NPCOffice* o = self.get();
+            return o != nullptr ? o->steer_navigation(direction, from, buttons.get()) : nullptr;
+        });
+    }
 }
 
 void DifficultyRow::set_difficulty(int32_t wanted) const {
@@ -334,18 +343,36 @@ void DifficultyRow::set_difficulty(int32_t wanted) const {
     rec->act_difficulty[a] = d;
     panel->gotoAndStop(prefix, d);
     const std::string h1 = prefix + "h1", h2 = prefix + "h2", h3 = prefix + "h3";
+    // The pad walks over a row's disabled bosses only while the row shows all three of them.
+    const auto pad_walks_over = [&](bool h3_shown) {
+        for (const std::string& h : {h1, h2, h3})
+            if (Button* b = panel->get_button(h, false)) b->focusable_when_locked = h3_shown ? 1 : 0;
+    };
     if (rec->final_chapter_best_difficulty[a] < d || most < 1) {
         for (const std::string& h : {h1, h2, h3}) panel->hide_button(h);
+        pad_walks_over(false);
         return;
     }
     const auto& best = rec->house_boss_results[a];
+    const bool h3_shown = best[0] >= d && best[1] >= d;
     panel->show_button(h1);
     panel->set_button_visible(h2, best[0] >= d || act_index == 1);
-    panel->set_button_visible(h3, best[0] >= d && best[1] >= d);
+    panel->set_button_visible(h3, h3_shown);
     if (!rec->house_boss.empty())
         for (const std::string& h : {h1, h2, h3})
             if (Button* b = panel->get_button(h, false)) b->state = kButtonDisabled;
     for (int32_t k = 0; k < 3; ++k) set_dead_look(panel->get_button(prefix + "h" + std::to_string(k + 1), false), best[size_t(k)] >= d);
+    pad_walks_over(h3_shown);
+}
+
+Button* NPCOffice::steer_navigation(int32_t direction, Button* from, ButtonManager* manager) {
+    if (from == nullptr || manager == nullptr || (direction != kNavDown && direction != kNavUp)) return nullptr;
+    Button* next = from->neighbor(direction);
+    // Where the link lands on a button the pad may take, the link is followed as it stands.
+    if (next == nullptr || next->can_select(-1, true)) return nullptr;
+    // Otherwise the nearest button of the row it lands in, leftwards first.
+    if (Button* left = manager->find_neighbor(kNavLeft, next, true)) return left;
+    return manager->find_neighbor(kNavRight, next, true);
 }
 
 void DifficultyRow::step(int32_t by) const {

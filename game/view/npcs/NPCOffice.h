@@ -14,6 +14,7 @@
 
 namespace brennic {
 class Button;
+class ButtonManager;
 class MenuPanel;
 }  // namespace brennic
 namespace brennic::dialogue {
@@ -55,6 +56,9 @@ public:
     void confirm_resummon(const std::string& boss, int32_t act_index);
 
     GlobalProgressionData* record() const;
+    // The pad's way up or down Steven's panel: a link that lands on a button the pad cannot take
+    // goes on to the nearest one of that row instead; null leaves the way to the links.
+    Button* steer_navigation(int32_t direction, Button* from, ButtonManager* manager);
 
     int32_t npc = 0;
     MenuPanel* panel = nullptr;
