@@ -1,5 +1,6 @@
 #include "game/view/menus/DevLauncher.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -16,6 +17,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseInventory.h"
 #include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/PlayedBattle.h"
@@ -37,6 +39,7 @@
 #include "game/view/pause/PauseHost.h"
 #include "game/view/shops/Shop.h"
 #include "resource_manager/FolderListing.h"
+#include "resource_manager/FurnitureInfo.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
@@ -458,10 +461,52 @@ void HousePlaceholder::StartHouseTest() {
     campaign->save.CacheIntProperty("min_strays_tomorrow", 4);
     campaign->save.CacheIntProperty("house_gold", 999);
     campaign->EnterCampaign();
+    // A house well on in the game: every NPC moved in, every act open to its third difficulty
+    // with its bosses beaten at the second, the bosses summonable again.
+    if (director::GlobalProgressionData* p = campaign->progression) {
+        p->organ_name = "???";
+        for (auto& npc : p->npcs) {
+            npc.unlocked = true;
+            npc.accepting_cats = true;
+        }
+        for (size_t a = 0; a < p->unlocked_difficulty.size(); ++a) {
+            p->unlocked_difficulty[a] = 3;
+            p->final_chapter_best_difficulty[a] = 3;
+            p->house_boss_results[a] = {2, 2, 2};
+        }
+        p->resummon_bosses_unlocked = true;
+    }
     if (dialogue::Tutorial* guide = dialogue::campaign_guide(*d))
         for (const char* flag : {"house_pipe", "first_house_boss_initiated", "first_house_boss_tomorrow", "first_house_boss_begin",
                                  "jack_introduction"})
             guide->AddFlag(flag);
+    if (campaign->house_inventory != nullptr) add_test_furniture(*campaign->house_inventory);
+}
+
+void HousePlaceholder::add_test_furniture(house::HouseInventory& inventory) {
+    std::vector<const std::pair<const std::string, FurnitureFootprint>*> kinds;
+    const std::shared_ptr<FurnitureMetaResource> catalogue = FurnitureMetaResource::Get();
+    if (catalogue != nullptr)
+        for (const auto& entry : catalogue->footprints) kinds.push_back(&entry);
+    const auto empty = [](const FurnitureFootprint& f) {
+        return std::all_of(f.tiles.begin(), f.tiles.end(), [](uint8_t t) { return t == 0; });
+    };
+    // Without a catalogue there is no kind to give: a piece of no kind could be neither shown nor
+    // placed.
+    if (kinds.empty()) {
+        Logger::warning(std::string(FurnitureMetaResource::kFileName) + " holds no furniture: the test house gets none", "DevLauncher");
+        return;
+    }
+    for (int32_t n = 0; n < kTestFurniturePieces; ++n) {
+        std::string name;
+        // A piece without a footprint cannot be placed: another is drawn, a hundred draws at most.
+        for (int32_t draw = 0; draw < kTestFurnitureDraws; ++draw) {
+            const auto* kind = kinds[std::min(kinds.size() - 1, size_t(random_unit(thread_random) * double(kinds.size())))];
+            name = kind->first;
+            if (!empty(kind->second)) break;
+        }
+        inventory.AddFurniturePiece(name, false);
+    }
 }
 
 void HousePlaceholder::GoOnAdventure() {

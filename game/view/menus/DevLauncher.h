@@ -18,6 +18,9 @@
 namespace brennic {
 class MenuPanel;
 }  // namespace brennic
+namespace brennic::house {
+class HouseInventory;
+}  // namespace brennic::house
 
 namespace brennic::menus {
 
@@ -72,6 +75,10 @@ public:
     void StartTutorial();
     // A fresh test save with a house ready to play in: the first run done, gold and strays due.
     void StartHouseTest();
+    // The house test's pieces, drawn from the furniture catalogue.
+    static constexpr int32_t kTestFurniturePieces = 21;
+    static constexpr int32_t kTestFurnitureDraws = 100;
+    static void add_test_furniture(house::HouseInventory& inventory);
     // The adventure on the alley through the class chooser; in demo mode on a fresh test save.
     void GoOnAdventure();
     // The large shop of the demo with 20 gold to spend.

@@ -3,6 +3,9 @@
 // blank level that cannot be fought on, which leaves the launcher standing with a notice.
 #include <gtest/gtest.h>
 
+#include "resource_manager/FurnitureInfo.h"
+#include "game/rules/house/HouseInventory.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -1039,6 +1042,28 @@ TEST(DevLauncherSaves, TheHouseTestTheShopAndTheAdventureOpenWhatTheyName) {
             EXPECT_EQ(campaign->save.GetIntProperty("house_gold", 0), 999);
             EXPECT_EQ(campaign->save.GetIntProperty("min_strays_tomorrow", 0), 4);
             EXPECT_EQ(campaign->save.GetIntProperty("tutorial_skipped", 0), 1);
+            // A house well on in the game: every NPC in, the acts open, their bosses beaten.
+            ASSERT_NE(campaign->progression, nullptr);
+            const director::GlobalProgressionData& p = *campaign->progression;
+            for (const auto& npc : p.npcs) EXPECT_TRUE(npc.unlocked && npc.accepting_cats);
+            EXPECT_EQ(p.unlocked_difficulty, (std::array<int32_t, 3>{3, 3, 3}));
+            EXPECT_EQ(p.final_chapter_best_difficulty, (std::array<int32_t, 3>{3, 3, 3}));
+            EXPECT_EQ(p.act_difficulty, (std::array<int32_t, 3>{0, 0, 0})) << "the chosen difficulty is left alone";
+            for (const auto& bosses : p.house_boss_results) EXPECT_EQ(bosses, (std::array<int32_t, 3>{2, 2, 2}));
+            EXPECT_TRUE(p.resummon_bosses_unlocked);
+            EXPECT_EQ(p.organ_name, "???");
+            // 21 pieces of the catalogue, each with a footprint to place it by.
+            ASSERT_NE(campaign->house_inventory, nullptr);
+            const auto catalogue = FurnitureMetaResource::Get();
+            ASSERT_NE(catalogue, nullptr);
+            const auto& pieces = campaign->house_inventory->pieces();
+            ASSERT_EQ(pieces.size(), size_t(HousePlaceholder::kTestFurniturePieces));
+            for (const auto& piece : pieces) {
+                const auto kind = catalogue->footprints.find(piece->name);
+                ASSERT_NE(kind, catalogue->footprints.end()) << piece->name;
+                EXPECT_TRUE(std::any_of(kind->second.tiles.begin(), kind->second.tiles.end(), [](uint8_t t) { return t != 0; }))
+                    << piece->name << " cannot be placed";
+            }
         }
         if (std::string(c.button) == "shoptests") EXPECT_EQ(campaign->inventory->coins, 20);
         if (std::string(c.button) == "eventdebug") {
