@@ -74,6 +74,7 @@
 #include "game/rules/passives/looks/EliteTints.h"
 #include "game/rules/passives/abilities/ConditionalAbilities.h"
 #include "game/rules/passives/reactions/EscapeSequence.h"
+#include "game/rules/passives/reactions/DamageNeighborsAfterMove.h"
 #include "game/rules/passives/debug/DebugPassives.h"
 #include "game/rules/passives/defence/DefensiveStatuses.h"
 #include "game/rules/passives/turns/CoinsAndExpiry.h"
