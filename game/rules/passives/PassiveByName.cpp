@@ -75,6 +75,8 @@
 #include "game/rules/passives/abilities/ConditionalAbilities.h"
 #include "game/rules/passives/reactions/EscapeSequence.h"
 #include "game/rules/passives/reactions/DamageNeighborsAfterMove.h"
+#include "game/rules/passives/movement/MimicSpawnerAttacks.h"
+#include "game/rules/passives/movement/SplittableMove.h"
 #include "game/rules/passives/debug/DebugPassives.h"
 #include "game/rules/passives/defence/DefensiveStatuses.h"
 #include "game/rules/passives/turns/CoinsAndExpiry.h"
