@@ -40,8 +40,9 @@ void MimicSpawnerAttacks::OnIdleUpkeep() {
 }
 
 Ability* MimicSpawnerAttacks::copy_of(const std::string& name) {
-    for (Ability* a : made)
-        if (a->definition_name() == name) return a;
+    // Looked up among the owner's abilities, so that a copy the owner no longer holds is not used.
+    for (const std::unique_ptr<Ability>& a : owner->abilities)
+        if (a && a->definition_name() == name && std::find(made.begin(), made.end(), a.get()) != made.end()) return a.get();
     std::unique_ptr<Ability> created = abilities::create_ability(owner, name, nullptr);
     if (!created) return nullptr;
     made.push_back(created.get());

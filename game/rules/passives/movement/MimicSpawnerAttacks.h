@@ -2,6 +2,9 @@
 // negative stacks, mirrored through it.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
 

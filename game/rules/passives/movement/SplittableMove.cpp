@@ -92,4 +92,10 @@ void SplittableMove::OnRefreshAbility(Ability* ability) {
     if (split_active) ability->target_info.max_range -= spent / 2;
 }
 
+void refresh_splittable_moves(Character* c) {
+    if (!c || !c->entity) return;
+    for (Component* k : c->entity->components)
+        if (k && k->has_type(SplittableMove::kTypeId)) static_cast<SplittableMove*>(k)->refresh();
+}
+
 }  // namespace brennic::passives

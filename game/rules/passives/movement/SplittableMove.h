@@ -37,4 +37,8 @@ public:
     bool split_active = false;
 };
 
+// Refreshes every SplittableMove of the character's entity, in the entity's order: the statuses
+// that hand out move points start the splits again.
+void refresh_splittable_moves(Character* c);
+
 }  // namespace brennic::passives

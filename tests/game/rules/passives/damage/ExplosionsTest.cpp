@@ -165,6 +165,8 @@ TEST(EMP, TheOwnersExplodingAbilitiesSparkAndTakeTheDatasLook) {
     Character* s = b.cat("S", {1, 1}, 1);
     Ability* blast = b.own(s, "Blast");
     Ability* flame = b.own(s, "Flame");
+    // The slots own their abilities: the spell they held goes.
+    for (Ability* held : s->spells) delete held;
     s->spells = {blast, flame};
     b.attach("EMP", s, "{ spell_graphics_override { spell Spark } }");
     b.refresh(s);

@@ -22,6 +22,8 @@ struct Walker {
     explicit Walker(const std::vector<int>& stacks) {
         b.lay_bare_ground();
         c = b.cat("Walker", {1, 1}, 1);
+        // The slot owns its ability: the walk it held goes.
+        delete c->basic_move;
         c->basic_move = b.own(c, "Stride");
         for (int s : stacks) {
             Passive* p = b.attach("SplittableMove", c);
@@ -73,6 +75,22 @@ TEST(SplittableMove, ANewTurnStartsAgain) {
     w.walk_by(2);
     EXPECT_EQ(w.range(), 2);
     EXPECT_EQ(w.c->move_points, 5);
+}
+
+// The statuses that hand out move points start the splits again, with the move's whole range.
+TEST(SplittableMove, StatusesThatHandOutMovesStartTheSplitsAgain) {
+    for (const char* status : {"RefreshMovePoints", "InterchangeMoveActPoints"}) {
+        SCOPED_TRACE(status);
+        Walker w({1});
+        w.walk_by(1);
+        w.walk_by(1);
+        ASSERT_EQ(w.range(), 3) << "the one split spent";
+        if (std::string(status) == "InterchangeMoveActPoints") w.c->act_points = 0;
+        w.b.apply(status, w.c, 5);
+        EXPECT_EQ(w.range(), 4);
+        w.walk_by(1);
+        EXPECT_EQ(w.range(), 3) << "a split again";
+    }
 }
 
 }  // namespace
