@@ -26,6 +26,7 @@
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/passives/bosses/BossVisualRigs.h"
+#include "game/rules/passives/bosses/DemonicGlyphStealer.h"
 #include "game/rules/passives/bosses/FinalBossShield.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/DistortionRings.h"
@@ -302,6 +303,14 @@ void follow_eye_stalks(const Character* c) {
     }
 }
 
+// Each glyph clip still in the boss's art shows whether its glyph is live (frame 1) or not (0).
+void follow_glyph_frames(const Character* c) {
+    passives::DemonicGlyphFrames* frames = passives::find_glyph_frames(c);
+    if (!frames) return;
+    for (const passives::DemonicGlyphFrames::GlyphClip& g : frames->glyph_clips)
+        if (auto* clip = static_cast<swf::MovieClip*>(g.clip.get())) clip->gotoAndStop(frames->frame_for(g.glyph));
+}
+
 // A clip handed to a rig stops and is listed once.
 template <class Rig> void hand_to_rig(Rig* rig, swf::MovieClip* clip) {
     if (!rig || !clip) return;
@@ -418,6 +427,11 @@ void bind_character_script_functions(Character& c, Renderer& r) {
     b.bind_function("SetSpewerAlt", [who](swf::MovieClip* alt) { hand_to_rig(passives::find_spewer_graphics(who.get()), alt); });
     b.bind_function("SetChaosBossAlt",
                     [who](swf::MovieClip* piece) { hand_to_rig(passives::find_chaos_boss_pieces(who.get()), piece); });
+    b.bind_function("SetGlyphFrameAlt", [who](swf::MovieClip* clip, std::string glyph) {
+        passives::DemonicGlyphFrames* frames = passives::find_glyph_frames(who.get());
+        const int32_t frame = frames ? frames->frame_for(glyph) : 0;
+        if (frames && frames->hand_over(clip, std::move(glyph))) clip->gotoAndStop(frame);
+    });
     b.bind_function("WaitForHookReturn", [who](swf::MovieClip* waiting) {
         Character* ch = who.get();
         if (!ch || !waiting) return;
@@ -441,6 +455,7 @@ void bind_character_picture(Character& c, Renderer& r) {
         follow_shield_state(who.get());
         follow_form_rigs(who.get());
         follow_eye_stalks(who.get());
+        follow_glyph_frames(who.get());
         if (const Character* ch = who.get(); ch && r.transform) {
             r.transform->position = ch->display_position;
             // The size the last recomputation chose (a size status grows or shrinks it in the

@@ -16,6 +16,8 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/bosses/BossVisualRigs.h"
+#include "game/rules/passives/bosses/DemonicGlyphStealer.h"
+#include "game/rules/statuses/SharedStatusClasses.h"
 #include "game/rules/passives/bosses/FinalBossShield.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/characters/CharacterAnimator.h"
@@ -202,6 +204,42 @@ TEST(CharacterScriptFunctions, TheEyeStalksShutFromTheLastAsTheCounterFalls) {
     stalks[2].reset();
     s.r->unlocked_update();
     EXPECT_EQ(eyes->stalks[2].id, -1) << "a stalk that went is let go";
+}
+
+// The demon's art hands over a clip for each glyph by its class name: it stops at once at frame 1
+// when the boss has that glyph, else at 0, and follows the glyphs that come and go from the next
+// frame on; a clip is kept once, and one that went is let go.
+TEST(CharacterScriptFunctions, TheGlyphClipsShowWhichGlyphsTheBossHas) {
+    Scripted s;
+    s.c->combat_animation_queue = s.scene->AddComponent<CombatAnimationQueue>(s.c->entity);
+    bind_character_picture(*s.c, *s.r);
+    auto* frames = s.scene->AddComponent<passives::DemonicGlyphFrames>(s.c->entity);
+    frames->owner = s.c;
+    auto* fire = s.scene->AddComponent<passives::DemonicGlyph_Fire>(s.c->entity);
+    fire->owner = s.c;
+    s.scene->start_pending();
+    s.scene->run_fixed_phases();
+    std::unique_ptr<swf::MovieClip> fire_clip(still_clip()), bite_clip(still_clip());
+    fire_clip->setPlaying(true);
+    EXPECT_TRUE(s.call("SetGlyphFrameAlt", {Param::from_pointer(fire_clip.get()), Param("DemonicGlyph_Fire")}));
+    EXPECT_TRUE(s.call("SetGlyphFrameAlt", {Param::from_pointer(bite_clip.get()), Param("DemonicGlyph_Bite")}));
+    EXPECT_TRUE(s.call("SetGlyphFrameAlt", {Param::from_pointer(fire_clip.get()), Param("DemonicGlyph_Bite")}));
+    EXPECT_EQ(fire_clip->current_frame, 1) << "at once";
+    EXPECT_FALSE(fire_clip->playing());
+    EXPECT_EQ(bite_clip->current_frame, 0);
+    ASSERT_EQ(frames->glyph_clips.size(), 2u) << "a clip is kept once, with its first name";
+
+    auto* bite = s.scene->AddComponent<passives::DemonicGlyph_Bite>(s.c->entity);
+    bite->owner = s.c;
+    fire->Remove();
+    s.scene->start_pending();
+    s.scene->run_fixed_phases();
+    s.r->unlocked_update();
+    EXPECT_EQ(fire_clip->current_frame, 0) << "the fire glyph is gone";
+    EXPECT_EQ(bite_clip->current_frame, 1) << "the bite glyph came";
+    bite_clip.reset();
+    s.scene->run_fixed_phases();
+    EXPECT_EQ(frames->glyph_clips.size(), 1u) << "a clip that went is let go";
 }
 
 }  // namespace

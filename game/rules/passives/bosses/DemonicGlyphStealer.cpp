@@ -86,6 +86,39 @@ void MuteDemonicGlyphDisplay::update() {
             static_cast<DemonicGlyph*>(c)->triggered = true;
 }
 
+// --- The glyphs on the boss's art ----------------------------------------------------------------
+
+void DemonicGlyphFrames::late_update() {
+    Passive::late_update();
+    active_glyphs.clear();
+    if (owner && owner->entity)
+        for (Component* c : owner->entity->components)
+            if (c && !c->destroyed && c->has_type(DemonicGlyph::kTypeId) && !static_cast<Passive*>(c)->removed)
+                active_glyphs.push_back(c->type_name());
+    std::erase_if(glyph_clips, [](const GlyphClip& g) { return !g.clip.valid(); });
+}
+
+bool DemonicGlyphFrames::hand_over(swf::DisplayObject* clip, std::string glyph) {
+    if (!clip) return false;
+    const PooledHandle<swf::DisplayObject> handle(clip);
+    for (const GlyphClip& g : glyph_clips)
+        if (g.clip.pointer == handle.pointer && g.clip.generation == handle.generation) return false;
+    glyph_clips.push_back({handle, std::move(glyph)});
+    return true;
+}
+
+int32_t DemonicGlyphFrames::frame_for(const std::string& glyph) const {
+    return std::find(active_glyphs.begin(), active_glyphs.end(), glyph) != active_glyphs.end() ? 1 : 0;
+}
+
+DemonicGlyphFrames* find_glyph_frames(const Character* c) {
+    if (!c || !c->entity) return nullptr;
+    for (Component* k : c->entity->components)
+        if (k && !k->destroyed && k->has_type(DemonicGlyphFrames::kTypeId) && !static_cast<Passive*>(k)->removed)
+            return static_cast<DemonicGlyphFrames*>(k);
+    return nullptr;
+}
+
 // --- The thief ----------------------------------------------------------------------------------
 
 void DemonicGlyphStealer::OnPreIdleUpkeep() {

@@ -8,6 +8,11 @@
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
+#include "util/memory/ComponentHandle.h"
+
+namespace brennic::swf {
+class DisplayObject;
+}  // namespace brennic::swf
 
 namespace brennic::passives {
 
@@ -34,5 +39,31 @@ class MuteDemonicGlyphDisplay
 public:
     void update() override;
 };
+
+// The boss's art shows which of its glyphs are live: the clips its frame scripts hand over with a
+// glyph's class name ("SetGlyphFrameAlt", bound by the view) stop at frame 1 while the owner has
+// that glyph, at frame 0 otherwise. The rules keep the names and the clips; the view turns them.
+class DemonicGlyphFrames
+    : public DeriveComponentWithBoilerplate<DemonicGlyphFrames, Passive, class_id::DemonicGlyphFrames> {
+public:
+    void late_update() override;
+
+    struct GlyphClip {
+        PooledHandle<swf::DisplayObject> clip;
+        std::string glyph;
+    };
+    // A clip handed over for a glyph: listed once, the first name it came with kept. Answers
+    // whether it was new.
+    bool hand_over(swf::DisplayObject* clip, std::string glyph);
+    // 1 while the owner has the glyph, else 0.
+    int32_t frame_for(const std::string& glyph) const;
+
+    // The class names of the owner's live glyphs, as of the last late update.
+    std::vector<std::string> active_glyphs;
+    std::vector<GlyphClip> glyph_clips;
+};
+
+// The first live one on the character's entity; null without one.
+DemonicGlyphFrames* find_glyph_frames(const Character* c);
 
 }  // namespace brennic::passives

@@ -102,7 +102,7 @@ void TinkererExplosion(Character* source, Ability* ability, Passive* passive, iV
     blast.target_cell = center;
     for (Character* c : spared)
         if (c && c->grid_object) c->grid_object->received_damage_ids.push_back(blast.id);
-    if (source) source->for_each_passive([&](Passive* p) { p->OnTinkererExplosion(blast, ability, radius); });
+    if (source) source->for_each_passive([&](Passive* p) { p->OnTinkererExplosion(blast, ability, animation, radius); });
     const PooledHandle<Character> from(source);
     const PooledHandle<Character> also(also_hit);
     x::lay(*grid, animation, center, {0, 0}, blast, from, also);
@@ -237,7 +237,7 @@ void IncreaseExplosionSize::OnRefreshAbility(Ability* ability) {
         ability->target_info.max_aoe += 1;
 }
 
-void IncreaseExplosionSize::OnTinkererExplosion(DamageInstance&, Ability*, int& radius) { radius += stacks; }
+void IncreaseExplosionSize::OnTinkererExplosion(DamageInstance&, Ability*, std::string&, int& radius) { radius += stacks; }
 
 void IncreaseExplosionDamage::OnRefreshAbility(Ability* ability) {
     if (!ability) return;
@@ -245,7 +245,7 @@ void IncreaseExplosionDamage::OnRefreshAbility(Ability* ability) {
         if (x::is_explosion(*d)) x::grow(*d, stacks);
 }
 
-void IncreaseExplosionDamage::OnTinkererExplosion(DamageInstance& damage, Ability*, int&) { x::grow(damage, stacks); }
+void IncreaseExplosionDamage::OnTinkererExplosion(DamageInstance& damage, Ability*, std::string&, int&) { x::grow(damage, stacks); }
 
 void SafeExplosions::OnDealDamage(DamageInstance& damage, Character* target, bool speculative) {
     if (damage.ignore_immunity || !damage_detail::ally_check_passes(this, damage, speculative)) return;
@@ -255,6 +255,50 @@ void SafeExplosions::OnDealDamage(DamageInstance& damage, Character* target, boo
 void ExplosionImmunity::OnReceiveDamage(DamageInstance& damage, bool speculative) {
     if (!damage_detail::ally_check_passes(this, damage, speculative)) return;
     if (x::is_explosion(damage) && !damage.ignore_immunity && damage.NegateHarmful()) damage.negated = true;
+}
+
+namespace explosions {
+
+// Fire gives way to electricity, unless napalm keeps it burning.
+void electrify(DamageInstance& d) {
+    if (!is_explosion(d)) return;
+    if (!d.elements.has(Element::napalm)) {
+        const auto bit = static_cast<uint32_t>(Element::fire);
+        d.elements.words[bit / 32] &= ~(1u << (bit % 32));
+    }
+    d.AddElement(Element::electric);
+}
+
+}  // namespace explosions
+
+void EMP::OnConstructDamage(DamageInstance& damage) {
+    if (!x::is_explosion(damage)) return;
+    x::electrify(damage);
+    if (!data) return;
+    const RukObject& look = data->child("status_explosion_override");
+    for (DamageInstance::StatusApplication& e : damage.effects)
+        if (e.is("VisualFX") || e.is("VisualFXTile")) e.data = &look;
+}
+
+void EMP::OnDealDamage(DamageInstance& damage, Character*, bool) {
+    if (!x::is_explosion(damage)) return;
+    x::electrify(damage);
+    damage.AddEffect("Stun", 1, (std::abs(damage.knockback) + 1) * 0.1, false);
+    damage.knockback = 0;
+}
+
+void EMP::OnRefreshAbility(Ability* ability) {
+    if (!ability) return;
+    if (data && (x::is_explosion(ability->damage_instance) || x::is_explosion(ability->splash_damage)))
+        ability->graphics_override = &data->child("spell_graphics_override");
+    for (DamageInstance* d : {&ability->damage_instance, &ability->splash_damage, &ability->self_damage}) x::electrify(*d);
+}
+
+void EMP::OnTinkererExplosion(DamageInstance&, Ability*, std::string& animation, int&) {
+    if (!data) return;
+    const RukObject& look = data->child("status_explosion_override");
+    if (look.type == RukObject::Type::String || look.type == RukObject::Type::Number || look.type == RukObject::Type::Bool)
+        animation = look.get_string_or(animation);
 }
 
 void AddStatusToExplosions::OnConstructDamage(DamageInstance& damage) {

@@ -48,7 +48,7 @@ class IncreaseExplosionSize
     : public DeriveComponentWithBoilerplate<IncreaseExplosionSize, Passive, class_id::IncreaseExplosionSize> {
 public:
     void OnRefreshAbility(Ability* ability) override;
-    void OnTinkererExplosion(DamageInstance& damage, Ability* ability, int& radius) override;
+    void OnTinkererExplosion(DamageInstance& damage, Ability* ability, std::string& animation, int& radius) override;
 };
 // The owner's explosions, and the hits of its abilities that explode, deal `stacks` more (heal
 // `stacks` more when they heal).
@@ -56,7 +56,7 @@ class IncreaseExplosionDamage
     : public DeriveComponentWithBoilerplate<IncreaseExplosionDamage, Passive, class_id::IncreaseExplosionDamage> {
 public:
     void OnRefreshAbility(Ability* ability) override;
-    void OnTinkererExplosion(DamageInstance& damage, Ability* ability, int& radius) override;
+    void OnTinkererExplosion(DamageInstance& damage, Ability* ability, std::string& animation, int& radius) override;
 };
 
 // Explosions of the owner spare its allies: they lose their harm.
@@ -74,6 +74,19 @@ class AddStatusToExplosions
     : public DeriveComponentWithBoilerplate<AddStatusToExplosions, Passive, class_id::AddStatusToExplosions> {
 public:
     void OnConstructDamage(DamageInstance& damage) override;
+};
+
+// The owner's explosions turn electric (a napalm one stays on fire as well), push nothing and may
+// stun instead, the more likely the harder they would have pushed; the data may give their effects
+// ("status_explosion_override", also the blast's animation when it is a single value) and its
+// exploding abilities' look ("spell_graphics_override").
+class EMP : public DeriveComponentWithBoilerplate<EMP, Passive, class_id::EMP> {
+public:
+    void OnInit() override { priority = 100; }
+    void OnConstructDamage(DamageInstance& damage) override;
+    void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
+    void OnRefreshAbility(Ability* ability) override;
+    void OnTinkererExplosion(DamageInstance& damage, Ability* ability, std::string& animation, int& radius) override;
 };
 
 // The instant statuses that set explosions off (the ExplodeCharacter family and the explosions of

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/ai/TargetSearch.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
@@ -207,6 +210,35 @@ void CatAPultAnimation::CharacterInAuraOnCastAbility(Character*, Ability* abilit
     if (!owner || !data || !ability || !owner->combat_animation_queue) return;
     if (ability->definition_name() != data->child("ability").get_string_or("")) return;
     owner->combat_animation_queue->QueueAnimationFront(data->child("animation").get_string_or(""), nullptr);
+}
+
+// --- Shoving back ------------------------------------------------------------------------------
+
+void ShovingMatch::OnDealDamage(DamageInstance& d, Character* target, bool) {
+    Character* c = owner;
+    if (!c || !target || d.type != damage_type::knockblock || target == c || !c->IsAlly(target)) return;
+    if (d.source && d.source->character == c) return;
+    TurnControl* control = c->FindSceneComponent<TurnControl>();
+    if (!control) return;
+    // Held by handle: the one that knocked into the ally may be gone by the time the queue gets here.
+    control->QueueCallback([self = PooledHandle<ShovingMatch>(this), ally = PooledHandle<Character>(target),
+                            knocker = PooledHandle<Character>(d.source ? d.source->character : nullptr)] {
+        ShovingMatch* s = self.get();
+        Character* a = ally.get();
+        if (s && a && !s->removed) s->shove(a, knocker.get());
+    });
+}
+
+void ShovingMatch::shove(Character* ally, Character* knocker) {
+    if (ally->dead || ally->off_grid() || ally->has_flag(21) || !owner) return;
+    Ability* ability = ally->FindOrCreateAbility(data ? data->get_string_or("") : std::string());
+    if (!ability || !knocker || std::find(shoved.begin(), shoved.end(), ally) != shoved.end()) return;
+    TurnAction action = ai::find_action_hitting_target(ally->brain, ability, knocker);
+    if (action.kind() == battlefield::TurnActionKind::None) return;
+    shoved.push_back(ally);
+    action.plain.source = PooledHandle<Character>(ally);
+    action.plain.extra = true;
+    ally->DoAction(std::move(action), false);
 }
 
 }  // namespace brennic::passives

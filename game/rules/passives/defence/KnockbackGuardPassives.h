@@ -3,6 +3,8 @@
 // target at full health, a blow that follows each strike and rocks that come with passives.
 #pragma once
 
+#include <vector>
+
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
 
@@ -102,6 +104,16 @@ class CatAPultAnimation : public DeriveComponentWithBoilerplate<CatAPultAnimatio
 public:
     void OnInit() override { SetAuraRange(1, false); }
     void CharacterInAuraOnCastAbility(Character* caster, Ability* ability) override;
+};
+
+// An ally of the owner knocked into by another shoves back at whoever hit it, with the ability the
+// data names; once for each owner between two idle upkeeps.
+class ShovingMatch : public DeriveComponentWithBoilerplate<ShovingMatch, Passive, class_id::ShovingMatch> {
+public:
+    void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
+    void OnIdleUpkeep() override { shoved.clear(); }
+    void shove(Character* ally, Character* knocker);
+    std::vector<Character*> shoved;
 };
 
 }  // namespace brennic::passives

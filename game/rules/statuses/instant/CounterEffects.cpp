@@ -39,6 +39,7 @@
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/instant/CatRecordData.h"
 #include "game/rules/statuses/StatusRegistry.h"
+#include "game/rules/passives/movement/SplittableMove.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
@@ -101,6 +102,7 @@ void interchange_move_act_points(DamageInstance*, Character* target, Character*,
         --target->move_points;
         if (Ability* attack = target->basic_attack) attack->charge_counter = attack->cost_info.charge;
     }
+    passives::refresh_splittable_moves(target);
     if (target->basic_move) target->basic_move->refresh_data();
     if (target->basic_attack) target->basic_attack->refresh_data();
 }

@@ -14,6 +14,7 @@
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/movement/SplittableMove.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
@@ -35,6 +36,7 @@ TurnControl* turn_control_of(Character* c) {
 }
 
 void raise_move_points(Character* c, int amount) {
+    passives::refresh_splittable_moves(c);
     c->move_points = std::max(c->move_points, amount);
     if (c->basic_move) c->basic_move->refresh_data();
 }

@@ -224,7 +224,7 @@ std::span<const HookCase> HookCaseWorld::cases() {
         {"OnBreakEquipment", A::OwnerA, [](Passive* p) { p->OnBreakEquipment(nullptr); }, {"OnBreakEquipment(null)"}},
         {"OnTransformEquipment", A::OwnerA, [](Passive* p) { p->OnTransformEquipment(int64_t{9}, int64_t{-1}); }, {"OnTransformEquipment(9,-1)"}},
         {"OnWeaponTransferred", A::OwnerA, [](Passive* p) { p->OnWeaponTransferred(b, nullptr, int64_t{21}); }, {"OnWeaponTransferred(B,null,21)"}},
-        {"OnTinkererExplosion", A::OwnerA, [](Passive* p) { p->OnTinkererExplosion(*hit_at, bolt, number); }, {"OnTinkererExplosion(dmg5,Bolt,4)"}},
+        {"OnTinkererExplosion", A::OwnerA, [](Passive* p) { p->OnTinkererExplosion(*hit_at, bolt, text, number); }, {"OnTinkererExplosion(dmg5,Bolt,Fire,4)"}},
         {"ModifyFloaterPosition", A::OwnerA, [](Passive* p) { p->ModifyFloaterPosition(where, height); }, {"ModifyFloaterPosition(pos,1.5)"}},
         {"ModifyThrowTarget", A::OwnerA, [](Passive* p) { p->ModifyThrowTarget(bolt, b, number); }, {"ModifyThrowTarget(Bolt,B,4)"}},
         {"OnEnemyConfused", A::OwnerA, [](Passive* p) { p->OnEnemyConfused(b); }, {"OnEnemyConfused(B)"}},

@@ -1,7 +1,10 @@
 // Explosions: laid by the hit effects where a hit lands on the board and by the instant statuses
 // that blow a character up, applied by name; the source's passives widen and strengthen them.
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TileFamily.h"
 #include "game/rules/battlefield/TileKinds.h"
@@ -98,6 +101,82 @@ TEST(Explosions, ThePassivesOfSourceAndTargetChangeWhatTheBlastDoes) {
         EXPECT_EQ(w.lost(foe), k.foe_lost);
         EXPECT_EQ(foe->status_stacks("StrengthUp"), k.foe_strength);
     }
+}
+
+// The source's EMP: its blasts spark rather than burn (napalm burns and sparks), push nothing and
+// stun as surely as they would have pushed hard; the blast's animation is the data's when that is
+// a single value. The fire shows on an ice armour it melts, the sparks on a lightning rod.
+TEST(EMP, TheSourcesBlastsSparkStunAndPushNothing) {
+    struct Case {
+        const char* what;
+        bool emp;
+        const char* data;
+        bool napalm;
+        bool burns, sparks, stuns;
+        const char* ring_animation;
+    };
+    const Case cases[] = {
+        {"no EMP", false, "", false, true, false, false, "Explosion"},
+        {"EMP", true, "", false, false, true, true, "Explosion"},
+        {"EMP on napalm", true, "", true, true, true, true, "Explosion"},
+        {"EMP with its own look", true, "{ status_explosion_override Zap }", false, false, true, true, "Zap"},
+        {"EMP with effects, not a look", true, "{ status_explosion_override { x 1 } }", false, false, true, true, "Explosion"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Board w;
+        // Pushes of 9: the stun is then sure.
+        w.b.attach("AmplifyKnockback", w.s)->stacks = 8;
+        if (k.emp) ASSERT_NE(w.b.attach("EMP", w.s, k.data), nullptr);
+        Character* rod = w.foe("R", {6, 5});
+        w.b.apply("IceArmor", rod, 1);
+        w.b.attach("LightningRod", rod)->stacks = 1;
+        Character* plain = w.foe("P", {6, 3});
+        plain->facing = {0, 1};
+        std::vector<std::string> asked;
+        battlefield::SpellParticle::symbol_exists = [&asked](std::string_view n) {
+            asked.emplace_back(n);
+            return false;
+        };
+        if (k.napalm) {
+            TinkererExplosionWith(w.s, nullptr, nullptr, {6, 4}, 3, nullptr, nullptr,
+                                  battlefield::elements_of(Element::fire, Element::napalm), "Explosion", 1, 1, -1);
+        } else {
+            DamageInstance d = w.hit(0);
+            w.land(d, "HitExplosion", 3, {6, 4});
+        }
+        battlefield::SpellParticle::symbol_exists = nullptr;
+        EXPECT_EQ(!rod->HasStatus("IceArmor"), k.burns);
+        EXPECT_EQ(rod->status_stacks("Charge") > 0, k.sparks);
+        EXPECT_EQ(plain->HasStatus("Stun"), k.stuns);
+        EXPECT_EQ(w.lost(plain), 3);
+        ASSERT_FALSE(asked.empty());
+        for (const std::string& name : asked) EXPECT_EQ(name.rfind(k.ring_animation, 0), 0u) << name;
+    }
+}
+
+// The source's exploding abilities spark too, and take the data's look.
+TEST(EMP, TheOwnersExplodingAbilitiesSparkAndTakeTheDatasLook) {
+    BoundBattle b("Blast { class MeleeAttackAbility cost { act_points 0 } graphics { spell Boom tint red } "
+                  "  damage_instance { damage 3 type spell elements [fire explosion] } "
+                  "  target { min_range 1 max_range 3 max_aoe 0 knockback_mode zero } } "
+                  "Flame { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 3 type spell elements [fire] } "
+                  "  target { min_range 1 max_range 3 max_aoe 0 knockback_mode zero } } ");
+    Character* s = b.cat("S", {1, 1}, 1);
+    Ability* blast = b.own(s, "Blast");
+    Ability* flame = b.own(s, "Flame");
+    // The slots own their abilities: the spell they held goes.
+    for (Ability* held : s->spells) delete held;
+    s->spells = {blast, flame};
+    b.attach("EMP", s, "{ spell_graphics_override { spell Spark } }");
+    b.refresh(s);
+    EXPECT_FALSE(blast->damage_instance.elements.has(Element::fire));
+    EXPECT_TRUE(blast->damage_instance.elements.has(Element::electric));
+    EXPECT_EQ(blast->GetGraphics().child("spell").get_string_or(""), "Spark");
+    EXPECT_EQ(blast->GetGraphics().child("tint").get_string_or(""), "red");
+    EXPECT_TRUE(flame->damage_instance.elements.has(Element::fire)) << "no explosion";
+    EXPECT_FALSE(flame->damage_instance.elements.has(Element::electric));
+    EXPECT_EQ(flame->GetGraphics().child("spell").get_string_or(""), "");
 }
 
 // A member that kills: the target bursts, its neighbours are struck, it dies and leaves the board.

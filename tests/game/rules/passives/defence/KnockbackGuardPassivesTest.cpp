@@ -200,6 +200,60 @@ TEST(ChainKnockback, ACharacterKnockedIntoAnotherKnocksThatOneOn) {
     }
 }
 
+// P pushes O into G, P's ally: with the passive on P, G shoves back at O with the named strike
+// once the turn queue reaches it; once for each ally between two idle upkeeps.
+TEST(ShovingMatch, AnAllyKnockedIntoShovesBackAtTheOneThatHitIt) {
+    struct Case {
+        const char* what;
+        const char* data;
+        bool g_is_ally;
+        bool g_stunned;
+        int o_health_after_shove;  // after the collision's own damage
+    };
+    const Case cases[] = {
+        {"the ally shoves back", "Hit", true, false, -2},
+        {"a foe of the owner does not", "Hit", false, false, 0},
+        {"a stunned ally cannot", "Hit", true, true, 0},
+        {"an ability nobody has does nothing", "NoSuchShove", true, false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        push_yard::Yard y;
+        Character* g = y.b.cat("Wall", {5, 3}, k.g_is_ally ? 2 : 1);
+        if (k.g_stunned) y.b.apply("Stun", g, 2);
+        ASSERT_NE(y.b.attach("ShovingMatch", y.p, k.data), nullptr);
+        y.b.frame();
+        y.push(y.p, 3);
+        ASSERT_EQ(y.o->position(), (iVec2D{4, 3})) << "stopped by G";
+        const int after_collision = y.o->health;
+        ASSERT_LT(after_collision, 20) << "the collision hurt O";
+        y.b.play_queued_casts();
+        y.b.settle();
+        g->FinishCast(false);
+        EXPECT_EQ(y.o->health - after_collision, k.o_health_after_shove);
+    }
+}
+
+TEST(ShovingMatch, OneShoveForEachAllyUntilTheNextIdleUpkeep) {
+    push_yard::Yard y;
+    Character* g = y.b.cat("Wall", {5, 3}, 2);
+    y.b.attach("ShovingMatch", y.p, "Hit");
+    y.b.frame();
+    const auto knock_and_shove = [&] {
+        y.o->grid_object->Move({3, 3}, true, false);
+        y.push(y.p, 3);
+        const int before = y.o->health;
+        y.b.play_queued_casts();
+        y.b.settle();
+        g->FinishCast(false);
+        return before - y.o->health;
+    };
+    EXPECT_EQ(knock_and_shove(), 2);
+    EXPECT_EQ(knock_and_shove(), 0) << "G has shoved already";
+    y.p->idle_upkeep();
+    EXPECT_EQ(knock_and_shove(), 2);
+}
+
 std::vector<Character*> standing(BoundBattle& b, const std::string& name) {
     std::vector<Character*> out;
     for (Character* c : battlefield::scene_characters(*b.grid))
