@@ -36,6 +36,7 @@
 #include "game/rules/passives/damage/TriggerBleedOnBleed.h"
 #include "game/rules/passives/damage/DealtHitPassives.h"
 #include "game/rules/passives/damage/LeechStatuses.h"
+#include "game/rules/passives/damage/DeathExplosions.h"
 #include "game/rules/passives/spawns/Zombie.h"
 #include "game/rules/passives/triggers/RandomMutationOnBattleStart.h"
 #include "game/rules/passives/enemies/GrassOnEndTurn.h"
