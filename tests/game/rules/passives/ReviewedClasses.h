@@ -57,6 +57,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"ChaosBossPieces", Why::ActsInItsPhase, "game/rules/passives/bosses/BossVisualRigs.cpp"},
     {"ClearDefaultDebris", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
     {"CockroachSwarm", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
+    {"CopyCatPassive_Initializer", Why::ActsInItsPhase, "game/rules/passives/stats/CopyCat.cpp"},
     {"DeadAltAbility", Why::ActsInItsPhase, "game/rules/passives/abilities/DeadAbilities.cpp"},
     {"DiceBehavior", Why::ReadBy, "game/rules/ai/Brains.cpp"},
     {"DicerArt", Why::ReadBy, "game/rules/ai/Brains.cpp"},
