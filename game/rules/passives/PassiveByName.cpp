@@ -38,6 +38,7 @@
 #include "game/rules/passives/damage/LeechStatuses.h"
 #include "game/rules/passives/damage/DeathExplosions.h"
 #include "game/rules/passives/stats/CopyCat.h"
+#include "game/rules/passives/spawns/CampaignLinked.h"
 #include "game/rules/passives/spawns/Zombie.h"
 #include "game/rules/passives/triggers/RandomMutationOnBattleStart.h"
 #include "game/rules/passives/enemies/GrassOnEndTurn.h"
