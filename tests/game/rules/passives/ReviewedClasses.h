@@ -83,7 +83,6 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"LoopingSoundWhileAlive", Why::ActsInItsPhase, "game/rules/passives/looks/ReactionAnimations.cpp"},
     {"LowerAmbientLight", Why::ActsInItsPhase, "game/rules/passives/field/FieldLights.cpp"},
     {"MoonHeadCrackedVisual", Why::ReadBy, "game/rules/statuses/instant/OwnStatusEffects.cpp"},
-    {"Mount", Why::ActsInItsPhase, "game/rules/statuses/instant/MountEffects.cpp"},
     {"MoveSpeedMultiplier", Why::ActsAsItArrives, "game/rules/passives/disorders/Disorders.cpp"},
     {"MuteDemonicGlyphDisplay", Why::ActsInItsPhase, "game/rules/passives/bosses/DemonicGlyphStealer.cpp"},
     {"PassiveGroup", Why::ActsAsItArrives, "game/rules/passives/stats/CharacterStatePassives.cpp"},
