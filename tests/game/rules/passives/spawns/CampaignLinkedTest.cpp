@@ -115,7 +115,7 @@ TEST(LegacySpawnSavedCatIfExists, TheSavedCatComesBackOnceNextToTheOwner) {
 
 // O, swallowed, makes a moon head spit it out at O's next idle upkeep and takes the statuses;
 // another swallower keeps it.
-TEST(ScaldingOrbMoonBossOneShot, TheSwallowedOwnerIsSpatOutAndCreditedWithTheMoonsDeaths) {
+TEST(ScaldingOrbMoonBossOneShot, OnlyAMoonHeadSpitsTheSwallowedOwnerOutAndGivesItTheStatuses) {
     for (bool moonhead : {true, false}) {
         SCOPED_TRACE(moonhead ? "a moon head" : "another swallower");
         Board w;
