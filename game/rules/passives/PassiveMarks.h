@@ -57,6 +57,14 @@ public:
     // becomes the mount's, and when it was the cat's turn the mount takes it over at once. Only a
     // cat of the player's house can ride; anyone else leaves the mount as it is.
     void TakeRider(Character* new_rider);
+    // An aura one cell round: priority -1, abilities rebuilt as characters come and go.
+    void OnInit() override;
+    // Unridden, it offers a cat of the player's beside it the "enter_ability" as its bonus ability.
+    void CharacterInAuraOverrideBonusAbility(Character* in_aura, std::string& bonus_ability) override;
+    // Ridden it fights on the rider's side, unridden on none.
+    void ModifyDerivedStats() override;
+    // Ridden, it does what the first of the rider's passives that answers for a mount chooses.
+    TurnAction OnRequestAction() override;
     // The rider is let off once the mount no longer holds it swallowed (or the rider is gone): the
     // mount goes back to its unmounted form and to no side, and the rider's running turn is the
     // mount's no more. While unridden this holds at every step.

@@ -1139,6 +1139,52 @@ TEST(StatusRowSources, AurasAndEliteBuffsShowBesideTheStatuses) {
     EXPECT_EQ(frames, (std::vector<int32_t>{burn, 39}));
 }
 
+// The passives that count the enemies beside their holder show the icon of the status they stand
+// for, the stacks for each such cell; with nobody beside it, none.
+TEST(StatusRowSources, TheNeighbouringEnemiesCountOnTheirPassivesIcons) {
+    Inspection t("");
+    Character* c = t.add("C", {3, 1}, 1);
+    // On the board's cells, so that the counting finds who stands beside whom.
+    auto* board = t.a->FindSceneComponent<TacticsGrid>();
+    ASSERT_NE(board, nullptr);
+    board->resize(6, 4);
+    const auto place = [&](Character* x, iVec2D at) {
+        x->grid_object->init();
+        x->grid_object->set_footprint("1x1");
+        x->grid_object->grid = board;
+        x->grid_object->character = x;
+        x->grid_object->Move(at, true, true);
+    };
+    for (Character* x : {t.a, t.b, c}) place(x, x->grid_object->cell);
+    {
+        auto streams = t.director->use_streams();
+        const RukObject two = RukObject::load_from_text("x 2");
+        ASSERT_NE(attach_passive_of_class("StrengthForEachNeighboringEnemy", c, two.child("x"), false), nullptr);
+        ASSERT_NE(attach_passive_of_class("BraceForEachNeighboringEnemy", c, two.child("x"), false), nullptr);
+    }
+    const int32_t strength = get_status_icon("StrengthUp", false).frame;
+    const int32_t brace = get_status_icon("Brace", false).frame;
+    const auto shown = [&] {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (const StatusIconInfo& i : gather_status_icons(*c, 8))
+            if (!i.hidden && (i.frame == strength || i.frame == brace)) out.emplace_back(i.frame, i.stacks);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using Row = std::vector<std::pair<int32_t, int32_t>>;
+    Row both = {{strength, 2}, {brace, 2}};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(shown(), both) << "B stands beside it";
+    Character* d = t.add("D", {3, 2}, 2);
+    place(d, {3, 2});
+    Row two = {{strength, 4}, {brace, 4}};
+    std::sort(two.begin(), two.end());
+    EXPECT_EQ(shown(), two) << "two enemies beside it";
+    t.b->grid_object->Move({5, 3}, true, true);
+    d->grid_object->Move({0, 3}, true, true);
+    EXPECT_EQ(shown(), Row{}) << "nobody beside it";
+}
+
 // A negative count on an icon with a negative frame shows that frame and the count's size, and
 // shows the number only when that size reaches the threshold; without a negative frame the signed
 // count shows. A frame past the art's end shows the art's last frame.

@@ -1,6 +1,7 @@
 #include "game/rules/passives/damage/LeechStatuses.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/ComponentClassTable.h"
@@ -9,6 +10,8 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusRegistry.h"
@@ -77,12 +80,49 @@ template <class Self, int32_t Id> void LeechStatus<Self, Id>::OnAnyCharacterEndT
     });
 }
 
-// Leeches taken off are what the applier's own leech-keeping passive counts; that passive is not
-// part of this family, so nothing hears them yet.
+// Whatever stacks are left when the status goes are lost too (a carrier's death clears them first).
 template <class Self, int32_t Id> void LeechStatus<Self, Id>::OnRemove() { this->OnStacksRemoved(this->stacks); }
+
+template <class Self, int32_t Id> void LeechStatus<Self, Id>::OnStacksRemoved(int removed_stacks) {
+    Status::OnStacksRemoved(removed_stacks);
+    Character* from = this->get_source();
+    if (removed_stacks <= 0 || !from || !from->entity) return;
+    constexpr bool mana = std::is_same_v<Self, ManaLeeches>;
+    for (Component* c : from->entity->components)
+        if (c && !c->destroyed && class_is_a(c->type_id(), class_id::ImmortalLeeches)) {
+            auto* keeper = static_cast<ImmortalLeeches*>(c);
+            if (!keeper->removed) keeper->credit(removed_stacks, mana);
+        }
+}
 
 template class LeechStatus<Leeches, class_id::Leeches>;
 template class LeechStatus<ManaLeeches, class_id::ManaLeeches>;
+
+void ImmortalLeeches::credit(int n, bool mana) {
+    int32_t& into = attacking ? (mana ? mana_leeches_during_attack : leeches_during_attack)
+                              : (mana ? mana_leeches_to_add : leeches_to_add);
+    into = saturated_stacks(into, n);
+    // Outside an attack the next basic attack must be read again to carry them.
+    if (!attacking && owner) abilities::bump_refresh_counter(owner);
+}
+
+void ImmortalLeeches::OnCastAbility(Ability* ability) {
+    if (!removed && ability && ability->IsBasicAttack(false)) attacking = true;
+}
+
+void ImmortalLeeches::OnAbilityComplete(Ability*, int repeat_pending) {
+    if (!attacking || repeat_pending != 0) return;
+    leeches_to_add = leeches_during_attack;
+    mana_leeches_to_add = mana_leeches_during_attack;
+    leeches_during_attack = mana_leeches_during_attack = 0;
+    attacking = false;
+}
+
+void ImmortalLeeches::OnRefreshAbility(Ability* ability) {
+    if (removed || !ability || !ability->IsBasicAttack(false)) return;
+    if (leeches_to_add > 0) ability->damage_instance.AddEffectStacks("Leeches", leeches_to_add);
+    if (mana_leeches_to_add > 0) ability->damage_instance.AddEffectStacks("ManaLeeches", mana_leeches_to_add);
+}
 
 void Leeches::Tick() {
     if (!owner || owner->dead) return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/passives/Passive.h"
 #include "game/rules/statuses/Status.h"
 #include "util/memory/ComponentHandle.h"
 
@@ -21,6 +22,8 @@ public:
     void OnRoundEndQueued() override;
     void OnAnyCharacterEndTurn(Character* whose_turn) override;
     void OnRemove() override;
+    // Credits the applier's leech keeping (below) with the stacks the carrier lost.
+    void OnStacksRemoved(int removed_stacks) override;
 
     // Who the leeches pass to when their applier is gone.
     PooledHandle<Character> next_source;
@@ -43,6 +46,25 @@ public:
     // The carrier loses mana by the stacks; a moment later an applier with a mana bar gains what
     // the status then holds.
     void Tick();
+};
+
+// The leeches (and mana leeches) the owner put on others and that they lost come back on its next
+// basic attack. What is lost during one of its basic attacks waits for that attack to end, so a
+// blow that kills a carrier does not feed itself; each completed basic attack sets the carry-over
+// anew.
+class ImmortalLeeches : public DeriveComponentWithBoilerplate<ImmortalLeeches, Passive, class_id::ImmortalLeeches> {
+public:
+    void OnCastAbility(Ability* ability) override;
+    void OnAbilityComplete(Ability* ability, int repeat_pending) override;
+    void OnRefreshAbility(Ability* ability) override;
+    // The carrier lost n of the leeches (mana leeches when `mana`) the owner applied.
+    void credit(int n, bool mana);
+
+    int32_t leeches_to_add = 0;
+    int32_t mana_leeches_to_add = 0;
+    bool attacking = false;
+    int32_t leeches_during_attack = 0;
+    int32_t mana_leeches_during_attack = 0;
 };
 
 // Health the owner loses is dealt, piercing, to every other living linked character in the next

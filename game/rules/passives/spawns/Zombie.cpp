@@ -1,18 +1,25 @@
 #include "game/rules/passives/spawns/Zombie.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "game/rules/ai/Brain.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/Faction.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Presentation.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/characters/FactionIds.h"
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusRules.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -88,6 +95,74 @@ void ReviveOnWin::OnBattleEnd() {
     else if (data->type == RukObject::Type::Number)
         share = data->get_number();
     o->Revive(static_cast<int32_t>(std::trunc(share * o->max_health)));
+}
+
+namespace {
+
+// "N%" of the maximum health rounded up, a plain number as it is, anything else 1.
+int32_t rebirth_health(const RukObject& value, int32_t max_health) {
+    if (value.is_percent()) return static_cast<int32_t>(std::ceil(value.get_percent_or(0.0) * max_health));
+    if (value.type == RukObject::Type::Number) return value.get_int_or(1);
+    return 1;
+}
+
+}  // namespace
+
+void InfiniteRebirth::OnInit() {
+    Passive::OnInit();
+    active_while_dead = true;
+}
+
+bool InfiniteRebirth::immediate() const {
+    const RukObject& flag = data ? data->child("immediate") : RukObject::shared_null;
+    return flag.type == RukObject::Type::Bool && flag.bool_value;
+}
+
+void InfiniteRebirth::OnPreIdleUpkeep() {
+    if (immediate()) Rebirth();
+}
+
+void InfiniteRebirth::OnRoundEnd() {
+    if (!immediate()) Rebirth();
+}
+
+void InfiniteRebirth::Rebirth() {
+    Character* o = owner;
+    if (removed || !o || !o->dead || o->unrevivable || !o->grid_object || !o->grid_object->is_on_grid()) return;
+    TacticsGrid* g = o->grid();
+    if (!g) return;
+    std::vector<Character*> corpses;
+    for (Character* c : battlefield::scene_characters(*this))
+        if (c && c != o && c->dead && c->grid_object && c->grid_object->is_on_grid() && g->in_bounds(c->position()))
+            corpses.push_back(c);
+    if (corpses.empty()) return;
+    Character* from = corpses[static_cast<size_t>(random_index(static_cast<int>(corpses.size()), thread_random))];
+    const bool player_cat = from->kind == CharacterKind::cat && from->has_cat_data;
+    const std::vector<iVec2D> body = from->grid_object->occupied_tiles();
+    if (body.empty()) return;
+    const iVec2D cell = body[static_cast<size_t>(random_index(static_cast<int>(body.size()), thread_random))];
+    if (!from->indestructible_corpse) {
+        from->OnCorpsePop(false);
+        if (from->corpse_popped && from->grid_object && from->grid_object->is_on_grid())
+            from->grid_object->RemoveFromGrid(true);
+    }
+    o->corpse_health = 99;
+    o->grid_object->Move(cell, false, false);
+    o->display_position = o->cell_display_position(cell);
+    // Whoever already lies there (a corpse that cannot burst) makes room once the owner stands
+    // on the cell; settled before, it would find its cell its own and stay.
+    if (DisplacementManager* d = FindSceneComponent<DisplacementManager>())
+        for (Character* other : g->characters_at(cell, TacticsLayer::Characters))
+            if (other != o) d->SettleCharacter(other, false);
+    const RukObject& value = data ? data->child(player_cat ? "playercat_health" : "health") : RukObject::shared_null;
+    o->Revive(rebirth_health(value, o->max_health));
+    if (data) {
+        static const std::vector<std::string> kOwnKeys = {"health", "playercat_health", "immediate"};
+        const RukObject& listed = data->child("statuses");
+        ApplyStatusList(listed.exists() ? &listed : data, o, &kOwnKeys, 1, o, 0);
+    }
+    if (Presentation* view = director ? &director->presentation() : nullptr) view->queue_animation(o, "digUp");
+    ShowTextPopup("COMBAT_POPUP_REBIRTH", o);
 }
 
 void SpawnObjectOnPopCorpse::OnCorpsePop(Character* corpse) {

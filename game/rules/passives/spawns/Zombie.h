@@ -1,6 +1,7 @@
 // The undead turning: a character that fights for the side of whoever raised it, weaker of mind
 // and body, hurt by holy heals, and played by the AI when it was the player's cat; and the
-// passives around a death: no injury, a revival on a win, objects thrown out of popped corpses.
+// passives around a death: no injury, a revival on a win, a rebirth out of another corpse, objects
+// thrown out of popped corpses.
 #pragma once
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
@@ -47,6 +48,21 @@ class ReviveOnWin : public DeriveComponentWithBoilerplate<ReviveOnWin, Passive, 
 public:
     void OnInit() override;
     void OnBattleEnd() override;
+};
+
+// Dead, the owner climbs out of another corpse on the board: at the round's end, or at the first
+// idle upkeep with "immediate". The corpse gives up its cell (popped unless it cannot be), and the
+// owner comes back there with "health" ("playercat_health" out of a player cat's corpse), then
+// takes the data's statuses. Without a corpse it waits for the next chance.
+class InfiniteRebirth : public DeriveComponentWithBoilerplate<InfiniteRebirth, Passive, class_id::InfiniteRebirth> {
+public:
+    void OnInit() override;
+    void OnPreIdleUpkeep() override;
+    void OnRoundEnd() override;
+    void Rebirth();
+
+private:
+    bool immediate() const;
 };
 
 // Each corpse the owner pops throws out "count" (1) of "object" ("Food") onto the nearest open

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,15 @@ int enemy_cells(const Passive* p) {
         }
     }
     return n;
+}
+
+// The status's own icon with the stacks for each neighbouring enemy's cell; no icon without one.
+StatusIconInfo counted_icon(const Passive* p, std::string_view status) {
+    const int n = p->owner ? enemy_cells(p) : 0;
+    if (p->removed || n == 0) return StatusIconInfo{};
+    StatusIconInfo icon = get_status_icon(status, false);
+    icon.stacks = n * p->stacks;
+    return icon;
 }
 
 }  // namespace taken_hits
@@ -123,6 +133,10 @@ void BraceForEachNeighboringEnemy::OnReceivedDamage(DamageInstance& damage, bool
 void StrengthForEachNeighboringEnemy::ModifyBaseStats() {
     if (!removed && owner) owner->stats[0] += stacks * th::enemy_cells(this);
 }
+
+StatusIconInfo BraceForEachNeighboringEnemy::get_icon_info() { return th::counted_icon(this, "Brace"); }
+
+StatusIconInfo StrengthForEachNeighboringEnemy::get_icon_info() { return th::counted_icon(this, "StrengthUp"); }
 
 template <class Self, int32_t Id, bool BasicOnly>
 void FrontstabCrit<Self, Id, BasicOnly>::OnFrontalAttack(DamageInstance& damage, Character*, bool speculative) {

@@ -63,6 +63,8 @@ class BraceForEachNeighboringEnemy
     : public DeriveComponentWithBoilerplate<BraceForEachNeighboringEnemy, Passive, class_id::BraceForEachNeighboringEnemy> {
 public:
     void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+    // Brace's icon, counting the stacks for each cell: none while no enemy stands beside it.
+    StatusIconInfo get_icon_info() override;
 };
 
 // Each cell next to the owner with an enemy in it adds the stacks to its strength.
@@ -70,6 +72,8 @@ class StrengthForEachNeighboringEnemy
     : public DeriveComponentWithBoilerplate<StrengthForEachNeighboringEnemy, Passive, class_id::StrengthForEachNeighboringEnemy> {
 public:
     void ModifyBaseStats() override;
+    // StrengthUp's icon, counting the stacks for each cell: none while no enemy stands beside it.
+    StatusIconInfo get_icon_info() override;
 };
 
 // The data's chance joins the crit chance of a blow at the target's front (the first only a

@@ -18,11 +18,17 @@
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "game/rules/passives/movement/SwallowStatuses.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
 
 namespace {
+
+// A name the data gives as text, a number or a bool.
+bool names_something(const RukObject& v) {
+    return v.type == RukObject::Type::String || v.type == RukObject::Type::Number || v.type == RukObject::Type::Bool;
+}
 
 Mount* first_live_mount(const Character& c) {
     if (!c.entity) return nullptr;
@@ -32,14 +38,21 @@ Mount* first_live_mount(const Character& c) {
 }
 
 // What the swallowing status of a rider is set up with. Made from the first mount that takes a
-// rider in this run and kept, so every later mount hands its rider that same way out.
+// rider in this run and kept, so every later mount hands its rider that same way out. The eject
+// ability's name is set as a value, never read as ruk text, so no name can change the rest.
 const RukObject& rider_swallow_data(const Mount& first) {
     static const RukObject parsed = [&first] {
-        const std::string eject = first.data ? first.data->child("eject_ability").get_string() : std::string();
-        return RukObject::load_from_text(
+        RukObject all = RukObject::load_from_text(
             "Consumed { instant true mount_mode true force_contact false drop_on_death deferred use_source_offset "
-            "true drop_body_ability " +
-            eject + " }");
+            "true drop_body_ability none }");
+        const RukObject& eject = first.data ? first.data->child("eject_ability") : RukObject::shared_null;
+        if (!names_something(eject))
+            Logger::warning("Mount on " + (first.owner ? first.owner->name : std::string("nobody")) +
+                                ": its data names no \"eject_ability\"; its rider cannot get off by one",
+                            "data");
+        else if (!all.children.empty())
+            all.children.front().child_ref("drop_body_ability").string_value = eject.string_value;
+        return all;
     }();
     return parsed.children.empty() ? RukObject::shared_null : parsed.children.front();
 }
@@ -75,6 +88,37 @@ void Mount::TakeRider(Character* new_rider) {
     owner->faction = new_rider->faction;
     owner->native_faction = new_rider->native_faction;
     owner->base_faction = new_rider->base_faction;
+}
+
+void Mount::OnInit() {
+    Passive::OnInit();
+    refreshes_item_effects = true;
+    SetAuraRange(1, false);
+    priority = -1;
+}
+
+void Mount::CharacterInAuraOverrideBonusAbility(Character* in_aura, std::string& bonus_ability) {
+    if (rider.get() || !in_aura || in_aura->kind != CharacterKind::cat || !in_aura->cat || !in_aura->cat_parts) return;
+    const RukObject& enter = data ? data->child("enter_ability") : RukObject::shared_null;
+    if (names_something(enter)) bonus_ability = enter.string_value;
+}
+
+void Mount::ModifyDerivedStats() {
+    if (!owner) return;
+    const Character* held = rider.get();
+    owner->faction = held ? held->faction : 0;
+    owner->native_faction = held ? held->native_faction : 0;
+    owner->base_faction = held ? held->base_faction : 0;
+}
+
+TurnAction Mount::OnRequestAction() {
+    Character* held = rider.get();
+    if (!held || !owner) return TurnAction();
+    TurnAction chosen;
+    held->for_each_passive([&](Passive* p) {
+        if (chosen.kind() == battlefield::TurnActionKind::None) chosen = p->OnRiderRequestAction(owner);
+    });
+    return chosen;
 }
 
 void Mount::late_update() {

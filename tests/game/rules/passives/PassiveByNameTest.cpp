@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 922u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 933u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -445,6 +445,11 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 1    // the boss's glyph clips at the frame of the glyphs it has
                          + 1    // the double that copies or mirrors its spawner's strikes
                          + 1    // the basic move split over a turn
+                         + 1    // the leeches a carrier lost back on the applier's next basic attack
+                         + 2    // the overkilled and, battle-wide, the fallen burst on their cells
+                         + 1    // the dead owner reborn out of another corpse
+                         + 2    // the copycat's spell turned into the one a party cat decides on, and its set-up
+                         + 5    // the adventure tokens' passives, the saved cat brought back, the kills counted in the save, the moon head's spat-out cat
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

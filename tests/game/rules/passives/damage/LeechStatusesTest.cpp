@@ -144,5 +144,60 @@ TEST(LeechStatuses, ASoulLinkSharesLostHealthOnce) {
     EXPECT_EQ(outside->health, 20);
 }
 
+// The stacks of a named effect the hit carries with certainty.
+int sure_stacks(const DamageInstance& d, const char* name) {
+    int n = 0;
+    for (const auto& e : d.effects)
+        if (e.is(name) && e.chance == 1.0) n += e.stacks;
+    return n;
+}
+
+struct KeptLeechCase {
+    const char* what;
+    const char* status;
+    bool applied_by_owner;
+    // The carrier falls to the owner's own basic attack rather than to another's blow.
+    bool killed_by_owners_strike;
+    int carried;
+};
+
+const KeptLeechCase kKeptLeeches[] = {
+    {"leeches of a carrier struck down by another", "Leeches", true, false, 3},
+    {"mana leeches of a carrier struck down by another", "ManaLeeches", true, false, 3},
+    // Credited while the killing blow still plays, so they wait for it to end.
+    {"leeches of a carrier the owner's strike kills", "Leeches", true, true, 3},
+    {"leeches someone else applied", "Leeches", false, false, 0},
+};
+
+// A holds the keeping of leeches. The leeches C carried when it died come back on A's next basic
+// attack (striking D behind A), and only on that one.
+TEST(LeechStatuses, LeechesACarrierLosesComeBackOnTheAppliersNextBasicAttack) {
+    for (const KeptLeechCase& k : kKeptLeeches) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b;
+        Character* a = b.cat("A", {3, 5}, 1);
+        Character* c = b.cat("C", {4, 5}, 2);
+        Character* d = b.cat("D", {2, 5}, 2);
+        Character* e = b.cat("E", {8, 8}, 1);
+        a->turn_order.takes_turns = e->turn_order.takes_turns = false;
+        ASSERT_NE(b.attach("ImmortalLeeches", a), nullptr);
+        b.frame();
+        b.apply(k.status, c, 3, "", k.applied_by_owner ? a : e);
+        if (k.killed_by_owners_strike) {
+            c->health = 2;
+            b.strike(a);
+        } else {
+            b.hit(c, 50, e);
+        }
+        ASSERT_TRUE(c->dead);
+        b.refresh(a);
+        EXPECT_EQ(sure_stacks(a->basic_attack->damage_instance, k.status), k.carried);
+        b.strike(a, {-1, 0});
+        EXPECT_EQ(d->status_stacks(k.status), k.carried);
+        b.refresh(a);
+        EXPECT_EQ(sure_stacks(a->basic_attack->damage_instance, k.status), 0) << "one attack only";
+    }
+}
+
 }  // namespace
 }  // namespace leech_test

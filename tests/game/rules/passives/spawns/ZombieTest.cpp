@@ -197,5 +197,78 @@ TEST(SpawnObjectOnPopCorpse, APoppedCorpseThrowsOutItsObjects) {
     }
 }
 
+// O dies and climbs out of K's corpse at (6,6): at the round's end, or at the first idle upkeep
+// with "immediate"; the corpse makes way, popped unless it cannot be.
+TEST(InfiniteRebirth, TheDeadOwnerComesBackOutOfAnotherCorpse) {
+    struct Case {
+        const char* what;
+        const char* data;
+        bool immediate;
+        bool player_cat_corpse;
+        bool indestructible;
+        bool corpse_there;
+        bool unrevivable;
+        bool reborn;
+        int32_t health;
+        int strength;
+    };
+    const Case cases[] = {
+        {"no health given", "{ }", false, false, false, true, false, true, 1, 0},
+        {"at the first idle upkeep", "{ immediate true health 5 }", true, false, false, true, false, true, 5, 0},
+        // The player cat's share of O's 20, rounded up; "health" is not read.
+        {"out of a player cat", "{ health 5 playercat_health \"52%\" StrengthUp 2 }", false, true, false, true, false,
+         true, 11, 2},
+        {"statuses under their own key", "{ health \"10%\" statuses { StrengthUp 1 } }", false, false, false, true,
+         false, true, 2, 1},
+        {"an indestructible corpse", "{ }", false, false, true, true, false, true, 1, 0},
+        {"no corpse on the board", "{ }", false, false, false, false, false, false, 0, 0},
+        {"an owner that cannot be revived", "{ }", false, false, false, true, true, false, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Board w;
+        w.b.control->start_delay = -1.0;
+        w.b.add_displacement_manager();
+        Character* corpse = w.b.cat("K", {6, 6}, 2);
+        if (k.player_cat_corpse) {
+            corpse->kind = CharacterKind::cat;
+            corpse->has_cat_data = true;
+        }
+        ASSERT_NE(w.b.attach("InfiniteRebirth", w.o, k.data), nullptr);
+        if (k.indestructible) corpse->base_corpse_health = 1000000;
+        w.b.frame();
+        // Blows that kill without bursting the corpses.
+        if (k.corpse_there) w.b.hit(corpse, 20, w.foe);
+        w.b.hit(w.o, 20, w.foe);
+        ASSERT_TRUE(w.o->dead);
+        w.o->unrevivable = k.unrevivable;
+        // The other occasion first: it must not bring the owner back.
+        if (k.immediate)
+            w.b.round_end(w.o);
+        else
+            for (int i = 0; i < 3; ++i) w.b.frame();
+        EXPECT_TRUE(w.o->dead) << "not yet";
+        if (k.immediate)
+            for (int i = 0; i < 3; ++i) w.b.frame();
+        else
+            w.b.round_end(w.o);
+        EXPECT_EQ(!w.o->dead, k.reborn);
+        if (!k.reborn) {
+            EXPECT_EQ(w.o->position(), (iVec2D{3, 3}));
+            continue;
+        }
+        EXPECT_EQ(w.o->health, k.health);
+        EXPECT_EQ(w.o->position(), (iVec2D{6, 6}));
+        EXPECT_EQ(w.o->status_stacks("StrengthUp"), k.strength);
+        EXPECT_EQ(corpse->corpse_popped, !k.indestructible);
+        for (int i = 0; i < 120; ++i) w.b.frame();
+        EXPECT_EQ(w.o->position(), (iVec2D{6, 6}));
+        if (k.indestructible)
+            EXPECT_NE(corpse->position(), (iVec2D{6, 6})) << "the corpse made room";
+        else
+            EXPECT_FALSE(corpse->grid_object->is_on_grid());
+    }
+}
+
 }  // namespace
 }  // namespace size_undead_test

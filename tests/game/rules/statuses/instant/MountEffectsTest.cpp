@@ -31,7 +31,8 @@ constexpr const char* kForms = "{ initial_form Unmounted Unmounted { } Saddled {
 // R, a cat of the player's house, stands beside H, a beast of no side that can be ridden and
 // changes form when ridden; the status lands on H through a hit of R's.
 struct Stable {
-    BoundBattle b;
+    // The way on that an unridden mount offers.
+    BoundBattle b{"Climb { class MeleeAttackAbility cost { act_points 0 } target { min_range 1 max_range 1 max_aoe 0 } } "};
     test::RecordingLook look;
     Character* r = b.cat("R", {3, 3}, 1);
     Character* h = b.cat("H", {4, 3}, 0);
@@ -142,6 +143,49 @@ TEST(EnterMount, TheNextStepAfterTheSwallowEndsLetsTheRiderOff) {
         EXPECT_EQ(s.h->native_faction, 0);
         EXPECT_EQ(s.h->base_faction, 0);
         EXPECT_EQ(s.h->health, riders_turn ? 12 : 10);
+    }
+}
+
+// An unridden mount offers the cat of the house beside it the way on, as its bonus ability, and
+// only that cat: not one that stepped away, not one without its cat's parts; a ridden mount
+// offers it to nobody. A recompute keeps the ridden mount on its rider's side.
+TEST(EnterMount, ACatBesideAnUnriddenMountIsOfferedTheWayOn) {
+    struct Case {
+        const char* what;
+        iVec2D r_at;
+        bool cat_parts;
+        bool ridden;
+        const char* bonus;
+    };
+    const Case cases[] = {
+        {"beside it", {3, 3}, true, false, "Climb"},
+        {"two cells away", {2, 3}, true, false, "-"},
+        {"without its cat's parts", {3, 3}, false, false, "-"},
+        {"beside a ridden mount", {3, 3}, true, true, "-"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Stable s;
+        s.r->kind = CharacterKind::cat;
+        s.r->faction = s.r->native_faction = s.r->base_faction = 1;
+        if (k.ridden) {
+            Character* rider = s.b.cat("Q", {8, 8}, 1);
+            cats::CatData record;
+            int parts = 0;
+            rider->cat = &record;
+            rider->cat_parts = reinterpret_cast<cats::CatParts*>(&parts);
+            apply_status("EnterMount", s.h, 1, &s.b.keep("rear"), rider, &s.d, false, true);
+            ASSERT_NE(s.mount->rider.get(), nullptr);
+            s.h->recompute_stats(nullptr, true);
+            EXPECT_EQ(s.h->faction, 1) << "on its rider's side after a recompute";
+            rider->cat = nullptr;
+            rider->cat_parts = nullptr;
+        }
+        if (!k.cat_parts) s.r->cat_parts = nullptr;
+        s.r->grid_object->Move(k.r_at, true, false);
+        s.b.frame();
+        s.r->recompute_item_effects();
+        EXPECT_EQ(s.r->bonus_ability ? s.r->bonus_ability->name : std::string("-"), k.bonus);
     }
 }
 
