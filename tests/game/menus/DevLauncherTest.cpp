@@ -64,6 +64,7 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/RagdollTest.h"
 #include "game/view/cats/TrailerCatCycler.h"
+#include "game/view/debug/AnimationTest.h"
 #include "game/view/debug/EventDebugger.h"
 #include "game/view/menus/SwfShapeDisplayer.h"
 #include "game/view/menus/WordWrapTest.h"
@@ -499,6 +500,7 @@ TEST(DevLauncher, TheTestSceneEntriesOpenTheirScenesAndTheLauncherGoes) {
         {"particletest", "ParticleTest", particles::ParticleTest::kTypeId, true},
         {"particletest2d", "ParticleTest", particles::ParticleTest::kTypeId, true},
         {"minecarts", "MiniGame", minigames::MinecartScene::kTypeId, true},
+        {"anitests", "AniTests", debug::AnimationTest::kTypeId, true},
     };
     const DemoCatContent demo_cats;
     for (const Case& c : cases) {
