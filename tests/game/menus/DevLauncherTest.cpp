@@ -1093,7 +1093,7 @@ std::string line_of(const debug::AnimationTest& t, const std::string& label) {
     return "no line";
 }
 
-// The animation tester from its launcher entry: the item and face keys wrap, the digits choose how
+// The animation tester from its launcher entry: the item keys wrap, the digits choose how
 // many new cats, "go" reads numbers as the console does and labels otherwise, the arrows find the
 // labelled frames round the clip's ends, and "movieclip" replaces the scene with one of the symbol.
 TEST(DevLauncherAnimationTester, ItsKeysAndCommandsFollowTheirRules) {
@@ -1105,12 +1105,10 @@ TEST(DevLauncherAnimationTester, ItsKeysAndCommandsFollowTheirRules) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(tester_cats(*t).size(), 10u);
     EXPECT_EQ(t->animation_names, (std::vector<std::string>{"idle", "weak", "dead", "attack", "hit", "dying"}));
-    const std::vector<std::string>& faces = cats::cat_face_table().names;
-    ASSERT_GT(faces.size(), 2u);
-    EXPECT_EQ(line_of(*t, "Face"), faces[1]);
+    // The faces are the program's, read once a run: the running game's test steps through them.
     for (const char* item : {"Hat", "Neck", "Mask", "Weapon"}) EXPECT_EQ(line_of(*t, item), "0") << item;
 
-    constexpr int32_t kH = 11, kF = 9, kL = 15, kR = 21, kZero = 39, k1 = 30, kRight = 79, kLeft = 80;
+    constexpr int32_t kH = 11, kL = 15, kR = 21, kZero = 39, k1 = 30, kRight = 79, kLeft = 80;
     ASSERT_GT(t->head_item_count, 1);
     std::vector<std::string> hats;
     for (int32_t i = 0; i <= t->head_item_count; ++i) {
@@ -1120,8 +1118,6 @@ TEST(DevLauncherAnimationTester, ItsKeysAndCommandsFollowTheirRules) {
     EXPECT_EQ(hats.front(), "1");
     EXPECT_EQ(hats[size_t(t->head_item_count) - 1], std::to_string(t->head_item_count));
     EXPECT_EQ(hats.back(), "0") << "past the last hat, none";
-    for (size_t i = 1; i < faces.size(); ++i) press_keys(*t, {kF});
-    EXPECT_EQ(line_of(*t, "Face"), faces[0]) << "past the last face, the first";
 
     struct Respawn {
         std::initializer_list<int32_t> keys;

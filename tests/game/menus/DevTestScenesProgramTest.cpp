@@ -296,6 +296,9 @@ TEST_F(DevTestScenesProgram, TheAnimationTesterStepsTheCatsThroughTheirFramesAnd
              const std::vector<std::string>& faces = cats::cat_face_table().names;
              p.note("start face", faces.size() > 1 && text.find("\nFace: " + faces[1] + "\n") != std::string::npos ? "second" : text);
              p.note("start items", text.find("\nHat: 0\nNeck: 0\nMask: 0\nWeapon: 0\n") != std::string::npos ? "none" : text);
+             // Round every face to the first.
+             for (size_t i = 1; i < faces.size(); ++i) p.tap(kF);
+             p.note("faces", std::to_string(faces.size()));
              p.tap(kH);
              p.tap(kH);
              p.tap(kRight);
@@ -305,6 +308,8 @@ TEST_F(DevTestScenesProgram, TheAnimationTesterStepsTheCatsThroughTheirFramesAnd
              if (t == nullptr) return;
              const std::string text = overlay_text(app);
              p.note("hat line", text.find("\nHat: 2\n") != std::string::npos ? "2" : text);
+             const std::vector<std::string>& faces = cats::cat_face_table().names;
+             p.note("face after the last", !faces.empty() && text.find("\nFace: " + faces[0] + "\n") != std::string::npos ? "first" : text);
              ComponentListRef<cats::CatParts> all = t->GetSceneComponents<cats::CatParts>();
              int worn = 0, labelled = 0;
              for (uint32_t i = 0; i < all.size(); ++i) {
@@ -361,6 +366,8 @@ TEST_F(DevTestScenesProgram, TheAnimationTesterStepsTheCatsThroughTheirFramesAnd
     EXPECT_EQ(found["start face"], "second");
     EXPECT_EQ(found["start items"], "none");
     EXPECT_EQ(found["hat line"], "2");
+    EXPECT_GT(std::stoi(found["faces"]), 2);
+    EXPECT_EQ(found["face after the last"], "first");
     EXPECT_EQ(found["wearing hat 1"], "10");
     EXPECT_EQ(found["on a label"], "10") << "every cat stopped on a labelled frame";
     EXPECT_EQ(found["respawned"], "7");
