@@ -9,8 +9,6 @@
 #include <optional>
 #include <tuple>
 
-#include "brennicswf/renderer/BitmapFillAtlas.h"
-#include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/swf.h"
@@ -56,7 +54,6 @@ namespace {
 constexpr int32_t kAniLayers = 48;
 constexpr int32_t kAniDefaultLayer = 30;
 constexpr int32_t kAniCatLayer = 25;
-constexpr int32_t kAniPaletteUnit = 6;
 // The battle's zoom: 35 times the square root of 5 pixels a unit.
 constexpr double kAniZoom = 78.26237921249265;
 constexpr double kAniAdvanceFrames = 100.0;
@@ -110,6 +107,15 @@ std::vector<std::string> ani_labels(const swf::MovieClip& clip) {
     return out;
 }
 
+// Every cell of the board, x in the outer loop, shuffled by the thread's stream.
+std::vector<iVec2D> ani_shuffled_cells() {
+    std::vector<iVec2D> cells;
+    for (int32_t x = 0; x < AnimationTest::kGridSize; ++x)
+        for (int32_t y = 0; y < AnimationTest::kGridSize; ++y) cells.push_back({x, y});
+    random_shuffle(cells, thread_random);
+    return cells;
+}
+
 Shell* ani_shell(const Component& c) { return c.director != nullptr ? c.director->context.shell : nullptr; }
 
 }  // namespace
@@ -147,12 +153,7 @@ void AnimationTest::init(std::string clip) {
     }
     FindOrCreateSharedComponent<app::QuilControls>();
     CreateSceneComponent<ButtonManager>();
-    if (Material* m = shell != nullptr ? shell->material("paletted", "paletted_full.shader") : nullptr) {
-        set_current_material(m);
-        swf::bitmap_fill_atlas().bind_textures(*m);
-        swf::bind_gradient_texture(*m);
-        m->set_texture("palettemap", shell->texture(battlescene::TacticsTest::kPaletteTexture), kAniPaletteUnit);
-    }
+    battlescene::use_palette_material(shell);
     if (render != nullptr) {
         render->get_layer(10)->mode = 1;
         for (int32_t n : {25, 35, 11}) render->get_layer(n)->sort_by_transform_depth();
@@ -183,10 +184,7 @@ void AnimationTest::init(std::string clip) {
     // and says why.
     const bool shown = shell != nullptr && shell->has_symbol(clip_name);
     if (!shown) Logger::warning("animation tester: no loaded art exports \"" + clip_name + "\"", "debug");
-    std::vector<iVec2D> cells;
-    for (int32_t x = 0; x < kGridSize; ++x)
-        for (int32_t y = 0; y < kGridSize; ++y) cells.push_back({x, y});
-    random_shuffle(cells, thread_random);
+    const std::vector<iVec2D> cells = ani_shuffled_cells();
     if (shown)
         for (int32_t i = 0; i < kCats; ++i) place_cat(cells[size_t(i)].x, cells[size_t(i)].y, nullptr);
 
@@ -297,10 +295,7 @@ void AnimationTest::respawn(int32_t n) {
     }
     Shell* shell = ani_shell(*this);
     if (shell == nullptr || !shell->has_symbol(clip_name)) return;
-    std::vector<iVec2D> cells;
-    for (int32_t x = 0; x < kGridSize; ++x)
-        for (int32_t y = 0; y < kGridSize; ++y) cells.push_back({x, y});
-    random_shuffle(cells, thread_random);
+    const std::vector<iVec2D> cells = ani_shuffled_cells();
     for (int32_t i = 0; i < std::min(n, kGridSize * kGridSize); ++i) {
         CatData cat;
         cat.Randomize(kAnyGender, false);
