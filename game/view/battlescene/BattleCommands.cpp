@@ -38,6 +38,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "game/view/debug/ContentAudits.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "game/view/battlescene/LevelAutoPlay.h"
@@ -339,46 +340,17 @@ void write_character_tags(DebugConsole& console) {
     if (!out) console.print("Could not write " + path);
 }
 
-// The statuses whose icon record names frame 0 (the art's placeholder), one a line in
-// "missing_status_icons.txt" of the user folder, in the registry's order. The plain "Status" is
-// asked of too: it is no registered status, so its record is the no-icon one and never listed.
+// The content audits into the user folder; a folder that cannot take the file is named, so a
+// report that was not written never passes for one that was.
 void write_missing_status_icons(DebugConsole& console) {
-    const std::string path = file_cache().user_folder + "missing_status_icons.txt";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const auto& row : passives::kStatusRows)
-        if (row.icon.frame == 0) out << row.name << "\n";
-    if (passives::get_status_icon("Status", true).frame == 0) out << "Status\n";
-    out.close();
-    if (!out) console.print("Could not write " + path);
+    const std::string folder = file_cache().user_folder;
+    if (!debug::write_missing_status_icons(folder)) console.print("Could not write " + folder + debug::kMissingStatusIconsFile);
 }
 
-// The statuses whose class works its icon out itself, and the passives that show an icon (their
-// own, or an aura's on those inside it): they have an icon whatever the registry says.
-constexpr std::string_view kOwnIconStatuses[] = {
-    "CapturedFamiliarIcon", "DemonicGlyph", "DemonicGlyph_Bite", "DemonicGlyph_Bounce", "DemonicGlyph_Fire",
-    "DemonicGlyph_Movement", "DemonicGlyph_Summon", "FinalBossHitCountdown", "FinalBossHitCountdownZirar",
-    "FinalBossHitCountdownExplosive", "FinalBossHitCountdownHoly", "TilesMovedToCritChance", "TilesMovedToMana",
-    "TilesMovedToNeighborHeal", "TilesMovedToStrength"};
-constexpr std::string_view kIconPassives[] = {
-    "AllStatsAura", "AllyDodgeChanceAura", "AlphaAllStatsUp", "AlphaDodgeChance", "BoostDamageAura",
-    "BoostDamageGlobalAura", "BraceForEachNeighboringEnemy", "CharmAllFlies", "DamageReductionAura", "DepressionAura",
-    "DexDownAura", "FlowerPowerAuraBrace", "FlowerPowerAuraStrength", "FlyDamageIncrease", "GlobalFamiliarDamageBoost",
-    "GlobalFamiliarMoveBoost", "HeatWave", "LowHealthAllyDodgeChanceAura", "PassiveBrace", "Robot", "SpdDownAura",
-    "SproutsGrantMovement", "StrDownAura", "StrengthForEachNeighboringEnemy", "StrengthInNumbersAura", "VeinyBonus"};
-
-// Every name that shows an icon and has no keyword tooltip yet, as a placeholder entry of the
-// keyword tooltips for a writer to fill in. A file that cannot be written is left unwritten.
-void write_missing_keyword_tooltips() {
-    std::set<std::string> names;
-    for (const auto& row : passives::kStatusRows) {
-        const bool own = std::find(std::begin(kOwnIconStatuses), std::end(kOwnIconStatuses), row.name) != std::end(kOwnIconStatuses);
-        if (row.icon.frame >= 0 || own) names.emplace(row.name);
-    }
-    for (const std::string_view name : kIconPassives)
-        if (passives::find_passive_class(name)) names.emplace(name);
-    for (const RukObject& entry : content::spawn_content().keyword_tooltips) names.erase(entry.name);
-    std::ofstream out(file_cache().user_folder + "missing_keyword_tooltips.ruk", std::ios::trunc);
-    for (const std::string& n : names) out << n << " {\n    name \"" << n << "\"\n    tooltip \"None\"\n}\n\n";
+void write_missing_keyword_tooltips(DebugConsole& console) {
+    const std::string folder = file_cache().user_folder;
+    if (!debug::write_missing_keyword_tooltips(content::spawn_content().keyword_tooltips, folder))
+        console.print("Could not write " + folder + debug::kMissingKeywordTooltipsFile);
 }
 
 void weather(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {
@@ -698,7 +670,8 @@ void register_battle_commands(TacticsTest& battle) {
             passives::apply_status(args[0], c, args.size() >= 2 ? int(whole_number_or(args[1], 1)) : 1, nullptr,
                                    nullptr, nullptr, false, true);
     }));
-    console->register_command(&battle, "gen_status_tooltips_placeholder_file", 0, [](Args) { write_missing_keyword_tooltips(); });
+    console->register_command(&battle, "gen_status_tooltips_placeholder_file", 0,
+                              [console](Args) { write_missing_keyword_tooltips(*console); });
     console->register_command(&battle, "gen_character_tags_list", 0,
                               [console](Args) { write_character_tags(*console); });
     console->register_command(&battle, "gen_status_missing_icons_file", 0,

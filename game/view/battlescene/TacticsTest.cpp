@@ -557,8 +557,9 @@ void TacticsTest::create_shadow_materials() {
     }
 }
 
-void TacticsTest::create_palette_material() {
-    Shell* shell = director ? director->context.shell : nullptr;
+void TacticsTest::create_palette_material() { use_palette_material(director ? director->context.shell : nullptr); }
+
+void use_palette_material(Shell* shell) {
     if (shell == nullptr) return;
     // Whoever asks first makes the material: the cats outside a battle make it with the palettes
     // in the shader, the battle with the same palettes in its map, so their fur looks the same
@@ -568,7 +569,7 @@ void TacticsTest::create_palette_material() {
     set_current_material(m);
     swf::bitmap_fill_atlas().bind_textures(*m);
     swf::bind_gradient_texture(*m);
-    m->set_texture("palettemap", shell->texture(kPaletteTexture), kMaterialTextureUnit);
+    m->set_texture("palettemap", shell->texture(TacticsTest::kPaletteTexture), kMaterialTextureUnit);
 }
 
 void TacticsTest::set_up_particles(bool spawn_nothing) {

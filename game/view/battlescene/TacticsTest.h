@@ -23,6 +23,7 @@ class Renderer;
 class RenderCore;
 class RukObject;
 class Scene;
+class Shell;
 }  // namespace brennic
 namespace brennic::swf {
 class MovieClip;
@@ -156,6 +157,10 @@ private:
 // scene cannot be made.
 TacticsTest* start_battle_scene(Director& director, const std::string& level, bool autoplay = false,
                                 bool fast_mode = false, bool random_ai = false);
+
+// The cats' shared palette material, with the battle's palette map, made the current material:
+// the battle's cats and those of the scenes that show battle cats are drawn with it.
+void use_palette_material(Shell* shell);
 
 // The particle core draws its systems as iso art of `scene` (the battle's, the particle editor's):
 // each definition's depth bias and lighting, the containers depth-sorted, emitters' origins at

@@ -83,7 +83,7 @@ void TrailerCatCycler::init() {
         if (animator != nullptr) animator->set_target(nullptr, "catc");
     }
     if (animator != nullptr) {
-        if (!animator->use_state_table(kEventCatStateTable)) animator->state_table->set_state_animation(0, "idle");
+        if (!animator->use_state_table(kEventCatStateTable) && animator->state_table) animator->state_table->set_state_animation(0, "idle");
         animator->set_state(0, "_DEFAULT");
     }
 }

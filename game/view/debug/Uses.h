@@ -4,7 +4,9 @@
 #pragma once
 
 namespace brennic::content {}
+namespace brennic::cats {}
 
 namespace brennic::debug {
 using namespace brennic::content;
+using namespace brennic::cats;
 }  // namespace brennic::debug

@@ -31,6 +31,7 @@
 #include "game/view/menus/Menus.h"
 #include "game/view/pause/PauseHost.h"
 #include "util/core/Random.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic::house {
 

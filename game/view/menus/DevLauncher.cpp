@@ -22,6 +22,7 @@
 #include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/cats/CatTestScenes.h"
+#include "game/view/debug/AnimationTest.h"
 #include "game/view/debug/EventDebugger.h"
 #include "game/view/dialogue/DialogTest.h"
 #include "game/view/dialogue/Tutorial.h"
@@ -198,6 +199,7 @@ void HousePlaceholder::init() {
         {"particletest2d", "PARTICLE EDITOR (2D)", [](HousePlaceholder& h) { h.OpenTestScene("particletest2d"); }},
         {"eventdebug", "Event Debug", [](HousePlaceholder& h) { h.OpenEventDebugger(); }},
         {"minecarts", "Minecart Minigame", [](HousePlaceholder& h) { h.OpenTestScene("minecarts"); }},
+        {"anitests", "Cat Animation Tester", [](HousePlaceholder& h) { h.OpenTestScene("anitests"); }},
         {"adventure", "Go On An Adventure", [](HousePlaceholder& h) { h.GoOnAdventure(); }},
         {"adventurecontinue", "Continue Adventure",
          [](HousePlaceholder& h) {
@@ -339,7 +341,8 @@ void HousePlaceholder::OpenTestScene(const std::string& entry) {
     Director* d = director;
     if (d == nullptr) return;
     // The shader and dialogue tests and the minigames run without the campaign.
-    if (entry == "shaderdebug" || entry == "dialogtest" || entry == "furnitureeditor" || entry == "minecarts")
+    if (entry == "shaderdebug" || entry == "dialogtest" || entry == "furnitureeditor" || entry == "minecarts" ||
+        entry == "anitests")
         if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) campaign->destroy_entity();
     leave();
     // The word-wrap test alone keeps the random stream as it was.
@@ -353,6 +356,7 @@ void HousePlaceholder::OpenTestScene(const std::string& entry) {
     if (entry == "furnitureeditor")
         if (Scene* editing = d->CreateScene("House")) editing->AddComponent<house::FurnitureEditor>(editing->create_entity());
     if (entry == "minecarts") minigames::open_minecart_minigame(*d);
+    if (entry == "anitests") debug::open_animation_test(*d);
     if (entry == "radioviz")
         if (Scene* test = d->CreateScene("Test")) test->AddComponent<music::MusicVisualizer>(test->create_entity());
     if (entry == "particletest" || entry == "particletest2d") particles::open_particle_editor(*d, entry == "particletest");

@@ -7,8 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "brennicswf/renderer/BitmapFillAtlas.h"
-#include "brennicswf/renderer/DisplayDraw.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
@@ -67,15 +65,7 @@ Renderer* ParticleTest::backdrop(const char* clip, int32_t layer) {
     return moved_to(CreateSceneComponent<Renderer>(std::string(clip)), layer);
 }
 
-void ParticleTest::palette_drawing() {
-    Shell* shell = director != nullptr ? director->context.shell : nullptr;
-    Material* m = shell != nullptr ? shell->material("paletted", "paletted_full.shader") : nullptr;
-    if (m == nullptr) return;
-    set_current_material(m);
-    swf::bitmap_fill_atlas().bind_textures(*m);
-    swf::bind_gradient_texture(*m);
-    m->set_texture("palettemap", shell->texture(battlescene::TacticsTest::kPaletteTexture), kTextureUnit);
-}
+void ParticleTest::palette_drawing() { battlescene::use_palette_material(director != nullptr ? director->context.shell : nullptr); }
 
 void ParticleTest::init(bool three_d_mode) {
     three_d = three_d_mode;

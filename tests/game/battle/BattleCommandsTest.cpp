@@ -652,6 +652,14 @@ TEST(BattleCommands, WeatherVoiceMusicAndTheTagsList) {
         with_tooltip += passives::get_status_icon(entry.name, true).frame >= 0;
     }
     EXPECT_GT(with_tooltip, 0u) << "the demo's tooltips cover some status with an icon";
+    // A user folder that cannot take the reports: each is named, none passes for written.
+    const std::string gone = (folder / "gone").string() + "/";
+    file_cache().user_folder = gone;
+    t.console->execute("gen_status_tooltips_placeholder_file");
+    t.console->execute("gen_status_missing_icons_file");
+    file_cache().user_folder = saved;
+    EXPECT_TRUE(t.printed("Could not write " + gone + "missing_keyword_tooltips.ruk"));
+    EXPECT_TRUE(t.printed("Could not write " + gone + "missing_status_icons.txt"));
     std::ifstream in(folder / "tags.txt");
     std::vector<std::string> tags;
     for (std::string line; std::getline(in, line);) tags.push_back(line);

@@ -60,6 +60,7 @@
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/DebugTools/DebugConsole.h"
 #include "engine/UtilComponents/Collision/CatRagdoll.h"
 #include "engine/UtilComponents/Widgets/Cursor.h"
 #include "game/rules/content/Tilesets.h"
@@ -67,6 +68,7 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/RagdollTest.h"
 #include "game/view/cats/TrailerCatCycler.h"
+#include "game/view/debug/AnimationTest.h"
 #include "game/view/debug/EventDebugger.h"
 #include "game/view/menus/SwfShapeDisplayer.h"
 #include "game/view/menus/WordWrapTest.h"
@@ -502,6 +504,7 @@ TEST(DevLauncher, TheTestSceneEntriesOpenTheirScenesAndTheLauncherGoes) {
         {"particletest", "ParticleTest", particles::ParticleTest::kTypeId, true},
         {"particletest2d", "ParticleTest", particles::ParticleTest::kTypeId, true},
         {"minecarts", "MiniGame", minigames::MinecartScene::kTypeId, true},
+        {"anitests", "AniTests", debug::AnimationTest::kTypeId, true},
     };
     const DemoCatContent demo_cats;
     for (const Case& c : cases) {
@@ -1078,6 +1081,139 @@ TEST(DevLauncherSaves, ContinuingIsOfferedOnlyOnASaveOnAnAdventure) {
     Launcher l(Stored{}, {}, true);
     ASSERT_NE(launcher_button(l, "adventurecontinue"), nullptr);
     EXPECT_EQ(launcher_button(l, "adventurecontinue")->state, kButtonDisabled);
+}
+
+}  // namespace
+}  // namespace brennic::menus
+
+namespace brennic::menus {
+namespace {
+
+debug::AnimationTest* animation_tester(Director& d) {
+    for (Scene* s : d.scenes)
+        if (s->name == debug::AnimationTest::kScene && !s->destroy_requested)
+            if (Component* c = s->first_of_type(debug::AnimationTest::kTypeId)) return static_cast<debug::AnimationTest*>(c);
+    return nullptr;
+}
+
+std::vector<cats::CatParts*> tester_cats(debug::AnimationTest& t) {
+    std::vector<cats::CatParts*> out;
+    ComponentListRef<cats::CatParts> all = t.GetSceneComponents<cats::CatParts>();
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (all[i] != nullptr && !all[i]->destroyed && !all[i]->entity->being_destroyed) out.push_back(all[i]);
+    return out;
+}
+
+// Keys held down together for one step of the tester.
+void press_keys(debug::AnimationTest& t, std::initializer_list<int32_t> scancodes) {
+    auto* keys = t.FindOrCreateSharedComponent<app::QuilControls>();
+    for (int32_t k : scancodes) set_key(*keys, k, true);
+    t.update();
+    for (int32_t k : scancodes) set_key(*keys, k, false);
+}
+
+std::string line_of(const debug::AnimationTest& t, const std::string& label) {
+    for (const std::string& line : t.overlay_lines())
+        if (line.rfind(label + ": ", 0) == 0) return line.substr(label.size() + 2);
+    return "no line";
+}
+
+// The animation tester from its launcher entry: the item keys wrap, the digits choose how
+// many new cats, "go" reads numbers as the console does and labels otherwise, the arrows find the
+// labelled frames round the clip's ends, and "movieclip" replaces the scene with one of the symbol.
+TEST(DevLauncherAnimationTester, ItsKeysAndCommandsFollowTheirRules) {
+    const DemoCatContent demo_cats;
+    Launcher l;
+    ASSERT_NE(l.launcher, nullptr);
+    l.click("anitests");
+    debug::AnimationTest* t = animation_tester(*l.director);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(tester_cats(*t).size(), 10u);
+    EXPECT_EQ(t->animation_names, (std::vector<std::string>{"idle", "weak", "dead", "attack", "hit", "dying"}));
+    // The faces are the program's, read once a run: the running game's test steps through them.
+    for (const char* item : {"Hat", "Neck", "Mask", "Weapon"}) EXPECT_EQ(line_of(*t, item), "0") << item;
+
+    constexpr int32_t kH = 11, kL = 15, kR = 21, kZero = 39, k1 = 30, kRight = 79, kLeft = 80;
+    ASSERT_GT(t->head_item_count, 1);
+    std::vector<std::string> hats;
+    for (int32_t i = 0; i <= t->head_item_count; ++i) {
+        press_keys(*t, {kH});
+        hats.push_back(line_of(*t, "Hat"));
+    }
+    EXPECT_EQ(hats.front(), "1");
+    EXPECT_EQ(hats[size_t(t->head_item_count) - 1], std::to_string(t->head_item_count));
+    EXPECT_EQ(hats.back(), "0") << "past the last hat, none";
+
+    struct Respawn {
+        std::initializer_list<int32_t> keys;
+        size_t cats;
+    };
+    for (const Respawn& r : {Respawn{{k1 + 2, k1 + 6}, 7}, Respawn{{kR, k1 + 3}, 4}, Respawn{{kR}, 10}, Respawn{{kZero}, 10},
+                             Respawn{{k1}, 1}}) {
+        press_keys(*t, {kH});
+        press_keys(*t, r.keys);
+        const std::vector<cats::CatParts*> now = tester_cats(*t);
+        EXPECT_EQ(now.size(), r.cats);
+        for (cats::CatParts* c : now) EXPECT_EQ(c->visuals.entry(cats::kPartHeadItem).frame, t->head_item) << "the hat stays on new cats";
+    }
+
+    press_keys(*t, {kL});
+    ASSERT_EQ(tester_cats(*t).size(), 1u);
+    cats::CatParts* cat = tester_cats(*t)[0];
+    EXPECT_EQ(cat->slots[cats::kSlotArm2].container->color_transform.add[1], 1.0f) << "the left arm yellow";
+    EXPECT_EQ(cat->slots[cats::kSlotArm2].container->color_transform.mult[1], 0.0f);
+    EXPECT_EQ(line_of(*t, "Left Arm"), " Yellow") << "the legend after the item lines";
+    press_keys(*t, {kL});
+    EXPECT_EQ(cat->slots[cats::kSlotArm2].container->color_transform.add[1], 0.0f) << "the limb's own colours back";
+    EXPECT_EQ(line_of(*t, "Left Arm"), "no line");
+
+    DebugConsole& console = *l.director->shared_scene->AddComponent<DebugConsole>(l.director->shared_scene->create_entity());
+    // The tester registered with no console about: a new one takes its commands from a new tester.
+    const uint32_t first_scene = t->scene->serial;
+    t->movieclip("FlatCat");
+    l.director->update();
+    t = animation_tester(*l.director);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(t->scene->serial, first_scene);
+    EXPECT_EQ(l.director->GetLiveScene("AniTests"), t->scene);
+    int tester_scenes = 0;
+    for (Scene* s : l.director->scenes) tester_scenes += s->name == "AniTests";
+    EXPECT_EQ(tester_scenes, 1) << "the old scene went with its cats";
+    EXPECT_EQ(t->clip_name, "FlatCat");
+    EXPECT_EQ(t->animation_names, (std::vector<std::string>{"standingIdle", "ragdoll"}));
+    EXPECT_EQ(tester_cats(*t).size(), 10u);
+
+    auto frame_after = [&](const std::string& command) {
+        console.execute(command);
+        swf::MovieClip* clip = debug::cat_clip(*tester_cats(*t)[0]);
+        return clip != nullptr ? clip->current_frame : -99;
+    };
+    struct Go {
+        const char* command;
+        int32_t frame;
+    };
+    for (const Go& g : {Go{"go 0x10", 16}, Go{"go 010", 8}, Go{"go 12b", 8}, Go{"go -3", 0}, Go{"go ragdoll", 120}, Go{"go 4", 4}})
+        EXPECT_EQ(frame_after(g.command), g.frame) << g.command;
+    EXPECT_EQ(line_of(*t, "Animation"), "5 ()") << "frames count from 1 on the overlay, and frame 4 has no label";
+    for (cats::CatParts* c : tester_cats(*t)) EXPECT_FALSE(debug::cat_clip(*c)->playing());
+    press_keys(*t, {kLeft});
+    EXPECT_EQ(line_of(*t, "Animation"), "1 (standingIdle)");
+    press_keys(*t, {kLeft});
+    EXPECT_EQ(line_of(*t, "Animation"), "121 (ragdoll)") << "round the clip's start";
+    press_keys(*t, {kRight});
+    EXPECT_EQ(line_of(*t, "Animation"), "1 (standingIdle)") << "round the clip's end";
+
+    struct Lookup {
+        const char* command;
+        const char* printed;
+    };
+    for (const Lookup& k : {Lookup{"lookup RAG", "ragdoll"}, Lookup{"lookup l", "standingIdle, ragdoll"}, Lookup{"lookup zz", ""},
+                            Lookup{"movieclip NoSuchClip", "No movieclip with linkage: NoSuchClip"}}) {
+        console.execute(k.command);
+        ASSERT_GE(console.output.size(), 2u);
+        EXPECT_EQ(console.output[console.output.size() - 2], k.printed) << k.command;
+    }
+    EXPECT_EQ(animation_tester(*l.director), t) << "an unknown symbol leaves the tester as it was";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/DebugTools/DebugConsole.h"
 #include "engine/DebugTools/DebugDisplay.h"
 #include "engine/UtilComponents/Collision/CatRagdoll.h"
 #include "engine/UtilComponents/Widgets/Button.h"
@@ -31,6 +32,8 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/events/EventOutcomes.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/debug/AnimationTest.h"
 #include "game/view/debug/EventDebugger.h"
 #include "game/view/events/WorldEvent.h"
 #include "game/view/cats/RagdollTest.h"
@@ -259,6 +262,135 @@ TEST_F(DevTestScenesProgram, TheProblemArtFinderStepsThroughTheGamesShapes) {
     // and blue well above green, where the game's art around it is cream or darker.
     const std::array<int, 3> clear = pic.at(1100, 560);
     EXPECT_TRUE(clear[0] > clear[1] + 20 && clear[2] > clear[1] + 10) << clear[0] << " " << clear[1] << " " << clear[2];
+}
+
+// The animation tester from its launcher entry: ten cats of the rig on the alley's board; the item,
+// face and frame keys as a developer presses them, its console commands, and the limbs' flat
+// colours, read on the overlay and in the picture.
+TEST_F(DevTestScenesProgram, TheAnimationTesterStepsTheCatsThroughTheirFramesAndLooks) {
+    const std::string shot = shot_path("QUILL_ANITEST_SHOT", "anitest");
+    constexpr int32_t kH = 11, kF = 9, kL = 15, k3 = 32, kZero = 39;
+    auto tester = [](QuilApplication& app) { return live<debug::AnimationTest>(app, "AniTests"); };
+    auto live_cats = [](debug::AnimationTest* t) {
+        int n = 0;
+        ComponentListRef<cats::CatParts> all = t->GetSceneComponents<cats::CatParts>();
+        for (uint32_t i = 0; i < all.size(); ++i) n += all[i] != nullptr && !all[i]->destroyed && !all[i]->entity->being_destroyed;
+        return n;
+    };
+    auto console = [](QuilApplication& app) {
+        for (Scene* s : app.director.scenes)
+            if (Component* c = s->first_of_type(DebugConsole::kTypeId)) return static_cast<DebugConsole*>(c);
+        return static_cast<DebugConsole*>(nullptr);
+    };
+    std::map<std::string, std::string> found = play(
+        "anitests",
+        {[&](QuilApplication& app, Player& p) {
+             debug::AnimationTest* t = tester(app);
+             p.note("opened", t != nullptr ? "yes" : "no");
+             p.note("launcher", app.director.GetLiveScene("House") != nullptr ? "open" : "gone");
+             if (t == nullptr) return;
+             p.note("cats", std::to_string(live_cats(t)));
+             p.note("labels", std::to_string(t->animation_names.size()));
+             p.note("hats", std::to_string(t->head_item_count));
+             const std::string text = overlay_text(app);
+             const std::vector<std::string>& faces = cats::cat_face_table().names;
+             p.note("start face", faces.size() > 1 && text.find("\nFace: " + faces[1] + "\n") != std::string::npos ? "second" : text);
+             p.note("start items", text.find("\nHat: 0\nNeck: 0\nMask: 0\nWeapon: 0\n") != std::string::npos ? "none" : text);
+             // Round every face to the first.
+             for (size_t i = 1; i < faces.size(); ++i) p.tap(kF);
+             p.note("faces", std::to_string(faces.size()));
+             p.tap(kH);
+             p.tap(kH);
+             p.tap(kRight);
+         },
+         [&](QuilApplication& app, Player& p) {
+             debug::AnimationTest* t = tester(app);
+             if (t == nullptr) return;
+             const std::string text = overlay_text(app);
+             p.note("hat line", text.find("\nHat: 2\n") != std::string::npos ? "2" : text);
+             const std::vector<std::string>& faces = cats::cat_face_table().names;
+             p.note("face after the last", !faces.empty() && text.find("\nFace: " + faces[0] + "\n") != std::string::npos ? "first" : text);
+             ComponentListRef<cats::CatParts> all = t->GetSceneComponents<cats::CatParts>();
+             int worn = 0, labelled = 0;
+             for (uint32_t i = 0; i < all.size(); ++i) {
+                 worn += all[i]->visuals.entry(cats::kPartHeadItem).frame == 1;
+                 swf::MovieClip* clip = debug::cat_clip(*all[i]);
+                 labelled += clip != nullptr && !clip->currentLabel().empty() && !clip->playing();
+             }
+             p.note("wearing hat 1", std::to_string(worn));
+             p.note("on a label", std::to_string(labelled));
+             // Seven cats, the highest digit of the step winning over 0; then the flat limbs.
+             p.key(kZero, true);
+             p.key(k3 + 4, true);
+             p.key(kZero, false);
+             p.key(k3 + 4, false);
+             p.tap(kL);
+         },
+         [&](QuilApplication& app, Player& p) {
+             debug::AnimationTest* t = tester(app);
+             if (t == nullptr) return;
+             p.note("respawned", std::to_string(live_cats(t)));
+             ComponentListRef<cats::CatParts> all = t->GetSceneComponents<cats::CatParts>();
+             int kept_hat = 0;
+             for (uint32_t i = 0; i < all.size(); ++i)
+                 kept_hat += !all[i]->destroyed && !all[i]->entity->being_destroyed && all[i]->visuals.entry(cats::kPartHeadItem).frame == 1;
+             p.note("new cats wearing hat 1", std::to_string(kept_hat));
+             const std::string text = overlay_text(app);
+             p.note("legend", text.find("Weapon: 0\nRight Arm: Blue\nRight Leg: Red\nRight Ear: White\nLeft Arm:  Yellow\n"
+                                        "Left Leg:  Green\nLeft Ear:  Black\n") != std::string::npos ? "shown" : text);
+             DebugConsole* c = console(app);
+             if (c == nullptr) return;
+             // The console's answer is the line before its own "Executed" line.
+             const auto answer = [c] { return c->output.size() >= 2 ? c->output[c->output.size() - 2] : std::string(); };
+             c->execute("go 4");
+             c->execute("lookup IDL");
+             p.note("lookup", answer());
+             c->execute("movieclip NoSuchClip");
+             p.note("no clip", answer());
+             p.note("scene", std::to_string(t->scene->serial));
+         },
+         [&](QuilApplication& app, Player& p) {
+             const std::string text = overlay_text(app);
+             const size_t at = text.find("Animation: ");
+             p.note("go line", at == std::string::npos ? text : text.substr(at, text.find('\n', at) - at));
+             debug::AnimationTest* t = tester(app);
+             p.note("same scene", t != nullptr && std::to_string(t->scene->serial) == p.found["scene"] ? "yes" : "no");
+         }},
+        shot);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["opened"], "yes");
+    EXPECT_EQ(found["launcher"], "gone");
+    EXPECT_EQ(found["cats"], "10");
+    EXPECT_GT(std::stoi(found["labels"]), 1) << "the rig's labelled animations";
+    EXPECT_GT(std::stoi(found["hats"]), 1);
+    EXPECT_EQ(found["start face"], "second");
+    EXPECT_EQ(found["start items"], "none");
+    EXPECT_EQ(found["hat line"], "2");
+    EXPECT_GT(std::stoi(found["faces"]), 2);
+    EXPECT_EQ(found["face after the last"], "first");
+    EXPECT_EQ(found["wearing hat 1"], "10");
+    EXPECT_EQ(found["on a label"], "10") << "every cat stopped on a labelled frame";
+    EXPECT_EQ(found["respawned"], "7");
+    EXPECT_EQ(found["new cats wearing hat 1"], "7") << "the chosen hat stays on the new cats";
+    EXPECT_EQ(found["legend"], "shown");
+    EXPECT_EQ(found["go line"].rfind("Animation: 5 (", 0), 0u) << found["go line"];
+    EXPECT_EQ(found["no clip"], "No movieclip with linkage: NoSuchClip");
+    EXPECT_EQ(found["same scene"], "yes");
+    EXPECT_EQ(found["lookup"], "idle") << "any case of the piece, the rig's one label holding it";
+    Picture pic(shot);
+    ASSERT_NE(pic.pixels, nullptr) << shot;
+    ASSERT_EQ(pic.w, 1280);
+    // The left limbs in flat yellow and green, colours the rig's own palette gives no part (its
+    // arms and legs drawn without the palette show red and blue), over the whole picture.
+    int yellow = 0, green = 0;
+    for (int y = 0; y < pic.h; y += 2)
+        for (int x = 0; x < pic.w; x += 2) {
+            const std::array<int, 3> c = pic.at(x, y);
+            yellow += c[0] > 200 && c[1] > 200 && c[2] < 50;
+            green += c[1] > 180 && c[0] < 50 && c[2] < 50;
+        }
+    EXPECT_GT(yellow, 40) << "left arms in yellow";
+    EXPECT_GT(green, 10) << "left legs in green";
 }
 
 // The trailer's cat in the event art: one event animation three seconds in; R makes a new cat in
