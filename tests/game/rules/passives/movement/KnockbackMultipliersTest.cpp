@@ -8,6 +8,10 @@
 namespace knockback_multipliers_test {
 namespace {
 
+using namespace brennic;
+using namespace brennic::passives;
+using characters::Character;
+using characters::DamageInstance;
 using push_yard::Yard;
 
 TEST(KnockbackMultipliers, ThePushesOfTheOwnerOrItsSideGoFarther) {
