@@ -49,6 +49,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"AddPostProcessEffect", Why::ActsAsItArrives, "game/rules/passives/field/FieldLights.cpp"},
     {"AddStatusesIfPersistentWeatherElement", Why::ActsAsItArrives, "game/rules/passives/disorders/Disorders.cpp"},
     {"AlienBeastEyeStalks", Why::ReadBy, "game/view/characters/CharacterPictures.cpp"},
+    {"BasicAIDangerZone", Why::ActsInItsPhase, "game/rules/passives/enemies/AIDangerZones.cpp"},
     {"ApplyStatuses", Why::ActsAsItArrives, "game/rules/passives/triggers/TriggerStatusPassives.cpp"},
     {"BreakAtAux", Why::ActsInItsPhase, "game/rules/passives/defence/ArmourPassives.cpp"},
     {"Buddy", Why::ReadBy, "game/rules/ai/Brains.cpp"},
