@@ -372,10 +372,11 @@ void place_clear_of(TooltipSpec& spec, const std::array<double, 4>& cell) {
 
 void show_inspection_tooltips(Component& from, ToolTip& tip, Character* focus, bool cell_on_grid, iVec2D cell) {
     bool main_asked = false;
-    // The boxes open beside the cell being aimed at, never over it or its character.
-    const std::array<double, 4> aimed = cell_on_grid || focus != nullptr
-                                            ? inspected_cell_on_screen(from, focus && !cell_on_grid ? focus->position() : cell, focus)
-                                            : std::array<double, 4>{0, 0, 0, 0};
+    // The boxes open beside the character being looked at and its cell (the pointer may rest on
+    // its picture over another cell), or beside the aimed cell, never over them.
+    const std::array<double, 4> aimed = focus != nullptr ? inspected_cell_on_screen(from, focus->position(), focus)
+                                        : cell_on_grid   ? inspected_cell_on_screen(from, cell, nullptr)
+                                                         : std::array<double, 4>{0, 0, 0, 0};
     if (focus != nullptr) {
         TooltipSpec spec = character_tooltip(*focus);
         place_clear_of(spec, aimed);
