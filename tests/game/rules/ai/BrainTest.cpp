@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/ai/AreaPreview.h"
@@ -301,6 +302,18 @@ TEST(AIScoring, TheCentreWeightMeasuresFromTheMiddleOfTheBoardsOwnWidthAndDepth)
     }
 }
 
+// Where the "close_in" brain of C, with the fixture's walk and poke, first walks (none when its
+// first choice is no walk).
+std::optional<iVec2D> first_walk(AbilityBattle& b, Character* c) {
+    c->basic_move = slot(c, "Walk");
+    c->basic_attack = slot(c, "Poke");
+    Brain* brain = make_brain("GenericBrain", c, RukObject::load_from_text("move_weights close_in"));
+    auto streams = b.director->use_streams();
+    const TurnAction walk = brain->ChooseAction();
+    if (walk.kind() != TurnActionKind::UseAbility || walk.plain.ability != c->basic_move) return std::nullopt;
+    return walk.plain.target;
+}
+
 // Burning ground weighs as a danger for whoever it would set on fire: a brain closing in stops a
 // cell short of a fire on its way, steps in when only from there it can strike, and walks in
 // when fire cannot hurt it.
@@ -326,17 +339,12 @@ TEST(GenericBrain, KeepsOffBurningGroundUnlessStrikingFromThereIsWorthIt) {
         b.grid->resize(6, 5);
         Character* c = b.add_character("C", {0, 2}, 1);
         b.add_character("E", k.enemy, 2);
-        c->basic_move = slot(c, "Walk");
-        c->basic_attack = slot(c, "Poke");
         const RukObject fire = RukObject::load_from_text("x fire");
         if (k.fireproof) ASSERT_NE(attach_passive_of_class("ElementImmune", c, fire.child("x"), false), nullptr);
         if (k.fire) ASSERT_NE(brennic::battlefield::SpawnTile("FireTile", b.scene, {2, 2}), nullptr);
-        Brain* brain = make_brain("GenericBrain", c, RukObject::load_from_text("move_weights close_in"));
-        auto streams = b.director->use_streams();
-        const TurnAction walk = brain->ChooseAction();
-        ASSERT_EQ(walk.kind(), TurnActionKind::UseAbility);
-        ASSERT_EQ(walk.plain.ability, c->basic_move);
-        EXPECT_TRUE(walk.plain.target == k.walks_to) << text({walk.plain.target});
+        const std::optional<iVec2D> to = first_walk(b, c);
+        ASSERT_TRUE(to.has_value());
+        EXPECT_TRUE(*to == k.walks_to) << text({*to});
     }
 }
 
@@ -356,15 +364,9 @@ TEST(GenericBrain, ClosingInItStopsShortOfTheZoneItsEnemyMarks) {
         // The characters' set-up comes with the frame's start; their slots are filled after it.
         b.scene->start_pending();
         b.scene->run_phase(kEarlyUpdate);
-        c->basic_move = slot(c, "Walk");
-        c->basic_attack = slot(c, "Poke");
-        Brain* brain = make_brain("GenericBrain", c, RukObject::load_from_text("move_weights close_in"));
-        auto streams = b.director->use_streams();
-        const TurnAction walk = brain->ChooseAction();
-        ASSERT_EQ(walk.kind(), TurnActionKind::UseAbility);
-        ASSERT_EQ(walk.plain.ability, c->basic_move);
-        const iVec2D to = walk.plain.target;
-        EXPECT_EQ(std::abs(to.x - 5) + std::abs(to.y - 2), zone ? 4 : 3) << text({to});
+        const std::optional<iVec2D> to = first_walk(b, c);
+        ASSERT_TRUE(to.has_value());
+        EXPECT_EQ(std::abs(to->x - 5) + std::abs(to->y - 2), zone ? 4 : 3) << text({*to});
         EXPECT_EQ(b.grid->danger_cells.cells[b.grid->danger_cells.index_of(3, 2)], zone ? 1 : 0);
     }
 }
