@@ -258,6 +258,19 @@ std::vector<iVec2D> TargetOptimizer::facings_at(iVec2D cell) const {
     return out;
 }
 
+namespace {
+
+// Burning ground sets whoever ends a move in it on fire and burns it again at its turn's start: it
+// weighs as a marked danger, except for what passes over it or is proof against fire. Lava keeps
+// its own weight.
+bool burns_standing_there(const Character* c, const TacticsTile* ground) {
+    if (!ground || !ground->has_type(class_id::FireTile)) return false;
+    if (c->grid_object && (c->grid_object->flying || c->grid_object->ignores_tiles)) return false;
+    return !c->element_immunity.has(Element::fire) && !c->free_tile_elements().has(Element::fire);
+}
+
+}  // namespace
+
 double TargetOptimizer::move_score(Character* c, iVec2D cell, const SpeculativeAbilityMetric& m) {
     ensure_grids(c, m);
     if (m.distance_to_water != 0.0 && water_owner != c) refresh_dist_to_water(c);
@@ -297,7 +310,9 @@ double TargetOptimizer::move_score(Character* c, iVec2D cell, const SpeculativeA
     if (m.tall_grass != 0.0 && ground && (ground->has_type(class_id::TallGrassTile) || ground->has_type(class_id::TallFlowerTile)))
         s += m.tall_grass;
     if (m.lava != 0.0 && ground && ground->has_type(class_id::LavaTile)) s += m.lava;
-    if (m.danger_avoidance != 0.0 && grid->danger_cells.cells && at(grid->danger_cells, cell.x, cell.y)) s -= m.danger_avoidance;
+    if (m.danger_avoidance != 0.0 &&
+        ((grid->danger_cells.cells && at(grid->danger_cells, cell.x, cell.y)) || burns_standing_there(c, ground)))
+        s -= m.danger_avoidance;
     return s;
 }
 

@@ -117,7 +117,9 @@ void Character::update() {
                     if (!c->death_animation_started && character_look(c->director).has_animation(*c, "dying")) return;
                     c->death_animation_started = true;
                 });
-            if (accepted) {
+            // A body without a dying animation of its own still falls, and is heard falling: its
+            // refused animation has completed at once and started the death.
+            if (accepted || death_animation_started) {
                 death_animation_started = true;
                 if (director) director->presentation().play_sound_event("DeathSound", this);
             }

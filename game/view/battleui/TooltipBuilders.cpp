@@ -1,6 +1,7 @@
 #include "game/view/battleui/TooltipBuilders.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -12,7 +13,9 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/RendererIso.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/battlefield/Faction.h"
@@ -333,10 +336,51 @@ TooltipSpec character_tooltip(Character& focus) {
     return spec;
 }
 
+namespace {
+
+// The rectangle on the virtual screen (left, right, top, bottom) that the cell covers under the
+// battle's camera, with what stands on it; empty without a camera.
+std::array<double, 4> inspected_cell_on_screen(Component& from, iVec2D cell, const Character* focus) {
+    Scene* scene = from.owning_scene();
+    const Camera* camera = scene != nullptr ? Camera::find_main(scene) : nullptr;
+    if (camera == nullptr) return {0, 0, 0, 0};
+    std::array<double, 4> r{1e300, -1e300, 1e300, -1e300};
+    const auto take = [&](const Vec3D& world) {
+        const Vec2D p = camera->world_to_screen(iso_project(world));
+        r = {std::min(r[0], p.x), std::max(r[1], p.x), std::min(r[2], p.y), std::max(r[3], p.y)};
+    };
+    for (const double dx : {0.0, 1.0})
+        for (const double dz : {0.0, 1.0}) take({cell.x + dx, 0.0, cell.y + dz});
+    // The character standing there rises above its cell: up to where its floating icons sit.
+    if (focus != nullptr) take(focus->FloaterAnchorPosition());
+    return r;
+}
+
+void place_clear_of(TooltipSpec& spec, const std::array<double, 4>& cell) {
+    if (cell[1] <= cell[0]) return;
+    // Beside it on the side with more room, level with its middle: a box fits in the half of the
+    // screen that side leaves, so holding it on screen only ever moves it up or down.
+    constexpr double kGap = 12.0;
+    const double middle_x = 0.5 * (cell[0] + cell[1]);
+    const bool right = middle_x < 640.0;
+    spec.anchor = right ? 4 : 6;
+    spec.anchor_x = right ? cell[1] + kGap : cell[0] - kGap;
+    spec.anchor_y = 0.5 * (cell[2] + cell[3]);
+}
+
+}  // namespace
+
 void show_inspection_tooltips(Component& from, ToolTip& tip, Character* focus, bool cell_on_grid, iVec2D cell) {
     bool main_asked = false;
+    // The boxes open beside the character being looked at and its cell (the pointer may rest on
+    // its picture over another cell), or beside the aimed cell, never over them.
+    const std::array<double, 4> aimed = focus != nullptr ? inspected_cell_on_screen(from, focus->position(), focus)
+                                        : cell_on_grid   ? inspected_cell_on_screen(from, cell, nullptr)
+                                                         : std::array<double, 4>{0, 0, 0, 0};
     if (focus != nullptr) {
-        tip.Show("character" + std::to_string(focus->id), character_tooltip(*focus));
+        TooltipSpec spec = character_tooltip(*focus);
+        place_clear_of(spec, aimed);
+        tip.Show("character" + std::to_string(focus->id), spec);
         main_asked = true;
         if (focus->keyword_tooltips != nullptr) {
             std::vector<content::KeywordEntry> keywords;
@@ -367,6 +411,7 @@ void show_inspection_tooltips(Component& from, ToolTip& tip, Character* focus, b
     spec.show_delay = 1.0;
     spec.reset_time = 0.0;
     const std::string key = "tile" + std::to_string(tile->id);
+    place_clear_of(spec, aimed);
     if (main_asked) {
         spec.show_delay = 0.0;
         tip.ShowSecondary(key, spec);

@@ -394,8 +394,8 @@ TEST(DemoBattleDrawn, EveryCastHitAndDeathAsksForASoundOfTheDemosSets) {
     ASSERT_TRUE(drawn.ended);
     int casts = 0, blows = 0, deaths = 0;
     for (const std::string& line : drawn.trace) {
-        // A creature's label carries its starting cell; a cat's is its name.
-        if (line.starts_with("dies ") && line.substr(0, line.find(" by ")).find('(') != std::string::npos) ++deaths;
+        // Cats' deaths and creatures' alike.
+        if (line.starts_with("dies ")) ++deaths;
         if (const size_t at = line.find(" health "); at != std::string::npos) {
             const size_t arrow = line.find("->", at);
             if (arrow != std::string::npos && std::stoi(line.substr(arrow + 2)) < std::stoi(line.substr(at + 8))) ++blows;
@@ -417,12 +417,13 @@ TEST(DemoBattleDrawn, EveryCastHitAndDeathAsksForASoundOfTheDemosSets) {
     ASSERT_GT(deaths, 0);
     EXPECT_GE(cast_sounds, casts) << "a cast without its sound";
     EXPECT_GE(blow_sounds, blows) << "a blow without its sound";
-    // A body that falls with its dying animation is heard falling; a creature cries its death.
-    // (The cats' own falls are not counted: a fallen cat asks for no death sound yet.)
-    int death_sounds = 0;
-    for (const char* event : {"DeathSound", "Voice_Death"})
-        if (drawn.sound_times.count(event)) death_sounds += drawn.sound_times.at(event);
-    EXPECT_GE(death_sounds, deaths) << "a death without its sound";
+    // Every body that falls is heard falling, a cat's as a creature's (a creature also cries its
+    // death; a cat's cry is its own voice).
+    const int falls = drawn.sound_times.count("DeathSound") ? drawn.sound_times.at("DeathSound") : 0;
+    std::string dead;
+    for (const std::string& line : drawn.trace)
+        if (line.starts_with("dies ")) dead += line + "; ";
+    EXPECT_EQ(falls, deaths) << "a death without its sound: " << dead;
     const std::set<std::string> known = demo_sound_events();
     for (const std::string& event : drawn.sounds) EXPECT_EQ(known.count(event), 1u) << event << " is in no demo sound set";
 }

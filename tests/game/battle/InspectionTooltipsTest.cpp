@@ -30,6 +30,7 @@
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
@@ -510,6 +511,56 @@ TEST(TooltipColumns, ABoxOfNothingIsItsMarginsAroundThePoint) {
     const TipRect side_at = t.tip->secondary[0].bounds(*t.tip);
     EXPECT_NEAR(side_at[0], 500.0, 1e-3);
     EXPECT_NEAR(side_at[2], 300.0, 1e-3);
+}
+
+// The box of a character under the pointer opens beside its cell and the character standing
+// there, on the side with more room, never over them, and stays on the screen.
+TEST(CharacterTooltip, TheBoxOpensBesideTheAimedCellAndItsCharacterNeverOverThem) {
+    int on_the_right = 0, on_the_left = 0;
+    for (const iVec2D cell : {iVec2D{0, 3}, iVec2D{0, 0}, iVec2D{5, 0}, iVec2D{5, 3}, iVec2D{2, 1}}) {
+        SCOPED_TRACE("cell " + std::to_string(cell.x) + "," + std::to_string(cell.y));
+        Inspection t("", {{"T_DESC", "A thing."}});
+        Camera* camera = t.scene->AddComponent<Camera>(t.scene->create_entity());
+        camera->set_main();
+        RukObject data = RukObject::load_from_text("type normal");
+        Character* who = t.add("Who", cell, 2);
+        who->definition = &data;
+        who->tooltip = "T_DESC";
+        who->max_health = who->health = 9;
+        show_inspection_tooltips(*t.tip, *t.tip, who, true, cell);
+        ASSERT_TRUE(t.tip->main.spec.shown);
+        t.tip->main.spec.show_delay = 0.0;
+        t.tip->late_update();
+        ASSERT_NE(t.tip->main.renderer.get(), nullptr);
+        const TipRect box = t.tip->main.bounds(*t.tip);
+        // The cell's four corners and the point above the character where its icons float.
+        std::vector<Vec2D> marks;
+        for (double dx : {0.0, 1.0})
+            for (double dz : {0.0, 1.0}) marks.push_back(camera->world_to_screen(iso_project({cell.x + dx, 0.0, cell.y + dz})));
+        marks.push_back(camera->world_to_screen(iso_project(who->FloaterAnchorPosition())));
+        double left = 1e9, right = -1e9;
+        for (const Vec2D& m : marks) {
+            left = std::min(left, m.x);
+            right = std::max(right, m.x);
+        }
+        const std::string where = "box " + std::to_string(box[0]) + ".." + std::to_string(box[1]) + ", cell " +
+                                  std::to_string(left) + ".." + std::to_string(right);
+        // On the side of the screen with more room.
+        if (left + right < 1280.0) {
+            EXPECT_GT(box[0], right) << where;
+            ++on_the_right;
+        } else {
+            EXPECT_LT(box[1], left) << where;
+            ++on_the_left;
+        }
+        EXPECT_GE(box[0], 0.0);
+        EXPECT_LE(box[1], 1280.0);
+        EXPECT_GE(box[2], 0.0);
+        EXPECT_LE(box[3], 720.0);
+        who->definition = &RukObject::shared_null;
+    }
+    EXPECT_GT(on_the_right, 0);
+    EXPECT_GT(on_the_left, 0);
 }
 
 TEST(TacticalView, AMarkersStateFollowsTheHealthLeft) {

@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/ai/AreaPreview.h"
 #include "game/rules/ai/Brains.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/GridDirections.h"
+#include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
@@ -294,6 +299,75 @@ TEST(AIScoring, TheCentreWeightMeasuresFromTheMiddleOfTheBoardsOwnWidthAndDepth)
         m.distance_to_enemy = m.total_distance_moved = 0.0;
         m.distance_to_center = -1.0;
         EXPECT_EQ(opt->move_score(c, r.cell, m), -r.distance) << r.w << "x" << r.h << " at " << r.cell.x << "," << r.cell.y;
+    }
+}
+
+// Where the "close_in" brain of C, with the fixture's walk and poke, first walks (none when its
+// first choice is no walk).
+std::optional<iVec2D> first_walk(AbilityBattle& b, Character* c) {
+    c->basic_move = slot(c, "Walk");
+    c->basic_attack = slot(c, "Poke");
+    Brain* brain = make_brain("GenericBrain", c, RukObject::load_from_text("move_weights close_in"));
+    auto streams = b.director->use_streams();
+    const TurnAction walk = brain->ChooseAction();
+    if (walk.kind() != TurnActionKind::UseAbility || walk.plain.ability != c->basic_move) return std::nullopt;
+    return walk.plain.target;
+}
+
+// Burning ground weighs as a danger for whoever it would set on fire: a brain closing in stops a
+// cell short of a fire on its way, steps in when only from there it can strike, and walks in
+// when fire cannot hurt it.
+TEST(GenericBrain, KeepsOffBurningGroundUnlessStrikingFromThereIsWorthIt) {
+    Presets presets("", "close_in { distance_to_enemy -1 danger_avoidance 6 }");
+    struct Case {
+        const char* what;
+        bool fire;
+        iVec2D enemy;
+        bool fireproof;
+        iVec2D walks_to;
+    };
+    const Case cases[] = {
+        {"no fire: as near as it gets", false, {5, 2}, false, {2, 2}},
+        {"fire on the nearest cell: one short of it", true, {5, 2}, false, {1, 2}},
+        {"fire where it can strike from", true, {3, 2}, false, {2, 2}},
+        {"fire cannot burn it", true, {5, 2}, true, {2, 2}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        test::WarningCapture warnings;
+        AbilityBattle b(kAbilities);
+        b.grid->resize(6, 5);
+        Character* c = b.add_character("C", {0, 2}, 1);
+        b.add_character("E", k.enemy, 2);
+        const RukObject fire = RukObject::load_from_text("x fire");
+        if (k.fireproof) ASSERT_NE(attach_passive_of_class("ElementImmune", c, fire.child("x"), false), nullptr);
+        if (k.fire) ASSERT_NE(brennic::battlefield::SpawnTile("FireTile", b.scene, {2, 2}), nullptr);
+        const std::optional<iVec2D> to = first_walk(b, c);
+        ASSERT_TRUE(to.has_value());
+        EXPECT_TRUE(*to == k.walks_to) << text({*to});
+    }
+}
+
+// Too far to strike, the brain closes in: as near as it can get without a danger zone, and, when
+// the enemy marks the cells within three steps of itself, to the nearest cell outside them,
+// since standing in the zone costs more than the one step nearer brings. The marks are the
+// scene's own early update, after the grid has cleared the last frame's.
+TEST(GenericBrain, ClosingInItStopsShortOfTheZoneItsEnemyMarks) {
+    Presets presets("", "close_in { distance_to_enemy -1 danger_avoidance 6 }");
+    for (const bool zone : {false, true}) {
+        SCOPED_TRACE(zone ? "with the zone" : "without it");
+        test::WarningCapture warnings;
+        AbilityBattle b(kAbilities);
+        Character* c = b.add_character("C", {0, 2}, 1);
+        Character* e = b.add_character("E", {5, 2}, 2);
+        if (zone) ASSERT_NE(attach_passive_at_level("BasicAIDangerZone", e, 3), nullptr);
+        // The characters' set-up comes with the frame's start; their slots are filled after it.
+        b.scene->start_pending();
+        b.scene->run_phase(kEarlyUpdate);
+        const std::optional<iVec2D> to = first_walk(b, c);
+        ASSERT_TRUE(to.has_value());
+        EXPECT_EQ(std::abs(to->x - 5) + std::abs(to->y - 2), zone ? 4 : 3) << text({*to});
+        EXPECT_EQ(b.grid->danger_cells.cells[b.grid->danger_cells.index_of(3, 2)], zone ? 1 : 0);
     }
 }
 

@@ -174,7 +174,7 @@ TEST(CharacterUpdate, AHeadlessDeathStartsAtOnceAndLoopsDeadNextFrame) {
     b.a->dead = true;
     b.a->update();
     EXPECT_TRUE(b.a->death_animation_started) << "the refused animation completes at once";
-    EXPECT_TRUE(b.sounds.events.empty()) << "no dying animation, no death sound";
+    EXPECT_EQ(b.sounds.events, std::vector<std::string>{"DeathSound"}) << "no dying animation, yet the body is heard falling";
     b.a->update();
     EXPECT_EQ(b.a->animation_state, kAnimDead);
     b.a->death_rattle_active = true;
@@ -204,6 +204,24 @@ TEST(CharacterUpdate, ACharacterInTheAirLandsBeforeItDies) {
     b.a->death_animation_started = false;
     b.look.pending_done();
     EXPECT_FALSE(b.a->death_animation_started) << "a completion before the animation ran is ignored";
+}
+
+// Whether its art has a dying animation or not, a body that falls is heard falling, once.
+TEST(CharacterUpdate, EveryDeathIsHeardOnceWithOrWithoutADyingAnimation) {
+    for (const bool animated : {true, false}) {
+        SCOPED_TRACE(animated ? "with its dying animation" : "without one");
+        LookBattle b;
+        if (animated) b.look.animations = {"dyingF"};
+        b.set_max_health(b.a, 10);
+        b.a->health = 0;
+        b.a->dead = true;
+        b.a->update();
+        EXPECT_TRUE(b.a->death_animation_started);
+        if (animated) b.look.pending_done();
+        b.a->update();
+        b.a->update();
+        EXPECT_EQ(b.sounds.events, std::vector<std::string>{"DeathSound"});
+    }
 }
 
 TEST(CharacterUpdate, DyingOffTheMapBringsTheCorpseBackUnlessAllowed) {

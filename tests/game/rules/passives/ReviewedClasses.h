@@ -50,6 +50,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"AddStatusesIfPersistentWeatherElement", Why::ActsAsItArrives, "game/rules/passives/disorders/Disorders.cpp"},
     {"AdventureTokenPassivePool", Why::ActsAsItArrives, "game/rules/passives/spawns/CampaignLinked.cpp"},
     {"AlienBeastEyeStalks", Why::ReadBy, "game/view/characters/CharacterPictures.cpp"},
+    {"BasicAIDangerZone", Why::ActsInItsPhase, "game/rules/passives/enemies/AIDangerZones.cpp"},
     {"ApplyStatuses", Why::ActsAsItArrives, "game/rules/passives/triggers/TriggerStatusPassives.cpp"},
     {"BreakAtAux", Why::ActsInItsPhase, "game/rules/passives/defence/ArmourPassives.cpp"},
     {"Buddy", Why::ReadBy, "game/rules/ai/Brains.cpp"},
