@@ -22,6 +22,7 @@
 #include "game/view/effects/FilmLook.h"
 #include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/HouseBackground.h"
+#include "game/view/house/HouseCommands.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/menus/Menus.h"
@@ -160,6 +161,7 @@ void HouseTest::init(bool night, bool skip_boss_music) {
             }
         }, {"true", "false"});
     }
+    register_furniture_commands(*this);
 }
 
 void HouseTest::SetBlueprintMode(bool on) {
