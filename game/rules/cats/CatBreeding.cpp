@@ -237,6 +237,21 @@ std::string PickRandomClass(const std::vector<std::string>& classes, Random& r) 
 
 }  // namespace
 
+void CatData::ApplySpecialStray(const RukObject& stray) {
+    const CatContent& content = cat_content();
+    visuals.Load(content.custom_cats.child(stray.child("catdata").get_string_or("")).child("graphics"));
+    const std::string g = stray.child("gender").get_string_or("any");
+    if (g == "male" || g == "female" || g == "neutral") {
+        sex = g == "male" ? 0 : g == "female" ? 1 : 2;
+        gender = sex;
+    } else if (g != "any") {
+        gender = sex;
+    }
+    if (stray.child("no_breed").get_bool_or(false)) flags |= cat_flags::kNoBreeding;
+    const RukObject& key = stray.child("name");
+    if (key.exists()) name = strings_database().get_text(key.get_string_or(""));
+}
+
 void CatData::ShapeStray(const FurnitureEffects* effects) {
     if (!effects) return;
     Random& r = thread_random;
@@ -247,19 +262,7 @@ void CatData::ShapeStray(const FurnitureEffects* effects) {
 
     if (random_unit(r) < c[26]) {
         const RukObject& stray = content.special_strays.random_item(r);
-        if (stray.exists()) {
-            visuals.Load(content.custom_cats.child(stray.child("catdata").get_string_or("")).child("graphics"));
-            const std::string g = stray.child("gender").get_string_or("any");
-            if (g == "male" || g == "female" || g == "neutral") {
-                sex = g == "male" ? 0 : g == "female" ? 1 : 2;
-                gender = sex;
-            } else if (g != "any") {
-                gender = sex;
-            }
-            if (stray.child("no_breed").get_bool_or(false)) flags |= cat_flags::kNoBreeding;
-            const RukObject& key = stray.child("name");
-            if (key.exists()) name = strings_database().get_text(key.get_string_or(""));
-        }
+        if (stray.exists()) ApplySpecialStray(stray);
         c[25] = 0;
     }
     const int extra = static_cast<int>(std::floor(c[17] + random_unit(r) * (c[18] + 1 - c[17])));

@@ -184,6 +184,8 @@ public:
                const FurnitureEffects* effects);
     // Strays shaped by the house's furniture.
     void ShapeStray(const FurnitureEffects* effects);
+    // A special stray's looks, gender, name and breeding of "data/special_strays.ruk".
+    void ApplySpecialStray(const RukObject& stray);
 
     // Level-up.
     bool CanLevelUp() const;

@@ -14,6 +14,7 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/ConsoleWords.h"
 #include "game/rules/director/QuilDirector.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
@@ -22,10 +23,6 @@
 
 namespace brennic::director {
 
-namespace {
-
-// A whole number with automatic base (0x hexadecimal, leading 0 octal), counted only when the
-// whole word is one.
 std::optional<int64_t> whole_number(const std::string& word) {
     if (word.empty()) return std::nullopt;
     errno = 0;
@@ -34,6 +31,8 @@ std::optional<int64_t> whole_number(const std::string& word) {
     if (errno != 0 || end != word.c_str() + word.size()) return std::nullopt;
     return value;
 }
+
+namespace {
 
 std::string text_of(const RukObject& o) {
     return o.type == RukObject::Type::String ? o.string_value : std::string();

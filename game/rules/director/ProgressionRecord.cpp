@@ -52,6 +52,7 @@ void GlobalProgressionData::Save(saves::QuilSaveFile& save) {
     save.SetStringProperty("current_house_weather", current_house_weather);
     save.CacheIntProperty("force_next_weather", force_next_weather ? 1 : 0);
     save.CacheIntProperty("organname_set", organname_set ? 1 : 0);
+    save.CacheIntProperty("furniture_unlocked", furniture_unlocked ? 1 : 0);
     ComputeSaveFilePercentage(save);
 }
 
@@ -87,6 +88,7 @@ std::string GlobalProgressionData::Load(saves::QuilSaveFile& save) {
     current_house_weather = save.GetStringProperty("current_house_weather", "");
     force_next_weather = save.GetIntProperty("force_next_weather", 0) != 0;
     organname_set = save.GetIntProperty("organname_set", 0) != 0;
+    furniture_unlocked = save.GetIntProperty("furniture_unlocked", 0) != 0;
 
     // The achievements earned in the save go to its owner again (a save made without a user
     // belongs to whoever plays it).

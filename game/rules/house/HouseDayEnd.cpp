@@ -77,6 +77,7 @@ DayEnd end_day(director::QuilDirector& d, HouseDay& today, HouseDay& tomorrow) {
         // The pieces as the player left them today.
         today.SetFurniture(*d.house_inventory);
         night.furniture_id_counter = &d.house_inventory->furniture_id_counter;
+        night.inventory = d.house_inventory;
     }
     night.save = &d.save;
     night.progression = d.progression;

@@ -181,6 +181,16 @@ bool HouseInventory::IsRoomUnlocked(const std::string& room) const {
     return std::binary_search(rooms_.begin(), rooms_.end(), is_text(id) ? id.get_string() : room);
 }
 
+void HouseInventory::UnlockAllUpgrades(bool skip_basement) {
+    for (bool unlocked = true; unlocked;) {
+        unlocked = false;
+        for (const std::string& name : GetAvailableUpgrades()) {
+            if (skip_basement && name.find("Basement") != std::string::npos) continue;
+            unlocked = UnlockUpgrade(name) || unlocked;
+        }
+    }
+}
+
 std::vector<std::string> HouseInventory::GetAvailableUpgrades() const {
     std::vector<std::string> out;
     const auto data = house_resource();

@@ -74,6 +74,9 @@ public:
     bool IsRoomUnlocked(const std::string& room) const;
     // The upgrades, in the data's order, that can be unlocked now.
     std::vector<std::string> GetAvailableUpgrades() const;
+    // Unlocks what can be unlocked, over and over, until nothing more can; with `skip_basement`
+    // upgrades named with "Basement" stay locked, and so does everything that needs them.
+    void UnlockAllUpgrades(bool skip_basement);
     const std::vector<std::string>& unlocked_upgrades() const { return unlocked_; }
     const std::vector<std::string>& unlocked_rooms() const { return rooms_; }
 

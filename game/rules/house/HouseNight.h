@@ -35,6 +35,8 @@ struct NightContext {
     QuilSaveFile* save = nullptr;
     std::map<std::string, int64_t> properties;
     director::GlobalProgressionData* progression = nullptr;
+    // The house's pieces: one it has not put up opens the build drawer with the new day.
+    const HouseInventory* inventory = nullptr;
     // The setting "pg_interstitials": "on", "shuffle" or anything else for off.
     std::string pg_interstitials = "off";
     // Cat ids of the same-gender pairs of the night; read and emptied by the strays.

@@ -2,6 +2,7 @@
 
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/house/HouseInventory.h"
 #include "game/rules/house/HouseNight.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "util/core/Random.h"
@@ -75,6 +76,9 @@ void generate_strays(HouseDay& day, NightContext& night) {
     night.same_gender_pairings.clear();
     if (usable + count >= 4) set_night_property(night, "butch_box_unlocked", 1);
     set_night_property(night, "generated_mercy_strays_today", mercy ? 1 : 0);
+    if (night.progression && !night.progression->furniture_unlocked && night.inventory)
+        for (const auto& piece : night.inventory->pieces())
+            if (piece->room.empty()) night.progression->furniture_unlocked = true;
 }
 
 bool is_end_day_blocked(const HouseDay& day, QuilSaveFile* save, const director::GlobalProgressionData* progression) {

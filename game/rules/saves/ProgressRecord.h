@@ -103,6 +103,9 @@ struct ProgressRecord {
     std::string current_house_weather;
     bool force_next_weather = false;
     bool organname_set = false;
+    // The house may be furnished: set by the first new day on which the house owns a piece it has
+    // not put up; the build drawer stays shut until then.
+    bool furniture_unlocked = false;
 
     std::vector<shops::ShopItem> jack_shop_stock;
     std::vector<shops::ShopItem> tracy_house_shop_stock;

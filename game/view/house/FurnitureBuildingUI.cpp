@@ -27,6 +27,7 @@
 #include "game/rules/house/FurniturePiece.h"
 #include "game/rules/house/HouseInventory.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/app/VirtualMouse.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/dialogue/TutorialEvents.h"
 #include "game/view/house/CatStatsDrawer.h"
@@ -37,6 +38,7 @@
 #include "game/view/npcs/NPCMapDrawer.h"
 #include "game/view/house/HouseScene.h"
 #include "util/diagnostics/Logger.h"
+#include "util/memory/ComponentHandle.h"
 #include "util/text/StringsDatabase.h"
 
 namespace brennic::house {
@@ -200,7 +202,14 @@ void FurnitureBuildingUI::init() {
     }
     refresh_sort_buttons();
     show_page(page);
+    refresh_disabled();
     dirty = true;
+}
+
+void FurnitureBuildingUI::refresh_disabled() {
+    // Outside a campaign (the developers' scenes) there is nothing to wait for.
+    const QuilDirector* d = campaign_of(*this);
+    if (build_panel != nullptr) build_panel->disabled = d != nullptr && d->progression != nullptr && !d->progression->furniture_unlocked;
 }
 
 void FurnitureBuildingUI::on_sort(int32_t family) {
@@ -335,7 +344,7 @@ void FurnitureBuildingUI::set_page_button(const char* name, bool disabled) {
 }
 
 void FurnitureBuildingUI::update() {
-    if (build_panel != nullptr) build_panel->disabled = false;
+    refresh_disabled();
     placed_ids.clear();
     ComponentListRef<FurniturePiece> pieces = GetSceneComponents<FurniturePiece>();
     for (uint32_t i = 0; i < pieces.size(); ++i)
@@ -361,6 +370,19 @@ void FurnitureBuildingUI::late_update() {
 void FurnitureBuildingUI::on_open() {
     menu_open = true;
     refresh_listing();
+    // A pad walks the slots of the drawer once it has slid out: three columns of seven rows.
+    Scene* s = owning_scene();
+    app::VirtualNavGrid* nav = s != nullptr ? static_cast<app::VirtualNavGrid*>(s->first_of_type(app::VirtualNavGrid::kTypeId)) : nullptr;
+    if (nav == nullptr && s != nullptr && !s->shutting_down)
+        if (Entity* e = s->create_entity()) nav = s->AddComponent<app::VirtualNavGrid>(e);
+    if (nav != nullptr) {
+        nav->points.clear();
+        Renderer* r = build_menu != nullptr ? build_menu->live_renderer() : nullptr;
+        if (Camera* camera = r != nullptr ? r->find_camera() : nullptr) nav->camera = ComponentHandle(camera);
+        const double y = build_panel != nullptr && build_panel->transform != nullptr ? build_panel->transform->position.y : 0.0;
+        const double x = build_panel != nullptr ? build_panel->open_position : 0.0;
+        app::add_navigation_grid(*nav, {x + kSlotX0, y + kSlotY0}, {kSlotStep, kRowStep}, kColumns, kRows, -1, -1);
+    }
     show_page(page);
     if (director != nullptr) director->DispatchEvent(dialogue::events::TutorialNotify, "open_furniture");
 }
@@ -374,6 +396,8 @@ void FurnitureBuildingUI::on_close() {
     for (FurniturePiece* p : loose) p->destroy_entity();
     if (House* house = FindSceneComponent<House>()) house->Save();
     if (QuilDirector* d = campaign_of(*this)) d->SaveAtHouse();
+    if (Scene* s = owning_scene())
+        if (Component* nav = s->first_of_type(app::VirtualNavGrid::kTypeId)) nav->destroy_entity();
 }
 
 // One listed piece.

@@ -88,6 +88,8 @@ private:
     void on_open();
     void on_close();
     void set_page_button(const char* name, bool disabled);
+    // The drawer waits, shut, until the campaign lets the house be furnished.
+    void refresh_disabled();
     void play_sound(const std::string& event);
 };
 

@@ -16,6 +16,8 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseInventory.h"
 #include "game/view/app/QuilControls.h"
@@ -161,6 +163,12 @@ void FurniturePiece::Unstamp() {
 }
 
 void FurniturePiece::PlaceInRoom(FurnitureGrid& in_room) {
+    // The player's own first furnishing brings Jack round to taking cats, until he does.
+    if (QuilDirector* d = held ? campaign_of(*this) : nullptr; d != nullptr && d->progression != nullptr) {
+        const director::GlobalProgressionData::NpcProgress& jack = d->progression->npcs[director::NPC::Jack];
+        if (!(jack.unlocked && jack.accepting_cats))
+            d->progression->RunUnlockEntry(d->progression->progression_unlocks.child("trigger_jack_begin_accepting_cats"), false);
+    }
     room = &in_room;
     Stamp(in_room);
     if (entry != nullptr) place_entry(*entry, in_room.area_name, placed_in(in_room).at);

@@ -1,5 +1,6 @@
 // The house of one day and the passage to the next.
 #include "game/view/house/House.h"
+#include "game/view/house/HouseCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,6 +153,7 @@ bool House::init(bool is_night, bool skip_boss_music) {
     d->items_come_home.clear();
     build_status_panel();
     update();
+    register_house_commands(*this);
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "game/view/effects/FilmLook.h"
 #include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/HouseBackground.h"
+#include "game/view/house/HouseCommands.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/menus/Menus.h"
@@ -92,13 +93,13 @@ void HouseTest::init(bool night, bool skip_boss_music) {
         core->y_sign = -1;
         core->default_layer = House::kCatLayer;
         for (int32_t layer : {42, 11, 12, 13, 17}) core->get_layer(layer)->sort_by_transform_depth();
+        core->get_layer(kShadowLayer)->mode = 2;
+        core->get_layer(kOutlineLayer)->mode = 3;
     }
     main_camera = scene_entity_with<Camera>(*s);
     if (main_camera != nullptr) {
         main_camera->set_main();
-        // Carried furniture and its icons (42, 43) are drawn over the house, under the interface.
-        main_camera->hide_layers(32, 41);
-        main_camera->hide_layers(44, kLayerCount - 1);
+        main_camera->hide_layers(32, kLayerCount - 1);
         main_camera->hide_layer(1);
         main_camera->hide_layer(2);
         main_camera->hide_layer(15);
@@ -112,6 +113,7 @@ void HouseTest::init(bool night, bool skip_boss_music) {
         interface_camera->show_only_layers(32, 40);
         interface_camera->skip_debug = true;
     }
+    make_post_process();
     scene_entity_with<ButtonManager>(*s);
     if (!s->shutting_down) {
         house = scene_entity_with<House>(*s);
@@ -159,27 +161,7 @@ void HouseTest::init(bool night, bool skip_boss_music) {
             }
         }, {"true", "false"});
     }
-}
-
-void HouseTest::Highlight(Renderer* renderer, HighlightColour colour) {
-    ClearHighlight();
-    swf::DisplayObject* shown = renderer != nullptr ? renderer->display : nullptr;
-    if (shown == nullptr) return;
-    highlighted = PooledHandle<Renderer>(renderer);
-    highlight_colour = colour;
-    highlight_rest = shown->color_transform;
-    // Halfway toward the colour, so the cat stays recognisable under it.
-    const uint8_t bytes[3] = {colour.r, colour.g, colour.b};
-    for (int i = 0; i < 3; ++i) {
-        shown->color_transform.mult[i] = highlight_rest.mult[i] * 0.5f;
-        shown->color_transform.add[i] = highlight_rest.add[i] * 0.5f + 0.5f * float(bytes[i]) / 255.0f;
-    }
-}
-
-void HouseTest::ClearHighlight() {
-    Renderer* r = highlighted.get();
-    if (r != nullptr && r->display != nullptr) r->display->color_transform = highlight_rest;
-    highlighted = {};
+    register_furniture_commands(*this);
 }
 
 void HouseTest::SetBlueprintMode(bool on) {

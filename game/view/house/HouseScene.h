@@ -4,10 +4,11 @@
 // the director's house-scene set-up.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "brennicswf/util/ColorTransform.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/view/house/Uses.h"
@@ -16,6 +17,7 @@
 namespace brennic {
 class Camera;
 class ParticleCore;
+class PostProcessEffect;
 class Renderer;
 class Scene;
 }  // namespace brennic
@@ -41,20 +43,48 @@ std::string sky_label(int32_t month, const std::string& weather_frame, bool nigh
 // The garden tree's stage on a date (month 0 January), 1 to 4: it grows one stage each summer and
 // never shrinks (January and February belong to the winter of the year before).
 int32_t tree_stage(int32_t year, int32_t month);
+// The blur's radius in pixels behind an open drawer, at a render width and a strength 0 to 1.
+float house_blur_radius(int32_t render_width, double amount);
+// The outline's radius in pixels at a render width, and the offsets of its distance search.
+float house_outline_radius(int32_t render_width);
+std::vector<int32_t> house_outline_offsets(int32_t render_width);
+// The rectangle a renderer's art covers on the 1280 x 720 view through a camera, at an
+// interpolation fraction, as fractions of the view from its bottom left (x0, x1, y0, y1); false
+// without art.
+bool covered_on_view(const Renderer& r, const Camera& camera, double t, double out[4]);
 
 class HouseTest : public DeriveComponentWithBoilerplate<HouseTest, Component, 1101> {
 public:
     static constexpr int32_t kLayerCount = 48;
     static constexpr double kPixelsPerUnit = 30.0;
+    // Drawn only into textures: the drop shadows (as black shapes) and the outline's mask (white).
+    static constexpr int32_t kShadowLayer = 1, kOutlineLayer = 2;
+    // The blur is faded in or out over a quarter of a second.
+    static constexpr double kBlurFadePerSecond = 4.0;
 
     void init(bool night, bool skip_boss_music);
     void SetBlueprintMode(bool on);
-    // One renderer at a time is tinted toward the colour; clearing gives it back its own colours.
+    // The renderer is outlined in the colour until another is given or the outline is cleared.
     void Highlight(Renderer* renderer, HighlightColour colour);
     void ClearHighlight();
+    void late_update() override;
+    void unlocked_update() override;
+    void prerender() override;
 
     Camera* main_camera = nullptr;
     Camera* interface_camera = nullptr;
+    // Draws the carried and loose furniture over the interface, the drop shadow laid under it.
+    Camera* shadow_overlay_camera = nullptr;
+    Camera* shadow_camera = nullptr;
+    Camera* outline_camera = nullptr;
+    PostProcessEffect* outline_init_effect = nullptr;
+    PostProcessEffect* outline_composite_effect = nullptr;
+    PostProcessEffect* blur_effect = nullptr;
+    PostProcessEffect* shadow_blur_effect = nullptr;
+    PostProcessEffect* drop_shadow_effect = nullptr;
+    // A new house starts fully blurred and clears.
+    double blur_amount = 1.0;
+    bool blur_wanted = false;
     House* house = nullptr;
     bool ui_hidden = false;
     bool blueprint_mode = true;
@@ -62,14 +92,15 @@ public:
     Renderer* skybox_renderer = nullptr;
     Renderer* background_renderer = nullptr;
     Renderer* foreground_renderer = nullptr;
-    PooledHandle<Renderer> highlighted;
-    HighlightColour highlight_colour;
-    swf::ColorTransform highlight_rest;
+    PooledHandle<Renderer> outline_target;
+    std::array<float, 4> outline_color{0.0f, 0.0f, 0.0f, 1.0f};
 
     ParticleCore* particles = nullptr;
 
 private:
     static constexpr const char* kParticleFile = "data/particles2D.ruk";
+    void make_post_process();
+    void draw_outline(Renderer& target);
 };
 
 // Builds the house in the scene; `args.flag`: the house is shown at night. Null when the house

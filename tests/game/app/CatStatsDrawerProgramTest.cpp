@@ -292,6 +292,8 @@ private:
                     const bool read = cats::load_cat_from_save(campaign->save, cat_->cat_id, stored, nullptr);
                     results_["saved with its tag"] = ok(read && stored.name_icon == "star2", read ? stored.name_icon.c_str() : "not in the save");
                     camera_x_ = h->camera->transform->position.x;
+                    // A house that has had a day with a piece in store may be furnished.
+                    campaign->progression->furniture_unlocked = true;
                     click(kBuildTab[0], kBuildTab[1]);
                 }
                 break;

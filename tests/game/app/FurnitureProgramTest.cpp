@@ -26,6 +26,8 @@
 #include "game/app/WindowPixels.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/FurnitureGrid.h"
 #include "game/rules/house/FurniturePiece.h"
@@ -107,7 +109,8 @@ public:
         "house after the first run", "bought",           "drawer open",      "listed",          "a button for it",
         "held from the drawer",      "placed in a room", "picked up again",  "moved",           "drawer closed",
         "night cards played",        "comfort of its room", "still there the next day", "stored in the drawer",
-        "listed again",              "placed again"};
+        "listed again",              "placed again",     "drawer shut before a day with a piece in store",
+        "jack hears of the furnishing"};
 
 private:
     // Drags with the left button from a point of the interface screen to a point the callback
@@ -192,6 +195,11 @@ private:
                         if (std::find(before.begin(), before.end(), id) == before.end()) id_ = id;
                     results_["bought"] = ok(why == shops::Refusal::None && id_ >= 0 && inventory->house_gold == 25,
                                             shops::refusal_message(why, shop.name, basket).c_str());
+                    results_["drawer shut before a day with a piece in store"] =
+                        ok(build->build_panel != nullptr && build->build_panel->disabled, "open to the player");
+                    // The house as a day with the basket in store leaves it (the day's strays let
+                    // the house be furnished; the console's test passes that day).
+                    campaign->progression->furniture_unlocked = true;
                     click(kTabClosed[0], kTabClosed[1]);
                 }
                 break;
@@ -233,6 +241,16 @@ private:
                     house::FurniturePiece* p = piece_of(h, id_);
                     const bool placed = p != nullptr && p->room != nullptr && entry != nullptr && entry->room == kLargeRoom;
                     results_["placed in a room"] = ok(placed, (cell_of(entry) + " of " + std::to_string(fits_) + " places").c_str());
+                    {
+                        // The first piece the player puts up brings Jack round, once.
+                        const auto& done = campaign->progression->completed_entries;
+                        const auto& queued = campaign->progression->queued_npc_sequences;
+                        const bool told = std::any_of(queued.begin(), queued.end(), [](const auto& q) {
+                            return q.npc == director::NPC::Jack && q.name == "jack_takes_cats";
+                        });
+                        results_["jack hears of the furnishing"] =
+                            ok(std::count(done.begin(), done.end(), "trigger_jack_begin_accepting_cats") == 1 && told, "the entry did not run");
+                    }
                     first_place_ = cell_of(entry);
                     const std::optional<Vec2D> on = point_on(p);
                     if (!placed || !on) break;

@@ -1,5 +1,6 @@
 // What the house scene shows of the calendar: the sky's frame by season, night and the house
-// boss's day, and the garden tree's stage by date.
+// boss's day, and the garden tree's stage by date; and how wide its blur and outline are drawn at
+// a render width.
 #include <gtest/gtest.h>
 
 #include "game/view/house/HouseScene.h"
@@ -43,6 +44,25 @@ TEST(HouseSky, TheTreeGrowsOneStageEachSummerFromOneToFourAndNeverShrinks) {
             EXPECT_GE(tree_stage(year, month), last) << "year " << year << " month " << month;
             last = tree_stage(year, month);
         }
+}
+
+TEST(HousePostProcess, TheOutlineSearchesInHalvingStepsFromThePowerOfTwoPastItsRadius) {
+    struct Case {
+        int32_t width;
+        float radius;
+        std::vector<int32_t> offsets;
+    };
+    const Case cases[] = {{1280, 3.5f, {8, 4, 2, 1}}, {2560, 7.0f, {8, 4, 2, 1}}, {3840, 10.5f, {16, 8, 4, 2, 1}}, {640, 1.75f, {4, 2, 1}}};
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(house_outline_radius(c.width), c.radius) << c.width;
+        EXPECT_EQ(house_outline_offsets(c.width), c.offsets) << c.width;
+    }
+}
+
+TEST(HousePostProcess, TheBlurGrowsWithTheRenderWidthAndItsStrength) {
+    EXPECT_FLOAT_EQ(house_blur_radius(1280, 1.0), 30.0f);
+    EXPECT_FLOAT_EQ(house_blur_radius(2560, 0.5), 30.0f);
+    EXPECT_FLOAT_EQ(house_blur_radius(1280, 0.0), 0.0f);
 }
 
 }  // namespace

@@ -271,6 +271,33 @@ TEST_F(DayEndTest, PlacedFurnitureChangesTheNightsNumbers) {
     }
 }
 
+// The house may be furnished from the first new day on which it owns a piece it has not put up;
+// a day with every piece standing (or none) leaves the build drawer shut, and the flag is kept
+// with the slot.
+TEST_F(DayEndTest, TheFirstNewDayWithAPieceInStoreLetsTheHouseBeFurnished) {
+    begin_campaign();
+    Director engine;
+    QuilDirector* d = open(engine);
+    auto work = engine.use_streams();
+    ASSERT_NE(d->progression, nullptr);
+    HouseDay today, tomorrow;
+    ASSERT_TRUE(load_house_day(*d, today));
+    const bool anything_stored = std::any_of(d->house_inventory->pieces().begin(), d->house_inventory->pieces().end(),
+                                             [](const auto& p) { return p->room.empty(); });
+    ASSERT_FALSE(anything_stored) << "the test's campaign begins with nothing in store";
+    ASSERT_TRUE(end_day(*d, today, tomorrow).committed);
+    EXPECT_FALSE(d->progression->furniture_unlocked) << "nothing in store";
+    d->house_inventory->AddFurniturePiece("Sofa", false);
+    HouseDay after;
+    ASSERT_TRUE(end_day(*d, tomorrow, after).committed);
+    EXPECT_TRUE(d->progression->furniture_unlocked);
+    d->save.Close();
+    Director again;
+    QuilDirector* reopened = open(again);
+    ASSERT_NE(reopened->progression, nullptr);
+    EXPECT_TRUE(reopened->progression->furniture_unlocked) << "kept with the slot";
+}
+
 // An upgrade granted during the day opens with the change of day: the new day has its room.
 TEST_F(DayEndTest, TheDaysGrantedUpgradesOpenTheirRoomsOvernight) {
     begin_campaign();

@@ -196,6 +196,26 @@ TEST_F(HouseInventoryTest, UpgradesFollowTheirPrerequisitesAndOpenEachRoomOnce) 
     EXPECT_TRUE(house.GetAvailableUpgrades().empty());
 }
 
+TEST_F(HouseInventoryTest, UnlockingAllLeavesTheBasementsAndWhatNeedsThemLockedWhenAskedTo) {
+    std::string house = test::kTestHouseRuk;
+    replace(house, "Attic { prereq Default unlock_room Floor2_Attic }",
+            "Attic { prereq Default unlock_room Floor2_Attic }\n"
+            "  Porch { prereq Attic }\n"
+            "  Basement { prereq Default }\n"
+            "  Cellar { prereq Basement }\n"
+            "  BasementBar { prereq Porch }");
+    write("data/house.ruk", house);
+    Director engine;
+    QuilDirector* d = open(engine);
+    HouseInventory& inventory = *d->house_inventory;
+    inventory.UnlockAllUpgrades(true);
+    EXPECT_EQ(inventory.unlocked_upgrades(), texts({"Default", "Attic", "Porch"})) << "the porch only after the attic it needs";
+    EXPECT_EQ(inventory.GetAvailableUpgrades(), texts({"Basement", "BasementBar"}));
+    inventory.UnlockAllUpgrades(false);
+    EXPECT_TRUE(inventory.GetAvailableUpgrades().empty());
+    EXPECT_EQ(inventory.unlocked_upgrades().size(), 6u) << "the cellar too, once its basement is open";
+}
+
 TEST(HouseUnlocksRecord, WrittenAndReadBackAndAVersionZeroRecordHasNoPending) {
     const HouseUnlocksRecord record{"House2", {"Default", "Attic"}, {"Porch"}};
     ByteStream out;

@@ -1,0 +1,355 @@
+// The house's post-processing in the running game, read back from pictures of its window: a new
+// house clears from its first blur; the storage drawer blurs the house behind it and closing it
+// clears it again; the cat the stats drawer shows is outlined in its colour, and no longer once
+// the drawer is shut; a loose piece of furniture casts a soft shadow to its lower right. The film
+// look's grain moves single pixels, so every check averages over blocks of pixels.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/Transform.h"
+#include "game/app/ProgramRun.h"
+#include "game/app/SyntheticHand.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseInventory.h"
+#include "game/view/house/CatStatsDrawer.h"
+#include "game/view/house/FurniturePiece.h"
+#include "game/view/house/House.h"
+#include "game/view/house/HouseCat.h"
+#include "game/view/house/HouseDrawers.h"
+#include "game/view/house/HouseScene.h"
+#include "game/view/house/StorageDrawers.h"
+#include "game/view/menus/Menus.h"
+#include "rendering/PostProcess.h"
+
+namespace brennic::house_look_program {
+namespace {
+
+using program_test::ProgramRun;
+using program_test::SyntheticHand;
+
+house::House* house_of(Director& d) {
+    director::QuilDirector* q = director::QuilDirector::live(d);
+    return q != nullptr ? house::live_house(*q) : nullptr;
+}
+
+// A box on the interface screen as "x0 y0 x1 y1".
+std::string box_text(Vec2D a, Vec2D b) {
+    std::ostringstream out;
+    out << int(std::min(a.x, b.x)) << " " << int(std::min(a.y, b.y)) << " " << int(std::max(a.x, b.x)) << " " << int(std::max(a.y, b.y));
+    return out.str();
+}
+
+class LookProbe : public SyntheticHand {
+public:
+    LookProbe(std::string report, std::string user, std::string shots) : SyntheticHand(std::move(report), std::move(user)), shots_(std::move(shots)) {
+        to_window = 1.0f;
+    }
+
+    static constexpr const char* kChecks[] = {"clear at first",   "blurred behind the storage", "clear again",
+                                              "cat outlined",     "outline gone",               "piece loose"};
+
+private:
+    std::string shot(const char* name) const { return shots_ + "/" + name + ".png"; }
+    void take(app::QuilApplication& app, int64_t frame, const char* name) {
+        app.screenshot_path = shot(name);
+        app.screenshot_frame = frame + 1;
+        advance();
+    }
+    bool taken(const char* name) const { return waited(5) && std::filesystem::exists(shot(name)); }
+    // The box a renderer's art covers on the interface screen, as "x0 y0 x1 y1".
+    static std::string art_box(house::House* h, const Renderer* r) {
+        double f[4];
+        if (r == nullptr || !house::covered_on_view(*r, *h->camera, 1.0, f)) return "0 0 0 0";
+        return box_text({f[0] * 1280.0, (1.0 - f[3]) * 720.0}, {f[1] * 1280.0, (1.0 - f[2]) * 720.0});
+    }
+
+    void script(app::QuilApplication& app, int64_t frame) override {
+        Director& d = app.director;
+        const bool calm = !menus::screen_transition_busy(d);
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        house::House* h = house_of(d);
+        const bool house_runs = h != nullptr && h->loaded && !h->owning_scene()->inactive && d.GetLiveScene("Interstitial") == nullptr;
+        auto* host = h != nullptr ? h->FindSceneComponent<house::HouseTest>() : nullptr;
+        auto* ui = h != nullptr ? h->FindSceneComponent<house::HouseDrawerUI>() : nullptr;
+        app.quit_after_screenshot = false;
+        if (!past_title_and_first_slot(app, frame, 6000, 18)) return;
+        if (answer_unlock_popup(app)) {
+            give_up_after(app, frame, 6000, 18);
+            return;
+        }
+        switch (step_) {
+            case 2:
+            case 3:
+                come_home_from_a_first_run(app, [](director::QuilDirector& c) {
+                    c.save.CacheIntProperty("given_junk_furniture", 1);
+                    c.save.CacheIntProperty("tutorial_skipped", 1);
+                });
+                break;
+            case 4:
+                if (house_runs && calm && waited(90) && host != nullptr && ui != nullptr && !h->returned_cats.empty()) {
+                    results_["clear at first"] = ok(host->blur_amount == 0.0 && host->blur_effect != nullptr && !host->blur_effect->enabled,
+                                                    std::to_string(host->blur_amount).c_str());
+                    take(app, frame, "plain");
+                }
+                break;
+            case 5:
+                if (taken("plain")) {
+                    auto* storage = h->FindSceneComponent<house::InventoryTrashDrawers>();
+                    if (storage != nullptr && storage->storage_panel != nullptr) ui->Open(storage->storage_panel);
+                    advance();
+                }
+                break;
+            case 6:
+                if (waited(40)) {
+                    results_["blurred behind the storage"] = ok(host->blur_amount == 1.0 && host->blur_effect->enabled,
+                                                                std::to_string(host->blur_amount).c_str());
+                    take(app, frame, "blurred");
+                }
+                break;
+            case 7:
+                if (taken("blurred")) {
+                    ui->CloseOpenDrawer();
+                    advance();
+                }
+                break;
+            case 8:
+                if (waited(40)) {
+                    results_["clear again"] = ok(host->blur_amount == 0.0 && !host->blur_effect->enabled, std::to_string(host->blur_amount).c_str());
+                    cat_ = h->returned_cats.back().get();
+                    // The cat stands still, so that two pictures of it differ only in its outline.
+                    if (cat_ != nullptr && cat_->entity != nullptr) cat_->entity->time_scale = 0.0;
+                    if (auto* drawer = h->FindSceneComponent<house::CatStatsDrawer>(); drawer != nullptr && cat_ != nullptr) drawer->SelectCat(cat_);
+                    advance();
+                }
+                break;
+            case 9:
+                if (waited(40) && cat_ != nullptr) {
+                    results_["cat outlined"] = ok(host->outline_target.get() == cat_->body && host->outline_camera->drew_content, "no target");
+                    results_["outlined box"] = art_box(h, cat_->body);
+                    results_["outline colour"] = std::to_string(int(host->outline_color[0] * 255 + 0.5)) + " " +
+                                                 std::to_string(int(host->outline_color[1] * 255 + 0.5)) + " " +
+                                                 std::to_string(int(host->outline_color[2] * 255 + 0.5));
+                    take(app, frame, "outlined");
+                }
+                break;
+            case 10:
+                if (taken("outlined")) {
+                    host->outline_composite_effect->enabled = false;
+                    take(app, frame, "outline_off");
+                }
+                break;
+            case 11:
+                if (taken("outline_off")) {
+                    host->outline_composite_effect->enabled = true;
+                    ui->CloseOpenDrawer();
+                    advance();
+                }
+                break;
+            case 12:
+                if (waited(40)) {
+                    results_["outline gone"] = ok(host->outline_target.get() == nullptr && !host->outline_camera->drew_content, "still outlined");
+                    take(app, frame, "unoutlined");
+                }
+                break;
+            case 13:
+                if (taken("unoutlined") && campaign != nullptr && campaign->house_inventory != nullptr) {
+                    // A basket hangs loose in the sky above the house, still, so that two pictures
+                    // of it differ only in its shadow.
+                    const int64_t id = campaign->house_inventory->AddFurniturePiece("Basket", false);
+                    Scene* s = h->owning_scene();
+                    if (Entity* e = s->create_entity()) piece_ = s->AddComponent<house::FurniturePiece>(e, id);
+                    if (piece_ != nullptr && piece_->transform != nullptr) {
+                        const Matrix4 to_world = h->camera->view_matrix().inverse();
+                        const Vec2D at{to_world[0] * 640 + to_world[4] * 110 + to_world[12], to_world[1] * 640 + to_world[5] * 110 + to_world[13]};
+                        piece_->transform->position = {at.x, at.y, 0.0};
+                        piece_->transform->previous_position = piece_->transform->position;
+                        piece_->time_scale = 0.0;
+                    }
+                    advance();
+                }
+                break;
+            case 14:
+                if (waited(30) && piece_ != nullptr) {
+                    results_["piece loose"] = ok(piece_->room == nullptr && !piece_->held && !piece_->in_air && host->drop_shadow_effect != nullptr,
+                                                 "not loose");
+                    results_["piece box"] = art_box(h, piece_->renderer);
+                    take(app, frame, "shadowed");
+                }
+                break;
+            case 15:
+                if (taken("shadowed")) {
+                    host->drop_shadow_effect->enabled = false;
+                    advance();
+                }
+                break;
+            case 16:
+                if (waited(5)) take(app, frame, "unshadowed");
+                break;
+            case 17:
+                if (taken("unshadowed")) {
+                    host->drop_shadow_effect->enabled = true;
+                    write();
+                    close_window();
+                }
+                break;
+            default: break;
+        }
+        give_up_after(app, frame, 6000, 18);
+    }
+
+    std::string shots_;
+    house::HouseCat* cat_ = nullptr;
+    house::FurniturePiece* piece_ = nullptr;
+};
+
+struct Picture {
+    explicit Picture(const std::string& path) { pixels = stbi_load(path.c_str(), &w, &h, &n, 3); }
+    ~Picture() {
+        if (pixels != nullptr) stbi_image_free(pixels);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    double luma(int x, int y) const {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    }
+    // The mean brightness of a box, edges included.
+    double mean(int x0, int y0, int x1, int y1) const {
+        double sum = 0.0;
+        int count = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x, ++count) sum += luma(x, y);
+        return count > 0 ? sum / count : 0.0;
+    }
+    // How much a tile's 8 by 8 blocks differ from their neighbours: shapes and edges, not grain.
+    double structure(int x0, int y0, int size) const {
+        const int blocks = size / 8;
+        std::vector<double> means;
+        for (int by = 0; by < blocks; ++by)
+            for (int bx = 0; bx < blocks; ++bx) means.push_back(mean(x0 + bx * 8, y0 + by * 8, x0 + bx * 8 + 7, y0 + by * 8 + 7));
+        double sum = 0.0;
+        int count = 0;
+        for (int by = 0; by < blocks; ++by)
+            for (int bx = 0; bx < blocks; ++bx) {
+                if (bx + 1 < blocks) sum += std::abs(means[size_t(by * blocks + bx)] - means[size_t(by * blocks + bx + 1)]), ++count;
+                if (by + 1 < blocks) sum += std::abs(means[size_t(by * blocks + bx)] - means[size_t((by + 1) * blocks + bx)]), ++count;
+            }
+        return count > 0 ? sum / count : 0.0;
+    }
+    // The pixels of a box near a colour (each channel within the tolerance).
+    int near(const std::array<int, 4>& box, std::array<int, 3> colour, int tolerance) const {
+        int count = 0;
+        for (int y = std::max(box[1], 0); y <= std::min(box[3], h - 1); ++y)
+            for (int x = std::max(box[0], 0); x <= std::min(box[2], w - 1); ++x) {
+                const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+                bool close = true;
+                for (int i = 0; i < 3; ++i) close = close && std::abs(int(p[i]) - colour[size_t(i)]) <= tolerance;
+                count += close ? 1 : 0;
+            }
+        return count;
+    }
+    // The pixels of a box that are nearer a colour here than in another picture by at least `by`
+    // (the sum over the channels).
+    int turned_towards(const Picture& other, const std::array<int, 4>& box, std::array<int, 3> colour, int by) const {
+        int count = 0;
+        for (int y = std::max(box[1], 0); y <= std::min(box[3], h - 1); ++y)
+            for (int x = std::max(box[0], 0); x <= std::min(box[2], w - 1); ++x) {
+                const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+                const unsigned char* q = other.pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+                int here = 0, there = 0;
+                for (int i = 0; i < 3; ++i) {
+                    here += std::abs(int(p[i]) - colour[size_t(i)]);
+                    there += std::abs(int(q[i]) - colour[size_t(i)]);
+                }
+                count += here + by <= there ? 1 : 0;
+            }
+        return count;
+    }
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0, n = 0;
+};
+
+std::array<int, 4> box_of(const std::string& text) {
+    std::array<int, 4> b{0, 0, 0, 0};
+    std::istringstream in(text);
+    in >> b[0] >> b[1] >> b[2] >> b[3];
+    return b;
+}
+
+class HouseLookProgram : public ProgramRun {};
+
+TEST_F(HouseLookProgram, TheHouseBlursBehindTheStorageOutlinesTheShownCatAndShadowsALoosePiece) {
+    const std::string shots = root + "/look";
+    std::filesystem::create_directories(shots);
+    std::map<std::string, std::string> found = program_test::play_windowed<LookProbe>(xdg, user, root + "/look.txt", 7000, shots);
+    ASSERT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
+    for (const char* name : LookProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+
+    const Picture plain(shots + "/plain.png"), blurred(shots + "/blurred.png");
+    ASSERT_NE(plain.pixels, nullptr);
+    ASSERT_NE(blurred.pixels, nullptr);
+    ASSERT_EQ(plain.w, 1280);
+    // Behind the drawers the house's shapes are softened: tiles with edges in the plain picture
+    // lose most of them.
+    int edged = 0, softened = 0;
+    for (int y = 0; y + 64 <= 720; y += 64)
+        for (int x = 0; x + 64 <= 1280; x += 64) {
+            const double before = plain.structure(x, y, 64);
+            if (before < 6.0) continue;
+            ++edged;
+            if (blurred.structure(x, y, 64) < 0.5 * before) ++softened;
+        }
+    EXPECT_GE(softened, 8) << softened << " of " << edged << " tiles with edges softened";
+
+    // The outline's colour round the shown cat (a few pixels beyond its art) and nowhere else: the
+    // same moment without the outline's last pass tells the two apart.
+    const Picture outlined(shots + "/outlined.png"), outline_off(shots + "/outline_off.png");
+    ASSERT_NE(outlined.pixels, nullptr);
+    ASSERT_NE(outline_off.pixels, nullptr);
+    std::array<int, 4> colour_read = box_of(found["outline colour"]);
+    const std::array<int, 3> colour{colour_read[0], colour_read[1], colour_read[2]};
+    const std::array<int, 4> b = box_of(found["outlined box"]);
+    const std::array<int, 4> round_cat{b[0] - 8, b[1] - 8, b[2] + 8, b[3] + 8}, elsewhere{40, 420, 40 + b[2] - b[0] + 16, 420 + b[3] - b[1] + 16};
+    const int ring = outlined.turned_towards(outline_off, round_cat, colour, 60);
+    EXPECT_GT(ring, 60) << "pixels turned to the outline's colour " << found["outline colour"] << " round the cat at " << found["outlined box"];
+    EXPECT_LT(outlined.turned_towards(outline_off, elsewhere, colour, 60), 10) << "elsewhere";
+
+    // The loose basket's shadow darkens a strip along its right side and one below it; far from
+    // it nothing changes.
+    const Picture shadowed(shots + "/shadowed.png"), unshadowed(shots + "/unshadowed.png");
+    ASSERT_NE(shadowed.pixels, nullptr);
+    ASSERT_NE(unshadowed.pixels, nullptr);
+    const std::array<int, 4> piece = box_of(found["piece box"]);
+    const int x1 = piece[2], y1 = piece[3];
+    const double right = unshadowed.mean(x1 + 1, piece[1] + 10, x1 + 4, y1 + 3) - shadowed.mean(x1 + 1, piece[1] + 10, x1 + 4, y1 + 3);
+    const double below = unshadowed.mean(piece[0] + 10, y1 + 1, x1 + 3, y1 + 4) - shadowed.mean(piece[0] + 10, y1 + 1, x1 + 3, y1 + 4);
+    const double far = unshadowed.mean(1050, 200, 1250, 300) - shadowed.mean(1050, 200, 1250, 300);
+    // The film look's flicker moves the whole picture a little: the shadow is darker than that.
+    EXPECT_GT(right - far, 4.0) << "beside the piece " << found["piece box"];
+    EXPECT_GT(below - far, 4.0) << "below the piece " << found["piece box"];
+    EXPECT_LT(std::abs(far), 4.0) << "far from the piece";
+    if (const char* keep = std::getenv("QUILL_HOUSE_LOOK_SHOTS"); keep != nullptr)
+        for (const char* name : {"plain", "blurred", "outlined", "shadowed"})
+            std::filesystem::copy_file(shots + "/" + name + ".png", std::string(keep) + "/" + name + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
+}  // namespace brennic::house_look_program
