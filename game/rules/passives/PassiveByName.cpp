@@ -99,6 +99,8 @@
 #include "game/rules/passives/damage/Explosions.h"
 #include "game/rules/passives/defence/HealingPassives.h"
 #include "game/rules/passives/minds/HitGovernedAggro.h"
+#include "game/rules/passives/minds/AggroTargets.h"
+#include "game/rules/passives/minds/TargetPreferences.h"
 #include "game/rules/passives/defence/ImmunityPassives.h"
 #include "game/rules/passives/defence/KnockbackGuardPassives.h"
 #include "game/rules/passives/stats/ManaCostPassives.h"

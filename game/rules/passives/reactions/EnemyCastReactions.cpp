@@ -1,11 +1,13 @@
 #include "game/rules/passives/reactions/EnemyCastReactions.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/ai/Brain.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "util/memory/ComponentHandle.h"
@@ -67,6 +69,49 @@ void AbilityAfterEnemyCastSpell_Stackable::react(Character*) {
             p->CastAbilityNow(name, false);
         }
     });
+}
+
+void MonkCatReactionAbilities::CharacterInAuraOnCastAbility(Character* caster, Ability* ability) {
+    Character* me = owner;
+    if (!me || removed || !caster || !ability || ability->current_action.plain.extra || !me->IsEnemy(caster)) return;
+    const char* kind = nullptr;
+    if (ability->IsBasicAttack(false)) kind = "attack";
+    if (ability->IsBasicMove()) kind = "move";
+    if (ability->IsSpell()) kind = "spell";
+    if (ability->IsWeaponAbility()) kind = "weapon";
+    if (ability->IsTrinketAbility()) kind = "trinket";
+    if (!kind || !data || !data->contains(kind)) return;
+    TurnControl* control = FindSceneComponent<TurnControl>();
+    if (!control) return;
+    const PooledHandle<MonkCatReactionAbilities> self(this);
+    const std::string chosen = kind;
+    control->QueueCallback([self, chosen] {
+        if (MonkCatReactionAbilities* me = self.get(); me && !me->removed) me->answer(chosen);
+    });
+}
+
+void MonkCatReactionAbilities::answer(const std::string& kind) {
+    Character* me = owner;
+    if (!me || !me->brain || !data || me->has_flag(21)) return;
+    TurnControl* control = FindSceneComponent<TurnControl>();
+    if (!control) return;
+    const RukObject& value = data->child(kind);
+    std::vector<std::string> names;
+    if (value.type == RukObject::Type::Array)
+        for (const RukObject& n : value) names.push_back(n.get_string_or(""));
+    else
+        names.push_back(value.get_string_or(""));
+    for (const std::string& name : names) {
+        Ability* a = name.empty() ? nullptr : me->FindAbility(name, true);
+        if (!a || (a->is_move && me->has_flag(20))) continue;
+        TurnAction action = a->IsBasicMove() ? me->brain->RandomActionForAbility(a, nullptr)
+                                             : me->brain->ChooseBestActionForAbility(a, nullptr);
+        if (action.kind() == TurnActionKind::None) continue;
+        action.plain.source = PooledHandle<Character>(me);
+        action.plain.extra = true;
+        control->QueueActionFront(std::move(action));
+        return;
+    }
 }
 
 }  // namespace brennic::passives

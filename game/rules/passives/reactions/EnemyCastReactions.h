@@ -51,4 +51,15 @@ public:
     std::string ability;
 };
 
+// Data: "attack", "move", "spell", "weapon", "trinket", each an ability name or a list of them. An
+// enemy's own cast of a kind is answered, ahead of everything queued, with the first ability of
+// that kind's list that the owner has and can aim; the later kinds of the list win a tie.
+class MonkCatReactionAbilities
+    : public DeriveComponentWithBoilerplate<MonkCatReactionAbilities, Passive, class_id::MonkCatReactionAbilities> {
+public:
+    void OnInit() override { RegisterGlobal(); }
+    void CharacterInAuraOnCastAbility(Character* caster, Ability* ability) override;
+    void answer(const std::string& kind);
+};
+
 }  // namespace brennic::passives

@@ -126,5 +126,37 @@ TEST(AbilityAfterEnemyCastSpell_Stackable, TheAnswersOfOneAbilityFireTogetherOnc
     for (Character* d : dummies) EXPECT_EQ(d->health, 18);
 }
 
+// The monk answers an enemy's own cast of each kind from that kind's list: the first ability it
+// has, aimed by its brain, played ahead of everything queued.
+TEST(MonkCatReactionAbilities, EachKindOfCastIsAnsweredFromItsOwnList) {
+    struct Case {
+        const char* what;
+        const char* data;
+        Cast how;
+        int lost;
+    };
+    const Case cases[] = {
+        {"a spell, past a name it lacks, with the strike", "{ spell [ Nothing Hit ] attack Walk }", Cast::Spell, 2},
+        {"a basic attack, past a spell its brain finds no aim for, with the strike", "{ spell Walk attack [ Bolt Hit ] }",
+         Cast::Strike, 2},
+        {"a basic attack whose list holds only what has no aim", "{ spell Hit attack Bolt }", Cast::Strike, 0},
+        {"a basic attack no list answers", "{ spell Hit }", Cast::Strike, 0},
+        {"a spell a passive set off", "{ spell Hit }", Cast::TriggeredSpell, 0},
+        {"a list of names it lacks", "{ spell [ Nothing Never ] }", Cast::Spell, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Board t;
+        ASSERT_NE(t.b.attach("MonkCatReactionAbilities", t.o, k.data), nullptr);
+        t.b.frame();
+        t.o->facing = {-1, 0};
+        t.o->mana = 10;
+        t.cast(k.how);
+        const int before = t.caster->health;
+        EXPECT_EQ(t.drain(t.o), k.lost ? 1 : 0);
+        EXPECT_EQ(t.caster->health, before - k.lost);
+    }
+}
+
 }  // namespace
 }  // namespace enemy_cast_test
