@@ -114,4 +114,18 @@ void MonkCatReactionAbilities::answer(const std::string& kind) {
     }
 }
 
+void TallTumorManaBurn::OnAnyCharacterMakesDecision(Character* decider, TurnAction& action) {
+    Character* me = owner;
+    if (!me || removed || !decider || action.kind() != TurnActionKind::EndTurn) return;
+    if (!decider->mana_matters || decider->mana <= 0 || !me->IsEnemy(decider)) return;
+    const bool text = data && (data->type == RukObject::Type::String || data->type == RukObject::Type::Number ||
+                               data->type == RukObject::Type::Bool);
+    QueueCastTargetedAbility(text ? data->get_string_or("attack") : std::string("attack"), decider, false, false);
+}
+
+void StatusOnEnemyConfused::OnEnemyConfused(Character* confused) {
+    if (!owner || removed || !confused || confused == owner || !owner->IsEnemy(confused)) return;
+    ApplyDataStatuses(owner, owner, 1, "statuses", 0);
+}
+
 }  // namespace brennic::passives

@@ -62,4 +62,19 @@ public:
     void answer(const std::string& kind);
 };
 
+// Data: an ability name ("attack" when the data holds no text). An enemy that uses mana and decides
+// to end its turn with some left is struck with it first.
+class TallTumorManaBurn : public DeriveComponentWithBoilerplate<TallTumorManaBurn, Passive, class_id::TallTumorManaBurn> {
+public:
+    void OnAnyCharacterMakesDecision(Character* decider, TurnAction& action) override;
+};
+
+// Data: "statuses" (else the whole data). An enemy that strikes itself in its confusion gives the
+// owner the statuses.
+class StatusOnEnemyConfused
+    : public DeriveComponentWithBoilerplate<StatusOnEnemyConfused, Passive, class_id::StatusOnEnemyConfused> {
+public:
+    void OnEnemyConfused(Character* confused) override;
+};
+
 }  // namespace brennic::passives

@@ -158,5 +158,39 @@ TEST(MonkCatReactionAbilities, EachKindOfCastIsAnsweredFromItsOwnList) {
     }
 }
 
+// A confused character's cast turns into a blow at itself (certain when the one who confused it
+// is far luckier); the owner gains its statuses only when that character is its enemy.
+TEST(StatusOnEnemyConfused, AFoesBlowAtItselfGivesTheOwnerItsStatuses) {
+    struct Case {
+        const char* what;
+        const char* data;
+        char confused;  // 'C' the caster, its enemy; 'A' an ally of the owner; 'O' the owner
+        int brace;
+    };
+    const Case cases[] = {
+        {"a foe", "{ statuses { Brace 2 } }", 'C', 2},
+        {"a foe, the whole data the list", "{ Brace 1 }", 'C', 1},
+        {"an ally", "{ Brace 1 }", 'A', 0},
+        {"the owner itself", "{ Brace 1 }", 'O', 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Board t;
+        Character* ally = t.b.cat("Ally", {8, 8}, 1);
+        Character* lucky = t.b.cat("Lucky", {0, 0}, 3);
+        lucky->base_stats[Character::kLck] = lucky->stats[Character::kLck] = 100;
+        ASSERT_NE(t.b.attach("StatusOnEnemyConfused", t.o, k.data), nullptr);
+        t.b.frame();
+        Character* c = k.confused == 'C' ? t.caster : k.confused == 'A' ? ally : t.o;
+        ASSERT_NE(t.b.apply("Confusion", c, 2, "", lucky), nullptr);
+        const int before = c->health;
+        c->mana = 10;
+        t.b.cast(c, c->spells[0], lucky->position());
+        t.b.settle();
+        EXPECT_LT(c->health, before) << "it struck itself";
+        EXPECT_EQ(t.o->status_stacks("Brace"), k.brace);
+    }
+}
+
 }  // namespace
 }  // namespace enemy_cast_test
