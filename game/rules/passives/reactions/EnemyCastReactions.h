@@ -7,6 +7,10 @@
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
 
+namespace brennic::ai {
+struct SpeculativeAbilityMetric;
+}  // namespace brennic::ai
+
 namespace brennic::passives {
 
 // Every one registers as a battle-wide aura and hears every cast of the fight.
@@ -75,6 +79,20 @@ class StatusOnEnemyConfused
     : public DeriveComponentWithBoilerplate<StatusOnEnemyConfused, Passive, class_id::StatusOnEnemyConfused> {
 public:
     void OnEnemyConfused(Character* confused) override;
+};
+
+// Data: "move_ability" ("move"), "enemies_only" (true), "once_per_turn" (true), "weights" (a move
+// preset; the owner's own brain's weights when absent). A character that ends a move beside the
+// owner (not diagonally) sends it a step away, once a turn of anybody or once until it is idle.
+class MoveAwayWhenEnemyAdjacent
+    : public DeriveComponentWithBoilerplate<MoveAwayWhenEnemyAdjacent, Passive, class_id::MoveAwayWhenEnemyAdjacent> {
+public:
+    void OnInit() override { SetAuraRange(1, false); }
+    void CharacterInAuraEndMove(Character* mover) override;
+    void OnAnyCharacterBeginTurn(Character*) override;
+    void OnIdleUpkeep() override;
+    void step_away(const std::string& name, const ai::SpeculativeAbilityMetric& weights);
+    bool moved = false;
 };
 
 }  // namespace brennic::passives

@@ -102,6 +102,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"TakeWeaponFromSpawner", Why::ActsInItsPhase, "game/rules/passives/items/ElectricAndManaPassives.cpp"},
     {"TerminatorSkin", Why::ActsInItsPhase, "game/rules/passives/enemies/Terminators.cpp"},
     {"TileDamageMultiplier", Why::ReadBy, "game/rules/battlefield/TileKinds.cpp"},
+    {"TormentorHeal", Why::ActsInItsPhase, "game/rules/passives/enemies/SurvivalRules.cpp"},
     {"TourettesMeows", Why::ActsInItsPhase, "game/rules/passives/disorders/Disorders.cpp"},
     {"TransformOnElementInfluencex", Why::SameAsItsBase, "TransformOnElementInfluence"},
     {"TransformOnStatusThreshold", Why::ActsInItsPhase, "game/rules/passives/forms/TransformationPassives.cpp"},

@@ -192,5 +192,73 @@ TEST(StatusOnEnemyConfused, AFoesBlowAtItselfGivesTheOwnerItsStatuses) {
     }
 }
 
+// A character that ends a walk beside the owner sends it one step away, played from the queue; the
+// walker starts at (1, 5), the owner stands at (4, 5).
+TEST(MoveAwayWhenEnemyAdjacent, AWalkEndingBesideTheOwnerSendsItAStepAway) {
+    struct Case {
+        const char* what;
+        const char* data;
+        bool ally;
+        iVec2D walk_to;
+        bool steps;
+    };
+    const Case cases[] = {
+        {"a foe beside it", "", false, {3, 5}, true},
+        {"a foe at its corner", "", false, {3, 4}, false},
+        {"a foe farther off", "", false, {2, 5}, false},
+        {"an ally beside it", "", true, {3, 5}, false},
+        {"an ally beside it when any walker counts", "{ enemies_only false weights stay_far_always_move }", true, {3, 5}, true},
+        {"a foe beside it, by a move it lacks", "{ move_ability Leap }", false, {3, 5}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Board t;
+        Character* walker = t.caster;
+        t.b.cat("FarFoe", {9, 0}, 2);
+        if (k.ally) walker->faction = walker->base_faction = walker->native_faction = 1;
+        walker->grid_object->Move({1, 5}, true, false);
+        ASSERT_NE(t.b.attach("MoveAwayWhenEnemyAdjacent", t.o, k.data), nullptr);
+        t.b.frame();
+        t.b.walk(walker, k.walk_to);
+        ASSERT_TRUE(walker->position() == k.walk_to);
+        t.drain(t.o);
+        EXPECT_EQ(!(t.o->position() == iVec2D{4, 5}), k.steps);
+    }
+}
+
+// By default once for each turn of anybody; with "once_per_turn" false once until it is idle again.
+TEST(MoveAwayWhenEnemyAdjacent, ItStepsAwayOnceATurnOrOnceUntilIdle) {
+    for (const bool per_turn : {true, false}) {
+        SCOPED_TRACE(per_turn ? "once a turn" : "once until idle");
+        Board t;
+        t.caster->grid_object->Move({1, 5}, true, false);
+        ASSERT_NE(t.b.attach("MoveAwayWhenEnemyAdjacent", t.o, per_turn ? "{ weights stay_far_always_move }" : "{ once_per_turn false weights stay_far_always_move }"), nullptr);
+        t.b.frame();
+        // From the first side with room, so that each walk enters the owner's side anew.
+        auto approach = [&] {
+            const iVec2D at = t.o->position();
+            for (iVec2D d : {iVec2D{-1, 0}, iVec2D{0, -1}, iVec2D{1, 0}, iVec2D{0, 1}}) {
+                const iVec2D from{at.x + 2 * d.x, at.y + 2 * d.y}, to{at.x + d.x, at.y + d.y};
+                if (!t.b.grid->in_bounds(from) || !t.b.grid->occupants(from).empty() || !t.b.grid->occupants(to).empty()) continue;
+                t.caster->grid_object->Move({9, 9}, true, false);
+                t.caster->grid_object->Move(from, true, false);
+                t.caster->move_points = 5;
+                t.b.walk(t.caster, to);
+                EXPECT_EQ(manhattan(t.caster->position(), at), 1);
+                break;
+            }
+            t.drain(t.o);
+            return !(t.o->position() == at);
+        };
+        EXPECT_TRUE(approach());
+        EXPECT_FALSE(approach()) << "not twice before the flag is cleared";
+        if (per_turn)
+            t.b.begin_turn(t.caster);
+        else
+            t.o->idle_upkeep();
+        EXPECT_TRUE(approach());
+    }
+}
+
 }  // namespace
 }  // namespace enemy_cast_test
