@@ -49,6 +49,7 @@
 #include "game/rules/passives/enemies/ScriptedCreatures.h"
 #include "game/rules/passives/enemies/BloatEyes.h"
 #include "game/rules/passives/enemies/Hazards.h"
+#include "game/rules/passives/enemies/EncounterScripts.h"
 #include "game/rules/passives/field/BattleModifiers.h"
 #include "game/rules/passives/field/TutorialPassives.h"
 #include "game/rules/passives/auras/GlobalAuras.h"

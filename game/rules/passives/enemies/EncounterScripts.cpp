@@ -1,0 +1,91 @@
+#include "game/rules/passives/enemies/EncounterScripts.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/Elements.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/statuses/Status.h"
+#include "game/rules/statuses/StatusRegistry.h"
+#include "util/diagnostics/Logger.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::passives {
+
+using battlefield::Element;
+
+namespace encounter_detail {
+
+bool encounter_held(const Character* c) {
+    return c->has_flag(static_cast<int>(Element::immobile)) || c->has_flag(static_cast<int>(Element::stunned));
+}
+
+}  // namespace encounter_detail
+
+void BungaEntrance::OnInit() {
+    for (const char* key : {"warrior_tag", "ability"})
+        if (!data || data->child(key).type != RukObject::Type::String)
+            Logger::warning(std::string("BungaEntrance on ") + (owner ? owner->name : std::string("nobody")) +
+                                ": its data has no text under \"" + key + "\"; it does nothing",
+                            "data");
+    if (!data || data->child("health_threshold").type != RukObject::Type::Number)
+        Logger::warning(std::string("BungaEntrance on ") + (owner ? owner->name : std::string("nobody")) +
+                            ": its data has no number under \"health_threshold\"; it does nothing",
+                        "data");
+}
+
+void BungaEntrance::OnPreIdleUpkeep() {
+    Character* o = owner;
+    if (removed || !o || !data || !entity) return;
+    const std::string tag = data->child("warrior_tag").get_string_or("");
+    const std::string ability = data->child("ability").get_string_or("");
+    const RukObject& limit = data->child("health_threshold");
+    if (tag.empty() || ability.empty() || limit.type != RukObject::Type::Number) return;
+    bool warriors = false;
+    ComponentListRef<Character> all = GetSceneComponents<Character>();
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (all[i] && !all[i]->dead && all[i]->has_tag(tag)) warriors = true;
+    if (warriors && o->health > limit.int_value) return;
+    if (data->child("even_if_stunned").get_bool_or(false)) {
+        std::vector<Passive*> holding;
+        o->for_each_passive([&](Passive* p) {
+            if (p && !p->removed && IsDebuffStatus(p) && IsPurgeableStatus(p) && (get_status_flags(p->type_name()) & 0x80))
+                holding.push_back(p);
+        });
+        for (Passive* p : holding) p->Remove();
+    }
+    QueueCastNoTargetAbility(ability, false, false);
+}
+
+void TutorialBossRiggedFight::OnCastAbility(Ability* ability) {
+    if (ability && ability->name == "ColorlessCat_BoulderDrop") boulder_dropped = true;
+}
+
+void TutorialBossRiggedFight::OnReceiveDamage(DamageInstance& damage, bool speculative) {
+    if (speculative || boulder_dropped || !owner) return;
+    damage.non_lethal = true;
+    if (owner->health < 20) damage.crit_chance = 0.0;
+    if (owner->health <= 1) damage.blocked = true;
+}
+
+void TutorialBossRiggedFight::OnDealDamage(DamageInstance& damage, Character* target, bool speculative) {
+    if (speculative || !target || !target->IsPlayerCatWithData() || !entity) return;
+    int living = 0;
+    ComponentListRef<Character> all = GetSceneComponents<Character>();
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (all[i] && !all[i]->dead && all[i]->IsPlayerCatWithData()) ++living;
+    if (living != 1) return;
+    damage.non_lethal = true;
+    if (target->health <= 1) damage.missed = true;
+}
+
+TurnAction TutorialBossRiggedFight::OnRequestAction() {
+    const auto* control = owner ? owner->FindSceneComponent<battlefield::TurnControl>() : nullptr;
+    if (control && control->round >= 9) return TurnAction(TurnActionKind::RunAway);
+    return TurnAction();
+}
+
+}  // namespace brennic::passives
