@@ -1,5 +1,6 @@
 #include "game/rules/passives/enemies/EncounterScripts.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,10 @@
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterContent.h"
 #include "game/rules/statuses/Status.h"
 #include "game/rules/statuses/StatusRegistry.h"
+#include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
@@ -86,6 +89,22 @@ TurnAction TutorialBossRiggedFight::OnRequestAction() {
     const auto* control = owner ? owner->FindSceneComponent<battlefield::TurnControl>() : nullptr;
     if (control && control->round >= 9) return TurnAction(TurnActionKind::RunAway);
     return TurnAction();
+}
+
+void BattlefieldUniqueRandomPassive::OnInit() {
+    if (!owner || !entity || !data || data->type != RukObject::Type::Object) return;
+    std::vector<std::string> taken;
+    ComponentListRef<BattlefieldUniqueRandomPassive> all = GetSceneComponents<BattlefieldUniqueRandomPassive>();
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (all[i] && all[i] != this && !all[i]->removed && !all[i]->chosen.empty()) taken.push_back(all[i]->chosen);
+    std::vector<const RukObject*> candidates;
+    for (const RukObject& entry : *data)
+        if (std::find(taken.begin(), taken.end(), entry.name) == taken.end()) candidates.push_back(&entry);
+    if (candidates.empty()) return;
+    const size_t i = std::min(candidates.size() - 1,
+                              static_cast<size_t>(random_unit(thread_random) * static_cast<double>(candidates.size())));
+    chosen = candidates[i]->name;
+    characters::attach_passive(chosen, owner, *candidates[i], false);
 }
 
 }  // namespace brennic::passives

@@ -1,9 +1,12 @@
-// Passives that script one encounter: an entrance that waits for its warriors to fall, and the
-// tutorial boss's fight that goes on until its finishing move.
+// Passives that script one encounter: an entrance that waits for its warriors to fall, the
+// tutorial boss's fight that goes on until its finishing move, and a passive drawn for each of a
+// field's characters that no other of them drew.
 #pragma once
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
+
+#include <string>
 
 namespace brennic::passives {
 
@@ -27,6 +30,15 @@ public:
     void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
     TurnAction OnRequestAction() override;
     bool boulder_dropped = false;
+};
+
+// Data: passive names, each with its data. As it arrives it attaches one of them drawn at random
+// that no other passive of this class on the field has drawn; nothing once all are taken.
+class BattlefieldUniqueRandomPassive
+    : public DeriveComponentWithBoilerplate<BattlefieldUniqueRandomPassive, Passive, class_id::BattlefieldUniqueRandomPassive> {
+public:
+    void OnInit() override;
+    std::string chosen;
 };
 
 }  // namespace brennic::passives

@@ -50,6 +50,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"AddStatusesIfPersistentWeatherElement", Why::ActsAsItArrives, "game/rules/passives/disorders/Disorders.cpp"},
     {"AlienBeastEyeStalks", Why::ReadBy, "game/view/characters/CharacterPictures.cpp"},
     {"ApplyStatuses", Why::ActsAsItArrives, "game/rules/passives/triggers/TriggerStatusPassives.cpp"},
+    {"BattlefieldUniqueRandomPassive", Why::ActsAsItArrives, "game/rules/passives/enemies/EncounterScripts.cpp"},
     {"BreakAtAux", Why::ActsInItsPhase, "game/rules/passives/defence/ArmourPassives.cpp"},
     {"Buddy", Why::ReadBy, "game/rules/ai/Brains.cpp"},
     {"CatPartsSizeScale", Why::ActsAsItArrives, "game/rules/passives/looks/CatLookPassives.cpp"},

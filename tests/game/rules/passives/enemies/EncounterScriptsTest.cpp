@@ -124,5 +124,27 @@ TEST(TutorialBossRiggedFight, FromTheNinthRoundTheBossLeaves) {
     EXPECT_EQ(r.boss->brain->GetChoice().kind(), TurnActionKind::RunAway);
 }
 
+// Three characters draw from the same two passives: the first two end with one each, different,
+// and the third with none, whatever the draws.
+TEST(BattlefieldUniqueRandomPassive, EachDrawsAPassiveNoOtherOfTheFieldDrew) {
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        BoundBattle b;
+        b.director->seed_random(seed);
+        auto streams = b.director->use_streams();
+        Character* cs[3] = {b.cat("A", {1, 1}, 2), b.cat("B", {3, 3}, 2), b.cat("C", {5, 5}, 2)};
+        Character* foe = b.cat("F", {8, 8}, 1);
+        for (Character* c : cs) ASSERT_NE(b.attach("BattlefieldUniqueRandomPassive", c, "{ BlockAllDamage { } SurviveAt1HP { } }"), nullptr);
+        b.frame();
+        for (Character* c : cs) b.hit(c, 50, foe);
+        EXPECT_NE(live(cs[0], "BlockAllDamage"), live(cs[1], "BlockAllDamage"));
+        EXPECT_EQ(live(cs[0], "BlockAllDamage") + live(cs[0], "SurviveAt1HP"), 1);
+        EXPECT_EQ(live(cs[1], "BlockAllDamage") + live(cs[1], "SurviveAt1HP"), 1);
+        EXPECT_EQ(cs[0]->health + cs[1]->health, 21) << "one blocked the blow, the other survived it at 1";
+        EXPECT_EQ(live(cs[2], "BlockAllDamage") + live(cs[2], "SurviveAt1HP"), 0);
+        EXPECT_TRUE(cs[2]->dead);
+    }
+}
+
 }  // namespace
 }  // namespace encounter_scripts_test
