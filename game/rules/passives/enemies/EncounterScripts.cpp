@@ -10,6 +10,8 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/Status.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
@@ -105,6 +107,46 @@ void BattlefieldUniqueRandomPassive::OnInit() {
                               static_cast<size_t>(random_unit(thread_random) * static_cast<double>(candidates.size())));
     chosen = candidates[i]->name;
     characters::attach_passive(chosen, owner, *candidates[i], false);
+}
+
+void EventBounterHunterPassive::OnInit() {
+    if (!owner || !entity) return;
+    std::vector<Character*> first, small;
+    ComponentListRef<Character> all = GetSceneComponents<Character>();
+    for (uint32_t i = 0; i < all.size(); ++i) {
+        Character* c = all[i];
+        if (!c || c == owner || c->dead || c->inanimate || c->kind == CharacterKind::object || !c->grid_object) continue;
+        const battlefield::TacticsGrid* g = c->grid();
+        if (!g || !g->in_bounds(c->position())) continue;
+        (c->kind == CharacterKind::small ? small : first).push_back(c);
+    }
+    const std::vector<Character*>& from = first.empty() ? small : first;
+    if (from.empty()) return;
+    Character* target =
+        from[std::min(from.size() - 1, static_cast<size_t>(random_unit(thread_random) * static_cast<double>(from.size())))];
+    bounty = PooledHandle<Character>(target);
+    apply_status("EventBounty", target, 5, nullptr, owner, nullptr, false, true);
+}
+
+void EventBounterHunterPassive::ModifyDerivedStats() {
+    if (owner) owner->aggro_target = bounty;
+}
+
+void EventBounterHunterPassive::OnCharacterTransforms(Character* from, Character* to) {
+    if (!from || bounty.get() != from) return;
+    bounty = PooledHandle<Character>(to);
+    if (to) apply_status("EventBounty", to, 5, nullptr, owner, nullptr, false, true);
+}
+
+TurnAction EventBounterHunterPassive::OnRequestAction() {
+    if (!owner || encounter_detail::encounter_held(owner)) return TurnAction();
+    Character* t = bounty.get();
+    if (t && !t->dead) return TurnAction();
+    return TurnAction(TurnActionKind::RunAway);
+}
+
+void EventBounterHunterPassive::OnRunAway() {
+    if (Character* t = bounty.get(); t && t->dead) t->RunAway(true);
 }
 
 }  // namespace brennic::passives

@@ -1,10 +1,11 @@
 // Passives that script one encounter: an entrance that waits for its warriors to fall, the
-// tutorial boss's fight that goes on until its finishing move, and a passive drawn for each of a
+// tutorial boss's fight that goes on until its finishing move, a bounty hunter, and a passive drawn for each of a
 // field's characters that no other of them drew.
 #pragma once
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
+#include "util/memory/ComponentHandle.h"
 
 #include <string>
 
@@ -39,6 +40,20 @@ class BattlefieldUniqueRandomPassive
 public:
     void OnInit() override;
     std::string chosen;
+};
+
+// As it arrives it marks one character of the field with "EventBounty" (a small one only when no
+// other is left) and makes it its aggro target; once that character is dead or gone it leaves,
+// taking the body with it.
+class EventBounterHunterPassive
+    : public DeriveComponentWithBoilerplate<EventBounterHunterPassive, Passive, class_id::EventBounterHunterPassive> {
+public:
+    void OnInit() override;
+    void ModifyDerivedStats() override;
+    void OnCharacterTransforms(Character* from, Character* to) override;
+    TurnAction OnRequestAction() override;
+    void OnRunAway() override;
+    PooledHandle<Character> bounty;
 };
 
 }  // namespace brennic::passives

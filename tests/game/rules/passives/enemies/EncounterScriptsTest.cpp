@@ -16,16 +16,6 @@ namespace {
 
 using namespace bound_test;
 
-void rest_battle(BoundBattle& b) {
-    b.control->battle_began = true;
-    b.control->start_delay = -1.0;
-    for (int i = 0; i < 5; ++i) {
-        b.frame();
-        b.play_queued_casts();
-        b.settle();
-    }
-}
-
 // The boss B at (5, 5) faces T at (6, 5); its warrior W stands at (0, 0).
 TEST(BungaEntrance, TheBossStepsInOnceItsWarriorsFallOrItIsLow) {
     struct Case {
@@ -58,7 +48,7 @@ TEST(BungaEntrance, TheBossStepsInOnceItsWarriorsFallOrItIsLow) {
         if (k.stunned) ASSERT_NE(b.apply("Stun", boss, 3), nullptr);
         boss->health = k.boss_health;
         if (k.warrior_dies) b.hit(w, 100, t);
-        rest_battle(b);
+        b.rest();
         EXPECT_EQ(t->health < 20, k.enters);
         if (k.stunned) EXPECT_EQ(boss->status_stacks("Stun") == 0, k.enters);
     }
@@ -71,7 +61,7 @@ TEST(BungaEntrance, DataWithoutItsKeysWarnsAndDoesNothing) {
     Character* t = b.cat("T", {6, 5}, 1);
     boss->facing = {1, 0};
     ASSERT_NE(b.attach("BungaEntrance", boss, "{ ability Hit }"), nullptr);
-    rest_battle(b);
+    b.rest();
     EXPECT_EQ(t->health, 20);
     bool named = false;
     for (const std::string& text : warnings.texts) named = named || text.find("BungaEntrance on B") != std::string::npos;
@@ -143,6 +133,51 @@ TEST(BattlefieldUniqueRandomPassive, EachDrawsAPassiveNoOtherOfTheFieldDrew) {
         EXPECT_EQ(cs[0]->health + cs[1]->health, 21) << "one blocked the blow, the other survived it at 1";
         EXPECT_EQ(live(cs[2], "BlockAllDamage") + live(cs[2], "SurviveAt1HP"), 0);
         EXPECT_TRUE(cs[2]->dead);
+    }
+}
+
+// The hunter H marks its bounty as it arrives, chases it as its aggro target, and once the bounty
+// is dead asks to leave; leaving, it takes the body off the board with it.
+TEST(EventBounterHunterPassive, TheHunterMarksItsBountyAndLeavesWithTheBody) {
+    struct Case {
+        const char* what;
+        bool normal_present;
+        bool small_present;
+        const char* bounty;
+    };
+    const Case cases[] = {
+        {"a normal character before a small one", true, true, "N"},
+        {"only a small one left to choose", false, true, "S"},
+        {"no one to choose", false, false, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b;
+        Character* h = b.cat("H", {5, 5}, 2);
+        Character* n = b.cat("N", {1, 1}, 1);
+        Character* sm = b.cat("S", {8, 8}, 1);
+        sm->kind = CharacterKind::small;
+        if (!k.normal_present) n->grid_object->RemoveFromGrid(true);
+        if (!k.small_present) sm->grid_object->RemoveFromGrid(true);
+        auto streams = b.director->use_streams();
+        ASSERT_NE(b.attach("EventBounterHunterPassive", h), nullptr);
+        b.frame();
+        Character* marked = std::string(k.bounty) == "N" ? n : std::string(k.bounty) == "S" ? sm : nullptr;
+        for (Character* c : {n, sm}) EXPECT_EQ(c->status_stacks("EventBounty"), c == marked ? 5 : 0) << c->name;
+        h->recompute_stats(nullptr, false);
+        EXPECT_EQ(h->aggro_target.get(), marked);
+        ai::install_brains();
+        h->brain = ai::make_brain("GenericBrain", h, RukObject{});
+        if (!marked) {
+            EXPECT_EQ(h->brain->GetChoice().kind(), TurnActionKind::RunAway) << "no bounty: nothing keeps it";
+            continue;
+        }
+        EXPECT_NE(h->brain->GetChoice().kind(), TurnActionKind::RunAway) << "while the bounty lives";
+        b.hit(marked, 100, h);
+        ASSERT_TRUE(marked->dead);
+        EXPECT_EQ(h->brain->GetChoice().kind(), TurnActionKind::RunAway);
+        h->RunAway(false);
+        EXPECT_TRUE(marked->grid_object->removed) << "the body leaves with it";
     }
 }
 

@@ -7,18 +7,6 @@ namespace {
 
 using namespace bound_test;
 
-// The battle at rest: the turn controller, with nothing to do, raises the pre-idle upkeep, and
-// the casts it brings are played out.
-void rest(BoundBattle& b) {
-    b.control->battle_began = true;
-    b.control->start_delay = -1.0;
-    for (int i = 0; i < 5; ++i) {
-        b.frame();
-        b.play_queued_casts();
-        b.settle();
-    }
-}
-
 TEST(SurviveAt1HP, EveryRealBlowLeavesTheOwnerAt1Health) {
     BoundBattle b;
     Character* owner = b.cat("Owner", {3, 3}, 2);
@@ -77,10 +65,10 @@ TEST(VorgrimExecute, ATaggedCharacterStruckToTheThresholdIsExecutedAtTheNextRest
         b.frame();
         b.hit(t, 20 - k.left_by_blow, k.by_owner ? v : f);
         ASSERT_EQ(t->health, k.left_by_blow);
-        rest(b);
+        b.rest();
         if (k.later >= 0) {
             t->health = k.later;
-            rest(b);
+            b.rest();
         }
         const int before_execution = k.later >= 0 ? k.later : k.left_by_blow;
         EXPECT_EQ(t->health, before_execution - k.lost_to_execution);
@@ -94,11 +82,11 @@ TEST(UseAbilityWhenOutOfStatus, TheOwnerCastsAtEachRestWithoutTheStatus) {
     o->facing = {1, 0};
     ASSERT_NE(b.attach("UseAbilityWhenOutOfStatus", o, "{ status StrengthUp ability Hit }"), nullptr);
     b.apply("StrengthUp", o, 1);
-    rest(b);
+    b.rest();
     EXPECT_EQ(t->health, 20) << "while it holds the status";
     for (Passive* p : o->get_passives())
         if (p && p->IsA("StrengthUp")) p->Remove();
-    rest(b);
+    b.rest();
     EXPECT_LT(t->health, 20);
 }
 
