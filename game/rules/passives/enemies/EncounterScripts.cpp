@@ -103,8 +103,7 @@ void BattlefieldUniqueRandomPassive::OnInit() {
     for (const RukObject& entry : *data)
         if (std::find(taken.begin(), taken.end(), entry.name) == taken.end()) candidates.push_back(&entry);
     if (candidates.empty()) return;
-    const size_t i = std::min(candidates.size() - 1,
-                              static_cast<size_t>(random_unit(thread_random) * static_cast<double>(candidates.size())));
+    const size_t i = static_cast<size_t>(random_index(static_cast<int>(candidates.size()), thread_random));
     chosen = candidates[i]->name;
     characters::attach_passive(chosen, owner, *candidates[i], false);
 }
@@ -122,8 +121,7 @@ void EventBounterHunterPassive::OnInit() {
     }
     const std::vector<Character*>& from = first.empty() ? small : first;
     if (from.empty()) return;
-    Character* target =
-        from[std::min(from.size() - 1, static_cast<size_t>(random_unit(thread_random) * static_cast<double>(from.size())))];
+    Character* target = from[static_cast<size_t>(random_index(static_cast<int>(from.size()), thread_random))];
     bounty = PooledHandle<Character>(target);
     apply_status("EventBounty", target, 5, nullptr, owner, nullptr, false, true);
 }

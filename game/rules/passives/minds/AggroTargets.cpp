@@ -41,8 +41,7 @@ std::vector<Character*> aggro_scene_characters(const Character* owner) {
 
 Character* aggro_pick(const std::vector<Character*>& from) {
     if (from.empty()) return nullptr;
-    const size_t i = std::min(from.size() - 1, static_cast<size_t>(random_unit(thread_random) * static_cast<double>(from.size())));
-    return from[i];
+    return from[static_cast<size_t>(random_index(static_cast<int>(from.size()), thread_random))];
 }
 
 // The stored target as the owner's aggro target while it lives and is the owner's enemy.

@@ -224,8 +224,7 @@ void DamageNeighborTilesWhenCastSpell::OnCastAbility(Ability* ability) {
     const std::vector<iVec2D> body = o->grid_object->occupied_tiles(at);
     for (iVec2D cell : o->grid_object->neighbor_tiles(at, false)) {
         DamageInstance hit = hits.empty() ? DamageInstance{}
-                                          : hits[std::min(hits.size() - 1, static_cast<size_t>(random_unit(thread_random) *
-                                                                                                  static_cast<double>(hits.size())))];
+                                          : hits[static_cast<size_t>(random_index(static_cast<int>(hits.size()), thread_random))];
         iVec2D from = body.empty() ? at : body.front();
         for (iVec2D b : body)
             if (std::abs(cell.x - b.x) + std::abs(cell.y - b.y) < std::abs(cell.x - from.x) + std::abs(cell.y - from.y)) from = b;
