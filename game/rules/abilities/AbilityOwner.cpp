@@ -153,7 +153,7 @@ bool owner_is_familiar_of(const Character* c, const Character* master) {
     return c && master && c != master && c->familiar_index >= 0 && c->IsAlly(master);
 }
 Character* owner_buddy(const Character*) { return nullptr; }
-Character* owner_aggro_target(const Character*) { return nullptr; }
+Character* owner_aggro_target(const Character* c) { return c ? c->aggro_target.get() : nullptr; }
 iVec2D owner_locked_orientation(const Character* c) { return c ? c->lock_orientation : iVec2D{0, 0}; }
 bool alpha_exists(const Character* anyone) {
     if (!anyone || !anyone->entity) return false;

@@ -32,6 +32,8 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     shields_keep_alive = fades_instead_of_dying = false;
     // Held only while a passive that sees what hides says so again below.
     sees_hidden = false;
+    // Only the aggro passives choose a victim, and each writes its own again below.
+    aggro_target = {};
     no_health_only_shield = false;
     bonus_spell_damage_display = 0;
     champion_growth = champion_or_elite && kind != CharacterKind::boss ? 1 : 0;

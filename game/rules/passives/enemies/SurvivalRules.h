@@ -1,9 +1,13 @@
-// Rules of a character's end: a guard that keeps its owner at 1 health, and a minion that goes
-// with the character that spawned it.
+// Rules of a character's end: a guard that keeps its owner at 1 health, a minion that goes with
+// the character that spawned it, executions of the tagged that fall low, a cast once a status is
+// gone, and a spawn that absorbs its spawner's health.
 #pragma once
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
+#include "util/memory/ComponentHandle.h"
+
+#include <vector>
 
 namespace brennic::passives {
 
@@ -16,6 +20,31 @@ public:
 class DieWhenSpawnerDies : public DeriveComponentWithBoilerplate<DieWhenSpawnerDies, Passive, class_id::DieWhenSpawnerDies> {
 public:
     void OnCharacterDies(Character* dead, Character* killer, const KillerList* killers) override;
+};
+
+// Data: "tag", "threshold", "ability". Battle-wide: a character of the tag struck by another is
+// remembered; at the owner's next rest the first one remembered at or below the threshold is
+// struck with the ability, those above it before it are forgotten.
+class VorgrimExecute : public DeriveComponentWithBoilerplate<VorgrimExecute, Passive, class_id::VorgrimExecute> {
+public:
+    void OnInit() override;
+    void CharacterInAuraReceiveDamage(Character* target, DamageInstance& damage, bool speculative) override;
+    void OnPreIdleUpkeep() override;
+    std::vector<PooledHandle<Character>> struck;
+};
+
+// Data: "status", "ability". At each rest without a live passive of the status the owner casts the
+// ability.
+class UseAbilityWhenOutOfStatus
+    : public DeriveComponentWithBoilerplate<UseAbilityWhenOutOfStatus, Passive, class_id::UseAbilityWhenOutOfStatus> {
+public:
+    void OnPreIdleUpkeep() override;
+};
+
+// Once, as it starts, the owner takes its spawner's health into its own, then the passive goes.
+class TormentorHeal : public DeriveComponentWithBoilerplate<TormentorHeal, Passive, class_id::TormentorHeal> {
+public:
+    void start() override;
 };
 
 }  // namespace brennic::passives

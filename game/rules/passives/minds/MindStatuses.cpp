@@ -260,7 +260,9 @@ TurnAction Attraction::OnCharacterRequestAction(Character* acting) {
     owner->aggro_target_is_enemy = true;
     TurnAction pull = move_by_metric(acting, ai::MetricFromPresets(acting, "default", "towards_aggro"));
     owner->aggro_target_is_enemy = false;
+    // The pull's source stays the aggro target through the recompute, which clears it.
     owner->recompute_stats(nullptr, true);
+    owner->aggro_target = PooledHandle<Character>(to);
     return pull;
 }
 

@@ -1,6 +1,8 @@
 #include "game/rules/passives/triggers/TurnCastReactions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusApply.h"
+#include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
@@ -195,6 +198,46 @@ void DamageEnemiesOnKill::OnKill(Character* victim) {
                     },
                     0.0);
             });
+        }
+    }
+}
+
+// --- Hits beside the caster -------------------------------------------------------------------
+
+void DamageNeighborTilesWhenCastSpell::OnCastAbility(Ability* ability) {
+    Character* o = owner;
+    if (!o || removed || !ability || !ability->IsSpell() || turn_cast_rules::triggered(*ability)) return;
+    TacticsGrid* g = grid();
+    if (!g || !o->grid_object) return;
+    std::vector<DamageInstance> hits;
+    const RukObject& d = turn_cast_rules::data_of(*this);
+    auto int_eval = [o](const RukObject& v, int def, bool quiet) { return o->deval_int(v, def, 1, 0, 0, 0, quiet); };
+    auto double_eval = [o](const RukObject& v, double def, bool quiet) { return o->deval(v, def, 1, 0, 0, 0, quiet); };
+    if (d.type == RukObject::Type::Array || d.type == RukObject::Type::Object)
+        for (const RukObject& entry : d) {
+            DamageInstance hit;
+            hit.Decode(entry, o->grid_object, int_eval, double_eval);
+            hit.passive = this;
+            hits.push_back(std::move(hit));
+        }
+    const iVec2D at = o->position();
+    const std::vector<iVec2D> body = o->grid_object->occupied_tiles(at);
+    for (iVec2D cell : o->grid_object->neighbor_tiles(at, false)) {
+        DamageInstance hit = hits.empty() ? DamageInstance{}
+                                          : hits[static_cast<size_t>(random_index(static_cast<int>(hits.size()), thread_random))];
+        iVec2D from = body.empty() ? at : body.front();
+        for (iVec2D b : body)
+            if (std::abs(cell.x - b.x) + std::abs(cell.y - b.y) < std::abs(cell.x - from.x) + std::abs(cell.y - from.y)) from = b;
+        const int32_t dx = cell.x - from.x, dy = cell.y - from.y;
+        iVec2D dir{(dx > 0) - (dx < 0), (dy > 0) - (dy < 0)};
+        if (std::abs(dx) < std::abs(dy)) dir.x = 0;
+        if (std::abs(dy) < std::abs(dx)) dir.y = 0;
+        hit.direction = dir;
+        if (!g->in_bounds(cell)) continue;
+        const std::vector<TacticsObject*> there(g->occupants(cell).begin(), g->occupants(cell).end());
+        for (TacticsObject* x : there) {
+            DamageInstance copy = hit;
+            if (x) x->ReceiveDamage(copy, false);
         }
     }
 }

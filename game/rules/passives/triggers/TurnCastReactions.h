@@ -70,6 +70,15 @@ public:
     bool armed = false;
 };
 
+// Data: a list of hits. A spell the owner casts of its own accord strikes every cell beside its
+// body with one of them, drawn for each cell, pointing away from the body.
+class DamageNeighborTilesWhenCastSpell
+    : public DeriveComponentWithBoilerplate<DamageNeighborTilesWhenCastSpell, Passive,
+                                            class_id::DamageNeighborTilesWhenCastSpell> {
+public:
+    void OnCastAbility(Ability* ability) override;
+};
+
 // Stacks: the burst's damage.
 class DamageEnemiesOnKill
     : public DeriveComponentWithBoilerplate<DamageEnemiesOnKill, Passive, class_id::DamageEnemiesOnKill> {

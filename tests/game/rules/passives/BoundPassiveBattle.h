@@ -148,6 +148,18 @@ struct BoundBattle : ability_test::AbilityBattle {
         return casts;
     }
 
+    // The battle at rest: the turn controller, with nothing to do, raises the pre-idle upkeep, and
+    // the casts that brings are played out.
+    void rest() {
+        control->battle_began = true;
+        control->start_delay = -1.0;
+        for (int i = 0; i < 5; ++i) {
+            frame();
+            play_queued_casts();
+            settle();
+        }
+    }
+
     std::deque<RukObject> data;
     brennic::test::PassivesByName by_name;
 };

@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 934u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 961u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -451,6 +451,17 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 2    // the copycat's spell turned into the one a party cat decides on, and its set-up
                          + 5    // the adventure tokens' passives, the saved cat brought back, the kills counted in the save, the moon head's spat-out cat
                          + 1    // the danger a creature marks around itself for the AI
+                         + 10   // the aggro targets chosen and the taunt priorities: last striker, weakest, frailest cat, whose turn, the pack, the sleeping guard
+                         + 5    // the targeting preferences: other targets, far targets, every blow blocked, the owner's charmed spared
+                         + 1    // the hits beside a caster of a spell
+                         + 1    // the monk's answer to each kind of an enemy's cast
+                         + 1    // the tumour's burn of a foe that ends its turn with mana
+                         + 1    // statuses when a foe strikes itself in its confusion
+                         + 1    // a step away from whoever ends a move beside the owner
+                         + 3    // the execution of the tagged struck low, a cast once a status is gone, a spawner's health absorbed
+                         + 2    // the entrance after the warriors fall, the tutorial boss's rigged fight
+                         + 1    // a passive drawn that no other of the field drew
+                         + 1    // the bounty hunter that leaves with its bounty's body
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

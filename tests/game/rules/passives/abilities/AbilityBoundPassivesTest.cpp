@@ -341,7 +341,12 @@ void set_up(BoundBattle& b, Character* c, Character* foe, const std::string& wha
     else if (what == "moves 2 acts 0") { c->move_points = 2; c->act_points = 0; }
     else if (what == "moves 0 acts 0") { c->move_points = 0; c->act_points = 0; }
     else if (what == "moves 1 acts 1") { c->move_points = 1; c->act_points = 1; }
-    else if (what == "aggro") c->aggro_target = PooledHandle<Character>(foe);
+    else if (what == "aggro") {
+        // Only an aggro passive keeps an aggro target through a recompute: the foe strikes and
+        // becomes it.
+        b.attach("AggroTargetIsLastAttackedBy", c);
+        b.hit(c, 1, foe);
+    }
     else if (what == "crow") {
         Character* crow = b.cat("Crow", {0, 0}, 1);
         crow->tags = crow->base_tags = {"crow"};

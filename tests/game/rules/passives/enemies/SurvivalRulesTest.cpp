@@ -37,5 +37,79 @@ TEST(DieWhenSpawnerDies, TheMinionGoesWithItsSpawnerAndNoOneElse) {
     EXPECT_EQ(minion->last_damage_source.get(), nullptr) << "no last attacker";
 }
 
+// The executioner V at (5, 5) faces the tagged T at (6, 5); F strikes T, V strikes when it rests.
+TEST(VorgrimExecute, ATaggedCharacterStruckToTheThresholdIsExecutedAtTheNextRest) {
+    struct Case {
+        const char* what;
+        bool tagged;
+        bool by_owner;
+        int left_by_blow;
+        int later;  // health set afterwards without a blow, or -1
+        int lost_to_execution;
+    };
+    const Case cases[] = {
+        {"struck down to the threshold", true, false, 5, -1, 2},
+        {"struck down to one above it, lower later without a blow", true, false, 6, 4, 0},
+        {"untagged", false, false, 5, -1, 0},
+        {"struck by the executioner itself", true, true, 5, -1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b;
+        Character* v = b.cat("V", {5, 5}, 2);
+        Character* t = b.cat("T", {6, 5}, 1);
+        Character* f = b.cat("F", {6, 6}, 2);
+        v->facing = {1, 0};
+        if (k.tagged) t->tags = t->base_tags = {"prey"};
+        ASSERT_NE(b.attach("VorgrimExecute", v, "{ tag prey threshold 5 ability Hit }"), nullptr);
+        b.frame();
+        b.hit(t, 20 - k.left_by_blow, k.by_owner ? v : f);
+        ASSERT_EQ(t->health, k.left_by_blow);
+        b.rest();
+        if (k.later >= 0) {
+            t->health = k.later;
+            b.rest();
+        }
+        const int before_execution = k.later >= 0 ? k.later : k.left_by_blow;
+        EXPECT_EQ(t->health, before_execution - k.lost_to_execution);
+    }
+}
+
+TEST(UseAbilityWhenOutOfStatus, TheOwnerCastsAtEachRestWithoutTheStatus) {
+    BoundBattle b;
+    Character* o = b.cat("O", {5, 5}, 2);
+    Character* t = b.cat("T", {6, 5}, 1);
+    o->facing = {1, 0};
+    ASSERT_NE(b.attach("UseAbilityWhenOutOfStatus", o, "{ status StrengthUp ability Hit }"), nullptr);
+    b.apply("StrengthUp", o, 1);
+    b.rest();
+    EXPECT_EQ(t->health, 20) << "while it holds the status";
+    for (Passive* p : o->get_passives())
+        if (p && p->IsA("StrengthUp")) p->Remove();
+    b.rest();
+    EXPECT_LT(t->health, 20);
+}
+
+TEST(TormentorHeal, ASpawnTakesItsSpawnersHealthOnceAsItStarts) {
+    for (const bool spawned : {true, false}) {
+        SCOPED_TRACE(spawned ? "spawned" : "without a spawner");
+        BoundBattle b;
+        Character* s = b.cat("S", {3, 3}, 2);
+        Character* m = b.cat("M", {3, 4}, 2);
+        b.frame();
+        s->health = 12;
+        m->health = 15;
+        if (spawned) s->OnSpawnCharacter(m, nullptr);
+        Passive* p = b.attach("TormentorHeal", m);
+        ASSERT_NE(p, nullptr);
+        b.frame();
+        EXPECT_TRUE(p->removed);
+        EXPECT_EQ(m->max_health, spawned ? 32 : 20);
+        EXPECT_EQ(m->health, spawned ? 27 : 15);
+        m->recompute_stats(nullptr, false);
+        EXPECT_EQ(m->max_health, spawned ? 32 : 20) << "kept through a recompute";
+    }
+}
+
 }  // namespace
 }  // namespace survival_rules_test

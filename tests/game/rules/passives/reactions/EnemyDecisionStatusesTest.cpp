@@ -68,6 +68,51 @@ struct Board {
     }
 };
 
+// A foe that ends its turn with mana is struck first; one without mana, or to whom mana does not
+// matter, or the owner's ally, is let be.
+TEST(TallTumorManaBurn, AFoeEndingItsTurnWithManaIsStruckFirst) {
+    struct Case {
+        const char* what;
+        char decider;
+        int mana;
+        bool mana_matters;
+        const char* data;
+        int lost;
+    };
+    const Case cases[] = {
+        {"a foe with mana left", 'E', 4, true, "Hit", 2},
+        {"the basic attack when the data names none", 'E', 4, true, "", 2},
+        {"a foe without mana", 'E', 0, true, "Hit", 0},
+        {"a foe to whom mana does not matter", 'E', 4, false, "Hit", 0},
+        {"the owner's ally", 'A', 4, true, "Hit", 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Board w({4, 3}, {3, 3}, {5, 3}, {8, 8});
+        w.o->facing = {1, 0};
+        ASSERT_NE(w.b.attach("TallTumorManaBurn", w.o, k.data), nullptr);
+        Character* d = k.decider == 'E' ? w.e : w.a;
+        // The decider's one action: it turns where it faces, which costs nothing and strikes no one.
+        auto* brain = w.b.scene->AddComponent<DicerBrain>(d->entity);
+        brain->init(d, RukObject::shared_null);
+        d->brain = brain;
+        brain->decided = true;
+        w.b.control->current_character = d;
+        w.b.control->running_turn_id = 1;
+        d->mana = k.mana;
+        d->mana_matters = k.mana_matters;
+        const int before = d->health;
+        for (int frame = 0; frame < 600; ++frame) {
+            w.b.frame();
+            w.b.settle();
+            for (Character* c : {w.o, w.a, w.e, w.f}) c->FinishCast(false);
+            if (w.b.control->current_character != d) break;
+        }
+        EXPECT_NE(w.b.control->current_character, d) << "the turn ended";
+        EXPECT_EQ(d->health, before - k.lost);
+    }
+}
+
 // The enemy's spell is cancelled, though paid for; a strike, or an ally's spell, is not. A
 // stack a spell.
 TEST(EnemyDecisionStatuses, ACounterspellCancelsTheNextEnemySpell) {

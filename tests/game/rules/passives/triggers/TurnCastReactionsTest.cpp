@@ -131,6 +131,39 @@ TEST(EnergyStorm, EveryPeriodthSpellOfATurnIsCastTwice) {
     }
 }
 
+// A spell of the owner's own strikes every cell beside it, an ally's too, with a hit drawn from
+// the data; the caster itself is spared.
+TEST(DamageNeighborTilesWhenCastSpell, ASpellStrikesEveryCellBesideTheCaster) {
+    struct Case {
+        const char* what;
+        const char* data;
+        bool spell;
+        int beside_lost;
+    };
+    const Case cases[] = {
+        {"one hit of 2", "[ { damage 2 type physical } ]", true, 2},
+        {"one of two equal hits", "[ { damage 1 type physical } { damage 1 type physical } ]", true, 1},
+        {"an empty list strikes with nothing", "[ ]", true, 0},
+        {"a strike is no spell", "[ { damage 2 type physical } ]", false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Turn t;
+        Character* foe_beside = t.b.cat("FoeBeside", {3, 2}, 2);
+        Character* ally_beside = t.b.cat("AllyBeside", {3, 4}, 1);
+        ASSERT_NE(t.b.attach("DamageNeighborTilesWhenCastSpell", t.owner, k.data), nullptr);
+        t.b.frame();
+        t.b.begin_turn(t.owner);
+        if (k.spell)
+            t.play_spell();
+        else
+            t.b.strike(t.owner, {-1, 0});
+        EXPECT_EQ(foe_beside->health, 20 - k.beside_lost);
+        EXPECT_EQ(ally_beside->health, 20 - k.beside_lost);
+        EXPECT_EQ(t.owner->health, 20);
+    }
+}
+
 // A kill sends a burst of the stacks' damage onto every other enemy half a second later.
 TEST(DamageEnemiesOnKill, EveryOtherEnemyIsStruckHalfASecondAfterAKill) {
     Turn t;
