@@ -23,6 +23,7 @@
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/SpawnDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/FurniturePiece.h"
 #include "game/rules/house/HouseInventory.h"
