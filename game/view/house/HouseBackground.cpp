@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/util/ScriptBindings.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"

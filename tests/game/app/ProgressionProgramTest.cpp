@@ -81,9 +81,9 @@ private:
                 }
                 break;
             case 4:
-                if (live("UnlockPopup") && waited(40)) {
+                if (live("UnlockMessage") && waited(40)) {
                     results_["popup shows"] = "ok";
-                    const std::u16string text = text_in(d, "UnlockPopup");
+                    const std::u16string text = text_in(d, "UnlockMessage");
                     results_["popup text"] = ok(text.find(u"rat king is beaten") != std::u16string::npos, "another text");
                     results_["popup text shown"] = wide_to_utf8(text);
                     app.screenshot_path = shot_;
@@ -99,7 +99,7 @@ private:
                 break;
             case 6:
                 if (waited(30)) {
-                    results_["popup closed"] = ok(!live("UnlockPopup"), "still open");
+                    results_["popup closed"] = ok(!live("UnlockMessage"), "still open");
                     Scene* map_scene = d.GetLiveScene("Map");
                     results_["map goes on"] = ok(map_scene != nullptr && !map_scene->paused, "the map waits");
                     // The party takes the way home.
