@@ -13,6 +13,8 @@
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/dialogue/DialogueWorld.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/app/VirtualMouse.h"
 #include "game/view/menus/Prompts.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
@@ -142,6 +144,30 @@ TEST(YesNoPrompt, ItsButtonsAndCancelInBothModes) {
         EXPECT_EQ(yes, 0);
         EXPECT_FALSE(w.scene->paused);
     }
+}
+
+// Gamepad play: the pointer goes onto the button that starts selected, and back where it was
+// once the question has closed.
+TEST(YesNoPrompt, WithThePadThePointerGoesOntoTheSelectedButtonAndBack) {
+    PromptWorld w;
+    ASSERT_NE(w.controls, nullptr);
+    ASSERT_NE(w.controls->virtual_mouse, nullptr);
+    w.controls->warp_mouse(100.0, 100.0);
+    w.fixed();
+    const Vec2D before = w.controls->mouse_override_position;
+    ASSERT_TRUE(w.controls->mouse_override_active);
+    ShowYesNoPrompt(*w.director, "MENU_YES", {}, {});
+    YesNoPrompt* p = w.prompt();
+    ASSERT_NE(p, nullptr);
+    Button* no = p->panel->get_button("no", false);
+    ASSERT_NE(no, nullptr);
+    EXPECT_EQ(w.controls->virtual_mouse->selected_button.get(), no) << "the pointer is not on the no button";
+    EXPECT_NE(w.controls->mouse_override_position.x, before.x);
+    w.until_waiting();
+    w.escape();
+    w.until_closed("YesNoPrompt");
+    EXPECT_NEAR(w.controls->mouse_override_position.x, before.x, 0.5);
+    EXPECT_NEAR(w.controls->mouse_override_position.y, before.y, 0.5);
 }
 
 // An answer may ask again: the second question opens once the first has let everything go, and
