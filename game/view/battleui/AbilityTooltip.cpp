@@ -1,23 +1,31 @@
 #include "game/view/battleui/AbilityTooltip.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Events.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatStats.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/SpawnDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/items/Equipment.h"
 #include "game/view/battleui/TooltipBuilders.h"
 #include "game/view/dialogue/TutorialEvents.h"
+#include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
 
@@ -200,6 +208,56 @@ void ShowInjuryTooltips(ToolTip& tip, const std::string& stat, const cats::CatDa
     }
 }
 
+namespace {
+
+// The clip of the class's completion box: the first field of "completion_checkmark_ui" one of
+// whose chapters the class has completed; empty when it has completed none.
+std::string completion_mark_clip(const director::GlobalProgressionData& progress, const std::string& class_name) {
+    const RukObject& table = content::spawn_content().chapter_id_enum.child("completion_checkmark_ui");
+    if (table.type != RukObject::Type::Object) return {};
+    const auto completed = [&](const RukObject& chapter) {
+        const director::GlobalProgressionData::CompletionRecord* record =
+            progress.FindCompletionRecord(class_name, chapter.get_string_or(""));
+        return record != nullptr && record->count > 0;
+    };
+    for (const RukObject& field : table) {
+        if (field.type == RukObject::Type::Array) {
+            for (const RukObject& chapter : field)
+                if (completed(chapter)) return field.name;
+        } else if (completed(field)) {
+            return field.name;
+        }
+    }
+    return {};
+}
+
+// Each chapter's mark in the box: "incomplete", or the chapter's own frame with the best
+// difficulty and whether a party of one class or a single cat completed it.
+void draw_completion_marks(Renderer& box, const director::GlobalProgressionData& progress, const std::string& class_name) {
+    auto* root = box.get_container();
+    if (root == nullptr) return;
+    for (const std::string& chapter : content::spawn_content().chapter_names) {
+        if (auto* clip = dynamic_cast<swf::MovieClip*>(root); clip != nullptr && clip->current_frame < 0) clip->onParentFrame();
+        auto* mark = dynamic_cast<swf::MovieClip*>(root->getChildByPath(chapter));
+        if (mark == nullptr) continue;
+        const director::GlobalProgressionData::CompletionRecord* record = progress.FindCompletionRecord(class_name, chapter);
+        if (record == nullptr || record->count <= 0) {
+            mark->gotoAndStopLabel("incomplete");
+            continue;
+        }
+        mark->gotoAndStopLabel(chapter);
+        if (auto* difficulty = dynamic_cast<swf::MovieClip*>(mark->findChild("difficulty")))
+            difficulty->gotoAndStop(std::max(record->best[0], record->best[1]));
+        if (auto* extra = dynamic_cast<swf::MovieClip*>(mark->findChild("extra"))) {
+            extra->gotoAndStopLabel("none");
+            if (record->monoclass_completions > 0) extra->gotoAndStopLabel("monoclass");
+            if (record->solocat_completions > 0) extra->gotoAndStopLabel("solocat");
+        }
+    }
+}
+
+}  // namespace
+
 void ShowCatClassTooltip(ToolTip& tip, const std::string& class_name) {
     const RukObject& definition = cats::cat_content().classes.child(class_name);
     const RukObject& meta = definition.child("meta");
@@ -225,6 +283,18 @@ void ShowCatClassTooltip(ToolTip& tip, const std::string& class_name) {
     }
     spec.texts["desc"] = desc;
     tip.Show("class_" + class_name, spec);
+
+    director::QuilDirector* campaign = tip.director != nullptr ? director::QuilDirector::live(*tip.director) : nullptr;
+    director::GlobalProgressionData* progress = campaign != nullptr ? campaign->progression : nullptr;
+    if (progress == nullptr) return;
+    TooltipSpec marks;
+    marks.clip = completion_mark_clip(*progress, class_name);
+    if (marks.clip.empty()) return;
+    const PooledHandle<director::GlobalProgressionData> kept(progress);
+    marks.on_create = [kept, class_name](Renderer& box) {
+        if (const director::GlobalProgressionData* p = kept.get()) draw_completion_marks(box, *p, class_name);
+    };
+    tip.ShowSecondary("class_completion_" + class_name, std::move(marks));
 }
 
 }  // namespace brennic::battleui

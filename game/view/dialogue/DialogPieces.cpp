@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/SpawnContent.h"
@@ -30,6 +32,7 @@
 #include "game/view/dialogue/NPCDialogController.h"
 #include "game/view/dialogue/TutorialDrivers.h"
 #include "game/view/house/House.h"
+#include "game/view/menus/Prompts.h"
 #include "game/view/menus/SwfCutscene.h"
 #include "game/view/music/QuilsicController.h"
 #include "game/view/npcs/NPCOffice.h"
@@ -431,6 +434,23 @@ void trigger_unlock_begin(Controller& c, const RukObject& v) {
     d->progression->ShowPendingUnlockPopup(true, c.owning_scene());
 }
 
+// The class joins the campaign's unlocked classes, and the paper popup over the dialogue says so;
+// the dialogue waits under it until the player lets it go. A name the class table lacks would
+// only clutter the save: it is refused.
+void unlock_class_begin(Controller& c, const RukObject& v) {
+    director::QuilDirector* d = campaign(c);
+    if (d == nullptr || c.director == nullptr) return;
+    const std::string name = piece_text(v);
+    if (!cats::cat_content().classes.child(name).exists()) {
+        c.report("\"unlock_class\": there is no class \"" + name + "\" in data/classes: nothing is unlocked");
+        return;
+    }
+    d->save.UnlockClass(name);
+    std::string upper = name;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return char(std::toupper(ch)); });
+    menus::UnlockMessage::Show(*c.director, "CLASS_UNLOCK_" + upper, "UnlockClass_" + name, "", c.owning_scene());
+}
+
 void begin_accepting_cats_begin(Controller& c, const RukObject& v) {
     director::QuilDirector* d = campaign(c);
     if (d == nullptr || d->progression == nullptr) return;
@@ -500,7 +520,7 @@ void set_organ_name_begin(Controller& c, const RukObject& v) {
     d->progression->organname_set = true;
 }
 
-constexpr std::array<PieceKind, 36> kPieces{{
+constexpr std::array<PieceKind, 37> kPieces{{
     {"set_state", PieceValue::Text, set_state_begin, set_state_frame, set_state_done},
     {"set_npc_voice", PieceValue::Text, set_npc_voice_begin, nullptr, nullptr},
     {"dialog", PieceValue::Text, dialog_begin, dialog_frame, line_done},
@@ -532,15 +552,13 @@ constexpr std::array<PieceKind, 36> kPieces{{
     {"get", PieceValue::Text, get_begin, nullptr, nullptr},
     {"gather_questitem_info", PieceValue::Text, gather_questitem_info_begin, nullptr, nullptr},
     {"trigger_unlock", PieceValue::Text, trigger_unlock_begin, nullptr, nullptr},
+    {"unlock_class", PieceValue::Text, unlock_class_begin, nullptr, nullptr},
     {"begin_accepting_cats", PieceValue::Text, begin_accepting_cats_begin, nullptr, nullptr},
     {"restart_house_music", PieceValue::Any, restart_house_music_begin, nullptr, nullptr},
     {"restart_npc_music", PieceValue::Any, restart_npc_music_begin, nullptr, nullptr},
     {"get_random_furniture_piece", PieceValue::Any, get_random_furniture_piece_begin, nullptr, nullptr},
     {"set_organ_name", PieceValue::Text, set_organ_name_begin, nullptr, nullptr},
 }};
-
-// A class's unlock message is still to come.
-constexpr std::array<std::string_view, 1> kNotSupported{"unlock_class"};
 
 bool is_text_form(const RukObject& v) {
     return v.type == RukObject::Type::String || v.type == RukObject::Type::Number || v.type == RukObject::Type::Bool;
@@ -564,10 +582,6 @@ const PieceKind* find_piece_kind(std::string_view key) {
     for (const PieceKind& k : kPieces)
         if (k.key == key) return &k;
     return nullptr;
-}
-
-bool piece_not_supported(std::string_view key) {
-    return std::find(kNotSupported.begin(), kNotSupported.end(), key) != kNotSupported.end();
 }
 
 std::string check_piece_value(const PieceKind& kind, const RukObject& v) {

@@ -32,9 +32,6 @@ struct PieceKind {
 const PieceKind* find_piece_kind(std::string_view key);
 // Empty when the value suits the kind, else what is wrong with it.
 std::string check_piece_value(const PieceKind& kind, const RukObject& value);
-// Keys that scripts of the game use but whose services this build lacks: they pass at once, and
-// a script that uses one is told so when it loads.
-bool piece_not_supported(std::string_view key);
 
 // A piece's value as text: numbers and booleans in their text form, containers as "".
 std::string piece_text(const RukObject& value);

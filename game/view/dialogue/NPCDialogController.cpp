@@ -86,7 +86,6 @@ void NPCDialogController::load_script(const std::string& script_name) {
     if (sequences.type != RukObject::Type::Object) return;
     // Every piece is checked once, here: a faulty one is named and then run on an empty value,
     // never on a value the notation would refuse to read.
-    std::set<std::string> told;
     for (const RukObject& sequence : sequences) {
         if (!is_sequence_list(sequence)) continue;
         int32_t position = 0;
@@ -97,12 +96,9 @@ void NPCDialogController::load_script(const std::string& script_name) {
                 report(where + " has no key naming what it does: it is skipped");
                 continue;
             }
-            if (const PieceKind* kind = find_piece_kind(piece.name)) {
+            if (const PieceKind* kind = find_piece_kind(piece.name))
                 if (const std::string wrong = check_piece_value(*kind, piece); !wrong.empty())
                     report(where + " (\"" + piece.name + "\") " + wrong + ": it runs as if empty");
-            } else if (piece_not_supported(piece.name) && told.insert(piece.name).second) {
-                report(where + ": \"" + piece.name + "\" is not supported by this build and does nothing");
-            }
         }
     }
 }

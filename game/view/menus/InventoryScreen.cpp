@@ -347,7 +347,7 @@ void InventoryScreen2::close() {
     if (director == nullptr || closing) return;
     // 1.
     if (quest_items_left_behind()) {
-        show_notice(*director, text_of("POPUP_UNEQUIPPED_QUEST_ITEMS"), {});
+        ShowOkPrompt(*director, "POPUP_UNEQUIPPED_QUEST_ITEMS", {});
         return;
     }
     // 2, 3.
@@ -516,7 +516,7 @@ void InventoryItemBox::click() {
         const items::Equipment* worn = cat->equipment.GetSlot(item->GetKind());
         if (worn != nullptr && !worn->empty() && worn->IsQuestItem()) return;
         if (screen->quest_items_left_behind() && !item->IsQuestItem()) {
-            show_notice(*director, text_of("POPUP_TRY_EQUIP_PARASITE_QUEST_ITEMS"), {});
+            ShowOkPrompt(*director, "POPUP_TRY_EQUIP_PARASITE_QUEST_ITEMS", {});
             return;
         }
         const bool refused_anyway = cat->class_name == "Colorless" &&
@@ -637,7 +637,7 @@ void InventoryItemBox::activate() {
         if (wearer != nullptr && !(item.IsQuestItem() && wearer->IsItemSlotLocked(item.GetKind()))) {
             if (inventory != nullptr && !inventory->has_room(s->location, item)) {
                 // Refused before the item leaves the cat.
-                if (director != nullptr) show_notice(*director, text_of("POPUP_STORAGE_FULL"), {});
+                if (director != nullptr) ShowOkPrompt(*director, "POPUP_STORAGE_FULL", {});
             } else if (wearer->UnequipItem(item, s->location, false)) {
                 if (parts != nullptr) {
                     parts->play_voice("Sad", false, 1.0, 1.0);

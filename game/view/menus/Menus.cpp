@@ -117,7 +117,7 @@ const char* place_text_key(Place place) {
 void back_to_title(Director& director) {
     begin_screen_transition(director, "QuickSwipeTransition", [&director] {
         for (const char* scene : {"House", "Cutscene", "Map", "ClassChooser", "ActSelection", "StorageItems", "Battle",
-                                  "Event", "Shop", "LevelUp", "Notice", "Prompt"})
+                                  "Event", "Shop", "LevelUp", "Notice", "YesNoPrompt", "UnlockMessage"})
             if (director.GetScene(scene) != nullptr) director.DestroyScene(scene);
         // The slot is closed on the way out: the title holds the placeholder campaign again, so
         // that the slot can be deleted or opened afresh.
@@ -220,28 +220,6 @@ MenuPanel* panel_scene(Director& director, const char* scene_name, const char* c
     return panel;
 }
 
-// A key, or a text of keys in braces, each replaced by its text; then the replacements.
-std::u16string text_of_keys(const std::string& text) {
-    if (text.find('{') == std::string::npos) return text_of_key(text);
-    StringsDatabase& db = strings_database();
-    std::u16string out;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t open = text.find('{', at);
-        const size_t close = open == std::string::npos ? std::string::npos : text.find('}', open);
-        if (close == std::string::npos) {
-            out += utf8_to_wide(text.substr(at));
-            break;
-        }
-        out += utf8_to_wide(text.substr(at, open - at));
-        const std::string key = text.substr(open + 1, close - open - 1);
-        // A braced name that is no key is a replacement ("{count}"), left for the replacements.
-        out += db.has_key(key) ? db.lookup(key, true) : utf8_to_wide(text.substr(open, close - open + 1));
-        at = close + 1;
-    }
-    return db.do_replacements(out);
-}
-
 }  // namespace
 
 void show_notice(Director& director, std::u16string text, std::function<void()> then) {
@@ -254,22 +232,6 @@ void show_notice(Director& director, std::u16string text, std::function<void()> 
         if (then) then();
     });
     if (auto* manager = panel->FindSceneComponent<ButtonManager>()) manager->set_selected(ok);
-}
-
-void ShowYesNoPrompt(Director& director, const std::string& key, std::function<void()> yes, std::function<void()> no) {
-    Scene* scene = nullptr;
-    MenuPanel* panel = panel_scene(director, "Prompt", "YesNoPrompt", scene);
-    if (panel == nullptr) return;
-    panel->set_wtext("text", text_of_keys(key));
-    panel->register_button("yes", text_of_key("MENU_YES"), [scene, yes] {
-        scene->destroy_requested = true;
-        if (yes) yes();
-    });
-    Button* no_button = panel->register_button("no", text_of_key("MENU_NO"), [scene, no] {
-        scene->destroy_requested = true;
-        if (no) no();
-    });
-    if (auto* manager = panel->FindSceneComponent<ButtonManager>()) manager->set_selected(no_button);
 }
 
 // The director's view.
@@ -404,31 +366,9 @@ void GameDirectorView::guide_line(QuilDirector& d, const std::string& sequence, 
 // "{item}" the unlocked item's name; the scene whose update showed it waits until it is closed.
 bool GameDirectorView::show_unlock_popup(QuilDirector& d, Scene* calling, const std::string& prompt,
                                          const std::string& frame, const std::string& item) {
-    if (d.director == nullptr || d.director->GetLiveScene("UnlockPopup") != nullptr) return false;
-    Scene* scene = nullptr;
-    MenuPanel* panel = panel_scene(*d.director, "UnlockPopup", "UnlockMessage", scene);
-    if (panel == nullptr) {
-        if (scene != nullptr) scene->destroy_requested = true;
-        return false;
-    }
-    panel->gotoAndStopLabel("shell", frame);
-    items::Equipment shown(item);
-    strings_database().set_static_replacement(std::string("{item}"),
-                                              item.empty() ? std::string() : wide_to_utf8(content::SpawnDatabase::ItemName(&shown)));
-    panel->set_wtext("text", text_of_key(prompt));
-    // The name was for this popup's text only: left set, "{item}" would name it in every later text.
-    strings_database().remove_static_replacement(u"{item}");
-    if (calling != nullptr) calling->paused = true;
-    const PooledHandle<QuilDirector> campaign(&d);
-    const std::string waiting = calling != nullptr ? calling->name : std::string();
-    Button* ok = panel->register_button("ok", text_of_key("MENU_OK"), [scene, campaign, waiting] {
-        scene->destroy_requested = true;
-        QuilDirector* q = campaign.get();
-        if (q == nullptr || q->director == nullptr || waiting.empty()) return;
-        if (Scene* s = q->director->GetLiveScene(waiting)) s->paused = false;
-    });
-    if (auto* manager = panel->FindSceneComponent<ButtonManager>()) manager->set_selected(ok);
-    return true;
+    // One at a time: the next waits in the campaign's queue until this one is dismissed.
+    if (d.director == nullptr || d.director->GetLiveScene("UnlockMessage") != nullptr) return false;
+    return UnlockMessage::Show(*d.director, prompt, frame, item, calling) != nullptr;
 }
 
 void GameDirectorView::map_returned(QuilDirector& d) {
@@ -598,9 +538,7 @@ void GameBase::init() {
     prompts.yes_no = [d](const std::string& text, std::function<void()> yes, std::function<void()> no, Scene*) {
         ShowYesNoPrompt(*d, text, std::move(yes), std::move(no));
     };
-    prompts.ok = [d](const std::string& key, std::function<void()> confirm) {
-        show_notice(*d, text_of_key(key), std::move(confirm));
-    };
+    prompts.ok = [d](const std::string& key, std::function<void()> confirm) { ShowOkPrompt(*d, key, std::move(confirm)); };
     // The loader still on screen fades to black, at the first start only.
     if (ProgramServices* program = program_services(*d); program != nullptr && !program->restarted())
         program->fade_loader(0.5);
@@ -850,7 +788,7 @@ bool SaveSelection::busy() const {
 void SaveSelection::update() {
     if (panel == nullptr || director == nullptr) return;
     // A question or a notice over the slots takes the input until it closes.
-    if (director->GetLiveScene("Prompt") != nullptr || director->GetLiveScene("Notice") != nullptr) return;
+    if (director->GetLiveScene("YesNoPrompt") != nullptr || director->GetLiveScene("Notice") != nullptr) return;
     QuilControls* controls = controls_of(*this);
     Component* camera = widget_hooks().main_camera ? widget_hooks().main_camera(this) : nullptr;
     const Vec2D mouse = camera != nullptr && widget_hooks().mouse_position ? widget_hooks().mouse_position(camera) : Vec2D{};

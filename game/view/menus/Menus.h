@@ -4,7 +4,7 @@
 // notice wherever a place has no screen in this build, which leads back to the title.
 //
 // The entry points other screens use: open_main_menu, open_save_selection, begin_screen_transition,
-// show_notice and ShowYesNoPrompt.
+// show_notice, and the prompts of Prompts.h.
 #pragma once
 
 #include <array>
@@ -17,6 +17,7 @@
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/saves/QuilSaveFile.h"
+#include "game/view/menus/Prompts.h"
 #include "game/view/menus/Uses.h"
 #include "game/view/pause/PauseHost.h"
 
@@ -65,11 +66,6 @@ void open_save_selection(Director& director);
 // A message over everything with one button; the button (or the select control) closes it and
 // runs `then`.
 void show_notice(Director& director, std::u16string text, std::function<void()> then);
-// A question with yes and no; each closes it and runs its action. The text is a key, or a text
-// of keys in braces ("{KEY_1}\n{KEY_2}"), each replaced by its own text. Notices and prompts lie
-// above every scene but the transition layer (also above the pause menu), and the buttons of
-// every other scene wait until they close.
-void ShowYesNoPrompt(Director& director, const std::string& key, std::function<void()> yes, std::function<void()> no);
 
 // The campaign director as the pause menu and the quit flow see it: whichever director is live
 // on the engine director answers, so that a slot chosen later is the one the menu saves. With

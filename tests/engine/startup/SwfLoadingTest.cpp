@@ -105,7 +105,7 @@ TEST(SwfLoading, DemoLoaderIsDrawnAndGameFilesLoad) {
     const std::vector<std::string> expected = {
         "ui", "extras", "visualiser", "cats", "combat", "creatures", "menus", "battleui", "dialogue", "map", "levelup",
         "inventory", "shops", "progression", "house", "events", "furniture", "housedrawers", "npcs", "particleeditor",
-        "storage_drawers", "statusmenu", "fishing", "minecart"};
+        "storage_drawers", "statusmenu", "fishing", "minecart", "prompts"};
     ASSERT_EQ(app.swfs.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(app.swfs[i]->filename, "swfs/" + expected[i] + ".swf") << i;
     // The loader's background colour became the clear colour (1d1b3a).

@@ -142,7 +142,7 @@ private:
                 }
                 break;
             case 7:
-                if (live("Prompt") && waited(10)) click(520, 440);
+                if (live("YesNoPrompt") && waited(10)) click(520, 440);
                 break;
             case 8:
                 if (waited(60)) {
@@ -214,8 +214,8 @@ private:
                 if (calm && waited(10)) close_window();
                 break;
             case 4:
-                if (live("Prompt") && waited(10)) {
-                    const std::u16string text = text_in(d, "Prompt");
+                if (live("YesNoPrompt") && waited(10)) {
+                    const std::u16string text = text_in(d, "YesNoPrompt");
                     results_["close asks"] = ok(text.find(u"battle half fought") != std::u16string::npos &&
                                                     text.find(u"Someone will notice") != std::u16string::npos,
                                                 "the prompt says something else");
@@ -227,7 +227,7 @@ private:
             case 5:
                 // A press while a transition runs is not the pause menu's: wait until the menu
                 // itself sees none, its fades included (the prompt's close leaves one a moment).
-                if (!live("Prompt") && calm && !pause::transition_running(d) && waited(30)) {
+                if (!live("YesNoPrompt") && calm && !pause::transition_running(d) && waited(30)) {
                     // The notice stands where the run's map would be, and the pause menu opens under
                     // no notice: it is put away as the map would be left open, without its answer.
                     if (Scene* notice = d.GetLiveScene("Notice")) {
@@ -247,9 +247,9 @@ private:
                 }
                 break;
             case 7:
-                if (live("Prompt") && waited(10)) {
+                if (live("YesNoPrompt") && waited(10)) {
                     results_["give-up asks"] =
-                        ok(text_in(d, "Prompt").find(u"Give up this run?") != std::u16string::npos, "another question");
+                        ok(text_in(d, "YesNoPrompt").find(u"Give up this run?") != std::u16string::npos, "another question");
                     click(520, 440);
                 }
                 break;
@@ -581,8 +581,8 @@ private:
                 }
                 break;
             case 8:
-                if (live("Prompt") && waited(10)) {
-                    results_["bare cat asks"] = ok(text_in(d, "Prompt").find(u"no collar") != std::u16string::npos, "another question");
+                if (live("YesNoPrompt") && waited(10)) {
+                    results_["bare cat asks"] = ok(text_in(d, "YesNoPrompt").find(u"no collar") != std::u16string::npos, "another question");
                     click(520, 440);
                 }
                 break;

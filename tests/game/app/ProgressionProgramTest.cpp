@@ -81,9 +81,9 @@ private:
                 }
                 break;
             case 4:
-                if (live("UnlockPopup") && waited(40)) {
+                if (live("UnlockMessage") && waited(40)) {
                     results_["popup shows"] = "ok";
-                    const std::u16string text = text_in(d, "UnlockPopup");
+                    const std::u16string text = text_in(d, "UnlockMessage");
                     results_["popup text"] = ok(text.find(u"rat king is beaten") != std::u16string::npos, "another text");
                     results_["popup text shown"] = wide_to_utf8(text);
                     app.screenshot_path = shot_;
@@ -99,7 +99,7 @@ private:
                 break;
             case 6:
                 if (waited(30)) {
-                    results_["popup closed"] = ok(!live("UnlockPopup"), "still open");
+                    results_["popup closed"] = ok(!live("UnlockMessage"), "still open");
                     Scene* map_scene = d.GetLiveScene("Map");
                     results_["map goes on"] = ok(map_scene != nullptr && !map_scene->paused, "the map waits");
                     // The party takes the way home.
@@ -163,7 +163,7 @@ TEST_F(ProgressionProgram, ARunsBossUnlocksWithAPopupAndTheProgressIsThereAfterA
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
     for (const char* name : BossProbe::kChecks) EXPECT_EQ(found[name], "ok") << name << "; text: " << found["popup text shown"];
 
-    // The popup's picture: the gold ribbon of a great unlock over the dimmed map.
+    // The popup's picture: the gold ribbon of a great unlock on the cream paper, over the dimmed map.
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
     ASSERT_NE(pixels, nullptr) << "no picture of the popup";
@@ -171,7 +171,8 @@ TEST_F(ProgressionProgram, ARunsBossUnlocksWithAPopupAndTheProgressIsThereAfterA
     const std::array<int, 3> board = program_test::colour_around(pixels, w, h, 640 - 280, 330);
     EXPECT_GT(ribbon[0], ribbon[2] + 60) << "the ribbon is gold";
     EXPECT_GT(ribbon[1], ribbon[2] + 20) << "the ribbon is gold";
-    EXPECT_GT(board[2], board[0]) << "the board is blue";
+    EXPECT_GT(board[0], 180) << "the paper is light";
+    EXPECT_GT(board[0], board[2] + 20) << "the paper is cream";
     stbi_image_free(pixels);
     if (const char* keep = std::getenv("QUILL_POPUP_SHOT"))
         std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);

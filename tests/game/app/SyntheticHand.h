@@ -76,7 +76,9 @@ protected:
     static std::u16string text_in(Director& d, const char* scene) {
         auto* panel = first_of<MenuPanel>(d, scene);
         Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
-        auto* box = r != nullptr ? dynamic_cast<swf::DynamicTextBox*>(r->find_child("text")) : nullptr;
+        // A prompt's text box is "prompt", a notice's "text".
+        auto* box = r != nullptr ? dynamic_cast<swf::DynamicTextBox*>(r->find_child("prompt")) : nullptr;
+        if (box == nullptr && r != nullptr) box = dynamic_cast<swf::DynamicTextBox*>(r->find_child("text"));
         return box != nullptr ? box->text : std::u16string();
     }
     template <class T> static T* first_of(Director& d, const char* scene) {
@@ -228,7 +230,7 @@ protected:
     // An unlock's popup read and closed with its OK, as a player closes it. True while one shows
     // (the scene that showed it waits).
     bool answer_unlock_popup(app::QuilApplication& app) {
-        return click_while_shown(popup_since_, app.director.GetLiveScene("UnlockPopup") != nullptr, kPopupOk);
+        return click_while_shown(popup_since_, app.director.GetLiveScene("UnlockMessage") != nullptr, kPopupOk);
     }
     // While something is shown, a click on it once it has stood a while, again every while it
     // stays; the script's step and its wait are left as they were.

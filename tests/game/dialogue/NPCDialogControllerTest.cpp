@@ -2,12 +2,15 @@
 // once-flags, lines driven by real clicks and by holding S, the bubble, shakes and input locks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/content/ContentSource.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/QuilDirector.h"
@@ -16,7 +19,11 @@
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/dialogue/DialogPieces.h"
 #include "game/view/dialogue/NPCDialogController.h"
+#include "game/view/menus/Prompts.h"
 #include "game/view/music/QuilsicController.h"
+#include "brennicswf/renderer/TextLayout.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
 #include "game/dialogue/DialogueWorld.h"
 
 namespace brennic::dialogue_test {
@@ -41,7 +48,7 @@ TEST(NPCDialogScripts, BadScriptsAreRefusedEntryByEntryNamingTheFile) {
         {"sequences { s { get_token a cancelable 3 } }", "sequence \"s\", piece 2 (\"cancelable\")", "yes/no"},
         {"sequences { s [ HELLO ] }", "sequence \"s\", piece 1", "no key"},
         {"sequences { s { screenshake [ big ] } }", "piece 1 (\"screenshake\")", "a number or a list"},
-        {"sequences { s { unlock_class Tank } }", "sequence \"s\", piece 1", "\"unlock_class\" is not supported"},
+        {"sequences { s { unlock_class { name Tank } } }", "sequence \"s\", piece 1 (\"unlock_class\")", "wants text, has an object"},
         {"movieclip NoSuchClipAnywhere", "NoSuchClipAnywhere", "not in the game's art"},
         {"states_and_transitions { states { a [ a ] } transitions { x a } }", "transition \"x\"", "does not name"},
     };
@@ -104,6 +111,70 @@ TEST(NPCDialogScripts, TheCampaignsPiecesNameTheGrinderGiveFurnitureAndRestartTh
     EXPECT_FLOAT_EQ(music->filter_mix_target, 0.0f);
     EXPECT_DOUBLE_EQ(music->filter_mix_speed, 0.5);
     EXPECT_TRUE(mentions(npc->faults, "restart_npc_music", "outside an office"));
+}
+
+// "unlock_class": the class joins the save's unlocked classes and the paper popup says so over
+// the dialogue, whose next line waits under it until the player lets it go; a class the class
+// table lacks unlocks nothing and is named.
+TEST(NPCDialogScripts, UnlockClassUnlocksItAndTheNextLineWaitsForItsMessage) {
+    DialogueWorld w(Scripts{{"cls.ruk", "sequences { give { unlock_class Jester dialog DIALOG_TEST_HELLO } "
+                                        "typo { unlock_class Jestr } }"}});
+    content::ContentErrors errors;
+    cats::set_cat_content(cats::CatContent::load(errors));
+    test::TempUserFolder saves;
+    director::set_saves_user_folder(w.director->context, saves.folder());
+    director::QuilDirector* campaign = nullptr;
+    {
+        auto work = w.director->use_streams();
+        campaign = w.director->shared_scene->AddComponent<director::QuilDirector>(
+            w.director->shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
+    }
+    ASSERT_NE(campaign, nullptr);
+    const auto unlocked = [&](const std::string& name) {
+        const std::vector<std::string>& classes = campaign->save.unlocks(saves::QuilSaveFile::Classes);
+        return std::count(classes.begin(), classes.end(), name);
+    };
+    const auto before = unlocked("Jester");
+    NPCDialogController* npc = w.talker("cls.ruk");
+    ASSERT_NE(npc, nullptr);
+    ASSERT_TRUE(npc->StartSequence("give", nullptr, false));
+    w.fixed();
+    EXPECT_EQ(unlocked("Jester"), 1) << "unlocked " << before << " times before";
+    Scene* popup = w.director->GetLiveScene("UnlockMessage");
+    ASSERT_NE(popup, nullptr) << "no unlock message";
+    auto* message = static_cast<menus::UnlockMessage*>(popup->first_of_type(menus::UnlockMessage::kTypeId));
+    ASSERT_NE(message, nullptr);
+    ASSERT_NE(message->panel, nullptr);
+    Renderer* r = message->panel->live_renderer();
+    auto* text = r != nullptr ? dynamic_cast<swf::TextBoxLayout*>(r->find_child("prompt")) : nullptr;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, strings_database().lookup("CLASS_UNLOCK_JESTER", true));
+    EXPECT_NE(text->text, u"CLASS_UNLOCK_JESTER") << "the demo has no text for the unlock";
+    auto* shell = r != nullptr ? dynamic_cast<swf::MovieClip*>(r->find_child("shell")) : nullptr;
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->currentLabel(), "UnlockClass_Jester");
+
+    // The talk waits under the paper: no line until it is let go.
+    w.fixed(60);
+    EXPECT_TRUE(w.scene->paused);
+    EXPECT_TRUE(npc->current_line.empty()) << wide_to_utf8(npc->current_line);
+    ASSERT_TRUE(message->input_enabled);
+    w.click();
+    for (int i = 0; i < 120 && w.director->GetLiveScene("UnlockMessage") != nullptr; ++i) w.fixed();
+    EXPECT_EQ(w.director->GetLiveScene("UnlockMessage"), nullptr);
+    EXPECT_FALSE(w.scene->paused);
+    w.fixed(5);
+    EXPECT_FALSE(npc->current_line.empty()) << "the next line never came";
+
+    NPCDialogController* other = w.talker("cls.ruk");
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->StartSequence("typo", nullptr, false));
+    w.fixed();
+    EXPECT_EQ(unlocked("Jestr"), 0);
+    EXPECT_EQ(w.director->GetLiveScene("UnlockMessage"), nullptr);
+    EXPECT_TRUE(mentions(other->faults, "unlock_class", "no class \"Jestr\""));
+    w.director->destroy_all();
+    cats::set_cat_content(nullptr);
 }
 
 TEST(NPCDialogScripts, ASequenceThatStartsItselfForeverIsStoppedWithAMessage) {

@@ -38,6 +38,7 @@
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/map/MapTest.h"
 #include "rendering/ImmediateMode.h"
+#include "game/view/menus/Prompts.h"
 #include "resource_manager/ResourceLayers.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "tests/game/support/DataFolder.h"
@@ -214,7 +215,7 @@ protected:
     art_shell::SymbolShell shell{[] {
         return std::vector<swf::SWF*>{&art_shell::undrawn_demo_swf("swfs/map.swf"), &art_shell::undrawn_demo_swf("swfs/ui.swf"),
                                       &art_shell::undrawn_demo_swf("swfs/menus.swf"), &art_shell::undrawn_demo_swf("swfs/cats.swf"),
-                                      &art_shell::undrawn_demo_swf("swfs/dialogue.swf")};
+                                      &art_shell::undrawn_demo_swf("swfs/dialogue.swf"), &art_shell::undrawn_demo_swf("swfs/prompts.swf")};
     }};
     test::TempUserFolder saves;
     Director engine;
@@ -512,11 +513,19 @@ TEST_F(MapScreenTest, TheWayHomeAsksWhileOtherNodesWaitAndYesWalksThereEarly) {
     MapNode* home = node(*d, "home");
     s->click_node(home);
     EXPECT_EQ(s->marker->destination, nullptr) << "not before the answer";
-    Scene* prompt = engine.GetLiveScene("Prompt");
+    Scene* prompt = engine.GetLiveScene("YesNoPrompt");
     ASSERT_NE(prompt, nullptr);
-    auto* panel = static_cast<MenuPanel*>(prompt->first_of_type(MenuPanel::kTypeId));
-    ASSERT_NE(panel, nullptr);
-    panel->get_button("yes", false)->on_click();
+    auto* asking = static_cast<menus::YesNoPrompt*>(prompt->first_of_type(menus::YesNoPrompt::kTypeId));
+    ASSERT_NE(asking, nullptr);
+    // The box plays in frames: its opening before it takes the answer, its closing before the answer runs.
+    auto frame = [this] {
+        engine.update();
+        engine.unlocked_update(1.0 / 60.0);
+    };
+    for (int i = 0; i < 120 && !asking->waiting(); ++i) frame();
+    asking->panel->get_button("yes", false)->on_click();
+    EXPECT_EQ(s->marker->destination, nullptr) << "the answer waits for the box to close";
+    for (int i = 0; i < 120 && engine.GetLiveScene("YesNoPrompt") != nullptr; ++i) frame();
     EXPECT_EQ(s->marker->destination, home);
     EXPECT_TRUE(s->chapter->return_early);
 }

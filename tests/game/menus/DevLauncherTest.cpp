@@ -131,12 +131,17 @@ struct Launcher {
         b->click(true);
         director->update();
     }
+    // One step of the game's loop: the fixed step, then the frame's own (which plays the clips).
+    void step() {
+        director->update();
+        director->unlocked_update(director->dt);
+    }
     art_shell::SymbolShell shell{[] {
         // The launcher's art, and the battle's for the developer battle it opens.
         std::vector<swf::SWF*> out;
         for (const char* file : {"swfs/ui.swf", "swfs/menus.swf", "swfs/battleui.swf", "swfs/combat.swf", "swfs/creatures.swf",
                                  "swfs/cats.swf", "swfs/extras.swf", "swfs/shops.swf", "swfs/particleeditor.swf",
-                                 "swfs/minecart.swf"})
+                                 "swfs/minecart.swf", "swfs/prompts.swf"})
             out.push_back(&art_shell::drawn_demo_swf(file));
         return out;
     }};
@@ -983,19 +988,22 @@ TEST(DevLauncherSaves, ACampaignSlotOpensThatSlotsCampaignAndErasingAsksFirst) {
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes);
         l.click("erasesave2");
-        Scene* prompt = l.director->GetLiveScene("Prompt");
+        Scene* prompt = l.director->GetLiveScene("YesNoPrompt");
         ASSERT_NE(prompt, nullptr) << "no question";
         auto* panel = static_cast<MenuPanel*>(prompt->first_of_type(MenuPanel::kTypeId));
         ASSERT_NE(panel, nullptr);
         Renderer* r = panel->live_renderer();
-        auto* question = r != nullptr ? dynamic_cast<swf::TextBoxLayout*>(r->find_child("text")) : nullptr;
+        auto* question = r != nullptr ? dynamic_cast<swf::TextBoxLayout*>(r->find_child("prompt")) : nullptr;
         ASSERT_NE(question, nullptr);
         EXPECT_EQ(wide_to_utf8(question->text), "Are you sure you want to erase the file campaign02.sav?");
+        auto* asking = static_cast<YesNoPrompt*>(prompt->first_of_type(YesNoPrompt::kTypeId));
+        ASSERT_NE(asking, nullptr);
+        for (int i = 0; i < 120 && !asking->waiting(); ++i) l.step();
         Button* answer = panel->get_button(yes ? "yes" : "no", false);
         ASSERT_NE(answer, nullptr);
         answer->since_click = answer->cooldown + 1.0;
         answer->click(true);
-        l.director->update();
+        for (int i = 0; i < 120 && l.director->GetLiveScene("YesNoPrompt") != nullptr; ++i) l.step();
         EXPECT_EQ(fs::exists(saves + "campaign02.sav"), !yes);
         EXPECT_FALSE(l.house->destroy_requested);
     }

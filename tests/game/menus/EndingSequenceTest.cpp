@@ -107,6 +107,7 @@ TEST(EndingSequence, TheFarewellThenTheEndingsAndTheCreditsPlayInTurnAndTheLastO
         std::vector<std::string> played;
         std::vector<bool> with_cats;
         std::vector<std::string> popups;
+        const UnlockMessage* seen_message = nullptr;
         for (int i = 0; i < 6000; ++i) {
             SwfCutscene* now = w.playing();
             if (now != nullptr && (played.empty() || played.back() != now->name)) {
@@ -118,14 +119,16 @@ TEST(EndingSequence, TheFarewellThenTheEndingsAndTheCreditsPlayInTurnAndTheLastO
             }
             if (played.size() == 3 && now == nullptr) break;
             // The credits tell what they unlocked over their last picture, until it is closed.
-            if (Scene* popup = w.director->GetLiveScene("UnlockPopup")) {
-                auto* panel = static_cast<MenuPanel*>(popup->first_of_type(MenuPanel::kTypeId));
-                Button* ok = panel != nullptr ? panel->get_button("ok", false) : nullptr;
-                ASSERT_NE(ok, nullptr);
-                popups.push_back(now != nullptr ? now->name : std::string("none"));
-                EXPECT_TRUE(now != nullptr && now->owning_scene()->paused) << "the cutscene goes on under the popup";
-                ok->since_click = ok->cooldown + 1.0;
-                ok->click(true);
+            if (Scene* popup = w.director->GetLiveScene("UnlockMessage")) {
+                auto* message = static_cast<UnlockMessage*>(popup->first_of_type(UnlockMessage::kTypeId));
+                ASSERT_NE(message, nullptr);
+                if (message != seen_message) {
+                    seen_message = message;
+                    popups.push_back(now != nullptr ? now->name : std::string("none"));
+                    EXPECT_TRUE(now != nullptr && now->owning_scene()->paused) << "the cutscene goes on under the popup";
+                }
+                // Dismissed with a click once the paper has settled.
+                if (message->input_enabled) w.click();
             }
             w.fixed();
         }

@@ -150,14 +150,19 @@ struct Base {
         Scene* s = director->GetLiveScene(scene);
         return s != nullptr ? static_cast<MenuPanel*>(s->first_of_type(MenuPanel::kTypeId)) : nullptr;
     }
-    // A click on a button of a scene's panel, and the steps that play its answer.
+    // A click on a button of a scene's panel, and the steps that play its answer. A question
+    // takes the click once its box has opened and answers once the box has closed.
     void press(const char* scene, const char* button) {
+        Scene* s = director->GetLiveScene(scene);
+        auto* prompt = s != nullptr ? static_cast<YesNoPrompt*>(s->first_of_type(YesNoPrompt::kTypeId)) : nullptr;
+        for (int i = 0; prompt != nullptr && !prompt->waiting() && i < 120; ++i) step(1);
         MenuPanel* panel = panel_of(scene);
         Button* target = panel != nullptr ? panel->get_button(button, false) : nullptr;
         ASSERT_NE(target, nullptr) << scene << " " << button;
         target->since_click = target->cooldown + 1.0;
         target->click(true);
         step(3);
+        for (int i = 0; prompt != nullptr && live(scene) && i < 120; ++i) step(1);
     }
     // The save selection opened and standing.
     SaveSelection* open_slots() {
@@ -191,7 +196,7 @@ struct Base {
     art_shell::SymbolShell shell{[] {
         return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf"),
                                       &art_shell::drawn_demo_swf("swfs/cats.swf"), &art_shell::drawn_demo_swf("swfs/inventory.swf"),
-                                      &art_shell::drawn_demo_swf("swfs/levelup.swf")};
+                                      &art_shell::drawn_demo_swf("swfs/levelup.swf"), &art_shell::drawn_demo_swf("swfs/prompts.swf")};
     }};
     SettingsFile settings;
     test::TempUserFolder saves;
@@ -441,7 +446,7 @@ TEST(ClassChooserScreen, TheGridFitsTheOfferAndClassedCatsKeepTheirCollarsAndLea
             EXPECT_EQ(fighter->class_name, "Fighter");
         }
         chooser->try_close();
-        EXPECT_FALSE(b.live("Prompt"));
+        EXPECT_FALSE(b.live("YesNoPrompt"));
         for (int i = 0; i < 300 && !departed; ++i) {
             b.director->update();
             b.director->unlocked_update(b.director->dt);
@@ -576,10 +581,11 @@ TEST(InventoryScreen, MovesAreSavedAtOnceAndAFullDestinationRefusesBeforeTheItem
 
     // The quest item left in the backpack holds the screen open.
     screen->close();
-    EXPECT_TRUE(b.live("Notice"));
+    EXPECT_TRUE(b.live("YesNoPrompt"));
     EXPECT_TRUE(b.live("CatStatus"));
     EXPECT_EQ(b.closed, 0);
-    b.director->DestroyScene("Notice");
+    b.press("YesNoPrompt", "yes");
+    EXPECT_EQ(b.closed, 0) << "the notice's OK leaves the screen open";
     b.box_of(*screen, b.ids[2])->activate();
     EXPECT_EQ(b.first->equipment.slots[items::Equipment::kTrinket].id, b.ids[2]);
     screen->close();
@@ -598,10 +604,10 @@ TEST(InventoryScreen, MovesAreSavedAtOnceAndAFullDestinationRefusesBeforeTheItem
     ASSERT_NE(storage, nullptr);
     b.step(2);
     b.box_of(*storage, b.ids[1])->activate();
-    EXPECT_TRUE(b.live("Notice"));
+    EXPECT_TRUE(b.live("YesNoPrompt"));
     EXPECT_EQ(b.first->equipment.slots[items::Equipment::kWeapon].id, b.ids[1]);
     EXPECT_EQ(b.campaign->inventory->items.storage.size(), 1u);
-    b.director->DestroyScene("Notice");
+    b.press("YesNoPrompt", "yes");
     // With room again the nail goes into the storage, and the save has it there.
     b.campaign->inventory->items.storage_capacity = 9;
     b.box_of(*storage, b.ids[1])->activate();
@@ -846,10 +852,10 @@ TEST(SaveSelection, ADamagedSlotOffersItsNewestGoodBackupAndCanBeDeleted) {
 
     slots->choose(1);
     EXPECT_FALSE(slots->chosen) << "a damaged slot is not entered";
-    ASSERT_NE(b.panel_of("Prompt"), nullptr) << "the backup is offered";
-    EXPECT_NE(shown(b.panel_of("Prompt"), "text").find("backup of 2026-01-02 10:00"), std::string::npos)
-        << shown(b.panel_of("Prompt"), "text");
-    b.press("Prompt", "yes");
+    ASSERT_NE(b.panel_of("YesNoPrompt"), nullptr) << "the backup is offered";
+    EXPECT_NE(shown(b.panel_of("YesNoPrompt"), "prompt").find("backup of 2026-01-02 10:00"), std::string::npos)
+        << shown(b.panel_of("YesNoPrompt"), "prompt");
+    b.press("YesNoPrompt", "yes");
     EXPECT_EQ(test::query(saves + "steamcampaign02.sav", "SELECT data FROM properties WHERE key = 'marker';"), "7");
     EXPECT_EQ(test::read_file(saves + "steamcampaign02.sav.damaged"), "not a save\n");
     EXPECT_TRUE(slots->summaries[1].has_data);
@@ -857,14 +863,14 @@ TEST(SaveSelection, ADamagedSlotOffersItsNewestGoodBackupAndCanBeDeleted) {
     EXPECT_EQ(shown(slots->panel, "b1.info0"), "At home");
 
     slots->choose(2);
-    EXPECT_EQ(b.panel_of("Prompt"), nullptr);
+    EXPECT_EQ(b.panel_of("YesNoPrompt"), nullptr);
     ASSERT_NE(b.panel_of("Notice"), nullptr) << "no backup to offer: the player is told";
     EXPECT_NE(shown(b.panel_of("Notice"), "text").find("steamcampaign03.sav"), std::string::npos) << shown(b.panel_of("Notice"), "text");
     b.press("Notice", "ok");
     EXPECT_EQ(test::read_file(saves + "steamcampaign03.sav"), "not a save\n") << "refusing changes nothing";
 
     slots->EraseFile(2);
-    b.press("Prompt", "yes");
+    b.press("YesNoPrompt", "yes");
     b.step(60);
     EXPECT_FALSE(std::filesystem::exists(saves + "steamcampaign03.sav"));
     EXPECT_EQ(test::read_file(saves + "steamcampaign03.sav.deleted"), "not a save\n");
@@ -894,7 +900,7 @@ TEST(GameBase, ThePauseMenuOpensUnderNoNoticeOrQuestionAndItsOwnQuestionKeepsItO
     ShowYesNoPrompt(*b.director, "MENU_YES", {}, {});
     toggle();
     EXPECT_FALSE(p->paused) << "not under a question";
-    b.press("Prompt", "no");
+    b.press("YesNoPrompt", "no");
     toggle();
     ASSERT_TRUE(p->paused) << "over the title once nothing asks";
     ShowYesNoPrompt(*b.director, "MENU_YES", {}, {});
@@ -902,7 +908,7 @@ TEST(GameBase, ThePauseMenuOpensUnderNoNoticeOrQuestionAndItsOwnQuestionKeepsItO
     EXPECT_TRUE(p->paused) << "the menu's own question leaves it open";
     toggle();
     EXPECT_TRUE(p->paused) << "and keeps the toggle back";
-    b.press("Prompt", "no");
+    b.press("YesNoPrompt", "no");
     toggle();
     EXPECT_FALSE(p->paused);
 

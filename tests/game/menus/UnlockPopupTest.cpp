@@ -54,12 +54,12 @@ struct PopupWorld : dialogue_test::DialogueWorld {
 TEST(UnlockPopup, ItsTextNamesTheItemAndTheNameIsGoneFromLaterTexts) {
     PopupWorld w;
     ASSERT_TRUE(w.view.show_unlock_popup(*w.campaign, nullptr, "UNLOCK_ALLEY_DONE", "default", "Stick"));
-    Scene* popup = w.director->GetLiveScene("UnlockPopup");
+    Scene* popup = w.director->GetLiveScene("UnlockMessage");
     ASSERT_NE(popup, nullptr);
     auto* panel = static_cast<MenuPanel*>(popup->first_of_type(MenuPanel::kTypeId));
     ASSERT_NE(panel, nullptr);
     Renderer* r = panel->live_renderer();
-    auto* text = r != nullptr ? dynamic_cast<swf::DynamicTextBox*>(r->find_child("text")) : nullptr;
+    auto* text = r != nullptr ? dynamic_cast<swf::DynamicTextBox*>(r->find_child("prompt")) : nullptr;
     ASSERT_NE(text, nullptr);
     EXPECT_NE(text->text.find(u"New item: Stick."), std::u16string::npos) << wide_to_utf8(text->text);
     EXPECT_EQ(strings_database().do_replacements(u"{item} broke!"), u"{item} broke!") << "the popup's item named in a later text";

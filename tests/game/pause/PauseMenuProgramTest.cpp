@@ -834,18 +834,21 @@ TEST_F(PauseMenuProgram, LeavingTheGameSettingsOfACampaignInANewLanguageWarnsFir
         s.look([](QuilApplication& app, PauseScript& sc) {
             PauseMenu* m = PauseScript::menu(app);
             sc.note("panel while warned", m != nullptr ? m->current_panel : "no menu");
-            Scene* notice = app.director.GetLiveScene("Notice");
+            Scene* notice = app.director.GetLiveScene("YesNoPrompt");
             auto* panel = notice != nullptr ? static_cast<MenuPanel*>(notice->first_of_type(MenuPanel::kTypeId)) : nullptr;
             Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
-            auto* box = r != nullptr ? dynamic_cast<swf::DynamicTextBox*>(r->find_child("text")) : nullptr;
+            auto* box = r != nullptr ? dynamic_cast<swf::DynamicTextBox*>(r->find_child("prompt")) : nullptr;
             sc.note("warning", box != nullptr ? wide_to_utf8(box->text) : "none");
         });
-        // The notice's button, in the middle of the window below its text.
-        s.click_at(640, 440);
+        // The OK prompt's one button, left below its text.
+        s.click_at(520, 440);
+        // Its closing plays before the answer runs.
+        s.look([](QuilApplication&, PauseScript&) {});
+        s.look([](QuilApplication&, PauseScript&) {});
         s.look([](QuilApplication& app, PauseScript& sc) {
             PauseMenu* m = PauseScript::menu(app);
             sc.note("panel after", m != nullptr ? m->current_panel : "no menu");
-            sc.note("notice after", app.director.GetLiveScene("Notice") != nullptr ? "open" : "closed");
+            sc.note("notice after", app.director.GetLiveScene("YesNoPrompt") != nullptr ? "open" : "closed");
         });
         s.key(41);
     }, report), ::testing::ExitedWithCode(0), "");
