@@ -172,6 +172,9 @@ void run_outcome_key(OutcomeContext& context, const std::string& key, const RukO
 // empty.
 bool check_requirements(const RukObject& requirements, const cats::CatData* cat, director::QuilDirector* director,
                         bool test_map_unlocks = false);
+// Whether the map may open the event now: the "requirements" of the event of that name (the
+// content's events) hold without a cat. An event the content lacks has none.
+bool event_requirements_hold(const std::string& event, director::QuilDirector* director);
 // Whether an option of the event is offered: its "requirements" for the subject cat.
 bool option_allowed(const OutcomeContext& context, const RukObject& option);
 

@@ -6,6 +6,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/cats/CatEffects.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/events/EventOutcomes.h"
 
@@ -138,6 +139,10 @@ bool check_requirements(const RukObject& requirements, const cats::CatData* cat,
         if (const cats::CatData* member = director->cat_database->GetCat(id))
             if (entries_pass(requirements, member, director, test_map_unlocks)) return true;
     return false;
+}
+
+bool event_requirements_hold(const std::string& event, director::QuilDirector* director) {
+    return check_requirements(content::spawn_content().events.child(event).child("requirements"), nullptr, director);
 }
 
 bool option_allowed(const OutcomeContext& context, const RukObject& option) {
