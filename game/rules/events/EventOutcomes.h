@@ -172,6 +172,14 @@ void run_outcome_key(OutcomeContext& context, const std::string& key, const RukO
 // empty.
 bool check_requirements(const RukObject& requirements, const cats::CatData* cat, director::QuilDirector* director,
                         bool test_map_unlocks = false);
+// What the requirements and the subject's filters ask of a cat: a list value's names (a single
+// name is a list of one), whether the cat wears an item of one of the names, has an item in one
+// of the slots ("head", "face", "neck", "weapon", "trinket"; any other name holds none), or wears
+// an item whose definition says "parasite".
+std::vector<std::string> requirement_names(const RukObject& value);
+bool cat_wears_item(const cats::CatData& cat, const std::vector<std::string>& names);
+bool cat_fills_slot(const cats::CatData& cat, const std::vector<std::string>& slots);
+bool cat_wears_parasite(const cats::CatData& cat);
 // Whether the map may open the event now: the "requirements" of the event of that name (the
 // content's events) hold without a cat. An event the content lacks has none.
 bool event_requirements_hold(const std::string& event, director::QuilDirector* director);

@@ -6,6 +6,8 @@
 
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/TextGarbling.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
@@ -54,6 +56,16 @@ CatData* choose_subject(const std::vector<CatData*>& party, const RukObject& int
         if (recent.size() > keep) recent.erase(recent.begin(), recent.end() - std::ptrdiff_t(keep));
         narrow(candidates, [&](const CatData& c) { return std::find(recent.begin(), recent.end(), c.id) == recent.end(); });
     }
+    if (const RukObject& items = intro.child("choose_cat_with_item"); items.exists()) {
+        const std::vector<std::string> names = requirement_names(items);
+        narrow(candidates, [&](const CatData& c) { return cat_wears_item(c, names); });
+    }
+    if (const RukObject& slots = intro.child("choose_cat_with_item_slot_equipped"); slots.exists()) {
+        const std::vector<std::string> names = requirement_names(slots);
+        narrow(candidates, [&](const CatData& c) { return cat_fills_slot(c, names); });
+    }
+    // Only true asks for a parasite; false would keep nobody, which keeps everyone.
+    if (intro.child("choose_cat_with_parasite").get_bool_or(false)) narrow(candidates, cat_wears_parasite);
     if (const RukObject& min = intro.child("choose_cat_with_min_health"); min.exists()) {
         const bool percent = min.is_percent();
         const double wanted = min.get_percent_or(0.0);
@@ -124,6 +136,29 @@ void WorldEventRun::read_options(const CatData* subject, Random& r) {
     }
     if (main.child("shuffle_options").get_bool_or(false)) shuffle_options(options, r);
     max_options = main.child("max_options").get_int_or(4);
+}
+
+CatData* WorldEventRun::choose_random_subject(const std::vector<CatData*>& party, int64_t forced_cat_id, Random& r) {
+    if (cat_choice_mode != 1 && cat_choice_mode != 2) return nullptr;
+    SubjectQuery query{.mode = cat_choice_mode, .different_from_last_x_cats = different_from_last_x_cats,
+                       .forced_cat_id = forced_cat_id, .event_name = event_name};
+    if (context.director != nullptr && context.director->troll_engine != nullptr)
+        query.recent_event_cats = context.director->troll_engine->event_cat_ids;
+    query.exclusions = [](const CatData& c) {
+        std::vector<std::string> names;
+        for (const RukObject* entry : c.collect_effect_entries("ExcludeFromEvents"))
+            for (std::string& name : requirement_names(*entry)) names.push_back(std::move(name));
+        return names;
+    };
+    CatData* cat = choose_subject(party, event_data->child("intro"), query, r);
+    if (cat != nullptr) take_subject(cat);
+    return cat;
+}
+
+void WorldEventRun::take_subject(CatData* cat) {
+    context.subject = cat;
+    if (cat == nullptr || context.director == nullptr || context.director->troll_engine == nullptr) return;
+    context.director->troll_engine->event_cat_ids.push_back(cat->id);
 }
 
 std::u16string WorldEventRun::garble_text(std::u16string text) const {

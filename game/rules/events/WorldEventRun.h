@@ -88,6 +88,14 @@ public:
     // the options.
     void read_intro(const std::string& name, const RukObject& event);
     void read_options(const cats::CatData* subject, Random& r);
+    // The subject of an event that does not let the player choose (modes 1 and 2): a party cat by
+    // the intro's filters, the forced cat first, the cats whose "ExcludeFromEvents" name the event
+    // left out, and in mode 2 the cats of the run's last events too. Null for none or mode 0 and 3.
+    // The chosen cat is recorded as the subject.
+    cats::CatData* choose_random_subject(const std::vector<cats::CatData*>& party, int64_t forced_cat_id, Random& r);
+    // The subject taken, at random or by the player: it is the context's, and the run's recent
+    // event cats (which mode 2 avoids) end with it.
+    void take_subject(cats::CatData* cat);
 
     // The text as the subject sees it.
     std::u16string garble_text(std::u16string text) const;

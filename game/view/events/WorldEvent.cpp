@@ -149,19 +149,8 @@ void WorldEvent::init(std::string event_name, bool debug) {
     if (d != nullptr && d->cat_database != nullptr)
         for (int64_t id : d->party)
             if (CatData* c = d->cat_database->GetCat(id)) party.push_back(c);
-    const RukObject& intro = event->child("intro");
     run.read_intro(event_name, *event);
-    if (run.cat_choice_mode == 1 || run.cat_choice_mode == 2) {
-        SubjectQuery query{.mode = run.cat_choice_mode, .different_from_last_x_cats = run.different_from_last_x_cats,
-                           .forced_cat_id = d != nullptr ? d->forced_event_cat_id : -1, .event_name = event_name};
-        query.exclusions = [](const CatData& c) {
-            std::vector<std::string> names;
-            for (const RukObject* entry : c.collect_effect_entries("ExcludeFromEvents"))
-                for (const RukObject& v : *entry) names.push_back(v.get_string_or(""));
-            return names;
-        };
-        run.context.subject = choose_subject(party, intro, query, thread_random);
-    }
+    run.choose_random_subject(party, d != nullptr ? d->forced_event_cat_id : -1, thread_random);
     if (run.context.subject != nullptr) {
         run.subject_intelligence_before = run.context.subject->GetStats().int_;
         cats::set_cat_text_replacements(*run.context.subject, "");
@@ -309,7 +298,7 @@ void WorldEvent::setupCatChoice() {
         if (w == nullptr || d == nullptr || d->cat_database == nullptr || w->cat_selector == nullptr) return;
         CatData* picked = d->cat_database->GetCat(w->cat_selector->cat_id);
         if (picked == nullptr) return;
-        w->run.context.subject = picked;
+        w->run.take_subject(picked);
         cats::set_cat_text_replacements(*picked, "");
         w->cat_selector->destroy();
         w->cat_selector = nullptr;
