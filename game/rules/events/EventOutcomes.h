@@ -115,6 +115,8 @@ struct OutcomeContext {
     // The item the clip shows through its item picture (an empty record: none).
     items::Equipment outcome_item;
     std::vector<EndButton> end_buttons;
+    // The screen shows the end buttons anew once one is dropped; unset headless.
+    std::function<void()> end_buttons_changed;
     // Replaces the text key of the next pushed end button.
     std::string end_button_text;
     // The event spins its set-up outcome, or started at its "goto" frame.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/ComponentSystem/Director.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/TextGarbling.h"
 #include "game/rules/director/CampaignComponents.h"
@@ -34,6 +35,8 @@ template <class Keep> void narrow(std::vector<CatData*>& candidates, Keep keep) 
 }
 
 }  // namespace
+
+ForcedNextEvent& forced_next_event(Director& director) { return director.context.local<ForcedNextEvent>(); }
 
 CatData* choose_subject(const std::vector<CatData*>& party, const RukObject& intro, const SubjectQuery& query, Random& r) {
     std::vector<CatData*> candidates;
@@ -153,6 +156,50 @@ CatData* WorldEventRun::choose_random_subject(const std::vector<CatData*>& party
     CatData* cat = choose_subject(party, event_data->child("intro"), query, r);
     if (cat != nullptr) take_subject(cat);
     return cat;
+}
+
+std::string WorldEventRun::start_at_label() {
+    const RukObject& main = event_data->child("main");
+    const std::string label = main.child("goto").get_string_or("");
+    if (label.empty()) return {};
+    context.goto_started = true;
+    context.result = kResultSuccess;
+    EventOption own;
+    own.on_success = &main.child("outcome");
+    own.data = &main;
+    options.push_back(std::move(own));
+    chosen_option = int32_t(options.size() - 1);
+    return label;
+}
+
+void WorldEventRun::try_again(OutcomeContext&, const std::string& option_key) {
+    if (option_key != "again")
+        for (size_t k = 0; k < options.size(); ++k)
+            if (options[k].key == option_key) {
+                chosen_option = int32_t(k);
+                break;
+            }
+    if (replay_roll) replay_roll();
+}
+
+void WorldEventRun::open_level_up(OutcomeContext& c, CatData& cat, std::function<void()> on_close) {
+    director::QuilDirector* d = c.director;
+    auto closed = [this, on_close = std::move(on_close)] {
+        if (exits != nullptr) exits->hold(false);
+        if (on_close) on_close();
+        if (context.end_buttons.empty()) leave();
+    };
+    if (d == nullptr) return closed();
+    if (exits != nullptr) exits->hold(true);
+    d->OpenPlace(director::Place::LevelUp, director::PlaceArgs{.name = std::to_string(cat.id), .on_close = std::move(closed)});
+}
+
+void WorldEventRun::use_forced_next(ForcedNextEvent& forced, bool unlock_everything) {
+    forced_next = &forced;
+    const std::string& result = forced.result;
+    if (result != "good" && result != "goodrare" && result != "bad" && result != "badrare") return;
+    if (context.forced_reward.empty()) context.forced_reward = result;
+    if (unlock_everything && forced_result == 0) forced_result = result[0] == 'g' ? kResultSuccess : kResultFail;
 }
 
 void WorldEventRun::take_subject(CatData* cat) {
@@ -356,7 +403,10 @@ void WorldEventRun::leave() {
     if (exits == nullptr || exits->transition_busy()) return;
     std::shared_ptr<EventExits> to = exits;
     // The director's return to the map takes the event's scene down with it.
-    to->begin_transition("EventOutTransition", [to] { to->return_to_map(); });
+    to->begin_transition("EventOutTransition", [to, forced = forced_next] {
+        if (forced != nullptr) forced->result.clear();
+        to->return_to_map();
+    });
 }
 
 void WorldEventRun::missing_target(const std::string& key, const std::string& what, const std::string& name) {

@@ -21,6 +21,9 @@
 #include "game/rules/events/Uses.h"
 #include "game/rules/events/WorldEventRecord.h"
 
+namespace brennic {
+class Director;
+}  // namespace brennic
 namespace brennic::cats {
 class CatData;
 }  // namespace brennic::cats
@@ -52,7 +55,19 @@ public:
     virtual void close_event() = 0;
     // A data fault the player meets (a way out to nowhere): logged and shown.
     virtual void warn(const std::string& message) = 0;
+    // The event waits (its scene paused) while a screen over it, a cat's level-up, is open.
+    virtual void hold(bool /*waiting*/) {}
 };
+
+// What the map's console asks of the next world event ("force_next_event" and
+// "force_next_event_result"), one per director: the name replaces the next event's once; the
+// result ("good", "goodrare", "bad", "badrare") decides the rewards of the events until one leaves
+// for the map, and with everything unlocked their rolls too.
+struct ForcedNextEvent {
+    std::string event;
+    std::string result;
+};
+ForcedNextEvent& forced_next_event(Director& director);
 
 // One shown choice of the action choice: the option it picks, its label, the stat icon frame,
 // the difficulty label ("best", "worst", "high", "low", "neutral", "guaranteed_fail") and the
@@ -93,6 +108,13 @@ public:
     // left out, and in mode 2 the cats of the run's last events too. Null for none or mode 0 and 3.
     // The chosen cat is recorded as the subject.
     cats::CatData* choose_random_subject(const std::vector<cats::CatData*>& party, int64_t forced_cat_id, Random& r);
+    // An event that starts at a frame label of its clip (main.goto): an option of its own, whose
+    // success is main.outcome, is chosen and has succeeded. Returns the label; empty when the event
+    // starts at its title.
+    std::string start_at_label();
+    // The console's forced result for this event (a result the event's debugger forced stays):
+    // the rewards' pick, and with everything unlocked the roll. Leaving for the map clears it.
+    void use_forced_next(ForcedNextEvent& forced, bool unlock_everything);
     // The subject taken, at random or by the player: it is the context's, and the run's recent
     // event cats (which mode 2 avoids) end with it.
     void take_subject(cats::CatData* cat);
@@ -145,6 +167,12 @@ public:
     void offer_additional_random_event(std::function<void()> take_one);
     // The outcome keys of those ways out, from the outcome walk.
     bool run_leaving_key(OutcomeContext& context, const std::string& key, const RukObject& value) override;
+    // The try-again button: the option of that key (the first of the options; "again" or a key no
+    // option has keeps the one chosen) is rolled anew through `replay_roll`.
+    void try_again(OutcomeContext& context, const std::string& option_key) override;
+    // A level-up outcome's button: the cat's level-up screen over the event; once it closes (its
+    // button dropped), an event with no end button left goes back to the map.
+    void open_level_up(OutcomeContext& context, cats::CatData& cat, std::function<void()> on_close) override;
 
     // The record.
     std::string event_name;
@@ -170,6 +198,10 @@ public:
     bool show_all_options = false;
     bool returning_home_early = false;
     std::string next_map;
+    // The console's wishes, which leaving for the map ends; null: none.
+    ForcedNextEvent* forced_next = nullptr;
+    // The clip's share of a try again: back to its roll. Unset, nothing is rolled again.
+    std::function<void()> replay_roll;
     // Runs one outcome object; unset, the outcome dispatch runs it in the context.
     std::function<void(const RukObject& outcome)> spin;
     // The running game's ways out; null: the end buttons do nothing. Shared with the cues of the

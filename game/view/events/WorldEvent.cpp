@@ -20,10 +20,16 @@
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NodeContent.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/map/ChapterMap.h"
+#include "game/rules/map/Selection.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/debug/EventDebugger.h"
 #include "game/view/events/WheelOfFate.h"
+#include "game/view/map/MapMarker.h"
+#include "game/view/map/MapScreen.h"
+#include "game/view/map/MapTest.h"
 #include "game/view/menus/CatSelector.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
@@ -86,6 +92,10 @@ public:
         if (d->director->GetScene(scene_name_) == scene_) scene_->destroy_requested = true;
     }
     void warn(const std::string& message) override { Logger::warning(message, "WorldEvent"); }
+    void hold(bool waiting) override {
+        QuilDirector* d = campaign_.get();
+        if (d != nullptr && d->director != nullptr && d->director->GetScene(scene_name_) == scene_) scene_->paused = waiting;
+    }
 
 private:
     PooledHandle<QuilDirector> campaign_;
@@ -137,6 +147,18 @@ void WorldEvent::init(std::string event_name, bool debug) {
         debugger->reload_event_data();
         event_name = debugger->take_forced_event(event_name);
     }
+    ForcedNextEvent* forced_next = director != nullptr ? &forced_next_event(*director) : nullptr;
+    if (forced_next != nullptr && !forced_next->event.empty()) event_name = std::exchange(forced_next->event, std::string());
+    // A random event on the map is the map's: its chapter's events, by their requirements.
+    if (event_name == "random" && d != nullptr)
+        if (map::MapScreen* screen = map::live_map_screen(*d); screen != nullptr && screen->chapter != nullptr) {
+            content::ContentErrors errors;
+            const map::MapNode* at = screen->marker != nullptr ? screen->marker->node : screen->chapter->marker;
+            std::string picked = map::select_event(*screen->chapter, selection_services(*d), "normal", at, thread_random, errors,
+                                                   d->forced_event_cat_id);
+            for (const std::string& message : errors.messages()) Logger::log(message, "WorldEvent");
+            if (!picked.empty()) event_name = std::move(picked);
+        }
     const RukObject& events = content::spawn_content().events;
     const RukObject* event = &events.child(event_name);
     if (event_name == "random" && events.child_count() > 0) {
@@ -165,6 +187,7 @@ void WorldEvent::init(std::string event_name, bool debug) {
         if (forced.result != 0) run.forced_result = forced.result;
         run.context.forced_reward = forced.reward;
     }
+    if (forced_next != nullptr) run.use_forced_next(*forced_next, d != nullptr && d->save.unlock_everything);
 
     if (d != nullptr) {
         const PooledHandle<WorldEvent> me(this);
@@ -219,6 +242,33 @@ void WorldEvent::init(std::string event_name, bool debug) {
         b.bind_function("PlaySound", [self](std::string sound) {
             if (WorldEvent* w = self.get()) play_sound_event(w, sound);
         });
+        // A dropped end button (a level-up taken, a try again) shows the next one.
+        run.context.end_buttons_changed = [self] {
+            WorldEvent* w = self.get();
+            if (w != nullptr && !w->headline.empty()) w->setup_end_button();
+        };
+        // Trying again goes back to the clip's roll, whose steps roll the chosen option anew.
+        run.replay_roll = [self] {
+            WorldEvent* w = self.get();
+            if (w == nullptr) return;
+            w->advance();
+            swf::MovieClip* root = clip_of(w->clip_renderer);
+            if (root != nullptr && root->hasLabel("roll")) {
+                w->resume_pending = false;
+                root->gotoAndPlayLabel("roll");
+            }
+        };
+        // An event that starts at a frame of its clip has chosen and succeeded already.
+        if (const std::string label = run.start_at_label(); !label.empty()) {
+            if (menu != nullptr) menu->clear();
+            choices_shown = false;
+            if (clip->hasLabel(label)) clip->gotoAndPlayLabel(label);
+            else
+                Logger::warning(run.context.event_file + ": key \"" + event_name + ".main.goto\": the clip \"" + clip_name +
+                                    "\" has no frame \"" + label + "\"; the event plays from its start",
+                                "WorldEvent");
+            if (label == "end") setupResult();
+        }
     } else {
         Logger::warning("event \"" + event_name + "\": its clip \"" + clip_name +
                             "\" is no movie clip; the party returns to the map",
@@ -314,9 +364,12 @@ void WorldEvent::setupActionChoice() {
     choices_shown = true;
     menu->set_wtext("title", run.localised(run.title_key));
     menu->set_wtext("prompt", run.localised(run.main_prompt_key));
-    if (run.setup_outcome->exists() && run.spin) {
+    if (run.setup_outcome->exists()) {
         run.context.result_text.clear();
-        run.spin(*run.setup_outcome);
+        run.context.running_setup = true;
+        if (run.spin) run.spin(*run.setup_outcome);
+        else run_outcome(run.context, *run.setup_outcome);
+        run.context.running_setup = false;
         if (!run.context.result_text.empty()) {
             if (run.context.result_text.back() == u'\n') run.context.result_text.pop_back();
             menu->set_wtext("prompt", run.garble_text(run.context.result_text));

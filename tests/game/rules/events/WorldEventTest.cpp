@@ -497,6 +497,60 @@ TEST(WorldEventWayOut, TheLastPushedButtonShowsFirstAndTheSkipLeavesAtOnce) {
     EXPECT_TRUE(exits->calls.empty()) << "a running transition holds the request back";
 }
 
+// The try-again button of a "spin" outcome: pressed, it goes, and the option it names (or the one
+// chosen, for "again" or a key no option has) is rolled anew.
+TEST(WorldEventTryAgain, TheButtonRollsTheOptionItNamesAgain) {
+    InstalledContent content;
+    const RukObject event = event_of("options { a { stat dex } b { stat con } }");
+    struct Case {
+        const char* spin;
+        int32_t chosen_after;
+    };
+    for (const Case& c : {Case{"again", 0}, Case{"b", 1}, Case{"nowhere", 0}}) {
+        SCOPED_TRACE(c.spin);
+        WorldEventRun run;
+        Random r; random_seed(r, 1);
+        run.read("E", event, nullptr, r);
+        int replays = 0;
+        run.replay_roll = [&] { ++replays; };
+        run.chosen_option = 0;
+        run_outcome(run.context, parse_ruk(std::string("spin ") + c.spin));
+        ASSERT_EQ(run.context.end_buttons.size(), 1u);
+        EXPECT_EQ(run.context.end_buttons.back().text_key, "WORLDEVENT_ENDBUTTON_TRYAGAIN");
+        EXPECT_EQ(replays, 0) << "nothing rolls before the press";
+        run.end_button_view().end.action();
+        EXPECT_TRUE(run.context.end_buttons.empty());
+        EXPECT_EQ(run.chosen_option, c.chosen_after);
+        EXPECT_EQ(replays, 1);
+    }
+}
+
+// An event that starts at a frame of its clip has an option of its own, chosen and successful:
+// its result runs main.outcome.
+TEST(WorldEventGoto, AnEventStartingAtALabelSucceedsWithItsOwnOutcome) {
+    InstalledContent content;
+    const RukObject event = parse_ruk("intro { title T } main { goto result outcome { play_sound Wow } options { a { } } }");
+    WorldEventRun run;
+    Random r; random_seed(r, 1);
+    run.read("E", event, nullptr, r);
+    EXPECT_EQ(run.start_at_label(), "result");
+    EXPECT_TRUE(run.context.goto_started);
+    ASSERT_EQ(run.options.size(), 2u);
+    EXPECT_EQ(run.chosen_option, 1);
+    const RukObject* spun = nullptr;
+    run.spin = [&](const RukObject& outcome) { spun = &outcome; };
+    int32_t coins = 0;
+    EXPECT_EQ(run.setup_result(coins), u"Success!");
+    EXPECT_EQ(spun, &event.child("main").child("outcome"));
+
+    WorldEventRun plain;
+    const RukObject titled = event_of("options { a { } }");
+    plain.read("F", titled, nullptr, r);
+    EXPECT_EQ(plain.start_at_label(), "");
+    EXPECT_EQ(plain.chosen_option, -1);
+    EXPECT_FALSE(plain.context.goto_started);
+}
+
 }  // namespace
 
 namespace wheel_test {
