@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/events/WorldEventRun.h"
 #include "tests/game/rules/events/EventTestSupport.h"
 
@@ -15,7 +16,7 @@ namespace {
 class EventSubjectTest : public OutcomeTest {
 protected:
     void fill_content(cats::CatContent& c) override {
-        c.items = ruk("Hat { kind head } Leech { kind face parasite true } Stick { kind weapon }");
+        c.items = ruk("Hat { kind head } Leech { kind face parasite true } Stick { kind weapon } Charm { kind trinket }");
     }
     static items::Equipment item(const std::string& name) {
         items::Equipment e;
@@ -106,6 +107,47 @@ TEST_F(EventSubjectTest, AnEventForADifferentCatAvoidsTheRunsLastSubjects) {
     d->troll_engine->event_cat_ids = {party[0]->id, party[1]->id};
     for (int i = 0; i < 60; ++i) any.insert(subject_of(ruk("intro { cat_choice random }"), r)->id);
     EXPECT_EQ(any.size(), 3u);
+}
+
+// The demo's fountain: a map picks it only for a party of two or more, it is about the cat that
+// wears a trinket, whom alone it offers the trinket; its echo begins at its result and feeds the
+// party.
+TEST_F(EventSubjectTest, TheDemosFountainWantsTwoCatsAndATrinketAndItsEchoBeginsAtItsResult) {
+    const RukObject events = ruk(read_file(std::string(QUILL_SOURCE_DIR) + "/demo/data/events/h181_events.ruk"));
+    auto spawn = std::make_shared<content::SpawnContent>();
+    spawn->events = events;
+    content::set_spawn_content(spawn);
+    struct Reset {
+        ~Reset() { content::set_spawn_content(nullptr); }
+    } reset;
+    EXPECT_TRUE(event_requirements_hold("OldFountain", d));
+    const std::vector<int64_t> whole = d->party;
+    d->party.resize(1);
+    EXPECT_FALSE(event_requirements_hold("OldFountain", d));
+    d->party = whole;
+
+    party[2]->equipment[4] = item("Charm");
+    Random r;
+    random_seed(r, 2);
+    WorldEventRun fountain;
+    fountain.context.director = d;
+    fountain.read_intro("OldFountain", events.child("OldFountain"));
+    EXPECT_EQ(fountain.choose_random_subject(party, -1, r), party[2]);
+    fountain.read_options(fountain.context.subject, r);
+    std::vector<std::string> keys;
+    for (const EventOption& o : fountain.options) keys.push_back(o.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"wish", "trinket", "leave"}));
+    fountain.read_options(party[0], r);
+    EXPECT_EQ(fountain.options.size(), 2u) << "no trinket, no trinket option";
+
+    WorldEventRun echo;
+    echo.context.director = d;
+    echo.read("FountainEcho", events.child("FountainEcho"), nullptr, r);
+    EXPECT_EQ(echo.start_at_label(), "result");
+    const int32_t food = d->inventory->food;
+    int32_t coins = 0;
+    EXPECT_EQ(echo.setup_result(coins), u"Success!");
+    EXPECT_EQ(d->inventory->food, food + 2);
 }
 
 }  // namespace
