@@ -433,6 +433,58 @@ void WorldEventRun::event_now(const RukObject& value, bool same_cat) {
         if (!exits->event_exists(event)) return missing_target(same_cat ? "event_now_same_cat" : "event_now", "event", event);
         transfer("EventInTransition", [event, cat](EventExits& to) { to.start_event(event, cat); });
     });
+    // A cutscene that ends the result leads straight into the event.
+    on_cutscene_end = [this, event, cat, same_cat] {
+        if (exits == nullptr) return;
+        if (!exits->event_exists(event)) return missing_target(same_cat ? "event_now_same_cat" : "event_now", "event", event);
+        std::shared_ptr<EventExits> to = exits;
+        to->start_event(event, cat);
+        to->close_event();
+    };
+}
+
+void WorldEventRun::cutscene(const RukObject& value) {
+    const bool object = value.type == RukObject::Type::Object && value.contains("cutscene");
+    cutscene_name = (object ? value.child("cutscene") : value).get_string_or("");
+    cutscene_pending = true;
+    show_result_after_cutscene = !value.child("skip_result_screen").get_bool_or(false);
+}
+
+void WorldEventRun::cutscene_on_exit(const RukObject& value) {
+    cutscene(value);
+    cutscene_pending = false;
+    const std::string name = cutscene_name;
+    push_end_button("", [this, name] {
+        if (exits == nullptr) return;
+        std::shared_ptr<EventExits> to = exits;
+        ForcedNextEvent* forced = forced_next;
+        to->play_cutscene(name, [to, forced] {
+            if (forced != nullptr) forced->result.clear();
+            to->return_to_map();
+        });
+    });
+}
+
+bool WorldEventRun::start_pending_cutscene() {
+    if (!cutscene_pending || exits == nullptr) return false;
+    exits->play_cutscene(cutscene_name, [this] { finish_event(); });
+    return true;
+}
+
+void WorldEventRun::finish_event() {
+    if (exits == nullptr) return;
+    std::shared_ptr<EventExits> to = exits;
+    if (show_result_after_cutscene) return to->wake();
+    if (on_cutscene_end) return on_cutscene_end();
+    if (!next_map.empty()) {
+        // The director books the chapter as completed on the way.
+        if (next_map == "home") to->return_home(returning_home_early);
+        else if (to->map_exists(next_map)) to->load_next_map(next_map);
+        else return missing_target("begin_chapter", "chapter map", next_map);
+        return to->close_event();
+    }
+    if (forced_next != nullptr) forced_next->result.clear();
+    to->return_to_map();
 }
 
 void WorldEventRun::shop_now(const RukObject& value) {
@@ -475,6 +527,8 @@ bool WorldEventRun::run_leaving_key(OutcomeContext&, const std::string& key, con
     else if (key == "shop_now") shop_now(value);
     else if (key == "begin_chapter") begin_chapter(value);
     else if (key == "override_end_option_prompt") override_end_option_prompt(value);
+    else if (key == "cutscene") cutscene(value);
+    else if (key == "cutscene_on_exit") cutscene_on_exit(value);
     else return false;
     return true;
 }

@@ -57,6 +57,11 @@ public:
     virtual void warn(const std::string& message) = 0;
     // The event waits (its scene paused) while a screen over it, a cat's level-up, is open.
     virtual void hold(bool /*waiting*/) {}
+    // An outcome's cutscene over the event, whose scene rests (neither updated nor drawn) while it
+    // plays; `on_end` runs once it has ended. Without a screen nothing plays and nothing runs.
+    virtual void play_cutscene(const std::string& /*name*/, std::function<void()> /*on_end*/) {}
+    // The event comes back from resting under a cutscene, its clip playing on.
+    virtual void wake() {}
 };
 
 // What the map's console asks of the next world event ("force_next_event" and
@@ -162,6 +167,16 @@ public:
     void shop_now(const RukObject& value);
     void begin_chapter(const RukObject& value);
     void override_end_option_prompt(const RukObject& value);
+    // "cutscene": the result plays the cutscene (a name, or {cutscene, skip_result_screen}), after
+    // which the result shows again unless it is skipped; "cutscene_on_exit": an end button plays
+    // it, and the party goes back to the map after.
+    void cutscene(const RukObject& value);
+    void cutscene_on_exit(const RukObject& value);
+    // The result's last step: a pending cutscene starts (true), ended by `finish_event`.
+    bool start_pending_cutscene();
+    // After the result's cutscene: the result again, or where the outcomes lead (another event,
+    // the next chapter or home), or back to the map.
+    void finish_event();
     // The run offers more random events after this one: an end button that takes one of them
     // (`take_one` lowers the run's count) into a random event of the chapter.
     void offer_additional_random_event(std::function<void()> take_one);
@@ -198,6 +213,11 @@ public:
     bool show_all_options = false;
     bool returning_home_early = false;
     std::string next_map;
+    std::string cutscene_name;
+    bool cutscene_pending = false;
+    bool show_result_after_cutscene = false;
+    // What the end of the result's cutscene does instead of the map (another event at once).
+    std::function<void()> on_cutscene_end;
     // The console's wishes, which leaving for the map ends; null: none.
     ForcedNextEvent* forced_next = nullptr;
     // The clip's share of a try again: back to its roll. Unset, nothing is rolled again.

@@ -93,11 +93,33 @@ public:
     }
     void warn(const std::string& message) override { Logger::warning(message, "WorldEvent"); }
     void hold(bool waiting) override {
+        if (Scene* s = live_scene()) s->paused = waiting;
+    }
+    void play_cutscene(const std::string& name, std::function<void()> on_end) override {
         QuilDirector* d = campaign_.get();
-        if (d != nullptr && d->director != nullptr && d->director->GetScene(scene_name_) == scene_) scene_->paused = waiting;
+        if (d == nullptr) return;
+        const PooledHandle<QuilDirector> campaign = campaign_;
+        Scene* scene = scene_;
+        const std::string scene_name = scene_name_;
+        d->view()->play_cutscene(*d, name, true, [campaign, scene, scene_name] {
+            QuilDirector* q = campaign.get();
+            if (q != nullptr && q->director != nullptr && q->director->GetScene(scene_name) == scene) scene->inactive = true;
+        }, std::move(on_end));
+    }
+    void wake() override {
+        Scene* s = live_scene();
+        if (s == nullptr) return;
+        s->inactive = false;
+        if (auto* event = static_cast<WorldEvent*>(s->first_of_type(WorldEvent::kTypeId)))
+            if (event->clip_renderer != nullptr) event->clip_renderer->play();
     }
 
 private:
+    // The event's own scene while it is the director's; null once it is gone or replaced.
+    Scene* live_scene() const {
+        QuilDirector* d = campaign_.get();
+        return d != nullptr && d->director != nullptr && d->director->GetScene(scene_name_) == scene_ ? scene_ : nullptr;
+    }
     PooledHandle<QuilDirector> campaign_;
     Scene* scene_;
     std::string scene_name_;
@@ -465,7 +487,12 @@ void WorldEvent::setupResult() {
     menu->set_wtext("prompt", run.garble_text(run.context.result_text));
     menu->set_text("coins", std::to_string(party_coins()));
     setup_end_button();
-    play_sound_event(this, "EventOutcome_" + run.context.outcome_sound);
+    // The result's cutscene plays over the stopped clip; its end decides what follows.
+    if (run.start_pending_cutscene()) {
+        if (swf::MovieClip* clip = clip_of(clip_renderer)) clip->setPlaying(false);
+    } else {
+        play_sound_event(this, "EventOutcome_" + run.context.outcome_sound);
+    }
 }
 
 void WorldEvent::setup_end_button() {

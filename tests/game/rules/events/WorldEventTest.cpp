@@ -406,7 +406,66 @@ struct RecordedExits : EventExits {
     void return_to_map() override { calls.push_back("back to the map"); }
     void close_event() override { calls.push_back("closed"); }
     void warn(const std::string& m) override { calls.push_back("warning: " + m); }
+    void play_cutscene(const std::string& name, std::function<void()> on_end) override {
+        calls.push_back("cutscene " + name);
+        cutscene_end = std::move(on_end);
+    }
+    void wake() override { calls.push_back("woken"); }
+    std::function<void()> cutscene_end;
 };
+
+// The outcome cutscenes: the result's plays once the result is set up and its end shows the result
+// again, or (skipping it) leads where the outcomes said or back to the map; one on exit waits as an
+// end button and returns to the map after.
+TEST(WorldEventCutscene, TheResultsCutsceneDecidesWhatFollowsItsEnd) {
+    InstalledContent content;
+    struct Case {
+        const char* outcome;
+        std::vector<std::string> after_end;
+    };
+    const Case cases[] = {
+        {"cutscene Dawn", {"cutscene Dawn", "woken"}},
+        {"cutscene { cutscene Dawn skip_result_screen true }", {"cutscene Dawn", "back to the map"}},
+        {"cutscene { cutscene Dawn skip_result_screen true } event_now Other", {"cutscene Dawn", "event Other -1", "closed"}},
+        {"cutscene { cutscene Dawn skip_result_screen true } begin_chapter desert.ruk", {"cutscene Dawn", "map desert.ruk", "closed"}},
+        {"cutscene { cutscene Dawn skip_result_screen true } begin_chapter home", {"cutscene Dawn", "home", "closed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        const RukObject event = event_of(std::string("options { a { success { ") + c.outcome + " } } }");
+        WorldEventRun run;
+        auto exits = std::make_shared<RecordedExits>();
+        run.exits = exits;
+        Random r; random_seed(r, 1);
+        run.read("E", event, nullptr, r);
+        run.chosen_option = 0;
+        run.context.result = kResultSuccess;
+        int32_t coins = 0;
+        run.setup_result(coins);
+        EXPECT_TRUE(exits->calls.empty()) << "nothing plays before the result is up";
+        ASSERT_TRUE(run.start_pending_cutscene());
+        ASSERT_TRUE(exits->cutscene_end);
+        exits->cutscene_end();
+        EXPECT_EQ(exits->calls, c.after_end);
+    }
+
+    const RukObject on_exit = event_of("options { a { success { cutscene_on_exit Dusk } } }");
+    WorldEventRun run;
+    auto exits = std::make_shared<RecordedExits>();
+    run.exits = exits;
+    Random r; random_seed(r, 1);
+    run.read("E", on_exit, nullptr, r);
+    run.chosen_option = 0;
+    run.context.result = kResultSuccess;
+    int32_t coins = 0;
+    run.setup_result(coins);
+    EXPECT_FALSE(run.start_pending_cutscene()) << "it waits for its button";
+    ASSERT_EQ(run.context.end_buttons.size(), 1u);
+    run.end_button_view().end.action();
+    ASSERT_TRUE(exits->cutscene_end);
+    exits->cutscene_end();
+    EXPECT_EQ(exits->calls, (std::vector<std::string>{"cutscene Dusk", "back to the map"}));
+}
 
 TEST(WorldEventWayOut, EachWayOutIsAnEndButtonAndAMissingTargetLeadsBackToTheMap) {
     InstalledContent content;
