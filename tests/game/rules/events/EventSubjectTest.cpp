@@ -18,12 +18,7 @@ protected:
     void fill_content(cats::CatContent& c) override {
         c.items = ruk("Hat { kind head } Leech { kind face parasite true } Stick { kind weapon } Charm { kind trinket }");
     }
-    static items::Equipment item(const std::string& name) {
-        items::Equipment e;
-        e.id = items::next_equipment_id();
-        e.name = name;
-        return e;
-    }
+    static items::Equipment item(const std::string& name) { return new_item(name); }
     void SetUp() override {
         OutcomeTest::SetUp();
         for (const char16_t* name : {u"Ash", u"Bramble", u"Cinder"}) {

@@ -430,10 +430,8 @@ TEST(WorldEventCutscene, TheResultsCutsceneDecidesWhatFollowsItsEnd) {
         {"cutscene { cutscene Dawn skip_result_screen true } begin_chapter desert.ruk", {"cutscene Dawn", "map desert.ruk", "closed"}},
         {"cutscene { cutscene Dawn skip_result_screen true } begin_chapter home", {"cutscene Dawn", "home", "closed"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.outcome);
-        const RukObject event = event_of(std::string("options { a { success { ") + c.outcome + " } } }");
-        WorldEventRun run;
+    // The result of an event whose one option succeeded with the outcome.
+    auto succeeded = [](WorldEventRun& run, const RukObject& event) {
         auto exits = std::make_shared<RecordedExits>();
         run.exits = exits;
         Random r; random_seed(r, 1);
@@ -442,6 +440,13 @@ TEST(WorldEventCutscene, TheResultsCutsceneDecidesWhatFollowsItsEnd) {
         run.context.result = kResultSuccess;
         int32_t coins = 0;
         run.setup_result(coins);
+        return exits;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        const RukObject event = event_of(std::string("options { a { success { ") + c.outcome + " } } }");
+        WorldEventRun run;
+        const std::shared_ptr<RecordedExits> exits = succeeded(run, event);
         EXPECT_TRUE(exits->calls.empty()) << "nothing plays before the result is up";
         ASSERT_TRUE(run.start_pending_cutscene());
         ASSERT_TRUE(exits->cutscene_end);
@@ -451,14 +456,7 @@ TEST(WorldEventCutscene, TheResultsCutsceneDecidesWhatFollowsItsEnd) {
 
     const RukObject on_exit = event_of("options { a { success { cutscene_on_exit Dusk } } }");
     WorldEventRun run;
-    auto exits = std::make_shared<RecordedExits>();
-    run.exits = exits;
-    Random r; random_seed(r, 1);
-    run.read("E", on_exit, nullptr, r);
-    run.chosen_option = 0;
-    run.context.result = kResultSuccess;
-    int32_t coins = 0;
-    run.setup_result(coins);
+    const std::shared_ptr<RecordedExits> exits = succeeded(run, on_exit);
     EXPECT_FALSE(run.start_pending_cutscene()) << "it waits for its button";
     ASSERT_EQ(run.context.end_buttons.size(), 1u);
     run.end_button_view().end.action();
