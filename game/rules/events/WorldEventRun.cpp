@@ -456,11 +456,12 @@ void WorldEventRun::cutscene_on_exit(const RukObject& value) {
     const std::string name = cutscene_name;
     push_end_button("", [this, name] {
         if (exits == nullptr) return;
-        std::shared_ptr<EventExits> to = exits;
         ForcedNextEvent* forced = forced_next;
-        to->play_cutscene(name, [to, forced] {
+        // Held weakly: a screen that keeps the end action would otherwise keep the exits alive.
+        const std::weak_ptr<EventExits> weak = exits;
+        exits->play_cutscene(name, [weak, forced] {
             if (forced != nullptr) forced->result.clear();
-            to->return_to_map();
+            if (std::shared_ptr<EventExits> to = weak.lock()) to->return_to_map();
         });
     });
 }
