@@ -6,7 +6,6 @@
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
-#include "game/rules/events/EventOutcomes.h"
 #include "game/rules/map/ChapterMap.h"
 
 namespace brennic::director {
@@ -47,8 +46,7 @@ map::SelectionServices selection_services(QuilDirector& d) {
             std::vector<const cats::CatData*> living;
             for (const cats::CatData* cat : d.GetAdventureCats())
                 if (!cat->carried_state.dead && !cat->HasFlag(int32_t(cats::cat_flags::kDied))) living.push_back(cat);
-            return troll->PickEventFor(c, living, d.forced_event_cat_id, r,
-                                       [&d](const std::string& e) { return events::event_requirements_hold(e, &d); });
+            return troll->PickEventFor(c, living, d.forced_event_cat_id, r);
         };
         s.record_event = [troll](const std::string& e) { troll->RecordEvent(e); };
     }
