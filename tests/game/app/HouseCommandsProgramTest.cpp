@@ -21,6 +21,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/house/HouseInventory.h"
 #include "game/view/app/VirtualMouse.h"
 #include "game/view/house/FurnitureBuildingUI.h"
@@ -29,6 +30,7 @@
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/HouseScene.h"
 #include "game/view/menus/Menus.h"
+#include "util/ruk/RukObject.h"
 
 namespace brennic::house_commands_program {
 namespace {
@@ -118,9 +120,17 @@ private:
                 const size_t all = inventory->pieces().size();
                 run("get_furniture Nothing");
                 results_["no furniture named"] = ok(inventory->pieces().size() == all && printed("No furniture named Nothing") == 1, "added");
-                const size_t rare = count_named(*inventory, "", true);
+                const size_t before_rare = inventory->pieces().size();
                 run("get_rare_furniture random 0x2");
-                results_["get_rare_furniture"] = ok(count_named(*inventory, "", true) == rare + 2, std::to_string(count_named(*inventory, "", true)).c_str());
+                // Two random pieces, each rare unless its kind says it cannot be.
+                bool rare_as_allowed = inventory->pieces().size() == before_rare + 2;
+                for (size_t k = before_rare; rare_as_allowed && k < inventory->pieces().size(); ++k) {
+                    const auto& piece = *inventory->pieces()[k];
+                    const RukObject& can = content::spawn_content().furniture_effects.child(piece.name).child("can_be_rare");
+                    const bool may = !(can.type == RukObject::Type::Bool && !can.bool_value);
+                    rare_as_allowed = ((piece.flags & house::kFurnitureRare) != 0) == may;
+                }
+                results_["get_rare_furniture"] = ok(rare_as_allowed, std::to_string(inventory->pieces().size() - before_rare).c_str());
                 const size_t before_zero = inventory->pieces().size();
                 run("get_furniture Basket 0");
                 results_["a count of 0"] = ok(inventory->pieces().size() == before_zero && printed("Got Basket") == 0, "added");
