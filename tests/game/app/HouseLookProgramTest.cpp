@@ -341,10 +341,12 @@ TEST_F(HouseLookProgram, TheHouseBlursBehindTheStorageOutlinesTheShownCatAndShad
     const double right = unshadowed.mean(x1 + 1, piece[1] + 10, x1 + 4, y1 + 3) - shadowed.mean(x1 + 1, piece[1] + 10, x1 + 4, y1 + 3);
     const double below = unshadowed.mean(piece[0] + 10, y1 + 1, x1 + 3, y1 + 4) - shadowed.mean(piece[0] + 10, y1 + 1, x1 + 3, y1 + 4);
     const double far = unshadowed.mean(1050, 200, 1250, 300) - shadowed.mean(1050, 200, 1250, 300);
+    const double far_too = unshadowed.mean(1050, 520, 1250, 620) - shadowed.mean(1050, 520, 1250, 620);
     // The film look's flicker moves the whole picture a little: the shadow is darker than that.
     EXPECT_GT(right - far, 4.0) << "beside the piece " << found["piece box"];
     EXPECT_GT(below - far, 4.0) << "below the piece " << found["piece box"];
-    EXPECT_LT(std::abs(far), 4.0) << "far from the piece";
+    // Far from the piece only the flicker is left, the same over the whole picture.
+    EXPECT_LT(std::abs(far - far_too), 2.0) << "far from the piece";
     if (const char* keep = std::getenv("QUILL_HOUSE_LOOK_SHOTS"); keep != nullptr)
         for (const char* name : {"plain", "blurred", "outlined", "shadowed"})
             std::filesystem::copy_file(shots + "/" + name + ".png", std::string(keep) + "/" + name + ".png",
