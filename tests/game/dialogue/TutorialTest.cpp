@@ -247,7 +247,9 @@ TEST(TutorialDrivers, TheBattleGetsTheDriverOfItsActChapterAndKindOfNode) {
         c.guide->CreateCombatTutorialDriver(battle);
         Component* made = battle->first_of_type(CombatTutorialDriver::kTypeId);
         EXPECT_EQ(made ? made->type_id() : 0, k.driver) << k.act << " " << k.chapter << " " << k.node;
-        if (made) EXPECT_EQ(static_cast<CombatTutorialDriver*>(made)->live_guide(), c.guide);
+        if (made) {
+            EXPECT_EQ(static_cast<CombatTutorialDriver*>(made)->live_guide(), c.guide);
+        }
     }
 }
 
@@ -328,7 +330,9 @@ TEST(HouseTutorial, TheFirstDayGreetsWaitsForTheCatsInsideAndRefusesTheDayOnceFo
     ASSERT_NE(driver, nullptr);
     ASSERT_NE(c.guide->current_sequence, nullptr);
     EXPECT_EQ(c.guide->current_sequence->name, "house_intro");
-    if (c.campaign->house_inventory != nullptr) EXPECT_EQ(c.campaign->house_inventory->house_food, 25) << "the first night is fed";
+    if (c.campaign->house_inventory != nullptr) {
+        EXPECT_EQ(c.campaign->house_inventory->house_food, 25) << "the first night is fed";
+    }
     c.guide->EndSequence();
 
     driver->update();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 
@@ -59,7 +60,8 @@ protected:
         scene->AddComponent<RenderCore>(scene->create_entity(), 48);
         if (auto* camera = scene->AddComponent<Camera>(scene->create_entity())) camera->set_screen_space({1280.0, 720.0});
         background = scene->AddComponent<Renderer>(scene->create_entity(), std::string("HouseEnvironmentBackground"));
-        random_seed(thread_visual_random, 77);
+        // The passes draw from the director's own streams, seeded from entropy unless told.
+        app.director.seed_random(77);
     }
     ~HouseBackgroundArt() override { app.director.destroy_all(); }
 
@@ -206,16 +208,18 @@ TEST_F(HouseBackgroundArt, TheStormStrikesAboutOnceInFourSecondsWithABoltAFlashA
     auto* storm = scene->AddComponent<HouseLightning>(scene->create_entity());
     ASSERT_NE(storm, nullptr);
     std::set<uint32_t> bolts, flashes;
-    int misplaced = 0, most_alive = 0;
+    std::map<uint32_t, int> born;
+    int misplaced = 0, longest_life = 0, longest_clip = 0;
     for (int i = 0; i < 2400; ++i) {
         unlocked_steps(1);
         ComponentListRef<Renderer> all = background->GetSceneComponents<Renderer>();
-        int alive = 0;
         for (uint32_t j = 0; j < all.size(); ++j) {
             Renderer* r = all[j];
             if (r == nullptr || r->destroyed) continue;
             if (r->clip_name == "BGLightningBolt") {
-                ++alive;
+                born.emplace(r->id, i);
+                longest_life = std::max(longest_life, i - born[r->id]);
+                if (const swf::MovieClip* clip = r->get_movieclip()) longest_clip = std::max(longest_clip, clip->frameCount());
                 if (bolts.insert(r->id).second) {
                     const Vec3D at = r->transform->position;
                     const bool placed = r->layer == 4 && at.y >= 10.0 && at.y < 30.0 && at.y == std::floor(at.y) &&
@@ -226,14 +230,14 @@ TEST_F(HouseBackgroundArt, TheStormStrikesAboutOnceInFourSecondsWithABoltAFlashA
                 if (flashes.insert(r->id).second && r->layer != 6) ++misplaced;
             }
         }
-        most_alive = std::max(most_alive, alive);
     }
     // A strike is a chance of 1 in 240 a step: about ten in forty seconds.
     EXPECT_GE(bolts.size(), 3u);
     EXPECT_LE(bolts.size(), 22u);
     EXPECT_EQ(flashes.size(), bolts.size()) << "each bolt comes with its flash";
     EXPECT_EQ(misplaced, 0);
-    EXPECT_LE(most_alive, 2) << "a bolt goes once its animation has played";
+    ASSERT_GT(longest_clip, 1);
+    EXPECT_LE(longest_life, longest_clip + 1) << "a bolt goes once its animation has played";
     EXPECT_NE(storm->FindSceneComponent<AudioSource>(), nullptr) << "the thunder sounds from the storm's own entity";
 }
 
