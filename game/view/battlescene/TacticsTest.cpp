@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <cstdlib>
 #include <functional>
 
@@ -302,20 +303,32 @@ void TacticsTest::create_outline_effects() {
             outline_glow_effect->condition = while_outlined;
         }
     }
-    if (Material* init = shell->material("jumpflood_init", "jump_flood_init.shader")) {
+    std::tie(jump_flood_init_effect, jump_flood_composite_effect) =
+        add_jump_flood_outline(*shell, *outline_camera, *main_camera, kOutlineLayer, kCompositeLayer, while_outlined);
+}
+
+std::pair<PostProcessEffect*, PostProcessEffect*> TacticsTest::add_jump_flood_outline(Shell& shell, Camera& outline_camera,
+                                                                                     Camera& main_camera, int32_t init_slot,
+                                                                                     int32_t composite_slot,
+                                                                                     const std::function<bool()>& condition) {
+    constexpr uint8_t kReplace = 16;
+    PostProcessEffect* init_effect = nullptr;
+    PostProcessEffect* composite_effect = nullptr;
+    if (Material* init = shell.material("jumpflood_init", "jump_flood_init.shader")) {
         init->set_float("alpha_cutoff", 0.75f);
-        if ((jump_flood_init_effect = outline_camera->add_post_process(init, kOutlineLayer))) {
-            jump_flood_init_effect->blend_mode = kReplace;
-            jump_flood_init_effect->condition = while_outlined;
+        if ((init_effect = outline_camera.add_post_process(init, init_slot))) {
+            init_effect->blend_mode = kReplace;
+            init_effect->condition = condition;
         }
     }
-    if (Material* composite = shell->material("jumpflood_composite", "jump_flood_composite.shader")) {
-        composite->set_texture("framebuf", outline_camera->render_texture, kMaterialTextureUnit);
-        if ((jump_flood_composite_effect = main_camera->add_post_process(composite, kCompositeLayer))) {
-            jump_flood_composite_effect->needs_source = false;
-            jump_flood_composite_effect->condition = while_outlined;
+    if (Material* composite = shell.material("jumpflood_composite", "jump_flood_composite.shader")) {
+        composite->set_texture("framebuf", outline_camera.render_texture, kMaterialTextureUnit);
+        if ((composite_effect = main_camera.add_post_process(composite, composite_slot))) {
+            composite_effect->needs_source = false;
+            composite_effect->condition = condition;
         }
     }
+    return {init_effect, composite_effect};
 }
 
 double TacticsTest::outline_radius(int32_t render_width, bool jump_flood) {

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
@@ -115,6 +117,14 @@ public:
     // The cats' palettes, one row each, that the shared palette material reads in a battle.
     static constexpr const char* kPaletteTexture = "palette.png";
 
+    // The distance-search outline of whatever an outline camera draws, composited over the main
+    // camera's picture: the search's first pass on the outline camera at one slot, the composite
+    // on the main camera at another, both only while the condition holds. The battle and the
+    // house draw their outlines alike. Either effect is null when its material is missing.
+    static std::pair<PostProcessEffect*, PostProcessEffect*> add_jump_flood_outline(Shell& shell, Camera& outline_camera,
+                                                                                   Camera& main_camera, int32_t init_slot,
+                                                                                   int32_t composite_slot,
+                                                                                   const std::function<bool()>& condition);
     // The outline's half width in render pixels at a render width: 3.5 pixels of the 1280 wide
     // view by distance search, 4 and a half pixel by glow.
     static double outline_radius(int32_t render_width, bool jump_flood);

@@ -5,6 +5,7 @@
 // screen rectangle the cat covers).
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "brennicswf/renderer/DisplayObject.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr double kViewWidth = 1280.0, kViewHeight = 720.0;
 constexpr uint8_t kReplaceBlend = 16, kCurrentBlend = 0;
 // The texture units the shadow's and the outline's textures are read from.
-constexpr int32_t kShadowUnit = 4, kOutlineUnit = 6;
+constexpr int32_t kShadowUnit = 4;
 // After which render layer of its camera each effect runs.
 constexpr int32_t kShadowBlurSlot = 1, kDropShadowSlot = 41, kHouseBlurSlot = 34, kOutlineInitSlot = 24, kOutlineCompositeSlot = 26;
 // The shadow lies this far right of and below what casts it, in world units.
@@ -144,21 +145,8 @@ void HouseTest::make_post_process() {
     if (outline_camera == nullptr) return;
     const PooledHandle<Camera> mask(outline_camera);
     const auto while_outlined = [mask] { return mask.get() != nullptr && mask.get()->drew_content; };
-    if (Material* init = shell->material("jumpflood_init", "jump_flood_init.shader")) {
-        init->set_float("alpha_cutoff", 0.75f);
-        if ((outline_init_effect = outline_camera->add_post_process(init, kOutlineInitSlot))) {
-            outline_init_effect->blend_mode = kReplaceBlend;
-            outline_init_effect->condition = while_outlined;
-        }
-    }
-    if (Material* composite = shell->material("jumpflood_composite", "jump_flood_composite.shader")) {
-        composite->set_texture("framebuf", outline_camera->render_texture, kOutlineUnit);
-        if ((outline_composite_effect = main_camera->add_post_process(composite, kOutlineCompositeSlot))) {
-            outline_composite_effect->needs_source = false;
-            outline_composite_effect->blend_mode = kCurrentBlend;
-            outline_composite_effect->condition = while_outlined;
-        }
-    }
+    std::tie(outline_init_effect, outline_composite_effect) = battlescene::TacticsTest::add_jump_flood_outline(
+        *shell, *outline_camera, *main_camera, kOutlineInitSlot, kOutlineCompositeSlot, while_outlined);
 }
 
 void HouseTest::Highlight(Renderer* renderer, HighlightColour colour) {
