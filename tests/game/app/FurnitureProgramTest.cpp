@@ -157,22 +157,11 @@ private:
         house::HouseInventory* inventory = campaign != nullptr ? campaign->house_inventory : nullptr;
         const house::FurniturePieceEntry* entry = inventory != nullptr && id_ >= 0 ? inventory->FindPiece(id_) : nullptr;
         app.quit_after_screenshot = false;
-        if (!past_title_and_first_slot(app, frame, 6000, 17)) return;
-        if (answer_unlock_popup(app)) {
-            give_up_after(app, frame, 6000, 17);
-            return;
-        }
+        if (!past_title_slot_and_popups(app, frame, 6000, 17)) return;
         switch (step_) {
             case 2:
             case 3:
-                come_home_from_a_first_run(app, [](director::QuilDirector& c) {
-                    // Without the new campaign's junk, drawn anew for every slot, whose pieces can
-                    // leave the large room no place the basket fits.
-                    c.save.CacheIntProperty("given_junk_furniture", 1);
-                    // A player who skipped the tutorial: the guide does not lead these first days
-                    // in the house (the house program's test follows its lessons).
-                    c.save.CacheIntProperty("tutorial_skipped", 1);
-                });
+                come_home_skipping_the_tutorial_without_junk(app);
                 break;
             case 4:
                 if (house_runs && calm && waited(90) && build != nullptr && inventory != nullptr) {

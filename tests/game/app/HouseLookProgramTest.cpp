@@ -87,18 +87,11 @@ private:
         auto* host = h != nullptr ? h->FindSceneComponent<house::HouseTest>() : nullptr;
         auto* ui = h != nullptr ? h->FindSceneComponent<house::HouseDrawerUI>() : nullptr;
         app.quit_after_screenshot = false;
-        if (!past_title_and_first_slot(app, frame, 6000, 18)) return;
-        if (answer_unlock_popup(app)) {
-            give_up_after(app, frame, 6000, 18);
-            return;
-        }
+        if (!past_title_slot_and_popups(app, frame, 6000, 18)) return;
         switch (step_) {
             case 2:
             case 3:
-                come_home_from_a_first_run(app, [](director::QuilDirector& c) {
-                    c.save.CacheIntProperty("given_junk_furniture", 1);
-                    c.save.CacheIntProperty("tutorial_skipped", 1);
-                });
+                come_home_skipping_the_tutorial_without_junk(app);
                 break;
             case 4:
                 if (house_runs && calm && waited(90) && host != nullptr && ui != nullptr && !h->returned_cats.empty()) {

@@ -213,6 +213,23 @@ protected:
             advance();
         }
     }
+    // The opening of the scripts that begin at home: past the title and the first slot, with an
+    // unlock's popup closed whenever one shows. True once the script's own steps may run.
+    bool past_title_slot_and_popups(app::QuilApplication& app, int64_t frame, int64_t limit, int steps) {
+        if (!past_title_and_first_slot(app, frame, limit, steps)) return false;
+        if (!answer_unlock_popup(app)) return true;
+        give_up_after(app, frame, limit, steps);
+        return false;
+    }
+    // Steps 2 and 3 for a player who skipped the tutorial (the guide does not lead the first days
+    // in the house; the house program's test follows its lessons) and whose campaign is given no
+    // junk, which is drawn anew for every slot and can leave a room no place a piece fits.
+    void come_home_skipping_the_tutorial_without_junk(app::QuilApplication& app) {
+        come_home_from_a_first_run(app, [](director::QuilDirector& c) {
+            c.save.CacheIntProperty("given_junk_furniture", 1);
+            c.save.CacheIntProperty("tutorial_skipped", 1);
+        });
+    }
     static bool guide_speaks(Director& d) {
         dialogue::Tutorial* guide = dialogue::campaign_guide(d);
         return guide != nullptr && guide->current_sequence != nullptr;
