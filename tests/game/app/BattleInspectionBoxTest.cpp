@@ -113,10 +113,7 @@ TEST_F(BattleInspectionBox, RestingThePointerOnACatShowsTheCatsOwnBox) {
     const std::string report = root + "/hover.txt";
     const std::string shot = shot_path("QUILL_INSPECTION_SHOT", root + "/hover.png");
     EXPECT_EXIT(run_program(demo_folder(), xdg, meadow_battle_args(shot, {"-testseed", "7"}), 3000,
-                            [report](QuilApplication& app) {
-                                static HoverWatcher watcher(report);
-                                feed_scripted_player(app, watcher, [](QuilApplication&) { return false; });
-                            }),
+                            watched_until_closed<HoverWatcher>(report)),
                 ::testing::ExitedWithCode(0), "");
     std::map<std::string, std::string> r = read_report(report);
     ASSERT_TRUE(r.count("cat")) << "the player's turn never came";

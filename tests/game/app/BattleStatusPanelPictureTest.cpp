@@ -106,10 +106,7 @@ TEST_F(BattleStatusPanelPicture, ThePanelOfTheFighterWhoseTurnItIsShowsItsValues
     const std::string report = root + "/panel.txt";
     const std::string shot = shot_path("QUILL_STATUS_PANEL_SHOT", root + "/panel.png");
     EXPECT_EXIT(run_program(demo_folder(), xdg, meadow_battle_args(shot, {"-testseed", "7"}), 3000,
-                            [report](QuilApplication& app) {
-                                static PanelWatcher watcher(report);
-                                feed_scripted_player(app, watcher, [](QuilApplication&) { return false; });
-                            }),
+                            watched_until_closed<PanelWatcher>(report)),
                 ::testing::ExitedWithCode(0), "");
     const std::string r = read_text(report);
     ASSERT_FALSE(r.empty()) << "the player's turn never came";

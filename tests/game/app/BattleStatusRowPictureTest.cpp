@@ -121,10 +121,7 @@ TEST_F(BattleStatusRowPicture, TheIconsOfTwoStatusesShowOverTheFighterInTheirArt
     const std::string report = root + "/icons.txt";
     const std::string shot = shot_path("QUILL_STATUS_ROW_SHOT", root + "/row.png");
     EXPECT_EXIT(run_program(demo_folder(), xdg, meadow_battle_args(shot), 3000,
-                            [report](QuilApplication& app) {
-                                static RowWatcher watcher(report);
-                                feed_scripted_player(app, watcher, [](QuilApplication&) { return false; });
-                            }),
+                            watched_until_closed<RowWatcher>(report)),
                 ::testing::ExitedWithCode(0), "");
     std::vector<std::array<double, 7>> icons;
     {

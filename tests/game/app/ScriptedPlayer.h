@@ -48,6 +48,15 @@ template <class Player, class Finished> void feed_scripted_player(QuilApplicatio
     };
 }
 
+// A program's start hook for a script that plays until the program closes itself: one watcher
+// of its kind for the process, writing what it saw to `report`.
+template <class Watcher> auto watched_until_closed(std::string report) {
+    return [report](QuilApplication& app) {
+        static Watcher watcher(report);
+        feed_scripted_player(app, watcher, [](QuilApplication&) { return false; });
+    };
+}
+
 // A click where the pointer was put, queued: down in one pass, up a few frames later (passes
 // without a fixed step between them would hide the press).
 inline void queue_click(std::deque<PlatformEvent>& queued) {

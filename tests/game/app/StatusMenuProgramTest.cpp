@@ -126,10 +126,7 @@ TEST_F(StatusMenuProgram, TheActingCatsPanelReadsItsStatusesAndExplainsItsMutati
     const std::string report = root + "/status_menu.txt";
     const std::string shot = shot_path("QUILL_STATUS_MENU_SHOT", root + "/status_menu.png");
     EXPECT_EXIT(run_program(demo_folder(), xdg, meadow_battle_args(shot, {"-testseed", "7"}), 3000,
-                            [report](QuilApplication& app) {
-                                static Watcher watcher(report);
-                                feed_scripted_player(app, watcher, [](QuilApplication&) { return false; });
-                            }),
+                            watched_until_closed<Watcher>(report)),
                 ::testing::ExitedWithCode(0), "");
     std::map<std::string, std::string> r = read_report(report);
     ASSERT_TRUE(r.count("cat")) << "the player's turn never came";
