@@ -179,8 +179,9 @@ void CombatTutorialDriver::update() {
         music->filter_mix_target = speaking ? 1.0f : 0.0f;
         music->filter_mix_speed = House::kMuffleFadePerSecond;
     }
-    if (PointerParked())
-        if (auto* tip = FindSceneComponent<battleui::ToolTip>()) tip->hide_this_frame = true;
+    // The game's boxes live in their own layer above every scene, not in the battle's.
+    if (PointerParked() && director != nullptr)
+        if (battleui::ToolTip* tip = battleui::ToolTip::of(*director)) tip->hide_this_frame = true;
 }
 
 bool CombatTutorialDriver::PointerParked() const {

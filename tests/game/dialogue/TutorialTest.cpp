@@ -27,6 +27,7 @@
 #include "game/rules/saves/SaveTestSupport.h"
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/CombatMenu.h"
+#include "game/view/battleui/ToolTip.h"
 #include "game/rules/items/Equipment.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
@@ -476,7 +477,8 @@ TEST(TutorialDrivers, TheBattleWaitsWhileTheGuideSpeaks) {
 // plays it: the cats' choices come from the test at each decision, with the events the player's
 // brain sends as it picks; the rat and TomTom wait. The guide's lines are read as they start.
 struct FirstFight {
-    FirstFight() {
+    // With the game's tooltip layer: the boxes' own scene above every other, as the program makes it.
+    explicit FirstFight(bool tooltip_layer = false) {
         InputCore::reset_program_state();
         // The cats get the player's brain as in the game: the guide asks it what a blow could reach.
         ai::install_brains();
@@ -490,6 +492,12 @@ struct FirstFight {
         options.dress_cat = [this](CatData& cat, size_t i) { cat.ApplyTemplate(templates.child(i == 0 ? "melee_cat" : "ranged_cat")); };
         options.placed = {{"melee_cat", {1, 2}}, {"ranged_cat", {1, 3}}};
         tutorial_battle_options(options, saves, view, settings);
+        if (tooltip_layer) {
+            options.prepare = [plain = options.prepare](Director& d) {
+                plain(d);
+                battleui::ToolTipScene::create_layer(d);
+            };
+        }
         b = std::make_unique<demo_battle::DemoBattle>(options);
         driver = static_cast<dialogue::CombatTutorialDriver_FirstFight*>(dialogue::first_combat_driver(*b->director));
         guide = driver != nullptr ? driver->live_guide() : nullptr;
@@ -679,6 +687,48 @@ TEST(FirstFightTutorial, WhileTheGuideSpeaksTheMusicIsMuffledAndNothingIsUnderTh
     EXPECT_EQ(loud_in_silence, 0) << "the music comes back when the guide is done";
     EXPECT_GT(locked, 0);
     EXPECT_EQ(seen_in_lock, 0);
+}
+
+// While the guide speaks with the mouse locked, a box asked for over the board is dropped each
+// frame, in the layer where the game keeps its boxes; once the guide is silent it shows again.
+TEST(FirstFightTutorial, WhileTheGuideSpeaksNoBoxShowsOverTheBoard) {
+    FirstFight f(true);
+    ASSERT_NE(f.guide, nullptr);
+    battleui::ToolTip* tip = battleui::ToolTip::of(*f.b->director);
+    ASSERT_NE(tip, nullptr);
+    ASSERT_NE(tip->owning_scene(), f.b->level->owning_scene());
+    // A box that waits long before it shows and cools at once: each frame it is asked for and not
+    // dropped counts toward showing it; a dropped request leaves nothing counted.
+    const auto ask = [tip] {
+        battleui::TooltipSpec spec;
+        spec.show_delay = 1000.0;
+        spec.reset_time = 0.001;
+        tip->Show("probe", spec);
+    };
+    const iVec2D next_to_rat{f.driver->rat.pointer->position().x - 1, f.driver->rat.pointer->position().y};
+    f.plan = {
+        {"melee_cat", "move", next_to_rat, {0, 0}},
+        {"melee_cat", "Claw", next_to_rat, {1, 0}},
+        {"melee_cat", "", {}, {}},
+    };
+    int locked = 0, shown_in_lock = 0, silent = 0, hidden_in_silence = 0;
+    for (int i = 0; i < 6000 && !(f.plan.empty() && silent > 120); ++i) {
+        const bool was_silent = f.guide->current_sequence == nullptr;
+        const bool was_locked = !was_silent && !f.guide->mouse_unlocked;
+        ask();
+        f.b->step(1);
+        if (was_locked && f.guide->current_sequence != nullptr && !f.guide->mouse_unlocked) {
+            ++locked;
+            if (tip->main.time > 0.0) ++shown_in_lock;
+        } else if (was_silent && f.guide->current_sequence == nullptr) {
+            ++silent;
+            if (tip->main.time <= 0.0) ++hidden_in_silence;
+        }
+    }
+    EXPECT_GT(locked, 0);
+    EXPECT_EQ(shown_in_lock, 0) << "a box came nearer to showing over the board while the guide spoke";
+    EXPECT_GT(silent, 0);
+    EXPECT_EQ(hidden_in_silence, 0) << "a box asked for is still dropped after the guide is done";
 }
 
 // The other fights of the tutorial: the boss's theme drops to its quiet layer under the guide's
