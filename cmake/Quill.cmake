@@ -182,7 +182,9 @@ endfunction()
 # others: one that leaves state behind is a fault to mend. QUILL_TEST_SHARDS=OFF gives every test a
 # process of its own, to tell such a leak from a fault of the test itself.
 option(QUILL_TEST_SHARDS "Run each test program in a few processes instead of one per test" ON)
-set(QUILL_TEST_FILES_PER_SHARD 12 CACHE STRING "Test source files per CTest shard of a test program")
+# Nine: the game's program tests (each a minute or more of a drawn game) then spread over enough
+# shards that the slowest stays well inside CTest's ten minutes on a loaded machine.
+set(QUILL_TEST_FILES_PER_SHARD 9 CACHE STRING "Test source files per CTest shard of a test program")
 
 # Compile settings of every test object: test programs and the subfolder object libraries.
 # No precompiled header: on top of the unity batches it does not pay. With the CI flags a batch
