@@ -1,6 +1,7 @@
 // Loading and checking the cat content, and the lookups the cat rules make in it.
 #include "game/rules/cats/CatContent.h"
 
+#include <atomic>
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -542,6 +543,11 @@ std::string_view base_ability_name(std::string_view name, int* level) {
 bool same_base_ability(std::string_view a, std::string_view b) { return base_ability_name(a) == base_ability_name(b); }
 
 const CatContent& cat_content() { return running_cat_content().get(); }
+
+uint64_t CatContent::Serial::next() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
 
 void set_cat_content(std::shared_ptr<const CatContent> content) { running_cat_content().install(std::move(content)); }
 

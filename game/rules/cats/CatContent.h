@@ -147,6 +147,11 @@ public:
     // The name without its level digits when that base is defined, else the name as given.
     std::string BaseAbilityName(const std::string& ability) const;
 
+    // A number no other content of this process has, a copy's included: what is derived from the
+    // content and kept elsewhere (the view's face table) is keyed on it, never on an address that
+    // a later content may reuse.
+    uint64_t serial() const { return serial_.value; }
+
 private:
     // The content is shared by every director that plays it, on any thread, so the pools built
     // on first use are built under a lock. A copy of the content starts with a lock of its own.
@@ -157,6 +162,14 @@ private:
         PoolCacheLock& operator=(const PoolCacheLock&) { return *this; }
     };
     mutable PoolCacheLock pool_cache_lock_;
+    struct Serial {
+        uint64_t value = next();
+        Serial() = default;
+        Serial(const Serial&) : value(next()) {}
+        Serial& operator=(const Serial&) { return *this; }
+        static uint64_t next();
+    };
+    Serial serial_;
     mutable std::map<std::string, RukObject, std::less<>> ability_pool_cache_;
     mutable std::map<std::string, RukObject, std::less<>> passive_pool_cache_;
     struct NameLists {

@@ -207,13 +207,21 @@ CatFaceTable read_cat_faces(const RukObject& table, std::vector<std::string>& er
 }
 
 const CatFaceTable& cat_face_table() {
-    static const CatFaceTable table = [] {
+    // Read again for each content this thread plays: two directors of one process (or one after
+    // another) may give different faces.
+    struct Cached {
+        uint64_t serial = 0;
+        CatFaceTable table;
+    };
+    thread_local Cached cached;
+    const CatContent& content = cat_content();
+    if (cached.serial != content.serial()) {
         std::vector<std::string> errors;
-        CatFaceTable t = read_cat_faces(cat_content().catgen.root.child("faces"), errors);
+        cached.table = read_cat_faces(content.catgen.root.child("faces"), errors);
         for (const std::string& e : errors) Logger::raise_error(e, "CatParts");
-        return t;
-    }();
-    return table;
+        cached.serial = content.serial();
+    }
+    return cached.table;
 }
 
 // ---- slots ----
