@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -99,6 +101,34 @@ std::vector<int64_t>& saved_ids() {
     return ids;
 }
 
+// The rows of the cats table in a file, counted through a connection of its own; -1 when it
+// cannot be read.
+int64_t cat_rows(const std::string& path) {
+    sqlite3* db = nullptr;
+    int64_t rows = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM cats;", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            rows = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// A row that wrote or read fewer cats than it should measured something else: it stops with an
+// error naming the row and the counts, and says so on the error stream too, where a report
+// filtered to the figures still shows it.
+bool check_cats(benchmark::State& state, const char* row, int64_t cats) {
+    if (cats == kCats) return true;
+    const std::string why = std::string(row) + " handled " + std::to_string(cats) + " cats instead of " +
+                            std::to_string(kCats) + "; its figures are not the row's";
+    std::fprintf(stderr, "cats_bench: %s\n", why.c_str());
+    state.SkipWithError(why.c_str());
+    return false;
+}
+
 // Opens (making when new) a save slot of the bench folder, without timed backups.
 void open_save(QuilSaveFile& save, const std::string& folder, const std::string& slot) {
     save.set_user_folder(folder);
@@ -125,6 +155,11 @@ std::string saved_cats() {
     db->Save(save);
     save.Close();
     path = folder + "saves/bench.sav";
+    if (saved_ids().size() != static_cast<size_t>(kCats) || cat_rows(path) != kCats) {
+        std::fprintf(stderr, "cats_bench: the loads' save %s holds %lld cats instead of %d\n", path.c_str(),
+                     static_cast<long long>(cat_rows(path)), kCats);
+        std::abort();
+    }
     return path;
 }
 
@@ -147,6 +182,10 @@ void BM_DatabaseSave10k(benchmark::State& state) {
         db->Save(save);
         state.PauseTiming();
         save.Close();
+        if (!check_cats(state, "BM_DatabaseSave10k", cat_rows(folder + "saves/save.sav"))) {
+            state.ResumeTiming();
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kCats);
@@ -216,6 +255,10 @@ void BM_PlainSqliteSave10k(benchmark::State& state) {
         sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
         state.PauseTiming();
         sqlite3_close(db);
+        if (!check_cats(state, "BM_PlainSqliteSave10k", cat_rows(path))) {
+            state.ResumeTiming();
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kCats);
@@ -245,8 +288,7 @@ void database_load(benchmark::State& state, bool in_one_read) {
             for (int64_t id : saved_ids()) found += db->GetCat(id) != nullptr;
         }
         state.PauseTiming();
-        if (found != kCats) {
-            state.SkipWithError("the load did not find every saved cat");
+        if (!check_cats(state, in_one_read ? "BM_DatabaseLoad10k" : "BM_DatabaseLoad10kCatByCat", found)) {
             state.ResumeTiming();
             break;
         }
@@ -263,6 +305,28 @@ BENCHMARK(BM_DatabaseLoad10k)->Unit(benchmark::kMillisecond);
 // The same without the one read around it: every cat takes and drops the log's read lock.
 void BM_DatabaseLoad10kCatByCat(benchmark::State& state) { database_load(state, false); }
 BENCHMARK(BM_DatabaseLoad10kCatByCat)->Unit(benchmark::kMillisecond);
+
+// One cat of the plain load: a function of its own, kept out of line, so that callgrind gives
+// its instructions per cat beside the database's GetCat.
+[[gnu::noinline]] void plain_read_cat(sqlite3_stmt* st, int64_t id, std::vector<uint8_t>& decoded,
+                                      std::vector<std::unique_ptr<CatData>>& cats) {
+    sqlite3_bind_int64(st, 1, id);
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        const auto* block = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
+        const int n = sqlite3_column_bytes(st, 0);
+        int32_t length = 0;
+        std::memcpy(&length, block, 4);
+        if (decoded.size() < static_cast<size_t>(length)) decoded.resize(static_cast<size_t>(length));
+        LZ4_decompress_safe(reinterpret_cast<const char*>(block + 4), reinterpret_cast<char*>(decoded.data()), n - 4,
+                            length);
+        ByteStream record(decoded.data(), length);
+        auto cat = std::make_unique<CatData>();
+        cat->id = id;
+        SerializeCatData(*cat, record, false);
+        cats.push_back(std::move(cat));
+    }
+    sqlite3_reset(st);
+}
 
 // The same reads with plain SQLite calls and the same decoders: one prepared statement per
 // table, a decode buffer reused from row to row, and each record decoded into a cat of its own.
@@ -311,31 +375,13 @@ void BM_PlainSqliteLoad10k(benchmark::State& state) {
         sqlite3_finalize(st);
         sqlite3_prepare_v2(db, "SELECT data FROM cats WHERE key = ?;", -1, &st, nullptr);
         std::vector<uint8_t> decoded;
-        for (int64_t id : saved_ids()) {
-            sqlite3_bind_int64(st, 1, id);
-            if (sqlite3_step(st) == SQLITE_ROW) {
-                const auto* block = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
-                const int n = sqlite3_column_bytes(st, 0);
-                int32_t length = 0;
-                std::memcpy(&length, block, 4);
-                if (decoded.size() < static_cast<size_t>(length)) decoded.resize(static_cast<size_t>(length));
-                LZ4_decompress_safe(reinterpret_cast<const char*>(block + 4), reinterpret_cast<char*>(decoded.data()),
-                                    n - 4, length);
-                ByteStream record(decoded.data(), length);
-                auto cat = std::make_unique<CatData>();
-                cat->id = id;
-                SerializeCatData(*cat, record, false);
-                cats.push_back(std::move(cat));
-            }
-            sqlite3_reset(st);
-        }
+        for (int64_t id : saved_ids()) plain_read_cat(st, id, decoded, cats);
         sqlite3_finalize(st);
         sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
         benchmark::DoNotOptimize(cats.data());
         benchmark::DoNotOptimize(names.size());
         state.PauseTiming();
-        if (cats.size() != static_cast<size_t>(kCats)) {
-            state.SkipWithError("the load did not find every saved cat");
+        if (!check_cats(state, "BM_PlainSqliteLoad10k", static_cast<int64_t>(cats.size()))) {
             state.ResumeTiming();
             break;
         }

@@ -32,10 +32,20 @@ namespace fs = std::filesystem;
 
 std::string demo_root() { return std::string(QUILL_SOURCE_DIR) + "/demo/"; }
 
+// A folder of this process's own, removed when the process ends: runs side by side or one after
+// another must neither share it nor leave it behind.
+struct GeneratedFolder {
+    std::string root;
+    ~GeneratedFolder() {
+        std::error_code ignored;
+        if (!root.empty()) fs::remove_all(root, ignored);
+    }
+};
+
 // The demo's data with every folder file written ten times, each copy's definitions (and the
 // variants among them) renamed with the copy's number: ten times the definitions to combine.
 const std::string& generated_root() {
-    static const std::string root = [] {
+    static const GeneratedFolder folder{[] {
         const fs::path out_root = fs::temp_directory_path() / ("quill_content_bench_" + std::to_string(::getpid()));
         fs::remove_all(out_root);
         const fs::path data = fs::path(demo_root()) / "data";
@@ -79,8 +89,8 @@ const std::string& generated_root() {
         fs::create_directories(out_root / "audio");
         fs::copy(fs::path(demo_root()) / "audio/voices", out_root / "audio/voices", fs::copy_options::recursive);
         return out_root.string() + "/";
-    }();
-    return root;
+    }()};
+    return folder.root;
 }
 
 void use_root(const std::string& root) {

@@ -10,6 +10,12 @@
 // medians of five, two runs each: before 10.3-10.4 ms against 8.46-8.49 ms (1.22x; the open alone
 // 2.09 ms); with the name set filled in order, one index for the spellings and the request's key
 // in a kept buffer, 8.24-9.84 ms against 7.24-8.41 ms (1.14-1.17x; the open alone 0.72-0.81 ms).
+// With the names' safety check one pass over their bytes (it searched for each separator): an
+// open 4.42 million instructions instead of 5.23 million (callgrind; the check 390 a name instead
+// of 797). RelWithDebInfo, core 7, nproc 15, load 137-152 (far over-full), three processes of each
+// binary alternating, CPU medians of 5 interleaved: the open alone 0.70 ms before, 0.55-0.56
+// ms after; read-all 8.44-8.90 ms against 7.78-8.06 ms before (1.07-1.10x), 7.89-8.38 ms against
+// 7.11-7.52 ms after (1.11-1.13x): at this load the processes' spread is larger than the change.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>

@@ -244,6 +244,8 @@ SQLSaveFile::~SQLSaveFile() { Close(); }
 void SQLSaveFile::FinalizeStatements() {
     for (auto& [text, cached] : statements_) sqlite3_finalize(cached.statement);
     statements_.clear();
+    sqlite3_finalize(key_read_.statement);
+    key_read_ = KeyRead{};
 }
 
 int SQLSaveFile::OnBusy(void* self_ptr, int count) {
@@ -650,6 +652,45 @@ bool SQLSaveFile::LoadBlob(const std::string& table, const std::string& key, Byt
 }
 
 bool SQLSaveFile::ReadBlob(const std::string& table, int64_t key, const BlobReader& reader) {
+    if (db_ && !key_read_.in_use) {
+        if (!key_read_.statement || key_read_.table != table) {
+            CheckTableName(table);
+            sqlite3_finalize(key_read_.statement);
+            key_read_ = KeyRead{};
+            const std::string text = "SELECT data FROM " + table + " WHERE key = ?1;";
+            const int rc = sqlite3_prepare_v2(db_, text.c_str(), -1, &key_read_.statement, nullptr);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(key_read_.statement);
+                key_read_.statement = nullptr;
+                Fail(rc, "preparing \"" + text + "\"");
+                return false;
+            }
+            key_read_.table = table;
+        }
+        // Reset however the reader ends (it may throw), so the next read finds it ready.
+        struct InUse {
+            KeyRead& read;
+            ~InUse() {
+                sqlite3_reset(read.statement);
+                read.in_use = false;
+            }
+        } use{key_read_};
+        key_read_.in_use = true;
+        sqlite3_stmt* st = key_read_.statement;
+        int rc = sqlite3_bind_int64(st, 1, key);
+        if (rc != SQLITE_OK) return Fail(rc, "binding the key of table " + table);
+        rc = sqlite3_step(st);
+        // The key is the table's primary key: the row found is the only one, and a second step
+        // only to learn so cost a load of many rows a fifth of SQLite's time.
+        if (rc == SQLITE_ROW) {
+            const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
+            reader(bytes, bytes ? sqlite3_column_bytes(st, 0) : 0);
+            return true;
+        }
+        if (rc != SQLITE_DONE) Fail(rc, "running \"SELECT data FROM " + table + " WHERE key = ?1;\"");
+        return false;
+    }
+    // Not open (the generic path names the fault), or a read from inside a reader.
     CheckTableName(table);
     select_text_.assign("SELECT data FROM ").append(table).append(" WHERE key = :key;");
     bool found = false;

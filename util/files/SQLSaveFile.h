@@ -259,6 +259,15 @@ private:
     std::string store_text_;
     // The text of ReadBlob's statement, rebuilt in place: a load reads thousands of rows.
     std::string select_text_;
+    // ReadBlob's statement for the table it read last, bound by position and reset in place: a
+    // load of many rows reads one table, and the generic path (the text built, hashed and found,
+    // the parameter found by its name, the bindings cleared) cost a third of a row's read.
+    struct KeyRead {
+        std::string table;
+        sqlite3_stmt* statement = nullptr;
+        bool in_use = false;
+    };
+    KeyRead key_read_;
     // The next SQL call stops after its first row (ReadBlob's look-up by the primary key).
     bool first_row_only_ = false;
     std::chrono::steady_clock::time_point busy_since_{};

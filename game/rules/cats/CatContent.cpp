@@ -131,6 +131,9 @@ void leave_out_broken_abilities(RukObject& definitions, const std::map<std::stri
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const RukObject& d) {
                                   const auto problems = ability_definition_problems(d);
+                                  if (problems.empty()) return false;
+                                  // Found only for a message: asking the origins and the layers
+                                  // for every sound ability cost 2% of the load.
                                   const ContentSource source = content_source_of(origin_of(origin, d.name, "data/abilities"));
                                   for (const auto& [key, problem] : problems)
                                       errors.add(source, d.name + "." + key, problem + "; the ability is left out");

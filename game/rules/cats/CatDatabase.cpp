@@ -83,9 +83,13 @@ CatData* CatDatabase::file(std::unique_ptr<CatData> cat) {
 CatData* CatDatabase::GetCat(int64_t cat_id) {
     if (cat_id == -1) return nullptr;
     // Where the cat is or goes: a load of many cats files each at this place, not by a second
-    // search of the tree.
-    const auto place = loaded_cats.lower_bound(cat_id);
-    if (place != loaded_cats.end() && place->first == cat_id) return place->second.get();
+    // search of the tree. A load reads the cats in the order of their ids, so an id past the
+    // last one goes at the end without a walk down the tree (a miss in memory a level).
+    auto place = loaded_cats.end();
+    if (!loaded_cats.empty() && loaded_cats.rbegin()->first >= cat_id) {
+        place = loaded_cats.lower_bound(cat_id);
+        if (place->first == cat_id) return place->second.get();
+    }
     if (removed_ids.count(cat_id) || !save_file) return nullptr;
     const size_t filed_before = loaded_cats.size();
     // One query finds the row and reads it where SQLite holds it: a missing row is no cat,

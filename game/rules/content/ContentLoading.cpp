@@ -1,6 +1,7 @@
 // Folder tables, templates and variants, each problem a message and never a stop.
 #include "game/rules/content/ContentLoading.h"
 
+#include <optional>
 #include <unordered_map>
 
 #include "resource_manager/FolderListing.h"
@@ -47,9 +48,8 @@ void merge_content_folder(const std::string& folder, std::string_view kind, Work
         RukObject filtered;
         const RukObject* root = folder_definitions_of(path, load_content_ruk(path, errors), kind, filtered, errors);
         if (!root) continue;
-        const ContentSource source = content_source_of(path);
         into.table.shallow_merge(*root, [&](RukObject& existing, const RukObject&) {
-            errors.add(source, existing.name,
+            errors.add(content_source_of(path), existing.name,
                        std::string(kind) + " \"" + existing.name + "\" defined in multiple places");
         });
         for (const RukObject& d : root->children) into.origins.insert_or_assign(d.name, path);
@@ -63,21 +63,26 @@ void merge_ability_folder(const std::string& folder, const RukObject& templates,
         RukObject filtered;
         const RukObject* root = folder_definitions_of(path, load_content_ruk(path, errors), "Ability", filtered, errors);
         if (!root) continue;
-        const ContentSource source = content_source_of(path);
+        // Asked of the layers only for a message.
+        std::optional<ContentSource> source_found;
+        auto source = [&]() -> const ContentSource& {
+            if (!source_found) source_found = content_source_of(path);
+            return *source_found;
+        };
         for (const RukObject& ability : root->children) {
             const std::string& name = ability.name;
             if (into.table.contains(name))
-                errors.add(source, name, "Ability \"" + name + "\" defined in multiple places");
+                errors.add(source(), name, "Ability \"" + name + "\" defined in multiple places");
             const std::string template_name = ability.child("template").get_string_or("none");
             if (template_name == "none") {
                 into.table.insert(name, ability);
             } else if (ability.child("variant_of").exists()) {
-                errors.add(source, name, "Ability has both template and variant defined: " + name + "; it is left out");
+                errors.add(source(), name, "Ability has both template and variant defined: " + name + "; it is left out");
                 continue;
             } else {
                 const RukObject& base = templates.child("template_" + template_name);
                 if (base.type != Type::Object) {
-                    errors.add(source, name, "Ability template " + template_name + " does not exist; the ability is left out");
+                    errors.add(source(), name, "Ability template " + template_name + " does not exist; the ability is left out");
                     continue;
                 }
                 RukObject merged = base;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -320,6 +321,48 @@ TEST(SQLSaveFile, ReadBlobsOneRowLeavesOtherStatementsWhole) {
     EXPECT_EQ(count_rows(), 3);
     EXPECT_TRUE(db.ReadBlob("t", 1, [](const uint8_t*, int64_t) {}));
     EXPECT_FALSE(db.ReadBlob("t", 4, [](const uint8_t*, int64_t) {}));
+}
+
+// The look-up keeps its statement between calls: it must follow a change of table, a row
+// written since, a reader that threw, and a file closed and opened again.
+TEST(SQLSaveFile, ReadBlobFollowsTablesWritesThrowsAndReopening) {
+    SqlSaveFolder dir;
+    SQLSaveFile db;
+    const std::string path = dir.file("kept.sav");
+    open_ok(db, path);
+    db.CreateIntBlobTable("a");
+    db.CreateIntBlobTable("b");
+    auto store = [&](const std::string& table, int64_t key, uint8_t byte) {
+        db.Store(table, SQLSaveFile::SQLData::int64(key), SQLSaveFile::SQLData::blob(&byte, 1));
+    };
+    auto read = [&](const std::string& table, int64_t key) {
+        int seen = -1;
+        db.ReadBlob(table, key, [&](const uint8_t* bytes, int64_t size) { seen = size == 1 ? bytes[0] : -2; });
+        return seen;
+    };
+    store("a", 1, 10);
+    store("b", 1, 20);
+    EXPECT_EQ(read("a", 1), 10);
+    EXPECT_EQ(read("b", 1), 20);
+    EXPECT_EQ(read("a", 1), 10);
+    EXPECT_EQ(read("a", 2), -1);
+    store("a", 1, 11);
+    EXPECT_EQ(read("a", 1), 11);
+    EXPECT_THROW(db.ReadBlob("a", 1, [](const uint8_t*, int64_t) { throw std::runtime_error("reader"); }),
+                 std::runtime_error);
+    // The throw left no statement running: a write commits and the next read sees it.
+    store("a", 1, 12);
+    EXPECT_EQ(read("a", 1), 12);
+    {
+        SQLSaveFile::ReadSnapshot snapshot(&db);
+        ASSERT_TRUE(snapshot.began());
+        EXPECT_EQ(read("a", 1), 12);
+        EXPECT_EQ(read("b", 1), 20);
+    }
+    db.Close();
+    open_ok(db, path);
+    EXPECT_EQ(read("a", 1), 12);
+    EXPECT_EQ(count_rows(path, "a"), 1);
 }
 
 namespace {

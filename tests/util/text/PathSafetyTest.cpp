@@ -30,6 +30,15 @@ const SafeCase kSafeCases[] = {
     {"data/..", false},
     {"data\\..\\x", false},
     {std::string("data/a\0b", 8), false},
+    {std::string("a\0", 2), false},
+    {"...", true},
+    {"data/.../x", true},
+    {".", true},
+    {"data/", true},
+    {"..\\x", false},
+    {"x/..\\y", false},
+    {"data//..", false},
+    {"data\\..", false},
 };
 
 TEST(PathSafety, RefusesNamesThatLeaveTheirFolder) {
