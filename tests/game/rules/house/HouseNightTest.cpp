@@ -12,6 +12,7 @@
 #include "game/rules/house/HouseLayout.h"
 #include "game/rules/house/HouseNight.h"
 #include "game/rules/house/HouseSimulation.h"
+#include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/house/HouseTestSupport.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/Csv.h"
@@ -265,6 +266,45 @@ TEST(HouseNight, AutoFeedingComesFirstAndFoodIsCutToTheCapacity) {
         n.pass();
         EXPECT_EQ(n.food, c.food_after) << c.what;
         for (CatData* cat : cats) EXPECT_FALSE(cat->flags & cat_flags::kStarving) << c.what;
+    }
+}
+
+// A cat's meals are the product of its food-requirement multipliers, rounded: more of them or
+// none at all; a cat that needs more than the house holds goes hungry and eats nothing.
+TEST(HouseNight, ACatsFoodRequirementMultipliersDecideItsMeals) {
+    auto content = std::make_shared<CatContent>();
+    content->passive_definitions = test::ruk(R"(
+        Glutton { passives { HouseFoodRequirementMultiplier 3 } }
+        Ascetic { passives { HouseFoodRequirementMultiplier 0.4 } }
+        Worded { passives { HouseFoodRequirementMultiplier lots } }
+    )");
+    test::InstalledContent installed(content);
+    struct Case {
+        const char* what;
+        const char* slot0;
+        const char* slot1;
+        int32_t food_after;
+        bool hungry;
+    };
+    const Case cases[] = {
+        {"one meal without a multiplier", "None", "None", 4, false},
+        {"three for a glutton", "Glutton", "None", 2, false},
+        {"nine for two: more than the house holds", "Glutton", "Glutton", 5, true},
+        {"a product rounded to none eats nothing and is fed", "Ascetic", "None", 5, false},
+        {"a value that is no number counts as one", "Worded", "None", 4, false},
+    };
+    for (const Case& c : cases) {
+        OneNight n;
+        n.food = 5;
+        const int32_t room = n.room("Floor1_Large");
+        n.day.areas[size_t(room)].furniture.Add("BreedSuppression", 1);
+        CatData* cat = n.add(room);
+        cat->abilities.passive_slots[0] = {c.slot0, 1};
+        cat->abilities.passive_slots[1] = {c.slot1, 1};
+        const std::vector<std::string> kinds = OneNight::kinds(n.pass());
+        EXPECT_EQ(n.food, c.food_after) << c.what;
+        EXPECT_EQ(bool(cat->flags & cat_flags::kStarving), c.hungry) << c.what;
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "hungry"), c.hungry ? 1 : 0) << c.what;
     }
 }
 
