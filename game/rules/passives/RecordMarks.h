@@ -1,5 +1,5 @@
-// Passives whose whole effect is to be found by another routine: the end of a battle choosing who
-// levels up, a death counting its injuries, the cat record answering by its entries (age, item
+// Passives whose whole effect is to be found by another routine: the start of a battle placing a
+// cat, the end of one choosing who levels up, a death counting its injuries, the cat record answering by its entries (age, item
 // bonuses, curses, slots, level-up classes), the night's meals, the ambush roll, the armour that
 // would break and the disease caught in a blow. Each reader looks for the class or for the cat's
 // effect entry of its name (CatData::collect_effect_entries), so in a battle the class only holds
@@ -17,6 +17,8 @@ namespace brennic::passives {
 // The battle's end (Level.cpp): a dead owner still levels up; only owners like it are chosen.
 QUILL_RECORD_MARK(CanLevelUpWhenDead)
 QUILL_RECORD_MARK(AlwaysChosenForLevelUp)
+// The battle's start (Level.cpp): the cat is placed beside its enemies, not on a start cell.
+QUILL_RECORD_MARK(SpawnNearEnemies)
 // A dying cat takes one more injury pass for each stack (CharacterDeath.cpp).
 QUILL_RECORD_MARK(ExtraInjuryOnDeath)
 // The level-up screen's classes: the class named instead of the cat's own, or beside it
@@ -50,8 +52,10 @@ QUILL_RECORD_MARK(ChanceToAmbush)
 // A blow that spreads a disease spares these (DisorderCatching.cpp).
 QUILL_RECORD_MARK(CantCatchDiseases)
 QUILL_RECORD_MARK(CantSpreadDiseases)
-// The meals a cat needs each night, multiplied (HouseNight.cpp).
+// The meals a cat needs each night, multiplied, and what it brings to its room as furniture
+// would (HouseNight.cpp).
 QUILL_RECORD_MARK(HouseFoodRequirementMultiplier)
+QUILL_RECORD_MARK(FurnitureStats)
 
 #undef QUILL_RECORD_MARK
 

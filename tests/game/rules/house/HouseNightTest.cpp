@@ -308,6 +308,48 @@ TEST(HouseNight, ACatsFoodRequirementMultipliersDecideItsMeals) {
     }
 }
 
+// What a cat's FurnitureStats carry counts for the room it sleeps in, as furniture would: its
+// feeder feeds the room's cats though the house has no food left.
+TEST(HouseNight, ACatsFurnitureStatsCountForItsRoom) {
+    auto content = std::make_shared<CatContent>();
+    content->passive_definitions = test::ruk(R"(
+        Feeder { passives { FurnitureStats { AutoFeedCat 2 } } }
+        Wordy { passives { FurnitureStats plenty } }
+    )");
+    test::InstalledContent installed(content);
+    struct Case {
+        const char* what;
+        const char* passive;
+        int hungry;
+    };
+    const Case cases[] = {
+        {"no stats: both go hungry", "None", 2},
+        {"the feeder feeds itself and its roommate", "Feeder", 0},
+        {"an entry without numbers gives nothing", "Wordy", 2},
+    };
+    for (const Case& c : cases) {
+        OneNight n;
+        n.food = 0;
+        const int32_t room = n.room("Floor1_Large");
+        n.day.areas[size_t(room)].furniture.Add("BreedSuppression", 1);
+        CatData* carrier = n.add(room);
+        carrier->abilities.passive_slots[0] = {c.passive, 1};
+        CatData* roommate = n.add(room);
+        n.pass();
+        EXPECT_EQ(int(bool(carrier->flags & cat_flags::kStarving)) + int(bool(roommate->flags & cat_flags::kStarving)),
+                  c.hungry)
+            << c.what;
+        EXPECT_EQ(n.food, 0) << c.what;
+    }
+    // Outdoors it feeds nobody.
+    OneNight n;
+    n.food = 0;
+    CatData* outside = n.add(-1);
+    outside->flags |= cat_flags::kKept;
+    outside->abilities.passive_slots[0] = {"Feeder", 1};
+    EXPECT_EQ(OneNight::kinds(n.pass()), (std::vector<std::string>{"hungry"}));
+}
+
 TEST(HouseNight, AQuietNightIsOneCalmCard) {
     OneNight empty;
     const std::vector<NightEvent> none = empty.pass();
