@@ -111,6 +111,7 @@
 #include "game/rules/passives/minds/HitGovernedAggro.h"
 #include "game/rules/passives/minds/AggroTargets.h"
 #include "game/rules/passives/minds/MindStatuses.h"
+#include "game/rules/passives/looks/CharacterLights.h"
 #include "game/rules/passives/minds/TargetPreferences.h"
 #include "game/rules/passives/defence/ImmunityPassives.h"
 #include "game/rules/passives/defence/KnockbackGuardPassives.h"

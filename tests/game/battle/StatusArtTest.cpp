@@ -25,6 +25,8 @@
 #include "game/rules/statuses/Status.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/view/battlefield/CombatEffectArt.h"
+#include "game/view/battlefield/Lighting.h"
+#include "game/rules/passives/PassiveByName.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
@@ -420,6 +422,45 @@ TEST(StatusArt, AHoveringRockIsDrawnAboveItsPlaceUntilItDrops) {
     s.get()->Remove();
     alley.battle->step(1);
     EXPECT_EQ(c->renderer->display_offset.y, 0.0);
+}
+
+// A light the character carries is a light of the battle's lighting on its place, in the data's
+// colour and glow, dark while the passive is off, and gone with it.
+TEST(StatusArt, ACarriedLightShinesOnItsCharactersPlaceUntilThePassiveGoes) {
+    QUILL_REQUIRE_GL();
+    DrawnAlley alley;
+    Character* c = alley.enemy();
+    ASSERT_NE(c, nullptr);
+    alley.battle->control->pause = 1e9;
+    Lighting* lighting = c->FindSceneComponent<Lighting>();
+    ASSERT_NE(lighting, nullptr);
+    const iVec2D cell = c->position();
+    const size_t at = size_t(cell.y * Lighting::kCells + cell.x);
+    const float blue_before = lighting->light_cells[at].b;
+    static const RukObject data = RukObject::load_from_text("color [1 0.5 0] glow [0 0 1 0.5] size 3");
+    Passive* p = attach_passive_of_class("CharacterLightSource", c, data, false);
+    ASSERT_NE(p, nullptr);
+    alley.battle->step(2);
+    LightSource* light = nullptr;
+    for (Component* k : c->entity->components)
+        if (k && !k->destroyed && k->has_type(LightSource::kTypeId)) light = static_cast<LightSource*>(k);
+    ASSERT_NE(light, nullptr);
+    EXPECT_DOUBLE_EQ(light->size, 3.0);
+    EXPECT_FLOAT_EQ(light->multiply.r, 1.0f);
+    EXPECT_FLOAT_EQ(light->multiply.g, 0.5f);
+    EXPECT_FLOAT_EQ(light->multiply.b, 0.0f);
+    EXPECT_FLOAT_EQ(light->add.b, 1.0f);
+    EXPECT_FLOAT_EQ(light->add.a, 0.5f);
+    EXPECT_EQ(light->snap_to_cell, 0) << "it sits on the character, not on its cell's centre";
+    EXPECT_GT(lighting->light_cells[at].b, blue_before) << "its glow lights the character's cell";
+    p->disable();
+    EXPECT_FALSE(light->enabled);
+    p->enable();
+    EXPECT_TRUE(light->enabled);
+    const PooledHandle<LightSource> kept(light);
+    p->Remove();
+    alley.battle->step(2);
+    EXPECT_EQ(kept.get(), nullptr) << "the light goes with the passive";
 }
 
 }  // namespace
