@@ -1,6 +1,6 @@
 // What a few statuses ask of whoever draws the battle, beyond the character's own picture: a
 // harmless-looking prop standing in for a disguised character, and the rings that circle a
-// hovering rock, and a light a character carries. The rules keep only handles to what the view made; headless (the rules' tests,
+// hovering rock, and a light or particles a character carries. The rules keep only handles to what the view made; headless (the rules' tests,
 // the automatic battle tool, the AI's speculation) nothing is made, every handle stays empty and
 // the statuses act the same.
 #pragma once
@@ -48,6 +48,14 @@ public:
                                       double /*size*/) {
         return {};
     }
+    // --- Particles of the named definition around the character, spread over `x`, `y`, `z` of
+    // its size; answers the emitter.
+    virtual ComponentHandle add_particles(characters::Character&, const std::string& /*name*/, double /*x*/,
+                                          double /*y*/, double /*z*/) {
+        return {};
+    }
+    // Whether the character's picture is drawn at all.
+    virtual bool picture_shown(const characters::Character&) const { return true; }
 };
 
 // The director's installed look, else the do-nothing default (also without a director).

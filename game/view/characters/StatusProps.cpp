@@ -108,6 +108,17 @@ public:
         return ComponentHandle(light);
     }
 
+    ComponentHandle add_particles(Character& c, const std::string& name, double x, double y, double z) override {
+        Scene* scene = c.entity ? c.entity->scene : nullptr;
+        if (!scene || scene->shutting_down || c.entity->being_destroyed) return {};
+        auto* particles = scene->AddComponent<ParticleEmitter>(c.entity, name);
+        if (!particles) return {};
+        particles->scale = {x, y, z};
+        return ComponentHandle(particles);
+    }
+
+    bool picture_shown(const Character& c) const override { return !c.renderer || c.renderer->visible; }
+
     void hover_burst(Character& rock, double height, double away_x, double away_y) override {
         Scene* scene = rock.entity ? rock.entity->scene : nullptr;
         if (!scene || scene->shutting_down) return;

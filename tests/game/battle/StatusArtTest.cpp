@@ -463,5 +463,43 @@ TEST(StatusArt, ACarriedLightShinesOnItsCharactersPlaceUntilThePassiveGoes) {
     EXPECT_EQ(kept.get(), nullptr) << "the light goes with the passive";
 }
 
+// An elite's particles come out around it, spread over its size and height, and stop while its
+// picture is hidden or it has fallen.
+TEST(StatusArt, AnElitesParticlesFollowItWhileItStandsAndIsDrawn) {
+    QUILL_REQUIRE_GL();
+    DrawnAlley alley;
+    Character* c = alley.enemy();
+    ASSERT_NE(c, nullptr);
+    alley.battle->control->pause = 1e9;
+    static const RukObject data = RukObject::load_from_text("v GravityHoverRings").child("v");
+    ASSERT_NE(attach_passive_of_class("EliteParticle", c, data, false), nullptr);
+    alley.battle->step(1);
+    ParticleEmitter* sparkle = nullptr;
+    for (Component* k : c->entity->components)
+        if (k && !k->destroyed && k->has_type(ParticleEmitter::kTypeId)) sparkle = static_cast<ParticleEmitter*>(k);
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_EQ(sparkle->name, "GravityHoverRings");
+    const double across = c->grid_object->size;
+    EXPECT_DOUBLE_EQ(sparkle->scale.x, across);
+    EXPECT_DOUBLE_EQ(sparkle->scale.y, c->uifloaters_offset);
+    EXPECT_DOUBLE_EQ(sparkle->scale.z, across);
+    EXPECT_TRUE(sparkle->enabled);
+    c->renderer->visible = false;
+    alley.battle->step(1);
+    EXPECT_FALSE(sparkle->enabled) << "hidden";
+    c->renderer->visible = true;
+    alley.battle->step(1);
+    EXPECT_TRUE(sparkle->enabled) << "drawn again";
+    const PooledHandle<ParticleEmitter> kept(sparkle);
+    DamageInstance blow;
+    blow.amount = 1000;
+    blow.type = damage_type::physical;
+    blow.id = DamageInstance::NextID();
+    c->ReceiveDamage(blow);
+    ASSERT_TRUE(c->dead);
+    alley.battle->step(1);
+    if (ParticleEmitter* still = kept.get()) EXPECT_FALSE(still->enabled) << "fallen";
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle

@@ -2,8 +2,10 @@
 
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/statuses/StatusArtLook.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -50,6 +52,26 @@ void CharacterLightSource::OnRemove() {
     if (Component* l = light.get())
         if (l->scene) l->scene->destroy_component(l, true);
     light = {};
+}
+
+void EliteParticle::OnInit() {
+    active_while_dead = true;
+    const std::string name = data ? data->get_string_or("") : std::string();
+    if (!owner || !owner->entity || owner->entity->being_destroyed) return;
+    if (name.empty()) {
+        Logger::warning("EliteParticle of " + owner->name + ": its data names no particles; nothing is shown", "content");
+        return;
+    }
+    const double across = owner->grid_object ? owner->grid_object->size : 1.0;
+    emitter = status_art_look(owner->director).add_particles(*owner, name, across, owner->uifloaters_offset, across);
+}
+
+void EliteParticle::update() {
+    Component* e = emitter.get();
+    if (!e || !owner) return;
+    const bool shown = !owner->dead && status_art_look(owner->director).picture_shown(*owner);
+    if (shown && !e->enabled) e->enable();
+    if (!shown && e->enabled) e->disable();
 }
 
 }  // namespace brennic::passives

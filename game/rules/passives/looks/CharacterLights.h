@@ -1,6 +1,9 @@
-// A light that goes about with its owner: the battle's lighting sees it on the owner's place, in
-// the colours the data gives, for as long as the owner has the passive, its death included.
+// What goes about with its owner in the battle's look: a light that the battle's lighting sees on
+// the owner's place, in the colours the data gives, and an elite's particles around it. Both last
+// as long as the owner has the passive, its death included.
 #pragma once
+
+#include <string>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
@@ -23,6 +26,17 @@ public:
     double size = 1.0;
     // The view's light (empty headless).
     ComponentHandle light;
+};
+
+// Data: the particle definition's name. Its particles come out around the owner while the owner
+// stands and is drawn, and stop while it is down or hidden.
+class EliteParticle : public DeriveComponentWithBoilerplate<EliteParticle, Passive, class_id::EliteParticle> {
+public:
+    void OnInit() override;
+    void update() override;
+
+    // The view's emitter (empty headless).
+    ComponentHandle emitter;
 };
 
 }  // namespace brennic::passives

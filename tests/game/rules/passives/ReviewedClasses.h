@@ -80,6 +80,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"DisplayDangerAOE", Why::ActsInItsPhase, "game/rules/passives/looks/ReactionAnimations.cpp"},
     {"DurabilityTransform", Why::ActsInItsPhase, "game/rules/passives/defence/ArmourPassives.cpp"},
     {"Dybbuk1HPTracker", Why::ReadBy, "game/rules/abilities/AIWeights.cpp"},
+    {"EliteParticle", Why::ActsInItsPhase, "game/rules/passives/looks/CharacterLights.cpp"},
     {"EliteFlatTint", Why::ActsInItsPhase, "game/rules/passives/looks/EliteTints.cpp"},
     {"EliteTint", Why::ActsInItsPhase, "game/rules/passives/looks/EliteTints.cpp"},
     {"EquipRandomTemporaryItemFromPool", Why::ActsAsItArrives, "game/rules/passives/stats/StatWeaponModifiers.cpp"},
