@@ -56,6 +56,8 @@ public:
     }
     // Whether the character's picture is drawn at all.
     virtual bool picture_shown(const characters::Character&) const { return true; }
+    // The character is drawn in the battle background animation's placeholder from now on.
+    virtual void draw_in_background(characters::Character&) {}
 };
 
 // The director's installed look, else the do-nothing default (also without a director).

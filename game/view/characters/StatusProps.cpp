@@ -13,6 +13,8 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/statuses/StatusArtLook.h"
 #include "game/view/battlefield/Lighting.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "game/view/characters/CharacterPlaceholderAnimation.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::characters {
@@ -118,6 +120,14 @@ public:
     }
 
     bool picture_shown(const Character& c) const override { return !c.renderer || c.renderer->visible; }
+
+    void draw_in_background(Character& c) override {
+        auto* battle = c.FindSceneComponent<battlescene::TacticsTest>();
+        Renderer* background = battle ? battle->background : nullptr;
+        if (!background || !background->entity) return;
+        auto* spots = background->GetOrAddComponent<CharacterPlaceholderAnimation>();
+        if (spots) spots->SetTarget(&c, {}, false);
+    }
 
     void hover_burst(Character& rock, double height, double away_x, double away_y) override {
         Scene* scene = rock.entity ? rock.entity->scene : nullptr;

@@ -30,6 +30,7 @@
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
+#include "game/view/characters/CharacterPlaceholderAnimation.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
@@ -72,6 +73,11 @@ struct DrawnAlley {
     }
     ~DrawnAlley() {
         if (battle && battle->director) set_character_view(*battle->director, nullptr);
+    }
+    // An enemy standing on the board while nobody acts (a push would end what it is given).
+    Character* still_enemy() {
+        battle->control->pause = 1e9;
+        return enemy();
     }
     // An enemy standing on the board, not acting.
     Character* enemy() const {
@@ -429,9 +435,8 @@ TEST(StatusArt, AHoveringRockIsDrawnAboveItsPlaceUntilItDrops) {
 TEST(StatusArt, ACarriedLightShinesOnItsCharactersPlaceUntilThePassiveGoes) {
     QUILL_REQUIRE_GL();
     DrawnAlley alley;
-    Character* c = alley.enemy();
+    Character* c = alley.still_enemy();
     ASSERT_NE(c, nullptr);
-    alley.battle->control->pause = 1e9;
     Lighting* lighting = c->FindSceneComponent<Lighting>();
     ASSERT_NE(lighting, nullptr);
     const iVec2D cell = c->position();
@@ -468,9 +473,8 @@ TEST(StatusArt, ACarriedLightShinesOnItsCharactersPlaceUntilThePassiveGoes) {
 TEST(StatusArt, AnElitesParticlesFollowItWhileItStandsAndIsDrawn) {
     QUILL_REQUIRE_GL();
     DrawnAlley alley;
-    Character* c = alley.enemy();
+    Character* c = alley.still_enemy();
     ASSERT_NE(c, nullptr);
-    alley.battle->control->pause = 1e9;
     static const RukObject data = RukObject::load_from_text("v GravityHoverRings").child("v");
     ASSERT_NE(attach_passive_of_class("EliteParticle", c, data, false), nullptr);
     alley.battle->step(1);
@@ -499,6 +503,21 @@ TEST(StatusArt, AnElitesParticlesFollowItWhileItStandsAndIsDrawn) {
     ASSERT_TRUE(c->dead);
     alley.battle->step(1);
     if (ParticleEmitter* still = kept.get()) EXPECT_FALSE(still->enabled) << "fallen";
+}
+
+// A character drawn into the background is the target of the background's placeholder spots.
+TEST(StatusArt, ACharacterDrawnIntoTheBackgroundIsItsPlaceholdersTarget) {
+    QUILL_REQUIRE_GL();
+    DrawnAlley alley;
+    Character* c = alley.still_enemy();
+    ASSERT_NE(c, nullptr);
+    auto* battle = c->FindSceneComponent<battlescene::TacticsTest>();
+    ASSERT_TRUE(battle && battle->background);
+    ASSERT_NE(attach_passive_of_class("InsertIntoBackgroundPlaceholder", c, RukObject::shared_null, false), nullptr);
+    alley.battle->step(1);
+    auto* spots = battle->background->entity->GetComponent<CharacterPlaceholderAnimation>();
+    ASSERT_NE(spots, nullptr);
+    EXPECT_EQ(spots->target.get(), c);
 }
 
 }  // namespace

@@ -74,4 +74,8 @@ void EliteParticle::update() {
     if (!shown && e->enabled) e->disable();
 }
 
+void InsertIntoBackgroundPlaceholder::OnInit() {
+    if (owner && owner->entity && !owner->entity->being_destroyed) status_art_look(owner->director).draw_in_background(*owner);
+}
+
 }  // namespace brennic::passives

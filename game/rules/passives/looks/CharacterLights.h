@@ -1,6 +1,7 @@
 // What goes about with its owner in the battle's look: a light that the battle's lighting sees on
-// the owner's place, in the colours the data gives, and an elite's particles around it. Both last
-// as long as the owner has the passive, its death included.
+// the owner's place, in the colours the data gives, an elite's particles around it, and the
+// background's animation that the owner is drawn into. The light and the particles last as long as
+// the owner has the passive, its death included.
 #pragma once
 
 #include <string>
@@ -37,6 +38,13 @@ public:
 
     // The view's emitter (empty headless).
     ComponentHandle emitter;
+};
+
+// The owner is drawn inside the battle background's own animation, in its placeholder's spot.
+class InsertIntoBackgroundPlaceholder
+    : public DeriveComponentWithBoilerplate<InsertIntoBackgroundPlaceholder, Passive, class_id::InsertIntoBackgroundPlaceholder> {
+public:
+    void OnInit() override;
 };
 
 }  // namespace brennic::passives

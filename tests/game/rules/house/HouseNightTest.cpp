@@ -64,6 +64,12 @@ struct OneNight {
         night.house_food = &food;
     }
     int32_t room(const char* name) const { return day.FindArea(name); }
+    // The large room, where nobody pairs: only the food matters there.
+    int32_t room_without_pairing() {
+        const int32_t r = room("Floor1_Large");
+        day.areas[size_t(r)].furniture.Add("BreedSuppression", 1);
+        return r;
+    }
     // A grown cat (age in days `age`) in an area (-1 outdoors).
     CatData* add(int32_t area, int32_t age = 12, int32_t gender = 3) {
         CatData* cat = cats->CreateCat(gender);
@@ -296,8 +302,7 @@ TEST(HouseNight, ACatsFoodRequirementMultipliersDecideItsMeals) {
     for (const Case& c : cases) {
         OneNight n;
         n.food = 5;
-        const int32_t room = n.room("Floor1_Large");
-        n.day.areas[size_t(room)].furniture.Add("BreedSuppression", 1);
+        const int32_t room = n.room_without_pairing();
         CatData* cat = n.add(room);
         cat->abilities.passive_slots[0] = {c.slot0, 1};
         cat->abilities.passive_slots[1] = {c.slot1, 1};
@@ -330,8 +335,7 @@ TEST(HouseNight, ACatsFurnitureStatsCountForItsRoom) {
     for (const Case& c : cases) {
         OneNight n;
         n.food = 0;
-        const int32_t room = n.room("Floor1_Large");
-        n.day.areas[size_t(room)].furniture.Add("BreedSuppression", 1);
+        const int32_t room = n.room_without_pairing();
         CatData* carrier = n.add(room);
         carrier->abilities.passive_slots[0] = {c.passive, 1};
         CatData* roommate = n.add(room);

@@ -96,6 +96,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"HeadArmorPassiveMultiplierBonus", Why::ReadBy, "game/rules/cats/CatEffects.cpp"},
     {"HideSomeHudStuff", Why::ReadBy, "game/view/battleui/TooltipBuilders.cpp"},
     {"HouseFoodRequirementMultiplier", Why::ReadBy, "game/rules/house/HouseNight.cpp"},
+    {"InsertIntoBackgroundPlaceholder", Why::ActsAsItArrives, "game/rules/passives/looks/CharacterLights.cpp"},
     {"InheritSpawnerStats", Why::ActsInItsPhase, "game/rules/passives/enemies/PartnerPassives.cpp"},
     {"ItemAuxTransform", Why::ActsInItsPhase, "game/rules/passives/defence/ArmourPassives.cpp"},
     {"JesterLevelUpRerolls", Why::ReadBy, "game/rules/cats/LevelUpOffer.cpp"},
