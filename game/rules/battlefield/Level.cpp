@@ -597,7 +597,7 @@ void Level::PlaceFollowers() {
     }
     for (const PooledHandle<Character>& h : player_team) {
         Character* c = h.get();
-        if (!c || !c->grid_object || hostile_cells.empty() || !services.has_passive(*c, 1771)) continue;
+        if (!c || !c->grid_object || hostile_cells.empty() || !services.has_passive(*c, class_id::SpawnNearEnemies)) continue;
         const iVec2D cell = grid->closest_open_tile(hostile_cells, c->grid_object, false);
         if (grid->in_bounds(cell)) c->grid_object->Move(cell, true, true);
     }

@@ -12,6 +12,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 #include "util/text/StringsDatabase.h"
 
 namespace brennic::house {
@@ -24,6 +25,16 @@ template <class T> void shuffle(std::vector<T>& list, Random& r) { shuffle_from_
 
 // One draw; p of 0 or less never succeeds, 1 or more always does.
 bool chance(double p) { return random_unit(thread_random) < p; }
+
+// What a cat brings to the room it sleeps in: the numbers of every "FurnitureStats" entry of its
+// passives, class and items. An entry without numbers gives nothing and is reported.
+FurnitureEffects brought_effects(const CatData& cat) {
+    FurnitureEffects effects;
+    for (const RukObject* entry : cat.collect_effect_entries("FurnitureStats"))
+        if (!effects.AddFromData(entry))
+            Logger::warning("FurnitureStats of the cat " + std::to_string(cat.id) + " holds no effect numbers", "content");
+    return effects;
+}
 
 std::u16string text(const std::string& key) { return strings_database().get_text(key); }
 std::u16string text(const std::string& key, const char* placeholder, const std::u16string& value) {
@@ -158,7 +169,10 @@ int64_t Night::choose(const std::vector<size_t>& list, size_t chooser, const std
 }
 
 std::vector<NightEvent> Night::run() {
-    for (const Cat& c : day_.cats) room_map_[c.cat_id] = c.area;
+    for (Cat& c : day_.cats) {
+        room_map_[c.cat_id] = c.area;
+        if (const CatData* d = cat(c)) c.effects = brought_effects(*d);
+    }
     departures();
     food();
     // Bodies outdoors that did not die today are taken away.

@@ -1,6 +1,6 @@
 // What a few statuses ask of whoever draws the battle, beyond the character's own picture: a
 // harmless-looking prop standing in for a disguised character, and the rings that circle a
-// hovering rock. The rules keep only handles to what the view made; headless (the rules' tests,
+// hovering rock, and a light or particles a character carries. The rules keep only handles to what the view made; headless (the rules' tests,
 // the automatic battle tool, the AI's speculation) nothing is made, every handle stays empty and
 // the statuses act the same.
 #pragma once
@@ -41,6 +41,23 @@ public:
     virtual void land(characters::Character&, const ComponentHandle& /*rings*/) {}
     // A burst where the rock hovers, blown along `away` (x, y of the board), as it is flung.
     virtual void hover_burst(characters::Character& /*rock*/, double /*height*/, double /*away_x*/, double /*away_y*/) {}
+
+    // --- A light on the character's entity, sitting on its place: `colour` and `glow` red, green,
+    // blue and alpha, `size` its width in cells. Answers the light.
+    virtual ComponentHandle add_light(characters::Character&, const float (& /*colour*/)[4], const float (& /*glow*/)[4],
+                                      double /*size*/) {
+        return {};
+    }
+    // --- Particles of the named definition around the character, spread over `x`, `y`, `z` of
+    // its size; answers the emitter.
+    virtual ComponentHandle add_particles(characters::Character&, const std::string& /*name*/, double /*x*/,
+                                          double /*y*/, double /*z*/) {
+        return {};
+    }
+    // Whether the character's picture is drawn at all.
+    virtual bool picture_shown(const characters::Character&) const { return true; }
+    // The character is drawn in the battle background animation's placeholder from now on.
+    virtual void draw_in_background(characters::Character&) {}
 };
 
 // The director's installed look, else the do-nothing default (also without a director).

@@ -12,6 +12,9 @@
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/statuses/StatusArtLook.h"
+#include "game/view/battlefield/Lighting.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "game/view/characters/CharacterPlaceholderAnimation.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::characters {
@@ -90,6 +93,40 @@ public:
         if (Component* rings = handle.get())
             if (rings->scene) rings->scene->destroy_component(rings, true);
         lift_picture(rock, 0.0);
+    }
+
+    ComponentHandle add_light(Character& c, const float (&colour)[4], const float (&glow)[4], double size) override {
+        Scene* scene = c.entity ? c.entity->scene : nullptr;
+        if (!scene || scene->shutting_down || c.entity->being_destroyed) return {};
+        auto* light = scene->AddComponent<LightSource>(c.entity);
+        if (!light) return {};
+        light->init();
+        light->size = size;
+        light->multiply = {colour[0], colour[1], colour[2], colour[3]};
+        light->add = {glow[0], glow[1], glow[2], glow[3]};
+        // On the character's own place as it walks, not on the centre of its cell.
+        light->snap_to_cell = 0;
+        light->dirty = 1;
+        return ComponentHandle(light);
+    }
+
+    ComponentHandle add_particles(Character& c, const std::string& name, double x, double y, double z) override {
+        Scene* scene = c.entity ? c.entity->scene : nullptr;
+        if (!scene || scene->shutting_down || c.entity->being_destroyed) return {};
+        auto* particles = scene->AddComponent<ParticleEmitter>(c.entity, name);
+        if (!particles) return {};
+        particles->scale = {x, y, z};
+        return ComponentHandle(particles);
+    }
+
+    bool picture_shown(const Character& c) const override { return !c.renderer || c.renderer->visible; }
+
+    void draw_in_background(Character& c) override {
+        auto* battle = c.FindSceneComponent<battlescene::TacticsTest>();
+        Renderer* background = battle ? battle->background : nullptr;
+        if (!background || !background->entity) return;
+        auto* spots = background->GetOrAddComponent<CharacterPlaceholderAnimation>();
+        if (spots) spots->SetTarget(&c, {}, false);
     }
 
     void hover_burst(Character& rock, double height, double away_x, double away_y) override {

@@ -25,9 +25,12 @@
 #include "game/rules/statuses/Status.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/view/battlefield/CombatEffectArt.h"
+#include "game/view/battlefield/Lighting.h"
+#include "game/rules/passives/PassiveByName.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
+#include "game/view/characters/CharacterPlaceholderAnimation.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
@@ -70,6 +73,11 @@ struct DrawnAlley {
     }
     ~DrawnAlley() {
         if (battle && battle->director) set_character_view(*battle->director, nullptr);
+    }
+    // An enemy standing on the board while nobody acts (a push would end what it is given).
+    Character* still_enemy() {
+        battle->control->pause = 1e9;
+        return enemy();
     }
     // An enemy standing on the board, not acting.
     Character* enemy() const {
@@ -420,6 +428,96 @@ TEST(StatusArt, AHoveringRockIsDrawnAboveItsPlaceUntilItDrops) {
     s.get()->Remove();
     alley.battle->step(1);
     EXPECT_EQ(c->renderer->display_offset.y, 0.0);
+}
+
+// A light the character carries is a light of the battle's lighting on its place, in the data's
+// colour and glow, dark while the passive is off, and gone with it.
+TEST(StatusArt, ACarriedLightShinesOnItsCharactersPlaceUntilThePassiveGoes) {
+    QUILL_REQUIRE_GL();
+    DrawnAlley alley;
+    Character* c = alley.still_enemy();
+    ASSERT_NE(c, nullptr);
+    Lighting* lighting = c->FindSceneComponent<Lighting>();
+    ASSERT_NE(lighting, nullptr);
+    const iVec2D cell = c->position();
+    const size_t at = size_t(cell.y * Lighting::kCells + cell.x);
+    const float blue_before = lighting->light_cells[at].b;
+    static const RukObject data = RukObject::load_from_text("color [1 0.5 0] glow [0 0 1 0.5] size 3");
+    Passive* p = attach_passive_of_class("CharacterLightSource", c, data, false);
+    ASSERT_NE(p, nullptr);
+    alley.battle->step(2);
+    LightSource* light = nullptr;
+    for (Component* k : c->entity->components)
+        if (k && !k->destroyed && k->has_type(LightSource::kTypeId)) light = static_cast<LightSource*>(k);
+    ASSERT_NE(light, nullptr);
+    EXPECT_DOUBLE_EQ(light->size, 3.0);
+    EXPECT_FLOAT_EQ(light->multiply.r, 1.0f);
+    EXPECT_FLOAT_EQ(light->multiply.g, 0.5f);
+    EXPECT_FLOAT_EQ(light->multiply.b, 0.0f);
+    EXPECT_FLOAT_EQ(light->add.b, 1.0f);
+    EXPECT_FLOAT_EQ(light->add.a, 0.5f);
+    EXPECT_EQ(light->snap_to_cell, 0) << "it sits on the character, not on its cell's centre";
+    EXPECT_GT(lighting->light_cells[at].b, blue_before) << "its glow lights the character's cell";
+    p->disable();
+    EXPECT_FALSE(light->enabled);
+    p->enable();
+    EXPECT_TRUE(light->enabled);
+    const PooledHandle<LightSource> kept(light);
+    p->Remove();
+    alley.battle->step(2);
+    EXPECT_EQ(kept.get(), nullptr) << "the light goes with the passive";
+}
+
+// An elite's particles come out around it, spread over its size and height, and stop while its
+// picture is hidden or it has fallen.
+TEST(StatusArt, AnElitesParticlesFollowItWhileItStandsAndIsDrawn) {
+    QUILL_REQUIRE_GL();
+    DrawnAlley alley;
+    Character* c = alley.still_enemy();
+    ASSERT_NE(c, nullptr);
+    static const RukObject data = RukObject::load_from_text("v GravityHoverRings").child("v");
+    ASSERT_NE(attach_passive_of_class("EliteParticle", c, data, false), nullptr);
+    alley.battle->step(1);
+    ParticleEmitter* sparkle = nullptr;
+    for (Component* k : c->entity->components)
+        if (k && !k->destroyed && k->has_type(ParticleEmitter::kTypeId)) sparkle = static_cast<ParticleEmitter*>(k);
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_EQ(sparkle->name, "GravityHoverRings");
+    const double across = c->grid_object->size;
+    EXPECT_DOUBLE_EQ(sparkle->scale.x, across);
+    EXPECT_DOUBLE_EQ(sparkle->scale.y, c->uifloaters_offset);
+    EXPECT_DOUBLE_EQ(sparkle->scale.z, across);
+    EXPECT_TRUE(sparkle->enabled);
+    c->renderer->visible = false;
+    alley.battle->step(1);
+    EXPECT_FALSE(sparkle->enabled) << "hidden";
+    c->renderer->visible = true;
+    alley.battle->step(1);
+    EXPECT_TRUE(sparkle->enabled) << "drawn again";
+    const PooledHandle<ParticleEmitter> kept(sparkle);
+    DamageInstance blow;
+    blow.amount = 1000;
+    blow.type = damage_type::physical;
+    blow.id = DamageInstance::NextID();
+    c->ReceiveDamage(blow);
+    ASSERT_TRUE(c->dead);
+    alley.battle->step(1);
+    if (ParticleEmitter* still = kept.get()) EXPECT_FALSE(still->enabled) << "fallen";
+}
+
+// A character drawn into the background is the target of the background's placeholder spots.
+TEST(StatusArt, ACharacterDrawnIntoTheBackgroundIsItsPlaceholdersTarget) {
+    QUILL_REQUIRE_GL();
+    DrawnAlley alley;
+    Character* c = alley.still_enemy();
+    ASSERT_NE(c, nullptr);
+    auto* battle = c->FindSceneComponent<battlescene::TacticsTest>();
+    ASSERT_TRUE(battle && battle->background);
+    ASSERT_NE(attach_passive_of_class("InsertIntoBackgroundPlaceholder", c, RukObject::shared_null, false), nullptr);
+    alley.battle->step(1);
+    auto* spots = battle->background->entity->GetComponent<CharacterPlaceholderAnimation>();
+    ASSERT_NE(spots, nullptr);
+    EXPECT_EQ(spots->target.get(), c);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/damage/DamageModifiers.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusRules.h"
 
 namespace brennic::passives {
@@ -52,6 +53,21 @@ void Dodge::OnReceiveDamage(DamageInstance& damage, bool speculative) {
     damage.missed = true;
     shell_animation(*this, "dodge");
     RemoveStacks(1);
+}
+
+void DodgeAttacksEachTurn::top_up() {
+    if (!owner || !entity) return;
+    // The owner's Dodge is the first live one of its components of that class: a Dodge spent to
+    // nothing is removed though it lingers until the scene frees it, and raising its count would
+    // leave the owner with no dodge at all.
+    for (Component* c : entity->components) {
+        if (!c || c->destroyed || !c->has_type(class_id::Dodge)) continue;
+        auto* dodge = static_cast<Status*>(c);
+        if (dodge->removed) continue;
+        if (dodge->stacks < stacks) dodge->SetStacks(stacks, owner);
+        return;
+    }
+    apply_status("Dodge", owner, stacks, nullptr, owner, nullptr, false, true);
 }
 
 void SpellShield::OnReceiveDamage(DamageInstance& damage, bool speculative) {

@@ -15,6 +15,18 @@ public:
     void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
 };
 
+// Keeps its owner's Dodge at its own stacks at least, as it arrives and at each of the owner's
+// turns; a larger Dodge is never lowered.
+class DodgeAttacksEachTurn
+    : public DeriveComponentWithBoilerplate<DodgeAttacksEachTurn, Passive, class_id::DodgeAttacksEachTurn> {
+public:
+    void OnInit() override { top_up(); }
+    void OnTurnBegin() override { top_up(); }
+
+private:
+    void top_up();
+};
+
 // Avoids a spell per stack.
 class SpellShield : public DeriveComponentWithBoilerplate<SpellShield, Status, class_id::SpellShield> {
 public:

@@ -138,4 +138,10 @@ public:
     int SelfTauntPriority(Character*) override { return 1; }
 };
 
+// Draws its enemies' blows for the whole battle, as a taunt would.
+class TauntAlways : public DeriveComponentWithBoilerplate<TauntAlways, Passive, class_id::TauntAlways> {
+public:
+    int SelfTauntPriority(Character*) override { return 1; }
+};
+
 }  // namespace brennic::passives

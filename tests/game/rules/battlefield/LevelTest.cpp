@@ -190,6 +190,32 @@ TEST_F(LevelTest, PlacesTrapsEnemiesAndTheTeamOnTheGrid) {
     EXPECT_EQ(lvl->tag_locations["pit"], (std::vector<iVec2D>{{6, 6}}));
 }
 
+// A cat with SpawnNearEnemies leaves its start cell for the free cell nearest the enemies; the
+// others stay on theirs.
+TEST_F(LevelTest, ACatThatSpawnsNearEnemiesStartsBesideThem) {
+    LevelResource level = ground(10, 10);
+    level.objects = {spawn_at(0, 4, 1), spawn_at(0, 5, 1), spawn_at(8, 2, 2)};
+    write_level("near", level);
+    services.adventure.cats.resize(2);
+    services.adventure.cats[0].id = 11;
+    services.adventure.cats[1].id = 12;
+    services.passives = {{12, class_id::SpawnNearEnemies}};
+    BattleFixture b;
+    Level* lvl = start(b, "near");
+    ASSERT_TRUE(lvl && lvl->refusal.empty());
+    const std::vector<Character*> rats = named(b, "Rat");
+    ASSERT_EQ(rats.size(), 1u);
+    const iVec2D rat = rats[0]->grid_object->cell;
+    for (Character* c : named(b, "PlayerCat")) {
+        const iVec2D at = c->grid_object->cell;
+        const int distance = std::abs(at.x - rat.x) + std::abs(at.y - rat.y);
+        if (c->cat_id == 12)
+            EXPECT_EQ(distance, 1) << "beside the rat, at " << at.x << "," << at.y;
+        else
+            EXPECT_EQ(at.x, 0) << "on a start cell";
+    }
+}
+
 // A level drawn larger than the board, its origin shifting the edge rows and columns off it: the
 // blank cell records off the board are dropped, as blank spawn records are, and every other
 // record is placed.

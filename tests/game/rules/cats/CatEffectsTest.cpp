@@ -201,6 +201,7 @@ TEST(CatEffectSources, MultipliersAddFromPassivesItemsAndActiveSets) {
     content->items = ruk(R"(
         Sword { kind weapon set Knight passives { Sharp 1 } }
         Helm { kind head set Knight passives { HeadArmorPassiveMultiplierBonus 2 Other 5 } }
+        Veil { kind face passives { FaceArmorPassiveMultiplierBonus 3 TrinketPassiveMultiplierBonus 1 } }
     )");
     content->item_setbonuses = ruk(R"(
         Knight { passives { EquipmentPassiveMultiplierBonus 1 NeckArmorPassiveMultiplierBonus -1 } }
@@ -213,6 +214,9 @@ TEST(CatEffectSources, MultipliersAddFromPassivesItemsAndActiveSets) {
     // weapon, head, neck, face, trinket, sets, set_bonus: the set is active only through the
     // bonus piece, and then adds its own.
     EXPECT_EQ(cat.GetEquipmentBonus(), (equipment_bonus{3, 4, 1, 2, 2, 2, 1}));
+    // The face and trinket bonuses count for their own slots alone.
+    wear(cat, "Veil");
+    EXPECT_EQ(cat.GetEquipmentBonus(), (equipment_bonus{3, 4, 1, 5, 3, 2, 1}));
 }
 
 TEST(CatEffectEntries, EntriesCountAsOftenAsTheirSourceCounts) {

@@ -30,12 +30,14 @@ std::shared_ptr<CatContent> equipping_content() {
         HatShadow { lock_item_slot { slot head frame 3 } }
         Unlocked { lock_item_slot { slot none } }
         CurseBreaker { passives { CanRemoveCursedItems true } }
+        ParasiteHost { passives { ParasitesArentCursed true } }
     )");
     c->items = ruk(R"(
         Hat { kind head frame 2 }
         Crown { kind head frame 5 }
         StickyHat { kind head sticky true }
         CursedHat { kind head cursed true }
+        Tick { kind head cursed true parasite true }
         GlassHat { kind head fragile true }
         GlassMask { kind face fragile true }
         Letter { kind trinket quest_item true sticky true }
@@ -105,6 +107,32 @@ TEST(CatEquipping, ACursedItemComesOffForAWearerWhoMayRemoveCurses) {
     const Equipment cursed = f.wear("CursedHat");
     const Equipment back = f.cat.EquipItem(Equipment("Crown"), false);
     EXPECT_EQ(back.id, cursed.id);
+}
+
+// A parasite is cursed but for a host whose passive says otherwise; a plain curse stays for it.
+TEST(CatEquipping, AParasiteComesOffWholeForAHostWhoseParasitesArentCursed) {
+    struct Case {
+        const char* passive;
+        const char* worn;
+        bool comes_off;
+    };
+    const Case cases[] = {
+        {"None", "Tick", false},
+        {"ParasiteHost", "Tick", true},
+        {"ParasiteHost", "CursedHat", false},
+        {"CurseBreaker", "Tick", true},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.cat.abilities.passive_slots[0] = {c.passive, 1};
+        const Equipment worn = f.wear(c.worn);
+        const std::string what = std::string(c.passive) + " wearing " + c.worn;
+        EXPECT_EQ(f.cat.equipment[Equipment::kHead].IsSticky(&f.cat), !c.comes_off) << what;
+        EXPECT_EQ(f.cat.equipment[Equipment::kHead].BreaksWhenRemoved(&f.cat), !c.comes_off) << what;
+        const Equipment back = f.cat.EquipItem(Equipment("Crown"), false);
+        EXPECT_EQ(back.id == worn.id, c.comes_off) << what;
+        EXPECT_EQ(f.cat.equipment[Equipment::kHead].id == worn.id, !c.comes_off) << what;
+    }
 }
 
 TEST(CatEquipping, LockedSlotsRefuseAndShowTheLockFrame) {

@@ -12,6 +12,7 @@
 #include "game/rules/house/HouseLayout.h"
 #include "game/rules/house/HouseNight.h"
 #include "game/rules/house/HouseSimulation.h"
+#include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/house/HouseTestSupport.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/Csv.h"
@@ -63,6 +64,12 @@ struct OneNight {
         night.house_food = &food;
     }
     int32_t room(const char* name) const { return day.FindArea(name); }
+    // The large room, where nobody pairs: only the food matters there.
+    int32_t room_without_pairing() {
+        const int32_t r = room("Floor1_Large");
+        day.areas[size_t(r)].furniture.Add("BreedSuppression", 1);
+        return r;
+    }
     // A grown cat (age in days `age`) in an area (-1 outdoors).
     CatData* add(int32_t area, int32_t age = 12, int32_t gender = 3) {
         CatData* cat = cats->CreateCat(gender);
@@ -266,6 +273,85 @@ TEST(HouseNight, AutoFeedingComesFirstAndFoodIsCutToTheCapacity) {
         EXPECT_EQ(n.food, c.food_after) << c.what;
         for (CatData* cat : cats) EXPECT_FALSE(cat->flags & cat_flags::kStarving) << c.what;
     }
+}
+
+// A cat's meals are the product of its food-requirement multipliers, rounded: more of them or
+// none at all; a cat that needs more than the house holds goes hungry and eats nothing.
+TEST(HouseNight, ACatsFoodRequirementMultipliersDecideItsMeals) {
+    auto content = std::make_shared<CatContent>();
+    content->passive_definitions = test::ruk(R"(
+        Glutton { passives { HouseFoodRequirementMultiplier 3 } }
+        Ascetic { passives { HouseFoodRequirementMultiplier 0.4 } }
+        Worded { passives { HouseFoodRequirementMultiplier lots } }
+    )");
+    test::InstalledContent installed(content);
+    struct Case {
+        const char* what;
+        const char* slot0;
+        const char* slot1;
+        int32_t food_after;
+        bool hungry;
+    };
+    const Case cases[] = {
+        {"one meal without a multiplier", "None", "None", 4, false},
+        {"three for a glutton", "Glutton", "None", 2, false},
+        {"nine for two: more than the house holds", "Glutton", "Glutton", 5, true},
+        {"a product rounded to none eats nothing and is fed", "Ascetic", "None", 5, false},
+        {"a value that is no number counts as one", "Worded", "None", 4, false},
+    };
+    for (const Case& c : cases) {
+        OneNight n;
+        n.food = 5;
+        const int32_t room = n.room_without_pairing();
+        CatData* cat = n.add(room);
+        cat->abilities.passive_slots[0] = {c.slot0, 1};
+        cat->abilities.passive_slots[1] = {c.slot1, 1};
+        const std::vector<std::string> kinds = OneNight::kinds(n.pass());
+        EXPECT_EQ(n.food, c.food_after) << c.what;
+        EXPECT_EQ(bool(cat->flags & cat_flags::kStarving), c.hungry) << c.what;
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "hungry"), c.hungry ? 1 : 0) << c.what;
+    }
+}
+
+// What a cat's FurnitureStats carry counts for the room it sleeps in, as furniture would: its
+// feeder feeds the room's cats though the house has no food left.
+TEST(HouseNight, ACatsFurnitureStatsCountForItsRoom) {
+    auto content = std::make_shared<CatContent>();
+    content->passive_definitions = test::ruk(R"(
+        Feeder { passives { FurnitureStats { AutoFeedCat 2 } } }
+        Wordy { passives { FurnitureStats plenty } }
+    )");
+    test::InstalledContent installed(content);
+    struct Case {
+        const char* what;
+        const char* passive;
+        int hungry;
+    };
+    const Case cases[] = {
+        {"no stats: both go hungry", "None", 2},
+        {"the feeder feeds itself and its roommate", "Feeder", 0},
+        {"an entry without numbers gives nothing", "Wordy", 2},
+    };
+    for (const Case& c : cases) {
+        OneNight n;
+        n.food = 0;
+        const int32_t room = n.room_without_pairing();
+        CatData* carrier = n.add(room);
+        carrier->abilities.passive_slots[0] = {c.passive, 1};
+        CatData* roommate = n.add(room);
+        n.pass();
+        EXPECT_EQ(int(bool(carrier->flags & cat_flags::kStarving)) + int(bool(roommate->flags & cat_flags::kStarving)),
+                  c.hungry)
+            << c.what;
+        EXPECT_EQ(n.food, 0) << c.what;
+    }
+    // Outdoors it feeds nobody.
+    OneNight n;
+    n.food = 0;
+    CatData* outside = n.add(-1);
+    outside->flags |= cat_flags::kKept;
+    outside->abilities.passive_slots[0] = {"Feeder", 1};
+    EXPECT_EQ(OneNight::kinds(n.pass()), (std::vector<std::string>{"hungry"}));
 }
 
 TEST(HouseNight, AQuietNightIsOneCalmCard) {

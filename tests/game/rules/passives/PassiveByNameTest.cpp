@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 961u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 991u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -462,6 +462,14 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 2    // the entrance after the warriors fall, the tutorial boss's rigged fight
                          + 1    // a passive drawn that no other of the field drew
                          + 1    // the bounty hunter that leaves with its bounty's body
+                         + 23   // found by the routines that read them: who levels up at the battle's end, the injuries of a death, the level-up classes, the kitten kept, armour that keeps or salvages, seeded item stats, item bonuses counted again, curses and parasites that come off, slots disabled or copied, the ambush roll, diseases not caught or spread, the night's meals
+                         + 1    // the owner's dodge topped up as it arrives and at each of its turns
+                         + 1    // the owner that always draws its enemies' blows
+                         + 1    // the cat placed beside its enemies as the battle starts
+                         + 1    // what a cat brings to its room at night, as furniture would
+                         + 1    // the light a character carries about the battle
+                         + 1    // the elite's particles around it while it stands and is drawn
+                         + 1    // the character drawn into the battle background's own animation
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

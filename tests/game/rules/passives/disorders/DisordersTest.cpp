@@ -360,6 +360,39 @@ TEST(DisorderCatching, ADiseaseCaughtInBattleIsTheCatsAndSurvivesASaveAndALoad) 
     c->cat = nullptr;
 }
 
+// A disease spread by a blow passes neither from a source that cannot spread one nor to a
+// target that cannot catch one; a mark on the other side changes nothing.
+TEST(DisorderCatching, ThoseWhoCannotSpreadOrCatchADiseaseLetNoneThrough) {
+    struct Case {
+        const char* what;
+        const char* on_source;
+        const char* on_target;
+        bool caught;
+    };
+    const Case cases[] = {
+        {"no mark", nullptr, nullptr, true},
+        {"the source cannot spread", "CantSpreadDiseases", nullptr, false},
+        {"the target cannot catch", nullptr, "CantCatchDiseases", false},
+        {"the source cannot catch", "CantCatchDiseases", nullptr, true},
+        {"the target cannot spread", nullptr, "CantSpreadDiseases", true},
+    };
+    for (const Case& k : cases) {
+        BoundBattle b;
+        Character* c = b.cat("C", {3, 3}, 1);
+        Character* foe = b.cat("F", {4, 3}, 2);
+        CatData cat;
+        c->cat = &cat;
+        c->has_cat_data = true;
+        if (k.on_source) ASSERT_NE(b.attach(k.on_source, foe), nullptr) << k.what;
+        if (k.on_target) ASSERT_NE(b.attach(k.on_target, c), nullptr) << k.what;
+        b.frame();
+        b.apply("SpreadDisease", c, 1, "{ disease DejaVu }", foe);
+        EXPECT_EQ(cat.abilities.passive_slots[2].name == "DejaVu", k.caught) << k.what;
+        EXPECT_EQ(c->HasPassiveOfType(class_id::DejaVu), k.caught) << k.what;
+        c->cat = nullptr;
+    }
+}
+
 // A disorder of the cast's making waits for the cast to end.
 TEST(DisorderCatching, ADisorderFromAPoolAfterTheCastArrivesWhenTheCastCompletes) {
     BoundBattle b;

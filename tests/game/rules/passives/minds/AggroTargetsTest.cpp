@@ -233,6 +233,8 @@ TEST(TauntPriorities, ATauntOutranksEveryScoreTheBrainWeighs) {
              t.g->health = 6;
          },
          "G"},
+        {"the one that always taunts", "", 0, [](Board& t) { t.b.attach("TauntAlways", t.g); }, "G"},
+        {"a taunt on the attacker itself draws nobody", "", 0, [](Board& t) { t.b.attach("TauntAlways", t.o); }, "F"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -110,6 +110,7 @@ TEST(LegacySpawnSavedCatIfExists, TheSavedCatComesBackOnceNextToTheOwner) {
     ASSERT_EQ(came.size(), 1u);
     EXPECT_EQ(battlefield::scene_characters(*w.b.grid).size(), before + 1);
     EXPECT_EQ(came[0]->position(), (iVec2D{5, 4}));
+    EXPECT_TRUE(Faction::AreEnemies(came[0]->faction, 1)) << "it comes back against the player's side";
     EXPECT_EQ(w.campaign->save.GetIntProperty("legacy_cat", 0), -1) << "used up for the next battle";
 }
 
