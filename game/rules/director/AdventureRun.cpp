@@ -610,6 +610,8 @@ void QuilDirector::CompleteReturnHome(bool finished) {
     if (inventory && house_inventory) {
         house_inventory->house_food += inventory->food;
         house_inventory->house_gold += inventory->coins;
+        food_come_home = inventory->food;
+        coins_come_home = inventory->coins;
     }
     auto settle = [this](int64_t id, bool may_retire) {
         cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr;

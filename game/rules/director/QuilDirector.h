@@ -311,6 +311,9 @@ public:
     // The backpack's items as the last run brought them home, before the storage took them; the
     // house shows them arriving and then clears the list. Not saved: a reload shows nothing.
     std::vector<items::Equipment> items_come_home;
+    // The coins and food the same run brought home (already counted in the house's gold and food).
+    int32_t coins_come_home = 0;
+    int32_t food_come_home = 0;
     std::vector<NextFightEffect> next_fight_effects;
     std::vector<std::string> adventure_tokens;
     std::vector<QueuedNodeSet> queued_node_sets;

@@ -145,12 +145,10 @@ bool House::init(bool is_night, bool skip_boss_music) {
     }
     if (came_home) Save();
     camera = Camera::find_main(owning_scene());
-    // What the run brought home flies from the cats to the storage, one after another.
-    if (Scene* s = owning_scene(); came_home && s != nullptr && !s->shutting_down)
-        for (size_t i = 0; i < d->items_come_home.size(); ++i)
-            if (Entity* e = s->create_entity())
-                s->AddComponent<HouseZoomer>(e, std::string("FastItemZoomer"), d->items_come_home[i], 0.5 + 0.15 * double(i));
+    if (came_home) DoInventoryStoreAnimations();
     d->items_come_home.clear();
+    d->coins_come_home = 0;
+    d->food_come_home = 0;
     build_status_panel();
     update();
     register_house_commands(*this);
@@ -474,8 +472,11 @@ void House::update() {
     first_update = false;
     // What the runs unlocked is told at home, one popup at a time, and the game is saved with it
     // told; until then the guide keeps quiet.
-    if (QuilDirector* d = campaign(); d != nullptr && d->progression != nullptr && !d->progression->pending_popups.empty())
-        if (d->progression->ShowPendingUnlockPopup(false, owning_scene())) d->SaveAtHouse();
+    if (FindSceneComponent<HouseZoomer>() == nullptr) {
+        if (QuilDirector* d = campaign(); d != nullptr && d->progression != nullptr && !d->progression->pending_popups.empty())
+            if (d->progression->ShowPendingUnlockPopup(false, owning_scene())) d->SaveAtHouse();
+        if (store_input_lock) release_store_lock();
+    }
     CatPlacementArea* hovered = nullptr;
     if (camera != nullptr) hovered = FindPlacementAreaAt(camera->mouse_position());
     UpdateStatusPanel(focused_area != nullptr ? focused_area : hovered);
@@ -485,8 +486,8 @@ void House::UpdateStatusPanel(CatPlacementArea* area) {
     QuilDirector* d = campaign();
     if (status_panel == nullptr || d == nullptr) return;
     const int32_t cap = GetFoodCapacity();
-    const int32_t food = d->house_inventory != nullptr ? d->house_inventory->house_food : 0;
-    const int32_t gold = d->house_inventory != nullptr ? d->house_inventory->house_gold : 0;
+    const int32_t food = store_input_lock ? shown_food : d->house_inventory != nullptr ? d->house_inventory->house_food : 0;
+    const int32_t gold = store_input_lock ? shown_gold : d->house_inventory != nullptr ? d->house_inventory->house_gold : 0;
     status_panel->set_wtext("food", number(std::min(food, cap)));
     status_panel->set_wtext("foodmax", u"/ " + number(cap));
     status_panel->set_wtext("gold", number(gold));

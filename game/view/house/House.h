@@ -79,6 +79,9 @@ public:
     void Save();
     // The day's rooms take the pieces as they stand now (their cells and effects).
     void FurnitureMoved();
+    // What the party brought home flies from the cats to the counters, coins first, then food,
+    // then the items; the counters climb as it lands and the house takes no input meanwhile.
+    void DoInventoryStoreAnimations();
 
     HouseDay day;
     bool loaded = false;
@@ -106,6 +109,10 @@ public:
     double depart_slide = 0.0;
     std::string bg_placements_frame = "small";
     std::vector<PooledHandle<HouseCat>> returned_cats;
+    // While the store animation holds the input, the counters show what has landed so far.
+    bool store_input_lock = false;
+    int32_t shown_gold = 0;
+    int32_t shown_food = 0;
     // Sounds played by name, for the tests to read.
     std::vector<std::string> played_sounds;
 
@@ -119,6 +126,7 @@ private:
     // The room the camera is on drives the environment's reverb.
     void listen_to_room();
     void play_sound(const std::string& event);
+    void release_store_lock();
     ButchBox* box_ = nullptr;
     HousePipe* pipe_ = nullptr;
     PooledHandle<FurnitureGrid> heard_room_;

@@ -16,9 +16,18 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseInventory.h"
+#include "game/rules/house/HouseStorage.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/HouseScene.h"
+#include "game/view/house/HouseZoomer.h"
+#include "game/view/house/StorageDrawers.h"
+#include "game/view/menus/Menus.h"
 #include "rendering/Material.h"
 #include "rendering/PostProcess.h"
 #include "rendering/Texture.h"
@@ -156,11 +165,60 @@ void HouseTest::Highlight(Renderer* renderer, HighlightColour colour) {
 
 void HouseTest::ClearHighlight() { outline_target = {}; }
 
+bool house_draws_before(const RenderPacket& a, const RenderPacket& b) {
+    const auto height = [](const RenderPacket& p) {
+        if (p.transform == nullptr) return 0.0;
+        const double t = p.transform->director != nullptr ? p.transform->director->interpolation : 1.0;
+        return p.transform->interpolated_full(t)[1];
+    };
+    const double ya = height(a), yb = height(b);
+    return ya > yb || (ya == yb && a.key > b.key);
+}
+
+void HouseTest::show_storage_frame() {
+    auto* clip = background_renderer != nullptr ? dynamic_cast<swf::MovieClip*>(background_renderer->find_child("storage")) : nullptr;
+    if (clip == nullptr || clip->frameCount() == 0) return;
+    director::QuilDirector* d = director != nullptr ? director::QuilDirector::live(*director) : nullptr;
+    const int32_t upgrades = d != nullptr && d->house_inventory != nullptr ? d->house_inventory->storage_upgrades : 0;
+    const int32_t frame = std::clamp(upgrades, 0, clip->frameCount() - 1);
+    if (clip->current_frame != frame || clip->playing()) clip->gotoAndStop(frame);
+}
+
+void HouseTest::keep_storage() {
+    director::QuilDirector* d = director != nullptr ? director::QuilDirector::live(*director) : nullptr;
+    if (d == nullptr || d->inventory == nullptr) return;
+    const int32_t upgrades = d->house_inventory != nullptr ? d->house_inventory->storage_upgrades : 0;
+    // The progression grants no extra cells in this build (as the storage drawer counts).
+    const StorageTrimmed trimmed = keep_storage_within(d->inventory->items, items::Inventory::storage_capacity_for(upgrades, 0));
+    if (trimmed.broken.empty() && trimmed.overflow.empty()) return;
+    if (!trimmed.overflow.empty()) trash_pending = true;
+    // The drawers lay out what they last saw: they follow the items to the trash.
+    if (auto* drawers = FindSceneComponent<InventoryTrashDrawers>()) drawers->refresh_items();
+}
+
 void HouseTest::late_update() {
+    Scene* s = owning_scene();
+    show_storage_frame();
     // Only the drawers that take the player out of the house (storage, trash, the NPC map) blur it.
-    const HouseDrawerUI* ui = FindSceneComponent<HouseDrawerUI>();
+    HouseDrawerUI* ui = FindSceneComponent<HouseDrawerUI>();
     const HouseDrawerPanel* open = ui != nullptr ? ui->open() : nullptr;
     blur_wanted = open != nullptr && open->house_picking_off && open->cats_locked;
+    keep_storage();
+    if (!trash_pending || s == nullptr || director == nullptr || ui == nullptr) return;
+    director::QuilDirector* d = director::QuilDirector::live(*director);
+    Scene* layer = director->GetLiveScene("Transition");
+    const bool transition = menus::screen_transition_busy(*director) ||
+                            (layer != nullptr && layer->first_of_type(Transition::kTypeId) != nullptr);
+    const bool message = d != nullptr && d->progression != nullptr && !d->progression->pending_popups.empty();
+    if (FindSceneComponent<HouseZoomer>() != nullptr || transition || message || s->paused) return;
+    auto* drawers = FindSceneComponent<InventoryTrashDrawers>();
+    HouseDrawerPanel* storage = drawers != nullptr ? drawers->storage_panel : nullptr;
+    if (storage == nullptr) return;
+    if (ui->open() != storage) {
+        ui->CloseOpenDrawer();
+        ui->Open(storage);
+    }
+    trash_pending = false;
 }
 
 void HouseTest::unlocked_update() {

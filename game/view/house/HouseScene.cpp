@@ -93,6 +93,7 @@ void HouseTest::init(bool night, bool skip_boss_music) {
         core->y_sign = -1;
         core->default_layer = House::kCatLayer;
         for (int32_t layer : {42, 11, 12, 13, 17}) core->get_layer(layer)->sort_by_transform_depth();
+        core->get_layer(kHeightSortedLayer)->sort_custom(&house_draws_before, {});
         core->get_layer(kShadowLayer)->mode = 2;
         core->get_layer(kOutlineLayer)->mode = 3;
     }
@@ -110,8 +111,16 @@ void HouseTest::init(bool night, bool skip_boss_music) {
     interface_camera = scene_entity_with<Camera>(*s);
     if (interface_camera != nullptr) {
         interface_camera->set_screen_space({1280.0, 720.0});
-        interface_camera->show_only_layers(32, 40);
+        interface_camera->show_only_layers(kInterfaceFirst, kOverlayFirst);
         interface_camera->skip_debug = true;
+    }
+    // The drawers and what rides on them are laid out in the interface's pixels, so the overlay
+    // counts in them too.
+    overlay_camera = scene_entity_with<Camera>(*s);
+    if (overlay_camera != nullptr) {
+        overlay_camera->set_screen_space({1280.0, 720.0});
+        overlay_camera->show_only_layers(kOverlayFirst, kOverlayLast);
+        overlay_camera->skip_debug = true;
     }
     make_post_process();
     scene_entity_with<ButtonManager>(*s);
@@ -181,6 +190,7 @@ void HouseTest::SetBlueprintMode(bool on) {
                              std::to_string(tree_stage(date.year, date.month));
     if (auto* clip = dynamic_cast<swf::MovieClip*>(background_renderer->find_child("tree")); clip != nullptr && clip->hasLabel(tree))
         clip->gotoAndStopLabel(tree);
+    show_storage_frame();
 }
 
 Component* open_house_scene(director::QuilDirector&, Scene& scene, const director::PlaceArgs& args) {

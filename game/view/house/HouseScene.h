@@ -17,6 +17,7 @@
 namespace brennic {
 class Camera;
 class ParticleCore;
+struct RenderPacket;
 class PostProcessEffect;
 class Renderer;
 class Scene;
@@ -52,6 +53,10 @@ std::vector<int32_t> house_outline_offsets(int32_t render_width);
 // interpolation fraction, as fractions of the view from its bottom left (x0, x1, y0, y1); false
 // without art.
 bool covered_on_view(const Renderer& r, const Camera& camera, double t, double out[4]);
+// The order of the house's layer that stands things by height: the higher one is drawn first (so
+// what stands lower, nearer the viewer, covers it), at the frame's interpolation fraction; at the
+// same height the greater depth key first.
+bool house_draws_before(const RenderPacket& a, const RenderPacket& b);
 
 class HouseTest : public DeriveComponentWithBoilerplate<HouseTest, Component, 1101> {
 public:
@@ -59,6 +64,11 @@ public:
     static constexpr double kPixelsPerUnit = 30.0;
     // Drawn only into textures: the drop shadows (as black shapes) and the outline's mask (white).
     static constexpr int32_t kShadowLayer = 1, kOutlineLayer = 2;
+    // Sorted by height (house_draws_before).
+    static constexpr int32_t kHeightSortedLayer = 16;
+    // The interface camera draws layers 32 to 35, the overlay camera (the drawers, the cat stats
+    // and the build menu) 35 to 40.
+    static constexpr int32_t kInterfaceFirst = 32, kOverlayFirst = 35, kOverlayLast = 40;
     // The blur is faded in or out over a quarter of a second.
     static constexpr double kBlurFadePerSecond = 4.0;
 
@@ -73,6 +83,7 @@ public:
 
     Camera* main_camera = nullptr;
     Camera* interface_camera = nullptr;
+    Camera* overlay_camera = nullptr;
     // Draws the carried and loose furniture over the interface, the drop shadow laid under it.
     Camera* shadow_overlay_camera = nullptr;
     Camera* shadow_camera = nullptr;
@@ -85,6 +96,8 @@ public:
     // A new house starts fully blurred and clears.
     double blur_amount = 1.0;
     bool blur_wanted = false;
+    // The storage overflowed; the trash drawers open as soon as nothing stands in their way.
+    bool trash_pending = false;
     House* house = nullptr;
     bool ui_hidden = false;
     bool blueprint_mode = true;
@@ -100,6 +113,8 @@ public:
 private:
     static constexpr const char* kParticleFile = "data/particles2D.ruk";
     void make_post_process();
+    void show_storage_frame();
+    void keep_storage();
     void draw_outline(Renderer& target);
 };
 

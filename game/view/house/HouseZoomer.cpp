@@ -1,6 +1,7 @@
 // The house's zoomers.
 #include "game/view/house/HouseZoomer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "brennicswf/renderer/DisplayObjectContainer.h"
@@ -15,9 +16,16 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseInventory.h"
 #include "game/view/cats/ItemIcons.h"
+#include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
+#include "game/view/house/HouseDrawers.h"
+#include "game/view/house/StorageDrawers.h"
 #include "util/core/Random.h"
 #include "util/memory/ComponentHandle.h"
 
@@ -155,6 +163,101 @@ void HouseZoomer::Begin() {
     const auto control = zoomer_control(start, {end_x, end_y}, random_unit(thread_visual_random) * 0.5 - 0.25);
     control_x = control[0];
     control_y = control[1];
+}
+
+}  // namespace brennic::house
+
+namespace brennic::house {
+
+namespace {
+
+// A counter of the status panel flashes as something lands on it.
+void store_pulse(Renderer* panel, const char* child) {
+    auto* clip = panel != nullptr ? dynamic_cast<swf::MovieClip*>(panel->find_child(child)) : nullptr;
+    if (clip != nullptr) clip->gotoAndPlay(1);
+}
+
+std::u16string store_decimal(int64_t n) {
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+}  // namespace
+
+void House::DoInventoryStoreAnimations() {
+    director::QuilDirector* d = campaign();
+    Scene* s = owning_scene();
+    if (d == nullptr || d->house_inventory == nullptr || s == nullptr || s->shutting_down) return;
+    // The house's figures already hold the gains; the counters start from before them.
+    const int32_t coins = std::max(d->coins_come_home, 0), food = std::max(d->food_come_home, 0);
+    const int32_t gold_before = d->house_inventory->house_gold - coins, food_before = d->house_inventory->house_food - food;
+    const int32_t cap = GetFoodCapacity();
+    const int32_t n = std::min(coins, 120), m = std::min(food, 120);
+    double delay = 0.25;
+    shown_gold = gold_before;
+    shown_food = food_before;
+    if (status_panel != nullptr) {
+        status_panel->set_wtext("food", store_decimal(std::min(shown_food, cap)));
+        status_panel->set_wtext("gold", store_decimal(shown_gold));
+    }
+    const PooledHandle<House> self(this);
+    const auto zoomer = [&](HouseZoomer* z, std::function<void(House&)> landed) {
+        if (z == nullptr) return;
+        z->on_arrival = [self, landed = std::move(landed)] {
+            if (House* h = self.get()) landed(*h);
+        };
+        store_input_lock = true;
+    };
+    const auto new_entity = [s] { return s->shutting_down ? nullptr : s->create_entity(); };
+    // Many coins share the flight: the last lands with the whole sum.
+    for (int32_t i = 1; i <= n; ++i) {
+        const int32_t value = int32_t(double(coins) * i / n + gold_before);
+        if (Entity* e = new_entity())
+            zoomer(s->AddComponent<HouseZoomer>(e, std::string("CoinZoomer"), delay), [value](House& h) {
+                store_pulse(h.status_ui, "coinpulse");
+                h.shown_gold = value;
+                if (h.status_panel != nullptr) h.status_panel->set_wtext("gold", store_decimal(value));
+            });
+        delay += std::min(2.0 / n, 0.1);
+    }
+    for (int32_t i = 1; i <= m; ++i) {
+        const int32_t value = int32_t(double(food) * i / m + food_before);
+        if (Entity* e = new_entity())
+            zoomer(s->AddComponent<HouseZoomer>(e, std::string("FoodZoomer"), delay), [value, cap](House& h) {
+                store_pulse(h.status_ui, "foodpulse");
+                h.shown_food = value;
+                if (h.status_panel != nullptr) h.status_panel->set_wtext("food", store_decimal(std::min(value, cap)));
+            });
+        delay += std::min(2.0 / m, 0.1);
+    }
+    int32_t gold = gold_before + coins;
+    for (const items::Equipment& item : d->items_come_home) {
+        const std::string destination = item.GetStoreDestination();
+        if (destination == "coins") gold += item.aux;
+        if (Entity* e = new_entity())
+            zoomer(s->AddComponent<HouseZoomer>(e, std::string("FastItemZoomer"), item, delay), [destination, gold](House& h) {
+                if (destination == "coins") {
+                    store_pulse(h.status_ui, "coinpulse");
+                    h.shown_gold = gold;
+                    if (h.status_panel != nullptr) h.status_panel->set_wtext("gold", store_decimal(gold));
+                } else if (destination == "furniture") {
+                    if (auto* build = h.FindSceneComponent<FurnitureBuildingUI>(); build != nullptr && build->build_panel != nullptr)
+                        store_pulse(build->build_panel->renderer, "pulse");
+                } else if (auto* storage = h.FindSceneComponent<InventoryTrashDrawers>(); storage != nullptr && storage->storage_panel != nullptr) {
+                    store_pulse(storage->storage_panel->renderer, "pulse");
+                }
+            });
+        delay += 0.1;
+    }
+    if (!store_input_lock) return;
+    s->input_locked = true;
+    if (auto* buttons = FindSceneComponent<ButtonManager>()) buttons->add_blocker(this);
+}
+
+void House::release_store_lock() {
+    store_input_lock = false;
+    if (Scene* s = owning_scene()) s->input_locked = false;
+    if (auto* buttons = FindSceneComponent<ButtonManager>()) buttons->remove_blocker(this);
 }
 
 }  // namespace brennic::house
