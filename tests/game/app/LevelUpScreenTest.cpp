@@ -178,6 +178,31 @@ struct Probe {
     }
 };
 
+// The probe's hand at the desk: its queued events one a frame, so that a press and its release
+// fall in frames of their own, as a hand's do, and a look at every frame, whose true ends the run.
+template <class P> void drive(app::QuilApplication& app, P& probe) {
+    static DeskDevices devices(input_devices());
+    probe.pointer = &devices;
+    set_input_devices(&devices);
+    set_input_focus_override(FocusOverride::Focused);
+    auto pass = app.event_source;
+    app.event_source = [&app, &probe, pass](PlatformEvent& e) {
+        static int64_t delivered = -1;
+        if (!probe.queue.empty() && delivered != app.frames_presented) {
+            delivered = app.frames_presented;
+            e = probe.queue.front();
+            probe.queue.erase(probe.queue.begin());
+            return true;
+        }
+        if (probe.look(app)) {
+            e = PlatformEvent{};
+            e.type = PlatformEventType::WindowCloseRequested;
+            return true;
+        }
+        return pass(e);
+    };
+}
+
 class LevelUpScreenRun : public ProgramRun {};
 
 // A reroll and a click on the third card apply the third of the new four, not of the old ones.
@@ -196,30 +221,9 @@ TEST_F(LevelUpScreenRun, TheCampaignsLevelUpShowsTheScreenAndTheClickedChoiceIsK
                                 1 << 30,
                                 [report, plan](app::QuilApplication& app) {
                                     static Probe probe;
-                                    static DeskDevices devices(input_devices());
                                     probe.plan = plan;
                                     probe.report = report;
-                                    probe.pointer = &devices;
-                                    set_input_devices(&devices);
-                                    set_input_focus_override(FocusOverride::Focused);
-                                    auto pass = app.event_source;
-                                    app.event_source = [&app, pass](PlatformEvent& e) {
-                                        // One event a frame, so that a press and its release fall in frames of
-                                        // their own, as a hand's do.
-                                        static int64_t delivered = -1;
-                                        if (!probe.queue.empty() && delivered != app.frames_presented) {
-                                            delivered = app.frames_presented;
-                                            e = probe.queue.front();
-                                            probe.queue.erase(probe.queue.begin());
-                                            return true;
-                                        }
-                                        if (probe.look(app)) {
-                                            e = PlatformEvent{};
-                                            e.type = PlatformEventType::WindowCloseRequested;
-                                            return true;
-                                        }
-                                        return pass(e);
-                                    };
+                                    drive(app, probe);
                                 }),
                     ::testing::ExitedWithCode(0), "");
         std::map<std::string, std::string> found = read_report(report);
@@ -284,6 +288,12 @@ struct PetProbe {
         const std::string running = a != nullptr && a->running.active ? a->running.animation : "";
         const std::string face = petter != nullptr && petter->parts != nullptr ? petter->parts->face_name : "";
         const Cursor* cursor = Cursor::instance();
+        // Once the screen is asked for, one fixed step a frame: the turn advances in step with the
+        // looks however loaded the machine is.
+        if (stage >= 1) {
+            app.frame_step_mode = true;
+            app.step_once = true;
+        }
         switch (stage) {
             case 0: {
                 Scene* house = d.GetLiveScene("House");
@@ -397,27 +407,8 @@ TEST_F(LevelUpScreenRun, ThePlayerPetsThePreviewCatTurnsItBackFromAnUnfinishedPo
                             1 << 30,
                             [report](app::QuilApplication& app) {
                                 static PetProbe probe;
-                                static DeskDevices devices(input_devices());
                                 probe.report = report;
-                                probe.pointer = &devices;
-                                set_input_devices(&devices);
-                                set_input_focus_override(FocusOverride::Focused);
-                                auto pass = app.event_source;
-                                app.event_source = [&app, pass](PlatformEvent& e) {
-                                    static int64_t delivered = -1;
-                                    if (!probe.queue.empty() && delivered != app.frames_presented) {
-                                        delivered = app.frames_presented;
-                                        e = probe.queue.front();
-                                        probe.queue.erase(probe.queue.begin());
-                                        return true;
-                                    }
-                                    if (probe.look(app)) {
-                                        e = PlatformEvent{};
-                                        e.type = PlatformEventType::WindowCloseRequested;
-                                        return true;
-                                    }
-                                    return pass(e);
-                                };
+                                drive(app, probe);
                             }),
                 ::testing::ExitedWithCode(0), "");
     std::map<std::string, std::string> found = read_report(report);
