@@ -1,5 +1,6 @@
 #include "game/view/battleui/LevelUpScreen.h"
 #include "game/view/menus/AbilityChooser.h"
+#include "game/view/menus/CatPetting.h"
 
 #include <algorithm>
 
@@ -8,6 +9,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
@@ -105,6 +107,18 @@ void LevelUpScreen::init(cats::CatData* levelled, std::function<void()> done, ca
         cat_parts->size_scale = cat->GetSizeScale(false);
         cat_parts->set_face("happy");
     }
+    // The preview cat's poses, and the player may pet it while choosing.
+    if (Animator* poses = s->AddComponent<Animator>(e)) {
+        if (!poses->use_state_table(kTypeId) && poses->state_table) {
+            poses->state_table->set_state_animation(0, "idle");
+            poses->state_table->set_state_animation(menus::kPettedState, "beingPet");
+            poses->state_table->add_transition(0, menus::kPettedState, "ClassToNeutral", 0);
+            poses->state_table->add_transition(menus::kPettedState, 0, "ClassFromNeutral", 0);
+        }
+        poses->set_target(nullptr, "cat");
+        poses->set_state(0, "_DEFAULT");
+    }
+    s->AddComponent<menus::CatPetter>(e);
     pane->gotoAndStopLabel("spinnerbg", cat->class_name);
     if (Renderer* r = pane->live_renderer()) r->gotoAndStop(offer.rerolls >= 1 ? 1 : 0);
     const PooledHandle<LevelUpScreen> self(this);

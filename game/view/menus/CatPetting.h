@@ -5,6 +5,17 @@
 
 #include <cstdint>
 
+#include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/view/menus/Uses.h"
+
+namespace brennic {
+class Animator;
+class Renderer;
+}  // namespace brennic
+namespace brennic::cats {
+class CatParts;
+}  // namespace brennic::cats
+
 namespace brennic::menus {
 
 // How a cat takes one frame of petting.
@@ -28,5 +39,33 @@ bool cool_down(double& meter, bool& angry, double dt);
 
 // The cursor's image of a stroke at that clock: pet_frame1, 2, 3, 4, 3, 2 and again.
 const char* pet_cursor(double pet_time);
+
+// The figure's pose while it is petted, entered through "ClassToNeutral" and left through
+// "ClassFromNeutral".
+inline constexpr int32_t kPettedState = 16;
+
+// One frame of select held (or just released) over a cat figure: it hisses and looks angry, or
+// takes its petting pose, looks happy and the cursor strokes it.
+void stroke_cat(double& meter, bool& angry, double& pet_time, bool just_released, double dt, Animator* animator,
+                cats::CatParts* parts);
+
+// Letting go while the cat still turns into its petting pose turns it back from the same point of
+// the turn instead of finishing the turn first.
+void turn_back_unfinished_pose(Animator& animator);
+
+// Petting for a cat figure standing alone (the level-up screen's preview): select held over the
+// child "catpetter" of the entity's art strokes the cat the entity's CatParts and Animator show.
+class CatPetter : public DeriveComponentWithBoilerplate<CatPetter, Component, 463> {
+public:
+    void init();
+    void late_update() override;
+
+    double pet_time = 0.0;
+    double meter = 0.0;
+    bool angry = false;
+    Animator* animator = nullptr;
+    Renderer* renderer = nullptr;
+    cats::CatParts* parts = nullptr;
+};
 
 }  // namespace brennic::menus

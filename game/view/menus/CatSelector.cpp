@@ -36,6 +36,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/cats/CatParts.h"
+#include "game/view/cats/SingingCat.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
 
@@ -170,6 +171,11 @@ void CatSelector::update() {
     if (!cat_ids.empty()) cat_id = cat_ids[static_cast<size_t>(wrap(index, static_cast<int32_t>(cat_ids.size())))];
     if (cat_id != filled_cat && !cat_ids.empty()) fill_panel();
     place_figures();
+    // Only the shown cat may start to sing.
+    const size_t front = cats.empty() ? 0 : static_cast<size_t>(wrap(index, static_cast<int32_t>(cats.size())));
+    for (size_t k = 0; k < cats.size(); ++k)
+        if (auto* singer = cats[k] != nullptr ? cats[k]->GetOrAddComponent<cats::SingingController>() : nullptr)
+            singer->active = k == front;
     pet_front_cat();
 }
 
@@ -196,22 +202,13 @@ void CatSelector::pet_front_cat() {
         if (figures[front] != nullptr) battleui::ShowCatMutationTooltips(*tip, *figures[front]);
         pet_time = 0.0;
     } else {
-        const PetReaction r = pet_frame(pet_meters[front], angry, pet_time, controls->select.just_released(), dt);
-        Animator* a = animators[front];
-        cats::CatParts* parts = figures[front];
-        if (r == PetReaction::Hisses) {
-            if (a != nullptr) a->play_in_state("hiss", "_DEFAULT");
-            if (parts != nullptr) parts->set_face("angry");
-        } else if (r == PetReaction::Petted) {
-            if (a != nullptr) a->set_state(kPettedState, "_DEFAULT");
-            if (parts != nullptr) parts->set_face("happy");
-            request_cursor(pet_cursor(pet_time), 2);
-        }
+        stroke_cat(pet_meters[front], angry, pet_time, controls->select.just_released(), dt, animators[front], figures[front]);
     }
     for (size_t k = 0; k < pet_meters.size(); ++k) {
         bool calm_flag = false;
         const bool calm = cool_down(pet_meters[k], k == front ? angry : calm_flag, dt);
         if (calm && figures[k] != nullptr && figures[k]->face_name == "angry") figures[k]->set_face("default");
+        if (k < animators.size() && animators[k] != nullptr) turn_back_unfinished_pose(*animators[k]);
     }
 }
 

@@ -55,8 +55,6 @@ std::string format_stat_value(int32_t total, int32_t base, bool unlocked);
 class CatSelector : public DeriveComponentWithBoilerplate<CatSelector, Component, 466> {
 public:
     static constexpr int32_t kStateTable = 466;
-    // The figure's pose while it is petted.
-    static constexpr int32_t kPettedState = 16;
     // The front figure's scale; the one at the back of the ring is kBackScale of it.
     static constexpr double kFrontScale = 2.4, kBackScale = 0.45;
 

@@ -33,6 +33,7 @@
 #include "game/view/battleui/AbilityTooltip.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/cats/CatParts.h"
+#include "game/view/cats/SingingCat.h"
 #include "game/view/cats/ItemIcons.h"
 #include "game/view/menus/AbilityChooser.h"
 #include "game/view/menus/CatSelector.h"
@@ -622,7 +623,11 @@ void InventoryItemBox::activate() {
                         });
                     });
                 }
-                if (parts != nullptr) parts->set_face("default");
+                if (parts != nullptr) {
+                    parts->set_face("default");
+                    // A cat pleased with what it wears may soon start to sing.
+                    if (auto* singer = parts->GetOrAddComponent<cats::SingingController>()) singer->timer_a_enabled = true;
+                }
                 if (source != nullptr) source->play_sound_event("SuccessfulEquipItem_" + kind_name, 1.0, 1.0, 0.0, false);
                 if (source != nullptr && cats::item_definition(item.name).child("set").exists() &&
                     cats::list_active_item_sets(cat->equipment, bonus).size() > sets_before)
@@ -642,6 +647,7 @@ void InventoryItemBox::activate() {
                 if (parts != nullptr) {
                     parts->play_voice("Sad", false, 1.0, 1.0);
                     parts->set_face("worried");
+                    if (auto* singer = parts->GetOrAddComponent<cats::SingingController>()) singer->timer_a_enabled = false;
                 }
                 if (source != nullptr) source->play_sound_event("SuccessfulUnequipItem_" + kind_name, 1.0, 1.0, 0.0, false);
                 s->save_move();

@@ -6,15 +6,23 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
+#include "engine/UtilComponents/Widgets/Cursor.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/battleui/LevelUpScreen.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/menus/CatPetting.h"
 #include "game/view/menus/DevLauncher.h"
 #include "game/view/menus/Menus.h"
 #include "platform/InputDevices.h"
@@ -170,6 +178,31 @@ struct Probe {
     }
 };
 
+// The probe's hand at the desk: its queued events one a frame, so that a press and its release
+// fall in frames of their own, as a hand's do, and a look at every frame, whose true ends the run.
+template <class P> void drive(app::QuilApplication& app, P& probe) {
+    static DeskDevices devices(input_devices());
+    probe.pointer = &devices;
+    set_input_devices(&devices);
+    set_input_focus_override(FocusOverride::Focused);
+    auto pass = app.event_source;
+    app.event_source = [&app, &probe, pass](PlatformEvent& e) {
+        static int64_t delivered = -1;
+        if (!probe.queue.empty() && delivered != app.frames_presented) {
+            delivered = app.frames_presented;
+            e = probe.queue.front();
+            probe.queue.erase(probe.queue.begin());
+            return true;
+        }
+        if (probe.look(app)) {
+            e = PlatformEvent{};
+            e.type = PlatformEventType::WindowCloseRequested;
+            return true;
+        }
+        return pass(e);
+    };
+}
+
 class LevelUpScreenRun : public ProgramRun {};
 
 // A reroll and a click on the third card apply the third of the new four, not of the old ones.
@@ -188,30 +221,9 @@ TEST_F(LevelUpScreenRun, TheCampaignsLevelUpShowsTheScreenAndTheClickedChoiceIsK
                                 1 << 30,
                                 [report, plan](app::QuilApplication& app) {
                                     static Probe probe;
-                                    static DeskDevices devices(input_devices());
                                     probe.plan = plan;
                                     probe.report = report;
-                                    probe.pointer = &devices;
-                                    set_input_devices(&devices);
-                                    set_input_focus_override(FocusOverride::Focused);
-                                    auto pass = app.event_source;
-                                    app.event_source = [&app, pass](PlatformEvent& e) {
-                                        // One event a frame, so that a press and its release fall in frames of
-                                        // their own, as a hand's do.
-                                        static int64_t delivered = -1;
-                                        if (!probe.queue.empty() && delivered != app.frames_presented) {
-                                            delivered = app.frames_presented;
-                                            e = probe.queue.front();
-                                            probe.queue.erase(probe.queue.begin());
-                                            return true;
-                                        }
-                                        if (probe.look(app)) {
-                                            e = PlatformEvent{};
-                                            e.type = PlatformEventType::WindowCloseRequested;
-                                            return true;
-                                        }
-                                        return pass(e);
-                                    };
+                                    drive(app, probe);
                                 }),
                     ::testing::ExitedWithCode(0), "");
         std::map<std::string, std::string> found = read_report(report);
@@ -228,6 +240,202 @@ TEST_F(LevelUpScreenRun, TheCampaignsLevelUpShowsTheScreenAndTheClickedChoiceIsK
         EXPECT_EQ(found["level reread"], "1");
         EXPECT_EQ(found["options drawn"], plan.reroll ? "8" : "4");
     }
+}
+
+
+// The player pets the preview cat while it chooses: a press held over the cat strokes it, the
+// cursor cycling through the stroke's pictures while the cat leans into the hand looking happy;
+// a press let go while the cat is still turning into that pose turns it back from the same point
+// of the turn; quick clicks make it hiss and look angry.
+struct PetProbe {
+    std::string report;
+    DeskDevices* pointer = nullptr;
+    std::vector<PlatformEvent> queue;
+    int stage = 0;
+    int64_t since = 0;
+    std::map<std::string, std::string> results;
+    std::set<std::string> cursors;
+    int32_t turn_frame = -1;
+
+    // The cat on its cushion, on the interface screen.
+    static constexpr float kCatX = 230.0f, kCatY = 420.0f;
+    PlatformEvent at(PlatformEventType type) const {
+        PlatformEvent e;
+        e.type = type;
+        e.x = kCatX * kToWindow;
+        e.y = kCatY * kToWindow;
+        e.button = 1;
+        return e;
+    }
+    void press() {
+        for (const PlatformEvent& e : pointer_press(*pointer, kCatX * kToWindow, kCatY * kToWindow)) queue.push_back(e);
+    }
+    void release() { queue.push_back(at(PlatformEventType::MouseButtonUp)); }
+    void write() {
+        std::ofstream out(report);
+        for (const auto& [k, v] : results) out << k << ": " << v << "\n";
+    }
+
+    bool look(app::QuilApplication& app) {
+        Director& d = app.director;
+        const int64_t frame = app.frames_presented;
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        battleui::LevelUpScreen* screen = screen_of(d);
+        menus::CatPetter* petter = nullptr;
+        if (Scene* s = d.GetLiveScene("LevelUp")) petter = static_cast<menus::CatPetter*>(s->first_of_type(menus::CatPetter::kTypeId));
+        Animator* a = petter != nullptr ? petter->animator : nullptr;
+        swf::MovieClip* ani = a != nullptr ? a->get_ani_clip() : nullptr;
+        const std::string running = a != nullptr && a->running.active ? a->running.animation : "";
+        const std::string face = petter != nullptr && petter->parts != nullptr ? petter->parts->face_name : "";
+        const Cursor* cursor = Cursor::instance();
+        // Once the screen is asked for, one fixed step a frame: the turn advances in step with the
+        // looks however loaded the machine is.
+        if (stage >= 1) {
+            app.frame_step_mode = true;
+            app.step_once = true;
+        }
+        switch (stage) {
+            case 0: {
+                Scene* house = d.GetLiveScene("House");
+                if (house == nullptr || house->first_of_type(menus::HousePlaceholder::kTypeId) == nullptr ||
+                    menus::screen_transition_busy(d) || campaign == nullptr || campaign->cat_database == nullptr || frame < 30)
+                    break;
+                cats::CatData* cat = campaign->cat_database->CreateCat(1);
+                if (cat == nullptr) break;
+                cat->set_class("Fighter", true);
+                cat->birth_day = campaign->current_day - 400;
+                cat->level = 0;
+                campaign->EnterLevelUp({cat});
+                stage = 1;
+                since = frame;
+                break;
+            }
+            case 1:
+                if (screen != nullptr && petter != nullptr && !menus::screen_transition_busy(d) && frame - since > 40) {
+                    results["petter"] = a != nullptr && petter->renderer != nullptr && petter->parts != nullptr ? "bound" : "unbound";
+                    results["idle pose"] = ani != nullptr && ani->definition() != nullptr ? std::to_string(a->current.state) : "none";
+                    press();
+                    stage = 2;
+                    since = frame;
+                }
+                break;
+            case 2:
+                // Held for a second: the stroke's cursors, the pose and the face.
+                if (cursor != nullptr && cursor->published.name.rfind("pet_frame", 0) == 0)
+                    cursors.insert(cursor->published.name);
+                if (running == "ClassToNeutral") results["turned into the pose"] = "yes";
+                if (frame - since > 60 && queue.empty()) {
+                    for (const std::string& c : cursors) results["cursors"] += c + " ";
+                    results["held state"] = a != nullptr ? std::to_string(a->current.state) : "none";
+                    results["held animation"] = a != nullptr ? a->current.animation : "none";
+                    results["held face"] = face;
+                    release();
+                    stage = 3;
+                    since = frame;
+                }
+                break;
+            case 3:
+                // Back to idle through the whole turn out; then a press let go during the turn in.
+                if (frame - since > 40 && queue.empty()) {
+                    results["pose after"] = a != nullptr ? std::to_string(a->current.state) : "none";
+                    press();
+                    stage = 4;
+                    since = frame;
+                }
+                break;
+            case 4:
+                if (running == "ClassToNeutral" && ani != nullptr) turn_frame = ani->current_frame;
+                if (turn_frame >= 2 && queue.empty() && results.count("let go at") == 0) {
+                    results["let go at"] = std::to_string(turn_frame);
+                    release();
+                }
+                if (running == "ClassFromNeutral" && ani != nullptr && results.count("let go at") != 0) {
+                    results["turned back"] = std::to_string(ani->frameCount()) + " " + std::to_string(ani->current_frame) + " " +
+                                             std::to_string(turn_frame);
+                    stage = 5;
+                    since = frame;
+                }
+                if (frame - since > 120) {
+                    results["turned back"] = "never, " + running;
+                    stage = 5;
+                }
+                break;
+            case 5:
+                // Eight quick clicks, in under a second.
+                if (frame - since > 40 && queue.empty()) {
+                    for (int i = 0; i < 8; ++i) {
+                        queue.push_back(at(PlatformEventType::MouseButtonDown));
+                        for (int k = 0; k < 2; ++k) queue.push_back(at(PlatformEventType::MouseMotion));
+                        release();
+                        for (int k = 0; k < 2; ++k) queue.push_back(at(PlatformEventType::MouseMotion));
+                    }
+                    stage = 6;
+                    since = frame;
+                }
+                break;
+            case 6:
+                if (running == "hiss") results["hissed"] = "yes";
+                if (queue.empty() && frame - since > 10) {
+                    results["angry face"] = face;
+                    results["angry"] = petter != nullptr && petter->angry ? "yes" : "no";
+                    stage = 7;
+                }
+                break;
+            default: break;
+        }
+        if (stage < 7 && frame > kFrameLimit) {
+            results["stuck at"] = std::to_string(stage);
+            write();
+            std::_Exit(3);
+        }
+        if (stage == 7) {
+            write();
+            stage = 8;
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(LevelUpScreenRun, ThePlayerPetsThePreviewCatTurnsItBackFromAnUnfinishedPoseAndMakesItHiss) {
+    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
+    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
+    const std::string report = root + "/level_up_petting.txt";
+    EXPECT_EXIT(run_program(demo, xdg,
+                            {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-antialias", "0",
+                             "-dev_mode", "true", "-use_device_cursors", "false"},
+                            1 << 30,
+                            [report](app::QuilApplication& app) {
+                                static PetProbe probe;
+                                probe.report = report;
+                                drive(app, probe);
+                            }),
+                ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    std::string seen;
+    for (const auto& [k, v] : found) seen += k + ": " + v + "\n";
+    EXPECT_EQ(found["stuck at"], "") << seen;
+    EXPECT_EQ(found["petter"], "bound");
+    EXPECT_EQ(found["idle pose"], "0");
+    // Held: every picture of the stroke, the petting pose reached through its turn, a happy face.
+    EXPECT_EQ(found["cursors"], "pet_frame1 pet_frame2 pet_frame3 pet_frame4 ") << seen;
+    EXPECT_EQ(found["turned into the pose"], "yes");
+    EXPECT_EQ(found["held state"], std::to_string(menus::kPettedState));
+    EXPECT_EQ(found["held animation"], "beingPet");
+    EXPECT_EQ(found["held face"], "happy");
+    EXPECT_EQ(found["pose after"], "0");
+    // Let go early in the twelve-frame turn, the cat turns back from where it had got to (the turn
+    // out played from its start, or after the turn in had finished, would stand at frame 0 or 1).
+    std::istringstream back(found["turned back"]);
+    int32_t frames = 0, now = 0, let_go = 0;
+    ASSERT_TRUE(back >> frames >> now >> let_go) << seen;
+    EXPECT_EQ(frames, 12);
+    EXPECT_LT(let_go, 9) << "the turn was still under way";
+    EXPECT_NEAR(now, frames - let_go, 2) << seen;
+    EXPECT_GE(now, 4) << seen;
+    EXPECT_EQ(found["hissed"], "yes") << seen;
+    EXPECT_EQ(found["angry face"], "angry");
+    EXPECT_EQ(found["angry"], "yes");
 }
 
 }  // namespace level_up

@@ -520,12 +520,17 @@ TEST_F(DevTestScenesProgram, TheRagdollTestHangsTheCatAtTheMouse) {
 }
 
 // The fishing minigame: a click sends the cat from the shore into the pool, the pointer put on the
-// big fish draws it there, with a click to dash at it when near; the air runs out and the
-// cat drowns, letting its catch go; R builds a fresh game in a new scene with the same input.
-TEST_F(DevTestScenesProgram, TheFishingCatChasesTheFishEndsItsDiveAndRestartsOnR) {
+// big fish draws it there, with a click to dash at it when near; a fish touched by the mouth is
+// held there and weighs the cat down; the pointer then leads the cat up out of the water, and
+// falling back in it treads water with its catch, for good. R builds a fresh game in a new scene
+// with the same input. The pool is drawn afresh in every game, so a dive that ends without a
+// catch (the air ran out, or a jellyfish stung the fish loose) is played again after R, up to
+// four games.
+TEST_F(DevTestScenesProgram, TheFishingCatCatchesAFishCarriesItOutOfThePoolAndRestartsOnR) {
     const std::string shot = shot_path("QUILL_FISHING_SHOT", "fishing");
     using minigames::AttachedFish;
     using minigames::FishingCat;
+    using minigames::FishingFishBase;
     using minigames::FishingMinigameScene;
     // The virtual screen's point of a world point, through the game's camera (30 pixels a unit,
     // zoomed out by its scale, y up).
@@ -541,33 +546,75 @@ TEST_F(DevTestScenesProgram, TheFishingCatChasesTheFishEndsItsDiveAndRestartsOnR
             for (Component* c : sets->items) static_cast<ControlSet*>(c)->warp_mouse(at.x, at.y);
     };
     auto held = [](QuilApplication& app) {
+        std::vector<AttachedFish*> out;
         Scene* s = app.director.GetLiveScene("MiniGame");
-        ComponentTypeList* l = s != nullptr ? s->type_list(AttachedFish::kTypeId) : nullptr;
-        return l != nullptr ? l->items.size() : size_t(0);
+        if (ComponentTypeList* l = s != nullptr ? s->type_list(AttachedFish::kTypeId) : nullptr)
+            for (Component* c : l->items)
+                if (!c->destroyed) out.push_back(static_cast<AttachedFish*>(c));
+        return out;
     };
-    // While it chases, the pointer stays on the big fish, which flees at half a small one's speed,
-    // slower than the cat swims; near it, a click dashes at it.
-    static bool chasing = false;
-    auto big_fish = [](QuilApplication& app) -> minigames::FishingFishBase* {
-        auto* f = live<minigames::FishingFish_Big>(app, "MiniGame");
-        return f != nullptr && f->transform != nullptr && f->enabled ? f : nullptr;
-    };
-    auto chase = [held, on_screen, point, big_fish](QuilApplication& app, Player& p) {
+    // What the player does every frame of a dive: hunt the big fish (whichever fish the mouth
+    // meets is a catch), dash at it from close by when heading its way; with a catch, swim
+    // straight up and out. A dive that ended without one is started again with R and a click.
+    static int games = 1;
+    static int64_t restart_at = 0;
+    auto play_dive = [held, on_screen, point](QuilApplication& app, Player& p) {
         auto* game = live<FishingMinigameScene>(app, "MiniGame");
-        auto* fish = big_fish(app);
-        if (!chasing || game == nullptr || game->camera == nullptr || fish == nullptr || held(app) > 0) return;
-        if (auto* cat = live<FishingCat>(app, "MiniGame")) {
-            if (cat->started && !cat->in_air && p.found.count("swimming") == 0) p.note("swimming", "yes");
-            if (cat->air_meter != nullptr && p.found.count("meter") == 0) p.note("meter", "yes");
-            static double nearest = 1e9;
-            const double apart = std::hypot(fish->transform->position.x - cat->transform->position.x,
-                                            fish->transform->position.y - cat->transform->position.y);
-            if (cat->started && !cat->in_air && p.found.count("start") == 0) p.note("start", std::to_string(apart));
-            nearest = std::min(nearest, apart);
-            static int passes = 0;
-            if (++passes % 30 == 0) p.note("nearest", std::to_string(nearest));
+        auto* cat = live<FishingCat>(app, "MiniGame");
+        if (game == nullptr || game->camera == nullptr || cat == nullptr || p.found.count("ended") != 0) return;
+        if (app.frames_presented < restart_at) return;
+        const std::vector<AttachedFish*> caught = held(app);
+        if (cat->surfaced || cat->drowned) {
+            if (cat->surfaced && !caught.empty()) {
+                p.note("ended", "surfaced");
+                p.note("held after", std::to_string(caught.size()));
+                p.note("mass after", std::to_string(cat->mass));
+                return;
+            }
+            if (games >= 4) {
+                p.note("ended", cat->drowned ? "drowned" : "surfaced");
+                return;
+            }
+            ++games;
+            p.tap(kR);
+            Player::point(app, 640, 500);
+            p.idle(30);
+            p.mouse(true);
+            p.mouse(false);
+            restart_at = app.frames_presented + 60;
+            return;
         }
+        if (!cat->started || cat->in_air) return;
+        if (p.found.count("swimming") == 0) p.note("swimming", "yes");
+        if (cat->air_meter != nullptr && p.found.count("meter") == 0) p.note("meter", "yes");
+        const Vec2D at{cat->transform->position.x, cat->transform->position.y};
+        if (!caught.empty()) {
+            if (p.found.count("caught") == 0) {
+                FishingFishBase* fish = nullptr;
+                for (Component* c : caught.front()->entity->components)
+                    if (c != nullptr && c->has_type(FishingFishBase::kTypeId)) fish = static_cast<FishingFishBase*>(c);
+                const minigames::FishingMouth mouth = cat->GetMouthAttachPoint();
+                p.note("caught", std::to_string(caught.size()));
+                p.note("caught in game", std::to_string(games));
+                p.note("big one", fish != nullptr && fish->has_type(minigames::FishingFish_Big::kTypeId) ? "yes" : "no");
+                p.note("held still", fish != nullptr && !fish->enabled ? "yes" : "no");
+                p.note("held in front", fish != nullptr && fish->renderer != nullptr && fish->renderer->layer == minigames::kFishingCaughtLayer ? "yes" : "no");
+                p.note("mouth gap", fish != nullptr ? std::to_string(std::hypot(fish->transform->position.x - mouth.x, fish->transform->position.y - mouth.y)) : "none");
+                p.note("mass", std::to_string(cat->mass));
+            }
+            point(app, on_screen(*game, {at.x, game->water_level + 4.0}));
+            return;
+        }
+        auto* fish = live<minigames::FishingFish_Big>(app, "MiniGame");
+        if (fish == nullptr || fish->transform == nullptr || !fish->enabled) return;
+        const Vec2D to{fish->transform->position.x - at.x, fish->transform->position.y - at.y};
         point(app, on_screen(*game, {fish->transform->position.x, std::min(fish->transform->position.y, game->water_level - 1.5)}));
+        const double apart = std::hypot(to.x, to.y);
+        const double heading = apart > 0.0 ? (to.x * cat->facing.x + to.y * cat->facing.y) / apart : 0.0;
+        if (cat->dash_state == 0 && apart < 4.5 && heading > 0.9 && cat->air > 1.0) {
+            p.mouse(true);
+            p.mouse(false);
+        }
     };
     std::vector<Step> steps;
     steps.push_back([](QuilApplication& app, Player& p) {
@@ -576,58 +623,33 @@ TEST_F(DevTestScenesProgram, TheFishingCatChasesTheFishEndsItsDiveAndRestartsOnR
         p.note("opened", game != nullptr && cat != nullptr ? "yes" : "no");
         p.note("launcher", app.director.GetLiveScene("House") != nullptr ? "open" : "gone");
         p.note("waits", cat != nullptr && !cat->started ? "yes" : "no");
-        p.note("first scene", game != nullptr ? std::to_string(game->owning_scene()->serial) : "none");
         Player::point(app, 640, 500);
         p.idle(4);
         p.mouse(true);
         p.mouse(false);
-        chasing = true;
     });
-    for (int i = 0; i < 40; ++i)
-        steps.push_back([held, big_fish](QuilApplication& app, Player& p) {
-            auto* cat = live<FishingCat>(app, "MiniGame");
-            auto* fish = big_fish(app);
-            if (cat == nullptr || fish == nullptr || held(app) > 0 || cat->surfaced || cat->drowned) return;
-            const double dx = fish->transform->position.x - cat->transform->position.x;
-            const double dy = fish->transform->position.y - cat->transform->position.y;
-            if (dx * dx + dy * dy < 9.0) {
-                p.mouse(true);
-                p.mouse(false);
-            }
-        });
-    steps.push_back([held](QuilApplication& app, Player& p) {
-        chasing = false;
-        p.note("caught", std::to_string(held(app)));
-    });
-    // Down near the floor, away from the surface, until the air is gone (or the cat jumped out).
-    for (int i = 0; i < 40; ++i)
-        steps.push_back([on_screen, point](QuilApplication& app, Player& p) {
-            auto* game = live<FishingMinigameScene>(app, "MiniGame");
-            auto* cat = live<FishingCat>(app, "MiniGame");
-            if (game == nullptr || cat == nullptr || cat->drowned || cat->surfaced) return;
-            const Vec2D at = on_screen(*game, {cat->transform->position.x, -8.0});
-            point(app, {at.x, std::min(at.y, 700.0)});
-            p.idle(20);
-        });
+    steps.push_back(until_ready([](QuilApplication&, Player& p) { return p.found.count("ended") != 0; }, 60));
     steps.push_back([held](QuilApplication& app, Player& p) {
         auto* cat = live<FishingCat>(app, "MiniGame");
-        p.note("ended", cat == nullptr ? "none" : cat->drowned ? "drowned" : cat->surfaced ? "surfaced" : "still diving");
-        p.note("held after", std::to_string(held(app)));
+        auto* game = live<FishingMinigameScene>(app, "MiniGame");
+        p.note("still surfaced", cat != nullptr && cat->surfaced ? "yes" : "no");
+        p.note("held a second later", std::to_string(held(app).size()));
+        p.note("first scene", game != nullptr ? std::to_string(game->owning_scene()->serial) : "none");
         p.tap(kR);
     });
     steps.push_back([](QuilApplication& app, Player& p) {
         auto* game = live<FishingMinigameScene>(app, "MiniGame");
         auto* cat = live<FishingCat>(app, "MiniGame");
         p.note("second scene", game != nullptr ? std::to_string(game->owning_scene()->serial) : "none");
-        p.note("fresh cat", cat != nullptr && !cat->started && !cat->drowned ? "yes" : "no");
-        int games = 0;
+        p.note("fresh cat", cat != nullptr && !cat->started && !cat->surfaced && cat->mass == 1.0 ? "yes" : "no");
+        int games_open = 0;
         for (Scene* s : app.director.scenes)
-            if (!s->destroy_requested && s->first_of_type(FishingMinigameScene::kTypeId) != nullptr) ++games;
-        p.note("games", std::to_string(games));
+            if (!s->destroy_requested && s->first_of_type(FishingMinigameScene::kTypeId) != nullptr) ++games_open;
+        p.note("games", std::to_string(games_open));
         ComponentTypeList* inputs = app.director.shared_scene->type_list(minigames::FishingInput::kTypeId);
         p.note("inputs", std::to_string(inputs != nullptr ? inputs->items.size() : 0));
     });
-    std::map<std::string, std::string> found = play("fishing", std::move(steps), shot, 12000, chase);
+    std::map<std::string, std::string> found = play("fishing", std::move(steps), shot, 12000, play_dive);
     std::string seen;
     for (const auto& [k, v] : found) seen += k + ": " + v + "\n";
     ASSERT_EQ(found["done"], "yes") << seen;
@@ -636,13 +658,18 @@ TEST_F(DevTestScenesProgram, TheFishingCatChasesTheFishEndsItsDiveAndRestartsOnR
     EXPECT_EQ(found["waits"], "yes");
     EXPECT_EQ(found["swimming"], "yes") << "the click sent the cat into the pool";
     EXPECT_EQ(found["meter"], "yes");
-    // Either ending is final; a drowned cat lets its catch go, a surfaced one keeps it.
-    if (found["ended"] == "drowned") {
-        EXPECT_EQ(found["held after"], "0") << "the drowned cat let its catch go";
-    } else {
-        EXPECT_EQ(found["ended"], "surfaced");
-        EXPECT_EQ(found["held after"], found["caught"]);
-    }
+    // The catch: held still at the mouth, drawn in front of the cat, and the cat is heavier.
+    ASSERT_EQ(found["ended"], "surfaced") << seen;
+    EXPECT_EQ(found["held still"], "yes");
+    EXPECT_EQ(found["held in front"], "yes");
+    EXPECT_LT(std::stod(found["mouth gap"]), 0.05) << seen;
+    const double fish_weight = found["big one"] == "yes" ? 1.0 : 0.05;
+    EXPECT_NEAR(std::stod(found["mass"]), 1.0 + fish_weight * std::stod(found["caught"]), 1e-6) << seen;
+    // Out of the water and back in, the cat keeps what it carries, and the game is over.
+    EXPECT_GE(std::stoi(found["held after"]), 1);
+    EXPECT_GT(std::stod(found["mass after"]), 1.0);
+    EXPECT_EQ(found["still surfaced"], "yes");
+    EXPECT_EQ(found["held a second later"], found["held after"]);
     EXPECT_NE(found["second scene"], found["first scene"]);
     EXPECT_EQ(found["fresh cat"], "yes");
     EXPECT_EQ(found["games"], "1");

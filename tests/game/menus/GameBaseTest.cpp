@@ -24,6 +24,7 @@
 #include "engine/Startup/SettingsFile.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
@@ -36,6 +37,8 @@
 #include "game/view/menus/AbilityChooser.h"
 #include "game/view/battleui/LevelUpScreen.h"
 #include "game/view/menus/CatSelector.h"
+#include "game/view/menus/CatPetting.h"
+#include "game/view/cats/SingingCat.h"
 #include "game/view/menus/ClassChooser.h"
 #include "game/view/menus/InventoryScreen.h"
 #include "game/rules/items/Inventory.h"
@@ -613,6 +616,66 @@ TEST(InventoryScreen, MovesAreSavedAtOnceAndAFullDestinationRefusesBeforeTheItem
     b.box_of(*storage, b.ids[1])->activate();
     EXPECT_TRUE(b.first->equipment.slots[items::Equipment::kWeapon].empty());
     EXPECT_EQ(b.saved("inventory_storage"), (std::vector<std::string>{"RustyNail", "Bandana"}));
+}
+
+// The backpack's carousel lets only the shown cat sing, and turning it passes that on; putting an
+// item on the shown cat lets it sing sooner, taking one off takes that back. A cat let go of while
+// it still turns into its petting pose turns back from where it had got to.
+TEST(InventoryScreen, OnlyTheShownCatMaySingAndAnUnfinishedPettingPoseTurnsBack) {
+    BackpackBase b({"Stick"});
+    menus::InventoryScreen2* screen = b.open(items::Inventory::kBackpack);
+    ASSERT_NE(screen, nullptr);
+    b.step(2);
+    menus::CatSelector* selector = screen->selector;
+    ASSERT_NE(selector, nullptr);
+    ASSERT_EQ(selector->cats.size(), 2u);
+    auto singing = [&] {
+        std::string out;
+        for (Transform* t : selector->cats) {
+            auto* c = t->entity->GetComponent<cats::SingingController>();
+            out += c == nullptr ? "none " : c->active ? "shown " : "quiet ";
+        }
+        return out;
+    };
+    EXPECT_EQ(singing(), "shown quiet ");
+    Button* right = selector->panel->get_button("right", false);
+    ASSERT_NE(right, nullptr);
+    right->since_click = right->cooldown + 1.0;
+    right->click(true);
+    b.step(2);
+    EXPECT_EQ(selector->cat_id, b.second->id);
+    EXPECT_EQ(singing(), "quiet shown ");
+
+    auto* shown = selector->cats[1]->entity->GetComponent<cats::SingingController>();
+    EXPECT_FALSE(shown->timer_a_enabled);
+    b.box_of(*screen, b.ids[0])->activate();
+    ASSERT_EQ(b.second->equipment.slots[items::Equipment::kWeapon].id, b.ids[0]);
+    EXPECT_TRUE(shown->timer_a_enabled) << "a cat pleased with what it wears";
+    b.box_of(*screen, b.ids[0])->activate();
+    ASSERT_TRUE(b.second->equipment.slots[items::Equipment::kWeapon].empty());
+    EXPECT_FALSE(shown->timer_a_enabled);
+
+    // The pose asked for between the carousel's update and the animators' (as a held press does),
+    // then let go: the carousel asks for the idle pose again while the turn into it still plays.
+    Animator* a = selector->animators[1];
+    ASSERT_NE(a, nullptr);
+    b.step(40);
+    b.director->update();
+    a->set_state(menus::kPettedState, "_DEFAULT");
+    b.director->unlocked_update(b.director->dt);
+    ASSERT_EQ(a->running.animation, "ClassToNeutral");
+    int32_t reached = 0;
+    while (a->running.animation == "ClassToNeutral" && reached < 5) {
+        b.director->unlocked_update(b.director->dt);
+        reached = a->get_ani_clip()->current_frame;
+    }
+    ASSERT_GE(reached, 3) << "the turn is under way";
+    b.director->update();
+    EXPECT_EQ(a->running.animation, "ClassFromNeutral");
+    swf::MovieClip* back = a->get_ani_clip();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->current_frame, back->frameCount() - reached) << "from the same point of the turn";
+    EXPECT_TRUE(back->playing());
 }
 
 // A stat with its base shown reads "total (base+difference)", the base coloured by how good it is;
