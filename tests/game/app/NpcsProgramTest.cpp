@@ -199,10 +199,8 @@ private:
             case 10: {
                 // The shop says what the pointer is over through her script's "tooltip" sequence.
                 npcs::NPCOffice* office = office_of(d);
-                auto* shop = office != nullptr ? office->dialog->GetComponent<shops::Shop>() : nullptr;
-                const RukObject* running = office != nullptr ? office->dialog->current_sequence : nullptr;
-                if (shop != nullptr && running != nullptr && running->name == "tooltip" && waited(40)) {
-                    const shops::ShopItem& e = shop->state.stock[size_t(bought_)];
+                if (const shops::ShopItem* said = entry_said(office, "tooltip"); said != nullptr && waited(40)) {
+                    const shops::ShopItem& e = *said;
                     swf::MovieClip* bubble = office->dialog->bubble();
                     results_["tooltip line"] = wide_to_utf8(office->dialog->current_line);
                     results_["bubble names the entry"] =
@@ -215,10 +213,8 @@ private:
             }
             case 11: {
                 npcs::NPCOffice* office = office_of(d);
-                auto* shop = office != nullptr ? office->dialog->GetComponent<shops::Shop>() : nullptr;
-                const RukObject* running = office != nullptr ? office->dialog->current_sequence : nullptr;
-                if (shop != nullptr && running != nullptr && running->name == "purchase_item" && waited(20)) {
-                    const shops::ShopItem& e = shop->state.stock[size_t(bought_)];
+                if (const shops::ShopItem* said = entry_said(office, "purchase_item"); said != nullptr && waited(20)) {
+                    const shops::ShopItem& e = *said;
                     results_["paid in house gold"] = ok(campaign->house_inventory->house_gold == 7 && e.stock == units_before_ - 1,
                                                         std::to_string(campaign->house_inventory->house_gold).c_str());
                     results_["thanks said"] = ok(office->dialog->current_line_key == "NPC_TRACY_SHOP_THANKS", office->dialog->current_line_key.c_str());
@@ -289,6 +285,14 @@ private:
             default: break;
         }
         give_up_after(app, frame, 9000, 16);
+    }
+
+    // The entry bought in her shop while her script runs that sequence; null otherwise.
+    const shops::ShopItem* entry_said(npcs::NPCOffice* office, const char* sequence) const {
+        auto* shop = office != nullptr ? office->dialog->GetComponent<shops::Shop>() : nullptr;
+        const RukObject* running = office != nullptr ? office->dialog->current_sequence : nullptr;
+        if (shop == nullptr || running == nullptr || running->name != sequence) return nullptr;
+        return &shop->state.stock[size_t(bought_)];
     }
 
     static house::HouseCat* cat_in_house(house::House* h, int64_t id) {
