@@ -307,11 +307,9 @@ void QuilDirector::FinishTutorialSkip() {
     view()->dismiss_guide(*this);
     if (director == nullptr) return;
     if (director->GetLiveScene("Battle")) director->DestroyScene("Battle");
-    // Home from the tutorial's map: the house opens in its place.
-    if (director->GetLiveScene("Map")) {
-        director->DestroyScene("Map");
-        OpenPlace(Place::House);
-    }
+    // Home from the tutorial's map as a run that came home: the cats and the purse go to the
+    // house, and the save is off the run, so a restart opens the house rather than the tutorial.
+    if (director->GetLiveScene("Map")) ReturnToHouseSuccess();
 }
 
 void QuilDirector::LoadTutorialTokens() {

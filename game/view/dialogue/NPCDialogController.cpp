@@ -23,6 +23,7 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/dialogue/DialogController.h"
 #include "game/view/dialogue/DialogPieces.h"
+#include "game/view/dialogue/ParentReferenceRenderer.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/diagnostics/Logger.h"
@@ -155,7 +156,8 @@ void NPCDialogController::set_up_animator() {
         ++i;
     }
     if (animator == nullptr) return;
-    animator->use_state_table(kTypeId, true);
+    // Under the class of the character (the tutorial guide keeps a table of its own).
+    animator->use_state_table(type_id(), true);
     if (animator->state_table) {
         i = 0;
         for (const RukObject& state : states) animator->state_table->set_state_animation(i++, state.name);
@@ -183,6 +185,12 @@ void NPCDialogController::bind_script_functions() {
         NPCDialogController* c = self.get();
         if (c == nullptr) return;
         if (AudioSource* source = c->GetOrAddComponent<AudioSource>()) source->play_sound_event(event, 1.0, 1.0, 0.0, false);
+    });
+    // The clip shows, in place of its child, an object found from its parent (child first, path second).
+    bindings.bind_function("ReplaceWithParentReferenceRenderer", [self](swf::MovieClip* clip, std::string child, std::string path) {
+        NPCDialogController* c = self.get();
+        if (c == nullptr || c->entity == nullptr || c->entity->being_destroyed) return;
+        c->AddComponent<ReplaceWithParentReferenceRenderer>(clip, std::move(path), std::move(child));
     });
     bindings.bind_function("SetBeaniesPileFrame", [self](swf::MovieClip* clip) {
         NPCDialogController* c = self.get();

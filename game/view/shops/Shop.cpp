@@ -23,6 +23,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/shops/ShopStock.h"
 #include "game/view/cats/ItemIcons.h"
+#include "game/view/dialogue/NPCDialogController.h"
 #include "game/view/menus/Menus.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
@@ -277,9 +278,35 @@ void Shop::refresh_shop() {
         out->state = kButtonEnable;
 }
 
-void Shop::keeper_say(std::u16string line) {
-    keeper_line = std::move(line);
+dialogue::NPCDialogController* Shop::keeper() const { return FindSceneComponent<dialogue::NPCDialogController>(); }
+
+void Shop::keeper_say(const std::string& line, std::u16string fallback) {
+    if (dialogue::NPCDialogController* talker = keeper()) {
+        const std::string chapter = campaign != nullptr && !campaign->chapter_id.empty() ? line + "_" + campaign->chapter_id : std::string();
+        const std::string sequence = !chapter.empty() && talker->HasSequence(chapter) ? chapter : line;
+        if (talker->HasSequence(sequence)) {
+            if (talker->cancelable && talker->current_sequence != nullptr) talker->EndSequence();
+            talker->StartSequence(sequence, nullptr, false);
+            return;
+        }
+    }
+    keeper_line = std::move(fallback);
     keeper_line_time = keeper_line.empty() ? 0.0 : kKeeperLineSeconds;
+}
+
+void Shop::speak_tooltip(dialogue::NPCDialogController& talker, Button* focus, bool on_entry) {
+    if (on_entry && focus != last_tooltip_button.get()) {
+        if (talker.cancelable && talker.current_sequence != nullptr) talker.EndSequence();
+        StringsDatabase& db = strings_database();
+        db.set_static_replacement(u"{name}", focus->label);
+        db.set_static_replacement(u"{desc}", focus->description);
+        // A line that cannot be cut short yet keeps the entry waiting: it is tried again next step.
+        if (talker.StartSequence("tooltip", nullptr, false)) last_tooltip_button = PooledHandle<Button>(focus);
+    } else if (!on_entry && last_tooltip_button.get() != nullptr) {
+        last_tooltip_button = PooledHandle<Button>();
+        if (talker.current_sequence != nullptr && talker.cancelable && talker.current_sequence->name == "tooltip") talker.EndSequence();
+        talker.StartSequence("hide_text", nullptr, false);
+    }
 }
 
 void Shop::try_buy(size_t index) {
@@ -303,7 +330,7 @@ void Shop::try_buy(size_t index) {
     const Refusal why = BuyItem(*campaign, state, index, hooks);
     if (why == Refusal::None) {
         play(*this, "Shop_BuyItem");
-        keeper_say(text_of_key("SHOP_BOUGHT"));
+        keeper_say("purchase_item", text_of_key("SHOP_BOUGHT"));
         refresh_shop();
         return;
     }
@@ -311,7 +338,7 @@ void Shop::try_buy(size_t index) {
     play(*this, "Shop_CantAfford");
     if (why == Refusal::CantAfford)
         if (swf::MovieClip* wiggle = clip_at(renderer, slot_prefix(e) + "price.pricewiggler")) wiggle->gotoAndPlay(1);
-    keeper_say(text_of_key(refusal_key(why)));
+    keeper_say(why == Refusal::CantAfford ? "cant_afford" : "", text_of_key(refusal_key(why)));
 }
 
 void Shop::leave(const char* transition) {
@@ -344,17 +371,23 @@ void Shop::update() {
         if (focus == nullptr && manager != nullptr) focus = manager->button_under_mouse(false, false);
         const bool on_entry = focus != nullptr && std::any_of(buy_buttons.begin(), buy_buttons.end(),
                                                              [focus](const PooledHandle<Button>& b) { return b.get() == focus; });
-        // A line the keeper says stands for a moment, until the pointer moves to another entry.
-        if (on_entry && focus != last_tooltip_button.get()) keeper_line_time = 0.0;
-        last_tooltip_button = PooledHandle<Button>(on_entry ? focus : nullptr);
-        std::u16string shown;
-        if (keeper_line_time > 0)
-            shown = keeper_line;
-        else if (on_entry)
-            shown = focus->label + u"\n" + focus->description;
-        panel->set_wtext("tooltip", shown);
-        panel->gotoAndStopLabel("keeper", shown.empty() ? "idle" : "talking");
-        panel->set_button_visible("speechbubble", !shown.empty());
+        dialogue::NPCDialogController* talker = keeper();
+        if (talker != nullptr && talker->HasSequence("tooltip")) {
+            panel->set_wtext("tooltip", on_entry ? focus->description : std::u16string());
+            speak_tooltip(*talker, focus, on_entry);
+        } else {
+            // A line the keeper says stands for a moment, until the pointer moves to another entry.
+            if (on_entry && focus != last_tooltip_button.get()) keeper_line_time = 0.0;
+            last_tooltip_button = PooledHandle<Button>(on_entry ? focus : nullptr);
+            std::u16string shown;
+            if (keeper_line_time > 0)
+                shown = keeper_line;
+            else if (on_entry)
+                shown = focus->label + u"\n" + focus->description;
+            panel->set_wtext("tooltip", shown);
+            panel->gotoAndStopLabel("keeper", shown.empty() ? "idle" : "talking");
+            panel->set_button_visible("speechbubble", !shown.empty());
+        }
     }
     if (treasure_done && root != nullptr && !root->playing()) {
         leave_timer += scaled_dt();

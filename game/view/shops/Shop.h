@@ -24,6 +24,9 @@ class Scene;
 namespace brennic::director {
 class QuilDirector;
 }  // namespace brennic::director
+namespace brennic::dialogue {
+class NPCDialogController;
+}  // namespace brennic::dialogue
 
 namespace brennic::shops {
 
@@ -44,8 +47,10 @@ public:
     void refresh_shop();
     // A click on a slot's buy button.
     void try_buy(size_t index);
-    // The keeper's line in the speech bubble ("" leaves the bubble to the tooltips).
-    void keeper_say(std::u16string line);
+    // The keeper says a line. A keeper with a dialogue script (an NPC's office) plays the script's
+    // sequence of that name, the chapter's own variant (line + "_" + the chapter's id) first;
+    // the stall's drawn keeper, or a script without it, shows `fallback` in the bubble a moment.
+    void keeper_say(const std::string& line, std::u16string fallback);
     void exit();
 
     Renderer* renderer = nullptr;
@@ -69,6 +74,10 @@ public:
 
 private:
     std::u16string display_name_of(ShopItem& entry);
+    // The talking keeper of the shop's scene (else of the shared scene); null for a drawn one.
+    dialogue::NPCDialogController* keeper() const;
+    // What the pointer is over, said through the keeper's "tooltip" and "hide_text" sequences.
+    void speak_tooltip(dialogue::NPCDialogController& keeper, Button* focus, bool on_entry);
     // Keyboard and pad moves between the slots and to the exit, from the definition's "button_nav".
     void link_buttons();
     void leave(const char* transition);

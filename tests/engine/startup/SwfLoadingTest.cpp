@@ -104,7 +104,7 @@ TEST(SwfLoading, DemoLoaderIsDrawnAndGameFilesLoad) {
     // The game files in the list's order (a later one's symbols win over an earlier one's).
     const std::vector<std::string> expected = {
         "ui", "extras", "visualiser", "cats", "combat", "creatures", "menus", "battleui", "dialogue", "map", "levelup",
-        "inventory", "shops", "progression", "house", "events", "furniture", "housedrawers", "npcs", "particleeditor",
+        "inventory", "shops", "progression", "house", "events", "furniture", "housedrawers", "npcs", "officeshops", "particleeditor",
         "storage_drawers", "statusmenu", "fishing", "minecart", "prompts"};
     ASSERT_EQ(app.swfs.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(app.swfs[i]->filename, "swfs/" + expected[i] + ".swf") << i;

@@ -1,7 +1,8 @@
 // The NPC map in the running game, driven by synthetic mouse events through the game's own frame
 // loop: a new slot's first run comes home, a party has set out once, the night passes, and the
 // next day Tracy and Frank have moved in; the map's tab opens the NPC map with Tracy's alert on it; a click on Tracy goes over
-// her office's intro card into her office, where she says her first line; back home with the map
+// her office's intro card into her office, where she says her first line, tells what the entry of her
+// house shop under the pointer is and thanks for it when it is bought with house gold; back home with the map
 // still open, its tab closes it; a cat carried into the pipe opens the map in donation mode, and
 // the trash gives it to Steven for good.
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@
 #include "game/view/menus/Menus.h"
 #include "game/view/npcs/NPCMapDrawer.h"
 #include "game/view/npcs/NPCOffice.h"
+#include "game/view/shops/Shop.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "util/text/Strings.h"
 
 namespace brennic::npcs_program {
@@ -51,6 +54,8 @@ constexpr float kSign[2] = {1120, 640}, kCardOk[2] = {640, 672}, kMapTab[2] = {2
 constexpr float kMapTabOpen[2] = {float(24 + npcs::NPCMapDrawer::kOpenPosition), 380};
 constexpr float kTracy[2] = {float(-430 + npcs::NPCMapDrawer::kOpenPosition), 560};
 constexpr float kTrash[2] = {float(-860 + npcs::NPCMapDrawer::kOpenPosition), 400};
+// The six slots of an office's house shop, in a row.
+constexpr float kSlotX[6] = {530, 664, 798, 932, 1066, 1200}, kSlotY = 480;
 
 house::House* house_of(Director& d) {
     director::QuilDirector* q = director::QuilDirector::live(d);
@@ -77,7 +82,9 @@ public:
 
     static constexpr const char* kChecks[] = {"no map before Frank", "night cards played", "moved in",       "tab shown",
                                               "map open",            "tracy's alert",      "office opened", "house asleep",
-                                              "first line",          "office left",        "house awake",   "donation mode",
+                                              "first line",          "her shop",           "bubble names the entry",
+                                              "paid in house gold",  "thanks said",        "office left",   "stock kept",
+                                              "house awake",         "donation mode",
                                               "only Steven takes it", "given to Steven",   "map closed"};
 
 private:
@@ -97,7 +104,7 @@ private:
         if (!past_title_and_first_slot(app, frame, 9000, 14)) return;
         // What the first run unlocked is told at home: the popup is read and closed as a player would.
         if (answer_unlock_popup(app) || answer_guide(app)) {
-            give_up_after(app, frame, 9000, 14);
+            give_up_after(app, frame, 9000, 16);
             return;
         }
         switch (step_) {
@@ -167,19 +174,67 @@ private:
                         click(640, 400);
                         --step_;
                     } else if (office->dialog->current_sequence == nullptr && !office->exit_locked && waited(40)) {
-                        click(1160, 660);
+                        // Her house shop: the house has the gold for the first entry in stock, and
+                        // the pointer goes over it.
+                        shops::Shop* shop = office->dialog->GetComponent<shops::Shop>();
+                        bought_ = -1;
+                        if (shop != nullptr)
+                            for (size_t i = 0; i < shop->state.stock.size() && bought_ < 0; ++i)
+                                if (const shops::ShopItem& e = shop->state.stock[i]; e.stock > 0 && e.slot >= 0 && e.slot < 6) bought_ = int(i);
+                        results_["her shop"] = ok(bought_ >= 0 && shop->state.house_shop, "no house shop with stock in her office");
+                        if (bought_ < 0) {
+                            write();
+                            close_window();
+                            break;
+                        }
+                        const shops::ShopItem& e = shop->state.stock[size_t(bought_)];
+                        campaign->house_inventory->house_gold = e.cost + 7;
+                        units_before_ = e.stock;
+                        slot_ = e.slot;
+                        move_pointer(kSlotX[slot_], kSlotY);
+                        advance();
                     }
                 }
                 break;
-            case 10:
+            case 10: {
+                // The shop says what the pointer is over through her script's "tooltip" sequence.
+                npcs::NPCOffice* office = office_of(d);
+                if (const shops::ShopItem* said = entry_said(office, "tooltip"); said != nullptr && waited(40)) {
+                    const shops::ShopItem& e = *said;
+                    swf::MovieClip* bubble = office->dialog->bubble();
+                    results_["tooltip line"] = wide_to_utf8(office->dialog->current_line);
+                    results_["bubble names the entry"] =
+                        ok(!e.display_name.empty() && office->dialog->current_line.find(e.display_name) == 0 && bubble != nullptr &&
+                               bubble->currentLabel() == "open",
+                           (wide_to_utf8(e.display_name) + " not at the start of the open bubble's line").c_str());
+                    click(kSlotX[slot_], kSlotY);
+                }
+                break;
+            }
+            case 11: {
+                npcs::NPCOffice* office = office_of(d);
+                if (const shops::ShopItem* said = entry_said(office, "purchase_item"); said != nullptr && waited(20)) {
+                    const shops::ShopItem& e = *said;
+                    results_["paid in house gold"] = ok(campaign->house_inventory->house_gold == 7 && e.stock == units_before_ - 1,
+                                                        std::to_string(campaign->house_inventory->house_gold).c_str());
+                    results_["thanks said"] = ok(office->dialog->current_line_key == "NPC_TRACY_SHOP_THANKS", office->dialog->current_line_key.c_str());
+                    results_["thanks"] = wide_to_utf8(office->dialog->current_line);
+                    click(1160, 660);
+                }
+                break;
+            }
+            case 12:
                 if (office_of(d) == nullptr && house_runs && calm && waited(60)) {
                     results_["office left"] = ok(campaign->progression->CurrentNPCSequence(director::NPC::Tracy).empty(),
                                                  "her sequence still waits");
+                    const auto& kept = campaign->progression->tracy_house_shop_stock;
+                    results_["stock kept"] = ok(size_t(bought_) < kept.size() && kept[size_t(bought_)].stock == units_before_ - 1,
+                                                "the record's stock is not what was left");
                     results_["house awake"] = ok(!h->owning_scene()->inactive && map->panel->IsOpen(), "asleep, or the map closed");
                     click(kMapTabOpen[0], kMapTabOpen[1]);
                 }
                 break;
-            case 11:
+            case 13:
                 if (waited(60) && !map->panel->IsOpen()) {
                     auto* hand = h->FindSceneComponent<house::HouseCatClickManager>();
                     ComponentListRef<house::HouseCat> all = h->GetSceneComponents<house::HouseCat>();
@@ -189,14 +244,14 @@ private:
                     if (given_ != nullptr) advance();
                 }
                 break;
-            case 12: {
+            case 14: {
                 auto* pipe = h->FindSceneComponent<house::HousePipe>();
                 if (pipe == nullptr || given_ == nullptr) break;
                 const AABB b = pipe->GetBounds();
                 if (carry(h, given_, {(b.min_x + b.max_x) / 2.0, (b.min_y + b.max_y) / 2.0})) advance();
                 break;
             }
-            case 13:
+            case 15:
                 if (waited(600) && !map->panel->IsOpen()) {
                     results_["donation mode"] = "the pipe did not open the map";
                     write();
@@ -214,7 +269,7 @@ private:
                     click(kTrash[0], kTrash[1]);
                 }
                 break;
-            case 14:
+            case 16:
                 if (waited(120)) {
                     // A record kept for the family tree outlives the cat; any other goes with it.
                     const bool gone = cat_in_house(h, given_id_) == nullptr &&
@@ -229,7 +284,15 @@ private:
                 break;
             default: break;
         }
-        give_up_after(app, frame, 9000, 14);
+        give_up_after(app, frame, 9000, 16);
+    }
+
+    // The entry bought in her shop while her script runs that sequence; null otherwise.
+    const shops::ShopItem* entry_said(npcs::NPCOffice* office, const char* sequence) const {
+        auto* shop = office != nullptr ? office->dialog->GetComponent<shops::Shop>() : nullptr;
+        const RukObject* running = office != nullptr ? office->dialog->current_sequence : nullptr;
+        if (shop == nullptr || running == nullptr || running->name != sequence) return nullptr;
+        return &shop->state.stock[size_t(bought_)];
     }
 
     static house::HouseCat* cat_in_house(house::House* h, int64_t id) {
@@ -240,6 +303,9 @@ private:
     }
 
     std::string map_shot_, office_shot_;
+    // The entry bought in Tracy's shop, its slot and its units before.
+    int bought_ = -1, slot_ = 0;
+    int32_t units_before_ = 0;
     house::HouseCat* given_ = nullptr;
     int64_t given_id_ = -1;
     int32_t favor_before_ = 0;
@@ -256,6 +322,7 @@ TEST_F(NpcsProgram, TheNextDayTheMapOpensAndTracysOfficeSaysHerFirstLine) {
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
     for (const char* name : NpcsProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
     EXPECT_EQ(found["line"], "Hello, neighbour! I'm Tracy. I heard your cats came home in one piece.");
+    EXPECT_EQ(found["thanks"], "Lovely choice! I'll have it sent over to the house.");
     for (const std::string& shot : {map_shot, office_shot}) {
         int w = 0, h = 0, n = 0;
         unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/Events.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/ai/Brains.h"
@@ -98,6 +99,14 @@ TEST(TutorialGuide, TheCampaignMakesItsGuideAboveTheGameWithTheCombatTutorialsSc
     EXPECT_TRUE(c.guide->faults.empty()) << c.guide->faults.front();
     EXPECT_TRUE(c.guide->HasSequence("first_fight_intro"));
     EXPECT_TRUE(c.guide->IsA("NPCDialogController"));
+    // Its poses are a table of the guide's own class, not the one every other talking character shares.
+    ASSERT_NE(c.guide->animator, nullptr);
+    Animator* other = scene->AddComponent<Animator>(scene->create_entity());
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(other->use_state_table(Tutorial::kTypeId));
+    EXPECT_EQ(other->state_table, c.guide->animator->state_table);
+    other->use_state_table(dialogue::NPCDialogController::kTypeId);
+    EXPECT_NE(other->state_table, c.guide->animator->state_table);
 }
 
 TEST(TutorialGuide, TheTokensAreACountAndThePrefixedFlagsInByteOrder) {

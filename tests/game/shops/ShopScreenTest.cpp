@@ -2,7 +2,8 @@
 // their names and prices, a price the purse cannot pay is marked, a bought entry is sold out and
 // paid for, a refused one leaves the coins and the backpack alone and the keeper says why, a
 // mandatory entry holds the exit, a treasure room gives everything at once, and a shop the data
-// lacks is warned of by name with the party sent back to the map.
+// lacks is warned of by name with the party sent back to the map. In an NPC's office the NPC says,
+// through its dialogue script, what the pointer is over and answers each purchase.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
@@ -26,6 +28,7 @@
 #include "game/rules/content/GameContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/view/dialogue/NPCDialogController.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/shops/Shop.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -48,11 +51,13 @@ struct ShopOnScreen {
         ResourceManager::clear();
         reset_file_cache();
         resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
-        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/shops.csv", std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        CsvTable table;
-        parse_csv(table, text);
-        strings_database().load_table(table, "shops.csv");
+        for (const char* file : {"shops.csv", "office_shops.csv"}) {
+            std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/" + file, std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            CsvTable table;
+            parse_csv(table, text);
+            strings_database().load_table(table, file);
+        }
         strings_database().set_language("en");
         content::ContentErrors errors;
         engine.context.use_content(content::load_game_content(errors));
@@ -83,6 +88,31 @@ struct ShopOnScreen {
         engine.update();
         return shop;
     }
+    // A house shop in Tracy's office: the shop on the entity of the NPC who talks in its bubble.
+    Shop* open_in_office(const std::string& name, std::vector<ShopItem> stock) {
+        Scene* scene = engine.CreateScene("NPCOffice");
+        scene->AddComponent<RenderCore>(scene->create_entity(), 48);
+        if (auto* camera = scene->AddComponent<Camera>(scene->create_entity())) camera->set_screen_space({1280.0, 720.0});
+        Entity* e = scene->create_entity();
+        keeper = scene->AddComponent<dialogue::NPCDialogController>(e, std::string("tracy_progression.ruk"));
+        scene->AddComponent<MenuPanel>(e);
+        shop = scene->AddComponent<Shop>(e, name, std::move(stock), true);
+        engine.update();
+        return shop;
+    }
+    // The pad's focus on the buy button of a stock entry (-1: on none), for a few steps.
+    void focus(int entry, int steps = 3) {
+        auto* manager = shop->panel->FindSceneComponent<ButtonManager>();
+        ASSERT_NE(manager, nullptr);
+        manager->mode = 1;
+        Button* b = entry < 0 ? nullptr : shop->panel->get_button(slot_of(entry) + ".button", false);
+        ASSERT_TRUE(entry < 0 || b != nullptr) << entry;
+        manager->mouse_only = false;
+        manager->set_selected(b);
+        for (int i = 0; i < steps; ++i) engine.update();
+    }
+    std::string slot_of(int entry) const { return "i" + std::to_string(shop->state.stock[size_t(entry)].slot); }
+    std::string running() const { return keeper->current_sequence != nullptr ? keeper->current_sequence->name : "(idle)"; }
     swf::DisplayObject* child(const std::string& path) { return shop->renderer->find_child(path); }
     bool visible(const std::string& path) {
         swf::DisplayObject* c = child(path);
@@ -107,13 +137,15 @@ struct ShopOnScreen {
     art_shell::SymbolShell shell{[] {
         return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf"),
                                       &art_shell::drawn_demo_swf("swfs/cats.swf"), &art_shell::drawn_demo_swf("swfs/shops.swf"),
-                                      &art_shell::drawn_demo_swf("swfs/levelup.swf"), &art_shell::drawn_demo_swf("swfs/battleui.swf")};
+                                      &art_shell::drawn_demo_swf("swfs/levelup.swf"), &art_shell::drawn_demo_swf("swfs/battleui.swf"),
+                                      &art_shell::drawn_demo_swf("swfs/officeshops.swf")};
     }};
     test::TempUserFolder saves;
     Director engine;
     menus::GameDirectorView view;
     QuilDirector* campaign = nullptr;
     Shop* shop = nullptr;
+    dialogue::NPCDialogController* keeper = nullptr;
 };
 
 ShopItem entry(ShopItemKind kind, int32_t cost, int32_t slot, int32_t amount = 0) {
@@ -243,6 +275,49 @@ TEST(ShopScreen, AShopTheDataLacksIsWarnedOfAndTheNodeGivesNothing) {
     EXPECT_EQ(s.engine.GetLiveScene("Shop"), nullptr);
     EXPECT_EQ(s.campaign->inventory->coins, 7);
     EXPECT_EQ(s.engine.GetScene("MainMenu"), nullptr) << "the campaign goes on";
+}
+
+
+TEST(ShopScreen, AnOfficeKeeperSaysWhatThePointerIsOverAndAnswersEachPurchaseThroughItsScript) {
+    ShopOnScreen s;
+    ASSERT_NE(s.campaign->house_inventory, nullptr);
+    s.campaign->house_inventory->house_gold = 6;
+    ASSERT_NE(s.open_in_office("TracyHouseShop", {entry(ShopItemKind::Food, 6, 0, 3), entry(ShopItemKind::Coins, 9, 1, 4)}), nullptr);
+    ASSERT_TRUE(s.shop->state.house_shop) << "the demo's house shop is paid in house gold";
+    EXPECT_EQ(s.text("coins"), u"6");
+    // Over an entry the keeper's "tooltip" sequence says its name and description.
+    s.focus(0);
+    EXPECT_EQ(s.running(), "tooltip");
+    EXPECT_EQ(s.keeper->current_line, u"Food: " + s.shop->panel->get_button(s.slot_of(0) + ".button", false)->description);
+    // Another entry says it anew; the same one again does not restart it.
+    s.focus(1);
+    EXPECT_EQ(s.running(), "tooltip");
+    EXPECT_EQ(s.keeper->current_line.rfind(u"Coins: ", 0), 0u) << wide_to_utf8(s.keeper->current_line);
+    const std::u16string coins_line = s.keeper->current_line;
+    s.keeper->current_line.clear();
+    s.focus(1);
+    EXPECT_TRUE(s.keeper->current_line.empty()) << "the tooltip was said again for the same entry";
+    s.keeper->current_line = coins_line;
+    // Off the entries the tooltip is cut short and "hide_text" closes the bubble, once.
+    s.focus(-1, 90);
+    EXPECT_EQ(s.running(), "(idle)");
+    EXPECT_TRUE(s.keeper->bubble_closed());
+    // Nine for the coins is more than the house's six: the keeper says so and nothing is paid.
+    s.focus(1);
+    s.click(s.slot_of(1) + ".button");
+    EXPECT_EQ(s.running(), "cant_afford");
+    EXPECT_EQ(s.keeper->current_line_key, "NPC_TRACY_SHOP_CANT_AFFORD");
+    EXPECT_EQ(s.campaign->house_inventory->house_gold, 6);
+    EXPECT_EQ(s.shop->state.stock[1].stock, 1);
+    // The food is bought with all of it, and she thanks for it over the tooltip she was saying.
+    s.focus(0);
+    EXPECT_EQ(s.running(), "tooltip");
+    s.click(s.slot_of(0) + ".button");
+    EXPECT_EQ(s.running(), "purchase_item");
+    EXPECT_EQ(s.keeper->current_line_key, "NPC_TRACY_SHOP_THANKS");
+    EXPECT_EQ(s.campaign->house_inventory->house_gold, 0);
+    EXPECT_EQ(s.shop->state.stock[0].stock, 0);
+    EXPECT_EQ(s.text(s.slot_of(0) + "label"), u"Sold out");
 }
 
 }  // namespace

@@ -435,7 +435,7 @@ TEST_F(DirectorTest, TransitionKindsChooseTheirClipStingerDelayAndPartyCutscene)
     EXPECT_EQ(view.music, std::vector<std::string>{"house_boss:Rat King"});
 }
 
-TEST_F(DirectorTest, LeavingTheTutorialPaysItsFixedPurseAndLeavesOtherActsAlone) {
+TEST_F(DirectorTest, LeavingTheTutorialPaysItsFixedPurseBringsTheRunHomeFromTheMapAndLeavesOtherActsAlone) {
     QuilDirector* d = make_director("test00.sav");
     d->inventory->coins = 70;
     d->inventory->food = 3;
@@ -444,13 +444,26 @@ TEST_F(DirectorTest, LeavingTheTutorialPaysItsFixedPurseAndLeavesOtherActsAlone)
     EXPECT_TRUE(view.transitions.empty());
     EXPECT_EQ(d->inventory->coins, 70);
     d->act = 0;
-    engine.CreateScene("Map");
+    // Off the tutorial's map the purse is replaced and stays on the run.
     d->SkipTutorial();
     ASSERT_EQ(view.transitions.size(), 1u);
     EXPECT_EQ(view.transitions[0].name, "AdventureReturnCutscene");
     EXPECT_EQ(d->inventory->coins, 8);
     EXPECT_EQ(d->inventory->food, 25);
     EXPECT_EQ(d->save.GetIntProperty("tutorial_skipped", 0), 1);
+    EXPECT_TRUE(view.places.empty());
+    // From the map the run comes home with that purse, whatever it held, and the save is off the
+    // run: a restart opens the house, not the tutorial.
+    d->inventory->coins = 70;
+    d->save.CacheIntProperty("on_adventure", 1);
+    const int32_t gold = d->house_inventory->house_gold, food = d->house_inventory->house_food;
+    engine.CreateScene("Map");
+    d->SkipTutorial();
+    EXPECT_EQ(d->house_inventory->house_gold, gold + 8);
+    EXPECT_EQ(d->house_inventory->house_food, food + 25);
+    EXPECT_EQ(d->inventory->coins, 0);
+    EXPECT_EQ(d->save.GetIntProperty("on_adventure", 1), 0);
+    EXPECT_FALSE(d->IsTutorialRun());
     EXPECT_EQ(view.places, std::vector<Place>{Place::House});
 }
 
