@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 961u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 982u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -462,6 +462,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 2    // the entrance after the warriors fall, the tutorial boss's rigged fight
                          + 1    // a passive drawn that no other of the field drew
                          + 1    // the bounty hunter that leaves with its bounty's body
+                         + 21   // the marksmen: aim held still and reflex shots, caught and bouncing shots, traps amplified and avoided, kills counted, passives for minions and the charmed, ranges by allies and dexterity
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
@@ -489,7 +490,7 @@ TEST(PassiveByName, AClassAnswersTheHooksItDeclaresBelowItsBase) {
         const char* name;
         int count, set_up;
     };
-    for (const Case& c : {Case{"AddStrength", 1, 0}, Case{"TileDamageMultiplier", 0, 0}, Case{"WeaponCountsAsBasicAttack", 2, 1}, Case{"DicerArt", 2, 2},
+    for (const Case& c : {Case{"AddStrength", 1, 0}, Case{"TileDamageMultiplier", 2, 1}, Case{"WeaponCountsAsBasicAttack", 2, 1}, Case{"DicerArt", 2, 2},
                           Case{"CharacterTypeGainsStatusAtBattleStart", 2, 1}, Case{"ReplaceBasicMove_Mutation", 0, 0},
                           Case{"NoSuchPassive", 0, 0}}) {
         const OwnHooks own = own_hooks_of_passive_class(c.name);
