@@ -100,13 +100,15 @@ struct Marks : BoundBattle {
                     d.type = damage_type::physical;
                     d.cant_miss = true;
                     d.id = id;
-                    t->ReceiveDamage(d);
+                    t->grid_object->ReceiveDamage(d, false);
                 }
             };
         };
         p->hit_factory = [land_at](iVec2D, iVec2D cell, iVec2D) -> brennic::battlefield::HitCallback { return land_at(cell); };
         p->init(with, "Arrow", {from->position().x + 0.5, from->position().y + 0.5}, to, params, {0, 0, 0}, land_at(to));
         p->boomerang = boomerang ? 1 : 0;
+        // A shot's hit carries one id through all its bounces, as an ability's shot does.
+        p->damage_id = DamageInstance::NextID();
         for (int i = 0; i < 20000 && brennic::battlefield::detached_effects_hold_turn(*scene); ++i) frame();
     }
 };
@@ -305,6 +307,22 @@ TEST(MarksmanPassives, EachActsWhereTheBattleRaisesItsHook) {
              m.fly(m.c, m.a->position(), RukObject::shared_null, landed);
              return num(static_cast<int>(landed.size())) + num(m.a->held_coins);
          }, "10"},
+        // The boomerang thrown with the item that grants the passive is caught on its way back:
+        // its return never lands on the owner's cell (the outward leg lands nowhere, it turns).
+        // One of another item is not.
+        {"CatchBoomerang", "1", [](Marks& m, Passive* p) {
+             std::string out;
+             for (int64_t item : {7, 8}) {
+                 p->linked_item_id = 7;
+                 Ability* thrown = m.own(m.a, "Jab");
+                 thrown->source_item_id = item;
+                 std::vector<iVec2D> landed;
+                 m.fly(m.a, {4, 1}, RukObject::shared_null, landed, thrown, true);
+                 out += ability_test::text(landed) + num(m.popups("COMBAT_POPUP_CATCH")) + " ";
+                 delete thrown;
+             }
+             return out;
+         }, "1 (1,1)1 "},
         // The owner's shots hop on to the nearest enemy that each has not been hit by them.
         {"BouncyProjectiles", "{ max_bounces 1 }", [](Marks& m, Passive*) {
              m.cat("D", {4, 1}, 2);
