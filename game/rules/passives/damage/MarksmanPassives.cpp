@@ -18,6 +18,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/abilities/LentAbilities.h"
