@@ -120,6 +120,7 @@
 #include "game/rules/passives/damage/SureHitPassives.h"
 #include "game/rules/passives/damage/MarksmanPassives.h"
 #include "game/rules/passives/field/BattleObjects.h"
+#include "game/rules/passives/auras/SupportAuras.h"
 #include "game/rules/passives/triggers/ManaTriggers.h"
 #include "game/rules/passives/stats/StatShapers.h"
 #include "game/rules/passives/stats/StatWeaponModifiers.h"

@@ -113,6 +113,14 @@ struct Marks : BoundBattle {
     }
 };
 
+// Where a shot from A at B lands, its bounces included, with more of B's side on the cells.
+std::string shot_landings(Marks& m, std::vector<iVec2D> foes) {
+    for (size_t i = 0; i < foes.size(); ++i) m.cat("F" + std::to_string(i), foes[i], 2);
+    std::vector<iVec2D> landed;
+    m.fly(m.a, m.b->position(), RukObject::shared_null, landed);
+    return ability_test::text(landed);
+}
+
 struct MarksCase {
     const char* passive;  // attached to A by name, with the data
     const char* data;
@@ -324,29 +332,14 @@ TEST(MarksmanPassives, EachActsWhereTheBattleRaisesItsHook) {
              return out;
          }, "1 (1,1)1 "},
         // The owner's shots hop on to the nearest enemy that each has not been hit by them.
-        {"BouncyProjectiles", "{ max_bounces 1 }", [](Marks& m, Passive*) {
-             m.cat("D", {4, 1}, 2);
-             m.cat("E", {6, 1}, 2);
-             std::vector<iVec2D> landed;
-             m.fly(m.a, m.b->position(), RukObject::shared_null, landed);
-             return ability_test::text(landed);
-         }, "(2,1)(4,1)"},
-        {"BouncyProjectiles", "{ max_bounces 1 max_range 1 }", [](Marks& m, Passive*) {
-             m.cat("D", {4, 1}, 2);
-             std::vector<iVec2D> landed;
-             m.fly(m.a, m.b->position(), RukObject::shared_null, landed);
-             return ability_test::text(landed);
-         }, "(2,1)"},
+        {"BouncyProjectiles", "{ max_bounces 1 }", [](Marks& m, Passive*) { return shot_landings(m, {{4, 1}, {6, 1}}); },
+         "(2,1)(4,1)"},
+        {"BouncyProjectiles", "{ max_bounces 1 max_range 1 }", [](Marks& m, Passive*) { return shot_landings(m, {{4, 1}}); },
+         "(2,1)"},
         // Two of one stack key add their bounces up; the first decides for both.
         {"BouncyProjectiles", "{ max_bounces 1 stack_key volley }", [](Marks& m, Passive*) {
              m.attach("BouncyProjectiles", m.a, "{ max_bounces 2 stack_key volley }");
-             m.cat("D", {4, 1}, 2);
-             m.cat("E", {6, 1}, 2);
-             m.cat("F", {8, 1}, 2);
-             m.cat("G", {9, 3}, 2);
-             std::vector<iVec2D> landed;
-             m.fly(m.a, m.b->position(), RukObject::shared_null, landed);
-             return ability_test::text(landed);
+             return shot_landings(m, {{4, 1}, {6, 1}, {8, 1}, {9, 3}});
          }, "(2,1)(4,1)(6,1)(8,1)"},
         // Tile hits (not traps') and conducted hits are scaled; 0 takes them away entirely.
         {"TileDamageMultiplier", "{ multiplier 2 ally_multiplier 3 }", [](Marks& m, Passive*) {
@@ -436,10 +429,7 @@ TEST(MarksmanPassives, BouncesWithoutTheirCountAreWarnedOfAndNeverBounce) {
     Marks m;
     ASSERT_NE(m.attach("BouncyProjectiles", m.a, "{ max_range 5 }"), nullptr);
     EXPECT_EQ(warnings.count_containing("BouncyProjectiles of A has no \"max_bounces\""), 1u);
-    m.cat("D", {4, 1}, 2);
-    std::vector<iVec2D> landed;
-    m.fly(m.a, m.b->position(), RukObject::shared_null, landed);
-    EXPECT_EQ(ability_test::text(landed), "(2,1)");
+    EXPECT_EQ(shot_landings(m, {{4, 1}}), "(2,1)");
 }
 
 }  // namespace
