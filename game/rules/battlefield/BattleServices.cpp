@@ -14,6 +14,7 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
+#include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/director/RegistrySlots.h"
 #include "game/rules/passives/Passive.h"
@@ -61,6 +62,11 @@ void BattleServices::roll_combat_reward(double luck, int32_t& coins, int32_t& fo
     coins = paid.coins;
     food = paid.food;
     for (const items::Equipment& item : paid.items) items.push_back(item.name);
+}
+
+void BattleServices::grant_party_food(int32_t n) {
+    director::QuilDirector* campaign = served_director ? director::QuilDirector::live(*served_director) : nullptr;
+    if (campaign && campaign->inventory) campaign->inventory->GrantFood(n);
 }
 
 void BattleServices::show_defeat(Level& level) {

@@ -232,6 +232,9 @@ public:
     // asks the campaign director of the engine director served, which pays them into the
     // adventure's inventory; without a campaign director the battle rewards nothing.
     virtual void roll_combat_reward(double luck, int32_t& coins, int32_t& food, std::vector<std::string>& items);
+    // Food for the party from a battle's passives (negative takes). The default pays it into the
+    // adventure's inventory; without a campaign director there is no party to feed.
+    virtual void grant_party_food(int32_t n);
     // Whether the cat of a character can level up (not a kitten, no item forbids it).
     virtual bool can_level_up(const Character&) const { return true; }
     // The victory screen (with the rewards) and the defeat transition, once each.

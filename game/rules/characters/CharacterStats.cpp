@@ -57,6 +57,7 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
         grid_object->flying = flying;
         grid_object->tall = tall;
         grid_object->ignores_tiles = ignore_tiles;
+        grid_object->phasing = 0;
         grid_object->avoids_traps = base_grid_flag;
     }
     can_be_backstabbed = base_can_be_backstabbed;

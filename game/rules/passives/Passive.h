@@ -188,9 +188,13 @@ bool passive_before(const Passive* a, const Passive* b);
 
 // Tiles scale the statuses they add and the pushes of currents by the product of these
 // factors: `ally_factor` for characters that the owner counts as allies, `other_factor` for the
-// rest.
+// rest. The hits of tiles (not traps) and conducted hits are scaled by the same factor on their
+// way in. Data: "multiplier" (1) and "ally_multiplier" (= "multiplier"); it works for the whole
+// battle, on its owner too and while the owner is dead.
 class TileDamageMultiplier : public DeriveComponentWithBoilerplate<TileDamageMultiplier, Passive, 2052> {
 public:
+    void OnInit() override;
+    void CharacterInAuraReceiveDamage(Character* target, DamageInstance& damage, bool speculative) override;
     int32_t ally_factor = 1;
     int32_t other_factor = 1;
 };

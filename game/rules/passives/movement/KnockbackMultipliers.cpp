@@ -2,6 +2,7 @@
 
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
 
@@ -19,6 +20,10 @@ void AllyMultiplyKnockbackDistance::CharacterInAuraDealDamage(Character* attacke
     // A hit credited elsewhere counts only when the dealer is the one pushing the target.
     if (damage.hit_visual != attacker->grid_object && (!target || target->knocked_back_by.get() != attacker)) return;
     damage.knockback *= stacks;
+}
+
+void StatusThingsKnockedBack::OnKnockedBackOther(const DamageInstance&, Character* knocked) {
+    if (knocked) ApplyStatusList(data->contains("statuses") ? &data->child("statuses") : data, knocked, nullptr, 1, owner, 0);
 }
 
 void ShowHiddenThings::ModifyDerivedStats() {

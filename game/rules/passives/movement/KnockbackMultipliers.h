@@ -4,6 +4,7 @@
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/auras/AuraPassives.h"
 
 namespace brennic::passives {
 
@@ -21,6 +22,13 @@ class AllyMultiplyKnockbackDistance
 public:
     void OnInit() override;
     void CharacterInAuraDealDamage(Character* attacker, DamageInstance& damage, Character* target, bool speculative) override;
+};
+
+// Data: "statuses" (the whole data when absent), given to whatever the owner's hits knock back.
+class StatusThingsKnockedBack
+    : public DeriveComponentWithBoilerplate<StatusThingsKnockedBack, AuraBase, class_id::StatusThingsKnockedBack> {
+public:
+    void OnKnockedBackOther(const DamageInstance& damage, Character* knocked) override;
 };
 
 class ShowHiddenThings : public DeriveComponentWithBoilerplate<ShowHiddenThings, Passive, class_id::ShowHiddenThings> {

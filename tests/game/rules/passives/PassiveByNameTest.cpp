@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 991u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 1029u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -470,6 +470,10 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 1    // the light a character carries about the battle
                          + 1    // the elite's particles around it while it stands and is drawn
                          + 1    // the character drawn into the battle background's own animation
+                         + 21   // the marksmen: aim held still and reflex shots, caught and bouncing shots, traps amplified and avoided, kills counted, passives for minions and the charmed, ranges by allies and dexterity
+                         + 7    // the battle objects: the ice block that melts, gas and dust clouds, the rock, tires lying and standing, the gas can
+                         + 9    // the side's support: pickups shared, killers smitten, pickups knocked out, damage lowered, dodges for the low and the alphas, the alphas' statuses and stats, health uncapped
+                         + 1    // statuses on what the owner knocks back
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
@@ -497,7 +501,7 @@ TEST(PassiveByName, AClassAnswersTheHooksItDeclaresBelowItsBase) {
         const char* name;
         int count, set_up;
     };
-    for (const Case& c : {Case{"AddStrength", 1, 0}, Case{"TileDamageMultiplier", 0, 0}, Case{"WeaponCountsAsBasicAttack", 2, 1}, Case{"DicerArt", 2, 2},
+    for (const Case& c : {Case{"AddStrength", 1, 0}, Case{"TileDamageMultiplier", 2, 1}, Case{"WeaponCountsAsBasicAttack", 2, 1}, Case{"DicerArt", 2, 2},
                           Case{"CharacterTypeGainsStatusAtBattleStart", 2, 1}, Case{"ReplaceBasicMove_Mutation", 0, 0},
                           Case{"NoSuchPassive", 0, 0}}) {
         const OwnHooks own = own_hooks_of_passive_class(c.name);

@@ -130,7 +130,6 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"SupportDieInsteadOfRun", Why::ActsInItsPhase, "game/rules/passives/forms/FormChanger.cpp"},
     {"TakeWeaponFromSpawner", Why::ActsInItsPhase, "game/rules/passives/items/ElectricAndManaPassives.cpp"},
     {"TerminatorSkin", Why::ActsInItsPhase, "game/rules/passives/enemies/Terminators.cpp"},
-    {"TileDamageMultiplier", Why::ReadBy, "game/rules/battlefield/TileKinds.cpp"},
     {"TormentorHeal", Why::ActsInItsPhase, "game/rules/passives/enemies/SurvivalRules.cpp"},
     {"TourettesMeows", Why::ActsInItsPhase, "game/rules/passives/disorders/Disorders.cpp"},
     {"TransformOnElementInfluencex", Why::SameAsItsBase, "TransformOnElementInfluence"},

@@ -59,6 +59,17 @@ TEST(KnockbackMultipliers, ThePushesOfTheOwnerOrItsSideGoFarther) {
     }
 }
 
+// Whatever the owner's blow pushes gains its statuses; another's push gives none.
+TEST(KnockbackMultipliers, WhatTheOwnerKnocksBackGainsItsStatuses) {
+    Yard y;
+    ASSERT_NE(y.b.attach("StatusThingsKnockedBack", y.p, "{ statuses { GainCoins 2 } }"), nullptr);
+    y.b.frame();
+    y.push(y.g, 1);
+    EXPECT_EQ(y.o->held_coins, 0) << "another's push";
+    y.push(y.p, 1);
+    EXPECT_EQ(y.o->held_coins, 2);
+}
+
 TEST(ShowHiddenThings, TheOwnerSeesWhatHidesWhileItHoldsThePassive) {
     Yard y;
     y.o->recompute_stats(nullptr, false);

@@ -1,0 +1,230 @@
+#include "game/rules/passives/field/BattleObjects.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/Elements.h"
+#include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
+#include "game/rules/passives/forms/FormChanger.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic::passives {
+
+namespace {
+
+bool object_physical(int32_t type) {
+    switch (type) {
+        case 1: case 4: case 9: case 10: case 11: case 12: return true;
+        default: return false;
+    }
+}
+
+// Heals, regeneration and the kinds that carry no harm.
+bool object_harmless(int32_t type) { return type == 0 || type == 6 || type == 7 || type == 13 || type == 14; }
+
+uint64_t object_step(const Passive& p) { return p.entity && p.entity->scene ? p.entity->scene->tick_count : 0; }
+
+void leave_board(Character* c) {
+    if (c && c->grid_object && !c->grid_object->removed) c->grid_object->RemoveFromGrid(true);
+}
+
+void die_alone(Character* c) {
+    if (c && !c->dead) c->Die(false, nullptr, false);
+}
+
+// The object uses its basic attack at once where it stands, and nothing cancels what that queues.
+void object_goes_off(Character* c) {
+    if (!c || !c->basic_attack) return;
+    c->DoAction(TurnAction::use_ability(c->basic_attack, c->position(), c->facing, c));
+    if (c->combat_animation_queue)
+        for (CombatAnimation& step : c->combat_animation_queue->steps) step.cancelable = false;
+}
+
+int32_t sign_of(int32_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
+}  // namespace
+
+// --- Ice ---------------------------------------------------------------------------------------
+
+void IceBlockBehavior::OnReceiveDamage(DamageInstance& damage, bool) {
+    if (object_physical(damage.type) && !damage.elements.has(Element::fire) && !damage.elements.has(Element::heat) &&
+        damage.knockback < 1)
+        damage.knockback = 1;
+}
+
+void IceBlockBehavior::OnElementInfluence(const ElementList& elements) {
+    if (!owner || !owner->grid_object || owner->grid_object->removed) return;
+    if (!elements.has(Element::fire) && !elements.has(Element::heat)) return;
+    TacticsObject* body = owner->grid_object;
+    if (TacticsGrid* g = grid())
+        for (iVec2D cell : body->occupied_tiles(body->cell))
+            if (TacticsTile* t = g->tile_at(cell, TacticsLayer::Tiles)) t->ReplaceWith("WaterTile", false);
+    leave_board(owner);
+}
+
+// --- Clouds ------------------------------------------------------------------------------------
+
+void GasCloudBehavior::OnInit() {
+    priority = 99999;
+    SetAuraRange(0, false);
+}
+
+void GasCloudBehavior::OnReceiveDamage(DamageInstance& damage, bool) {
+    if (object_physical(damage.type)) damage.knockback = 0;
+}
+
+void GasCloudBehavior::OnRoundEnd() {
+    if (--stacks <= 0) die_alone(owner);
+}
+
+void GasCloudBehavior::OnElementInfluence(const ElementList& elements) {
+    if (elements.has(Element::fire) || elements.has(Element::wind)) leave_board(owner);
+}
+
+void GasCloudBehavior::CharacterInAuraBeginTurn(Character* in_aura) {
+    // One id for every cloud in one step: a character under two clouds is poisoned once.
+    static uint64_t shared_step = UINT64_MAX;
+    static int64_t shared_id = -1;
+    if (object_step(*this) != shared_step) {
+        shared_step = object_step(*this);
+        shared_id = DamageInstance::NextID();
+    }
+    if (!in_aura || in_aura->dead || !in_aura->grid_object || !owner) return;
+    DamageInstance poison;
+    poison.elements.add(Element::poison);
+    poison.AddEffect("Poison", 1, 1.0, false);
+    poison.type = 8;
+    poison.amount = 0;
+    poison.source = owner->grid_object;
+    poison.id = shared_id;
+    in_aura->grid_object->ReceiveDamage(poison, false);
+}
+
+void DustCloudBehavior::OnInit() {
+    priority = 99999;
+    SetAuraRange(0, false);
+}
+
+void DustCloudBehavior::OnReceiveDamage(DamageInstance& damage, bool speculative) {
+    if (object_physical(damage.type)) damage.knockback = 0;
+    if (!speculative && damage.amount > 0 && !object_harmless(damage.type) && !damage.elements.has(Element::dust))
+        die_alone(owner);
+}
+
+void DustCloudBehavior::OnElementInfluence(const ElementList& elements) {
+    if (elements.has(Element::wind)) die_alone(owner);
+}
+
+void DustCloudBehavior::CharacterInAuraReceiveDamage(Character*, DamageInstance& damage, bool) {
+    if (object_physical(damage.type) && !damage.elements.has(Element::wind) && !damage.elements.has(Element::dust))
+        damage.missed = true;
+}
+
+// --- Rocks and tires ---------------------------------------------------------------------------
+
+void SmallRockBehavior::OnInit() {
+    damage = data->child("damage").get_int_or(5);
+    knockback = data->child("knockback").get_int_or(10);
+    chain = data->child("chain").get_bool_or(false);
+}
+
+void SmallRockBehavior::OnReceivedDamage(DamageInstance& hit, bool speculative) {
+    if (!owner) return;
+    if (speculative && hit.amount <= 0 && hit.knockback == 0) return;
+    if (hit.type != 1 && hit.type != 4 && hit.knockback <= 0) return;
+    if (!hit.HasEffect("BypassRockKnockback")) hit.knockback += hit.knockback < 0 ? -knockback : knockback;
+    owner->knockback.damage_override = std::max(owner->knockback.damage_override, damage);
+    if (chain) owner->knockback.chain_knockback = std::max(owner->knockback.chain_knockback, 1);
+}
+
+void TireBehavior::OnReceivedDamage(DamageInstance& hit, bool speculative) {
+    if (speculative || !owner || !owner->grid_object || charges <= 0) return;
+    --charges;
+    TacticsGrid* g = grid();
+    if (g && !object_harmless(hit.type) && (object_physical(hit.type) || hit.amount != 0 || hit.knockback != 0)) {
+        const int64_t step = static_cast<int64_t>(object_step(*this));
+        if (step != id_frame) {
+            id_frame = step;
+            damage_id = DamageInstance::NextID();
+        }
+        DamageInstance bounce;
+        bounce.type = 1;
+        bounce.amount = 0;
+        bounce.source = owner->grid_object;
+        bounce.id = damage_id;
+        bounce.knockback = hit.knockback >= 4 ? hit.knockback : 3;
+        const iVec2D at = owner->grid_object->cell;
+        for (iVec2D d : {iVec2D{1, 0}, iVec2D{-1, 0}, iVec2D{0, 1}, iVec2D{0, -1}}) {
+            const iVec2D next = at + d;
+            if (!g->in_bounds(next)) continue;
+            const TacticsGrid::CellOccupants there = g->occupants(next);
+            for (TacticsObject* o : there) {
+                if (o == owner->grid_object) continue;
+                DamageInstance copy = bounce;
+                copy.direction = d;
+                copy.target_cell = next;
+                o->ReceiveDamage(copy, false);
+            }
+        }
+    }
+    if (hit.elements.has(Element::wind) && hit.knockback > 0)
+        if (FormChanger* changer = form_changer_of(owner)) {
+            owner->Face({-hit.direction.y, hit.direction.x}, false, false);
+            changer->ChangeForm("Up", false);
+        }
+}
+
+void UpTireBehavior::OnReceivedDamage(DamageInstance& hit, bool speculative) {
+    if (!owner || (!object_physical(hit.type) && hit.knockback <= 0)) return;
+    const iVec2D f = owner->facing;
+    int32_t& collision = owner->knockback.damage_override;
+    if (hit.direction == f || hit.direction == iVec2D{-f.x, -f.y}) {
+        hit.knockback = std::max(hit.knockback, 10);
+        collision = std::max(collision, stacks);
+        for (uint32_t i = 0; i < hit.effects.size(); ++i)
+            if (hit.effects[i].is("BonusKnockbackDamage")) collision += hit.effects[i].stacks;
+    } else if (!(hit.direction == iVec2D{0, 0})) {
+        hit.knockback = std::max(hit.knockback, 1);
+        collision = std::max(collision, stacks);
+        if (!speculative)
+            if (FormChanger* changer = form_changer_of(owner)) changer->ChangeForm("Down", false);
+    }
+}
+
+void UpTireBehavior::OnKnockbackEnd(const KnockbackRecord&) {
+    if (!owner || !owner->grid_object) return;
+    iVec2D& pending = owner->grid_object->knockback;
+    if (pending == iVec2D{0, 0}) return;
+    iVec2D d{sign_of(pending.x), sign_of(pending.y)};
+    if (std::abs(pending.x) > std::abs(pending.y)) d.y = 0;
+    else if (std::abs(pending.y) > std::abs(pending.x)) d.x = 0;
+    const iVec2D f = owner->facing;
+    if (!(d == f) && !(d == iVec2D{-f.x, -f.y})) {
+        pending = d;
+        if (FormChanger* changer = form_changer_of(owner)) changer->ChangeForm("Down", false);
+    } else {
+        pending = {d.x * 10, d.y * 10};
+    }
+}
+
+// --- Gas cans ----------------------------------------------------------------------------------
+
+void GasCanBehavior::OnReceivedDamage(DamageInstance& hit, bool speculative) {
+    if (speculative || !owner || !hit.elements.has(Element::fire)) return;
+    die_alone(owner);
+    if (hit.source && hit.source == owner->grid_object) leave_board(owner);
+}
+
+void GasCanBehavior::OnElementInfluence(const ElementList& elements) {
+    if (triggered || !elements.has(Element::fire)) return;
+    triggered = true;
+    object_goes_off(owner);
+}
+
+}  // namespace brennic::passives

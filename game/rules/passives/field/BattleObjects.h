@@ -1,0 +1,82 @@
+// The behaviours of battle objects, characters of the type "object": ice blocks that melt, gas
+// and dust clouds, rocks and tires that pass a blow on, and gas cans that go off in fire.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/passives/Passive.h"
+
+namespace brennic::passives {
+
+// Physical blows without fire or heat push the block at least one cell; fire or heat melts it
+// into water where it stood.
+class IceBlockBehavior : public DeriveComponentWithBoilerplate<IceBlockBehavior, Passive, class_id::IceBlockBehavior> {
+public:
+    void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
+    void OnElementInfluence(const ElementList& elements) override;
+};
+
+// A cloud of poison that lasts its stack count in rounds: blows do not push it, fire or wind
+// blows it away, and whoever begins a turn inside it is poisoned, once a step however many
+// clouds overlap.
+class GasCloudBehavior : public DeriveComponentWithBoilerplate<GasCloudBehavior, Passive, class_id::GasCloudBehavior> {
+public:
+    void OnInit() override;
+    void update() override {}
+    void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
+    void OnRoundEnd() override;
+    void OnElementInfluence(const ElementList& elements) override;
+    void CharacterInAuraBeginTurn(Character* in_aura) override;
+};
+
+// A cloud of dust: any real harm but dust scatters it, as does wind, and physical blows at
+// whoever stands in it miss unless they carry wind or dust.
+class DustCloudBehavior : public DeriveComponentWithBoilerplate<DustCloudBehavior, Passive, class_id::DustCloudBehavior> {
+public:
+    void OnInit() override;
+    void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
+    void OnElementInfluence(const ElementList& elements) override;
+    void CharacterInAuraReceiveDamage(Character* target, DamageInstance& damage, bool speculative) override;
+};
+
+// Data: "damage" (5), "knockback" (10), "chain" (false). A physical or pushing blow sends the rock
+// further and makes it hit harder what it flies into.
+class SmallRockBehavior : public DeriveComponentWithBoilerplate<SmallRockBehavior, Passive, class_id::SmallRockBehavior> {
+public:
+    void OnInit() override;
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+    int32_t damage = 5;
+    int32_t knockback = 10;
+    bool chain = false;
+};
+
+// A tire bounces each blow on to its four neighbours, five times between two rests; wind stands it
+// up.
+class TireBehavior : public DeriveComponentWithBoilerplate<TireBehavior, Passive, class_id::TireBehavior> {
+public:
+    void OnIdleUpkeep() override { charges = 5; }
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+    int64_t id_frame = -1;
+    int64_t damage_id = -1;
+    int32_t charges = 10;
+};
+
+// A tire on its edge rolls far along its facing and falls over when struck across it; its stack
+// count is the damage it deals where it rolls into something.
+class UpTireBehavior : public DeriveComponentWithBoilerplate<UpTireBehavior, Passive, class_id::UpTireBehavior> {
+public:
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+    void OnKnockbackEnd(const KnockbackRecord& knockback) override;
+};
+
+// Fire kills the can, and fire reaching it sets off its basic attack once.
+class GasCanBehavior : public DeriveComponentWithBoilerplate<GasCanBehavior, Passive, class_id::GasCanBehavior> {
+public:
+    void OnInit() override { active_while_dead = true; }
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+    void OnElementInfluence(const ElementList& elements) override;
+    bool triggered = false;
+};
+
+}  // namespace brennic::passives

@@ -1,0 +1,218 @@
+// The battle objects' behaviours, met through the hits they take, the elements that reach them,
+// the turns begun inside them and the rounds that end around them.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/battlefield/TileKinds.h"
+#include "game/rules/passives/field/BattleObjects.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
+
+namespace battle_objects_test {
+namespace {
+
+using namespace bound_test;
+using brennic::iVec2D;
+using brennic::battlefield::Element;
+using brennic::battlefield::ElementList;
+using brennic::battlefield::TacticsLayer;
+using brennic::characters::Character;
+using brennic::characters::DamageInstance;
+namespace damage_type = brennic::characters::damage_type;
+
+struct Objects : BoundBattle {
+    Character* a;  // the striker, faction 1, at (1, 3)
+    Character* x;  // a bystander, faction 2, at (3, 3)
+    Objects() {
+        lay_bare_ground();
+        a = cat("A", {1, 3}, 1);
+        x = cat("X", {3, 3}, 2);
+        frame();
+    }
+    // A battle object with the behaviour (none when empty), of faction 3, on the layer given.
+    Character* object(const std::string& behaviour, const std::string& data, iVec2D at,
+                      TacticsLayer layer = TacticsLayer::Characters) {
+        Character* o = add_character(behaviour, {0, 0}, 3);
+        o->kind = brennic::characters::CharacterKind::object;
+        o->inanimate = true;
+        o->max_health = o->health = 20;
+        o->grid_object->layer = layer;
+        o->grid_object->Move(at, true, false);
+        if (!behaviour.empty()) EXPECT_NE(attach(behaviour, o, data), nullptr) << behaviour;
+        frame();
+        return o;
+    }
+    // A blow from A: its amount, kind, push and element.
+    DamageInstance blow(int amount, int32_t type = damage_type::physical, int push = 0, Element e = Element::none) {
+        DamageInstance d;
+        d.source = a->grid_object;
+        d.amount = amount;
+        d.type = type;
+        d.knockback = push;
+        d.direction = {1, 0};
+        d.cant_miss = false;
+        d.can_backstab = false;
+        if (e != Element::none) d.elements.add(e);
+        d.id = DamageInstance::NextID();
+        return d;
+    }
+    std::string tile_name(iVec2D at) {
+        brennic::battlefield::TacticsTile* t = grid->tile_at(at, TacticsLayer::Tiles);
+        return t ? t->type_name() : "none";
+    }
+};
+
+std::string num(int v) { return std::to_string(v); }
+
+std::string vec(iVec2D v) { return num(v.x) + "," + num(v.y); }
+
+struct ObjectCase {
+    const char* behaviour;
+    const char* data;
+    std::function<std::string(Objects&)> play;
+    std::string expected;
+};
+
+TEST(BattleObjects, EachBehavesAsTheBattleReachesIt) {
+    const std::vector<ObjectCase> cases = {
+        // A plain blow pushes the block a cell, a fiery one does not; fire melts it into water.
+        {"IceBlockBehavior", "", [](Objects& m) {
+             Character* block = m.object("IceBlockBehavior", "", {4, 3});
+             block->ReceiveDamage(m.blow(1));
+             const std::string plain = vec(block->grid_object->knockback);
+             block->grid_object->knockback = {0, 0};
+             block->ReceiveDamage(m.blow(1, damage_type::physical, 0, Element::fire));
+             const std::string fiery = vec(block->grid_object->knockback);
+             block->OnElementInfluence(ElementList(Element::fire));
+             return plain + " " + fiery + " " + m.tile_name({4, 3}) + " " + num(block->grid_object->removed);
+         }, "1,0 0,0 WaterTile 1"},
+        // Two clouds over one character poison it once a step; each lasts its rounds; blows do not
+        // push it and fire blows it away.
+        {"GasCloudBehavior", "", [](Objects& m) {
+             Character* cloud = m.object("GasCloudBehavior", "2", {3, 3}, TacticsLayer::Gas);
+             Character* other = m.object("GasCloudBehavior", "1", {3, 3}, TacticsLayer::Gas);
+             m.begin_turn(m.x);
+             const int poisoned = m.x->status_stacks("Poison");
+             cloud->ReceiveDamage(m.blow(1, damage_type::physical, 4));
+             const std::string pushed = vec(cloud->grid_object->knockback);
+             m.round_end(cloud);
+             m.round_end(other);
+             const std::string first = num(cloud->dead) + num(other->dead);
+             m.round_end(cloud);
+             Character* third = m.object("GasCloudBehavior", "3", {5, 3}, TacticsLayer::Gas);
+             third->OnElementInfluence(ElementList(Element::fire));
+             return num(poisoned) + " " + pushed + " " + first + num(cloud->dead) + " " + num(third->grid_object->removed);
+         }, "1 0,0 011 1"},
+        // Blows at whoever stands in the dust miss unless they carry wind; harm scatters the cloud
+        // unless it is dust, and wind scatters it.
+        {"DustCloudBehavior", "", [](Objects& m) {
+             Character* cloud = m.object("DustCloudBehavior", "", {3, 3}, TacticsLayer::Gas);
+             m.x->ReceiveDamage(m.blow(3));
+             const int after_plain = m.x->health;
+             m.x->ReceiveDamage(m.blow(3, damage_type::physical, 0, Element::wind));
+             const int after_wind = m.x->health;
+             cloud->ReceiveDamage(m.blow(2, damage_type::spell, 0, Element::dust));
+             const int dusty = cloud->dead;
+             cloud->ReceiveDamage(m.blow(2, damage_type::spell));
+             Character* windy = m.object("DustCloudBehavior", "", {5, 3}, TacticsLayer::Gas);
+             windy->OnElementInfluence(ElementList(Element::wind));
+             return num(after_plain) + " " + num(after_wind) + " " + num(dusty) + num(cloud->dead) + num(windy->dead);
+         }, "20 17 011"},
+        // The rock flies further from a blow and hits harder; a bypassing blow keeps its push; a
+        // spell without a push leaves it be.
+        {"SmallRockBehavior", "", [](Objects& m) {
+             Character* rock = m.object("SmallRockBehavior", "{ damage 7 chain true }", {4, 3});
+             rock->ReceiveDamage(m.blow(1));
+             const std::string blown = vec(rock->grid_object->knockback) + " " + num(rock->knockback.damage_override) + " " +
+                                       num(rock->knockback.chain_knockback);
+             rock->grid_object->knockback = {0, 0};
+             DamageInstance bypass = m.blow(1, damage_type::physical, 2);
+             bypass.AddEffect("BypassRockKnockback", 1, 1.0, false);
+             rock->ReceiveDamage(bypass);
+             const std::string kept = vec(rock->grid_object->knockback);
+             rock->grid_object->knockback = {0, 0};
+             rock->ReceiveDamage(m.blow(1, damage_type::spell));
+             return blown + " " + kept + " " + vec(rock->grid_object->knockback);
+         }, "10,0 7 1 2,0 0,0"},
+        // Each blow bounces on to the four neighbours; every hit the tire takes between two rests
+        // uses one of its five charges (the touch back of a crate it bounced into as well), so six
+        // blows run out of them, and the next rest fills them again.
+        {"TireBehavior", "", [](Objects& m) {
+             Character* tire = m.object("TireBehavior", "", {4, 4});
+             Character* crate = m.object("", "", {3, 4});
+             Character* beyond = m.cat("Y", {5, 4}, 2);
+             DamageInstance first_blow = m.blow(1, damage_type::physical, 5);
+             first_blow.cant_miss = true;
+             tire->ReceiveDamage(first_blow);
+             const std::string first = vec(crate->grid_object->knockback) + " " + vec(beyond->grid_object->knockback);
+             beyond->grid_object->Move({8, 8}, true, false);
+             auto bounces = [&] {
+                 crate->grid_object->knockback = tire->grid_object->knockback = {0, 0};
+                 tire->ReceiveDamage(m.blow(1, damage_type::physical, 2));
+                 // The next blow in another step of the scene, as the battle's blows come.
+                 ++m.scene->tick_count;
+                 return !(crate->grid_object->knockback == iVec2D{0, 0});
+             };
+             tire->idle_upkeep();
+             int bounced = 0;
+             for (int blow = 0; blow < 6; ++blow) bounced += bounces();
+             const bool last_bounced = bounces();
+             tire->idle_upkeep();
+             return first + " " + num(bounced > 0 && bounced < 6) + num(last_bounced) + num(bounces());
+         }, "-5,0 5,0 101"},
+        // Struck along its facing the standing tire rolls far and hard; across it, it topples a cell.
+        {"UpTireBehavior", "", [](Objects& m) {
+             Character* tire = m.object("UpTireBehavior", "4", {4, 3});
+             tire->facing = {1, 0};
+             DamageInstance along = m.blow(1);
+             along.effects.resize(0);
+             along.AddEffect("BonusKnockbackDamage", 2, 1.0, false);
+             tire->ReceiveDamage(along);
+             const std::string rolled = vec(tire->grid_object->knockback) + " " + num(tire->knockback.damage_override);
+             tire->grid_object->knockback = {0, 0};
+             DamageInstance across = m.blow(1);
+             across.direction = {0, 1};
+             tire->ReceiveDamage(across);
+             return rolled + " " + vec(tire->grid_object->knockback);
+         }, "10,0 6 0,1"},
+        // At the end of a push the tire keeps rolling along its facing, else it stops after a cell.
+        {"UpTireBehavior", "", [](Objects& m) {
+             Character* tire = m.object("UpTireBehavior", "4", {4, 3});
+             tire->facing = {1, 0};
+             brennic::battlefield::KnockbackEntry end;
+             end.object = tire->grid_object;
+             tire->grid_object->knockback = {-7, 2};
+             brennic::battlefield::battle_services(*m.director).knockback_end(*tire, end);
+             const std::string along = vec(tire->grid_object->knockback);
+             tire->grid_object->knockback = {1, 5};
+             brennic::battlefield::battle_services(*m.director).knockback_end(*tire, end);
+             return along + " " + vec(tire->grid_object->knockback);
+         }, "-10,0 0,1"},
+        // Fire reaching the can sets off its strike once; a fiery blow kills it.
+        {"GasCanBehavior", "", [](Objects& m) {
+             Character* can = m.object("GasCanBehavior", "", {2, 3});
+             can->basic_attack = m.own(can, "Hit");
+             can->facing = {1, 0};
+             can->OnElementInfluence(ElementList(Element::fire));
+             m.settle();
+             can->FinishCast(false);
+             can->OnElementInfluence(ElementList(Element::fire));
+             m.settle();
+             can->FinishCast(false);
+             const int struck = m.x->health;
+             can->ReceiveDamage(m.blow(1, damage_type::physical, 0, Element::fire));
+             return num(struck) + " " + num(can->dead);
+         }, "18 1"},
+    };
+    for (const ObjectCase& k : cases) {
+        SCOPED_TRACE(k.behaviour);
+        Objects m;
+        EXPECT_EQ(k.play(m), k.expected);
+    }
+}
+
+}  // namespace
+}  // namespace battle_objects_test
