@@ -472,6 +472,32 @@ TEST(TutorialDrivers, TheBattleWaitsWhileTheGuideSpeaks) {
     EXPECT_EQ(brain->confirmed_action.kind(), battlefield::TurnActionKind::BrainEndTurn);
 }
 
+// The tutorial's fight after its lesson, on its own level: the first fight's driver, which a battle
+// node of the tutorial gets, takes one of the yard's rat pups (a variant of "Rat") for its rat.
+TEST(TutorialDrivers, TheYardsRatPupIsTheFirstFightDriversRat) {
+    FakeInputDevices devices;
+    InputCore::reset_program_state();
+    test::TempUserFolder saves;
+    menus::GameDirectorView view;
+    SettingsFile settings;
+    settings.save_enabled = false;
+    demo_battle::Options options;
+    options.level = "alley/tutorial/easy/backyard";
+    tutorial_battle_options(options, saves, view, settings);
+    demo_battle::DemoBattle b(options);
+    CombatTutorialDriver* driver = dialogue::first_combat_driver(*b.director);
+    ASSERT_NE(driver, nullptr);
+    ASSERT_EQ(driver->type_id(), 551);
+    const auto* first = static_cast<dialogue::CombatTutorialDriver_FirstFight*>(driver);
+    const Character* rat = first->rat.get();
+    ASSERT_NE(rat, nullptr) << "the driver found no rat among the yard's pups";
+    EXPECT_EQ(rat->name, "RatPup");
+    EXPECT_EQ(first->tomtom.get(), nullptr);
+    int pups = 0;
+    for (Character* c : b.characters()) pups += c->name == "RatPup" ? 1 : 0;
+    EXPECT_EQ(pups, 2);
+}
+
 // The tutorial's first fight on its own level, with the tutorial's two cats, played as the player
 // plays it: the cats' choices come from the test at each decision, with the events the player's
 // brain sends as it picks; the rat and TomTom wait. The guide's lines are read as they start.
