@@ -41,12 +41,11 @@ std::vector<std::pair<TurnOrderPortrait*, Seen>> drawn_portraits(TurnOrderUI& st
 }
 
 TEST(TurnStripRound, TheNewRoundsStripSlidesInOnlyOnceTheOldOneHasFadedOut) {
-    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"}, true);
-    AnimatorCharacterView view;
-    DemoBattle b(drawn_meadow_options(shell, view));
+    DrawnMeadowStrip drawn;
+    DemoBattle& b = drawn.b;
     ASSERT_NE(b.level, nullptr);
-    ASSERT_NE(b.scene->AddComponent<StatusMenu>(b.scene->create_entity()), nullptr);
-    auto* strip = b.scene->AddComponent<TurnOrderUI>(b.scene->create_entity());
+    ASSERT_NE(drawn.menu, nullptr);
+    TurnOrderUI* strip = drawn.strip;
     ASSERT_NE(strip, nullptr);
 
     // Both changes: from the battle's start to round 1, and from round 1 to round 2.
