@@ -342,7 +342,8 @@ void set_unknown_cat_text_replacements();
 // its "sex", "class" (and the class's kit), "move", "attack", "spells", worn "items" and
 // "disorders" (at most two names, in slot order); its looks and voice are drawn by a generator
 // seeded by its name, not by the rules stream, and the entry's "graphics" (as a data-made cat's)
-// may fix any of them.
+// may fix any of them. "base_stats" and an "abilities" kit in the form of the tutorial's templates
+// (CatData::ApplyTemplate) are taken last.
 CatData cat_from_team_entry(const RukObject& entry, int64_t id);
 
 }  // namespace brennic::cats

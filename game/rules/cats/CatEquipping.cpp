@@ -269,6 +269,9 @@ CatData cat_from_team_entry(const RukObject& entry, int64_t id) {
     size_t disorder = CatAbilitySlots::kDisorder0;
     for (const RukObject& name : entry.child("disorders"))
         if (disorder < cat.abilities.passive_slots.size()) cat.abilities.passive_slots[disorder++] = {name.get_string_or("None"), 1};
+    // A team may give its cats stats and kits in the form of the tutorial's templates, to stand
+    // in for cats that a run sets up so.
+    cat.ApplyTemplate(entry);
     return cat;
 }
 

@@ -220,6 +220,7 @@ int run_auto_play_command(int argc, char* argv[]) {
     else options.workers = 0;
     if (const std::string s = argument(argc, argv, "-autoplay_seed"); !s.empty()) options.seed = std::strtoull(s.c_str(), nullptr, 10);
     if (const std::string d = argument(argc, argv, "-autoplay_difficulty"); !d.empty()) options.difficulty = std::atoi(d.c_str());
+    if (const std::string t = argument(argc, argv, "-autoplay_team"); !t.empty()) options.team_file = t;
     // The data folder is the working folder (or the one "resource_location.txt" names), as for
     // the game; then the rules the running game installs at start, without its window.
     init_data_roots();

@@ -398,6 +398,12 @@ void ToolTip::late_update() {
     // one overflowing column may go under it, every other overflowing one to the left of all
     // placed so far.
     TipRect span = main_rect;
+    // What the main box keeps clear of widens the span: the first column stands beyond it, and a
+    // column pushed left goes past it too.
+    if (const TipRect& clear = main.spec.keep_clear; clear[1] > clear[0]) {
+        span[0] = std::min(span[0], clear[0]);
+        span[1] = std::max(span[1], clear[1]);
+    }
     bool below_taken = false;
     while (!work.empty()) {
         TipRect column{0, 0, 0, 0};

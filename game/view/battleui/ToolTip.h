@@ -43,6 +43,10 @@ struct TooltipSpec {
     double margin_x = 0.0, margin_y = 0.0;
     // Without room on the right, the side boxes may stand under the main box.
     bool allow_below = true;
+    // On the main box: a stretch of the screen (left, right, top, bottom; all 0 for none) that the
+    // side boxes keep clear of as they keep clear of the main box, such as the cell being looked
+    // at beside which the main box opened.
+    std::array<double, 4> keep_clear{0.0, 0.0, 0.0, 0.0};
     ComponentHandle owner;
     // The box goes when `owner` does.
     bool has_owner = false;

@@ -366,6 +366,8 @@ void place_clear_of(TooltipSpec& spec, const std::array<double, 4>& cell) {
     spec.anchor = right ? 4 : 6;
     spec.anchor_x = right ? cell[1] + kGap : cell[0] - kGap;
     spec.anchor_y = 0.5 * (cell[2] + cell[3]);
+    // The side boxes beside it keep clear of the cell too.
+    spec.keep_clear = cell;
 }
 
 }  // namespace

@@ -90,6 +90,13 @@ template <class T> T* first_in_scenes(Director& director) {
 
 bool party_cat(const Character* c) { return passives::tutorial_party_cat(c); }
 
+// The lesson's rat: one defined as "Rat", or as a variant of it (the tutorial's gentler pups).
+bool lesson_rat(const Character& c) {
+    if (c.name == "Rat") return true;
+    const RukObject& base = c.definition != nullptr ? c.definition->child("variant_of") : RukObject::shared_null;
+    return base.type == RukObject::Type::String && base.string_value == "Rat";
+}
+
 // The kind of a cat is told by how its basic attack aims: at a direction it strikes what stands
 // next to it, at a cell it reaches further.
 bool melee_kind(const Character* c) {
@@ -272,7 +279,7 @@ void CombatTutorialDriver_FirstFight::init() {
         } else if (party_cat(c) && ranged_kind(c)) {
             ranged_cat = PooledHandle<Character>(c);
             passives::attach_passive_at_level("TutorialRigCantLose", c, 2);
-        } else if (c->name == "Rat") {
+        } else if (lesson_rat(*c)) {
             rat = PooledHandle<Character>(c);
         } else if (c->name == "TomTom") {
             tomtom = PooledHandle<Character>(c);

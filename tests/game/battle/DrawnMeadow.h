@@ -10,6 +10,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/view/battlescene/TacticsTest.h"
+#include "game/view/battleui/BattleHud.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
@@ -48,5 +49,15 @@ inline Options drawn_meadow_options(Shell& shell, characters::AnimatorCharacterV
     };
     return options;
 }
+
+// The drawn meadow in the demo's shaders (a cat's fur has its material), with the status menu and
+// the strip of the round's turns that the battle's interface gives it.
+struct DrawnMeadowStrip {
+    art_shell::DemoArtShell shell{{"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"}, true};
+    characters::AnimatorCharacterView view;
+    DemoBattle b{drawn_meadow_options(shell, view)};
+    battleui::StatusMenu* menu = b.scene->AddComponent<battleui::StatusMenu>(b.scene->create_entity());
+    battleui::TurnOrderUI* strip = b.scene->AddComponent<battleui::TurnOrderUI>(b.scene->create_entity());
+};
 
 }  // namespace brennic::demo_battle

@@ -563,6 +563,62 @@ TEST(CharacterTooltip, TheBoxOpensBesideTheAimedCellAndItsCharacterNeverOverThem
     EXPECT_GT(on_the_left, 0);
 }
 
+// The side boxes beside a character's box (its statuses', keywords', its tile's) keep clear of
+// the cell and the character as the main box does: beside the main box where it opened right of
+// the cell, beyond the cell where it opened left of it, and, with no room there, under the main
+// box or left of everything.
+TEST(CharacterTooltip, TheSideBoxesNeverStandOverTheAimedCellOrItsCharacter) {
+    struct Case {
+        iVec2D cell;
+        int boxes;
+    };
+    const Case cases[] = {{{0, 3}, 1}, {{0, 3}, 6}, {{5, 0}, 1}, {{5, 3}, 1}, {{5, 3}, 3}, {{5, 3}, 6}, {{3, 2}, 2}};
+    int left_of_cell = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("cell " + std::to_string(c.cell.x) + "," + std::to_string(c.cell.y) + ", " + std::to_string(c.boxes) +
+                     " side boxes");
+        Inspection t("", {{"T_DESC", "A thing."}, {"T_SIDE", "Line one\nLine two\nLine three"}});
+        Camera* camera = t.scene->AddComponent<Camera>(t.scene->create_entity());
+        camera->set_main();
+        RukObject data = RukObject::load_from_text("type normal");
+        Character* who = t.add("Who", c.cell, 2);
+        who->definition = &data;
+        who->tooltip = "T_DESC";
+        who->max_health = who->health = 9;
+        for (int frame = 0; frame < 3; ++frame) {
+            show_inspection_tooltips(*t.tip, *t.tip, who, true, c.cell);
+            t.tip->main.spec.show_delay = 0.0;
+            for (int k = 0; k < c.boxes; ++k) {
+                TooltipSpec side;
+                side.clip = "ObjectTooltip";
+                side.texts["itemname"] = u"Side";
+                side.texts["desc"] = u"Line one\nLine two\nLine three\nLine four";
+                t.tip->ShowSecondary("side" + std::to_string(k), side);
+            }
+            t.tip->late_update();
+        }
+        ASSERT_EQ(t.tip->secondary.size(), size_t(c.boxes));
+        std::vector<Vec2D> marks;
+        for (double dx : {0.0, 1.0})
+            for (double dz : {0.0, 1.0}) marks.push_back(camera->world_to_screen(iso_project({c.cell.x + dx, 0.0, c.cell.y + dz})));
+        marks.push_back(camera->world_to_screen(iso_project(who->FloaterAnchorPosition())));
+        TipRect cell{1e9, -1e9, 0, 0};
+        for (const Vec2D& m : marks) cell = {std::min(cell[0], m.x), std::max(cell[1], m.x), 0, 0};
+        const TipRect main = t.tip->main.bounds(*t.tip);
+        if (main[1] < cell[0]) ++left_of_cell;
+        for (ToolTip::Box& box : t.tip->secondary) {
+            ASSERT_NE(box.renderer.get(), nullptr) << box.spec.key;
+            const TipRect r = box.bounds(*t.tip);
+            // Wholly left or right of the cell and what stands on it: the columns stand side by
+            // side, and one under the main box stands in the main box's own stretch.
+            EXPECT_TRUE(r[1] <= cell[0] + 1e-6 || r[0] >= cell[1] - 1e-6)
+                << box.spec.key << " at " << r[0] << ".." << r[1] << ", the cell at " << cell[0] << ".." << cell[1];
+        }
+        who->definition = &RukObject::shared_null;
+    }
+    EXPECT_GE(left_of_cell, 3) << "the cases where the main box opened left of the cell";
+}
+
 TEST(TacticalView, AMarkersStateFollowsTheHealthLeft) {
     Inspection t("");
     struct Case {

@@ -42,13 +42,11 @@ swf::MovieClip* face_of(TurnOrderPortrait& p) {
 }
 
 TEST(TurnOrderFaces, EveryPortraitShowsItsFightersOwnArtAndLetsItGoWithIt) {
-    // With the demo's shaders, so that a cat's fur has its material.
-    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"}, true);
-    AnimatorCharacterView view;
-    DemoBattle b(drawn_meadow_options(shell, view));
+    DrawnMeadowStrip drawn;
+    DemoBattle& b = drawn.b;
     ASSERT_NE(b.level, nullptr);
-    ASSERT_NE(b.scene->AddComponent<StatusMenu>(b.scene->create_entity()), nullptr);
-    auto* strip = b.scene->AddComponent<TurnOrderUI>(b.scene->create_entity());
+    ASSERT_NE(drawn.menu, nullptr);
+    TurnOrderUI* strip = drawn.strip;
     ASSERT_NE(strip, nullptr);
     Character* king = SpawnCharacter("RatKing", b.scene);
     ASSERT_NE(king, nullptr);

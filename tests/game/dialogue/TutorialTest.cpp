@@ -437,18 +437,29 @@ void tutorial_battle_options(demo_battle::Options& options, test::TempUserFolder
     };
 }
 
-// The demo's battle, built as the game builds it, in the tutorial act: the guide's lines hold
-// the battle, its wait for the player lets it go on, and the player's choices answer its waits.
-TEST(TutorialDrivers, TheBattleWaitsWhileTheGuideSpeaks) {
+// A battle of a battle node of the tutorial act on a demo level (the alley when none is named),
+// with the input devices, save folder, view and settings it needs.
+struct TutorialActBattle {
     FakeInputDevices devices;
-    InputCore::reset_program_state();
     test::TempUserFolder saves;
     menus::GameDirectorView view;
     SettingsFile settings;
-    settings.save_enabled = false;
-    demo_battle::Options options;
-    tutorial_battle_options(options, saves, view, settings);
-    demo_battle::DemoBattle b(options);
+    std::unique_ptr<demo_battle::DemoBattle> b;
+    explicit TutorialActBattle(const std::string& level = "") {
+        InputCore::reset_program_state();
+        settings.save_enabled = false;
+        demo_battle::Options options;
+        if (!level.empty()) options.level = level;
+        tutorial_battle_options(options, saves, view, settings);
+        b = std::make_unique<demo_battle::DemoBattle>(options);
+    }
+};
+
+// The demo's battle, built as the game builds it, in the tutorial act: the guide's lines hold
+// the battle, its wait for the player lets it go on, and the player's choices answer its waits.
+TEST(TutorialDrivers, TheBattleWaitsWhileTheGuideSpeaks) {
+    TutorialActBattle t;
+    demo_battle::DemoBattle& b = *t.b;
     CombatTutorialDriver* driver = dialogue::first_combat_driver(*b.director);
     ASSERT_NE(driver, nullptr) << "the battle's set-up made the first fight's driver";
     EXPECT_EQ(driver->type_id(), 551);
@@ -480,6 +491,24 @@ TEST(TutorialDrivers, TheBattleWaitsWhileTheGuideSpeaks) {
     brain->EndTurnClicked();
     EXPECT_TRUE(guide->awaited_event.empty());
     EXPECT_EQ(brain->confirmed_action.kind(), battlefield::TurnActionKind::BrainEndTurn);
+}
+
+// The tutorial's fight after its lesson, on its own level: the first fight's driver, which a battle
+// node of the tutorial gets, takes one of the yard's rat pups (a variant of "Rat") for its rat.
+TEST(TutorialDrivers, TheYardsRatPupIsTheFirstFightDriversRat) {
+    TutorialActBattle t("alley/tutorial/easy/backyard");
+    demo_battle::DemoBattle& b = *t.b;
+    CombatTutorialDriver* driver = dialogue::first_combat_driver(*b.director);
+    ASSERT_NE(driver, nullptr);
+    ASSERT_EQ(driver->type_id(), 551);
+    const auto* first = static_cast<dialogue::CombatTutorialDriver_FirstFight*>(driver);
+    const Character* rat = first->rat.get();
+    ASSERT_NE(rat, nullptr) << "the driver found no rat among the yard's pups";
+    EXPECT_EQ(rat->name, "RatPup");
+    EXPECT_EQ(first->tomtom.get(), nullptr);
+    int pups = 0;
+    for (Character* c : b.characters()) pups += c->name == "RatPup" ? 1 : 0;
+    EXPECT_EQ(pups, 2);
 }
 
 // The tutorial's first fight on its own level, with the tutorial's two cats, played as the player

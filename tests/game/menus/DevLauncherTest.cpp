@@ -300,8 +300,9 @@ TEST(DevLauncher, TheBattleLevelSelectorOffersEveryDemoLevelAndTheBattleIsFought
     EXPECT_EQ(combat_level_names({"levels/meadow.lvl", "levels/house_bosses/boss.lvl", "odd.lvl", "levels/x"}),
               (std::vector<std::string>{"meadow", "house_bosses/boss", "odd", "x"}));
     const std::vector<std::string> demo_levels = {"alley/boss/RatKing/ratking", "alley/easy/alley", "alley/easy/meadow",
-                                                  "alley/hard/rooftop", "alley/miniboss/foundry", "alley/tutorial/lesson",
-                                                  "blank", "house/boss/RatKing/ratking_house"};
+                                                  "alley/hard/rooftop", "alley/miniboss/foundry",
+                                                  "alley/tutorial/boss/RatKing/ratking_young", "alley/tutorial/easy/backyard",
+                                                  "alley/tutorial/lesson", "blank", "house/boss/RatKing/ratking_house"};
     for (const std::string& level : demo_levels) {
         SCOPED_TRACE(level);
         Launcher l(level == "blank" ? Stored{} : Stored{{"debug_combatlevel", level}});

@@ -131,6 +131,24 @@ TEST(CatVisuals, ATeamCatsLooksComeFromItsNameAndNeverFromTheRulesStream) {
     EXPECT_EQ(soot_fixed.voice, soot.voice);
 }
 
+// A team's cat may carry the stats and the kit of the tutorial's templates, as a run's tutorial
+// cats do; what the entry leaves out stays as its class gives it.
+TEST(TeamCat, AnEntryInTheTemplatesFormGivesItsStatsAndKit) {
+    test::InstalledContent content(test::demo_content());
+    test::SeededRandom seeded(1);
+    const RukObject team = ruk("Whiskers { class Colorless, sex 0, move DefaultMove, base_stats { str 6 spd 8 },\n"
+                               "abilities { attack Claw spell0 Spit } }\nPlain { class Colorless, sex 1, move DefaultMove }");
+    const CatData whiskers = cat_from_team_entry(team.child("Whiskers"), 0);
+    const CatData plain = cat_from_team_entry(team.child("Plain"), 1);
+    EXPECT_EQ(whiskers.base_stats.str, 6);
+    EXPECT_EQ(whiskers.base_stats.spd, 8);
+    EXPECT_EQ(whiskers.base_stats.dex, plain.base_stats.dex) << "a stat the entry leaves out";
+    EXPECT_EQ(whiskers.abilities.basic_attack, "Claw");
+    EXPECT_EQ(whiskers.abilities.spells[0], "Spit");
+    EXPECT_EQ(whiskers.abilities.basic_move, "DefaultMove");
+    EXPECT_NE(plain.abilities.basic_attack, "Claw");
+}
+
 TEST(CatVisuals, LoadReadsDefaultFramesPartsAndClaws) {
     CatVisuals v;
     v.Load(ruk("default_frame 3"));
