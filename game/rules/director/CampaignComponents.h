@@ -83,16 +83,18 @@ public:
     // Up to `retry_count` draws, stopping at the first level this adventure has not used (the
     // last draw stands); records and returns it. Empty for an empty list.
     std::string PickLevel(const std::vector<std::string>& levels, Random& rules);
-    // The same for events.
-    std::string PickEvent(const std::vector<std::string>& events, Random& rules);
+    // Whether an event may be met now: its requirements hold for the run (without a cat).
+    using EventAllowed = std::function<bool(const std::string& event)>;
+    // The same for events, a draw also stopping only at an event `allowed` lets in (unset: all).
+    std::string PickEvent(const std::vector<std::string>& events, Random& rules, const EventAllowed& allowed = {});
     // The event of an event node for a party: a random living cat's "ChanceToForceEvent" entries
     // may force theirs (the cat then becomes the event's cat: `forced_cat`; the event is not
-    // recorded), else a candidate neither used nor in that cat's "ExcludeFromEvents" (the last
-    // draw stands). The cat is drawn only when a living cat carries such entries, so that a party
-    // without them picks as PickEvent does. An entry that fires without an "event" is warned of,
-    // naming the cat, and passed over.
+    // recorded), else a candidate neither used, nor refused by `allowed`, nor in that cat's
+    // "ExcludeFromEvents" (the last draw stands). The cat is drawn only when a living cat carries
+    // such entries, so that a party without them picks as PickEvent does. An entry that fires
+    // without an "event" is warned of, naming the cat, and passed over.
     std::string PickEventFor(const std::vector<std::string>& events, const std::vector<const cats::CatData*>& living,
-                             int64_t& forced_cat, Random& rules);
+                             int64_t& forced_cat, Random& rules, const EventAllowed& allowed = {});
     void RecordLevel(const std::string& level);
     void RecordEvent(const std::string& event);
     // Clears the fate state for the next adventure; the party size and the retry bound stay.

@@ -6,6 +6,7 @@
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/events/EventOutcomes.h"
 #include "game/rules/map/ChapterMap.h"
 
 namespace brennic::director {
@@ -46,7 +47,8 @@ map::SelectionServices selection_services(QuilDirector& d) {
             std::vector<const cats::CatData*> living;
             for (const cats::CatData* cat : d.GetAdventureCats())
                 if (!cat->carried_state.dead && !cat->HasFlag(int32_t(cats::cat_flags::kDied))) living.push_back(cat);
-            return troll->PickEventFor(c, living, d.forced_event_cat_id, r);
+            return troll->PickEventFor(c, living, d.forced_event_cat_id, r,
+                                       [&d](const std::string& e) { return events::event_requirements_hold(e, &d); });
         };
         s.record_event = [troll](const std::string& e) { troll->RecordEvent(e); };
     }

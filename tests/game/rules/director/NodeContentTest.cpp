@@ -7,6 +7,8 @@
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "tests/game/rules/map/MapTestSupport.h"
@@ -163,6 +165,46 @@ TEST_F(NodeContentTest, ANodeThatFindsNothingIsNamedAndPassedOver) {
     const NodeContent event = choose_node_content(*d, *map, node("e"), errors);
     EXPECT_EQ(event.event, "");
     EXPECT_NE(event.problem.find(R"(key "nodes.e": the event node finds no event)"), std::string::npos) << event.problem;
+}
+
+// An event node opens only events whose requirements hold for the run as it stands: a token the
+// run lacks, or a party too small, keeps an event off the map until the run has them.
+TEST_F(NodeContentTest, AnEventNodeOpensOnlyEventsWhoseRequirementsHold) {
+    const std::string gated = "Open { intro { title T } }\n"
+                              "Locked { requirements { has_token mapflag_Key } intro { title T } }\n"
+                              "Crowded { requirements { minimum_party_size 2 } intro { title T } }\n";
+    write("data/events/gated.ruk", gated);
+    auto spawn = std::make_shared<content::SpawnContent>();
+    spawn->events = RukObject::load_from_text(gated);
+    content::set_spawn_content(spawn);
+    struct Reset {
+        ~Reset() { content::set_spawn_content(nullptr); }
+    } reset;
+    auto events_met = [&](std::unique_ptr<map::ChapterMap>& chapter) {
+        std::set<std::string> met;
+        for (uint64_t seed = 1; seed <= 40; ++seed) {
+            map::MapNode& e = *chapter->FindNode("e", 0);
+            random_seed(e.rng, seed);
+            d->troll_engine->ResetRun();
+            met.insert(choose_node_content(*d, *chapter, e, errors).event);
+        }
+        return met;
+    };
+    std::unique_ptr<map::ChapterMap> chapter =
+        make("nodes { a { type enter next [e] } e { type event } }\nchapter_id ch levels { folder ch }\n"
+             "events { normal gated.ruk }\n",
+             "clips [ {name a x 0 y 0} {name e x 150 y 0} ]\ncamera_bounds [0 300 0 100]", 1, "gated.ruk");
+    ASSERT_TRUE(chapter) << refusal;
+    ASSERT_NE(d->cat_database, nullptr);
+    d->party.push_back(d->cat_database->CreateCat(0)->id);
+    EXPECT_EQ(events_met(chapter), (std::set<std::string>{"Open"})) << "no token and a party of one";
+
+    d->adventure_tokens.push_back("mapflag_Key");
+    EXPECT_EQ(events_met(chapter), (std::set<std::string>{"Open", "Locked"}));
+
+    d->party.push_back(d->cat_database->CreateCat(0)->id);
+    EXPECT_EQ(events_met(chapter), (std::set<std::string>{"Open", "Locked", "Crowded"}));
+    EXPECT_TRUE(errors.empty()) << map_test::map_messages(errors);
 }
 
 }  // namespace
