@@ -93,8 +93,20 @@ public:
     // "ExcludeFromEvents" (the last draw stands). The cat is drawn only when a living cat carries
     // such entries, so that a party without them picks as PickEvent does. An entry that fires
     // without an "event" is warned of, naming the cat, and passed over.
+    // With `special_exists`, a special event (RollSpecialEvent over `adventure_cats`) may come
+    // before the candidates, unless the chosen cat's exclusions name it; it is not recorded.
     std::string PickEventFor(const std::vector<std::string>& events, const std::vector<const cats::CatData*>& living,
-                             int64_t& forced_cat, Random& rules, const EventAllowed& allowed = {});
+                             int64_t& forced_cat, Random& rules, const EventAllowed& allowed = {},
+                             const std::vector<const cats::CatData*>& adventure_cats = {},
+                             const EventAllowed& special_exists = {});
+    // The run's special events, which an event node may meet before its chapter's: the extra life
+    // while the party is short of its size (once a run), the happening and the blessing or tragedy
+    // (each once a chapter, likelier as the chapter's event nodes add up; a strong, unhurt party
+    // and earlier blessings make a tragedy likelier). Each is offered only when `exists` knows the
+    // event, and draws nothing otherwise, so that content without them picks as before. Empty
+    // for none. `adventure_cats` are all the run's cats, the dead among them.
+    std::string RollSpecialEvent(const std::vector<const cats::CatData*>& adventure_cats, const EventAllowed& exists,
+                                 Random& rules);
     void RecordLevel(const std::string& level);
     void RecordEvent(const std::string& event);
     // Clears the fate state for the next adventure; the party size and the retry bound stay.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -205,6 +207,34 @@ TEST_F(NodeContentTest, AnEventNodeOpensOnlyEventsWhoseRequirementsHold) {
     d->party.push_back(d->cat_database->CreateCat(0)->id);
     EXPECT_EQ(events_met(chapter), (std::set<std::string>{"Open", "Locked", "Crowded"}));
     EXPECT_TRUE(errors.empty()) << map_test::map_messages(errors);
+}
+
+// A special event of the content may come to an event node before the chapter's own.
+TEST_F(NodeContentTest, AnEventNodeMayMeetTheRunsHappeningWhenTheContentHasOne) {
+    write("data/events/plain.ruk", "Open { intro { title T } }\n");
+    auto spawn = std::make_shared<content::SpawnContent>();
+    spawn->events = RukObject::load_from_text("Open { intro { title T } } Happening { intro { title H } }");
+    content::set_spawn_content(spawn);
+    struct Reset {
+        ~Reset() { content::set_spawn_content(nullptr); }
+    } reset;
+    std::unique_ptr<map::ChapterMap> chapter =
+        make("nodes { a { type enter next [e] } e { type event } }\nchapter_id ch levels { folder ch }\n"
+             "events { normal plain.ruk }\n",
+             "clips [ {name a x 0 y 0} {name e x 150 y 0} ]\ncamera_bounds [0 300 0 100]", 1, "plain.ruk");
+    ASSERT_TRUE(chapter) << refusal;
+    std::map<std::string, int> met;
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        map::MapNode& e = *chapter->FindNode("e", 0);
+        random_seed(e.rng, seed);
+        d->troll_engine->ResetRun();
+        met[choose_node_content(*d, *chapter, e, errors).event] += 1;
+    }
+    EXPECT_EQ(met.size(), 2u);
+    EXPECT_GT(met["Happening"], 0);
+    EXPECT_GT(met["Open"], met["Happening"]);
+    EXPECT_TRUE(d->troll_engine->used_events.empty() || d->troll_engine->used_events == std::vector<std::string>{"Open"})
+        << "a special event is not recorded";
 }
 
 }  // namespace
