@@ -1,6 +1,7 @@
 #include "game/rules/director/CampaignComponents.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -118,13 +119,15 @@ void record_once(std::vector<std::string>& used, const std::string& name) {
     if (std::find(used.begin(), used.end(), name) == used.end()) used.push_back(name);
 }
 
+// Up to `tries` draws, stopping at the first candidate not used that `fits` (unset: any); the
+// last draw stands. Records and returns it.
 std::string pick_unused(const std::vector<std::string>& candidates, std::vector<std::string>& used, int32_t tries,
-                        Random& rules) {
+                        Random& rules, const std::function<bool(const std::string&)>& fits = {}) {
     if (candidates.empty()) return {};
     std::string picked;
     for (int32_t i = 0; i < std::max(tries, 1); ++i) {
         picked = candidates[size_t(random_index(int(candidates.size()), rules))];
-        if (std::find(used.begin(), used.end(), picked) == used.end()) break;
+        if (std::find(used.begin(), used.end(), picked) == used.end() && (!fits || fits(picked))) break;
     }
     record_once(used, picked);
     return picked;
@@ -136,16 +139,22 @@ std::string TrollEngine::PickLevel(const std::vector<std::string>& levels, Rando
     return pick_unused(levels, used_levels, retry_count, rules);
 }
 
-std::string TrollEngine::PickEvent(const std::vector<std::string>& events, Random& rules) {
-    return pick_unused(events, used_events, retry_count, rules);
+std::string TrollEngine::PickEvent(const std::vector<std::string>& events, Random& rules, const EventAllowed& allowed) {
+    return pick_unused(events, used_events, retry_count, rules, allowed);
 }
 
 std::string TrollEngine::PickEventFor(const std::vector<std::string>& events, const std::vector<const cats::CatData*>& living,
-                                      int64_t& forced_cat, Random& rules) {
+                                      int64_t& forced_cat, Random& rules, const EventAllowed& allowed,
+                                      const std::vector<const cats::CatData*>& adventure_cats,
+                                      const EventAllowed& special_exists) {
     const bool shaped = std::any_of(living.begin(), living.end(), [](const cats::CatData* c) {
         return !c->collect_effect_entries("ChanceToForceEvent").empty() || !c->collect_effect_entries("ExcludeFromEvents").empty();
     });
-    if (!shaped || events.empty()) return PickEvent(events, rules);
+    auto special = [&] { return retry_count > 0 ? RollSpecialEvent(adventure_cats, special_exists, rules) : std::string(); };
+    if (!shaped || events.empty()) {
+        if (std::string s = special(); !s.empty()) return s;
+        return PickEvent(events, rules, allowed);
+    }
     const cats::CatData& cat = *living[size_t(random_index(int(living.size()), rules))];
     std::vector<std::string> excluded;
     for (const RukObject* entry : cat.collect_effect_entries("ExcludeFromEvents")) {
@@ -165,14 +174,44 @@ std::string TrollEngine::PickEventFor(const std::vector<std::string>& events, co
         forced_cat = cat.id;
         return event.get_string_or("");
     }
-    std::string picked;
-    for (int32_t i = 0; i < std::max(retry_count, 1); ++i) {
-        picked = events[size_t(random_index(int(events.size()), rules))];
-        const bool used = std::find(used_events.begin(), used_events.end(), picked) != used_events.end();
-        if (!used && std::find(excluded.begin(), excluded.end(), picked) == excluded.end()) break;
+    if (std::string s = special(); !s.empty() && std::find(excluded.begin(), excluded.end(), s) == excluded.end()) return s;
+    return pick_unused(events, used_events, retry_count, rules, [&](const std::string& picked) {
+        return std::find(excluded.begin(), excluded.end(), picked) == excluded.end() && (!allowed || allowed(picked));
+    });
+}
+
+std::string TrollEngine::RollSpecialEvent(const std::vector<const cats::CatData*>& adventure_cats, const EventAllowed& exists,
+                                          Random& rules) {
+    auto known = [&exists](const char* name) { return exists && exists(name); };
+    if (!extra_life_given && party_count < team_size && known("ExtraLife") && random_unit(rules) < 0.5) {
+        extra_life_given = true;
+        return "ExtraLife";
     }
-    record_once(used_events, picked);
-    return picked;
+    // The chapter's event nodes entered so far, the node being entered among them.
+    const size_t k = size_t(std::clamp(chapter_node_visits[9], 0, 3));
+    static constexpr double kHappening[] = {0.15, 0.1, 0.05, 0.025};
+    static constexpr double kFate[] = {0.05, 0.1, 0.2, 0.3};
+    if (!happening_given && known("Happening") && random_unit(rules) < kHappening[k]) {
+        happening_given = true;
+        return "Happening";
+    }
+    if (!fate_rolled && known("Blessing") && known("Tragedy") && random_unit(rules) < kFate[k]) {
+        fate_rolled = true;
+        double strength = 0.0, injuries = 0.0;
+        for (const cats::CatData* cat : adventure_cats) {
+            strength += 0.5 * cat->level + 1.0;
+            injuries += cat->GetTotalInjuryCount();
+        }
+        const double a = (4.0 / std::max(team_size, 1)) * strength + 3.0 * blessings;
+        const double b = 4.0 + 2.0 * injuries + 3.0 * tragedies;
+        if (random_unit(rules) * (a + b) >= a) {
+            blessings += 1;
+            return "Blessing";
+        }
+        tragedies += 1;
+        return "Tragedy";
+    }
+    return {};
 }
 
 void TrollEngine::RecordNodeEntered(int32_t kind) {

@@ -83,16 +83,30 @@ public:
     // Up to `retry_count` draws, stopping at the first level this adventure has not used (the
     // last draw stands); records and returns it. Empty for an empty list.
     std::string PickLevel(const std::vector<std::string>& levels, Random& rules);
-    // The same for events.
-    std::string PickEvent(const std::vector<std::string>& events, Random& rules);
+    // Whether an event may be met now: its requirements hold for the run (without a cat).
+    using EventAllowed = std::function<bool(const std::string& event)>;
+    // The same for events, a draw also stopping only at an event `allowed` lets in (unset: all).
+    std::string PickEvent(const std::vector<std::string>& events, Random& rules, const EventAllowed& allowed = {});
     // The event of an event node for a party: a random living cat's "ChanceToForceEvent" entries
     // may force theirs (the cat then becomes the event's cat: `forced_cat`; the event is not
-    // recorded), else a candidate neither used nor in that cat's "ExcludeFromEvents" (the last
-    // draw stands). The cat is drawn only when a living cat carries such entries, so that a party
-    // without them picks as PickEvent does. An entry that fires without an "event" is warned of,
-    // naming the cat, and passed over.
+    // recorded), else a candidate neither used, nor refused by `allowed`, nor in that cat's
+    // "ExcludeFromEvents" (the last draw stands). The cat is drawn only when a living cat carries
+    // such entries, so that a party without them picks as PickEvent does. An entry that fires
+    // without an "event" is warned of, naming the cat, and passed over.
+    // With `special_exists`, a special event (RollSpecialEvent over `adventure_cats`) may come
+    // before the candidates, unless the chosen cat's exclusions name it; it is not recorded.
     std::string PickEventFor(const std::vector<std::string>& events, const std::vector<const cats::CatData*>& living,
-                             int64_t& forced_cat, Random& rules);
+                             int64_t& forced_cat, Random& rules, const EventAllowed& allowed = {},
+                             const std::vector<const cats::CatData*>& adventure_cats = {},
+                             const EventAllowed& special_exists = {});
+    // The run's special events, which an event node may meet before its chapter's: the extra life
+    // while the party is short of its size (once a run), the happening and the blessing or tragedy
+    // (each once a chapter, likelier as the chapter's event nodes add up; a strong, unhurt party
+    // and earlier blessings make a tragedy likelier). Each is offered only when `exists` knows the
+    // event, and draws nothing otherwise, so that content without them picks as before. Empty
+    // for none. `adventure_cats` are all the run's cats, the dead among them.
+    std::string RollSpecialEvent(const std::vector<const cats::CatData*>& adventure_cats, const EventAllowed& exists,
+                                 Random& rules);
     void RecordLevel(const std::string& level);
     void RecordEvent(const std::string& event);
     // Clears the fate state for the next adventure; the party size and the retry bound stay.

@@ -4,8 +4,10 @@
 
 #include "game/rules/cats/CatData.h"
 #include "game/rules/content/ContentSource.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/events/EventOutcomes.h"
 #include "game/rules/map/ChapterMap.h"
 
 namespace brennic::director {
@@ -46,7 +48,10 @@ map::SelectionServices selection_services(QuilDirector& d) {
             std::vector<const cats::CatData*> living;
             for (const cats::CatData* cat : d.GetAdventureCats())
                 if (!cat->carried_state.dead && !cat->HasFlag(int32_t(cats::cat_flags::kDied))) living.push_back(cat);
-            return troll->PickEventFor(c, living, d.forced_event_cat_id, r);
+            const std::vector<const cats::CatData*> all = d.GetAdventureCats();
+            return troll->PickEventFor(
+                c, living, d.forced_event_cat_id, r, [&d](const std::string& e) { return events::event_requirements_hold(e, &d); },
+                all, [](const std::string& e) { return content::spawn_content().events.contains(e); });
         };
         s.record_event = [troll](const std::string& e) { troll->RecordEvent(e); };
     }

@@ -76,6 +76,7 @@ void OutcomeContext::push_end_button(const std::string& text_key, std::function<
 
 void OutcomeContext::pop_end_button() {
     if (!end_buttons.empty()) end_buttons.pop_back();
+    if (end_buttons_changed) end_buttons_changed();
 }
 
 void OutcomeContext::new_line_if_text() {

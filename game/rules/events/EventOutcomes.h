@@ -115,6 +115,8 @@ struct OutcomeContext {
     // The item the clip shows through its item picture (an empty record: none).
     items::Equipment outcome_item;
     std::vector<EndButton> end_buttons;
+    // The screen shows the end buttons anew once one is dropped; unset headless.
+    std::function<void()> end_buttons_changed;
     // Replaces the text key of the next pushed end button.
     std::string end_button_text;
     // The event spins its set-up outcome, or started at its "goto" frame.
@@ -172,6 +174,17 @@ void run_outcome_key(OutcomeContext& context, const std::string& key, const RukO
 // empty.
 bool check_requirements(const RukObject& requirements, const cats::CatData* cat, director::QuilDirector* director,
                         bool test_map_unlocks = false);
+// What the requirements and the subject's filters ask of a cat: a list value's names (a single
+// name is a list of one), whether the cat wears an item of one of the names, has an item in one
+// of the slots ("head", "face", "neck", "weapon", "trinket"; any other name holds none), or wears
+// an item whose definition says "parasite".
+std::vector<std::string> requirement_names(const RukObject& value);
+bool cat_wears_item(const cats::CatData& cat, const std::vector<std::string>& names);
+bool cat_fills_slot(const cats::CatData& cat, const std::vector<std::string>& slots);
+bool cat_wears_parasite(const cats::CatData& cat);
+// Whether the map may open the event now: the "requirements" of the event of that name (the
+// content's events) hold without a cat. An event the content lacks has none.
+bool event_requirements_hold(const std::string& event, director::QuilDirector* director);
 // Whether an option of the event is offered: its "requirements" for the subject cat.
 bool option_allowed(const OutcomeContext& context, const RukObject& option);
 

@@ -6,14 +6,13 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/cats/CatEffects.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/events/EventOutcomes.h"
 
 namespace brennic::events {
 
 namespace {
-
-constexpr std::string_view kSlotNames[] = {"head", "face", "neck", "weapon", "trinket"};
 
 int64_t save_number(director::QuilDirector* director, const std::string& name) {
     if (director == nullptr || name.empty()) return 0;
@@ -30,18 +29,6 @@ std::vector<std::string> names_of(const RukObject& value) {
         out.push_back(value.string_value);
     }
     return out;
-}
-
-bool slot_holds_item(const cats::CatData& cat, std::string_view slot) {
-    for (size_t k = 0; k < std::size(kSlotNames); ++k)
-        if (kSlotNames[k] == slot) return !cat.equipment[int(k)].empty();
-    return false;
-}
-
-bool wears_parasite(const cats::CatData& cat) {
-    for (const items::Equipment& item : cat.equipment.slots)
-        if (!item.empty() && cats::item_definition(item.name).child("parasite").get_bool_or(false)) return true;
-    return false;
 }
 
 bool has_token(director::QuilDirector* director, const std::string& token, bool test_map_unlocks) {
@@ -102,17 +89,14 @@ bool entry_passes(const RukObject& entry, const cats::CatData* cat, director::Qu
     }
     if (cat == nullptr) return true;
     if (key == "cat_has_item_equipped" || key == "not_cat_has_item_equipped") {
-        bool any = false;
-        for (const std::string& name : names_of(entry))
-            for (const items::Equipment& item : cat->equipment.slots) any = any || (!item.empty() && item.name == name);
+        const bool any = cat_wears_item(*cat, names_of(entry));
         return key == "cat_has_item_equipped" ? any : !any;
     }
     if (key == "cat_has_item_slot_equipped" || key == "not_cat_has_item_slot_equipped") {
-        bool any = false;
-        for (const std::string& slot : names_of(entry)) any = any || slot_holds_item(*cat, slot);
+        const bool any = cat_fills_slot(*cat, names_of(entry));
         return key == "cat_has_item_slot_equipped" ? any : !any;
     }
-    if (key == "cat_has_parasite") return wears_parasite(*cat) == entry.get_bool_or(false);
+    if (key == "cat_has_parasite") return cat_wears_parasite(*cat) == entry.get_bool_or(false);
     if (key == "cat_has_injury_count_min")
         return cat->GetTotalInjuryCount() >= (entry.type == RukObject::Type::Number ? entry.int_value : 0);
     return true;
@@ -128,6 +112,29 @@ bool entries_pass(const RukObject& requirements, const cats::CatData* cat, direc
 
 }  // namespace
 
+std::vector<std::string> requirement_names(const RukObject& value) { return names_of(value); }
+
+bool cat_wears_item(const cats::CatData& cat, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        for (const items::Equipment& item : cat.equipment.slots)
+            if (!item.empty() && item.name == name) return true;
+    return false;
+}
+
+bool cat_fills_slot(const cats::CatData& cat, const std::vector<std::string>& slots) {
+    static constexpr std::string_view kSlotNames[] = {"head", "face", "neck", "weapon", "trinket"};
+    for (const std::string& slot : slots)
+        for (size_t k = 0; k < std::size(kSlotNames); ++k)
+            if (kSlotNames[k] == slot && !cat.equipment[int(k)].empty()) return true;
+    return false;
+}
+
+bool cat_wears_parasite(const cats::CatData& cat) {
+    for (const items::Equipment& item : cat.equipment.slots)
+        if (!item.empty() && cats::item_definition(item.name).child("parasite").get_bool_or(false)) return true;
+    return false;
+}
+
 bool check_requirements(const RukObject& requirements, const cats::CatData* cat, director::QuilDirector* director,
                         bool test_map_unlocks) {
     if (!requirements.exists()) return true;
@@ -138,6 +145,10 @@ bool check_requirements(const RukObject& requirements, const cats::CatData* cat,
         if (const cats::CatData* member = director->cat_database->GetCat(id))
             if (entries_pass(requirements, member, director, test_map_unlocks)) return true;
     return false;
+}
+
+bool event_requirements_hold(const std::string& event, director::QuilDirector* director) {
+    return check_requirements(content::spawn_content().events.child(event).child("requirements"), nullptr, director);
 }
 
 bool option_allowed(const OutcomeContext& context, const RukObject& option) {

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/ComponentSystem/Director.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/TextGarbling.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
@@ -33,6 +36,8 @@ template <class Keep> void narrow(std::vector<CatData*>& candidates, Keep keep) 
 
 }  // namespace
 
+ForcedNextEvent& forced_next_event(Director& director) { return director.context.local<ForcedNextEvent>(); }
+
 CatData* choose_subject(const std::vector<CatData*>& party, const RukObject& intro, const SubjectQuery& query, Random& r) {
     std::vector<CatData*> candidates;
     for (CatData* c : party) {
@@ -54,6 +59,16 @@ CatData* choose_subject(const std::vector<CatData*>& party, const RukObject& int
         if (recent.size() > keep) recent.erase(recent.begin(), recent.end() - std::ptrdiff_t(keep));
         narrow(candidates, [&](const CatData& c) { return std::find(recent.begin(), recent.end(), c.id) == recent.end(); });
     }
+    if (const RukObject& items = intro.child("choose_cat_with_item"); items.exists()) {
+        const std::vector<std::string> names = requirement_names(items);
+        narrow(candidates, [&](const CatData& c) { return cat_wears_item(c, names); });
+    }
+    if (const RukObject& slots = intro.child("choose_cat_with_item_slot_equipped"); slots.exists()) {
+        const std::vector<std::string> names = requirement_names(slots);
+        narrow(candidates, [&](const CatData& c) { return cat_fills_slot(c, names); });
+    }
+    // Only true asks for a parasite; false would keep nobody, which keeps everyone.
+    if (intro.child("choose_cat_with_parasite").get_bool_or(false)) narrow(candidates, cat_wears_parasite);
     if (const RukObject& min = intro.child("choose_cat_with_min_health"); min.exists()) {
         const bool percent = min.is_percent();
         const double wanted = min.get_percent_or(0.0);
@@ -124,6 +139,73 @@ void WorldEventRun::read_options(const CatData* subject, Random& r) {
     }
     if (main.child("shuffle_options").get_bool_or(false)) shuffle_options(options, r);
     max_options = main.child("max_options").get_int_or(4);
+}
+
+CatData* WorldEventRun::choose_random_subject(const std::vector<CatData*>& party, int64_t forced_cat_id, Random& r) {
+    if (cat_choice_mode != 1 && cat_choice_mode != 2) return nullptr;
+    SubjectQuery query{.mode = cat_choice_mode, .different_from_last_x_cats = different_from_last_x_cats,
+                       .forced_cat_id = forced_cat_id, .event_name = event_name};
+    if (context.director != nullptr && context.director->troll_engine != nullptr)
+        query.recent_event_cats = context.director->troll_engine->event_cat_ids;
+    query.exclusions = [](const CatData& c) {
+        std::vector<std::string> names;
+        for (const RukObject* entry : c.collect_effect_entries("ExcludeFromEvents"))
+            for (std::string& name : requirement_names(*entry)) names.push_back(std::move(name));
+        return names;
+    };
+    CatData* cat = choose_subject(party, event_data->child("intro"), query, r);
+    if (cat != nullptr) take_subject(cat);
+    return cat;
+}
+
+std::string WorldEventRun::start_at_label() {
+    const RukObject& main = event_data->child("main");
+    const std::string label = main.child("goto").get_string_or("");
+    if (label.empty()) return {};
+    context.goto_started = true;
+    context.result = kResultSuccess;
+    EventOption own;
+    own.on_success = &main.child("outcome");
+    own.data = &main;
+    options.push_back(std::move(own));
+    chosen_option = int32_t(options.size() - 1);
+    return label;
+}
+
+void WorldEventRun::try_again(OutcomeContext&, const std::string& option_key) {
+    if (option_key != "again")
+        for (size_t k = 0; k < options.size(); ++k)
+            if (options[k].key == option_key) {
+                chosen_option = int32_t(k);
+                break;
+            }
+    if (replay_roll) replay_roll();
+}
+
+void WorldEventRun::open_level_up(OutcomeContext& c, CatData& cat, std::function<void()> on_close) {
+    director::QuilDirector* d = c.director;
+    auto closed = [this, on_close = std::move(on_close)] {
+        if (exits != nullptr) exits->hold(false);
+        if (on_close) on_close();
+        if (context.end_buttons.empty()) leave();
+    };
+    if (d == nullptr) return closed();
+    if (exits != nullptr) exits->hold(true);
+    d->OpenPlace(director::Place::LevelUp, director::PlaceArgs{.name = std::to_string(cat.id), .on_close = std::move(closed)});
+}
+
+void WorldEventRun::use_forced_next(ForcedNextEvent& forced, bool unlock_everything) {
+    forced_next = &forced;
+    const std::string& result = forced.result;
+    if (result != "good" && result != "goodrare" && result != "bad" && result != "badrare") return;
+    if (context.forced_reward.empty()) context.forced_reward = result;
+    if (unlock_everything && forced_result == 0) forced_result = result[0] == 'g' ? kResultSuccess : kResultFail;
+}
+
+void WorldEventRun::take_subject(CatData* cat) {
+    context.subject = cat;
+    if (cat == nullptr || context.director == nullptr || context.director->troll_engine == nullptr) return;
+    context.director->troll_engine->event_cat_ids.push_back(cat->id);
 }
 
 std::u16string WorldEventRun::garble_text(std::u16string text) const {
@@ -321,7 +403,10 @@ void WorldEventRun::leave() {
     if (exits == nullptr || exits->transition_busy()) return;
     std::shared_ptr<EventExits> to = exits;
     // The director's return to the map takes the event's scene down with it.
-    to->begin_transition("EventOutTransition", [to] { to->return_to_map(); });
+    to->begin_transition("EventOutTransition", [to, forced = forced_next] {
+        if (forced != nullptr) forced->result.clear();
+        to->return_to_map();
+    });
 }
 
 void WorldEventRun::missing_target(const std::string& key, const std::string& what, const std::string& name) {
@@ -348,6 +433,59 @@ void WorldEventRun::event_now(const RukObject& value, bool same_cat) {
         if (!exits->event_exists(event)) return missing_target(same_cat ? "event_now_same_cat" : "event_now", "event", event);
         transfer("EventInTransition", [event, cat](EventExits& to) { to.start_event(event, cat); });
     });
+    // A cutscene that ends the result leads straight into the event.
+    on_cutscene_end = [this, event, cat, same_cat] {
+        if (exits == nullptr) return;
+        if (!exits->event_exists(event)) return missing_target(same_cat ? "event_now_same_cat" : "event_now", "event", event);
+        std::shared_ptr<EventExits> to = exits;
+        to->start_event(event, cat);
+        to->close_event();
+    };
+}
+
+void WorldEventRun::cutscene(const RukObject& value) {
+    const bool object = value.type == RukObject::Type::Object && value.contains("cutscene");
+    cutscene_name = (object ? value.child("cutscene") : value).get_string_or("");
+    cutscene_pending = true;
+    show_result_after_cutscene = !value.child("skip_result_screen").get_bool_or(false);
+}
+
+void WorldEventRun::cutscene_on_exit(const RukObject& value) {
+    cutscene(value);
+    cutscene_pending = false;
+    const std::string name = cutscene_name;
+    push_end_button("", [this, name] {
+        if (exits == nullptr) return;
+        ForcedNextEvent* forced = forced_next;
+        // Held weakly: a screen that keeps the end action would otherwise keep the exits alive.
+        const std::weak_ptr<EventExits> weak = exits;
+        exits->play_cutscene(name, [weak, forced] {
+            if (forced != nullptr) forced->result.clear();
+            if (std::shared_ptr<EventExits> to = weak.lock()) to->return_to_map();
+        });
+    });
+}
+
+bool WorldEventRun::start_pending_cutscene() {
+    if (!cutscene_pending || exits == nullptr) return false;
+    exits->play_cutscene(cutscene_name, [this] { finish_event(); });
+    return true;
+}
+
+void WorldEventRun::finish_event() {
+    if (exits == nullptr) return;
+    std::shared_ptr<EventExits> to = exits;
+    if (show_result_after_cutscene) return to->wake();
+    if (on_cutscene_end) return on_cutscene_end();
+    if (!next_map.empty()) {
+        // The director books the chapter as completed on the way.
+        if (next_map == "home") to->return_home(returning_home_early);
+        else if (to->map_exists(next_map)) to->load_next_map(next_map);
+        else return missing_target("begin_chapter", "chapter map", next_map);
+        return to->close_event();
+    }
+    if (forced_next != nullptr) forced_next->result.clear();
+    to->return_to_map();
 }
 
 void WorldEventRun::shop_now(const RukObject& value) {
@@ -390,6 +528,8 @@ bool WorldEventRun::run_leaving_key(OutcomeContext&, const std::string& key, con
     else if (key == "shop_now") shop_now(value);
     else if (key == "begin_chapter") begin_chapter(value);
     else if (key == "override_end_option_prompt") override_end_option_prompt(value);
+    else if (key == "cutscene") cutscene(value);
+    else if (key == "cutscene_on_exit") cutscene_on_exit(value);
     else return false;
     return true;
 }

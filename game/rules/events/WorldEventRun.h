@@ -21,6 +21,9 @@
 #include "game/rules/events/Uses.h"
 #include "game/rules/events/WorldEventRecord.h"
 
+namespace brennic {
+class Director;
+}  // namespace brennic
 namespace brennic::cats {
 class CatData;
 }  // namespace brennic::cats
@@ -52,7 +55,24 @@ public:
     virtual void close_event() = 0;
     // A data fault the player meets (a way out to nowhere): logged and shown.
     virtual void warn(const std::string& message) = 0;
+    // The event waits (its scene paused) while a screen over it, a cat's level-up, is open.
+    virtual void hold(bool /*waiting*/) {}
+    // An outcome's cutscene over the event, whose scene rests (neither updated nor drawn) while it
+    // plays; `on_end` runs once it has ended. Without a screen nothing plays and nothing runs.
+    virtual void play_cutscene(const std::string& /*name*/, std::function<void()> /*on_end*/) {}
+    // The event comes back from resting under a cutscene, its clip playing on.
+    virtual void wake() {}
 };
+
+// What the map's console asks of the next world event ("force_next_event" and
+// "force_next_event_result"), one per director: the name replaces the next event's once; the
+// result ("good", "goodrare", "bad", "badrare") decides the rewards of the events until one leaves
+// for the map, and with everything unlocked their rolls too.
+struct ForcedNextEvent {
+    std::string event;
+    std::string result;
+};
+ForcedNextEvent& forced_next_event(Director& director);
 
 // One shown choice of the action choice: the option it picks, its label, the stat icon frame,
 // the difficulty label ("best", "worst", "high", "low", "neutral", "guaranteed_fail") and the
@@ -88,6 +108,21 @@ public:
     // the options.
     void read_intro(const std::string& name, const RukObject& event);
     void read_options(const cats::CatData* subject, Random& r);
+    // The subject of an event that does not let the player choose (modes 1 and 2): a party cat by
+    // the intro's filters, the forced cat first, the cats whose "ExcludeFromEvents" name the event
+    // left out, and in mode 2 the cats of the run's last events too. Null for none or mode 0 and 3.
+    // The chosen cat is recorded as the subject.
+    cats::CatData* choose_random_subject(const std::vector<cats::CatData*>& party, int64_t forced_cat_id, Random& r);
+    // An event that starts at a frame label of its clip (main.goto): an option of its own, whose
+    // success is main.outcome, is chosen and has succeeded. Returns the label; empty when the event
+    // starts at its title.
+    std::string start_at_label();
+    // The console's forced result for this event (a result the event's debugger forced stays):
+    // the rewards' pick, and with everything unlocked the roll. Leaving for the map clears it.
+    void use_forced_next(ForcedNextEvent& forced, bool unlock_everything);
+    // The subject taken, at random or by the player: it is the context's, and the run's recent
+    // event cats (which mode 2 avoids) end with it.
+    void take_subject(cats::CatData* cat);
 
     // The text as the subject sees it.
     std::u16string garble_text(std::u16string text) const;
@@ -132,11 +167,27 @@ public:
     void shop_now(const RukObject& value);
     void begin_chapter(const RukObject& value);
     void override_end_option_prompt(const RukObject& value);
+    // "cutscene": the result plays the cutscene (a name, or {cutscene, skip_result_screen}), after
+    // which the result shows again unless it is skipped; "cutscene_on_exit": an end button plays
+    // it, and the party goes back to the map after.
+    void cutscene(const RukObject& value);
+    void cutscene_on_exit(const RukObject& value);
+    // The result's last step: a pending cutscene starts (true), ended by `finish_event`.
+    bool start_pending_cutscene();
+    // After the result's cutscene: the result again, or where the outcomes lead (another event,
+    // the next chapter or home), or back to the map.
+    void finish_event();
     // The run offers more random events after this one: an end button that takes one of them
     // (`take_one` lowers the run's count) into a random event of the chapter.
     void offer_additional_random_event(std::function<void()> take_one);
     // The outcome keys of those ways out, from the outcome walk.
     bool run_leaving_key(OutcomeContext& context, const std::string& key, const RukObject& value) override;
+    // The try-again button: the option of that key (the first of the options; "again" or a key no
+    // option has keeps the one chosen) is rolled anew through `replay_roll`.
+    void try_again(OutcomeContext& context, const std::string& option_key) override;
+    // A level-up outcome's button: the cat's level-up screen over the event; once it closes (its
+    // button dropped), an event with no end button left goes back to the map.
+    void open_level_up(OutcomeContext& context, cats::CatData& cat, std::function<void()> on_close) override;
 
     // The record.
     std::string event_name;
@@ -162,6 +213,15 @@ public:
     bool show_all_options = false;
     bool returning_home_early = false;
     std::string next_map;
+    std::string cutscene_name;
+    bool cutscene_pending = false;
+    bool show_result_after_cutscene = false;
+    // What the end of the result's cutscene does instead of the map (another event at once).
+    std::function<void()> on_cutscene_end;
+    // The console's wishes, which leaving for the map ends; null: none.
+    ForcedNextEvent* forced_next = nullptr;
+    // The clip's share of a try again: back to its roll. Unset, nothing is rolled again.
+    std::function<void()> replay_roll;
     // Runs one outcome object; unset, the outcome dispatch runs it in the context.
     std::function<void(const RukObject& outcome)> spin;
     // The running game's ways out; null: the end buttons do nothing. Shared with the cues of the

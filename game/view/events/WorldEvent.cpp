@@ -20,10 +20,16 @@
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NodeContent.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/map/ChapterMap.h"
+#include "game/rules/map/Selection.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/debug/EventDebugger.h"
 #include "game/view/events/WheelOfFate.h"
+#include "game/view/map/MapMarker.h"
+#include "game/view/map/MapScreen.h"
+#include "game/view/map/MapTest.h"
 #include "game/view/menus/CatSelector.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
@@ -86,8 +92,34 @@ public:
         if (d->director->GetScene(scene_name_) == scene_) scene_->destroy_requested = true;
     }
     void warn(const std::string& message) override { Logger::warning(message, "WorldEvent"); }
+    void hold(bool waiting) override {
+        if (Scene* s = live_scene()) s->paused = waiting;
+    }
+    void play_cutscene(const std::string& name, std::function<void()> on_end) override {
+        QuilDirector* d = campaign_.get();
+        if (d == nullptr) return;
+        const PooledHandle<QuilDirector> campaign = campaign_;
+        Scene* scene = scene_;
+        const std::string scene_name = scene_name_;
+        d->view()->play_cutscene(*d, name, true, [campaign, scene, scene_name] {
+            QuilDirector* q = campaign.get();
+            if (q != nullptr && q->director != nullptr && q->director->GetScene(scene_name) == scene) scene->inactive = true;
+        }, std::move(on_end));
+    }
+    void wake() override {
+        Scene* s = live_scene();
+        if (s == nullptr) return;
+        s->inactive = false;
+        if (auto* event = static_cast<WorldEvent*>(s->first_of_type(WorldEvent::kTypeId)))
+            if (event->clip_renderer != nullptr) event->clip_renderer->play();
+    }
 
 private:
+    // The event's own scene while it is the director's; null once it is gone or replaced.
+    Scene* live_scene() const {
+        QuilDirector* d = campaign_.get();
+        return d != nullptr && d->director != nullptr && d->director->GetScene(scene_name_) == scene_ ? scene_ : nullptr;
+    }
     PooledHandle<QuilDirector> campaign_;
     Scene* scene_;
     std::string scene_name_;
@@ -137,6 +169,18 @@ void WorldEvent::init(std::string event_name, bool debug) {
         debugger->reload_event_data();
         event_name = debugger->take_forced_event(event_name);
     }
+    ForcedNextEvent* forced_next = director != nullptr ? &forced_next_event(*director) : nullptr;
+    if (forced_next != nullptr && !forced_next->event.empty()) event_name = std::exchange(forced_next->event, std::string());
+    // A random event on the map is the map's: its chapter's events, by their requirements.
+    if (event_name == "random" && d != nullptr)
+        if (map::MapScreen* screen = map::live_map_screen(*d); screen != nullptr && screen->chapter != nullptr) {
+            content::ContentErrors errors;
+            const map::MapNode* at = screen->marker != nullptr ? screen->marker->node : screen->chapter->marker;
+            std::string picked = map::select_event(*screen->chapter, selection_services(*d), "normal", at, thread_random, errors,
+                                                   d->forced_event_cat_id);
+            for (const std::string& message : errors.messages()) Logger::log(message, "WorldEvent");
+            if (!picked.empty()) event_name = std::move(picked);
+        }
     const RukObject& events = content::spawn_content().events;
     const RukObject* event = &events.child(event_name);
     if (event_name == "random" && events.child_count() > 0) {
@@ -149,19 +193,8 @@ void WorldEvent::init(std::string event_name, bool debug) {
     if (d != nullptr && d->cat_database != nullptr)
         for (int64_t id : d->party)
             if (CatData* c = d->cat_database->GetCat(id)) party.push_back(c);
-    const RukObject& intro = event->child("intro");
     run.read_intro(event_name, *event);
-    if (run.cat_choice_mode == 1 || run.cat_choice_mode == 2) {
-        SubjectQuery query{.mode = run.cat_choice_mode, .different_from_last_x_cats = run.different_from_last_x_cats,
-                           .forced_cat_id = d != nullptr ? d->forced_event_cat_id : -1, .event_name = event_name};
-        query.exclusions = [](const CatData& c) {
-            std::vector<std::string> names;
-            for (const RukObject* entry : c.collect_effect_entries("ExcludeFromEvents"))
-                for (const RukObject& v : *entry) names.push_back(v.get_string_or(""));
-            return names;
-        };
-        run.context.subject = choose_subject(party, intro, query, thread_random);
-    }
+    run.choose_random_subject(party, d != nullptr ? d->forced_event_cat_id : -1, thread_random);
     if (run.context.subject != nullptr) {
         run.subject_intelligence_before = run.context.subject->GetStats().int_;
         cats::set_cat_text_replacements(*run.context.subject, "");
@@ -176,6 +209,7 @@ void WorldEvent::init(std::string event_name, bool debug) {
         if (forced.result != 0) run.forced_result = forced.result;
         run.context.forced_reward = forced.reward;
     }
+    if (forced_next != nullptr) run.use_forced_next(*forced_next, d != nullptr && d->save.unlock_everything);
 
     if (d != nullptr) {
         const PooledHandle<WorldEvent> me(this);
@@ -230,6 +264,33 @@ void WorldEvent::init(std::string event_name, bool debug) {
         b.bind_function("PlaySound", [self](std::string sound) {
             if (WorldEvent* w = self.get()) play_sound_event(w, sound);
         });
+        // A dropped end button (a level-up taken, a try again) shows the next one.
+        run.context.end_buttons_changed = [self] {
+            WorldEvent* w = self.get();
+            if (w != nullptr && !w->headline.empty()) w->setup_end_button();
+        };
+        // Trying again goes back to the clip's roll, whose steps roll the chosen option anew.
+        run.replay_roll = [self] {
+            WorldEvent* w = self.get();
+            if (w == nullptr) return;
+            w->advance();
+            swf::MovieClip* root = clip_of(w->clip_renderer);
+            if (root != nullptr && root->hasLabel("roll")) {
+                w->resume_pending = false;
+                root->gotoAndPlayLabel("roll");
+            }
+        };
+        // An event that starts at a frame of its clip has chosen and succeeded already.
+        if (const std::string label = run.start_at_label(); !label.empty()) {
+            if (menu != nullptr) menu->clear();
+            choices_shown = false;
+            if (clip->hasLabel(label)) clip->gotoAndPlayLabel(label);
+            else
+                Logger::warning(run.context.event_file + ": key \"" + event_name + ".main.goto\": the clip \"" + clip_name +
+                                    "\" has no frame \"" + label + "\"; the event plays from its start",
+                                "WorldEvent");
+            if (label == "end") setupResult();
+        }
     } else {
         Logger::warning("event \"" + event_name + "\": its clip \"" + clip_name +
                             "\" is no movie clip; the party returns to the map",
@@ -309,7 +370,7 @@ void WorldEvent::setupCatChoice() {
         if (w == nullptr || d == nullptr || d->cat_database == nullptr || w->cat_selector == nullptr) return;
         CatData* picked = d->cat_database->GetCat(w->cat_selector->cat_id);
         if (picked == nullptr) return;
-        w->run.context.subject = picked;
+        w->run.take_subject(picked);
         cats::set_cat_text_replacements(*picked, "");
         w->cat_selector->destroy();
         w->cat_selector = nullptr;
@@ -325,9 +386,12 @@ void WorldEvent::setupActionChoice() {
     choices_shown = true;
     menu->set_wtext("title", run.localised(run.title_key));
     menu->set_wtext("prompt", run.localised(run.main_prompt_key));
-    if (run.setup_outcome->exists() && run.spin) {
+    if (run.setup_outcome->exists()) {
         run.context.result_text.clear();
-        run.spin(*run.setup_outcome);
+        run.context.running_setup = true;
+        if (run.spin) run.spin(*run.setup_outcome);
+        else run_outcome(run.context, *run.setup_outcome);
+        run.context.running_setup = false;
         if (!run.context.result_text.empty()) {
             if (run.context.result_text.back() == u'\n') run.context.result_text.pop_back();
             menu->set_wtext("prompt", run.garble_text(run.context.result_text));
@@ -423,7 +487,12 @@ void WorldEvent::setupResult() {
     menu->set_wtext("prompt", run.garble_text(run.context.result_text));
     menu->set_text("coins", std::to_string(party_coins()));
     setup_end_button();
-    play_sound_event(this, "EventOutcome_" + run.context.outcome_sound);
+    // The result's cutscene plays over the stopped clip; its end decides what follows.
+    if (run.start_pending_cutscene()) {
+        if (swf::MovieClip* clip = clip_of(clip_renderer)) clip->setPlaying(false);
+    } else {
+        play_sound_event(this, "EventOutcome_" + run.context.outcome_sound);
+    }
 }
 
 void WorldEvent::setup_end_button() {

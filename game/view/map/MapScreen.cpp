@@ -8,6 +8,7 @@
 
 #include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/util/ScriptBindings.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
@@ -23,10 +24,12 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/content/ContentSource.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NodeContent.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/events/WorldEventRun.h"
 #include "game/rules/map/MapState.h"
 #include "game/rules/map/Selection.h"
 #include "game/view/app/QuilControls.h"
@@ -181,7 +184,16 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
             if (graphics != nullptr) graphics->set_layer(kArtLayer);
             // Built once and held: a timeline that ran on would place its own spots again over
             // the node clips put in their place.
-            if (swf::MovieClip* root = graphics != nullptr ? graphics->get_movieclip() : nullptr) root->gotoAndStop(0);
+            if (swf::MovieClip* root = graphics != nullptr ? graphics->get_movieclip() : nullptr) {
+                // The art's floating kaiju shows the one the run's save says the rift took.
+                const PooledHandle<MapScreen> self(this);
+                root->ensureBindings().bind_function("SetFloatingKaijuFrame", [self](swf::MovieClip* clip) {
+                    MapScreen* m = self.get();
+                    director::QuilDirector* q = m != nullptr ? m->campaign() : nullptr;
+                    if (clip != nullptr && q != nullptr) clip->gotoAndStopLabel(floating_kaiju_frame(*q));
+                });
+                root->gotoAndStop(0);
+            }
         }
     }
     if (director::QuilDirector* d = campaign()) {
@@ -885,6 +897,12 @@ void MapScreen::end() {
     art_.clear();
 }
 
+std::string floating_kaiju_frame(director::QuilDirector& d) {
+    if (d.save.GetIntProperty("TheRift_UsedPyrophina", 0) != 0) return "pyrophina";
+    if (d.save.GetIntProperty("TheRift_UsedZaratana", 0) != 0) return "zaratana";
+    return "none";
+}
+
 void MapScreen::register_commands() {
     director::QuilDirector* d = campaign();
     if (d == nullptr || chapter == nullptr) return;
@@ -898,6 +916,32 @@ void MapScreen::register_commands() {
             m->chapter->set_map_flag(args[0], on, thread_random, thread_visual_random);
             m->refresh_art();
         }, flags);
+    // The developer ends the run from the map, won or lost, behind the transition home.
+    const PooledHandle<director::QuilDirector> campaign_handle(d);
+    for (const bool won : {true, false})
+        d->view()->register_command(*this, won ? "debug_adventure_success" : "debug_adventure_fail", 0,
+                                    [campaign_handle, won](std::vector<std::string>) {
+                                        director::QuilDirector* q = campaign_handle.get();
+                                        if (q == nullptr || q->view()->transition_busy(*q)) return;
+                                        q->view()->begin_transition(*q, director::TransitionRequest{.name = "CircleTransition", .delay = 0.35},
+                                                                    [campaign_handle, won] {
+                                                                        director::QuilDirector* c = campaign_handle.get();
+                                                                        if (c == nullptr) return;
+                                                                        if (!won) return c->FinishAdventure();
+                                                                        c->node_kind = int32_t(MapNodeType::home);
+                                                                        c->ReturnToHouseSuccess();
+                                                                    });
+                                    }, {});
+    if (d->director == nullptr) return;
+    events::ForcedNextEvent* forced = &events::forced_next_event(*d->director);
+    std::vector<std::string> names;
+    for (const RukObject& e : content::spawn_content().events) names.push_back(e.name);
+    d->view()->register_command(*this, "force_next_event", 1, [forced](std::vector<std::string> args) {
+        if (!args.empty()) forced->event = args[0];
+    }, names);
+    d->view()->register_command(*this, "force_next_event_result", 1, [forced](std::vector<std::string> args) {
+        if (!args.empty()) forced->result = args[0];
+    }, {"good", "goodrare", "bad", "badrare"});
 }
 
 }  // namespace brennic::map

@@ -133,4 +133,8 @@ private:
     bool refusal_shown_ = false;
 };
 
+// The frame label of the map art's floating kaiju: the one the save says the rift took
+// ("pyrophina" before "zaratana"), else "none".
+std::string floating_kaiju_frame(director::QuilDirector& d);
+
 }  // namespace brennic::map

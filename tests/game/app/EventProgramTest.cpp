@@ -101,7 +101,10 @@ private:
                 } else if (since_fight_ < 0 && waited(240) && !live("Event")) {
                     click(kFirstFight[0], kFirstFight[1]);
                     step_ = 3;
-                } else if (since_fight_ >= 0 && frame - since_fight_ == 90) {
+                } else if (since_fight_ >= 0 && frame - since_fight_ >= 90 && !live("Event") && calm) {
+                    // Again every 90 frames: a click that lands while the map still comes back
+                    // from the fight (its transition, its guide) is not taken.
+                    since_fight_ = frame;
                     clicks_meeting_again();
                 }
                 break;

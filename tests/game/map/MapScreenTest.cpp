@@ -30,8 +30,10 @@
 #include "game/rules/content/GameContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/events/WorldEventRun.h"
 #include "game/rules/map/MapState.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/events/WorldEvent.h"
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapScreen.h"
 #include "game/view/map/MapTutorialDrivers.h"
@@ -215,7 +217,8 @@ protected:
     art_shell::SymbolShell shell{[] {
         return std::vector<swf::SWF*>{&art_shell::undrawn_demo_swf("swfs/map.swf"), &art_shell::undrawn_demo_swf("swfs/ui.swf"),
                                       &art_shell::undrawn_demo_swf("swfs/menus.swf"), &art_shell::undrawn_demo_swf("swfs/cats.swf"),
-                                      &art_shell::undrawn_demo_swf("swfs/dialogue.swf"), &art_shell::undrawn_demo_swf("swfs/prompts.swf")};
+                                      &art_shell::undrawn_demo_swf("swfs/dialogue.swf"), &art_shell::undrawn_demo_swf("swfs/prompts.swf"),
+                                      &art_shell::undrawn_demo_swf("swfs/events.swf")};
     }};
     test::TempUserFolder saves;
     Director engine;
@@ -892,3 +895,82 @@ TEST_F(MapScreenTest, WithoutAGuideNoMapDriverStaysAndTheBossIsNotRefused) {
 }
 
 }  // namespace
+
+// The map's console: the next event's name and result forced (the result decides the rewards of
+// the events until one leaves for the map, and with everything unlocked the roll), a random event
+// drawn from the chapter's own events, and the run ended won or lost behind the transition home.
+TEST_F(MapScreenTest, TheConsoleForcesTheNextEventAndItsResultAndEndsTheRun) {
+    write("data/maps/events.ruk", "graphics MapArt_Tutorial act 1 events { normal [alley_events.ruk] } nodes { gate { type enter } "
+                                  "first_fight { type battle } meeting { type event } stall { type shop } boss { type boss } home { type home } }");
+    QuilDirector* d = on_map("events.ruk");
+    ASSERT_NE(screen(*d), nullptr);
+    for (const char* command : {"force_next_event", "force_next_event_result", "debug_adventure_success", "debug_adventure_fail"})
+        ASSERT_EQ(view.commands.count(command), 1u) << command;
+    auto open_event = [&](const std::string& name) -> events::WorldEvent* {
+        if (engine.GetScene("Event") != nullptr) engine.DestroyScene("Event");
+        engine.update();
+        Scene* scene = engine.CreateScene("Event");
+        auto work = engine.use_streams();
+        scene->AddComponent<events::EventScene>(scene->create_entity())->init(name, false);
+        return static_cast<events::WorldEvent*>(scene->first_of_type(events::WorldEvent::kTypeId));
+    };
+    events::ForcedNextEvent& forced = events::forced_next_event(engine);
+
+    view.commands["force_next_event"]({"AlleyGang"});
+    view.commands["force_next_event_result"]({"goodrare"});
+    events::WorldEvent* e = open_event("KindNeighbour");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->run.event_name, "AlleyGang");
+    EXPECT_EQ(forced.event, "") << "the name is used once";
+    EXPECT_EQ(e->run.context.forced_reward, "goodrare");
+    EXPECT_EQ(e->run.forced_result, 0) << "the roll is forced only with everything unlocked";
+
+    d->save.unlock_everything = true;
+    e = open_event("KindNeighbour");
+    EXPECT_EQ(e->run.event_name, "KindNeighbour");
+    EXPECT_EQ(e->run.forced_result, events::kResultSuccess);
+    e->run.leave();
+    EXPECT_EQ(forced.result, "") << "leaving for the map ends it";
+    d->save.unlock_everything = false;
+    EXPECT_EQ(open_event("KindNeighbour")->run.context.forced_reward, "");
+
+    const std::vector<std::string> alley{"AlleyGang", "FishmongersBin", "Peddler", "RatsInTheDrain", "StrayCrate"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string picked = open_event("random")->run.event_name;
+        EXPECT_NE(std::find(alley.begin(), alley.end(), picked), alley.end()) << picked << " is not of the chapter";
+    }
+    engine.DestroyScene("Event");
+    engine.update();
+
+    view.transitions.clear();
+    view.commands["debug_adventure_fail"]({});
+    ASSERT_FALSE(view.transitions.empty());
+    EXPECT_EQ(view.transitions.front(), "CircleTransition");
+    EXPECT_EQ(d->save.GetIntProperty("on_adventure", -1), 0) << "the run is lost";
+    EXPECT_EQ(d->inventory->food, 0);
+
+    d->destroy_entity();
+    for (const char* name : {"Map", "House"})
+        if (engine.GetScene(name) != nullptr) engine.DestroyScene(name);
+    engine.update();
+    view = MapView();
+    d = on_map("walk.ruk");
+    view.commands["debug_adventure_success"]({});
+    ASSERT_TRUE(step_until([&] { return view.opened_place(Place::House, ""); }));
+    EXPECT_EQ(view.transitions.front(), "CircleTransition");
+    EXPECT_EQ(d->save.GetIntProperty("on_adventure", -1), 0) << "the run is over, at home";
+}
+
+// The frame the art's floating kaiju asks for: the kaiju the rift took, Pyrophina before Zaratana.
+TEST_F(MapScreenTest, TheFloatingKaijuShowsTheOneTheSaveSaysTheRiftTook) {
+    QuilDirector* d = campaign();
+    struct Case {
+        int pyrophina, zaratana;
+        const char* frame;
+    };
+    for (const Case& c : {Case{0, 0, "none"}, Case{0, 1, "zaratana"}, Case{1, 0, "pyrophina"}, Case{2, 1, "pyrophina"}}) {
+        d->save.CacheIntProperty("TheRift_UsedPyrophina", c.pyrophina);
+        d->save.CacheIntProperty("TheRift_UsedZaratana", c.zaratana);
+        EXPECT_EQ(floating_kaiju_frame(*d), c.frame) << c.pyrophina << " " << c.zaratana;
+    }
+}

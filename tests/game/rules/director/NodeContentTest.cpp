@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "tests/game/rules/map/MapTestSupport.h"
@@ -163,6 +167,74 @@ TEST_F(NodeContentTest, ANodeThatFindsNothingIsNamedAndPassedOver) {
     const NodeContent event = choose_node_content(*d, *map, node("e"), errors);
     EXPECT_EQ(event.event, "");
     EXPECT_NE(event.problem.find(R"(key "nodes.e": the event node finds no event)"), std::string::npos) << event.problem;
+}
+
+// An event node opens only events whose requirements hold for the run as it stands: a token the
+// run lacks, or a party too small, keeps an event off the map until the run has them.
+TEST_F(NodeContentTest, AnEventNodeOpensOnlyEventsWhoseRequirementsHold) {
+    const std::string gated = "Open { intro { title T } }\n"
+                              "Locked { requirements { has_token mapflag_Key } intro { title T } }\n"
+                              "Crowded { requirements { minimum_party_size 2 } intro { title T } }\n";
+    write("data/events/gated.ruk", gated);
+    auto spawn = std::make_shared<content::SpawnContent>();
+    spawn->events = RukObject::load_from_text(gated);
+    content::set_spawn_content(spawn);
+    struct Reset {
+        ~Reset() { content::set_spawn_content(nullptr); }
+    } reset;
+    auto events_met = [&](std::unique_ptr<map::ChapterMap>& chapter) {
+        std::set<std::string> met;
+        for (uint64_t seed = 1; seed <= 40; ++seed) {
+            map::MapNode& e = *chapter->FindNode("e", 0);
+            random_seed(e.rng, seed);
+            d->troll_engine->ResetRun();
+            met.insert(choose_node_content(*d, *chapter, e, errors).event);
+        }
+        return met;
+    };
+    std::unique_ptr<map::ChapterMap> chapter =
+        make("nodes { a { type enter next [e] } e { type event } }\nchapter_id ch levels { folder ch }\n"
+             "events { normal gated.ruk }\n",
+             "clips [ {name a x 0 y 0} {name e x 150 y 0} ]\ncamera_bounds [0 300 0 100]", 1, "gated.ruk");
+    ASSERT_TRUE(chapter) << refusal;
+    ASSERT_NE(d->cat_database, nullptr);
+    d->party.push_back(d->cat_database->CreateCat(0)->id);
+    EXPECT_EQ(events_met(chapter), (std::set<std::string>{"Open"})) << "no token and a party of one";
+
+    d->adventure_tokens.push_back("mapflag_Key");
+    EXPECT_EQ(events_met(chapter), (std::set<std::string>{"Open", "Locked"}));
+
+    d->party.push_back(d->cat_database->CreateCat(0)->id);
+    EXPECT_EQ(events_met(chapter), (std::set<std::string>{"Open", "Locked", "Crowded"}));
+    EXPECT_TRUE(errors.empty()) << map_test::map_messages(errors);
+}
+
+// A special event of the content may come to an event node before the chapter's own.
+TEST_F(NodeContentTest, AnEventNodeMayMeetTheRunsHappeningWhenTheContentHasOne) {
+    write("data/events/plain.ruk", "Open { intro { title T } }\n");
+    auto spawn = std::make_shared<content::SpawnContent>();
+    spawn->events = RukObject::load_from_text("Open { intro { title T } } Happening { intro { title H } }");
+    content::set_spawn_content(spawn);
+    struct Reset {
+        ~Reset() { content::set_spawn_content(nullptr); }
+    } reset;
+    std::unique_ptr<map::ChapterMap> chapter =
+        make("nodes { a { type enter next [e] } e { type event } }\nchapter_id ch levels { folder ch }\n"
+             "events { normal plain.ruk }\n",
+             "clips [ {name a x 0 y 0} {name e x 150 y 0} ]\ncamera_bounds [0 300 0 100]", 1, "plain.ruk");
+    ASSERT_TRUE(chapter) << refusal;
+    std::map<std::string, int> met;
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        map::MapNode& e = *chapter->FindNode("e", 0);
+        random_seed(e.rng, seed);
+        d->troll_engine->ResetRun();
+        met[choose_node_content(*d, *chapter, e, errors).event] += 1;
+    }
+    EXPECT_EQ(met.size(), 2u);
+    EXPECT_GT(met["Happening"], 0);
+    EXPECT_GT(met["Open"], met["Happening"]);
+    EXPECT_TRUE(d->troll_engine->used_events.empty() || d->troll_engine->used_events == std::vector<std::string>{"Open"})
+        << "a special event is not recorded";
 }
 
 }  // namespace

@@ -340,6 +340,79 @@ TEST_F(TrollTest, APartyCatsPassivesForceOrExcludeTheNodesEvent) {
     }
 }
 
+// The run's special events: none, and no draw, while the content lacks them; the extra life only
+// for a party short of its size and once a run; the happening and the fate once a chapter, at
+// the rates the chapter's event nodes set.
+TEST_F(TrollTest, SpecialEventsComeOnlyWhenTheContentHasThemAtTheirRatesAndOnce) {
+    const std::vector<const cats::CatData*> none;
+    Random r;
+    random_seed(r, 9);
+    troll->team_size = 4;
+    troll->party_count = 3;
+    const Random before = r;
+    EXPECT_EQ(troll->RollSpecialEvent(none, [](const std::string&) { return false; }, r), "");
+    Random copy = before;
+    EXPECT_EQ(random_next(r), random_next(copy)) << "content without them draws nothing";
+
+    auto only = [](std::string name) { return [name](const std::string& e) { return e == name; }; };
+    auto rate = [&](const TrollEngine::EventAllowed& exists, const char* wanted, int32_t event_nodes) {
+        int hits = 0;
+        for (int i = 0; i < 4000; ++i) {
+            troll->ResetRun();
+            troll->team_size = 4;
+            troll->party_count = 3;
+            troll->chapter_node_visits[9] = event_nodes;
+            hits += troll->RollSpecialEvent(none, exists, r) == wanted;
+        }
+        return hits / 4000.0;
+    };
+    struct Case {
+        const char* event;
+        int32_t event_nodes;
+        double expected;
+    };
+    const Case cases[] = {{"ExtraLife", 0, 0.5}, {"Happening", 0, 0.15}, {"Happening", 1, 0.1}, {"Happening", 7, 0.025}};
+    for (const Case& c : cases) EXPECT_NEAR(rate(only(c.event), c.event, c.event_nodes), c.expected, 0.025) << c.event << " " << c.event_nodes;
+
+    // Given once: the extra life for the run, the happening for the chapter.
+    troll->ResetRun();
+    troll->team_size = 4;
+    troll->party_count = 3;
+    int lives = 0, happenings = 0;
+    for (int i = 0; i < 200; ++i) {
+        const std::string e = troll->RollSpecialEvent(none, [](const std::string& n) { return n != "Blessing"; }, r);
+        lives += e == "ExtraLife";
+        happenings += e == "Happening";
+    }
+    EXPECT_EQ(lives, 1);
+    EXPECT_EQ(happenings, 1);
+    troll->party_count = 4;
+    troll->StartChapter();
+    for (int i = 0; i < 200; ++i) EXPECT_NE(troll->RollSpecialEvent(none, only("ExtraLife"), r), "ExtraLife") << "a full party";
+
+    // The fate: a strong party meets tragedy more often than an injured one.
+    cats::CatData strong, hurt;
+    strong.level = 10;
+    hurt.level = 1;
+    hurt.injury_counts[0] = 6;
+    auto tragedies = [&](const cats::CatData& cat) {
+        int t = 0, rolled = 0;
+        for (int i = 0; i < 3000; ++i) {
+            troll->ResetRun();
+            troll->team_size = 1;
+            troll->chapter_node_visits[9] = 3;
+            const std::string e = troll->RollSpecialEvent({&cat}, [](const std::string& n) { return n == "Blessing" || n == "Tragedy"; }, r);
+            rolled += !e.empty();
+            t += e == "Tragedy";
+        }
+        EXPECT_NEAR(rolled / 3000.0, 0.3, 0.03);
+        return double(t) / std::max(rolled, 1);
+    };
+    // A = 4 x (0.5 x level + 1): 24 against B = 4, and 6 against B = 4 + 2 x 6.
+    EXPECT_NEAR(tragedies(strong), 24.0 / 28.0, 0.05);
+    EXPECT_NEAR(tragedies(hurt), 6.0 / 22.0, 0.05);
+}
+
 TEST(TrollDejaVu, TheCapIsTheLastLevelWithoutAGap) {
     EXPECT_EQ(TrollEngine::max_dejavu_level(RukObject::load_from_text("DejaVu { 1 { } 2 { } 4 { } }")), 2);
     EXPECT_EQ(TrollEngine::max_dejavu_level(RukObject::load_from_text("Other { 1 { } }")), 0);

@@ -33,6 +33,14 @@ using namespace brennic::test;
 
 inline RukObject ruk(const std::string& text) { return RukObject::load_from_text(text); }
 
+// A new item record of that name, to put in a cat's slot.
+inline items::Equipment new_item(const std::string& name) {
+    items::Equipment e;
+    e.id = items::next_equipment_id();
+    e.name = name;
+    return e;
+}
+
 class OutcomeTest : public DataFolderTest {
 protected:
     // Content tables the test fills before SetUp's director is made (`extra_content`).

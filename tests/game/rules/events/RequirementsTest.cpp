@@ -12,12 +12,7 @@ protected:
     void fill_content(cats::CatContent& c) override {
         c.items = ruk("Hat { kind head } Leech { kind face parasite true } Map { kind trinket quest_item true }");
     }
-    static items::Equipment item(const std::string& name) {
-        items::Equipment e;
-        e.id = items::next_equipment_id();
-        e.name = name;
-        return e;
-    }
+    static items::Equipment item(const std::string& name) { return new_item(name); }
 };
 
 TEST_F(RequirementsTest, EachKeyPassesOrFailsForTheCatAndTheRun) {

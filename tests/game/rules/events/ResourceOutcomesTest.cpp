@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/events/WorldEventRun.h"
 #include "tests/game/rules/events/EventTestSupport.h"
 
 namespace brennic::events::test {
@@ -130,6 +132,79 @@ TEST_F(ResourceOutcomesTest, LevelUpsWaitAsEndButtonsForTheCatsThatMayLevel) {
     run("{ level_up self }");
     ASSERT_EQ(context.end_buttons.size(), 1u);
     EXPECT_EQ(context.end_buttons[0].text, u"Level up");
+}
+
+// What the running event asks of the campaign for a level-up: the cat's level-up place, and the
+// way back to the map once its button was the last.
+class LevelUpView : public director::DirectorView {
+public:
+    bool transition_busy(director::QuilDirector&) override { return false; }
+    bool begin_transition(director::QuilDirector&, director::TransitionRequest request, std::function<void()>) override {
+        transitions.push_back(request.name);
+        return true;
+    }
+    Component* open_place(director::QuilDirector&, director::Place place, Scene&, director::PlaceArgs args) override {
+        places.emplace_back(place, args.name);
+        closes.push_back(std::move(args.on_close));
+        return nullptr;
+    }
+    void register_command(Component&, std::string, int, std::function<void(std::vector<std::string>)>,
+                          std::vector<std::string>) override {}
+    void print(std::string) override {}
+    std::vector<std::pair<director::Place, std::string>> places;
+    std::vector<std::function<void()>> closes;
+    std::vector<std::string> transitions;
+};
+
+class HeldExits : public EventExits {
+public:
+    bool transition_busy() override { return false; }
+    void begin_transition(const std::string& name, std::function<void()>) override { calls.push_back(name); }
+    bool level_exists(const std::string&) override { return true; }
+    bool event_exists(const std::string&) override { return true; }
+    bool shop_exists(const std::string&) override { return true; }
+    bool map_exists(const std::string&) override { return true; }
+    void start_battle(const std::string&, bool) override {}
+    void start_event(const std::string&, int64_t) override {}
+    void start_shop(const std::string&) override {}
+    void load_next_map(const std::string&) override {}
+    void return_home(bool) override {}
+    void return_to_map() override {}
+    void close_event() override {}
+    void warn(const std::string&) override {}
+    void hold(bool waiting) override { calls.push_back(waiting ? "hold" : "go on"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(ResourceOutcomesTest, TheRunningEventOpensEachCatsLevelUpAndLeavesAfterTheLast) {
+    LevelUpView view;
+    director::set_director_view(engine.context, &view);
+    cats::CatData& tom = add_subject(u"Tom");
+    cats::CatData& kit = add_cat(u"Kit");
+    WorldEventRun event;
+    auto exits = std::make_shared<HeldExits>();
+    event.exits = exits;
+    event.context.director = d;
+    event.context.host = &event;
+    event.context.subject = &tom;
+    run_outcome(event.context, value("{ level_up all }"));
+    ASSERT_EQ(event.context.end_buttons.size(), 2u);
+
+    event.end_button_view().end.action();
+    ASSERT_EQ(view.places.size(), 1u);
+    EXPECT_EQ(view.places[0], std::make_pair(director::Place::LevelUp, std::to_string(kit.id)));
+    EXPECT_EQ(exits->calls, (std::vector<std::string>{"hold"})) << "the event waits under the screen";
+    view.closes[0]();
+    EXPECT_EQ(event.context.end_buttons.size(), 1u);
+    EXPECT_EQ(exits->calls, (std::vector<std::string>{"hold", "go on"})) << "a button is left: the event stays";
+
+    event.end_button_view().end.action();
+    ASSERT_EQ(view.places.size(), 2u);
+    EXPECT_EQ(view.places[1].second, std::to_string(tom.id));
+    view.closes[1]();
+    EXPECT_TRUE(event.context.end_buttons.empty());
+    EXPECT_EQ(exits->calls.back(), "EventOutTransition") << "the last level-up taken, the party goes back to the map";
+    director::set_director_view(engine.context, nullptr);
 }
 
 }  // namespace

@@ -406,7 +406,64 @@ struct RecordedExits : EventExits {
     void return_to_map() override { calls.push_back("back to the map"); }
     void close_event() override { calls.push_back("closed"); }
     void warn(const std::string& m) override { calls.push_back("warning: " + m); }
+    void play_cutscene(const std::string& name, std::function<void()> on_end) override {
+        calls.push_back("cutscene " + name);
+        cutscene_end = std::move(on_end);
+    }
+    void wake() override { calls.push_back("woken"); }
+    std::function<void()> cutscene_end;
 };
+
+// The outcome cutscenes: the result's plays once the result is set up and its end shows the result
+// again, or (skipping it) leads where the outcomes said or back to the map; one on exit waits as an
+// end button and returns to the map after.
+TEST(WorldEventCutscene, TheResultsCutsceneDecidesWhatFollowsItsEnd) {
+    InstalledContent content;
+    struct Case {
+        const char* outcome;
+        std::vector<std::string> after_end;
+    };
+    const Case cases[] = {
+        {"cutscene Dawn", {"cutscene Dawn", "woken"}},
+        {"cutscene { cutscene Dawn skip_result_screen true }", {"cutscene Dawn", "back to the map"}},
+        {"cutscene { cutscene Dawn skip_result_screen true } event_now Other", {"cutscene Dawn", "event Other -1", "closed"}},
+        {"cutscene { cutscene Dawn skip_result_screen true } begin_chapter desert.ruk", {"cutscene Dawn", "map desert.ruk", "closed"}},
+        {"cutscene { cutscene Dawn skip_result_screen true } begin_chapter home", {"cutscene Dawn", "home", "closed"}},
+    };
+    // The result of an event whose one option succeeded with the outcome.
+    auto succeeded = [](WorldEventRun& run, const RukObject& event) {
+        auto exits = std::make_shared<RecordedExits>();
+        run.exits = exits;
+        Random r; random_seed(r, 1);
+        run.read("E", event, nullptr, r);
+        run.chosen_option = 0;
+        run.context.result = kResultSuccess;
+        int32_t coins = 0;
+        run.setup_result(coins);
+        return exits;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        const RukObject event = event_of(std::string("options { a { success { ") + c.outcome + " } } }");
+        WorldEventRun run;
+        const std::shared_ptr<RecordedExits> exits = succeeded(run, event);
+        EXPECT_TRUE(exits->calls.empty()) << "nothing plays before the result is up";
+        ASSERT_TRUE(run.start_pending_cutscene());
+        ASSERT_TRUE(exits->cutscene_end);
+        exits->cutscene_end();
+        EXPECT_EQ(exits->calls, c.after_end);
+    }
+
+    const RukObject on_exit = event_of("options { a { success { cutscene_on_exit Dusk } } }");
+    WorldEventRun run;
+    const std::shared_ptr<RecordedExits> exits = succeeded(run, on_exit);
+    EXPECT_FALSE(run.start_pending_cutscene()) << "it waits for its button";
+    ASSERT_EQ(run.context.end_buttons.size(), 1u);
+    run.end_button_view().end.action();
+    ASSERT_TRUE(exits->cutscene_end);
+    exits->cutscene_end();
+    EXPECT_EQ(exits->calls, (std::vector<std::string>{"cutscene Dusk", "back to the map"}));
+}
 
 TEST(WorldEventWayOut, EachWayOutIsAnEndButtonAndAMissingTargetLeadsBackToTheMap) {
     InstalledContent content;
@@ -495,6 +552,60 @@ TEST(WorldEventWayOut, TheLastPushedButtonShowsFirstAndTheSkipLeavesAtOnce) {
     exits->busy = true;
     run.leave();
     EXPECT_TRUE(exits->calls.empty()) << "a running transition holds the request back";
+}
+
+// The try-again button of a "spin" outcome: pressed, it goes, and the option it names (or the one
+// chosen, for "again" or a key no option has) is rolled anew.
+TEST(WorldEventTryAgain, TheButtonRollsTheOptionItNamesAgain) {
+    InstalledContent content;
+    const RukObject event = event_of("options { a { stat dex } b { stat con } }");
+    struct Case {
+        const char* spin;
+        int32_t chosen_after;
+    };
+    for (const Case& c : {Case{"again", 0}, Case{"b", 1}, Case{"nowhere", 0}}) {
+        SCOPED_TRACE(c.spin);
+        WorldEventRun run;
+        Random r; random_seed(r, 1);
+        run.read("E", event, nullptr, r);
+        int replays = 0;
+        run.replay_roll = [&] { ++replays; };
+        run.chosen_option = 0;
+        run_outcome(run.context, parse_ruk(std::string("spin ") + c.spin));
+        ASSERT_EQ(run.context.end_buttons.size(), 1u);
+        EXPECT_EQ(run.context.end_buttons.back().text_key, "WORLDEVENT_ENDBUTTON_TRYAGAIN");
+        EXPECT_EQ(replays, 0) << "nothing rolls before the press";
+        run.end_button_view().end.action();
+        EXPECT_TRUE(run.context.end_buttons.empty());
+        EXPECT_EQ(run.chosen_option, c.chosen_after);
+        EXPECT_EQ(replays, 1);
+    }
+}
+
+// An event that starts at a frame of its clip has an option of its own, chosen and successful:
+// its result runs main.outcome.
+TEST(WorldEventGoto, AnEventStartingAtALabelSucceedsWithItsOwnOutcome) {
+    InstalledContent content;
+    const RukObject event = parse_ruk("intro { title T } main { goto result outcome { play_sound Wow } options { a { } } }");
+    WorldEventRun run;
+    Random r; random_seed(r, 1);
+    run.read("E", event, nullptr, r);
+    EXPECT_EQ(run.start_at_label(), "result");
+    EXPECT_TRUE(run.context.goto_started);
+    ASSERT_EQ(run.options.size(), 2u);
+    EXPECT_EQ(run.chosen_option, 1);
+    const RukObject* spun = nullptr;
+    run.spin = [&](const RukObject& outcome) { spun = &outcome; };
+    int32_t coins = 0;
+    EXPECT_EQ(run.setup_result(coins), u"Success!");
+    EXPECT_EQ(spun, &event.child("main").child("outcome"));
+
+    WorldEventRun plain;
+    const RukObject titled = event_of("options { a { } }");
+    plain.read("F", titled, nullptr, r);
+    EXPECT_EQ(plain.start_at_label(), "");
+    EXPECT_EQ(plain.chosen_option, -1);
+    EXPECT_FALSE(plain.context.goto_started);
 }
 
 }  // namespace
