@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/ComponentTypeList.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/AbilityOwner.h"
