@@ -21,7 +21,7 @@ brennic::swf::SWF& font_file() {
     static std::unique_ptr<brennic::swf::SWF> file = [] {
         fuzz_swf::quiet_log();
         brennic::swf::install_draw_hooks();
-        swftest::FontSpec f;
+        swftest::FontRecipe f;
         f.codes = {'a', 'b', ' ', 0x25A1};
         f.wide_codes = true;
         f.advances = {320, 384, 160, 800};

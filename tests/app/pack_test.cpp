@@ -61,9 +61,9 @@ class PackTest : public QObject {
         for (const auto& e : entries) out += e.second;
         return out;
     }
-    void raw_pack(const QString& game, const QByteArray& spec_json) {
+    void raw_pack(const QString& game, const QByteArray& layout_json) {
         QDir().mkpath(game);
-        QVERIFY(run_pack_tool({"write-raw", game + "/resources.qarc", QString::fromUtf8(spec_json)}));
+        QVERIFY(run_pack_tool({"write-raw", game + "/resources.qarc", QString::fromUtf8(layout_json)}));
     }
 
 private slots:

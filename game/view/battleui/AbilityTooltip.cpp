@@ -91,11 +91,11 @@ void AbilityTooltip::update() {
         if (!explains_definition) return;
         const std::vector<content::KeywordEntry> entries = content::SpawnDatabase::GetKeywords(definition_of(*b));
         if (entries.empty()) return;
-        TooltipSpec spec;
-        spec.clip = "None";
-        spec.allow_below = false;
-        spec.margin_x = 100.0;
-        tip->Show("empty" + key_tail, spec);
+        TooltipRequest request;
+        request.clip = "None";
+        request.allow_below = false;
+        request.margin_x = 100.0;
+        tip->Show("empty" + key_tail, request);
         ShowSecondaryKeywordTooltips(*tip, entries, first_cat(*b), 0.5);
         return;
     }
@@ -104,12 +104,12 @@ void AbilityTooltip::update() {
     } else if (text == u"class_tooltip") {
         ShowCatClassTooltip(*tip, narrow(b->label));
     } else {
-        TooltipSpec spec;
-        spec.clip = "InventoryTooltip";
-        spec.anchor = 8;
-        spec.texts["itemname"] = b->label;
-        spec.texts["desc"] = text;
-        tip->Show("spell" + key_tail, spec);
+        TooltipRequest request;
+        request.clip = "InventoryTooltip";
+        request.anchor = 8;
+        request.texts["itemname"] = b->label;
+        request.texts["desc"] = text;
+        tip->Show("spell" + key_tail, request);
         if (tip->IsMainBoxVisible() && b->tooltip_kind == kPassive && director != nullptr)
             director->DispatchEvent(dialogue::events::TutorialNotify, "hovered_passive");
     }
@@ -123,7 +123,7 @@ void AbilityTooltip::update() {
 void ShowItemTooltips(ToolTip& tip, const items::Equipment* item, const std::vector<std::string>& set_bonuses) {
     if (item == nullptr) return;
     const RukObject& definition = cats::cat_content().items.child(item->name);
-    TooltipSpec main;
+    TooltipRequest main;
     main.clip = "InventoryTooltip";
     main.anchor = 8;
     main.texts["itemname"] = content::SpawnDatabase::ItemName(item);
@@ -131,13 +131,13 @@ void ShowItemTooltips(ToolTip& tip, const items::Equipment* item, const std::vec
     tip.Show("item" + std::to_string(item->id), main);
 
     const auto keyword_box = [](const std::string& title, const std::string& text, int32_t frame) {
-        TooltipSpec spec;
-        spec.clip = "KeywordTooltip";
-        spec.texts["itemname"] = localised(title);
-        spec.texts["desc"] = localised(text);
-        spec.texts["stacks"] = u"";
-        spec.frames["status"] = frame;
-        return spec;
+        TooltipRequest request;
+        request.clip = "KeywordTooltip";
+        request.texts["itemname"] = localised(title);
+        request.texts["desc"] = localised(text);
+        request.texts["stacks"] = u"";
+        request.frames["status"] = frame;
+        return request;
     };
     // A quest it cannot be finished for yet.
     if (item->IsQuestItem()) {
@@ -149,11 +149,11 @@ void ShowItemTooltips(ToolTip& tip, const items::Equipment* item, const std::vec
     }
     for (const std::string& bonus : set_bonuses) {
         const std::string title = text_field(cats::cat_content().item_setbonuses.child(bonus), "name");
-        TooltipSpec spec;
-        spec.clip = "InventoryTooltip";
-        spec.texts["itemname"] = localised(title.empty() ? "Set Bonus!" : title);
-        spec.texts["desc"] = content::SpawnDatabase::SetBonusDescription(bonus);
-        tip.ShowSecondary("sb_" + bonus, spec);
+        TooltipRequest request;
+        request.clip = "InventoryTooltip";
+        request.texts["itemname"] = localised(title.empty() ? "Set Bonus!" : title);
+        request.texts["desc"] = content::SpawnDatabase::SetBonusDescription(bonus);
+        tip.ShowSecondary("sb_" + bonus, request);
     }
     switch (item->storage_state) {
         case content::SpawnDatabase::kWornState:
@@ -190,13 +190,13 @@ void ShowInjuryTooltips(ToolTip& tip, const std::string& stat, const cats::CatDa
         const int32_t count = cat->injury_counts[static_cast<size_t>(id)];
         const RukObject& stats = entry.child("stats");
         if (count <= 0 || stats.type != RukObject::Type::Object || !stats.contains(stat)) return;
-        TooltipSpec spec;
-        spec.clip = "KeywordTooltip";
-        spec.frames["status"] = static_cast<int32_t>(id) + 199;
-        spec.texts["stacks"] = u"";
-        spec.texts["itemname"] = localised(text_field(entry, "text")) + u" x" + utf8_to_wide(std::to_string(count));
-        spec.texts["desc"] = cats::CatStats::load(stats, cats::CatStats::all(0)).Scaled(count).ToText(u", ");
-        tip.ShowSecondary("injury_tooltip_" + std::to_string(id), spec);
+        TooltipRequest request;
+        request.clip = "KeywordTooltip";
+        request.frames["status"] = static_cast<int32_t>(id) + 199;
+        request.texts["stacks"] = u"";
+        request.texts["itemname"] = localised(text_field(entry, "text")) + u" x" + utf8_to_wide(std::to_string(count));
+        request.texts["desc"] = cats::CatStats::load(stats, cats::CatStats::all(0)).Scaled(count).ToText(u", ");
+        tip.ShowSecondary("injury_tooltip_" + std::to_string(id), request);
     };
     switch (root.type) {
         case RukObject::Type::Object:
@@ -265,10 +265,10 @@ void ShowCatClassTooltip(ToolTip& tip, const std::string& class_name) {
         const std::string key = text_field(meta, field);
         return localised(key.empty() ? "???" : key);
     };
-    TooltipSpec spec;
-    spec.clip = "InventoryTooltip";
-    spec.anchor = 8;
-    spec.texts["itemname"] = meta_text("name");
+    TooltipRequest request;
+    request.clip = "InventoryTooltip";
+    request.anchor = 8;
+    request.texts["itemname"] = meta_text("name");
     std::u16string desc = meta_text("description");
     const RukObject& mods = definition.child("stat_mods");
     if (mods.type == RukObject::Type::Object && mods.child_count() > 0) {
@@ -281,13 +281,13 @@ void ShowCatClassTooltip(ToolTip& tip, const std::string& class_name) {
         }
         desc += u"\n" + strings_database().do_replacements(strings_database().lookup(narrow(s), true));
     }
-    spec.texts["desc"] = desc;
-    tip.Show("class_" + class_name, spec);
+    request.texts["desc"] = desc;
+    tip.Show("class_" + class_name, request);
 
     director::QuilDirector* campaign = tip.director != nullptr ? director::QuilDirector::live(*tip.director) : nullptr;
     director::GlobalProgressionData* progress = campaign != nullptr ? campaign->progression : nullptr;
     if (progress == nullptr) return;
-    TooltipSpec marks;
+    TooltipRequest marks;
     marks.clip = completion_mark_clip(*progress, class_name);
     if (marks.clip.empty()) return;
     const PooledHandle<director::GlobalProgressionData> kept(progress);

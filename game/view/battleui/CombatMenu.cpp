@@ -698,17 +698,17 @@ void CombatMenu::refresh_tooltip() {
     Button* b = manager->selected_button();
     if (b == nullptr) b = manager->button_under_mouse(true, true);
     if (b == nullptr || b->description.empty() || b->description == u"mutation_tooltip") return;
-    TooltipSpec spec;
-    spec.clip = "InventoryTooltip";
-    spec.texts["itemname"] = b->label;
-    spec.texts["desc"] = b->description;
-    spec.show_delay = 0.25;
-    spec.reset_time = 0.5;
-    spec.anchor = 8;
-    spec.offset_y = 50;
-    tip->Show("spell" + std::to_string(b->id), spec);
+    TooltipRequest request;
+    request.clip = "InventoryTooltip";
+    request.texts["itemname"] = b->label;
+    request.texts["desc"] = b->description;
+    request.show_delay = 0.25;
+    request.reset_time = 0.5;
+    request.anchor = 8;
+    request.offset_y = 50;
+    tip->Show("spell" + std::to_string(b->id), request);
     for (const SecondaryTooltip& s : content_of(b).secondary) {
-        TooltipSpec more;
+        TooltipRequest more;
         more.texts["itemname"] = s.title;
         more.texts["desc"] = s.text;
         tip->ShowSecondary("secondary_" + s.key, more);

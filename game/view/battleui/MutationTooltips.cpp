@@ -160,7 +160,7 @@ void ShowCatMutationTooltips(ToolTip& tip, cats::CatParts& parts) {
         if (cats::cat_content().GetMutation(key).exists()) keys.push_back(key);
     if (keys.empty()) return;
     StringsDatabase& strings = strings_database();
-    TooltipSpec main;
+    TooltipRequest main;
     main.clip = keys.size() > 10 ? "None" : "InventoryTooltip";
     main.allow_below = keys.size() <= 10;
     main.texts["itemname"] = cat->GetDisplayName(false);
@@ -171,7 +171,7 @@ void ShowCatMutationTooltips(ToolTip& tip, cats::CatParts& parts) {
     for (const cats::MutationKey& key : keys) {
         const RukObject& entry = cats::cat_content().GetMutation(key);
         const bool defect = entry.child("tag").get_string_or("") == "birth_defect";
-        TooltipSpec box;
+        TooltipRequest box;
         box.clip = defect ? "BirthDefectTooltip" : "MutationTooltip";
         const RukObject& name = entry.child("name");
         box.texts["itemname"] = strings.get_text(mutation_is_text(name) ? name.get_string_or("") : mutation_title_key(key, defect));

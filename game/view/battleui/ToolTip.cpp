@@ -66,8 +66,8 @@ TipRect on_screen(const std::array<float, 4>& own, const Renderer& r) {
     return {std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1)};
 }
 
-TipRect widened(TipRect r, const TooltipSpec& spec) {
-    return {r[0] - spec.margin_x, r[1] + spec.margin_x, r[2] - spec.margin_y, r[3] + spec.margin_y};
+TipRect widened(TipRect r, const TooltipRequest& request) {
+    return {r[0] - request.margin_x, r[1] + request.margin_x, r[2] - request.margin_y, r[3] + request.margin_y};
 }
 
 TipRect unite(const TipRect& a, const TipRect& b) {
@@ -82,7 +82,7 @@ void move_by(Renderer* r, Vec2D by) {
 
 // The box's owner or the scene that asked for it went away.
 bool box_gone(const ToolTip::Box& b) {
-    return (b.spec.has_owner && b.spec.owner.get() == nullptr) || (b.spec.scene != nullptr && b.spec.scene->destroy_requested);
+    return (b.request.has_owner && b.request.owner.get() == nullptr) || (b.request.scene != nullptr && b.request.scene->destroy_requested);
 }
 
 }  // namespace
@@ -131,29 +131,29 @@ ToolTip::~ToolTip() {
     }
 }
 
-void ToolTip::Show(const std::string& key, TooltipSpec spec) {
+void ToolTip::Show(const std::string& key, TooltipRequest request) {
     if (holding) return;
-    spec.key = key;
-    if (spec.scene == nullptr) spec.scene = current_scene != nullptr ? current_scene : owning_scene();
+    request.key = key;
+    if (request.scene == nullptr) request.scene = current_scene != nullptr ? current_scene : owning_scene();
     if (key != main_key) main.changed = true;
     main_key = key;
-    if (spec.clip != main.spec.clip) main.changed = true;
-    spec.shown = true;
-    main.spec = std::move(spec);
+    if (request.clip != main.request.clip) main.changed = true;
+    request.shown = true;
+    main.request = std::move(request);
 }
 
-void ToolTip::ShowSecondary(const std::string& key, TooltipSpec spec) {
-    if (holding || !main.spec.shown) return;
-    spec.key = main_key + "|" + key;
-    if (spec.scene == nullptr) spec.scene = current_scene != nullptr ? current_scene : owning_scene();
-    spec.shown = true;
+void ToolTip::ShowSecondary(const std::string& key, TooltipRequest request) {
+    if (holding || !main.request.shown) return;
+    request.key = main_key + "|" + key;
+    if (request.scene == nullptr) request.scene = current_scene != nullptr ? current_scene : owning_scene();
+    request.shown = true;
     for (Box& b : secondary)
-        if (b.spec.key == spec.key) {
-            b.spec = std::move(spec);
+        if (b.request.key == request.key) {
+            b.request = std::move(request);
             return;
         }
     Box& added = secondary.emplace_back();
-    added.spec = std::move(spec);
+    added.request = std::move(request);
     added.changed = true;
 }
 
@@ -164,22 +164,22 @@ bool ToolTip::IsMainBoxVisible() const {
 
 Renderer* ToolTip::ensure(Box& box) {
     Renderer* r = box.renderer.get();
-    if (r != nullptr && box.made_clip == box.spec.clip && !box.changed) return r;
-    if (r != nullptr && box.made_clip != box.spec.clip) {
+    if (r != nullptr && box.made_clip == box.request.clip && !box.changed) return r;
+    if (r != nullptr && box.made_clip != box.request.clip) {
         r->destroy_entity();
         r = nullptr;
     }
     Scene* scene = owning_scene();
     if (r == nullptr && scene && !scene->shutting_down) {
         // On the scene's own layer: the tooltip's layer has no other.
-        r = scene->AddComponent<Renderer>(scene->create_entity(), box.spec.clip);
+        r = scene->AddComponent<Renderer>(scene->create_entity(), box.request.clip);
         box.renderer = PooledHandle<Renderer>(r);
-        box.made_clip = box.spec.clip;
+        box.made_clip = box.request.clip;
     }
     // A box asked for anew (another key) starts its clip over from its first frame.
     if (r != nullptr && box.changed)
         if (auto* clip = dynamic_cast<swf::MovieClip*>(r->display)) clip->restart();
-    if (r && box.spec.on_create) box.spec.on_create(*r);
+    if (r && box.request.on_create) box.request.on_create(*r);
     box.changed = false;
     // A box made or rebuilt is measured anew.
     box.clip_bounds = box.background_bounds = {0, 0, 0, 0};
@@ -222,7 +222,7 @@ TipRect ToolTip::Box::bounds(const ToolTip& tip) {
         else
             background_bounds = as_array(through(r->display->visibleBounds(), r->display->matrix));
     }
-    return widened(on_screen(background_bounds, *r), spec);
+    return widened(on_screen(background_bounds, *r), request);
 }
 
 void ToolTip::Box::place_at_anchor(const ToolTip& tip, const TipRect& rect, int32_t anchor_number) {
@@ -238,18 +238,18 @@ void ToolTip::Box::autoscale_bg(const ToolTip& tip) {
     swf::MovieClip* back = back_of(r->display);
     if (back == nullptr) return;
     auto& cache = background_thresholds();
-    auto found = cache.find(spec.clip);
+    auto found = cache.find(request.clip);
     if (found == cache.end()) {
         // Measured on a copy of its own, with nothing but the back showing: each frame's margin,
         // or without one the back's own bottom less a little.
         Shell* shell = tip.director ? tip.director->context.shell : nullptr;
-        swf::DisplayObject* fresh = shell ? shell->instantiate(spec.clip) : nullptr;
+        swf::DisplayObject* fresh = shell ? shell->instantiate(request.clip) : nullptr;
         if (fresh == nullptr) return;
         enter_first_frame(fresh);
         auto* container = dynamic_cast<swf::DisplayObjectContainer*>(fresh);
         swf::MovieClip* fresh_back = back_of(fresh);
         if (container == nullptr || fresh_back == nullptr) {
-            Logger::warning("tooltip background mismatch between rendered tooltip and movieclip: " + spec.clip, "ToolTip");
+            Logger::warning("tooltip background mismatch between rendered tooltip and movieclip: " + request.clip, "ToolTip");
             swf::DisplayObject::release(fresh);
             return;
         }
@@ -264,7 +264,7 @@ void ToolTip::Box::autoscale_bg(const ToolTip& tip) {
             else
                 thresholds.push_back(double(fresh->visibleBounds().ymax) - 8.0);
         }
-        found = cache.emplace(spec.clip, std::move(thresholds)).first;
+        found = cache.emplace(request.clip, std::move(thresholds)).first;
         swf::DisplayObject::release(fresh);
     }
     show_part(back, false);
@@ -282,12 +282,12 @@ void ToolTip::Box::autoscale_bg(const ToolTip& tip) {
 void ToolTip::fill(Box& box) {
     Renderer* r = ensure(box);
     if (r == nullptr) return;
-    for (const auto& [name, frame] : box.spec.frames)
+    for (const auto& [name, frame] : box.request.frames)
         if (auto* clip = dynamic_cast<swf::MovieClip*>(r->find_child(name))) {
             clip->gotoFrame(frame);
             clip->setPlaying(false);
         }
-    for (const auto& [name, text] : box.spec.texts)
+    for (const auto& [name, text] : box.request.texts)
         if (auto* field = dynamic_cast<swf::DynamicTextBox*>(r->find_child(name))) field->set_text(text, false, true);
     if (Transform* t = r->transform) {
         t->scale = {scale, scale};
@@ -314,35 +314,35 @@ void ToolTip::late_update() {
         b.clip_bounds = b.background_bounds = {0, 0, 0, 0};
     };
     if (hide_this_frame) {
-        main.spec.shown = false;
+        main.request.shown = false;
         hide_this_frame = false;
     }
     main.default_delay = delay;
     main.default_fade = fade;
     TipRect main_rect{0, 0, 0, 0};
     bool main_shown = false;
-    if (main.spec.shown && !box_gone(main)) {
+    if (main.request.shown && !box_gone(main)) {
         main.time += dt;
         if (main.time > main.delay()) {
             fill(main);
             main.shown = true;
             if (Renderer* r = main.renderer.get(); r != nullptr && r->transform != nullptr) {
                 Transform* t = r->transform;
-                const bool at_mouse = std::fabs(main.spec.anchor_x + 10000.0) < 0.001 && std::fabs(main.spec.anchor_y + 10000.0) < 0.001;
-                const Vec2D at = at_mouse ? mouse : Vec2D{main.spec.anchor_x, main.spec.anchor_y};
+                const bool at_mouse = std::fabs(main.request.anchor_x + 10000.0) < 0.001 && std::fabs(main.request.anchor_y + 10000.0) < 0.001;
+                const Vec2D at = at_mouse ? mouse : Vec2D{main.request.anchor_x, main.request.anchor_y};
                 // The anchor is taken on the back as drawn at size one.
                 main.bounds(*this);
                 const Vec2D a = anchor_point({main.background_bounds[0], main.background_bounds[1], main.background_bounds[2],
                                               main.background_bounds[3]},
-                                             main.spec.anchor);
-                t->position = {at.x - main.spec.offset_x - a.x, at.y - main.spec.offset_y - a.y, 0.0};
+                                             main.request.anchor);
+                t->position = {at.x - main.request.offset_x - a.x, at.y - main.request.offset_y - a.y, 0.0};
                 // Held on screen by the whole clip: a box larger than the screen keeps its left
                 // or top edge in view.
                 if (r->display == nullptr)
                     main.clip_bounds = {0, 0, 0, 0};
                 else if (unmeasured(main.clip_bounds))
                     main.clip_bounds = as_array(through(r->display->visibleBounds(), r->display->matrix));
-                const TipRect whole = widened(on_screen(main.clip_bounds, *r), main.spec);
+                const TipRect whole = widened(on_screen(main.clip_bounds, *r), main.request);
                 Vec2D shift{0.0, 0.0};
                 if (whole[0] < kView[0])
                     shift.x = kView[0] - whole[0];
@@ -371,12 +371,12 @@ void ToolTip::late_update() {
     for (Box& b : secondary) {
         b.default_delay = b.default_fade = 0.0;
         if (!main_shown) {
-            b.spec.shown = false;
+            b.request.shown = false;
             drop(b);
             continue;
         }
-        if (!b.spec.shown || box_gone(b)) {
-            b.spec.shown = false;
+        if (!b.request.shown || box_gone(b)) {
+            b.request.shown = false;
             b.cool(dt);
             if (!b.shown && b.time <= 0.0) drop(b);
             continue;
@@ -390,7 +390,7 @@ void ToolTip::late_update() {
         b.shown = true;
     }
     // A box with nothing to draw and nobody asking for it is done with.
-    std::erase_if(secondary, [](const Box& b) { return b.renderer.get() == nullptr && !b.spec.shown; });
+    std::erase_if(secondary, [](const Box& b) { return b.renderer.get() == nullptr && !b.request.shown; });
     std::vector<Box*> work;
     for (Box& b : secondary)
         if (Renderer* r = b.renderer.get(); r != nullptr && b.shown && r->visible) work.push_back(&b);
@@ -400,7 +400,7 @@ void ToolTip::late_update() {
     TipRect span = main_rect;
     // What the main box keeps clear of widens the span: the first column stands beyond it, and a
     // column pushed left goes past it too.
-    if (const TipRect& clear = main.spec.keep_clear; clear[1] > clear[0]) {
+    if (const TipRect& clear = main.request.keep_clear; clear[1] > clear[0]) {
         span[0] = std::min(span[0], clear[0]);
         span[1] = std::max(span[1], clear[1]);
     }
@@ -422,7 +422,7 @@ void ToolTip::late_update() {
         }
         Vec2D shift{0.0, 0.0};
         if (column[1] > kView[1]) {
-            if (main.spec.allow_below && !below_taken && main_rect[3] + (column[3] - column[2]) <= kView[3]) {
+            if (main.request.allow_below && !below_taken && main_rect[3] + (column[3] - column[2]) <= kView[3]) {
                 shift = {main_rect[0] - column[0], main_rect[3] - column[2]};
                 below_taken = true;
             } else {
@@ -466,8 +466,8 @@ void ToolTip::late_update() {
         for (Box& b : secondary)
             if (Renderer* r = b.renderer.get()) r->visible = false;
     }
-    main.spec.shown = false;
-    for (Box& b : secondary) b.spec.shown = false;
+    main.request.shown = false;
+    for (Box& b : secondary) b.request.shown = false;
 }
 
 TipRect ToolTip::cursor_rect() const {

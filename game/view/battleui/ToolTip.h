@@ -1,5 +1,5 @@
 // The single tooltip of the game: callers ask for a box in every frame in which it should show,
-// with a TooltipSpec naming its clip, the texts and frames of its children and where it goes; a
+// with a TooltipRequest naming its clip, the texts and frames of its children and where it goes; a
 // box shows once it has been asked for longer than its delay and hides in the first frame in
 // which nobody asked. Secondary boxes stand in a column beside the main one.
 #pragma once
@@ -23,7 +23,7 @@ class Scene;
 
 namespace brennic::battleui {
 
-struct TooltipSpec {
+struct TooltipRequest {
     std::string key;
     std::string clip = "InventoryTooltip";
     // Child text boxes and the texts they get; child clips and the frame (from 0) they show.
@@ -73,12 +73,12 @@ public:
     // The live tooltip of the director, null when there is none.
     static ToolTip* of(Director& d);
 
-    void Show(const std::string& key, TooltipSpec spec);
-    void ShowSecondary(const std::string& key, TooltipSpec spec);
+    void Show(const std::string& key, TooltipRequest request);
+    void ShowSecondary(const std::string& key, TooltipRequest request);
     bool IsMainBoxVisible() const;
 
     struct Box {
-        TooltipSpec spec;
+        TooltipRequest request;
         PooledHandle<Renderer> renderer;
         std::string made_clip;
         // Seconds asked for, counted up while asked and down once nobody asks.
@@ -87,8 +87,8 @@ public:
         // Set when the box became visible; cleared when it has cooled down.
         bool shown = false;
         double default_delay = 0.0, default_fade = 0.0;
-        double delay() const { return spec.show_delay >= 0.0 ? spec.show_delay : default_delay; }
-        double fade() const { return spec.reset_time >= 0.0 ? spec.reset_time : default_fade; }
+        double delay() const { return request.show_delay >= 0.0 ? request.show_delay : default_delay; }
+        double fade() const { return request.reset_time >= 0.0 ? request.reset_time : default_fade; }
         // A step of `dt` seconds without a request: the box hides and its time falls from at most
         // its delay to 0 over its fade, so that asking again soon shows it sooner; a box that never
         // showed starts from nothing again.

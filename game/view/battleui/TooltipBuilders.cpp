@@ -115,13 +115,13 @@ void ShowSecondaryKeywordTooltips(ToolTip& tip, const std::vector<content::Keywo
     };
     for (const content::KeywordEntry& e : entries) {
         if (!e.is_ability || !first_use(e.name + "|Ability")) continue;
-        TooltipSpec spec;
-        spec.clip = "AuxAbilityTooltip";
-        spec.texts["itemname"] = content::SpawnDatabase::AbilityName(e.name, cat);
-        spec.texts["desc"] = content::SpawnDatabase::AbilityDescription(e.name, cat);
-        spec.show_delay = delay;
+        TooltipRequest request;
+        request.clip = "AuxAbilityTooltip";
+        request.texts["itemname"] = content::SpawnDatabase::AbilityName(e.name, cat);
+        request.texts["desc"] = content::SpawnDatabase::AbilityDescription(e.name, cat);
+        request.show_delay = delay;
         // The box shows the ability's card as the cat would have it.
-        spec.on_create = [name = e.name, kept = cat ? std::make_shared<cats::CatData>(*cat) : nullptr](Renderer& box) {
+        request.on_create = [name = e.name, kept = cat ? std::make_shared<cats::CatData>(*cat) : nullptr](Renderer& box) {
             Scene* scene = box.owning_scene();
             if (scene == nullptr || scene->shutting_down) return;
             auto* holder = scene->AddComponent<VirtualCharacter>(scene->create_entity());
@@ -132,7 +132,7 @@ void ShowSecondaryKeywordTooltips(ToolTip& tip, const std::vector<content::Keywo
             ability.reset();
             holder->destroy_entity();
         };
-        tip.ShowSecondary("kw_tooltip_" + std::to_string(++n), spec);
+        tip.ShowSecondary("kw_tooltip_" + std::to_string(++n), request);
     }
     for (const content::KeywordEntry& e : entries) {
         if (e.is_ability) continue;
@@ -143,11 +143,11 @@ void ShowSecondaryKeywordTooltips(ToolTip& tip, const std::vector<content::Keywo
         const StatusIconInfo icon = get_status_icon(name, true);
         const bool negative = e.stacks < 0 && icon.negative_frame >= 0;
         const int32_t frame = negative ? icon.negative_frame : icon.frame;
-        TooltipSpec spec;
-        spec.clip = "KeywordTooltip";
-        spec.texts["stacks"] = u"";
+        TooltipRequest request;
+        request.clip = "KeywordTooltip";
+        request.texts["stacks"] = u"";
         const RukObject& icon_frame = definition.child("icon_frame");
-        spec.frames["status"] = frame >= 0 ? frame - 1
+        request.frames["status"] = frame >= 0 ? frame - 1
                                 : icon_frame.type == RukObject::Type::Number ? icon_frame.int_value - 1
                                                                              : 999;
         const char* text_field = "tooltip";
@@ -156,13 +156,13 @@ void ShowSecondaryKeywordTooltips(ToolTip& tip, const std::vector<content::Keywo
         if (!negative && present(definition, "tooltip_stackless_pos")) text_field = "tooltip_stackless_pos";
         if (negative && present(definition, "tooltip_stackless_neg")) text_field = "tooltip_stackless_neg";
         const std::string text_key = text_of(definition, text_field);
-        spec.texts["itemname"] = localised(text_of(definition, negative_title ? "name_stacks_neg" : "name"));
-        spec.texts["desc"] = strings_database().do_replacements(localised(text_key));
-        spec.show_delay = delay;
+        request.texts["itemname"] = localised(text_of(definition, negative_title ? "name_stacks_neg" : "name"));
+        request.texts["desc"] = strings_database().do_replacements(localised(text_key));
+        request.show_delay = delay;
         std::string lower = text_key;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
         if (text_key.empty() || lower == "none") continue;
-        tip.ShowSecondary("kw_tooltip_" + std::to_string(++n), spec);
+        tip.ShowSecondary("kw_tooltip_" + std::to_string(++n), request);
     }
 }
 
@@ -202,13 +202,13 @@ void do_status_tooltips(Character& c, ToolTip& tip) {
         std::string key = "EliteBuff_" + c.elite_buffs[i];
         const RukObject& definition = resolve_keyword(key);
         const auto frame = icon_frames.find(c.elite_buffs[i]);
-        TooltipSpec spec;
-        spec.clip = "StatusTooltip";
-        spec.texts["itemname"] = localised(text_of(definition, "name"));
-        spec.texts["desc"] = localised(text_of(definition, "tooltip"));
-        spec.texts["stacks"] = u"";
-        spec.frames["status"] = (frame != icon_frames.end() ? frame->second : 0) - 1;
-        tip.ShowSecondary("status_tooltip_" + key + std::to_string(i), spec);
+        TooltipRequest request;
+        request.clip = "StatusTooltip";
+        request.texts["itemname"] = localised(text_of(definition, "name"));
+        request.texts["desc"] = localised(text_of(definition, "tooltip"));
+        request.texts["stacks"] = u"";
+        request.frames["status"] = (frame != icon_frames.end() ? frame->second : 0) - 1;
+        tip.ShowSecondary("status_tooltip_" + key + std::to_string(i), request);
     }
 
     StringsDatabase& strings = strings_database();
@@ -243,22 +243,22 @@ void do_status_tooltips(Character& c, ToolTip& tip) {
                 strings.set_static_replacement(u"{applier's}", applier->shown_name + u"'s");
             }
             const ShownStatusIcon shown = shown_status_icon(e.info);
-            TooltipSpec spec;
-            spec.clip = "StatusTooltip";
-            spec.texts["itemname"] = localised(text_of(definition, t));
-            spec.texts["desc"] = localised(description);
-            spec.texts["stacks"] = shown.count_shows ? decimal(shown.count) + (e.info.show_percent ? u"%" : u"") : u"";
-            spec.frames["status"] = shown.frame - 1;
-            tip.ShowSecondary("status_tooltip_" + name + std::to_string(e.info.merge_group), spec);
+            TooltipRequest request;
+            request.clip = "StatusTooltip";
+            request.texts["itemname"] = localised(text_of(definition, t));
+            request.texts["desc"] = localised(description);
+            request.texts["stacks"] = shown.count_shows ? decimal(shown.count) + (e.info.show_percent ? u"%" : u"") : u"";
+            request.frames["status"] = shown.frame - 1;
+            tip.ShowSecondary("status_tooltip_" + name + std::to_string(e.info.merge_group), request);
             break;
         }
     }
 }
 
-TooltipSpec character_tooltip(Character& focus) {
-    TooltipSpec spec;
-    spec.clip = "ObjectTooltip";
-    spec.anchor = 8;
+TooltipRequest character_tooltip(Character& focus) {
+    TooltipRequest request;
+    request.clip = "ObjectTooltip";
+    request.anchor = 8;
     const RukObject& data = *focus.definition;
     const std::string type = data.child("type").get_string_or("normal");
     const bool shows_stats = type != "object" ||
@@ -269,37 +269,37 @@ TooltipSpec character_tooltip(Character& focus) {
     const bool enemy = focus.faction != birds && Faction::AreEnemies(kAllies, focus.faction);
     const bool allied = Faction::AreAllied(kAllies, focus.faction);
     if (shows_stats) {
-        spec.clip = focus.mana_matters ? "CharacterTooltip" : "LightweightCharacterTooltip";
+        request.clip = focus.mana_matters ? "CharacterTooltip" : "LightweightCharacterTooltip";
         if (enemy)
-            spec.clip += "_Enemy";
+            request.clip += "_Enemy";
         else if (!allied)
-            spec.clip += "_Neutral";
+            request.clip += "_Neutral";
         static constexpr std::pair<const char*, int> kStats[] = {{"strength", 0}, {"dexterity", 1}, {"constitution", 2},
                                                                  {"intelligence", 3}, {"speed", 4}, {"charisma", 5},
                                                                  {"luck", 6}};
-        for (const auto& [field, index] : kStats) spec.texts[field] = decimal(focus.stats[size_t(index)]);
-        spec.texts["hp"] = hud_hidden_by_a_passive(focus) ? std::u16string(u"???")
+        for (const auto& [field, index] : kStats) request.texts[field] = decimal(focus.stats[size_t(index)]);
+        request.texts["hp"] = hud_hidden_by_a_passive(focus) ? std::u16string(u"???")
                                                            : decimal(focus.health) + u"/" + decimal(focus.max_health);
-        spec.texts["mana"] = decimal(std::max(0, focus.mana)) + u"/" + decimal(std::max(0, focus.max_mana));
+        request.texts["mana"] = decimal(std::max(0, focus.mana)) + u"/" + decimal(std::max(0, focus.max_mana));
         int32_t movement = 0;
         if (Ability* walk = focus.basic_move) {
             walk->RefreshIfStale();
             movement = focus.movement;
         }
-        spec.texts["movement"] = decimal(movement);
+        request.texts["movement"] = decimal(movement);
         std::u16string damage = u"0";
         if (Ability* attack = focus.basic_attack) {
             attack->RefreshIfStale();
             damage = attack->GetDamageString(false);
         }
         if (data.child("graphics").child("show_infinity_damage_warning").get_bool_or(false)) damage = u"\u221E";
-        spec.texts["damage"] = damage;
+        request.texts["damage"] = damage;
         int32_t icon = 0;
         if (type == "normal" || enemy) icon = 1;
         if (type == "small") icon = 1;
         if (type == "boss") icon = 2;
         if (type != "cat" && allied) icon = 3;
-        spec.frames["allyicon"] = icon;
+        request.frames["allyicon"] = icon;
         // An ally wears its cat's colours in the box: its own, or those of the cat that made it.
         if (allied) {
             const auto cat_of = [](const Character* c) {
@@ -307,20 +307,20 @@ TooltipSpec character_tooltip(Character& focus) {
             };
             cats::CatParts* parts = cat_of(&focus);
             if (parts != nullptr) {
-                spec.owner = ComponentHandle(parts);
-                spec.has_owner = true;
+                request.owner = ComponentHandle(parts);
+                request.has_owner = true;
             } else if (Character* maker = focus.spawner.get(); (parts = cat_of(maker)) != nullptr) {
-                spec.owner = ComponentHandle(maker);
-                spec.has_owner = true;
+                request.owner = ComponentHandle(maker);
+                request.has_owner = true;
             }
             if (Material* fur = parts ? parts->palette_material : nullptr)
-                spec.on_create = [fur](Renderer& box) {
+                request.on_create = [fur](Renderer& box) {
                     if (auto* icon = dynamic_cast<swf::DisplayObjectContainer*>(box.find_child("allyicon")))
                         icon->material_override = fur;
                 };
         }
     }
-    spec.texts["itemname"] = focus.shown_name;
+    request.texts["itemname"] = focus.shown_name;
     StringsDatabase& strings = strings_database();
     // The partner's name for the texts that speak of it.
     focus.for_each_passive([&](Passive* p) {
@@ -330,10 +330,10 @@ TooltipSpec character_tooltip(Character& focus) {
     });
     const Character* spawner = focus.spawner.get();
     strings.set_static_replacement(u"{SpawnedBy}", spawner ? spawner->shown_name : localised("NO_CHARACTER_NAME"));
-    spec.texts["desc"] = focus.tooltip.empty() ? std::u16string() : localised(focus.tooltip);
-    spec.show_delay = 1.0;
-    spec.reset_time = 0.1;
-    return spec;
+    request.texts["desc"] = focus.tooltip.empty() ? std::u16string() : localised(focus.tooltip);
+    request.show_delay = 1.0;
+    request.reset_time = 0.1;
+    return request;
 }
 
 namespace {
@@ -356,18 +356,18 @@ std::array<double, 4> inspected_cell_on_screen(Component& from, iVec2D cell, con
     return r;
 }
 
-void place_clear_of(TooltipSpec& spec, const std::array<double, 4>& cell) {
+void place_clear_of(TooltipRequest& request, const std::array<double, 4>& cell) {
     if (cell[1] <= cell[0]) return;
     // Beside it on the side with more room, level with its middle: a box fits in the half of the
     // screen that side leaves, so holding it on screen only ever moves it up or down.
     constexpr double kGap = 12.0;
     const double middle_x = 0.5 * (cell[0] + cell[1]);
     const bool right = middle_x < 640.0;
-    spec.anchor = right ? 4 : 6;
-    spec.anchor_x = right ? cell[1] + kGap : cell[0] - kGap;
-    spec.anchor_y = 0.5 * (cell[2] + cell[3]);
+    request.anchor = right ? 4 : 6;
+    request.anchor_x = right ? cell[1] + kGap : cell[0] - kGap;
+    request.anchor_y = 0.5 * (cell[2] + cell[3]);
     // The side boxes beside it keep clear of the cell too.
-    spec.keep_clear = cell;
+    request.keep_clear = cell;
 }
 
 }  // namespace
@@ -380,9 +380,9 @@ void show_inspection_tooltips(Component& from, ToolTip& tip, Character* focus, b
                                         : cell_on_grid   ? inspected_cell_on_screen(from, cell, nullptr)
                                                          : std::array<double, 4>{0, 0, 0, 0};
     if (focus != nullptr) {
-        TooltipSpec spec = character_tooltip(*focus);
-        place_clear_of(spec, aimed);
-        tip.Show("character" + std::to_string(focus->id), spec);
+        TooltipRequest request = character_tooltip(*focus);
+        place_clear_of(request, aimed);
+        tip.Show("character" + std::to_string(focus->id), request);
         main_asked = true;
         if (focus->keyword_tooltips != nullptr) {
             std::vector<content::KeywordEntry> keywords;
@@ -405,20 +405,20 @@ void show_inspection_tooltips(Component& from, ToolTip& tip, Character* focus, b
                 break;
             }
     if (tile == nullptr) return;
-    TooltipSpec spec;
-    spec.clip = "ObjectTooltip";
-    spec.anchor = 8;
-    spec.texts["itemname"] = localised(tile->name_key);
-    spec.texts["desc"] = localised(tile->desc_key);
-    spec.show_delay = 1.0;
-    spec.reset_time = 0.0;
+    TooltipRequest request;
+    request.clip = "ObjectTooltip";
+    request.anchor = 8;
+    request.texts["itemname"] = localised(tile->name_key);
+    request.texts["desc"] = localised(tile->desc_key);
+    request.show_delay = 1.0;
+    request.reset_time = 0.0;
     const std::string key = "tile" + std::to_string(tile->id);
-    place_clear_of(spec, aimed);
+    place_clear_of(request, aimed);
     if (main_asked) {
-        spec.show_delay = 0.0;
-        tip.ShowSecondary(key, spec);
+        request.show_delay = 0.0;
+        tip.ShowSecondary(key, request);
     } else {
-        tip.Show(key, spec);
+        tip.Show(key, request);
     }
 }
 

@@ -60,7 +60,7 @@ void do_status_tooltips(Character& c, ToolTip& tip);
 
 // The box of a character under the pointer: its clip by kind and side, its stats, its name and
 // description; null clip "ObjectTooltip" for an object that shows no stats.
-TooltipSpec character_tooltip(Character& focus);
+TooltipRequest character_tooltip(Character& focus);
 
 // Asks for the box of the character (and its keyword and status boxes) and of the trap or tile on
 // the cell under the pointer. `cell_on_grid` says whether `cell` lies on the board.

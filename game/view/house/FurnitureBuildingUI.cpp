@@ -553,7 +553,7 @@ void add_furniture_stat_tooltips(Component& any, const std::string& kind) {
     for (const RukObject& field : data.children) {
         if (!content.keyword_tooltips.contains(field.name)) continue;
         const RukObject& keyword = content.keyword_tooltips.child(field.name);
-        battleui::TooltipSpec shown;
+        battleui::TooltipRequest shown;
         shown.clip = "InventoryTooltip";
         shown.texts["itemname"] = keyword_text(keyword.child("name"));
         shown.texts["desc"] = keyword_text(keyword.child("tooltip"));
@@ -580,7 +580,7 @@ void FurnitureClickHandler::update() {
     battleui::ToolTip* tip = director != nullptr ? battleui::ToolTip::of(*director) : nullptr;
     if (tip == nullptr || piece->entry == nullptr) return;
     const bool rare = (piece->entry->flags & kFurnitureRare) != 0;
-    battleui::TooltipSpec shown;
+    battleui::TooltipRequest shown;
     shown.clip = "InventoryTooltip";
     shown.texts["desc"] = content::SpawnDatabase::FurnitureTooltip(piece->entry->name, rare);
     shown.texts["itemname"] = content::SpawnDatabase::FurnitureName(piece->entry->name, rare);

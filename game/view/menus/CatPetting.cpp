@@ -87,7 +87,7 @@ void CatPetter::late_update() {
     if (animator != nullptr) animator->set_state(0, "_DEFAULT");
     const battleui::ToolTip* tip = director != nullptr ? battleui::ToolTip::of(*director) : nullptr;
     const double dt = scaled_dt();
-    if (tip != nullptr && !tip->main.spec.shown && controls != nullptr && renderer != nullptr &&
+    if (tip != nullptr && !tip->main.request.shown && controls != nullptr && renderer != nullptr &&
         renderer->mouse_in_bounds_of_child("catpetter") && controls->select.was_down()) {
         cats::CatParts* shown = animator != nullptr && animator->entity != nullptr ? animator->entity->GetComponent<cats::CatParts>() : parts;
         stroke_cat(meter, angry, pet_time, controls->select.just_released(), dt, animator, shown);

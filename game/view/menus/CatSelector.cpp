@@ -189,7 +189,7 @@ void CatSelector::pet_front_cat() {
     Camera* camera = owning_scene() != nullptr ? Camera::find_main(owning_scene()) : nullptr;
     auto* controls = FindComponentInAnyScene<app::QuilControls>();
     bool over = false;
-    if (tip != nullptr && !tip->main.spec.shown && camera != nullptr && controls != nullptr) {
+    if (tip != nullptr && !tip->main.request.shown && camera != nullptr && controls != nullptr) {
         const std::array<double, 4> b = panel->child_world_bounds("cats");
         const double cx = (b[0] + b[1]) / 2.0;
         const Vec2D m = camera->mouse_position();

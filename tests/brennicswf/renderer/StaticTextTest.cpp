@@ -77,7 +77,7 @@ struct TextFile {
 
     explicit TextFile(const std::vector<Record>& records, double x_scale = 1.0) {
         install_draw_hooks();
-        swftest::FontSpec font;
+        swftest::FontRecipe font;
         font.codes = {'a', 'b', 'c'};
         font.advances = {512, 512, 512};
         font.sizes = {10240, 10240, 10240};

@@ -25,12 +25,12 @@ struct Fonts {
 
     Fonts() {
         brennic::swf::install_draw_hooks();
-        swftest::FontSpec a;
+        swftest::FontRecipe a;
         a.id = 1;
         a.codes = {'a', 'b', 'c', ' '};
         a.advances = {320, 384, 448, 160};
         a.sizes = {10240, 10240, 10240, 0};
-        swftest::FontSpec b;
+        swftest::FontRecipe b;
         b.id = 2;
         b.wide_codes = true;
         b.codes = {0x25A1, 'x'};

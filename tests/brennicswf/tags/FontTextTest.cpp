@@ -31,7 +31,7 @@ double contour_width(const swf::FontGlyph* g) {
 }
 
 TEST(Font, LayoutMetricsAdvancesAndKerning) {
-    FontSpec font;
+    FontRecipe font;
     font.kerning = {{'A', 'B', -50}, {'B', 'A', 30}};
     auto s = load(file(cat({font3(font), show_frame()})));
     ASSERT_TRUE(s->ok()) << s->error;
@@ -56,7 +56,7 @@ TEST(Font, LayoutMetricsAdvancesAndKerning) {
 }
 
 TEST(Font, WithoutLayoutEveryAdvanceIsAnEm) {
-    FontSpec font;
+    FontRecipe font;
     font.layout = false;
     auto s = load(file(cat({font3(font), show_frame()})));
     ASSERT_TRUE(s->ok()) << s->error;
@@ -67,7 +67,7 @@ TEST(Font, WithoutLayoutEveryAdvanceIsAnEm) {
 }
 
 TEST(Font, WideCodesAndWideOffsets) {
-    FontSpec font;
+    FontRecipe font;
     font.wide_codes = true;
     font.wide_offsets = true;
     font.codes = {0x4E2D, 'x'};
@@ -82,7 +82,7 @@ TEST(Font, WideCodesAndWideOffsets) {
 }
 
 TEST(Font, MissingCodeBuildsNothingTwice) {
-    auto s = load(file(cat({font3(FontSpec{}), show_frame()})));
+    auto s = load(file(cat({font3(FontRecipe{}), show_frame()})));
     swf::DefineFont* f = font_of(*s);
     EXPECT_EQ(f->glyph_for_code('Z'), nullptr);
     EXPECT_EQ(f->glyph_for_code('Z'), nullptr);
@@ -91,7 +91,7 @@ TEST(Font, MissingCodeBuildsNothingTwice) {
 }
 
 TEST(Font, OutlinedGlyphsAreSeparateAndGrown) {
-    auto s = load(file(cat({font3(FontSpec{}), show_frame()})));
+    auto s = load(file(cat({font3(FontRecipe{}), show_frame()})));
     swf::DefineFont* f = font_of(*s);
     swf::FontGlyph* plain = f->glyph_for_code('A');
     swf::FontGlyph* thin = f->glyph_for_code('A', 400);
@@ -107,7 +107,7 @@ TEST(Font, OutlinedGlyphsAreSeparateAndGrown) {
 }
 
 TEST(Font, GlyphOutsideTheFontIsEmptyNotACrash) {
-    FontSpec font;
+    FontRecipe font;
     font.bad_offset_glyph = 1;
     LogCapture log;
     auto s = load(file(cat({font3(font), show_frame()})));
@@ -121,7 +121,7 @@ TEST(Font, GlyphOutsideTheFontIsEmptyNotACrash) {
 TEST(Font, OldFontVersionsRefuseTheFileUnlessFatal) {
     for (uint16_t code : {10, 48}) {
         LogCapture log;
-        auto s = load(file(cat({font3(FontSpec{}, code), show_frame()})));
+        auto s = load(file(cat({font3(FontRecipe{}, code), show_frame()})));
         EXPECT_FALSE(s->ok()) << code;
         EXPECT_NE(s->error.find("ERROR: DefineFont version unsupported"), std::string::npos) << s->error;
     }
@@ -135,9 +135,9 @@ TEST(Font, NameEndsAtItsTerminator) {
         const char* name;
     } cases[] = {{std::string("Arial\0", 6), "Arial"}, {"Arial", "Arial"}, {std::string("\0", 1), ""}};
     for (const auto& c : cases) {
-        FontSpec spec;
-        spec.name = c.stored;
-        auto s = load(file(cat({font3(spec), show_frame()})));
+        FontRecipe recipe;
+        recipe.name = c.stored;
+        auto s = load(file(cat({font3(recipe), show_frame()})));
         ASSERT_TRUE(s->ok()) << s->error;
         EXPECT_EQ(font_of(*s)->name, c.name);
         EXPECT_EQ(font_of(*s)->glyph_count, 2) << "the fields after the name are read from their place";
@@ -155,11 +155,11 @@ TEST(Font, NameEndsAtItsTerminator) {
 
 TEST(FontDeathTest, DefineFont2IsFatalInTheGame) {
     StderrSink sink;
-    EXPECT_DEATH(load(file(cat({font3(FontSpec{}, 48), show_frame()})), true), "ERROR: DefineFont version unsupported");
+    EXPECT_DEATH(load(file(cat({font3(FontRecipe{}, 48), show_frame()})), true), "ERROR: DefineFont version unsupported");
 }
 
 TEST(Font, TruncatedFontIsRefused) {
-    auto bytes = font3(FontSpec{});
+    auto bytes = font3(FontRecipe{});
     // Claim more glyphs than the tag can hold (after the long tag header, id, flags, language
     // and the name).
     ASSERT_EQ(bytes[0] & 0x3F, 0x3F);
@@ -172,7 +172,7 @@ TEST(Font, TruncatedFontIsRefused) {
 // A code table offset that wraps the offset table's position round 32 bits must not send the
 // reader back into the header to take its bytes for character codes.
 TEST(Font, CodeTableOffsetPastFourGigabytesIsRefused) {
-    FontSpec wide;
+    FontRecipe wide;
     wide.wide_offsets = true;
     wide.layout = false; // the codes are then the last thing read: a wrong place goes unnoticed
     auto bytes = font3(wide);
@@ -224,7 +224,7 @@ std::vector<uint8_t> define_text(uint16_t code, uint16_t font_id) {
 
 TEST(Text, StaticTextRecords) {
     for (uint16_t code : {11, 33}) {
-        auto s = load(file(cat({font3(FontSpec{}), define_text(code, 1), show_frame()})));
+        auto s = load(file(cat({font3(FontRecipe{}), define_text(code, 1), show_frame()})));
         ASSERT_TRUE(s->ok()) << s->error;
         auto* t = dynamic_cast<swf::DefineText*>(s->dictionary.get_character(5));
         ASSERT_NE(t, nullptr);
@@ -279,7 +279,7 @@ std::vector<uint8_t> edit_text(uint16_t id, uint16_t font_id, bool no_select, co
 }
 
 TEST(EditText, DecodeAndBuild) {
-    auto s = load(file(cat({font3(FontSpec{}), edit_text(5, 1, false, "<p align='left'><font face='X'>Hi</font></p><p>there</p>"),
+    auto s = load(file(cat({font3(FontRecipe{}), edit_text(5, 1, false, "<p align='left'><font face='X'>Hi</font></p><p>there</p>"),
                             edit_text(6, 1, true, "a &amp; b"), show_frame()})));
     ASSERT_TRUE(s->ok()) << s->error;
     auto* e = dynamic_cast<swf::DefineEditText*>(s->dictionary.get_character(5));

@@ -368,7 +368,7 @@ inline std::vector<uint8_t> define_sprite(uint16_t id, uint16_t frames, const st
 
 // ---- Fonts ----
 
-struct FontSpec {
+struct FontRecipe {
     uint16_t id = 1;
     bool layout = true;
     bool wide_codes = false;
@@ -396,7 +396,7 @@ inline std::vector<uint8_t> glyph_shape(int32_t size) {
     return w.bytes;
 }
 
-inline std::vector<uint8_t> font3(const FontSpec& f, uint16_t code = 75) {
+inline std::vector<uint8_t> font3(const FontRecipe& f, uint16_t code = 75) {
     Bits w;
     w.u16(f.id);
     w.bits(f.layout ? 1 : 0, 1);

@@ -88,7 +88,7 @@ struct HoverWatcher {
             note("cell_is_the_cats", status->hovered_cell == c->position() ? "yes" : "no");
             note("cat_id", std::to_string(c->id));
             note("main_key", tip->main_key);
-            note("main_clip", tip->main.spec.clip);
+            note("main_clip", tip->main.request.clip);
             Renderer* box = tip->main.renderer.get();
             note("main_visible", box && box->visible ? "yes" : "no");
             if (box != nullptr) {

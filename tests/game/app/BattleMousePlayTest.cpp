@@ -285,7 +285,7 @@ struct Player {
             const Character* enemy = inspected.get();
             const bool shows = tip && enemy && tip->IsMainBoxVisible() && tip->main_key == "character" + std::to_string(enemy->id);
             note("character_tooltip", shows ? "ok" : "no");
-            note("character_clip", tip ? tip->main.spec.clip : "");
+            note("character_clip", tip ? tip->main.request.clip : "");
             // The enemy under the pointer is outlined and framed, its cell marked, the pips stand
             // in for the hidden cursor.
             auto* status = static_cast<StatusMenu*>(s->first_of_type(StatusMenu::kTypeId));

@@ -110,7 +110,7 @@ struct Watcher {
                 if (r == nullptr || !r->visible) continue;
                 auto* title = dynamic_cast<swf::DynamicTextBox*>(r->find_child("itemname"));
                 const bool pictured = r->find_child("item") != nullptr && r->find_child("item")->parent != nullptr;
-                sides += b.spec.clip + "=" + (title ? wide_to_utf8(title->text) : "<none>") + (pictured ? "" : "(no picture)") + ";";
+                sides += b.request.clip + "=" + (title ? wide_to_utf8(title->text) : "<none>") + (pictured ? "" : "(no picture)") + ";";
             }
             note("side_boxes", sides);
             note("raw_texts", no_raw_texts(app.director));

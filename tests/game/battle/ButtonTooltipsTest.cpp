@@ -100,8 +100,8 @@ struct ButtonMenu {
     // boxes by the part of their key after the main one's.
     struct Asked {
         std::string key;
-        TooltipSpec main;
-        std::map<std::string, TooltipSpec> side;
+        TooltipRequest main;
+        std::map<std::string, TooltipRequest> side;
     };
     Asked ask(const std::function<void()>& requests) {
         tip->main = {};
@@ -109,12 +109,12 @@ struct ButtonMenu {
         tip->secondary.clear();
         requests();
         Asked out;
-        if (tip->main.spec.shown) {
+        if (tip->main.request.shown) {
             out.key = tip->main_key;
-            out.main = tip->main.spec;
+            out.main = tip->main.request;
         }
         for (const ToolTip::Box& box : tip->secondary)
-            if (box.spec.shown) out.side[box.spec.key.substr(out.key.size() + 1)] = box.spec;
+            if (box.request.shown) out.side[box.request.key.substr(out.key.size() + 1)] = box.request;
         return out;
     }
     Asked hover(Button* b) {
@@ -123,7 +123,7 @@ struct ButtonMenu {
     }
 };
 
-std::string field_text(const TooltipSpec& s, const std::string& field) {
+std::string field_text(const TooltipRequest& s, const std::string& field) {
     auto it = s.texts.find(field);
     return it == s.texts.end() ? std::string("<none>") : wide_to_utf8(it->second);
 }

@@ -114,18 +114,18 @@ struct Inspection {
         return c;
     }
     // The side boxes asked for under a main box in one frame, by key.
-    std::map<std::string, TooltipSpec> side_boxes(const std::function<void()>& ask) {
+    std::map<std::string, TooltipRequest> side_boxes(const std::function<void()>& ask) {
         tip->secondary.clear();
-        tip->Show("main", TooltipSpec{});
+        tip->Show("main", TooltipRequest{});
         ask();
-        std::map<std::string, TooltipSpec> out;
+        std::map<std::string, TooltipRequest> out;
         for (const ToolTip::Box& box : tip->secondary)
-            if (box.spec.shown) out[box.spec.key.substr(std::string("main|").size())] = box.spec;
+            if (box.request.shown) out[box.request.key.substr(std::string("main|").size())] = box.request;
         return out;
     }
 };
 
-std::string text(const TooltipSpec& s, const std::string& field) {
+std::string text(const TooltipRequest& s, const std::string& field) {
     auto it = s.texts.find(field);
     return it == s.texts.end() ? std::string("<none>") : wide_to_utf8(it->second);
 }
@@ -168,7 +168,7 @@ TEST(KeywordTooltips, OneBoxPerAbilityAndKeywordFollowingAliasesSignsAndNoneText
     for (const Want& w : wants) {
         SCOPED_TRACE(w.key);
         ASSERT_TRUE(boxes.count(w.key));
-        const TooltipSpec& s = boxes.at(w.key);
+        const TooltipRequest& s = boxes.at(w.key);
         EXPECT_EQ(s.clip, w.clip);
         EXPECT_EQ(text(s, "itemname"), w.title);
         EXPECT_EQ(text(s, "desc"), w.desc);
@@ -192,9 +192,9 @@ TEST(StatusTooltips, EachStatusTakesTheTextItsStacksAndApplierCallForAndAliasesA
     ASSERT_NE(apply_status("Weakness", t.b, 2, nullptr, t.a, nullptr, false, false), nullptr);
     ASSERT_NE(apply_status("Fear", t.b, 1, nullptr, nullptr, nullptr, false, false), nullptr);
     t.b->elite_buffs = {"Tough"};
-    const auto find = [](const std::map<std::string, TooltipSpec>& boxes, const std::string& start) -> const TooltipSpec* {
-        for (const auto& [key, spec] : boxes)
-            if (key.rfind(start, 0) == 0) return &spec;
+    const auto find = [](const std::map<std::string, TooltipRequest>& boxes, const std::string& start) -> const TooltipRequest* {
+        for (const auto& [key, request] : boxes)
+            if (key.rfind(start, 0) == 0) return &request;
         return nullptr;
     };
     auto boxes = t.side_boxes([&] { do_status_tooltips(*t.b, *t.tip); });
@@ -203,19 +203,19 @@ TEST(StatusTooltips, EachStatusTakesTheTextItsStacksAndApplierCallForAndAliasesA
     ASSERT_TRUE(boxes.count("status_tooltip_EB30"));
     EXPECT_EQ(text(boxes.at("status_tooltip_EB30"), "itemname"), "Tough");
     EXPECT_EQ(boxes.at("status_tooltip_EB30").frames.at("status"), 39);
-    const TooltipSpec* burn = find(boxes, "status_tooltip_Burn");
+    const TooltipRequest* burn = find(boxes, "status_tooltip_Burn");
     ASSERT_NE(burn, nullptr);
     EXPECT_EQ(burn->clip, "StatusTooltip");
     // One stack: the positive text comes after the singular one and wins.
     EXPECT_EQ(text(*burn, "desc"), "Burns 1 times.");
-    const TooltipSpec* weak = find(boxes, "status_tooltip_Weak2");
+    const TooltipRequest* weak = find(boxes, "status_tooltip_Weak2");
     ASSERT_NE(weak, nullptr);
     EXPECT_EQ(text(*weak, "itemname"), "Weakened");
     EXPECT_EQ(text(*weak, "desc"), "Weakened by A.");
     EXPECT_EQ(text(*weak, "stacks"), "2");
     // Once the applier is gone the plain texts come back.
     t.a->destroy_entity();
-    t.tip->main.spec.shown = false;
+    t.tip->main.request.shown = false;
     t.tip->secondary.clear();
     FixedStepper(*t.director).step(1);
     boxes = t.side_boxes([&] { do_status_tooltips(*t.b, *t.tip); });
@@ -251,15 +251,15 @@ TEST(CharacterTooltip, TheBoxFollowsTheCharactersKindSideAndWeightAndShowsItsSta
         who->health = 4;
         who->max_health = 9;
         who->tooltip = "T_DESC";
-        const TooltipSpec spec = character_tooltip(*who);
-        EXPECT_EQ(spec.clip, c.clip);
-        EXPECT_EQ(spec.frames.at("allyicon"), c.icon);
-        EXPECT_EQ(text(spec, "strength"), "1");
-        EXPECT_EQ(text(spec, "speed"), "5");
-        EXPECT_EQ(text(spec, "charisma"), "6");
-        EXPECT_EQ(text(spec, "hp"), "4/9");
-        EXPECT_EQ(text(spec, "desc"), "A nobody's thing.");
-        EXPECT_DOUBLE_EQ(spec.show_delay, 1.0);
+        const TooltipRequest request = character_tooltip(*who);
+        EXPECT_EQ(request.clip, c.clip);
+        EXPECT_EQ(request.frames.at("allyicon"), c.icon);
+        EXPECT_EQ(text(request, "strength"), "1");
+        EXPECT_EQ(text(request, "speed"), "5");
+        EXPECT_EQ(text(request, "charisma"), "6");
+        EXPECT_EQ(text(request, "hp"), "4/9");
+        EXPECT_EQ(text(request, "desc"), "A nobody's thing.");
+        EXPECT_DOUBLE_EQ(request.show_delay, 1.0);
         who->definition = &RukObject::shared_null;
         who->destroy_entity();
     }
@@ -289,13 +289,13 @@ TEST(CharacterTooltip, APartnersNameFillsItsPlaceAndAnAlliedCatsBoxGoesWithItsCa
     auto* parts = t.scene->AddComponent<cats::CatParts>(t.a->entity);
     ASSERT_NE(parts, nullptr);
     t.a->cat_parts = parts;
-    const TooltipSpec own = character_tooltip(*t.a);
+    const TooltipRequest own = character_tooltip(*t.a);
     EXPECT_TRUE(own.has_owner);
     EXPECT_EQ(own.owner.get(), parts);
     Character* made = t.add("Made", {3, 2}, 1);
     made->definition = &data;
     made->spawner = PooledHandle<Character>(t.a);
-    const TooltipSpec theirs = character_tooltip(*made);
+    const TooltipRequest theirs = character_tooltip(*made);
     EXPECT_TRUE(theirs.has_owner);
     EXPECT_EQ(theirs.owner.get(), t.a);
     // An enemy's box belongs to nobody.
@@ -317,14 +317,14 @@ TEST(TooltipScale, TheSettingSizesTheBoxesAndTheirPlacesFollowIt) {
         settings.save_enabled = false;
         settings.values["ui_tooltip_scale"] = std::to_string(scale);
         t.director->context.settings = &settings;
-        TooltipSpec main;
+        TooltipRequest main;
         main.clip = "ObjectTooltip";
         // Asked for at the right edge of the screen, the middle of its bottom at the point.
         main.anchor = 8;
         main.anchor_x = 1270.0;
         main.anchor_y = 700.0;
         main.texts["desc"] = u"A patch of tall grass.";
-        TooltipSpec side = main;
+        TooltipRequest side = main;
         t.tip->Show("main", main);
         t.tip->ShowSecondary("side", side);
         t.tip->late_update();
@@ -370,14 +370,14 @@ TEST(TooltipColumns, SideBoxesGoRightUnderOrLeftOfTheMainBoxInColumnsAsTallAsThe
                           {1270.0, 200.0, false, 7, "left", "left"}, {1270.0, 200.0, true, 7, "left", "below"}};
     for (const Case& c : cases) {
         Inspection t("");
-        TooltipSpec main;
+        TooltipRequest main;
         main.clip = "ObjectTooltip";
         main.anchor = 8;
         main.anchor_x = c.anchor_x;
         main.anchor_y = c.anchor_y;
         main.allow_below = c.allow_below;
         t.tip->Show("main", main);
-        TooltipSpec side;
+        TooltipRequest side;
         side.clip = "ObjectTooltip";
         for (int i = 0; i < c.boxes; ++i) t.tip->ShowSecondary("s" + std::to_string(i), side);
         t.tip->late_update();
@@ -438,7 +438,7 @@ TEST(TooltipBack, TheBoardFitsTheTextAndTheBoxGrowsDownwardFromItsTitle) {
     double last_height = 0.0;
     for (const Case& c : cases) {
         Inspection t("");
-        TooltipSpec main;
+        TooltipRequest main;
         main.clip = "ObjectTooltip";
         main.anchor = 8;
         main.anchor_x = 640.0;
@@ -494,13 +494,13 @@ TEST(TooltipBack, TheBoardFitsTheTextAndTheBoxGrowsDownwardFromItsTitle) {
 // side boxes stand.
 TEST(TooltipColumns, ABoxOfNothingIsItsMarginsAroundThePoint) {
     Inspection t("");
-    TooltipSpec none;
+    TooltipRequest none;
     none.clip = "None";
     none.margin_x = 100.0;
     none.anchor_x = 400.0;
     none.anchor_y = 300.0;
     t.tip->Show("empty", none);
-    TooltipSpec side;
+    TooltipRequest side;
     side.clip = "ObjectTooltip";
     t.tip->ShowSecondary("kw", side);
     t.tip->late_update();
@@ -528,8 +528,8 @@ TEST(CharacterTooltip, TheBoxOpensBesideTheAimedCellAndItsCharacterNeverOverThem
         who->tooltip = "T_DESC";
         who->max_health = who->health = 9;
         show_inspection_tooltips(*t.tip, *t.tip, who, true, cell);
-        ASSERT_TRUE(t.tip->main.spec.shown);
-        t.tip->main.spec.show_delay = 0.0;
+        ASSERT_TRUE(t.tip->main.request.shown);
+        t.tip->main.request.show_delay = 0.0;
         t.tip->late_update();
         ASSERT_NE(t.tip->main.renderer.get(), nullptr);
         const TipRect box = t.tip->main.bounds(*t.tip);
@@ -587,9 +587,9 @@ TEST(CharacterTooltip, TheSideBoxesNeverStandOverTheAimedCellOrItsCharacter) {
         who->max_health = who->health = 9;
         for (int frame = 0; frame < 3; ++frame) {
             show_inspection_tooltips(*t.tip, *t.tip, who, true, c.cell);
-            t.tip->main.spec.show_delay = 0.0;
+            t.tip->main.request.show_delay = 0.0;
             for (int k = 0; k < c.boxes; ++k) {
-                TooltipSpec side;
+                TooltipRequest side;
                 side.clip = "ObjectTooltip";
                 side.texts["itemname"] = u"Side";
                 side.texts["desc"] = u"Line one\nLine two\nLine three\nLine four";
@@ -607,12 +607,12 @@ TEST(CharacterTooltip, TheSideBoxesNeverStandOverTheAimedCellOrItsCharacter) {
         const TipRect main = t.tip->main.bounds(*t.tip);
         if (main[1] < cell[0]) ++left_of_cell;
         for (ToolTip::Box& box : t.tip->secondary) {
-            ASSERT_NE(box.renderer.get(), nullptr) << box.spec.key;
+            ASSERT_NE(box.renderer.get(), nullptr) << box.request.key;
             const TipRect r = box.bounds(*t.tip);
             // Wholly left or right of the cell and what stands on it: the columns stand side by
             // side, and one under the main box stands in the main box's own stretch.
             EXPECT_TRUE(r[1] <= cell[0] + 1e-6 || r[0] >= cell[1] - 1e-6)
-                << box.spec.key << " at " << r[0] << ".." << r[1] << ", the cell at " << cell[0] << ".." << cell[1];
+                << box.request.key << " at " << r[0] << ".." << r[1] << ", the cell at " << cell[0] << ".." << cell[1];
         }
         who->definition = &RukObject::shared_null;
     }
@@ -1329,7 +1329,7 @@ TEST(StatusIconSign, TheNegativeFrameShowsTheCountsSizeUnderTheThreshold) {
         // The status's own box follows the same rule.
         const auto boxes = t.side_boxes([&] { do_status_tooltips(*t.b, *t.tip); });
         ASSERT_EQ(boxes.size(), 1u);
-        const TooltipSpec& box = boxes.begin()->second;
+        const TooltipRequest& box = boxes.begin()->second;
         EXPECT_EQ(text(box, "stacks"), k.count);
         EXPECT_EQ(box.frames.at("status"), k.box_frame);
     }
@@ -1464,11 +1464,11 @@ namespace {
 // made anew) and gets its texts again.
 TEST(TooltipRebuild, AnotherKeyStartsTheSameClipOverAndTheSameKeyKeepsItRunning) {
     Inspection t("");
-    TooltipSpec spec;
-    spec.clip = "KeywordTooltip";
-    spec.texts["desc"] = u"Wet";
+    TooltipRequest request;
+    request.clip = "KeywordTooltip";
+    request.texts["desc"] = u"Wet";
     int made = 0;
-    spec.on_create = [&made](Renderer&) { ++made; };
+    request.on_create = [&made](Renderer&) { ++made; };
     const auto title = [&]() -> swf::DisplayObject* {
         Renderer* r = t.tip->main.renderer.get();
         return r ? r->find_child("desc") : nullptr;
@@ -1481,7 +1481,7 @@ TEST(TooltipRebuild, AnotherKeyStartsTheSameClipOverAndTheSameKeyKeepsItRunning)
     swf::DisplayObject* before = nullptr;
     int made_before = 0;
     for (const auto& s : steps) {
-        t.tip->Show(s.key, spec);
+        t.tip->Show(s.key, request);
         t.tip->late_update();
         ASSERT_NE(t.tip->main.renderer.get(), nullptr) << s.key;
         if (renderer != nullptr) EXPECT_EQ(t.tip->main.renderer.get(), renderer) << "the same clip keeps its renderer";
@@ -1508,12 +1508,12 @@ TEST(TooltipOwner, ABoxWhoseOwnerWentIsHiddenBeforeItIsDrawn) {
     auto* owner = t.scene->AddComponent<Transform>(holder);
     ASSERT_NE(owner, nullptr);
     for (const bool go : {false, true}) {
-        TooltipSpec spec;
-        spec.clip = "KeywordTooltip";
-        spec.owner = ComponentHandle(owner);
-        spec.has_owner = true;
-        t.tip->Show("owned", spec);
-        TooltipSpec side;
+        TooltipRequest request;
+        request.clip = "KeywordTooltip";
+        request.owner = ComponentHandle(owner);
+        request.has_owner = true;
+        t.tip->Show("owned", request);
+        TooltipRequest side;
         side.clip = "KeywordTooltip";
         side.owner = ComponentHandle(owner);
         side.has_owner = true;
@@ -1560,12 +1560,12 @@ TEST(TooltipDebugDraw, TheCursorsAreaIsOutlinedInGreenAndEachShownBoxInRed) {
     for (const bool shown : {false, true}) {
         strips.clear();
         if (shown) {
-            TooltipSpec spec;
-            spec.clip = "KeywordTooltip";
-            spec.anchor_x = 300.0;
-            spec.anchor_y = 200.0;
-            t.tip->Show("main", spec);
-            TooltipSpec side;
+            TooltipRequest request;
+            request.clip = "KeywordTooltip";
+            request.anchor_x = 300.0;
+            request.anchor_y = 200.0;
+            t.tip->Show("main", request);
+            TooltipRequest side;
             side.clip = "KeywordTooltip";
             t.tip->ShowSecondary("side", side);
         }
@@ -1615,12 +1615,12 @@ TEST(TooltipIdleCursor, APointerOverAShownBoxAsksForTheIdleCursorToHide) {
     };
     for (const auto& r : rows) {
         if (r.asked) {
-            TooltipSpec spec;
-            spec.clip = "KeywordTooltip";
-            spec.anchor = 5;
-            spec.anchor_x = r.x;
-            spec.anchor_y = r.y;
-            t.tip->Show("main", spec);
+            TooltipRequest request;
+            request.clip = "KeywordTooltip";
+            request.anchor = 5;
+            request.anchor_x = r.x;
+            request.anchor_y = r.y;
+            t.tip->Show("main", request);
         }
         t.tip->late_update();
         EXPECT_EQ(t.tip->cursor_over_box, r.hidden) << r.what;

@@ -36,14 +36,14 @@ struct TipBoard {
         scene->AddComponent<RenderCore>(scene->create_entity(), 2);
         tip = scene->AddComponent<ToolTip>(scene->create_entity());
     }
-    static TooltipSpec box(double delay, double fade) {
-        TooltipSpec spec;
-        spec.clip = "ObjectTooltip";
-        spec.anchor_x = 400.0;
-        spec.anchor_y = 300.0;
-        spec.show_delay = delay;
-        spec.reset_time = fade;
-        return spec;
+    static TooltipRequest box(double delay, double fade) {
+        TooltipRequest request;
+        request.clip = "ObjectTooltip";
+        request.anchor_x = 400.0;
+        request.anchor_y = 300.0;
+        request.show_delay = delay;
+        request.reset_time = fade;
+        return request;
     }
 };
 
@@ -53,7 +53,7 @@ struct TipBoard {
 TEST(TooltipTiming, ABoxWarmsOverItsDelayAndCoolsOverItsFadeSoThatAskingAgainSoonShowsItSooner) {
     struct Case {
         const char* name;
-        double tip_delay, tip_fade;  // the tooltip's own, for a spec that names none (negative)
+        double tip_delay, tip_fade;  // the tooltip's own, for a request that names none (negative)
         double delay, fade;
         const char* asks;
         const char* seen;

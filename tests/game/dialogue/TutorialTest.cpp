@@ -738,10 +738,10 @@ TEST(FirstFightTutorial, WhileTheGuideSpeaksNoBoxShowsOverTheBoard) {
     // A box that waits long before it shows and cools at once: each frame it is asked for and not
     // dropped counts toward showing it; a dropped request leaves nothing counted.
     const auto ask = [tip] {
-        battleui::TooltipSpec spec;
-        spec.show_delay = 1000.0;
-        spec.reset_time = 0.001;
-        tip->Show("probe", spec);
+        battleui::TooltipRequest request;
+        request.show_delay = 1000.0;
+        request.reset_time = 0.001;
+        tip->Show("probe", request);
     };
     const iVec2D next_to_rat{f.driver->rat.pointer->position().x - 1, f.driver->rat.pointer->position().y};
     f.plan = {

@@ -53,7 +53,7 @@ struct MarksWorld : dialogue_test::DialogueWorld {
             fixed();
         }
         for (const battleui::ToolTip::Box& box : tip->secondary)
-            if (box.spec.key == "class_" + class_name + "|class_completion_" + class_name) return &box;
+            if (box.request.key == "class_" + class_name + "|class_completion_" + class_name) return &box;
         return nullptr;
     }
 
@@ -112,7 +112,7 @@ TEST(ClassTooltipMarks, TheRecordsPickTheBoxAndMarkEveryChapter) {
             continue;
         }
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->spec.clip, c.clip);
+        EXPECT_EQ(box->request.clip, c.clip);
         ASSERT_NE(box->renderer.get(), nullptr) << "the tooltip never built the box";
         for (const std::vector<std::string>& mark : c.marks) {
             SCOPED_TRACE(mark[0]);

@@ -1120,8 +1120,8 @@ TEST_F(PauseMenuProgram, ACollarPointedAtExplainsItsClassInABoxOverTheMenu) {
             sc.note("clip", r != nullptr ? r->clip_name : "none");
             sc.note("layer", r != nullptr && r->owning_scene() != nullptr ? r->owning_scene()->name : "none");
             for (const char* field : {"itemname", "desc"}) {
-                auto it = tip->main.spec.texts.find(field);
-                std::string shown = it != tip->main.spec.texts.end() ? wide_to_utf8(it->second) : "none";
+                auto it = tip->main.request.texts.find(field);
+                std::string shown = it != tip->main.request.texts.end() ? wide_to_utf8(it->second) : "none";
                 for (size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at))
                     shown.replace(at, 1, " / ");
                 sc.note(field, shown);

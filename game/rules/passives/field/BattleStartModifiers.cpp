@@ -141,13 +141,13 @@ void run_spawn_steps(GlobalModifier& m, bool land_mines) {
                 if (TacticsTile* mine = create_trap_of_class(class_id::LandMine, scene)) mine->object->Move(cell, false, false);
             }
         } else {
-            const RukObject& spec = data.type == RukObject::Type::Object && data.contains("object") ? data.child("object") : data;
+            const RukObject& given = data.type == RukObject::Type::Object && data.contains("object") ? data.child("object") : data;
             std::string name = "Flea";
-            if (spec.type == RukObject::Type::Array)
-                name = spec.random_item(thread_random).get_string_or("");
-            else if (spec.type == RukObject::Type::String || spec.type == RukObject::Type::Number ||
-                     spec.type == RukObject::Type::Bool)
-                name = spec.get_string_or("Flea");
+            if (given.type == RukObject::Type::Array)
+                name = given.random_item(thread_random).get_string_or("");
+            else if (given.type == RukObject::Type::String || given.type == RukObject::Type::Number ||
+                     given.type == RukObject::Type::Bool)
+                name = given.get_string_or("Flea");
             // A character made without a cell takes a random free one when it starts; on a full
             // board it would have none, so it is not made at all.
             if (!g->in_bounds(g->random_open_tile(nullptr))) {
