@@ -62,10 +62,7 @@ constexpr float kBuildTab[2] = {24, 200}, kBuildTabOpen[2] = {324, 200};
 constexpr int32_t kMinusKey = 45;
 constexpr float kFamilyTree[2] = {185, 600}, kTagButton[2] = {255, 600}, kStarIcon[2] = {100, 345}, kNextCat[2] = {240, 650};
 
-house::House* house_of(Director& d) {
-    director::QuilDirector* q = director::QuilDirector::live(d);
-    return q != nullptr ? house::live_house(*q) : nullptr;
-}
+using program_test::house_of;
 
 std::u16string text_of(house::CatStatsDrawer* drawer, const char* child) {
     Renderer* r = drawer != nullptr && drawer->stats_buttons != nullptr ? drawer->stats_buttons->live_renderer() : nullptr;

@@ -54,10 +54,7 @@ constexpr const char* kSmallRoom = "Floor1_Small";
 constexpr float kTabClosed[2] = {24, 200}, kTabOpen[2] = {324, 200}, kSign[2] = {1120, 640}, kCardOk[2] = {640, 672};
 constexpr float kDrawerSpot[2] = {150, 400};
 
-house::House* house_of(Director& d) {
-    director::QuilDirector* q = director::QuilDirector::live(d);
-    return q != nullptr ? house::live_house(*q) : nullptr;
-}
+using program_test::house_of;
 
 house::FurniturePiece* piece_of(house::House* h, int64_t id) {
     if (h == nullptr) return nullptr;

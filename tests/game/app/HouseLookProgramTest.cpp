@@ -42,10 +42,7 @@ namespace {
 using program_test::ProgramRun;
 using program_test::SyntheticHand;
 
-house::House* house_of(Director& d) {
-    director::QuilDirector* q = director::QuilDirector::live(d);
-    return q != nullptr ? house::live_house(*q) : nullptr;
-}
+using program_test::house_of;
 
 // A box on the interface screen as "x0 y0 x1 y1".
 std::string box_text(Vec2D a, Vec2D b) {

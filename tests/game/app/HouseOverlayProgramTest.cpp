@@ -42,10 +42,7 @@ namespace {
 using program_test::ProgramRun;
 using program_test::SyntheticHand;
 
-house::House* house_of(Director& d) {
-    director::QuilDirector* q = director::QuilDirector::live(d);
-    return q != nullptr ? house::live_house(*q) : nullptr;
-}
+using program_test::house_of;
 
 // One packet a camera drew: the camera's name, the layer and what drew it.
 struct Drawn {

@@ -57,10 +57,7 @@ constexpr float kTrash[2] = {float(-860 + npcs::NPCMapDrawer::kOpenPosition), 40
 // The six slots of an office's house shop, in a row.
 constexpr float kSlotX[6] = {530, 664, 798, 932, 1066, 1200}, kSlotY = 480;
 
-house::House* house_of(Director& d) {
-    director::QuilDirector* q = director::QuilDirector::live(d);
-    return q != nullptr ? house::live_house(*q) : nullptr;
-}
+using program_test::house_of;
 
 npcs::NPCOffice* office_of(Director& d) {
     Scene* s = d.GetLiveScene("NPCOffice");

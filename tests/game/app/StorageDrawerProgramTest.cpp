@@ -47,10 +47,7 @@ constexpr float kNoticeOk[2] = {640, 440};
 // The switch between the ordinary and the quest items, on the open storage.
 constexpr float kQuestSwitch[2] = {float(-300 + house::InventoryTrashDrawers::kStorageOpen), 150};
 
-house::House* house_of(Director& d) {
-    director::QuilDirector* q = director::QuilDirector::live(d);
-    return q != nullptr ? house::live_house(*q) : nullptr;
-}
+using program_test::house_of;
 
 items::Inventory* inventory_of(Director& d) {
     director::QuilDirector* q = director::QuilDirector::live(d);

@@ -22,12 +22,19 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilApplication.h"
 #include "game/view/dialogue/Tutorial.h"
+#include "game/view/house/HouseScene.h"
 #include "game/view/menus/Menus.h"
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "platform/InputDevices.h"
 #include "platform/PlatformEvent.h"
 
 namespace brennic::program_test {
+
+// The house the running campaign shows, null when none is up.
+inline house::House* house_of(Director& d) {
+    director::QuilDirector* q = director::QuilDirector::live(d);
+    return q != nullptr ? house::live_house(*q) : nullptr;
+}
 
 // The pointer stands where the probe puts it: Xvfb has no hand on its mouse and gives no window
 // focus.

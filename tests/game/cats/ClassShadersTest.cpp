@@ -75,8 +75,11 @@ TEST(ClassShaders, EachClassDrawsWithItsOwnCopyOfThePalettedMaterialAtItsPalette
     }
     EXPECT_NE(given["Fighter"], given["Hunter"]);
     // The cats' art shares the material of that name: it is asked for with its shader.
-    for (const auto& [name, shader] : shell.asked)
-        if (name == "paletted") EXPECT_EQ(shader, "paletted.shader");
+    for (const auto& [name, shader] : shell.asked) {
+        if (name == "paletted") {
+            EXPECT_EQ(shader, "paletted.shader");
+        }
+    }
     EXPECT_EQ(palette_of(*shell.cache["paletted"]), 0);
     EXPECT_EQ(GetClassShader(director, "None"), nullptr);
 
