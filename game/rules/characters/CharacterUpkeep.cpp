@@ -76,8 +76,9 @@ void Character::update() {
     const int32_t shown = look.current_state(*this);
 
     // The state of a character at rest; the later steps override it.
-    const int32_t keeping_alive = shields_keep_alive ? shield : 0;
-    SetAnimationState(health + keeping_alive <= weak_threshold ? kAnimWeak : kAnimIdle);
+    // Counted wide: uncapped health and a shield can each come near the type's limit.
+    const int64_t keeping_alive = shields_keep_alive ? shield : 0;
+    SetAnimationState(int64_t{health} + keeping_alive <= weak_threshold ? kAnimWeak : kAnimIdle);
     if (knocked_back(*this) && look.has_animation(*this, "knockback")) SetAnimationState(kAnimKnockback);
     if (Priming()) SetAnimationState(kAnimPrimed, priming_animation(*this));
 
