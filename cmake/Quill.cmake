@@ -183,7 +183,7 @@ endfunction()
 # process of its own, to tell such a leak from a fault of the test itself.
 option(QUILL_TEST_SHARDS "Run each test program in a few processes instead of one per test" ON)
 # Nine: the game's program tests (each a minute or more of a drawn game) then spread over enough
-# shards that the slowest stays well inside CTest's ten minutes on a loaded machine.
+# shards that the slowest stays well inside the test command's fifteen minutes a CTest entry.
 set(QUILL_TEST_FILES_PER_SHARD 9 CACHE STRING "Test source files per CTest shard of a test program")
 
 # Compile settings of every test object: test programs and the subfolder object libraries.
