@@ -121,6 +121,17 @@ std::string shot_landings(Marks& m, std::vector<iVec2D> foes) {
     return ability_test::text(landed);
 }
 
+// A damage trap the first character laid, sprung under the second: `amount` damage and, when
+// given, stacks of bleeding.
+void spring_trap(Marks& m, int32_t amount, int32_t bleed = 0) {
+    auto* trap = static_cast<Trap*>(brennic::battlefield::SpawnTileOrTrap("DamageTrap", m.scene, m.b->position()));
+    trap->start();
+    trap->owner = PooledHandle<Character>(m.a);
+    trap->damage.amount = amount;
+    if (bleed > 0) trap->damage.AddEffect("Bleed", bleed, 1.0, false);
+    trap->CharacterOnTileEndMove(m.b);
+}
+
 struct MarksCase {
     const char* passive;  // attached to A by name, with the data
     const char* data;
@@ -182,29 +193,15 @@ TEST(MarksmanPassives, EachActsWhereTheBattleRaisesItsHook) {
         // A trap the owner laid springs under its foe: the owner gains, or the trap hits harder.
         {"StatusOnTriggerTrap", "{ statuses { GainCoins 4 } }", [](Marks& m, Passive*) {
              const int coins = m.a->held_coins;
-             auto* trap = static_cast<Trap*>(brennic::battlefield::SpawnTileOrTrap("DamageTrap", m.scene, m.b->position()));
-             trap->start();
-             trap->owner = PooledHandle<Character>(m.a);
-             trap->damage.amount = 3;
-             trap->CharacterOnTileEndMove(m.b);
+             spring_trap(m, 3);
              return num(m.a->held_coins - coins) + " " + num(m.b->health);
          }, "4 17"},
         {"TrapEffectsMultiplier", "3", [](Marks& m, Passive*) {
-             auto* trap = static_cast<Trap*>(brennic::battlefield::SpawnTileOrTrap("DamageTrap", m.scene, m.b->position()));
-             trap->start();
-             trap->owner = PooledHandle<Character>(m.a);
-             trap->damage.amount = 2;
-             trap->damage.AddEffect("Bleed", 1, 1.0, false);
-             trap->CharacterOnTileEndMove(m.b);
+             spring_trap(m, 2, 1);
              return num(m.b->health) + " " + num(m.b->status_stacks("Bleed"));
          }, "14 3"},
         {"TrapEffectsMultiplier", "1", [](Marks& m, Passive*) {
-             auto* trap = static_cast<Trap*>(brennic::battlefield::SpawnTileOrTrap("DamageTrap", m.scene, m.b->position()));
-             trap->start();
-             trap->owner = PooledHandle<Character>(m.a);
-             trap->damage.amount = 2;
-             trap->damage.AddEffect("Bleed", 1, 1.0, false);
-             trap->CharacterOnTileEndMove(m.b);
+             spring_trap(m, 2, 1);
              return num(m.b->health) + " " + num(m.b->status_stacks("Bleed"));
          }, "18 1"},
         // Kills of enemies count, an ally's does not; the count never resets.
