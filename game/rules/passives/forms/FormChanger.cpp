@@ -64,7 +64,7 @@ void FormChanger::OnInit() {
     active_while_dead = true;
     refreshes_item_effects = true;
     if (!owner) return;
-    default_brain = owner->brain;
+    default_brain = PooledHandle<ai::Brain>(owner->brain);
     base_move_speed_multiplier = owner->move_speed_multiplier;
     const RukObject& d = *data;
     std::string first;
@@ -134,7 +134,7 @@ bool FormChanger::ChangeForm(const std::string& name, bool initial) {
     const std::string previous = current_form;
     current_form = name;
     Brain* old_brain = owner->brain;
-    if (default_brain) owner->brain = default_brain;
+    if (ai::Brain* b = default_brain.get()) owner->brain = b;
     clear_suffix();
 
     bool toggled = false, toggled_refreshing = false;

@@ -58,7 +58,8 @@ public:
     void SetAnimationSuffixTail(const std::string& tail);
     const Form* find_form(const std::string& key) const;
 
-    ai::Brain* default_brain = nullptr;
+    // Held weakly: another passive may replace and destroy the brain the owner had at set-up.
+    PooledHandle<ai::Brain> default_brain;
     std::string current_form;
     std::string initial_form;
     // The suffix (with its tail) now shown on the owner, and whether it is a partial one.
