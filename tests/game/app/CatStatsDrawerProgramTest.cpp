@@ -63,6 +63,7 @@ constexpr int32_t kMinusKey = 45;
 constexpr float kFamilyTree[2] = {185, 600}, kTagButton[2] = {255, 600}, kStarIcon[2] = {100, 345}, kNextCat[2] = {240, 650};
 
 using program_test::house_of;
+using program_test::house_is_running;
 
 std::u16string text_of(house::CatStatsDrawer* drawer, const char* child) {
     Renderer* r = drawer != nullptr && drawer->stats_buttons != nullptr ? drawer->stats_buttons->live_renderer() : nullptr;
@@ -145,7 +146,7 @@ private:
         auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         house::House* h = house_of(d);
-        const bool house_runs = h != nullptr && h->loaded && !h->owning_scene()->inactive && !live("Interstitial");
+        const bool house_runs = house_is_running(d);
         auto* drawer = h != nullptr ? h->FindSceneComponent<house::CatStatsDrawer>() : nullptr;
         auto* ui = h != nullptr ? h->FindSceneComponent<house::HouseDrawerUI>() : nullptr;
         app.quit_after_screenshot = false;

@@ -55,6 +55,7 @@ constexpr float kTabClosed[2] = {24, 200}, kTabOpen[2] = {324, 200}, kSign[2] = 
 constexpr float kDrawerSpot[2] = {150, 400};
 
 using program_test::house_of;
+using program_test::house_is_running;
 
 house::FurniturePiece* piece_of(house::House* h, int64_t id) {
     if (h == nullptr) return nullptr;
@@ -149,7 +150,7 @@ private:
         auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         house::House* h = house_of(d);
-        const bool house_runs = h != nullptr && h->loaded && !h->owning_scene()->inactive && !live("Interstitial");
+        const bool house_runs = house_is_running(d);
         auto* build = h != nullptr ? h->FindSceneComponent<house::FurnitureBuildingUI>() : nullptr;
         house::HouseInventory* inventory = campaign != nullptr ? campaign->house_inventory : nullptr;
         const house::FurniturePieceEntry* entry = inventory != nullptr && id_ >= 0 ? inventory->FindPiece(id_) : nullptr;

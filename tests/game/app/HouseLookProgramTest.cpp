@@ -43,6 +43,7 @@ using program_test::ProgramRun;
 using program_test::SyntheticHand;
 
 using program_test::house_of;
+using program_test::house_is_running;
 
 // A box on the interface screen as "x0 y0 x1 y1".
 std::string box_text(Vec2D a, Vec2D b) {
@@ -80,7 +81,7 @@ private:
         const bool calm = !menus::screen_transition_busy(d);
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         house::House* h = house_of(d);
-        const bool house_runs = h != nullptr && h->loaded && !h->owning_scene()->inactive && d.GetLiveScene("Interstitial") == nullptr;
+        const bool house_runs = house_is_running(d);
         auto* host = h != nullptr ? h->FindSceneComponent<house::HouseTest>() : nullptr;
         auto* ui = h != nullptr ? h->FindSceneComponent<house::HouseDrawerUI>() : nullptr;
         app.quit_after_screenshot = false;

@@ -43,6 +43,7 @@ using program_test::ProgramRun;
 using program_test::SyntheticHand;
 
 using program_test::house_of;
+using program_test::house_is_running;
 
 // One packet a camera drew: the camera's name, the layer and what drew it.
 struct Drawn {
@@ -105,23 +106,16 @@ private:
         const bool calm = !menus::screen_transition_busy(d);
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         house::House* h = house_of(d);
-        const bool house_runs = h != nullptr && h->loaded && !h->owning_scene()->inactive && d.GetLiveScene("Interstitial") == nullptr;
+        const bool house_runs = house_is_running(d);
         auto* host = h != nullptr ? h->FindSceneComponent<house::HouseTest>() : nullptr;
         auto* ui = h != nullptr ? h->FindSceneComponent<house::HouseDrawerUI>() : nullptr;
         auto* stats = h != nullptr ? h->FindSceneComponent<house::CatStatsDrawer>() : nullptr;
         app.quit_after_screenshot = false;
-        if (!past_title_and_first_slot(app, frame, 6000, 10)) return;
-        if (answer_unlock_popup(app)) {
-            give_up_after(app, frame, 6000, 10);
-            return;
-        }
+        if (!past_title_slot_and_popups(app, frame, 6000, 10)) return;
         switch (step_) {
             case 2:
             case 3:
-                come_home_from_a_first_run(app, [](director::QuilDirector& c) {
-                    c.save.CacheIntProperty("given_junk_furniture", 1);
-                    c.save.CacheIntProperty("tutorial_skipped", 1);
-                });
+                come_home_skipping_the_tutorial_without_junk(app);
                 break;
             case 4:
                 if (house_runs && calm && waited(90) && host != nullptr && ui != nullptr && stats != nullptr && !h->returned_cats.empty()) {

@@ -47,6 +47,8 @@ namespace brennic {
 namespace {
 
 using program_test::ProgramRun;
+using program_test::house_of;
+using program_test::house_is_running;
 using program_test::SyntheticHand;
 
 // The sign of the status panel and the night card's OK, on the interface screen.
@@ -67,18 +69,13 @@ public:
         "the guide's first days",    "the run's unlock told at home", "no raw text in the house"};
 
 private:
-    house::House* house_of(Director& d) {
-        director::QuilDirector* q = director::QuilDirector::live(d);
-        return q != nullptr ? house::live_house(*q) : nullptr;
-    }
-
     void script(app::QuilApplication& app, int64_t frame) override {
         Director& d = app.director;
         const bool calm = !menus::screen_transition_busy(d);
         auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         house::House* h = house_of(d);
-        const bool house_runs = h != nullptr && h->loaded && !h->owning_scene()->inactive && !live("Interstitial");
+        const bool house_runs = house_is_running(d);
         app.quit_after_screenshot = false;
         if (frame % 300 == 0 && std::getenv("QUILL_HOUSE_PROGRESS") != nullptr) {
             results_["progress"] = "step " + std::to_string(step_) + " frame " + std::to_string(frame) + " heard " + heard();

@@ -59,11 +59,7 @@ private:
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         house::House* h = campaign != nullptr ? house::live_house(*campaign) : nullptr;
         app.quit_after_screenshot = false;
-        if (!past_title_and_first_slot(app, frame, 6000, 7)) return;
-        if (answer_unlock_popup(app)) {
-            give_up_after(app, frame, 6000, 7);
-            return;
-        }
+        if (!past_title_slot_and_popups(app, frame, 6000, 7)) return;
         switch (step_) {
             case 2:
             case 3:
@@ -72,10 +68,7 @@ private:
                     campaign->inventory->coins = 150;
                     campaign->inventory->food = 130;
                 }
-                come_home_from_a_first_run(app, [](director::QuilDirector& c) {
-                    c.save.CacheIntProperty("given_junk_furniture", 1);
-                    c.save.CacheIntProperty("tutorial_skipped", 1);
-                });
+                come_home_skipping_the_tutorial_without_junk(app);
                 break;
             case 4:
                 if (h != nullptr && h->loaded) {

@@ -58,6 +58,7 @@ constexpr float kTrash[2] = {float(-860 + npcs::NPCMapDrawer::kOpenPosition), 40
 constexpr float kSlotX[6] = {530, 664, 798, 932, 1066, 1200}, kSlotY = 480;
 
 using program_test::house_of;
+using program_test::house_is_running;
 
 npcs::NPCOffice* office_of(Director& d) {
     Scene* s = d.GetLiveScene("NPCOffice");
@@ -91,7 +92,7 @@ private:
         auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         house::House* h = house_of(d);
-        const bool house_runs = h != nullptr && h->loaded && !h->owning_scene()->inactive && !live("Interstitial");
+        const bool house_runs = house_is_running(d);
         npcs::NPCMapDrawer* map = h != nullptr ? h->FindSceneComponent<npcs::NPCMapDrawer>() : nullptr;
         app.quit_after_screenshot = false;
         if (frame % 300 == 0 && std::getenv("QUILL_NPCS_PROGRESS") != nullptr) {

@@ -41,6 +41,7 @@ namespace brennic::prompt_program {
 namespace {
 
 using program_test::ProgramRun;
+using program_test::house_of;
 
 // The question's buttons on the interface screen.
 constexpr float kYes[2] = {520, 440}, kNo[2] = {760, 440};
@@ -57,10 +58,6 @@ public:
                                               "yes sets out"};
 
 private:
-    static house::House* house_of(Director& d) {
-        director::QuilDirector* q = director::QuilDirector::live(d);
-        return q != nullptr ? house::live_house(*q) : nullptr;
-    }
     static menus::YesNoPrompt* prompt_of(Director& d) { return first_of<menus::YesNoPrompt>(d, "YesNoPrompt"); }
     // The sign's button where the screen shows it (it slides over to the box once cats sit in it).
     void click_sign(house::House* h) {

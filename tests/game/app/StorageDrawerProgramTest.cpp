@@ -48,6 +48,7 @@ constexpr float kNoticeOk[2] = {640, 440};
 constexpr float kQuestSwitch[2] = {float(-300 + house::InventoryTrashDrawers::kStorageOpen), 150};
 
 using program_test::house_of;
+using program_test::house_is_running;
 
 items::Inventory* inventory_of(Director& d) {
     director::QuilDirector* q = director::QuilDirector::live(d);
@@ -107,7 +108,7 @@ private:
         const bool calm = !menus::screen_transition_busy(d);
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         house::House* h = house_of(d);
-        const bool house_runs = h != nullptr && h->loaded && !h->owning_scene()->inactive && d.GetLiveScene("Interstitial") == nullptr;
+        const bool house_runs = house_is_running(d);
         drawers_ = h != nullptr ? h->FindSceneComponent<house::InventoryTrashDrawers>() : nullptr;
         items::Inventory* inventory = inventory_of(d);
         app.quit_after_screenshot = false;

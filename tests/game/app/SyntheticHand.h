@@ -22,6 +22,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilApplication.h"
 #include "game/view/dialogue/Tutorial.h"
+#include "game/view/house/House.h"
 #include "game/view/house/HouseScene.h"
 #include "game/view/menus/Menus.h"
 #include "brennicswf/renderer/DisplayDraw.h"
@@ -34,6 +35,11 @@ namespace brennic::program_test {
 inline house::House* house_of(Director& d) {
     director::QuilDirector* q = director::QuilDirector::live(d);
     return q != nullptr ? house::live_house(*q) : nullptr;
+}
+// The house is up and the player's: loaded, its scene running, no interstitial over it.
+inline bool house_is_running(Director& d) {
+    house::House* h = house_of(d);
+    return h != nullptr && h->loaded && !h->owning_scene()->inactive && d.GetLiveScene("Interstitial") == nullptr;
 }
 
 // The pointer stands where the probe puts it: Xvfb has no hand on its mouse and gives no window
