@@ -153,7 +153,9 @@ void RukObject::insert(const std::string& key, RukObject&& node) {
         children.back().name.clear();
     } else {
         report_ruk_error("RUK ERROR: Inserting onto incompatible types");
+        return;
     }
+    node = RukObject();
 }
 
 void RukObject::insert(RukObject&& node) {

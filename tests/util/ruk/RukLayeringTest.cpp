@@ -182,6 +182,8 @@ TEST(RukLayering, MergingAndInsertingByMoveMatchTheCopies) {
             RukObject one = child, two = child;
             by_move.insert(std::move(one));
             by_move.insert("k_" + child.name, std::move(two));
+            EXPECT_FALSE(one.exists());
+            EXPECT_FALSE(two.exists());
         }
         EXPECT_EQ(flat(by_move), flat(by_copy));
         for (const RukObject& child : by_copy.children) EXPECT_EQ(flat(by_move.child(child.name)), flat(by_copy.child(child.name))) << child.name;
