@@ -190,6 +190,39 @@ TEST(RukLayering, MergingAndInsertingByMoveMatchTheCopies) {
     }
 }
 
+// The n-th incoming child of a name meets the n-th existing one, whether the incoming object is
+// small or large, and whatever the position of the repeat; names that do not repeat each meet the
+// first of theirs.
+TEST(RukLayering, MergesPairRepeatedNamesByOccurrenceAtEverySize) {
+    struct OccurrenceCase {
+        const char* target;
+        const char* incoming;
+        const char* expected;
+    };
+    const OccurrenceCase cases[] = {
+        {"a 1 a 2 b 3", "a 5 a 6", "a 5 a 6 b 3"},
+        {"a 1 a 2 b 3", "b 4 a 5 a 6 a 7", "a 5 a 6 b 4 a 7"},
+        {"a 1 a 2 b 3", "a 5 c 1 d 2 e 3 f 4 g 5 h 6 a 6 i 7",
+         "a 5 a 6 b 3 c 1 d 2 e 3 f 4 g 5 h 6 i 7"},
+        {"a 1 b 2", "c 1 d 2 e 3 f 4 g 5 h 6 i 7 j 8 a 9", "a 9 b 2 c 1 d 2 e 3 f 4 g 5 h 6 i 7 j 8"},
+        {"k 1", "c 1 d 2 e 3 f 4 g 5 h 6 i 7 j 8 c 9", "k 1 c 1 d 2 e 3 f 4 g 5 h 6 i 7 j 8 c 9"},
+    };
+    for (const OccurrenceCase& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " <- " + c.incoming);
+        const std::string expected = flat(load_clean(c.expected));
+        RukObject copied = load_clean(c.target);
+        copied.shallow_merge(load_clean(c.incoming), nullptr);
+        EXPECT_EQ(flat(copied), expected);
+        RukObject by_copy = load_clean(c.target);
+        const RukObject incoming = load_clean(c.incoming);
+        by_copy.shallow_merge(incoming, nullptr);
+        EXPECT_EQ(flat(by_copy), expected);
+        RukObject deep = load_clean(c.target);
+        deep.deep_merge(incoming, merge_always);
+        EXPECT_EQ(flat(deep), expected);
+    }
+}
+
 // A node handed over from among the target's own children is copied, as the copying forms do:
 // moving it out would empty what is being read.
 TEST(RukLayering, MovingInTheTargetsOwnChildCopiesIt) {
