@@ -60,7 +60,6 @@ void load_mutations(RukObject& table, std::map<std::string, std::string, std::le
     }
 }
 
-
 void copy_root(const std::string& path, RukObject& table, ContentErrors& errors) {
     table = load_content_ruk(path, errors);
 }
