@@ -16,6 +16,11 @@
 // binary alternating, CPU medians of 5 interleaved: the open alone 0.70 ms before, 0.55-0.56
 // ms after; read-all 8.44-8.90 ms against 7.78-8.06 ms before (1.07-1.10x), 7.89-8.38 ms against
 // 7.11-7.52 ms after (1.11-1.13x): at this load the processes' spread is larger than the change.
+// Measured again (nothing in the reader changed; RelWithDebInfo, core 7, load 43-44, three
+// processes of 5 interleaved, medians): read-all 9.13, 7.20 and 6.55 ms against 8.16, 6.30 and
+// 5.73 ms (1.12x, 1.14x, 1.14x), the open alone 0.55 ms (4.42 million instructions, 2,200 a name:
+// the table's strings, the names' safety check, their lower-case keys and the two name sets).
+// Without the open the reads are 1.05x-1.06x the plain copy; the goal (1.1x) is not met.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,8 @@
 // Combining ruk trees: insert, append, shallow and deep merges, and patches whose keys carry the
 // operators ".overwrite", ".append", ".merge", ".add" and ".multiply".
 #include <array>
+#include <iterator>
+#include <utility>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -36,12 +38,26 @@ bool merges(MergeMode m) {
 }
 
 // Pairs incoming children with existing ones by occurrence: the n-th incoming "a" meets the
-// n-th existing "a".
+// n-th existing "a". When no name of the incoming object repeats (nearly always: a data file's
+// definitions, a block's keys), every child is the first of its name and nothing is counted.
 class OccurrenceCounter {
 public:
-    int next(std::string_view key) { return counts_[key]++; }
+    OccurrenceCounter() : counting_(true) {}
+    OccurrenceCounter(const std::vector<RukObject>& incoming, size_t distinct_names) {
+        if (incoming.size() <= kPairwiseUpTo) {
+            for (size_t i = 0; i < incoming.size() && !counting_; ++i)
+                for (size_t j = 0; j < i && !counting_; ++j) counting_ = incoming[i].name == incoming[j].name;
+        } else {
+            counting_ = distinct_names != incoming.size();
+        }
+    }
+    int next(std::string_view key) { return counting_ ? counts_[key]++ : 0; }
 
 private:
+    // Up to the key index's small form (seven tags packed in one word), whose size counts
+    // children rather than distinct names.
+    static constexpr size_t kPairwiseUpTo = 7;
+    bool counting_ = false;
     FlatHashMap<std::string, int> counts_;
 };
 
@@ -70,6 +86,11 @@ void RukObject::add_child(const RukObject& node, std::string_view key) {
     }
     children.push_back(node);
     children.back().name.assign(key);
+    index_child(children.size() - 1);
+}
+
+void RukObject::add_moved_child(RukObject&& node) {
+    children.push_back(std::move(node));
     index_child(children.size() - 1);
 }
 
@@ -116,6 +137,36 @@ void RukObject::insert(const RukObject& node) {
     insert(key, node);
 }
 
+void RukObject::insert(const std::string& key, RukObject&& node) {
+    assert(this != &shared_null_ref && "inserting into the result of a missed lookup");
+    if (aliases(node)) {
+        insert(key, static_cast<const RukObject&>(node));
+        return;
+    }
+    if (type == LayerValueType::Null) type = LayerValueType::Object;
+    if (type == LayerValueType::Object) {
+        // The key may be the node's own name or one of these children's, which the push moves.
+        if (&key != &node.name) node.name = key;
+        add_moved_child(std::move(node));
+    } else if (type == LayerValueType::Array) {
+        children.push_back(std::move(node));
+        children.back().name.clear();
+    } else {
+        report_ruk_error("RUK ERROR: Inserting onto incompatible types");
+        return;
+    }
+    node = RukObject();
+}
+
+void RukObject::insert(RukObject&& node) {
+    if (aliases(node)) {
+        insert(static_cast<const RukObject&>(node));
+        return;
+    }
+    const std::string& key = node.name;
+    insert(key, std::move(node));
+}
+
 void RukObject::append(const RukObject& other) {
     assert(this != &shared_null_ref && "appending to the result of a missed lookup");
     if (aliases(other)) {
@@ -147,7 +198,7 @@ void RukObject::shallow_merge(const RukObject& other, ReplaceHook on_replace) {
     if (type == LayerValueType::Null) {
         assign_copy(other);
     } else if (type == LayerValueType::Object && other.type == LayerValueType::Object) {
-        OccurrenceCounter counter;
+        OccurrenceCounter counter(other.children, other.index.size());
         for (const RukObject& c : other.children) {
             const int n = counter.next(c.name);
             if (contains_nth(c.name, n)) {
@@ -163,6 +214,36 @@ void RukObject::shallow_merge(const RukObject& other, ReplaceHook on_replace) {
     } else {
         report_ruk_error("RUK ERROR: Cannot Shallow Merge incompatible types");
     }
+}
+
+void RukObject::shallow_merge(RukObject&& other, ReplaceHook on_replace) {
+    assert(this != &shared_null_ref && "merging into the result of a missed lookup");
+    if (aliases(other)) {
+        shallow_merge(static_cast<const RukObject&>(other), std::move(on_replace));
+        return;
+    }
+    if (type == LayerValueType::Null) {
+        *this = std::move(other);
+    } else if (type == LayerValueType::Object && other.type == LayerValueType::Object) {
+        OccurrenceCounter counter(other.children, other.index.size());
+        for (RukObject& c : other.children) {
+            const int n = counter.next(c.name);
+            if (contains_nth(c.name, n)) {
+                RukObject& partner = nth_child(c.name, n);
+                if (on_replace) on_replace(partner, c);
+                partner = std::move(c);
+            } else {
+                add_moved_child(std::move(c));
+            }
+        }
+    } else if (type == LayerValueType::Array && other.type == LayerValueType::Array) {
+        children.insert(children.end(), std::make_move_iterator(other.children.begin()),
+                        std::make_move_iterator(other.children.end()));
+    } else {
+        report_ruk_error("RUK ERROR: Cannot Shallow Merge incompatible types");
+        return;
+    }
+    other = RukObject();
 }
 
 void RukObject::deep_merge(const RukObject& other, MergePolicy policy) {
@@ -184,7 +265,7 @@ void RukObject::deep_merge_with(const RukObject& other, const MergePolicy& polic
         } else if (m == MergeMode::Overwrite) {
             assign_copy(other);
         } else if (merges(m)) {
-            OccurrenceCounter counter;
+            OccurrenceCounter counter(other.children, other.index.size());
             for (const RukObject& c : other.children) {
                 const int n = counter.next(c.name);
                 if (contains_nth(c.name, n))
@@ -283,7 +364,7 @@ void RukObject::patch(RukObject& target, const RukObject& patch_value) {
             replace_stripped();
             return;
         }
-        OccurrenceCounter counter;
+        OccurrenceCounter counter;  // counts the names with their operators taken off
         for (const RukObject& c : patch_value.children) {
             const MergeMode h = merge_mode_from_suffix(c.name);
             if (h == MergeMode::Default && adds_after(m)) {

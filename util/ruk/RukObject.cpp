@@ -97,6 +97,9 @@ bool RukObject::contains(std::string_view key) const { return find_key(key) >= 0
 
 bool RukObject::contains_nth(std::string_view key, int n) const {
     if (type != Type::Object || n < 0) return false;
+    // The first of a name is there when any is: the index answers without a walk, which merging
+    // file after file into one large table asks for every incoming definition.
+    if (n == 0) return find_key(key) >= 0;
     int seen = 0;
     for (const RukObject& c : children)
         if (c.name == key && seen++ == n) return true;

@@ -111,8 +111,14 @@ public:
     // Layering.
     void insert(const std::string& key, const RukObject& node);
     void insert(const RukObject& node);
+    // As the copying forms, the node's (or each of other's children's) own tree moved in instead:
+    // combining a data file that nothing else holds need not copy it. What is moved from is left
+    // empty.
+    void insert(const std::string& key, RukObject&& node);
+    void insert(RukObject&& node);
     void append(const RukObject& other);
     void shallow_merge(const RukObject& other, ReplaceHook on_replace);
+    void shallow_merge(RukObject&& other, ReplaceHook on_replace);
     void deep_merge(const RukObject& other, MergePolicy policy);
     static void patch(RukObject& target, const RukObject& patch);
     static MergeMode merge_mode_from_suffix(std::string_view key);
@@ -129,6 +135,8 @@ private:
     void write_to(std::string& out, const std::string& indent_unit, const std::string& line_end,
                   const std::string& indent) const;
     void add_child(const RukObject& node, std::string_view key);
+    // Keeps the node's name as its key.
+    void add_moved_child(RukObject&& node);
     int32_t find_key(std::string_view key) const;
     void index_child(size_t pos);
     void deep_merge_with(const RukObject& other, const MergePolicy& policy);

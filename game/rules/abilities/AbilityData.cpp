@@ -1,5 +1,6 @@
 // Construction, the definition keys and the formula evaluators of an ability.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -118,27 +119,55 @@ bool is_percent_text(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// The children of an object that lookups by these names find (the last of a name given twice),
+// found in one walk: a definition holds a few of the many blocks and keys asked about, and a
+// lookup that misses costs as much as one that hits.
+template <size_t N>
+std::array<const RukObject*, N> last_children_named(const RukObject& node, const std::string_view (&names)[N]) {
+    std::array<const RukObject*, N> found{};
+    if (node.type != RukObject::Type::Object) return found;
+    for (const RukObject& c : node.children)
+        for (size_t i = 0; i < N; ++i)
+            if (c.name == names[i]) {
+                found[i] = &c;
+                break;
+            }
+    return found;
+}
+
+const RukObject& or_null(const RukObject* node) { return node ? *node : RukObject::shared_null; }
+
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> ability_definition_problems(const RukObject& definition) {
     std::vector<std::pair<std::string, std::string>> problems;
-    const RukObject& cls = definition.child("class");
+    static constexpr std::string_view kBlocks[] = {"class", "target", "cost", "damage_instance", "splash_damage",
+                                                   "self_damage", "spawn", "meta"};
+    const auto blocks = last_children_named(definition, kBlocks);
+    const RukObject& cls = or_null(blocks[0]);
     if (cls.type == RukObject::Type::String && !is_ability_class(cls.string_value))
         problems.emplace_back("class", "no ability class named \"" + cls.string_value + "\"");
-    const RukObject& target = definition.child("target");
-    auto words = [&](std::string_view key, const auto& known, const char* what) {
-        const RukObject& list = target.child(key);
+    const RukObject& target = or_null(blocks[1]);
+    static constexpr std::string_view kWordKeys[] = {"restrictions", "aoe_restrictions", "range_bonuses"};
+    const auto word_lists = last_children_named(target, kWordKeys);
+    auto words = [&](size_t which, const auto& known, const char* what) {
+        const RukObject& list = or_null(word_lists[which]);
         auto one = [&](const RukObject& e) {
             if (!is_text(e) || e.string_value == "none") return;
             if (std::find(std::begin(known), std::end(known), e.string_value) == std::end(known))
-                problems.emplace_back("target." + std::string(key), std::string(what) + " \"" + e.string_value + "\"");
+                problems.emplace_back("target." + std::string(kWordKeys[which]),
+                                      std::string(what) + " \"" + e.string_value + "\"");
         };
         if (list.is_container())
             for (const RukObject& e : list.children) one(e);
         else if (list.exists())
             one(list);
     };
-    words("restrictions", kTargetRestrictionWords, "unknown restriction");
-    words("aoe_restrictions", kAOERestrictionWords, "unknown aoe restriction");
-    words("range_bonuses", kRangeBonusWords, "unknown range bonus");
+    words(0, kTargetRestrictionWords, "unknown restriction");
+    words(1, kAOERestrictionWords, "unknown aoe restriction");
+    words(2, kRangeBonusWords, "unknown range bonus");
     // Every definition of the content passes through here at load: the key's name is only
     // spelt out for a formula that fails, and a block the definition lacks is not searched.
     auto formula = [&](const RukObject& value, std::string_view block, std::string_view key) {
@@ -148,20 +177,19 @@ std::vector<std::pair<std::string, std::string>> ability_definition_problems(con
             problems.emplace_back(std::string(block) + "." + std::string(key),
                                   "the formula \"" + value.string_value + "\" does not compile");
     };
-    // A block holds a few of its many formula keys: its own children are walked, each the one a
-    // lookup by its key finds (the last of a key given twice), in the order of the key list.
-    auto formulas = [&](std::string_view block, const auto& keys) {
-        const RukObject& b = definition.child(block);
-        if (b.type != RukObject::Type::Object || b.children.empty()) return;
-        for (std::string_view key : keys)
-            for (const RukObject& c : b.children)
-                if (c.type == RukObject::Type::String && c.name == key && &b.child(key) == &c) formula(c, block, key);
+    // A block's formula keys are the ones a lookup by key finds (the last of a key given twice),
+    // checked in the order of the key list.
+    auto formulas = [&](const RukObject* block, std::string_view block_name, const auto& keys) {
+        if (!block || block->type != RukObject::Type::Object || block->children.empty()) return;
+        const auto found = last_children_named(*block, keys);
+        for (size_t i = 0; i < found.size(); ++i)
+            if (found[i]) formula(*found[i], block_name, keys[i]);
     };
-    formulas("cost", kCostFormulaKeys);
-    formulas("target", kTargetFormulaKeys);
-    for (std::string_view block : {"damage_instance", "splash_damage", "self_damage"}) formulas(block, kDamageFormulaKeys);
-    formula(definition.child("spawn").child("ai_base_score"), "spawn", "ai_base_score");
-    const RukObject& tooltips = definition.child("meta").child("tooltip_values");
+    formulas(blocks[2], kBlocks[2], kCostFormulaKeys);
+    formulas(blocks[1], kBlocks[1], kTargetFormulaKeys);
+    for (size_t b = 3; b <= 5; ++b) formulas(blocks[b], kBlocks[b], kDamageFormulaKeys);
+    formula(or_null(blocks[6]).child("ai_base_score"), "spawn", "ai_base_score");
+    const RukObject& tooltips = or_null(blocks[7]).child("tooltip_values");
     if (tooltips.is_container())
         for (const RukObject& v : tooltips.children) formula(v, "meta", "tooltip_values");
     else

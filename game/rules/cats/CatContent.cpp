@@ -39,7 +39,7 @@ RunningContent<CatContent>& running_cat_content() {
 
 // The mutation files each add frames to the part groups; a frame two files give is merged field
 // by field, and said.
-void load_mutations(RukObject& table, std::map<std::string, std::string>& origin, ContentErrors& errors) {
+void load_mutations(RukObject& table, std::map<std::string, std::string, std::less<>>& origin, ContentErrors& errors) {
     for (const std::string& path : list_resource_files("data/mutations", ".ruk", true)) {
         const RukObject& root = load_content_ruk(path, errors);
         if (root.type != RukObject::Type::Object) continue;
@@ -58,10 +58,6 @@ void load_mutations(RukObject& table, std::map<std::string, std::string>& origin
             return RukObject::MergeMode::Merge;
         });
     }
-}
-
-void take_origins(const WorkTable& work, std::map<std::string, std::string>& origin) {
-    for (const auto& [name, file] : work.origins) origin.insert_or_assign(name, file);
 }
 
 void copy_root(const std::string& path, RukObject& table, ContentErrors& errors) {
@@ -104,19 +100,21 @@ VoiceMetaInfo read_voice_meta(const RukObject& meta) {
     return m;
 }
 
-// Elements of a list (or a single name) as text, in order.
-std::vector<std::string> names_of(const RukObject& list) {
-    std::vector<std::string> out;
-    for (const RukObject& e : list) out.push_back(e.get_string_or(""));
-    return out;
+// What get_string_or("") reads, without the copy.
+const std::string& scalar_text(const RukObject& value) {
+    static const std::string none;
+    const bool scalar = value.type == RukObject::Type::String || value.type == RukObject::Type::Number ||
+                        value.type == RukObject::Type::Bool;
+    return scalar ? value.string_value : none;
 }
 
+using OriginMap = std::map<std::string, std::string, std::less<>>;
 struct Origins {
-    std::map<std::string, std::string> classes, abilities, passives, items, mutations;
+    OriginMap classes, abilities, passives, items, mutations;
 };
 thread_local Origins* t_origins = nullptr;
 
-std::string origin_of(const std::map<std::string, std::string>& m, const std::string& key, const char* folder) {
+std::string origin_of(const OriginMap& m, const std::string& key, const char* folder) {
     auto it = m.find(key);
     return it != m.end() ? it->second : std::string(folder);
 }
@@ -124,7 +122,7 @@ std::string origin_of(const std::map<std::string, std::string>& m, const std::st
 // A definition with a misspelt restriction or a formula that does not compile is a modder's
 // typo: the definition is left out with a message naming its file, the ability and the key, and
 // the game runs on without it (what names it is then reported as naming no ability).
-void leave_out_broken_abilities(RukObject& definitions, const std::map<std::string, std::string>& origin,
+void leave_out_broken_abilities(RukObject& definitions, const OriginMap& origin,
                                 ContentErrors& errors) {
     auto& list = definitions.children;
     const size_t before = list.size();
@@ -165,10 +163,10 @@ std::shared_ptr<CatContent> CatContent::load(ContentErrors& errors) {
         c->ability_definitions = expand_variants(abilities, "Ability", "data/abilities", errors);
         c->passive_definitions = std::move(passives.table);
         c->items = expand_variants(items, "Item", "data/items", errors);
-        take_origins(classes, origins.classes);
-        take_origins(abilities, origins.abilities);
-        take_origins(passives, origins.passives);
-        take_origins(items, origins.items);
+        origins.classes = std::move(classes.origins);
+        origins.abilities = std::move(abilities.origins);
+        origins.passives = std::move(passives.origins);
+        origins.items = std::move(items.origins);
         leave_out_broken_abilities(c->ability_definitions, origins.abilities, errors);
     }
     load_mutations(c->mutations, origins.mutations, errors);
@@ -233,68 +231,73 @@ void CatContent::check_references(ContentErrors& errors) const {
     const Origins& o = t_origins ? *t_origins : none;
     const bool have_abilities = ability_definitions.child_count() > 0;
     const bool have_passives = passive_definitions.child_count() > 0;
-    auto is_class = [&](const std::string& n) { return n == "Colorless" || classes.contains(n); };
+    auto is_class = [&](std::string_view n) { return n == "Colorless" || classes.contains(n); };
 
-    auto check_abilities = [&](const RukObject& list, const std::string& file, const std::string& key) {
+    // Every check takes the entry's file and key as functions: nearly every definition is sound,
+    // and both texts are only wanted for a message.
+    auto report = [&](const auto& file, const auto& key, const std::string& problem) {
+        errors.add(content_source_of(file()), key(), problem);
+    };
+    auto check_abilities = [&](const RukObject& list, const auto& file, const auto& key) {
         if (!have_abilities) return;
-        for (const std::string& n : names_of(list))
-            if (n != "None" && !ability_definitions.contains(n))
-                errors.add(content_source_of(file), key, "no ability named \"" + n + "\"");
+        for (const RukObject& e : list) {
+            const std::string& n = scalar_text(e);
+            if (n != "None" && !ability_definitions.contains(n)) report(file, key, "no ability named \"" + n + "\"");
+        }
     };
-    auto check_passives = [&](const RukObject& list, const std::string& file, const std::string& key) {
+    auto check_passives = [&](const RukObject& list, const auto& file, const auto& key) {
         if (!have_passives) return;
-        for (const std::string& n : names_of(list))
-            if (n != "None" && !passive_definitions.contains(n))
-                errors.add(content_source_of(file), key, "no passive named \"" + n + "\"");
+        for (const RukObject& e : list) {
+            const std::string& n = scalar_text(e);
+            if (n != "None" && !passive_definitions.contains(n)) report(file, key, "no passive named \"" + n + "\"");
+        }
     };
-    auto check_class = [&](const RukObject& v, const std::string& file, const std::string& key) {
+    auto check_class = [&](const RukObject& v, const auto& file, const auto& key) {
         if (!v.exists()) return;
-        const std::string n = v.get_string_or("");
-        if (!is_class(n)) errors.add(content_source_of(file), key, "no class named \"" + n + "\"");
+        const std::string& n = scalar_text(v);
+        if (!is_class(n)) report(file, key, "no class named \"" + n + "\"");
     };
-    auto check_part = [&](const std::string& n, const std::string& file, const std::string& key) {
-        if (!TryStringToCatPartID(n)) errors.add(content_source_of(file), key, "unknown cat part: " + n);
-    };
+    auto fixed = [](const char* text) { return [text] { return std::string(text); }; };
 
     for (const RukObject& c : classes.children) {
-        const std::string file = origin_of(o.classes, c.name, "data/classes");
+        const auto file = [&] { return origin_of(o.classes, c.name, "data/classes"); };
         for (const char* key : {"ability_pool", "attack_pool", "move_pool", "starter_abilities"})
-            check_abilities(c.child(key), file, c.name + "." + key);
+            check_abilities(c.child(key), file, [&] { return c.name + "." + key; });
         for (const char* key : {"passive_pool", "complicated_passives"})
-            check_passives(c.child(key), file, c.name + "." + key);
+            check_passives(c.child(key), file, [&] { return c.name + "." + key; });
         for (const RukObject& group : c.child("ability_groups"))
-            check_abilities(group, file, c.name + ".ability_groups." + group.name);
+            check_abilities(group, file, [&] { return c.name + ".ability_groups." + group.name; });
     }
     for (const RukObject& pool : ability_pools.children)
-        check_abilities(pool, "data/ability_pools.ruk", pool.name);
+        check_abilities(pool, fixed("data/ability_pools.ruk"), [&] { return pool.name; });
     for (const RukObject& pool : passive_pools.children)
-        check_passives(pool, "data/passive_pools.ruk", pool.name);
+        check_passives(pool, fixed("data/passive_pools.ruk"), [&] { return pool.name; });
     for (const RukObject& a : ability_definitions.children)
-        check_class(a.child("meta").child("class"), origin_of(o.abilities, a.name, "data/abilities"),
-                    a.name + ".meta.class");
+        check_class(a.child("meta").child("class"), [&] { return origin_of(o.abilities, a.name, "data/abilities"); },
+                    [&] { return a.name + ".meta.class"; });
     // Effect entries that name a class, wherever passives are listed; and every entry's own name,
     // which attach_passive builds in battle: a name no passive or status answers to is a typo.
-    auto check_entries = [&](const RukObject& passives, const std::string& file, const std::string& key) {
+    auto check_entries = [&](const RukObject& passives, const auto& file, const auto& key) {
         for (const char* entry : {"LevelUpClassOverride", "MulticlassLevelUp"})
-            check_class(passives.child(entry), file, key + "." + entry);
+            check_class(passives.child(entry), file, [&] { return key() + "." + entry; });
         if (passives.type != RukObject::Type::Object) return;
         for (const RukObject& entry : passives.children)
             if (passives::find_attach_target(entry.name).kind == passives::AttachTarget::None)
-                errors.add(content_source_of(file), key + "." + entry.name,
-                           "no passive or status class named \"" + entry.name + "\"");
+                report(file, [&] { return key() + "." + entry.name; },
+                       "no passive or status class named \"" + entry.name + "\"");
     };
     for (const RukObject& p : passive_definitions.children) {
-        const std::string file = origin_of(o.passives, p.name, "data/passives");
-        check_class(p.child("class"), file, p.name + ".class");
-        check_entries(p.child("passives"), file, p.name + ".passives");
+        const auto file = [&] { return origin_of(o.passives, p.name, "data/passives"); };
+        check_class(p.child("class"), file, [&] { return p.name + ".class"; });
+        check_entries(p.child("passives"), file, [&] { return p.name + ".passives"; });
         const RukObject& grant = p.child("grant_ability");
         if (grant.type == RukObject::Type::String && grant.string_value != "None" && have_abilities &&
             !ability_definitions.contains(grant.string_value))
-            errors.add(content_source_of(file), p.name + ".grant_ability",
-                       "no ability named \"" + grant.string_value + "\"");
+            report(file, [&] { return p.name + ".grant_ability"; }, "no ability named \"" + grant.string_value + "\"");
     }
     for (const RukObject& item : items.children)
-        check_entries(item.child("passives"), origin_of(o.items, item.name, "data/items"), item.name + ".passives");
+        check_entries(item.child("passives"), [&] { return origin_of(o.items, item.name, "data/items"); },
+                      [&] { return item.name + ".passives"; });
     check_effect_references(
         *this,
         [&o](std::string_view table, const std::string& name) {
@@ -305,22 +308,24 @@ void CatContent::check_references(ContentErrors& errors) const {
         },
         errors);
     for (const RukObject& group : mutations.children) {
-        const std::string file = origin_of(o.mutations, group.name, "data/mutations");
+        const auto file = [&] { return origin_of(o.mutations, group.name, "data/mutations"); };
         if (std::find(std::begin(kMutationGroups), std::end(kMutationGroups), group.name) == std::end(kMutationGroups))
-            errors.add(content_source_of(file), group.name, "unknown cat part: " + group.name);
+            report(file, [&] { return group.name; }, "unknown cat part: " + group.name);
         for (const RukObject& m : group.children)
-            check_entries(m.child("passives"), file, group.name + "." + m.name + ".passives");
+            check_entries(m.child("passives"), file, [&] { return group.name + "." + m.name + ".passives"; });
     }
     for (const RukObject& injury : injuries.children)
         for (const RukObject& scar : injury.child("scars"))
-            check_part(scar.name, "data/injuries.ruk", injury.name + ".scars." + scar.name);
+            if (!TryStringToCatPartID(scar.name))
+                errors.add(content_source_of("data/injuries.ruk"), injury.name + ".scars." + scar.name,
+                           "unknown cat part: " + scar.name);
     for (const RukObject& stray : special_strays.children) {
         const RukObject& cat = stray.child("catdata");
         if (!cat.exists())
             errors.add(content_source_of("data/special_strays.ruk"), stray.name + ".catdata", "does not exist");
-        else if (!custom_cats.contains(cat.get_string_or("")))
+        else if (!custom_cats.contains(scalar_text(cat)))
             errors.add(content_source_of("data/special_strays.ruk"), stray.name + ".catdata",
-                       "no custom cat named \"" + cat.get_string_or("") + "\"");
+                       "no custom cat named \"" + scalar_text(cat) + "\"");
     }
 }
 

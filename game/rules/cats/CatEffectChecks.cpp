@@ -21,6 +21,8 @@ bool is_worn_kind(std::string_view name) {
     return std::find(kWornKinds.begin(), kWornKinds.end(), name) != kWornKinds.end();
 }
 
+// Nearly every definition is sound: the file of an entry and the key's text are only spelt out
+// for a message, so each check takes them as functions (`where` gives the file, `key` the text).
 class EffectChecker {
 public:
     EffectChecker(const CatContent& content, const EntryFile& file_of, ContentErrors& errors)
@@ -32,78 +34,88 @@ public:
         for (const RukObject& definition : content_.items.children) check_item(definition);
         for (const RukObject& group : content_.mutations.children)
             for (const RukObject& entry : group.children) {
-                const std::string file = file_of_("mutations", group.name);
-                const std::string key = group.name + "." + entry.name;
-                check_ability(entry.child("override_basic_attack"), file, key + ".override_basic_attack");
-                check_ability(entry.child("override_move"), file, key + ".override_move");
+                const auto where = [&] { return file_of_("mutations", group.name); };
+                for (const char* key : {"override_basic_attack", "override_move"})
+                    check_ability(entry.child(key), where, [&] { return group.name + "." + entry.name + "." + key; });
             }
     }
 
 private:
-    void report(const std::string& file, const std::string& key, const std::string& problem) {
-        errors_.add(content_source_of(file), key, problem);
+    template <class Where, class Key>
+    void report(const Where& where, const Key& key, const std::string& problem) {
+        errors_.add(content_source_of(where()), key(), problem);
     }
 
-    void check_item_name(const RukObject& value, const std::string& file, const std::string& key) {
-        const std::string name = value.get_string_or("");
-        if (!content_.items.contains(name)) report(file, key, "no item named \"" + name + "\"");
+    template <class Where, class Key>
+    void check_item_name(const RukObject& value, const Where& where, const Key& key) {
+        const std::string& name = text_of(value);
+        if (!content_.items.contains(name)) report(where, key, "no item named \"" + name + "\"");
     }
 
     // An ability given in place of the basic attack or move; "None" gives none. Abilities are
     // checked once the content has any (the abilities' own data may come later than the cats').
-    void check_ability(const RukObject& value, const std::string& file, const std::string& key) {
+    template <class Where, class Key>
+    void check_ability(const RukObject& value, const Where& where, const Key& key) {
         if (!value.exists() || content_.ability_definitions.child_count() == 0) return;
-        const std::string name = value.get_string_or("");
+        const std::string& name = text_of(value);
         if (name != "None" && !content_.ability_definitions.contains(name))
-            report(file, key, "no ability named \"" + name + "\"");
+            report(where, key, "no ability named \"" + name + "\"");
+    }
+
+    // What get_string_or("") reads, without the copy.
+    static const std::string& text_of(const RukObject& value) {
+        static const std::string none;
+        const bool scalar = value.type == RukObject::Type::String || value.type == RukObject::Type::Number ||
+                            value.type == RukObject::Type::Bool;
+        return scalar ? value.string_value : none;
     }
 
     void check_class(const RukObject& definition) {
-        const std::string file = file_of_("classes", definition.name);
+        const auto where = [&] { return file_of_("classes", definition.name); };
         for (const RukObject& entry : definition.child("innate_items")) {
-            const std::string key = definition.name + ".innate_items." + entry.name;
-            if (!is_worn_kind(entry.name)) report(file, key, "no item slot named \"" + entry.name + "\"");
-            check_item_name(entry, file, key);
+            const auto key = [&] { return definition.name + ".innate_items." + entry.name; };
+            if (!is_worn_kind(entry.name)) report(where, key, "no item slot named \"" + entry.name + "\"");
+            check_item_name(entry, where, key);
         }
     }
 
-    // The keys of a passive that the level rule reads, at the top and under each level.
+    // The keys of a passive that the level rule reads, at the top and under each level; `check`
+    // is given the value and the key's text as a function.
     template <class Check>
     void at_every_level(const RukObject& definition, std::string_view key, Check&& check) {
-        check(definition.child(key), definition.name + "." + std::string(key));
+        check(definition.child(key), [&] { return definition.name + "." + std::string(key); });
         for (const RukObject& level : definition.children)
             if (level.type == RukObject::Type::Object && !level.name.empty() &&
                 std::all_of(level.name.begin(), level.name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-                check(level.child(key), definition.name + "." + level.name + "." + std::string(key));
+                check(level.child(key), [&] { return definition.name + "." + level.name + "." + std::string(key); });
     }
 
     void check_passive(const RukObject& definition) {
-        const std::string file = file_of_("passives", definition.name);
-        at_every_level(definition, "bonus_items", [&](const RukObject& items, const std::string& key) {
-            for (const RukObject& item : items) check_item_name(item, file, key);
+        const auto where = [&] { return file_of_("passives", definition.name); };
+        at_every_level(definition, "bonus_items", [&](const RukObject& items, const auto& key) {
+            for (const RukObject& item : items) check_item_name(item, where, key);
         });
         for (const char* key : {"override_basic_attack", "override_move"})
-            at_every_level(definition, key, [&](const RukObject& value, const std::string& where) {
-                check_ability(value, file, where);
-            });
+            at_every_level(definition, key, [&](const RukObject& value, const auto& at) { check_ability(value, where, at); });
         for (const RukObject& slot : definition.child("lock_item_slot").child("slot")) {
-            const std::string name = slot.get_string_or("");
+            const std::string& name = text_of(slot);
             if (name != "none" && !is_worn_kind(name))
-                report(file, definition.name + ".lock_item_slot.slot", "no item slot named \"" + name + "\"");
+                report(where, [&] { return definition.name + ".lock_item_slot.slot"; },
+                       "no item slot named \"" + name + "\"");
         }
     }
 
     void check_item(const RukObject& definition) {
-        const std::string file = file_of_("items", definition.name);
+        const auto where = [&] { return file_of_("items", definition.name); };
         const RukObject& kind = definition.child("kind");
-        if (kind.exists() && str_to_equipment_kind(kind.get_string_or("")) == Equipment::kOtherKind)
-            report(file, definition.name + ".kind", "no item kind named \"" + kind.get_string_or("") + "\"");
-        check_ability(definition.child("attack"), file, definition.name + ".attack");
-        check_ability(definition.child("move"), file, definition.name + ".move");
+        if (kind.exists() && str_to_equipment_kind(text_of(kind)) == Equipment::kOtherKind)
+            report(where, [&] { return definition.name + ".kind"; }, "no item kind named \"" + text_of(kind) + "\"");
+        for (const char* key : {"attack", "move"})
+            check_ability(definition.child(key), where, [&] { return definition.name + "." + key; });
         for (const RukObject& set : definition.child("set")) {
-            const std::string name = set.get_string_or("");
+            const std::string& name = text_of(set);
             if (name != "*" && !content_.item_setbonuses.contains(name))
-                report(file, definition.name + ".set", "no item set named \"" + name + "\"");
+                report(where, [&] { return definition.name + ".set"; }, "no item set named \"" + name + "\"");
         }
     }
 

@@ -12,27 +12,28 @@ namespace {
 
 using Type = RukObject::Type;
 
-// The file's root when every definition in it is an object; otherwise a copy without the others,
-// each left out with a message. Null when the file is no table of definitions at all.
-const RukObject* folder_definitions_of(const std::string& path, const RukObject& root, std::string_view kind,
-                                RukObject& filtered, ContentErrors& errors) {
-    if (root.type == Type::Null) return nullptr;  // empty, or already reported as unreadable
+// Leaves in the file's table only the definitions that are objects, each other one left out with
+// a message. False when the file is no table of definitions at all.
+bool keep_folder_definitions(const std::string& path, RukObject& root, std::string_view kind, ContentErrors& errors) {
+    if (root.type == Type::Null) return false;  // empty, or already reported as unreadable
     if (root.type != Type::Object) {
         errors.add_file_left_out(content_source_of(path), "is not a table of definitions; the file is left out");
-        return nullptr;
+        return false;
     }
     bool all_objects = true;
     for (const RukObject& d : root.children) all_objects = all_objects && d.type == Type::Object;
-    if (all_objects) return &root;
+    if (all_objects) return true;
+    RukObject filtered;
     filtered.type = Type::Object;
-    for (const RukObject& d : root.children) {
+    for (RukObject& d : root.children) {
         if (d.type == Type::Object)
-            filtered.insert(d.name, d);
+            filtered.insert(std::move(d));
         else
             errors.add(content_source_of(path), d.name,
                        std::string(kind) + " definition is not an object; it is left out");
     }
-    return &filtered;
+    root = std::move(filtered);
+    return true;
 }
 
 }  // namespace
@@ -45,14 +46,13 @@ std::string WorkTable::file_of(std::string_view name, std::string_view folder) c
 void merge_content_folder(const std::string& folder, std::string_view kind, WorkTable& into, ContentErrors& errors) {
     if (into.table.type == Type::Null) into.table.type = Type::Object;
     for (const std::string& path : list_resource_files(folder, ".ruk", true)) {
-        RukObject filtered;
-        const RukObject* root = folder_definitions_of(path, load_content_ruk(path, errors), kind, filtered, errors);
-        if (!root) continue;
-        into.table.shallow_merge(*root, [&](RukObject& existing, const RukObject&) {
+        RukObject root = take_content_ruk(path, errors);
+        if (!keep_folder_definitions(path, root, kind, errors)) continue;
+        for (const RukObject& d : root.children) into.origins.insert_or_assign(d.name, path);
+        into.table.shallow_merge(std::move(root), [&](RukObject& existing, const RukObject&) {
             errors.add(content_source_of(path), existing.name,
                        std::string(kind) + " \"" + existing.name + "\" defined in multiple places");
         });
-        for (const RukObject& d : root->children) into.origins.insert_or_assign(d.name, path);
     }
 }
 
@@ -60,22 +60,21 @@ void merge_ability_folder(const std::string& folder, const RukObject& templates,
                           ContentErrors& errors) {
     if (into.table.type == Type::Null) into.table.type = Type::Object;
     for (const std::string& path : list_resource_files(folder, ".ruk", true)) {
-        RukObject filtered;
-        const RukObject* root = folder_definitions_of(path, load_content_ruk(path, errors), "Ability", filtered, errors);
-        if (!root) continue;
+        RukObject root = take_content_ruk(path, errors);
+        if (!keep_folder_definitions(path, root, "Ability", errors)) continue;
         // Asked of the layers only for a message.
         std::optional<ContentSource> source_found;
         auto source = [&]() -> const ContentSource& {
             if (!source_found) source_found = content_source_of(path);
             return *source_found;
         };
-        for (const RukObject& ability : root->children) {
-            const std::string& name = ability.name;
+        for (RukObject& ability : root.children) {
+            const std::string name = ability.name;
             if (into.table.contains(name))
                 errors.add(source(), name, "Ability \"" + name + "\" defined in multiple places");
             const std::string template_name = ability.child("template").get_string_or("none");
             if (template_name == "none") {
-                into.table.insert(name, ability);
+                into.table.insert(std::move(ability));
             } else if (ability.child("variant_of").exists()) {
                 errors.add(source(), name, "Ability has both template and variant defined: " + name + "; it is left out");
                 continue;
@@ -88,7 +87,7 @@ void merge_ability_folder(const std::string& folder, const RukObject& templates,
                 RukObject merged = base;
                 merged.name = name;
                 merged.deep_merge(ability, merge_always);
-                into.table.insert(name, merged);
+                into.table.insert(std::move(merged));
             }
             into.origins.insert_or_assign(name, path);
         }

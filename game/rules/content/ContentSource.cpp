@@ -41,4 +41,22 @@ const RukObject& load_content_ruk(const std::string& path, ContentErrors& errors
     return resource ? resource->object : empty;
 }
 
+RukObject take_content_ruk(const std::string& path, ContentErrors& errors) {
+    std::shared_ptr<RukResource> resource;
+    {
+        ScopedRukErrors ruk_errors;
+        resource = ResourceManager::get<RukResource>(path);
+        if (ruk_errors.any()) {
+            // Dropped too, so that the next load reads it again and says so again.
+            ResourceManager::release<RukResource>(path);
+            errors.add_file_left_out(content_source_of(path), ruk_errors.first() + "; the file is left out");
+            return RukObject();
+        }
+    }
+    if (!resource) return RukObject();
+    ResourceManager::release<RukResource>(path);
+    if (resource.use_count() > 1) return resource->object;
+    return std::move(resource->object);
+}
+
 }  // namespace brennic::content

@@ -27,6 +27,11 @@ class ContentErrors;
 // (the empty table) and recorded in `errors` with the parser's message, so that one broken file
 // of a mod is reported by name instead of ending the game.
 const RukObject& load_content_ruk(const std::string& path, ContentErrors& errors);
+// The same table handed over: the file leaves the resource cache (a later request reads it
+// again), and its tree is moved out unless someone else still holds the resource, when it is
+// copied. For the definition folders, which the content keeps as its own tables: the cache
+// would otherwise hold a second copy of every definition.
+RukObject take_content_ruk(const std::string& path, ContentErrors& errors);
 
 // The problems a load found, each a full sentence for the log.
 class ContentErrors {

@@ -143,6 +143,99 @@ TEST(RukLayering, ShallowMergeReplacesWholeChildrenAndReports) {
     EXPECT_EQ(number.int_value, 1);
 }
 
+// Handing a tree over instead of copying it gives the same tree, found by the same lookups, and
+// leaves what was handed over empty; the replace hook sees the same pairs.
+TEST(RukLayering, MergingAndInsertingByMoveMatchTheCopies) {
+    struct MoveCase {
+        const char* target;  // nullptr: a null node
+        const char* incoming;
+    };
+    const MoveCase cases[] = {
+        {nullptr, "a 1 b { c 2 }"},
+        {"", "a 1"},
+        {"a 1 b 2", "c 3 a 4"},
+        {"a 1 a 2 b 3", "a 5 a 6 a 7 b { x 1 }"},
+        {"a 1 b 2 c 3 d 4 e 5 f 6", "g 7 h 8 i 9 a 10 j 11"},  // the index outgrows its small form
+        {"l [1 2]", "l [3]"},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(std::string(c.target ? c.target : "(null)") + " <- " + c.incoming);
+        RukObject copied = c.target ? load_clean(c.target) : RukObject();
+        RukObject moved = copied;
+        std::vector<std::string> copy_seen, move_seen;
+        const RukObject incoming = load_clean(c.incoming);
+        copied.shallow_merge(incoming, [&](RukObject& e, const RukObject& in) { copy_seen.push_back(flat(e) + flat(in)); });
+        RukObject handed = incoming;
+        moved.shallow_merge(std::move(handed), [&](RukObject& e, const RukObject& in) { move_seen.push_back(flat(e) + flat(in)); });
+        EXPECT_EQ(flat(moved), flat(copied));
+        EXPECT_EQ(move_seen, copy_seen);
+        EXPECT_FALSE(handed.exists());
+        EXPECT_TRUE(handed.children.empty());
+        for (const RukObject& child : copied.children) EXPECT_EQ(flat(moved.child(child.name)), flat(copied.child(child.name))) << child.name;
+
+        // Inserting each incoming child by move, under its own name and under a new one.
+        RukObject by_copy = c.target ? load_clean(c.target) : RukObject();
+        RukObject by_move = by_copy;
+        for (const RukObject& child : incoming.children) {
+            by_copy.insert(child);
+            by_copy.insert("k_" + child.name, child);
+            RukObject one = child, two = child;
+            by_move.insert(std::move(one));
+            by_move.insert("k_" + child.name, std::move(two));
+            EXPECT_FALSE(one.exists());
+            EXPECT_FALSE(two.exists());
+        }
+        EXPECT_EQ(flat(by_move), flat(by_copy));
+        for (const RukObject& child : by_copy.children) EXPECT_EQ(flat(by_move.child(child.name)), flat(by_copy.child(child.name))) << child.name;
+    }
+}
+
+// The n-th incoming child of a name meets the n-th existing one, whether the incoming object is
+// small or large, and whatever the position of the repeat; names that do not repeat each meet the
+// first of theirs.
+TEST(RukLayering, MergesPairRepeatedNamesByOccurrenceAtEverySize) {
+    struct OccurrenceCase {
+        const char* target;
+        const char* incoming;
+        const char* expected;
+    };
+    const OccurrenceCase cases[] = {
+        {"a 1 a 2 b 3", "a 5 a 6", "a 5 a 6 b 3"},
+        {"a 1 a 2 b 3", "b 4 a 5 a 6 a 7", "a 5 a 6 b 4 a 7"},
+        {"a 1 a 2 b 3", "a 5 c 1 d 2 e 3 f 4 g 5 h 6 a 6 i 7",
+         "a 5 a 6 b 3 c 1 d 2 e 3 f 4 g 5 h 6 i 7"},
+        {"a 1 b 2", "c 1 d 2 e 3 f 4 g 5 h 6 i 7 j 8 a 9", "a 9 b 2 c 1 d 2 e 3 f 4 g 5 h 6 i 7 j 8"},
+        {"k 1", "c 1 d 2 e 3 f 4 g 5 h 6 i 7 j 8 c 9", "k 1 c 1 d 2 e 3 f 4 g 5 h 6 i 7 j 8 c 9"},
+    };
+    for (const OccurrenceCase& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " <- " + c.incoming);
+        const std::string expected = flat(load_clean(c.expected));
+        RukObject copied = load_clean(c.target);
+        copied.shallow_merge(load_clean(c.incoming), nullptr);
+        EXPECT_EQ(flat(copied), expected);
+        RukObject by_copy = load_clean(c.target);
+        const RukObject incoming = load_clean(c.incoming);
+        by_copy.shallow_merge(incoming, nullptr);
+        EXPECT_EQ(flat(by_copy), expected);
+        RukObject deep = load_clean(c.target);
+        deep.deep_merge(incoming, merge_always);
+        EXPECT_EQ(flat(deep), expected);
+    }
+}
+
+// A node handed over from among the target's own children is copied, as the copying forms do:
+// moving it out would empty what is being read.
+TEST(RukLayering, MovingInTheTargetsOwnChildCopiesIt) {
+    RukObject root = load_clean("a { x 1 } b 2 c 3 d 4 e 5 f 6 g 7");
+    root.children.shrink_to_fit();
+    root.insert(root.children[1].name, std::move(root.children[0]));
+    EXPECT_EQ(root.child("a").child("x").get_int(), 1);
+    EXPECT_EQ(root.child("b").child("x").get_int(), 1);
+    root.insert(std::move(root.children[2]));
+    EXPECT_EQ(root.children.back().name, "c");
+    EXPECT_EQ(root.nth_child("c", 0).get_int(), 3);
+}
+
 TEST(RukLayering, AppendAddsBesideExistingKeys) {
     RukObject target = load_clean("a 1");
     target.append(load_clean("a 2 b 3"));

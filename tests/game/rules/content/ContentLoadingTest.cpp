@@ -18,6 +18,8 @@
 #include "game/rules/content/ContentLoading.h"
 #include "game/rules/content/GameContent.h"
 #include "game/rules/content/SpawnContent.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
 #include "tests/game/support/DataFolder.h"
 #include "util/core/Random.h"
 
@@ -233,6 +235,36 @@ TEST_F(ContentLoadingFolder, AbilitiesTakeTheirTemplateAndTheirVariantsTheirBase
         << all_messages(errors);
     EXPECT_TRUE(has_message(errors, "data/abilities/a.ruk: key \"Lost\": Ability template nothing does not exist"))
         << all_messages(errors);
+}
+
+// The content keeps its definitions as its own tables: the resource cache lets go of each
+// definition file it read, so that the next load reads it again (a broken one is reported again,
+// not passed over as the broken tree a first load left behind), while a tree someone else still
+// holds is copied for the content, never emptied under its holder.
+TEST_F(ContentLoadingFolder, EveryLoadReadsTheDefinitionFilesAgainAndLeavesAHeldTreeWhole) {
+    write("data/items/i.ruk", "Cane { power 1 }");
+    write("data/characters/c.ruk", "Rat { hp 3 }");
+    write("data/characters/d.ruk", "Bat { hp 2");
+    use_root(root_.string() + "/");
+    const std::string broken = "data/characters/d.ruk: key \"\": RUK ERROR: missing a '}' somewhere";
+    auto power = [](const ContentDatabase& d) { return d.get<CatContent>()->items.child("Cane").child("power").get_int_or(0); };
+
+    ContentErrors first;
+    EXPECT_EQ(power(*load_game_content(first)), 1);
+    EXPECT_TRUE(has_message(first, broken)) << all_messages(first);
+
+    const auto held = ResourceManager::get<RukResource>("data/items/i.ruk");
+    ASSERT_TRUE(held);
+    write("data/items/i.ruk", "Cane { power 2 }");
+    ContentErrors second;
+    EXPECT_EQ(power(*load_game_content(second)), 1);  // the held tree, read before the file changed
+    EXPECT_TRUE(has_message(second, broken)) << all_messages(second);
+    EXPECT_EQ(held->object.child("Cane").child("power").get_int_or(0), 1);
+
+    ContentErrors third;
+    EXPECT_EQ(power(*load_game_content(third)), 2);
+    EXPECT_TRUE(has_message(third, broken)) << all_messages(third);
+    EXPECT_EQ(held->object.child("Cane").child("power").get_int_or(0), 1);
 }
 
 // A mod's own file of a folder joins the base's (files load in the order of their paths): its definition of a name the base has replaces
