@@ -75,7 +75,8 @@ void merge_ability_folder(const std::string& folder, const RukObject& templates,
             const std::string template_name = ability.child("template").get_string_or("none");
             if (template_name == "none") {
                 into.table.insert(std::move(ability));
-            } else if (ability.child("variant_of").exists()) {
+            } else if (ability.contains("variant_of")) {
+                // Of any value, "null" too: a template and a variant cannot both say what it is.
                 errors.add(source(), name, "Ability has both template and variant defined: " + name + "; it is left out");
                 continue;
             } else {

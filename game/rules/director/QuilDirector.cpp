@@ -525,6 +525,24 @@ void add_house_weather(QuilDirector& d) {
     if (!weather.empty()) d.weathers.push_back(weather);
 }
 
+// Setting out, the party's worn items and the backpack's are taken along: no longer new, and
+// counted as used from now on; then each cat's passives hand out their bonus items, new.
+void set_out_with_the_items(QuilDirector& d) {
+    const auto take_along = [](items::Equipment& item) {
+        if (item.empty()) return;
+        if (item.storage_state == 0) item.storage_state = 1;
+        item.flags &= ~(items::Equipment::kDefaultBit1 | items::Equipment::kDefaultBit2);
+    };
+    std::vector<cats::CatData*> cats;
+    for (int64_t id : d.party)
+        if (cats::CatData* cat = d.cat_database ? d.cat_database->GetCat(id) : nullptr) cats.push_back(cat);
+    for (cats::CatData* cat : cats)
+        for (items::Equipment& item : cat->equipment.slots) take_along(item);
+    if (d.inventory != nullptr)
+        for (items::Equipment* item : d.inventory->items.get_items(items::Inventory::kBackpack)) take_along(*item);
+    for (cats::CatData* cat : cats) cat->GiveBonusItems();
+}
+
 }  // namespace
 
 void QuilDirector::Depart(const std::string& map_file, bool developer) {
@@ -583,6 +601,7 @@ void QuilDirector::StartAdventure(const std::string& map_file) {
     v.begin_transition(*this, std::move(card), [self, map_file] {
         QuilDirector* d = self.get();
         if (d == nullptr || d->director == nullptr) return;
+        set_out_with_the_items(*d);
         if (map_file == "alley.ruk" && d->director->GetScene("Map") != nullptr) {
             d->director->ActivateScene("Map");
         } else {

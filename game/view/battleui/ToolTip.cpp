@@ -80,6 +80,62 @@ void move_by(Renderer* r, Vec2D by) {
     r->transform->position.y += by.y;
 }
 
+double tip_overlap_area(const TipRect& a, const TipRect& b) {
+    const double w = std::min(a[1], b[1]) - std::max(a[0], b[0]), h = std::min(a[3], b[3]) - std::max(a[2], b[2]);
+    return w > 0.0 && h > 0.0 ? w * h : 0.0;
+}
+
+// The move that brings a column of side boxes, which the column rule has pushed past an edge of
+// the screen, back onto it without covering `clear` (what the main box keeps clear of; none when
+// empty): a place beside it if the column fits on either side, else above or below it; of those,
+// the one that covers least of the boxes placed already, then the nearest to where the rule put it. A column that is on the
+// screen keeps its move.
+Vec2D hold_column_on_screen(const TipRect& column, Vec2D shift, const TipRect& clear, const std::vector<TipRect>& placed) {
+    constexpr double kSlack = 1e-6;
+    const double w = column[1] - column[0], h = column[3] - column[2];
+    const double x = column[0] + shift.x, y = column[2] + shift.y;
+    if (x >= kView[0] - kSlack && x + w <= kView[1] + kSlack) return shift;
+    const bool has_clear = clear[1] > clear[0];
+    const auto fits = [&](double at_x, double at_y) {
+        return at_x >= kView[0] - kSlack && at_x + w <= kView[1] + kSlack && at_y >= kView[2] - kSlack && at_y + h <= kView[3] + kSlack;
+    };
+    // Level with where the rule put it, or just above or below a box placed already.
+    std::vector<double> heights{y};
+    for (const TipRect& p : placed) {
+        heights.push_back(p[2] - h);
+        heights.push_back(p[3]);
+    }
+    std::vector<Vec2D> spots;
+    for (const double at_x : {kView[0], kView[1] - w, clear[1], clear[0] - w})
+        for (const double at_y : heights)
+            if (fits(at_x, at_y) && (!has_clear || at_x + w <= clear[0] + kSlack || at_x >= clear[1] - kSlack))
+                spots.push_back({at_x, at_y});
+    if (spots.empty()) {
+        const double at_x = std::clamp(x, kView[0], std::max(kView[0], kView[1] - w));
+        if (has_clear) {
+            for (const double at_y : {clear[3], clear[2] - h})
+                if (fits(at_x, at_y)) spots.push_back({at_x, at_y});
+        }
+        // Wider than the room on either side and taller than the room above or below: it covers
+        // the cell, but it is read.
+        if (spots.empty()) spots.push_back({at_x, y});
+    }
+    const Vec2D* best = nullptr;
+    double best_cover = 0.0, best_way = 0.0;
+    for (const Vec2D& at : spots) {
+        const TipRect r{at.x, at.x + w, at.y, at.y + h};
+        double cover = 0.0;
+        for (const TipRect& p : placed) cover += tip_overlap_area(r, p);
+        const double way = std::fabs(at.x - x) + std::fabs(at.y - y);
+        if (best == nullptr || cover < best_cover - kSlack || (cover <= best_cover + kSlack && way < best_way)) {
+            best = &at;
+            best_cover = cover;
+            best_way = way;
+        }
+    }
+    return {best->x - column[0], best->y - column[2]};
+}
+
 // The box's owner or the scene that asked for it went away.
 bool box_gone(const ToolTip::Box& b) {
     return (b.request.has_owner && b.request.owner.get() == nullptr) || (b.request.scene != nullptr && b.request.scene->destroy_requested);
@@ -405,6 +461,7 @@ void ToolTip::late_update() {
         span[1] = std::max(span[1], clear[1]);
     }
     bool below_taken = false;
+    std::vector<TipRect> placed{main_rect};
     while (!work.empty()) {
         TipRect column{0, 0, 0, 0};
         size_t taken = 0;
@@ -431,6 +488,9 @@ void ToolTip::late_update() {
         }
         if (column[3] + shift.y > kView[3]) shift.y = kView[3] - column[3];
         if (column[2] + shift.y < kView[2]) shift.y += kView[2] - (column[2] + shift.y);
+        // Pushed left of everything, a column may leave the screen: it comes back on it.
+        shift = hold_column_on_screen(column, shift, main.request.keep_clear, placed);
+        placed.push_back({column[0] + shift.x, column[1] + shift.x, column[2] + shift.y, column[3] + shift.y});
         for (Box* b : work) move_by(b->renderer.get(), shift);
         span[0] = std::min(span[0], column[0] + shift.x);
         span[1] = std::max(span[1], column[1] + shift.x);

@@ -566,13 +566,15 @@ TEST(CharacterTooltip, TheBoxOpensBesideTheAimedCellAndItsCharacterNeverOverThem
 // The side boxes beside a character's box (its statuses', keywords', its tile's) keep clear of
 // the cell and the character as the main box does: beside the main box where it opened right of
 // the cell, beyond the cell where it opened left of it, and, with no room there, under the main
-// box or left of everything.
+// box or left of everything; a column that would leave the screen there comes back on it, still
+// clear of the cell, and a few boxes find a place that covers none of the main box.
 TEST(CharacterTooltip, TheSideBoxesNeverStandOverTheAimedCellOrItsCharacter) {
     struct Case {
         iVec2D cell;
         int boxes;
     };
-    const Case cases[] = {{{0, 3}, 1}, {{0, 3}, 6}, {{5, 0}, 1}, {{5, 3}, 1}, {{5, 3}, 3}, {{5, 3}, 6}, {{3, 2}, 2}};
+    const Case cases[] = {{{0, 3}, 1},  {{0, 3}, 6},  {{5, 0}, 1}, {{5, 3}, 1}, {{5, 3}, 3},
+                          {{5, 3}, 6},  {{3, 2}, 2},  {{5, 3}, 12}, {{5, 0}, 12}, {{0, 3}, 12}};
     int left_of_cell = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE("cell " + std::to_string(c.cell.x) + "," + std::to_string(c.cell.y) + ", " + std::to_string(c.boxes) +
@@ -613,6 +615,15 @@ TEST(CharacterTooltip, TheSideBoxesNeverStandOverTheAimedCellOrItsCharacter) {
             // side, and one under the main box stands in the main box's own stretch.
             EXPECT_TRUE(r[1] <= cell[0] + 1e-6 || r[0] >= cell[1] - 1e-6)
                 << box.request.key << " at " << r[0] << ".." << r[1] << ", the cell at " << cell[0] << ".." << cell[1];
+            // A few boxes find room without covering the main box.
+            if (c.boxes <= 3)
+                EXPECT_TRUE(r[1] <= main[0] + 1e-6 || r[0] >= main[1] - 1e-6 || r[3] <= main[2] + 1e-6 || r[2] >= main[3] - 1e-6)
+                    << box.request.key << " at " << r[0] << ".." << r[1] << " x " << r[2] << ".." << r[3];
+            // And wholly on the screen, however many columns the boxes make.
+            EXPECT_GE(r[0], -1e-6) << box.request.key;
+            EXPECT_LE(r[1], 1280.0 + 1e-6) << box.request.key;
+            EXPECT_GE(r[2], -1e-6) << box.request.key;
+            EXPECT_LE(r[3], 720.0 + 1e-6) << box.request.key;
         }
         who->definition = &RukObject::shared_null;
     }

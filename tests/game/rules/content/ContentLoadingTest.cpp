@@ -213,6 +213,7 @@ TEST_F(ContentLoadingFolder, AbilitiesTakeTheirTemplateAndTheirVariantsTheirBase
           "Sparkbolt2 { variant_of Sparkbolt range 6 }\n"
           "Plain { cost { mana 1 } }\n"
           "Broken { template bolt variant_of Plain }\n"
+          "NullBase { template bolt variant_of null }\n"
           "Lost { template nothing }\n");
     use_root(root_.string() + "/");
     ContentErrors errors;
@@ -229,7 +230,10 @@ TEST_F(ContentLoadingFolder, AbilitiesTakeTheirTemplateAndTheirVariantsTheirBase
     EXPECT_EQ(bolt2.child("range").get_int_or(0), 6);
     EXPECT_EQ(bolt2.child("cost").child("mana").get_int_or(0), 5);
     EXPECT_FALSE(cats->ability_definitions.contains("Broken"));
+    EXPECT_FALSE(cats->ability_definitions.contains("NullBase")) << "a variant_of of no value is still a variant_of";
     EXPECT_FALSE(cats->ability_definitions.contains("Lost"));
+    EXPECT_TRUE(has_message(errors, "data/abilities/a.ruk: key \"NullBase\": Ability has both template and variant defined: NullBase"))
+        << all_messages(errors);
     EXPECT_TRUE(has_message(errors, "data/abilities/a.ruk: key \"Broken\": Ability has both template and variant "
                                     "defined: Broken"))
         << all_messages(errors);

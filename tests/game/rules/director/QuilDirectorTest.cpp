@@ -1053,8 +1053,14 @@ TEST_F(DirectorTest, TheSaveScumCutsceneWaitsForTheRunningTransitionThenRunsItsC
 // transition; the class chooser's close saves at home, makes the map (inactive while the player
 // prepares), saves the run as not yet started and opens the storage screen; its close plays the
 // embark and the alley's chapter intro, whose cue shows the map and counts the run as started.
-// Once the desert is open the storage screen swipes to the act choice instead.
+// Once the desert is open the storage screen swipes to the act choice instead. As the run starts
+// what the party takes along is no longer new and counts as used, and each cat's passives hand out
+// their bonus items, new.
 TEST_F(DirectorTest, SettingOutRunsThroughTheClassChooserAndStorageToTheChapterIntroAndTheMap) {
+    write("data/passives/p.ruk", "Packer { bonus_items [Pebble] 2 { bonus_items [Penny Penny] } }");
+    use_root(root_.string());
+    content::ContentErrors errors;
+    engine.context.use_content(content::load_game_content(errors));
     for (const bool desert : {false, true}) {
         SCOPED_TRACE(desert ? "desert open" : "desert closed");
         view = RecordingView();
@@ -1090,9 +1096,29 @@ TEST_F(DirectorTest, SettingOutRunsThroughTheClassChooserAndStorageToTheChapterI
         EXPECT_EQ(d->save.GetIntProperty("adventure_started", -1), 0);
         EXPECT_EQ(d->storage_exit_transition, desert ? "quickswipe" : "embark");
         EXPECT_FALSE(d->team_name.name.empty()) << "the party is named as it sets out";
-        // The storage screen closes.
-        view.all_args[2].on_close();
+        // What the party sets out with: a worn hat, an old and a new item in the backpack.
+        cats::CatData* packer = d->cat_database->GetCat(ids[0]);
+        packer->abilities.passive_slots[0] = {"Packer", 2};
+        packer->equipment[items::Equipment::kHead] = items::Equipment("Hat");
+        ASSERT_NE(d->inventory, nullptr);
+        items::Equipment old_bag("Bag");
+        old_bag.storage_state = 3;
+        d->inventory->items.insert_item(old_bag, items::Inventory::kBackpack, -1);
+        d->inventory->items.insert_item(items::Equipment("Cane"), items::Inventory::kBackpack, -1);
+        // The storage screen closes, in the director's pass as the game closes it.
+        {
+            auto work = engine.use_streams();
+            view.all_args[2].on_close();
+        }
+        const items::Equipment& hat = packer->equipment[items::Equipment::kHead];
+        std::map<std::string, std::vector<std::pair<int32_t, int32_t>>> backpack;  // name: (wear, flags)
+        for (const items::Equipment* item : d->inventory->items.get_items(items::Inventory::kBackpack))
+            backpack[item->name].emplace_back(item->storage_state, item->flags);
         if (desert) {
+            // Not yet set out: the act is still to be chosen.
+            EXPECT_EQ(hat.storage_state, 0);
+            EXPECT_EQ(hat.flags, 6);
+            EXPECT_EQ(backpack.count("Penny"), 0u);
             EXPECT_EQ(view.transitions.back().name, "QuickSwipeTransition");
             EXPECT_EQ(view.places.back(), Place::ActSelection);
             EXPECT_EQ(d->save.GetIntProperty("adventure_started", -1), 0);
@@ -1103,6 +1129,13 @@ TEST_F(DirectorTest, SettingOutRunsThroughTheClassChooserAndStorageToTheChapterI
             ASSERT_NE(engine.GetScene("Map"), nullptr);
             EXPECT_FALSE(engine.GetScene("Map")->inactive) << "the chapter intro shows the map it made";
             EXPECT_EQ(d->save.GetIntProperty("adventure_started", -1), 1);
+            EXPECT_EQ(hat.storage_state, 1);
+            EXPECT_EQ(hat.flags, 0);
+            using Worn = std::vector<std::pair<int32_t, int32_t>>;
+            EXPECT_EQ(backpack["Bag"], (Worn{{3, 0}})) << "a worn item stays as worn";
+            EXPECT_EQ(backpack["Cane"], (Worn{{1, 0}}));
+            EXPECT_EQ(backpack["Penny"], (Worn{{0, 6}, {0, 6}})) << "the bonus items of the passive's level, new";
+            EXPECT_EQ(backpack.count("Pebble"), 0u) << "the level's own list replaces the first";
         }
         d->destroy_entity();
         for (const char* scene : {"Map", "House"})

@@ -1,5 +1,6 @@
 // Statuses that stop their owner in the middle of what it does: a stun, ice or stone landing
 // while a cast plays out, and the statue a charmed stone makes of its owner.
+#include <algorithm>
 #include <string>
 
 #include "game/rules/statuses/StatusApply.h"
@@ -44,7 +45,29 @@ TEST(InterruptingStatuses, AStunIceOrStoneStopsTheCastItFindsAndItsFollowUp) {
     }
 }
 
-// Without a status the same cast lands both parts: what the test above holds back is the cast.
+// A confused caster that strikes itself instead stops its cast there: the follow-up never comes
+// and the blow it gives itself is its strength's. Confused by someone far luckier, it always does.
+TEST(InterruptingStatuses, AConfusedCasterWhoStrikesItselfDropsTheRestOfItsCast) {
+    BoundBattle b(kCombo);
+    Character* c = b.cat("C", {2, 2}, 1);
+    Character* dummy = b.cat("Dummy", {3, 2}, 2);
+    Character* lucky = b.cat("Lucky", {6, 6}, 2);
+    lucky->base_stats[Character::kLck] = lucky->stats[Character::kLck] = 1000;
+    delete c->basic_attack;
+    c->basic_attack = b.own(c, "Combo");
+    ASSERT_NE(b.apply("Confusion", c, 2, "", lucky), nullptr);
+    const int own = c->health;
+    const int str = std::max(1, c->stats[Character::kStr]);
+    b.cast(c, c->basic_attack, c->position());
+    b.settle();
+    c->FinishCast(false);
+    b.settle();
+    EXPECT_EQ(c->health, own - str) << "it struck itself once";
+    EXPECT_GE(dummy->health, 19) << "the follow-up never landed";
+    EXPECT_EQ(c->casting, nullptr) << "the cast is over";
+}
+
+// Without a status the same cast lands both parts: what the tests above hold back is the cast.
 TEST(InterruptingStatuses, TheSameCastUninterruptedLandsBothParts) {
     BoundBattle b(kCombo);
     Character* c = b.cat("C", {2, 2}, 1);
