@@ -79,6 +79,14 @@ void PostProcessCommon::prepare(bool need_copy, bool need_ping_pong) {
     }
 }
 
+void PostProcessCommon::bind_copy_framebuffer_for_drawing() {
+    if (!copy_framebuffer)
+        copy_framebuffer = GlFramebuffer::create();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy_framebuffer.get());
+    // Attached every time: a texture made again may come back under the name it had.
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy_texture.name(), 0);
+}
+
 PostProcessEffect::PixelRect PostProcessEffect::pixel_rect(const double area[4], int32_t w, int32_t h) {
     int32_t left = static_cast<int32_t>(std::floor(w * area[0]));
     int32_t right = static_cast<int32_t>(std::ceil(w * area[1]));
@@ -132,14 +140,27 @@ void PostProcessEffect::do_pass(const Pass& pass, RenderTarget* target, const Pi
             bind_source_later(common.copy_texture);
             if (target && target->samples > 0) {
                 target->unbind(false);
-                const double area[4] = {copy_area[0], copy_area[1], copy_area[2], copy_area[3]};
-                draw_list().add_callback([target, area] { target->resolve(area); });
                 if (target->mode != kRenderTargetRenderbuffer) {
+                    const double area[4] = {copy_area[0], copy_area[1], copy_area[2], copy_area[3]};
+                    draw_list().add_callback([target, area] { target->resolve(area); });
                     target->bind(false);
                     draw_list().add_callback([target] {
                         if (target->texture) target->texture->bind_on_unit(kSourceUnit);
                     });
+                } else if (!target->float_colour) {
+                    // A resolve is a copy that the formats must match: the copy texture's bytes
+                    // are the target's own.
+                    draw_list().add_callback([target, copy, &common] {
+                        glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer.get());
+                        common.bind_copy_framebuffer_for_drawing();
+                        glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1, copy.y1,
+                                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                        common.copy_texture.bind_on_unit(kSourceUnit);
+                    });
+                    target->bind(false);
                 } else {
+                    const double area[4] = {copy_area[0], copy_area[1], copy_area[2], copy_area[3]};
+                    draw_list().add_callback([target, area] { target->resolve(area); });
                     draw_list().add_callback([target, copy, &common] {
                         glBindFramebuffer(GL_FRAMEBUFFER, target->resolve_framebuffer.get());
                         common.copy_texture.bind_on_unit(kSourceUnit);

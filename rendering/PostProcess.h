@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "rendering/GlObject.h"
 #include "rendering/Texture.h"
 #include "rendering/VertexBuffer.h"
 
@@ -56,11 +57,17 @@ struct PostProcessCommon {
     VertexBuffer quad;
     Texture2D copy_texture;
     int32_t copy_width = 0, copy_height = 0;
+    // A multisampled target that has no texture of its own resolves straight into the copy
+    // texture through this framebuffer; a resolve buffer beside it would hold the same picture.
+    GlFramebuffer copy_framebuffer;
     Texture2D ping_pong_texture;
     int32_t ping_pong_width = 0, ping_pong_height = 0;
     std::unique_ptr<RenderTarget> ping_pong_target;
 
     void prepare(bool need_copy, bool need_ping_pong);
+    // Binds the copy framebuffer for drawing, its colour the copy texture as it now is (called
+    // while the frame's commands replay).
+    void bind_copy_framebuffer_for_drawing();
 };
 
 PostProcessCommon& post_process_common();

@@ -117,7 +117,8 @@ TEST(PostProcess, DrawsAfterAnEffectKeepTheMaterialTheyHadBefore) {
 }
 
 // On a multisampled target the first pass resolves instead of copying: into the target's own
-// texture (which then is the source), or through the resolve framebuffer into the copy texture.
+// texture (which then is the source), or straight into the copy texture, with no resolve buffer
+// made beside it to hold the same picture.
 TEST(PostProcess, MultisampledTargetsAreResolvedAsTheSource) {
     QUILL_REQUIRE_GL();
     for (int32_t mode : {kRenderTargetRenderbuffer, kRenderTargetOwnTexture}) {
@@ -138,6 +139,8 @@ TEST(PostProcess, MultisampledTargetsAreResolvedAsTheSource) {
         EXPECT_EQ(current_render_target, &target);
         target.unbind(false);
         draw_list().flush();
+        if (mode == kRenderTargetRenderbuffer)
+            EXPECT_FALSE(target.resolve_renderbuffer) << "the copy texture is the resolve's only picture";
         target.needs_resolve = true;
         const double whole[4] = {0, 1, 0, 1};
         target.resolve(whole);
