@@ -26,6 +26,7 @@
 #include "game/app/HouseHand.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/SyntheticHand.h"
+#include "game/app/WindowPicture.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseScene.h"
@@ -35,7 +36,9 @@
 namespace brennic::house_cat_poses_program {
 namespace {
 
+using program_test::box_of;
 using program_test::house_of;
+using program_test::Picture;
 using program_test::ProgramRun;
 
 // The label the cat's figure shows now.
@@ -232,46 +235,6 @@ private:
     int64_t rest_begun_ = -1;
     double walk_from_ = 0.0;
 };
-
-struct Picture {
-    explicit Picture(const std::string& path) { pixels = stbi_load(path.c_str(), &w, &h, &n, 3); }
-    ~Picture() {
-        if (pixels != nullptr) stbi_image_free(pixels);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    double luma(int x, int y) const {
-        x = std::clamp(x, 0, w - 1);
-        y = std::clamp(y, 0, h - 1);
-        const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
-        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-    }
-    double mean(int x0, int y0, int x1, int y1) const {
-        double sum = 0.0;
-        int count = 0;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x, ++count) sum += luma(x, y);
-        return count > 0 ? sum / count : 0.0;
-    }
-    // How far a band of the picture is from another picture's, block by block of 4 by 4 pixels:
-    // the film look's grain moves single pixels, a figure whole blocks.
-    double differs(const Picture& other, int x0, int y0, int x1, int y1) const {
-        double sum = 0.0;
-        int count = 0;
-        for (int y = y0; y + 3 <= y1; y += 4)
-            for (int x = x0; x + 3 <= x1; x += 4, ++count) sum += std::abs(mean(x, y, x + 3, y + 3) - other.mean(x, y, x + 3, y + 3));
-        return count > 0 ? sum / count : 0.0;
-    }
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0, n = 0;
-};
-
-std::array<int, 4> box_of(const std::string& text) {
-    std::array<int, 4> b{0, 0, 0, 0};
-    std::istringstream in(text);
-    in >> b[0] >> b[1] >> b[2] >> b[3];
-    return b;
-}
 
 class HouseCatPosesProgram : public ProgramRun {};
 
