@@ -65,29 +65,13 @@ constexpr Rest kRests[] = {
     {"sleeps", house::kCatSleep, "sleepingIdle"},
 };
 
-class PoseProbe : public program_test::HouseHand {
+class PoseProbe : public program_test::HousePictureHand {
 public:
-    PoseProbe(std::string report, std::string user, std::string shots) : HouseHand(std::move(report), std::move(user)), shots_(std::move(shots)) {
-        to_window = 1.0f;
-    }
+    using HousePictureHand::HousePictureHand;
 
     static constexpr const char* kChecks[] = {"carried limp", "in the room", "stands", "sits", "lies", "sleeps", "walks"};
 
 private:
-    std::string shot(const char* name) const { return shots_ + "/" + name + ".png"; }
-    void take(app::QuilApplication& app, int64_t frame, const char* name) {
-        app.screenshot_path = shot(name);
-        app.screenshot_frame = frame + 1;
-        advance();
-    }
-    bool taken(const char* name) const { return waited(5) && std::filesystem::exists(shot(name)); }
-    static std::string art_box(house::House* h, const Renderer* r) {
-        double f[4];
-        if (r == nullptr || !house::covered_on_view(*r, *h->camera, 1.0, f)) return "0 0 0 0";
-        std::ostringstream out;
-        out << int(f[0] * 1280.0) << " " << int((1.0 - f[3]) * 720.0) << " " << int(f[1] * 1280.0) << " " << int((1.0 - f[2]) * 720.0);
-        return out.str();
-    }
     // The cat rests as the behaviour left it, for as long as the test needs.
     void hold_state(int32_t state) {
         cat_->state = state;
@@ -227,7 +211,6 @@ private:
         give_up_after(app, frame, 7000, 16);
     }
 
-    std::string shots_;
     house::HouseCat* cat_ = nullptr;
     house::FurnitureGrid* room_ = nullptr;
     int held_frames_ = 0, limp_frames_ = 0;

@@ -23,6 +23,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/app/ProgramRun.h"
+#include "game/app/HouseHand.h"
 #include "game/app/SyntheticHand.h"
 #include "game/app/WindowPicture.h"
 #include "game/rules/director/QuilDirector.h"
@@ -47,37 +48,14 @@ using program_test::box_of;
 using program_test::house_of;
 using program_test::Picture;
 
-// A box on the interface screen as "x0 y0 x1 y1".
-std::string box_text(Vec2D a, Vec2D b) {
-    std::ostringstream out;
-    out << int(std::min(a.x, b.x)) << " " << int(std::min(a.y, b.y)) << " " << int(std::max(a.x, b.x)) << " " << int(std::max(a.y, b.y));
-    return out.str();
-}
-
-class LookProbe : public SyntheticHand {
+class LookProbe : public program_test::HousePictureHand {
 public:
-    LookProbe(std::string report, std::string user, std::string shots) : SyntheticHand(std::move(report), std::move(user)), shots_(std::move(shots)) {
-        to_window = 1.0f;
-    }
+    using HousePictureHand::HousePictureHand;
 
     static constexpr const char* kChecks[] = {"clear at first",   "blurred behind the storage", "clear again",
                                               "cat outlined",     "outline gone",               "piece loose"};
 
 private:
-    std::string shot(const char* name) const { return shots_ + "/" + name + ".png"; }
-    void take(app::QuilApplication& app, int64_t frame, const char* name) {
-        app.screenshot_path = shot(name);
-        app.screenshot_frame = frame + 1;
-        advance();
-    }
-    bool taken(const char* name) const { return waited(5) && std::filesystem::exists(shot(name)); }
-    // The box a renderer's art covers on the interface screen, as "x0 y0 x1 y1".
-    static std::string art_box(house::House* h, const Renderer* r) {
-        double f[4];
-        if (r == nullptr || !house::covered_on_view(*r, *h->camera, 1.0, f)) return "0 0 0 0";
-        return box_text({f[0] * 1280.0, (1.0 - f[3]) * 720.0}, {f[1] * 1280.0, (1.0 - f[2]) * 720.0});
-    }
-
     void script(app::QuilApplication& app, int64_t frame) override {
         Director& d = app.director;
         const bool calm = !menus::screen_transition_busy(d);
@@ -205,7 +183,6 @@ private:
         give_up_after(app, frame, 6000, 18);
     }
 
-    std::string shots_;
     house::HouseCat* cat_ = nullptr;
     house::FurniturePiece* piece_ = nullptr;
 };
