@@ -1,7 +1,9 @@
 #include "game/view/battlescene/LevelAutoPlay.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -15,6 +17,7 @@
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/DeveloperChecks.h"
 #include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
@@ -349,6 +352,124 @@ void LevelAutoPlay::StartNextBattle() {
     const BattleFlags flags = draw_flags(runs_per_level);
     TacticsTest* battle = open_auto_battle(d, level, flags);
     battle_scene = battle ? battle->owning_scene() : d.GetLiveScene("Battle");
+}
+
+LevelAutoPlay_Kaiju::~LevelAutoPlay_Kaiju() = default;
+
+LevelAutoPlay_Kaiju* LevelAutoPlay_Kaiju::running(Director& director) {
+    Scene* shared = director.shared_scene;
+    return shared ? static_cast<LevelAutoPlay_Kaiju*>(shared->first_of_type(kTypeId)) : nullptr;
+}
+
+void LevelAutoPlay_Kaiju::init(std::string level_or_folder) {
+    speed_up();
+    if (ends_with(level_or_folder, ".lvl")) {
+        level = level_or_folder;
+        levels.push_back(level_or_folder);
+    } else {
+        levels = list_resource_files(level_or_folder, ".lvl", true);
+    }
+    StartNextBattle();
+    if (auto* audio = FindComponentInAnyScene<AudioCore>()) {
+        audio->watch_set_files = false;
+        audio->muted = true;
+    }
+    Logger::set_channel_enabled("Profiler", false);
+}
+
+void LevelAutoPlay_Kaiju::end() {
+    if (director) {
+        if (LevelAutoPlay::fast_play) LevelAutoPlay::fast_play(false);
+        if (auto* audio = FindComponentInAnyScene<AudioCore>()) audio->muted = false;
+    }
+}
+
+Scene* LevelAutoPlay_Kaiju::watched_scene() const {
+    if (battle_scene == nullptr || director == nullptr) return nullptr;
+    const auto& scenes = director->scenes;
+    return std::find(scenes.begin(), scenes.end(), battle_scene) != scenes.end() ? battle_scene : nullptr;
+}
+
+void LevelAutoPlay_Kaiju::StartNextBattle() {
+    level = random_pick(levels, thread_visual_random);
+    Director& d = *director;
+    d.DestroyScene("Battle");
+    settle_after_battle(d);
+    // No team of cats comes into the kaiju's fight.
+    battle_services(d).adventure.suppress_team_once = true;
+    battle_scene = d.CreateScene("Battle");
+    if (battle_scene != nullptr && !battle_scene->shutting_down)
+        battle_scene->AddComponent<TacticsTest>(battle_scene->create_entity(), level, true, true, false);
+    if (Level* l = level_of(battle_scene)) l->defeat_disabled = true;
+}
+
+std::array<std::string, 2> LevelAutoPlay_Kaiju::Standings() const {
+    return kaiju_standings(pyrophina_wins, pyrophina_health, zaratana_wins, zaratana_health, ties);
+}
+
+std::array<std::string, 2> kaiju_standings(int32_t pyrophina_wins, int32_t pyrophina_health, int32_t zaratana_wins,
+                                           int32_t zaratana_health, int32_t ties) {
+    // Before a kaiju has won, its share and its average are 0 / 0.
+    const auto number = [](double v) {
+        if (std::isnan(v)) return std::string("nan");
+        char text[64];
+        std::snprintf(text, sizeof text, "%f", v);
+        return std::string(text);
+    };
+    const int32_t total = pyrophina_wins + zaratana_wins + ties;
+    const double r = 1.0 / double(total);
+    const double p = r * pyrophina_wins * 100.0, z = zaratana_wins * r * 100.0;
+    const double pa = double(pyrophina_health) / double(pyrophina_wins), za = double(zaratana_health) / double(zaratana_wins);
+    return {"Pyrophina Wins: " + std::to_string(pyrophina_wins) + " (" + number(p) + "%) (average health won by: " + number(pa) + ")",
+            "Zaratana Wins:  " + std::to_string(zaratana_wins) + " (" + number(z) + "%) (average health won by: " + number(za) + ")"};
+}
+
+void LevelAutoPlay_Kaiju::score(const Level& ended) {
+    bool pyrophina = false, zaratana = false;
+    int32_t pyrophina_left = 0, zaratana_left = 0;
+    for (Character* c : scene_characters(ended)) {
+        if (c == nullptr || c->dead || (c->grid_object != nullptr && c->grid_object->removed)) continue;
+        // Only the start of the name counts: a kaiju in another form is still itself.
+        if (c->name.rfind("Pyrophina", 0) == 0) {
+            pyrophina = true;
+            pyrophina_left = c->health + c->shield;
+        } else if (c->name.rfind("Zaratana", 0) == 0) {
+            zaratana = true;
+            zaratana_left = c->health + c->shield;
+        }
+    }
+    if (pyrophina == zaratana) {
+        ++ties;
+    } else if (pyrophina) {
+        ++pyrophina_wins;
+        pyrophina_health += pyrophina_left;
+    } else {
+        ++zaratana_wins;
+        zaratana_health += zaratana_left;
+    }
+}
+
+void LevelAutoPlay_Kaiju::update() {
+    // The standings show in every step, also while no battle runs.
+    const std::array<std::string, 2> lines = Standings();
+    const size_t split = std::string("Pyrophina Wins").size();
+    Logger::debug_display(lines[0].substr(0, split), lines[0].substr(split + 2));
+    Logger::debug_display(lines[1].substr(0, split - 1), lines[1].substr(split + 1));
+    if (ties > 0) Logger::debug_display("Ties", std::to_string(ties));
+    Scene* battle = watched_scene();
+    if (battle == nullptr) return;
+    Level* l = level_of(battle);
+    // The level is made when its battle starts: from then on it cannot be lost.
+    if (l != nullptr) l->defeat_disabled = true;
+    if (l != nullptr && l->victory) {
+        score(*l);
+        StartNextBattle();
+    }
+    TurnControl* control = turns_of(watched_scene());
+    if (control != nullptr && control->round > kRoundLimit) {
+        ++ties;
+        StartNextBattle();
+    }
 }
 
 bool LevelAutoPlay::ReplayTest(Director& director, std::string name, bool fast, bool full) {

@@ -33,6 +33,9 @@ class CatData;
 namespace swf {
 class DisplayObject;
 }  // namespace swf
+namespace battlefield {
+class Level;
+}  // namespace battlefield
 }  // namespace brennic
 
 namespace brennic::battlescene {
@@ -115,6 +118,50 @@ private:
     // the game has done away with it.
     Scene* watched_scene() const;
 };
+
+// The two kaiju of the house's hill fighting each other over and over, as fast as the game goes:
+// who wins how often, and with how much health left. The launcher starts it on the shared scene;
+// it writes nothing and shows its running totals on the debug display in every fixed step. A
+// battle has no team of cats and cannot be lost, so it ends when the level's victory holds or
+// past round 100.
+class LevelAutoPlay_Kaiju : public DeriveComponentWithBoilerplate<LevelAutoPlay_Kaiju, Component, 1211> {
+public:
+    static constexpr int32_t kRoundLimit = 100;
+    static constexpr const char* kLevel = "levels/house_bosses/pyrophinavszaratana.lvl";
+
+    ~LevelAutoPlay_Kaiju() override;
+    int32_t update_priority() const override { return 0; }
+    // A level file, or a folder whose levels are drawn from for each battle.
+    void init(std::string level_or_folder);
+    void update() override;
+    // Undoes the speed switches, as the automatic play's end does.
+    void end() override;
+    void StartNextBattle();
+    // The two lines of the standings, as the debug display shows them.
+    std::array<std::string, 2> Standings() const;
+
+    // The live simulation of a director's shared scene, or null.
+    static LevelAutoPlay_Kaiju* running(Director& director);
+
+    int32_t pyrophina_wins = 0;
+    int32_t zaratana_wins = 0;
+    int32_t ties = 0;
+    // Over each kaiju's wins, its health and shield left at the end.
+    int32_t pyrophina_health = 0;
+    int32_t zaratana_health = 0;
+    Scene* battle_scene = nullptr;
+    std::vector<std::string> levels;
+    std::string level;
+
+private:
+    Scene* watched_scene() const;
+    void score(const Level& ended);
+};
+
+// The two lines of the kaiju's standings from their wins, the health their wins left them, and
+// the ties.
+std::array<std::string, 2> kaiju_standings(int32_t pyrophina_wins, int32_t pyrophina_health, int32_t zaratana_wins,
+                                           int32_t zaratana_health, int32_t ties);
 
 // The cats of the player's side of the director's battles: the played battle's team, else the
 // campaign's adventure cats.

@@ -2,6 +2,8 @@
 #include "game/view/house/HouseCat.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -9,6 +11,8 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
@@ -27,6 +31,7 @@
 #include "game/view/house/PlacementAreas.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic::house {
 
@@ -45,6 +50,58 @@ Renderer* overlay(Scene& scene, const std::string& clip, int32_t layer) {
     Renderer* r = e != nullptr ? scene.AddComponent<Renderer>(e, clip) : nullptr;
     if (r != nullptr) r->set_layer(layer);
     return r;
+}
+
+// The states of the cats' shared animator table, and what each plays.
+enum HouseCatPose : int32_t {
+    kPoseStanding = 0,
+    kPoseBoxCentre = 1,
+    kPoseBoxSide = 2,
+    kPosePipe = 3,
+    kPoseLimp = 4,
+    kPoseDead = 5,
+    kPoseJumpUp = 6,
+    kPoseJumpDown = 7,
+    kPoseRagdoll = 8,
+    kPoseRagdollDead = 9,
+    kPoseWalk = 10,
+    kPoseSitting = 11,
+    kPoseLaying = 12,
+    kPoseSleeping = 13,
+};
+constexpr int32_t kHouseCatTable = 1091;
+
+void fill_house_cat_table(AnimatorStateTable& table) {
+    static constexpr const char* kStates[] = {"standingIdle", "in_box_center", "in_box_side", "in_pipe",   "ragdoll",
+                                              "dead",         "jumpUp",        "jumpDown",    "ragdoll",   "ragdoll_dead",
+                                              "walk",         "sittingIdle",   "layingIdle",  "sleepingIdle"};
+    for (int32_t i = 0; i < int32_t(std::size(kStates)); ++i) table.set_state_animation(i, kStates[i]);
+    struct Transition {
+        int32_t from, to;
+        const char* animation;
+        int32_t value;
+    };
+    // A landing may cut into whatever the fall was showing; the rest play out.
+    static constexpr Transition kTransitions[] = {
+        {0, 11, "standingToSitting", 0},  {11, 0, "sittingToStanding", 0},   {0, 12, "standingToLaying", 0},
+        {12, 0, "layingToStanding", 0},   {11, 12, "sittingToLaying", 0},    {12, 11, "layingToSitting", 0},
+        {0, 13, "standingToLaying", 0},   {13, 0, "layingToStanding", 0},    {11, 13, "sittingToLaying", 0},
+        {13, 11, "layingToSitting", 0},   {6, 7, "jumpUpDownTransition", 0}, {7, 0, "jumpLand", 1},
+        {6, 0, "jumpLand", 1},            {7, 10, "jumpLand", 1},            {6, 10, "jumpLand", 1},
+        {8, 0, "fallHard", 1},            {8, 10, "fallHard", 1},            {8, 6, "ragdoll2air", 0},
+        {8, 7, "ragdoll2air", 0},
+    };
+    for (const Transition& t : kTransitions) table.add_transition(t.from, t.to, t.animation, t.value);
+}
+
+// The fidgets of a standing cat, of a seated one, and what it does on meeting a friend or a rival.
+constexpr std::array<const char*, 1> kStandFidgets = {"scratching"};
+constexpr std::array<const char*, 2> kSitFidgets = {"cleanSelf", "stretch"};
+constexpr std::array<const char*, 3> kFriendly = {"licking", "playfulRoll", "buttWiggle"};
+constexpr std::array<const char*, 1> kHostile = {"hissing"};
+
+template <size_t N> const char* pick_of(const std::array<const char*, N>& names) {
+    return names[size_t(random_index(int(N), visual()))];
 }
 
 // The floor a cat in the area stands on, and the box it is kept in.
@@ -83,8 +140,26 @@ void HouseCat::init(int64_t id) {
     if (shell != nullptr && shell->has_symbol("HouseFlatCat")) {
         body = s->AddComponent<Renderer>(entity, std::string("HouseFlatCat"));
         if (body != nullptr) body->set_layer(House::kCatLayer);
-        parts = s->AddComponent<cats::CatParts>(entity, static_cast<const cats::CatData*>(data), std::string("cat"), false);
-        if (parts != nullptr) parts->size_scale = data->GetSizeScaleModifiers();
+        parts = s->AddComponent<cats::CatParts>(entity, static_cast<const cats::CatData*>(data), std::string(), false);
+        if (parts != nullptr) {
+            parts->size_scale = data->GetSizeScaleModifiers();
+            parts->in_house = true;
+        }
+    }
+    animator = GetOrAddComponent<Animator>();
+    if (animator != nullptr) {
+        if (!animator->use_state_table(kHouseCatTable)) fill_house_cat_table(*animator->state_table);
+        if (body != nullptr) animator->set_target(nullptr);
+        animator->set_state(kPoseStanding);
+    }
+    if (swf::MovieClip* root = body != nullptr ? body->get_movieclip() : nullptr) {
+        const PooledHandle<HouseCat> self(this);
+        root->ensureBindings().bind_function("castpoint", [self] {
+            if (HouseCat* c = self.get()) c->SwatHit(true);
+        });
+        root->ensureBindings().bind_function("PlayVoice", [self](std::string voice) {
+            if (HouseCat* c = self.get(); c != nullptr && c->parts != nullptr) c->parts->play_voice(voice, false, 1.0, 1.0);
+        });
     }
     size = data->GetSizeScale(true) * 0.25;
     transform->scale = {size, size};
@@ -96,10 +171,46 @@ void HouseCat::init(int64_t id) {
     if (name_tag != nullptr && name_tag->entity != nullptr)
         if (auto* tag = s->AddComponent<MenuPanel>(name_tag->entity)) tag->set_wtext("label", data->GetDisplayName(true));
     QuilDirector* d = QuilDirector::live(*director);
-    scared = d != nullptr && d->progression != nullptr && d->progression->house_boss_due();
-    walk_speed = scared ? 1.5 : data->old_age_stage >= 2 ? 0.3 : 1.0;
+    // A retired cat fears no house boss; an old one goes slowly, frightened or not.
+    const bool retired = (data->flags & cats::cat_flags::kRetired) != 0;
+    scared = !retired && d != nullptr && d->progression != nullptr && d->progression->house_boss_due();
+    walk_speed = data->old_age_stage >= 2 ? 0.3 : scared ? 1.5 : 1.0;
+    // The retired stand proud, the frightened cower, and the old go slowly.
+    if (animator != nullptr) {
+        auto& alias = animator->aliases;
+        const auto cower = [&alias] {
+            alias["sittingIdle"] = "scaredSittingIdle";
+            alias["layingIdle"] = "scaredLayingIdle";
+            alias["sleepingIdle"] = "scaredLayingIdle";
+        };
+        if (retired) {
+            alias["standingIdle"] = "proudIdle";
+            alias["walk"] = "walkProud";
+        } else if (scared) {
+            alias["standingIdle"] = "scaredIdle";
+            cower();
+        }
+        if (data->old_age_stage >= 2) {
+            alias["standingIdle"] = "oldIdle";
+            alias["walk"] = "walkOld";
+            if (!retired && scared) cower();
+        }
+    }
+    if (scared && parts != nullptr) parts->set_face("worried");
     timer = random_double(0.0, 2.0, visual());
 }
+
+void HouseCat::start() {
+    if (animator == nullptr || !present) return;
+    if (!animator->target.valid()) animator->set_target(nullptr);
+    if (!animator->start_animation("standingIdle", "_DEFAULT")) return;
+    if (swf::MovieClip* ani = animator->get_ani_clip(); ani != nullptr && ani->frameCount() > 1) {
+        ani->gotoFrame(random_index(ani->frameCount(), visual()));
+        ani->setPlaying(true);
+    }
+}
+
+bool HouseCat::animator_busy() const { return animator != nullptr && (animator->running.active || animator->queued.active); }
 
 void HouseCat::end() {
     for (Renderer* r : {mood_bubble, name_tag})
@@ -130,6 +241,8 @@ Vec2D HouseCat::reference_point() const {
 void HouseCat::set_facing(int32_t f) {
     facing = f >= 0 ? 1 : -1;
     if (transform != nullptr) transform->flip.x = double(facing);
+    // The animator keeps the Transform turned its way.
+    if (animator != nullptr) animator->requested.direction = facing;
 }
 
 iVec2D HouseCat::CurrentCell() const {
@@ -244,18 +357,23 @@ void HouseCat::behave(double dt) {
             fresh = true;
             break;
         case kCatStand: {
+            if (time_in_state > 1.0 && random_index(1000, visual()) == 0) {
+                if (animator != nullptr) animator->play(pick_of(kStandFidgets));
+                time_in_state = 0.0;
+            }
             if (time_in_state > 1.0 && random_index(200, visual()) == 0) {
                 HouseCat* n = FindNeighbour();
                 const int32_t r = Relationship(n);
-                if (n != nullptr && r != 0) {
+                if (n != nullptr && (r == 1 || r == 2)) {
                     set_facing(n->position().x >= position().x ? 1 : -1);
+                    if (animator != nullptr) animator->play(r == 1 ? pick_of(kFriendly) : pick_of(kHostile));
                     passing_mood = r == 2 ? "angry" : "happy";
                     passing_mood_left = 2.0;
                     time_in_state = 0.0;
                     timer = random_double(3.0, 8.0, visual());
                 }
             }
-            timer -= dt;
+            if (!animator_busy()) timer -= dt;
             if (timer < 0.0) {
                 if (fresh && FindNeighbour() != nullptr && random_chance(0.95, visual())) {
                     timer += random_double(1.0, 3.0, visual());
@@ -279,6 +397,7 @@ void HouseCat::behave(double dt) {
                     state = kCatWalk;
                 }
             }
+            standing_now = true;
             break;
         }
         case kCatChooseRest:
@@ -290,11 +409,16 @@ void HouseCat::behave(double dt) {
         case kCatSit:
         case kCatLie:
         case kCatSleep:
-            timer -= dt;
+            if (state == kCatSit && time_in_state > 5.0 && random_index(1000, visual()) == 0) {
+                if (animator != nullptr) animator->play(pick_of(kSitFidgets));
+                time_in_state = 0.0;
+            }
+            if (!animator_busy()) timer -= dt;
             if (!on_ground) {
                 state = kCatDecide;
                 break;
             }
+            if (animator != nullptr) animator->set_state(state == kCatSit ? kPoseSitting : state == kCatLie ? kPoseLaying : kPoseSleeping);
             if (timer < 0.0) {
                 if (random_chance(0.5, visual())) {
                     state = kCatStand;
@@ -309,10 +433,13 @@ void HouseCat::behave(double dt) {
             }
             break;
         case kCatWalk: {
-            if (physics == nullptr) break;
+            // Nothing moves while it gathers itself for a jump, nor on the ground while a one-off
+            // animation plays.
+            if (physics == nullptr || jumping) break;
             const Vec2D t = TargetPosition();
             const Vec2D p = position();
-            const double vx = clamp(2.0 * (t.x - p.x), -1.0, 1.0) * kWalkSpeed * (on_ground ? walk_speed : 1.0);
+            double vx = physics->velocity.x;
+            if (!on_ground || !animator_busy()) vx = clamp(2.0 * (t.x - p.x), -1.0, 1.0) * kWalkSpeed * (on_ground ? walk_speed : 1.0);
             physics->velocity.x = vx;
             const double dy = t.y - p.y;
             const double reach = dy <= 0.0 ? 2.0 : clamp(0.8 * dy, 1.0, 3.5);
@@ -321,13 +448,11 @@ void HouseCat::behave(double dt) {
                     state = kCatDecide;
                     break;
                 }
-                if (on_ground && dy > 0.5) {
-                    // Up onto a higher floor: the jump clears it by 0.7.
-                    physics->velocity.y = std::sqrt((dy + 0.7) * 2.0 * kGravity) + 1.0 / 3.0;
-                    physics->on_ground = false;
-                }
+                if (on_ground && dy > 0.5) jump(true);
+                if (on_ground && dy < -0.5) jump(false);
             }
             if (std::abs(vx) > 0.01) set_facing(vx >= 0.0 ? 1 : -1);
+            if (on_ground && std::abs(vx) > 1.0 && animator != nullptr) animator->set_state(kPoseWalk);
             if (on_ground && std::hypot(t.x - p.x, t.y - p.y) < 0.1) {
                 physics->velocity.x = 0.0;
                 state = kCatDecide;
@@ -338,11 +463,156 @@ void HouseCat::behave(double dt) {
     }
 }
 
+void HouseCat::jump(bool up) {
+    jumping = true;
+    const PooledHandle<HouseCat> self(this);
+    // The crouch first; the leap (or the drop off the edge) when it ends.
+    const auto leap = [self, up] {
+        HouseCat* c = self.get();
+        if (c == nullptr || c->physics == nullptr) return;
+        c->jumping = false;
+        c->physics->on_ground = false;
+        if (up) {
+            const double h = c->TargetPosition().y;
+            c->physics->velocity.y = std::sqrt(std::max(0.0, (h + 0.7 - c->position().y) * 2.0 * kGravity)) + 1.0 / 3.0;
+        }
+        if (c->animator != nullptr) c->animator->set_state(up ? kPoseJumpUp : kPoseJumpDown);
+    };
+    if (animator == nullptr)
+        leap();
+    else
+        animator->play("jumpStart", leap);
+}
+
+std::vector<HouseCat*> HouseCat::CatsTouching(bool box) const {
+    std::vector<HouseCat*> found;
+    const Vec2D me = position();
+    // The swat reach: a circle 1.6 of the figure's units across, standing on the cat's feet.
+    const double reach = 1.6 * size;
+    ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
+    for (uint32_t i = 0; i < all.size(); ++i) {
+        HouseCat* o = all[i];
+        if (o == nullptr || o == this || !o->present || o->area != area || o->transform == nullptr) continue;
+        const Vec2D p = o->position();
+        const double r = 1.6 * o->size, cx = p.x, cy = p.y + r;
+        bool touches = false;
+        if (box) {
+            // The box before the cat: from 0.1 behind its feet to 0.9 ahead, 0.15 to 0.65 up.
+            const double x0 = facing > 0 ? me.x - 0.1 : me.x - 0.9, x1 = facing > 0 ? me.x + 0.9 : me.x + 0.1;
+            const double y0 = me.y + 0.15, y1 = me.y + 0.65;
+            const double nx = clamp(cx, x0, x1) - cx, ny = clamp(cy, y0, y1) - cy;
+            touches = nx * nx + ny * ny <= r * r;
+        } else {
+            const double dx = cx - me.x, dy = cy - (me.y + reach);
+            touches = dx * dx + dy * dy <= (r + reach) * (r + reach);
+        }
+        if (touches) found.push_back(o);
+    }
+    return found;
+}
+
+void HouseCat::swat_step() {
+    cats::CatData* mine = cat();
+    if (mine == nullptr || animator == nullptr) return;
+    std::vector<HouseCat*> candidates;
+    HouseCat* farthest = nullptr;
+    double far = -1.0;
+    const Vec2D me = position();
+    for (HouseCat* o : CatsTouching(false)) {
+        if (o->swatting) return;
+        cats::CatData* theirs = o->cat();
+        if (o->state == kCatWalk || o->held() || o->physics == nullptr || !o->physics->on_ground || cat_dead(theirs)) continue;
+        candidates.push_back(o);
+        if (const double d = std::abs(o->position().x - me.x); d > far) {
+            far = d;
+            farthest = o;
+        }
+        // Of two cats face to face only one acts.
+        if (o->standing_now && (o->timer > timer || (o->timer == timer && o->cat_id > cat_id))) return;
+    }
+    if (candidates.empty()) return;
+    bool fire = false;
+    for (HouseCat* o : candidates) {
+        const bool rival = mine->personality.hater_id == o->cat_id;
+        if (rival || random_unit(visual()) < mine->GetAggression(*o->cat())) fire = true;
+    }
+    if (farthest != nullptr) set_facing(farthest->position().x >= me.x ? 1 : -1);
+    if (fire) {
+        swatting = true;
+        const PooledHandle<HouseCat> self(this);
+        animator->play("swat", [self] {
+            if (HouseCat* c = self.get()) c->swatting = false;
+        });
+        return;
+    }
+    // No swat: it turns on them at once, and a look sends the cats before it on their way.
+    if (transform != nullptr) transform->flip.x = double(facing);
+    for (HouseCat* o : CatsTouching(true))
+        if (!cat_dead(o->cat())) {
+            o->active = true;
+            o->state = kCatStand;
+            o->timer = 0.0;
+            o->fresh = false;
+        }
+}
+
+void HouseCat::SwatHit(bool hit) {
+    for (HouseCat* o : CatsTouching(true)) {
+        if (cat_dead(o->cat())) continue;
+        if (hit && o->animator != nullptr) {
+            // The blow cuts into whatever it was doing, and what that was to do next is lost.
+            o->animator->restart(true);
+            o->animator->play_in_state("hit", "_DEFAULT");
+            if (o->parts != nullptr) o->parts->play_voice("Hit", false, 1.0, 1.0);
+        }
+        o->active = true;
+        o->state = kCatStand;
+        o->timer = 0.0;
+        o->fresh = false;
+    }
+}
+
+void HouseCat::present_motion(bool held_now) {
+    if (animator == nullptr || physics == nullptr) return;
+    if (held_now) {
+        // Carried, it hangs limp; the next request may cut into whatever played.
+        animator->force_update = true;
+        animator->set_state(kPoseRagdoll);
+        landed = false;
+        return;
+    }
+    // The box and the pipe say how a cat in them sits.
+    if (area != nullptr && !area->is_room()) return;
+    if (!physics->on_ground) {
+        landed = false;
+        if (thrown)
+            animator->set_state(kPoseRagdoll);
+        else
+            animator->set_state(physics->velocity.y > 0.0 ? kPoseJumpUp : kPoseJumpDown);
+        if (std::abs(physics->velocity.x) > 0.1) set_facing(physics->velocity.x > 0.0 ? 1 : -1);
+        return;
+    }
+    landed = true;
+    // On its feet; the behaviour below sets its rest or its walk.
+    animator->set_state(kPoseStanding);
+}
+
 void HouseCat::update() {
     if (!present) return;
     const double dt = scaled_dt();
     passing_mood_left -= dt;
-    if (held()) {
+    standing_now = false;
+    const bool held_now = held();
+    if (cats::CatData* data = cat(); data == nullptr || cat_dead(data)) {
+        // A cat that dies while shown lies still, and hangs limp while carried or flying.
+        const bool on_ground = physics != nullptr && physics->on_ground;
+        if (held_now) thrown = true;
+        if (on_ground && !held_now) thrown = false;
+        if (animator != nullptr) animator->set_state(thrown ? kPoseRagdollDead : kPoseDead);
+        return;
+    }
+    present_motion(held_now);
+    if (held_now) {
         active = false;
         state = kCatIdle;
         settle_timer = 1.0;
@@ -356,23 +626,15 @@ void HouseCat::update() {
             state = kCatDecide;
         }
     } else {
-        cats::CatData* data = cat();
-        if (data != nullptr && !cat_dead(data)) behave(dt);
+        behave(dt);
     }
     if (state != previous_state) time_in_state = 0.0;
-    time_in_state += dt;
+    if (!animator_busy()) time_in_state += dt;
     previous_state = state;
 }
 
 void HouseCat::pose() {
     if (transform == nullptr) return;
-    // Sitting, lying and sleeping cats crouch; a carried one hangs stretched.
-    double squash = 1.0;
-    if (state == kCatSit) squash = 0.85;
-    if (state == kCatLie) squash = 0.62;
-    if (state == kCatSleep) squash = 0.55;
-    if (held()) squash = 1.12;
-    transform->scale = {size, size * squash};
     transform->depth = -double(draw_order);
 }
 
@@ -398,6 +660,7 @@ void HouseCat::place_overlays() {
 
 void HouseCat::late_update() {
     if (!present) return;
+    if (standing_now) swat_step();
     pose();
     place_overlays();
 }

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/view/house/Uses.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic {
+class Animator;
 class Renderer;
 class Transform;
 }  // namespace brennic
@@ -47,6 +49,8 @@ public:
     ~HouseCat() override;
     // A cat the database does not know, or a dead one, stands for nothing: not present, not drawn.
     void init(int64_t id);
+    // Starts breathing at a frame of its own, so that cats do not breathe in step.
+    void start() override;
     void update() override;
     void late_update() override;
     void end() override;
@@ -70,12 +74,19 @@ public:
     // The cat leaves the house for good (given away, dead at night): it stays drawn no more.
     void RemoveFromHouse();
     void set_facing(int32_t facing);
+    // A one-off animation of its own (a fidget, a meeting, a swat) is playing or waiting.
+    bool animator_busy() const;
+    // The art's paw lands: the cats in front of it are hit (when `hit`) and woken.
+    void SwatHit(bool hit);
+    // The cats of the same area whose swat reach overlaps a circle, or a box when `box` is set.
+    std::vector<HouseCat*> CatsTouching(bool box) const;
 
     HouseCatPhysics* physics = nullptr;
     Transform* transform = nullptr;
     Renderer* body = nullptr;
     Renderer* name_tag = nullptr;
     Renderer* mood_bubble = nullptr;
+    Animator* animator = nullptr;
     cats::CatParts* parts = nullptr;
     int64_t cat_id = 0;
     bool present = true;
@@ -88,6 +99,10 @@ public:
     double time_in_state = 0.0;
     double walk_speed = 1.0;
     bool fresh = true;
+    bool jumping = false;
+    bool landed = true;
+    bool standing_now = false;
+    bool swatting = false;
     bool thrown = false;
     bool departing = false;
     bool scared = false;
@@ -105,6 +120,9 @@ public:
 private:
     void behave(double dt);
     void choose_walk_target();
+    void present_motion(bool held_now);
+    void swat_step();
+    void jump(bool up);
     void rest_for(int32_t rest);
     void pose();
     void place_overlays();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/CoreComponents/Animator.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
@@ -245,7 +246,8 @@ void ButchBox::update() {
 }
 
 void ButchBox::sit(HouseCat* cat, size_t place) {
-    // The outer two sit behind the inner two; each looks in towards the middle.
+    // The outer two sit behind the inner two, turned a little aside; each looks in towards the middle.
+    if (cat->animator != nullptr) cat->animator->set_state(place == 0 || place == 3 ? 2 : 1);
     if (place == 0 || place == 3) cat->draw_order -= 150000;
     cat->set_facing(place > 1 ? 1 : -1);
 }
@@ -381,6 +383,7 @@ void HousePipe::update() {
     }
     had_cat = c != nullptr ? 1 : 0;
     if (c != nullptr) {
+        if (c->animator != nullptr) c->animator->set_state(3);
         slide_left -= scaled_dt();
         HouseDrawerUI* ui = FindSceneComponent<HouseDrawerUI>();
         bool map = ui != nullptr && ui->on_pipe_cat && ui->pipe_map_shut;

@@ -197,6 +197,17 @@ void HousePlaceholder::init() {
         {"furnitureeditor", "furniture editor", [](HousePlaceholder& h) { h.OpenTestScene("furnitureeditor"); }},
         {"particletest", "PARTICLE EDITOR (3D)", [](HousePlaceholder& h) { h.OpenTestScene("particletest"); }},
         {"particletest2d", "PARTICLE EDITOR (2D)", [](HousePlaceholder& h) { h.OpenTestScene("particletest2d"); }},
+        {"kaijubr", "Kaiju Fight Rapid Sim",
+         [](HousePlaceholder& h) {
+             Director* d = h.director;
+             if (d == nullptr) return;
+             if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) campaign->debug_launch = true;
+             h.leave();
+             random_reseed(thread_random);
+             if (d->shared_scene != nullptr && !d->shared_scene->shutting_down && battlescene::LevelAutoPlay_Kaiju::running(*d) == nullptr)
+                 d->shared_scene->AddComponent<battlescene::LevelAutoPlay_Kaiju>(d->shared_scene->create_entity(),
+                                                                                 std::string(battlescene::LevelAutoPlay_Kaiju::kLevel));
+         }},
         {"eventdebug", "Event Debug", [](HousePlaceholder& h) { h.OpenEventDebugger(); }},
         {"minecarts", "Minecart Minigame", [](HousePlaceholder& h) { h.OpenTestScene("minecarts"); }},
         {"anitests", "Cat Animation Tester", [](HousePlaceholder& h) { h.OpenTestScene("anitests"); }},

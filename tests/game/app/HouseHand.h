@@ -1,10 +1,17 @@
 // A hand that carries the house's cats with the mouse, for the program tests that play the house.
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
 #include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/Renderer.h"
 #include "game/app/SyntheticHand.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
+#include "game/view/house/HouseScene.h"
 
 namespace brennic::program_test {
 
@@ -70,6 +77,40 @@ protected:
     int carry_step_ = 0;
     int grab_retries_ = 0;
     Vec2D carry_from_, carry_to_;
+};
+
+// A house hand that takes pictures of the window into a folder, one a step, and says where a
+// renderer's art shows on the interface screen.
+class HousePictureHand : public HouseHand {
+public:
+    HousePictureHand(std::string report, std::string user, std::string shots)
+        : HouseHand(std::move(report), std::move(user)), shots_(std::move(shots)) {
+        to_window = 1.0f;
+    }
+
+protected:
+    std::string shot(const char* name) const { return shots_ + "/" + name + ".png"; }
+    void take(app::QuilApplication& app, int64_t frame, const char* name) {
+        app.screenshot_path = shot(name);
+        app.screenshot_frame = frame + 1;
+        advance();
+    }
+    bool taken(const char* name) const { return waited(5) && std::filesystem::exists(shot(name)); }
+    // A box on the interface screen as "x0 y0 x1 y1".
+    static std::string box_text(Vec2D a, Vec2D b) {
+        std::ostringstream out;
+        out << int(std::min(a.x, b.x)) << " " << int(std::min(a.y, b.y)) << " " << int(std::max(a.x, b.x)) << " "
+            << int(std::max(a.y, b.y));
+        return out.str();
+    }
+    // The box a renderer's art covers on the interface screen.
+    static std::string art_box(house::House* h, const Renderer* r) {
+        double f[4];
+        if (r == nullptr || !house::covered_on_view(*r, *h->camera, 1.0, f)) return "0 0 0 0";
+        return box_text({f[0] * 1280.0, (1.0 - f[3]) * 720.0}, {f[1] * 1280.0, (1.0 - f[2]) * 720.0});
+    }
+
+    std::string shots_;
 };
 
 }  // namespace brennic::program_test

@@ -23,7 +23,9 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/app/ProgramRun.h"
+#include "game/app/HouseHand.h"
 #include "game/app/SyntheticHand.h"
+#include "game/app/WindowPicture.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseInventory.h"
 #include "game/view/house/CatStatsDrawer.h"
@@ -42,40 +44,19 @@ namespace {
 using program_test::ProgramRun;
 using program_test::SyntheticHand;
 
+using program_test::box_of;
 using program_test::house_of;
 using program_test::house_is_running;
+using program_test::Picture;
 
-// A box on the interface screen as "x0 y0 x1 y1".
-std::string box_text(Vec2D a, Vec2D b) {
-    std::ostringstream out;
-    out << int(std::min(a.x, b.x)) << " " << int(std::min(a.y, b.y)) << " " << int(std::max(a.x, b.x)) << " " << int(std::max(a.y, b.y));
-    return out.str();
-}
-
-class LookProbe : public SyntheticHand {
+class LookProbe : public program_test::HousePictureHand {
 public:
-    LookProbe(std::string report, std::string user, std::string shots) : SyntheticHand(std::move(report), std::move(user)), shots_(std::move(shots)) {
-        to_window = 1.0f;
-    }
+    using HousePictureHand::HousePictureHand;
 
     static constexpr const char* kChecks[] = {"clear at first",   "blurred behind the storage", "clear again",
                                               "cat outlined",     "outline gone",               "piece loose"};
 
 private:
-    std::string shot(const char* name) const { return shots_ + "/" + name + ".png"; }
-    void take(app::QuilApplication& app, int64_t frame, const char* name) {
-        app.screenshot_path = shot(name);
-        app.screenshot_frame = frame + 1;
-        advance();
-    }
-    bool taken(const char* name) const { return waited(5) && std::filesystem::exists(shot(name)); }
-    // The box a renderer's art covers on the interface screen, as "x0 y0 x1 y1".
-    static std::string art_box(house::House* h, const Renderer* r) {
-        double f[4];
-        if (r == nullptr || !house::covered_on_view(*r, *h->camera, 1.0, f)) return "0 0 0 0";
-        return box_text({f[0] * 1280.0, (1.0 - f[3]) * 720.0}, {f[1] * 1280.0, (1.0 - f[2]) * 720.0});
-    }
-
     void script(app::QuilApplication& app, int64_t frame) override {
         Director& d = app.director;
         const bool calm = !menus::screen_transition_busy(d);
@@ -203,86 +184,9 @@ private:
         give_up_after(app, frame, 6000, 18);
     }
 
-    std::string shots_;
     house::HouseCat* cat_ = nullptr;
     house::FurniturePiece* piece_ = nullptr;
 };
-
-struct Picture {
-    explicit Picture(const std::string& path) { pixels = stbi_load(path.c_str(), &w, &h, &n, 3); }
-    ~Picture() {
-        if (pixels != nullptr) stbi_image_free(pixels);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    double luma(int x, int y) const {
-        x = std::clamp(x, 0, w - 1);
-        y = std::clamp(y, 0, h - 1);
-        const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
-        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-    }
-    // The mean brightness of a box, edges included.
-    double mean(int x0, int y0, int x1, int y1) const {
-        double sum = 0.0;
-        int count = 0;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x, ++count) sum += luma(x, y);
-        return count > 0 ? sum / count : 0.0;
-    }
-    // How much a tile's 8 by 8 blocks differ from their neighbours: shapes and edges, not grain.
-    double structure(int x0, int y0, int size) const {
-        const int blocks = size / 8;
-        std::vector<double> means;
-        for (int by = 0; by < blocks; ++by)
-            for (int bx = 0; bx < blocks; ++bx) means.push_back(mean(x0 + bx * 8, y0 + by * 8, x0 + bx * 8 + 7, y0 + by * 8 + 7));
-        double sum = 0.0;
-        int count = 0;
-        for (int by = 0; by < blocks; ++by)
-            for (int bx = 0; bx < blocks; ++bx) {
-                if (bx + 1 < blocks) sum += std::abs(means[size_t(by * blocks + bx)] - means[size_t(by * blocks + bx + 1)]), ++count;
-                if (by + 1 < blocks) sum += std::abs(means[size_t(by * blocks + bx)] - means[size_t((by + 1) * blocks + bx)]), ++count;
-            }
-        return count > 0 ? sum / count : 0.0;
-    }
-    // The pixels of a box near a colour (each channel within the tolerance).
-    int near(const std::array<int, 4>& box, std::array<int, 3> colour, int tolerance) const {
-        int count = 0;
-        for (int y = std::max(box[1], 0); y <= std::min(box[3], h - 1); ++y)
-            for (int x = std::max(box[0], 0); x <= std::min(box[2], w - 1); ++x) {
-                const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
-                bool close = true;
-                for (int i = 0; i < 3; ++i) close = close && std::abs(int(p[i]) - colour[size_t(i)]) <= tolerance;
-                count += close ? 1 : 0;
-            }
-        return count;
-    }
-    // The pixels of a box that are nearer a colour here than in another picture by at least `by`
-    // (the sum over the channels).
-    int turned_towards(const Picture& other, const std::array<int, 4>& box, std::array<int, 3> colour, int by) const {
-        int count = 0;
-        for (int y = std::max(box[1], 0); y <= std::min(box[3], h - 1); ++y)
-            for (int x = std::max(box[0], 0); x <= std::min(box[2], w - 1); ++x) {
-                const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
-                const unsigned char* q = other.pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
-                int here = 0, there = 0;
-                for (int i = 0; i < 3; ++i) {
-                    here += std::abs(int(p[i]) - colour[size_t(i)]);
-                    there += std::abs(int(q[i]) - colour[size_t(i)]);
-                }
-                count += here + by <= there ? 1 : 0;
-            }
-        return count;
-    }
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0, n = 0;
-};
-
-std::array<int, 4> box_of(const std::string& text) {
-    std::array<int, 4> b{0, 0, 0, 0};
-    std::istringstream in(text);
-    in >> b[0] >> b[1] >> b[2] >> b[3];
-    return b;
-}
 
 class HouseLookProgram : public ProgramRun {};
 

@@ -3,6 +3,8 @@
 // its CSV files and replay file to the user folder, and sets a recorded battle up again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -31,6 +33,7 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DemoArtShell.h"
@@ -374,6 +377,99 @@ TEST_F(LevelAutoPlayTest, UnderADebuggerTheRandomBrainListsTheAbilitiesAndPassiv
         stepper.step(1);
     }
     battlefield::debugger_attached_answer = nullptr;
+}
+
+// The kaiju's fight played over and over: no cat comes into it, it cannot be lost, and every
+// battle ends with one kaiju standing, counted as its win with what it had left.
+TEST_F(LevelAutoPlayTest, TheKaijuFightOverAndOverWithNoCatsAndEachBattleIsCountedForTheOneLeftStanding) {
+    std::vector<std::string> shown;
+    Logger::set_debug_display_callback([&shown](const std::string& line) { shown.push_back(line); });
+    LevelAutoPlay_Kaiju* sim = nullptr;
+    {
+        auto streams = d.use_streams();
+        sim = d.shared_scene->AddComponent<LevelAutoPlay_Kaiju>(d.shared_scene->create_entity(), std::string(LevelAutoPlay_Kaiju::kLevel));
+    }
+    ASSERT_NE(sim, nullptr);
+    EXPECT_EQ(LevelAutoPlay_Kaiju::running(d), sim);
+    EXPECT_EQ(switches, std::vector<bool>{true});
+    EXPECT_FALSE(swf::interpolate_movieclips);
+    Scene* first = sim->battle_scene;
+    ASSERT_NE(first, nullptr);
+
+    int32_t battles = 0, fought_to_the_end = 0;
+    std::string standing_before;
+    for (int64_t i = 0; i < 4 * 60 * 60 * 10 && battles < 3; ++i) {
+        Scene* battle = sim->battle_scene;
+        const int32_t before = sim->pyrophina_wins + sim->zaratana_wins + sim->ties;
+        // What stands just before the step that counts the battle.
+        std::string standing;
+        if (auto* level = static_cast<battlefield::Level*>(battle->first_of_type(battlefield::Level::kTypeId))) {
+            EXPECT_TRUE(level->defeat_disabled);
+            for (Character* c : battlefield::scene_characters(*level)) {
+                EXPECT_FALSE(c->IsPlayerCatWithData()) << "a cat in the kaiju's fight";
+                if (!c->dead) standing += c->name + " ";
+            }
+        }
+        const int32_t round = battle->first_of_type(battlefield::TurnControl::kTypeId) != nullptr
+                                  ? static_cast<battlefield::TurnControl*>(battle->first_of_type(battlefield::TurnControl::kTypeId))->round
+                                  : 0;
+        stepper.step(1);
+        if (sim->pyrophina_wins + sim->zaratana_wins + sim->ties > before) {
+            // A fight of some rounds, not one given up at once.
+            EXPECT_GE(round, 2) << "battle " << battles;
+            ++battles;
+            EXPECT_NE(sim->battle_scene, battle) << "a new battle after each one counted";
+            if (sim->ties == 0) ++fought_to_the_end;
+            standing_before = standing;
+        }
+    }
+    Logger::set_debug_display_callback(nullptr);
+    ASSERT_EQ(battles, 3) << "battles counted";
+    // Past round 100 would be a tie; these kaiju always bring each other down sooner.
+    EXPECT_EQ(fought_to_the_end, 3);
+    EXPECT_EQ(sim->pyrophina_wins + sim->zaratana_wins, 3);
+    // The last one counted had one kaiju standing, and that one's win it was.
+    const bool pyrophina_last = standing_before.find("Pyrophina") != std::string::npos;
+    EXPECT_NE(pyrophina_last, standing_before.find("Zaratana") != std::string::npos) << standing_before;
+    // Each win adds the winner's health and shield left: at least 1 a win.
+    EXPECT_GE(sim->pyrophina_health, sim->pyrophina_wins);
+    EXPECT_GE(sim->zaratana_health, sim->zaratana_wins);
+    // The standings are posted every step: before the first win they are 0 / 0.
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "Pyrophina Wins: 0 (nan%) (average health won by: nan)");
+    EXPECT_EQ(shown[1], "Zaratana Wins:  0 (nan%) (average health won by: nan)");
+    // The step after a battle is counted shows the new standings.
+    Logger::set_debug_display_callback([&shown](const std::string& line) { shown.push_back(line); });
+    stepper.step(1);
+    Logger::set_debug_display_callback(nullptr);
+    const std::array<std::string, 2> now = sim->Standings();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), now[0]), shown.end()) << now[0];
+    EXPECT_NE(std::find(shown.begin(), shown.end(), now[1]), shown.end()) << now[1];
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const std::string& l) { return l.rfind("Ties", 0) == 0; }), 0)
+        << "no line of ties before a tie";
+    sim->destroy_entity();
+    EXPECT_EQ(switches, (std::vector<bool>{true, false})) << "its end switches the speed back";
+}
+
+TEST(LevelAutoPlayKaijuStandings, TheLinesGiveTheWinsTheirShareAndTheAverageHealthLeft) {
+    struct Case {
+        int32_t pyrophina_wins, pyrophina_health, zaratana_wins, zaratana_health, ties;
+        const char* pyrophina_line;
+        const char* zaratana_line;
+    };
+    const Case cases[] = {
+        {3, 361, 1, 40, 0, "Pyrophina Wins: 3 (75.000000%) (average health won by: 120.333333)",
+         "Zaratana Wins:  1 (25.000000%) (average health won by: 40.000000)"},
+        // A kaiju without a win has no average; ties count in the shares.
+        {0, 0, 1, 7, 1, "Pyrophina Wins: 0 (0.000000%) (average health won by: nan)",
+         "Zaratana Wins:  1 (50.000000%) (average health won by: 7.000000)"},
+    };
+    for (const Case& c : cases) {
+        const std::array<std::string, 2> lines =
+            kaiju_standings(c.pyrophina_wins, c.pyrophina_health, c.zaratana_wins, c.zaratana_health, c.ties);
+        EXPECT_EQ(lines[0], c.pyrophina_line);
+        EXPECT_EQ(lines[1], c.zaratana_line);
+    }
 }
 
 TEST(LevelAutoPlayWords, ReplayFilesGiveTheirNamesWithoutFolderOrSuffix) {

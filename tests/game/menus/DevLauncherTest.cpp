@@ -6,6 +6,7 @@
 #include "resource_manager/FurnitureInfo.h"
 #include "game/rules/house/HouseInventory.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -302,7 +303,8 @@ TEST(DevLauncher, TheBattleLevelSelectorOffersEveryDemoLevelAndTheBattleIsFought
     const std::vector<std::string> demo_levels = {"alley/boss/RatKing/ratking", "alley/easy/alley", "alley/easy/meadow",
                                                   "alley/hard/rooftop", "alley/miniboss/foundry",
                                                   "alley/tutorial/boss/RatKing/ratking_young", "alley/tutorial/easy/backyard",
-                                                  "alley/tutorial/lesson", "blank", "house/boss/RatKing/ratking_house"};
+                                                  "alley/tutorial/lesson", "blank", "house/boss/RatKing/ratking_house",
+                                                  "house_bosses/pyrophinavszaratana"};
     for (const std::string& level : demo_levels) {
         SCOPED_TRACE(level);
         Launcher l(level == "blank" ? Stored{} : Stored{{"debug_combatlevel", level}});
@@ -324,10 +326,12 @@ TEST(DevLauncher, TheBattleLevelSelectorOffersEveryDemoLevelAndTheBattleIsFought
     l.click("combatlevel_right");
     EXPECT_EQ(l.text("combatlevel"), "house/boss/RatKing/ratking_house");
     l.click("combatlevel_right");
+    EXPECT_EQ(l.text("combatlevel"), "house_bosses/pyrophinavszaratana");
+    l.click("combatlevel_right");
     EXPECT_EQ(l.text("combatlevel"), "alley/boss/RatKing/ratking") << "right of the last is the first";
     EXPECT_EQ(l.settings.values["debug_combatlevel"], "alley/boss/RatKing/ratking");
     l.click("combatlevel_left");
-    EXPECT_EQ(l.text("combatlevel"), "house/boss/RatKing/ratking_house") << "left of the first is the last";
+    EXPECT_EQ(l.text("combatlevel"), "house_bosses/pyrophinavszaratana") << "left of the first is the last";
 }
 
 TEST(DevLauncher, ADeveloperBattleOnALevelThatCannotBeFoughtOnLeavesTheLauncherWithANotice) {
@@ -441,6 +445,36 @@ TEST(DevLauncher, TheAutomaticFuzzTestHandsOverToAutomaticPlayAtTheFirstStep) {
         if (c->is_player_cat) ++cats;
     EXPECT_GT(cats, 0);
     EXPECT_EQ(l.settings.values.count("auto_fuzz_test"), 1u) << "read, not rewritten";
+    swf::interpolate_movieclips = true;
+}
+
+// The kaiju's rapid simulation starts on the shared scene with their fight, and the launcher goes;
+// no cat comes into the fight.
+TEST(DevLauncher, TheKaijuRapidSimulationFightsTheKaijusLevelWithoutCats) {
+    Launcher l;
+    ASSERT_NE(l.launcher, nullptr);
+    l.click("kaijubr");
+    battlescene::LevelAutoPlay_Kaiju* sim = battlescene::LevelAutoPlay_Kaiju::running(*l.director);
+    ASSERT_NE(sim, nullptr);
+    EXPECT_EQ(sim->levels, std::vector<std::string>{battlescene::LevelAutoPlay_Kaiju::kLevel});
+    EXPECT_TRUE(l.house->destroy_requested);
+    Scene* battle = l.director->GetLiveScene("Battle");
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(battle, sim->battle_scene);
+    const auto* t = static_cast<battlescene::TacticsTest*>(battle->first_of_type(battlescene::TacticsTest::kTypeId));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->level_name, battlescene::LevelAutoPlay_Kaiju::kLevel);
+    EXPECT_TRUE(t->autoplay);
+    EXPECT_TRUE(t->fast_mode);
+    EXPECT_FALSE(t->random_ai);
+    for (int i = 0; i < 2; ++i) l.step();
+    std::vector<std::string> names;
+    for (const characters::Character* c : battlefield::scene_characters(*t)) {
+        EXPECT_FALSE(c->is_player_cat) << c->name;
+        names.push_back(c->name);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Pyrophina", "Zaratana"}));
     swf::interpolate_movieclips = true;
 }
 

@@ -1,0 +1,104 @@
+// A house cat's swat lands on the cats before it: the paw reaches a box in front of its feet, and
+// every living cat of its own area whose reach that box touches stops what it does and stands,
+// its time run out and no longer fresh, so that it decides anew and walks off. A cat behind the
+// swatter, or in another room, goes on resting.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/dialogue/DialogueWorld.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/saves/SaveTestSupport.h"
+#include "game/view/house/HouseCat.h"
+#include "game/view/house/PlacementAreas.h"
+#include "game/view/menus/Menus.h"
+
+namespace brennic {
+namespace {
+
+struct Home : dialogue_test::DialogueWorld {
+    Home() {
+        install_widget_services();
+        view.engine = director.get();
+        director::set_director_view(director->context, &view);
+        director::set_saves_user_folder(director->context, saves.folder());
+        campaign = director->shared_scene->AddComponent<director::QuilDirector>(
+            director->shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
+        house = director->CreateScene("House");
+    }
+    // A resting cat of an area at a spot, facing one way; not set up by the house, so that only
+    // what the test gives it counts.
+    house::HouseCat* cat_at(house::CatPlacementArea* area, double x, int32_t facing) {
+        Entity* e = house->create_entity();
+        auto* c = house->AddComponent<house::HouseCat>(e);
+        c->cat_id = campaign->cat_database->CreateCat(3)->id;
+        c->transform = c->GetOrAddComponent<Transform>();
+        c->transform->position = {x, 0.0, 0.0};
+        c->size = 0.25;
+        c->facing = facing;
+        c->area = area;
+        c->state = house::kCatSleep;
+        c->timer = 50.0;
+        c->fresh = true;
+        c->active = true;
+        return c;
+    }
+
+    test::TempUserFolder saves;
+    menus::GameDirectorView view;
+    director::QuilDirector* campaign = nullptr;
+    Scene* house = nullptr;
+};
+
+TEST(HouseCatSwat, ThePawWakesTheCatsBeforeTheSwatterInItsOwnAreaOnly) {
+    struct Case {
+        const char* what;
+        double x;
+        int32_t facing;
+        bool same_area;
+        bool woken;
+    };
+    // The swatter stands at 0; its reach is 0.4 round a point 0.4 above its feet, and the paw's
+    // box runs from 0.1 behind it to 0.9 ahead, 0.15 to 0.65 up.
+    const Case cases[] = {
+        {"right before it", 0.6, 1, true, true},
+        {"at the far end of its paw", 1.25, 1, true, true},
+        {"out of its reach ahead", 1.4, 1, true, false},
+        {"behind it", -0.8, 1, true, false},
+        {"before it as it faces the other way", -0.6, -1, true, true},
+        {"before it in the other room", 0.6, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Home home;
+        Entity* rooms = home.house->create_entity();
+        auto* room = home.house->AddComponent<house::FurnitureGrid>(rooms);
+        auto* other = home.house->AddComponent<house::FurnitureGrid>(home.house->create_entity());
+        house::HouseCat* swatter = home.cat_at(room, 0.0, c.facing);
+        house::HouseCat* near = home.cat_at(c.same_area ? room : other, c.x, 1);
+        ASSERT_NE(swatter, nullptr);
+        ASSERT_NE(near, nullptr);
+        swatter->SwatHit(true);
+        if (c.woken) {
+            EXPECT_EQ(near->state, house::kCatStand);
+            EXPECT_EQ(near->timer, 0.0);
+            EXPECT_FALSE(near->fresh);
+        } else {
+            EXPECT_EQ(near->state, house::kCatSleep);
+            EXPECT_EQ(near->timer, 50.0);
+            EXPECT_TRUE(near->fresh);
+        }
+        // The swatter does not hit itself.
+        EXPECT_EQ(swatter->state, house::kCatSleep);
+    }
+}
+
+}  // namespace
+}  // namespace brennic
