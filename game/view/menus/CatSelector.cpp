@@ -94,6 +94,13 @@ void CatSelector::init(int64_t first_cat) {
             auto* figure = scene->AddComponent<Renderer>(e, std::string("CatTest"));
             if (figure != nullptr) figure->set_layer(kFigureLayer);
             auto* parts = scene->AddComponent<cats::CatParts>(e, cat, std::string(), false);
+            // The clip's scripts make the cat speak.
+            if (swf::DisplayObjectContainer* art = figure != nullptr ? figure->get_container() : nullptr) {
+                const PooledHandle<cats::CatParts> voice(parts);
+                art->ensureBindings().bind_function("PlayVoice", [voice](std::string name) {
+                    if (cats::CatParts* p = voice.get()) p->play_voice(name, false, 1.0, 1.0);
+                });
+            }
             if (auto* shadow = shadow_art ? scene->AddComponent<Renderer>(e, std::string("DefaultShadow")) : nullptr) {
                 if (swf::MovieClip* clip = shadow->get_movieclip()) clip->setPlaying(false);
                 shadow->set_layer(kShadowLayer);
@@ -106,6 +113,9 @@ void CatSelector::init(int64_t first_cat) {
                     animator->state_table->add_transition(0, kPettedState, "ClassToNeutral", 0);
                     animator->state_table->add_transition(kPettedState, 0, "ClassFromNeutral", 0);
                 }
+                animator->default_state = "F";
+                animator->start();
+                alias_class_animations(*animator, cat->class_name);
                 animator->set_state(0, "_DEFAULT");
             }
             Transform* t = figure != nullptr ? figure->GetComponent<Transform>() : nullptr;
@@ -157,8 +167,14 @@ void CatSelector::SelectCat(int64_t id) {
 }
 
 void CatSelector::RefreshCats() {
-    for (cats::CatParts* parts : figures)
-        if (parts != nullptr) parts->refresh();
+    for (size_t k = 0; k < figures.size(); ++k) {
+        if (figures[k] != nullptr) figures[k]->refresh();
+        // A cat given another class since shows that class's poses.
+        if (k < animators.size() && animators[k] != nullptr && figures[k] != nullptr && figures[k]->cat != nullptr) {
+            animators[k]->aliases.clear();
+            alias_class_animations(*animators[k], figures[k]->cat->class_name);
+        }
+    }
 }
 
 Animator* CatSelector::GetShownAnimator() const {
@@ -229,6 +245,15 @@ void CatSelector::place_figures() {
         t->scale = {scale, scale};
         // The front figure draws over those behind it.
         t->depth = -front;
+        // Where the figure will stand once the ring has turned says which way it faces: from the
+        // front half of the ring it shows its face, from the back half its back, and it looks
+        // toward the middle from either side.
+        if (Animator* poses = k < animators.size() ? animators[k] : nullptr) {
+            const double e = -(target_angle() + 360.0 * static_cast<double>(k) / n) * std::numbers::pi / 180.0;
+            poses->default_state = std::cos(e) > -0.01 ? "F" : "B";
+            poses->set_state(0, "_DEFAULT");
+            poses->requested.direction = std::sin(e) >= 0.01 ? -1 : 1;
+        }
     }
 }
 
