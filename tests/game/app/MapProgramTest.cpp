@@ -10,11 +10,16 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/ShownTexts.h"
@@ -220,6 +225,10 @@ private:
                 }
                 break;
             case 4:
+                if (backpack != nullptr && waited(40) && facing_ < 3) {
+                    look_at_facings(app, frame, *backpack);
+                    break;
+                }
                 if (backpack != nullptr && waited(40)) {
                     results_["backpack opened"] = ok(backpack->boxes.size() == 2 && backpack->columns == 4 &&
                                                          backpack->grid_boxes.size() == 16 && backpack->location == 0,
@@ -280,8 +289,62 @@ private:
         }
         give_up_after(app, frame, 3000, 10);
     }
+    // The carousel's figures face the player from the front of the ring and turn their backs at
+    // the back of it. Drawn: with the figures' clips held still, the figure at the back shown in
+    // its front pose instead changes the picture where it stands and nowhere near the front one.
+    void look_at_facings(app::QuilApplication& app, int64_t frame, menus::InventoryScreen2& backpack) {
+        menus::CatSelector* selector = backpack.selector;
+        if (selector == nullptr) return;
+        auto hold = [selector](bool still) {
+            for (Transform* t : selector->cats)
+                if (Renderer* r = t != nullptr ? t->GetComponent<Renderer>() : nullptr) r->paused = still;
+        };
+        Animator* back = nullptr;
+        for (Animator* a : selector->animators)
+            if (a != nullptr && a->default_state == "B") back = a;
+        const std::string dir = std::filesystem::path(shot_).parent_path().string();
+        if (facing_ == 0) {
+            for (size_t k = 0; k < selector->animators.size(); ++k) {
+                Animator* a = selector->animators[k];
+                swf::MovieClip* clip = a != nullptr ? a->get_target() : nullptr;
+                results_["facing"] += a == nullptr ? std::string("none ")
+                                                   : a->default_state + " " + (clip ? clip->currentLabel() : "-") + " " +
+                                                         std::to_string(a->current.direction) + "; ";
+            }
+            if (back == nullptr) {
+                facing_ = 3;
+                return;
+            }
+            hold(true);
+            app.screenshot_path = dir + "/facing_back.png";
+            app.screenshot_frame = frame + 1;
+            facing_ = 1;
+            facing_since_ = frame;
+        } else if (facing_ == 1 && frame - facing_since_ > 3 && std::filesystem::exists(dir + "/facing_back.png")) {
+            back->aliases["idleB"] = "idleF";
+            back->current.state = -1;
+            app.screenshot_path = dir + "/facing_front.png";
+            app.screenshot_frame = frame + 2;
+            facing_ = 2;
+        } else if (facing_ == 2 && std::filesystem::exists(dir + "/facing_front.png")) {
+            back->aliases.erase("idleB");
+            back->current.state = -1;
+            hold(false);
+            auto spot = [](Animator* a) {
+                const Transform* t = a != nullptr ? a->GetComponent<Transform>() : nullptr;
+                return t == nullptr ? std::string("none")
+                                    : std::to_string(int(t->position.x)) + " " + std::to_string(int(t->position.y));
+            };
+            results_["back figure at"] = spot(back);
+            results_["front figure at"] = spot(selector->GetShownAnimator());
+            facing_ = 3;
+        }
+    }
+
     std::string shot_;
     int64_t shown_cat_ = -1;
+    int facing_ = 0;
+    int64_t facing_since_ = 0;
 };
 
 class BackpackContinueProbe : public SlotHand {
@@ -475,6 +538,40 @@ TEST_F(MapProgram, TheBackpackPutsAnItemOnACatTheStorageTakesItOffAndARestartFin
     stbi_image_free(pixels);
     if (const char* keep = std::getenv("QUILL_INVENTORY_SHOT"))
         std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+
+    // The carousel: the shown cat faces the player, the one at the back of the ring its back.
+    EXPECT_EQ(found["facing"], "F idleF 1; B idleB 1; ") << found["facing"];
+    unsigned char* back = stbi_load((root + "/facing_back.png").c_str(), &w, &h, &n, 3);
+    unsigned char* front = stbi_load((root + "/facing_front.png").c_str(), &w, &h, &n, 3);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(front, nullptr);
+    std::istringstream back_at(found["back figure at"]), front_at(found["front figure at"]);
+    int bx = 0, by = 0, fx = 0, fy = 0;
+    ASSERT_TRUE(back_at >> bx >> by) << found["back figure at"];
+    ASSERT_TRUE(front_at >> fx >> fy) << found["front figure at"];
+    // 8 x 8 blocks whose colour moved, averaged against the film look's grain.
+    auto changed_blocks = [&](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = std::max(y0, 0); y + 8 <= std::min(y1, h); y += 8)
+            for (int x = std::max(x0, 0); x + 8 <= std::min(x1, w); x += 8) {
+                double diff = 0.0;
+                for (int c = 0; c < 3; ++c) {
+                    double sum = 0.0;
+                    for (int yy = y; yy < y + 8; ++yy)
+                        for (int xx = x; xx < x + 8; ++xx) {
+                            const size_t at = (size_t(yy) * size_t(w) + size_t(xx)) * 3 + size_t(c);
+                            sum += double(back[at]) - double(front[at]);
+                        }
+                    diff += std::abs(sum) / 64.0;
+                }
+                if (diff > 24.0) ++count;
+            }
+        return count;
+    };
+    EXPECT_GE(changed_blocks(bx - 64, by - 128, bx + 64, by + 16), 3) << "the back figure shows its back";
+    EXPECT_EQ(changed_blocks(fx - 96, fy - 200, fx + 96, fy + 16), 0) << "the front figure is as it was";
+    stbi_image_free(back);
+    stbi_image_free(front);
 
     found = play<BackpackContinueProbe>("backpack_continue");
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
