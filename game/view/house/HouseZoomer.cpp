@@ -121,8 +121,6 @@ bool InventoryZoomer::show_clip(int32_t layer) {
     return true;
 }
 
-void InventoryZoomer::Begin() { show_clip(43); }
-
 void HouseZoomer::Begin() {
     if (!show_clip(kLayer)) return;
     if (!item.empty()) {

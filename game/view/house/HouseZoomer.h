@@ -43,8 +43,8 @@ public:
     void init(const std::string& clip, double delay_seconds);
     void init(const std::string& clip, const items::Equipment& shown, double delay_seconds);
     void update() override;
-    // Shows the clip and sets the path; the base shows the clip alone, on the adventure map's
-    // layer (the map's own path is left to a map zoomer, which no map routine raises yet).
+    // Shows the clip and sets the path: the base flies on the adventure map, from the party's
+    // marker to the map HUD's counter of its kind (built with the map screen's files).
     virtual void Begin();
 
     int32_t kind = 0;

@@ -50,10 +50,20 @@ constexpr double kTurnRate = 0.2;
 
 int32_t CatSelector::wrap(int32_t i, int32_t count) { return count <= 0 ? 0 : (count + i % count) % count; }
 
-double CatSelector::target_angle() const {
-    const double n = static_cast<double>(std::max<size_t>(cats.size(), 1));
-    return -360.0 * static_cast<double>(index) / n;
+double CatSelector::ring_spacing(size_t n) {
+    // Two cats stand on a ring of three places, so that a step on from the second turns the ring
+    // on through the empty place rather than back.
+    return n == 2 ? 120.0 : 360.0 / static_cast<double>(std::max<size_t>(n, 1));
 }
+
+double CatSelector::ring_target(int32_t at, size_t n) {
+    const double steps = n == 2 ? static_cast<double>(at) + std::floor(static_cast<double>(at) / 2.0) : static_cast<double>(at);
+    return -ring_spacing(n) * steps;
+}
+
+double CatSelector::place_spacing() const { return ring_spacing(cats.size()); }
+
+double CatSelector::target_angle() const { return ring_target(index, cats.size()); }
 
 void CatSelector::init(int64_t first_cat) {
     renderer = GetComponent<Renderer>();
@@ -233,11 +243,10 @@ void CatSelector::place_figures() {
     const std::array<double, 4> b = panel->child_world_bounds("cats");
     const double cx = (b[0] + b[1]) / 2.0, half_width = (b[1] - b[0]) * 0.4;
     const double near_y = b[3] - 40.0, far_y = b[2] + (b[3] - b[2]) * 0.45;
-    const double n = static_cast<double>(cats.size());
     for (size_t k = 0; k < cats.size(); ++k) {
         Transform* t = cats[k];
         if (t == nullptr) continue;
-        const double a = (angle + 360.0 * static_cast<double>(k) / n) * std::numbers::pi / 180.0;
+        const double a = (angle + place_spacing() * static_cast<double>(k)) * std::numbers::pi / 180.0;
         // 1 in front, 0 at the back of the ring.
         const double front = (1.0 + std::cos(a)) / 2.0;
         const double scale = kFrontScale * (kBackScale + (1.0 - kBackScale) * front);
@@ -249,7 +258,7 @@ void CatSelector::place_figures() {
         // front half of the ring it shows its face, from the back half its back, and it looks
         // toward the middle from either side.
         if (Animator* poses = k < animators.size() ? animators[k] : nullptr) {
-            const double e = -(target_angle() + 360.0 * static_cast<double>(k) / n) * std::numbers::pi / 180.0;
+            const double e = -(target_angle() + place_spacing() * static_cast<double>(k)) * std::numbers::pi / 180.0;
             poses->default_state = std::cos(e) > -0.01 ? "F" : "B";
             poses->set_state(0, "_DEFAULT");
             poses->requested.direction = std::sin(e) >= 0.01 ? -1 : 1;

@@ -8,13 +8,17 @@
 #include <stb_image.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
@@ -32,6 +36,7 @@
 #include "game/rules/items/Inventory.h"
 #include "game/rules/map/MapState.h"
 #include "game/view/dialogue/Tutorial.h"
+#include "game/view/house/HouseZoomer.h"
 #include "game/view/dialogue/TutorialDrivers.h"
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapScreen.h"
@@ -149,6 +154,119 @@ private:
         give_up_after(app, frame, 3000, 7);
     }
     std::string shot_;
+};
+
+// What a won battle gave flies into the map's HUD once the party is back: three coins one icon a
+// coin from the party's marker to the coin counter, which counts up as each lands, and the new
+// bandana to the backpack, whose new-item mark then shows; the map takes no click meanwhile.
+class GainsProbe : public SlotHand {
+public:
+    using SlotHand::SlotHand;
+    static constexpr const char* kChecks[] = {"coin icons", "item icons", "coins counted as they land", "blocked while flying",
+                                              "coins from the marker", "coins to the counter", "item to the backpack",
+                                              "all landed", "no mark before", "new item marked"};
+
+private:
+    static std::string hud_text(map::MapScreen& screen, const char* name) {
+        auto* box = screen.hud != nullptr ? dynamic_cast<swf::DynamicTextBox*>(screen.hud->find_child(name)) : nullptr;
+        return box != nullptr ? wide_to_utf8(box->text) : "none";
+    }
+    static bool new_item_mark(map::MapScreen& screen) {
+        Button* backpack = screen.hud_panel != nullptr ? screen.hud_panel->get_button("backpack", false) : nullptr;
+        auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(backpack != nullptr ? backpack->live_clip() : nullptr);
+        swf::DisplayObject* mark = clip != nullptr ? clip->getChildByName("newitem") : nullptr;
+        return mark != nullptr && mark->drawn();
+    }
+    void script(app::QuilApplication& app, int64_t frame) override {
+        Director& d = app.director;
+        const bool calm = !menus::screen_transition_busy(d);
+        auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
+        auto ok = [](bool yes, const std::string& otherwise) { return yes ? std::string("ok") : otherwise; };
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        map::MapScreen* screen = campaign != nullptr ? map::live_map_screen(*campaign) : nullptr;
+        if (opened_first_slot(d)) switch (step_) {
+            case 2:
+                started_tutorial_run(d, campaign);
+                break;
+            case 3:
+                if (screen != nullptr && live("Map") && calm && waited(60)) {
+                    results_["no mark before"] = ok(!new_item_mark(*screen), "marked");
+                    click(float(kFirstFight[0]), float(kFirstFight[1]));
+                }
+                break;
+            case 4:
+                if (live("Battle") && campaign != nullptr && screen != nullptr && waited(10)) {
+                    coins_before_ = campaign->inventory->coins;
+                    // The battle's rewards, then its end, as a won battle ends.
+                    campaign->inventory->coins += 3;
+                    bandana_ = campaign->inventory->add_item("Bandana", items::Inventory::kBackpack).id;
+                    d.DestroyScene("Battle");
+                    campaign->ReturnToMap(false, true);
+                    advance();
+                }
+                break;
+            case 5: {
+                if (screen == nullptr || !live("Map")) break;
+                ComponentListRef<house::InventoryZoomer> icons = screen->GetSceneComponents<house::InventoryZoomer>();
+                int coins = 0, items_flying = 0;
+                for (uint32_t i = 0; i < icons.size(); ++i) {
+                    house::InventoryZoomer* z = icons[i];
+                    if (z == nullptr) continue;
+                    ++(z->kind == 2 ? items_flying : coins);
+                    if (z->renderer == nullptr || z->transform == nullptr) continue;
+                    // Where the newest to show set out from and where it is bound (the map's
+                    // camera has come to rest by the last coin's turn).
+                    if (seen_.insert(z->id).second) {
+                        std::string& path = paths_[z->kind == 2 ? "item" : "coin"];
+                        const Vec2D marker = screen->camera->world_to_screen(
+                            {screen->marker->transform->position.x, screen->marker->transform->position.y});
+                        path = std::to_string(std::lround(z->start_x - marker.x)) + " " +
+                               std::to_string(std::lround(z->start_y - marker.y)) + " " + std::to_string(std::lround(z->end_x)) +
+                               " " + std::to_string(std::lround(z->end_y));
+                    }
+                }
+                max_coins_ = std::max(max_coins_, coins);
+                max_items_ = std::max(max_items_, items_flying);
+                if (coins + items_flying > 0) {
+                    flying_frames_ += 1;
+                    blocked_frames_ += screen->IsInputBlocked(true) ? 1 : 0;
+                }
+                const std::string shown = hud_text(*screen, "coins");
+                if (counted_.empty() || counted_.back() != shown) counted_.push_back(shown);
+                if (flying_frames_ > 0 && coins + items_flying == 0 && waited(10)) {
+                    results_["coin icons"] = ok(max_coins_ == 3, std::to_string(max_coins_));
+                    results_["item icons"] = ok(max_items_ == 1, std::to_string(max_items_));
+                    std::string steps;
+                    for (const std::string& c : counted_) steps += c + " ";
+                    std::string want;
+                    for (int i = 0; i <= 3; ++i) want += std::to_string(coins_before_ + i) + " ";
+                    results_["coins counted as they land"] = ok(steps == want, steps);
+                    results_["blocked while flying"] = ok(blocked_frames_ == flying_frames_, std::to_string(blocked_frames_));
+                    // The HUD's coin at (52, 42) and its backpack at (1130, 660), as the art puts them.
+                    const std::string coin_path = paths_["coin"], item_path = paths_["item"];
+                    results_["coins from the marker"] = ok(coin_path.rfind("0 0 ", 0) == 0, coin_path);
+                    results_["coins to the counter"] = ok(coin_path.size() > 4 && coin_path.substr(4) == "52 42", coin_path);
+                    results_["item to the backpack"] = ok(item_path == "0 0 1130 660", item_path);
+                    const items::Equipment* worn = campaign->inventory->items.find_item(bandana_);
+                    results_["all landed"] = ok(screen->shown_coins == campaign->inventory->coins && worn != nullptr &&
+                                                    (worn->flags & items::Equipment::kDefaultBit2) == 0,
+                                                "shown " + std::to_string(screen->shown_coins));
+                    results_["new item marked"] = ok(new_item_mark(*screen), "no mark");
+                    write();
+                    close_window();
+                }
+                break;
+            }
+            default: break;
+        }
+        give_up_after(app, frame, 3000, 6);
+    }
+    int32_t coins_before_ = 0;
+    int64_t bandana_ = -1;
+    int max_coins_ = 0, max_items_ = 0, flying_frames_ = 0, blocked_frames_ = 0;
+    std::vector<std::string> counted_;
+    std::map<std::string, std::string> paths_;
+    std::set<uint32_t> seen_;
 };
 
 class ContinueProbe : public SlotHand {
@@ -508,6 +626,12 @@ TEST_F(MapProgram, ANewRunsMapIsShownWalkedAndEnteredAndTheSlotContinuesOnTheNod
     for (const char* name : ContinueProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
 }
 
+
+TEST_F(MapProgram, WhatAWonBattleGaveFliesFromThePartyIntoTheHudAsTheMapShowsAgain) {
+    std::map<std::string, std::string> found = play<GainsProbe>("gains");
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
+    for (const char* name : GainsProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+}
 
 TEST_F(MapProgram, ANewSlotsFirstFightIsLedByTheGuideUntilTheFirstMoveIsChosenAndThePauseMenuOpensOverIt) {
     const std::string shot = root + "/first_fight.png";
