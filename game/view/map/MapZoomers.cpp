@@ -63,22 +63,10 @@ void InventoryZoomer::Begin() {
             start_y = at[1];
         }
     }
-    if (transform != nullptr) {
-        transform->position = {start_x, start_y, 0.0};
-        transform->previous_position = transform->position;
-        transform->previous_scale = transform->scale;
-    }
     end_x = start_x;
     end_y = start_y;
-    if (screen->hud != nullptr)
-        if (swf::DisplayObject* target = screen->hud->find_child(kMapTargets[kind >= 0 && kind < 4 ? kind : 0])) {
-            const swf::Matrix3x2 m = target->concatenatedMatrix();
-            end_x = m.tx;
-            end_y = m.ty;
-        }
-    const auto control = zoomer_control({start_x, start_y}, {end_x, end_y}, random_unit(thread_visual_random) * 2.0 - 1.0);
-    control_x = control[0];
-    control_y = control[1];
+    set_path({start_x, start_y}, screen->hud, kMapTargets[kind >= 0 && kind < 4 ? kind : 0],
+             random_unit(thread_visual_random) * 2.0 - 1.0);
 }
 
 }  // namespace brennic::house
@@ -86,11 +74,6 @@ void InventoryZoomer::Begin() {
 namespace brennic::map {
 
 namespace {
-
-// A HUD clip plays its landing again from its second frame.
-void pulse(Renderer* hud, const char* child) {
-    if (auto* clip = dynamic_cast<swf::MovieClip*>(hud != nullptr ? hud->find_child(child) : nullptr)) clip->gotoAndPlay(1);
-}
 
 void show_new_item_mark(MenuPanel* panel, bool shown) {
     Button* backpack = panel != nullptr ? panel->get_button("backpack", false) : nullptr;
@@ -154,7 +137,7 @@ void MapScreen::process_newinventory_items() {
                 MapScreen* m = self.get();
                 if (m == nullptr || m->hud_panel == nullptr) return;
                 m->hud_panel->set_text(text, std::to_string(value));
-                pulse(m->hud, hud_clip);
+                house::pulse_counter(m->hud, hud_clip);
             });
             delay += step;
         }
@@ -171,7 +154,7 @@ void MapScreen::process_newinventory_items() {
         fly("ItemZoomer", &item, [self] {
             MapScreen* m = self.get();
             if (m == nullptr) return;
-            pulse(m->hud, "backpack");
+            house::pulse_counter(m->hud, "backpack");
             show_new_item_mark(m->hud_panel, true);
         });
         delay += 1.0;
@@ -191,7 +174,7 @@ void MapScreen::process_newinventory_items() {
         fly("FurnitureZoomer", nullptr, [self, value] {
             MapScreen* m = self.get();
             if (m == nullptr || m->hud_panel == nullptr) return;
-            pulse(m->hud, "furniture");
+            house::pulse_counter(m->hud, "furniture");
             m->hud_panel->set_text("boxes", std::to_string(value));
             m->hud_panel->gotoAndStop("hudbg", 1);
             m->hud_panel->set_button_visible("furniture", true);

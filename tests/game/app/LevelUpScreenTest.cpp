@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <stb_image.h>
 
@@ -71,6 +73,21 @@ std::string spells_of(const cats::CatData& cat) {
     std::string out;
     for (const std::string& s : cat.abilities.spells) out += s + " ";
     return out;
+}
+
+// The end of a probe's look at a frame: a stuck run writes where it stood and ends the program at
+// once (a quit prompt would wait for a click); the last stage writes the report once and ends the
+// run.
+template <class P> bool look_over(P& probe, int last, int64_t frame) {
+    if (probe.stage < last && frame > kFrameLimit) {
+        probe.results["stuck at"] = std::to_string(probe.stage);
+        probe.write();
+        std::_Exit(3);
+    }
+    if (probe.stage != last) return false;
+    probe.write();
+    probe.stage = last + 1;
+    return true;
 }
 
 // The player: sets a cat of the launcher's campaign up for its first level, lets the campaign
@@ -168,18 +185,7 @@ struct Probe {
                 break;
             default: break;
         }
-        if (stage < 4 && frame > kFrameLimit) {
-            // A stuck run may not even quit (a quit prompt would wait for a click): it ends here.
-            results["stuck at"] = std::to_string(stage);
-            write();
-            std::_Exit(3);
-        }
-        if (stage == 4) {
-            write();
-            stage = 5;
-            return true;
-        }
-        return false;
+        return look_over(*this, 4, frame);
     }
 };
 
@@ -208,30 +214,43 @@ template <class P> void drive(app::QuilApplication& app, P& probe) {
     };
 }
 
-class LevelUpScreenRun : public ProgramRun {};
+class LevelUpScreenRun : public ProgramRun {
+protected:
+    // The demo in a 640 x 360 window in developer mode, the probe (set up by `set`) at the desk;
+    // the report's lines by name.
+    template <class P>
+    std::map<std::string, std::string> play(const std::string& report, std::function<void(P&)> set,
+                                            std::vector<std::string> extra = {}) {
+        const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
+        const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
+        std::vector<std::string> args = {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
+                                         "-antialias", "0", "-dev_mode", "true", "-use_device_cursors", "false"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        EXPECT_EXIT(run_program(demo, xdg, args, 1 << 30,
+                                [set](app::QuilApplication& app) {
+                                    static P probe;
+                                    set(probe);
+                                    drive(app, probe);
+                                }),
+                    ::testing::ExitedWithCode(0), "");
+        return read_report(report);
+    }
+};
 
 // A reroll and a click on the third card apply the third of the new four, not of the old ones.
 TEST_F(LevelUpScreenRun, TheCampaignsLevelUpShowsTheScreenAndTheClickedChoiceIsKeptInTheSlot) {
-    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
-    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
     for (const Case& plan : kCases) {
         SCOPED_TRACE(plan.name);
         const std::string report = root + "/level_up_" + std::to_string(plan.card) + ".txt";
         const char* shot_env = std::getenv("QUILL_LEVELUP_SHOT");
         const std::string shot = shot_env ? shot_env : root + "/level_up.png";
-        EXPECT_EXIT(run_program(demo, xdg,
-                                {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-antialias",
-                                 "0", "-dev_mode", "true", "-use_device_cursors", "false", "-screenshot", shot,
-                                 "-screenshot_frame", "1000000"},
-                                1 << 30,
-                                [report, plan](app::QuilApplication& app) {
-                                    static Probe probe;
-                                    probe.plan = plan;
-                                    probe.report = report;
-                                    drive(app, probe);
-                                }),
-                    ::testing::ExitedWithCode(0), "");
-        std::map<std::string, std::string> found = read_report(report);
+        std::map<std::string, std::string> found = play<Probe>(
+            report,
+            [report, plan](Probe& probe) {
+                probe.plan = plan;
+                probe.report = report;
+            },
+            {"-screenshot", shot, "-screenshot_frame", "1000000"});
         EXPECT_EQ(found["stuck at"], "");
         EXPECT_EQ(found["opened"], "yes");
         EXPECT_EQ(found["level"], "1");
@@ -388,35 +407,13 @@ struct PetProbe {
                 break;
             default: break;
         }
-        if (stage < 7 && frame > kFrameLimit) {
-            results["stuck at"] = std::to_string(stage);
-            write();
-            std::_Exit(3);
-        }
-        if (stage == 7) {
-            write();
-            stage = 8;
-            return true;
-        }
-        return false;
+        return look_over(*this, 7, frame);
     }
 };
 
 TEST_F(LevelUpScreenRun, ThePlayerPetsThePreviewCatTurnsItBackFromAnUnfinishedPoseAndMakesItHiss) {
-    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
-    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
     const std::string report = root + "/level_up_petting.txt";
-    EXPECT_EXIT(run_program(demo, xdg,
-                            {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-antialias", "0",
-                             "-dev_mode", "true", "-use_device_cursors", "false"},
-                            1 << 30,
-                            [report](app::QuilApplication& app) {
-                                static PetProbe probe;
-                                probe.report = report;
-                                drive(app, probe);
-                            }),
-                ::testing::ExitedWithCode(0), "");
-    std::map<std::string, std::string> found = read_report(report);
+    std::map<std::string, std::string> found = play<PetProbe>(report, [report](PetProbe& probe) { probe.report = report; });
     std::string seen;
     for (const auto& [k, v] : found) seen += k + ": " + v + "\n";
     EXPECT_EQ(found["stuck at"], "") << seen;
@@ -537,37 +534,17 @@ struct PreviewProbe {
                 break;
             default: break;
         }
-        if (stage < 6 && frame > kFrameLimit) {
-            results["stuck at"] = std::to_string(stage);
-            write();
-            std::_Exit(3);
-        }
-        if (stage == 6) {
-            write();
-            stage = 7;
-            return true;
-        }
-        return false;
+        return look_over(*this, 6, frame);
     }
 };
 
 TEST_F(LevelUpScreenRun, ThePreviewCatIsDrawnThroughThePanesSpotInItsClasssPoseAndTurnsToThePlayer) {
-    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
-    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
     const std::string report = root + "/level_up_preview.txt";
     const std::string shots = root;
-    EXPECT_EXIT(run_program(demo, xdg,
-                            {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-antialias", "0",
-                             "-dev_mode", "true", "-use_device_cursors", "false"},
-                            1 << 30,
-                            [report, shots](app::QuilApplication& app) {
-                                static PreviewProbe probe;
-                                probe.report = report;
-                                probe.shots = shots;
-                                drive(app, probe);
-                            }),
-                ::testing::ExitedWithCode(0), "");
-    std::map<std::string, std::string> found = read_report(report);
+    std::map<std::string, std::string> found = play<PreviewProbe>(report, [report, shots](PreviewProbe& probe) {
+        probe.report = report;
+        probe.shots = shots;
+    });
     std::string seen;
     for (const auto& [k, v] : found) seen += k + ": " + v + "\n";
     EXPECT_EQ(found["stuck at"], "") << seen;
