@@ -75,6 +75,22 @@ std::string spells_of(const cats::CatData& cat) {
     return out;
 }
 
+// At the launcher's calm house, a new cat of the class, old enough for its first level; null
+// while the house is not ready.
+cats::CatData* new_cat_for_level_up(Director& d, int64_t frame, const char* cat_class) {
+    director::QuilDirector* campaign = director::QuilDirector::live(d);
+    Scene* house = d.GetLiveScene("House");
+    if (house == nullptr || house->first_of_type(menus::HousePlaceholder::kTypeId) == nullptr ||
+        menus::screen_transition_busy(d) || campaign == nullptr || campaign->cat_database == nullptr || frame < 30)
+        return nullptr;
+    cats::CatData* cat = campaign->cat_database->CreateCat(1);
+    if (cat == nullptr) return nullptr;
+    cat->set_class(cat_class, true);
+    cat->birth_day = campaign->current_day - 400;
+    cat->level = 0;
+    return cat;
+}
+
 // The end of a probe's look at a frame: a stuck run writes where it stood and ends the program at
 // once (a quit prompt would wait for a click); the last stage writes the report once and ends the
 // run.
@@ -319,21 +335,13 @@ struct PetProbe {
             app.step_once = true;
         }
         switch (stage) {
-            case 0: {
-                Scene* house = d.GetLiveScene("House");
-                if (house == nullptr || house->first_of_type(menus::HousePlaceholder::kTypeId) == nullptr ||
-                    menus::screen_transition_busy(d) || campaign == nullptr || campaign->cat_database == nullptr || frame < 30)
-                    break;
-                cats::CatData* cat = campaign->cat_database->CreateCat(1);
-                if (cat == nullptr) break;
-                cat->set_class("Fighter", true);
-                cat->birth_day = campaign->current_day - 400;
-                cat->level = 0;
-                campaign->EnterLevelUp({cat});
-                stage = 1;
-                since = frame;
+            case 0:
+                if (cats::CatData* cat = new_cat_for_level_up(d, frame, "Fighter")) {
+                    campaign->EnterLevelUp({cat});
+                    stage = 1;
+                    since = frame;
+                }
                 break;
-            }
             case 1:
                 if (screen != nullptr && petter != nullptr && !menus::screen_transition_busy(d) && frame - since > 40) {
                     results["petter"] = a != nullptr && petter->renderer != nullptr && petter->parts != nullptr ? "bound" : "unbound";
@@ -475,21 +483,13 @@ struct PreviewProbe {
         if (a != nullptr && a->running.active && a->running.animation == "StartTurn")
             results[stage < 5 ? "turned on opening" : "turned on closing"] = "yes";
         switch (stage) {
-            case 0: {
-                Scene* house = d.GetLiveScene("House");
-                if (house == nullptr || house->first_of_type(menus::HousePlaceholder::kTypeId) == nullptr ||
-                    menus::screen_transition_busy(d) || campaign == nullptr || campaign->cat_database == nullptr || frame < 30)
-                    break;
-                cats::CatData* cat = campaign->cat_database->CreateCat(1);
-                if (cat == nullptr) break;
-                cat->set_class("Mage", true);
-                cat->birth_day = campaign->current_day - 400;
-                cat->level = 0;
-                campaign->EnterLevelUp({cat});
-                stage = 1;
-                since = frame;
+            case 0:
+                if (cats::CatData* cat = new_cat_for_level_up(d, frame, "Mage")) {
+                    campaign->EnterLevelUp({cat});
+                    stage = 1;
+                    since = frame;
+                }
                 break;
-            }
             case 1:
                 if (screen != nullptr && a != nullptr && !menus::screen_transition_busy(d) && frame - since > 60) {
                     Renderer* figure = screen->cat_renderer;
