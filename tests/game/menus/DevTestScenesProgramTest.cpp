@@ -380,7 +380,8 @@ TEST_F(DevTestScenesProgram, TheAnimationTesterStepsTheCatsThroughTheirFramesAnd
     EXPECT_EQ(found["go line"].rfind("Animation: 5 (", 0), 0u) << found["go line"];
     EXPECT_EQ(found["no clip"], "No movieclip with linkage: NoSuchClip");
     EXPECT_EQ(found["same scene"], "yes");
-    EXPECT_EQ(found["lookup"], "idle") << "any case of the piece, the rig's one label holding it";
+    EXPECT_EQ(found["lookup"], "idle, idleF, idleMageF, idleB, idleMageB")
+        << "any case of the piece, the rig's labels holding it (its poses facing front and back, a class's own)";
     Picture pic(shot);
     ASSERT_NE(pic.pixels, nullptr) << shot;
     ASSERT_EQ(pic.w, 1280);
