@@ -97,28 +97,51 @@ void LevelUpScreen::init(cats::CatData* levelled, std::function<void()> done, ca
     AddComponent<pause::AutoSaveOnQuitPreventer>();
     GetOrAddComponent<AbilityTooltip>();
 
+    // The preview cat: a figure of its own, drawn through the pane's spot once the pane's movie
+    // hands the spot over.
+    if (Entity* figure = s->create_entity()) {
+        cat_renderer = s->AddComponent<Renderer>(figure, std::string("CatTest"));
+        if (cat_renderer != nullptr) cat_renderer->visible = false;
+        cat_parts = s->AddComponent<cats::CatParts>(figure, cat, std::string(), false);
+        if (cat_parts != nullptr) cat_parts->set_face("happy");
+        if (swf::DisplayObjectContainer* art = cat_renderer != nullptr ? cat_renderer->get_container() : nullptr) {
+            const PooledHandle<cats::CatParts> voice(cat_parts);
+            art->ensureBindings().bind_function("PlayVoice", [voice](std::string name) {
+                if (cats::CatParts* parts = voice.get()) parts->play_voice(name, false, 1.0, 1.0);
+            });
+        }
+        cat_animator = s->AddComponent<Animator>(figure);
+        if (cat_animator != nullptr) {
+            if (!cat_animator->use_state_table(kTypeId) && cat_animator->state_table) {
+                cat_animator->state_table->set_state_animation(0, "idle");
+                cat_animator->state_table->set_state_animation(menus::kPettedState, "beingPet");
+                cat_animator->state_table->add_transition(0, menus::kPettedState, "ClassToNeutral", 0);
+                cat_animator->state_table->add_transition(menus::kPettedState, 0, "ClassFromNeutral", 0);
+            }
+            cat_animator->default_state = "F";
+            cat_animator->start();
+            menus::alias_class_animations(*cat_animator, cat->class_name);
+            cat_animator->set_state(0, "_DEFAULT");
+        }
+    }
+
     Entity* e = s->create_entity();
     if (e == nullptr) return;
     s->AddComponent<Renderer>(e, std::string("LevelUpPane"));
     pane = s->AddComponent<MenuPanel>(e);
     if (pane == nullptr) return;
-    cat_parts = s->AddComponent<cats::CatParts>(e, cat, std::string("cat"), false);
-    if (cat_parts != nullptr) {
-        cat_parts->size_scale = cat->GetSizeScale(false);
-        cat_parts->set_face("happy");
-    }
-    // The preview cat's poses, and the player may pet it while choosing.
-    if (Animator* poses = s->AddComponent<Animator>(e)) {
-        if (!poses->use_state_table(kTypeId) && poses->state_table) {
-            poses->state_table->set_state_animation(0, "idle");
-            poses->state_table->set_state_animation(menus::kPettedState, "beingPet");
-            poses->state_table->add_transition(0, menus::kPettedState, "ClassToNeutral", 0);
-            poses->state_table->add_transition(menus::kPettedState, 0, "ClassFromNeutral", 0);
+    if (Renderer* art = pane->live_renderer())
+        if (swf::DisplayObjectContainer* root = art->get_container()) {
+            const PooledHandle<LevelUpScreen> self(this);
+            root->ensureBindings().bind_function("initCharacterPlaceholder", [self](swf::MovieClip* spot) {
+                if (LevelUpScreen* screen = self.get()) screen->initCharacterPlaceholder(spot);
+            });
         }
-        poses->set_target(nullptr, "cat");
-        poses->set_state(0, "_DEFAULT");
+    // The player may pet the preview cat while choosing.
+    if (auto* petter = s->AddComponent<menus::CatPetter>(e)) {
+        petter->parts = cat_parts;
+        petter->animator = cat_animator;
     }
-    s->AddComponent<menus::CatPetter>(e);
     pane->gotoAndStopLabel("spinnerbg", cat->class_name);
     if (Renderer* r = pane->live_renderer()) r->gotoAndStop(offer.rerolls >= 1 ? 1 : 0);
     const PooledHandle<LevelUpScreen> self(this);
@@ -284,6 +307,7 @@ void LevelUpScreen::Reroll() {
 }
 
 void LevelUpScreen::close() {
+    if (!closing && cat_animator != nullptr) cat_animator->play("StartTurn");
     closing = true;
     close_pending = false;
     if (director == nullptr) return;
@@ -325,6 +349,26 @@ void LevelUpScreen::early_update() {
 void LevelUpScreen::OnTutorialNotify(const char* name) {
     if (director == nullptr || name == nullptr) return;
     if (dialogue::Tutorial* guide = dialogue::campaign_guide(*director)) guide->TryCompleteWait(name);
+}
+
+void LevelUpScreen::initCharacterPlaceholder(swf::MovieClip* spot) {
+    if (spot == nullptr) return;
+    Renderer* figure = cat_renderer;
+    swf::DisplayObject* art = figure != nullptr ? figure->display : nullptr;
+    if (art == nullptr || cat == nullptr) {
+        spot->removeAllChildren();
+        return;
+    }
+    const swf::Matrix3x2& m = spot->matrix;
+    if (cat_parts != nullptr) cat_parts->flip = m.a * m.d - m.b * m.c < 0.0f;
+    spot->removeAllChildren();
+    auto* reference = new swf::ReferenceRenderer();
+    reference->setTarget(art);
+    const float scale = static_cast<float>(cat->GetSizeScale(false));
+    reference->matrix.a = scale;
+    reference->matrix.d = scale;
+    spot->addChild(reference, true);
+    if (cat_animator != nullptr) cat_animator->play("StartTurn");
 }
 
 void LevelUpScreen::finish() {

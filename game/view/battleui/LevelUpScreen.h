@@ -12,9 +12,15 @@
 #include "game/view/battleui/Uses.h"
 
 namespace brennic {
+class Animator;
 class Button;
 class MenuPanel;
+class Renderer;
 }  // namespace brennic
+
+namespace brennic::swf {
+class MovieClip;
+}  // namespace brennic::swf
 
 namespace brennic::cats {
 class CatData;
@@ -40,10 +46,16 @@ public:
     // While the tutorial guide talks, the cards wait; a card or the reroll may be what it waits for.
     void early_update() override;
     void OnTutorialNotify(const char* name);
+    // The pane's movie hands over the spot where the preview cat stands: the spot is emptied and
+    // draws the cat, which then turns to face the player.
+    void initCharacterPlaceholder(swf::MovieClip* spot);
 
     cats::CatData* cat = nullptr;
     cats::CatParts* cat_parts = nullptr;
     MenuPanel* pane = nullptr;
+    // The preview cat's own figure: hidden itself, drawn where the pane's spot stands.
+    Renderer* cat_renderer = nullptr;
+    Animator* cat_animator = nullptr;
     cats::LevelUpOffer offer;
     std::function<void()> on_done;
     bool closing = false;

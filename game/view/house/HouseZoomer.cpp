@@ -121,8 +121,6 @@ bool InventoryZoomer::show_clip(int32_t layer) {
     return true;
 }
 
-void InventoryZoomer::Begin() { show_clip(43); }
-
 void HouseZoomer::Begin() {
     if (!show_clip(kLayer)) return;
     if (!item.empty()) {
@@ -145,13 +143,13 @@ void HouseZoomer::Begin() {
                 start = {on_screen.x, on_screen.y};
             }
         }
-        if (house->status_ui != nullptr)
-            if (swf::DisplayObject* target = house->status_ui->find_child(zoomer_kind(kind).house_target)) {
-                const swf::Matrix3x2 m = target->concatenatedMatrix();
-                end_x = m.tx;
-                end_y = m.ty;
-            }
     }
+    // House paths bend less than the map's.
+    set_path(start, house != nullptr ? house->status_ui : nullptr, zoomer_kind(kind).house_target,
+             random_unit(thread_visual_random) * 0.5 - 0.25);
+}
+
+void InventoryZoomer::set_path(std::array<double, 2> start, Renderer* board, const char* target, double bend) {
     start_x = start[0];
     start_y = start[1];
     if (transform != nullptr) {
@@ -159,10 +157,19 @@ void HouseZoomer::Begin() {
         transform->previous_position = transform->position;
         transform->previous_scale = transform->scale;
     }
-    // House paths bend less than the map's.
-    const auto control = zoomer_control(start, {end_x, end_y}, random_unit(thread_visual_random) * 0.5 - 0.25);
+    if (swf::DisplayObject* spot = board != nullptr ? board->find_child(target) : nullptr) {
+        const swf::Matrix3x2 m = spot->concatenatedMatrix();
+        end_x = m.tx;
+        end_y = m.ty;
+    }
+    const auto control = zoomer_control(start, {end_x, end_y}, bend);
     control_x = control[0];
     control_y = control[1];
+}
+
+void pulse_counter(Renderer* board, const char* child) {
+    auto* clip = board != nullptr ? dynamic_cast<swf::MovieClip*>(board->find_child(child)) : nullptr;
+    if (clip != nullptr) clip->gotoAndPlay(1);
 }
 
 }  // namespace brennic::house
@@ -171,11 +178,6 @@ namespace brennic::house {
 
 namespace {
 
-// A counter of the status panel flashes as something lands on it.
-void store_pulse(Renderer* panel, const char* child) {
-    auto* clip = panel != nullptr ? dynamic_cast<swf::MovieClip*>(panel->find_child(child)) : nullptr;
-    if (clip != nullptr) clip->gotoAndPlay(1);
-}
 
 std::u16string store_decimal(int64_t n) {
     const std::string s = std::to_string(n);
@@ -214,7 +216,7 @@ void House::DoInventoryStoreAnimations() {
         const int32_t value = int32_t(double(coins) * i / n + gold_before);
         if (Entity* e = new_entity())
             zoomer(s->AddComponent<HouseZoomer>(e, std::string("CoinZoomer"), delay), [value](House& h) {
-                store_pulse(h.status_ui, "coinpulse");
+                pulse_counter(h.status_ui, "coinpulse");
                 h.shown_gold = value;
                 if (h.status_panel != nullptr) h.status_panel->set_wtext("gold", store_decimal(value));
             });
@@ -224,7 +226,7 @@ void House::DoInventoryStoreAnimations() {
         const int32_t value = int32_t(double(food) * i / m + food_before);
         if (Entity* e = new_entity())
             zoomer(s->AddComponent<HouseZoomer>(e, std::string("FoodZoomer"), delay), [value, cap](House& h) {
-                store_pulse(h.status_ui, "foodpulse");
+                pulse_counter(h.status_ui, "foodpulse");
                 h.shown_food = value;
                 if (h.status_panel != nullptr) h.status_panel->set_wtext("food", store_decimal(std::min(value, cap)));
             });
@@ -237,14 +239,14 @@ void House::DoInventoryStoreAnimations() {
         if (Entity* e = new_entity())
             zoomer(s->AddComponent<HouseZoomer>(e, std::string("FastItemZoomer"), item, delay), [destination, gold](House& h) {
                 if (destination == "coins") {
-                    store_pulse(h.status_ui, "coinpulse");
+                    pulse_counter(h.status_ui, "coinpulse");
                     h.shown_gold = gold;
                     if (h.status_panel != nullptr) h.status_panel->set_wtext("gold", store_decimal(gold));
                 } else if (destination == "furniture") {
                     if (auto* build = h.FindSceneComponent<FurnitureBuildingUI>(); build != nullptr && build->build_panel != nullptr)
-                        store_pulse(build->build_panel->renderer, "pulse");
+                        pulse_counter(build->build_panel->renderer, "pulse");
                 } else if (auto* storage = h.FindSceneComponent<InventoryTrashDrawers>(); storage != nullptr && storage->storage_panel != nullptr) {
-                    store_pulse(storage->storage_panel->renderer, "pulse");
+                    pulse_counter(storage->storage_panel->renderer, "pulse");
                 }
             });
         delay += 0.1;

@@ -27,6 +27,8 @@ struct ZoomerKind {
     const char* house_target;
 };
 const ZoomerKind& zoomer_kind(int32_t kind);
+// A counter flashes as something lands on it: its clip plays again from its second frame.
+void pulse_counter(Renderer* board, const char* child);
 
 // A point of the quadratic curve from `start` over `control` to `end` at t.
 std::array<double, 2> zoomer_curve(std::array<double, 2> start, std::array<double, 2> control, std::array<double, 2> end, double t);
@@ -43,8 +45,8 @@ public:
     void init(const std::string& clip, double delay_seconds);
     void init(const std::string& clip, const items::Equipment& shown, double delay_seconds);
     void update() override;
-    // Shows the clip and sets the path; the base shows the clip alone, on the adventure map's
-    // layer (the map's own path is left to a map zoomer, which no map routine raises yet).
+    // Shows the clip and sets the path: the base flies on the adventure map, from the party's
+    // marker to the map HUD's counter of its kind (built with the map screen's files).
     virtual void Begin();
 
     int32_t kind = 0;
@@ -63,6 +65,9 @@ public:
 protected:
     // The clip on its layer, waiting for its "start_zoom", the item's icon in it.
     bool show_clip(int32_t layer);
+    // Starts at `start` (nothing interpolated from elsewhere) bound for the board's child named
+    // `target` (when it has one), the curve bent `bend` path lengths to one side.
+    void set_path(std::array<double, 2> start, Renderer* board, const char* target, double bend);
     void play(const char* event);
 };
 

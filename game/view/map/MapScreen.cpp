@@ -563,6 +563,7 @@ void MapScreen::OnReturnToMap() {
     if (d != nullptr) SetupQuestItemDestinationHints(*d, graphics);
     SetNavHandler();
     FaceMarker();
+    pending_new_items = true;
 }
 
 // The nemesis.
@@ -692,9 +693,10 @@ Button* MapScreen::FindNavTarget(int32_t direction, Button* current) {
     return chosen;
 }
 
-bool MapScreen::IsInputBlocked(bool) const {
+bool MapScreen::IsInputBlocked(bool zooms) const {
     director::QuilDirector* d = campaign();
-    return chapter == nullptr || entering_node || tutorial_blocks_input(*this) || (d != nullptr && d->party.empty());
+    return chapter == nullptr || entering_node || tutorial_blocks_input(*this) || (d != nullptr && d->party.empty()) ||
+           (zooms && icons_flying()) || pending_new_items;
 }
 
 bool MapScreen::save_state(ByteStream& out) const {
@@ -767,6 +769,10 @@ void MapScreen::update() {
     if (marker != nullptr && (nemesis == nullptr || (nemesis->next_node == nullptr && nemesis->destination == nullptr)))
         marker->frozen = false;
     update_camera(dt);
+    if (pending_new_items && d != nullptr && !d->party.empty()) {
+        process_newinventory_items();
+        pending_new_items = false;
+    }
     // An unlock that may be seen at once is shown over the waiting map.
     if (d != nullptr && d->progression != nullptr && !IsInputBlocked(true))
         d->progression->ShowPendingUnlockPopup(true, owning_scene());
@@ -814,15 +820,17 @@ void MapScreen::update_camera(double dt) {
 void MapScreen::update_hud() {
     director::QuilDirector* d = campaign();
     if (hud_panel == nullptr || d == nullptr) return;
+    // A loss shows at once, a gain only as its icons land.
+    int32_t coins = shown_coins, food = shown_food, box_count = shown_boxes;
     if (d->inventory != nullptr) {
-        shown_coins = d->inventory->coins;
-        shown_food = d->inventory->food;
-        shown_boxes = d->inventory->furniture_boxes;
+        coins = std::min(coins, d->inventory->coins);
+        food = std::min(food, d->inventory->food);
+        box_count = std::min(box_count, d->inventory->furniture_boxes);
     }
-    hud_panel->set_text("coins", std::to_string(shown_coins));
-    hud_panel->set_text("foods", std::to_string(shown_food));
-    hud_panel->set_text("boxes", std::to_string(shown_boxes));
-    const bool boxes = shown_boxes > 0;
+    hud_panel->set_text("coins", std::to_string(coins));
+    hud_panel->set_text("foods", std::to_string(food));
+    hud_panel->set_text("boxes", std::to_string(box_count));
+    const bool boxes = box_count > 0;
     hud_panel->gotoAndStop("hudbg", boxes ? 1 : 0);
     hud_panel->set_button_visible("furniture", boxes);
     hud_panel->set_button_visible("furniture_text", boxes);

@@ -103,9 +103,18 @@ public:
     std::u16string area_title;
     double zoom_blend = 1.0;
     double defeat_timer = -1.0;
+    // What the HUD's counters show; a gain shows only as its icons land there.
     int32_t shown_coins = 0;
     int32_t shown_food = 0;
     int32_t shown_boxes = 0;
+    // Set when the map is made and each time the party comes back to it: the next update flies
+    // what the party gained meanwhile into the HUD.
+    bool pending_new_items = true;
+    // The coins, food, new items and furniture boxes gained since the HUD last showed them fly
+    // from the party's marker to their counters and the backpack.
+    void process_newinventory_items();
+    // Whether a gain's icon still flies, in the map's scene or the shared one.
+    bool icons_flying() const;
 
 private:
     struct NodeArt {

@@ -9,6 +9,8 @@
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Cursor.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/cats/CatParts.h"
@@ -74,6 +76,12 @@ void turn_back_unfinished_pose(Animator& a) {
         back->gotoFrame(std::max(back->frameCount() - at, 0));
         back->setPlaying(true);
     }
+}
+
+void alias_class_animations(Animator& animator, const std::string& class_name) {
+    const RukObject& pairs = cats::cat_content().class_definition(class_name).child("graphics").child("alt_animations");
+    for (const auto& [from, to] : characters::alias_pairs(pairs))
+        for (const char* facing : {"", "F", "B"}) animator.aliases[from + facing] = to + facing;
 }
 
 void CatPetter::init() {

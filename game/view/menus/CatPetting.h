@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/view/menus/Uses.h"
@@ -52,6 +53,10 @@ void stroke_cat(double& meter, bool& angry, double& pet_time, bool just_released
 // Letting go while the cat still turns into its petting pose turns it back from the same point of
 // the turn instead of finishing the turn first.
 void turn_back_unfinished_pose(Animator& animator);
+
+// The other names a class gives a cat figure's poses (its looks' "alt_animations"), for the figure
+// seen from the front ("F") and from behind ("B") alike; a name aliased already is aliased anew.
+void alias_class_animations(Animator& animator, const std::string& class_name);
 
 // Petting for a cat figure standing alone (the level-up screen's preview): select held over the
 // child "catpetter" of the entity's art strokes the cat the entity's CatParts and Animator show.

@@ -50,10 +50,20 @@ constexpr double kTurnRate = 0.2;
 
 int32_t CatSelector::wrap(int32_t i, int32_t count) { return count <= 0 ? 0 : (count + i % count) % count; }
 
-double CatSelector::target_angle() const {
-    const double n = static_cast<double>(std::max<size_t>(cats.size(), 1));
-    return -360.0 * static_cast<double>(index) / n;
+double CatSelector::ring_spacing(size_t n) {
+    // Two cats stand on a ring of three places, so that a step on from the second turns the ring
+    // on through the empty place rather than back.
+    return n == 2 ? 120.0 : 360.0 / static_cast<double>(std::max<size_t>(n, 1));
 }
+
+double CatSelector::ring_target(int32_t at, size_t n) {
+    const double steps = n == 2 ? static_cast<double>(at) + std::floor(static_cast<double>(at) / 2.0) : static_cast<double>(at);
+    return -ring_spacing(n) * steps;
+}
+
+double CatSelector::place_spacing() const { return ring_spacing(cats.size()); }
+
+double CatSelector::target_angle() const { return ring_target(index, cats.size()); }
 
 void CatSelector::init(int64_t first_cat) {
     renderer = GetComponent<Renderer>();
@@ -94,6 +104,13 @@ void CatSelector::init(int64_t first_cat) {
             auto* figure = scene->AddComponent<Renderer>(e, std::string("CatTest"));
             if (figure != nullptr) figure->set_layer(kFigureLayer);
             auto* parts = scene->AddComponent<cats::CatParts>(e, cat, std::string(), false);
+            // The clip's scripts make the cat speak.
+            if (swf::DisplayObjectContainer* art = figure != nullptr ? figure->get_container() : nullptr) {
+                const PooledHandle<cats::CatParts> voice(parts);
+                art->ensureBindings().bind_function("PlayVoice", [voice](std::string name) {
+                    if (cats::CatParts* p = voice.get()) p->play_voice(name, false, 1.0, 1.0);
+                });
+            }
             if (auto* shadow = shadow_art ? scene->AddComponent<Renderer>(e, std::string("DefaultShadow")) : nullptr) {
                 if (swf::MovieClip* clip = shadow->get_movieclip()) clip->setPlaying(false);
                 shadow->set_layer(kShadowLayer);
@@ -106,6 +123,9 @@ void CatSelector::init(int64_t first_cat) {
                     animator->state_table->add_transition(0, kPettedState, "ClassToNeutral", 0);
                     animator->state_table->add_transition(kPettedState, 0, "ClassFromNeutral", 0);
                 }
+                animator->default_state = "F";
+                animator->start();
+                alias_class_animations(*animator, cat->class_name);
                 animator->set_state(0, "_DEFAULT");
             }
             Transform* t = figure != nullptr ? figure->GetComponent<Transform>() : nullptr;
@@ -157,8 +177,14 @@ void CatSelector::SelectCat(int64_t id) {
 }
 
 void CatSelector::RefreshCats() {
-    for (cats::CatParts* parts : figures)
-        if (parts != nullptr) parts->refresh();
+    for (size_t k = 0; k < figures.size(); ++k) {
+        if (figures[k] != nullptr) figures[k]->refresh();
+        // A cat given another class since shows that class's poses.
+        if (k < animators.size() && animators[k] != nullptr && figures[k] != nullptr && figures[k]->cat != nullptr) {
+            animators[k]->aliases.clear();
+            alias_class_animations(*animators[k], figures[k]->cat->class_name);
+        }
+    }
 }
 
 Animator* CatSelector::GetShownAnimator() const {
@@ -217,11 +243,10 @@ void CatSelector::place_figures() {
     const std::array<double, 4> b = panel->child_world_bounds("cats");
     const double cx = (b[0] + b[1]) / 2.0, half_width = (b[1] - b[0]) * 0.4;
     const double near_y = b[3] - 40.0, far_y = b[2] + (b[3] - b[2]) * 0.45;
-    const double n = static_cast<double>(cats.size());
     for (size_t k = 0; k < cats.size(); ++k) {
         Transform* t = cats[k];
         if (t == nullptr) continue;
-        const double a = (angle + 360.0 * static_cast<double>(k) / n) * std::numbers::pi / 180.0;
+        const double a = (angle + place_spacing() * static_cast<double>(k)) * std::numbers::pi / 180.0;
         // 1 in front, 0 at the back of the ring.
         const double front = (1.0 + std::cos(a)) / 2.0;
         const double scale = kFrontScale * (kBackScale + (1.0 - kBackScale) * front);
@@ -229,6 +254,15 @@ void CatSelector::place_figures() {
         t->scale = {scale, scale};
         // The front figure draws over those behind it.
         t->depth = -front;
+        // Where the figure will stand once the ring has turned says which way it faces: from the
+        // front half of the ring it shows its face, from the back half its back, and it looks
+        // toward the middle from either side.
+        if (Animator* poses = k < animators.size() ? animators[k] : nullptr) {
+            const double e = -(target_angle() + place_spacing() * static_cast<double>(k)) * std::numbers::pi / 180.0;
+            poses->default_state = std::cos(e) > -0.01 ? "F" : "B";
+            poses->set_state(0, "_DEFAULT");
+            poses->requested.direction = std::sin(e) >= 0.01 ? -1 : 1;
+        }
     }
 }
 

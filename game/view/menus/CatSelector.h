@@ -71,10 +71,16 @@ public:
     // Rebuilds every figure's looks after the cats changed class or looks.
     void RefreshCats();
     Animator* GetShownAnimator() const;
+    // The ring's turn (degrees, the front figure's place at 0) that shows the figure at browsing
+    // position `at` of n, and the degrees between two places.
+    static double ring_target(int32_t at, size_t n);
+    static double ring_spacing(size_t n);
     // The shown position: `index` taken into 0 .. count - 1 (-1 is the last figure).
     static int32_t wrap(int32_t index, int32_t count);
     // The carousel's angle toward which it turns.
     double target_angle() const;
+    // Degrees between two places of the ring.
+    double place_spacing() const;
 
     std::vector<Transform*> cats;
     std::vector<cats::CatParts*> figures;

@@ -18,6 +18,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseInventory.h"
+#include "game/rules/house/HouseNight.h"
 #include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/PlayedBattle.h"
@@ -29,6 +30,8 @@
 #include "game/view/effects/FilmLook.h"
 #include "game/view/effects/ShaderTest.h"
 #include "game/view/house/FurnitureEditorScreen.h"
+#include "game/view/house/House.h"
+#include "game/view/house/HouseCat.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/SwfCutscene.h"
 #include "game/view/menus/SwfShapeDisplayer.h"
@@ -495,7 +498,38 @@ void HousePlaceholder::StartHouseTest() {
         for (const char* flag : {"house_pipe", "first_house_boss_initiated", "first_house_boss_tomorrow", "first_house_boss_begin",
                                  "jack_introduction"})
             guide->AddFlag(flag);
+    // The strays due today (the four the save asks for) come to the house as it opens.
+    if (auto* home = FindComponentInAnyScene<house::House>()) launcher_strays_of_the_day(*campaign, *home);
     if (campaign->house_inventory != nullptr) add_test_furniture(*campaign->house_inventory);
+}
+
+void HousePlaceholder::launcher_strays_of_the_day(director::QuilDirector& campaign, house::House& home) {
+    if (campaign.cat_database == nullptr || !home.loaded) return;
+    int32_t spare_food = 0;
+    house::NightContext today;
+    today.cats = campaign.cat_database;
+    today.current_day = &campaign.current_day;
+    today.house_food = campaign.house_inventory != nullptr ? &campaign.house_inventory->house_food : &spare_food;
+    today.inventory = campaign.house_inventory;
+    today.save = &campaign.save;
+    today.progression = campaign.progression;
+    const size_t before = home.day.cats.size();
+    house::generate_strays(home.day, today);
+    // The cats already in stand where the day put them again; the new ones wait by the door.
+    ComponentListRef<house::HouseCat> present = home.GetSceneComponents<house::HouseCat>();
+    auto already_in = [&present](int64_t id) -> house::HouseCat* {
+        for (uint32_t k = 0; k < present.size(); ++k)
+            if (present[k] != nullptr && present[k]->cat_id == id) return present[k];
+        return nullptr;
+    };
+    for (size_t i = 0; i < home.day.cats.size(); ++i) {
+        const house::HouseDay::Cat& c = home.day.cats[i];
+        house::HouseCat* cat = i >= before ? home.AddCat(c.cat_id) : already_in(c.cat_id);
+        if (cat == nullptr) continue;
+        cat->set_position({c.x, c.y});
+        cat->set_facing(c.facing);
+    }
+    home.Save();
 }
 
 void HousePlaceholder::add_test_furniture(house::HouseInventory& inventory) {

@@ -19,6 +19,7 @@ namespace brennic {
 class MenuPanel;
 }  // namespace brennic
 namespace brennic::house {
+class House;
 class HouseInventory;
 }  // namespace brennic::house
 
@@ -79,6 +80,8 @@ public:
     static constexpr int32_t kTestFurniturePieces = 21;
     static constexpr int32_t kTestFurnitureDraws = 100;
     static void add_test_furniture(house::HouseInventory& inventory);
+    // The strays due today arrive in the open house at once, as a new day's would, and are kept.
+    static void launcher_strays_of_the_day(director::QuilDirector& campaign, house::House& home);
     // The adventure on the alley through the class chooser; in demo mode on a fresh test save.
     void GoOnAdventure();
     // The large shop of the demo with 20 gold to spend.

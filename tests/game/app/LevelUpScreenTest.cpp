@@ -5,17 +5,24 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <stb_image.h>
+
+#include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Cursor.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -66,6 +73,37 @@ std::string spells_of(const cats::CatData& cat) {
     std::string out;
     for (const std::string& s : cat.abilities.spells) out += s + " ";
     return out;
+}
+
+// At the launcher's calm house, a new cat of the class, old enough for its first level; null
+// while the house is not ready.
+cats::CatData* new_cat_for_level_up(Director& d, int64_t frame, const char* cat_class) {
+    director::QuilDirector* campaign = director::QuilDirector::live(d);
+    Scene* house = d.GetLiveScene("House");
+    if (house == nullptr || house->first_of_type(menus::HousePlaceholder::kTypeId) == nullptr ||
+        menus::screen_transition_busy(d) || campaign == nullptr || campaign->cat_database == nullptr || frame < 30)
+        return nullptr;
+    cats::CatData* cat = campaign->cat_database->CreateCat(1);
+    if (cat == nullptr) return nullptr;
+    cat->set_class(cat_class, true);
+    cat->birth_day = campaign->current_day - 400;
+    cat->level = 0;
+    return cat;
+}
+
+// The end of a probe's look at a frame: a stuck run writes where it stood and ends the program at
+// once (a quit prompt would wait for a click); the last stage writes the report once and ends the
+// run.
+template <class P> bool look_over(P& probe, int last, int64_t frame) {
+    if (probe.stage < last && frame > kFrameLimit) {
+        probe.results["stuck at"] = std::to_string(probe.stage);
+        probe.write();
+        std::_Exit(3);
+    }
+    if (probe.stage != last) return false;
+    probe.write();
+    probe.stage = last + 1;
+    return true;
 }
 
 // The player: sets a cat of the launcher's campaign up for its first level, lets the campaign
@@ -163,18 +201,7 @@ struct Probe {
                 break;
             default: break;
         }
-        if (stage < 4 && frame > kFrameLimit) {
-            // A stuck run may not even quit (a quit prompt would wait for a click): it ends here.
-            results["stuck at"] = std::to_string(stage);
-            write();
-            std::_Exit(3);
-        }
-        if (stage == 4) {
-            write();
-            stage = 5;
-            return true;
-        }
-        return false;
+        return look_over(*this, 4, frame);
     }
 };
 
@@ -203,30 +230,43 @@ template <class P> void drive(app::QuilApplication& app, P& probe) {
     };
 }
 
-class LevelUpScreenRun : public ProgramRun {};
+class LevelUpScreenRun : public ProgramRun {
+protected:
+    // The demo in a 640 x 360 window in developer mode, the probe (set up by `set`) at the desk;
+    // the report's lines by name.
+    template <class P>
+    std::map<std::string, std::string> play(const std::string& report, std::function<void(P&)> set,
+                                            std::vector<std::string> extra = {}) {
+        const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
+        const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
+        std::vector<std::string> args = {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
+                                         "-antialias", "0", "-dev_mode", "true", "-use_device_cursors", "false"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        EXPECT_EXIT(run_program(demo, xdg, args, 1 << 30,
+                                [set](app::QuilApplication& app) {
+                                    static P probe;
+                                    set(probe);
+                                    drive(app, probe);
+                                }),
+                    ::testing::ExitedWithCode(0), "");
+        return read_report(report);
+    }
+};
 
 // A reroll and a click on the third card apply the third of the new four, not of the old ones.
 TEST_F(LevelUpScreenRun, TheCampaignsLevelUpShowsTheScreenAndTheClickedChoiceIsKeptInTheSlot) {
-    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
-    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
     for (const Case& plan : kCases) {
         SCOPED_TRACE(plan.name);
         const std::string report = root + "/level_up_" + std::to_string(plan.card) + ".txt";
         const char* shot_env = std::getenv("QUILL_LEVELUP_SHOT");
         const std::string shot = shot_env ? shot_env : root + "/level_up.png";
-        EXPECT_EXIT(run_program(demo, xdg,
-                                {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-antialias",
-                                 "0", "-dev_mode", "true", "-use_device_cursors", "false", "-screenshot", shot,
-                                 "-screenshot_frame", "1000000"},
-                                1 << 30,
-                                [report, plan](app::QuilApplication& app) {
-                                    static Probe probe;
-                                    probe.plan = plan;
-                                    probe.report = report;
-                                    drive(app, probe);
-                                }),
-                    ::testing::ExitedWithCode(0), "");
-        std::map<std::string, std::string> found = read_report(report);
+        std::map<std::string, std::string> found = play<Probe>(
+            report,
+            [report, plan](Probe& probe) {
+                probe.plan = plan;
+                probe.report = report;
+            },
+            {"-screenshot", shot, "-screenshot_frame", "1000000"});
         EXPECT_EQ(found["stuck at"], "");
         EXPECT_EQ(found["opened"], "yes");
         EXPECT_EQ(found["level"], "1");
@@ -295,21 +335,13 @@ struct PetProbe {
             app.step_once = true;
         }
         switch (stage) {
-            case 0: {
-                Scene* house = d.GetLiveScene("House");
-                if (house == nullptr || house->first_of_type(menus::HousePlaceholder::kTypeId) == nullptr ||
-                    menus::screen_transition_busy(d) || campaign == nullptr || campaign->cat_database == nullptr || frame < 30)
-                    break;
-                cats::CatData* cat = campaign->cat_database->CreateCat(1);
-                if (cat == nullptr) break;
-                cat->set_class("Fighter", true);
-                cat->birth_day = campaign->current_day - 400;
-                cat->level = 0;
-                campaign->EnterLevelUp({cat});
-                stage = 1;
-                since = frame;
+            case 0:
+                if (cats::CatData* cat = new_cat_for_level_up(d, frame, "Fighter")) {
+                    campaign->EnterLevelUp({cat});
+                    stage = 1;
+                    since = frame;
+                }
                 break;
-            }
             case 1:
                 if (screen != nullptr && petter != nullptr && !menus::screen_transition_busy(d) && frame - since > 40) {
                     results["petter"] = a != nullptr && petter->renderer != nullptr && petter->parts != nullptr ? "bound" : "unbound";
@@ -383,35 +415,13 @@ struct PetProbe {
                 break;
             default: break;
         }
-        if (stage < 7 && frame > kFrameLimit) {
-            results["stuck at"] = std::to_string(stage);
-            write();
-            std::_Exit(3);
-        }
-        if (stage == 7) {
-            write();
-            stage = 8;
-            return true;
-        }
-        return false;
+        return look_over(*this, 7, frame);
     }
 };
 
 TEST_F(LevelUpScreenRun, ThePlayerPetsThePreviewCatTurnsItBackFromAnUnfinishedPoseAndMakesItHiss) {
-    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
-    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
     const std::string report = root + "/level_up_petting.txt";
-    EXPECT_EXIT(run_program(demo, xdg,
-                            {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360", "-antialias", "0",
-                             "-dev_mode", "true", "-use_device_cursors", "false"},
-                            1 << 30,
-                            [report](app::QuilApplication& app) {
-                                static PetProbe probe;
-                                probe.report = report;
-                                drive(app, probe);
-                            }),
-                ::testing::ExitedWithCode(0), "");
-    std::map<std::string, std::string> found = read_report(report);
+    std::map<std::string, std::string> found = play<PetProbe>(report, [report](PetProbe& probe) { probe.report = report; });
     std::string seen;
     for (const auto& [k, v] : found) seen += k + ": " + v + "\n";
     EXPECT_EQ(found["stuck at"], "") << seen;
@@ -436,6 +446,155 @@ TEST_F(LevelUpScreenRun, ThePlayerPetsThePreviewCatTurnsItBackFromAnUnfinishedPo
     EXPECT_EQ(found["hissed"], "yes") << seen;
     EXPECT_EQ(found["angry face"], "angry");
     EXPECT_EQ(found["angry"], "yes");
+}
+
+// The preview cat is a figure of its own, drawn through the pane's spot: a mage turns to face the
+// player as the screen opens and as it closes, and stands in its class's own pose.
+struct PreviewProbe {
+    std::string report, shots;
+    DeskDevices* pointer = nullptr;
+    std::vector<PlatformEvent> queue;
+    int stage = 0;
+    int64_t since = 0;
+    std::map<std::string, std::string> results;
+
+    void write() {
+        std::ofstream out(report);
+        for (const auto& [k, v] : results) out << k << ": " << v << "\n";
+    }
+    void shoot(app::QuilApplication& app, const char* name, int64_t frame) {
+        app.quit_after_screenshot = false;
+        app.screenshot_path = shots + "/" + name + ".png";
+        app.screenshot_frame = frame + 1;
+    }
+    static swf::ReferenceRenderer* spot_child(battleui::LevelUpScreen& screen) {
+        Renderer* art = screen.pane != nullptr ? screen.pane->live_renderer() : nullptr;
+        auto* spot = dynamic_cast<swf::DisplayObjectContainer*>(art != nullptr ? art->find_child("catspot") : nullptr);
+        if (spot == nullptr || spot->children.size() != 1) return nullptr;
+        return dynamic_cast<swf::ReferenceRenderer*>(spot->children[0]);
+    }
+
+    bool look(app::QuilApplication& app) {
+        Director& d = app.director;
+        const int64_t frame = app.frames_presented;
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        battleui::LevelUpScreen* screen = screen_of(d);
+        Animator* a = screen != nullptr ? screen->cat_animator : nullptr;
+        if (a != nullptr && a->running.active && a->running.animation == "StartTurn")
+            results[stage < 5 ? "turned on opening" : "turned on closing"] = "yes";
+        switch (stage) {
+            case 0:
+                if (cats::CatData* cat = new_cat_for_level_up(d, frame, "Mage")) {
+                    campaign->EnterLevelUp({cat});
+                    stage = 1;
+                    since = frame;
+                }
+                break;
+            case 1:
+                if (screen != nullptr && a != nullptr && !menus::screen_transition_busy(d) && frame - since > 60) {
+                    Renderer* figure = screen->cat_renderer;
+                    results["figure"] = figure != nullptr ? figure->clip_name : "none";
+                    results["figure hidden"] = figure != nullptr && !figure->visible ? "yes" : "no";
+                    swf::ReferenceRenderer* r = spot_child(*screen);
+                    results["spot draws the figure"] =
+                        r != nullptr && figure != nullptr && r->liveTarget() == figure->display ? "yes" : "no";
+                    for (const char* name : {"idle", "idleF", "idleB"})
+                        results[std::string("alias ") + name] = a->aliases.count(name) ? a->aliases.at(name) : "none";
+                    swf::MovieClip* clip = figure != nullptr ? figure->get_movieclip() : nullptr;
+                    results["pose"] = clip != nullptr ? clip->currentLabel() : "none";
+                    shoot(app, "with_cat", frame);
+                    stage = 2;
+                    since = frame;
+                }
+                break;
+            case 2:
+                // The same screen with the spot drawing nothing.
+                if (frame - since > 5 && screen != nullptr) {
+                    if (swf::ReferenceRenderer* r = spot_child(*screen)) r->setTarget(nullptr);
+                    shoot(app, "without_cat", frame);
+                    stage = 3;
+                    since = frame;
+                }
+                break;
+            case 3:
+                if (frame - since > 5 && screen != nullptr) {
+                    if (swf::ReferenceRenderer* r = spot_child(*screen)) r->setTarget(screen->cat_renderer->display);
+                    results.erase("turned on closing");
+                    for (const PlatformEvent& e : pointer_press(*pointer, kFirstCardX * kToWindow, kCardY * kToWindow))
+                        queue.push_back(e);
+                    PlatformEvent up = queue.back();
+                    up.type = PlatformEventType::MouseButtonUp;
+                    queue.push_back(up);
+                    stage = 5;
+                    since = frame;
+                }
+                break;
+            case 5:
+                if (screen == nullptr && d.GetLiveScene("LevelUp") == nullptr && frame - since > 20) stage = 6;
+                break;
+            default: break;
+        }
+        return look_over(*this, 6, frame);
+    }
+};
+
+TEST_F(LevelUpScreenRun, ThePreviewCatIsDrawnThroughThePanesSpotInItsClasssPoseAndTurnsToThePlayer) {
+    const std::string report = root + "/level_up_preview.txt";
+    const std::string shots = root;
+    std::map<std::string, std::string> found = play<PreviewProbe>(report, [report, shots](PreviewProbe& probe) {
+        probe.report = report;
+        probe.shots = shots;
+    });
+    std::string seen;
+    for (const auto& [k, v] : found) seen += k + ": " + v + "\n";
+    EXPECT_EQ(found["stuck at"], "") << seen;
+    EXPECT_EQ(found["figure"], "CatTest");
+    EXPECT_EQ(found["figure hidden"], "yes");
+    EXPECT_EQ(found["spot draws the figure"], "yes");
+    // The mage's way of standing, in both facings, and shown facing the player.
+    EXPECT_EQ(found["alias idle"], "idleMage");
+    EXPECT_EQ(found["alias idleF"], "idleMageF");
+    EXPECT_EQ(found["alias idleB"], "idleMageB");
+    EXPECT_EQ(found["pose"], "idleMageF");
+    EXPECT_EQ(found["turned on opening"], "yes") << seen;
+    EXPECT_EQ(found["turned on closing"], "yes") << seen;
+
+    // Drawn: on and above the cushion (the spot stands at 115, 260 of the window) the cat changes many
+    // 8 x 8 blocks of the picture (averaged against the film look's grain), and no other block.
+    int w = 0, h = 0, n = 0, w2 = 0, h2 = 0;
+    unsigned char* with = stbi_load((shots + "/with_cat.png").c_str(), &w, &h, &n, 3);
+    unsigned char* without = stbi_load((shots + "/without_cat.png").c_str(), &w2, &h2, &n, 3);
+    ASSERT_NE(with, nullptr);
+    ASSERT_NE(without, nullptr);
+    ASSERT_EQ(w, w2);
+    ASSERT_EQ(h, h2);
+    constexpr int kBlock = 8;
+    int near_spot = 0, elsewhere = 0;
+    std::string where;
+    for (int by = 0; by + kBlock <= h; by += kBlock)
+        for (int bx = 0; bx + kBlock <= w; bx += kBlock) {
+            double diff = 0.0;
+            for (int c = 0; c < 3; ++c) {
+                double sum = 0.0;
+                for (int y = by; y < by + kBlock; ++y)
+                    for (int x = bx; x < bx + kBlock; ++x) {
+                        const size_t at = (size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c);
+                        sum += double(with[at]) - double(without[at]);
+                    }
+                diff += std::abs(sum) / double(kBlock * kBlock);
+            }
+            if (diff <= 24.0) continue;
+            if (bx >= 40 && bx < 216 && by >= 120 && by < 280) {
+                ++near_spot;
+            } else {
+                ++elsewhere;
+                where += "(" + std::to_string(bx) + "," + std::to_string(by) + ") ";
+            }
+        }
+    stbi_image_free(with);
+    stbi_image_free(without);
+    EXPECT_GT(near_spot, 20) << seen;
+    EXPECT_EQ(elsewhere, 0) << where;
 }
 
 }  // namespace level_up

@@ -8,13 +8,22 @@
 #include <stb_image.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/ShownTexts.h"
@@ -27,6 +36,7 @@
 #include "game/rules/items/Inventory.h"
 #include "game/rules/map/MapState.h"
 #include "game/view/dialogue/Tutorial.h"
+#include "game/view/house/HouseZoomer.h"
 #include "game/view/dialogue/TutorialDrivers.h"
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapScreen.h"
@@ -146,6 +156,119 @@ private:
     std::string shot_;
 };
 
+// What a won battle gave flies into the map's HUD once the party is back: three coins one icon a
+// coin from the party's marker to the coin counter, which counts up as each lands, and the new
+// bandana to the backpack, whose new-item mark then shows; the map takes no click meanwhile.
+class GainsProbe : public SlotHand {
+public:
+    using SlotHand::SlotHand;
+    static constexpr const char* kChecks[] = {"coin icons", "item icons", "coins counted as they land", "blocked while flying",
+                                              "coins from the marker", "coins to the counter", "item to the backpack",
+                                              "all landed", "no mark before", "new item marked"};
+
+private:
+    static std::string hud_text(map::MapScreen& screen, const char* name) {
+        auto* box = screen.hud != nullptr ? dynamic_cast<swf::DynamicTextBox*>(screen.hud->find_child(name)) : nullptr;
+        return box != nullptr ? wide_to_utf8(box->text) : "none";
+    }
+    static bool new_item_mark(map::MapScreen& screen) {
+        Button* backpack = screen.hud_panel != nullptr ? screen.hud_panel->get_button("backpack", false) : nullptr;
+        auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(backpack != nullptr ? backpack->live_clip() : nullptr);
+        swf::DisplayObject* mark = clip != nullptr ? clip->getChildByName("newitem") : nullptr;
+        return mark != nullptr && mark->drawn();
+    }
+    void script(app::QuilApplication& app, int64_t frame) override {
+        Director& d = app.director;
+        const bool calm = !menus::screen_transition_busy(d);
+        auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
+        auto ok = [](bool yes, const std::string& otherwise) { return yes ? std::string("ok") : otherwise; };
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        map::MapScreen* screen = campaign != nullptr ? map::live_map_screen(*campaign) : nullptr;
+        if (opened_first_slot(d)) switch (step_) {
+            case 2:
+                started_tutorial_run(d, campaign);
+                break;
+            case 3:
+                if (screen != nullptr && live("Map") && calm && waited(60)) {
+                    results_["no mark before"] = ok(!new_item_mark(*screen), "marked");
+                    click(float(kFirstFight[0]), float(kFirstFight[1]));
+                }
+                break;
+            case 4:
+                if (live("Battle") && campaign != nullptr && screen != nullptr && waited(10)) {
+                    coins_before_ = campaign->inventory->coins;
+                    // The battle's rewards, then its end, as a won battle ends.
+                    campaign->inventory->coins += 3;
+                    bandana_ = campaign->inventory->add_item("Bandana", items::Inventory::kBackpack).id;
+                    d.DestroyScene("Battle");
+                    campaign->ReturnToMap(false, true);
+                    advance();
+                }
+                break;
+            case 5: {
+                if (screen == nullptr || !live("Map")) break;
+                ComponentListRef<house::InventoryZoomer> icons = screen->GetSceneComponents<house::InventoryZoomer>();
+                int coins = 0, items_flying = 0;
+                for (uint32_t i = 0; i < icons.size(); ++i) {
+                    house::InventoryZoomer* z = icons[i];
+                    if (z == nullptr) continue;
+                    ++(z->kind == 2 ? items_flying : coins);
+                    if (z->renderer == nullptr || z->transform == nullptr) continue;
+                    // Where the newest to show set out from and where it is bound (the map's
+                    // camera has come to rest by the last coin's turn).
+                    if (seen_.insert(z->id).second) {
+                        std::string& path = paths_[z->kind == 2 ? "item" : "coin"];
+                        const Vec2D marker = screen->camera->world_to_screen(
+                            {screen->marker->transform->position.x, screen->marker->transform->position.y});
+                        path = std::to_string(std::lround(z->start_x - marker.x)) + " " +
+                               std::to_string(std::lround(z->start_y - marker.y)) + " " + std::to_string(std::lround(z->end_x)) +
+                               " " + std::to_string(std::lround(z->end_y));
+                    }
+                }
+                max_coins_ = std::max(max_coins_, coins);
+                max_items_ = std::max(max_items_, items_flying);
+                if (coins + items_flying > 0) {
+                    flying_frames_ += 1;
+                    blocked_frames_ += screen->IsInputBlocked(true) ? 1 : 0;
+                }
+                const std::string shown = hud_text(*screen, "coins");
+                if (counted_.empty() || counted_.back() != shown) counted_.push_back(shown);
+                if (flying_frames_ > 0 && coins + items_flying == 0 && waited(10)) {
+                    results_["coin icons"] = ok(max_coins_ == 3, std::to_string(max_coins_));
+                    results_["item icons"] = ok(max_items_ == 1, std::to_string(max_items_));
+                    std::string steps;
+                    for (const std::string& c : counted_) steps += c + " ";
+                    std::string want;
+                    for (int i = 0; i <= 3; ++i) want += std::to_string(coins_before_ + i) + " ";
+                    results_["coins counted as they land"] = ok(steps == want, steps);
+                    results_["blocked while flying"] = ok(blocked_frames_ == flying_frames_, std::to_string(blocked_frames_));
+                    // The HUD's coin at (52, 42) and its backpack at (1130, 660), as the art puts them.
+                    const std::string coin_path = paths_["coin"], item_path = paths_["item"];
+                    results_["coins from the marker"] = ok(coin_path.rfind("0 0 ", 0) == 0, coin_path);
+                    results_["coins to the counter"] = ok(coin_path.size() > 4 && coin_path.substr(4) == "52 42", coin_path);
+                    results_["item to the backpack"] = ok(item_path == "0 0 1130 660", item_path);
+                    const items::Equipment* worn = campaign->inventory->items.find_item(bandana_);
+                    results_["all landed"] = ok(screen->shown_coins == campaign->inventory->coins && worn != nullptr &&
+                                                    (worn->flags & items::Equipment::kDefaultBit2) == 0,
+                                                "shown " + std::to_string(screen->shown_coins));
+                    results_["new item marked"] = ok(new_item_mark(*screen), "no mark");
+                    write();
+                    close_window();
+                }
+                break;
+            }
+            default: break;
+        }
+        give_up_after(app, frame, 3000, 6);
+    }
+    int32_t coins_before_ = 0;
+    int64_t bandana_ = -1;
+    int max_coins_ = 0, max_items_ = 0, flying_frames_ = 0, blocked_frames_ = 0;
+    std::vector<std::string> counted_;
+    std::map<std::string, std::string> paths_;
+    std::set<uint32_t> seen_;
+};
+
 class ContinueProbe : public SlotHand {
 public:
     using SlotHand::SlotHand;
@@ -220,6 +343,10 @@ private:
                 }
                 break;
             case 4:
+                if (backpack != nullptr && waited(40) && facing_ < 3) {
+                    look_at_facings(app, frame, *backpack);
+                    break;
+                }
                 if (backpack != nullptr && waited(40)) {
                     results_["backpack opened"] = ok(backpack->boxes.size() == 2 && backpack->columns == 4 &&
                                                          backpack->grid_boxes.size() == 16 && backpack->location == 0,
@@ -280,8 +407,62 @@ private:
         }
         give_up_after(app, frame, 3000, 10);
     }
+    // The carousel's figures face the player from the front of the ring and turn their backs at
+    // the back of it. Drawn: with the figures' clips held still, the figure at the back shown in
+    // its front pose instead changes the picture where it stands and nowhere near the front one.
+    void look_at_facings(app::QuilApplication& app, int64_t frame, menus::InventoryScreen2& backpack) {
+        menus::CatSelector* selector = backpack.selector;
+        if (selector == nullptr) return;
+        auto hold = [selector](bool still) {
+            for (Transform* t : selector->cats)
+                if (Renderer* r = t != nullptr ? t->GetComponent<Renderer>() : nullptr) r->paused = still;
+        };
+        Animator* back = nullptr;
+        for (Animator* a : selector->animators)
+            if (a != nullptr && a->default_state == "B") back = a;
+        const std::string dir = std::filesystem::path(shot_).parent_path().string();
+        if (facing_ == 0) {
+            for (size_t k = 0; k < selector->animators.size(); ++k) {
+                Animator* a = selector->animators[k];
+                swf::MovieClip* clip = a != nullptr ? a->get_target() : nullptr;
+                results_["facing"] += a == nullptr ? std::string("none ")
+                                                   : a->default_state + " " + (clip ? clip->currentLabel() : "-") + " " +
+                                                         std::to_string(a->current.direction) + "; ";
+            }
+            if (back == nullptr) {
+                facing_ = 3;
+                return;
+            }
+            hold(true);
+            app.screenshot_path = dir + "/facing_back.png";
+            app.screenshot_frame = frame + 1;
+            facing_ = 1;
+            facing_since_ = frame;
+        } else if (facing_ == 1 && frame - facing_since_ > 3 && std::filesystem::exists(dir + "/facing_back.png")) {
+            back->aliases["idleB"] = "idleF";
+            back->current.state = -1;
+            app.screenshot_path = dir + "/facing_front.png";
+            app.screenshot_frame = frame + 2;
+            facing_ = 2;
+        } else if (facing_ == 2 && std::filesystem::exists(dir + "/facing_front.png")) {
+            back->aliases.erase("idleB");
+            back->current.state = -1;
+            hold(false);
+            auto spot = [](Animator* a) {
+                const Transform* t = a != nullptr ? a->GetComponent<Transform>() : nullptr;
+                return t == nullptr ? std::string("none")
+                                    : std::to_string(int(t->position.x)) + " " + std::to_string(int(t->position.y));
+            };
+            results_["back figure at"] = spot(back);
+            results_["front figure at"] = spot(selector->GetShownAnimator());
+            facing_ = 3;
+        }
+    }
+
     std::string shot_;
     int64_t shown_cat_ = -1;
+    int facing_ = 0;
+    int64_t facing_since_ = 0;
 };
 
 class BackpackContinueProbe : public SlotHand {
@@ -446,6 +627,12 @@ TEST_F(MapProgram, ANewRunsMapIsShownWalkedAndEnteredAndTheSlotContinuesOnTheNod
 }
 
 
+TEST_F(MapProgram, WhatAWonBattleGaveFliesFromThePartyIntoTheHudAsTheMapShowsAgain) {
+    std::map<std::string, std::string> found = play<GainsProbe>("gains");
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
+    for (const char* name : GainsProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+}
+
 TEST_F(MapProgram, ANewSlotsFirstFightIsLedByTheGuideUntilTheFirstMoveIsChosenAndThePauseMenuOpensOverIt) {
     const std::string shot = root + "/first_fight.png";
     std::map<std::string, std::string> found = play<FirstFightProbe>("first_fight", shot);
@@ -475,6 +662,40 @@ TEST_F(MapProgram, TheBackpackPutsAnItemOnACatTheStorageTakesItOffAndARestartFin
     stbi_image_free(pixels);
     if (const char* keep = std::getenv("QUILL_INVENTORY_SHOT"))
         std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+
+    // The carousel: the shown cat faces the player, the one at the back of the ring its back.
+    EXPECT_EQ(found["facing"], "F idleF 1; B idleB 1; ") << found["facing"];
+    unsigned char* back = stbi_load((root + "/facing_back.png").c_str(), &w, &h, &n, 3);
+    unsigned char* front = stbi_load((root + "/facing_front.png").c_str(), &w, &h, &n, 3);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(front, nullptr);
+    std::istringstream back_at(found["back figure at"]), front_at(found["front figure at"]);
+    int bx = 0, by = 0, fx = 0, fy = 0;
+    ASSERT_TRUE(back_at >> bx >> by) << found["back figure at"];
+    ASSERT_TRUE(front_at >> fx >> fy) << found["front figure at"];
+    // 8 x 8 blocks whose colour moved, averaged against the film look's grain.
+    auto changed_blocks = [&](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = std::max(y0, 0); y + 8 <= std::min(y1, h); y += 8)
+            for (int x = std::max(x0, 0); x + 8 <= std::min(x1, w); x += 8) {
+                double diff = 0.0;
+                for (int c = 0; c < 3; ++c) {
+                    double sum = 0.0;
+                    for (int yy = y; yy < y + 8; ++yy)
+                        for (int xx = x; xx < x + 8; ++xx) {
+                            const size_t at = (size_t(yy) * size_t(w) + size_t(xx)) * 3 + size_t(c);
+                            sum += double(back[at]) - double(front[at]);
+                        }
+                    diff += std::abs(sum) / 64.0;
+                }
+                if (diff > 24.0) ++count;
+            }
+        return count;
+    };
+    EXPECT_GE(changed_blocks(bx - 64, by - 128, bx + 64, by + 16), 3) << "the back figure shows its back";
+    EXPECT_EQ(changed_blocks(fx - 96, fy - 200, fx + 96, fy + 16), 0) << "the front figure is as it was";
+    stbi_image_free(back);
+    stbi_image_free(front);
 
     found = play<BackpackContinueProbe>("backpack_continue");
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];

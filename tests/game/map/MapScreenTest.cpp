@@ -418,6 +418,8 @@ TEST_F(MapScreenTest, HoldingLeftShiftSkipsANodeOnlyWithDeveloperModeOrTheConsol
         }
         MapScreen* s = screen(*d);
         MapNode* fight = node(*d, "first_fight");
+        // The map takes clicks from its first update on, once what the party brought has flown in.
+        s->update();
         s->click_node(fight);
         Control& shift = s->FindOrCreateSharedComponent<app::QuilControls>()->get_raw_control(kLeftShift);
         for (int i = 0; i < 120 && s->marker->node != fight; ++i) {

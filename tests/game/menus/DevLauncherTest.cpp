@@ -1173,7 +1173,9 @@ TEST(DevLauncherAnimationTester, ItsKeysAndCommandsFollowTheirRules) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(tester_cats(*t).size(), 10u);
     EXPECT_EQ(t->animation_names, (std::vector<std::string>{"idle", "weak", "dead", "attack", "hit", "dying", "beingPet",
-                                                            "ClassToNeutral", "ClassFromNeutral", "hiss"}));
+                                                            "ClassToNeutral", "ClassFromNeutral", "hiss", "idleF",
+                                                            "beingPetF", "ClassToNeutralF", "ClassFromNeutralF", "hissF",
+                                                            "StartTurnF", "idleMageF", "idleB", "idleMageB"}));
     // The faces are the program's, read once a run: the running game's test steps through them.
     for (const char* item : {"Hat", "Neck", "Mask", "Weapon"}) EXPECT_EQ(line_of(*t, item), "0") << item;
 

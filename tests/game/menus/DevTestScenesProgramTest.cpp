@@ -29,13 +29,17 @@
 #include "engine/UtilComponents/Collision/CatRagdoll.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseDay.h"
 #include "game/rules/events/EventOutcomes.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/debug/AnimationTest.h"
 #include "game/view/debug/EventDebugger.h"
 #include "game/view/events/WorldEvent.h"
+#include "game/view/house/House.h"
+#include "game/view/house/HouseCat.h"
 #include "game/view/cats/RagdollTest.h"
 #include "game/view/cats/TrailerCatCycler.h"
 #include "game/view/menus/DevLauncher.h"
@@ -376,7 +380,8 @@ TEST_F(DevTestScenesProgram, TheAnimationTesterStepsTheCatsThroughTheirFramesAnd
     EXPECT_EQ(found["go line"].rfind("Animation: 5 (", 0), 0u) << found["go line"];
     EXPECT_EQ(found["no clip"], "No movieclip with linkage: NoSuchClip");
     EXPECT_EQ(found["same scene"], "yes");
-    EXPECT_EQ(found["lookup"], "idle") << "any case of the piece, the rig's one label holding it";
+    EXPECT_EQ(found["lookup"], "idle, idleF, idleMageF, idleB, idleMageB")
+        << "any case of the piece, the rig's labels holding it (its poses facing front and back, a class's own)";
     Picture pic(shot);
     ASSERT_NE(pic.pixels, nullptr) << shot;
     ASSERT_EQ(pic.w, 1280);
@@ -465,6 +470,42 @@ TEST_F(DevTestScenesProgram, TheWordWrapTestShowsItsTextsAndRebuildsThemOnR) {
     EXPECT_EQ(found["after"], found["before"]);
     Picture pic(shot);
     ASSERT_NE(pic.pixels, nullptr) << shot;
+}
+
+// The test house through the launcher: the four strays its save asks for wait by the door of the
+// house as it opens, as a new day's would, and the slot keeps them.
+TEST_F(DevTestScenesProgram, TheHouseTestOpensWithTheStraysOfTheDayByTheDoor) {
+    const std::string shot = shot_path("QUILL_HOUSETEST_SHOT", "housetest");
+    auto look = [](QuilApplication& app, Player& p) {
+        house::House* home = live<house::House>(app, "House");
+        director::QuilDirector* campaign = director::QuilDirector::live(app.director);
+        if (home == nullptr || campaign == nullptr) {
+            p.note("house", "none");
+            return;
+        }
+        p.note("house", "open");
+        p.note("slot", campaign->save.slot_name());
+        ComponentListRef<house::HouseCat> cats = home->GetSceneComponents<house::HouseCat>();
+        std::string row;
+        for (uint32_t k = 0; k < cats.size(); ++k) {
+            const house::HouseCat* cat = cats[k];
+            if (cat == nullptr) continue;
+            const bool known = campaign->cat_database != nullptr && campaign->cat_database->GetCat(cat->cat_id) != nullptr;
+            row += std::to_string(std::lround(cat->position().x - home->stray_spawn.x)) + (known ? " " : "? ");
+        }
+        p.note("strays from the door", row);
+        p.note("strays asked for tomorrow", std::to_string(campaign->save.GetIntProperty("min_strays_tomorrow", 0)));
+        house::HouseDay saved;
+        p.note("kept in the slot", house::load_house_day(*campaign, saved) ? std::to_string(saved.cats.size()) : "unreadable");
+    };
+    auto wait = [](QuilApplication&, Player& p) { p.idle(30); };
+    std::map<std::string, std::string> found = play("housetest", {wait, wait, look}, shot);
+    ASSERT_EQ(found["done"], "yes");
+    ASSERT_EQ(found["house"], "open");
+    EXPECT_EQ(found["slot"], menus::HousePlaceholder::kTestSave);
+    EXPECT_EQ(found["strays from the door"], "0 1 2 3 ") << "four new cats in a row from the stray spot";
+    EXPECT_EQ(found["strays asked for tomorrow"], "1");
+    EXPECT_EQ(found["kept in the slot"], "4");
 }
 
 // The ragdoll test: the mouse held down on the screen hangs the cat there in its ragdoll pose;

@@ -461,6 +461,43 @@ TEST(ClassChooserScreen, TheGridFitsTheOfferAndClassedCatsKeepTheirCollarsAndLea
     }
 }
 
+// A collar changes the class the carousel's figure stands as: a colourless cat given the mage's
+// collar takes the mage's poses in both facings, and gives them up with the collar.
+TEST(ClassChooserScreen, ACollarGivesTheShownFigureItsClasssPosesAndTakingItOffTakesThemBack) {
+    Base b(true);
+    // The classes as the game reads them, with the mage's own way of standing.
+    struct DemoClasses {
+        DemoClasses() {
+            content::ContentErrors errors;
+            cats::set_cat_content(cats::CatContent::load(errors));
+        }
+        ~DemoClasses() { cats::set_cat_content(nullptr); }
+    } classes;
+    ASSERT_GT(b.steps_to_title(400), 0);
+    director::QuilDirector* campaign = director::QuilDirector::live(*b.director);
+    ASSERT_TRUE(campaign != nullptr && campaign->cat_database != nullptr);
+    cats::CatData* plain = campaign->cat_database->CreateCat(0);
+    plain->set_class("Colorless", true);
+    campaign->party = {plain->id};
+    auto* chooser = static_cast<menus::ClassChooser*>(
+        campaign->OpenPlace(director::Place::ClassChooser, {.classes = {"Mage"}, .on_close = [] {}}));
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_NE(chooser->selector, nullptr);
+    ASSERT_EQ(chooser->collar_boxes.size(), 1u);
+    Animator* figure = chooser->selector->GetShownAnimator();
+    ASSERT_NE(figure, nullptr);
+    auto alias = [figure](const char* name) { return figure->aliases.count(name) ? figure->aliases.at(name) : std::string("none"); };
+    EXPECT_EQ(alias("idle"), "none");
+    chooser->collar_boxes[0]->click();
+    ASSERT_EQ(chooser->collar_boxes[0]->wearer, plain->id);
+    EXPECT_EQ(alias("idle"), "idleMage");
+    EXPECT_EQ(alias("idleF"), "idleMageF");
+    EXPECT_EQ(alias("idleB"), "idleMageB");
+    chooser->collar_boxes[0]->click();
+    EXPECT_EQ(chooser->collar_boxes[0]->wearer, -1);
+    EXPECT_EQ(alias("idle"), "none") << "the collar's poses go with it";
+}
+
 // Every place the campaign can reach that this build has no screen for says so on screen, and
 // its notice leads back to the title: never a blank screen or a wait without end.
 // A campaign at home with a party of two and items in the backpack, and the backpack's screen open.

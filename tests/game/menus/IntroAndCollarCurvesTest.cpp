@@ -48,5 +48,22 @@ TEST(CatSelectorPosition, WrapsEitherWayAroundTheParty) {
     for (const Case& c : cases) EXPECT_EQ(CatSelector::wrap(c.index, c.count), c.shown) << c.index << " of " << c.count;
 }
 
+// The ring turns the way the player stepped, by one place a step; two cats stand 120 degrees
+// apart, so that two steps the same way make one whole turn through the empty place.
+TEST(CatSelectorPosition, TheRingTurnsByAPlaceAStepAndTwoCatsLeaveAPlaceEmpty) {
+    struct Case {
+        int32_t from, to;
+        size_t count;
+        double turn;
+    };
+    const Case cases[] = {{0, 1, 2, -120.0}, {1, 2, 2, -240.0}, {0, 2, 2, -360.0}, {0, -1, 2, 240.0},
+                          {0, 1, 3, -120.0}, {2, 3, 3, -120.0}, {0, -1, 4, 90.0},  {0, 1, 1, -360.0}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(CatSelector::ring_target(c.to, c.count) - CatSelector::ring_target(c.from, c.count), c.turn)
+            << c.from << " to " << c.to << " of " << c.count;
+    EXPECT_DOUBLE_EQ(CatSelector::ring_spacing(2), 120.0);
+    EXPECT_DOUBLE_EQ(CatSelector::ring_spacing(5), 72.0);
+}
+
 }  // namespace
 }  // namespace brennic
