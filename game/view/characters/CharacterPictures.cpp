@@ -516,6 +516,19 @@ void AnimatorCharacterView::compose_tint(Character& c, const float (&multiply)[3
     }
 }
 
+void AnimatorCharacterView::set_art_colour(Character& c, const float (&multiply)[4], const float (&add)[4]) {
+    swf::ColorTransform colour;
+    for (int i = 0; i < 4; ++i) {
+        colour.mult[i] = multiply[i];
+        colour.add[i] = add[i];
+    }
+    // The flasher lays its tints and flashes over the art's colour every step: the colour goes
+    // under them as the art's own. One that has not started yet takes it from the picture.
+    Flasher* f = c.flasher ? c.flasher : (c.entity ? c.entity->GetComponent<Flasher>() : nullptr);
+    if (f) f->base_color = colour;
+    if (c.renderer && c.renderer->display) c.renderer->display->color_transform = colour;
+}
+
 void AnimatorCharacterView::restart_target_flash() { cats::highlight_clock() = 0; }
 
 void AnimatorCharacterView::lay_splat(Character& c) {
