@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 1040u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 1043u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -483,6 +483,9 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 1    // the spawner's cat kept for what the owner pops to turn into
                          + 1    // the young clone a popped cat leaves to the reserve
                          + 1    // found by the cat's drawn parts: the palette a worn item names
+                         + 1    // the creature's puff, when its art calls it, that poisons and pushes its neighbours
+                         + 1    // the TV robot's screens at the frame of its form
+                         + 1    // the final boss's partner that follows its forms and hits and dies with it
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
