@@ -153,6 +153,9 @@ public:
     // Composes a colour change onto the character's tint of this step (multiplied first, then the
     // offset added, per red, green and blue channel); the tint is worn until the step's end.
     virtual void compose_tint(Character&, const float (& /*multiply*/)[3], const float (& /*add*/)[3]) {}
+    // Sets the colour of the character's art itself (red, green, blue and alpha, multiplied first,
+    // then the offset added), under every per-step tint; it stays until something sets it again.
+    virtual void set_art_colour(Character&, const float (& /*multiply*/)[4], const float (& /*add*/)[4]) {}
     // A popped corpse that splats: a still picture of the character lying on the ground stays
     // behind as a splatter, and the character's own picture goes under the living.
     virtual void lay_splat(Character&) {}

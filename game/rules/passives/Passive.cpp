@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
@@ -9,6 +10,7 @@
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/ai/Brain.h"
+#include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/ai/TargetSearch.h"
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -17,6 +19,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
+#include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
@@ -447,6 +450,103 @@ void Passive::QueueCastAITargetedAbility(std::string ability, bool once, bool) {
     if (cast_running || cast_pending || (once && cast_once_used) || !owner) return;
     queue_aimed_cast(std::move(ability), once, [](Passive* p, Ability* a) {
         return p->owner->brain ? p->owner->brain->ChooseBestActionForAbility(a, nullptr) : TurnAction{};
+    });
+}
+
+namespace {
+
+// Where the owner walks before a cast at `victim`: among the cells `move` reaches, those nearest
+// (in steps) to a cell from which `ability` hits the victim, then the shortest walk; when no such
+// cell can be reached, those from which the owner's footprint lies nearest the victim's. One of the
+// equally good drawn from the battle's rules stream; the owner's own cell when there is none.
+iVec2D walk_to_cast_from(Character* o, Ability* move, Ability* ability, Character* victim) {
+    const iVec2D here = o->position();
+    TacticsGrid* grid = o->grid();
+    ai::TargetOptimizer* optimizer = ai::scene_target_optimizer(*o);
+    if (!grid || !optimizer || !victim->grid_object || !grid->in_bounds(victim->position())) return here;
+    const std::vector<iVec2D> reach = move->TargetTiles();
+    if (reach.empty()) return here;
+    const std::vector<iVec2D> from = optimizer->cells_that_can_hit(victim, ability);
+    const dynamic_grid<int> to_cast = optimizer->distance_grid(
+        o, [&](iVec2D c) { return std::find(from.begin(), from.end(), c) != from.end(); });
+    const DistanceGrid walk = grid->movement_distances(o, here, false);
+    const auto steps = [](const auto& g, iVec2D c) {
+        const bool inside = c.x >= 0 && c.y >= 0 && static_cast<uint32_t>(c.x) < g.width && static_cast<uint32_t>(c.y) < g.height;
+        const int v = inside && g.cells ? static_cast<int>(g.cells[g.index_of(c.x, c.y)]) : -1;
+        return v < 0 ? 9999 : v;
+    };
+    std::vector<iVec2D> best;
+    double lowest = 0.0;
+    for (iVec2D c : reach) {
+        const double score = steps(walk, c) + 1000.0 * steps(to_cast, c);
+        if (best.empty() || score < lowest - 1e-4) best.assign(1, c), lowest = score;
+        else if (std::abs(score - lowest) <= 1e-4) best.push_back(c);
+    }
+    iVec2D pick = best[static_cast<size_t>(random_index(static_cast<int>(best.size()), thread_random))];
+    if (steps(to_cast, pick) > 9998) {
+        const std::vector<iVec2D> theirs = victim->grid_object->occupied_tiles();
+        best.clear();
+        int nearest = 0;
+        for (iVec2D c : reach) {
+            int d = std::numeric_limits<int>::max();
+            for (iVec2D mine : o->grid_object->occupied_tiles(c))
+                for (iVec2D t : theirs) d = std::min(d, std::abs(mine.x - t.x) + std::abs(mine.y - t.y));
+            if (best.empty() || d < nearest) best.assign(1, c), nearest = d;
+            else if (d == nearest) best.push_back(c);
+        }
+        pick = best[static_cast<size_t>(random_index(static_cast<int>(best.size()), thread_random))];
+    }
+    return pick;
+}
+
+}  // namespace
+
+void Passive::QueueMoveAndCastTargetedAbility(std::string ability, std::string move_ability, Character* target) {
+    if (cast_running || cast_pending || !owner || !entity) return;
+    TurnControl* control = entity->FindSceneComponent<TurnControl>();
+    if (!control) return;
+    Ability* stored = owner->FindOrCreateAbility(ability);
+    Ability* stored_move = owner->FindOrCreateAbility(move_ability);
+    cast_pending = true;
+    PooledHandle<Passive> self(this);
+    PooledHandle<Character> aim(target);
+    control->QueueCallback([self, aim, ability = std::move(ability), move_ability = std::move(move_ability), stored, stored_move]() {
+        Passive* p = self.get();
+        TurnControl* tc = p && p->entity ? p->entity->FindSceneComponent<TurnControl>() : nullptr;
+        if (!tc || !p->owner) return;
+        const auto find = [](Character* o, const std::string& name, Ability* fallback) {
+            Ability* a = o->FindAbility(name, true);
+            return a ? a : fallback;
+        };
+        // Queued first, so that it runs after the walk that goes in front of it.
+        tc->QueueCallbackFront([self, aim, ability, stored, find]() {
+            Passive* q = self.get();
+            if (!q || !q->owner) return;
+            q->cast_pending = false;
+            q->cast_running = true;
+            Character* o = q->owner;
+            if (o->dead || o->has_flag(21)) return;
+            Character* victim = aim.get();
+            Ability* a = find(o, ability, stored);
+            TurnAction cast = victim && a ? find_action_hitting_target(o->brain, a, victim) : TurnAction{};
+            if (cast.kind() != TurnActionKind::None) {
+                cast.plain.source = PooledHandle<Character>(o);
+                cast.plain.extra = true;
+                if (TurnControl* c = q->entity->FindSceneComponent<TurnControl>()) c->QueueActionFront(std::move(cast));
+            }
+            q->cast_running = false;
+        });
+        Character* o = p->owner;
+        Character* victim = aim.get();
+        Ability* a = find(o, ability, stored);
+        Ability* move = find(o, move_ability, stored_move);
+        if (o->dead || o->has_flag(20) || !victim || !a || !move) return;
+        if (find_action_hitting_target(o->brain, a, victim).kind() != TurnActionKind::None) return;
+        const iVec2D cell = walk_to_cast_from(o, move, a, victim);
+        if (cell == o->position()) return;
+        TurnAction walk = TurnAction::use_ability(move, cell, o->facing, o);
+        walk.plain.extra = true;
+        tc->QueueActionFront(std::move(walk));
     });
 }
 

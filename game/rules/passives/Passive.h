@@ -83,6 +83,10 @@ public:
     void QueueCastFacingTargetAbility(std::string ability, bool flag);
     // At the target the owner's brain finds best for the ability.
     void QueueCastAITargetedAbility(std::string ability, bool once, bool flag);
+    // At the back of the turn queue: the owner first walks with `move_ability` to where `ability`
+    // reaches the target (the nearest such cell it can reach, a random one of the equally near),
+    // then casts it at the target.
+    void QueueMoveAndCastTargetedAbility(std::string ability, std::string move_ability, Character* target);
     void CastAbilityNow(std::string ability, bool even_if_stunned);
     // A cast action of an ability of the owner: an untargeted one at the owner's cell; otherwise
     // the usable candidate cell nearest to the owner that holds another character, else the

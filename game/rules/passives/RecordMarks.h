@@ -56,6 +56,8 @@ QUILL_RECORD_MARK(CantSpreadDiseases)
 // would (HouseNight.cpp).
 QUILL_RECORD_MARK(HouseFoodRequirementMultiplier)
 QUILL_RECORD_MARK(FurnitureStats)
+// The palette a cat's parts are drawn in, in place of its own (the view's CatParts.cpp).
+QUILL_RECORD_MARK(OverridePalette)
 
 #undef QUILL_RECORD_MARK
 

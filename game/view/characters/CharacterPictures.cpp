@@ -28,6 +28,7 @@
 #include "game/rules/passives/bosses/BossVisualRigs.h"
 #include "game/rules/passives/bosses/DemonicGlyphStealer.h"
 #include "game/rules/passives/bosses/FinalBossShield.h"
+#include "game/rules/passives/enemies/ScriptedCreatures.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/cats/Flasher.h"
@@ -273,6 +274,11 @@ void follow_form_rigs(const Character* c) {
         for (const PooledHandle<swf::DisplayObject>& h : spewer->clips)
             static_cast<swf::MovieClip*>(h.get())->gotoAndStop(spewer->frame);
     }
+    if (passives::TVBotScreen* screen = passives::find_tv_bot_screen(c)) {
+        drop_gone(*screen);
+        for (const PooledHandle<swf::DisplayObject>& h : screen->clips)
+            static_cast<swf::MovieClip*>(h.get())->gotoAndStop(std::max(screen->frame, 0));
+    }
     if (passives::ChaosBossPieces* pieces = passives::find_chaos_boss_pieces(c)) {
         drop_gone(*pieces);
         for (const PooledHandle<swf::DisplayObject>& h : pieces->clips) {
@@ -410,6 +416,10 @@ void bind_character_script_functions(Character& c, Renderer& r) {
         state_clip->gotoAndStop(shield->state_index);
         shield->state_clips.emplace_back(state_clip);
     });
+    // The flatulent creature's puff, at the moment its animation shows it.
+    b.bind_function("buttpoof", [who] {
+        if (passives::BumblefootButtFart* puffer = passives::find_butt_fart(who.get())) puffer->Puff();
+    });
     b.bind_function("SpawnDeathHead", [who] {
         Character* ch = who.get();
         passives::GuillotinaDeathHead* rig = passives::find_death_head(ch);
@@ -425,6 +435,7 @@ void bind_character_script_functions(Character& c, Renderer& r) {
         follow_eye_stalks(who.get());
     });
     b.bind_function("SetSpewerAlt", [who](swf::MovieClip* alt) { hand_to_rig(passives::find_spewer_graphics(who.get()), alt); });
+    b.bind_function("SetQuilTVText", [who](swf::MovieClip* screen) { hand_to_rig(passives::find_tv_bot_screen(who.get()), screen); });
     b.bind_function("SetChaosBossAlt",
                     [who](swf::MovieClip* piece) { hand_to_rig(passives::find_chaos_boss_pieces(who.get()), piece); });
     b.bind_function("SetGlyphFrameAlt", [who](swf::MovieClip* clip, std::string glyph) {
@@ -514,6 +525,19 @@ void AnimatorCharacterView::compose_tint(Character& c, const float (&multiply)[3
         f->tint.mult[i] *= multiply[i];
         f->tint.add[i] = f->tint.add[i] * multiply[i] + add[i];
     }
+}
+
+void AnimatorCharacterView::set_art_colour(Character& c, const float (&multiply)[4], const float (&add)[4]) {
+    swf::ColorTransform colour;
+    for (int i = 0; i < 4; ++i) {
+        colour.mult[i] = multiply[i];
+        colour.add[i] = add[i];
+    }
+    // The flasher lays its tints and flashes over the art's colour every step: the colour goes
+    // under them as the art's own. One that has not started yet takes it from the picture.
+    Flasher* f = c.flasher ? c.flasher : (c.entity ? c.entity->GetComponent<Flasher>() : nullptr);
+    if (f) f->base_color = colour;
+    if (c.renderer && c.renderer->display) c.renderer->display->color_transform = colour;
 }
 
 void AnimatorCharacterView::restart_target_flash() { cats::highlight_clock() = 0; }

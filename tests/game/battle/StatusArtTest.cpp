@@ -520,5 +520,43 @@ TEST(StatusArt, ACharacterDrawnIntoTheBackgroundIsItsPlaceholdersTarget) {
     EXPECT_EQ(spots->target.get(), c);
 }
 
+// The colour a tint sets on the art itself is drawn, under the flasher's tints, and kept: a tint
+// that turns every channel off but the alpha draws the enemy black; an illusion's alpha is the
+// picture's own.
+TEST(StatusArt, ATintSetsTheColourTheCharactersArtIsDrawnIn) {
+    QUILL_REQUIRE_GL();
+    DrawnAlley alley;
+    Character* c = alley.still_enemy();
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->renderer, nullptr);
+    const test::Picture before = alley.picture();
+    c->renderer->visible = false;
+    const test::Picture bare = alley.picture();
+    c->renderer->visible = true;
+    static const RukObject black = RukObject::load_from_text("v [0 0 0 1 0 0 0 0]").child("v");
+    ASSERT_NE(attach_passive_of_class("AdvancedTint", c, black, false), nullptr);
+    alley.battle->step(3);
+    const test::Picture tinted = alley.picture();
+    test::write_png(test::output_folder() + "status_art_black_tint.png", tinted.width, tinted.height, tinted.rgb);
+    int drawn = 0, dark = 0;
+    for (int y = 0; y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x) {
+            if (test::near(before.at(x, y), bare.at(x, y), 12)) continue;
+            ++drawn;
+            const test::Rgb p = tinted.at(x, y);
+            dark += p.r + p.g + p.b < 3 * 40;
+        }
+    ASSERT_GT(drawn, 200) << "the enemy is drawn";
+    EXPECT_GT(dark, drawn * 8 / 10) << "and drawn black";
+
+    static const RukObject faint = RukObject::load_from_text("v 0.4").child("v");
+    ASSERT_NE(attach_passive_of_class("IllusionTint", c, faint, false), nullptr);
+    alley.battle->step(3);
+    EXPECT_NEAR(c->renderer->alpha, 0.4, 1e-6) << "the illusion is see-through";
+    ASSERT_NE(c->renderer->display, nullptr);
+    EXPECT_FLOAT_EQ(c->renderer->display->color_transform.mult[2], 1.0f);
+    EXPECT_FLOAT_EQ(c->renderer->display->color_transform.mult[0], 0.8f);
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle

@@ -131,6 +131,7 @@ TEST(CatArtPassives, AScaledPartGrowsItsContainerAndShrinksBackWhenTheStatusGoes
 constexpr const char* kLookItemsText = R"(
 ScowlMask { kind face frame 6 passives { SetDefaultFacePassive angry } }
 StiltCharm { kind trinket frame 1 passives { CatPartsSizeScale { leg1 1.5 } } }
+DyedCollar { kind neck frame 1 passives { OverridePalette 3 } }
 )";
 
 // The demo's items with the look items added, and passives attached by name the way the game
@@ -199,6 +200,25 @@ TEST(CatArtPassives, ALookPassiveTakenOnInBattleShowsOnTheDrawnCatAtOnce) {
         c.frame();
         EXPECT_EQ(k.shows(c, plain_leg_a), !k.removal_redraws);
     }
+}
+
+// A palette named by what the cat wears is the one its parts are drawn in from its next redraw;
+// without the item the cat's own palette comes back.
+TEST(CatArtPassives, APaletteTheCatWearsIsTheOneItsPartsAreDrawnIn) {
+    CrownedCat c;
+    ASSERT_NE(c.parts, nullptr);
+    use_look_items();
+    c.cat.visuals.palette = 2;
+    c.cat.equipment[Equipment::kHead] = Equipment();
+    c.parts->refresh();
+    EXPECT_EQ(c.parts->visuals.palette_override, -1);
+    c.cat.equipment[Equipment::kNeck] = Equipment("DyedCollar");
+    c.parts->refresh();
+    EXPECT_EQ(c.parts->visuals.palette_override, 3);
+    c.cat.equipment[Equipment::kNeck] = Equipment();
+    c.parts->refresh();
+    EXPECT_EQ(c.parts->visuals.palette_override, -1);
+    EXPECT_EQ(c.parts->visuals.palette, 2);
 }
 
 // In a battle the cat's look passives come with the character, before its drawn parts; a scene

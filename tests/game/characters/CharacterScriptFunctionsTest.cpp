@@ -19,9 +19,11 @@
 #include "game/rules/passives/bosses/DemonicGlyphStealer.h"
 #include "game/rules/statuses/SharedStatusClasses.h"
 #include "game/rules/passives/bosses/FinalBossShield.h"
+#include "game/rules/passives/forms/FormChanger.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -175,6 +177,42 @@ TEST(CharacterScriptFunctions, TheFormRigsClipsFollowTheForm) {
     EXPECT_EQ(pieces->clips.size(), 2u) << "a clip that went is let go";
 }
 
+// The TV robot's art hands over its screens: each stops, and after every drawn frame stands at the
+// frame the data gives the robot's current form (counted from 1, the clip's last at most), or at
+// its first for a form the data does not name.
+TEST(CharacterScriptFunctions, TheTVBotsScreensShowTheFrameOfItsForm) {
+    Scripted s;
+    s.c->combat_animation_queue = s.scene->AddComponent<CombatAnimationQueue>(s.c->entity);
+    bind_character_picture(*s.c, *s.r);
+    auto* forms = s.scene->AddComponent<passives::FormChanger>(s.c->entity);
+    forms->owner = s.c;
+    static const RukObject shapes = RukObject::load_from_text("v { initial_form Calm Calm { } Angry { } Asleep { } }").child("v");
+    forms->data = &shapes;
+    auto* tv = s.scene->AddComponent<passives::TVBotScreen>(s.c->entity);
+    tv->owner = s.c;
+    static const RukObject data = RukObject::load_from_text("v { Calm 2 Angry 9 }").child("v");
+    tv->data = &data;
+    s.scene->start_pending();
+    std::unique_ptr<swf::MovieClip> screen(labelled_clip(true));
+    screen->setPlaying(true);
+    EXPECT_TRUE(s.call("SetQuilTVText", {Param::from_pointer(screen.get())}));
+    EXPECT_FALSE(screen->playing());
+    struct Step {
+        const char* form;
+        int32_t frame;
+    };
+    for (const Step& k : {Step{"Calm", 1}, Step{"Angry", 3}, Step{"Asleep", 0}}) {
+        forms->current_form = k.form;
+        s.scene->run_render_phases();
+        s.r->unlocked_update();
+        EXPECT_EQ(screen->current_frame, k.frame) << k.form;
+        EXPECT_FALSE(screen->playing());
+    }
+    screen.reset();
+    s.r->unlocked_update();
+    EXPECT_TRUE(tv->clips.empty()) << "a screen that went is let go";
+}
+
 // The beast's art hands over its eye stalks by number: with 5 stacks and an aux counter of 2 the
 // last two are shut; a stalk no longer in the art is let go, and a number below 0 is ignored.
 TEST(CharacterScriptFunctions, TheEyeStalksShutFromTheLastAsTheCounterFalls) {
@@ -240,6 +278,37 @@ TEST(CharacterScriptFunctions, TheGlyphClipsShowWhichGlyphsTheBossHas) {
     bite_clip.reset();
     s.scene->run_fixed_phases();
     EXPECT_EQ(frames->glyph_clips.size(), 1u) << "a clip that went is let go";
+}
+
+// The puffer P at (4, 4) on the ability board, drawn by a clip whose frame script calls
+// "buttpoof": its neighbours are poisoned and pushed away from it, along the line from its cell
+// (diagonally for a diagonal one); a neighbour that covers two of the cells around it is poisoned
+// once.
+TEST(CharacterScriptFunctions, ThePuffersArtPoisonsAndPushesEveryNeighbourAway) {
+    bound_test::BoundBattle b;
+    Character* p = b.cat("P", {4, 4}, 2);
+    Character* side = b.cat("Side", {5, 4}, 1);
+    Character* corner = b.cat("Corner", {3, 3}, 1);
+    Character* big = b.add_character("Big", {3, 5}, 1, "2x2");
+    Character* far = b.cat("Far", {8, 8}, 1);
+    auto* r = b.scene->AddComponent<RendererIso>(p->entity);
+    swf::MovieClip* clip = still_clip();
+    r->set_display_object(clip);
+    p->renderer = r;
+    bind_character_script_functions(*p, *r);
+    ASSERT_NE(b.attach("BumblefootButtFart", p), nullptr);
+    b.frame();
+    const auto puff = [&] {
+        std::vector<Param> none;
+        return clip->ensureBindings().call("buttpoof", none, nullptr);
+    };
+    EXPECT_TRUE(puff());
+    EXPECT_EQ(side->grid_object->knockback, (iVec2D{1, 0}));
+    EXPECT_EQ(corner->grid_object->knockback, (iVec2D{-1, -1})) << "pushed diagonally";
+    EXPECT_EQ(far->grid_object->knockback, (iVec2D{0, 0}));
+    for (Character* c : {side, corner, big}) EXPECT_EQ(c->status_stacks("Poison"), 1) << c->name;
+    EXPECT_EQ(far->status_stacks("Poison"), 0);
+    EXPECT_EQ(p->status_stacks("Poison"), 0) << "not itself";
 }
 
 }  // namespace

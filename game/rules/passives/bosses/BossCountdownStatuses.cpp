@@ -4,12 +4,15 @@
 #include <limits>
 #include <string>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterView.h"
+#include "game/rules/passives/forms/FormChanger.h"
 #include "game/rules/passives/field/BattleModifiers.h"
 #include "util/core/Random.h"
 #include "game/rules/characters/DamageInstance.h"
@@ -176,6 +179,57 @@ void FinalBossQueueBeam::OnAppliedToTile(const DamageInstance& damage, iVec2D ce
             static_cast<FinalBossBeamQueue*>(c)->queued_cells.push_back(cell);
             return;
         }
+}
+
+namespace {
+
+// The character's live form changer.
+PooledHandle<Passive> live_form_changer(Character* c) {
+    if (c && c->entity)
+        for (Component* k : c->entity->components)
+            if (k && !k->destroyed && k->has_type(FormChanger::kTypeId) && !static_cast<Passive*>(k)->removed)
+                return PooledHandle<Passive>(static_cast<Passive*>(k));
+    return {};
+}
+
+}  // namespace
+
+void FinalBossSyncAnimations::late_update() {
+    Character* o = owner;
+    if (removed || !o || !entity) return;
+    const RukObject& d = data ? *data : RukObject::shared_null;
+    if (!other.get()) {
+        const std::string partner = d.child("other_character").get_string_or("");
+        ComponentListRef<Character> all = GetSceneComponents<Character>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] && all[i] != o && !partner.empty() && all[i]->name == partner) other = PooledHandle<Character>(all[i]);
+    }
+    if (!own_forms.get()) own_forms = live_form_changer(o);
+    Character* partner = other.get();
+    if (partner && !other_forms.get()) other_forms = live_form_changer(partner);
+    auto* mine = static_cast<FormChanger*>(own_forms.get());
+    auto* theirs = static_cast<FormChanger*>(other_forms.get());
+    if (!mine || !theirs || !partner || partner->casting || mine->current_form == theirs->current_form) return;
+    const std::string ability = d.child("other_form_change_abilities").child(mine->current_form).get_string_or("");
+    if (Ability* a = partner->FindAbility(ability, true))
+        partner->DoAction(TurnAction::use_ability(a, partner->position(), partner->facing, partner));
+}
+
+void FinalBossSyncAnimations::OnReceivedDamageReport(const DamageReport& report) {
+    late_update();
+    Character* partner = other.get();
+    if (!partner || !partner->director) return;
+    const bool lost = report.health_damage > 0 || report.shield_damage > 0 || report.divine_shield_damage > 0;
+    if (!lost && !(report.damage && report.damage->force_play_hit_animation)) return;
+    characters::character_view(*partner->director).play(*partner, report.crit && lost ? "critical" : "hit", nullptr);
+}
+
+void FinalBossSyncAnimations::OnDeath(Character*, const KillerList*) {
+    late_update();
+    Character* partner = other.get();
+    if (!partner || partner->dead) return;
+    partner->last_damage_source = {};
+    partner->Die(false, nullptr, false);
 }
 
 }  // namespace brennic::passives

@@ -62,6 +62,20 @@ private:
     void queue_cast(Ability* ability, iVec2D target, iVec2D facing);
 };
 
+// Data: "other_character" (the partner's definition name), "other_form_change_abilities" (the
+// boss's form name -> the partner's ability that takes it to the same form). The partner plays the
+// boss's hits, follows its changes of form and dies with it.
+class FinalBossSyncAnimations
+    : public DeriveComponentWithBoilerplate<FinalBossSyncAnimations, Passive, class_id::FinalBossSyncAnimations> {
+public:
+    void late_update() override;
+    void OnReceivedDamageReport(const DamageReport& report) override;
+    void OnDeath(Character* killer, const KillerList* killers) override;
+
+    PooledHandle<Character> other;
+    PooledHandle<Passive> own_forms, other_forms;
+};
+
 // The hit effect that stores a struck cell in its source's beam queue.
 struct FinalBossQueueBeam {
     static void OnAppliedToTile(const DamageInstance& damage, iVec2D cell, int stacks, const RukObject* data);

@@ -49,6 +49,7 @@ std::string last_piece_in(const RukObject& pieces, const std::string& name) {
 }  // namespace
 
 SpewerAltGraphics* find_spewer_graphics(const Character* c) { return find_rig<SpewerAltGraphics>(c); }
+TVBotScreen* find_tv_bot_screen(const Character* c) { return find_rig<TVBotScreen>(c); }
 ChaosBossPieces* find_chaos_boss_pieces(const Character* c) { return find_rig<ChaosBossPieces>(c); }
 GuillotinaDeathHead* find_death_head(const Character* c) { return find_rig<GuillotinaDeathHead>(c); }
 AlienBeastEyeStalks* find_eye_stalks(const Character* c) { return find_rig<AlienBeastEyeStalks>(c); }
@@ -128,6 +129,15 @@ void SpewerAltGraphics::prerender() {
     // status such as a mount's).
     const RukObject& listed = data->child(forms->current_form);
     if (listed.type == RukObject::Type::Number) frame = listed.get_int();
+}
+
+void TVBotScreen::prerender() {
+    FormChanger* forms = owners_form_changer(*this, form_changer);
+    int32_t shown = 0;
+    if (forms && data)
+        for (const RukObject& entry : *data)
+            if (entry.name == forms->current_form) shown = entry.get_int_or(1) - 1;
+    frame = shown;
 }
 
 void ChaosBossPieces::prerender() {

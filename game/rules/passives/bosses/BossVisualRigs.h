@@ -38,6 +38,17 @@ public:
     bool cast_this_turn = false;
 };
 
+// Data: an object from form names to frames (from 1). The screens the robot's art hands over
+// ("SetQuilTVText") stand at the frame of its current form, the first for a form not named.
+class TVBotScreen : public DeriveComponentWithBoilerplate<TVBotScreen, Passive, class_id::TVBotScreen> {
+public:
+    void prerender() override;
+
+    int32_t frame = 0;
+    std::vector<PooledHandle<swf::DisplayObject>> clips;
+    FormChanger* form_changer = nullptr;
+};
+
 // Data: an object from form names to frames. The clips the boss's art hands over stop at the frame
 // of the boss's current form.
 class SpewerAltGraphics : public DeriveComponentWithBoilerplate<SpewerAltGraphics, Passive, class_id::SpewerAltGraphics> {
@@ -97,6 +108,7 @@ public:
 
 // The first live rig of the class on the character's entity; null without one.
 SpewerAltGraphics* find_spewer_graphics(const Character* c);
+TVBotScreen* find_tv_bot_screen(const Character* c);
 ChaosBossPieces* find_chaos_boss_pieces(const Character* c);
 GuillotinaDeathHead* find_death_head(const Character* c);
 AlienBeastEyeStalks* find_eye_stalks(const Character* c);

@@ -1,8 +1,15 @@
 #include "game/rules/passives/bosses/ChaosBossPassives.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/forms/FormChanger.h"
 #include "util/core/Random.h"
@@ -84,6 +91,37 @@ void ChaosBossFormChangeGuide::ChangeForm() {
     }
     used_active.push_back(active);
     if (form_changer) form_changer->ChangeForm(active + passive, false);
+}
+
+void ChaosHeadDropIn::OnPreIdleUpkeep() {
+    if (removed || !owner || !entity) return;
+    const RukObject& d = data ? *data : RukObject::shared_null;
+    // A missing tag reads as the empty text, which nobody carries: the head drops in.
+    const std::string tag = d.child("tag").get_string_or("");
+    const auto player_side = static_cast<int16_t>(battlefield::Faction::StrToFaction("allies"));
+    ComponentListRef<Character> all = GetSceneComponents<Character>();
+    for (uint32_t i = 0; i < all.size(); ++i) {
+        const Character* c = all[i];
+        if (c && !c->dead && !battlefield::Faction::AreAllied(c->faction, player_side) && c->has_tag(tag)) return;
+    }
+    TurnControl* control = entity->FindSceneComponent<TurnControl>();
+    if (!control) return;
+    PooledHandle<Passive> self(this);
+    control->QueueCallback([self]() {
+        if (auto* p = static_cast<ChaosHeadDropIn*>(self.get())) p->DropIn();
+    });
+}
+
+void ChaosHeadDropIn::DropIn() {
+    if (removed || !owner) return;
+    const RukObject& d = data ? *data : RukObject::shared_null;
+    if (auto* lock = owner->GetComponent<LockOrientationFaceTile>(); lock && !lock->removed) lock->FaceFrom(owner->start_cell);
+    const std::string name = d.child("ability").get_string_or("");
+    if (Ability* a = owner->FindAbility(name, true))
+        owner->DoAction(TurnAction::use_ability(a, owner->start_cell, owner->facing, owner));
+    const std::string music = d.child("new_music").get_string_or("");
+    if (director::QuilDirector* campaign = owner->director ? director::QuilDirector::live(*owner->director) : nullptr)
+        if (director::DirectorView* view = campaign->view()) view->music_cue(*campaign, "battle:" + music);
 }
 
 }  // namespace brennic::passives

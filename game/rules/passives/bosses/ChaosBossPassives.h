@@ -1,6 +1,7 @@
 // The chaos boss's own passives: one keeps it facing a fixed cell of the board wherever it moves,
 // the other picks the boss's next form, an active piece and, once the active pieces are used up or
-// the boss is worn down, a passive piece too, without repeating a piece until all have been used.
+// the boss is worn down, a passive piece too, without repeating a piece until all have been used;
+// the third drops a new head in once none is left.
 #pragma once
 
 #include <string>
@@ -38,6 +39,15 @@ public:
     FormChanger* form_changer = nullptr;
     bool passive_phase = false;
     std::vector<std::string> used_active, used_passive, active_pieces, passive_pieces;
+};
+
+// Data: "tag", "ability", "new_music". At each rest while no living character outside the player's
+// side carries the tag (no head is left), the boss faces its tile from its start cell and uses the
+// ability at once there, and the battle's music changes.
+class ChaosHeadDropIn : public DeriveComponentWithBoilerplate<ChaosHeadDropIn, Passive, class_id::ChaosHeadDropIn> {
+public:
+    void OnPreIdleUpkeep() override;
+    void DropIn();
 };
 
 }  // namespace brennic::passives

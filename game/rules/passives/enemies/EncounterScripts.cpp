@@ -10,6 +10,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/passives/damage/DamageModifiers.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/Status.h"
@@ -145,6 +146,25 @@ TurnAction EventBounterHunterPassive::OnRequestAction() {
 
 void EventBounterHunterPassive::OnRunAway() {
     if (Character* t = bounty.get(); t && t->dead) t->RunAway(true);
+}
+
+void CaveFamilyEnrage::OnPreIdleUpkeep() {
+    if (removed || !owner || !entity) return;
+    const RukObject& d = data ? *data : RukObject::shared_null;
+    const std::string tag = d.child("tag").get_string_or("");
+    int relatives = 0;
+    ComponentListRef<Character> all = GetSceneComponents<Character>();
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (Character* c = all[i]; c && c != owner && !c->dead && !c->off_grid() && c->has_tag(tag)) ++relatives;
+    if (relatives <= d.child("count").get_int_or(0)) QueueCastNoTargetAbility(d.child("ability").get_string_or(""), true, false);
+}
+
+ElementList Angel::get_elements() { return ElementList(Element::holy); }
+
+void Angel::OnReceiveDamage(DamageInstance& damage, bool speculative) {
+    if (!damage_detail::ally_check_passes(this, damage, speculative) || !damage.elements.has(Element::holy)) return;
+    if (damage.NegateHarmful()) damage.negated = true;
+    damage.AddEffectStacks("AllStatsUp", 1);
 }
 
 }  // namespace brennic::passives

@@ -1,6 +1,7 @@
 // Passives that script one encounter: an entrance that waits for its warriors to fall, the
 // tutorial boss's fight that goes on until its finishing move, a bounty hunter, and a passive drawn for each of a
-// field's characters that no other of them drew.
+// field's characters that no other of them drew, the angel that holy blows feed, and
+// the family member enraged once its relatives are few.
 #pragma once
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
@@ -54,6 +55,21 @@ public:
     TurnAction OnRequestAction() override;
     void OnRunAway() override;
     PooledHandle<Character> bounty;
+};
+
+// Data: "tag", "count", "ability". At the first rest at which at most "count" other living
+// characters on the board carry the tag, the owner casts the ability; once a battle.
+class CaveFamilyEnrage : public DeriveComponentWithBoilerplate<CaveFamilyEnrage, Passive, class_id::CaveFamilyEnrage> {
+public:
+    void OnPreIdleUpkeep() override;
+};
+
+// Holy itself: holy hits take nothing from it and lose their purgeable debuffs, and each makes it
+// stronger ("AllStatsUp"). A collision's preview counts only when an ally of it does the pushing.
+class Angel : public DeriveComponentWithBoilerplate<Angel, Passive, class_id::Angel> {
+public:
+    ElementList get_elements() override;
+    void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
 };
 
 }  // namespace brennic::passives

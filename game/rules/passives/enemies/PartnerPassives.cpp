@@ -124,6 +124,13 @@ void AggroTargetIsBuddy::ModifyDerivedStats() {
 
 // --- Summoner and summoned ---------------------------------------------------------------------
 
+void SpawnerCatDataReference::start() {
+    Character* from = owner ? owner->spawner.get() : nullptr;
+    if (!from || !from->has_cat_data || !from->cat) return;
+    cat = *from->cat;
+    has_cat = true;
+}
+
 void InheritSpawnerStats::start() {
     Character* from = owner ? owner->spawner.get() : nullptr;
     if (!from) return;

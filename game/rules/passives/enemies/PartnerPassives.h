@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/passives/auras/AuraPassives.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/statuses/Status.h"
@@ -45,6 +46,16 @@ public:
 class InheritSpawnerStats : public DeriveComponentWithBoilerplate<InheritSpawnerStats, Passive, class_id::InheritSpawnerStats> {
 public:
     void start() override;
+};
+
+// As it starts, a copy of the cat its owner's spawner is, when that spawner is still there and is
+// a cat; what the owner's "PopAndSpawn" hits with "clone_referenced_catdata" turn into.
+class SpawnerCatDataReference
+    : public DeriveComponentWithBoilerplate<SpawnerCatDataReference, Passive, class_id::SpawnerCatDataReference> {
+public:
+    void start() override;
+    cats::CatData cat;
+    bool has_cat = false;
 };
 
 // Each kill of the owner's gives every familiar of its the data's statuses.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "engine/ComponentSystem/Entity.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -117,6 +119,49 @@ void WispDodge::late_update() {
 }
 
 // --- The plant ---------------------------------------------------------------------------------
+
+void BumblefootButtFart::Puff() {
+    Character* o = owner;
+    TacticsGrid* g = grid();
+    if (removed || !o || !o->grid_object || !g) return;
+    DamageInstance puff;
+    puff.type = damage_type::spell;
+    puff.amount = 0;
+    puff.knockback = 1;
+    puff.source = o->grid_object;
+    puff.id = DamageInstance::NextID();
+    puff.AddEffect("Poison", 1, 1.0, false);
+    const iVec2D at = o->grid_object->cell;
+    const std::vector<iVec2D> feet = o->grid_object->occupied_tiles(at);
+    const auto sign = [](int32_t v) { return (v > 0) - (v < 0); };
+    for (iVec2D cell : o->grid_object->neighbor_tiles(at, true)) {
+        iVec2D nearest = feet.empty() ? at : feet.front();
+        int32_t best = std::abs(cell.x - nearest.x) + std::abs(cell.y - nearest.y);
+        for (iVec2D f : feet)
+            if (const int32_t d = std::abs(cell.x - f.x) + std::abs(cell.y - f.y); d < best) best = d, nearest = f;
+        const iVec2D off{cell.x - nearest.x, cell.y - nearest.y};
+        iVec2D push{0, 0};
+        if (std::abs(off.x) >= std::abs(off.y)) push.x = sign(off.x);
+        if (std::abs(off.y) >= std::abs(off.x)) push.y = sign(off.y);
+        if (!g->in_bounds(cell)) continue;
+        puff.direction = push;
+        puff.target_cell = cell;
+        const TacticsGrid::CellOccupants there = g->occupants(cell);
+        for (TacticsObject* occupant : there) {
+            if (!occupant) continue;
+            DamageInstance copy = puff;
+            occupant->ReceiveDamage(copy, false);
+        }
+    }
+}
+
+BumblefootButtFart* find_butt_fart(Character* c) {
+    if (!c || !c->entity) return nullptr;
+    for (Component* k : c->entity->components)
+        if (k && !k->destroyed && k->has_type(class_id::BumblefootButtFart) && !static_cast<Passive*>(k)->removed)
+            return static_cast<BumblefootButtFart*>(k);
+    return nullptr;
+}
 
 void Plant::OnReceiveDamage(DamageInstance& damage, bool speculative) {
     if (!damage_detail::ally_check_passes(this, damage, speculative)) return;

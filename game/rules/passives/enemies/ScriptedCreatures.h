@@ -1,5 +1,6 @@
 // Creatures scripted by one passive each: a many-headed cat that grows heads when hurt and spends
-// them on more actions, a wall that throws bloated corpses onto the field when struck, a wisp that
+// them on more actions, a wall that throws bloated corpses onto the field when struck, a creature
+// whose flatulence poisons and pushes its neighbours, a wisp that
 // dodges one blow a turn, and a plant that drinks water, shrugs off grass and poison and burns.
 #pragma once
 
@@ -29,6 +30,17 @@ class Wall : public DeriveComponentWithBoilerplate<Wall, Passive, class_id::Wall
 public:
     void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
 };
+
+// The creature's art calls "buttpoof" at the moment of the puff: every cell around it, corners
+// included, takes a poisoning push away from it, one hit for each occupant however many of those
+// cells it covers.
+class BumblefootButtFart
+    : public DeriveComponentWithBoilerplate<BumblefootButtFart, Passive, class_id::BumblefootButtFart> {
+public:
+    void Puff();
+};
+// The live puffing passive of the character, for its art's call.
+BumblefootButtFart* find_butt_fart(Character* c);
 
 // The stacks are the dodges left: one at each turn beginning. A real blow is dodged; a preview
 // shows it as harmless.

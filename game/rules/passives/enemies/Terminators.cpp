@@ -10,6 +10,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/reactions/DamageReactions.h"
+#include "game/rules/statuses/ApplyStatus.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
@@ -106,6 +107,30 @@ void Terminator2Run::run(Ability* move) {
     const iVec2D cell = rr::pick(best);
     if (cell == o->position()) return;
     terminator_front(terminator_control(o), TurnAction::use_ability(move, cell, iVec2D{0, 0}, o), o);
+}
+
+void SecurityBotProtect::CharacterInAuraReceivedDamageReport(Character* hit, const DamageReport& report) {
+    Character* o = owner;
+    if (triggered || removed || !o || !hit || !report.damage || !rr::blow_or_spell(report.damage->type)) return;
+    Character* attacker = apply_detail::character_of(report.damage->source);
+    if (!attacker) return;
+    if (rr::bool_key(data, "enemies_only", false) && !o->IsEnemy(attacker)) return;
+    if (rr::bool_key(data, "not_on_kill", false) && report.killed) return;
+    const std::string tag = rr::text_key(data, "tag_restriction", "any");
+    if (tag != "any" && !hit->has_tag(tag)) return;
+    const bool hurt = report.health_damage > 0 || report.shield_damage > 0 || report.divine_shield_damage > 0;
+    if (!o->IsAlly(hit) || !hurt || hit == attacker || attacker == o) return;
+    triggered = true;
+    QueueMoveAndCastTargetedAbility(rr::text_key(data, "ability", "attack"), rr::text_key(data, "move", "move"), attacker);
+}
+
+void TerminatorChase::CharacterInAuraOnCastAbility(Character* caster, Ability* ability) {
+    Character* o = owner;
+    // A cast a passive, trap or recast started is not the caster's own.
+    if (triggered || removed || !o || !caster || !ability || ability->current_action.plain.extra) return;
+    if (!o->IsEnemy(caster) || !ability->IsSpell()) return;
+    triggered = true;
+    QueueMoveAndCastTargetedAbility(rr::text_key(data, "ability", "attack"), rr::text_key(data, "move", "move"), caster);
 }
 
 }  // namespace brennic::passives

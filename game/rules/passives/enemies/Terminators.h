@@ -1,6 +1,6 @@
 // The relentless machine: its skin sheds effects as a counting status wears down, it lunges at a
 // foe that moves in that foe's own turn, and it darts away when it dodges. Each reaction fires once
-// until its owner is idle again.
+// until its owner is idle again. The security robot and the chaser each rush one attacker, once.
 #pragma once
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
@@ -33,6 +33,26 @@ public:
     void OnIdleUpkeep() override { once = false; }
     void run(Ability* move);
     bool once = false;
+};
+
+// Battle-wide: the first blow or spell by someone else that costs an ally of the owner health or
+// shield sends the owner, with "move" ("move"), to where it strikes the attacker with "ability"
+// ("attack"). "enemies_only" (false) counts only attackers that are the owner's enemies,
+// "not_on_kill" (false) ignores the killing blow, "tag_restriction" ("any") the allies without it.
+class SecurityBotProtect : public DeriveComponentWithBoilerplate<SecurityBotProtect, Passive, class_id::SecurityBotProtect> {
+public:
+    void OnInit() override { RegisterGlobal(); }
+    void CharacterInAuraReceivedDamageReport(Character* target, const DamageReport& report) override;
+    bool triggered = false;
+};
+
+// Battle-wide: the first spell an enemy casts of its own will sends the owner, with "move"
+// ("move"), to where it strikes that caster with "ability" ("attack").
+class TerminatorChase : public DeriveComponentWithBoilerplate<TerminatorChase, Passive, class_id::TerminatorChase> {
+public:
+    void OnInit() override { RegisterGlobal(); }
+    void CharacterInAuraOnCastAbility(Character* caster, Ability* ability) override;
+    bool triggered = false;
 };
 
 }  // namespace brennic::passives

@@ -26,6 +26,7 @@
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
+#include "game/rules/passives/enemies/PartnerPassives.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
@@ -567,11 +568,32 @@ void pop_and_spawn(DamageInstance* d, Character* target, Character* source, int,
     if (champion) name += "_Champion";
     Character* spawner = source_character(*d);
     Character* made = nullptr;
-    // A copy of the cat the source's spawner reference keeps: this build has no such reference
-    // (SpawnerCatDataReference), so nothing takes the target's place.
-    if (obj && data.child("clone_referenced_catdata").get_bool_or(false)) return;
-    if (spawner) spawner->OnPreSpawnCharacter(name);
-    made = SpawnCharacter(name, scene);
+    if (obj && data.child("clone_referenced_catdata").get_bool_or(false)) {
+        // The cat the source's spawner was, as the source's reference keeps it; without one (or
+        // one that found no cat) nothing takes the target's place.
+        Character* from = source ? source : spawner;
+        const SpawnerCatDataReference* ref = nullptr;
+        if (from && from->entity)
+            for (Component* c : from->entity->components)
+                if (c && !c->destroyed && c->has_type(class_id::SpawnerCatDataReference)) {
+                    ref = static_cast<const SpawnerCatDataReference*>(c);
+                    break;
+                }
+        if (!ref || !ref->has_cat) return;
+        cats::CatData copy(ref->cat);
+        if (data.child("clone_items").get_bool_or(false)) {
+            for (int k = 0; k < cats::EquipmentSlots::kCount; ++k)
+                if (!copy.equipment[k].empty()) copy.equipment[k].id = items::next_equipment_id();
+        } else {
+            for (int k = 0; k < cats::EquipmentSlots::kCount; ++k) copy.equipment[k] = items::Equipment{};
+            copy.EquipInnateItems();
+        }
+        if (spawner) spawner->OnPreSpawnCharacter(name);
+        made = SpawnCharacterFromCatData(name, &copy, scene);
+    } else {
+        if (spawner) spawner->OnPreSpawnCharacter(name);
+        made = SpawnCharacter(name, scene);
+    }
     if (!made) return;
     take_side_of(made, spawner);
     bring_in(made, cell, *d, spawner, true, facing);

@@ -81,4 +81,32 @@ void EliteTint::set(EliteTint& t, const float (&colour)[3], double amount) {
 template class EliteTintBase<EliteFlatTint, class_id::EliteFlatTint>;
 template class EliteTintBase<EliteTint, class_id::EliteTint>;
 
+void IllusionTint::OnInit() {
+    if (!owner || !owner->director) return;
+    const float alpha = data && data->type == RukObject::Type::Number ? static_cast<float>(data->number_value) : 0.7f;
+    const float multiply[4] = {0.8f, 0.8f, 1.0f, alpha};
+    const float add[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    characters::character_view(*owner->director).set_art_colour(*owner, multiply, add);
+}
+
+void AdvancedTint::OnInit() {
+    if (!owner || !owner->director) return;
+    float values[8];
+    for (int i = 0; i < 8; ++i) {
+        const RukObject* v = data && data->is_container() && i < data->child_count() ? &data->item(i) : nullptr;
+        // A missing or wrong entry would turn a channel off (an alpha of 0 hides the character):
+        // the data is reported and the art keeps its colour.
+        if (!v || v->type != RukObject::Type::Number) {
+            Logger::warning("AdvancedTint of " + owner->name + ": entry " + std::to_string(i) +
+                                " of its data is not a number (eight are needed); the colour is left as it is",
+                            "content");
+            return;
+        }
+        values[i] = static_cast<float>(v->number_value);
+    }
+    const float multiply[4] = {values[0], values[1], values[2], values[3]};
+    const float add[4] = {values[4], values[5], values[6], values[7]};
+    characters::character_view(*owner->director).set_art_colour(*owner, multiply, add);
+}
+
 }  // namespace brennic::passives

@@ -1,5 +1,6 @@
 // The colour an elite wears: a flat colour blended over its art, or its art's colours multiplied
-// toward a colour, composed onto the character's tint at every step while it lives and after.
+// toward a colour, composed onto the character's tint at every step while it lives and after; and
+// the colour set once on the art itself.
 #pragma once
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
@@ -29,6 +30,19 @@ class EliteTint : public EliteTintBase<EliteTint, class_id::EliteTint> {
 public:
     static constexpr double kAmount = 0.5;
     static void set(EliteTint& t, const float (&colour)[3], double amount);
+};
+
+// The art's own colour, set once as the passive starts and kept after it goes: an illusion's
+// bluish see-through look (data: the alpha, 0.7), or the data's eight numbers (the red, green, blue
+// and alpha multipliers, then their offsets).
+class IllusionTint : public DeriveComponentWithBoilerplate<IllusionTint, Passive, class_id::IllusionTint> {
+public:
+    void OnInit() override;
+};
+
+class AdvancedTint : public DeriveComponentWithBoilerplate<AdvancedTint, Passive, class_id::AdvancedTint> {
+public:
+    void OnInit() override;
 };
 
 }  // namespace brennic::passives

@@ -4,15 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatDatabase.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/Lobbing.h"
+#include "game/rules/director/QuilDirector.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/items/Inventory.h"
 #include "game/rules/passives/spawns/EventSpawners.h"
@@ -195,6 +199,42 @@ void ApplyPassivesToSpawnerWhileAlive::OnRemove() {
 }
 
 // --- Copies of a cat -------------------------------------------------------------------------
+
+void SpawnCatCloneOnCorpsePopped::OnOwnCorpsePop() {
+    Character* o = owner;
+    TacticsGrid* g = grid();
+    if (removed || !o || !o->grid_object || !g || !g->in_bounds(o->position()) || !o->cat || o->cat->id < 0) return;
+    director::QuilDirector* campaign = o->director ? director::QuilDirector::live(*o->director) : nullptr;
+    if (!campaign || !campaign->cat_database) return;
+    cats::CatData* clone = campaign->cat_database->CloneCat(o->cat->id, false);
+    if (!clone) return;
+    clone->birth_day = campaign->current_day - 1;
+    clone->level = 0;
+    clone->ClearInjuries();
+    clone->permanent_stats = cats::CatStats::all(0);
+    for (int k : {cats::CatAbilitySlots::kDisorder0, cats::CatAbilitySlots::kDisorder1})
+        clone->abilities.passive_slots[static_cast<size_t>(k)] = cats::CatPassiveSlot{};
+    std::string name = o->name;
+    o->OnPreSpawnCharacter(name);
+    Scene* scene = entity ? entity->scene : nullptr;
+    Character* made = scene ? characters::SpawnCharacterFromCatData(name, clone, scene) : nullptr;
+    if (!made || !made->grid_object) return;
+    const iVec2D cell = g->closest_open_tile(familiar_rules::owner_cells(*o), made->grid_object, false);
+    if (!g->in_bounds(cell)) {
+        made->grid_object->RemoveFromGrid(true);
+        return;
+    }
+    made->base_faction = made->faction = o->faction;
+    made->grid_object->Move(cell, false, false);
+    made->Face(o->facing, true, false);
+    made->held_coins = 0;
+    o->OnSpawnCharacter(made, nullptr);
+    characters::LobExistingCharacter(made, cell, o->display_position + familiar_rules::kUp, false, 0.5);
+    if (auto* control = FindSceneComponent<battlefield::TurnControl>())
+        control->AddCharacter(made, battlefield::TurnControl::SpawnIn::initiative, nullptr);
+    campaign->reserve.push_back(clone->id);
+    made->RefreshDisplayName();
+}
 
 void SpawnCatCopyOnBattleStart::OnPreBattleStart() { familiar_rules::spawn_cat_copy(*this); }
 

@@ -88,4 +88,12 @@ public:
     void OnDeath(Character* killer, const KillerList* killers) override;
 };
 
+// When the owner's corpse pops, a young clone of its cat (a day old, level 0, without its items,
+// injuries, level-up gains and disorders) joins the battle beside it and the party's reserve.
+class SpawnCatCloneOnCorpsePopped
+    : public DeriveComponentWithBoilerplate<SpawnCatCloneOnCorpsePopped, Passive, class_id::SpawnCatCloneOnCorpsePopped> {
+public:
+    void OnOwnCorpsePop() override;
+};
+
 }  // namespace brennic::passives

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusApply.h"
@@ -79,6 +81,28 @@ void LightningAspectCharge::OnDealtDamageReport(Character*, const DamageReport& 
     const int charges = stacks == 0 ? 1 : sum;
     if (charges <= 0) return;
     apply_status("Charge", owner, charges, nullptr, owner, nullptr, false, true);
+}
+
+void ConjureCastSpellsForAllies::OnCastAbility(Ability* ability) {
+    Character* o = owner;
+    if (removed || !o || !ability || ability->current_action.plain.extra) return;
+    const bool from_spell_slot = ability->parent_ability ? ability->parent_ability->IsInSpellSlot()
+                                                         : static_cast<uint32_t>(ability->GetSlotInfo().slot) <= 4u;
+    if (!from_spell_slot) return;
+    if (std::find(ability->tags.begin(), ability->tags.end(), "contextual") != ability->tags.end()) return;
+    std::string name = ability->definition_name();
+    if (stacks == 2) name = cats::cat_content().NextLevelAbilityName(name, true);
+    // The name goes in as a value, never as ruk text to parse, so no name can reshape the data.
+    RukObject conjured;
+    conjured.type = RukObject::Type::String;
+    conjured.name = "ConjureBonusAbility";
+    conjured.string_value = name;
+    std::vector<Character*> allies;
+    ComponentListRef<Character> all = GetSceneComponents<Character>();
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (Character* c = all[i]; c && c != o && c->IsPlayerCatWithData() && o->IsAlly(c)) allies.push_back(c);
+    // The status reads its data as it arrives and keeps only the name.
+    for (Character* c : allies) apply_status("ConjureBonusAbility", c, 1, &conjured, o, nullptr, false, true);
 }
 
 }  // namespace brennic::passives

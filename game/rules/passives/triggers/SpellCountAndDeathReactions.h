@@ -1,6 +1,7 @@
 // Passives that answer a count of the owner's spells and the owner's death: statuses every so
 // many spells (over the battle, or within one turn), statuses on every enemy when the owner dies,
-// and the chill of ice over the whole field at its death.
+// the chill of ice over the whole field at its death, and the owner's spells conjured for its
+// allies.
 #pragma once
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
@@ -42,6 +43,15 @@ class LightningAspectCharge
     : public DeriveComponentWithBoilerplate<LightningAspectCharge, Passive, class_id::LightningAspectCharge> {
 public:
     void OnDealtDamageReport(Character* target, const DamageReport& report) override;
+};
+
+// A spell the owner casts of its own will from one of its spell slots (not a "contextual" one) is
+// conjured for each other cat of the player's side as its bonus ability ("ConjureBonusAbility");
+// with two stacks, its next level when there is one.
+class ConjureCastSpellsForAllies
+    : public DeriveComponentWithBoilerplate<ConjureCastSpellsForAllies, Passive, class_id::ConjureCastSpellsForAllies> {
+public:
+    void OnCastAbility(Ability* ability) override;
 };
 
 }  // namespace brennic::passives

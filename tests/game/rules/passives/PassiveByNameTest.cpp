@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 1029u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 1043u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -474,6 +474,18 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 7    // the battle objects: the ice block that melts, gas and dust clouds, the rock, tires lying and standing, the gas can
                          + 9    // the side's support: pickups shared, killers smitten, pickups knocked out, damage lowered, dodges for the low and the alphas, the alphas' statuses and stats, health uncapped
                          + 1    // statuses on what the owner knocks back
+                         + 1    // the angel that holy blows feed
+                         + 1    // the relative enraged once few of its family are left
+                         + 1    // the chaos boss's new head dropped in once none is left
+                         + 2    // the security robot and the chaser that each rush one attacker
+                         + 2    // the art's own colour: an illusion's, or the data's eight numbers
+                         + 1    // the owner's spells conjured for its fellow cats
+                         + 1    // the spawner's cat kept for what the owner pops to turn into
+                         + 1    // the young clone a popped cat leaves to the reserve
+                         + 1    // found by the cat's drawn parts: the palette a worn item names
+                         + 1    // the creature's puff, when its art calls it, that poisons and pushes its neighbours
+                         + 1    // the TV robot's screens at the frame of its form
+                         + 1    // the final boss's partner that follows its forms and hits and dies with it
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

@@ -7,6 +7,7 @@
 
 #include "game/rules/ai/Brain.h"
 #include "game/rules/ai/Brains.h"
+#include "game/rules/battlefield/Elements.h"
 #include "game/rules/passives/enemies/EncounterScripts.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
@@ -179,6 +180,66 @@ TEST(EventBounterHunterPassive, TheHunterMarksItsBountyAndLeavesWithTheBody) {
         h->RunAway(false);
         EXPECT_TRUE(marked->grid_object->removed) << "the body leaves with it";
     }
+}
+
+// The enraged E at (5, 5) faces T at (6, 5); its three relatives R stand on the first row. With
+// "count" 1 it casts once two of them are gone, and only once.
+TEST(CaveFamilyEnrage, TheOwnerCastsOnceWhenFewEnoughRelativesAreLeft) {
+    BoundBattle b;
+    Character* e = b.cat("E", {5, 5}, 2);
+    Character* t = b.cat("T", {6, 5}, 1);
+    e->facing = {1, 0};
+    e->tags = e->base_tags = {"cave"};
+    Character* relatives[3] = {b.cat("R1", {0, 0}, 2), b.cat("R2", {2, 0}, 2), b.cat("R3", {4, 0}, 2)};
+    Character* stranger = b.cat("S", {8, 8}, 2);
+    for (Character* r : relatives) r->tags = r->base_tags = {"cave"};
+    ASSERT_NE(b.attach("CaveFamilyEnrage", e, "{ tag cave count 1 ability Hit }"), nullptr);
+    b.rest();
+    EXPECT_EQ(t->health, 20) << "three relatives stand";
+    b.hit(relatives[0], 100, t);
+    b.hit(stranger, 100, t);
+    b.rest();
+    EXPECT_EQ(t->health, 20) << "two stand; an untagged death does not count and the owner itself never does";
+    b.hit(relatives[1], 100, t);
+    b.rest();
+    EXPECT_EQ(t->health, 18) << "one stands: the owner strikes";
+    b.hit(relatives[2], 100, t);
+    b.rest();
+    EXPECT_EQ(t->health, 18) << "once a battle";
+}
+
+// A spell of the caster C lands on the angel A through the ability's own cast: holy feeds it,
+// anything else hurts it as it hurts everyone.
+TEST(Angel, AHolySpellTakesNothingAndLosesItsDebuffsButMakesTheAngelStronger) {
+    struct Case {
+        const char* elements;
+        int health;
+        int poison;
+        int stronger;
+    };
+    const Case cases[] = {
+        {"[holy]", 20, 0, 1},
+        {"[holy fire]", 20, 0, 1},
+        {"[fire]", 17, 2, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.elements);
+        BoundBattle b(std::string("Smite { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 3 type spell elements ") +
+                      k.elements + " effects { Poison 2 } } target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } ");
+        Character* angel = b.cat("A", {5, 4}, 2);
+        Character* c = b.cat("C", {4, 4}, 1);
+        ASSERT_NE(b.attach("Angel", angel), nullptr);
+        Ability* smite = b.own(c, "Smite");
+        c->spells.push_back(smite);
+        b.cast(c, smite, c->position(), {1, 0});
+        EXPECT_EQ(angel->health, k.health);
+        EXPECT_EQ(angel->status_stacks("Poison"), k.poison);
+        EXPECT_EQ(angel->status_stacks("AllStatsUp"), k.stronger);
+    }
+    BoundBattle b;
+    Character* angel = b.cat("A", {5, 4}, 2);
+    ASSERT_NE(b.attach("Angel", angel), nullptr);
+    EXPECT_TRUE(angel->get_elements().has(battlefield::Element::holy));
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/characters/BuddyCatDisplayBubble.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/passives/enemies/PartnerPassives.h"
@@ -204,6 +206,69 @@ TEST(Summons, ASummonInheritsAShareOfItsSpawnersStats) {
         EXPECT_EQ(minion->stats[Character::kStr], c.strength) << c.data << " " << c.spawner_strength;
         EXPECT_EQ(minion->health, 4 * minion->stats[Character::kCon]);
         EXPECT_EQ(minion->mana, minion->stats[Character::kCha]);
+    }
+}
+
+// The minion M keeps, from its start, a copy of the cat its spawner S is; a "PopAndSpawn" of M's
+// that clones the referenced cat turns its target T into a character of that cat, with or without
+// the cat's items.
+TEST(Summons, WhatAMinionPopsTurnsIntoTheCatItsSpawnerWas) {
+    struct Case {
+        const char* what;
+        bool spawner_is_cat;
+        bool reference;
+        bool clone_items;
+        bool made;
+    };
+    const Case cases[] = {
+        {"the spawner's cat, bare of items", true, true, false, true},
+        {"the spawner's cat with its items", true, true, true, true},
+        {"a minion without the reference", true, false, false, false},
+        {"a spawner that is no cat", false, true, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b;
+        Character* s = b.cat("S", {1, 1}, 1);
+        Character* m = b.cat("M", {4, 4}, 1);
+        Character* t = b.cat("T", {5, 4}, 2);
+        cats::CatData whiskers;
+        whiskers.name = u"Whiskers";
+        whiskers.equipment[0].id = 42;
+        whiskers.equipment[0].name = "Hat";
+        if (k.spawner_is_cat) {
+            s->cat = &whiskers;
+            s->has_cat_data = true;
+        }
+        m->spawner = PooledHandle<Character>(s);
+        if (k.reference) ASSERT_NE(b.attach("SpawnerCatDataReference", m), nullptr);
+        b.frame();
+        whiskers.name = u"Renamed after the minion started";
+        const std::string text = std::string("{ object CatClone clone_referenced_catdata true clone_items ") +
+                                 (k.clone_items ? "true" : "false") + " }";
+        DamageInstance d;
+        d.source = m->grid_object;
+        d.id = DamageInstance::NextID();
+        apply_status("PopAndSpawn", t, 1, &b.keep(text), m, &d, false, false);
+        EXPECT_TRUE(t->dead) << "the target is replaced in every case";
+        Character* made = nullptr;
+        ComponentListRef<Character> all = b.control->GetSceneComponents<Character>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] && all[i]->name == "CatClone") made = all[i];
+        ASSERT_EQ(made != nullptr, k.made);
+        if (!made) continue;
+        ASSERT_TRUE(made->has_cat_data && made->cat);
+        EXPECT_NE(made->cat, &whiskers);
+        EXPECT_TRUE(made->cat->name == u"Whiskers") << "the cat as it was when the minion started";
+        EXPECT_EQ(made->position(), (iVec2D{5, 4}));
+        if (k.clone_items) {
+            EXPECT_EQ(made->cat->equipment[0].name, "Hat");
+            EXPECT_NE(made->cat->equipment[0].id, 42) << "a fresh item";
+        } else {
+            EXPECT_TRUE(made->cat->equipment[0].empty());
+        }
+        s->cat = nullptr;
+        s->has_cat_data = false;
     }
 }
 

@@ -112,4 +112,96 @@ TEST(Terminator2Run, ADodgeSendsItAwayOnceUntilIdle) {
     EXPECT_EQ(none.t->position(), stays);
 }
 
+// The rushers R (side 2) at (5, 5) walk ("Walk", three cells) to where their "Hit" reaches the
+// one they rush, X at (5, 2): they end on (5, 3) and X loses 2 health. R's ally A stands at (8, 8).
+struct Rush {
+    BoundBattle b;
+    Character* r = b.cat("R", {5, 5}, 2);
+    Character* a = b.cat("A", {8, 8}, 2);
+    Character* x = nullptr;
+    Rush(const std::string& passive, const std::string& data, int x_faction) {
+        x = b.cat("X", {5, 2}, x_faction);
+        b.control->battle_began = true;
+        EXPECT_NE(b.attach(passive, r, data), nullptr) << passive;
+        b.frame();
+    }
+    bool rushed() {
+        const int before = x->health;
+        b.play_queued_casts();
+        return x->health == before - 2;
+    }
+};
+
+TEST(SecurityBotProtect, ABlowThatHurtsAnAllyBringsItOnTheAttackerOnce) {
+    struct Case {
+        const char* what;
+        const char* data;
+        int x_faction;
+        int amount;
+        int32_t type;
+        bool kill;
+        const char* tag;
+        bool rushes;
+    };
+    const char* kPlain = "{ ability Hit move Walk }";
+    const Case cases[] = {
+        {"a blow on an ally", kPlain, 1, 3, damage_type::physical, false, nullptr, true},
+        {"a spell on an ally", kPlain, 1, 3, damage_type::spell, false, nullptr, true},
+        {"a heal", kPlain, 1, -3, damage_type::spell, false, nullptr, false},
+        {"a status tick", kPlain, 1, 3, damage_type::status, false, nullptr, false},
+        {"an ally's blow counts by default", kPlain, 2, 3, damage_type::physical, false, nullptr, true},
+        {"an ally's blow with enemies_only", "{ ability Hit move Walk enemies_only true }", 2, 3, damage_type::physical, false, nullptr, false},
+        {"the killing blow", kPlain, 1, 3, damage_type::physical, true, nullptr, true},
+        {"the killing blow with not_on_kill", "{ ability Hit move Walk not_on_kill true }", 1, 3, damage_type::physical, true, nullptr, false},
+        {"an ally without the tag", "{ ability Hit move Walk tag_restriction vip }", 1, 3, damage_type::physical, false, nullptr, false},
+        {"an ally with the tag", "{ ability Hit move Walk tag_restriction vip }", 1, 3, damage_type::physical, false, "vip", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Rush t("SecurityBotProtect", k.data, k.x_faction);
+        if (k.tag) t.a->tags = t.a->base_tags = {k.tag};
+        t.a->health = k.kill ? 2 : 10;
+        t.b.hit(t.a, k.amount, t.x, k.type);
+        EXPECT_EQ(t.rushed(), k.rushes);
+        EXPECT_EQ(t.r->position() == (iVec2D{5, 3}), k.rushes) << "it walked up to whom it struck, or stayed";
+        if (k.rushes) {
+            t.a->health = 10;
+            t.b.hit(t.a, 3, t.x);
+            EXPECT_FALSE(t.rushed()) << "once";
+        }
+    }
+}
+
+TEST(TerminatorChase, TheFirstSpellAnEnemyCastsOfItsOwnWillBringsItOnTheCaster) {
+    struct Case {
+        const char* what;
+        int x_faction;
+        bool spell;
+        bool triggered_cast;
+        bool rushes;
+    };
+    const Case cases[] = {
+        {"an enemy's spell", 1, true, false, true},
+        {"an enemy's basic attack", 1, false, false, false},
+        {"a spell a passive cast for the enemy", 1, true, true, false},
+        {"an ally's spell", 2, true, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Rush t("TerminatorChase", "{ ability Hit move Walk }", k.x_faction);
+        Ability* a = k.spell ? t.x->spells[0] : t.x->basic_attack;
+        TurnAction cast = TurnAction::use_ability(a, k.spell ? iVec2D{8, 2} : t.x->position(), {1, 0}, t.x);
+        cast.plain.extra = k.triggered_cast;
+        t.x->DoAction(std::move(cast));
+        t.b.settle();
+        t.x->FinishCast(false);
+        EXPECT_EQ(t.rushed(), k.rushes);
+        EXPECT_EQ(t.r->position() == (iVec2D{5, 3}), k.rushes) << "it walked up to whom it struck, or stayed";
+        if (k.rushes) {
+            t.b.cast(t.x, t.x->spells[0], {8, 2});
+            EXPECT_FALSE(t.rushed()) << "once";
+        }
+    }
+}
+
 }  // namespace terminators_test

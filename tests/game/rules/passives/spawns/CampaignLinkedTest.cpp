@@ -114,6 +114,65 @@ TEST(LegacySpawnSavedCatIfExists, TheSavedCatComesBackOnceNextToTheOwner) {
     EXPECT_EQ(w.campaign->save.GetIntProperty("legacy_cat", 0), -1) << "used up for the next battle";
 }
 
+// P, a cat of the save's database, dies and its corpse pops: a young clone of its cat comes in
+// beside it on its side, joins the turn order and the party's reserve. A cat the database does not
+// hold leaves nothing.
+TEST(SpawnCatCloneOnCorpsePopped, APoppedCatLeavesAYoungCloneThatJoinsTheReserve) {
+    for (bool filed : {true, false}) {
+        SCOPED_TRACE(filed ? "a cat of the database" : "a cat the database does not hold");
+        Board w;
+        ASSERT_NE(w.campaign->cat_database, nullptr);
+        w.campaign->current_day = 30;
+        auto cat = std::make_unique<cats::CatData>();
+        cat->id = filed ? 77 : -1;
+        cat->name = u"Mittens";
+        cat->level = 6;
+        cat->birth_day = 3;
+        cat->permanent_stats.str = 2;
+        cat->injury_counts[0] = 1;
+        cat->abilities.passive_slots[cats::CatAbilitySlots::kDisorder0] = {"Paranoia", 2};
+        cat->equipment[0].id = 5;
+        cat->equipment[0].name = "Hat";
+        cats::CatData* record = cat.get();
+        if (filed) w.campaign->cat_database->loaded_cats[77] = std::move(cat);
+        w.p->cat = record;
+        w.p->has_cat_data = true;
+        ASSERT_NE(w.b.attach("SpawnCatCloneOnCorpsePopped", w.p), nullptr);
+        const size_t before = battlefield::scene_characters(*w.b.grid).size();
+        w.b.hit(w.p, 100, w.o);
+        ASSERT_TRUE(w.p->dead);
+        w.p->OnCorpsePop(true);
+        std::vector<Character*> clones;
+        for (Character* c : battlefield::scene_characters(*w.b.grid))
+            if (c != w.p && c->cat && c->cat->name == u"Mittens") clones.push_back(c);
+        if (!filed) {
+            EXPECT_TRUE(clones.empty());
+            EXPECT_TRUE(w.campaign->reserve.empty());
+            w.p->cat = nullptr;
+            continue;
+        }
+        ASSERT_EQ(clones.size(), 1u);
+        EXPECT_EQ(battlefield::scene_characters(*w.b.grid).size(), before + 1);
+        const Character* clone = clones[0];
+        const cats::CatData& young = *clone->cat;
+        EXPECT_NE(young.id, 77);
+        EXPECT_EQ(w.campaign->reserve, (std::vector<int64_t>{young.id}));
+        EXPECT_NE(w.campaign->cat_database->GetCat(young.id), nullptr) << "filed in the database";
+        EXPECT_EQ(young.level, 0);
+        EXPECT_EQ(young.birth_day, 29);
+        EXPECT_EQ(young.permanent_stats.str, 0);
+        EXPECT_EQ(young.injury_counts[0], 0);
+        EXPECT_EQ(young.abilities.passive_slots[cats::CatAbilitySlots::kDisorder0].name, "None");
+        EXPECT_TRUE(young.equipment[0].empty()) << "without the owner's items";
+        EXPECT_EQ(clone->faction, w.p->faction);
+        EXPECT_EQ(std::abs(clone->position().x - 3) + std::abs(clone->position().y - 4), 1) << "beside where P lay";
+        bool in_turns = false;
+        for (const auto& e : w.b.control->turns) in_turns = in_turns || e.character.get() == clone;
+        EXPECT_TRUE(in_turns);
+        w.p->cat = nullptr;
+    }
+}
+
 // O, swallowed, makes a moon head spit it out at O's next idle upkeep and takes the statuses;
 // another swallower keeps it.
 TEST(ScaldingOrbMoonBossOneShot, OnlyAMoonHeadSpitsTheSwallowedOwnerOutAndGivesItTheStatuses) {

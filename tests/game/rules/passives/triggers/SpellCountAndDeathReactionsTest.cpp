@@ -6,6 +6,8 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/triggers/SpellCountAndDeathReactions.h"
+#include "game/rules/statuses/SharedStatusClasses.h"
+#include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace spell_count_test {
@@ -140,6 +142,61 @@ TEST(LightningAspectCharge, AnElectricHitThatDidSomethingChargesTheOwner) {
         foe->ReceiveDamage(d);
         b.settle();
         EXPECT_EQ(owner->status_stacks("Charge"), k.charges);
+    }
+}
+
+// The conjurer C, a cat of the player's, casts at (7, 3); its fellow cat D is given what C cast as
+// its bonus ability, while a character of C's side that is no player's cat (M), a foe's cat (F)
+// and C itself are given nothing. The cats' content knows a second level of "Bolt" but not of "Hex".
+TEST(ConjureCastSpellsForAllies, AnOwnSpellFromASlotIsConjuredForEachFellowCat) {
+    struct Case {
+        const char* what;
+        const char* slot;  // "spell", "second spell", "attack"
+        int stacks;
+        bool triggered;
+        const char* conjured;  // empty: nothing given
+    };
+    const Case cases[] = {
+        {"a spell", "spell", 1, false, "Bolt"},
+        {"two stacks: its next level", "spell", 2, false, "Bolt2"},
+        {"two stacks without a next level: the spell itself", "second spell", 2, false, "Hex"},
+        {"a contextual spell", "contextual", 1, false, ""},
+        {"a basic attack", "attack", 1, false, ""},
+        {"a cast a passive triggered", "spell", 1, true, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        brennic::test::InstalledContent content;
+        content->ability_definitions = RukObject::load_from_text("Bolt { } Bolt2 { } Hex { }");
+        BoundBattle b("Hex { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 1 type spell } "
+                      "  target { min_range 1 max_range 5 max_aoe 0 knockback_mode zero } } "
+                      "Nudge { class MeleeAttackAbility tags [contextual] cost { act_points 0 } damage_instance { damage 1 type spell } "
+                      "  target { min_range 1 max_range 5 max_aoe 0 knockback_mode zero } } ");
+        Character* c = b.cat("C", {3, 3}, 1);
+        Character* d = b.cat("D", {0, 0}, 1);
+        Character* m = b.cat("M", {0, 2}, 1);
+        Character* f = b.cat("F", {9, 9}, 2);
+        for (Character* cat : {c, d, f}) cat->is_player_cat = cat->has_cat_data = true;
+        c->spells.push_back(b.own(c, "Hex"));
+        c->spells.push_back(b.own(c, "Nudge"));
+        Passive* p = b.attach("ConjureCastSpellsForAllies", c);
+        ASSERT_NE(p, nullptr);
+        p->stacks = k.stacks;
+        b.frame();
+        const std::string slot = k.slot;
+        Ability* a = slot == "attack" ? c->basic_attack : c->spells[slot == "spell" ? 0 : slot == "second spell" ? 1 : 2];
+        TurnAction cast = TurnAction::use_ability(a, slot == "attack" ? c->position() : iVec2D{7, 3}, {1, 0}, c);
+        cast.plain.extra = k.triggered;
+        c->DoAction(std::move(cast));
+        b.settle();
+        c->FinishCast(false);
+        auto conjured = [](Character* who) -> std::string {
+            for (Passive* s : who->get_passives())
+                if (s && !s->removed && s->IsA("ConjureBonusAbility")) return static_cast<ConjureBonusAbility*>(s)->conjured_ability;
+            return "";
+        };
+        EXPECT_EQ(conjured(d), k.conjured);
+        for (Character* other : {c, m, f}) EXPECT_EQ(conjured(other), "") << other->name;
     }
 }
 
