@@ -8,18 +8,40 @@ namespace brennic::passives {
 
 void MultiplyKnockbackDistance::OnDealDamage(DamageInstance& damage, Character*, bool) { damage.knockback *= stacks; }
 
-void AllyMultiplyKnockbackDistance::OnInit() {
-    priority = 2;
-    RegisterGlobal();
-    aura_affects_owner = true;
+void MultiplyKnockbackDamage::OnDealDamage(DamageInstance& damage, Character*, bool) {
+    if (damage.type == characters::damage_type::knockblock) damage.amount *= stacks;
 }
+
+namespace {
+
+void register_side_knockback_aura(Passive& p) {
+    p.priority = 2;
+    p.RegisterGlobal();
+    p.aura_affects_owner = true;
+}
+
+// A hit credited elsewhere counts only when the dealer is the one pushing the target.
+bool credited_to_the_owners_side(const Character* owner, Character* dealer, const DamageInstance& damage,
+                                 const Character* target) {
+    if (!owner || !dealer || !owner->IsAlly(dealer)) return false;
+    return damage.hit_visual == dealer->grid_object || (target && target->knocked_back_by.get() == dealer);
+}
+
+}  // namespace
+
+void AllyMultiplyKnockbackDamage::OnInit() { register_side_knockback_aura(*this); }
+
+void AllyMultiplyKnockbackDamage::CharacterInAuraDealDamage(Character* attacker, DamageInstance& damage,
+                                                            Character* target, bool) {
+    if (damage.type == characters::damage_type::knockblock && credited_to_the_owners_side(owner, attacker, damage, target))
+        damage.amount *= stacks;
+}
+
+void AllyMultiplyKnockbackDistance::OnInit() { register_side_knockback_aura(*this); }
 
 void AllyMultiplyKnockbackDistance::CharacterInAuraDealDamage(Character* attacker, DamageInstance& damage,
                                                               Character* target, bool) {
-    if (!owner || !attacker || !owner->IsAlly(attacker)) return;
-    // A hit credited elsewhere counts only when the dealer is the one pushing the target.
-    if (damage.hit_visual != attacker->grid_object && (!target || target->knocked_back_by.get() != attacker)) return;
-    damage.knockback *= stacks;
+    if (credited_to_the_owners_side(owner, attacker, damage, target)) damage.knockback *= stacks;
 }
 
 void StatusThingsKnockedBack::OnKnockedBackOther(const DamageInstance&, Character* knocked) {

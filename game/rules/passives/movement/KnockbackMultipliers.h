@@ -1,5 +1,5 @@
-// Longer pushes: those of the owner's hits, or of its whole side's hits when the dealer is the one
-// credited with the push; and the eye that sees what hides.
+// Longer pushes and harder collisions: those of the owner's hits, or of its whole side's hits when
+// the dealer is the one credited with the push; and the eye that sees what hides.
 #pragma once
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
@@ -15,8 +15,23 @@ public:
     void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
 };
 
+// Stacks: the factor of the collision damage the owner is credited with (its pushed victim running
+// into something, or whatever that victim runs into).
+class MultiplyKnockbackDamage
+    : public DeriveComponentWithBoilerplate<MultiplyKnockbackDamage, Passive, class_id::MultiplyKnockbackDamage> {
+public:
+    void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
+};
+
 // Battle-wide: the same for the owner and its allies, for a hit that credits the dealer with the
 // push or lands on a character the dealer is pushing already.
+class AllyMultiplyKnockbackDamage
+    : public DeriveComponentWithBoilerplate<AllyMultiplyKnockbackDamage, Passive, class_id::AllyMultiplyKnockbackDamage> {
+public:
+    void OnInit() override;
+    void CharacterInAuraDealDamage(Character* attacker, DamageInstance& damage, Character* target, bool speculative) override;
+};
+
 class AllyMultiplyKnockbackDistance
     : public DeriveComponentWithBoilerplate<AllyMultiplyKnockbackDistance, Passive, class_id::AllyMultiplyKnockbackDistance> {
 public:

@@ -59,6 +59,77 @@ TEST(KnockbackMultipliers, ThePushesOfTheOwnerOrItsSideGoFarther) {
     }
 }
 
+// P's blow pushes O into B: O and B each take the collision's damage, raised by the collision passive
+// of whoever deals it or is credited with the push.
+TEST(KnockbackMultipliers, TheCollisionsOfTheOwnerOrItsSideHitHarder) {
+    struct Case {
+        const char* what;
+        const char* passive;
+        char holder;
+        int stacks;
+        int o_loses;
+        int b_loses;
+    };
+    const Case cases[] = {
+        {"no passive", "", 'p', 1, 1, 1},
+        {"the pusher's own, tripled", "MultiplyKnockbackDamage", 'p', 3, 3, 3},
+        // What O runs into takes O's own collision: O deals that hit.
+        {"the pushed one's own raises what it runs into", "MultiplyKnockbackDamage", 'o', 3, 1, 3},
+        // Battle-wide, only the hit on the one the dealer pushes: B is not pushed by anybody.
+        {"an ally of the pusher's, battle-wide", "AllyMultiplyKnockbackDamage", 'g', 3, 3, 1},
+        {"the pusher's own, battle-wide", "AllyMultiplyKnockbackDamage", 'p', 2, 2, 1},
+        {"the pushed one's side never helps the pusher", "AllyMultiplyKnockbackDamage", 'o', 3, 1, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Yard y;
+        Character* wall = y.b.cat("B", {4, 3}, 1);
+        if (*k.passive) {
+            Character* holder = k.holder == 'p' ? y.p : k.holder == 'g' ? y.g : y.o;
+            Passive* p = y.b.attach(k.passive, holder, "");
+            ASSERT_NE(p, nullptr);
+            p->stacks = k.stacks;
+        }
+        y.b.frame();
+        y.push(y.p, 1);
+        EXPECT_EQ(y.o->position(), (iVec2D{3, 3})) << "B stops the push";
+        EXPECT_EQ(y.o->health, 20 - k.o_loses);
+        EXPECT_EQ(wall->health, 20 - k.b_loses);
+        EXPECT_EQ(y.p->health, 20) << "the pusher takes nothing";
+    }
+}
+
+// Every hit but a collision keeps its damage, the pusher's own blow included: O loses what it
+// loses without the passives.
+TEST(KnockbackMultipliers, OrdinaryHitsKeepTheirDamage) {
+    int32_t without = -1;
+    for (const char* passive : {"", "MultiplyKnockbackDamage", "AllyMultiplyKnockbackDamage"}) {
+        SCOPED_TRACE(passive);
+        Yard y;
+        if (*passive) {
+            Passive* p = y.b.attach(passive, y.p, "");
+            ASSERT_NE(p, nullptr);
+            p->stacks = 3;
+        }
+        y.b.frame();
+        DamageInstance d;
+        d.amount = 4;
+        d.type = characters::damage_type::physical;
+        d.source = y.p->grid_object;
+        d.hit_visual = y.p->grid_object;
+        d.direction = {1, 0};
+        d.knockback = 1;
+        d.target_cell = y.o->position();
+        d.id = DamageInstance::NextID();
+        y.o->ReceiveDamage(d);
+        y.run();
+        EXPECT_EQ(y.o->position(), (iVec2D{4, 3}));
+        EXPECT_LT(y.o->health, 20);
+        if (without < 0) without = y.o->health;
+        EXPECT_EQ(y.o->health, without);
+    }
+}
+
 // Whatever the owner's blow pushes gains its statuses; another's push gives none.
 TEST(KnockbackMultipliers, WhatTheOwnerKnocksBackGainsItsStatuses) {
     Yard y;
