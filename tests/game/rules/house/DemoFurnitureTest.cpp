@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/cats/CatDatabase.h"
