@@ -69,6 +69,11 @@ void BattleServices::grant_party_food(int32_t n) {
     if (campaign && campaign->inventory) campaign->inventory->GrantFood(n);
 }
 
+void BattleServices::grant_party_coins(int32_t n) {
+    director::QuilDirector* campaign = served_director ? director::QuilDirector::live(*served_director) : nullptr;
+    if (campaign && campaign->inventory) campaign->inventory->GrantCoins(n);
+}
+
 void BattleServices::show_defeat(Level& level) {
     director::QuilDirector* campaign = served_director ? director::QuilDirector::live(*served_director) : nullptr;
     if (campaign == nullptr) return;

@@ -1,5 +1,7 @@
 #include "game/rules/passives/movement/KnockbackMultipliers.h"
 
+#include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "util/ruk/RukObject.h"
@@ -46,6 +48,46 @@ void AllyMultiplyKnockbackDistance::CharacterInAuraDealDamage(Character* attacke
 
 void StatusThingsKnockedBack::OnKnockedBackOther(const DamageInstance&, Character* knocked) {
     if (knocked) ApplyStatusList(data->contains("statuses") ? &data->child("statuses") : data, knocked, nullptr, 1, owner, 0);
+}
+
+void GravityWell::CharacterInAuraMove(Character* mover) {
+    if (!owner || !mover || !mover->grid_object) return;
+    battlefield::KnockbackManager* pushes = owner->FindSceneComponent<battlefield::KnockbackManager>();
+    if (!pushes || !pushes->IsKnockedBack(mover->grid_object, false)) return;
+    // The push ends on this cell.
+    mover->grid_object->knockback = {0, 0};
+    const RukObject& d = data->contains("damage_instance") ? data->child("damage_instance") : *data;
+    Character* o = owner;
+    DamageInstance pull;
+    pull.Decode(d, o->grid_object,
+                [o](const RukObject& v, int fallback, bool quiet) { return o->deval_int(v, fallback, 1, 0, 0, 0, quiet); },
+                [o](const RukObject& v, double fallback, bool quiet) { return o->deval(v, fallback, 1, 0, 0, 0, quiet); });
+    pull.id = DamageInstance::NextID();
+    pull.target_cell = mover->position();
+    o->OnConstructDamage(pull);
+    mover->ReceiveDamage(pull);
+}
+
+void LineOfSightTrueSightAura::CharacterInAuraReceiveDamage(Character* target, DamageInstance& damage, bool) {
+    if (!owner || !target || !owner->IsEnemy(target)) return;
+    const Character* dealer = damage.source ? damage.source->character : nullptr;
+    if (!dealer || !owner->IsAlly(dealer)) return;
+    if (!owner->sees_hidden) {
+        const TacticsGrid* board = grid();
+        if (!board || !target->grid_object) return;
+        bool seen = false;
+        for (const iVec2D cell : target->grid_object->occupied_tiles())
+            if (board->line_of_sight(owner, cell)) {
+                seen = true;
+                break;
+            }
+        if (!seen) return;
+    }
+    damage.cant_miss = true;
+    if (damage.type == characters::damage_type::physical || damage.type == characters::damage_type::physical_spell) {
+        const double x = data ? data->get_number_or(0.0) : 0.0;
+        damage.crit_chance = 1.0 - (1.0 - damage.crit_chance) * (1.0 - x);
+    }
 }
 
 void ShowHiddenThings::ModifyDerivedStats() {

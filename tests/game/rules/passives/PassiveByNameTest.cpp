@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 1041u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 1044u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -475,8 +475,10 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 9    // the side's support: pickups shared, killers smitten, pickups knocked out, damage lowered, dodges for the low and the alphas, the alphas' statuses and stats, health uncapped
                          + 1    // statuses on what the owner knocks back
                          + 2    // collisions made harder for the owner or its side
+                         + 2    // the well that stops what is pushed into it, the sight that makes its side's blows sure
                          + 7    // the bosses' hardening: health and ability damage scaled, status attacks dissuaded, answers to lost shields and statuses, turns per tagged helper, the straight danger lines
                          + 3    // the healing aura, heals that reach further, the holy multipliers of one key
+                         + 1    // the coins paid at a death to the party's killer or into its purse
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

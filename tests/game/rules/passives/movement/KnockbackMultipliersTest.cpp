@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/rules/passives/movement/KnockbackMultipliers.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/movement/PushYard.h"
 
 namespace knockback_multipliers_test {
@@ -139,6 +140,77 @@ TEST(KnockbackMultipliers, WhatTheOwnerKnocksBackGainsItsStatuses) {
     EXPECT_EQ(y.o->held_coins, 0) << "another's push";
     y.push(y.p, 1);
     EXPECT_EQ(y.o->held_coins, 2);
+}
+
+// W's well of reach 2 at (4, 5) holds (4, 3): O, pushed three cells to the right from (3, 3), stops
+// on its first step there and takes the well's hit; walking through, it is left alone.
+TEST(GravityWell, APushIntoTheWellStopsThereAndHurts) {
+    for (const char* data : {"{ range 2 damage_instance { damage 3 type physical } }", "{ range 2 damage 3 type physical }"}) {
+        SCOPED_TRACE(data);
+        Yard y;
+        Character* w = y.b.cat("W", {4, 5}, 2);
+        ASSERT_NE(y.b.attach("GravityWell", w, data), nullptr);
+        y.b.frame();
+        y.push(y.p, 3);
+        EXPECT_EQ(y.o->position(), (iVec2D{4, 3}));
+        EXPECT_EQ(y.o->health, 17);
+    }
+    Yard y;
+    Character* w = y.b.cat("W", {4, 5}, 2);
+    ASSERT_NE(y.b.attach("GravityWell", w, "{ range 2 damage 3 type physical }"), nullptr);
+    y.b.frame();
+    y.b.walk(y.o, {5, 3});
+    y.run();
+    EXPECT_EQ(y.o->position(), (iVec2D{5, 3})) << "a walk goes through";
+    EXPECT_EQ(y.o->health, 20);
+}
+
+// W (faction 1) watches along row 5; D, its ally, strikes T there with a blow that would always
+// miss; what T loses (a sure blow of 2, doubled by a sure crit).
+TEST(LineOfSightTrueSightAura, TheSidesBlowsOnEnemiesInSightAreSureAndCritical) {
+    struct Case {
+        const char* what;
+        bool blocked;
+        bool sees_hidden;
+        char dealer;  // 'd' W's ally, 'e' W's enemy
+        char target;  // 't' W's enemy, 'a' W's ally
+        int32_t type;
+        int lost;
+    };
+    using characters::damage_type::physical;
+    using characters::damage_type::spell;
+    const Case cases[] = {
+        {"in sight", false, false, 'd', 't', physical, 4},
+        {"behind another", true, false, 'd', 't', physical, 0},
+        {"behind another, to one that sees what hides", true, true, 'd', 't', physical, 4},
+        {"a spell: sure, no more critical", false, false, 'd', 't', spell, 2},
+        {"by an enemy of W", false, false, 'e', 't', physical, 0},
+        {"on an ally of W", false, false, 'd', 'a', physical, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        bound_test::BoundBattle b;
+        Character* w = b.cat("W", {1, 5}, 1);
+        Character* d = b.cat("D", {6, 2}, 1);
+        Character* e = b.cat("E", {8, 8}, 2);
+        Character* t = b.cat("T", {5, 5}, 2);
+        Character* a = b.cat("A", {6, 5}, 1);
+        if (k.blocked) b.cat("X", {3, 5}, 2);
+        ASSERT_NE(b.attach("LineOfSightTrueSightAura", w, "1.0"), nullptr);
+        if (k.sees_hidden) ASSERT_NE(b.attach("ShowHiddenThings", w), nullptr);
+        b.frame();
+        w->recompute_stats(nullptr, false);
+        Character* struck = k.target == 't' ? t : a;
+        DamageInstance hit;
+        hit.amount = 2;
+        hit.type = k.type;
+        hit.accuracy = 0.0;
+        hit.source = (k.dealer == 'd' ? d : e)->grid_object;
+        hit.target_cell = struck->position();
+        hit.id = DamageInstance::NextID();
+        struck->ReceiveDamage(hit);
+        EXPECT_EQ(struck->health, 20 - k.lost);
+    }
 }
 
 TEST(ShowHiddenThings, TheOwnerSeesWhatHidesWhileItHoldsThePassive) {
