@@ -126,6 +126,7 @@ void BattleServices::knockback_update(Character& c) {
 
 void BattleServices::knockback_end(Character& c, const KnockbackEntry& entry) {
     c.for_each_passive([&entry](Passive* p) { p->OnKnockbackEnd(entry); });
+    c.for_each_passive([&entry](Passive* p) { p->OnKnockbackEndLate(entry); });
 }
 
 void BattleServices::do_action(Character& c, const TurnAction& action, TurnControl&) { c.DoAction(action, false); }
