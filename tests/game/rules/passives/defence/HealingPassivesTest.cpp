@@ -82,6 +82,18 @@ struct Ward : Battle {
         h.id = DamageInstance::NextID();
         victim->ReceiveDamage(h);
     }
+    // A spell of A on `to` (a heal when negative), holy or not.
+    void spell_of_a(Character* to, int amount, bool holy) {
+        DamageInstance h;
+        h.source = a->grid_object;
+        h.amount = amount;
+        h.type = amount < 0 ? damage_type::heal : damage_type::spell;
+        h.cant_miss = true;
+        h.can_backstab = false;
+        if (holy) h.elements.add(Element::holy);
+        h.id = DamageInstance::NextID();
+        to->ReceiveDamage(h);
+    }
     // A hit of the owner A on `to`; a negative amount heals.
     void hit(Character* to, int amount, int type = damage_type::heal) {
         DamageInstance h;
@@ -252,15 +264,7 @@ TEST(HealingPassives, TheBlessingTurnsHolyHealsOnEnemiesIntoDamage) {
         ASSERT_NE(w.give(w.a, "HolyDamageBlessing { damage_multiplier 2 Burn 1 }"), nullptr);
         Character* to = row.on_enemy ? w.b : w.c;
         to->health = 15;
-        DamageInstance h;
-        h.source = w.a->grid_object;
-        h.amount = row.amount;
-        h.type = row.amount < 0 ? damage_type::heal : damage_type::spell;
-        h.cant_miss = true;
-        h.can_backstab = false;
-        if (row.holy) h.elements.add(Element::holy);
-        h.id = DamageInstance::NextID();
-        to->ReceiveDamage(h);
+        w.spell_of_a(to, row.amount, row.holy);
         const int gained_back = row.lost < 0 ? std::min(-row.lost, 5) : 0;
         EXPECT_EQ(to->health, row.lost >= 0 ? 15 - row.lost : 15 + gained_back) << row.amount << row.holy << row.on_enemy;
         EXPECT_EQ(to->status_stacks("Burn"), row.burn) << row.amount << row.holy << row.on_enemy;
@@ -289,15 +293,7 @@ TEST(HealingPassives, TheHolyMultipliersOfOneKeyActOnceTogether) {
         ASSERT_NE(w.give(w.a, "HolyDamageMultiplierBonus 2"), nullptr);
         Character* to = row.on_ally ? w.c : w.b;
         to->health = 15;
-        DamageInstance h;
-        h.source = w.a->grid_object;
-        h.amount = row.amount;
-        h.type = row.amount < 0 ? damage_type::heal : damage_type::spell;
-        h.cant_miss = true;
-        h.can_backstab = false;
-        if (row.holy) h.elements.add(Element::holy);
-        h.id = DamageInstance::NextID();
-        to->ReceiveDamage(h);
+        w.spell_of_a(to, row.amount, row.holy);
         EXPECT_EQ(to->health, 15 - row.lost);
     }
 }

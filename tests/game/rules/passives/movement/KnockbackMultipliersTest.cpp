@@ -15,33 +15,41 @@ using characters::Character;
 using characters::DamageInstance;
 using push_yard::Yard;
 
+// A passive of the yard's P, G or O with its stacks; none for an empty name.
+struct Holder {
+    const char* passive;
+    char who;
+    int stacks;
+};
+
+void give(Yard& y, const Holder& h) {
+    if (!*h.passive) return;
+    Character* holder = h.who == 'p' ? y.p : h.who == 'g' ? y.g : y.o;
+    Passive* p = y.b.attach(h.passive, holder, "");
+    ASSERT_NE(p, nullptr);
+    p->stacks = h.stacks;
+}
+
 TEST(KnockbackMultipliers, ThePushesOfTheOwnerOrItsSideGoFarther) {
     struct Case {
         const char* what;
-        const char* passive;
-        char holder;
-        int stacks;
+        Holder holder;
         int knockback;
         int lands_at;
     };
     const Case cases[] = {
-        {"no passive", "", 'p', 1, 1, 4},
-        {"the pusher's own, doubled", "MultiplyKnockbackDistance", 'p', 2, 1, 5},
-        {"no push stays none", "MultiplyKnockbackDistance", 'p', 2, 0, 3},
-        {"an ally's, battle-wide, for a push credited to the pusher", "AllyMultiplyKnockbackDistance", 'g', 2, 1, 5},
-        {"the pusher's own, battle-wide", "AllyMultiplyKnockbackDistance", 'p', 2, 1, 5},
-        {"the pushed one's side never helps the pusher", "AllyMultiplyKnockbackDistance", 'o', 2, 1, 4},
-        {"a blow credited to nobody, on a target nobody pushes yet", "AllyMultiplyKnockbackDistance", 'g', 2, -1, 4},
+        {"no passive", {"", 'p', 1}, 1, 4},
+        {"the pusher's own, doubled", {"MultiplyKnockbackDistance", 'p', 2}, 1, 5},
+        {"no push stays none", {"MultiplyKnockbackDistance", 'p', 2}, 0, 3},
+        {"an ally's, battle-wide, for a push credited to the pusher", {"AllyMultiplyKnockbackDistance", 'g', 2}, 1, 5},
+        {"the pusher's own, battle-wide", {"AllyMultiplyKnockbackDistance", 'p', 2}, 1, 5},
+        {"the pushed one's side never helps the pusher", {"AllyMultiplyKnockbackDistance", 'o', 2}, 1, 4},
+        {"a blow credited to nobody, on a target nobody pushes yet", {"AllyMultiplyKnockbackDistance", 'g', 2}, -1, 4},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Yard y;
-        if (*k.passive) {
-            Character* holder = k.holder == 'p' ? y.p : k.holder == 'g' ? y.g : y.o;
-            Passive* p = y.b.attach(k.passive, holder, "");
-            ASSERT_NE(p, nullptr);
-            p->stacks = k.stacks;
-        }
+        give(y, k.holder);
         y.b.frame();
         // P's blow pushes O to the right; the battle-wide form counts it when the blow credits P
         // with the push (or P is pushing O already).
@@ -65,32 +73,25 @@ TEST(KnockbackMultipliers, ThePushesOfTheOwnerOrItsSideGoFarther) {
 TEST(KnockbackMultipliers, TheCollisionsOfTheOwnerOrItsSideHitHarder) {
     struct Case {
         const char* what;
-        const char* passive;
-        char holder;
-        int stacks;
+        Holder holder;
         int o_loses;
         int b_loses;
     };
     const Case cases[] = {
-        {"no passive", "", 'p', 1, 1, 1},
-        {"the pusher's own, tripled", "MultiplyKnockbackDamage", 'p', 3, 3, 3},
+        {"no passive", {"", 'p', 1}, 1, 1},
+        {"the pusher's own, tripled", {"MultiplyKnockbackDamage", 'p', 3}, 3, 3},
         // What O runs into takes O's own collision: O deals that hit.
-        {"the pushed one's own raises what it runs into", "MultiplyKnockbackDamage", 'o', 3, 1, 3},
+        {"the pushed one's own raises what it runs into", {"MultiplyKnockbackDamage", 'o', 3}, 1, 3},
         // Battle-wide, only the hit on the one the dealer pushes: B is not pushed by anybody.
-        {"an ally of the pusher's, battle-wide", "AllyMultiplyKnockbackDamage", 'g', 3, 3, 1},
-        {"the pusher's own, battle-wide", "AllyMultiplyKnockbackDamage", 'p', 2, 2, 1},
-        {"the pushed one's side never helps the pusher", "AllyMultiplyKnockbackDamage", 'o', 3, 1, 1},
+        {"an ally of the pusher's, battle-wide", {"AllyMultiplyKnockbackDamage", 'g', 3}, 3, 1},
+        {"the pusher's own, battle-wide", {"AllyMultiplyKnockbackDamage", 'p', 2}, 2, 1},
+        {"the pushed one's side never helps the pusher", {"AllyMultiplyKnockbackDamage", 'o', 3}, 1, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Yard y;
         Character* wall = y.b.cat("B", {4, 3}, 1);
-        if (*k.passive) {
-            Character* holder = k.holder == 'p' ? y.p : k.holder == 'g' ? y.g : y.o;
-            Passive* p = y.b.attach(k.passive, holder, "");
-            ASSERT_NE(p, nullptr);
-            p->stacks = k.stacks;
-        }
+        give(y, k.holder);
         y.b.frame();
         y.push(y.p, 1);
         EXPECT_EQ(y.o->position(), (iVec2D{3, 3})) << "B stops the push";
