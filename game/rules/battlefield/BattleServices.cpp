@@ -69,6 +69,11 @@ void BattleServices::grant_party_food(int32_t n) {
     if (campaign && campaign->inventory) campaign->inventory->GrantFood(n);
 }
 
+void BattleServices::grant_party_coins(int32_t n) {
+    director::QuilDirector* campaign = served_director ? director::QuilDirector::live(*served_director) : nullptr;
+    if (campaign && campaign->inventory) campaign->inventory->GrantCoins(n);
+}
+
 void BattleServices::show_defeat(Level& level) {
     director::QuilDirector* campaign = served_director ? director::QuilDirector::live(*served_director) : nullptr;
     if (campaign == nullptr) return;
@@ -121,6 +126,7 @@ void BattleServices::knockback_update(Character& c) {
 
 void BattleServices::knockback_end(Character& c, const KnockbackEntry& entry) {
     c.for_each_passive([&entry](Passive* p) { p->OnKnockbackEnd(entry); });
+    c.for_each_passive([&entry](Passive* p) { p->OnKnockbackEndLate(entry); });
 }
 
 void BattleServices::do_action(Character& c, const TurnAction& action, TurnControl&) { c.DoAction(action, false); }

@@ -235,6 +235,9 @@ public:
     // Food for the party from a battle's passives (negative takes). The default pays it into the
     // adventure's inventory; without a campaign director there is no party to feed.
     virtual void grant_party_food(int32_t n);
+    // Coins for the party that no character of its side picked up (negative takes). The default
+    // pays them into the adventure's inventory, kept within what it holds.
+    virtual void grant_party_coins(int32_t n);
     // Whether the cat of a character can level up (not a kitten, no item forbids it).
     virtual bool can_level_up(const Character&) const { return true; }
     // The victory screen (with the rewards) and the defeat transition, once each.

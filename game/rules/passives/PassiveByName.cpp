@@ -54,6 +54,7 @@
 #include "game/rules/passives/enemies/BloatEyes.h"
 #include "game/rules/passives/enemies/Hazards.h"
 #include "game/rules/passives/enemies/AIDangerZones.h"
+#include "game/rules/passives/enemies/BossDifficulty.h"
 #include "game/rules/passives/enemies/EncounterScripts.h"
 #include "game/rules/passives/field/BattleModifiers.h"
 #include "game/rules/passives/field/TutorialPassives.h"

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/passives/triggers/TriggerStatusPassives.h"
@@ -151,6 +154,31 @@ void HolyDamageBlessing::OnDealDamage(DamageInstance& damage, Character* target,
         if (entry.name != "damage_multiplier")
             damage.AddEffect(DamageInstance::DecodeStatusApplication(entry, owner->grid_object, ieval, deval));
     damage.elements.add(Element::fire);
+}
+
+void HolyDamageMultiplierBonus::OnDealDamage(DamageInstance& damage, Character*, bool) {
+    const int64_t factor = 1 + int64_t{CombinedStackCount("same_type")};
+    if (!damage.elements.has(Element::holy) || damage.amount <= 0) return;
+    damage.amount = static_cast<int32_t>(std::clamp<int64_t>(int64_t{damage.amount} * factor, INT32_MIN, INT32_MAX));
+}
+
+void HealingAura::CharacterInAuraEndTurnQueued(Character* in_aura) {
+    if (!owner || !in_aura) return;
+    if (data->child("allies_only").get_bool_or(false) && !owner->IsAlly(in_aura)) {
+        queued_hook_acted = false;
+        return;
+    }
+    queued_hook_acted = below_full_health(in_aura);
+    // Always given: the heal itself caps what a whole character takes.
+    holy_heal(owner, in_aura, stacks);
+}
+
+void IncreaseHealingSpellRange::OnRefreshAbility(Ability* ability) {
+    if (!ability || ability->target_info.target_mode != abilities::TargetMode::tile) return;
+    const std::string icon = ability->GetTypeIcon();
+    // Blows, spells that hurt and walks keep their reach.
+    if (icon == "melee" || icon == "ranged" || icon == "magic" || icon == "movement") return;
+    ability->target_info.max_range += stacks;
 }
 
 }  // namespace brennic::passives

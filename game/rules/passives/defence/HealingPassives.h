@@ -8,6 +8,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/passives/auras/AuraPassives.h"
 
 namespace brennic::passives {
 
@@ -103,6 +104,30 @@ class HolyDamageBlessing : public DeriveComponentWithBoilerplate<HolyDamageBless
 public:
     void OnInit() override { priority = 998; }
     void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
+};
+
+// The holy hits the owner deals grow by 1 plus the stacks of every copy of it the owner holds
+// under one stack key; the first copy multiplies, the others let it. Last among the owner's.
+class HolyDamageMultiplierBonus
+    : public DeriveComponentWithBoilerplate<HolyDamageMultiplierBonus, Passive, class_id::HolyDamageMultiplierBonus> {
+public:
+    void OnInit() override { priority = 999; }
+    void OnDealDamage(DamageInstance& damage, Character* target, bool speculative) override;
+};
+
+// Each character in the aura (allies only with "allies_only") heals by the stacks as its turn
+// ends; one already whole asks no pause for it.
+class HealingAura : public DeriveComponentWithBoilerplate<HealingAura, AuraBase, class_id::HealingAura> {
+public:
+    void CharacterInAuraEndTurnQueued(Character* in_aura) override;
+};
+
+// The owner's abilities aimed at a cell that neither hurt nor move it (heals, buffs and the like)
+// reach the stacks further.
+class IncreaseHealingSpellRange
+    : public DeriveComponentWithBoilerplate<IncreaseHealingSpellRange, Passive, class_id::IncreaseHealingSpellRange> {
+public:
+    void OnRefreshAbility(Ability* ability) override;
 };
 
 }  // namespace brennic::passives

@@ -29,4 +29,21 @@ void BasicAIDangerZone::early_update() {
     }
 }
 
+void OrthogonalAIDangerZone::early_update() {
+    TacticsGrid* board = grid();
+    if (!owner || !owner->grid_object || !board || !board->danger_cells.cells) return;
+    const int32_t reach = stacks;
+    if (reach < 0) return;
+    const int32_t w = int32_t(board->danger_cells.width), h = int32_t(board->danger_cells.height);
+    const TacticsObject& body = *owner->grid_object;
+    for (const iVec2D d : {iVec2D{1, 0}, iVec2D{-1, 0}, iVec2D{0, 1}, iVec2D{0, -1}})
+        // The edge cells are the footprint's own: the line starts on the cell beyond each.
+        for (const iVec2D edge : body.edge_tiles(body.cell, d))
+            for (int32_t i = 1; i <= reach + 1; ++i) {
+                const iVec2D c{edge.x + d.x * i, edge.y + d.y * i};
+                if (c.x < 0 || c.y < 0 || c.x >= w || c.y >= h) break;
+                board->danger_cells.cells[board->danger_cells.index_of(uint32_t(c.x), uint32_t(c.y))] = 1;
+            }
+}
+
 }  // namespace brennic::passives

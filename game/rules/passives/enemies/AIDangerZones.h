@@ -18,4 +18,14 @@ public:
     void early_update() override;
 };
 
+// Its stacks are the reach: the straight lines out of each side of its footprint, from the cell
+// beside that side and that many cells further.
+class OrthogonalAIDangerZone
+    : public DeriveComponentWithBoilerplate<OrthogonalAIDangerZone, Passive, class_id::OrthogonalAIDangerZone> {
+public:
+    // After the grid's clearing, as the diamond's marks.
+    int32_t update_priority() const override { return 1; }
+    void early_update() override;
+};
+
 }  // namespace brennic::passives

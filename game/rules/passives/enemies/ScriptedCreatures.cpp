@@ -1,7 +1,10 @@
 #include "game/rules/passives/enemies/ScriptedCreatures.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,9 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/Lobbing.h"
+#include "game/rules/ai/Brain.h"
+#include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/statuses/StatusRules.h"
 #include "game/rules/passives/damage/DamageModifiers.h"
 #include "game/rules/passives/reactions/DamageReactions.h"
 #include "util/core/Random.h"
@@ -175,5 +181,60 @@ void Plant::OnReceiveStatus(Character*, std::string& name, int&, const RukObject
 }
 
 ElementList Plant::get_elements() { return ElementList(Element::grass); }
+
+// --- The shark ---------------------------------------------------------------------------------
+
+namespace {
+
+bool bleeds(const Character* c) { return c && c->get_elements().has(battlefield::Element::blood); }
+
+}  // namespace
+
+void SharkySmellsBlood::OnInit() {
+    if (owner && owner->brain) saved_animate_choice = owner->brain->animate_choice;
+}
+
+void SharkySmellsBlood::update() {
+    if (removed || !owner) return;
+    battlefield::TurnControl* control = owner->FindSceneComponent<battlefield::TurnControl>();
+    TacticsGrid* board = grid();
+    if (!control || !board) return;
+    int32_t previous = bleeding;
+    if (control->round != last_round) {
+        last_round = control->round;
+        granted.clear();
+        previous = 0;
+    }
+    int32_t count = 0;
+    for (Character* c : battlefield::scene_characters(*this))
+        if (!c->dead && c->grid_object && !c->grid_object->removed && board->in_bounds(c->position()) && bleeds(c) &&
+            owner->IsEnemy(c))
+            ++count;
+    bleeding = count;
+    if (count != previous && owner->cat_parts) owner->SetAnimationAlias("idle", count > 0 ? "ThiefIdle" : "idle");
+    for (int32_t i = previous; i < count; ++i) {
+        const int32_t id = control->AddRoundEndTurn(owner, false);
+        if (id == -1) break;
+        granted.push_back(id);
+    }
+    for (int32_t i = count; i < previous; ++i) {
+        auto it = control->position == control->turns.end() ? control->turns.end() : std::next(control->position);
+        while (it != control->turns.end() && !(it->kind != battlefield::TurnKind::Main && battlefield::entry_of(*it, owner))) ++it;
+        if (it == control->turns.end()) break;
+        control->turns.erase(it);
+        --control->extra_turns[int64_t{owner->id}];
+    }
+    if (owner->brain) owner->brain->animate_choice = count == 0 ? saved_animate_choice : false;
+}
+
+int SharkySmellsBlood::TauntPriority(Character* other) { return bleeds(other) ? 1 : 0; }
+
+TurnAction SharkySmellsBlood::OnCharacterRequestAction(Character* acting) {
+    battlefield::TurnControl* control = owner ? owner->FindSceneComponent<battlefield::TurnControl>() : nullptr;
+    if (!control || control->running_turn_id < 0 || control->running_turn_id > INT32_MAX) return TurnAction();
+    const auto id = static_cast<int32_t>(control->running_turn_id);
+    if (std::find(granted.begin(), granted.end(), id) == granted.end()) return TurnAction();
+    return status_rules::ai_takeover(acting);
+}
 
 }  // namespace brennic::passives

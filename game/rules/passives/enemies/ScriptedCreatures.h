@@ -1,10 +1,13 @@
 // Creatures scripted by one passive each: a many-headed cat that grows heads when hurt and spends
-// them on more actions, a wall that throws bloated corpses onto the field when struck, a creature
-// whose flatulence poisons and pushes its neighbours, a wisp that
-// dodges one blow a turn, and a plant that drinks water, shrugs off grass and poison and burns.
+// them on more actions, a wall that throws bloated corpses onto the field when struck, a shark that
+// grows frenzied while its enemies bleed, a creature whose flatulence poisons and pushes its
+// neighbours, a wisp that dodges one blow a turn, and a plant that drinks water, shrugs off grass
+// and poison and burns.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
@@ -58,6 +61,21 @@ public:
     void OnReceiveStatus(Character* applier, std::string& name, int& amount, const RukObject* status_data,
                          DamageInstance* damage) override;
     ElementList get_elements() override;
+};
+
+// For each bleeding enemy on the board, one more turn at the end of the round (one goes again as
+// a bleeder stops or falls), taken frenzied: the bleeding are its first victims and it shows no
+// choice. A new round forgets the turns of the last.
+class SharkySmellsBlood : public DeriveComponentWithBoilerplate<SharkySmellsBlood, Passive, class_id::SharkySmellsBlood> {
+public:
+    void OnInit() override;
+    void update() override;
+    int TauntPriority(Character* other) override;
+    TurnAction OnCharacterRequestAction(Character* acting) override;
+    bool saved_animate_choice = true;
+    int32_t bleeding = 0;
+    int32_t last_round = -100;
+    std::vector<int32_t> granted;
 };
 
 }  // namespace brennic::passives

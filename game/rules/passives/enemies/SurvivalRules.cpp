@@ -1,5 +1,6 @@
 #include "game/rules/passives/enemies/SurvivalRules.h"
 
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "util/diagnostics/Logger.h"
@@ -77,6 +78,25 @@ void UseAbilityWhenOutOfStatus::OnPreIdleUpkeep() {
     bool holds = false;
     owner->for_each_passive([&](Passive* p) { holds = holds || (p && !p->removed && p->IsA(status)); });
     if (!holds) QueueCastNoTargetAbility(ability, false, false);
+}
+
+void AwardCoinsOnDeath::OnDeath(Character* killer, const KillerList* killers) {
+    int32_t amount = stacks;
+    if (amount == 0 || !owner) return;
+    Character* taker = killer && killer->access_to_player_inventory ? killer : nullptr;
+    if (!taker && killers)
+        for (Character* k : *killers)
+            if (k && k->access_to_player_inventory) {
+                taker = k;
+                break;
+            }
+    stacks = 0;
+    if (taker) {
+        taker->GainCoins(amount);
+        return;
+    }
+    // Nobody of the party's side killed it: the coins still reach the party, without a popup.
+    if (owner->director) battlefield::battle_services(*owner->director).grant_party_coins(amount);
 }
 
 void TormentorHeal::start() {

@@ -1,6 +1,6 @@
 // Rules of a character's end: a guard that keeps its owner at 1 health, a minion that goes with
 // the character that spawned it, executions of the tagged that fall low, a cast once a status is
-// gone, and a spawn that absorbs its spawner's health.
+// gone, the coins paid at a death, and a spawn that absorbs its spawner's health.
 #pragma once
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
@@ -39,6 +39,13 @@ class UseAbilityWhenOutOfStatus
     : public DeriveComponentWithBoilerplate<UseAbilityWhenOutOfStatus, Passive, class_id::UseAbilityWhenOutOfStatus> {
 public:
     void OnPreIdleUpkeep() override;
+};
+
+// Stacks: the coins the owner pays at its death, to its killer when that one reaches the party's
+// purse (else to the first such character among those credited), or straight into the purse.
+class AwardCoinsOnDeath : public DeriveComponentWithBoilerplate<AwardCoinsOnDeath, Passive, class_id::AwardCoinsOnDeath> {
+public:
+    void OnDeath(Character* killer, const KillerList* killers) override;
 };
 
 // Once, as it starts, the owner takes its spawner's health into its own, then the passive goes.

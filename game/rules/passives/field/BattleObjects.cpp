@@ -12,6 +12,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/forms/FormChanger.h"
+#include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -225,6 +226,44 @@ void GasCanBehavior::OnElementInfluence(const ElementList& elements) {
     if (triggered || !elements.has(Element::fire)) return;
     triggered = true;
     object_goes_off(owner);
+}
+
+void SlotMachineRollPool::OnReceivedDamage(DamageInstance& damage, bool speculative) {
+    if (speculative || !owner || !data || damage.amount <= 0 || !damage.ability) return;
+    const int32_t t = damage.type;
+    if (!((t >= 1 && t <= 4) || (t >= 9 && t <= 12))) return;
+    const Character* striker = damage.source ? damage.source->character : nullptr;
+    if (!striker || data->children.empty()) return;
+    const RukObject& pick = data->random_weighted_item(striker->luck_bonus, "weight", thread_random);
+    if (pick.exists() && !pick.name.empty()) QueueCastNoTargetAbility(pick.name, false, true);
+}
+
+void AsteroidKnockbackBounce::OnKnockbackEndLate(const KnockbackRecord& entry) {
+    if (bounced || !entry.blocked) {
+        bounced = false;
+        return;
+    }
+    bounced = true;
+    TacticsObject* body = owner ? owner->grid_object : nullptr;
+    TacticsGrid* board = grid();
+    if (!body || !board) return;
+    iVec2D v{entry.direction.x, -entry.direction.y};
+    if (std::abs(v.x) < std::abs(v.y)) v.x = 0;
+    else if (std::abs(v.y) < std::abs(v.x)) v.y = 0;
+    if (static_cast<int64_t>(random_next(thread_random)) <= 0) v = iVec2D{0, 0} - v;
+    bool closed = false;
+    for (const iVec2D cell : body->occupied_tiles(body->cell + v)) {
+        if (!board->in_bounds(cell)) {
+            closed = true;
+            break;
+        }
+        for (const TacticsObject* o : board->occupants(cell))
+            if (o != body && o->character && o->character->is_static &&
+                (o->layer == TacticsLayer::Characters || o->layer == TacticsLayer::Any))
+                closed = true;
+    }
+    if (closed) v = iVec2D{0, 0} - v;
+    body->knockback = {v.x * stacks, v.y * stacks};
 }
 
 }  // namespace brennic::passives

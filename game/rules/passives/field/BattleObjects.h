@@ -79,4 +79,24 @@ public:
     bool triggered = false;
 };
 
+// Data: abilities by name, each with its "weight" (1). A real blow of an ability that hurts it sets
+// it spinning: it casts one of them, drawn by weight and tilted by the striker's luck.
+class SlotMachineRollPool
+    : public DeriveComponentWithBoilerplate<SlotMachineRollPool, Passive, class_id::SlotMachineRollPool> {
+public:
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+};
+
+// Stacks: the bounce's length. A push that ran into something or off the board's edge sends the
+// object back along the mirrored way, either sense drawn, away from the edge and from anything
+// static; once, until its next rest.
+class AsteroidKnockbackBounce
+    : public DeriveComponentWithBoilerplate<AsteroidKnockbackBounce, Passive, class_id::AsteroidKnockbackBounce> {
+public:
+    void OnInit() override { active_while_dead = true; }
+    void OnKnockbackEndLate(const KnockbackRecord& knockback) override;
+    void OnIdleUpkeep() override { bounced = false; }
+    bool bounced = false;
+};
+
 }  // namespace brennic::passives

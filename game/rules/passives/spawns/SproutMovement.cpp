@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 
 namespace brennic::passives {

@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 1043u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 1061u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -486,6 +486,14 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 1    // the creature's puff, when its art calls it, that poisons and pushes its neighbours
                          + 1    // the TV robot's screens at the frame of its form
                          + 1    // the final boss's partner that follows its forms and hits and dies with it
+                         + 2    // collisions made harder for the owner or its side
+                         + 2    // the well that stops what is pushed into it, the sight that makes its side's blows sure
+                         + 7    // the bosses' hardening: health and ability damage scaled, status attacks dissuaded, answers to lost shields and statuses, turns per tagged helper, the straight danger lines
+                         + 3    // the healing aura, heals that reach further, the holy multipliers of one key
+                         + 1    // the coins paid at a death to the party's killer or into its purse
+                         + 1    // the asteroid that bounces off what stops its push
+                         + 1    // the slot machine a blow sets spinning into a cast
+                         + 1    // the shark frenzied by its bleeding enemies
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

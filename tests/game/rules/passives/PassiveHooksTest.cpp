@@ -361,8 +361,9 @@ TEST(PassiveHooks, EveryUpdateOfAPushIsHeardThenItsEnd) {
     for (int i = 0; i < updates; ++i)
         for (const std::string& line : each_heard({&kOwnerA}, "OnKnockbackUpdate()")) expected.push_back(line);
     for (const std::string& line : each_heard({&kOwnerA}, "OnKnockbackEnd(knockback)")) expected.push_back(line);
-    EXPECT_EQ(heard(t.take(), {"OnKnockbackUpdate", "OnKnockbackEnd"}), expected)
-        << "the push ends within its last update, after that update was heard";
+    for (const std::string& line : each_heard({&kOwnerA}, "OnKnockbackEndLate(knockback)")) expected.push_back(line);
+    EXPECT_EQ(heard(t.take(), {"OnKnockbackUpdate", "OnKnockbackEnd", "OnKnockbackEndLate"}), expected)
+        << "the push ends within its last update, after that update was heard, in two phases";
 }
 
 // A trap springing under A tells the passives of the character that laid it (B), with the trap's
@@ -856,6 +857,7 @@ const HookDrivenElsewhere kDrivenElsewhere[] = {
     {"OnBattleStart", "PassiveHooks.TheLevelsStartRaisesThePreparationHookThenTheStartHook"},
     {"OnKnockbackUpdate", "PassiveHooks.EveryUpdateOfAPushIsHeardThenItsEnd"},
     {"OnKnockbackEnd", "PassiveHooks.EveryUpdateOfAPushIsHeardThenItsEnd"},
+    {"OnKnockbackEndLate", "PassiveHooks.EveryUpdateOfAPushIsHeardThenItsEnd"},
     {"OnKnockbackStart", "Knockback.ThePushedCharactersPassivesHearAWaitingPushStartAndTheLastCellEnd"},
     {"OnTriggerTrap", "PassiveHooks.ATrapsOwnerHearsItSpringWithItsHit"},
     {"OnHitByProjectile", "ProjectileTest.TwoReflectorsFacingEachOtherStopAfterTenReflections"},

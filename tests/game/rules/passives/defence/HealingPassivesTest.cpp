@@ -16,6 +16,7 @@
 #include "game/rules/passives/PassiveByName.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/characters/CharacterLookFixture.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 #include "util/ruk/RukObject.h"
 
@@ -80,6 +81,18 @@ struct Ward : Battle {
         h.cant_miss = true;
         h.id = DamageInstance::NextID();
         victim->ReceiveDamage(h);
+    }
+    // A spell of A on `to` (a heal when negative), holy or not.
+    void spell_of_a(Character* to, int amount, bool holy) {
+        DamageInstance h;
+        h.source = a->grid_object;
+        h.amount = amount;
+        h.type = amount < 0 ? damage_type::heal : damage_type::spell;
+        h.cant_miss = true;
+        h.can_backstab = false;
+        if (holy) h.elements.add(Element::holy);
+        h.id = DamageInstance::NextID();
+        to->ReceiveDamage(h);
     }
     // A hit of the owner A on `to`; a negative amount heals.
     void hit(Character* to, int amount, int type = damage_type::heal) {
@@ -251,19 +264,99 @@ TEST(HealingPassives, TheBlessingTurnsHolyHealsOnEnemiesIntoDamage) {
         ASSERT_NE(w.give(w.a, "HolyDamageBlessing { damage_multiplier 2 Burn 1 }"), nullptr);
         Character* to = row.on_enemy ? w.b : w.c;
         to->health = 15;
-        DamageInstance h;
-        h.source = w.a->grid_object;
-        h.amount = row.amount;
-        h.type = row.amount < 0 ? damage_type::heal : damage_type::spell;
-        h.cant_miss = true;
-        h.can_backstab = false;
-        if (row.holy) h.elements.add(Element::holy);
-        h.id = DamageInstance::NextID();
-        to->ReceiveDamage(h);
+        w.spell_of_a(to, row.amount, row.holy);
         const int gained_back = row.lost < 0 ? std::min(-row.lost, 5) : 0;
         EXPECT_EQ(to->health, row.lost >= 0 ? 15 - row.lost : 15 + gained_back) << row.amount << row.holy << row.on_enemy;
         EXPECT_EQ(to->status_stacks("Burn"), row.burn) << row.amount << row.holy << row.on_enemy;
     }
+}
+
+// Two copies of 1 and 2 stacks multiply a holy hit by 4 in all, through the first of them; the
+// row's hit of A on B (or on its ally C) and what that one loses.
+TEST(HealingPassives, TheHolyMultipliersOfOneKeyActOnceTogether) {
+    struct Row {
+        const char* what;
+        int amount;
+        bool holy;
+        bool on_ally;
+        int lost;
+    };
+    const Row rows[] = {
+        {"a holy hit", 3, true, false, 12},
+        {"a hit that is not holy", 3, false, false, 3},
+        {"a holy heal", -3, true, true, -3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Ward w;
+        ASSERT_NE(w.give(w.a, "HolyDamageMultiplierBonus 1"), nullptr);
+        ASSERT_NE(w.give(w.a, "HolyDamageMultiplierBonus 2"), nullptr);
+        Character* to = row.on_ally ? w.c : w.b;
+        to->health = 15;
+        w.spell_of_a(to, row.amount, row.holy);
+        EXPECT_EQ(to->health, 15 - row.lost);
+    }
+}
+
+// A's aura of reach 1 reaches B and C beside it, not D; each heals as its own turn ends, and one
+// already whole asks no pause.
+TEST(HealingPassives, TheHealingAuraHealsWhoeverEndsATurnInIt) {
+    struct Row {
+        const char* entry;
+        std::vector<int> after;  // B, C, D, each at 15 before its turn
+    };
+    const Row rows[] = {
+        {"HealingAura 2", {17, 17, 15}},
+        {"HealingAura { allies_only true }", {15, 16, 15}},
+        {"HealingAura { range 5 }", {16, 16, 16}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        Ward w;
+        Passive* p = w.give(w.a, row.entry);
+        ASSERT_NE(p, nullptr);
+        if (p->stacks == 0) p->stacks = 1;
+        std::vector<int> after;
+        for (Character* x : {w.b, w.c, w.d}) {
+            x->health = 15;
+            x->BeginTurn(TurnKind::Main);
+            w.settle();
+            x->EndTurn();
+            for (int i = 0; i < 600 && x->IsAnimationBusy(); ++i) FixedStepper(*w.director).step(1);
+            after.push_back(x->health);
+        }
+        EXPECT_EQ(after, row.after);
+        w.a->health = 15;
+        w.turn_of_a();
+        EXPECT_EQ(w.a->health, 15) << "not its owner";
+        w.c->BeginTurn(TurnKind::Main);
+        w.settle();
+        w.c->EndTurn();
+        for (int i = 0; i < 600 && w.c->IsAnimationBusy(); ++i) FixedStepper(*w.director).step(1);
+        EXPECT_EQ(w.c->health, std::min(20, row.after[1] + (row.after[1] - 15)));
+    }
+}
+
+// What each of the owner's abilities reaches once read again with 2 stacks: the heal aimed at a
+// cell reaches further; the strike (aimed by a direction), the hurting spell and the walk do not.
+TEST(HealingPassives, TheHealsAimedAtACellReachFurther) {
+    bound_test::BoundBattle b(
+        "Mend { class MeleeAttackAbility cost { act_points 0 } damage_instance { heal 3 } "
+        "  target { min_range 1 max_range 3 max_aoe 0 } } ");
+    Character* o = b.cat("O", {5, 5}, 1);
+    Ability* mend = b.own(o, "Mend");
+    o->spells.push_back(mend);
+    Ability* bolt = o->spells.front();
+    ASSERT_NE(b.attach("IncreaseHealingSpellRange", o, "2"), nullptr);
+    b.frame();
+    b.refresh(o);
+    EXPECT_EQ(mend->target_info.max_range, 5);
+    EXPECT_EQ(bolt->target_info.max_range, 3);
+    EXPECT_EQ(o->basic_move->target_info.max_range, 3);
+    const int strike_reach = o->basic_attack->target_info.max_range;
+    b.refresh(o);
+    EXPECT_EQ(mend->target_info.max_range, 5) << "from the data again at each refresh";
+    EXPECT_EQ(o->basic_attack->target_info.max_range, strike_reach);
 }
 
 TEST(HealingPassives, OverhealShieldsTheTargetAndTheHealer) {

@@ -77,5 +77,34 @@ TEST(BasicAIDangerZone, TheMarksFollowTheOwnerFromFrameToFrame) {
     EXPECT_EQ(marked_cells(*b.grid), "(7,7)(6,8)(7,8)(8,8)(7,9)");
 }
 
+// The straight lines out of each side of the footprint: the cell beside the side and `radius` more.
+TEST(OrthogonalAIDangerZone, MarksTheLinesOutOfEachSideOfItsFootprint) {
+    struct Case {
+        const char* size;
+        iVec2D cell;
+        int radius;
+        const char* marked;
+    };
+    const Case cases[] = {
+        {"1x1", {5, 5}, 2, "(5,2)(5,3)(5,4)(2,5)(3,5)(4,5)(6,5)(7,5)(8,5)(5,6)(5,7)(5,8)"},  // three a side
+        {"1x1", {1, 0}, 2, "(0,0)(2,0)(3,0)(4,0)(1,1)(1,2)(1,3)"},                         // cut at the edges
+        {"1x1", {3, 3}, 0, "(3,2)(2,3)(4,3)(3,4)"},                                         // the cells beside it
+        {"2x2", {4, 4}, 0, "(4,3)(5,3)(3,4)(6,4)(3,5)(6,5)(4,6)(5,6)"},                     // two a side
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.size) + " radius " + std::to_string(k.radius) + " at " + std::to_string(k.cell.x) + "," +
+                     std::to_string(k.cell.y));
+        test::WarningCapture warnings;
+        AbilityBattle b;
+        Character* owner = b.add_character("Sweeper", k.cell, 2, k.size);
+        ASSERT_NE(attach_passive_at_level("OrthogonalAIDangerZone", owner, k.radius), nullptr);
+        early_update(b);
+        EXPECT_EQ(marked_cells(*b.grid), k.marked);
+        owner->grid_object->Move({k.cell.x, k.cell.y + 1}, true, false);
+        early_update(b);
+        EXPECT_NE(marked_cells(*b.grid), k.marked) << "the lines follow the owner";
+    }
+}
+
 }  // namespace
 }  // namespace ability_test

@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/ai/Brain.h"
 #include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/passives/enemies/ScriptedCreatures.h"
 #include "tests/game/rules/characters/InstalledCharacters.h"
@@ -122,6 +125,66 @@ TEST(Wall, ABlowThrowsABloatedCorpseOntoAFreeCell) {
         b.settle();
         EXPECT_EQ(corpses(b), c.thrown);
     }
+}
+
+// The shark S's round as the controller laid it out (A's turn running, then S's, then B's), the
+// controller held in its opening wait; the scene's update phase lets the passive count the
+// bleeding and place or take back its turns at the round's end.
+struct SharkRound {
+    BoundBattle b;
+    Character* a = b.cat("A", {1, 1}, 1);
+    Character* s = b.cat("S", {5, 5}, 2);
+    Character* e = b.cat("B", {8, 8}, 1);
+    Character* mate = b.cat("M", {6, 5}, 2);
+    ai::Brain* brain = nullptr;
+
+    SharkRound() {
+        brain = b.scene->AddComponent<ai::Brain>(s->entity);
+        s->brain = brain;
+        b.control->start_delay = 1e9;
+        EXPECT_NE(b.attach("SharkySmellsBlood", s), nullptr);
+        b.frame();
+        lay_out();
+    }
+    void lay_out() {
+        b.control->turns.clear();
+        b.control->extra_turns.clear();
+        int64_t id = 100;
+        for (Character* c : {a, s, e})
+            b.control->turns.push_back(battlefield::TurnEntry{battlefield::TurnKind::Main, PooledHandle<Character>(c), id++});
+        b.control->position = b.control->turns.begin();
+    }
+    static void bleed(Character* c, bool on) { c->flags.set(static_cast<size_t>(Element::blood), on); }
+    int extra_turns() {
+        b.scene->run_phase(kUpdate);
+        int n = 0;
+        for (const battlefield::TurnEntry& t : b.control->turns)
+            if (t.character.get() == s && t.kind == battlefield::TurnKind::RoundEnd) ++n;
+        return n;
+    }
+};
+
+TEST(SharkySmellsBlood, ATurnAtTheRoundsEndForEachBleedingEnemyAndNoShownChoice) {
+    SharkRound r;
+    EXPECT_EQ(r.extra_turns(), 0);
+    EXPECT_TRUE(r.brain->animate_choice);
+    SharkRound::bleed(r.a, true);
+    EXPECT_EQ(r.extra_turns(), 1);
+    EXPECT_FALSE(r.brain->animate_choice) << "frenzied";
+    SharkRound::bleed(r.e, true);
+    SharkRound::bleed(r.mate, true);
+    EXPECT_EQ(r.extra_turns(), 2) << "its own side's blood counts for nothing";
+    EXPECT_EQ(r.extra_turns(), 2) << "once for each";
+    SharkRound::bleed(r.a, false);
+    EXPECT_EQ(r.extra_turns(), 1);
+    r.e->dead = true;
+    EXPECT_EQ(r.extra_turns(), 0);
+    EXPECT_TRUE(r.brain->animate_choice) << "calm again, as it was";
+    // A new round forgets the last one's turns and counts again.
+    r.e->dead = false;
+    r.b.control->round += 1;
+    r.lay_out();
+    EXPECT_EQ(r.extra_turns(), 1);
 }
 
 TEST(WispDodge, OneBlowATurnIsDodgedAndPreviewsShowItHarmless) {

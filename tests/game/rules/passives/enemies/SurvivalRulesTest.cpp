@@ -90,6 +90,62 @@ TEST(UseAbilityWhenOutOfStatus, TheOwnerCastsAtEachRestWithoutTheStatus) {
     EXPECT_LT(t->health, 20);
 }
 
+// The party's purse as the battle pays into it.
+class PurseServices : public battlefield::BattleServices {
+public:
+    void grant_party_coins(int32_t n) override { coins += n; }
+    int32_t coins = 0;
+};
+
+// O (10 coins) falls to a blow: the row's striker and the one credited with the kill, and where
+// the coins go.
+TEST(AwardCoinsOnDeath, TheCoinsGoToThePartysKillerOrStraightIntoThePurse) {
+    struct Case {
+        const char* what;
+        int stacks;
+        char striker;   // 'c' the party's cat, 'e' an enemy of the party, '-' nobody
+        char credited;  // the same, for the kill's credit
+        int cat_coins;
+        int purse;
+    };
+    const Case cases[] = {
+        {"the party's cat strikes", 10, 'c', '-', 10, 0},
+        {"nobody strikes", 10, '-', '-', 0, 10},
+        {"another strikes", 10, 'e', '-', 0, 10},
+        {"another strikes, the cat is credited", 10, 'e', 'c', 10, 0},
+        {"no coins", 0, 'c', '-', 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b;
+        PurseServices purse;
+        battlefield::set_battle_services(*b.director, &purse);
+        Character* o = b.cat("O", {3, 3}, 2);
+        Character* cat = b.cat("Cat", {4, 3}, 1);
+        Character* other = b.cat("Other", {2, 3}, 3);
+        cat->access_to_player_inventory = true;
+        Passive* p = b.attach("AwardCoinsOnDeath", o);
+        ASSERT_NE(p, nullptr);
+        p->stacks = k.stacks;
+        b.frame();
+        auto who = [&](char c) { return c == 'c' ? cat : c == 'e' ? other : nullptr; };
+        DamageInstance d;
+        d.amount = 99;
+        d.type = damage_type::physical;
+        d.source = who(k.striker) ? who(k.striker)->grid_object : nullptr;
+        d.kill_credit = who(k.credited);
+        d.cant_miss = true;
+        d.id = DamageInstance::NextID();
+        o->ReceiveDamage(d);
+        EXPECT_TRUE(o->dead);
+        EXPECT_EQ(cat->held_coins, k.cat_coins);
+        EXPECT_EQ(other->held_coins, 0);
+        EXPECT_EQ(purse.coins, k.purse);
+        EXPECT_EQ(p->stacks, 0) << "paid once";
+        battlefield::set_battle_services(*b.director, nullptr);
+    }
+}
+
 TEST(TormentorHeal, ASpawnTakesItsSpawnersHealthOnceAsItStarts) {
     for (const bool spawned : {true, false}) {
         SCOPED_TRACE(spawned ? "spawned" : "without a spawner");

@@ -1,5 +1,6 @@
 // The battle objects' behaviours, met through the hits they take, the elements that reach them,
 // the turns begun inside them and the rounds that end around them.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/passives/field/BattleObjects.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/game/rules/passives/movement/PushYard.h"
 
 namespace battle_objects_test {
 namespace {
@@ -211,6 +213,82 @@ TEST(BattleObjects, EachBehavesAsTheBattleReachesIt) {
         SCOPED_TRACE(k.behaviour);
         Objects m;
         EXPECT_EQ(k.play(m), k.expected);
+    }
+}
+
+// The slot machine M between A and X: a blow of A's own strike sets it off, and its Hit, drawn from
+// its pool, strikes X ahead of it; a blow of no ability, a heal or a preview does not.
+TEST(SlotMachineRollPool, ABlowOfAnAbilitySpinsItIntoACastFromItsPool) {
+    struct Case {
+        const char* what;
+        std::function<void(Objects&, Character*)> blow;
+        int x_health;
+    };
+    const Case cases[] = {
+        {"A's strike", [](Objects& w, Character*) { w.strike(w.a); }, 18},
+        {"a blow of no ability", [](Objects& w, Character* m) { w.hit(m, 2, w.a); }, 20},
+        {"a preview of the strike",
+         [](Objects& w, Character* m) {
+             DamageInstance d = w.blow(2);
+             d.ability = w.a->basic_attack;
+             m->SpeculateDamage(d, false, false);
+         },
+         20},
+        {"a heal by an ability",
+         [](Objects& w, Character* m) {
+             DamageInstance d = w.blow(-2, damage_type::heal);
+             d.ability = w.a->basic_attack;
+             m->ReceiveDamage(d);
+         },
+         20},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Objects w;
+        Character* m = w.object("SlotMachineRollPool", "{ Hit { weight 3 } }", {2, 3});
+        m->facing = {1, 0};
+        k.blow(w, m);
+        for (int i = 0; i < 5; ++i) {
+            w.frame();
+            w.settle();
+        }
+        EXPECT_EQ(w.x->health, k.x_health);
+    }
+}
+
+// The asteroid O (a bounce of 2) is pushed a cell to the right from `from` into what the row puts
+// at (5, 3), or against the board's edge; where it comes to rest, every sense the draw may give
+// allowed.
+TEST(AsteroidKnockbackBounce, APushThatIsStoppedBouncesBackAlongTheMirroredWay) {
+    struct Case {
+        const char* what;
+        bool passive;
+        iVec2D from;
+        char at_5_3;  // 's' a static character, 'c' a plain one, '-' nothing
+        std::vector<iVec2D> rests;
+    };
+    const Case cases[] = {
+        {"into a static wall: always back", true, {4, 3}, 's', {{2, 3}}},
+        {"against the edge: always back", true, {9, 3}, '-', {{7, 3}}},
+        {"into another: back, or at it again and no more", true, {4, 3}, 'c', {{2, 3}, {4, 3}}},
+        {"a push that is not stopped", true, {3, 3}, '-', {{4, 3}}},
+        {"without the passive", false, {4, 3}, 's', {{4, 3}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        push_yard::Yard y;
+        y.p->grid_object->Move({2, 7}, true, false);
+        y.o->grid_object->Move(k.from, true, false);
+        if (k.at_5_3 != '-') y.b.cat("B", {5, 3}, 2)->is_static = k.at_5_3 == 's';
+        if (k.passive) {
+            Passive* p = y.b.attach("AsteroidKnockbackBounce", y.o);
+            ASSERT_NE(p, nullptr);
+            p->stacks = 2;
+        }
+        y.b.frame();
+        y.push(y.p, 1);
+        const iVec2D rest = y.o->position();
+        EXPECT_NE(std::find(k.rests.begin(), k.rests.end(), rest), k.rests.end()) << vec(rest);
     }
 }
 
