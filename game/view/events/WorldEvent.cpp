@@ -242,60 +242,65 @@ void WorldEvent::init(std::string event_name, bool debug) {
     }
     if (has_clip(clip_name)) s->AddComponent<Renderer>(entity, clip_name);
     clip_renderer = GetComponent<Renderer>();
-    menu = s->AddComponent<MenuPanel>(entity);
-    show_subject();
-    const PooledHandle<WorldEvent> self(this);
-    if (swf::MovieClip* clip = clip_of(clip_renderer)) {
-        swf::ScriptBindings& b = clip->ensureBindings();
-        auto bind = [&b, self](const char* name, void (WorldEvent::*step)()) {
-            b.bind_function(name, [self, step] {
-                if (WorldEvent* w = self.get()) (w->*step)();
-            });
-        };
-        bind("setupTitle", &WorldEvent::setupTitle);
-        bind("setupCatChoice", &WorldEvent::setupCatChoice);
-        bind("setupActionChoice", &WorldEvent::setupActionChoice);
-        bind("setupSpinWheel", &WorldEvent::setupSpinWheel);
-        bind("setupResult", &WorldEvent::setupResult);
-        bind("setupNonWheelRoll", &WorldEvent::setupNonWheelRoll);
-        bind("initializeWheel", &WorldEvent::initializeWheel);
-        bind("initializeSubject", &WorldEvent::initializeSubject);
-        bind("initializeCatWheel", &WorldEvent::initializeCatWheel);
-        b.bind_function("PlaySound", [self](std::string sound) {
-            if (WorldEvent* w = self.get()) play_sound_event(w, sound);
-        });
-        // A dropped end button (a level-up taken, a try again) shows the next one.
-        run.context.end_buttons_changed = [self] {
-            WorldEvent* w = self.get();
-            if (w != nullptr && !w->headline.empty()) w->setup_end_button();
-        };
-        // Trying again goes back to the clip's roll, whose steps roll the chosen option anew.
-        run.replay_roll = [self] {
-            WorldEvent* w = self.get();
-            if (w == nullptr) return;
-            w->advance();
-            swf::MovieClip* root = clip_of(w->clip_renderer);
-            if (root != nullptr && root->hasLabel("roll")) {
-                w->resume_pending = false;
-                root->gotoAndPlayLabel("roll");
-            }
-        };
-        // An event that starts at a frame of its clip has chosen and succeeded already.
-        if (const std::string label = run.start_at_label(); !label.empty()) {
-            if (menu != nullptr) menu->clear();
-            choices_shown = false;
-            if (clip->hasLabel(label)) clip->gotoAndPlayLabel(label);
-            else
-                Logger::warning(run.context.event_file + ": key \"" + event_name + ".main.goto\": the clip \"" + clip_name +
-                                    "\" has no frame \"" + label + "\"; the event plays from its start",
-                                "WorldEvent");
-            if (label == "end") setupResult();
-        }
-    } else {
+    swf::MovieClip* clip = clip_of(clip_renderer);
+    if (clip == nullptr) {
+        // No panel either: a panel needs a clip to show its texts on.
         Logger::warning("event \"" + event_name + "\": its clip \"" + clip_name +
                             "\" is no movie clip; the party returns to the map",
                         "WorldEvent");
-        run.leave();
+        // The way in may still be playing, and a way out cannot begin over it: the event leaves
+        // from its update once the screen is free.
+        leave_when_free = true;
+        leave_if_free();
+        return;
+    }
+    menu = s->AddComponent<MenuPanel>(entity);
+    show_subject();
+    const PooledHandle<WorldEvent> self(this);
+    swf::ScriptBindings& b = clip->ensureBindings();
+    auto bind = [&b, self](const char* name, void (WorldEvent::*step)()) {
+        b.bind_function(name, [self, step] {
+            if (WorldEvent* w = self.get()) (w->*step)();
+        });
+    };
+    bind("setupTitle", &WorldEvent::setupTitle);
+    bind("setupCatChoice", &WorldEvent::setupCatChoice);
+    bind("setupActionChoice", &WorldEvent::setupActionChoice);
+    bind("setupSpinWheel", &WorldEvent::setupSpinWheel);
+    bind("setupResult", &WorldEvent::setupResult);
+    bind("setupNonWheelRoll", &WorldEvent::setupNonWheelRoll);
+    bind("initializeWheel", &WorldEvent::initializeWheel);
+    bind("initializeSubject", &WorldEvent::initializeSubject);
+    bind("initializeCatWheel", &WorldEvent::initializeCatWheel);
+    b.bind_function("PlaySound", [self](std::string sound) {
+        if (WorldEvent* w = self.get()) play_sound_event(w, sound);
+    });
+    // A dropped end button (a level-up taken, a try again) shows the next one.
+    run.context.end_buttons_changed = [self] {
+        WorldEvent* w = self.get();
+        if (w != nullptr && !w->headline.empty()) w->setup_end_button();
+    };
+    // Trying again goes back to the clip's roll, whose steps roll the chosen option anew.
+    run.replay_roll = [self] {
+        WorldEvent* w = self.get();
+        if (w == nullptr) return;
+        w->advance();
+        swf::MovieClip* root = clip_of(w->clip_renderer);
+        if (root != nullptr && root->hasLabel("roll")) {
+            w->resume_pending = false;
+            root->gotoAndPlayLabel("roll");
+        }
+    };
+    // An event that starts at a frame of its clip has chosen and succeeded already.
+    if (const std::string label = run.start_at_label(); !label.empty()) {
+        if (menu != nullptr) menu->clear();
+        choices_shown = false;
+        if (clip->hasLabel(label)) clip->gotoAndPlayLabel(label);
+        else
+            Logger::warning(run.context.event_file + ": key \"" + event_name + ".main.goto\": the clip \"" + clip_name +
+                                "\" has no frame \"" + label + "\"; the event plays from its start",
+                            "WorldEvent");
+        if (label == "end") setupResult();
     }
 }
 
@@ -306,7 +311,14 @@ void WorldEvent::show_subject() {
     if (cat_parts != nullptr) cat_parts->size_scale = run.context.subject->GetSizeScale(false);
 }
 
+void WorldEvent::leave_if_free() {
+    if (!leave_when_free || run.exits == nullptr || run.exits->transition_busy()) return;
+    leave_when_free = false;
+    run.leave();
+}
+
 void WorldEvent::update() {
+    leave_if_free();
     if (cat_selector != nullptr && (clip_renderer == nullptr || clip_renderer->find_child("cats") == nullptr)) {
         cat_selector->destroy();
         cat_selector = nullptr;

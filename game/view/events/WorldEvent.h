@@ -73,6 +73,8 @@ public:
     bool debug_start = false;
     bool choices_shown = false;
     bool resume_pending = false;
+    // An event that cannot be shown goes back to the map as soon as no transition holds it.
+    bool leave_when_free = false;
     // The result's headline, as "outcome" shows it.
     std::u16string headline;
 
@@ -82,6 +84,7 @@ private:
     int32_t party_coins() const;
     // Puts the subject's picture into the clip's "cat".
     void show_subject();
+    void leave_if_free();
 };
 
 // The running game's Place::Event: the scene's EventScene, set up with the event's name.
