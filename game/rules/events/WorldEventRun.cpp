@@ -522,6 +522,14 @@ void WorldEventRun::offer_additional_random_event(std::function<void()> take_one
     });
 }
 
+void WorldEventRun::set_frame(OutcomeContext&, const RukObject& value) {
+    if (show_frame) show_frame(value);
+}
+
+void WorldEventRun::set_subject(OutcomeContext&, const RukObject& value) {
+    if (show_subject) show_subject(value);
+}
+
 bool WorldEventRun::run_leaving_key(OutcomeContext&, const std::string& key, const RukObject& value) {
     if (key == "battle" || key == "ambush") battle(value, key == "ambush");
     else if (key == "event_now" || key == "event_now_same_cat") event_now(value, key == "event_now_same_cat");

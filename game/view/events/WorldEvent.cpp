@@ -42,6 +42,45 @@ namespace {
 
 swf::MovieClip* clip_of(Renderer* r) { return r != nullptr ? r->get_movieclip() : nullptr; }
 
+swf::MovieClip* as_event_movie(swf::DisplayObject* o) { return o != nullptr && o->kind() == 2 ? static_cast<swf::MovieClip*>(o) : nullptr; }
+
+swf::MovieClip* event_clip_child(Renderer* r, const char* name) { return r != nullptr ? as_event_movie(r->find_child(name)) : nullptr; }
+
+// The last filled slot of a clip's display list: the picture a subject clip holds.
+swf::DisplayObject* topmost_event_child(const swf::MovieClip& clip) {
+    for (uint32_t i = clip.children.size(); i > 0; --i)
+        if (swf::DisplayObject* child = clip.childAt(int(i - 1))) return child;
+    return nullptr;
+}
+
+// Data frames count from 1; a label the clip lacks leaves it where it is, stopped all the same.
+void stop_event_clip_at(swf::MovieClip& clip, const RukObject& frame) {
+    if (frame.type == RukObject::Type::Number) {
+        clip.gotoAndStop(std::max<int32_t>(0, int32_t(frame.int_value) - 1));
+        return;
+    }
+    const std::string label = frame.get_string_or("");
+    if (clip.hasLabel(label)) clip.gotoAndStopLabel(label);
+    else clip.setPlaying(false);
+}
+
+void show_event_child(Renderer* r, const char* name, bool shown) {
+    swf::DisplayObject* o = r != nullptr ? r->find_child(name) : nullptr;
+    if (o == nullptr) return;
+    if (shown) o->display_flags |= swf::kVisible;
+    else o->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+}
+
+// The icon a new item of this kind shows in the result's item clip; empty: none.
+const char* new_item_icon_symbol(const std::string& kind) {
+    static constexpr std::pair<const char*, const char*> kIcons[] = {
+        {"weapon", "Weapon"}, {"neck", "NeckItemIcon"}, {"head", "HeadItemIcon"}, {"face", "FaceItemIcon"}, {"trinket", "TrinketIcon"},
+    };
+    for (const auto& [k, symbol] : kIcons)
+        if (kind == k) return symbol;
+    return "";
+}
+
 // The ways out through the campaign director: its view's transitions and its places.
 class DirectorExits : public EventExits {
 public:
@@ -272,6 +311,17 @@ void WorldEvent::init(std::string event_name, bool debug) {
     bind("initializeWheel", &WorldEvent::initializeWheel);
     bind("initializeSubject", &WorldEvent::initializeSubject);
     bind("initializeCatWheel", &WorldEvent::initializeCatWheel);
+    bind("EnableTears", &WorldEvent::EnableTears);
+    bind("UpdateCatVisuals", &WorldEvent::UpdateCatVisuals);
+    b.bind_function("SetupNewItem", [self](swf::MovieClip* target) {
+        if (WorldEvent* w = self.get()) w->SetupNewItem(target);
+    });
+    run.show_frame = [self](const RukObject& value) {
+        if (WorldEvent* w = self.get()) w->set_frame(value);
+    };
+    run.show_subject = [self](const RukObject& value) {
+        if (WorldEvent* w = self.get()) w->set_subject(value);
+    };
     b.bind_function("PlaySound", [self](std::string sound) {
         if (WorldEvent* w = self.get()) play_sound_event(w, sound);
     });
@@ -354,6 +404,75 @@ void WorldEvent::setupTitle() {
 
 void WorldEvent::initializeSubject() {
     if (menu != nullptr && run.context.subject != nullptr) menu->set_wtext("subject_name", run.context.subject->name);
+    swf::MovieClip* subject = event_clip_child(clip_renderer, "subject");
+    if (subject == nullptr || subject == subject_clip_seen.get()) return;
+    const RukObject& intro = run.event_data->child("intro");
+    if (intro.contains("subject_frame")) stop_event_clip_at(*subject, intro.child("subject_frame"));
+    else subject->gotoAndStop(0);
+    subject_frame_clip = swf::DisplayObjectHandle(topmost_event_child(*subject));
+    if (swf::MovieClip* inner = subject_frame()) {
+        inner->setPlaying(false);
+        if (intro.contains("subject_frame_inner")) stop_event_clip_at(*inner, intro.child("subject_frame_inner"));
+    }
+    show_event_child(clip_renderer, "tears", false);
+    subject_clip_seen = swf::DisplayObjectHandle(subject);
+}
+
+swf::MovieClip* WorldEvent::subject_frame() const { return as_event_movie(subject_frame_clip.get()); }
+
+void WorldEvent::EnableTears() { show_event_child(clip_renderer, "tears", true); }
+
+void WorldEvent::UpdateCatVisuals() {
+    if (!run.context.cat_visuals_dirty || cat_parts == nullptr || run.context.subject == nullptr) return;
+    cat_parts->refresh();
+    cat_parts->size_scale = run.context.subject->GetSizeScale(false);
+}
+
+void WorldEvent::SetupNewItem(swf::MovieClip* clip) {
+    if (clip == nullptr || (clip->display_flags & swf::kVisible) != 0) return;
+    clip->display_flags |= swf::kVisible;
+    clip->removeAllChildren();
+    const items::Equipment& item = run.context.outcome_item;
+    if (item.id == -1 || item.name.empty()) return;
+    const RukObject& definition = cats::item_definition(item.name);
+    const std::string symbol = new_item_icon_symbol(definition.child("kind").get_string_or("none"));
+    Shell* shell = director != nullptr ? director->context.shell : nullptr;
+    if (symbol.empty() || shell == nullptr || !shell->has_symbol(symbol)) return;
+    swf::DisplayObject* icon = shell->instantiate(symbol);
+    if (icon == nullptr) return;
+    clip->addChildInFreeSlot(icon, true);
+    if (swf::MovieClip* shown = as_event_movie(icon)) {
+        shown->gotoAndStop(std::max<int32_t>(0, definition.child("frame").get_int_or(0) - 1));
+        if (swf::MovieClip* slot = as_event_movie(shown->findChild("sloticon"))) slot->setPlaying(false);
+        if (swf::DisplayObject* rarity = shown->findChild("rarity"))
+            rarity->clip_flags &= static_cast<uint8_t>(~(swf::kInterpolate | swf::kInterpolateLoop));
+    }
+}
+
+void WorldEvent::set_subject(const RukObject& value) {
+    swf::MovieClip* subject = event_clip_child(clip_renderer, "subject");
+    if (subject == nullptr) return;
+    stop_event_clip_at(*subject, value);
+    swf::DisplayObject* top = topmost_event_child(*subject);
+    subject_frame_clip = swf::DisplayObjectHandle(top);
+    if (swf::MovieClip* inner = as_event_movie(top)) inner->setPlaying(false);
+}
+
+void WorldEvent::set_frame(const RukObject& value) {
+    swf::MovieClip* picture = subject_frame();
+    if (picture == nullptr) return;
+    const int32_t before = picture->current_frame;
+    stop_event_clip_at(*picture, value);
+    if (std::exchange(run.context.goto_started, false) || run.context.running_setup || picture->current_frame == before) return;
+    // The old picture is torn off over the new one.
+    swf::MovieClip* tear = event_clip_child(clip_renderer, "thing");
+    if (tear == nullptr) return;
+    tear->gotoAndPlay(2);
+    play_sound_event(this, "Event_PaperTear");
+    swf::MovieClip* old = event_clip_child(clip_renderer, "subject_old");
+    if (old == nullptr) return;
+    if (swf::MovieClip* subject = event_clip_child(clip_renderer, "subject")) old->gotoAndStop(subject->current_frame);
+    if (swf::MovieClip* old_picture = as_event_movie(topmost_event_child(*old))) old_picture->gotoAndStop(before);
 }
 
 void WorldEvent::initializeCatWheel() {

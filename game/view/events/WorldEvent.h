@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "brennicswf/renderer/DisplayObject.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/events/WorldEventRun.h"
 #include "game/view/events/Uses.h"
@@ -19,6 +20,10 @@ class MenuPanel;
 class Renderer;
 class Scene;
 }  // namespace brennic
+
+namespace brennic::swf {
+class MovieClip;
+}  // namespace brennic::swf
 
 namespace brennic::director {
 class QuilDirector;
@@ -60,6 +65,15 @@ public:
     void initializeWheel();
     void setupSpinWheel();
     void setupResult();
+    void EnableTears();
+    void UpdateCatVisuals();
+    // Shows the outcome's new item in `clip`, once.
+    void SetupNewItem(swf::MovieClip* clip);
+    // The outcomes "set_frame" and "set_subject" on the clip's "subject".
+    void set_frame(const RukObject& value);
+    void set_subject(const RukObject& value);
+    // The picture inside the subject clip that "set_frame" turns; null when the clip has none.
+    swf::MovieClip* subject_frame() const;
     // Shows the end-button slots of the current stack.
     void setup_end_button();
 
@@ -68,6 +82,9 @@ public:
     MenuPanel* menu = nullptr;
     cats::CatParts* cat_parts = nullptr;
     WheelOfFate* wheel = nullptr;
+    // The subject clip's topmost child, and the subject clip already set up (once per clip).
+    swf::DisplayObjectHandle subject_frame_clip;
+    swf::DisplayObjectHandle subject_clip_seen;
     // The party on a carousel while the player picks the subject.
     menus::CatSelector* cat_selector = nullptr;
     bool debug_start = false;
