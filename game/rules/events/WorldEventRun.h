@@ -182,6 +182,10 @@ public:
     void offer_additional_random_event(std::function<void()> take_one);
     // The outcome keys of those ways out, from the outcome walk.
     bool run_leaving_key(OutcomeContext& context, const std::string& key, const RukObject& value) override;
+    // The chooser of the slot a new spell or passive overwrites, through `choose_slot`; unset, the
+    // player skips at once.
+    void open_replace_chooser(OutcomeContext& context, cats::CatData& cat, bool passive, const std::string& name,
+                              const std::string& prompt_key, std::function<void(int32_t)> on_choice) override;
     // "set_frame" and "set_subject", shown by the clip through `show_frame` and `show_subject`.
     void set_frame(OutcomeContext& context, const RukObject& value) override;
     void set_subject(OutcomeContext& context, const RukObject& value) override;
@@ -229,6 +233,9 @@ public:
     // of "set_subject" (the subject clip's frame); unset headless, nothing is shown.
     std::function<void(const RukObject& value)> show_frame;
     std::function<void(const RukObject& value)> show_subject;
+    std::function<void(cats::CatData& cat, bool passive, const std::string& name, const std::string& prompt_key,
+                       std::function<void(int32_t)> on_choice)>
+        choose_slot;
     // Runs one outcome object; unset, the outcome dispatch runs it in the context.
     std::function<void(const RukObject& outcome)> spin;
     // The running game's ways out; null: the end buttons do nothing. Shared with the cues of the

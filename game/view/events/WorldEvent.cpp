@@ -30,6 +30,7 @@
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapScreen.h"
 #include "game/view/map/MapTest.h"
+#include "game/view/menus/AbilityChooser.h"
 #include "game/view/menus/CatSelector.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
@@ -69,6 +70,15 @@ void show_event_child(Renderer* r, const char* name, bool shown) {
     if (o == nullptr) return;
     if (shown) o->display_flags |= swf::kVisible;
     else o->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+}
+
+// The end buttons are drawn again whenever the stack changes: the old button of that name goes first.
+Button* redraw_event_button(MenuPanel& menu, const std::string& name, std::u16string label, std::function<void()> click) {
+    if (auto it = menu.buttons.find(name); it != menu.buttons.end()) {
+        if (Button* old = it->second.get()) old->destroy_entity();
+        menu.buttons.erase(it);
+    }
+    return menu.register_button(name, std::move(label), std::move(click));
 }
 
 // The icon a new item of this kind shows in the result's item clip; empty: none.
@@ -316,6 +326,10 @@ void WorldEvent::init(std::string event_name, bool debug) {
     b.bind_function("SetupNewItem", [self](swf::MovieClip* target) {
         if (WorldEvent* w = self.get()) w->SetupNewItem(target);
     });
+    run.choose_slot = [self](cats::CatData& cat, bool passive, const std::string& name, const std::string& prompt_key,
+                             std::function<void(int32_t)> on_choice) {
+        if (WorldEvent* w = self.get()) w->open_replace_chooser(cat, passive, name, prompt_key, std::move(on_choice));
+    };
     run.show_frame = [self](const RukObject& value) {
         if (WorldEvent* w = self.get()) w->set_frame(value);
     };
@@ -447,6 +461,24 @@ void WorldEvent::SetupNewItem(swf::MovieClip* clip) {
         if (swf::DisplayObject* rarity = shown->findChild("rarity"))
             rarity->clip_flags &= static_cast<uint8_t>(~(swf::kInterpolate | swf::kInterpolateLoop));
     }
+}
+
+void WorldEvent::open_replace_chooser(cats::CatData& cat, bool passive, const std::string& name, const std::string& prompt_key,
+                                      std::function<void(int32_t)> on_choice) {
+    Scene* own = owning_scene();
+    // One question at a time; the end button stays for another press.
+    if (director == nullptr || own == nullptr || director->GetLiveScene("SelectAbility") != nullptr) return;
+    Scene* scene = director->CreateScene("SelectAbility");
+    if (scene == nullptr || scene->shutting_down) return;
+    own->paused = true;
+    const PooledHandle<WorldEvent> self(this);
+    scene->AddComponent<menus::AbilityChooser>(scene->create_entity(), own, &cat,
+                                               int32_t(passive ? menus::AbilityChooser::kPassive : menus::AbilityChooser::kAbility),
+                                               name, 1, prompt_key,
+                                               std::function<void(int32_t)>([self, on_choice = std::move(on_choice)](int32_t slot) {
+                                                   if (self.get() != nullptr && on_choice) on_choice(slot);
+                                               }),
+                                               std::function<bool(int32_t)>{}, true);
 }
 
 void WorldEvent::set_subject(const RukObject& value) {
@@ -642,13 +674,13 @@ void WorldEvent::setup_end_button() {
         if (action) action();
     };
     if (view.ok_shown) {
-        menu->register_button("ok", view.ok.text, [press] { press(true); });
+        redraw_event_button(*menu, "ok", view.ok.text, [press] { press(true); });
         menu->show_button("ok");
     } else if (menu->has_child("ok")) {
-        menu->register_button("ok", u"", [] {});
+        redraw_event_button(*menu, "ok", u"", [] {});
         menu->hide_button("ok");
     }
-    if (Button* b = menu->register_button("skip", view.end.text, [press] { press(false); })) b->style = "Event_ExitButton";
+    if (Button* b = redraw_event_button(*menu, "skip", view.end.text, [press] { press(false); })) b->style = "Event_ExitButton";
 }
 
 Component* open_event_scene(QuilDirector&, Scene& scene, const director::PlaceArgs& args) {

@@ -31,6 +31,7 @@ struct PlaceArgs;
 }  // namespace brennic::director
 
 namespace brennic::cats {
+class CatData;
 class CatParts;
 }  // namespace brennic::cats
 namespace brennic::menus {
@@ -72,6 +73,10 @@ public:
     // The outcomes "set_frame" and "set_subject" on the clip's "subject".
     void set_frame(const RukObject& value);
     void set_subject(const RukObject& value);
+    // Asks in the scene "SelectAbility" which slot the new spell or passive takes (or skips); the
+    // event waits under it, and `on_choice` hears the answer while the event is still there.
+    void open_replace_chooser(cats::CatData& cat, bool passive, const std::string& name, const std::string& prompt_key,
+                              std::function<void(int32_t)> on_choice);
     // The picture inside the subject clip that "set_frame" turns; null when the clip has none.
     swf::MovieClip* subject_frame() const;
     // Shows the end-button slots of the current stack.

@@ -26,6 +26,7 @@
 #include "game/rules/items/Inventory.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/events/WorldEvent.h"
+#include "game/view/menus/AbilityChooser.h"
 #include "resource_manager/ResourceLayers.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "tests/game/support/DataFolder.h"
@@ -101,11 +102,15 @@ protected:
         return done();
     }
     // What the player's click on the button runs.
-    void press(events::WorldEvent& e, const std::string& button) {
-        Button* b = e.menu != nullptr ? e.menu->get_button(button, false) : nullptr;
+    void press_in(MenuPanel& panel, const std::string& button) {
+        Button* b = panel.get_button(button, false);
         ASSERT_NE(b, nullptr) << button;
         ASSERT_TRUE(b->on_click) << button;
         b->on_click();
+    }
+    void press(events::WorldEvent& e, const std::string& button) {
+        ASSERT_NE(e.menu, nullptr);
+        press_in(*e.menu, button);
     }
     // The player reads the title, takes the first choice and waits for the result.
     void play_to_result(events::WorldEvent& e) {
@@ -120,7 +125,8 @@ protected:
 
     art_shell::SymbolShell shell{[] {
         return std::vector<swf::SWF*>{&art_shell::undrawn_demo_swf("swfs/events.swf"), &art_shell::undrawn_demo_swf("swfs/ui.swf"),
-                                      &art_shell::undrawn_demo_swf("swfs/menus.swf"), &art_shell::undrawn_demo_swf("swfs/cats.swf")};
+                                      &art_shell::undrawn_demo_swf("swfs/menus.swf"), &art_shell::undrawn_demo_swf("swfs/cats.swf"),
+                                      &art_shell::undrawn_demo_swf("swfs/inventory.swf")};
     }};
     test::TempUserFolder saves;
     Director engine;
@@ -272,6 +278,47 @@ TEST_F(WorldEventScreenTest, TheResultDrawsTheSubjectAnewOnlyWhenAnOutcomeChange
         if (HasFatalFailure()) return;
         EXPECT_EQ(e->run.context.cat_visuals_dirty, std::string(event) == "Thief");
         EXPECT_EQ(e->cat_parts->visuals.entry(cats::kPartHeadItem).frame == 2, std::string(event) == "Glance");
+        engine.DestroyScene("Event");
+        engine.update();
+    }
+}
+
+// A spell learnt by a cat with no free slot: the result's end button asks which slot it takes (or
+// skips) over the waiting event, and the answer drops the button, whose place the way back to the
+// map takes.
+TEST_F(WorldEventScreenTest, ANewSpellWithoutAFreeSlotAsksWhichSlotItTakesWhileTheEventWaits) {
+    use_events("Teacher { intro { title T prompt P cat_choice random } main { prompt M options { look { label L "
+               "success { learn_ability BasicZap } fail { learn_ability BasicZap } } } } }");
+    cats::CatData* cat = campaign->cat_database->GetCat(campaign->party.front());
+    struct Case {
+        const char* button;
+        const char* second_slot_after;
+    };
+    for (const Case& c : {Case{"spell1", "BasicZap"}, Case{"cancelbtn", "BasicShot"}}) {
+        SCOPED_TRACE(c.button);
+        cat->abilities.spells = {"BasicMelee", "BasicShot", "Sprint", "DefaultMove"};
+        events::WorldEvent* e = open("Teacher");
+        ASSERT_NE(e, nullptr);
+        play_to_result(*e);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(e->run.context.end_buttons.size(), 1u);
+        EXPECT_EQ(e->run.context.end_buttons.back().text_key, "WORLDEVENT_ENDBUTTON_REPLACEABILITY");
+        press(*e, "skip");
+        Scene* ask = engine.GetLiveScene("SelectAbility");
+        ASSERT_NE(ask, nullptr) << "the chooser is open";
+        auto* chooser = static_cast<menus::AbilityChooser*>(ask->first_of_type(menus::AbilityChooser::kTypeId));
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_TRUE(e->owning_scene()->paused) << "the event waits";
+        press_in(*chooser->panel, c.button);
+        ASSERT_TRUE(step_until([&] { return engine.GetLiveScene("SelectAbility") == nullptr; })) << "the chooser closes";
+        EXPECT_EQ(cat->abilities.spells[1], c.second_slot_after);
+        EXPECT_TRUE(e->run.context.end_buttons.empty()) << "the answer drops the button";
+        EXPECT_FALSE(e->owning_scene()->paused);
+        EXPECT_TRUE(view.transitions.empty()) << "the event stays for its way out";
+        // The end button drawn again leads back to the map.
+        press(*e, "skip");
+        EXPECT_EQ(view.transitions, std::vector<std::string>{"EventOutTransition"});
+        view.transitions.clear();
         engine.DestroyScene("Event");
         engine.update();
     }
