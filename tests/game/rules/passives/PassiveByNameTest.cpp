@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 1029u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 1031u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -474,6 +474,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 7    // the battle objects: the ice block that melts, gas and dust clouds, the rock, tires lying and standing, the gas can
                          + 9    // the side's support: pickups shared, killers smitten, pickups knocked out, damage lowered, dodges for the low and the alphas, the alphas' statuses and stats, health uncapped
                          + 1    // statuses on what the owner knocks back
+                         + 2    // found by the map's event draw: an event forced about the carrier, the events the carrier never meets
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }
