@@ -8,6 +8,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
@@ -71,6 +72,9 @@ void show_event_child(Renderer* r, const char* name, bool shown) {
     if (shown) o->display_flags |= swf::kVisible;
     else o->display_flags &= static_cast<uint8_t>(~swf::kVisible);
 }
+
+// The reactions' table of every event cat: at rest it idles.
+constexpr int32_t kEventCatStates = WorldEvent::kTypeId;
 
 // The end buttons are drawn again whenever the stack changes: the old button of that name goes first.
 Button* redraw_event_button(MenuPanel& menu, const std::string& name, std::u16string label, std::function<void()> click) {
@@ -365,6 +369,7 @@ void WorldEvent::init(std::string event_name, bool debug) {
                                 "\" has no frame \"" + label + "\"; the event plays from its start",
                             "WorldEvent");
         if (label == "end") setupResult();
+        outcome_animation_delay = 0.5;
     }
 }
 
@@ -375,6 +380,54 @@ void WorldEvent::show_subject() {
     if (cat_parts != nullptr) cat_parts->size_scale = run.context.subject->GetSizeScale(false);
 }
 
+void WorldEvent::make_animator() {
+    Scene* s = owning_scene();
+    // Looked for once the clip runs: a look before its scripts are bound would run its first
+    // frame without them. A cat clip of one frame has no reactions to play.
+    swf::MovieClip* cat_clip = event_clip_child(clip_renderer, "cat");
+    if (s == nullptr || cat_clip == nullptr || cat_clip->frameCount() <= 1 || entity == nullptr || entity->being_destroyed) return;
+    animator = s->AddComponent<Animator>(entity);
+    if (animator == nullptr) return;
+    animator->set_target(cat_clip);
+    if (!animator->use_state_table(kEventCatStates) && animator->state_table) animator->state_table->set_state_animation(0, "idle");
+    animator->set_state(0);
+}
+
+void WorldEvent::play_reactions() {
+    const double step = director != nullptr ? director->dt * (entity != nullptr ? entity->time_scale : 1.0) : 0.0;
+    OutcomeContext& c = run.context;
+    if (cat_animation_delay >= 0.0 && !run.cutscene_pending) {
+        cat_animation_delay -= step;
+        // Never over the outcome's own animation: the reaction waits for it to end.
+        if (cat_animation_delay >= 0.0 || c.animation.priority >= 0) {
+            cat_animation_delay = 0.0;
+        } else {
+            if (animator != nullptr) animator->play(c.cat_animation);
+            play_sound_event(this, "Event_CatAni_" + c.cat_animation);
+        }
+    }
+    if (outcome_animation_delay >= 0.0) {
+        outcome_animation_delay -= step;
+        if (outcome_animation_delay < 0.0) {
+            const bool pending = c.animation.priority >= 0;
+            if (pending) {
+                const PooledHandle<WorldEvent> self(this);
+                auto over = [self] {
+                    if (WorldEvent* w = self.get()) w->run.context.animation.priority = -1;
+                };
+                if (animator != nullptr) animator->play(c.animation.name, over, false);
+                else over();
+                play_sound_event(this, "Event_CatAni_" + c.animation.name);
+            }
+            // A look that changes under the animation is drawn anew when the clip asks.
+            if (!(pending && c.animation.defers_visuals) && c.cat_visuals_dirty && cat_parts != nullptr && c.subject != nullptr) {
+                cat_parts->refresh();
+                cat_parts->size_scale = c.subject->GetSizeScale(false);
+            }
+        }
+    }
+}
+
 void WorldEvent::leave_if_free() {
     if (!leave_when_free || run.exits == nullptr || run.exits->transition_busy()) return;
     leave_when_free = false;
@@ -383,6 +436,8 @@ void WorldEvent::leave_if_free() {
 
 void WorldEvent::update() {
     leave_if_free();
+    if (animator == nullptr && menu != nullptr) make_animator();
+    play_reactions();
     if (cat_selector != nullptr && (clip_renderer == nullptr || clip_renderer->find_child("cats") == nullptr)) {
         cat_selector->destroy();
         cat_selector = nullptr;
@@ -650,6 +705,11 @@ void WorldEvent::setupResult() {
     menu->set_wtext("prompt", run.garble_text(run.context.result_text));
     menu->set_text("coins", std::to_string(party_coins()));
     setup_end_button();
+    if (run.context.cat_animation != "none") {
+        cat_animation_delay = run.context.next_cat_animation_delay;
+        run.context.next_cat_animation_delay = 1.0;
+    }
+    if (outcome_animation_delay < 0.0) outcome_animation_delay = 0.5;
     // The result's cutscene plays over the stopped clip; its end decides what follows.
     if (run.start_pending_cutscene()) {
         if (swf::MovieClip* clip = clip_of(clip_renderer)) clip->setPlaying(false);

@@ -16,6 +16,7 @@
 #include "game/view/events/Uses.h"
 
 namespace brennic {
+class Animator;
 class MenuPanel;
 class Renderer;
 class Scene;
@@ -86,6 +87,11 @@ public:
     Renderer* clip_renderer = nullptr;
     MenuPanel* menu = nullptr;
     cats::CatParts* cat_parts = nullptr;
+    // Plays the subject's reactions on the clip's "cat" (a cat clip with their labels).
+    Animator* animator = nullptr;
+    // Counting down to the reaction and to the outcome's animation; below 0: nothing armed.
+    double cat_animation_delay = -1.0;
+    double outcome_animation_delay = -1.0;
     WheelOfFate* wheel = nullptr;
     // The subject clip's topmost child, and the subject clip already set up (once per clip).
     swf::DisplayObjectHandle subject_frame_clip;
@@ -107,6 +113,9 @@ private:
     // Puts the subject's picture into the clip's "cat".
     void show_subject();
     void leave_if_free();
+    // The reaction and the outcome's animation, when their time comes.
+    void play_reactions();
+    void make_animator();
 };
 
 // The running game's Place::Event: the scene's EventScene, set up with the event's name.

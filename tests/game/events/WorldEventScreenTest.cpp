@@ -117,7 +117,7 @@ protected:
         swf::MovieClip* clip = e.clip_renderer->get_movieclip();
         ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
         press(e, "ok");
-        ASSERT_TRUE(step_until([&] { return e.choices_shown; })) << "no choice shown";
+        ASSERT_TRUE(step_until([&] { return e.choices_shown; })) << "no choice shown; at " << clip->current_frame << " " << clip->playing() << " " << clip->currentLabel();
         press(e, "choice0");
         ASSERT_TRUE(step_until([&] { return !e.headline.empty(); })) << "no result shown";
     }
@@ -319,6 +319,55 @@ TEST_F(WorldEventScreenTest, ANewSpellWithoutAFreeSlotAsksWhichSlotItTakesWhileT
         press(*e, "skip");
         EXPECT_EQ(view.transitions, std::vector<std::string>{"EventOutTransition"});
         view.transitions.clear();
+        engine.DestroyScene("Event");
+        engine.update();
+    }
+}
+
+// The subject reacts to its result on the clip's cat, heard as it starts: good or bad by the roll,
+// or as an outcome chose; an outcome's own animation plays first and the reaction waits for its end.
+TEST_F(WorldEventScreenTest, TheSubjectReactsToItsResultAfterTheOutcomesOwnAnimation) {
+    struct Case {
+        const char* outcome;
+        const char* first;  // the outcome's animation, or empty
+        const char* reaction;  // empty: the roll's
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"play_animation get_hit", "", "get_hit"},
+        {"damage 1", "get_hit", ""},
+    };
+    std::string events;
+    for (const Case& c : cases)
+        events += "React" + std::to_string(&c - cases) + " { intro { title T prompt P cat_choice random } main { prompt M options { look { label L " +
+                  "success { " + c.outcome + " } fail { " + c.outcome + " } } } } }\n";
+    use_events(events);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        events::WorldEvent* e = open("React" + std::to_string(&c - cases));
+        ASSERT_NE(e, nullptr);
+        play_to_result(*e);
+        if (HasFatalFailure()) return;
+        const std::string reaction = *c.reaction ? c.reaction : e->run.context.result == events::kResultSuccess ? "resultGood" : "resultBad";
+        sounds.clear();
+        swf::MovieClip* cat = child(*e, "cat");
+        ASSERT_NE(cat, nullptr);
+        ASSERT_NE(e->animator, nullptr);
+        std::vector<std::string> shown_labels;
+        ASSERT_TRUE(step_until([&] {
+            if (shown_labels.empty() || shown_labels.back() != cat->currentLabel()) shown_labels.push_back(cat->currentLabel());
+            return std::count(sounds.begin(), sounds.end(), "Event_CatAni_" + reaction) > 0;
+        })) << "no reaction " << reaction;
+        EXPECT_TRUE(step_until([&] { return cat->currentLabel() == reaction; }));
+        std::vector<std::string> heard;
+        for (const std::string& sound : sounds)
+            if (sound.rfind("Event_CatAni_", 0) == 0) heard.push_back(sound.substr(13));
+        std::vector<std::string> wanted;
+        if (*c.first) wanted.push_back(c.first);
+        wanted.push_back(reaction);
+        EXPECT_EQ(heard, wanted);
+        if (*c.first)
+            EXPECT_NE(std::find(shown_labels.begin(), shown_labels.end(), c.first), shown_labels.end()) << "the outcome's animation was shown";
         engine.DestroyScene("Event");
         engine.update();
     }
