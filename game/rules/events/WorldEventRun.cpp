@@ -522,6 +522,20 @@ void WorldEventRun::offer_additional_random_event(std::function<void()> take_one
     });
 }
 
+void WorldEventRun::open_replace_chooser(OutcomeContext&, cats::CatData& cat, bool passive, const std::string& name,
+                                         const std::string& prompt_key, std::function<void(int32_t)> on_choice) {
+    if (choose_slot) choose_slot(cat, passive, name, prompt_key, std::move(on_choice));
+    else if (on_choice) on_choice(-1);
+}
+
+void WorldEventRun::set_frame(OutcomeContext&, const RukObject& value) {
+    if (show_frame) show_frame(value);
+}
+
+void WorldEventRun::set_subject(OutcomeContext&, const RukObject& value) {
+    if (show_subject) show_subject(value);
+}
+
 bool WorldEventRun::run_leaving_key(OutcomeContext&, const std::string& key, const RukObject& value) {
     if (key == "battle" || key == "ambush") battle(value, key == "ambush");
     else if (key == "event_now" || key == "event_now_same_cat") event_now(value, key == "event_now_same_cat");

@@ -182,6 +182,13 @@ public:
     void offer_additional_random_event(std::function<void()> take_one);
     // The outcome keys of those ways out, from the outcome walk.
     bool run_leaving_key(OutcomeContext& context, const std::string& key, const RukObject& value) override;
+    // The chooser of the slot a new spell or passive overwrites, through `choose_slot`; unset, the
+    // player skips at once.
+    void open_replace_chooser(OutcomeContext& context, cats::CatData& cat, bool passive, const std::string& name,
+                              const std::string& prompt_key, std::function<void(int32_t)> on_choice) override;
+    // "set_frame" and "set_subject", shown by the clip through `show_frame` and `show_subject`.
+    void set_frame(OutcomeContext& context, const RukObject& value) override;
+    void set_subject(OutcomeContext& context, const RukObject& value) override;
     // The try-again button: the option of that key (the first of the options; "again" or a key no
     // option has keeps the one chosen) is rolled anew through `replay_roll`.
     void try_again(OutcomeContext& context, const std::string& option_key) override;
@@ -222,6 +229,13 @@ public:
     ForcedNextEvent* forced_next = nullptr;
     // The clip's share of a try again: back to its roll. Unset, nothing is rolled again.
     std::function<void()> replay_roll;
+    // The clip's share of "set_frame" (the subject frame's picture, torn off when it changes) and
+    // of "set_subject" (the subject clip's frame); unset headless, nothing is shown.
+    std::function<void(const RukObject& value)> show_frame;
+    std::function<void(const RukObject& value)> show_subject;
+    std::function<void(cats::CatData& cat, bool passive, const std::string& name, const std::string& prompt_key,
+                       std::function<void(int32_t)> on_choice)>
+        choose_slot;
     // Runs one outcome object; unset, the outcome dispatch runs it in the context.
     std::function<void(const RukObject& outcome)> spin;
     // The running game's ways out; null: the end buttons do nothing. Shared with the cues of the

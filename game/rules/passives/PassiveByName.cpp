@@ -94,6 +94,7 @@
 #include "game/rules/passives/turns/ExtraActionPassives.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/OwnHooks.h"
+#include "game/rules/passives/EventMarks.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "game/rules/passives/RecordMarks.h"
 #include "game/rules/passives/ScreenMarks.h"

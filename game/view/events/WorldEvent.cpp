@@ -8,6 +8,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
@@ -30,6 +31,7 @@
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapScreen.h"
 #include "game/view/map/MapTest.h"
+#include "game/view/menus/AbilityChooser.h"
 #include "game/view/menus/CatSelector.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
@@ -41,6 +43,57 @@ namespace brennic::events {
 namespace {
 
 swf::MovieClip* clip_of(Renderer* r) { return r != nullptr ? r->get_movieclip() : nullptr; }
+
+swf::MovieClip* as_event_movie(swf::DisplayObject* o) { return o != nullptr && o->kind() == 2 ? static_cast<swf::MovieClip*>(o) : nullptr; }
+
+swf::MovieClip* event_clip_child(Renderer* r, const char* name) { return r != nullptr ? as_event_movie(r->find_child(name)) : nullptr; }
+
+// The last filled slot of a clip's display list: the picture a subject clip holds.
+swf::DisplayObject* topmost_event_child(const swf::MovieClip& clip) {
+    for (uint32_t i = clip.children.size(); i > 0; --i)
+        if (swf::DisplayObject* child = clip.childAt(int(i - 1))) return child;
+    return nullptr;
+}
+
+// Data frames count from 1; a label the clip lacks leaves it where it is, stopped all the same.
+void stop_event_clip_at(swf::MovieClip& clip, const RukObject& frame) {
+    if (frame.type == RukObject::Type::Number) {
+        clip.gotoAndStop(std::max<int32_t>(0, int32_t(frame.int_value) - 1));
+        return;
+    }
+    const std::string label = frame.get_string_or("");
+    if (clip.hasLabel(label)) clip.gotoAndStopLabel(label);
+    else clip.setPlaying(false);
+}
+
+void show_event_child(Renderer* r, const char* name, bool shown) {
+    swf::DisplayObject* o = r != nullptr ? r->find_child(name) : nullptr;
+    if (o == nullptr) return;
+    if (shown) o->display_flags |= swf::kVisible;
+    else o->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+}
+
+// The reactions' table of every event cat: at rest it idles.
+constexpr int32_t kEventCatStates = WorldEvent::kTypeId;
+
+// The end buttons are drawn again whenever the stack changes: the old button of that name goes first.
+Button* redraw_event_button(MenuPanel& menu, const std::string& name, std::u16string label, std::function<void()> click) {
+    if (auto it = menu.buttons.find(name); it != menu.buttons.end()) {
+        if (Button* old = it->second.get()) old->destroy_entity();
+        menu.buttons.erase(it);
+    }
+    return menu.register_button(name, std::move(label), std::move(click));
+}
+
+// The icon a new item of this kind shows in the result's item clip; empty: none.
+const char* new_item_icon_symbol(const std::string& kind) {
+    static constexpr std::pair<const char*, const char*> kIcons[] = {
+        {"weapon", "Weapon"}, {"neck", "NeckItemIcon"}, {"head", "HeadItemIcon"}, {"face", "FaceItemIcon"}, {"trinket", "TrinketIcon"},
+    };
+    for (const auto& [k, symbol] : kIcons)
+        if (kind == k) return symbol;
+    return "";
+}
 
 // The ways out through the campaign director: its view's transitions and its places.
 class DirectorExits : public EventExits {
@@ -242,60 +295,81 @@ void WorldEvent::init(std::string event_name, bool debug) {
     }
     if (has_clip(clip_name)) s->AddComponent<Renderer>(entity, clip_name);
     clip_renderer = GetComponent<Renderer>();
-    menu = s->AddComponent<MenuPanel>(entity);
-    show_subject();
-    const PooledHandle<WorldEvent> self(this);
-    if (swf::MovieClip* clip = clip_of(clip_renderer)) {
-        swf::ScriptBindings& b = clip->ensureBindings();
-        auto bind = [&b, self](const char* name, void (WorldEvent::*step)()) {
-            b.bind_function(name, [self, step] {
-                if (WorldEvent* w = self.get()) (w->*step)();
-            });
-        };
-        bind("setupTitle", &WorldEvent::setupTitle);
-        bind("setupCatChoice", &WorldEvent::setupCatChoice);
-        bind("setupActionChoice", &WorldEvent::setupActionChoice);
-        bind("setupSpinWheel", &WorldEvent::setupSpinWheel);
-        bind("setupResult", &WorldEvent::setupResult);
-        bind("setupNonWheelRoll", &WorldEvent::setupNonWheelRoll);
-        bind("initializeWheel", &WorldEvent::initializeWheel);
-        bind("initializeSubject", &WorldEvent::initializeSubject);
-        bind("initializeCatWheel", &WorldEvent::initializeCatWheel);
-        b.bind_function("PlaySound", [self](std::string sound) {
-            if (WorldEvent* w = self.get()) play_sound_event(w, sound);
-        });
-        // A dropped end button (a level-up taken, a try again) shows the next one.
-        run.context.end_buttons_changed = [self] {
-            WorldEvent* w = self.get();
-            if (w != nullptr && !w->headline.empty()) w->setup_end_button();
-        };
-        // Trying again goes back to the clip's roll, whose steps roll the chosen option anew.
-        run.replay_roll = [self] {
-            WorldEvent* w = self.get();
-            if (w == nullptr) return;
-            w->advance();
-            swf::MovieClip* root = clip_of(w->clip_renderer);
-            if (root != nullptr && root->hasLabel("roll")) {
-                w->resume_pending = false;
-                root->gotoAndPlayLabel("roll");
-            }
-        };
-        // An event that starts at a frame of its clip has chosen and succeeded already.
-        if (const std::string label = run.start_at_label(); !label.empty()) {
-            if (menu != nullptr) menu->clear();
-            choices_shown = false;
-            if (clip->hasLabel(label)) clip->gotoAndPlayLabel(label);
-            else
-                Logger::warning(run.context.event_file + ": key \"" + event_name + ".main.goto\": the clip \"" + clip_name +
-                                    "\" has no frame \"" + label + "\"; the event plays from its start",
-                                "WorldEvent");
-            if (label == "end") setupResult();
-        }
-    } else {
+    swf::MovieClip* clip = clip_of(clip_renderer);
+    if (clip == nullptr) {
+        // No panel either: a panel needs a clip to show its texts on.
         Logger::warning("event \"" + event_name + "\": its clip \"" + clip_name +
                             "\" is no movie clip; the party returns to the map",
                         "WorldEvent");
-        run.leave();
+        // The way in may still be playing, and a way out cannot begin over it: the event leaves
+        // from its update once the screen is free.
+        leave_when_free = true;
+        leave_if_free();
+        return;
+    }
+    menu = s->AddComponent<MenuPanel>(entity);
+    show_subject();
+    const PooledHandle<WorldEvent> self(this);
+    swf::ScriptBindings& b = clip->ensureBindings();
+    auto bind = [&b, self](const char* name, void (WorldEvent::*step)()) {
+        b.bind_function(name, [self, step] {
+            if (WorldEvent* w = self.get()) (w->*step)();
+        });
+    };
+    bind("setupTitle", &WorldEvent::setupTitle);
+    bind("setupCatChoice", &WorldEvent::setupCatChoice);
+    bind("setupActionChoice", &WorldEvent::setupActionChoice);
+    bind("setupSpinWheel", &WorldEvent::setupSpinWheel);
+    bind("setupResult", &WorldEvent::setupResult);
+    bind("setupNonWheelRoll", &WorldEvent::setupNonWheelRoll);
+    bind("initializeWheel", &WorldEvent::initializeWheel);
+    bind("initializeSubject", &WorldEvent::initializeSubject);
+    bind("initializeCatWheel", &WorldEvent::initializeCatWheel);
+    bind("EnableTears", &WorldEvent::EnableTears);
+    bind("UpdateCatVisuals", &WorldEvent::UpdateCatVisuals);
+    b.bind_function("SetupNewItem", [self](swf::MovieClip* target) {
+        if (WorldEvent* w = self.get()) w->SetupNewItem(target);
+    });
+    run.choose_slot = [self](cats::CatData& cat, bool passive, const std::string& name, const std::string& prompt_key,
+                             std::function<void(int32_t)> on_choice) {
+        if (WorldEvent* w = self.get()) w->open_replace_chooser(cat, passive, name, prompt_key, std::move(on_choice));
+    };
+    run.show_frame = [self](const RukObject& value) {
+        if (WorldEvent* w = self.get()) w->set_frame(value);
+    };
+    run.show_subject = [self](const RukObject& value) {
+        if (WorldEvent* w = self.get()) w->set_subject(value);
+    };
+    b.bind_function("PlaySound", [self](std::string sound) {
+        if (WorldEvent* w = self.get()) play_sound_event(w, sound);
+    });
+    // A dropped end button (a level-up taken, a try again) shows the next one.
+    run.context.end_buttons_changed = [self] {
+        WorldEvent* w = self.get();
+        if (w != nullptr && !w->headline.empty()) w->setup_end_button();
+    };
+    // Trying again goes back to the clip's roll, whose steps roll the chosen option anew.
+    run.replay_roll = [self] {
+        WorldEvent* w = self.get();
+        if (w == nullptr) return;
+        w->advance();
+        swf::MovieClip* root = clip_of(w->clip_renderer);
+        if (root != nullptr && root->hasLabel("roll")) {
+            w->resume_pending = false;
+            root->gotoAndPlayLabel("roll");
+        }
+    };
+    // An event that starts at a frame of its clip has chosen and succeeded already.
+    if (const std::string label = run.start_at_label(); !label.empty()) {
+        if (menu != nullptr) menu->clear();
+        choices_shown = false;
+        if (clip->hasLabel(label)) clip->gotoAndPlayLabel(label);
+        else
+            Logger::warning(run.context.event_file + ": key \"" + event_name + ".main.goto\": the clip \"" + clip_name +
+                                "\" has no frame \"" + label + "\"; the event plays from its start",
+                            "WorldEvent");
+        if (label == "end") setupResult();
+        outcome_animation_delay = 0.5;
     }
 }
 
@@ -306,7 +380,64 @@ void WorldEvent::show_subject() {
     if (cat_parts != nullptr) cat_parts->size_scale = run.context.subject->GetSizeScale(false);
 }
 
+void WorldEvent::make_animator() {
+    Scene* s = owning_scene();
+    // Looked for once the clip runs: a look before its scripts are bound would run its first
+    // frame without them. A cat clip of one frame has no reactions to play.
+    swf::MovieClip* cat_clip = event_clip_child(clip_renderer, "cat");
+    if (s == nullptr || cat_clip == nullptr || cat_clip->frameCount() <= 1 || entity == nullptr || entity->being_destroyed) return;
+    animator = s->AddComponent<Animator>(entity);
+    if (animator == nullptr) return;
+    animator->set_target(cat_clip);
+    if (!animator->use_state_table(kEventCatStates) && animator->state_table) animator->state_table->set_state_animation(0, "idle");
+    animator->set_state(0);
+}
+
+void WorldEvent::play_reactions() {
+    const double step = director != nullptr ? director->dt * (entity != nullptr ? entity->time_scale : 1.0) : 0.0;
+    OutcomeContext& c = run.context;
+    if (cat_animation_delay >= 0.0 && !run.cutscene_pending) {
+        cat_animation_delay -= step;
+        // Never over the outcome's own animation: the reaction waits for it to end.
+        if (cat_animation_delay >= 0.0 || c.animation.priority >= 0) {
+            cat_animation_delay = 0.0;
+        } else {
+            if (animator != nullptr) animator->play(c.cat_animation);
+            play_sound_event(this, "Event_CatAni_" + c.cat_animation);
+        }
+    }
+    if (outcome_animation_delay >= 0.0) {
+        outcome_animation_delay -= step;
+        if (outcome_animation_delay < 0.0) {
+            const bool pending = c.animation.priority >= 0;
+            if (pending) {
+                const PooledHandle<WorldEvent> self(this);
+                auto over = [self] {
+                    if (WorldEvent* w = self.get()) w->run.context.animation.priority = -1;
+                };
+                if (animator != nullptr) animator->play(c.animation.name, over, false);
+                else over();
+                play_sound_event(this, "Event_CatAni_" + c.animation.name);
+            }
+            // A look that changes under the animation is drawn anew when the clip asks.
+            if (!(pending && c.animation.defers_visuals) && c.cat_visuals_dirty && cat_parts != nullptr && c.subject != nullptr) {
+                cat_parts->refresh();
+                cat_parts->size_scale = c.subject->GetSizeScale(false);
+            }
+        }
+    }
+}
+
+void WorldEvent::leave_if_free() {
+    if (!leave_when_free || run.exits == nullptr || run.exits->transition_busy()) return;
+    leave_when_free = false;
+    run.leave();
+}
+
 void WorldEvent::update() {
+    leave_if_free();
+    if (animator == nullptr && menu != nullptr) make_animator();
+    play_reactions();
     if (cat_selector != nullptr && (clip_renderer == nullptr || clip_renderer->find_child("cats") == nullptr)) {
         cat_selector->destroy();
         cat_selector = nullptr;
@@ -342,6 +473,93 @@ void WorldEvent::setupTitle() {
 
 void WorldEvent::initializeSubject() {
     if (menu != nullptr && run.context.subject != nullptr) menu->set_wtext("subject_name", run.context.subject->name);
+    swf::MovieClip* subject = event_clip_child(clip_renderer, "subject");
+    if (subject == nullptr || subject == subject_clip_seen.get()) return;
+    const RukObject& intro = run.event_data->child("intro");
+    if (intro.contains("subject_frame")) stop_event_clip_at(*subject, intro.child("subject_frame"));
+    else subject->gotoAndStop(0);
+    subject_frame_clip = swf::DisplayObjectHandle(topmost_event_child(*subject));
+    if (swf::MovieClip* inner = subject_frame()) {
+        inner->setPlaying(false);
+        if (intro.contains("subject_frame_inner")) stop_event_clip_at(*inner, intro.child("subject_frame_inner"));
+    }
+    show_event_child(clip_renderer, "tears", false);
+    subject_clip_seen = swf::DisplayObjectHandle(subject);
+}
+
+swf::MovieClip* WorldEvent::subject_frame() const { return as_event_movie(subject_frame_clip.get()); }
+
+void WorldEvent::EnableTears() { show_event_child(clip_renderer, "tears", true); }
+
+void WorldEvent::UpdateCatVisuals() {
+    if (!run.context.cat_visuals_dirty || cat_parts == nullptr || run.context.subject == nullptr) return;
+    cat_parts->refresh();
+    cat_parts->size_scale = run.context.subject->GetSizeScale(false);
+}
+
+void WorldEvent::SetupNewItem(swf::MovieClip* clip) {
+    if (clip == nullptr || (clip->display_flags & swf::kVisible) != 0) return;
+    clip->display_flags |= swf::kVisible;
+    clip->removeAllChildren();
+    const items::Equipment& item = run.context.outcome_item;
+    if (item.id == -1 || item.name.empty()) return;
+    const RukObject& definition = cats::item_definition(item.name);
+    const std::string symbol = new_item_icon_symbol(definition.child("kind").get_string_or("none"));
+    Shell* shell = director != nullptr ? director->context.shell : nullptr;
+    if (symbol.empty() || shell == nullptr || !shell->has_symbol(symbol)) return;
+    swf::DisplayObject* icon = shell->instantiate(symbol);
+    if (icon == nullptr) return;
+    clip->addChildInFreeSlot(icon, true);
+    if (swf::MovieClip* shown = as_event_movie(icon)) {
+        shown->gotoAndStop(std::max<int32_t>(0, definition.child("frame").get_int_or(0) - 1));
+        if (swf::MovieClip* slot = as_event_movie(shown->findChild("sloticon"))) slot->setPlaying(false);
+        if (swf::DisplayObject* rarity = shown->findChild("rarity"))
+            rarity->clip_flags &= static_cast<uint8_t>(~(swf::kInterpolate | swf::kInterpolateLoop));
+    }
+}
+
+void WorldEvent::open_replace_chooser(cats::CatData& cat, bool passive, const std::string& name, const std::string& prompt_key,
+                                      std::function<void(int32_t)> on_choice) {
+    Scene* own = owning_scene();
+    // One question at a time; the end button stays for another press.
+    if (director == nullptr || own == nullptr || director->GetLiveScene("SelectAbility") != nullptr) return;
+    Scene* scene = director->CreateScene("SelectAbility");
+    if (scene == nullptr || scene->shutting_down) return;
+    own->paused = true;
+    const PooledHandle<WorldEvent> self(this);
+    scene->AddComponent<menus::AbilityChooser>(scene->create_entity(), own, &cat,
+                                               int32_t(passive ? menus::AbilityChooser::kPassive : menus::AbilityChooser::kAbility),
+                                               name, 1, prompt_key,
+                                               std::function<void(int32_t)>([self, on_choice = std::move(on_choice)](int32_t slot) {
+                                                   if (self.get() != nullptr && on_choice) on_choice(slot);
+                                               }),
+                                               std::function<bool(int32_t)>{}, true);
+}
+
+void WorldEvent::set_subject(const RukObject& value) {
+    swf::MovieClip* subject = event_clip_child(clip_renderer, "subject");
+    if (subject == nullptr) return;
+    stop_event_clip_at(*subject, value);
+    swf::DisplayObject* top = topmost_event_child(*subject);
+    subject_frame_clip = swf::DisplayObjectHandle(top);
+    if (swf::MovieClip* inner = as_event_movie(top)) inner->setPlaying(false);
+}
+
+void WorldEvent::set_frame(const RukObject& value) {
+    swf::MovieClip* picture = subject_frame();
+    if (picture == nullptr) return;
+    const int32_t before = picture->current_frame;
+    stop_event_clip_at(*picture, value);
+    if (std::exchange(run.context.goto_started, false) || run.context.running_setup || picture->current_frame == before) return;
+    // The old picture is torn off over the new one.
+    swf::MovieClip* tear = event_clip_child(clip_renderer, "thing");
+    if (tear == nullptr) return;
+    tear->gotoAndPlay(2);
+    play_sound_event(this, "Event_PaperTear");
+    swf::MovieClip* old = event_clip_child(clip_renderer, "subject_old");
+    if (old == nullptr) return;
+    if (swf::MovieClip* subject = event_clip_child(clip_renderer, "subject")) old->gotoAndStop(subject->current_frame);
+    if (swf::MovieClip* old_picture = as_event_movie(topmost_event_child(*old))) old_picture->gotoAndStop(before);
 }
 
 void WorldEvent::initializeCatWheel() {
@@ -487,6 +705,11 @@ void WorldEvent::setupResult() {
     menu->set_wtext("prompt", run.garble_text(run.context.result_text));
     menu->set_text("coins", std::to_string(party_coins()));
     setup_end_button();
+    if (run.context.cat_animation != "none") {
+        cat_animation_delay = run.context.next_cat_animation_delay;
+        run.context.next_cat_animation_delay = 1.0;
+    }
+    if (outcome_animation_delay < 0.0) outcome_animation_delay = 0.5;
     // The result's cutscene plays over the stopped clip; its end decides what follows.
     if (run.start_pending_cutscene()) {
         if (swf::MovieClip* clip = clip_of(clip_renderer)) clip->setPlaying(false);
@@ -511,13 +734,13 @@ void WorldEvent::setup_end_button() {
         if (action) action();
     };
     if (view.ok_shown) {
-        menu->register_button("ok", view.ok.text, [press] { press(true); });
+        redraw_event_button(*menu, "ok", view.ok.text, [press] { press(true); });
         menu->show_button("ok");
     } else if (menu->has_child("ok")) {
-        menu->register_button("ok", u"", [] {});
+        redraw_event_button(*menu, "ok", u"", [] {});
         menu->hide_button("ok");
     }
-    if (Button* b = menu->register_button("skip", view.end.text, [press] { press(false); })) b->style = "Event_ExitButton";
+    if (Button* b = redraw_event_button(*menu, "skip", view.end.text, [press] { press(false); })) b->style = "Event_ExitButton";
 }
 
 Component* open_event_scene(QuilDirector&, Scene& scene, const director::PlaceArgs& args) {

@@ -10,15 +10,21 @@
 #include <memory>
 #include <string>
 
+#include "brennicswf/renderer/DisplayObject.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/events/WorldEventRun.h"
 #include "game/view/events/Uses.h"
 
 namespace brennic {
+class Animator;
 class MenuPanel;
 class Renderer;
 class Scene;
 }  // namespace brennic
+
+namespace brennic::swf {
+class MovieClip;
+}  // namespace brennic::swf
 
 namespace brennic::director {
 class QuilDirector;
@@ -26,6 +32,7 @@ struct PlaceArgs;
 }  // namespace brennic::director
 
 namespace brennic::cats {
+class CatData;
 class CatParts;
 }  // namespace brennic::cats
 namespace brennic::menus {
@@ -60,6 +67,19 @@ public:
     void initializeWheel();
     void setupSpinWheel();
     void setupResult();
+    void EnableTears();
+    void UpdateCatVisuals();
+    // Shows the outcome's new item in `clip`, once.
+    void SetupNewItem(swf::MovieClip* clip);
+    // The outcomes "set_frame" and "set_subject" on the clip's "subject".
+    void set_frame(const RukObject& value);
+    void set_subject(const RukObject& value);
+    // Asks in the scene "SelectAbility" which slot the new spell or passive takes (or skips); the
+    // event waits under it, and `on_choice` hears the answer while the event is still there.
+    void open_replace_chooser(cats::CatData& cat, bool passive, const std::string& name, const std::string& prompt_key,
+                              std::function<void(int32_t)> on_choice);
+    // The picture inside the subject clip that "set_frame" turns; null when the clip has none.
+    swf::MovieClip* subject_frame() const;
     // Shows the end-button slots of the current stack.
     void setup_end_button();
 
@@ -67,12 +87,22 @@ public:
     Renderer* clip_renderer = nullptr;
     MenuPanel* menu = nullptr;
     cats::CatParts* cat_parts = nullptr;
+    // Plays the subject's reactions on the clip's "cat" (a cat clip with their labels).
+    Animator* animator = nullptr;
+    // Counting down to the reaction and to the outcome's animation; below 0: nothing armed.
+    double cat_animation_delay = -1.0;
+    double outcome_animation_delay = -1.0;
     WheelOfFate* wheel = nullptr;
+    // The subject clip's topmost child, and the subject clip already set up (once per clip).
+    swf::DisplayObjectHandle subject_frame_clip;
+    swf::DisplayObjectHandle subject_clip_seen;
     // The party on a carousel while the player picks the subject.
     menus::CatSelector* cat_selector = nullptr;
     bool debug_start = false;
     bool choices_shown = false;
     bool resume_pending = false;
+    // An event that cannot be shown goes back to the map as soon as no transition holds it.
+    bool leave_when_free = false;
     // The result's headline, as "outcome" shows it.
     std::u16string headline;
 
@@ -82,6 +112,10 @@ private:
     int32_t party_coins() const;
     // Puts the subject's picture into the clip's "cat".
     void show_subject();
+    void leave_if_free();
+    // The reaction and the outcome's animation, when their time comes.
+    void play_reactions();
+    void make_animator();
 };
 
 // The running game's Place::Event: the scene's EventScene, set up with the event's name.

@@ -24,7 +24,9 @@
 #include "game/rules/director/NodeContent.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/map/MapScreen.h"
+#include "game/view/map/MapTest.h"
 #include "game/view/menus/Menus.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 namespace {

@@ -32,6 +32,7 @@
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/PlacementAreas.h"
+#include "engine/ComponentSystem/ComponentTypeList.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/menus/Prompts.h"
 #include "util/text/Strings.h"

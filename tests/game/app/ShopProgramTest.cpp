@@ -25,6 +25,7 @@
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapScreen.h"
+#include "game/view/map/MapTest.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/shops/Shop.h"
 

@@ -27,6 +27,7 @@
 #include "game/view/characters/StatusBar.h"
 #include "tests/game/app/BattleTurn.h"
 #include "tests/game/app/ProgramRun.h"
+#include "game/view/cats/CatParts.h"
 #include "tests/game/app/ScriptedPlayer.h"
 #include "tests/game/app/ShownTexts.h"
 #include "tests/game/app/WindowPixels.h"

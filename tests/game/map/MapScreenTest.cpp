@@ -45,6 +45,7 @@
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "tests/game/support/DataFolder.h"
 #include "tests/game/support/DemoArtShell.h"
+#include "util/diagnostics/Logger.h"
 #include "util/files/ByteStream.h"
 
 using namespace brennic;
@@ -59,15 +60,23 @@ constexpr int32_t kLeftShift = 225;
 // other place is only noted; transitions reach their cue at once.
 class MapView : public DirectorView {
 public:
-    bool transition_busy(QuilDirector&) override { return false; }
+    // A transition covers the screen at once and, with `uncover_frames`, stays busy uncovering it
+    // for that many frames of `frame_passed` after its cue, as the game's own does.
+    bool transition_busy(QuilDirector&) override { return busy_frames > 0; }
     bool begin_transition(QuilDirector&, TransitionRequest request, std::function<void()> cue) override {
+        if (busy_frames > 0) return false;
         transitions.push_back(request.name);
+        busy_frames = uncover_frames;
         if (cue) cue();
         return true;
+    }
+    void frame_passed() {
+        if (busy_frames > 0) --busy_frames;
     }
     Component* open_place(QuilDirector& d, Place place, Scene& scene, PlaceArgs args) override {
         opened.push_back({place, args.name});
         if (place == Place::Map) return open_map_scene(d, scene, args);
+        if (place == Place::Event && open_events) return events::open_event_scene(d, scene, args);
         return nullptr;
     }
     void register_command(Component&, std::string name, int, std::function<void(std::vector<std::string>)> handler,
@@ -88,6 +97,10 @@ public:
 
     std::vector<std::pair<Place, std::string>> opened;
     std::vector<std::string> transitions;
+    int uncover_frames = 0;
+    int busy_frames = 0;
+    // Whether the event place opens the game's own event scene.
+    bool open_events = false;
     std::map<std::string, std::function<void(std::vector<std::string>)>> commands;
 };
 
@@ -214,12 +227,14 @@ protected:
         return d;
     }
 
-    art_shell::SymbolShell shell{[] {
+    art_shell::SymbolShell shell{[this] {
         return std::vector<swf::SWF*>{&art_shell::undrawn_demo_swf("swfs/map.swf"), &art_shell::undrawn_demo_swf("swfs/ui.swf"),
                                       &art_shell::undrawn_demo_swf("swfs/menus.swf"), &art_shell::undrawn_demo_swf("swfs/cats.swf"),
                                       &art_shell::undrawn_demo_swf("swfs/dialogue.swf"), &art_shell::undrawn_demo_swf("swfs/prompts.swf"),
-                                      &art_shell::undrawn_demo_swf("swfs/events.swf")};
+                                      without_event_art ? nullptr : &art_shell::undrawn_demo_swf("swfs/events.swf")};
     }};
+    // Art without the events' clips, as a mod that forgot them ships it.
+    bool without_event_art = false;
     test::TempUserFolder saves;
     Director engine;
     MapView view;
@@ -961,6 +976,41 @@ TEST_F(MapScreenTest, TheConsoleForcesTheNextEventAndItsResultAndEndsTheRun) {
     ASSERT_TRUE(step_until([&] { return view.opened_place(Place::House, ""); }));
     EXPECT_EQ(view.transitions.front(), "CircleTransition");
     EXPECT_EQ(d->save.GetIntProperty("on_adventure", -1), 0) << "the run is over, at home";
+}
+
+// An event whose art has no clip is warned of and leaves for the map; it is entered behind the
+// map's way in, which still plays when the event finds it has nothing to show, so the way out
+// waits for the screen to be free instead of being lost.
+TEST_F(MapScreenTest, AnEventWithoutItsClipLeavesForTheMapOnceTheWayInHasPlayed) {
+    write("data/maps/bare_event.ruk", "graphics MapArt_Tutorial act 1 nodes { gate { type enter } first_fight { type event level "
+                                      "tutorial_events } meeting { type battle } stall { type shop } boss { type boss } home { type home } }");
+    QuilDirector* d = on_map("bare_event.ruk");
+    ASSERT_NE(screen(*d), nullptr);
+    without_event_art = true;
+    view.open_events = true;
+    view.uncover_frames = 8;
+    Logger::set_unattended(true);
+    testing::internal::CaptureStderr();
+    screen(*d)->click_node(node(*d, "first_fight"));
+    const auto left = [&] { return std::count(view.transitions.begin(), view.transitions.end(), "EventOutTransition") > 0; };
+    int frames_in_event = 0;
+    for (int i = 0; i < 600 && !left(); ++i) {
+        engine.update();
+        view.frame_passed();
+        if (engine.GetLiveScene("Event") != nullptr) ++frames_in_event;
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    Logger::set_unattended(false);
+    ASSERT_TRUE(std::any_of(view.opened.begin(), view.opened.end(), [](const auto& o) { return o.first == Place::Event; }));
+    EXPECT_NE(said.find("is no movie clip; the party returns to the map"), std::string::npos) << said;
+    ASSERT_TRUE(left()) << "the event sat on an empty screen";
+    EXPECT_GE(frames_in_event, view.uncover_frames - 1) << "the way out waited for the way in";
+    ASSERT_TRUE(step_until([&] {
+        view.frame_passed();
+        Scene* map = engine.GetLiveScene("Map");
+        return engine.GetLiveScene("Event") == nullptr && map != nullptr && !map->inactive;
+    })) << "the party is back on the map";
+    EXPECT_EQ(std::count(view.transitions.begin(), view.transitions.end(), "EventOutTransition"), 1) << "it left once";
 }
 
 // The frame the art's floating kaiju asks for: the kaiju the rift took, Pyrophina before Zaratana.

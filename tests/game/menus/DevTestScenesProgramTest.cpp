@@ -51,6 +51,7 @@
 #include "tests/game/app/ProgramRun.h"
 #include "tests/game/app/ScriptedPlayer.h"
 #include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic::program_test {
 namespace {

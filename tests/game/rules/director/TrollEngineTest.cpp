@@ -340,6 +340,41 @@ TEST_F(TrollTest, APartyCatsPassivesForceOrExcludeTheNodesEvent) {
     }
 }
 
+// The carrier's luck skews its chance to force the event: an average cat forces it at the chance,
+// a luckier one more often, an unlucky one less.
+TEST_F(TrollTest, ALuckierCarrierForcesItsEventMoreOften) {
+    auto cat_content = std::make_shared<cats::CatContent>();
+    cat_content->passive_definitions = RukObject::load_from_text("Seer { passives { ChanceToForceEvent { chance 50% event Wishing } } }");
+    auto database = std::make_shared<ContentDatabase>();
+    database->put<cats::CatContent>("cats", cat_content);
+    engine.context.use_content(database);
+    auto work = engine.use_streams();
+    const std::vector<std::string> events{"Crate", "Bin", "Well"};
+    Random r;
+    random_seed(r, 4);
+    auto forced_share = [&](int32_t luck) {
+        cats::CatData cat;
+        cat.id = 7;
+        cat.base_stats.lck = luck;
+        cat.abilities.passive_slots[0].name = "Seer";
+        cat.abilities.passive_slots[0].level = 1;
+        int forced_times = 0;
+        for (int i = 0; i < 2000; ++i) {
+            troll->used_events.clear();
+            int64_t forced = -1;
+            if (troll->PickEventFor(events, {&cat}, forced, r) == "Wishing") {
+                EXPECT_EQ(forced, 7);
+                ++forced_times;
+            }
+        }
+        return forced_times / 2000.0;
+    };
+    const double unlucky = forced_share(0), average = forced_share(5), lucky = forced_share(15);
+    EXPECT_NEAR(average, 0.5, 0.05);
+    EXPECT_LT(unlucky, average - 0.1);
+    EXPECT_GT(lucky, average + 0.1);
+}
+
 // The run's special events: none, and no draw, while the content lacks them; the extra life only
 // for a party short of its size and once a run; the happening and the fate once a chapter, at
 // the rates the chapter's event nodes set.

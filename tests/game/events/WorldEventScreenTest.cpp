@@ -1,0 +1,401 @@
+// The running event's subject picture on the demo's own event clip, played through its steps as
+// the player clicks them: the intro's frames of the subject clip and of its picture, the outcomes
+// that turn the picture (torn off with a sound when it changes) or the subject clip, the tears a
+// sad picture brings, and the result's new item.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/GameContent.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/items/Equipment.h"
+#include "game/rules/items/Inventory.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/events/WorldEvent.h"
+#include "game/view/menus/AbilityChooser.h"
+#include "resource_manager/ResourceLayers.h"
+#include "tests/game/rules/saves/SaveTestSupport.h"
+#include "tests/game/support/DataFolder.h"
+#include "tests/game/support/DemoArtShell.h"
+
+using namespace brennic;
+using namespace brennic::director;
+
+namespace {
+
+// Transitions reach their cue at once; no other place opens.
+class EventScreenView : public DirectorView {
+public:
+    bool transition_busy(QuilDirector&) override { return false; }
+    bool begin_transition(QuilDirector&, TransitionRequest request, std::function<void()> cue) override {
+        transitions.push_back(request.name);
+        if (cue) cue();
+        return true;
+    }
+    Component* open_place(QuilDirector&, Place, Scene&, PlaceArgs) override { return nullptr; }
+    void register_command(Component&, std::string, int, std::function<void(std::vector<std::string>)>,
+                          std::vector<std::string>) override {}
+    void print(std::string) override {}
+    std::vector<std::string> transitions;
+};
+
+swf::MovieClip* movie(swf::DisplayObject* o) { return o != nullptr && o->kind() == 2 ? static_cast<swf::MovieClip*>(o) : nullptr; }
+
+bool shown(const swf::DisplayObject* o) { return o != nullptr && (o->display_flags & swf::kVisible) != 0; }
+
+class WorldEventScreenTest : public test::DataFolderTest {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::path(saves.folder()) / "data_root";
+        write("data/events/pictured.ruk", "");
+    }
+    // The game's content with the events of the text given, over the demo's.
+    void use_events(const std::string& events) {
+        write("data/events/pictured.ruk", events);
+        ResourceManager::clear();
+        reset_file_cache();
+        resource_layers().set_folders({root_.string() + "/", std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        content::ContentErrors errors;
+        engine.context.use_content(content::load_game_content(errors));
+        engine.context.shell = &shell;
+        install_widget_services();
+        widget_hooks().instantiate_symbol = [this](const std::string& name) { return shell.instantiate(name); };
+        widget_hooks().play_sound_event = [this](Component*, const std::string& event) { sounds.push_back(event); };
+        set_saves_user_folder(engine.context, saves.folder());
+        set_director_view(engine.context, &view);
+        engine.seed_random(5);
+        auto work = engine.use_streams();
+        campaign = engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(), std::string("steamcampaign01.sav"));
+        campaign->party.push_back(campaign->cat_database->CreateCat(3)->id);
+    }
+    void TearDown() override {
+        engine.destroy_all();
+        DataFolderTest::TearDown();
+    }
+    events::WorldEvent* open(const std::string& name) {
+        Scene* scene = engine.CreateScene("Event");
+        auto work = engine.use_streams();
+        scene->AddComponent<events::EventScene>(scene->create_entity())->init(name, false);
+        return static_cast<events::WorldEvent*>(scene->first_of_type(events::WorldEvent::kTypeId));
+    }
+    // Frames of the game: its update, then the clips' animation.
+    bool step_until(const std::function<bool()>& done, int limit = 300) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            engine.update();
+            engine.unlocked_update(1.0 / 60.0);
+        }
+        return done();
+    }
+    // What the player's click on the button runs.
+    void press_in(MenuPanel& panel, const std::string& button) {
+        Button* b = panel.get_button(button, false);
+        ASSERT_NE(b, nullptr) << button;
+        ASSERT_TRUE(b->on_click) << button;
+        b->on_click();
+    }
+    void press(events::WorldEvent& e, const std::string& button) {
+        ASSERT_NE(e.menu, nullptr);
+        press_in(*e.menu, button);
+    }
+    // The player reads the title, takes the first choice and waits for the result.
+    void play_to_result(events::WorldEvent& e) {
+        swf::MovieClip* clip = e.clip_renderer->get_movieclip();
+        ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
+        press(e, "ok");
+        ASSERT_TRUE(step_until([&] { return e.choices_shown; })) << "no choice shown; at " << clip->current_frame << " " << clip->playing() << " " << clip->currentLabel();
+        press(e, "choice0");
+        ASSERT_TRUE(step_until([&] { return !e.headline.empty(); })) << "no result shown";
+    }
+    swf::MovieClip* child(events::WorldEvent& e, const char* name) { return movie(e.clip_renderer->find_child(name)); }
+
+    art_shell::SymbolShell shell{[] {
+        return std::vector<swf::SWF*>{&art_shell::undrawn_demo_swf("swfs/events.swf"), &art_shell::undrawn_demo_swf("swfs/ui.swf"),
+                                      &art_shell::undrawn_demo_swf("swfs/menus.swf"), &art_shell::undrawn_demo_swf("swfs/cats.swf"),
+                                      &art_shell::undrawn_demo_swf("swfs/inventory.swf")};
+    }};
+    test::TempUserFolder saves;
+    Director engine;
+    EventScreenView view;
+    QuilDirector* campaign = nullptr;
+    std::vector<std::string> sounds;
+};
+
+// The picture's frames: 0 alley, 1 fountain, 2 rain, 3 sad; the subject clip's: 0 plain, 1 gilded.
+TEST_F(WorldEventScreenTest, TheSubjectsPictureTakesItsIntroFramesAndIsTornOffOnlyWhenAnOutcomeChangesIt) {
+    struct Case {
+        const char* what;
+        const char* intro;
+        const char* main;
+        const char* outcome;
+        int32_t subject_at_choice, picture_at_choice;
+        int32_t subject_at_result, picture_at_result;
+        bool torn;
+    };
+    const Case cases[] = {
+        {"a new picture", "subject_frame gilded subject_frame_inner fountain", "", "set_frame rain", 1, 1, 1, 2, true},
+        {"the picture it shows already", "subject_frame_inner fountain", "", "set_frame 2", 0, 1, 0, 1, false},
+        {"a label the picture lacks", "subject_frame 2", "", "set_frame nowhere", 1, 0, 1, 0, false},
+        {"the set-up's picture", "", "setup { set_frame rain }", "", 0, 2, 0, 2, false},
+        {"the subject clip's frame", "subject_frame gilded subject_frame_inner 3", "", "set_subject plain", 1, 2, 0, 2, false},
+    };
+    std::string events;
+    for (const Case& c : cases) {
+        const std::string name = "Case" + std::to_string(&c - cases);
+        events += name + " { intro { title T prompt P cat_choice random " + c.intro + " } main { prompt M " + c.main +
+                  " options { look { label L success { " + c.outcome + " } fail { " + c.outcome + " } } } } }\n";
+    }
+    use_events(events);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sounds.clear();
+        events::WorldEvent* e = open("Case" + std::to_string(&c - cases));
+        ASSERT_NE(e, nullptr);
+        ASSERT_NE(e->clip_renderer, nullptr);
+        swf::MovieClip* subject = child(*e, "subject");
+        ASSERT_NE(subject, nullptr) << "the demo's clip shows the subject";
+        swf::MovieClip* clip = e->clip_renderer->get_movieclip();
+        ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
+        EXPECT_FALSE(shown(e->clip_renderer->find_child("tears"))) << "no tears at the title";
+        press(*e, "ok");
+        ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
+        ASSERT_NE(e->subject_frame(), nullptr);
+        EXPECT_EQ(subject->current_frame, c.subject_at_choice);
+        EXPECT_EQ(e->subject_frame()->current_frame, c.picture_at_choice);
+        EXPECT_EQ(std::string(e->subject_frame()->name), "picture") << "the subject clip's topmost child";
+        EXPECT_FALSE(shown(e->clip_renderer->find_child("tears")));
+        press(*e, "choice0");
+        ASSERT_TRUE(step_until([&] { return !e->headline.empty(); }));
+        EXPECT_EQ(subject->current_frame, c.subject_at_result);
+        EXPECT_EQ(e->subject_frame()->current_frame, c.picture_at_result);
+        EXPECT_FALSE(e->subject_frame()->playing());
+        swf::MovieClip* tear = child(*e, "thing");
+        ASSERT_NE(tear, nullptr);
+        EXPECT_EQ(tear->current_frame >= 2, c.torn) << "at frame " << tear->current_frame;
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Event_PaperTear"), c.torn ? 1 : 0);
+        if (c.torn) {
+            // The torn-off sheet shows the picture as it was, in the subject's frame.
+            swf::MovieClip* old = child(*e, "subject_old");
+            ASSERT_NE(old, nullptr);
+            EXPECT_EQ(old->current_frame, subject->current_frame);
+            swf::MovieClip* old_picture = movie(old->findChild("picture"));
+            ASSERT_NE(old_picture, nullptr);
+            EXPECT_EQ(old_picture->current_frame, c.picture_at_choice);
+            // The tear plays to its end and rests, empty, at its first frame.
+            EXPECT_TRUE(step_until([&] { return tear->current_frame == 0 && !tear->playing(); }));
+        }
+        engine.DestroyScene("Event");
+        engine.update();
+    }
+}
+
+// A sad picture makes the cat cry; the tears, hidden while the subject is set up, show.
+TEST_F(WorldEventScreenTest, ASadPictureBringsTheSubjectsTears) {
+    use_events("Mourning { intro { title T prompt P cat_choice random } main { prompt M options { look { label L "
+               "success { set_frame sad } fail { set_frame sad } } } } }");
+    events::WorldEvent* e = open("Mourning");
+    ASSERT_NE(e, nullptr);
+    play_to_result(*e);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(e->subject_frame()->current_frame, 3);
+    EXPECT_TRUE(step_until([&] { return shown(e->clip_renderer->find_child("tears")); })) << "the cat cries";
+}
+
+// The result's item clip shows the item an outcome picked for it, by its kind's icon; without one
+// it stays empty. It is set up once.
+TEST_F(WorldEventScreenTest, TheResultShowsTheItemTheOutcomePickedInItsKindsIcon) {
+    use_events("Gift { intro { title T prompt P cat_choice random } main { prompt M options { look { label L "
+               "success { select_item_from_pool_for_cutscene_only no_such_pool } fail { select_item_from_pool_for_cutscene_only no_such_pool } } } } }\n"
+               "Nothing { intro { title T prompt P cat_choice random } main { prompt M options { look { label L success { } fail { } } } } }");
+    events::WorldEvent* e = open("Gift");
+    ASSERT_NE(e, nullptr);
+    play_to_result(*e);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(e->run.context.outcome_item.empty());
+    EXPECT_EQ(e->run.context.outcome_item.name, "Garbage") << "an empty pool's roll";
+    swf::MovieClip* item = nullptr;
+    ASSERT_TRUE(step_until([&] {
+        item = child(*e, "newitem");
+        return item != nullptr && shown(item);
+    })) << "the item clip is shown";
+    ASSERT_NE(item->first_child(), nullptr);
+    swf::MovieClip* icon = movie(item->first_child());
+    ASSERT_NE(icon, nullptr);
+    swf::DisplayObject* trinket = shell.instantiate("TrinketIcon");
+    ASSERT_NE(trinket, nullptr);
+    EXPECT_EQ(icon->character_id, trinket->character_id) << "a trinket's icon";
+    swf::DisplayObject::release(trinket);
+    EXPECT_EQ(icon->current_frame, 0);
+    e->SetupNewItem(item);
+    EXPECT_EQ(item->first_child(), icon) << "a shown item clip is left as it is";
+    engine.DestroyScene("Event");
+    engine.update();
+
+    e = open("Nothing");
+    play_to_result(*e);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(step_until([&] {
+        item = child(*e, "newitem");
+        return item != nullptr && shown(item);
+    }));
+    EXPECT_EQ(item->first_child(), nullptr) << "no item, no icon";
+}
+
+// The subject's look drawn anew when the clip asks at its result and an outcome changed it: the
+// helmet the outcome took is gone from the cat's picture; an outcome that changed nothing leaves it.
+TEST_F(WorldEventScreenTest, TheResultDrawsTheSubjectAnewOnlyWhenAnOutcomeChangedItsLook) {
+    use_events("Thief { intro { title T prompt P cat_choice random } main { prompt M options { look { label L "
+               "success { lose_specific_item TinCanHelmet } fail { lose_specific_item TinCanHelmet } } } } }\n"
+               "Glance { intro { title T prompt P cat_choice random } main { prompt M options { look { label L success { } fail { } } } } }");
+    cats::CatData* cat = campaign->cat_database->GetCat(campaign->party.front());
+    for (const char* event : {"Thief", "Glance"}) {
+        SCOPED_TRACE(event);
+        {
+            auto work = engine.use_streams();
+            cat->EquipItem(items::Equipment("TinCanHelmet"), true);
+        }
+        events::WorldEvent* e = open(event);
+        ASSERT_NE(e, nullptr);
+        ASSERT_NE(e->cat_parts, nullptr);
+        ASSERT_EQ(e->cat_parts->visuals.entry(cats::kPartHeadItem).frame, 2) << "the helmet's art frame";
+        // The look the picture keeps while the cat loses nothing it shows.
+        if (std::string(event) == "Glance") cat->UnequipItem(cat->equipment[items::Equipment::kHead], items::Inventory::kNowhere, true);
+        play_to_result(*e);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(e->run.context.cat_visuals_dirty, std::string(event) == "Thief");
+        EXPECT_EQ(e->cat_parts->visuals.entry(cats::kPartHeadItem).frame == 2, std::string(event) == "Glance");
+        engine.DestroyScene("Event");
+        engine.update();
+    }
+}
+
+// A spell learnt by a cat with no free slot: the result's end button asks which slot it takes (or
+// skips) over the waiting event, and the answer drops the button, whose place the way back to the
+// map takes.
+TEST_F(WorldEventScreenTest, ANewSpellWithoutAFreeSlotAsksWhichSlotItTakesWhileTheEventWaits) {
+    use_events("Teacher { intro { title T prompt P cat_choice random } main { prompt M options { look { label L "
+               "success { learn_ability BasicZap } fail { learn_ability BasicZap } } } } }");
+    cats::CatData* cat = campaign->cat_database->GetCat(campaign->party.front());
+    struct Case {
+        const char* button;
+        const char* second_slot_after;
+    };
+    for (const Case& c : {Case{"spell1", "BasicZap"}, Case{"cancelbtn", "BasicShot"}}) {
+        SCOPED_TRACE(c.button);
+        cat->abilities.spells = {"BasicMelee", "BasicShot", "Sprint", "DefaultMove"};
+        events::WorldEvent* e = open("Teacher");
+        ASSERT_NE(e, nullptr);
+        play_to_result(*e);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(e->run.context.end_buttons.size(), 1u);
+        EXPECT_EQ(e->run.context.end_buttons.back().text_key, "WORLDEVENT_ENDBUTTON_REPLACEABILITY");
+        press(*e, "skip");
+        Scene* ask = engine.GetLiveScene("SelectAbility");
+        ASSERT_NE(ask, nullptr) << "the chooser is open";
+        auto* chooser = static_cast<menus::AbilityChooser*>(ask->first_of_type(menus::AbilityChooser::kTypeId));
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_TRUE(e->owning_scene()->paused) << "the event waits";
+        press_in(*chooser->panel, c.button);
+        ASSERT_TRUE(step_until([&] { return engine.GetLiveScene("SelectAbility") == nullptr; })) << "the chooser closes";
+        EXPECT_EQ(cat->abilities.spells[1], c.second_slot_after);
+        EXPECT_TRUE(e->run.context.end_buttons.empty()) << "the answer drops the button";
+        EXPECT_FALSE(e->owning_scene()->paused);
+        EXPECT_TRUE(view.transitions.empty()) << "the event stays for its way out";
+        // The end button drawn again leads back to the map.
+        press(*e, "skip");
+        EXPECT_EQ(view.transitions, std::vector<std::string>{"EventOutTransition"});
+        view.transitions.clear();
+        engine.DestroyScene("Event");
+        engine.update();
+    }
+}
+
+// The subject reacts to its result on the clip's cat, heard as it starts: good or bad by the roll,
+// or as an outcome chose; an outcome's own animation plays first and the reaction waits for its end.
+TEST_F(WorldEventScreenTest, TheSubjectReactsToItsResultAfterTheOutcomesOwnAnimation) {
+    struct Case {
+        const char* outcome;
+        const char* first;  // the outcome's animation, or empty
+        const char* reaction;  // empty: the roll's
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"play_animation get_hit", "", "get_hit"},
+        {"damage 1", "get_hit", ""},
+    };
+    std::string events;
+    for (const Case& c : cases)
+        events += "React" + std::to_string(&c - cases) + " { intro { title T prompt P cat_choice random } main { prompt M options { look { label L " +
+                  "success { " + c.outcome + " } fail { " + c.outcome + " } } } } }\n";
+    use_events(events);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        events::WorldEvent* e = open("React" + std::to_string(&c - cases));
+        ASSERT_NE(e, nullptr);
+        play_to_result(*e);
+        if (HasFatalFailure()) return;
+        const std::string reaction = *c.reaction ? c.reaction : e->run.context.result == events::kResultSuccess ? "resultGood" : "resultBad";
+        sounds.clear();
+        swf::MovieClip* cat = child(*e, "cat");
+        ASSERT_NE(cat, nullptr);
+        ASSERT_NE(e->animator, nullptr);
+        std::vector<std::string> shown_labels;
+        ASSERT_TRUE(step_until([&] {
+            if (shown_labels.empty() || shown_labels.back() != cat->currentLabel()) shown_labels.push_back(cat->currentLabel());
+            return std::count(sounds.begin(), sounds.end(), "Event_CatAni_" + reaction) > 0;
+        })) << "no reaction " << reaction;
+        EXPECT_TRUE(step_until([&] { return cat->currentLabel() == reaction; }));
+        std::vector<std::string> heard;
+        for (const std::string& sound : sounds)
+            if (sound.rfind("Event_CatAni_", 0) == 0) heard.push_back(sound.substr(13));
+        std::vector<std::string> wanted;
+        if (*c.first) wanted.push_back(c.first);
+        wanted.push_back(reaction);
+        EXPECT_EQ(heard, wanted);
+        if (*c.first)
+            EXPECT_NE(std::find(shown_labels.begin(), shown_labels.end(), c.first), shown_labels.end()) << "the outcome's animation was shown";
+        engine.DestroyScene("Event");
+        engine.update();
+    }
+}
+
+// The demo's painter: a gilded portrait by the fountain, turned to the rain by a good pose (torn
+// off, and paid) or to a sad grave by a bad one, which makes the cat cry.
+TEST_F(WorldEventScreenTest, TheDemosPainterTurnsThePortraitByThePosesResult) {
+    use_events("");
+    ASSERT_NE(campaign->inventory, nullptr);
+    const int32_t coins_before = campaign->inventory->coins;
+    events::WorldEvent* e = open("RainPortrait");
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->run.event_name, "RainPortrait");
+    swf::MovieClip* clip = e->clip_renderer->get_movieclip();
+    ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
+    press(*e, "ok");
+    ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
+    EXPECT_EQ(child(*e, "subject")->current_frame, 1) << "gilded";
+    EXPECT_EQ(e->subject_frame()->current_frame, 1) << "the fountain";
+    press(*e, "choice0");
+    ASSERT_TRUE(step_until([&] { return !e->headline.empty(); }));
+    const bool posed = e->run.context.result == events::kResultSuccess || e->run.context.result == events::kResultCrit;
+    EXPECT_EQ(e->subject_frame()->current_frame, posed ? 2 : 3);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Event_PaperTear"), 1);
+    EXPECT_EQ(campaign->inventory->coins, coins_before + (posed ? 2 : 0));
+    EXPECT_EQ(step_until([&] { return shown(e->clip_renderer->find_child("tears")); }, 60), !posed);
+}
+
+}  // namespace
