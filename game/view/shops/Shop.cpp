@@ -157,6 +157,10 @@ void Shop::initShop() {
             }
         }
         treasure_done = true;
+    } else if (!state.house_shop && !panel->has_child("exit")) {
+        // A clip without the way out would keep the party in the shop for good.
+        Logger::warning("shop \"" + state.name + "\": its clip has no \"exit\" button; the party goes back to the map", "Shop");
+        leave("ShopOutTransition");
     } else if (!state.house_shop) {
         const PooledHandle<Shop> self(this);
         if (Button* out = panel->register_button("exit", text_of_key("SHOP_EXITBUTTON"), [self] {
