@@ -32,6 +32,8 @@ namespace brennic::shops {
 
 class Shop : public DeriveComponentWithBoilerplate<Shop, Component, 1715> {
 public:
+    // The transition a bought level-up's screen comes in behind.
+    static constexpr const char* kLevelUpTransition = "LevelUpInTransition";
     // Seconds a finished treasure room waits before it leaves by itself.
     static constexpr double kTreasureLeaveSeconds = 3.0;
 

@@ -238,6 +238,14 @@ TEST(ShopScreen, ALevelUpBoughtOpensTheLevelUpScreenWhileTheShopWaits) {
     ASSERT_NE(s.open("ItemShopSmall", {entry(ShopItemKind::LevelUp, 9, 1)}), nullptr);
     s.click("i1.button");
     EXPECT_EQ(s.campaign->inventory->coins, 0);
+    // The screen comes in behind its transition: until its cue the shop runs and nothing is open.
+    EXPECT_TRUE(menus::screen_transition_busy(s.engine));
+    EXPECT_EQ(s.engine.GetLiveScene("LevelUp"), nullptr);
+    EXPECT_FALSE(s.engine.GetScene("Shop")->paused);
+    for (int i = 0; i < 120 && s.engine.GetLiveScene("LevelUp") == nullptr; ++i) {
+        s.engine.update();
+        s.engine.unlocked_update(s.engine.dt);
+    }
     EXPECT_NE(s.engine.GetLiveScene("LevelUp"), nullptr);
     EXPECT_TRUE(s.engine.GetScene("Shop")->paused);
 }
