@@ -516,6 +516,31 @@ void QuilDirector::GoOnAnAdventure(const std::string& map_file, int32_t team_typ
     view()->music_cue(*this, "adventure_prepare");
 }
 
+void QuilDirector::DebugGenAdventureCats(int32_t team_type, int32_t count) {
+    if (cat_database == nullptr) return;
+    for (int64_t id : debug_generated_cats) cat_database->DeleteCat(id);
+    debug_generated_cats.clear();
+    if (use_saved_winning_teams) {
+        party = save.LoadWinningTeams(*cat_database);
+        if (!party.empty()) return;
+        if (debug_level_ups == 0) Logger::warning("no saved winning teams - win at least one run first!");
+        use_saved_winning_teams = false;
+    }
+    party.clear();
+    if (troll_engine) troll_engine->team_size = count;
+    std::vector<cats::CatData*> team;
+    for (int32_t i = 0; i < count; ++i)
+        if (cats::CatData* cat = cat_database->CreateCat(3)) {
+            party.push_back(cat->id);
+            debug_generated_cats.push_back(cat->id);
+            team.push_back(cat);
+        }
+    for (auto& [cat, class_name] : AssignTeamClasses(team, team_type, thread_random))
+        if (cat->class_name == "Colorless" && class_name != "Colorless") cat->set_class(class_name, true);
+    for (cats::CatData* cat : team)
+        for (int32_t i = 0; i < debug_level_ups; ++i) cat->LevelUpAtRandom();
+}
+
 namespace {
 
 // A run's first chapter sets out in the weather the house had that day.

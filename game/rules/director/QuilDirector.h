@@ -237,6 +237,10 @@ public:
     // The developer's start with new cats of a team type: through the class chooser, or with the
     // developer flag straight onto an active map, the run counted as started.
     void GoOnAnAdventure(const std::string& map_file, int32_t team_type, int32_t count, bool developer);
+    // Developer starts: the party becomes `count` new cats of the team type (or the save's winning
+    // team, with `use_saved_winning_teams`), each levelled up `debug_level_ups` times. The cats the
+    // last call made are deleted first, so rebuilding a developer scene does not fill the house.
+    void DebugGenAdventureCats(int32_t team_type, int32_t count);
     // The storage screen before setting out; its close leads to the act choice (once the desert
     // is open, or from the launcher) or straight to the alley's chapter intro.
     void DoHouseStorageEquipFlow();
@@ -354,6 +358,8 @@ public:
     bool debug_launch = false;
     int32_t debug_level_ups = 0;
     bool use_saved_winning_teams = false;
+    // The cats the last `DebugGenAdventureCats` made.
+    std::vector<int64_t> debug_generated_cats;
     // The content this campaign reads: its engine director's, never another's.
     std::shared_ptr<const ContentDatabase> content;
 

@@ -9,6 +9,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseInventory.h"
+#include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::shops {
@@ -45,7 +46,8 @@ Refusal cannot_give(QuilDirector& d, const ShopState& shop, const ShopItem& e) {
             return (shop.house_shop ? d.house_inventory == nullptr : d.inventory == nullptr) ? Refusal::NothingToGive
                                                                                               : Refusal::None;
         case ShopItemKind::BlankCollar:
-            return shop.house_shop ? Refusal::NothingToGive : Refusal::BlankCollarOnAdventure;
+            if (!shop.house_shop) return Refusal::BlankCollarOnAdventure;
+            return d.house_inventory == nullptr || d.progression == nullptr ? Refusal::NothingToGive : Refusal::None;
         case ShopItemKind::Empty: break;
     }
     return Refusal::NothingToGive;
@@ -82,9 +84,20 @@ void give(QuilDirector& d, const ShopState& shop, ShopItem& e, const PurchaseHoo
                 d.inventory->coins = added(d.inventory->coins, e.amount);
             break;
         case ShopItemKind::Furniture:
-            // A house's shop puts the piece into the house's stores (amount 1: the rare one).
-            if (shop.house_shop) d.house_inventory->AddFurniturePiece(e.name, e.amount == 1);
+            // A house's shop puts the piece into the house's stores (a non-zero amount: the rare
+            // one), and the first piece bought may start Tink's tips.
+            if (shop.house_shop) {
+                d.house_inventory->AddFurniturePiece(e.name, e.amount != 0);
+                if (d.progression != nullptr) d.progression->RunUnlockEntryByName("trigger_tink_tips", false);
+            }
             break;
+        case ShopItemKind::BlankCollar: {
+            // The collar's class is drawn now, from the unlocked classes, as the night's do.
+            d.house_inventory->blank_collars = added(d.house_inventory->blank_collars, 1);
+            const std::vector<std::string> pool = d.save.GetUnlockedClasses(false);
+            d.progression->blank_collar_classes.push_back(pool.empty() ? std::string() : random_pick(pool, thread_random));
+            break;
+        }
         default: break;
     }
 }

@@ -1,6 +1,6 @@
 // Buying a stock entry: the purse is checked, the entry given out (an item into the backpack or
 // the storage, a level-up to one of the lowest-levelled cats, a familiar to the party, food or
-// coins), then paid for, and the campaign saved, so the coins and what they bought are written
+// coins, a house's furniture or blank collar), then paid for, and the campaign saved, so the coins and what they bought are written
 // in one commit. Whatever cannot be given refuses the purchase before anything is taken.
 #pragma once
 
@@ -36,7 +36,7 @@ enum class Refusal : int32_t {
     BlankCollarOnAdventure,
     NoLevelUpCandidate,
     // An Empty entry, or one of a kind this shop has nowhere to give (the house's furniture and
-    // blank collars while no house keeps them).
+    // blank collars while the campaign keeps no house).
     NothingToGive,
 };
 

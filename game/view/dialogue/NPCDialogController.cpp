@@ -363,6 +363,21 @@ void NPCDialogController::ShowDialogText() {
         // Without a box the line is still timed, so the pieces that wait for it go on.
         if (auto* box = dynamic_cast<swf::DynamicTextBox*>(named_child("dialog"))) {
             box->set_text(u"", true, false);
+            // Each NPC may speak in a font of its own; the box keeps the font it was made with for
+            // the others, also after one with a font of its own spoke in it.
+            if (box != font_box_) {
+                font_box_ = box;
+                box_own_font_ = box->font;
+            }
+            swf::DefineFont* own = nullptr;
+            if (!npc_name.empty() && swf::text_services().find_font != nullptr)
+                own = swf::text_services().find_font(std::string(kNpcFontPrefix) + npc_name);
+            if (own == nullptr) own = box_own_font_;
+            if (own != nullptr && box->font != own) {
+                box->font = own;
+                box->config.default_fonts.regular = own;
+                box->dirty = true;
+            }
             box->outline_width = 0.6;
             dialog_controller->init(box, dynamic_cast<swf::MovieClip*>(named_child("character")));
         }

@@ -26,7 +26,9 @@ class RukResource;
 class Renderer;
 }  // namespace brennic
 namespace brennic::swf {
+class DefineFont;
 class DisplayObject;
+class DynamicTextBox;
 class MovieClip;
 }  // namespace brennic::swf
 namespace brennic::app {
@@ -47,6 +49,8 @@ public:
     static constexpr int32_t kNoReward = 8;
     // The scan code of the S key, held to fast-forward the dialogue.
     static constexpr int32_t kFastForwardScancode = 22;
+    // The font an NPC's lines are shown in, when the art has one: this prefix and the NPC's name.
+    static constexpr const char* kNpcFontPrefix = "NPCFont_";
 
     // Loads the script "data/npc_scripts/<script_name>" (extension included) and sets the
     // character up. A missing or faulty script is reported, naming the file and the entry, and
@@ -147,6 +151,9 @@ private:
     RukObject empty_script_;
     std::string script_path_;
     int32_t nested_starts_ = 0;
+    // The speech box last spoken in and the font it was made with.
+    swf::DynamicTextBox* font_box_ = nullptr;
+    swf::DefineFont* box_own_font_ = nullptr;
 };
 
 }  // namespace brennic::dialogue

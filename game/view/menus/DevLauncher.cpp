@@ -578,8 +578,7 @@ void HousePlaceholder::OpenShopTest() {
     if (campaign == nullptr) return;
     leave();
     random_reseed(thread_random);
-    if (campaign->inventory != nullptr) campaign->inventory->coins = 20;
-    if (Scene* shop = d->CreateScene("Shop")) shops::open_shop_scene(*campaign, *shop, "ItemShopLarge");
+    if (Scene* shop = d->CreateScene("Shop")) shops::open_shop_scene(*campaign, *shop, "ItemShopLarge", true);
 }
 
 void HousePlaceholder::OpenTitleScreen() {

@@ -7,6 +7,7 @@
 #include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -16,6 +17,7 @@
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/SpawnDatabase.h"
@@ -157,6 +159,10 @@ void Shop::initShop() {
             }
         }
         treasure_done = true;
+    } else if (!state.house_shop && !panel->has_child("exit")) {
+        // A clip without the way out would keep the party in the shop for good.
+        Logger::warning("shop \"" + state.name + "\": its clip has no \"exit\" button; the party goes back to the map", "Shop");
+        leave("ShopOutTransition");
     } else if (!state.house_shop) {
         const PooledHandle<Shop> self(this);
         if (Button* out = panel->register_button("exit", text_of_key("SHOP_EXITBUTTON"), [self] {
@@ -316,16 +322,29 @@ void Shop::try_buy(size_t index) {
     const PooledHandle<Shop> self(this);
     hooks.level_up = [self](std::vector<cats::CatData*> candidates) {
         Shop* s = self.get();
-        if (s == nullptr || s->campaign == nullptr || candidates.empty()) return;
-        cats::CatData* cat = candidates[size_t(random_index(int(candidates.size()), thread_random))];
-        Scene* shop_scene = s->owning_scene();
-        if (shop_scene != nullptr) shop_scene->paused = true;
-        const PooledHandle<QuilDirector> run(s->campaign);
-        s->campaign->OpenPlace(Place::LevelUp, PlaceArgs{.name = std::to_string(cat->id), .on_close = [self, run] {
-                                                           if (Shop* shop = self.get())
-                                                               if (Scene* sc = shop->owning_scene()) sc->paused = false;
-                                                           if (QuilDirector* d = run.get()) d->SaveAdventure();
-                                                       }});
+        if (s == nullptr || s->campaign == nullptr || s->director == nullptr || candidates.empty()) return;
+        std::vector<int64_t> ids;
+        for (const cats::CatData* cat : candidates) ids.push_back(cat->id);
+        auto open = [self, ids] {
+            Shop* shop = self.get();
+            QuilDirector* d = shop != nullptr ? shop->campaign : nullptr;
+            cats::CatData* cat = d != nullptr && d->cat_database != nullptr
+                                     ? d->cat_database->GetCat(ids[size_t(random_index(int(ids.size()), thread_random))])
+                                     : nullptr;
+            if (cat == nullptr) return;
+            if (Scene* shop_scene = shop->owning_scene()) shop_scene->paused = true;
+            const PooledHandle<QuilDirector> run(d);
+            d->OpenPlace(Place::LevelUp, PlaceArgs{.name = std::to_string(cat->id), .on_close = [self, run] {
+                                                       if (Shop* back = self.get())
+                                                           if (Scene* sc = back->owning_scene()) sc->paused = false;
+                                                       if (QuilDirector* q = run.get()) q->SaveAdventure();
+                                                   }});
+        };
+        // The level-up comes in behind its own transition; it is paid for already, so when no
+        // transition can start (art without it, or another one running) it opens at once.
+        Shell* shell = s->director->context.shell;
+        const bool drawn = shell != nullptr && shell->has_symbol(kLevelUpTransition);
+        if (!drawn || !menus::begin_screen_transition(*s->director, kLevelUpTransition, open, 0.0)) open();
     };
     const Refusal why = BuyItem(*campaign, state, index, hooks);
     if (why == Refusal::None) {

@@ -32,6 +32,8 @@ namespace brennic::shops {
 
 class Shop : public DeriveComponentWithBoilerplate<Shop, Component, 1715> {
 public:
+    // The transition a bought level-up's screen comes in behind.
+    static constexpr const char* kLevelUpTransition = "LevelUpInTransition";
     // Seconds a finished treasure room waits before it leaves by itself.
     static constexpr double kTreasureLeaveSeconds = 3.0;
 
@@ -85,7 +87,8 @@ private:
 
 // The shop scene's set-up, as the director opens it from a shop node: the screen's camera and
 // sounds, the reverb, and the shop itself. A name the content has no shop for is warned of by
-// name, and the party goes back to the map with nothing (null is returned).
-Component* open_shop_scene(QuilDirector& director, Scene& scene, const std::string& name);
+// name, and the party goes back to the map with nothing (null is returned). `debug` is the
+// developer's shop test (see ShopScene).
+Component* open_shop_scene(QuilDirector& director, Scene& scene, const std::string& name, bool debug = false);
 
 }  // namespace brennic::shops

@@ -11,6 +11,10 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/director/NPCFavor.h"
+#include "game/rules/items/Inventory.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/dialogue/NPCDialogController.h"
 #include "game/view/menus/Menus.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
@@ -19,7 +23,17 @@
 
 namespace brennic::shops {
 
-void ShopScene::init(std::string name) {
+namespace {
+
+constexpr int32_t kShopReloadScancode = 21;  // R
+constexpr int32_t kDebugTeamType = 1;
+constexpr int32_t kDebugTeamSize = 4;
+constexpr int32_t kDebugCoins = 20;
+
+}  // namespace
+
+void ShopScene::init(std::string name, bool debug_scene) {
+    debug = debug_scene;
     Scene* s = owning_scene();
     if (s == nullptr || s->shutting_down) return;
     if (auto* core = s->AddComponent<RenderCore>(s->create_entity(), 48)) {
@@ -30,11 +44,51 @@ void ShopScene::init(std::string name) {
     if (auto* camera = s->AddComponent<Camera>(s->create_entity())) camera->set_screen_space({1280.0, 720.0});
     if (AudioCore* audio = FindOrCreateSharedComponent<AudioCore>()) audio->LoadSoundEffectSet("shop_sfx.ruk", true, false);
     if (auto* listener = s->AddComponent<AudioListener>(s->create_entity())) listener->spatial = false;
-    if (QuilDirector* d = director != nullptr ? QuilDirector::live(*director) : nullptr) d->SetReverb("shop");
-    if (Entity* e = s->create_entity()) s->AddComponent<Shop>(e, std::move(name), std::vector<ShopItem>{}, false);
+    QuilDirector* d = director != nullptr ? QuilDirector::live(*director) : nullptr;
+    if (debug && d != nullptr) {
+        d->DebugGenAdventureCats(kDebugTeamType, kDebugTeamSize);
+        if (d->inventory != nullptr) d->inventory->coins = kDebugCoins;
+    }
+    const RukObject& meta = content::spawn_content().shops.child(name).child("meta");
+    const std::string script = meta.child("npc_script").get_string_or("");
+    Entity* e = s->create_entity();
+    if (e == nullptr) return;
+    if (script.empty()) {
+        s->AddComponent<Shop>(e, std::move(name), std::vector<ShopItem>{}, false);
+    } else {
+        // The keeper's clip is the shop's: the shop sits on the keeper's entity and talks through it.
+        auto* keeper = s->AddComponent<dialogue::NPCDialogController>(e, script);
+        if (keeper != nullptr) keeper->reward_kind = director::NPC::Tracy;
+        Shop* shop = !e->being_destroyed ? s->AddComponent<Shop>(e, std::move(name), std::vector<ShopItem>{}, false) : nullptr;
+        const RukObject& welcome = meta.child("welcome_message");
+        const bool named = welcome.type == RukObject::Type::String || welcome.type == RukObject::Type::Number ||
+                           welcome.type == RukObject::Type::Bool;
+        if (shop != nullptr) shop->keeper_say(named ? welcome.get_string_or("welcome") : "welcome", {});
+    }
+    FindOrCreateSharedComponent<app::QuilControls>();
+    if (d != nullptr) d->SetReverb("shop");
 }
 
-Component* open_shop_scene(QuilDirector& d, Scene& scene, const std::string& name) {
+void ShopScene::update() {
+    if (!debug || director == nullptr) return;
+    auto* controls = static_cast<app::QuilControls*>(director->shared_scene != nullptr
+                                                         ? director->shared_scene->first_of_type(app::QuilControls::kTypeId)
+                                                         : nullptr);
+    if (controls == nullptr) return;
+    Control& reload = controls->get_raw_control(kShopReloadScancode);
+    if (!reload.was_down() || reload.is_down()) return;
+    Scene* own = owning_scene();
+    const Shop* shop = FindSceneComponent<Shop>();
+    if (own == nullptr || shop == nullptr) return;
+    const std::string name = shop->state.name;
+    own->destroy_requested = true;
+    controls->store_previous_values();
+    Director& d = *director;
+    if (Scene* fresh = d.CreateScene("Shop"); fresh != nullptr && !fresh->shutting_down)
+        fresh->AddComponent<ShopScene>(fresh->create_entity(), name, true);
+}
+
+Component* open_shop_scene(QuilDirector& d, Scene& scene, const std::string& name, bool debug) {
     if (!content::spawn_content().shops.child(name).exists()) {
         // A map naming a shop the data lacks loses nothing but the shop: the node gives nothing.
         Logger::warning("shop \"" + name + "\": no definition in data/shops; the shop node gives nothing and the party "
@@ -50,7 +104,7 @@ Component* open_shop_scene(QuilDirector& d, Scene& scene, const std::string& nam
                                });
         return nullptr;
     }
-    return scene.AddComponent<ShopScene>(scene.create_entity(), name);
+    return scene.AddComponent<ShopScene>(scene.create_entity(), name, debug);
 }
 
 }  // namespace brennic::shops

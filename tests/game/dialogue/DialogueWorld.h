@@ -98,7 +98,8 @@ struct DialogueWorld {
     SettingsFile settings;
     art_shell::SymbolShell shell{[] {
         std::vector<swf::SWF*> files;
-        for (const char* f : {"swfs/dialogue.swf", "swfs/menus.swf", "swfs/ui.swf", "swfs/progression.swf", "swfs/prompts.swf"}) files.push_back(&art_shell::drawn_demo_swf(f));
+        for (const char* f : {"swfs/dialogue.swf", "swfs/menus.swf", "swfs/ui.swf", "swfs/progression.swf", "swfs/prompts.swf",
+                              "swfs/officeshops.swf"}) files.push_back(&art_shell::drawn_demo_swf(f));
         return files;
     }};
     std::unique_ptr<Director> director = std::make_unique<Director>();

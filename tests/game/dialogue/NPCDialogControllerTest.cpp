@@ -21,7 +21,10 @@
 #include "game/view/dialogue/NPCDialogController.h"
 #include "game/view/menus/Prompts.h"
 #include "game/view/music/QuilsicController.h"
+#include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/TextLayout.h"
+#include "brennicswf/swf.h"
+#include "brennicswf/tags/DefineFont.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 #include "game/dialogue/DialogueWorld.h"
@@ -267,6 +270,48 @@ TEST(NPCDialogScripts, ALineIsClickedThroughAndTheSameClickAnswersTheClickWaitAf
     w.fixed(5);
     EXPECT_EQ(npc->current_sequence, nullptr);
     EXPECT_TRUE(npc->HasFlag("done"));
+}
+
+// The fonts the art exports by name, as the application finds them.
+swf::DefineFont* demo_font(const std::string& name) {
+    for (const char* file : {"swfs/dialogue.swf", "swfs/officeshops.swf"}) {
+        swf::SWF& f = art_shell::drawn_demo_swf(file);
+        const auto it = f.dictionary.symbol_classes.find(name);
+        if (it != f.dictionary.symbol_classes.end())
+            return dynamic_cast<swf::DefineFont*>(f.dictionary.get_character(static_cast<uint32_t>(it->second)));
+    }
+    return nullptr;
+}
+
+// An NPC speaks in the font named after it when the art has one; an NPC without one, and a line
+// after the voice changed to such an NPC, are shown in the box's own font again.
+TEST(NPCDialogScripts, AnNpcsLinesAreInTheFontNamedAfterItAndOthersInTheBoxsOwn) {
+    DialogueWorld w(Scripts{{"talk.ruk", "movieclip NPCTutorial default_npc Tracy sequences { s { dialog DIALOG_TEST_HELLO "
+                                         "wait_for click set_npc_voice butch dialog DIALOG_TEST_HELLO wait_for click "
+                                         "set_npc_voice tracy dialog DIALOG_TEST_HELLO wait_for click } }"}});
+    swf::TextServices& text = swf::text_services();
+    text.find_font = &demo_font;
+    swf::DefineFont* tracy = demo_font("NPCFont_Tracy");
+    ASSERT_NE(tracy, nullptr) << "the demo's art has Tracy's font";
+    NPCDialogController* npc = w.talker("talk.ruk");
+    auto* box = dynamic_cast<swf::DynamicTextBox*>(npc->named_child("dialog"));
+    ASSERT_NE(box, nullptr);
+    swf::DefineFont* own = box->font;
+    ASSERT_NE(own, tracy);
+    ASSERT_TRUE(npc->StartSequence("s", nullptr, false));
+    EXPECT_EQ(box->font, tracy);
+    EXPECT_EQ(box->config.default_fonts.regular, tracy);
+    const char* names[] = {"Butch", "Tracy"};
+    for (const char* name : names) {
+        // One click after the whole line ends it and its wait; the next line begins.
+        w.until_line_shown(*npc);
+        w.click();
+        w.fixed(3);
+        ASSERT_EQ(npc->npc_name, name);
+        ASSERT_EQ(npc->CurrentPiece().name, "dialog");
+        EXPECT_EQ(box->font, npc->npc_name == "Tracy" ? tracy : own) << name;
+    }
+    text.find_font = nullptr;
 }
 
 TEST(NPCDialogScripts, AClickWaitWithoutAClickKeepsWaitingAndHoldingAButtonAnswersOnlyOne) {

@@ -4,19 +4,28 @@
 // mandatory entry holds the exit, a treasure room gives everything at once, and a shop the data
 // lacks is warned of by name with the party sent back to the map. In an NPC's office the NPC says,
 // through its dialogue script, what the pointer is over and answers each purchase.
+// The shop's scene greets through a keeper its definition names, and the developer's shop test
+// makes its own party and rebuilds itself on R.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
@@ -24,13 +33,19 @@
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/GameContent.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/items/Inventory.h"
+#include "game/view/app/QuilControls.h"
 #include "game/view/dialogue/NPCDialogController.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/shops/Shop.h"
+#include "game/view/shops/ShopScene.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "tests/common/WarningCapture.h"
@@ -47,10 +62,13 @@ namespace brennic::shops {
 namespace {
 
 struct ShopOnScreen {
-    ShopOnScreen() {
+    // `amend` changes the demo's shop definitions before the campaign reads them; `more_data` is a
+    // folder searched after the demo's own.
+    explicit ShopOnScreen(std::function<void(content::SpawnContent&)> amend = {}, const std::string& more_data = "") {
         ResourceManager::clear();
         reset_file_cache();
         resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        if (!more_data.empty()) resource_layers().add_folder(more_data);
         for (const char* file : {"shops.csv", "office_shops.csv"}) {
             std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/" + file, std::ios::binary);
             const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -60,7 +78,13 @@ struct ShopOnScreen {
         }
         strings_database().set_language("en");
         content::ContentErrors errors;
-        engine.context.use_content(content::load_game_content(errors));
+        std::shared_ptr<ContentDatabase> content = content::load_game_content(errors);
+        if (amend) {
+            auto spawn = std::make_shared<content::SpawnContent>(*content->get<content::SpawnContent>());
+            amend(*spawn);
+            content->put<content::SpawnContent>("spawn", spawn);
+        }
+        engine.context.use_content(content);
         engine.context.shell = &shell;
         install_widget_services();
         widget_hooks().instantiate_symbol = [this](const std::string& name) { return shell.instantiate(name); };
@@ -99,6 +123,11 @@ struct ShopOnScreen {
         shop = scene->AddComponent<Shop>(e, name, std::move(stock), true);
         engine.update();
         return shop;
+    }
+    // The shop's scene as the director opens it, on the campaign's content.
+    Component* open_scene(Scene& scene, const std::string& name, bool debug = false) {
+        auto work = engine.use_streams();
+        return open_shop_scene(*campaign, scene, name, debug);
     }
     // The pad's focus on the buy button of a stock entry (-1: on none), for a few steps.
     void focus(int entry, int steps = 3) {
@@ -209,6 +238,14 @@ TEST(ShopScreen, ALevelUpBoughtOpensTheLevelUpScreenWhileTheShopWaits) {
     ASSERT_NE(s.open("ItemShopSmall", {entry(ShopItemKind::LevelUp, 9, 1)}), nullptr);
     s.click("i1.button");
     EXPECT_EQ(s.campaign->inventory->coins, 0);
+    // The screen comes in behind its transition: until its cue the shop runs and nothing is open.
+    EXPECT_TRUE(menus::screen_transition_busy(s.engine));
+    EXPECT_EQ(s.engine.GetLiveScene("LevelUp"), nullptr);
+    EXPECT_FALSE(s.engine.GetScene("Shop")->paused);
+    for (int i = 0; i < 120 && s.engine.GetLiveScene("LevelUp") == nullptr; ++i) {
+        s.engine.update();
+        s.engine.unlocked_update(s.engine.dt);
+    }
     EXPECT_NE(s.engine.GetLiveScene("LevelUp"), nullptr);
     EXPECT_TRUE(s.engine.GetScene("Shop")->paused);
 }
@@ -318,6 +355,111 @@ TEST(ShopScreen, AnOfficeKeeperSaysWhatThePointerIsOverAndAnswersEachPurchaseThr
     EXPECT_EQ(s.campaign->house_inventory->house_gold, 0);
     EXPECT_EQ(s.shop->state.stock[0].stock, 0);
     EXPECT_EQ(s.text(s.slot_of(0) + "label"), u"Sold out");
+}
+
+// The developer's shop test makes its own party of four with 20 coins, and each release of R
+// builds the shop anew from its definition with another party, the last one's cats deleted; a
+// player's shop keeps its party and ignores the key.
+TEST(ShopScene, TheDevelopersShopMakesItsPartyAndRebuildsOnRWhileAPlayersShopIgnoresTheKey) {
+    for (const bool debug : {true, false}) {
+        SCOPED_TRACE(debug ? "the developer's shop" : "a player's shop");
+        ShopOnScreen s;
+        s.campaign->party = {s.campaign->cat_database->CreateCat(3)->id};
+        s.campaign->inventory->coins = 3;
+        Scene* scene = s.engine.CreateScene("Shop");
+        ASSERT_NE(s.open_scene(*scene, "ItemShopLarge", debug), nullptr);
+        s.engine.update();
+        const std::vector<int64_t> first = s.campaign->party;
+        EXPECT_EQ(first.size(), debug ? 4u : 1u);
+        EXPECT_EQ(s.campaign->inventory->coins, debug ? 20 : 3);
+        if (debug)
+            for (int64_t id : first) {
+                const cats::CatData* cat = s.campaign->cat_database->GetCat(id);
+                ASSERT_NE(cat, nullptr);
+                EXPECT_NE(cat->class_name, "Colorless") << "each made cat takes a class of the team";
+            }
+        s.campaign->inventory->coins = 5;
+        // R let go in this step (the scene reads it in its update).
+        Control& r = s.campaign->FindOrCreateSharedComponent<app::QuilControls>()->get_raw_control(21);
+        for (int loop = 0; loop < kInputLoops; ++loop) {
+            r.previous[loop] = 1.0;
+            r.current[loop] = 0.0;
+        }
+        static_cast<ShopScene*>(scene->first_of_type(ShopScene::kTypeId))->update();
+        for (int loop = 0; loop < kInputLoops; ++loop) r.previous[loop] = 0.0;
+        s.engine.update();
+        Scene* now = s.engine.GetLiveScene("Shop");
+        ASSERT_NE(now, nullptr) << "a shop is open";
+        EXPECT_EQ(now != scene, debug) << "only the developer's shop is built anew";
+        auto* shop = static_cast<Shop*>(now->first_of_type(Shop::kTypeId));
+        ASSERT_NE(shop, nullptr);
+        EXPECT_EQ(shop->state.name, "ItemShopLarge");
+        EXPECT_EQ(s.campaign->inventory->coins, debug ? 20 : 5);
+        EXPECT_EQ(s.campaign->party.size(), first.size());
+        for (int64_t id : first) EXPECT_EQ(s.campaign->cat_database->GetCat(id) == nullptr, debug) << "cat " << id;
+    }
+}
+
+// A shop whose definition names a keeper's script has that keeper, whose clip the shop's entries
+// fill: it greets with the chapter's own welcome when its script has one, else with the welcome
+// the definition names, else with "welcome".
+TEST(ShopScene, AKeepersScriptGreetsWithTheChaptersWelcomeFirst) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("shop_keeper_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data / "data/npc_scripts");
+    std::ofstream(data / "data/npc_scripts/stall_keeper.ruk")
+        << "movieclip Shop\nsequences {\n  welcome { delay 5 }\n  welcome_alley { delay 5 }\n  hello { delay 5 }\n"
+           "  howdy_alley { delay 5 }\n}\n";
+    struct Case {
+        const char* meta;
+        const char* chapter;
+        const char* greeting;
+    };
+    for (const Case& c : {Case{"", "", "welcome"}, Case{"", "alley", "welcome_alley"}, Case{"welcome_message hello", "alley", "hello"},
+                          Case{"welcome_message howdy", "alley", "howdy_alley"}, Case{"welcome_message { x 1 }", "", "welcome"}}) {
+        SCOPED_TRACE(std::string(c.meta) + " in \"" + c.chapter + "\"");
+        ShopOnScreen s(
+            [&c](content::SpawnContent& spawn) {
+                spawn.shops.insert("KeptStall", RukObject::load_from_text(std::string("meta { npc_script stall_keeper.ruk ") + c.meta +
+                                                                         " } breakdown { goods 1 } item_groups { goods { Food { amount 2 cost 1 } } }"));
+            },
+            data.string());
+        s.campaign->chapter_id = c.chapter;
+        Scene* scene = s.engine.CreateScene("Shop");
+        ASSERT_NE(s.open_scene(*scene, "KeptStall"), nullptr);
+        s.engine.update();
+        auto* keeper = static_cast<dialogue::NPCDialogController*>(scene->first_of_type(dialogue::NPCDialogController::kTypeId));
+        auto* shop = static_cast<Shop*>(scene->first_of_type(Shop::kTypeId));
+        ASSERT_NE(keeper, nullptr);
+        ASSERT_NE(shop, nullptr);
+        EXPECT_EQ(keeper->entity, shop->entity) << "the shop shows the keeper's clip";
+        ASSERT_NE(keeper->current_sequence, nullptr);
+        EXPECT_EQ(keeper->current_sequence->name, c.greeting);
+        EXPECT_NE(shop->renderer->find_child("i0"), nullptr) << "the keeper's clip holds the shop's slots";
+    }
+    // A shop without a script keeps its drawn keeper.
+    {
+        ShopOnScreen s;
+        Scene* scene = s.engine.CreateScene("Shop");
+        ASSERT_NE(s.open_scene(*scene, "ItemShopSmall"), nullptr);
+        s.engine.update();
+        EXPECT_EQ(scene->first_of_type(dialogue::NPCDialogController::kTypeId), nullptr);
+    }
+    // A keeper whose clip has no way out is warned of, and the party is sent back to the map
+    // rather than kept in the shop.
+    std::ofstream(data / "data/npc_scripts/office_keeper.ruk") << "movieclip TracyOffice\nsequences { welcome { delay 5 } }\n";
+    ShopOnScreen s(
+        [](content::SpawnContent& spawn) {
+            spawn.shops.insert("Cornered", RukObject::load_from_text("meta { npc_script office_keeper.ruk } breakdown { goods 1 } "
+                                                                     "item_groups { goods { Food { amount 2 cost 1 } } }"));
+        },
+        data.string());
+    test::WarningCapture warnings;
+    Scene* scene = s.engine.CreateScene("Shop");
+    ASSERT_NE(s.open_scene(*scene, "Cornered"), nullptr);
+    for (int i = 0; i < 3; ++i) s.engine.update();
+    EXPECT_EQ(warnings.count_containing("shop \"Cornered\": its clip has no \"exit\" button"), 1u);
+    EXPECT_TRUE(menus::screen_transition_busy(s.engine)) << "the shop is left";
+    std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/director/CampaignComponents.h"
@@ -137,8 +141,12 @@ TEST_F(PurchaseTest, AHouseShopsFurnitureGoesIntoTheHousesStoresPlainOrRareAndIs
     ShopItem basket = entry(ShopItemKind::Furniture, 10, 0, 2);
     basket.name = "Basket";
     ShopState shop{"JackShop", {basket}, true, -1};
+    d->progression->progression_unlocks = RukObject::load_from_text("trigger_tink_tips { }");
     const size_t before = d->house_inventory->pieces().size();
     ASSERT_EQ(BuyItem(*d, shop, 0, {}), Refusal::None);
+    EXPECT_NE(std::find(d->progression->completed_entries.begin(), d->progression->completed_entries.end(), "trigger_tink_tips"),
+              d->progression->completed_entries.end())
+        << "a piece bought in a house shop may start Tink's tips";
     shop.stock[0].amount = 1;
     ASSERT_EQ(BuyItem(*d, shop, 0, {}), Refusal::None);
     EXPECT_EQ(d->house_inventory->house_gold, 10);
@@ -151,6 +159,35 @@ TEST_F(PurchaseTest, AHouseShopsFurnitureGoesIntoTheHousesStoresPlainOrRareAndIs
     EXPECT_TRUE(plain.room.empty()) << "a bought piece waits in the build drawer";
     // Two in stock, both bought.
     EXPECT_EQ(BuyItem(*d, shop, 0, {}), Refusal::SoldOut);
+}
+
+// A house shop's blank collar is one more for the house, with its class drawn at once from the
+// unlocked classes (never the colourless one); with none unlocked it waits with an empty class.
+TEST_F(PurchaseTest, AHouseShopsBlankCollarAddsACollarAndDrawsItsClassFromTheUnlockedOnes) {
+    d->house_inventory->house_gold = 21;
+    d->house_inventory->blank_collars = 2;
+    d->progression->blank_collar_classes = {"Fighter", "Fighter"};
+    ShopState shop{"TracyHouseShop", {entry(ShopItemKind::BlankCollar, 7, 0, 3)}, true, -1};
+    // No class unlocked yet: the collar waits with an empty class.
+    ASSERT_EQ(d->save.GetUnlockedClasses(false), std::vector<std::string>{});
+    ASSERT_EQ(BuyItem(*d, shop, 0, {}), Refusal::None);
+    EXPECT_EQ(d->progression->blank_collar_classes.back(), "");
+    // Only the colourless class and the Hunter: every draw is the Hunter.
+    d->save.UnlockClass("Colorless");
+    d->save.UnlockClass("Hunter");
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(BuyItem(*d, shop, 0, {}), Refusal::None);
+        EXPECT_EQ(d->progression->blank_collar_classes.back(), "Hunter");
+    }
+    EXPECT_EQ(d->house_inventory->house_gold, 0);
+    EXPECT_EQ(d->house_inventory->blank_collars, 5);
+    EXPECT_EQ(d->progression->blank_collar_classes.size(), 5u);
+    // In the save: the next start finds the five collars.
+    saves::QuilSaveFile save;
+    save.set_user_folder(saves.folder());
+    save.backup_count = 0;
+    ASSERT_EQ(save.Open(kSlot), SQLSaveFile::OpenStatus::Ok) << save.error_message();
+    EXPECT_EQ(save.GetIntProperty("blank_collars", -1), 5);
 }
 
 TEST_F(PurchaseTest, AHouseShopIsPaidInHouseGoldAndItsItemsGoToTheStorage) {
