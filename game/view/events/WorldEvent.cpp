@@ -697,9 +697,12 @@ void WorldEvent::setupResult() {
             if (QuilDirector* q = campaign_handle.get(); q != nullptr && q->event_extra_count > 0) q->event_extra_count -= 1;
         });
     }
+    const int32_t coins_before = coins;
     headline = run.setup_result(coins);
     if (auto* debugger = FindComponentInAnyScene<brennic::debug::DebugMapUI>()) debugger->reset_forced_outcome();
-    if (d != nullptr && d->inventory != nullptr) d->inventory->coins = coins;
+    // Only the option's price is taken from the copy: the outcome's own gains and losses went to
+    // the purse while it ran, and writing the copy back would undo them.
+    if (d != nullptr && d->inventory != nullptr) d->inventory->coins = std::max(0, d->inventory->coins + (coins - coins_before));
     menu->set_wtext("title", run.localised(run.title_key));
     menu->set_wtext("outcome", headline);
     menu->set_wtext("prompt", run.garble_text(run.context.result_text));

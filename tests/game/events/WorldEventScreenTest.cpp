@@ -379,23 +379,30 @@ TEST_F(WorldEventScreenTest, TheSubjectReactsToItsResultAfterTheOutcomesOwnAnima
 TEST_F(WorldEventScreenTest, TheDemosPainterTurnsThePortraitByThePosesResult) {
     use_events("");
     ASSERT_NE(campaign->inventory, nullptr);
-    const int32_t coins_before = campaign->inventory->coins;
-    events::WorldEvent* e = open("RainPortrait");
-    ASSERT_NE(e, nullptr);
-    ASSERT_EQ(e->run.event_name, "RainPortrait");
-    swf::MovieClip* clip = e->clip_renderer->get_movieclip();
-    ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
-    press(*e, "ok");
-    ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
-    EXPECT_EQ(child(*e, "subject")->current_frame, 1) << "gilded";
-    EXPECT_EQ(e->subject_frame()->current_frame, 1) << "the fountain";
-    press(*e, "choice0");
-    ASSERT_TRUE(step_until([&] { return !e->headline.empty(); }));
-    const bool posed = e->run.context.result == events::kResultSuccess || e->run.context.result == events::kResultCrit;
-    EXPECT_EQ(e->subject_frame()->current_frame, posed ? 2 : 3);
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Event_PaperTear"), 1);
-    EXPECT_EQ(campaign->inventory->coins, coins_before + (posed ? 2 : 0));
-    EXPECT_EQ(step_until([&] { return shown(e->clip_renderer->find_child("tears")); }, 60), !posed);
+    for (const bool posed : {true, false}) {
+        SCOPED_TRACE(posed ? "a good pose" : "a bad pose");
+        const int32_t coins_before = campaign->inventory->coins;
+        sounds.clear();
+        events::WorldEvent* e = open("RainPortrait");
+        ASSERT_NE(e, nullptr);
+        ASSERT_EQ(e->run.event_name, "RainPortrait");
+        swf::MovieClip* clip = e->clip_renderer->get_movieclip();
+        ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
+        press(*e, "ok");
+        ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
+        EXPECT_EQ(child(*e, "subject")->current_frame, 1) << "gilded";
+        EXPECT_EQ(e->subject_frame()->current_frame, 1) << "the fountain";
+        e->run.forced_result = posed ? events::kResultSuccess : events::kResultFail;
+        press(*e, "choice0");
+        ASSERT_TRUE(step_until([&] { return !e->headline.empty(); }));
+        EXPECT_EQ(e->subject_frame()->current_frame, posed ? 2 : 3);
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Event_PaperTear"), 1);
+        // The outcome's pay stays in the purse once the result is shown.
+        EXPECT_EQ(campaign->inventory->coins, coins_before + (posed ? 2 : 0));
+        EXPECT_EQ(step_until([&] { return shown(e->clip_renderer->find_child("tears")); }, 60), !posed);
+        engine.DestroyScene("Event");
+        engine.update();
+    }
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ def same_outline(theirs, mine):
 
 def font_files():
     by_name = {}
-    for path in glob.glob(os.path.join(NOTO, 'NotoSans*.ttf')):
+    paths = glob.glob(os.path.join(NOTO, 'NotoSans*.ttf')) + glob.glob(os.path.join(NOTO, 'NotoSerif*.ttf'))
+    for path in paths:
         tt = TTFont(path, lazy=True)
         by_name[tt['name'].getDebugName(4)] = tt
     return by_name
@@ -120,7 +121,7 @@ def check_fonts(swf_dir, failures):
                 continue
             primary = ttfs.get(tag.FontName)
             if primary is None:
-                failures.append('%s: font %r names no Noto Sans file' % (path, tag.FontName))
+                failures.append('%s: font %r names no Noto Sans or Noto Serif file' % (path, tag.FontName))
                 continue
             for i, (code, shape) in enumerate(zip(tag.CodeTable, tag.GlyphShapeTable)):
                 tt = primary if code in primary.getBestCmap() else fallback
