@@ -26,6 +26,7 @@
 #include "game/view/map/MapScreen.h"
 #include "game/view/map/MapTest.h"
 #include "game/view/menus/Menus.h"
+#include "game/view/menus/Prompts.h"
 #include "util/text/StringsDatabase.h"
 
 namespace brennic {
@@ -83,7 +84,9 @@ private:
                 }
                 break;
             case 4:
-                if (live("UnlockMessage") && waited(40)) {
+                // Pictured once its paper has landed (the art lets the popup take input then).
+                if (const auto* popup = first_of<menus::UnlockMessage>(d, "UnlockMessage");
+                    popup != nullptr && popup->input_enabled && landed_frames_++ >= 10) {
                     results_["popup shows"] = "ok";
                     const std::u16string text = text_in(d, "UnlockMessage");
                     results_["popup text"] = ok(text.find(u"rat king is beaten") != std::u16string::npos, "another text");
@@ -122,6 +125,7 @@ private:
         give_up_after(app, frame, 4000, 8);
     }
     std::string shot_;
+    int landed_frames_ = 0;
 };
 
 class ProgressRestartProbe : public SyntheticHand {
