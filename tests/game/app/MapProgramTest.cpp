@@ -184,6 +184,12 @@ private:
         auto ok = [](bool yes, const std::string& otherwise) { return yes ? std::string("ok") : otherwise; };
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         map::MapScreen* screen = campaign != nullptr ? map::live_map_screen(*campaign) : nullptr;
+        // Once the rewards are given, one fixed step a frame: coins set out a tenth of a second
+        // apart, so a loaded machine's long frame would land two of them at once.
+        if (step_ >= 4) {
+            app.frame_step_mode = true;
+            app.step_once = true;
+        }
         if (opened_first_slot(d)) switch (step_) {
             case 2:
                 started_tutorial_run(d, campaign);
