@@ -3,6 +3,7 @@
 // and the way home.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "engine/ComponentSystem/ContentDatabase.h"
@@ -18,6 +19,7 @@
 #include "game/rules/director/Ambush.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/items/ItemTextDraw.h"
 #include "game/rules/saves/RecordFields.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -36,6 +38,13 @@ constexpr const char* kRunChannel = "QuilDirector";
 const RukObject& run_ruk(const std::string& path) {
     const auto resource = ResourceManager::get<RukResource>(path);
     return resource ? resource->object : RukObject::shared_null;
+}
+
+// A trinket drawn onto an item is one that gives its skill by itself: a real definition with
+// neither an ability nor a text of its own to draw.
+bool trinket_filter(const std::string& item) {
+    const RukObject& def = cats::cat_content().items.child(item);
+    return def.exists() && !def.contains("ability") && !def.contains("str_aux_initialize");
 }
 
 // The campaign as the cat rules ask about it while this director lives.
@@ -65,6 +74,24 @@ public:
         if (d_.house_inventory == nullptr) return false;
         d_.house_inventory->house_gold = static_cast<int32_t>(std::clamp<int64_t>(int64_t(d_.house_inventory->house_gold) + amount, 0, INT32_MAX));
         return true;
+    }
+    std::optional<std::string> draw_item_text(const std::string& how) {
+        Random& r = thread_random;
+        if (how == "random_disorder")
+            return cats::cat_content().GetPassivePool("all_disorders").random_item(r).get_string_or("");
+        TrollEngine* engine = d_.troll_engine;
+        if (engine == nullptr) return std::nullopt;
+        if (how == "random_class_ability") return engine->RandomClassAbility(r);
+        if (how == "random_class_passive") return engine->RandomClassPassive(r);
+        if (how == "random_passive_trinket")
+            return engine->RollItemFromPool("combat_reward_hard", "trinket", trinket_filter, 0.0, r);
+        const bool ability = how == "random_copyable_colorless_ability" || how == "random_copyable_class_ability";
+        const bool passive = how == "random_copyable_colorless_passive" || how == "random_copyable_class_passive";
+        if (!ability && !passive) return std::nullopt;
+        std::vector<std::string> pools{"Colorless"};
+        if (how.find("_class_") != std::string::npos) pools = GetUnlockedClasses(false);
+        // Every copy effect caps the skill at 5 mana.
+        return ability ? engine->roll_copyable_ability(pools, 5, r) : engine->roll_copyable_passive(pools, r);
     }
 
 private:
@@ -238,12 +265,16 @@ int32_t QuilDirector::CountGlobalTag(const std::string& tag) const {
 bool QuilDirector::HasGlobalTag(const std::string& tag) const { return CountGlobalTag(tag) > 0; }
 
 void QuilDirector::InstallCatGame() {
-    cat_game_ = std::make_shared<CampaignCatGame>(*this);
-    cats::install_cat_game(cat_game_.get());
+    auto game = std::make_shared<CampaignCatGame>(*this);
+    cat_game_ = game;
+    cats::install_cat_game(game.get());
+    items::item_text_draw() = {static_cast<cats::CatGame*>(game.get()),
+                               [raw = game.get()](const std::string& how) { return raw->draw_item_text(how); }};
 }
 
 void QuilDirector::UninstallCatGame() {
     if (cat_game_) cats::uninstall_cat_game(cat_game_.get());
+    if (cat_game_ && items::item_text_draw().game == cat_game_.get()) items::item_text_draw() = {};
     cat_game_.reset();
 }
 

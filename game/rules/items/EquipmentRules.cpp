@@ -12,6 +12,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/cats/CatGame.h"
+#include "game/rules/items/ItemTextDraw.h"
 #include "game/rules/items/Inventory.h"
 #include "util/text/ExpressionEvaluator.h"
 #include "util/core/Random.h"
@@ -210,6 +211,11 @@ bool Equipment::ApplyStoreConversion() {
     return true;
 }
 
+ItemTextDraw& item_text_draw() {
+    thread_local ItemTextDraw draw;
+    return draw;
+}
+
 void Equipment::Generate() {
     const RukObject& def = item_definition(name);
     const RukObject& uses = def.child("durability");
@@ -224,14 +230,15 @@ void Equipment::Generate() {
     str_aux = def.child("str_aux").get_string_or("");
     const RukObject& initialise = def.child("str_aux_initialize");
     if (!initialise.exists()) return;
-    // The initialisers that draw from class pools or the item engine belong to the item
-    // subsystem's generator; these two need nothing but the rules stream.
     const std::string how = initialise.get_string_or("");
     if (how == "random_seed") {
         str_aux = std::to_string(random_next(thread_random));
     } else if (how == "random_stat") {
         static constexpr const char* kStats[] = {"str", "dex", "con", "int", "cha", "spd", "lck"};
         str_aux = kStats[random_index(7, thread_random)];
+    } else if (const ItemTextDraw& campaign = item_text_draw(); campaign.draw && campaign.game == current_cat_game()) {
+        // The skill, disorder and trinket draws need the campaign's pools and its fate state.
+        if (std::optional<std::string> drawn = campaign.draw(how)) str_aux = std::move(*drawn);
     }
 }
 

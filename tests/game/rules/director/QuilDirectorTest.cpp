@@ -140,6 +140,73 @@ protected:
     RecordingView view;
 };
 
+// A new item whose definition draws its text gets it from the campaign: a class skill of the
+// unlocked classes, a disorder, a trinket that gives its skill by itself, or a skill a copy may
+// give; an initialiser the game does not know keeps the definition's text.
+TEST_F(DirectorTest, ANewItemDrawsItsSkillDisorderOrTrinketFromTheCampaign) {
+    auto cat_content = std::make_shared<cats::CatContent>();
+    cat_content->items = RukObject::load_from_text(
+        "ClassBook { kind trinket str_aux_initialize random_class_ability }"
+        "ClassCharm { kind trinket str_aux_initialize random_class_passive }"
+        "Worry { kind trinket str_aux_initialize random_disorder }"
+        "Locket { kind neck str_aux_initialize random_passive_trinket }"
+        "GreyScroll { kind trinket str_aux_initialize random_copyable_colorless_ability }"
+        "ClassScroll { kind trinket str_aux_initialize random_copyable_class_ability }"
+        "GreyBead { kind trinket str_aux_initialize random_copyable_colorless_passive }"
+        "ClassBead { kind trinket str_aux_initialize random_copyable_class_passive }"
+        "Odd { kind trinket str_aux Keep str_aux_initialize random_nothing }"
+        "Ring { kind trinket } Wand { kind trinket ability Zap } Nested { kind trinket str_aux_initialize random_stat }"
+        "Stick { kind weapon }");
+    cat_content->ability_definitions = RukObject::load_from_text(
+        "Snipe { cost { mana 2 } } Storm { cost { mana 6 } } Once { cost { once_per_fight true } } Grey { cost { } }"
+        "GreyOnce { cost { once_per_fight true } }");
+    cat_content->ability_pools = RukObject::load_from_text("Hunter [Snipe Storm Once] Colorless [Grey GreyOnce]");
+    cat_content->passive_definitions = RukObject::load_from_text("Keen { } Bound { tags noncopyable } Faded { } Sulky { }");
+    cat_content->passive_pools = RukObject::load_from_text("Hunter [Keen Bound] Colorless [Faded Bound] all_disorders [Sulky]");
+    auto spawn = std::make_shared<content::SpawnContent>();
+    content::ContentErrors errors;
+    const RukObject pools = RukObject::load_from_text("combat_reward_hard [Ring Wand Nested Stick]");
+    spawn->item_pools.build({{"data/item_pools/p.ruk", &pools}}, cat_content->items, {}, errors);
+    ASSERT_TRUE(errors.empty());
+    spawn->item_pool_files = {{"data/item_pools/p.ruk", pools}};
+    auto database = std::make_shared<ContentDatabase>();
+    database->put<content::SpawnContent>("spawn", spawn);
+    database->put<cats::CatContent>("cats", cat_content);
+    engine.context.use_content(database);
+    QuilDirector* d = make_director("test00.sav");
+    ASSERT_NE(d, nullptr);
+    d->save.UnlockClass("Hunter");
+    d->save.UnlockClass("Colorless");
+    auto work = engine.use_streams();
+    struct Case {
+        const char* item;
+        std::set<std::string> texts;
+    };
+    const Case cases[] = {
+        {"ClassBook", {"Snipe", "Storm", "Once"}},
+        {"ClassCharm", {"Keen", "Bound"}},
+        {"Worry", {"Sulky"}},
+        // A trinket, and one with neither an ability nor a text of its own to draw.
+        {"Locket", {"Ring"}},
+        // Colorless alone; the unlocked classes without it; at most 5 mana, not once a fight,
+        // nothing tagged as not to be copied.
+        {"GreyScroll", {"Grey"}},
+        {"ClassScroll", {"Snipe"}},
+        {"GreyBead", {"Faded"}},
+        {"ClassBead", {"Keen"}},
+        {"Odd", {"Keep"}},
+    };
+    for (const Case& c : cases)
+        for (int i = 0; i < 20; ++i) {
+            const items::Equipment item(c.item);
+            EXPECT_TRUE(c.texts.count(item.str_aux)) << c.item << " drew \"" << item.str_aux << "\"";
+        }
+    // Both class skills are drawn, not always the first.
+    std::set<std::string> seen;
+    for (int i = 0; i < 40; ++i) seen.insert(items::Equipment("ClassCharm").str_aux);
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST_F(DirectorTest, OnlyThePlaceholderSaveNameLeavesTheRealSaveFlagClear) {
     const std::pair<const char*, bool> cases[] = {
         {"test00.sav", false}, {"Test00.sav", true}, {"test00.sa", true}, {"test00.sav1", true}, {"steamcampaign01.sav", true}};
