@@ -6,6 +6,7 @@
 
 #include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "engine/CoreComponents/Animator.h"
 #include "game/rules/events/EventOutcomes.h"
 
 namespace brennic::events {
@@ -23,7 +24,28 @@ int32_t segment_frame(int32_t result) {
     }
 }
 
+// The cat's poses while the wheel turns, and one per result (the result's own number).
+constexpr int32_t kWaitState = 10;
+constexpr int32_t kLongWaitState = 11;
+// The cat waits from the wind-up, waits harder 4.5 s into the long turn and takes its result's
+// pose 6 s into it, a second before the wheel stops.
+constexpr double kWindUpSeconds = 0.8;
+constexpr double kLongWaitAfter = 4.5;
+constexpr double kResultPoseAfter = 6.0;
+
 }  // namespace
+
+void WheelOfFate::SetupAnimator(Animator* a) {
+    if (a == nullptr || a->use_state_table(kTypeId, false) || !a->state_table) return;
+    AnimatorStateTable& table = *a->state_table;
+    static constexpr std::pair<int32_t, const char*> kPoses[] = {
+        {0, "idle"}, {kWaitState, "wait1"}, {kLongWaitState, "wait2"}, {kResultFail, "fail"},
+        {kResultCritFail, "critfail"}, {kResultSuccess, "win"}, {kResultCrit, "critwin"},
+    };
+    for (const auto& [state, animation] : kPoses) table.set_state_animation(state, animation);
+    for (int32_t result : {kResultFail, kResultCritFail, kResultSuccess, kResultCrit})
+        table.add_transition(kLongWaitState, result, "finishspin", 0);
+}
 
 void WheelOfFate::init(int32_t wins, swf::DisplayObject* clip, int32_t fails, int32_t critical_wins, int32_t critical_fails) {
     wheel_clip = clip;
@@ -53,6 +75,10 @@ void WheelOfFate::roll_to_target(int32_t index, std::function<void(int32_t)> cal
     start_angle = angle;
     spin_time = 0.0;
     spinning = true;
+    if (Animator* cat = animator.get()) {
+        cat->play_in_state("spin", "_DEFAULT");
+        cat->set_state(kWaitState);
+    }
 }
 
 int32_t WheelOfFate::first_segment_of(int32_t wanted) const {
@@ -64,6 +90,14 @@ int32_t WheelOfFate::first_segment_of(int32_t wanted) const {
 void WheelOfFate::update() {
     if (!spinning) return;
     spin_time += scaled_dt();
+    if (Animator* cat = animator.get()) {
+        const double long_turn = spin_time - kWindUpSeconds;
+        if (long_turn > kResultPoseAfter) {
+            if (wheel_clip != nullptr) cat->set_state(result);
+        } else {
+            cat->set_state(long_turn > kLongWaitAfter ? kLongWaitState : kWaitState);
+        }
+    }
     angle = wheel_angle_at(spin_time, start_angle, target_angle);
     if (wheel_clip != nullptr) wheel_clip->setRotation(float(-angle));
     if (spin_time >= kWheelSpinSeconds) {

@@ -9,6 +9,11 @@
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/events/WorldEventWheel.h"
 #include "game/view/events/Uses.h"
+#include "util/memory/ComponentHandle.h"
+
+namespace brennic {
+class Animator;
+}  // namespace brennic
 
 namespace brennic::swf {
 class DisplayObject;
@@ -18,6 +23,11 @@ namespace brennic::events {
 
 class WheelOfFate : public DeriveComponentWithBoilerplate<WheelOfFate, Component, 2197> {
 public:
+    // Gives the animator of a cat beside the wheel the wheel's poses (shared by every such cat):
+    // idle, the two waits while it turns, and the four results, "finishspin" leading from the
+    // second wait into any result.
+    static void SetupAnimator(Animator* animator);
+
     // -1 for fails, critical wins or critical fails: the wheel settles them.
     void init(int32_t wins, swf::DisplayObject* wheel_clip, int32_t fails, int32_t critical_wins, int32_t critical_fails);
     // A random spin; `luck` is (the spinning cat's luck - 5) x 0.1.
@@ -36,6 +46,8 @@ public:
     bool spinning = false;
     double spin_time = 0.0;
     std::function<void(int32_t)> on_result;
+    // The cat that reacts to the spin; none leaves the wheel turning alone.
+    PooledHandle<Animator> animator;
 
 private:
     void roll_to_target(int32_t index, std::function<void(int32_t)> callback);

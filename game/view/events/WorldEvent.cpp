@@ -13,6 +13,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/battlefield/LevelLookup.h"
@@ -49,11 +50,13 @@ swf::MovieClip* as_event_movie(swf::DisplayObject* o) { return o != nullptr && o
 swf::MovieClip* event_clip_child(Renderer* r, const char* name) { return r != nullptr ? as_event_movie(r->find_child(name)) : nullptr; }
 
 // The last filled slot of a clip's display list: the picture a subject clip holds.
-swf::DisplayObject* topmost_event_child(const swf::MovieClip& clip) {
+swf::DisplayObject* topmost_event_child_of(const swf::DisplayObjectContainer& clip) {
     for (uint32_t i = clip.children.size(); i > 0; --i)
         if (swf::DisplayObject* child = clip.childAt(int(i - 1))) return child;
     return nullptr;
 }
+
+swf::DisplayObject* topmost_event_child(const swf::MovieClip& clip) { return topmost_event_child_of(clip); }
 
 // Data frames count from 1; a label the clip lacks leaves it where it is, stopped all the same.
 void stop_event_clip_at(swf::MovieClip& clip, const RukObject& frame) {
@@ -72,9 +75,6 @@ void show_event_child(Renderer* r, const char* name, bool shown) {
     if (shown) o->display_flags |= swf::kVisible;
     else o->display_flags &= static_cast<uint8_t>(~swf::kVisible);
 }
-
-// The reactions' table of every event cat: at rest it idles.
-constexpr int32_t kEventCatStates = WorldEvent::kTypeId;
 
 // The end buttons are drawn again whenever the stack changes: the old button of that name goes first.
 Button* redraw_event_button(MenuPanel& menu, const std::string& name, std::u16string label, std::function<void()> click) {
@@ -389,7 +389,8 @@ void WorldEvent::make_animator() {
     animator = s->AddComponent<Animator>(entity);
     if (animator == nullptr) return;
     animator->set_target(cat_clip);
-    if (!animator->use_state_table(kEventCatStates) && animator->state_table) animator->state_table->set_state_animation(0, "idle");
+    // The cat beside the wheel takes the wheel's poses; at rest it idles.
+    WheelOfFate::SetupAnimator(animator);
     animator->set_state(0);
 }
 
@@ -434,14 +435,50 @@ void WorldEvent::leave_if_free() {
     run.leave();
 }
 
+void WorldEvent::highlight_hovered_stat() {
+    if (clip_renderer == nullptr) return;
+    std::string hovered;
+    if (auto* buttons = FindSceneComponent<ButtonManager>()) {
+        Button* b = buttons->selected_button();
+        if (b == nullptr) b = buttons->button_under_mouse(false, false);
+        swf::DisplayObject* clip = b != nullptr ? b->live_clip() : nullptr;
+        if (clip != nullptr)
+            for (size_t i = 0; i < choice_stats.size(); ++i)
+                if (clip->name == "choice" + std::to_string(i)) hovered = choice_stats[i];
+    }
+    static constexpr const char* kShells[] = {"coins", "str", "dex", "con", "int", "cha", "spd", "lck"};
+    const bool some_shell = std::find(std::begin(kShells), std::end(kShells), hovered) != std::end(kShells);
+    for (const char* stat : kShells) {
+        swf::MovieClip* shell = event_clip_child(clip_renderer, ("shell" + std::string(stat)).c_str());
+        if (shell == nullptr) continue;
+        const int32_t highlighted = shell->labelFrame("highlighted");
+        const std::string label = shell->currentLabel();
+        if (hovered == stat) {
+            if (label == "highlighted") continue;
+            // Shrinking back: it grows again from its rest.
+            if (shell->current_frame > highlighted) shell->gotoAndPlayLabel("normal");
+            shell->setPlaying(true);
+            // Drawn over its neighbours while it is the big one.
+            if (swf::DisplayObjectContainer* parent = shell->parent;
+                parent != nullptr && parent->slotOf(topmost_event_child_of(*parent)) != parent->slotOf(shell))
+                parent->addChild(shell, shell->owned());
+        } else if (label != "normal") {
+            // Still growing when another stat took the pointer: it shrinks from its top at once.
+            if (some_shell && shell->current_frame < highlighted) shell->gotoAndPlayLabel("highlighted");
+            shell->setPlaying(true);
+        }
+    }
+}
+
 void WorldEvent::update() {
     leave_if_free();
     if (animator == nullptr && menu != nullptr) make_animator();
-    play_reactions();
     if (cat_selector != nullptr && (clip_renderer == nullptr || clip_renderer->find_child("cats") == nullptr)) {
         cat_selector->destroy();
         cat_selector = nullptr;
     }
+    highlight_hovered_stat();
+    play_reactions();
     if (resume_pending)
         if (swf::MovieClip* clip = clip_of(clip_renderer); clip != nullptr && !clip->playing()) {
             resume_pending = false;
@@ -620,6 +657,8 @@ void WorldEvent::setupActionChoice() {
     const PooledHandle<WorldEvent> self(this);
     for (size_t i = 0; i < 4; ++i) {
         const std::string name = "choice" + std::to_string(i);
+        // A button's stat is its own option's: a hidden option before it moves it along the buttons.
+        choice_stats[i] = i < shown.size() ? run.options[shown[i].option].stat : std::string();
         if (i >= shown.size()) {
             menu->register_button(name, u"", [self] {
                 if (WorldEvent* w = self.get()) w->advance();
@@ -659,6 +698,7 @@ void WorldEvent::initializeWheel() {
     if (s == nullptr || s->shutting_down) return;
     const WheelSlots counts = run.wheel_counts(subject_stats());
     wheel = s->AddComponent<WheelOfFate>(s->create_entity());
+    if (wheel != nullptr) wheel->animator = PooledHandle<Animator>(animator);
     if (wheel != nullptr)
         wheel->init(counts.success, clip_renderer != nullptr ? clip_renderer->find_child("wheel") : nullptr, counts.failure,
                     counts.critical, counts.critical_failure);

@@ -7,6 +7,7 @@
 // the rules stream.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -105,6 +106,8 @@ public:
     bool leave_when_free = false;
     // The result's headline, as "outcome" shows it.
     std::u16string headline;
+    // The stat each shown choice button rolls against, by its number; empty past the shown ones.
+    std::array<std::string, 4> choice_stats{};
 
 private:
     director::QuilDirector* campaign() const;
@@ -116,6 +119,8 @@ private:
     // The reaction and the outcome's animation, when their time comes.
     void play_reactions();
     void make_animator();
+    // The shell of the stat the hovered choice rolls against grows; the others shrink back.
+    void highlight_hovered_stat();
 };
 
 // The running game's Place::Event: the scene's EventScene, set up with the event's name.

@@ -14,8 +14,10 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatData.h"
@@ -26,6 +28,7 @@
 #include "game/rules/items/Equipment.h"
 #include "game/rules/items/Inventory.h"
 #include "game/view/cats/CatParts.h"
+#include "game/view/events/WheelOfFate.h"
 #include "game/view/events/WorldEvent.h"
 #include "game/view/menus/AbilityChooser.h"
 #include "resource_manager/ResourceLayers.h"
@@ -372,6 +375,130 @@ TEST_F(WorldEventScreenTest, TheSubjectReactsToItsResultAfterTheOutcomesOwnAnima
         engine.DestroyScene("Event");
         engine.update();
     }
+}
+
+// The shells under the subject: the one of the stat the hovered choice rolls against grows and is
+// drawn over its neighbours, the others shrink back; a stat that takes the pointer from one still
+// growing turns that one back at once. The hidden first option moves the others along the
+// buttons, and a button's shell is its own option's.
+TEST_F(WorldEventScreenTest, TheHoveredChoicesStatGrowsItsShellAndTheOthersShrinkBack) {
+    use_events("Sizing { intro { title T prompt P cat_choice random } main { prompt M options { "
+               "hidden { label Hidden stat con stat_min 99 success { } fail { } } "
+               "brawn { label Brawn stat str success { } fail { } } "
+               "grace { label Grace stat dex success { } fail { } } "
+               "shrug { label Shrug stat none success { } fail { } } } } }");
+    events::WorldEvent* e = open("Sizing");
+    ASSERT_NE(e, nullptr);
+    swf::MovieClip* clip = e->clip_renderer->get_movieclip();
+    ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
+    press(*e, "ok");
+    ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
+    auto* buttons = static_cast<ButtonManager*>(e->owning_scene()->first_of_type(ButtonManager::kTypeId));
+    ASSERT_NE(buttons, nullptr);
+    buttons->mode = 1;  // the pad's focus stays where it is put
+    const std::vector<std::string> stats = {"coins", "str", "dex", "con", "int", "cha", "spd", "lck"};
+    auto shell = [&](const std::string& stat) { return child(*e, ("shell" + stat).c_str()); };
+    for (const std::string& stat : stats) ASSERT_NE(shell(stat), nullptr) << "the demo's clip has the shell of " << stat;
+    auto focus = [&](const char* button) {
+        buttons->set_selected(button != nullptr ? e->menu->get_button(button, false) : nullptr);
+    };
+    // Only `grown` rests highlighted; every other shell rests at normal.
+    auto only = [&](const std::string& grown) {
+        for (const std::string& stat : stats)
+            if (shell(stat)->currentLabel() != (stat == grown ? "highlighted" : "normal") || shell(stat)->playing()) return false;
+        return true;
+    };
+    EXPECT_TRUE(only("")) << "nothing hovered";
+    ASSERT_EQ(std::u16string(e->menu->get_button("choice0", false)->label), u"Brawn");
+
+    focus("choice0");
+    ASSERT_TRUE(step_until([&] { return only("str"); }, 40)) << "str's shell grows for the first shown choice";
+    swf::DisplayObjectContainer* row = shell("str")->parent;
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->slotOf(shell("str")), int(row->children.size()) - 1) << "the grown shell is drawn over the others";
+
+    focus("choice1");
+    ASSERT_TRUE(step_until([&] { return only("dex"); }, 40)) << "dex grows, str shrinks back";
+
+    // dex taken while str still grows: str turns back from its top at once.
+    focus("choice0");
+    ASSERT_TRUE(step_until([&] { return shell("str")->current_frame >= 2; }, 5));
+    ASSERT_LT(shell("str")->current_frame, shell("str")->labelFrame("highlighted"));
+    focus("choice1");
+    step_until([] { return false; }, 2);
+    EXPECT_GT(shell("str")->current_frame, shell("str")->labelFrame("highlighted")) << "str shrinks at once";
+    EXPECT_TRUE(step_until([&] { return only("dex"); }, 40));
+
+    // A choice rolling against no stat, or none hovered: every shell rests.
+    focus("choice2");
+    EXPECT_TRUE(step_until([&] { return only(""); }, 40));
+    focus("choice1");
+    ASSERT_TRUE(step_until([&] { return only("dex"); }, 40));
+    focus(nullptr);
+    EXPECT_TRUE(step_until([&] { return only(""); }, 40));
+}
+
+// The cat beside the wheel: a twirl as it is spun, then the first wait, the second 4.5 s into the
+// long turn (0.8 s after the spin), "finishspin" into its result's pose at 6 s, and the result
+// handed to the event two seconds later, as the wheel stops and rests.
+TEST_F(WorldEventScreenTest, TheCatBesideTheWheelWaitsAsItTurnsAndTakesItsResultsPoseBeforeItStops) {
+    use_events("Spinner { intro { title T prompt P cat_choice random event_clip WorldEventWheel } main { prompt M options { "
+               "look { label L stat lck success { } fail { } crit { } critfail { } } } } }");
+    const std::pair<int32_t, const char*> poses[] = {{events::kResultCritFail, "critfail"}, {events::kResultFail, "fail"},
+                                                     {events::kResultSuccess, "win"}, {events::kResultCrit, "critwin"}};
+    events::WorldEvent* e = open("Spinner");
+    ASSERT_NE(e, nullptr);
+    swf::MovieClip* clip = e->clip_renderer->get_movieclip();
+    ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
+    press(*e, "ok");
+    ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
+    press(*e, "choice0");
+    ASSERT_TRUE(step_until([&] { return e->wheel != nullptr && e->wheel->spinning; }, 30)) << "the wheel spins";
+    ASSERT_NE(e->animator, nullptr);
+    Animator& cat = *e->animator;
+    swf::MovieClip* cat_clip = child(*e, "cat");
+    const int32_t result = e->wheel->result;
+    const char* pose = "";
+    for (const auto& [value, name] : poses)
+        if (value == result) pose = name;
+    ASSERT_STRNE(pose, "") << "a result of the wheel: " << result;
+    // Each change of the cat's state or label, by the frame of the spin it came at.
+    struct Seen {
+        int frame;
+        int32_t state;
+        std::string label;
+    };
+    std::vector<Seen> seen;
+    int frame = 0;
+    int result_frame = -1;
+    step_until([&] {
+        if (seen.empty() || seen.back().state != cat.current.state || seen.back().label != cat_clip->currentLabel())
+            if (!cat_clip->currentLabel().empty()) seen.push_back({frame, cat.current.state, cat_clip->currentLabel()});
+        if (!e->headline.empty() && result_frame < 0) result_frame = frame;
+        ++frame;
+        return result_frame >= 0;
+    }, 700);
+    ASSERT_GE(result_frame, 0) << "the result came";
+    auto first = [&](const std::function<bool(const Seen&)>& wanted) {
+        for (const Seen& s : seen)
+            if (wanted(s)) return s.frame;
+        return -1;
+    };
+    std::string trace;
+    for (const Seen& s : seen) trace += std::to_string(s.frame) + ":" + std::to_string(s.state) + ":" + s.label + " ";
+    SCOPED_TRACE(trace);
+    EXPECT_LE(first([](const Seen& s) { return s.label == "spin"; }), 1) << "a twirl as it is spun";
+    const int wait1 = first([](const Seen& s) { return s.label == "wait1"; });
+    const int wait2 = first([](const Seen& s) { return s.state == 11; });
+    const int finish = first([](const Seen& s) { return s.label == "finishspin"; });
+    const int posed = first([&](const Seen& s) { return s.state == result && s.label == pose; });
+    EXPECT_GT(wait1, 0) << "the first wait after the twirl";
+    EXPECT_NEAR(wait2, 60 * (0.8 + 4.5), 2) << "the second wait";
+    EXPECT_NEAR(finish, 60 * (0.8 + 6.0), 2) << "into the result";
+    EXPECT_GT(posed, finish) << "the result's pose after finishspin";
+    EXPECT_NEAR(result_frame, 60 * 8.8, 3) << "the result two seconds after the pose began";
+    EXPECT_NE(first([](const Seen& s) { return s.label == "wait2"; }), -1);
+    EXPECT_EQ(e->run.context.result, result);
 }
 
 // The demo's painter: a gilded portrait by the fountain, turned to the rain by a good pose (torn
