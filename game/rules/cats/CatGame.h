@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ public:
     // The house takes what a stored item turns into; false while no house can take it.
     virtual bool give_house_gold(int32_t /*amount*/) { return false; }
     virtual bool give_house_furniture(bool /*rare*/) { return false; }
+    // The text a new item's "str_aux_initialize" draws from the campaign's pools and fate state
+    // (a class or copyable skill, a disorder, a trinket); nothing keeps the definition's text.
+    virtual std::optional<std::string> draw_item_text(const std::string& /*how*/) { return std::nullopt; }
 };
 
 // The game of this thread, or null when none runs.

@@ -19,7 +19,6 @@
 #include "game/rules/director/Ambush.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
-#include "game/rules/items/ItemTextDraw.h"
 #include "game/rules/saves/RecordFields.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -75,7 +74,7 @@ public:
         d_.house_inventory->house_gold = static_cast<int32_t>(std::clamp<int64_t>(int64_t(d_.house_inventory->house_gold) + amount, 0, INT32_MAX));
         return true;
     }
-    std::optional<std::string> draw_item_text(const std::string& how) {
+    std::optional<std::string> draw_item_text(const std::string& how) override {
         Random& r = thread_random;
         if (how == "random_disorder")
             return cats::cat_content().GetPassivePool("all_disorders").random_item(r).get_string_or("");
@@ -265,16 +264,12 @@ int32_t QuilDirector::CountGlobalTag(const std::string& tag) const {
 bool QuilDirector::HasGlobalTag(const std::string& tag) const { return CountGlobalTag(tag) > 0; }
 
 void QuilDirector::InstallCatGame() {
-    auto game = std::make_shared<CampaignCatGame>(*this);
-    cat_game_ = game;
-    cats::install_cat_game(game.get());
-    items::item_text_draw() = {static_cast<cats::CatGame*>(game.get()),
-                               [raw = game.get()](const std::string& how) { return raw->draw_item_text(how); }};
+    cat_game_ = std::make_shared<CampaignCatGame>(*this);
+    cats::install_cat_game(cat_game_.get());
 }
 
 void QuilDirector::UninstallCatGame() {
     if (cat_game_) cats::uninstall_cat_game(cat_game_.get());
-    if (cat_game_ && items::item_text_draw().game == cat_game_.get()) items::item_text_draw() = {};
     cat_game_.reset();
 }
 

@@ -12,7 +12,6 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/cats/CatGame.h"
-#include "game/rules/items/ItemTextDraw.h"
 #include "game/rules/items/Inventory.h"
 #include "util/text/ExpressionEvaluator.h"
 #include "util/core/Random.h"
@@ -211,11 +210,6 @@ bool Equipment::ApplyStoreConversion() {
     return true;
 }
 
-ItemTextDraw& item_text_draw() {
-    thread_local ItemTextDraw draw;
-    return draw;
-}
-
 void Equipment::Generate() {
     const RukObject& def = item_definition(name);
     const RukObject& uses = def.child("durability");
@@ -236,9 +230,9 @@ void Equipment::Generate() {
     } else if (how == "random_stat") {
         static constexpr const char* kStats[] = {"str", "dex", "con", "int", "cha", "spd", "lck"};
         str_aux = kStats[random_index(7, thread_random)];
-    } else if (const ItemTextDraw& campaign = item_text_draw(); campaign.draw && campaign.game == current_cat_game()) {
+    } else if (CatGame* game = current_cat_game()) {
         // The skill, disorder and trinket draws need the campaign's pools and its fate state.
-        if (std::optional<std::string> drawn = campaign.draw(how)) str_aux = std::move(*drawn);
+        if (std::optional<std::string> drawn = game->draw_item_text(how)) str_aux = std::move(*drawn);
     }
 }
 
