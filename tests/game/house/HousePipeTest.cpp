@@ -93,6 +93,10 @@ TEST(HousePipe, ACatSlidesDownWithTheInputLockedAndIsHandedToTheMapAtTheEndOfIts
     ASSERT_NE(cat->animator, nullptr);
     home.fixed(2);
     ASSERT_TRUE(pipe->AddCat(cat));
+    auto* figure = dynamic_cast<MaskedRenderer*>(cat->body);
+    ASSERT_NE(figure, nullptr);
+    ASSERT_NE(pipe->mask_renderer, nullptr);
+    EXPECT_EQ(figure->mask.get(), pipe->mask_renderer) << "the pipe's front does not clip the cat in it";
     home.fixed();
     EXPECT_TRUE(home.controls->is_locked()) << "the house takes input while the cat goes down";
     EXPECT_EQ(cat->animator->running.animation, "pipe_down");
@@ -121,6 +125,7 @@ TEST(HousePipe, ACatSlidesDownWithTheInputLockedAndIsHandedToTheMapAtTheEndOfIts
     EXPECT_EQ(pipe->places[0], nullptr);
     EXPECT_EQ(cat->area, nullptr);
     EXPECT_TRUE(cat->launched);
+    EXPECT_EQ(figure->mask.get(), nullptr) << "the cat out of the pipe is still clipped by it";
     EXPECT_GT(cat->physics->velocity.y, 0.0);
     EXPECT_GE(std::hypot(cat->physics->velocity.x, cat->physics->velocity.y), 10.0);
     EXPECT_LE(std::abs(cat->physics->velocity.x), cat->physics->velocity.y * std::tan(10.5 * 3.14159265358979 / 180.0));
