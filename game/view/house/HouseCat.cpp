@@ -16,6 +16,7 @@
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
@@ -25,6 +26,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/house/CatStatsDrawer.h"
+#include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/house/House.h"
@@ -138,7 +140,8 @@ void HouseCat::init(int64_t id) {
     // The house's own figure of a cat: the battle art's "FlatCat" is laid out for the breeding
     // and ragdoll scenes, and one export of that name in the house's file would shadow it there.
     if (shell != nullptr && shell->has_symbol("HouseFlatCat")) {
-        body = s->AddComponent<Renderer>(entity, std::string("HouseFlatCat"));
+        // The figure is clipped by the box's or the pipe's front while it sits in one.
+        body = s->AddComponent<MaskedRenderer>(entity, std::string("HouseFlatCat"));
         if (body != nullptr) body->set_layer(House::kCatLayer);
         parts = s->AddComponent<cats::CatParts>(entity, static_cast<const cats::CatData*>(data), std::string(), false);
         if (parts != nullptr) {
@@ -413,7 +416,14 @@ void HouseCat::behave(double dt) {
                 if (animator != nullptr) animator->play(pick_of(kSitFidgets));
                 time_in_state = 0.0;
             }
-            if (!animator_busy()) timer -= dt;
+            if (!animator_busy()) {
+                timer -= dt;
+                // A friend or a rival coming near may rouse a resting cat before its time.
+                if (FindNeighbour() != nullptr && random_chance(kEarlyWakeChance, visual())) {
+                    state = kCatDecide;
+                    break;
+                }
+            }
             if (!on_ground) {
                 state = kCatDecide;
                 break;
@@ -656,6 +666,16 @@ void HouseCat::place_overlays() {
         if (mood_bubble->visible) mood_bubble->gotoAndStopLabel(m);
     }
     if (name_tag != nullptr) name_tag->visible = present && !ui_hidden && (hovered || held());
+    // The builder sees the rooms bare: the cats keep living there, unseen and unheard.
+    const auto* builder = FindSceneComponent<FurnitureBuildingUI>();
+    const bool building = builder != nullptr && builder->menu_open;
+    if (body != nullptr) body->visible = !building;
+    if (building)
+        for (Renderer* r : {mood_bubble, name_tag})
+            if (r != nullptr) r->visible = false;
+    if (entity != nullptr)
+        for (AudioSource* source : entity->GetComponents<AudioSource>())
+            if (source != nullptr) source->muted = building;
 }
 
 void HouseCat::late_update() {

@@ -45,6 +45,9 @@ class HouseCat : public DeriveComponentWithBoilerplate<HouseCat, Component, 1091
 public:
     static constexpr double kGravity = 40.0;
     static constexpr double kWalkSpeed = 4.0;
+    // The chance, in each update of a rest with no one-off animation playing, that a cat with a
+    // neighbour beside it gets up early: about once in twenty seconds of company.
+    static constexpr double kEarlyWakeChance = 1.0 / 1200.0;
 
     ~HouseCat() override;
     // A cat the database does not know, or a dead one, stands for nothing: not present, not drawn.

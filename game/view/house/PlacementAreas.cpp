@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/ControlSet.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
@@ -14,6 +15,7 @@
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "game/rules/cats/CatData.h"
@@ -58,6 +60,16 @@ Renderer* clip_renderer(Component& area, const std::string& clip) {
     if (s == nullptr || area.entity == nullptr || (shell != nullptr && !shell->has_symbol(clip))) return nullptr;
     if (shell == nullptr) return nullptr;
     return s->AddComponent<Renderer>(area.entity, clip);
+}
+
+// A cat in the box or the pipe is seen only above its front, which the mask's shape marks.
+void mask_cat(HouseCat& cat, Renderer* mask) {
+    if (auto* body = dynamic_cast<MaskedRenderer*>(cat.body)) body->set_mask(mask);
+}
+
+void unmask_cat(HouseCat& cat, Renderer* mask) {
+    if (auto* body = dynamic_cast<MaskedRenderer*>(cat.body); body != nullptr && body->mask.get() == mask && mask != nullptr)
+        body->set_mask(nullptr);
 }
 
 // The cost of a free place for a cat arriving at `at`: the nearest place below the cat wins.
@@ -236,6 +248,10 @@ bool ButchBox::CanTakeCat(HouseCat* cat) const {
 
 void ButchBox::update() {
     show_state();
+    if (renderer != nullptr) {
+        const auto* builder = FindSceneComponent<FurnitureBuildingUI>();
+        renderer->visible = builder == nullptr || !builder->menu_open;
+    }
     const AABB bounds = GetBounds();
     ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
     std::vector<HouseCat*> cats_now;
@@ -281,6 +297,7 @@ bool ButchBox::TakeCat(HouseCat* cat) {
     const Vec2D box = position();
     cat->set_position({box.x + place_points[size_t(place)].x, box.y + place_points[size_t(place)].y - 0.1});
     sit(cat, size_t(place));
+    mask_cat(*cat, mask_renderer);
     play_on(*cat, "Cat_Placed_In_Box");
     return true;
 }
@@ -288,6 +305,7 @@ bool ButchBox::TakeCat(HouseCat* cat) {
 bool ButchBox::ReleaseCat(HouseCat* cat) {
     for (HouseCat*& p : places)
         if (p == cat) p = nullptr;
+    unmask_cat(*cat, mask_renderer);
     return true;
 }
 
@@ -377,32 +395,39 @@ AABB HousePipe::GetConfinementBounds() { return {-kInfinity, kInfinity, -kInfini
 
 void HousePipe::update() {
     HouseCat* c = places.empty() ? nullptr : places[0];
+    if (renderer != nullptr) {
+        const auto* builder = FindSceneComponent<FurnitureBuildingUI>();
+        renderer->visible = builder == nullptr || !builder->menu_open;
+    }
     if (had_cat == 0 && c != nullptr) {
-        slide_left = kSlideSeconds;
-        offered = false;
+        // The player keeps their hands off the house while the cat goes down.
+        lock_input(this);
+        input_locked = true;
+        const PooledHandle<HousePipe> self(this);
+        const PooledHandle<HouseCat> slid(c);
+        sliding = true;
+        if (c->animator != nullptr)
+            c->animator->play("pipe_down", [self, slid] {
+                if (HousePipe* pipe = self.get()) pipe->SlideDown(slid.get());
+            });
+        else
+            SlideDown(c);
     }
     had_cat = c != nullptr ? 1 : 0;
     if (c != nullptr) {
-        if (c->animator != nullptr) c->animator->set_state(3);
-        slide_left -= scaled_dt();
         HouseDrawerUI* ui = FindSceneComponent<HouseDrawerUI>();
-        bool map = ui != nullptr && ui->on_pipe_cat && ui->pipe_map_shut;
-        if (map && !offered) {
-            offered = true;
-            map = ui->on_pipe_cat(c);
-            if (!map) ui = nullptr;
-        }
-        map = map && ui != nullptr && offered;
-        if (slide_left <= 0.0 && (!map || ui->pipe_map_shut())) {
+        const bool map_shut = ui == nullptr || !ui->pipe_map_shut || ui->pipe_map_shut();
+        if (!sliding && map_shut && !c->animator_busy()) {
             RemoveCat(c);
             play_on(*c, "Cat_Ejected_From_Pipe");
+            c->area = nullptr;
             c->thrown = true;
-            c->launched = true;
             const double a = (random_unit(thread_visual_random) * 20.0 - 10.0) * 3.14159265358979323846 / 180.0;
             if (c->physics != nullptr) {
                 c->physics->velocity = {-15.0 * std::sin(a), 15.0 * std::cos(a)};
                 c->physics->on_ground = false;
             }
+            c->launched = true;
         }
         return;
     }
@@ -414,11 +439,41 @@ void HousePipe::update() {
         if (falling(cat) && !cat->launched && contains(bounds, cat->reference_point())) AddCat(cat);
 }
 
+void HousePipe::late_update() {
+    if (!places.empty() && places[0] != nullptr && places[0]->animator != nullptr) places[0]->animator->set_state(3);
+}
+
+void HousePipe::end() {
+    // A pipe torn down mid-slide must not leave the house's controls locked for good, nor its
+    // cat in a pipe that is gone.
+    if (input_locked) unlock_input(this);
+    input_locked = false;
+    for (HouseCat* c : places)
+        if (c != nullptr) {
+            RemoveCat(c);
+            c->area = nullptr;
+        }
+}
+
+void HousePipe::SlideDown(HouseCat* cat) {
+    sliding = false;
+    if (input_locked) unlock_input(this);
+    input_locked = false;
+    if (cat == nullptr || places.empty() || places[0] != cat) return;
+    if (director != nullptr && menus::screen_transition_busy(*director)) {
+        RemoveCat(cat);
+        return;
+    }
+    // The map takes the cat; a map that cannot open leaves it in the pipe, which shoots it out.
+    if (HouseDrawerUI* ui = FindSceneComponent<HouseDrawerUI>(); ui != nullptr && ui->on_pipe_cat) ui->on_pipe_cat(cat);
+}
+
 bool HousePipe::TakeCat(HouseCat* cat) {
     if (active || places.empty() || places[0] != nullptr || menus::screen_transition_busy(*director)) return false;
     places[0] = cat;
     const Vec2D p = position();
     cat->set_position({p.x + place_points[0].x, p.y + place_points[0].y - 0.1});
+    mask_cat(*cat, mask_renderer);
     play_on(*cat, "Cat_Placed_In_Pipe");
     return true;
 }
@@ -426,6 +481,7 @@ bool HousePipe::TakeCat(HouseCat* cat) {
 bool HousePipe::ReleaseCat(HouseCat* cat) {
     for (HouseCat*& p : places)
         if (p == cat) p = nullptr;
+    unmask_cat(*cat, mask_renderer);
     return true;
 }
 

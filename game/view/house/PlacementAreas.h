@@ -127,10 +127,13 @@ private:
 // house at the end of its slide.
 class HousePipe : public DeriveComponentWithBoilerplate<HousePipe, CatPlacementArea, 1099> {
 public:
-    static constexpr double kSlideSeconds = 0.8;
-
     void init(bool active);
     void update() override;
+    void late_update() override;
+    void end() override;
+    // The end of the cat's slide: the NPC map gets the cat (or, while the screen changes, the
+    // pipe lets go of it) and the house's input is unlocked again.
+    void SlideDown(HouseCat* cat);
     AABB GetBounds() override;
     AABB GetConfinementBounds() override;
 
@@ -140,8 +143,9 @@ public:
     bool active = false;
     std::vector<HouseCat*> places;
     std::vector<Vec2D> place_points;
-    double slide_left = 0.0;
-    bool offered = false;
+    // A cat is on its way down; the pipe holds the input lock until it arrives.
+    bool sliding = false;
+    bool input_locked = false;
 
 protected:
     bool TakeCat(HouseCat* cat) override;

@@ -173,13 +173,15 @@ private:
             }
             case 11:
                 if (taken("sleeping")) {
-                    cat_->body->visible = false;
+                    // The cat shows its figure again in every late update: only a renderer that
+                    // draws nothing leaves the room bare.
+                    cat_->body->render_enabled = false;
                     take(app, frame, "hidden");
                 }
                 break;
             case 12:
                 if (taken("hidden")) {
-                    cat_->body->visible = true;
+                    cat_->body->render_enabled = true;
                     host->ui_hidden = false;
                     // Off to the room's far corner.
                     const std::vector<std::pair<int32_t, int32_t>> cells = room_->standable_cells();

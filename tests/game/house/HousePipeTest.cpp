@@ -1,0 +1,220 @@
+// The pipe and the house cats' presence on the demo's house art: a cat that comes into the pipe
+// slides down it with the house's input locked, and only at the end of its slide is it handed to
+// the NPC map and the input given back; the map shut, the pipe shoots the cat back up into the
+// house. While the builder's drawer is open the cats are neither seen nor heard. A resting cat
+// with company may get up before its time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/dialogue/DialogueWorld.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/saves/SaveTestSupport.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/house/FurnitureBuildingUI.h"
+#include "game/view/house/HouseCat.h"
+#include "game/view/house/HouseDrawers.h"
+#include "game/view/house/PlacementAreas.h"
+#include "game/view/menus/Menus.h"
+#include "util/core/Random.h"
+
+namespace brennic {
+namespace {
+
+struct PipeHome : dialogue_test::DialogueWorld {
+    PipeHome() {
+        director->context.shell = &house_art;
+        install_widget_services();
+        view.engine = director.get();
+        director::set_director_view(director->context, &view);
+        director::set_saves_user_folder(director->context, saves.folder());
+        campaign = director->shared_scene->AddComponent<director::QuilDirector>(
+            director->shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
+        house = director->CreateScene("House");
+    }
+    // A grown cat of the database, set up as the house sets its cats up.
+    house::HouseCat* new_cat(double x) {
+        cats::CatData* data = campaign->cat_database->CreateCat(3);
+        Entity* e = house->create_entity();
+        auto* c = house->AddComponent<house::HouseCat>(e);
+        c->init(data->id);
+        c->set_position({x, 0.0});
+        // As a cat just let go of: it rests a moment before it does anything of its own.
+        c->active = false;
+        c->state = house::kCatIdle;
+        c->settle_timer = 1.0;
+        return c;
+    }
+
+    art_shell::SymbolShell house_art{[] {
+        std::vector<swf::SWF*> files;
+        for (const char* f : {"swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf", "swfs/prompts.swf"})
+            files.push_back(&art_shell::drawn_demo_swf(f));
+        return files;
+    }};
+    test::TempUserFolder saves;
+    menus::GameDirectorView view;
+    director::QuilDirector* campaign = nullptr;
+    Scene* house = nullptr;
+};
+
+TEST(HousePipe, ACatSlidesDownWithTheInputLockedAndIsHandedToTheMapAtTheEndOfItsSlide) {
+    PipeHome home;
+    auto* pipe = home.house->AddComponent<house::HousePipe>(home.house->create_entity());
+    ASSERT_NE(pipe, nullptr);
+    pipe->init(false);
+    house::HouseDrawerUI* ui = house::find_or_create_drawer_ui(*pipe);
+    ASSERT_NE(ui, nullptr);
+    std::vector<house::HouseCat*> handed;
+    bool locked_when_handed = true, map_shut = true;
+    ui->on_pipe_cat = [&](house::HouseCat* c) {
+        handed.push_back(c);
+        locked_when_handed = home.controls->is_locked();
+        map_shut = false;
+        return true;
+    };
+    ui->pipe_map_shut = [&] { return map_shut; };
+    house::HouseCat* cat = home.new_cat(-6.0);
+    ASSERT_NE(cat, nullptr);
+    ASSERT_TRUE(cat->present);
+    ASSERT_NE(cat->animator, nullptr);
+    home.fixed(2);
+    ASSERT_TRUE(pipe->AddCat(cat));
+    auto* figure = dynamic_cast<MaskedRenderer*>(cat->body);
+    ASSERT_NE(figure, nullptr);
+    ASSERT_NE(pipe->mask_renderer, nullptr);
+    EXPECT_EQ(figure->mask.get(), pipe->mask_renderer) << "the pipe's front does not clip the cat in it";
+    home.fixed();
+    EXPECT_TRUE(home.controls->is_locked()) << "the house takes input while the cat goes down";
+    EXPECT_EQ(cat->animator->running.animation, "pipe_down");
+    EXPECT_TRUE(handed.empty()) << "the map opened before the slide ended";
+    int frames = 1;
+    while (handed.empty() && frames < 240) {
+        home.fixed();
+        ++frames;
+        if (handed.empty()) ASSERT_TRUE(home.controls->is_locked()) << "unlocked mid-slide at frame " << frames;
+    }
+    ASSERT_EQ(handed.size(), 1u) << "the slide never ended";
+    EXPECT_EQ(handed[0], cat);
+    // The slide is the art's 36 frames.
+    EXPECT_GE(frames, 30);
+    EXPECT_LE(frames, 40);
+    EXPECT_FALSE(locked_when_handed) << "the input was still locked when the map took the cat";
+    EXPECT_FALSE(home.controls->is_locked());
+    // While the map is open the cat waits in the pipe, in its pose there.
+    home.fixed(60);
+    EXPECT_EQ(pipe->places[0], cat);
+    EXPECT_EQ(cat->animator->current.state, 3);
+    EXPECT_EQ(handed.size(), 1u);
+    // The map shut with the cat still there: it is shot up, within ten degrees of straight.
+    map_shut = true;
+    home.fixed();
+    EXPECT_EQ(pipe->places[0], nullptr);
+    EXPECT_EQ(cat->area, nullptr);
+    EXPECT_TRUE(cat->launched);
+    EXPECT_EQ(figure->mask.get(), nullptr) << "the cat out of the pipe is still clipped by it";
+    EXPECT_GT(cat->physics->velocity.y, 0.0);
+    EXPECT_GE(std::hypot(cat->physics->velocity.x, cat->physics->velocity.y), 10.0);
+    EXPECT_LE(std::abs(cat->physics->velocity.x), cat->physics->velocity.y * std::tan(10.5 * 3.14159265358979 / 180.0));
+}
+
+TEST(HousePipe, ACatAlreadyInThePipeAtItsFirstUpdateDoesNotSlide) {
+    PipeHome home;
+    auto* pipe = home.house->AddComponent<house::HousePipe>(home.house->create_entity());
+    pipe->init(false);
+    house::HouseDrawerUI* ui = house::find_or_create_drawer_ui(*pipe);
+    int handed = 0;
+    ui->on_pipe_cat = [&](house::HouseCat*) { return ++handed > 0; };
+    ui->pipe_map_shut = [] { return true; };
+    house::HouseCat* cat = home.new_cat(-6.0);
+    ASSERT_TRUE(pipe->AddCat(cat));
+    home.fixed();
+    EXPECT_FALSE(home.controls->is_locked());
+    EXPECT_NE(cat->animator->current.animation, "pipe_down");
+    home.fixed(60);
+    EXPECT_EQ(handed, 0);
+}
+
+TEST(HousePipe, ThePipeTornDownMidSlideLetsGoOfTheInputAndOfItsCat) {
+    PipeHome home;
+    Entity* e = home.house->create_entity();
+    auto* pipe = home.house->AddComponent<house::HousePipe>(e);
+    pipe->init(false);
+    house::HouseCat* cat = home.new_cat(-6.0);
+    home.fixed();
+    ASSERT_TRUE(pipe->AddCat(cat));
+    home.fixed(4);
+    ASSERT_TRUE(home.controls->is_locked());
+    pipe->destroy_entity();
+    home.fixed(2);
+    EXPECT_FALSE(home.controls->is_locked());
+    EXPECT_EQ(cat->area, nullptr) << "the cat still belongs to a pipe that is gone";
+}
+
+TEST(HouseCatPresence, WhileTheBuilderIsOpenTheCatsAreNeitherSeenNorHeard) {
+    PipeHome home;
+    house::HouseCat* cat = home.new_cat(0.0);
+    ASSERT_NE(cat->body, nullptr);
+    ASSERT_NE(dynamic_cast<MaskedRenderer*>(cat->body), nullptr) << "the box's front could not clip the figure";
+    AudioSource* voice = cat->GetOrAddComponent<AudioSource>();
+    ASSERT_NE(voice, nullptr);
+    auto* builder = home.house->AddComponent<house::FurnitureBuildingUI>(home.house->create_entity());
+    ASSERT_NE(builder, nullptr);
+    cat->passing_mood = "happy";
+    cat->passing_mood_left = 5.0;
+    for (const bool building : {true, false, true}) {
+        SCOPED_TRACE(building ? "building" : "not building");
+        builder->menu_open = building;
+        cat->late_update();
+        EXPECT_EQ(cat->body->visible, !building);
+        EXPECT_EQ(voice->muted, building);
+        EXPECT_EQ(cat->mood_bubble->visible, !building);
+    }
+}
+
+TEST(HouseCatBehaviour, ARestingCatWithCompanyMayGetUpEarlyButAloneItRestsOut) {
+    for (const bool company : {true, false}) {
+        SCOPED_TRACE(company ? "a friend beside it" : "alone");
+        PipeHome home;
+        random_seed(thread_visual_random, 11);
+        auto* room = home.house->AddComponent<house::FurnitureGrid>(home.house->create_entity());
+        house::HouseCat* sleeper = home.new_cat(0.0);
+        house::HouseCat* friend_cat = home.new_cat(company ? 0.6 : 6.0);
+        for (house::HouseCat* c : {sleeper, friend_cat}) {
+            c->area = room;
+            c->physics->on_ground = true;
+            c->active = true;
+            c->state = house::kCatSleep;
+            c->timer = 1e6;
+        }
+        sleeper->cat()->personality.lover_id = friend_cat->cat_id;
+        // Twenty minutes of sleep, one fixed step at a time.
+        int woke_at = -1;
+        for (int i = 0; i < 72000 && woke_at < 0; ++i) {
+            sleeper->update();
+            if (sleeper->state != house::kCatSleep) woke_at = i;
+        }
+        if (company) {
+            EXPECT_GE(woke_at, 0) << "never got up";
+            EXPECT_EQ(sleeper->state, house::kCatDecide);
+        } else {
+            EXPECT_EQ(woke_at, -1) << "got up alone after " << woke_at << " steps";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace brennic
