@@ -23,6 +23,8 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/Faction.h"
+#include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/battleui/BattleHud.h"
@@ -191,6 +193,55 @@ TEST(AimPointer, AnUnreachableCellShowsTheRefusalCursorAndAReachableOneTheCardsK
         }
         EXPECT_TRUE(sounds.child("SoundEffectGroups").contains(std::string("AbilityTargetConfirm_") + kind)) << kind;
     }
+}
+
+// Tall grass changes nothing of the aim: the cell under the pointer is the ground's, so a grown
+// cell out of reach shows the refusal cursor and a click there is not taken as the target, while
+// a grown cell in reach is aimed and a click on it confirms the cast.
+TEST(AimPointer, ACellOfTallGrassIsRefusedOrAimedByItsReachAlone) {
+    AimedMeadow t;
+    ASSERT_TRUE(t.cat && t.brain && t.controls && t.buttons);
+    Cursor* cursor = t.b.scene->AddComponent<Cursor>(t.b.scene->create_entity());
+    Ability* walk = t.cat->basic_move;
+    ASSERT_NE(walk, nullptr);
+    t.cat->move_points = std::max(t.cat->move_points, 1);
+    ASSERT_TRUE(walk->CanCast(true));
+    t.brain->SelectAbility(walk);
+    const std::vector<iVec2D> reachable = walk->TargetTiles();
+    ASSERT_FALSE(reachable.empty());
+    const iVec2D at = t.cat->position();
+    iVec2D far = at;
+    for (int32_t y = 0; y < int32_t(t.b.grid->height); ++y)
+        for (int32_t x = 0; x < int32_t(t.b.grid->width); ++x)
+            if (std::abs(x - at.x) + std::abs(y - at.y) >= 6 && std::find(reachable.begin(), reachable.end(), iVec2D{x, y}) == reachable.end())
+                far = {x, y};
+    ASSERT_FALSE(far == at);
+    const iVec2D near = reachable.front();
+    for (iVec2D c : {far, near}) {
+        TacticsTile* ground = t.b.grid->tile_at(c, TacticsLayer::Tiles);
+        ASSERT_NE(ground, nullptr);
+        ground->ReplaceWith("TallGrassTile", false);
+        ASSERT_NE(t.b.grid->tile_at(c, TacticsLayer::Tiles), nullptr);
+        EXPECT_EQ(t.b.grid->tile_at(c, TacticsLayer::Tiles)->type_name(), "TallGrassTile");
+    }
+    // Out of reach: the refusal cursor, and the click confirms nothing.
+    t.mouse_on_ground({far.x + 0.5, far.y + 0.5});
+    cursor->request_priority = INT32_MIN;
+    AimedMeadow::release(t.controls->select);
+    t.brain->update();
+    AimedMeadow::rest(t.controls->select);
+    EXPECT_EQ(cursor->name, "invalid");
+    EXPECT_EQ(t.brain->targeting_stage, 1);
+    EXPECT_EQ(t.brain->selected_ability, walk);
+    // In reach: the walk's cursor, and the click confirms the cell.
+    t.mouse_on_ground({near.x + 0.5, near.y + 0.5});
+    cursor->request_priority = INT32_MIN;
+    AimedMeadow::release(t.controls->select);
+    t.brain->update();
+    AimedMeadow::rest(t.controls->select);
+    EXPECT_EQ(cursor->name.rfind("move", 0), 0u) << cursor->name;
+    EXPECT_EQ(t.brain->targeting_stage, 2);
+    EXPECT_TRUE(t.brain->planned_action.plain.target == near);
 }
 
 }  // namespace

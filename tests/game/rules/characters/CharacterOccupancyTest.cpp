@@ -76,6 +76,29 @@ TEST(CharacterOccupancy, ACharacterSharingTheCellsIsPushedAwayOnlyOnceBothStandS
     EXPECT_EQ(std::abs(d.x) + std::abs(d.y), 1) << "a neighbouring cell";
 }
 
+// A character stopped in the middle of what it does (a stun, ice or stone) may stand where its
+// cut-short steps left it, on someone else's cell: once it stands still the other is pushed off.
+// Stopped with nothing queued, it moved nowhere, and nobody is pushed.
+TEST(CharacterOccupancy, AnInterruptedCharacterPushesWhoeverSharesItsCellOnceStillAndOnlyWhenStepsWent) {
+    for (bool queued : {true, false}) {
+        SCOPED_TRACE(queued ? "steps dropped" : "nothing queued");
+        DisplaceBattle b;
+        Character* a = b.add_character("A", {5, 4});
+        Character* other = b.add_character("B", {4, 4});
+        b.step(nullptr);
+        b.settle();
+        // A's walk was cut short on B's cell: no end of its move follows to look at the cell.
+        a->grid_object->Move({4, 4}, true, false);
+        a->settled_cell = {4, 4};
+        if (queued) a->combat_animation_queue->Enqueue(CombatAnimationQueue::ConstructAnimation("attack", nullptr), false);
+        EXPECT_EQ(a->InterruptActions(), queued ? 1 : 0);
+        b.step(nullptr);
+        b.settle();
+        EXPECT_TRUE(a->grid_object->cell == iVec2D({4, 4}));
+        EXPECT_EQ(other->grid_object->cell == iVec2D({4, 4}), !queued);
+    }
+}
+
 TEST(CharacterOccupancy, TheNearestCellOffsetIsTheFirstClosestPairOfTheTwoFootprints) {
     struct Row {
         std::vector<iVec2D> a, b;
