@@ -368,6 +368,10 @@ public:
     // The new day's NPC pass: what waited for tomorrow, the house shops restocked, Tracy's idols,
     // the blank collars' classes, the organ grinder's rename.
     void DailyNPCUpdate();
+    // What the day's entries left for tomorrow: the save flags set, the NPCs unlocked and the
+    // sequences queued, each list emptied. The daily pass runs it, and so does every making of
+    // strays, which the developer's test house runs without a day having passed.
+    void ApplyQueuedNPCUpdates();
     // Item quests. Starts the quest (once); with `give` its item goes into the storage and the
     // quest items are mended.
     void UnlockQuestItem(const std::string& name, bool give);

@@ -157,10 +157,7 @@ void GlobalProgressionData::RollBlankCollarClasses(int32_t blank_collars, Random
     }
 }
 
-void GlobalProgressionData::DailyNPCUpdate() {
-    QuilDirector* campaign = director ? QuilDirector::live(*director) : nullptr;
-    // A day's pool aliases last until the next day.
-    if (director) content::director_pools(director->context).clear_item_pool_aliases();
+void GlobalProgressionData::ApplyQueuedNPCUpdates() {
     for (const std::string& flag : std::exchange(savefile_flags_tomorrow, {}))
         if (save_file) save_file->SetBoolProperty(flag, true);
     for (const std::string& key : std::exchange(npcs_to_unlock_tomorrow, {})) {
@@ -169,6 +166,13 @@ void GlobalProgressionData::DailyNPCUpdate() {
     }
     for (const std::string& name : std::exchange(sequences_to_trigger_tomorrow, {}))
         TriggerNPCUnlockSequence(NPC::NPC_AUTO, name);
+}
+
+void GlobalProgressionData::DailyNPCUpdate() {
+    QuilDirector* campaign = director ? QuilDirector::live(*director) : nullptr;
+    // A day's pool aliases last until the next day.
+    if (director) content::director_pools(director->context).clear_item_pool_aliases();
+    ApplyQueuedNPCUpdates();
     if (campaign) {
         restock_jack(*this, *campaign);
         restock_tracy(*this, *campaign);

@@ -11,6 +11,9 @@ namespace brennic::house {
 
 void generate_strays(HouseDay& day, NightContext& night) {
     Random& r = thread_random;
+    // What waited for tomorrow lands before the strays are counted: an NPC unlocked or a save flag
+    // set for today is there when the house opens.
+    if (night.progression) night.progression->ApplyQueuedNPCUpdates();
     const bool boss_day = night.progression && night.progression->house_boss_due();
     int32_t usable = 0;
     for (const HouseDay::Cat& c : day.cats) {

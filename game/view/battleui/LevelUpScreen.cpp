@@ -1,6 +1,7 @@
 #include "game/view/battleui/LevelUpScreen.h"
 #include "game/view/menus/AbilityChooser.h"
 #include "game/view/menus/CatPetting.h"
+#include "game/view/menus/CatSelector.h"
 
 #include <algorithm>
 
@@ -190,6 +191,9 @@ void LevelUpScreen::init(cats::CatData* levelled, std::function<void()> done, ca
         pane->set_wtext("boon1", replaced("LEVELUP_SUBTITLE") + offer.bonus_passive_text);
         strings_database().remove_static_replacement(u"{statchanges}");
     }
+    // The cat's details on the pane, among them the spot that explains its mutations while the
+    // player points at it.
+    menus::CatSelector::FillCatInfoPanel(cat, pane, menus::CatInfoFlags{.name_with_gender = true}, {});
     if (tutorial && director != nullptr)
         if (dialogue::Tutorial* guide = dialogue::campaign_guide(*director)) guide->StartSequence("level_up_intro", cat, true);
     if (widget_hooks().play_sound_event) widget_hooks().play_sound_event(this, "LevelUpScreen_" + cat->class_name);

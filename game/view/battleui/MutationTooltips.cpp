@@ -193,7 +193,9 @@ void ShowCatMutationTooltipsWhenPointedAt(Component& from, cats::CatParts& parts
     ToolTip* tip = from.director != nullptr ? ToolTip::of(*from.director) : nullptr;
     ButtonManager* manager = from.FindSceneComponent<ButtonManager>();
     if (tip == nullptr || manager == nullptr) return;
-    Button* pointed = manager->selected_button();
+    // The focus a pad left behind counts only while the pad steers: in pointer mode the manager
+    // keeps its last selection (a screen's first card), which would hide what the mouse is on.
+    Button* pointed = manager->mode == 1 ? manager->selected_button() : nullptr;
     if (pointed == nullptr) pointed = manager->button_under_mouse(true, true);
     if (pointed != nullptr && pointed->label == u"mutation_tooltip") ShowCatMutationTooltips(*tip, parts);
 }

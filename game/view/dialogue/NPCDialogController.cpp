@@ -20,6 +20,8 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/cats/ClassShaders.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/dialogue/DialogController.h"
 #include "game/view/dialogue/DialogPieces.h"
@@ -218,6 +220,20 @@ void NPCDialogController::bind_script_functions() {
         random_seed(c->random_state, static_cast<uint64_t>(cat.id));
         clip->gotoAndStopLabel(cat.gender == 0 ? "male" : cat.gender == 1 ? "female" : "neutral");
         if (auto* name = dynamic_cast<swf::TextBoxLayout*>(clip->findChild("catname"))) name->set_text(cat.GetDisplayName(), true, false);
+        // The cat itself fills the cat placeholders of whatever the NPC's clip shows.
+        cats::CatParts* parts = c->GetComponent<cats::CatParts>();
+        if (parts == nullptr && c->entity != nullptr && !c->entity->being_destroyed && c->renderer != nullptr)
+            parts = c->AddComponent<cats::CatParts>(&cat, std::string(), false);
+        if (parts != nullptr) {
+            parts->cat = &cat;
+            parts->refresh();
+            parts->size_scale = cat.GetSizeScale(false);
+        }
+        // The frame around it takes the cat's class colours; a Jester's look cycles its palettes.
+        const bool jester = parts != nullptr && parts->use_part_materials;
+        Material* colours = c->director != nullptr ? cats::GetClassShader(*c->director, jester ? "Jester" : cat.class_name) : nullptr;
+        for (const char* layer : {"bg", "fg"})
+            if (auto* part = dynamic_cast<swf::DisplayObjectContainer*>(clip->findChild(layer))) part->material_override = colours;
     });
 }
 

@@ -28,6 +28,7 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/battleui/LevelUpScreen.h"
+#include "game/view/battleui/ToolTip.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/menus/CatPetting.h"
 #include "game/view/menus/DevLauncher.h"
@@ -595,6 +596,135 @@ TEST_F(LevelUpScreenRun, ThePreviewCatIsDrawnThroughThePanesSpotInItsClasssPoseA
     stbi_image_free(without);
     EXPECT_GT(near_spot, 20) << seen;
     EXPECT_EQ(elsewhere, 0) << where;
+}
+
+using battleui::TipRect;
+using battleui::ToolTip;
+
+// The pointer rests on the badge under the preview cat's cushion: the cat's mutations explain
+// themselves in boxes that stand beside the pointer, on the screen and clear of each other, while
+// the cat itself only stands in as a picture.
+struct MutationProbe {
+    std::string report;
+    DeskDevices* pointer = nullptr;
+    std::vector<PlatformEvent> queue;
+    int stage = 0;
+    int64_t since = 0;
+    std::map<std::string, std::string> results;
+
+    // The badge, on the interface screen.
+    static constexpr float kBadgeX = 230.0f, kBadgeY = 600.0f;
+    void write() {
+        std::ofstream out(report);
+        for (const auto& [k, v] : results) out << k << ": " << v << "\n";
+    }
+    void rest_on_badge() {
+        for (const PlatformEvent& e : pointer_press(*pointer, kBadgeX * kToWindow, kBadgeY * kToWindow))
+            if (e.type == PlatformEventType::MouseMotion) queue.push_back(e);
+    }
+    static std::string rect_text(const TipRect& r) {
+        std::ostringstream out;
+        out << r[0] << " " << r[1] << " " << r[2] << " " << r[3];
+        return out.str();
+    }
+
+    bool look(app::QuilApplication& app) {
+        Director& d = app.director;
+        const int64_t frame = app.frames_presented;
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        battleui::LevelUpScreen* screen = screen_of(d);
+        if (stage >= 1) {
+            app.frame_step_mode = true;
+            app.step_once = true;
+        }
+        switch (stage) {
+            case 0:
+                if (cats::CatData* cat = new_cat_for_level_up(d, frame, "Fighter")) {
+                    // The head of frame 8 is one of the demo's mutations.
+                    for (cats::CatPartEntry& e : cat->visuals.parts)
+                        if (e.id == cats::CatPartID::head) {
+                            e.frame = 8;
+                            e.placed = true;
+                        }
+                    campaign->EnterLevelUp({cat});
+                    stage = 1;
+                    since = frame;
+                }
+                break;
+            case 1:
+                if (screen != nullptr && !menus::screen_transition_busy(d) && frame - since > 40) {
+                    rest_on_badge();
+                    stage = 2;
+                    since = frame;
+                }
+                break;
+            case 2:
+                if (frame - since > 90 && queue.empty()) {
+                    ToolTip* tip = ToolTip::of(d);
+                    results["parts"] = screen != nullptr && screen->cat_parts != nullptr ? std::to_string(screen->cat_parts->id) : "none";
+                    results["main key"] = tip != nullptr ? tip->main_key : "no tooltip";
+                    Renderer* main = tip != nullptr ? tip->main.renderer.get() : nullptr;
+                    results["main shown"] = main != nullptr && main->visible ? "yes" : "no";
+                    if (main != nullptr && main->visible) results["main at"] = rect_text(tip->main.bounds(*tip));
+                    int32_t sides = 0;
+                    if (tip != nullptr)
+                        for (ToolTip::Box& b : tip->secondary) {
+                            Renderer* r = b.renderer.get();
+                            if (r == nullptr || !r->visible) continue;
+                            results["side " + std::to_string(sides++) + " at"] = rect_text(b.bounds(*tip));
+                        }
+                    results["sides"] = std::to_string(sides);
+                    const TipRect pointer_at = tip != nullptr ? tip->cursor_rect() : TipRect{};
+                    results["pointer at"] = rect_text(pointer_at);
+                    app.quit_after_screenshot = false;
+                    app.screenshot_frame = frame + 1;
+                    stage = 3;
+                    since = frame;
+                }
+                break;
+            case 3:
+                if (frame - since > 3) stage = 4;
+                break;
+            default: break;
+        }
+        return look_over(*this, 4, frame);
+    }
+};
+
+TipRect read_rect(const std::string& text) {
+    TipRect r{};
+    std::istringstream in(text);
+    in >> r[0] >> r[1] >> r[2] >> r[3];
+    return r;
+}
+
+TEST_F(LevelUpScreenRun, PointingAtTheBadgeUnderTheCushionExplainsTheMutationsBesideThePointer) {
+    const std::string report = root + "/level_up_mutations.txt";
+    const char* shot_env = std::getenv("QUILL_LEVELUP_MUTATION_SHOT");
+    const std::string shot = shot_env ? shot_env : root + "/level_up_mutations.png";
+    std::map<std::string, std::string> found = play<MutationProbe>(
+        report, [report](MutationProbe& probe) { probe.report = report; }, {"-screenshot", shot, "-screenshot_frame", "1000000"});
+    std::string seen;
+    for (const auto& [k, v] : found) seen += k + ": " + v + "\n";
+    EXPECT_EQ(found["stuck at"], "") << seen;
+    ASSERT_NE(found["parts"], "none") << seen;
+    EXPECT_EQ(found["main key"], "mut_info" + found["parts"]) << seen;
+    ASSERT_EQ(found["main shown"], "yes") << seen;
+    ASSERT_EQ(found["sides"], "1") << "one box for the mutated head\n" << seen;
+    const TipRect main = read_rect(found["main at"]);
+    const TipRect side = read_rect(found["side 0 at"]);
+    const TipRect hand = read_rect(found["pointer at"]);
+    const auto on_screen = [](const TipRect& r) { return r[0] >= 0 && r[1] <= 1280 && r[2] >= 0 && r[3] <= 720 && r[1] > r[0] && r[3] > r[2]; };
+    const auto apart = [](const TipRect& a, const TipRect& b) { return a[1] <= b[0] || b[1] <= a[0] || a[3] <= b[2] || b[3] <= a[2]; };
+    EXPECT_TRUE(on_screen(main)) << seen;
+    EXPECT_TRUE(on_screen(side)) << seen;
+    EXPECT_TRUE(apart(main, side)) << seen;
+    EXPECT_TRUE(apart(main, hand)) << "the box covers the pointer\n" << seen;
+    // Beside the pointer, not where the hidden figure of the cat stands.
+    const double hand_x = (hand[0] + hand[1]) / 2, hand_y = (hand[2] + hand[3]) / 2;
+    const double gap_x = std::max({0.0, main[0] - hand_x, hand_x - main[1]});
+    const double gap_y = std::max({0.0, main[2] - hand_y, hand_y - main[3]});
+    EXPECT_LT(std::max(gap_x, gap_y), 80.0) << seen;
 }
 
 }  // namespace level_up

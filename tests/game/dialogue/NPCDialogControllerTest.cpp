@@ -17,7 +17,12 @@
 #include "game/rules/house/HouseInventory.h"
 #include "game/rules/saves/SaveTestSupport.h"
 #include "game/view/battlefield/BattleEffects.h"
+#include "brennicswf/util/ScriptBindings.h"
+#include "game/rules/cats/CatData.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/cats/ClassShaders.h"
 #include "game/view/dialogue/DialogPieces.h"
+#include "rendering/Material.h"
 #include "game/view/dialogue/NPCDialogController.h"
 #include "game/view/menus/Prompts.h"
 #include "game/view/music/QuilsicController.h"
@@ -444,6 +449,93 @@ TEST(NPCDialogScripts, ASequenceHandsOverToAnotherAndADelayTakesItsTime) {
     EXPECT_LE(steps, 33);
     EXPECT_EQ(npc->current_sequence, &npc->script->child("sequences").child("farewell"));
     EXPECT_FALSE(npc->dialog_controller->typing) << "a tooltip line shows whole at once";
+}
+
+}  // namespace
+}  // namespace brennic::dialogue_test
+
+namespace brennic::dialogue_test {
+namespace {
+
+// The demo's symbols, with one material standing for the shared paletted one the class colours
+// are copied from.
+struct PaintedShell : art_shell::SymbolShell {
+    using SymbolShell::SymbolShell;
+    Material paint;
+    Material* material(const std::string&, const std::string&) override { return &paint; }
+};
+
+// A portrait clip of the NPC's scene: the cat's gender picks its frame, the NPC's own cat parts
+// take the cat and its size, and the frame around it is drawn in the cat's class colours.
+TEST(NPCDialogScripts, APortraitPutsTheCatOnTheNpcAndItsClassColoursOnTheFrame) {
+    DialogueWorld w(Scripts{{"talk.ruk", "movieclip NPCTutorial sequences { s { dialog DIALOG_TEST_HELLO } }"}});
+    PaintedShell painted{[] {
+        std::vector<swf::SWF*> files;
+        for (const char* f : {"swfs/dialogue.swf", "swfs/menus.swf", "swfs/ui.swf", "swfs/cats.swf"})
+            files.push_back(&art_shell::drawn_demo_swf(f));
+        return files;
+    }};
+    w.director->context.shell = &painted;
+    NPCDialogController* npc = w.talker("talk.ruk");
+    ASSERT_NE(npc, nullptr);
+    ASSERT_NE(npc->renderer, nullptr);
+    swf::MovieClip* root = npc->renderer->get_movieclip();
+    ASSERT_NE(root, nullptr);
+    static swf::Timeline still = [] {
+        swf::Timeline t;
+        t.frames.resize(2);
+        return t;
+    }();
+    auto* portrait = new swf::MovieClip(&still);
+    root->addChild(portrait, true);
+    auto* bg = new swf::DisplayObjectContainer();
+    bg->name = "bg";
+    auto* fg = new swf::DisplayObjectContainer();
+    fg->name = "fg";
+    auto* other = new swf::DisplayObjectContainer();
+    other->name = "paper";
+    for (swf::DisplayObject* layer : {static_cast<swf::DisplayObject*>(bg), static_cast<swf::DisplayObject*>(fg),
+                                      static_cast<swf::DisplayObject*>(other)})
+        portrait->addChild(layer, true);
+    auto call = [&] {
+        std::vector<Param> args{Param::from_pointer(portrait)};
+        return root->ensureBindings().call("SetupFamilyTreePortrait", args, nullptr);
+    };
+
+    ASSERT_TRUE(call()) << "without a cat it does nothing, but it is bound";
+    EXPECT_EQ(npc->GetComponent<cats::CatParts>(), nullptr) << "no cat, no cat parts";
+
+    cats::CatData mage;
+    mage.id = 41;
+    mage.gender = 1;
+    mage.class_name = "Mage";
+    npc->current_cat = &mage;
+    ASSERT_TRUE(call());
+    cats::CatParts* parts = npc->GetComponent<cats::CatParts>();
+    ASSERT_NE(parts, nullptr) << "the cat's parts were not put on the NPC";
+    EXPECT_EQ(parts->cat, &mage);
+    Material* mage_colours = cats::GetClassShader(*w.director, "Mage");
+    ASSERT_NE(mage_colours, nullptr);
+    EXPECT_EQ(bg->material_override, mage_colours);
+    EXPECT_EQ(fg->material_override, mage_colours);
+    EXPECT_EQ(other->material_override, nullptr) << "only the frame takes the class colours";
+
+    // Another cat on the same NPC: the parts already there take it and its size.
+    cats::CatData fighter;
+    fighter.id = 42;
+    fighter.gender = 0;
+    fighter.class_name = "Fighter";
+    parts->size_scale = 2.5;
+    npc->current_cat = &fighter;
+    ASSERT_TRUE(call());
+    EXPECT_EQ(npc->GetComponent<cats::CatParts>(), parts) << "the NPC keeps one set of cat parts";
+    EXPECT_EQ(parts->cat, &fighter);
+    EXPECT_DOUBLE_EQ(parts->size_scale, fighter.GetSizeScale(false));
+    Material* fighter_colours = cats::GetClassShader(*w.director, "Fighter");
+    ASSERT_NE(fighter_colours, mage_colours);
+    EXPECT_EQ(bg->material_override, fighter_colours);
+    EXPECT_EQ(fg->material_override, fighter_colours);
+    w.director->context.shell = &w.shell;
 }
 
 }  // namespace

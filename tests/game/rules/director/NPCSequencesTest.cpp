@@ -11,6 +11,7 @@
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseDay.h"
+#include "game/rules/house/HouseNight.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/director/ProgressionFixture.h"
@@ -216,6 +217,39 @@ TEST_F(NewDayTest, WhatTheDayLeftForTomorrowLandsWhenTheHouseEndsTheDay) {
         close(d);
     }
     EXPECT_EQ(warnings.count_containing("data/adventure_progression_unlocks.ruk: entry lost_once: unknown npc: nobody"), 1u);
+}
+
+// The developer's test house makes the day's strays without a day having passed: what the day's
+// entries left for tomorrow lands then too, before the strays come.
+TEST_F(NewDayTest, MakingTheStraysBringsWhatWaitedForTomorrowWithoutADayPassing) {
+    QuilDirector* d = enter(kEntries);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    d->save.database.BeginSave();
+    p.CompleteAdventure();
+    ASSERT_FALSE(p.npcs[NPC::Tracy].unlocked);
+    house::HouseDay today;
+    ASSERT_TRUE(house::load_house_day(*d, today));
+    int32_t food = 50;
+    house::NightContext night;
+    night.cats = d->cat_database;
+    night.current_day = &d->current_day;
+    night.house_food = &food;
+    night.save = &d->save;
+    night.progression = &p;
+    const size_t before = today.cats.size();
+    house::generate_strays(today, night);
+    EXPECT_GT(today.cats.size(), before) << "no stray came";
+    EXPECT_TRUE(p.npcs[NPC::Tracy].unlocked);
+    EXPECT_EQ(p.queued_npc_sequences, (std::vector<Sequence>{{NPC::Tracy, "tracy_intro"}}));
+    EXPECT_EQ(d->save.GetIntProperty("tracy_moved_in", 0), 1);
+    EXPECT_TRUE(p.npcs_to_unlock_tomorrow.empty());
+    EXPECT_TRUE(p.sequences_to_trigger_tomorrow.empty());
+    EXPECT_TRUE(p.savefile_flags_tomorrow.empty());
+    ASSERT_TRUE(d->save.Commit());
+    close(d);
 }
 
 }  // namespace npc_day_test
