@@ -144,6 +144,7 @@ void call_hook(Passive& p, PassiveHook hook) {
         case PassiveHook::PreBattleStart: p.OnPreBattleStart(); break;
         case PassiveHook::BattleStart: p.OnBattleStart(); break;
         case PassiveHook::PreIdleUpkeep: p.OnPreIdleUpkeep(); break;
+        case PassiveHook::NewRound: p.OnNewRound(); break;
     }
 }
 

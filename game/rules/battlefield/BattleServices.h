@@ -52,6 +52,7 @@ enum class PassiveHook : int32_t {
     PreBattleStart,
     BattleStart,
     PreIdleUpkeep,
+    NewRound,
 };
 
 // The battle difficulty of the current adventure (the director's difficulty definitions).

@@ -325,12 +325,17 @@ void TurnControl::NextTurn() {
                 continue;
             taking_part.push_back(c);
         }
+        // Kept as handles: a character taking no turns (a cloud that counts down its rounds)
+        // hears the new round as well, and a hook may end one of them.
+        std::vector<PooledHandle<Character>> in_round(taking_part.begin(), taking_part.end());
         turns = TurnOrderBuilder(next_entry_id).build_round(std::move(taking_part));
         position = turns.begin();
         round_due = false;
         ambush = false;
 
         BattleServices& services = battle_services(*director);
+        for (const PooledHandle<Character>& h : in_round)
+            if (Character* c = h.get()) services.passive_hook(*c, PassiveHook::NewRound);
         for (Character* c : scene_characters(*this)) {
             c->round_start_initiative = c->initiative;
             services.passive_hook(*c, PassiveHook::RoundBegin);

@@ -102,6 +102,8 @@ public:
     virtual void set_state(Character&, int32_t /*state*/, const std::string& /*animation*/ = {}) {}
     // The one-off that plays no longer reports its end (its step ended at a castpoint).
     virtual void drop_completion(Character&) {}
+    // The animator starts over: what plays and what waits end without reporting their end.
+    virtual void restart_animator(Character&) {}
     // Completes the queued one-off without playing it, when it has that name.
     virtual void finish_queued(Character&, const std::string& /*name*/) {}
     // A turn animation plays or waits.

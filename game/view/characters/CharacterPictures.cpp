@@ -123,6 +123,10 @@ void AnimatorCharacterView::drop_completion(Character& c) {
     }
 }
 
+void AnimatorCharacterView::restart_animator(Character& c) {
+    if (Animator* a = picture_animator(c)) a->restart(true);
+}
+
 void AnimatorCharacterView::finish_queued(Character& c, const std::string& name) {
     Animator* a = picture_animator(c);
     if (a && a->queued.active && a->queued.animation == name) a->finish_queued();

@@ -35,6 +35,7 @@ public:
     bool has_pending_change(const Character& c) const override;
     void set_state(Character& c, int32_t state, const std::string& animation) override;
     void drop_completion(Character& c) override;
+    void restart_animator(Character& c) override;
     void finish_queued(Character& c, const std::string& name) override;
     bool turning(const Character& c) const override;
     void play_sound(Character& c, const std::string& event) override;

@@ -1,6 +1,7 @@
 #include "game/rules/passives/enemies/Hazards.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DisplacementManager.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -79,6 +82,50 @@ void StatusOverlappingCharactersAndDie::CharacterInAuraMove(Character* mover) { 
 
 void StatusOverlappingCharactersAndDie::late_update() {
     if (triggered && owner && !owner->dead) owner->Die(false, nullptr, false);
+}
+
+// --- The black hole ----------------------------------------------------------------------------
+
+namespace hazard_detail {
+
+// Off the ground: a step of the character's queue that flies it (an arc, an animated move, a leap,
+// a fall) or slides it more than a cell at once.
+bool in_flight(const Character& c) {
+    const characters::CombatAnimationQueue* queue = c.combat_animation_queue;
+    if (!queue || !queue->running()) return false;
+    const characters::CombatAnimation& step = queue->current;
+    switch (step.kind) {
+        case characters::CombatAnimation::Arc:
+        case characters::CombatAnimation::AnimatedMove:
+        case characters::CombatAnimation::LeapOff:
+        case characters::CombatAnimation::FallToDeath: return true;
+        case characters::CombatAnimation::Move:
+            return std::abs(step.target_cell.x - step.origin_cell.x) > 1 || std::abs(step.target_cell.y - step.origin_cell.y) > 1;
+        default: return false;
+    }
+}
+
+}  // namespace hazard_detail
+
+void BlackHolePassive::pull(Character* c) {
+    if (!c || !owner || c == owner || c->being_pulled_in) return;
+    apply_status("BlackHoleSuck", c, 1, nullptr, owner, nullptr, false, true);
+}
+
+void BlackHolePassive::late_update() {
+    Passive::late_update();
+    if (!owner || !data) return;
+    const double r = data->get_number_or(0.0);
+    const Vec3D centre{owner->display_position.x, owner->display_position.y + r, owner->display_position.z};
+    for (Character* c : battlefield::scene_characters(*this)) {
+        if (!c || c == owner) continue;
+        const bool on_pickups = c->grid_object && c->grid_object->layer == TacticsLayer::Pickups;
+        if (!hazard_detail::in_flight(*c) && !(c->display_position.y > 0.1) && !on_pickups) continue;
+        const double dx = c->display_position.x - centre.x;
+        const double dy = c->display_position.y + 0.5 - centre.y;
+        const double dz = c->display_position.z - centre.z;
+        if (std::sqrt(dx * dx + dy * dy + dz * dz) < r + 0.25) pull(c);
+    }
 }
 
 // --- The twister ------------------------------------------------------------------------------

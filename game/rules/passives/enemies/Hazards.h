@@ -35,6 +35,16 @@ public:
     void Fling(Character* c);
 };
 
+// Data: its pull radius. Whatever walks into its cells, or flies or is thrown within the radius of
+// the point that far above it, is drawn in ("BlackHoleSuck") and falls out of the battle.
+class BlackHolePassive : public DeriveComponentWithBoilerplate<BlackHolePassive, Passive, class_id::BlackHolePassive> {
+public:
+    void OnInit() override { SetAuraRange(0, false); }
+    void CharacterInAuraMove(Character* mover) override { pull(mover); }
+    void late_update() override;
+    void pull(Character* c);
+};
+
 // A character that ends a move on the pad is thrown to a cell at most the stacks away.
 class FlingObjectsOnTop : public DeriveComponentWithBoilerplate<FlingObjectsOnTop, Passive, class_id::FlingObjectsOnTop> {
 public:

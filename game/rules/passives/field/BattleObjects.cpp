@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/ai/Brain.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/KnockbackManager.h"
+#include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/forms/FormChanger.h"
 #include "util/core/Random.h"
@@ -105,6 +110,85 @@ void GasCloudBehavior::CharacterInAuraBeginTurn(Character* in_aura) {
     poison.source = owner->grid_object;
     poison.id = shared_id;
     in_aura->grid_object->ReceiveDamage(poison, false);
+}
+
+void GasCloudBehavior2::OnReceiveDamage(DamageInstance& damage, bool) {
+    if (object_physical(damage.type)) damage.knockback = 0;
+}
+
+void GasCloudBehavior2::tick() {
+    if (!owner || owner->dead) return;
+    --stacks;
+    if (stacks == 1) {
+        // The cloud's look shrinks with its last round: its facing suffix takes the form's name.
+        owner->facing_animation = "Small";
+        const bool back = !owner->facing_suffix.empty() && owner->facing_suffix.back() == 'B';
+        owner->SetFacingSuffix(owner->facing_animation + (back ? "B" : "F"));
+    }
+    if (stacks == 0) die_alone(owner);
+}
+
+void GasCloudBehavior2::OnRoundEndQueued() {
+    if (ticked) {
+        queued_hook_acted = false;
+        return;
+    }
+    ticked = true;
+    tick();
+    // The first cloud to hear the round's end counts every other cloud down with it, so they all
+    // shrink and go together, whatever order their round ends come in.
+    std::vector<PooledHandle<GasCloudBehavior2>> clouds;
+    for (Character* c : battlefield::scene_characters(*this))
+        if (c && c->entity)
+            for (Component* k : c->entity->components)
+                if (k && !k->destroyed && k != this && k->type_id() == class_id::GasCloudBehavior2)
+                    clouds.emplace_back(static_cast<GasCloudBehavior2*>(k));
+    for (const PooledHandle<GasCloudBehavior2>& h : clouds)
+        if (GasCloudBehavior2* other = h.get(); other && !other->removed && !other->ticked) {
+            other->ticked = true;
+            other->tick();
+        }
+}
+
+void GasCloudBehavior2::OnElementInfluence(const ElementList& elements) {
+    if (elements.has(Element::fire)) blast();
+    if (elements.has(Element::fire) || elements.has(Element::wind)) leave_board(owner);
+}
+
+void GasCloudBehavior2::blast() {
+    TacticsGrid* g = grid();
+    if (!owner || !owner->grid_object || owner->grid_object->removed || !g || !entity || !entity->scene) return;
+    const iVec2D at = owner->grid_object->cell;
+    DamageInstance hit;
+    hit.id = DamageInstance::NextID();
+    hit.type = damage_type::spell;
+    hit.amount = 5;
+    hit.AddElement(Element::fire);
+    hit.AddElement(Element::napalm);
+    hit.target_cell = at;
+    PooledHandle<TacticsGrid> board(g);
+    Scene* scene = entity->scene;
+    // The flames land a frame after the art's moment: the cloud has left the board by then.
+    auto land = [board, hit, at, scene](int64_t) {
+        schedule_callback(scene, 1.0 / 30.0, [board, hit, at] {
+            TacticsGrid* grid = board.get();
+            if (!grid) return;
+            DamageInstance centre = hit;
+            grid->damage_tile(centre, at);
+            for (iVec2D d : {iVec2D{1, 0}, iVec2D{-1, 0}, iVec2D{0, 1}, iVec2D{0, -1}}) {
+                const iVec2D next = at + d;
+                if (!grid->in_bounds(next)) continue;
+                DamageInstance spread = hit;
+                spread.amount = 0;
+                const auto napalm = static_cast<uint32_t>(Element::napalm);
+                spread.elements.words[napalm / 32] &= ~(1u << (napalm % 32));
+                spread.target_cell = next;
+                grid->damage_tile(spread, next);
+            }
+        });
+    };
+    battlefield::SpawnSpellParticleAtPoint(scene, "FireBlastMedium", owner->grid_object->display_position(at),
+                                           iVec2D{0, 0}, land, 0.0, -1);
 }
 
 void DustCloudBehavior::OnInit() {
@@ -226,6 +310,48 @@ void GasCanBehavior::OnElementInfluence(const ElementList& elements) {
     if (triggered || !elements.has(Element::fire)) return;
     triggered = true;
     object_goes_off(owner);
+}
+
+// --- Bombs ------------------------------------------------------------------------------------
+
+void BombBehavior::update() {
+    Passive::update();
+    if (!owner || owner->dead || !owner->brain || !owner->basic_attack) return;
+    owner->brain->DrawAbilityAOE(owner->basic_attack, owner->position(), owner->facing, 20);
+}
+
+void BombBehavior::OnReceivedDamage(DamageInstance& hit, bool speculative) {
+    if (speculative || !owner) return;
+    if (hit.elements.has(Element::fire)) {
+        // Its own blast takes the bomb away instead of setting it off again.
+        if (hit.source && hit.source == owner->grid_object) leave_board(owner);
+        hit.force_play_hit_animation = true;
+        if (owner->entity)
+            for (Component* c : owner->entity->components)
+                if (c && !c->destroyed && c->type_id() == class_id::CorpseCounter) static_cast<Passive*>(c)->stacks = 999;
+        hit.knockback = 0;
+    }
+    if (hit.elements.has(Element::water)) die_alone(owner);
+}
+
+void BombBehavior::OnElementInfluence(const ElementList& elements) {
+    Character* o = owner;
+    if (!o) return;
+    if (elements.has(Element::water)) {
+        die_alone(o);
+        // Defused before it ever stood on the board: it goes without a death to watch.
+        if (!o->started) o->death_animation_started = true;
+    }
+    if (detonated || !elements.has(Element::fire) || elements.has(Element::unnamed_34)) return;
+    detonated = true;
+    if (!o->basic_attack) return;
+    TurnAction blow = TurnAction::use_ability(o->basic_attack, o->position(), o->facing, o);
+    o->CancelQueuedMovement(true);
+    if (o->director) character_view(*o->director).restart_animator(*o);
+    o->corpse_popped = false;
+    o->DoAction(std::move(blow));
+    if (o->combat_animation_queue)
+        for (CombatAnimation& step : o->combat_animation_queue->steps) step.cancelable = false;
 }
 
 void SlotMachineRollPool::OnReceivedDamage(DamageInstance& damage, bool speculative) {

@@ -30,6 +30,23 @@ public:
     void CharacterInAuraBeginTurn(Character* in_aura) override;
 };
 
+// A cloud of gas that lasts its stack count in rounds, every such cloud of the battle counting a
+// round down together at the round's end; with a round left it shrinks to its "Small" look. Blows
+// do not push it, fire or wind blows it away, and fire sets it off: a blast burns its cell and
+// carries fire into its four neighbours.
+class GasCloudBehavior2 : public DeriveComponentWithBoilerplate<GasCloudBehavior2, Passive, class_id::GasCloudBehavior2> {
+public:
+    void OnInit() override { priority = 99999; }
+    void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
+    void OnRoundEndQueued() override;
+    void OnNewRound() override { ticked = false; }
+    void OnElementInfluence(const ElementList& elements) override;
+    // One round less; the cloud dies when none is left.
+    void tick();
+    void blast();
+    bool ticked = false;
+};
+
 // A cloud of dust: any real harm but dust scatters it, as does wind, and physical blows at
 // whoever stands in it miss unless they carry wind or dust.
 class DustCloudBehavior : public DeriveComponentWithBoilerplate<DustCloudBehavior, Passive, class_id::DustCloudBehavior> {
@@ -77,6 +94,17 @@ public:
     void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
     void OnElementInfluence(const ElementList& elements) override;
     bool triggered = false;
+};
+
+// A bomb shows where its blast will land while it stands; fire sets it off once, its own blast
+// takes it off the board and water defuses it. Works while dead, so a corpse still goes off.
+class BombBehavior : public DeriveComponentWithBoilerplate<BombBehavior, Passive, class_id::BombBehavior> {
+public:
+    void OnInit() override { active_while_dead = true; }
+    void update() override;
+    void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
+    void OnElementInfluence(const ElementList& elements) override;
+    bool detonated = false;
 };
 
 // Data: abilities by name, each with its "weight" (1). A real blow of an ability that hurts it sets

@@ -393,7 +393,8 @@ TEST(PassiveHooks, ATrapsOwnerHearsItSpringWithItsHit) {
 }
 
 // The turn controller, idle, gives every character's passives the idle hook; starting the first
-// round it gives them, and then the battle-wide passives, the round hook.
+// round it gives them the new round's hook once its order is built, then them and the battle-wide
+// passives the round hook.
 TEST(PassiveHooks, TheTurnControllerRaisesTheIdleAndRoundHooks) {
     HookBattle t;
     t.control->start_delay = -1.0;
@@ -410,6 +411,12 @@ TEST(PassiveHooks, TheTurnControllerRaisesTheIdleAndRoundHooks) {
     ASSERT_GE(round.size(), each_round.size());
     round.resize(each_round.size());
     EXPECT_EQ(round, each_round);
+    std::vector<std::string> order = heard(lines, {"OnNewRound", "OnRoundBegin"});
+    std::vector<std::string> expected = each_heard({&kOwnerA, &kOwnerB}, "OnNewRound()");
+    for (const std::string& line : each_round) expected.push_back(line);
+    ASSERT_GE(order.size(), expected.size());
+    order.resize(expected.size());
+    EXPECT_EQ(order, expected) << "the new round is heard once its order is built, before the round begins";
 }
 
 // A hook together with the game routine that must raise it: the routine runs on a fresh battle,
@@ -853,6 +860,7 @@ const HookDrivenElsewhere kDrivenElsewhere[] = {
     {"init", "every factory's set-up (the OnInit row above)"},
     {"OnRoundBegin", "PassiveHooks.TheTurnControllerRaisesTheIdleAndRoundHooks"},
     {"OnPreIdleUpkeep", "PassiveHooks.TheTurnControllerRaisesTheIdleAndRoundHooks"},
+    {"OnNewRound", "PassiveHooks.TheTurnControllerRaisesTheIdleAndRoundHooks"},
     {"OnPreBattleStart", "PassiveHooks.TheLevelsStartRaisesThePreparationHookThenTheStartHook"},
     {"OnBattleStart", "PassiveHooks.TheLevelsStartRaisesThePreparationHookThenTheStartHook"},
     {"OnKnockbackUpdate", "PassiveHooks.EveryUpdateOfAPushIsHeardThenItsEnd"},

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "game/rules/passives/enemies/Hazards.h"
 #include "game/rules/ai/Brains.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace hazards_test {
@@ -125,6 +127,53 @@ TEST(FlingObjectsOnTop, OneStoppingOnThePadIsThrownWithinItsStacks) {
         b.settle();
         EXPECT_NE(w->position(), iVec2D(5, 5)) << "thrown off the pad";
         EXPECT_LE(distance(w->position(), {5, 5}), reach);
+    }
+}
+
+// The black hole H at (5, 5), of a pull radius 1 (0 for the first case), and W, who walks, slides
+// or is lifted past it: what walks into its cells or passes near it off the ground is drawn in and
+// falls out of the battle; walking by beside it is safe.
+// A walk that the frames play out, a cell a step, as the battle plays it.
+std::function<void(BoundBattle&, Character*)> walk_to(iVec2D to) {
+    return [to](BoundBattle&, Character* w) { w->DoAction(TurnAction::use_ability(w->basic_move, to, {1, 0}, w)); };
+}
+
+TEST(BlackHolePassive, WhatEntersItOrFliesPastNearItIsDrawnIn) {
+    struct Case {
+        const char* name;
+        const char* radius;
+        iVec2D from;
+        std::function<void(BoundBattle&, Character*)> pass;
+        bool pulled;
+    };
+    const Case cases[] = {
+        {"walks into it, no radius", "0", {3, 5}, walk_to({5, 5}), true},
+        {"walks by beside it", "1", {4, 6}, walk_to({7, 6}), false},
+        {"slides by beside it",
+         "1",
+         {3, 6},
+         [](BoundBattle&, Character* w) {
+             characters::CombatAnimation slide;
+             slide.kind = characters::CombatAnimation::Move;
+             slide.target_cell = {8, 6};
+             slide.rate = 0.5;
+             w->combat_animation_queue->Enqueue(slide, false);
+         },
+         true},
+        {"lifted beside it", "1", {6, 5}, [](BoundBattle&, Character* w) { w->display_position.y = 1.0; }, true},
+        {"standing beside it", "1", {6, 5}, [](BoundBattle&, Character*) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoundBattle b;
+        Character* hole = lay(b, {5, 5});
+        ASSERT_NE(b.attach("BlackHolePassive", hole, c.radius), nullptr);
+        Character* w = b.cat("W", c.from, 1);
+        b.frame();
+        c.pass(b, w);
+        for (int frame = 0; frame < 240; ++frame) b.frame();
+        EXPECT_EQ(w->being_pulled_in, c.pulled) << "the pull's effect lands on it";
+        EXPECT_FALSE(hole->being_pulled_in) << "never itself";
     }
 }
 

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "game/rules/ai/AreaPreview.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/passives/field/BattleObjects.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/game/rules/passives/OneCastBrain.h"
 #include "tests/game/rules/passives/movement/PushYard.h"
 
 namespace battle_objects_test {
@@ -28,7 +31,7 @@ namespace damage_type = brennic::characters::damage_type;
 struct Objects : BoundBattle {
     Character* a;  // the striker, faction 1, at (1, 3)
     Character* x;  // a bystander, faction 2, at (3, 3)
-    Objects() {
+    explicit Objects(const std::string& more = "") : BoundBattle(more) {
         lay_bare_ground();
         a = cat("A", {1, 3}, 1);
         x = cat("X", {3, 3}, 2);
@@ -290,6 +293,154 @@ TEST(AsteroidKnockbackBounce, APushThatIsStoppedBouncesBackAlongTheMirroredWay) 
         const iVec2D rest = y.o->position();
         EXPECT_NE(std::find(k.rests.begin(), k.rests.end(), rest), k.rests.end()) << vec(rest);
     }
+}
+
+// Two clouds that take no turns, of 3 and 2 rounds, while the turn controller runs the battle's
+// rounds: each round's end counts both down once, whichever cloud hears it first; the one with a
+// round left shows its small look, and each goes when its last round ends.
+TEST(GasCloudBehavior2, EveryCloudCountsDownOnceARoundTogetherAndShrinksForItsLast) {
+    Objects m;
+    Character* big = m.object("GasCloudBehavior2", "3", {5, 5}, TacticsLayer::Gas);
+    Character* small = m.object("GasCloudBehavior2", "2", {7, 7}, TacticsLayer::Gas);
+    for (Character* c : {big, small}) c->turn_order.takes_turns = false;
+    auto cloud = [](Character* c) { return c->entity->GetComponent<brennic::passives::GasCloudBehavior2>(); };
+    auto state = [&](Character* c) {
+        return c->dead ? std::string("gone") : num(cloud(c)->stacks) + c->facing_suffix;
+    };
+    m.control->battle_began = true;
+    m.control->start_delay = -1.0;
+    std::vector<std::string> rounds;
+    int32_t seen = -1;
+    for (int step = 0; step < 3000 && m.control->round < 4; ++step) {
+        brennic::FixedStepper(*m.director).step(1);
+        if (m.control->round != seen) {
+            seen = m.control->round;
+            rounds.push_back(num(seen) + ": " + state(big) + " " + state(small));
+        }
+    }
+    const std::vector<std::string> expected = {"1: 3F 2F", "2: 2F 1SmallF", "3: 1SmallF gone", "4: gone gone"};
+    EXPECT_EQ(rounds, expected);
+}
+
+// Fire on the cloud over X sets it off: the cloud leaves the board at once, and the blast lands a
+// moment later, burning X beneath it and carrying fire into its neighbours, where a second cloud
+// bursts in turn. Wind only blows a cloud away, and blows do not push one.
+TEST(GasCloudBehavior2, FireSetsItOffAndTheBlastBurnsItsCellAndSpreadsFire) {
+    Objects m;
+    Character* over_x = m.object("GasCloudBehavior2", "3", {3, 3}, TacticsLayer::Gas);
+    Character* beside = m.object("GasCloudBehavior2", "3", {4, 3}, TacticsLayer::Gas);
+    Character* far = m.object("GasCloudBehavior2", "3", {7, 3}, TacticsLayer::Gas);
+    Character* y = m.cat("Y", {5, 3}, 2);
+    m.frame();
+    over_x->ReceiveDamage(m.blow(1, damage_type::physical, 4));
+    EXPECT_EQ(vec(over_x->grid_object->knockback), "0,0") << "blows do not push a cloud";
+    over_x->ReceiveDamage(m.blow(1, damage_type::spell, 0, Element::fire));
+    EXPECT_TRUE(over_x->grid_object->removed);
+    EXPECT_EQ(m.x->health, 20) << "the blast lands after the art's moment";
+    for (int i = 0; i < 20; ++i) m.frame();
+    EXPECT_EQ(m.x->health, 15) << "the blast's 5 on its own cell; the spread of fire does no harm";
+    EXPECT_TRUE(beside->grid_object->removed) << "the fire carried into the neighbour sets that cloud off";
+    EXPECT_EQ(y->health, 20) << "beside the second cloud: fire, no harm";
+    EXPECT_FALSE(far->grid_object->removed);
+
+    Objects w;
+    Character* windy = w.object("GasCloudBehavior2", "3", {3, 3}, TacticsLayer::Gas);
+    windy->ReceiveDamage(w.blow(1, damage_type::spell, 0, Element::wind));
+    for (int i = 0; i < 20; ++i) w.frame();
+    EXPECT_TRUE(windy->grid_object->removed);
+    EXPECT_EQ(w.x->health, 20);
+}
+
+const char* kBombBlast =
+    "Blast { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 4 type spell elements fire } "
+    "  target { target_mode direction aoe_mode custom custom_aoe [[0 0] [1 0]] knockback_mode zero } } ";
+
+// The bomb B at (2, 3), facing X: fire sets off its blast once (its own fire landing on it sets
+// off nothing more, and takes it off the board); water defuses it.
+TEST(BombBehavior, FireSetsOffItsBlastOnceAndWaterDefusesIt) {
+    struct Case {
+        const char* what;
+        Element element;
+        int x_health;
+        bool dead;
+        bool off_board;
+    };
+    const Case cases[] = {
+        {"fire", Element::fire, 16, false, true},
+        {"water", Element::water, 20, true, false},
+        {"a plain blow", Element::none, 20, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Objects m(kBombBlast);
+        Character* bomb = m.object("BombBehavior", "", {2, 3});
+        bomb->basic_attack = m.own(bomb, "Blast");
+        bomb->facing = {1, 0};
+        bomb->corpse_popped = true;
+        DamageInstance blow = m.blow(0, damage_type::physical, 3, k.element);
+        bomb->ReceiveDamage(blow);
+        if (k.element == Element::fire) {
+            EXPECT_EQ(vec(bomb->grid_object->knockback), "0,0") << "fire takes the push away";
+            EXPECT_FALSE(bomb->corpse_popped);
+        }
+        for (int i = 0; i < 10; ++i) {
+            m.settle();
+            bomb->FinishCast(false);
+            m.frame();
+        }
+        EXPECT_EQ(m.x->health, k.x_health);
+        EXPECT_EQ(bomb->dead, k.dead);
+        EXPECT_EQ(bomb->grid_object->removed, k.off_board);
+    }
+}
+
+// Water reaching a bomb before it has started, as it is laid in a puddle, defuses it without a
+// death to watch; one that stood on the board dies as anything dies.
+TEST(BombBehavior, ABombDefusedBeforeItStartsGoesQuietly) {
+    for (bool started : {false, true}) {
+        SCOPED_TRACE(started ? "started" : "not started");
+        Objects m(kBombBlast);
+        m.grid->tile_at({6, 6}, TacticsLayer::Tiles)->ReplaceWith("WaterTile", false);
+        Character* bomb = m.add_character("BombBehavior", {6, 5}, 3);
+        bomb->kind = brennic::characters::CharacterKind::object;
+        bomb->inanimate = true;
+        ASSERT_NE(m.attach("BombBehavior", bomb), nullptr);
+        if (started) m.frame();
+        bomb->grid_object->Move({6, 6}, false, false);
+        EXPECT_TRUE(bomb->dead);
+        EXPECT_EQ(bomb->death_animation_started, !started);
+    }
+}
+
+// An overlay that counts the areas shown.
+struct Overlay : brennic::ai::PreviewOverlay {
+    int shown = 0;
+    void show(const brennic::Component&, const brennic::ai::AbilityPreview& preview) override {
+        if (!preview.outlines.empty() || !preview.pieces.empty()) ++shown;
+    }
+};
+
+// While it stands, the bomb shows where its blast will land, every frame; once it is dead, never.
+TEST(BombBehavior, ItShowsWhereItsBlastWillLandWhileItStands) {
+    Objects m(kBombBlast);
+    Overlay overlay;
+    brennic::ai::set_preview_overlay(*m.director, &overlay);
+    Character* bomb = m.object("BombBehavior", "", {2, 3});
+    bomb->basic_attack = m.own(bomb, "Blast");
+    auto* brain = m.scene->AddComponent<bound_test::DicerBrain>(bomb->entity);
+    brain->init(bomb, RukObject::shared_null);
+    bomb->brain = brain;
+    m.frame();
+    overlay.shown = 0;
+    m.frame();
+    m.frame();
+    EXPECT_GE(overlay.shown, 2) << "a frame, a preview";
+    bomb->Die(false, nullptr, false);
+    overlay.shown = 0;
+    m.frame();
+    m.frame();
+    EXPECT_EQ(overlay.shown, 0);
+    brennic::ai::set_preview_overlay(*m.director, nullptr);
 }
 
 }  // namespace
