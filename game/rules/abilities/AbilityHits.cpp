@@ -159,6 +159,7 @@ DamageInstance& Ability::ConstructDamage(DamageInstance& out, iVec2D S, iVec2D T
     if (hit_id != -1) out.id = hit_id;
     out.direction = ModifiedKnockbackDirection(S, T, P, F);
     out.target_cell = P;
+    out.source_cell = S;
     set_last_hit_flag(out, hit_counter == hit_count - 1);
     const KnockbackMode km = target_info.knockback_mode;
     if (km == KnockbackMode::pull_to_character || km == KnockbackMode::pull_to_character_plus1) {

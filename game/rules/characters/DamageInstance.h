@@ -146,6 +146,8 @@ struct DamageInstanceFields {
     bool from_kinetic_spikes : 1 = false;
     // Set on the receiver's copy once this hit has killed it, for the passives told after.
     bool killed_target : 1 = false;
+    // A copy a weak-point guard held back and now lets through: the guard does not hold it again.
+    bool released : 1 = false;
 
     int32_t min_amount = 1;
     double additive_value = 0.0;
@@ -159,6 +161,8 @@ struct DamageInstanceFields {
     int32_t amount = 0;
     iVec2D direction{0, 0};
     iVec2D target_cell{-999, -999};
+    // Where the blow was dealt from (the caster's cell, a projectile's start); (-999, -999) unknown.
+    iVec2D source_cell{-999, -999};
     // What the backstab test reads when direction is (0, 0).
     iVec2D fallback_direction{0, 0};
     // Cells; negative pulls.

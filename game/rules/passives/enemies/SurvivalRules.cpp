@@ -1,11 +1,14 @@
 #include "game/rules/passives/enemies/SurvivalRules.h"
 
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/battlefield/BattleServices.h"
+#include "game/rules/battlefield/DetatchedCombatEffect.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,119 @@ namespace brennic::passives {
 
 void SurviveAt1HP::OnReceiveDamage(DamageInstance& damage, bool speculative) {
     if (!speculative) damage.non_lethal = true;
+}
+
+// --- Weak points ----------------------------------------------------------------------------------
+
+namespace {
+
+// An entry of "offsets": [x, y] (a missing or non-number element is 0), or a bare number for both.
+iVec2D offset_of(const RukObject& entry) {
+    if (entry.type == RukObject::Type::Array || entry.type == RukObject::Type::Object) {
+        auto element = [&](size_t i) {
+            return i < entry.children.size() ? static_cast<int32_t>(entry.children[i].get_number_or(0.0)) : 0;
+        };
+        return {element(0), element(1)};
+    }
+    const auto n = static_cast<int32_t>(entry.get_number_or(0.0));
+    return {n, n};
+}
+
+}  // namespace
+
+void PositionalWeakPoint_Base::OnInit() {
+    follows_mirroring = !(owner && owner->four_way_animations);
+    weak_point_offsets.clear();
+    const RukObject& offsets = data ? data->child("offsets") : RukObject::shared_null;
+    if (offsets.type == RukObject::Type::Array || offsets.type == RukObject::Type::Object)
+        for (const RukObject& entry : offsets.children) weak_point_offsets.push_back(offset_of(entry));
+    else if (offsets.type == RukObject::Type::Number)
+        weak_point_offsets.push_back(offset_of(offsets));
+}
+
+bool PositionalWeakPoint_Base::is_weak_point(iVec2D cell) const {
+    if (!owner || !owner->grid_object) return false;
+    const iVec2D at = owner->position();
+    const bool mirrored = follows_mirroring && owner->art_facing_sign < 0;
+    for (iVec2D o : weak_point_offsets) {
+        if (mirrored) o.y = -o.y;
+        const iVec2D turned = owner->RotateOffsetByFacing(o, owner->facing);
+        if (cell == iVec2D{at.x + turned.x, at.y + turned.y}) return true;
+    }
+    return false;
+}
+
+void PositionalWeakPoint_Base::ApplyWeakPointHit(DamageInstance& damage) { damage.crit_chance = 100.0; }
+
+void PositionalWeakPoint_Base::OnReceiveDamage(DamageInstance& damage, bool) {
+    if (!removed && is_weak_point(damage.source_cell)) ApplyWeakPointHit(damage);
+}
+
+void PositionalWeakPoint_Base::OnObjectReceiveDamage(DamageInstance& damage, bool speculative, bool& cancel) {
+    if (removed || speculative || damage.id == -1 || cancel || damage.released) return;
+    if (is_weak_point(damage.source_cell)) {
+        std::erase_if(pending_hits, [&](const DamageInstance& held) { return held.id == damage.id; });
+        return;
+    }
+    cancel = true;
+    DamageInstance& held = pending_hits.emplace_back(damage);
+    // The pending list lives in the frame's scratch memory; the held copy outlasts the frame.
+    held.pending_effects.reserve(0);
+}
+
+void PositionalWeakPoint_Base::resolve(int64_t id) {
+    auto chosen = pending_hits.end();
+    for (auto it = pending_hits.begin(); it != pending_hits.end(); ++it) {
+        if (it->id != id) continue;
+        if (chosen == pending_hits.end()) chosen = it;
+        if (is_weak_point(it->source_cell)) {
+            chosen = it;
+            break;
+        }
+    }
+    if (chosen == pending_hits.end()) return;
+    DamageInstance hit = *chosen;
+    hit.released = true;
+    std::erase_if(pending_hits, [&](const DamageInstance& held) { return held.id == id; });
+    if (owner && owner->grid_object) owner->grid_object->ReceiveDamage(hit, false);
+}
+
+void PositionalWeakPoint_Base::late_update() {
+    if (pending_hits.empty()) return;
+    std::vector<int64_t> ids;
+    for (const DamageInstance& held : pending_hits)
+        if (std::find(ids.begin(), ids.end(), held.id) == ids.end()) ids.push_back(held.id);
+    // An attack is underway while one of its projectiles or particles, still to land, may yet
+    // bring it from a weak point.
+    auto underway = [&](int64_t id) {
+        ComponentTypeList* list = scene ? scene->type_list(battlefield::DetatchedCombatEffect::kTypeId) : nullptr;
+        if (!list) return false;
+        ++list->refcount;
+        ComponentListRef<battlefield::DetatchedCombatEffect> effects(list);
+        for (uint32_t i = 0; i < effects.size(); ++i) {
+            const battlefield::DetatchedCombatEffect* e = effects[i];
+            if (!e || e->destroyed || !e->on_complete || e->damage_id != id) continue;
+            if (e->tag_cell == iVec2D{-5000, -5000} || is_weak_point(e->tag_cell)) return true;
+        }
+        return false;
+    };
+    for (int64_t id : ids)
+        if (!underway(id)) resolve(id);
+}
+
+void PositionalWeakPoint_Base::OnPreIdleUpkeep() {
+    while (!pending_hits.empty()) resolve(pending_hits.front().id);
+}
+
+void PositionalWeakPoint_CriticalHits::OnInit() {
+    PositionalWeakPoint_Base::OnInit();
+    bonus_crit_chance = data ? data->child("bonus_crit_chance").get_number_or(1.0) : 1.0;
+    bonus_crit_damage = data ? data->child("bonus_crit_damage").get_number_or(0.0) : 0.0;
+}
+
+void PositionalWeakPoint_CriticalHits::ApplyWeakPointHit(DamageInstance& damage) {
+    damage.crit_chance += bonus_crit_chance;
+    damage.crit_multiplier += bonus_crit_damage;
 }
 
 void DieWhenSpawnerDies::OnCharacterDies(Character* dead, Character*, const KillerList*) {

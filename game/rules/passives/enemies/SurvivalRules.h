@@ -5,11 +5,48 @@
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
+#include "game/rules/characters/DamageInstance.h"
 #include "util/memory/ComponentHandle.h"
 
 #include <vector>
 
 namespace brennic::passives {
+
+// Data: "offsets", cells around the owner written for facing (1, 0) ([x, y] each, a bare number n
+// for [n, n]). A blow from one of them is a weak-point hit, a certain crit; any other blow of an
+// attack is held back while the attack's projectiles and particles may still bring one from a
+// weak point, so each attack reaches the owner once, through its weak point when it can.
+class PositionalWeakPoint_Base
+    : public DeriveComponentWithBoilerplate<PositionalWeakPoint_Base, Passive, class_id::PositionalWeakPoint_Base> {
+public:
+    void OnInit() override;
+    void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
+    void OnObjectReceiveDamage(DamageInstance& damage, bool speculative, bool& cancel) override;
+    void late_update() override;
+    void OnPreIdleUpkeep() override;
+    virtual void ApplyWeakPointHit(DamageInstance& damage);
+
+    bool is_weak_point(iVec2D cell) const;
+
+    std::vector<iVec2D> weak_point_offsets;
+    bool follows_mirroring = false;
+    std::vector<DamageInstance> pending_hits;
+
+private:
+    void resolve(int64_t id);
+};
+
+// Data as its base's, plus "bonus_crit_chance" (1 = 100 %, default 1) and "bonus_crit_damage"
+// (added to the multiplier, default 0): a weak-point hit gains them rather than a certain crit.
+class PositionalWeakPoint_CriticalHits
+    : public DeriveComponentWithBoilerplate<PositionalWeakPoint_CriticalHits, PositionalWeakPoint_Base,
+                                            class_id::PositionalWeakPoint_CriticalHits> {
+public:
+    void OnInit() override;
+    void ApplyWeakPointHit(DamageInstance& damage) override;
+    double bonus_crit_chance = 0.0;
+    double bonus_crit_damage = 0.0;
+};
 
 // Every real hit it takes leaves it at 1 health at least; previews do not show it.
 class SurviveAt1HP : public DeriveComponentWithBoilerplate<SurviveAt1HP, Passive, class_id::SurviveAt1HP> {

@@ -120,6 +120,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"ParasitesArentCursed", Why::ReadBy, "game/rules/items/EquipmentRules.cpp"},
     {"PassiveGroup", Why::ActsAsItArrives, "game/rules/passives/stats/CharacterStatePassives.cpp"},
     {"PermanentKitten", Why::ReadBy, "game/rules/cats/CatLife.cpp"},
+    {"PositionalWeakPoint_CriticalHits", Why::ReadBy, "game/rules/passives/enemies/SurvivalRules.cpp"},
     {"PreventSpecificInjury", Why::ReadBy, "game/rules/characters/CharacterVariants.cpp"},
     {"RandomPassivePool", Why::ActsAsItArrives, "game/rules/passives/stats/CharacterStatePassives.cpp"},
     {"RandomSeededStatModifier", Why::ReadBy, "game/rules/items/EquipmentRules.cpp"},

@@ -7,6 +7,7 @@
 
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/ai/Brain.h"
+#include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/battlefield/Elements.h"
@@ -185,6 +186,44 @@ TEST(SharkySmellsBlood, ATurnAtTheRoundsEndForEachBleedingEnemyAndNoShownChoice)
     r.b.control->round += 1;
     r.lay_out();
     EXPECT_EQ(r.extra_turns(), 1);
+}
+
+// A shark under the player's brain (charmed to the player's side, say) standing between two foes,
+// one of them bleeding: the turn it was granted at the round's end is thought out by the AI,
+// which shows its choice; its own turn stays the player's.
+TEST(SharkySmellsBlood, TheGrantedTurnIsTheAIsWithItsChoiceShown) {
+    for (const bool bleeder_left : {true, false}) {
+        SCOPED_TRACE(bleeder_left ? "the bleeder to its left" : "the bleeder to its right");
+        BoundBattle b;
+        Character* s = b.cat("S", {5, 5}, 2);
+        Character* left = b.cat("L", {4, 5}, 1);
+        Character* right = b.cat("R", {6, 5}, 1);
+        Character* bleeder = bleeder_left ? left : right;
+        b.control->start_delay = 1e9;
+        ASSERT_NE(b.attach("SharkySmellsBlood", s), nullptr);
+        auto* player = b.scene->AddComponent<ai::PlayerBrain>(s->entity);
+        ASSERT_NE(player, nullptr);
+        b.frame();
+        s->brain = player;
+        player->owner = s;
+        b.control->turns.clear();
+        b.control->turns.push_back(battlefield::TurnEntry{battlefield::TurnKind::Main, PooledHandle<Character>(s), 100});
+        b.control->position = b.control->turns.begin();
+        SharkRound::bleed(bleeder, true);
+        b.scene->run_phase(kUpdate);
+        int64_t granted = -1;
+        for (const battlefield::TurnEntry& t : b.control->turns)
+            if (t.character.get() == s && t.kind == battlefield::TurnKind::RoundEnd) granted = t.id;
+        ASSERT_NE(granted, -1);
+
+        b.control->running_turn_id = 100;
+        EXPECT_NE(s->brain->GetChoice().ai_chosen, 1) << "its own turn is the player's";
+
+        b.control->running_turn_id = granted;
+        const TurnAction choice = s->brain->GetChoice();
+        ASSERT_EQ(choice.kind(), TurnActionKind::UseAbility);
+        EXPECT_EQ(choice.ai_chosen, 1) << "the choice is shown";
+    }
 }
 
 TEST(WispDodge, OneBlowATurnIsDodgedAndPreviewsShowItHarmless) {

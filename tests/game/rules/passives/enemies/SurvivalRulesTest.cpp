@@ -1,5 +1,6 @@
 // Rules of a character's end on the ability board, raised by blows through the damage pipeline.
 #include "game/rules/passives/enemies/SurvivalRules.h"
+#include "game/rules/battlefield/DetatchedCombatEffect.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace survival_rules_test {
@@ -18,6 +19,154 @@ TEST(SurviveAt1HP, EveryRealBlowLeavesTheOwnerAt1Health) {
     EXPECT_EQ(owner->health, 1);
     b.hit(owner, 5, foe);
     EXPECT_EQ(owner->health, 1) << "again";
+}
+
+// The guarded G at (5, 5) faces (1, 0) with its weak point behind it unless a case says otherwise;
+// the striker S strikes the cell ahead of it (2 damage, doubled by a crit) through its own cast.
+TEST(PositionalWeakPoint_Base, ABlowFromAWeakPointIsASureCritAndAnyOtherComesOnceTheAttackIsOver) {
+    struct Case {
+        const char* what;
+        const char* offsets;
+        iVec2D guarded_facing;
+        int art_sign;
+        bool four_way;
+        iVec2D striker;
+        iVec2D striker_facing;
+        bool held;  // nothing reaches G until the frame after the blow
+        int lost;
+    };
+    const Case cases[] = {
+        {"from right behind", "[[-1 0]]", {1, 0}, 1, false, {4, 5}, {1, 0}, false, 4},
+        {"from the front", "[[-1 0]]", {1, 0}, 1, false, {6, 5}, {-1, 0}, true, 2},
+        {"from behind once G turned to face it", "[[-1 0]]", {-1, 0}, 1, false, {4, 5}, {1, 0}, true, 2},
+        {"from behind after G turned away", "[[-1 0]]", {-1, 0}, 1, false, {6, 5}, {-1, 0}, false, 4},
+        {"beside it, unmirrored", "[[0 1]]", {1, 0}, 1, false, {5, 6}, {0, -1}, false, 4},
+        {"beside it, the art mirrored", "[[0 1]]", {1, 0}, -1, false, {5, 4}, {0, 1}, false, 4},
+        {"the other side, the art mirrored", "[[0 1]]", {1, 0}, -1, false, {5, 6}, {0, -1}, true, 2},
+        {"mirrored art with four-way animations", "[[0 1]]", {1, 0}, -1, true, {5, 6}, {0, -1}, false, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b;
+        Character* g = b.cat("G", {5, 5}, 2);
+        Character* s = b.cat("S", k.striker, 1);
+        g->facing = k.guarded_facing;
+        g->art_facing_sign = k.art_sign;
+        g->four_way_animations = k.four_way;
+        ASSERT_NE(b.attach("PositionalWeakPoint_Base", g, std::string("{ offsets ") + k.offsets + " }"), nullptr);
+        b.frame();
+        b.cast(s, s->basic_attack, s->position(), k.striker_facing);
+        EXPECT_EQ(g->health, k.held ? 20 : 20 - k.lost) << "as the blow lands";
+        b.frame();
+        EXPECT_EQ(g->health, 20 - k.lost) << "the frame after";
+        b.rest();
+        EXPECT_EQ(g->health, 20 - k.lost) << "once only";
+    }
+}
+
+// Blows of one attack (one damage id) reaching the guarded G at (5, 5), facing (1, 0) with its weak
+// point behind it, from the cells the row lists in arrival order: G takes one of them.
+TEST(PositionalWeakPoint_Base, OneAttackReachesTheOwnerOnceThroughItsWeakPointWhenOneOfItsBlowsComesFromThere) {
+    struct Case {
+        const char* what;
+        std::vector<iVec2D> from;
+        int lost;
+    };
+    const Case cases[] = {
+        {"an area spell striking it three times from the front", {{6, 5}, {6, 5}, {6, 5}}, 3},
+        {"a volley, its second projectile from behind", {{6, 5}, {4, 5}, {6, 5}}, 6},
+        {"a volley, its last projectile from behind", {{6, 5}, {6, 4}, {4, 5}}, 6},
+        {"a blow of no known cell", {{-999, -999}}, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b;
+        Character* g = b.cat("G", {5, 5}, 2);
+        Character* s = b.cat("S", {7, 5}, 1);
+        g->facing = {1, 0};
+        ASSERT_NE(b.attach("PositionalWeakPoint_Base", g, "{ offsets [[-1 0]] }"), nullptr);
+        b.frame();
+        const int64_t id = DamageInstance::NextID();
+        for (iVec2D from : k.from) {
+            DamageInstance d;
+            d.amount = 3;
+            d.type = damage_type::spell;
+            d.source = s->grid_object;
+            d.source_cell = from;
+            d.cant_miss = true;
+            d.id = id;
+            g->grid_object->ReceiveDamage(d, false);
+        }
+        b.frame();
+        b.frame();
+        b.rest();
+        EXPECT_EQ(g->health, 20 - k.lost);
+    }
+}
+
+// A held blow waits while a projectile of its own attack is still in flight and may yet come
+// from the weak point, and comes once they have landed elsewhere.
+TEST(PositionalWeakPoint_Base, AHeldBlowWaitsWhileItsAttacksProjectilesMayYetComeFromTheWeakPoint) {
+    BoundBattle b;
+    Character* g = b.cat("G", {5, 5}, 2);
+    Character* s = b.cat("S", {7, 5}, 1);
+    g->facing = {1, 0};
+    ASSERT_NE(b.attach("PositionalWeakPoint_Base", g, "{ offsets [[-1 0]] }"), nullptr);
+    auto* in_flight = b.scene->AddComponent<battlefield::DetatchedCombatEffect>(b.scene->create_entity());
+    auto* other_attack = b.scene->AddComponent<battlefield::DetatchedCombatEffect>(b.scene->create_entity());
+    const int64_t id = DamageInstance::NextID();
+    in_flight->damage_id = id;
+    in_flight->on_complete = [](int64_t) {};
+    other_attack->damage_id = DamageInstance::NextID();
+    other_attack->on_complete = [](int64_t) {};
+    b.frame();
+    DamageInstance d;
+    d.amount = 3;
+    d.type = damage_type::spell;
+    d.source = s->grid_object;
+    d.source_cell = {6, 5};
+    d.cant_miss = true;
+    d.id = id;
+    g->grid_object->ReceiveDamage(d, false);
+    b.frame();
+    b.frame();
+    EXPECT_EQ(g->health, 20) << "its projectile still flies";
+    in_flight->tag_cell = {6, 5};
+    b.frame();
+    EXPECT_EQ(g->health, 17) << "what is left of the attack lands on no weak point";
+    g->grid_object->received_damage_ids.clear();
+    d.id = other_attack->damage_id;
+    g->grid_object->ReceiveDamage(d, false);
+    b.frame();
+    EXPECT_EQ(g->health, 17) << "a projectile of that attack flies";
+    other_attack->finish();
+    b.frame();
+    EXPECT_EQ(g->health, 14) << "it landed elsewhere: the held blow comes";
+}
+
+// With the default bonuses a weak-point blow is a sure crit; the row's data changes what it gains.
+TEST(PositionalWeakPoint_CriticalHits, AWeakPointBlowGainsTheBonusesInsteadOfASureCrit) {
+    struct Case {
+        const char* data;
+        int lost;
+    };
+    const Case cases[] = {
+        {"", 4},
+        {"bonus_crit_damage 1", 6},
+        {"bonus_crit_chance 0", 2},
+        {"bonus_crit_chance 0 bonus_crit_damage 5", 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.data);
+        BoundBattle b;
+        Character* g = b.cat("G", {5, 5}, 2);
+        Character* s = b.cat("S", {4, 5}, 1);
+        g->facing = {1, 0};
+        ASSERT_NE(b.attach("PositionalWeakPoint_CriticalHits", g, std::string("{ offsets [[-1 0]] ") + k.data + " }"), nullptr);
+        b.frame();
+        b.strike(s);
+        EXPECT_EQ(g->health, 20 - k.lost);
+    }
 }
 
 TEST(DieWhenSpawnerDies, TheMinionGoesWithItsSpawnerAndNoOneElse) {
