@@ -24,6 +24,7 @@
 #include "engine/UtilComponents/Widgets/Cursor.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/QuilDirector.h"
@@ -646,6 +647,12 @@ struct MutationProbe {
                             e.frame = 8;
                             e.placed = true;
                         }
+                    // A new cat's other parts are drawn at random and may be mutations too:
+                    // each has a box of its own.
+                    int32_t mutations = 0;
+                    for (const cats::MutationKey& key : cat->GetMutationKeys())
+                        mutations += cats::cat_content().GetMutation(key).exists() ? 1 : 0;
+                    results["mutations"] = std::to_string(mutations);
                     campaign->EnterLevelUp({cat});
                     stage = 1;
                     since = frame;
@@ -710,15 +717,18 @@ TEST_F(LevelUpScreenRun, PointingAtTheBadgeUnderTheCushionExplainsTheMutationsBe
     ASSERT_NE(found["parts"], "none") << seen;
     EXPECT_EQ(found["main key"], "mut_info" + found["parts"]) << seen;
     ASSERT_EQ(found["main shown"], "yes") << seen;
-    ASSERT_EQ(found["sides"], "1") << "one box for the mutated head\n" << seen;
+    ASSERT_NE(found["mutations"], "0") << "the mutated head is one\n" << seen;
+    ASSERT_EQ(found["sides"], found["mutations"]) << "a box for each mutation\n" << seen;
     const TipRect main = read_rect(found["main at"]);
-    const TipRect side = read_rect(found["side 0 at"]);
     const TipRect hand = read_rect(found["pointer at"]);
     const auto on_screen = [](const TipRect& r) { return r[0] >= 0 && r[1] <= 1280 && r[2] >= 0 && r[3] <= 720 && r[1] > r[0] && r[3] > r[2]; };
     const auto apart = [](const TipRect& a, const TipRect& b) { return a[1] <= b[0] || b[1] <= a[0] || a[3] <= b[2] || b[3] <= a[2]; };
     EXPECT_TRUE(on_screen(main)) << seen;
-    EXPECT_TRUE(on_screen(side)) << seen;
-    EXPECT_TRUE(apart(main, side)) << seen;
+    for (int i = 0; i < std::stoi(found["sides"]); ++i) {
+        const TipRect side = read_rect(found["side " + std::to_string(i) + " at"]);
+        EXPECT_TRUE(on_screen(side)) << "side " << i << "\n" << seen;
+        EXPECT_TRUE(apart(main, side)) << "side " << i << "\n" << seen;
+    }
     EXPECT_TRUE(apart(main, hand)) << "the box covers the pointer\n" << seen;
     // Beside the pointer, not where the hidden figure of the cat stands.
     const double hand_x = (hand[0] + hand[1]) / 2, hand_y = (hand[2] + hand[3]) / 2;
