@@ -301,6 +301,8 @@ TEST(StatusPanel, PointingAtTheMutationsExplainsThemPartByPart) {
         tip->main = {};
         tip->main_key.clear();
         tip->secondary.clear();
+        // The pad steers (navigation mode): its selection is what points.
+        manager->mode = 1;
         manager->set_selected(pointing ? m.menu->mutation_button.get() : nullptr);
         m.frame(m.cat);
         std::map<std::string, TooltipRequest> boxes;

@@ -600,6 +600,7 @@ TEST_F(DevTestScenesProgram, TheFishingCatCatchesAFishCarriesItOutOfThePoolAndRe
     // straight up and out. A dive that ended without one is started again with R and a click.
     static int games = 1;
     static int64_t restart_at = 0;
+    static int64_t caught_at = 0;
     auto play_dive = [held, on_screen, point](QuilApplication& app, Player& p) {
         auto* game = live<FishingMinigameScene>(app, "MiniGame");
         auto* cat = live<FishingCat>(app, "MiniGame");
@@ -642,7 +643,13 @@ TEST_F(DevTestScenesProgram, TheFishingCatCatchesAFishCarriesItOutOfThePoolAndRe
                 p.note("held still", fish != nullptr && !fish->enabled ? "yes" : "no");
                 p.note("held in front", fish != nullptr && fish->renderer != nullptr && fish->renderer->layer == minigames::kFishingCaughtLayer ? "yes" : "no");
                 p.note("mouth gap", fish != nullptr ? std::to_string(std::hypot(fish->transform->position.x - mouth.x, fish->transform->position.y - mouth.y)) : "none");
+                caught_at = app.frames_presented;
+            }
+            // The cat weighs what it holds at the start of its own update, which may come after
+            // the catch in the same step or a frame later.
+            if (p.found.count("mass") == 0 && (cat->mass > 1.0 || app.frames_presented > caught_at + 30)) {
                 p.note("mass", std::to_string(cat->mass));
+                p.note("weighed with", std::to_string(caught.size()));
             }
             point(app, on_screen(*game, {at.x, game->water_level + 4.0}));
             return;
@@ -706,7 +713,7 @@ TEST_F(DevTestScenesProgram, TheFishingCatCatchesAFishCarriesItOutOfThePoolAndRe
     EXPECT_EQ(found["held in front"], "yes");
     EXPECT_LT(std::stod(found["mouth gap"]), 0.05) << seen;
     const double fish_weight = found["big one"] == "yes" ? 1.0 : 0.05;
-    EXPECT_NEAR(std::stod(found["mass"]), 1.0 + fish_weight * std::stod(found["caught"]), 1e-6) << seen;
+    EXPECT_NEAR(std::stod(found["mass"]), 1.0 + fish_weight * std::stod(found["weighed with"]), 1e-6) << seen;
     // Out of the water and back in, the cat keeps what it carries, and the game is over.
     EXPECT_GE(std::stoi(found["held after"]), 1);
     EXPECT_GT(std::stod(found["mass after"]), 1.0);
