@@ -137,8 +137,10 @@ void Character::take_death_injuries(bool no_injury) {
         taken.push_back(injury.name);
         const RukObject& text = injury.child("text");
         injury_texts.push_back(text.is_container() ? std::string() : text.get_string_or(""));
+        // An injury that names no death sound of its own leaves the fall heard as every other.
         const RukObject& sound = injury.child("deathsound");
-        look.remap_sound(*this, "DeathSound", sound.is_container() ? std::string() : sound.get_string_or(""));
+        const std::string death_sound = sound.is_container() ? std::string() : sound.get_string_or("");
+        if (!death_sound.empty()) look.remap_sound(*this, "DeathSound", death_sound);
     }
     if (taken.empty()) return;
     look.refresh_cat_parts(*this);

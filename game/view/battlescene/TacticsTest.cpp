@@ -237,8 +237,16 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
     if (director != nullptr)
         if (dialogue::Tutorial* guide = dialogue::campaign_guide(*director)) guide->CreateCombatTutorialDriver(battle);
     // 26. A battle sounds like one, then its console commands, owned by this battle.
-    if (director != nullptr)
-        if (director::QuilDirector* campaign = director::QuilDirector::live(*director)) campaign->SetReverb("battle");
+    // A battle opened without a campaign (the developer's) takes the preset from its tileset.
+    if (director != nullptr) {
+        if (director::QuilDirector* campaign = director::QuilDirector::live(*director))
+            campaign->SetReverb("battle");
+        else if (auto* core = FindOrCreateSharedComponent<AudioCore>())
+            core->SetReverb(content::tileset_content()
+                                .tilesets.child(content::current_tileset(director->context))
+                                .child("reverb")
+                                .child("battle"));
+    }
     register_battle_commands(*this);
 }
 
