@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "brennicswf/renderer/DisplayObject.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
@@ -16,6 +17,7 @@
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/app/VirtualMouse.h"
@@ -29,6 +31,7 @@
 #include "game/view/house/PlacementAreas.h"
 #include "game/view/menus/CatSelector.h"
 #include "game/view/menus/Menus.h"
+#include "game/view/npcs/NpcTable.h"
 #include "game/view/pause/PauseHost.h"
 #include "util/core/Random.h"
 #include "util/text/StringsDatabase.h"
@@ -327,8 +330,28 @@ void CatStatsDrawer::ShowCat(HouseCat* cat) {
     // 9.
     for (size_t i = 0; i < icon_buttons.size() && i < kCatTagIcons.size(); ++i)
         if (Button* b = icon_buttons[i].get()) b->selected = record->name_icon == kCatTagIcons[i] ? 1 : 0;
-    // 10: no NPC of the demo has business with a cat of the house.
-    stats_buttons->set_button_visible("npcs", false);
+    // 10.
+    show_npcs_of(*record);
+}
+
+void CatStatsDrawer::show_npcs_of(const cats::CatData& record) {
+    auto* npcs = dynamic_cast<swf::MovieClip*>(stats != nullptr ? stats->find_child("npcs") : nullptr);
+    if (npcs == nullptr) return;
+    QuilDirector* d = campaign_of(*this);
+    std::vector<int32_t> takers;
+    // Steven takes every cat, so naming him would tell the player nothing.
+    if (d != nullptr && d->progression != nullptr)
+        for (int32_t npc = 0; npc < director::NPC::NPC_COUNT; ++npc)
+            if (npc != director::NPC::Steven && director::NPCFavor::AcceptsCat(*d->progression, npc, record)) takers.push_back(npc);
+    if (takers.empty()) {
+        npcs->display_flags &= uint8_t(~swf::kVisible);
+        return;
+    }
+    npcs->display_flags |= swf::kVisible;
+    npcs->gotoAndStop(int32_t(takers.size()) - 1);
+    for (size_t j = 0; j < takers.size(); ++j)
+        if (auto* face = dynamic_cast<swf::MovieClip*>(npcs->getChildByName("npc" + std::to_string(j))))
+            face->gotoAndStopLabel(npcs::kNpcScreens[size_t(takers[j])].key);
 }
 
 void CatStatsDrawer::hide_stats_buttons() {
