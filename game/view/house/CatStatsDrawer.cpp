@@ -17,7 +17,6 @@
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
-#include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/app/VirtualMouse.h"
@@ -31,7 +30,6 @@
 #include "game/view/house/PlacementAreas.h"
 #include "game/view/menus/CatSelector.h"
 #include "game/view/menus/Menus.h"
-#include "game/view/npcs/NpcTable.h"
 #include "game/view/pause/PauseHost.h"
 #include "util/core/Random.h"
 #include "util/text/StringsDatabase.h"
@@ -335,23 +333,7 @@ void CatStatsDrawer::ShowCat(HouseCat* cat) {
 }
 
 void CatStatsDrawer::show_npcs_of(const cats::CatData& record) {
-    auto* npcs = dynamic_cast<swf::MovieClip*>(stats != nullptr ? stats->find_child("npcs") : nullptr);
-    if (npcs == nullptr) return;
-    QuilDirector* d = campaign_of(*this);
-    std::vector<int32_t> takers;
-    // Steven takes every cat, so naming him would tell the player nothing.
-    if (d != nullptr && d->progression != nullptr)
-        for (int32_t npc = 0; npc < director::NPC::NPC_COUNT; ++npc)
-            if (npc != director::NPC::Steven && director::NPCFavor::AcceptsCat(*d->progression, npc, record)) takers.push_back(npc);
-    if (takers.empty()) {
-        npcs->display_flags &= uint8_t(~swf::kVisible);
-        return;
-    }
-    npcs->display_flags |= swf::kVisible;
-    npcs->gotoAndStop(int32_t(takers.size()) - 1);
-    for (size_t j = 0; j < takers.size(); ++j)
-        if (auto* face = dynamic_cast<swf::MovieClip*>(npcs->getChildByName("npc" + std::to_string(j))))
-            face->gotoAndStopLabel(npcs::kNpcScreens[size_t(takers[j])].key);
+    show_npcs_taking(dynamic_cast<swf::MovieClip*>(stats != nullptr ? stats->find_child("npcs") : nullptr), *this, &record);
 }
 
 void CatStatsDrawer::hide_stats_buttons() {
