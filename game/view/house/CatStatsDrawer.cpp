@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "brennicswf/renderer/DisplayObject.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
@@ -327,8 +328,12 @@ void CatStatsDrawer::ShowCat(HouseCat* cat) {
     // 9.
     for (size_t i = 0; i < icon_buttons.size() && i < kCatTagIcons.size(); ++i)
         if (Button* b = icon_buttons[i].get()) b->selected = record->name_icon == kCatTagIcons[i] ? 1 : 0;
-    // 10: no NPC of the demo has business with a cat of the house.
-    stats_buttons->set_button_visible("npcs", false);
+    // 10.
+    show_npcs_of(*record);
+}
+
+void CatStatsDrawer::show_npcs_of(const cats::CatData& record) {
+    show_npcs_taking(dynamic_cast<swf::MovieClip*>(stats != nullptr ? stats->find_child("npcs") : nullptr), *this, &record);
 }
 
 void CatStatsDrawer::hide_stats_buttons() {

@@ -92,6 +92,8 @@ private:
     void close_icon_selector(bool move_cursor);
     void give_dwarfism(HouseCat& cat);
     void hide_stats_buttons();
+    // The "npcs" clip: a face for each NPC that would take this cat now.
+    void show_npcs_of(const cats::CatData& record);
     void update_icon_selector();
 };
 

@@ -21,6 +21,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseLayout.h"
 #include "game/view/house/FurnitureBuildingUI.h"
@@ -29,6 +30,7 @@
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/menus/Menus.h"
+#include "game/view/npcs/NpcTable.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/text/StringsDatabase.h"
@@ -429,14 +431,42 @@ void HousePipe::update() {
             }
             c->launched = true;
         }
+    } else {
+        const AABB bounds = GetBounds();
+        ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
+        std::vector<HouseCat*> cats_now;
+        for (uint32_t i = 0; i < all.size(); ++i) cats_now.push_back(all[i]);
+        for (HouseCat* cat : cats_now)
+            if (falling(cat) && !cat->launched && contains(bounds, cat->reference_point())) AddCat(cat);
+    }
+    show_npc_hint();
+}
+
+// While the player holds a cat, the pipe tells who would take it.
+void HousePipe::show_npc_hint() {
+    auto* npcs = dynamic_cast<swf::MovieClip*>(renderer != nullptr ? renderer->find_child("npcs") : nullptr);
+    if (npcs == nullptr) return;
+    const auto* hand = FindSceneComponent<HouseCatClickManager>();
+    HouseCat* held = hand != nullptr ? hand->held_cat : nullptr;
+    show_npcs_taking(npcs, *this, active || held == nullptr ? nullptr : held->cat());
+}
+
+void show_npcs_taking(swf::MovieClip* npcs, const Component& of, const cats::CatData* cat) {
+    if (npcs == nullptr) return;
+    QuilDirector* d = campaign_of(of);
+    std::vector<int32_t> takers;
+    if (cat != nullptr && d != nullptr && d->progression != nullptr)
+        for (int32_t npc = 0; npc < director::NPC::NPC_COUNT; ++npc)
+            if (npc != director::NPC::Steven && director::NPCFavor::AcceptsCat(*d->progression, npc, *cat)) takers.push_back(npc);
+    if (takers.empty()) {
+        npcs->display_flags &= uint8_t(~swf::kVisible);
         return;
     }
-    const AABB bounds = GetBounds();
-    ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
-    std::vector<HouseCat*> cats_now;
-    for (uint32_t i = 0; i < all.size(); ++i) cats_now.push_back(all[i]);
-    for (HouseCat* cat : cats_now)
-        if (falling(cat) && !cat->launched && contains(bounds, cat->reference_point())) AddCat(cat);
+    npcs->display_flags |= swf::kVisible;
+    npcs->gotoAndStop(int32_t(takers.size()) - 1);
+    for (size_t j = 0; j < takers.size(); ++j)
+        if (auto* face = dynamic_cast<swf::MovieClip*>(npcs->getChildByName("npc" + std::to_string(j))))
+            face->gotoAndStopLabel(npcs::kNpcScreens[size_t(takers[j])].key);
 }
 
 void HousePipe::late_update() {

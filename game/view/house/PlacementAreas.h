@@ -25,6 +25,12 @@ class Transform;
 namespace brennic {
 class AudioCore;
 }  // namespace brennic
+namespace brennic::cats {
+class CatData;
+}  // namespace brennic::cats
+namespace brennic::swf {
+class MovieClip;
+}  // namespace brennic::swf
 
 namespace brennic::house {
 
@@ -150,7 +156,15 @@ public:
 protected:
     bool TakeCat(HouseCat* cat) override;
     bool ReleaseCat(HouseCat* cat) override;
+
+private:
+    void show_npc_hint();
 };
+
+// Fills an "npcs" clip with a chip for each NPC that would take the cat now (Steven, who takes
+// every cat, is never named), in the NPC list's order: hidden with none, else on frame (count - 1)
+// with "npc0", "npc1", ... on their NPCs' labels. Nothing for a null clip.
+void show_npcs_taking(swf::MovieClip* npcs, const Component& of, const cats::CatData* cat);
 
 // The first area of the scene whose bounds hold the point (edges included), in list order.
 CatPlacementArea* placement_area_at(const Component& any, Vec2D point);

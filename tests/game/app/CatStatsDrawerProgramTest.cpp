@@ -2,7 +2,8 @@
 // frame loop: the first run comes home with four cats; the cats' tab opens the drawer; a click on
 // a cat shows it there, its name and stats in the info panel and its portrait drawn; the tag
 // button waits for its unlock and appears the frame after it; the selector gives the cat a tag
-// icon; the next-cat button steps to the next cat of the list; and closing the drawer saves the
+// icon; the next-cat button steps to the next cat of the list, and the NPC that would take that cat
+// is named; and closing the drawer saves the
 // slot with the tag in it; the family tree opens over the house once its unlock is set; the
 // shop shortcuts show the shops the player knows; the developer's key dwarfs the shown cat once. Then the build drawer muffles the music and moves the house over, and
 // the room the camera goes to sets the environment's reverb by how full it is.
@@ -19,6 +20,7 @@
 
 #include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
@@ -76,6 +78,20 @@ int button_state(house::CatStatsDrawer* drawer, const char* name) {
     return b != nullptr ? b->state : -1;
 }
 
+swf::MovieClip* npcs_clip(house::CatStatsDrawer* drawer) {
+    return drawer != nullptr && drawer->stats != nullptr ? dynamic_cast<swf::MovieClip*>(drawer->stats->find_child("npcs")) : nullptr;
+}
+bool npcs_shown(house::CatStatsDrawer* drawer) {
+    swf::MovieClip* npcs = npcs_clip(drawer);
+    return npcs != nullptr && (npcs->display_flags & swf::kVisible) != 0;
+}
+// The label the j-th NPC chip stands on; empty when there is no such chip.
+std::string npc_face(house::CatStatsDrawer* drawer, size_t j) {
+    swf::MovieClip* npcs = npcs_clip(drawer);
+    auto* face = npcs != nullptr ? dynamic_cast<swf::MovieClip*>(npcs->getChildByName("npc" + std::to_string(j))) : nullptr;
+    return face != nullptr ? face->currentLabel() : std::string();
+}
+
 int dwarfisms(house::HouseCat* cat) {
     const cats::CatData* record = cat != nullptr ? cat->cat() : nullptr;
     int n = 0;
@@ -104,7 +120,7 @@ public:
     static constexpr const char* kChecks[] = {"house after the first run", "drawer open",        "shows the clicked cat",
                                               "its name",                  "its strength",       "its portrait",
                                               "tag button locked",         "tag button unlocked", "selector open",
-                                              "tag given",                 "selector closed",     "next cat",
+                                              "tag given",                 "selector closed",     "no npc wants the first cat", "next cat", "jack wants the next cat",
                                               "family tree locked",        "family tree unlocked", "family tree shown",
                                               "tree of the shown cat",     "house back after the tree", "dwarfism given", "only one dwarfism", "no shop known",
                                               "jack's shortcut",           "no sale on a friday",
@@ -233,12 +249,18 @@ private:
                     results_["tag given"] = ok(record != nullptr && record->name_icon == "star2", record != nullptr ? record->name_icon.c_str() : "no cat");
                     results_["selector closed"] = ok(!drawer->icon_selector_open, "open");
                     expected_next_ = drawer->GetNeighbourCat(1);
+                    results_["no npc wants the first cat"] = ok(!npcs_shown(drawer), "npcs shown");
+                    // Jack opens for cats as the next cat comes home injured: the drawer names him.
+                    campaign->progression->npcs[director::NPC::Jack].accepting_cats = true;
+                    if (cats::CatData* next = expected_next_ != nullptr ? expected_next_->cat() : nullptr) next->injury_counts[2] = 1;
                     click(kNextCat[0], kNextCat[1]);
                 }
                 break;
             case 11:
                 if (waited(30)) {
                     results_["next cat"] = ok(expected_next_ != nullptr && expected_next_ != cat_ && drawer->shown() == expected_next_, "not the next one");
+                    results_["jack wants the next cat"] = ok(npcs_shown(drawer) && npc_face(drawer, 0) == "jack" && npc_face(drawer, 1).empty(),
+                                                             npc_face(drawer, 0).c_str());
                     results_["family tree locked"] = ok(button_state(drawer, "familytree") == kButtonDisabled, "shown");
                     campaign->save.CacheIntProperty("catinfo_unlock_inbreeding", 1);
                     advance();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayObject.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
@@ -20,7 +22,9 @@
 #include "game/dialogue/DialogueWorld.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/DirectorView.h"
+#include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/SaveTestSupport.h"
 #include "game/view/app/QuilControls.h"
@@ -214,6 +218,59 @@ TEST(HouseCatBehaviour, ARestingCatWithCompanyMayGetUpEarlyButAloneItRestsOut) {
             EXPECT_EQ(woke_at, -1) << "got up alone after " << woke_at << " steps";
         }
     }
+}
+
+}  // namespace
+}  // namespace brennic
+
+namespace brennic {
+namespace {
+
+// While the player holds a cat, the pipe shows a chip for each NPC that would take it (Steven
+// never), in the NPC list's order; nothing while no cat is held, nobody wants the held one, or
+// the pipe is shut for the day.
+TEST(HousePipe, WhileACatIsHeldThePipeNamesTheNpcsThatWouldTakeIt) {
+    PipeHome home;
+    auto* pipe = home.house->AddComponent<house::HousePipe>(home.house->create_entity());
+    ASSERT_NE(pipe, nullptr);
+    pipe->init(false);
+    auto* hand = home.house->AddComponent<house::HouseCatClickManager>(home.house->create_entity());
+    ASSERT_NE(hand, nullptr);
+    ASSERT_NE(pipe->renderer, nullptr);
+    auto* npcs = dynamic_cast<swf::MovieClip*>(pipe->renderer->find_child("npcs"));
+    ASSERT_NE(npcs, nullptr) << "the pipe's art has no npcs clip";
+    director::GlobalProgressionData& progress = *home.campaign->progression;
+    for (auto n : {director::NPC::Frank, director::NPC::Jack, director::NPC::Steven})
+        progress.npcs[size_t(n)].unlocked = progress.npcs[size_t(n)].accepting_cats = true;
+    house::HouseCat* cat = home.new_cat(-20.0);
+    ASSERT_NE(cat, nullptr);
+    cat->cat()->flags |= cats::cat_flags::kRetired;
+    cat->cat()->injury_counts[1] = 1;
+    house::HouseCat* plain = home.new_cat(-25.0);
+    ASSERT_NE(plain, nullptr);
+    auto shown = [&] { return (npcs->display_flags & swf::kVisible) != 0; };
+    auto face = [&](int j) {
+        auto* f = dynamic_cast<swf::MovieClip*>(npcs->getChildByName("npc" + std::to_string(j)));
+        return f != nullptr ? f->currentLabel() : std::string();
+    };
+
+    pipe->update();
+    EXPECT_FALSE(shown()) << "no cat held";
+    hand->held_cat = cat;
+    pipe->update();
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(npcs->current_frame, 1);
+    EXPECT_EQ(face(0), "frank");
+    EXPECT_EQ(face(1), "jack");
+    EXPECT_EQ(face(2), "") << "a chip too many";
+    hand->held_cat = plain;
+    pipe->update();
+    EXPECT_FALSE(shown()) << "nobody but Steven wants a plain cat";
+    hand->held_cat = cat;
+    pipe->active = true;
+    pipe->update();
+    EXPECT_FALSE(shown()) << "the pipe is shut today";
+    hand->held_cat = nullptr;
 }
 
 }  // namespace

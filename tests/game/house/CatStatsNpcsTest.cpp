@@ -1,0 +1,117 @@
+// The cat drawer's row of NPCs: filled for a cat, it shows a chip for each NPC that would take
+// that cat now, in the NPC list's order, and nothing at all for a cat nobody wants. Steven, who
+// takes every cat, is never shown.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "brennicswf/renderer/DisplayObject.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/dialogue/DialogueWorld.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/NPCFavor.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/saves/SaveTestSupport.h"
+#include "game/view/house/CatStatsDrawer.h"
+#include "game/view/house/HouseCat.h"
+#include "game/view/menus/Menus.h"
+
+namespace brennic {
+namespace {
+
+namespace NPC = director::NPC;
+
+struct DrawerHome : dialogue_test::DialogueWorld {
+    DrawerHome() {
+        director->context.shell = &house_art;
+        install_widget_services();
+        view.engine = director.get();
+        director::set_director_view(director->context, &view);
+        director::set_saves_user_folder(director->context, saves.folder());
+        campaign = director->shared_scene->AddComponent<director::QuilDirector>(
+            director->shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
+        house = director->CreateScene("House");
+        house->AddComponent<RenderCore>(house->create_entity(), 48);
+        if (auto* camera = house->AddComponent<Camera>(house->create_entity())) camera->set_screen_space({1280.0, 720.0});
+    }
+    house::HouseCat* new_cat() {
+        cats::CatData* data = campaign->cat_database->CreateCat(3);
+        auto* c = house->AddComponent<house::HouseCat>(house->create_entity());
+        c->init(data->id);
+        return c;
+    }
+
+    art_shell::SymbolShell house_art{[] {
+        std::vector<swf::SWF*> files;
+        for (const char* f : {"swfs/furniture.swf", "swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf"})
+            files.push_back(&art_shell::drawn_demo_swf(f));
+        return files;
+    }};
+    test::TempUserFolder saves;
+    menus::GameDirectorView view;
+    director::QuilDirector* campaign = nullptr;
+    Scene* house = nullptr;
+};
+
+bool shown(swf::DisplayObject* o) { return o != nullptr && (o->display_flags & swf::kVisible) != 0; }
+
+TEST(CatStatsNpcs, TheDrawerNamesTheNpcsThatWouldTakeTheShownCatInTheirListOrder) {
+    DrawerHome home;
+    ASSERT_NE(home.campaign, nullptr);
+    ASSERT_NE(home.campaign->progression, nullptr);
+    auto* drawer = home.house->AddComponent<house::CatStatsDrawer>(home.house->create_entity());
+    ASSERT_NE(drawer, nullptr);
+    drawer->init();
+    ASSERT_NE(drawer->stats, nullptr);
+    auto* npcs = dynamic_cast<swf::MovieClip*>(drawer->stats->find_child("npcs"));
+    ASSERT_NE(npcs, nullptr) << "the drawer's art has no npcs clip";
+
+    // Frank takes retired cats, Jack injured ones, Tink kittens; Steven every cat.
+    director::GlobalProgressionData& progress = *home.campaign->progression;
+    for (NPC::NPC n : {NPC::Tink, NPC::Frank, NPC::Jack, NPC::Steven}) progress.npcs[size_t(n)].unlocked = progress.npcs[size_t(n)].accepting_cats = true;
+
+    struct Case {
+        bool retired, injured;
+        std::vector<std::string> faces;
+    };
+    const Case cases[] = {
+        {true, true, {"frank", "jack"}},
+        {false, false, {}},
+        {false, true, {"jack"}},
+        {true, false, {"frank"}},
+    };
+    for (const Case& c : cases) {
+        house::HouseCat* cat = home.new_cat();
+        ASSERT_NE(cat, nullptr);
+        cats::CatData* record = cat->cat();
+        ASSERT_NE(record, nullptr);
+        ASSERT_FALSE(record->IsKitten());
+        if (c.retired) record->flags |= cats::cat_flags::kRetired;
+        if (c.injured) record->injury_counts[2] = 1;
+        ASSERT_TRUE(director::NPCFavor::AcceptsCat(progress, NPC::Steven, *record));
+        drawer->ShowCat(cat);
+        const std::string what = std::string(c.retired ? "retired " : "") + (c.injured ? "injured " : "") + "cat";
+        EXPECT_EQ(shown(npcs), !c.faces.empty()) << what;
+        if (c.faces.empty()) continue;
+        EXPECT_EQ(npcs->current_frame, int32_t(c.faces.size()) - 1) << what;
+        for (size_t j = 0; j < c.faces.size(); ++j) {
+            auto* face = dynamic_cast<swf::MovieClip*>(npcs->getChildByName("npc" + std::to_string(j)));
+            ASSERT_NE(face, nullptr) << what << ": npc" << j;
+            EXPECT_EQ(face->currentLabel(), c.faces[j]) << what << ": npc" << j;
+        }
+        EXPECT_EQ(npcs->getChildByName("npc" + std::to_string(c.faces.size())), nullptr) << what << ": a chip too many";
+    }
+}
+
+}  // namespace
+}  // namespace brennic
