@@ -25,22 +25,15 @@
 #include "game/view/house/CatStatsDrawer.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/menus/Menus.h"
+#include "tests/game/house/CampaignHouse.h"
 
 namespace brennic {
 namespace {
 
 namespace NPC = director::NPC;
 
-struct DrawerHome : dialogue_test::DialogueWorld {
-    DrawerHome() {
-        director->context.shell = &house_art;
-        install_widget_services();
-        view.engine = director.get();
-        director::set_director_view(director->context, &view);
-        director::set_saves_user_folder(director->context, saves.folder());
-        campaign = director->shared_scene->AddComponent<director::QuilDirector>(
-            director->shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
-        house = director->CreateScene("House");
+struct DrawerHome : house_test::CampaignHouse {
+    DrawerHome() : CampaignHouse({"swfs/furniture.swf", "swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf"}) {
         house->AddComponent<RenderCore>(house->create_entity(), 48);
         if (auto* camera = house->AddComponent<Camera>(house->create_entity())) camera->set_screen_space({1280.0, 720.0});
     }
@@ -50,17 +43,6 @@ struct DrawerHome : dialogue_test::DialogueWorld {
         c->init(data->id);
         return c;
     }
-
-    art_shell::SymbolShell house_art{[] {
-        std::vector<swf::SWF*> files;
-        for (const char* f : {"swfs/furniture.swf", "swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf"})
-            files.push_back(&art_shell::drawn_demo_swf(f));
-        return files;
-    }};
-    test::TempUserFolder saves;
-    menus::GameDirectorView view;
-    director::QuilDirector* campaign = nullptr;
-    Scene* house = nullptr;
 };
 
 bool shown(swf::DisplayObject* o) { return o != nullptr && (o->display_flags & swf::kVisible) != 0; }

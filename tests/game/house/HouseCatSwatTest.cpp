@@ -19,20 +19,12 @@
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/PlacementAreas.h"
 #include "game/view/menus/Menus.h"
+#include "tests/game/house/CampaignHouse.h"
 
 namespace brennic {
 namespace {
 
-struct Home : dialogue_test::DialogueWorld {
-    Home() {
-        install_widget_services();
-        view.engine = director.get();
-        director::set_director_view(director->context, &view);
-        director::set_saves_user_folder(director->context, saves.folder());
-        campaign = director->shared_scene->AddComponent<director::QuilDirector>(
-            director->shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
-        house = director->CreateScene("House");
-    }
+struct Home : house_test::CampaignHouse {
     // A resting cat of an area at a spot, facing one way; not set up by the house, so that only
     // what the test gives it counts.
     house::HouseCat* cat_at(house::CatPlacementArea* area, double x, int32_t facing) {
@@ -50,11 +42,6 @@ struct Home : dialogue_test::DialogueWorld {
         c->active = true;
         return c;
     }
-
-    test::TempUserFolder saves;
-    menus::GameDirectorView view;
-    director::QuilDirector* campaign = nullptr;
-    Scene* house = nullptr;
 };
 
 TEST(HouseCatSwat, ThePawWakesTheCatsBeforeTheSwatterInItsOwnAreaOnly) {

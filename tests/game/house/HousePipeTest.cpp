@@ -33,22 +33,14 @@
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/PlacementAreas.h"
 #include "game/view/menus/Menus.h"
+#include "tests/game/house/CampaignHouse.h"
 #include "util/core/Random.h"
 
 namespace brennic {
 namespace {
 
-struct PipeHome : dialogue_test::DialogueWorld {
-    PipeHome() {
-        director->context.shell = &house_art;
-        install_widget_services();
-        view.engine = director.get();
-        director::set_director_view(director->context, &view);
-        director::set_saves_user_folder(director->context, saves.folder());
-        campaign = director->shared_scene->AddComponent<director::QuilDirector>(
-            director->shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
-        house = director->CreateScene("House");
-    }
+struct PipeHome : house_test::CampaignHouse {
+    PipeHome() : CampaignHouse({"swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf", "swfs/prompts.swf"}) {}
     // A grown cat of the database, set up as the house sets its cats up.
     house::HouseCat* new_cat(double x) {
         cats::CatData* data = campaign->cat_database->CreateCat(3);
@@ -62,17 +54,6 @@ struct PipeHome : dialogue_test::DialogueWorld {
         c->settle_timer = 1.0;
         return c;
     }
-
-    art_shell::SymbolShell house_art{[] {
-        std::vector<swf::SWF*> files;
-        for (const char* f : {"swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf", "swfs/prompts.swf"})
-            files.push_back(&art_shell::drawn_demo_swf(f));
-        return files;
-    }};
-    test::TempUserFolder saves;
-    menus::GameDirectorView view;
-    director::QuilDirector* campaign = nullptr;
-    Scene* house = nullptr;
 };
 
 TEST(HousePipe, ACatSlidesDownWithTheInputLockedAndIsHandedToTheMapAtTheEndOfItsSlide) {

@@ -1,0 +1,45 @@
+// A house scene of a campaign without the game's program: the director's view and save folder,
+// the campaign director on the shared scene and an empty "House" scene. Given the demo's art
+// files, the scene's clips are made from them.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/dialogue/DialogueWorld.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/saves/SaveTestSupport.h"
+#include "game/view/menus/Menus.h"
+
+namespace brennic::house_test {
+
+struct CampaignHouse : dialogue_test::DialogueWorld {
+    explicit CampaignHouse(std::vector<const char*> art_files = {})
+        : has_art(!art_files.empty()), house_art{[files = std::move(art_files)] {
+              std::vector<swf::SWF*> swfs;
+              for (const char* f : files) swfs.push_back(&art_shell::drawn_demo_swf(f));
+              return swfs;
+          }} {
+        if (has_art) director->context.shell = &house_art;
+        install_widget_services();
+        view.engine = director.get();
+        director::set_director_view(director->context, &view);
+        director::set_saves_user_folder(director->context, saves.folder());
+        campaign = director->shared_scene->AddComponent<director::QuilDirector>(
+            director->shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
+        house = director->CreateScene("House");
+    }
+
+    bool has_art;
+    art_shell::SymbolShell house_art;
+    test::TempUserFolder saves;
+    menus::GameDirectorView view;
+    director::QuilDirector* campaign = nullptr;
+    Scene* house = nullptr;
+};
+
+}  // namespace brennic::house_test
