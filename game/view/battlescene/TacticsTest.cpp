@@ -237,11 +237,14 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
     if (director != nullptr)
         if (dialogue::Tutorial* guide = dialogue::campaign_guide(*director)) guide->CreateCombatTutorialDriver(battle);
     // 26. A battle sounds like one, then its console commands, owned by this battle.
-    // A battle opened without a campaign (the developer's) takes the preset from its tileset.
+    // A battle opened without a campaign (the developer's) takes the preset from its tileset; a
+    // battle played headless has no audio to set, and makes none.
     if (director != nullptr) {
         if (director::QuilDirector* campaign = director::QuilDirector::live(*director))
             campaign->SetReverb("battle");
-        else if (auto* core = FindOrCreateSharedComponent<AudioCore>())
+        else if (auto* core = director->shared_scene != nullptr
+                                  ? static_cast<AudioCore*>(director->shared_scene->first_of_type(AudioCore::kTypeId))
+                                  : nullptr)
             core->SetReverb(content::tileset_content()
                                 .tilesets.child(content::current_tileset(director->context))
                                 .child("reverb")
