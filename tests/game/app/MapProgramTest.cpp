@@ -427,6 +427,10 @@ private:
         for (Animator* a : selector->animators)
             if (a != nullptr && a->default_state == "B") back = a;
         const std::string dir = std::filesystem::path(shot_).parent_path().string();
+        // The two pictures one fixed step a frame apart: on a loaded machine's long frames the
+        // screen's own tweens would move between them.
+        app.frame_step_mode = facing_ < 3;
+        app.step_once = facing_ < 3;
         if (facing_ == 0) {
             for (size_t k = 0; k < selector->animators.size(); ++k) {
                 Animator* a = selector->animators[k];
@@ -437,6 +441,7 @@ private:
             }
             if (back == nullptr) {
                 facing_ = 3;
+                app.frame_step_mode = false;
                 return;
             }
             hold(true);
@@ -462,6 +467,7 @@ private:
             results_["back figure at"] = spot(back);
             results_["front figure at"] = spot(selector->GetShownAnimator());
             facing_ = 3;
+            app.frame_step_mode = false;
         }
     }
 
