@@ -1,6 +1,7 @@
 // A character's derived values: every number that follows from its base values, its passives,
 // the auras that reach it and the tiles it stands on, recomputed in two hook passes.
 #include <algorithm>
+#include <limits>
 #include <tuple>
 
 #include "game/rules/battlefield/Elements.h"
@@ -13,6 +14,11 @@ namespace {
 
 // Halves a value toward zero, as every stat division does.
 constexpr int32_t half(int32_t v) { return v / 2; }
+// A derived figure worked out wide and held to the figure's range: stats a mod or a pile of
+// stacks drives near the limits must not wrap round into nonsense.
+constexpr int32_t derived(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 }  // namespace
 
@@ -120,13 +126,13 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     standing_pass([this](TacticsTile* t) { t->PreModifyOccupantStats(this); });
 
     const auto& s = stats;
-    movement = std::max(half(s[kSpd] - 5) + base_movement, 1);
-    initiative = base_initiative + 2 * s[kSpd];
-    max_health = std::max(base_health + 4 * s[kCon], 1);
-    max_mana = std::max(3 * s[kCha] + base_mana, 0);
+    movement = std::max(derived(int64_t(half(derived(int64_t(s[kSpd]) - 5))) + base_movement), 1);
+    initiative = derived(int64_t(base_initiative) + 2 * int64_t(s[kSpd]));
+    max_health = std::max(derived(int64_t(base_health) + 4 * int64_t(s[kCon])), 1);
+    max_mana = std::max(derived(3 * int64_t(s[kCha]) + base_mana), 0);
     health_regen = std::max(base_health_regen, 0);
-    mana_regen = std::max(base_mana_regen + s[kInt], 0);
-    bonus_melee_damage = base_melee_damage_bonus + s[kStr] - 5;
+    mana_regen = std::max(derived(int64_t(base_mana_regen) + s[kInt]), 0);
+    bonus_melee_damage = derived(int64_t(base_melee_damage_bonus) + s[kStr] - 5);
     bonus_ranged_damage = half(s[kDex] - 5) + base_ranged_damage_bonus;
     bonus_basic_spell_damage = 0;
     bonus_range = base_bonus_range;
@@ -134,7 +140,7 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     bonus_spell_range = base_bonus_spell_range;
     backstab_bonus = base_backstab_bonus;
     backstab_bonus_add = base_backstab_bonus_add;
-    crit_chance = std::max(base_crit_chance + 2 * s[kLck], 0);
+    crit_chance = std::max(derived(int64_t(base_crit_chance) + 2 * int64_t(s[kLck])), 0);
     crit_multiplier = base_crit_multiplier;
     loot_multiplier = 1.0;
     corpse_health = base_corpse_health;

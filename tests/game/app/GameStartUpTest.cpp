@@ -25,6 +25,7 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/util/ScriptBindings.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/ComponentTypeList.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Audio/AudioListener.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
@@ -394,14 +395,28 @@ TEST_F(GameStartUp, TheRunningGameBuildsEveryPassiveClassByTheNameDataGivesIt) {
                                     if (!done && c) {
                                         done = true;
                                         static const RukObject one = RukObject::load_from_text("stacks 1");
+                                        // A class may end its bearer as it arrives (a bomb in the
+                                        // battle's rain is defused): the next goes on a fighter
+                                        // still standing.
+                                        auto standing = [&app, &c]() -> Character* {
+                                            if (c != nullptr && !c->dead && !c->destroyed) return c;
+                                            c = nullptr;
+                                            for (Scene* s : app.director.scenes)
+                                                if (ComponentTypeList* list = !s->destroy_requested ? s->type_list(Character::kTypeId) : nullptr)
+                                                    for (Component* item : *list)
+                                                        if (auto* f = static_cast<Character*>(item); !c && f && !f->dead && !f->destroyed) c = f;
+                                            return c;
+                                        };
                                         std::ofstream out(report);
                                         for (std::string_view name : passives::buildable_passive_names()) {
-                                            passives::Passive* p = attach_passive(std::string(name), c, one, false);
+                                            Character* bearer = standing();
+                                            passives::Passive* p = bearer ? attach_passive(std::string(name), bearer, one, false) : nullptr;
                                             // A status of a base class may stack onto an instance of a class derived from it.
                                             out << name << ": " << (p && p->IsA(std::string(name)) ? "ok" : "missing") << "\n";
                                         }
                                         for (const std::string& name : data_names) {
-                                            passives::Passive* p = attach_passive(name, c, one, false);
+                                            Character* bearer = standing();
+                                            passives::Passive* p = bearer ? attach_passive(name, bearer, one, false) : nullptr;
                                             out << "data " << name << ": " << (p && p->IsA(name) ? "ok" : "missing") << "\n";
                                         }
                                         out << "abilities: " << (abilities::passive_links().attach_passive_by_name ? "ok" : "missing") << "\n";

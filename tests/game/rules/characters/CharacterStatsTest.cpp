@@ -3,6 +3,7 @@
 // change counter, checked against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -144,6 +145,25 @@ TEST(CharacterStats, HealthIsClampedOnlyOnceStartedAndNotWhenOverhealIsAllowed) 
     b.scene->AddComponent<AddMovement>(c->entity)->init(1, nullptr, true);
     c->recompute_stats(nullptr, false);
     EXPECT_EQ(c->health, 50) << "overheal allowed by a passive";
+}
+
+// Stats a pile of stacks drives near the limits give figures held at their range's end, not
+// wrapped round into negatives.
+TEST(CharacterStats, HugeStatsGiveFiguresHeldAtTheirLimits) {
+    InstalledCharacters defs("Plain { }");
+    BattleFixture b;
+    Character* c = b.add("x", 0, 1, {1, 1});
+    c->init("Plain", false, false);
+    b.scene->AddComponent<AddStrength>(c->entity)->init(std::numeric_limits<int32_t>::max() - 5, nullptr, true);
+    for (int32_t stat : {Character::kCon, Character::kCha, Character::kSpd, Character::kLck, Character::kInt})
+        c->base_stats[stat] = std::numeric_limits<int32_t>::max();
+    c->recompute_stats(nullptr, false);
+    EXPECT_EQ(c->max_health, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(c->max_mana, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(c->initiative, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(c->crit_chance, std::numeric_limits<int32_t>::max());
+    EXPECT_GT(c->bonus_melee_damage, 0);
+    EXPECT_GT(c->movement, 1);
 }
 
 // Champion and elite growth and a kitten's size.
