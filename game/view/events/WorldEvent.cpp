@@ -50,13 +50,11 @@ swf::MovieClip* as_event_movie(swf::DisplayObject* o) { return o != nullptr && o
 swf::MovieClip* event_clip_child(Renderer* r, const char* name) { return r != nullptr ? as_event_movie(r->find_child(name)) : nullptr; }
 
 // The last filled slot of a clip's display list: the picture a subject clip holds.
-swf::DisplayObject* topmost_event_child_of(const swf::DisplayObjectContainer& clip) {
+swf::DisplayObject* topmost_event_child(const swf::DisplayObjectContainer& clip) {
     for (uint32_t i = clip.children.size(); i > 0; --i)
         if (swf::DisplayObject* child = clip.childAt(int(i - 1))) return child;
     return nullptr;
 }
-
-swf::DisplayObject* topmost_event_child(const swf::MovieClip& clip) { return topmost_event_child_of(clip); }
 
 // Data frames count from 1; a label the clip lacks leaves it where it is, stopped all the same.
 void stop_event_clip_at(swf::MovieClip& clip, const RukObject& frame) {
@@ -460,7 +458,7 @@ void WorldEvent::highlight_hovered_stat() {
             shell->setPlaying(true);
             // Drawn over its neighbours while it is the big one.
             if (swf::DisplayObjectContainer* parent = shell->parent;
-                parent != nullptr && parent->slotOf(topmost_event_child_of(*parent)) != parent->slotOf(shell))
+                parent != nullptr && parent->slotOf(topmost_event_child(*parent)) != parent->slotOf(shell))
                 parent->addChild(shell, shell->owned());
         } else if (label != "normal") {
             // Still growing when another stat took the pointer: it shrinks from its top at once.

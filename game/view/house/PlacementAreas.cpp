@@ -64,6 +64,13 @@ Renderer* clip_renderer(Component& area, const std::string& clip) {
     return s->AddComponent<Renderer>(area.entity, clip);
 }
 
+// The box and the pipe step aside while the builder's drawer is open, as the cats do.
+void hide_while_building(Component& area, Renderer* renderer) {
+    if (renderer == nullptr) return;
+    const auto* builder = area.FindSceneComponent<FurnitureBuildingUI>();
+    renderer->visible = builder == nullptr || !builder->menu_open;
+}
+
 // A cat in the box or the pipe is seen only above its front, which the mask's shape marks.
 void mask_cat(HouseCat& cat, Renderer* mask) {
     if (auto* body = dynamic_cast<MaskedRenderer*>(cat.body)) body->set_mask(mask);
@@ -250,10 +257,7 @@ bool ButchBox::CanTakeCat(HouseCat* cat) const {
 
 void ButchBox::update() {
     show_state();
-    if (renderer != nullptr) {
-        const auto* builder = FindSceneComponent<FurnitureBuildingUI>();
-        renderer->visible = builder == nullptr || !builder->menu_open;
-    }
+    hide_while_building(*this, renderer);
     const AABB bounds = GetBounds();
     ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
     std::vector<HouseCat*> cats_now;
@@ -397,10 +401,7 @@ AABB HousePipe::GetConfinementBounds() { return {-kInfinity, kInfinity, -kInfini
 
 void HousePipe::update() {
     HouseCat* c = places.empty() ? nullptr : places[0];
-    if (renderer != nullptr) {
-        const auto* builder = FindSceneComponent<FurnitureBuildingUI>();
-        renderer->visible = builder == nullptr || !builder->menu_open;
-    }
+    hide_while_building(*this, renderer);
     if (had_cat == 0 && c != nullptr) {
         // The player keeps their hands off the house while the cat goes down.
         lock_input(this);
