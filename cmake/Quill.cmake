@@ -182,8 +182,10 @@ endfunction()
 # others: one that leaves state behind is a fault to mend. QUILL_TEST_SHARDS=OFF gives every test a
 # process of its own, to tell such a leak from a fault of the test itself.
 option(QUILL_TEST_SHARDS "Run each test program in a few processes instead of one per test" ON)
-# Nine: the game's program tests (each a minute or more of a drawn game) then spread over enough
-# shards that the slowest stays well inside the test command's fifteen minutes a CTest entry.
+# Nine: the game's program tests (each a minute or more of a drawn game) then spread over about as
+# many shards as a machine of ours has cores. They run all at once, so each shard's time is that of
+# the whole drawn suite over the cores (12 minutes for the slowest on 15 cores); the test command
+# gives a CTest entry thirty.
 set(QUILL_TEST_FILES_PER_SHARD 9 CACHE STRING "Test source files per CTest shard of a test program")
 
 # Compile settings of every test object: test programs and the subfolder object libraries.

@@ -64,7 +64,7 @@ source "$here/test-env.sh" "$src"
 [ -z "${MESA_SHADER_CACHE_DIR:-}" ] || rm -rf "$MESA_SHADER_CACHE_DIR"/*
 status=0
 taskset -c "$cpus" xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 900 >"$build/test.log" 2>&1 || status=$?
+  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 1800 >"$build/test.log" 2>&1 || status=$?
 t2=$(date +%s)
 t3=$t2
 if [ "${MEASURE_FUZZ:-0}" = 1 ]; then

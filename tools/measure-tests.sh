@@ -35,7 +35,7 @@ status=0
 t0=$(date +%s.%N)
 /usr/bin/time -o "$build/test-time.txt" -f "ctest and its children: %U user + %S sys CPU s, %e s wall, %F major + %R minor faults" \
   taskset -c "$cpus" xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 900 "$@" >"$build/test-cost.log" 2>&1 || status=$?
+  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 1800 "$@" >"$build/test-cost.log" 2>&1 || status=$?
 t1=$(date +%s.%N)
 # The entries by wall time, as CTest saw them.
 grep -E "Test +#[0-9]+:" "$build/test-cost.log" | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |

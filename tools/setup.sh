@@ -71,7 +71,7 @@ test)
   tt=$(date +%s)
   source "$root/tools/test-env.sh" "$root"
   unset TSAN_OPTIONS
-  ctest_args=(--test-dir "$build" -j "$jobs" --output-on-failure --timeout 900)
+  ctest_args=(--test-dir "$build" -j "$jobs" --output-on-failure --timeout 1800)
   if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest "${ctest_args[@]}" || status=$?
   else
