@@ -62,6 +62,8 @@ void OutcomeContext::set_outcome_animation(const std::string& name, int32_t prio
     if (defers_visuals) cat_visuals_dirty = true;
     if (priority < animation.priority) return;
     animation = OutcomeAnimation{name, priority, defers_visuals, item};
+    // The item the result's (or its cutscene's) item clip shows: the winning request's.
+    outcome_item = item;
 }
 
 void OutcomeContext::push_end_button(const std::string& text_key, std::function<void()> action) {

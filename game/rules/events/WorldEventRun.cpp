@@ -9,6 +9,7 @@
 #include "game/rules/cats/TextGarbling.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "util/core/RandomShuffle.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
@@ -438,12 +439,23 @@ void WorldEventRun::event_now(const RukObject& value, bool same_cat) {
         if (exits == nullptr) return;
         if (!exits->event_exists(event)) return missing_target(same_cat ? "event_now_same_cat" : "event_now", "event", event);
         std::shared_ptr<EventExits> to = exits;
+        to->resume_map_music(2);
         to->start_event(event, cat);
         to->close_event();
     };
 }
 
 void WorldEventRun::cutscene(const RukObject& value) {
+    cutscene_cats.clear();
+    if (context.subject != nullptr) cutscene_cats.push_back(context.subject);
+    std::vector<cats::CatData*> others;
+    for (cats::CatData* cat : context.party())
+        if (cat != context.subject) others.push_back(cat);
+    random_shuffle(others, thread_random);
+    cutscene_cats.insert(cutscene_cats.end(), others.begin(), others.end());
+    cutscene_cat_copies.clear();
+    cutscene_cat_copies.reserve(cutscene_cats.size());
+    for (const cats::CatData* cat : cutscene_cats) cutscene_cat_copies.push_back(*cat);
     const bool object = value.type == RukObject::Type::Object && value.contains("cutscene");
     cutscene_name = (object ? value.child("cutscene") : value).get_string_or("");
     cutscene_pending = true;
@@ -461,7 +473,10 @@ void WorldEventRun::cutscene_on_exit(const RukObject& value) {
         const std::weak_ptr<EventExits> weak = exits;
         exits->play_cutscene(name, [weak, forced] {
             if (forced != nullptr) forced->result.clear();
-            if (std::shared_ptr<EventExits> to = weak.lock()) to->return_to_map();
+            if (std::shared_ptr<EventExits> to = weak.lock()) {
+                to->resume_map_music(1);
+                to->return_to_map();
+            }
         });
     });
 }
@@ -475,16 +490,21 @@ bool WorldEventRun::start_pending_cutscene() {
 void WorldEventRun::finish_event() {
     if (exits == nullptr) return;
     std::shared_ptr<EventExits> to = exits;
-    if (show_result_after_cutscene) return to->wake();
+    if (show_result_after_cutscene) {
+        to->wake();
+        return to->resume_map_music(2);
+    }
     if (on_cutscene_end) return on_cutscene_end();
     if (!next_map.empty()) {
-        // The director books the chapter as completed on the way.
-        if (next_map == "home") to->return_home(returning_home_early);
+        // The director books the chapter as completed on the way. The cutscene's closing fade
+        // holds the screen here: a way home behind a transition of its own would never start.
+        if (next_map == "home") to->return_home_at_once();
         else if (to->map_exists(next_map)) to->load_next_map(next_map);
         else return missing_target("begin_chapter", "chapter map", next_map);
         return to->close_event();
     }
     if (forced_next != nullptr) forced_next->result.clear();
+    to->resume_map_music(1);
     to->return_to_map();
 }
 

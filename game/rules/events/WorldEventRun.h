@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatStats.h"
 #include "game/rules/events/EventOutcomes.h"
 #include "game/rules/events/Uses.h"
@@ -24,10 +25,6 @@
 namespace brennic {
 class Director;
 }  // namespace brennic
-namespace brennic::cats {
-class CatData;
-}  // namespace brennic::cats
-
 namespace brennic::events {
 
 // What leaving an event asks of the running game. Each start is called from the cue of the
@@ -50,6 +47,9 @@ public:
     virtual void load_next_map(const std::string& map) = 0;
     // Home in triumph ("return_early" when the player chose to go home early, else "return").
     virtual void return_home(bool early) = 0;
+    // Home in triumph without a transition of its own: after a cutscene, whose closing fade still
+    // holds the screen.
+    virtual void return_home_at_once() = 0;
     virtual void return_to_map() = 0;
     // Marks the event's scene for destruction.
     virtual void close_event() = 0;
@@ -62,6 +62,9 @@ public:
     virtual void play_cutscene(const std::string& /*name*/, std::function<void()> /*on_end*/) {}
     // The event comes back from resting under a cutscene, its clip playing on.
     virtual void wake() {}
+    // After a cutscene, whose own soundtrack took the music: the map's music again, on the layer
+    // given (2 while the event stays, 1 on the map).
+    virtual void resume_map_music(int32_t /*layer*/) {}
 };
 
 // What the map's console asks of the next world event ("force_next_event" and
@@ -169,7 +172,8 @@ public:
     void override_end_option_prompt(const RukObject& value);
     // "cutscene": the result plays the cutscene (a name, or {cutscene, skip_result_screen}), after
     // which the result shows again unless it is skipped; "cutscene_on_exit": an end button plays
-    // it, and the party goes back to the map after.
+    // it, and the party goes back to the map after. Either takes the party as it is at this key:
+    // the cutscene shows those copies until its movie asks for the cats as the outcome left them.
     void cutscene(const RukObject& value);
     void cutscene_on_exit(const RukObject& value);
     // The result's last step: a pending cutscene starts (true), ended by `finish_event`.
@@ -221,6 +225,10 @@ public:
     bool returning_home_early = false;
     std::string next_map;
     std::string cutscene_name;
+    // The cats the cutscene shows, the subject first and the rest of the party in a random order,
+    // and copies of them as they were when the outcome asked for it (in the same order).
+    std::vector<cats::CatData*> cutscene_cats;
+    std::vector<cats::CatData> cutscene_cat_copies;
     bool cutscene_pending = false;
     bool show_result_after_cutscene = false;
     // What the end of the result's cutscene does instead of the map (another event at once).

@@ -34,6 +34,8 @@
 #include "game/view/map/MapTest.h"
 #include "game/view/menus/AbilityChooser.h"
 #include "game/view/menus/CatSelector.h"
+#include "game/view/menus/SwfCutscene.h"
+#include "game/view/music/QuilsicController.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/text/Strings.h"
@@ -134,6 +136,9 @@ public:
             if (QuilDirector* q = self.get()) q->ReturnToHouseSuccess();
         }, 0.0);
     }
+    void return_home_at_once() override {
+        if (QuilDirector* d = campaign_.get()) d->ReturnToHouseSuccess();
+    }
     void return_to_map() override {
         if (QuilDirector* d = campaign_.get()) d->ReturnToMap(false, true);
     }
@@ -147,22 +152,30 @@ public:
         if (Scene* s = live_scene()) s->paused = waiting;
     }
     void play_cutscene(const std::string& name, std::function<void()> on_end) override {
+        Scene* s = live_scene();
+        if (auto* event = s != nullptr ? static_cast<WorldEvent*>(s->first_of_type(WorldEvent::kTypeId)) : nullptr)
+            event->play_cutscene(name, std::move(on_end));
+    }
+    void resume_map_music(int32_t layer) override {
         QuilDirector* d = campaign_.get();
-        if (d == nullptr) return;
-        const PooledHandle<QuilDirector> campaign = campaign_;
-        Scene* scene = scene_;
-        const std::string scene_name = scene_name_;
-        d->view()->play_cutscene(*d, name, true, [campaign, scene, scene_name] {
-            QuilDirector* q = campaign.get();
-            if (q != nullptr && q->director != nullptr && q->director->GetScene(scene_name) == scene) scene->inactive = true;
-        }, std::move(on_end));
+        Scene* shared = d != nullptr && d->director != nullptr ? d->director->shared_scene : nullptr;
+        auto* music = shared != nullptr ? static_cast<music::QuilsicController*>(shared->first_of_type(music::QuilsicController::kTypeId))
+                                        : nullptr;
+        if (music == nullptr) return;
+        music->SetMusicLayer(layer, -1.0);
+        map::MapScreen* screen = map::live_map_screen(*d);
+        const std::string name =
+            screen != nullptr && screen->chapter != nullptr ? screen->chapter->map_data.child("music").get_string_or("") : "";
+        if (!name.empty()) music->PlayMusic(name, 0.5, false);
     }
     void wake() override {
         Scene* s = live_scene();
         if (s == nullptr) return;
         s->inactive = false;
+        // Played on from a frame that stopped it, the clip would start the event over.
         if (auto* event = static_cast<WorldEvent*>(s->first_of_type(WorldEvent::kTypeId)))
-            if (event->clip_renderer != nullptr) event->clip_renderer->play();
+            if (std::exchange(event->clip_resumes_after_cutscene, false) && event->clip_renderer != nullptr)
+                event->clip_renderer->play();
     }
 
 private:
@@ -782,6 +795,74 @@ void WorldEvent::setup_end_button() {
         menu->hide_button("ok");
     }
     if (Button* b = redraw_event_button(*menu, "skip", view.end.text, [press] { press(false); })) b->style = "Event_ExitButton";
+}
+
+void WorldEvent::play_cutscene(const std::string& name, std::function<void()> on_end) {
+    if (director == nullptr) return;
+    // The result stops the clip for the cutscene: whether it was playing is the art's own.
+    const swf::MovieClip* clip = clip_of(clip_renderer);
+    clip_resumes_after_cutscene = clip != nullptr && clip->playing();
+    const PooledHandle<WorldEvent> self(this);
+    menus::SwfCutscene::PlayCutscene(
+        *director, name, std::move(on_end),
+        [self](menus::SwfCutscene* cutscene) {
+            if (WorldEvent* w = self.get(); w != nullptr && cutscene != nullptr) w->set_up_cutscene(*cutscene);
+        },
+        true, false);
+}
+
+void WorldEvent::set_up_cutscene(menus::SwfCutscene& cutscene) {
+    if (Scene* own = owning_scene()) own->inactive = true;
+    cutscene_cat_parts.clear();
+    Renderer* movie = cutscene.movie_renderer;
+    Entity* movie_entity = movie != nullptr ? movie->entity : nullptr;
+    if (movie_entity == nullptr || movie_entity->being_destroyed || movie_entity->scene == nullptr) return;
+    // The copies, not the live cats: the movie shows the change when it calls for it.
+    for (size_t i = 0; i < run.cutscene_cat_copies.size(); ++i) {
+        const cats::CatData& copy = run.cutscene_cat_copies[i];
+        auto* parts = movie_entity->scene->AddComponent<cats::CatParts>(movie_entity, &copy, "cat" + std::to_string(i + 1), false);
+        if (parts != nullptr) parts->size_scale = copy.GetSizeScaleModifiers();
+        cutscene_cat_parts.emplace_back(parts);
+    }
+    auto* object = dynamic_cast<swf::DisplayObjectContainer*>(movie->display);
+    if (object == nullptr) return;
+    const PooledHandle<WorldEvent> self(this);
+    swf::ScriptBindings& b = object->ensureBindings();
+    b.bind_function("UpdateCatVisuals", [self] {
+        if (WorldEvent* w = self.get()) w->show_live_cutscene_cats();
+    });
+    b.bind_function("SetupNewItem", [self](swf::MovieClip* target) {
+        if (WorldEvent* w = self.get()) w->SetupNewItem(target);
+    });
+    b.bind_function("PlayInterstitialCatVoice", [self](std::string voice, int32_t number) {
+        if (WorldEvent* w = self.get()) w->play_cutscene_cat_voice(voice, number);
+    });
+}
+
+void WorldEvent::show_live_cutscene_cats() {
+    QuilDirector* d = campaign();
+    if (d == nullptr || d->cat_database == nullptr) return;
+    for (size_t i = 0; i < cutscene_cat_parts.size() && i < run.cutscene_cats.size(); ++i) {
+        cats::CatParts* parts = cutscene_cat_parts[i].get();
+        cats::CatData* live = run.cutscene_cats[i];
+        // A cat no longer in the game keeps the picture of its copy.
+        if (parts == nullptr || live == nullptr || d->cat_database->GetCat(live->id) != live) continue;
+        parts->cat = live;
+        parts->refresh();
+        parts->size_scale = live->GetSizeScaleModifiers();
+    }
+}
+
+void WorldEvent::play_cutscene_cat_voice(const std::string& voice, int32_t number) {
+    if (number < 1 || size_t(number) > cutscene_cat_parts.size()) return;
+    if (cats::CatParts* parts = cutscene_cat_parts[size_t(number) - 1].get()) parts->play_voice(voice, false, 1.0, 1.0);
+}
+
+void WorldEvent::end() {
+    // The cutscene's art may outlast the event by a frame: it forgets the copies the event held.
+    for (const PooledHandle<cats::CatParts>& handle : cutscene_cat_parts)
+        if (cats::CatParts* parts = handle.get()) parts->cat = nullptr;
+    cutscene_cat_parts.clear();
 }
 
 Component* open_event_scene(QuilDirector&, Scene& scene, const director::PlaceArgs& args) {

@@ -10,11 +10,13 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "brennicswf/renderer/DisplayObject.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/events/WorldEventRun.h"
 #include "game/view/events/Uses.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 class Animator;
@@ -38,6 +40,7 @@ class CatParts;
 }  // namespace brennic::cats
 namespace brennic::menus {
 class CatSelector;
+class SwfCutscene;
 }  // namespace brennic::menus
 
 namespace brennic::events {
@@ -83,6 +86,15 @@ public:
     swf::MovieClip* subject_frame() const;
     // Shows the end-button slots of the current stack.
     void setup_end_button();
+    // An outcome's cutscene over the event, which rests under it; `on_end` runs once it is over.
+    // Its movie's "cat1", "cat2" ... show the run's cutscene cats as they were when the outcome
+    // asked for the cutscene, until the movie calls "UpdateCatVisuals".
+    void play_cutscene(const std::string& name, std::function<void()> on_end);
+    // The cutscene movie's "UpdateCatVisuals": its cats drawn as the outcome left them.
+    void show_live_cutscene_cats();
+    // The cutscene movie's "PlayInterstitialCatVoice": the voice of its cat `number` (from 1).
+    void play_cutscene_cat_voice(const std::string& voice, int32_t number);
+    void end() override;
 
     WorldEventRun run;
     Renderer* clip_renderer = nullptr;
@@ -108,6 +120,11 @@ public:
     std::u16string headline;
     // The stat each shown choice button rolls against, by its number; empty past the shown ones.
     std::array<std::string, 4> choice_stats{};
+    // The cat art of the cutscene that plays, one for each of the run's cutscene cats.
+    std::vector<PooledHandle<cats::CatParts>> cutscene_cat_parts;
+    // The clip was playing when the cutscene took the screen, and plays on once the result shows
+    // again; a clip its own frame script stopped stays where it is.
+    bool clip_resumes_after_cutscene = false;
 
 private:
     director::QuilDirector* campaign() const;
@@ -121,6 +138,8 @@ private:
     void make_animator();
     // The shell of the stat the hovered choice rolls against grows; the others shrink back.
     void highlight_hovered_stat();
+    // The cutscene just made: the event rests, the cats' art, the movie's script functions.
+    void set_up_cutscene(menus::SwfCutscene& cutscene);
 };
 
 // The running game's Place::Event: the scene's EventScene, set up with the event's name.

@@ -19,6 +19,7 @@
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -31,10 +32,14 @@
 #include "game/view/events/WheelOfFate.h"
 #include "game/view/events/WorldEvent.h"
 #include "game/view/menus/AbilityChooser.h"
+#include "game/view/menus/ProgramServices.h"
+#include "game/view/menus/SwfCutscene.h"
+#include "game/view/music/QuilsicController.h"
 #include "resource_manager/ResourceLayers.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "tests/game/support/DataFolder.h"
 #include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/NullProgramServices.h"
 
 using namespace brennic;
 using namespace brennic::director;
@@ -60,6 +65,16 @@ public:
 swf::MovieClip* movie(swf::DisplayObject* o) { return o != nullptr && o->kind() == 2 ? static_cast<swf::MovieClip*>(o) : nullptr; }
 
 bool shown(const swf::DisplayObject* o) { return o != nullptr && (o->display_flags & swf::kVisible) != 0; }
+
+// The outcome cutscenes' movies, read from the demo.
+class CutsceneMovies : public test::NullProgramServices {
+public:
+    swf::DisplayObject* load_movie(const std::string& path, double) override {
+        loaded.push_back(path);
+        return art_shell::undrawn_demo_swf("swfs/" + path).instantiate_root();
+    }
+    std::vector<std::string> loaded;
+};
 
 class WorldEventScreenTest : public test::DataFolderTest {
 protected:
@@ -135,6 +150,8 @@ protected:
     test::TempUserFolder saves;
     Director engine;
     EventScreenView view;
+    // Handed to the engine by the tests that play cutscenes.
+    CutsceneMovies movies;
     QuilDirector* campaign = nullptr;
     std::vector<std::string> sounds;
 };
@@ -499,6 +516,119 @@ TEST_F(WorldEventScreenTest, TheCatBesideTheWheelWaitsAsItTurnsAndTakesItsResult
     EXPECT_NEAR(result_frame, 60 * 8.8, 3) << "the result two seconds after the pose began";
     EXPECT_NE(first([](const Seen& s) { return s.label == "wait2"; }), -1);
     EXPECT_EQ(e->run.context.result, result);
+}
+
+// The demo's collar cutscene over the result of an outcome that puts a collar on the subject: the
+// event rests under it; its "cat1" to "cat4" show the party, the subject first, as it was at the
+// "cutscene" key until the movie's own "UpdateCatVisuals" draws the cats as the outcome left them
+// (the collar on); its "newitem" shows the collar's icon; its voices reach the cats by number.
+// Once it is over the result shows again, its music on the event's layer.
+TEST_F(WorldEventScreenTest, TheResultsCutsceneShowsThePartyAsItWasUntilItsMovieAsksAndGivesItsCatsTheirVoices) {
+    use_events("Collar { intro { title T prompt P cat_choice random } main { prompt M options { keep { label L "
+               "success { cutscene lost_collar_kept get_and_equip_item BellCollar } "
+               "fail { cutscene lost_collar_kept get_and_equip_item BellCollar } } } } }");
+    menus::set_program_services(engine, &movies);
+    ASSERT_NE(TransitionScene::create_layer(engine), nullptr);
+    auto* music = engine.shared_scene->AddComponent<music::QuilsicController>(engine.shared_scene->create_entity());
+    ASSERT_NE(music, nullptr);
+    for (int i = 0; i < 2; ++i) campaign->party.push_back(campaign->cat_database->CreateCat(3)->id);
+    for (int64_t id : campaign->party) {
+        cats::CatData* cat = campaign->cat_database->GetCat(id);
+        ASSERT_TRUE(cat->equipment[items::Equipment::kNeck].empty()) << "a bare neck for the collar";
+    }
+    events::WorldEvent* e = open("Collar");
+    ASSERT_NE(e, nullptr);
+    play_to_result(*e);
+    if (HasFatalFailure()) return;
+    cats::CatData* subject = e->run.context.subject;
+    ASSERT_NE(subject, nullptr);
+    ASSERT_FALSE(subject->equipment[items::Equipment::kNeck].empty()) << "the outcome put the collar on";
+
+    // The subject first, then the rest of the party; each copy as the cat was before the collar.
+    ASSERT_EQ(e->run.cutscene_cats.size(), 3u);
+    EXPECT_EQ(e->run.cutscene_cats[0], subject);
+    std::vector<int64_t> shown_ids, party_ids = campaign->party;
+    for (const cats::CatData* cat : e->run.cutscene_cats) shown_ids.push_back(cat->id);
+    std::sort(shown_ids.begin(), shown_ids.end());
+    std::sort(party_ids.begin(), party_ids.end());
+    EXPECT_EQ(shown_ids, party_ids);
+    ASSERT_EQ(e->run.cutscene_cat_copies.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(e->run.cutscene_cat_copies[i].id, e->run.cutscene_cats[i]->id);
+    EXPECT_TRUE(e->run.cutscene_cat_copies[0].equipment[items::Equipment::kNeck].empty());
+
+    menus::SwfCutscene* cutscene = nullptr;
+    auto playing = [&] {
+        Scene* s = engine.GetLiveScene("Cutscene");
+        cutscene = s != nullptr ? static_cast<menus::SwfCutscene*>(s->first_of_type(menus::SwfCutscene::kTypeId)) : nullptr;
+        return cutscene != nullptr && cutscene->movie() != nullptr;
+    };
+    ASSERT_TRUE(step_until(playing, 120)) << "the cutscene plays behind its fade";
+    EXPECT_EQ(movies.loaded, std::vector<std::string>{"cutscenes/lost_collar_kept.swf"});
+    EXPECT_TRUE(e->owning_scene()->inactive) << "the event rests under it";
+    ASSERT_EQ(e->cutscene_cat_parts.size(), 3u);
+    std::vector<cats::CatParts*> parts;
+    for (size_t i = 0; i < 3; ++i) {
+        cats::CatParts* p = e->cutscene_cat_parts[i].get();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->name, "cat" + std::to_string(i + 1));
+        EXPECT_EQ(p->entity, cutscene->movie_renderer->entity) << "on the movie's entity";
+        EXPECT_EQ(p->cat, &e->run.cutscene_cat_copies[i]) << "drawn from the copy";
+        EXPECT_DOUBLE_EQ(p->size_scale, e->run.cutscene_cat_copies[i].GetSizeScaleModifiers());
+        p->sing_block_timer = 0;
+        parts.push_back(p);
+    }
+    const int32_t bare_neck = parts[0]->visuals.entry(cats::kPartNeckItem).frame;
+    int32_t collar = 0;
+    {
+        auto work = engine.use_streams();
+        collar = subject->GetNeckItemFrame() + 1;
+    }
+    ASSERT_NE(bare_neck, collar) << "the collar shows in the look";
+
+    // The movie's frames: voices at 30 (cat 1) and 150 (cat 2), the live cats and the item at 100.
+    swf::MovieClip* film = cutscene->movie();
+    struct Heard {
+        int32_t frame[3] = {-1, -1, -1};
+    } heard;
+    int32_t looked_live_at = -1, item_at = -1, live_neck = -1;
+    ASSERT_TRUE(step_until([&] {
+        if (!playing()) return true;
+        const int32_t frame = film->current_frame;
+        // A mouth to speak with, as a drawn cat has (drawing anew forgets it here).
+        for (cats::CatParts* p : parts) {
+            p->visuals.entry(cats::kPartMouth).placed = true;
+            p->visuals.entry(cats::kPartMouth).frame = 0;
+        }
+        for (size_t i = 0; i < 3; ++i)
+            if (heard.frame[i] < 0 && parts[i]->sing_block_timer > 0) heard.frame[i] = frame;
+        if (looked_live_at < 0 && parts[0]->cat == subject) {
+            looked_live_at = frame;
+            live_neck = parts[0]->visuals.entry(cats::kPartNeckItem).frame;
+        }
+        if (looked_live_at < 0) EXPECT_EQ(parts[0]->visuals.entry(cats::kPartNeckItem).frame, bare_neck) << "at " << frame;
+        swf::MovieClip* item = movie(film->findChild("newitem"));
+        if (item_at < 0 && item != nullptr && shown(item) && item->first_child() != nullptr) item_at = frame;
+        return false;
+    }, 400)) << "the cutscene ends";
+    EXPECT_NEAR(heard.frame[0], 30, 1) << "cat 1 purrs";
+    EXPECT_NEAR(heard.frame[1], 150, 1) << "cat 2 cheers";
+    EXPECT_EQ(heard.frame[2], -1) << "cat 3 is never asked";
+    EXPECT_NEAR(looked_live_at, 100, 1) << "the live cats when the movie asks";
+    EXPECT_EQ(live_neck, collar) << "drawn anew, with the collar";
+    EXPECT_NEAR(item_at, 101, 1) << "the collar's icon beside the cat";
+
+    // Over: the result again, on the event's layer of the music. The demo's clip stopped itself at
+    // its result and stays there (played on, it would start the event over).
+    ASSERT_TRUE(step_until([&] { return !e->owning_scene()->inactive; }, 120));
+    EXPECT_EQ(engine.GetLiveScene("Event"), e->owning_scene()) << "the event stays open";
+    swf::MovieClip* clip = e->clip_renderer->get_movieclip();
+    const int32_t result_frame = clip->current_frame;
+    step_until([] { return false; }, 30);
+    EXPECT_EQ(clip->current_frame, result_frame);
+    EXPECT_FALSE(clip->playing());
+    EXPECT_FALSE(e->headline.empty());
+    EXPECT_EQ(music->layer, 2);
+    EXPECT_TRUE(view.transitions.empty()) << "no way out was taken";
 }
 
 // The demo's painter: a gilded portrait by the fountain, turned to the rain by a good pose (torn

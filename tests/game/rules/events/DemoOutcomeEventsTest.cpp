@@ -81,7 +81,7 @@ TEST_F(DemoOutcomeEventsTest, EveryOutcomeRunsOnTheDemosContentWithoutAWarning) 
         // Only the ways out wait for the running event.
         for (size_t at = t.find("MISSING REWARD CODE: "); at != std::string::npos; at = t.find("MISSING REWARD CODE: ", at + 1)) {
             const std::string key = t.substr(at + 21, t.find('\n', at) - at - 21);
-            EXPECT_TRUE(key == "shop_now" || key == "battle") << key;
+            EXPECT_TRUE(key == "shop_now" || key == "battle" || key == "cutscene") << key;
         }
     }
     EXPECT_TRUE(warnings.texts.empty()) << warnings.texts.front();

@@ -403,6 +403,7 @@ struct RecordedExits : EventExits {
     void start_shop(const std::string& s) override { calls.push_back("shop " + s); }
     void load_next_map(const std::string& m) override { calls.push_back("map " + m); }
     void return_home(bool early) override { calls.push_back(early ? "home early" : "home"); }
+    void return_home_at_once() override { calls.push_back("home at once"); }
     void return_to_map() override { calls.push_back("back to the map"); }
     void close_event() override { calls.push_back("closed"); }
     void warn(const std::string& m) override { calls.push_back("warning: " + m); }
@@ -411,6 +412,7 @@ struct RecordedExits : EventExits {
         cutscene_end = std::move(on_end);
     }
     void wake() override { calls.push_back("woken"); }
+    void resume_map_music(int32_t layer) override { calls.push_back("map music on layer " + std::to_string(layer)); }
     std::function<void()> cutscene_end;
 };
 
@@ -424,11 +426,13 @@ TEST(WorldEventCutscene, TheResultsCutsceneDecidesWhatFollowsItsEnd) {
         std::vector<std::string> after_end;
     };
     const Case cases[] = {
-        {"cutscene Dawn", {"cutscene Dawn", "woken"}},
-        {"cutscene { cutscene Dawn skip_result_screen true }", {"cutscene Dawn", "back to the map"}},
-        {"cutscene { cutscene Dawn skip_result_screen true } event_now Other", {"cutscene Dawn", "event Other -1", "closed"}},
+        {"cutscene Dawn", {"cutscene Dawn", "woken", "map music on layer 2"}},
+        {"cutscene { cutscene Dawn skip_result_screen true }", {"cutscene Dawn", "map music on layer 1", "back to the map"}},
+        {"cutscene { cutscene Dawn skip_result_screen true } event_now Other",
+         {"cutscene Dawn", "map music on layer 2", "event Other -1", "closed"}},
         {"cutscene { cutscene Dawn skip_result_screen true } begin_chapter desert.ruk", {"cutscene Dawn", "map desert.ruk", "closed"}},
-        {"cutscene { cutscene Dawn skip_result_screen true } begin_chapter home", {"cutscene Dawn", "home", "closed"}},
+        // The cutscene's closing fade still holds the screen: no transition of the way home.
+        {"cutscene { cutscene Dawn skip_result_screen true } begin_chapter home", {"cutscene Dawn", "home at once", "closed"}},
     };
     // The result of an event whose one option succeeded with the outcome.
     auto succeeded = [](WorldEventRun& run, const RukObject& event) {
@@ -462,7 +466,7 @@ TEST(WorldEventCutscene, TheResultsCutsceneDecidesWhatFollowsItsEnd) {
     run.end_button_view().end.action();
     ASSERT_TRUE(exits->cutscene_end);
     exits->cutscene_end();
-    EXPECT_EQ(exits->calls, (std::vector<std::string>{"cutscene Dusk", "back to the map"}));
+    EXPECT_EQ(exits->calls, (std::vector<std::string>{"cutscene Dusk", "map music on layer 1", "back to the map"}));
 }
 
 TEST(WorldEventWayOut, EachWayOutIsAnEndButtonAndAMissingTargetLeadsBackToTheMap) {
