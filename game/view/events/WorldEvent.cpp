@@ -32,8 +32,10 @@
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapScreen.h"
 #include "game/view/map/MapTest.h"
+#include "game/view/map/QuestDestinationHints.h"
 #include "game/view/menus/AbilityChooser.h"
 #include "game/view/menus/CatSelector.h"
+#include "game/view/menus/Prompts.h"
 #include "game/view/menus/SwfCutscene.h"
 #include "game/view/music/QuilsicController.h"
 #include "util/diagnostics/Logger.h"
@@ -68,6 +70,13 @@ void stop_event_clip_at(swf::MovieClip& clip, const RukObject& frame) {
     if (clip.hasLabel(label)) clip.gotoAndStopLabel(label);
     else clip.setPlaying(false);
 }
+
+swf::DisplayObjectContainer* as_event_container(swf::DisplayObject* o) {
+    return o != nullptr && (o->kind() == 1 || o->kind() == 2) ? static_cast<swf::DisplayObjectContainer*>(o) : nullptr;
+}
+
+// "home" leads out of the adventure, not on to a quest's place.
+bool is_destination_hint(const std::string& hint) { return !hint.empty() && hint != "home"; }
 
 void show_event_child(Renderer* r, const char* name, bool shown) {
     swf::DisplayObject* o = r != nullptr ? r->find_child(name) : nullptr;
@@ -666,6 +675,7 @@ void WorldEvent::setupActionChoice() {
     }
     const std::vector<ChoiceButton> shown = run.action_choice(subject_stats(), party_coins(), run.context.subject == nullptr, thread_random);
     const PooledHandle<WorldEvent> self(this);
+    bool after_destination_hint = false;
     for (size_t i = 0; i < 4; ++i) {
         const std::string name = "choice" + std::to_string(i);
         // A button's stat is its own option's: a hidden option before it moves it along the buttons.
@@ -678,20 +688,52 @@ void WorldEvent::setupActionChoice() {
             continue;
         }
         const size_t option = shown[i].option;
-        if (Button* b = menu->register_button(name, shown[i].label, [self, option] {
+        const std::string hint = shown[i].hint;
+        const bool after_hint = after_destination_hint;
+        if (Button* b = menu->register_button(name, shown[i].label, [self, option, hint, after_hint] {
                 WorldEvent* w = self.get();
                 if (w == nullptr || !w->choices_shown) return;
-                if (QuilDirector* d = w->campaign()) d->acted_since_save = true;
-                w->run.chosen_option = int32_t(option);
-                w->advance();
+                // Home while another shown way leads on to a quest's place: the player is asked first.
+                if (hint == "home" && after_hint && w->director != nullptr) {
+                    menus::ShowYesNoPrompt(*w->director, "POPUP_TRY_RETURN_HOME_EARLY", [self, option] {
+                        WorldEvent* e = self.get();
+                        if (e == nullptr || !e->choices_shown) return;
+                        e->run.returning_home_early = true;
+                        if (auto* screen = e->FindComponentInAnyScene<map::MapScreen>(); screen != nullptr && screen->chapter != nullptr)
+                            screen->chapter->return_early = true;
+                        e->pick_option(option);
+                    }, nullptr);
+                    return;
+                }
+                w->pick_option(option);
             })) {
             b->style = "Event_ChoiceButton";
             b->offset = {-30.0, 0.0};
+            if (swf::DisplayObjectContainer* art = as_event_container(b->live_clip()))
+                if (swf::DisplayObject* destination = art->findChild("questdestination")) {
+                    if (is_destination_hint(hint)) {
+                        if (QuilDirector* d = campaign()) map::SetupQuestDestinationHint(*d, destination, hint);
+                    } else {
+                        // The hint of another option this button showed before goes with it.
+                        destination->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+                    }
+                }
+            if (is_destination_hint(hint)) after_destination_hint = true;
+            // Drawn as it is now at once, not a frame late.
+            b->late_update();
+            b->prerender();
         }
         menu->gotoAndStop(name + ".stat", shown[i].icon_frame);
         menu->gotoAndStopLabel(name + ".difficulty", shown[i].difficulty);
     }
     menu->set_text("coins", std::to_string(party_coins()));
+}
+
+void WorldEvent::pick_option(size_t option) {
+    // The quit warning reads this flag: reloading would undo the choice.
+    if (QuilDirector* d = campaign()) d->acted_since_save = true;
+    run.chosen_option = int32_t(option);
+    advance();
 }
 
 void WorldEvent::setupNonWheelRoll() {

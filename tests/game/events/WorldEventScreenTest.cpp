@@ -31,8 +31,12 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/events/WheelOfFate.h"
 #include "game/view/events/WorldEvent.h"
+#include "game/rules/map/ChapterMap.h"
+#include "game/rules/map/MapArt.h"
+#include "game/view/map/MapScreen.h"
 #include "game/view/menus/AbilityChooser.h"
 #include "game/view/menus/ProgramServices.h"
+#include "game/view/menus/Prompts.h"
 #include "game/view/menus/SwfCutscene.h"
 #include "game/view/music/QuilsicController.h"
 #include "resource_manager/ResourceLayers.h"
@@ -141,11 +145,32 @@ protected:
         ASSERT_TRUE(step_until([&] { return !e.headline.empty(); })) << "no result shown";
     }
     swf::MovieClip* child(events::WorldEvent& e, const char* name) { return movie(e.clip_renderer->find_child(name)); }
+    // The player's click, as the button itself takes it: refused while its scene waits under a question.
+    void click(events::WorldEvent& e, const std::string& button) {
+        ASSERT_NE(e.menu, nullptr);
+        Button* b = e.menu->get_button(button, false);
+        ASSERT_NE(b, nullptr) << button;
+        b->click(true);
+    }
+    // The open yes/no question, once it takes an answer; null when none is open.
+    menus::YesNoPrompt* question() {
+        Scene* scene = engine.GetLiveScene("YesNoPrompt");
+        auto* asking = scene != nullptr ? static_cast<menus::YesNoPrompt*>(scene->first_of_type(menus::YesNoPrompt::kTypeId)) : nullptr;
+        if (asking != nullptr) step_until([&] { return asking->waiting(); }, 120);
+        return asking;
+    }
+    void answer(const char* button) {
+        menus::YesNoPrompt* asking = question();
+        ASSERT_NE(asking, nullptr);
+        ASSERT_NE(asking->panel->get_button(button, false), nullptr) << button;
+        asking->panel->get_button(button, false)->on_click();
+        ASSERT_TRUE(step_until([&] { return engine.GetLiveScene("YesNoPrompt") == nullptr; }, 120)) << "the box closes";
+    }
 
     art_shell::SymbolShell shell{[] {
         return std::vector<swf::SWF*>{&art_shell::undrawn_demo_swf("swfs/events.swf"), &art_shell::undrawn_demo_swf("swfs/ui.swf"),
                                       &art_shell::undrawn_demo_swf("swfs/menus.swf"), &art_shell::undrawn_demo_swf("swfs/cats.swf"),
-                                      &art_shell::undrawn_demo_swf("swfs/inventory.swf")};
+                                      &art_shell::undrawn_demo_swf("swfs/inventory.swf"), &art_shell::undrawn_demo_swf("swfs/prompts.swf")};
     }};
     test::TempUserFolder saves;
     Director engine;
@@ -660,6 +685,120 @@ TEST_F(WorldEventScreenTest, TheDemosPainterTurnsThePortraitByThePosesResult) {
         engine.DestroyScene("Event");
         engine.update();
     }
+}
+
+// A way on to a quest's place shows, beside its button, the quest items the party carries for that
+// place (the Rat King's sealed letter here); a way without a hint, or home, shows none.
+TEST_F(WorldEventScreenTest, AChoiceLeadingOnShowsTheQuestItemsCarriedForItsPlace) {
+    use_events("Fork { intro { title T prompt P cat_choice random } main { prompt M options { "
+               "plain { label Plain success { } fail { } } "
+               "tunnel { label Tunnel hint_chapter_exit ratking success { } fail { } } "
+               "roof { label Roof hint_chapter_exit rooftop success { } fail { } } "
+               "home { label Home hint_chapter_exit home success { } fail { } } } } }");
+    cats::CatData* cat = campaign->cat_database->GetCat(campaign->party.front());
+    for (const bool carried : {true, false}) {
+        SCOPED_TRACE(carried ? "the letter carried" : "nothing carried");
+        if (carried) {
+            auto work = engine.use_streams();
+            cat->EquipItem(items::Equipment("SealedLetter"), true);
+        }
+        ASSERT_EQ(cat->equipment[items::Equipment::kTrinket].name, carried ? "SealedLetter" : "");
+        events::WorldEvent* e = open("Fork");
+        ASSERT_NE(e, nullptr);
+        swf::MovieClip* clip = e->clip_renderer->get_movieclip();
+        ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
+        press(*e, "ok");
+        ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
+        auto hint = [&](const char* button) -> swf::MovieClip* {
+            Button* b = e->menu->get_button(button, false);
+            auto* art = b != nullptr ? movie(b->live_clip()) : nullptr;
+            return art != nullptr ? movie(art->findChild("questdestination")) : nullptr;
+        };
+        for (const char* button : {"choice0", "choice1", "choice2", "choice3"}) ASSERT_NE(hint(button), nullptr) << "the demo's " << button;
+        EXPECT_FALSE(shown(hint("choice0"))) << "no hint";
+        EXPECT_EQ(shown(hint("choice1")), carried) << "the letter is for the Rat King";
+        EXPECT_FALSE(shown(hint("choice2"))) << "nothing carried for the roofs";
+        EXPECT_FALSE(shown(hint("choice3"))) << "home is no quest's place";
+        if (carried) {
+            EXPECT_TRUE(shown(hint("choice1")->findChild("i0"))) << "one item, one place";
+            EXPECT_FALSE(shown(hint("choice1")->findChild("i1")));
+        }
+        engine.DestroyScene("Event");
+        engine.update();
+        if (carried) cat->UnequipItem(cat->equipment[items::Equipment::kTrinket], items::Inventory::kNowhere, true);
+    }
+}
+
+// Home after a way on to a quest's place asks first: no leaves the choice open, yes goes home early
+// (the event's way home and the map's) and takes it (the demo's storm drain). Home as the first way is taken at once. A
+// choice taken is one a reload would undo: the quit warning hears of it.
+TEST_F(WorldEventScreenTest, HomeAfterAWayOnAsksFirstAndYesGoesHomeEarly) {
+    use_events("HomeFirst { intro { title T prompt P cat_choice random } main { prompt M options { "
+               "home { label Home hint_chapter_exit home success { } fail { } } "
+               "tunnel { label Tunnel hint_chapter_exit ratking success { } fail { } } } } }");
+    // The map the party came from, standing still under the event.
+    Scene* map_scene = engine.CreateScene("Map");
+    map_scene->inactive = true;
+    auto* map_screen = map_scene->AddComponent<map::MapScreen>(map_scene->create_entity());
+    ASSERT_NE(map_screen, nullptr);
+    {
+        map::MapInputs inputs;
+        content::ContentErrors errors;
+        inputs.art = [&errors](const std::string& symbol) { return map::load_map_art_layout(symbol, errors); };
+        Random rules{0, 0, 0, 0}, visual{0, 0, 0, 0};
+        random_seed(rules, 1);
+        random_seed(visual, 2);
+        std::string refusal;
+        map_screen->chapter = map::ChapterMap::load("alley.ruk", inputs, rules, visual, errors, refusal);
+        ASSERT_NE(map_screen->chapter, nullptr) << refusal;
+    }
+    auto to_choice = [&](const std::string& name) {
+        events::WorldEvent* e = open(name);
+        EXPECT_NE(e, nullptr);
+        if (e == nullptr) return e;
+        swf::MovieClip* clip = e->clip_renderer->get_movieclip();
+        EXPECT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
+        press(*e, "ok");
+        EXPECT_TRUE(step_until([&] { return e->choices_shown; }));
+        return e;
+    };
+
+    // The demo's storm drain: down after the rats, home through the fence, or on.
+    events::WorldEvent* e = to_choice("StormDrain");
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->run.options.size(), 3u);
+    click(*e, "choice1");
+    ASSERT_NE(question(), nullptr) << "home asks";
+    EXPECT_EQ(e->run.chosen_option, -1) << "not before the answer";
+    answer("no");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(e->run.chosen_option, -1);
+    EXPECT_TRUE(e->choices_shown) << "the choice stays open";
+    EXPECT_FALSE(e->run.returning_home_early);
+    EXPECT_FALSE(map_screen->chapter->return_early);
+    EXPECT_FALSE(campaign->acted_since_save);
+
+    click(*e, "choice1");
+    answer("yes");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(e->run.chosen_option, 1) << "home is taken";
+    EXPECT_TRUE(e->run.returning_home_early);
+    EXPECT_TRUE(map_screen->chapter->return_early);
+    EXPECT_TRUE(campaign->acted_since_save) << "the quit warning hears of it";
+    EXPECT_FALSE(e->choices_shown);
+    engine.DestroyScene("Event");
+    engine.update();
+
+    campaign->acted_since_save = false;
+    map_screen->chapter->return_early = false;
+    e = to_choice("HomeFirst");
+    ASSERT_NE(e, nullptr);
+    click(*e, "choice0");
+    EXPECT_EQ(engine.GetLiveScene("YesNoPrompt"), nullptr) << "no way on before it: no question";
+    EXPECT_EQ(e->run.chosen_option, 0);
+    EXPECT_FALSE(e->run.returning_home_early);
+    EXPECT_FALSE(map_screen->chapter->return_early);
+    EXPECT_TRUE(campaign->acted_since_save);
 }
 
 }  // namespace
