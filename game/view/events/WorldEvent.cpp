@@ -518,6 +518,11 @@ void WorldEvent::advance() {
     else if (clip_renderer != nullptr) clip_renderer->play();
 }
 
+void WorldEvent::link_buttons() {
+    // Each step's buttons are new: the pad reaches them only along links made for them.
+    if (auto* buttons = FindSceneComponent<ButtonManager>()) buttons->auto_link_all();
+}
+
 void WorldEvent::setupTitle() {
     if (menu == nullptr) return;
     const PooledHandle<WorldEvent> self(this);
@@ -526,6 +531,7 @@ void WorldEvent::setupTitle() {
     });
     menu->set_wtext("title", run.localised(run.title_key));
     menu->set_wtext("prompt", run.localised(run.intro_prompt_key));
+    link_buttons();
 }
 
 void WorldEvent::initializeSubject() {
@@ -653,6 +659,7 @@ void WorldEvent::setupCatChoice() {
         w->initializeSubject();
         w->advance();
     });
+    link_buttons();
 }
 
 void WorldEvent::setupActionChoice() {
@@ -726,7 +733,10 @@ void WorldEvent::setupActionChoice() {
         menu->gotoAndStop(name + ".stat", shown[i].icon_frame);
         menu->gotoAndStopLabel(name + ".difficulty", shown[i].difficulty);
     }
+    if (run.context.subject != nullptr)
+        menus::CatSelector::FillCatInfoPanel(run.context.subject, menu, menus::CatInfoFlags{.name_with_gender = true}, {});
     menu->set_text("coins", std::to_string(party_coins()));
+    link_buttons();
 }
 
 void WorldEvent::pick_option(size_t option) {
@@ -801,6 +811,7 @@ void WorldEvent::setupResult() {
     menu->set_wtext("prompt", run.garble_text(run.context.result_text));
     menu->set_text("coins", std::to_string(party_coins()));
     setup_end_button();
+    link_buttons();
     if (run.context.cat_animation != "none") {
         cat_animation_delay = run.context.next_cat_animation_delay;
         run.context.next_cat_animation_delay = 1.0;

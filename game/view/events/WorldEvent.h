@@ -130,6 +130,7 @@ private:
     director::QuilDirector* campaign() const;
     // The player's choice taken: remembered as acted upon, then the clip plays on to its roll.
     void pick_option(size_t option);
+    void link_buttons();
     CatStats subject_stats() const;
     int32_t party_coins() const;
     // Puts the subject's picture into the clip's "cat".

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/TextLayout.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -44,6 +46,7 @@
 #include "tests/game/support/DataFolder.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/NullProgramServices.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic;
 using namespace brennic::director;
@@ -799,6 +802,51 @@ TEST_F(WorldEventScreenTest, HomeAfterAWayOnAsksFirstAndYesGoesHomeEarly) {
     EXPECT_FALSE(e->run.returning_home_early);
     EXPECT_FALSE(map_screen->chapter->return_early);
     EXPECT_TRUE(campaign->acted_since_save);
+}
+
+// Every step's buttons are linked for the pad as they are made (the title's "ok" its first focus,
+// the choices one under another, the end button at the result), and the choice shows the
+// subject's health and stats.
+TEST_F(WorldEventScreenTest, EachStepLinksItsButtonsForThePadAndTheChoiceShowsTheSubjectsStats) {
+    use_events("Steps { intro { title T prompt P cat_choice random } main { prompt M options { "
+               "brawn { label Brawn stat str success { } fail { } } "
+               "grace { label Grace stat dex success { } fail { } } "
+               "shrug { label Shrug stat none success { } fail { } } } } }");
+    cats::CatData* cat = campaign->cat_database->GetCat(campaign->party.front());
+    cat->base_stats.str = 9;
+    cat->base_stats.lck = 2;
+    // Shapes that know their size: the links are found by probing where the buttons are.
+    for (const char* art : {"swfs/events.swf", "swfs/ui.swf", "swfs/menus.swf", "swfs/cats.swf", "swfs/inventory.swf", "swfs/prompts.swf"})
+        art_shell::undrawn_demo_swf(art);
+    swf::install_drawing_display_hooks();
+    events::WorldEvent* e = open("Steps");
+    ASSERT_NE(e, nullptr);
+    auto* buttons = static_cast<ButtonManager*>(e->owning_scene()->first_of_type(ButtonManager::kTypeId));
+    ASSERT_NE(buttons, nullptr);
+    swf::MovieClip* clip = e->clip_renderer->get_movieclip();
+    ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
+    EXPECT_EQ(buttons->default_button(), e->menu->get_button("ok", false)) << "the title's first focus";
+    press(*e, "ok");
+    ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
+    Button* choice[3] = {e->menu->get_button("choice0", false), e->menu->get_button("choice1", false), e->menu->get_button("choice2", false)};
+    for (Button* b : choice) ASSERT_NE(b, nullptr);
+    EXPECT_EQ(choice[0]->neighbor(kNavDown), choice[1]);
+    EXPECT_EQ(choice[1]->neighbor(kNavDown), choice[2]);
+    EXPECT_EQ(choice[2]->neighbor(kNavUp), choice[1]);
+    EXPECT_EQ(choice[1]->neighbor(kNavUp), choice[0]);
+    auto text = [&](const char* name) {
+        auto* box = dynamic_cast<swf::TextBoxLayout*>(e->clip_renderer->find_child(name));
+        return box != nullptr ? wide_to_utf8(box->text) : std::string("(no box)");
+    };
+    const cats::CatStats stats = cat->GetStats();
+    EXPECT_EQ(text("strength"), std::to_string(stats.str));
+    EXPECT_EQ(text("luck"), std::to_string(stats.lck));
+    EXPECT_EQ(text("hp"), std::to_string(std::min(cat->GetMaxHealth(), cat->carried_state.health)) + "/" + std::to_string(cat->GetMaxHealth()));
+    press(*e, "choice0");
+    ASSERT_TRUE(step_until([&] { return !e->headline.empty(); }));
+    Button* end = e->menu->get_button("skip", false);
+    ASSERT_NE(end, nullptr);
+    EXPECT_NE(buttons->default_button(), nullptr) << "the result's buttons have a first focus";
 }
 
 }  // namespace
