@@ -9,6 +9,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
@@ -412,6 +413,10 @@ void WorldEvent::make_animator() {
     // The cat beside the wheel takes the wheel's poses; at rest it idles.
     WheelOfFate::SetupAnimator(animator);
     animator->set_state(0);
+    // The frames of the cat's animations may carry sounds of their own ("Ani_EventCat_" + label +
+    // "_Frame" + n); the event's "Event_CatAni_" sound marks only an animation's start.
+    if (animator->entity != nullptr && !animator->entity->being_destroyed)
+        s->AddComponent<AnimationAudioEvents>(animator->entity, std::string("EventCat"));
 }
 
 void WorldEvent::play_reactions() {

@@ -17,6 +17,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
@@ -408,6 +409,17 @@ TEST_F(WorldEventScreenTest, TheSubjectReactsToItsResultAfterTheOutcomesOwnAnima
             return std::count(sounds.begin(), sounds.end(), "Event_CatAni_" + reaction) > 0;
         })) << "no reaction " << reaction;
         EXPECT_TRUE(step_until([&] { return cat->currentLabel() == reaction; }));
+        // The reaction's own frames are heard through the cat's frame sounds, by its label.
+        auto* frames = e->GetComponent<AnimationAudioEvents>();
+        ASSERT_NE(frames, nullptr) << "the cat's frames may carry sounds";
+        EXPECT_EQ(frames->prefix, "Ani_EventCat_");
+        std::vector<int32_t> reaction_frames;
+        step_until([&] {
+            for (const AnimationAudioEvents::Hit& hit : frames->hits)
+                if (hit.label == reaction) reaction_frames.push_back(hit.frame);
+            return std::find(reaction_frames.begin(), reaction_frames.end(), 17) != reaction_frames.end();
+        }, 60);
+        EXPECT_NE(std::find(reaction_frames.begin(), reaction_frames.end(), 17), reaction_frames.end()) << "frame 17 of " << reaction;
         std::vector<std::string> heard;
         for (const std::string& sound : sounds)
             if (sound.rfind("Event_CatAni_", 0) == 0) heard.push_back(sound.substr(13));
