@@ -15,6 +15,7 @@
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/view/map/QuestDestinationHints.h"
 #include "game/view/menus/CatAdventureCutscene.h"
 #include "game/view/menus/Menus.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -100,6 +101,8 @@ void ActSelectionScreen::init() {
         SetDifficulty(i, chosen);
     }
     if (swf::MovieClip* root = root_of(panel)) root->gotoAndStop(0);
+    // The acts' pictures show where the quest items the party carries are going.
+    if (QuilDirector* d = QuilDirector::live(*director)) map::SetupQuestItemDestinationHints(*d, panel->live_renderer());
 }
 
 int32_t ActSelectionScreen::max_difficulty(int32_t act_index) const {

@@ -13,8 +13,12 @@
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/GameContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/items/Equipment.h"
 #include "game/view/menus/ActSelection.h"
 #include "game/view/menus/Menus.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -29,7 +33,7 @@ namespace brennic::menus {
 namespace {
 
 struct Screen {
-    Screen(std::array<int32_t, 3> unlocked, std::array<int32_t, 3> chosen, bool lab = false) {
+    Screen(std::array<int32_t, 3> unlocked, std::array<int32_t, 3> chosen, bool lab = false, const char* carried = nullptr) {
         ResourceManager::clear();
         reset_file_cache();
         resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
@@ -44,6 +48,15 @@ struct Screen {
             campaign->save.database.BeginSave();
             campaign->save.CacheIntProperty("mapflag_LabUnlocked", 1);
             campaign->save.Commit();
+        }
+        if (carried != nullptr) {
+            // The items' definitions say which are quest items and where they go.
+            content::ContentErrors errors;
+            engine.context.use_content(content::load_game_content(errors));
+            auto work = engine.use_streams();
+            cats::CatData* cat = campaign->cat_database->CreateCat(3);
+            campaign->party.push_back(cat->id);
+            cat->EquipItem(items::Equipment(carried), true);
         }
         campaign->progression->unlocked_difficulty = unlocked;
         campaign->progression->act_difficulty = chosen;
@@ -134,6 +147,31 @@ TEST(ActSelectionScreen, TheThirdActComesWithItsMapsFlag) {
         EXPECT_EQ(s.button("act3") != nullptr, lab);
         // The selectors of every act are there in either clip.
         for (const char* child : {"a1", "a2", "a3"}) EXPECT_NE(s.clip(child), nullptr) << child;
+    }
+}
+
+// The first act's picture shows the quest items the party carries for its boss, the Rat King (the
+// demo's sealed letter); an item for no boss of the screen, or none, leaves the bubble hidden.
+TEST(ActSelectionScreen, TheFirstActShowsTheQuestItemsCarriedForItsBoss) {
+    struct Case {
+        const char* carried;
+        bool lab;
+        bool shown;
+    };
+    for (const Case& c : {Case{"SealedLetter", false, true}, Case{"SealedLetter", true, true}, Case{"Stick", false, false}, Case{nullptr, false, false}}) {
+        SCOPED_TRACE(std::string(c.carried != nullptr ? c.carried : "nothing") + (c.lab ? ", three acts" : ", two acts"));
+        Screen s({0, 0, 0}, {0, 0, 0}, c.lab, c.carried);
+        ASSERT_NE(s.screen, nullptr);
+        swf::MovieClip* hint = s.clip("questdestination_ratking");
+        ASSERT_NE(hint, nullptr) << "the demo's act pictures have the Rat King's bubble";
+        EXPECT_EQ((hint->display_flags & swf::kVisible) != 0, c.shown);
+        if (!c.shown) continue;
+        auto slot_shown = [&](const char* name) {
+            swf::DisplayObject* slot = hint->findChild(name);
+            return slot != nullptr && (slot->display_flags & swf::kVisible) != 0;
+        };
+        EXPECT_TRUE(slot_shown("i0"));
+        EXPECT_FALSE(slot_shown("i1")) << "one item, one place";
     }
 }
 
