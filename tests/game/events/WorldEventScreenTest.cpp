@@ -823,7 +823,8 @@ TEST_F(WorldEventScreenTest, EachStepLinksItsButtonsForThePadAndTheChoiceShowsTh
     use_events("Steps { intro { title T prompt P cat_choice random } main { prompt M options { "
                "brawn { label Brawn stat str success { } fail { } } "
                "grace { label Grace stat dex success { } fail { } } "
-               "shrug { label Shrug stat none success { } fail { } } } } }");
+               "shrug { label Shrug stat none success { } fail { } } } } }\n"
+               "Chosen { intro { title T prompt P cat_choice choose } main { prompt M options { look { label L success { } fail { } } } } }");
     cats::CatData* cat = campaign->cat_database->GetCat(campaign->party.front());
     cat->base_stats.str = 9;
     cat->base_stats.lck = 2;
@@ -859,6 +860,20 @@ TEST_F(WorldEventScreenTest, EachStepLinksItsButtonsForThePadAndTheChoiceShowsTh
     Button* end = e->menu->get_button("skip", false);
     ASSERT_NE(end, nullptr);
     EXPECT_NE(buttons->default_button(), nullptr) << "the result's buttons have a first focus";
+    engine.DestroyScene("Event");
+    engine.update();
+
+    // The player's pick of the cat: the carousel's arrows and "ok" in a row.
+    campaign->party.push_back(campaign->cat_database->CreateCat(3)->id);
+    e = open("Chosen");
+    ASSERT_NE(e, nullptr);
+    clip = e->clip_renderer->get_movieclip();
+    ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
+    press(*e, "ok");
+    ASSERT_TRUE(step_until([&] { return e->cat_selector != nullptr && clip->current_frame == 1 && !clip->playing(); }));
+    Button* take = e->menu->get_button("ok", false);
+    ASSERT_NE(take, nullptr);
+    EXPECT_NE(take->neighbor(kNavLeft), nullptr) << "the carousel's arrow beside the cat's ok";
 }
 
 }  // namespace
