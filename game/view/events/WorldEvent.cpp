@@ -22,6 +22,7 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NodeContent.h"
 #include "game/rules/director/QuilDirector.h"
@@ -36,6 +37,7 @@
 #include "game/view/map/QuestDestinationHints.h"
 #include "game/view/menus/AbilityChooser.h"
 #include "game/view/menus/CatSelector.h"
+#include "game/view/menus/ChapterIntroCutscene.h"
 #include "game/view/menus/Prompts.h"
 #include "game/view/menus/SwfCutscene.h"
 #include "game/view/music/QuilsicController.h"
@@ -348,6 +350,12 @@ void WorldEvent::init(std::string event_name, bool debug) {
     bind("initializeCatWheel", &WorldEvent::initializeCatWheel);
     bind("EnableTears", &WorldEvent::EnableTears);
     bind("UpdateCatVisuals", &WorldEvent::UpdateCatVisuals);
+    // The clip's pieces of scenery show the place the party is in.
+    b.bind_function("SetTilesetFrame", [self](swf::MovieClip* target) {
+        WorldEvent* w = self.get();
+        if (w == nullptr || target == nullptr || w->director == nullptr) return;
+        target->gotoAndStopLabel(menus::tileset_frame_label(content::current_tileset(w->director->context)));
+    });
     b.bind_function("SetupNewItem", [self](swf::MovieClip* target) {
         if (WorldEvent* w = self.get()) w->SetupNewItem(target);
     });

@@ -27,6 +27,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/content/GameContent.h"
+#include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/items/Equipment.h"
@@ -874,6 +875,21 @@ TEST_F(WorldEventScreenTest, EachStepLinksItsButtonsForThePadAndTheChoiceShowsTh
     Button* take = e->menu->get_button("ok", false);
     ASSERT_NE(take, nullptr);
     EXPECT_NE(take->neighbor(kNavLeft), nullptr) << "the carousel's arrow beside the cat's ok";
+}
+
+// The event's ground is the place's: the clip's own script asks for the frame of the tileset the
+// party is in, "alley" for a tileset that names none.
+TEST_F(WorldEventScreenTest, TheGroundShowsThePlaceThePartyIsIn) {
+    use_events("Look { intro { title T prompt P cat_choice random } main { prompt M options { look { label L success { } fail { } } } } }");
+    content::set_current_tileset(engine.context, "alley");
+    events::WorldEvent* e = open("Look");
+    ASSERT_NE(e, nullptr);
+    swf::MovieClip* clip = e->clip_renderer->get_movieclip();
+    ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
+    swf::MovieClip* ground = child(*e, "ground");
+    ASSERT_NE(ground, nullptr) << "the demo's event clip has its ground";
+    EXPECT_EQ(ground->currentLabel(), "alley");
+    EXPECT_FALSE(ground->playing());
 }
 
 }  // namespace
