@@ -28,7 +28,9 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/map/ChapterMap.h"
 #include "game/rules/map/Selection.h"
+#include "game/view/battleui/AbilityTooltip.h"
 #include "game/view/cats/CatParts.h"
+#include "game/view/cats/SingingCat.h"
 #include "game/view/debug/EventDebugger.h"
 #include "game/view/events/WheelOfFate.h"
 #include "game/view/map/MapMarker.h"
@@ -210,6 +212,10 @@ void EventScene::init(std::string event_name, bool debug_start) {
     if (auto* core = s->AddComponent<RenderCore>(s->create_entity(), 48)) {
         core->pixels_per_unit = 1.0;
         core->y_sign = 1;
+        // The event clip's layered art goes front to back; the cats and props beside it are
+        // ordered by their depth.
+        core->get_layer(10)->mode = 1;
+        core->get_layer(25)->sort_by_transform_depth();
     }
     if (auto* camera = s->AddComponent<Camera>(s->create_entity())) camera->set_screen_space({1280.0, 720.0});
     if (auto* event = s->AddComponent<WorldEvent>(s->create_entity())) event->init(std::move(event_name), debug_start);
@@ -247,6 +253,8 @@ void WorldEvent::init(std::string event_name, bool debug) {
     }
     ForcedNextEvent* forced_next = director != nullptr ? &forced_next_event(*director) : nullptr;
     if (forced_next != nullptr && !forced_next->event.empty()) event_name = std::exchange(forced_next->event, std::string());
+    // The subject's ability and passive cards on the choice explain themselves when hovered.
+    if (FindComponentInAnyScene<battleui::AbilityTooltip>() == nullptr) s->AddComponent<battleui::AbilityTooltip>(s->create_entity());
     // A random event on the map is the map's: its chapter's events, by their requirements.
     if (event_name == "random" && d != nullptr)
         if (map::MapScreen* screen = map::live_map_screen(*d); screen != nullptr && screen->chapter != nullptr) {
@@ -371,6 +379,15 @@ void WorldEvent::init(std::string event_name, bool debug) {
     };
     b.bind_function("PlaySound", [self](std::string sound) {
         if (WorldEvent* w = self.get()) play_sound_event(w, sound);
+    });
+    b.bind_function("PlayVoice", [self](std::string voice) {
+        WorldEvent* w = self.get();
+        if (cats::CatParts* parts = w != nullptr ? w->GetComponent<cats::CatParts>() : nullptr) parts->play_voice(voice, false, 1.0, 1.0);
+    });
+    b.bind_function("EnableCatSinging", [self] {
+        WorldEvent* w = self.get();
+        cats::CatParts* parts = w != nullptr ? w->GetComponent<cats::CatParts>() : nullptr;
+        if (parts != nullptr && parts->singing != nullptr) parts->singing->singing_enabled = true;
     });
     // A dropped end button (a level-up taken, a try again) shows the next one.
     run.context.end_buttons_changed = [self] {

@@ -18,6 +18,9 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
@@ -34,7 +37,9 @@
 #include "game/rules/items/Inventory.h"
 #include "game/rules/map/ChapterMap.h"
 #include "game/rules/map/MapArt.h"
+#include "game/view/battleui/AbilityTooltip.h"
 #include "game/view/cats/CatParts.h"
+#include "game/view/cats/SingingCat.h"
 #include "game/view/events/WheelOfFate.h"
 #include "game/view/events/WorldEvent.h"
 #include "game/view/map/MapScreen.h"
@@ -890,6 +895,108 @@ TEST_F(WorldEventScreenTest, TheGroundShowsThePlaceThePartyIsIn) {
     ASSERT_NE(ground, nullptr) << "the demo's event clip has its ground";
     EXPECT_EQ(ground->currentLabel(), "alley");
     EXPECT_FALSE(ground->playing());
+}
+
+// The event's scene draws its layered art on layer 10 front to back, its packets from the last to
+// the first, and orders what stands on layer 25 by its depth, the deepest first.
+TEST_F(WorldEventScreenTest, TheEventDrawsItsLayeredArtLastToFirstAndItsFiguresByDepth) {
+    use_events("");
+    events::WorldEvent* e = open("Nothing");
+    ASSERT_NE(e, nullptr);
+    Scene* scene = e->owning_scene();
+    auto* core = static_cast<RenderCore*>(scene->first_of_type(RenderCore::kTypeId));
+    ASSERT_NE(core, nullptr);
+    ASSERT_EQ(core->layers.size(), 48u);
+    auto* camera = static_cast<Camera*>(scene->first_of_type(Camera::kTypeId));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->pixels_per_unit, 1.0);
+    EXPECT_EQ(camera->y_sign, 1);
+    ASSERT_NE(camera->transform, nullptr);
+    EXPECT_EQ(camera->transform->position.x, 640.0);
+    EXPECT_EQ(camera->transform->position.y, 360.0);
+    EXPECT_EQ(camera->transform->position.z, 0.0);
+
+    auto* shallow = scene->AddComponent<Transform>(scene->create_entity());
+    auto* deep = scene->AddComponent<Transform>(scene->create_entity());
+    ASSERT_NE(shallow, nullptr);
+    ASSERT_NE(deep, nullptr);
+    shallow->depth = shallow->previous_depth = 1.0;
+    deep->depth = deep->previous_depth = 9.0;
+    struct Case {
+        int32_t layer;
+        std::vector<int32_t> drawn;
+    } cases[] = {{10, {2, 1}}, {25, {2, 1}}, {11, {1, 2}}};
+    for (const Case& c : cases) {
+        RenderLayer* layer = core->get_layer(c.layer);
+        std::vector<int32_t> drawn;
+        layer->material = nullptr;
+        layer->draw_packet = [&](const RenderPacket& p) { drawn.push_back(p.tag); };
+        core->prerender();
+        core->submit_packet(core, shallow, c.layer, 1);
+        core->submit_packet(core, deep, c.layer, 2);
+        layer->draw(nullptr);
+        EXPECT_EQ(drawn, c.drawn) << "layer " << c.layer;
+    }
+}
+
+// The scene explains the subject's ability and passive cards while the event runs, and keeps the
+// one a scene already has.
+TEST_F(WorldEventScreenTest, TheEventsSceneExplainsHoveredAbilitiesOnce) {
+    use_events("Look { intro { title T prompt P cat_choice random } main { prompt M options { look { label L success { } fail { } } } } }");
+    events::WorldEvent* e = open("Look");
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(e->owning_scene()->first_of_type(battleui::AbilityTooltip::kTypeId), nullptr);
+    engine.DestroyScene("Event");
+    engine.update();
+    engine.shared_scene->AddComponent<battleui::AbilityTooltip>(engine.shared_scene->create_entity());
+    e = open("Look");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->owning_scene()->first_of_type(battleui::AbilityTooltip::kTypeId), nullptr) << "the live one serves";
+}
+
+// The demo's clip has the subject speak up when its result shows.
+TEST_F(WorldEventScreenTest, TheSubjectSpeaksUpWhenItsResultShows) {
+    use_events("Look { intro { title T prompt P cat_choice random } main { prompt M options { look { label L success { } fail { } } } } }");
+    events::WorldEvent* e = open("Look");
+    ASSERT_NE(e, nullptr);
+    auto* parts = e->GetComponent<cats::CatParts>();
+    ASSERT_NE(parts, nullptr);
+    swf::MovieClip* clip = e->clip_renderer->get_movieclip();
+    ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
+    press(*e, "ok");
+    ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
+    // A mouth to speak with, as a drawn cat has.
+    parts->visuals.entry(cats::kPartMouth).placed = true;
+    parts->visuals.entry(cats::kPartMouth).frame = 0;
+    EXPECT_LE(parts->sing_block_timer, 0.0) << "silent while choosing";
+    press(*e, "choice0");
+    ASSERT_TRUE(step_until([&] { return !e->headline.empty(); })) << "no result shown";
+    EXPECT_GT(parts->sing_block_timer, 0.0) << "the result frame's voice";
+}
+
+// An event clip may have the subject sing along to the music; without a cat there is none to sing.
+TEST_F(WorldEventScreenTest, AnEventsClipTurnsTheSubjectsSingingOn) {
+    use_events("Song { intro { title T prompt P cat_choice random event_clip WorldEventSong } main { prompt M options { look { label L success { } fail { } } } } } "
+               "Hush { intro { title T prompt P cat_choice none event_clip WorldEventSong } main { prompt M options { look { label L success { } fail { } } } } }");
+    events::WorldEvent* e = open("Song");
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->run.context.subject, nullptr);
+    ASSERT_NE(e->clip_renderer, nullptr);
+    auto* parts = e->GetComponent<cats::CatParts>();
+    ASSERT_NE(parts, nullptr);
+    ASSERT_NE(parts->singing, nullptr);
+    EXPECT_FALSE(parts->singing->singing_enabled);
+    swf::MovieClip* clip = e->clip_renderer->get_movieclip();
+    ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
+    EXPECT_TRUE(parts->singing->singing_enabled);
+
+    engine.DestroyScene("Event");
+    engine.update();
+    e = open("Hush");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetComponent<cats::CatParts>(), nullptr);
+    clip = e->clip_renderer->get_movieclip();
+    ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
 }
 
 }  // namespace
