@@ -38,6 +38,7 @@
 #include "game/rules/map/ChapterMap.h"
 #include "game/rules/map/MapArt.h"
 #include "game/view/battleui/AbilityTooltip.h"
+#include "game/view/battleui/ToolTip.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/SingingCat.h"
 #include "game/view/events/WheelOfFate.h"
@@ -997,6 +998,28 @@ TEST_F(WorldEventScreenTest, AnEventsClipTurnsTheSubjectsSingingOn) {
     EXPECT_EQ(e->GetComponent<cats::CatParts>(), nullptr);
     clip = e->clip_renderer->get_movieclip();
     ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
+}
+
+// The subject's basic attack on the choice screen explains itself once the player selects it.
+TEST_F(WorldEventScreenTest, TheSubjectsAttackOnTheChoiceExplainsItselfWhenSelected) {
+    use_events("Look { intro { title T prompt P cat_choice random } main { prompt M options { look { label L success { } fail { } } } } }");
+    auto* tip = engine.shared_scene->AddComponent<battleui::ToolTip>(engine.shared_scene->create_entity());
+    ASSERT_NE(tip, nullptr);
+    events::WorldEvent* e = open("Look");
+    ASSERT_NE(e, nullptr);
+    swf::MovieClip* clip = e->clip_renderer->get_movieclip();
+    ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
+    press(*e, "ok");
+    ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
+    Button* attack = e->menu->get_button("attack", false);
+    ASSERT_NE(attack, nullptr) << "the demo's choice shows the subject's attack";
+    ASSERT_FALSE(attack->description.empty());
+    auto* manager = static_cast<ButtonManager*>(e->owning_scene()->first_of_type(ButtonManager::kTypeId));
+    ASSERT_NE(manager, nullptr);
+    manager->set_selected(attack);
+    engine.update();
+    EXPECT_EQ(tip->main.request.texts["itemname"], attack->label);
+    EXPECT_EQ(tip->main.request.texts["desc"], attack->description);
 }
 
 }  // namespace
