@@ -64,8 +64,8 @@ void WheelOfFate::spin(std::function<void(int32_t)> callback, double luck, Rando
     roll_to_target(index, std::move(callback));
 }
 
-void WheelOfFate::roll_to(int32_t index, std::function<void(int32_t)> callback) {
-    target_angle = 2154.6 + 18.0 * index;
+void WheelOfFate::roll_to(int32_t index, std::function<void(int32_t)> callback, Random& r) {
+    target_angle = wheel_target_angle(index, r);
     roll_to_target(index, std::move(callback));
 }
 

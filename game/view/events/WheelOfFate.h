@@ -32,7 +32,8 @@ public:
     void init(int32_t wins, swf::DisplayObject* wheel_clip, int32_t fails, int32_t critical_wins, int32_t critical_fails);
     // A random spin; `luck` is (the spinning cat's luck - 5) x 0.1.
     void spin(std::function<void(int32_t)> on_result, double luck, Random& r);
-    void roll_to(int32_t index, std::function<void(int32_t)> on_result);
+    // A spin that lands on segment `index`, somewhere within it.
+    void roll_to(int32_t index, std::function<void(int32_t)> on_result, Random& r);
     // The first segment showing the result (0 when none does).
     int32_t first_segment_of(int32_t result) const;
     void update() override;

@@ -814,7 +814,7 @@ void WorldEvent::setupSpinWheel() {
         wheel->roll_to(forced == kResultCritFail ? 0 : forced == kResultCrit ? wheel->first_segment_of(kResultCrit)
                                                     : forced == kResultFail           ? wheel->first_segment_of(kResultFail)
                                                                                    : 1,
-                       done);
+                       done, thread_random);
         return;
     }
     wheel->spin(done, luck, thread_random);

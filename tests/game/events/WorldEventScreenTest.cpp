@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -563,6 +564,24 @@ TEST_F(WorldEventScreenTest, TheCatBesideTheWheelWaitsAsItTurnsAndTakesItsResult
     EXPECT_NEAR(result_frame, 60 * 8.8, 3) << "the result two seconds after the pose began";
     EXPECT_NE(first([](const Seen& s) { return s.label == "wait2"; }), -1);
     EXPECT_EQ(e->run.context.result, result);
+}
+
+// A forced result lands on its segment like any spin: somewhere within it, not on its edge.
+TEST_F(WorldEventScreenTest, AForcedSpinLandsWithinItsSegmentWhereverInIt) {
+    Scene* scene = engine.CreateScene("Wheel");
+    auto* wheel = scene->AddComponent<events::WheelOfFate>(scene->create_entity());
+    ASSERT_NE(wheel, nullptr);
+    wheel->init(10, nullptr, -1, -1, -1);
+    std::set<double> landings;
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+        Random r(seed * 0x9e3779b97f4a7c15ull, 7, 11, 13);
+        wheel->roll_to(3, [](int32_t) {}, r);
+        const double start = 2154.6 + 18.0 * 3;
+        EXPECT_GE(wheel->target_angle, start) << seed;
+        EXPECT_LT(wheel->target_angle, start + 10.8) << seed;
+        landings.insert(wheel->target_angle);
+    }
+    EXPECT_EQ(landings.size(), 4u) << "each draw lands elsewhere in the segment";
 }
 
 // The demo's collar cutscene over the result of an outcome that puts a collar on the subject: the
