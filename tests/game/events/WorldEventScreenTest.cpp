@@ -407,6 +407,9 @@ TEST_F(WorldEventScreenTest, TheSubjectReactsToItsResultAfterTheOutcomesOwnAnima
         play_to_result(*e);
         if (HasFatalFailure()) return;
         const std::string reaction = *c.reaction ? c.reaction : e->run.context.result == events::kResultSuccess ? "resultGood" : "resultBad";
+        // The result is heard as it shows: the good or bad chord, once.
+        const std::string chord = e->run.context.result == events::kResultSuccess ? "EventOutcome_Good" : "EventOutcome_Bad";
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), chord), 1) << chord;
         sounds.clear();
         swf::MovieClip* cat = child(*e, "cat");
         ASSERT_NE(cat, nullptr);
