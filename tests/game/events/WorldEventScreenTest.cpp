@@ -148,11 +148,16 @@ protected:
         press_in(*e.menu, button);
     }
     // The player reads the title, takes the first choice and waits for the result.
-    void play_to_result(events::WorldEvent& e) {
+    // Past the title to the shown choices, as the player clicks through them.
+    void play_to_choice(events::WorldEvent& e) {
         swf::MovieClip* clip = e.clip_renderer->get_movieclip();
         ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
         press(e, "ok");
         ASSERT_TRUE(step_until([&] { return e.choices_shown; })) << "no choice shown; at " << clip->current_frame << " " << clip->playing() << " " << clip->currentLabel();
+    }
+    void play_to_result(events::WorldEvent& e) {
+        play_to_choice(e);
+        if (HasFatalFailure()) return;
         press(e, "choice0");
         ASSERT_TRUE(step_until([&] { return !e.headline.empty(); })) << "no result shown";
     }
@@ -457,10 +462,8 @@ TEST_F(WorldEventScreenTest, TheHoveredChoicesStatGrowsItsShellAndTheOthersShrin
                "shrug { label Shrug stat none success { } fail { } } } } }");
     events::WorldEvent* e = open("Sizing");
     ASSERT_NE(e, nullptr);
-    swf::MovieClip* clip = e->clip_renderer->get_movieclip();
-    ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
-    press(*e, "ok");
-    ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
+    play_to_choice(*e);
+    if (HasFatalFailure()) return;
     auto* buttons = static_cast<ButtonManager*>(e->owning_scene()->first_of_type(ButtonManager::kTypeId));
     ASSERT_NE(buttons, nullptr);
     buttons->mode = 1;  // the pad's focus stays where it is put
@@ -516,10 +519,8 @@ TEST_F(WorldEventScreenTest, TheCatBesideTheWheelWaitsAsItTurnsAndTakesItsResult
                                                      {events::kResultSuccess, "win"}, {events::kResultCrit, "critwin"}};
     events::WorldEvent* e = open("Spinner");
     ASSERT_NE(e, nullptr);
-    swf::MovieClip* clip = e->clip_renderer->get_movieclip();
-    ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
-    press(*e, "ok");
-    ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
+    play_to_choice(*e);
+    if (HasFatalFailure()) return;
     press(*e, "choice0");
     ASSERT_TRUE(step_until([&] { return e->wheel != nullptr && e->wheel->spinning; }, 30)) << "the wheel spins";
     ASSERT_NE(e->animator, nullptr);
@@ -712,10 +713,8 @@ TEST_F(WorldEventScreenTest, TheDemosPainterTurnsThePortraitByThePosesResult) {
         events::WorldEvent* e = open("RainPortrait");
         ASSERT_NE(e, nullptr);
         ASSERT_EQ(e->run.event_name, "RainPortrait");
-        swf::MovieClip* clip = e->clip_renderer->get_movieclip();
-        ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
-        press(*e, "ok");
-        ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
+        play_to_choice(*e);
+        if (HasFatalFailure()) return;
         EXPECT_EQ(child(*e, "subject")->current_frame, 1) << "gilded";
         EXPECT_EQ(e->subject_frame()->current_frame, 1) << "the fountain";
         e->run.forced_result = posed ? events::kResultSuccess : events::kResultFail;
@@ -749,10 +748,8 @@ TEST_F(WorldEventScreenTest, AChoiceLeadingOnShowsTheQuestItemsCarriedForItsPlac
         ASSERT_EQ(cat->equipment[items::Equipment::kTrinket].name, carried ? "SealedLetter" : "");
         events::WorldEvent* e = open("Fork");
         ASSERT_NE(e, nullptr);
-        swf::MovieClip* clip = e->clip_renderer->get_movieclip();
-        ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
-        press(*e, "ok");
-        ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
+        play_to_choice(*e);
+        if (HasFatalFailure()) return;
         auto hint = [&](const char* button) -> swf::MovieClip* {
             Button* b = e->menu->get_button(button, false);
             auto* art = b != nullptr ? movie(b->live_clip()) : nullptr;
@@ -984,10 +981,8 @@ TEST_F(WorldEventScreenTest, TheSubjectSpeaksUpWhenItsResultShows) {
     ASSERT_NE(e, nullptr);
     auto* parts = e->GetComponent<cats::CatParts>();
     ASSERT_NE(parts, nullptr);
-    swf::MovieClip* clip = e->clip_renderer->get_movieclip();
-    ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
-    press(*e, "ok");
-    ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
+    play_to_choice(*e);
+    if (HasFatalFailure()) return;
     // A mouth to speak with, as a drawn cat has.
     parts->visuals.entry(cats::kPartMouth).placed = true;
     parts->visuals.entry(cats::kPartMouth).frame = 0;
@@ -1029,10 +1024,8 @@ TEST_F(WorldEventScreenTest, TheSubjectsAttackOnTheChoiceExplainsItselfWhenSelec
     ASSERT_NE(tip, nullptr);
     events::WorldEvent* e = open("Look");
     ASSERT_NE(e, nullptr);
-    swf::MovieClip* clip = e->clip_renderer->get_movieclip();
-    ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
-    press(*e, "ok");
-    ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
+    play_to_choice(*e);
+    if (HasFatalFailure()) return;
     Button* attack = e->menu->get_button("attack", false);
     ASSERT_NE(attack, nullptr) << "the demo's choice shows the subject's attack";
     ASSERT_FALSE(attack->description.empty());
