@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,11 +21,14 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
+#include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/ShownTexts.h"
 #include "game/app/SyntheticHand.h"
@@ -44,9 +48,12 @@
 #include "game/view/menus/CatSelector.h"
 #include "game/view/menus/InventoryScreen.h"
 #include "game/view/menus/Menus.h"
+#include "game/view/menus/Prompts.h"
 #include "game/view/pause/PauseMenu.h"
 #include "game/view/pause/PauseMenuScene.h"
 #include "util/files/ByteStream.h"
+#include "util/text/Strings.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 namespace {
@@ -512,13 +519,17 @@ private:
 
 // A new slot's first fight: the guide greets the two cats and speaks its lines, answered with a
 // click each, until it waits for the fighter's move to be chosen; chosen with its key, the lesson
-// waits for the move to be made, and the pause menu opens on the run's panel.
+// waits for the move to be made, and the pause menu opens on the run's panel. Its give-up, clicked
+// and its question answered yes, skips the tutorial: the fight and the map close, the house opens
+// with the tutorial's purse brought home, and the save is off the run.
 class FirstFightProbe : public SlotHand {
 public:
     FirstFightProbe(std::string report, std::string user, std::string shot)
         : SlotHand(std::move(report), std::move(user)), shot_(std::move(shot)) {}
 
-    static constexpr const char* kChecks[] = {"the fight's guide", "the greeting first", "the lesson waits", "adventure panel"};
+    static constexpr const char* kChecks[] = {"the fight's guide", "the greeting first", "the lesson waits", "adventure panel",
+                                              "give-up skips",     "asked first",        "tutorial skipped", "run ended",
+                                              "menu and lesson gone", "coins and food"};
 
 private:
     void script(app::QuilApplication& app, int64_t frame) override {
@@ -588,17 +599,109 @@ private:
                     --step_;
                 }
                 if (p != nullptr && p->paused && p->menu != nullptr && waited(40)) {
-                    // The run's pause menu, whose give-up skips the tutorial (its own tests play it).
+                    // The run's pause menu, whose give-up skips the tutorial.
                     results_["adventure panel"] = ok(p->menu->current_panel == "pause_adventure", p->menu->current_panel.c_str());
+                    Button* give_up = p->menu->panel != nullptr ? p->menu->panel->get_button("pb_abandon", false) : nullptr;
+                    results_["give-up skips"] =
+                        ok(give_up != nullptr && give_up->can_select(-1, false) &&
+                               give_up->label == strings_database().get_text("PAUSE_MENU_BUTTON_SKIPTUTORIAL"),
+                           give_up != nullptr ? wide_to_utf8(give_up->label).c_str() : "no give-up button");
+                    if (give_up == nullptr) {
+                        write();
+                        close_window();
+                        break;
+                    }
+                    // The pointer goes onto the button first, and the click comes once the menu
+                    // has it under the pointer, as a player's hand would.
+                    const Vec2D at = give_up->center_position();
+                    ButtonManager* buttons = give_up->live_manager();
+                    if (!pointed_) {
+                        move_pointer(float(at.x) / to_window, float(at.y) / to_window);
+                        pointed_ = true;
+                        pointed_at_ = frame;
+                    } else if (buttons != nullptr && buttons->button_under_mouse(false, false) == give_up && frame - pointed_at_ >= 10) {
+                        // Counted, so that a stop says whether the button ever took the click.
+                        auto presses = presses_;
+                        auto clicks = clicks_;
+                        Button::Callback on_press = give_up->on_press, on_click = give_up->on_click;
+                        give_up->on_press = [presses, on_press] {
+                            ++*presses;
+                            if (on_press) on_press();
+                        };
+                        give_up->on_click = [clicks, on_click] {
+                            ++*clicks;
+                            if (on_click) on_click();
+                        };
+                        click(float(at.x) / to_window, float(at.y) / to_window);
+                    }
+                }
+                break;
+            case 7: {
+                // Its question, answered yes with the mouse.
+                Scene* s = d.GetLiveScene("YesNoPrompt");
+                auto* prompt = s != nullptr ? static_cast<menus::YesNoPrompt*>(s->first_of_type(menus::YesNoPrompt::kTypeId)) : nullptr;
+                Button* yes = prompt != nullptr && prompt->panel != nullptr ? prompt->panel->get_button("yes", false) : nullptr;
+                if (yes != nullptr && prompt->waiting() && waited(20)) {
+                    results_["asked first"] = ok(campaign->IsTutorialRun() && live("Battle"), "the run ended before the answer");
+                    house_gold_ = campaign->house_inventory->house_gold;
+                    house_food_ = campaign->house_inventory->house_food;
+                    const Vec2D at = yes->center_position();
+                    click(float(at.x) / to_window, float(at.y) / to_window);
+                }
+                break;
+            }
+            case 8:
+                // The tutorial is over: its fight and map are gone and the house has opened, with
+                // what a skipped tutorial leaves the campaign.
+                if (live("House") && !live("Battle") && calm && waited(120)) {
+                    results_["tutorial skipped"] = ok(campaign->save.GetIntProperty("tutorial_skipped", 0) == 1 &&
+                                                          campaign->save.GetIntProperty("game_began", 0) == 1 &&
+                                                          campaign->save.GetIntProperty("butch_box_unlocked", 0) == 1,
+                                                      "the save does not say so");
+                    results_["run ended"] = !campaign->IsTutorialRun() ? ok(!live("Map"), "the map is still there")
+                                            : "the save is still on the tutorial's run";
+                    results_["menu and lesson gone"] = ok(dialogue::first_combat_driver(d) == nullptr && !(p != nullptr && p->paused),
+                                                          "the fight's lesson or the pause menu is still there");
+                    // The skipped tutorial's fixed purse, 8 coins and 25 food, came home with the run.
+                    const int32_t gold = campaign->house_inventory->house_gold - house_gold_;
+                    const int32_t food = campaign->house_inventory->house_food - house_food_;
+                    results_["coins and food"] = ok(gold == 8 && food == 25 && campaign->inventory->coins == 0,
+                                                    ("the house gained " + std::to_string(gold) + " gold and " + std::to_string(food) +
+                                                     " food")
+                                                        .c_str());
                     write();
                     close_window();
                 }
                 break;
             default: break;
         }
-        give_up_after(app, frame, 4500, 7);
+        give_up_after(app, frame, 6500, 9);
+    }
+    // When the script stops: what the give-up button and the scenes were like.
+    void stuck_details(app::QuilApplication& app) override {
+        Director& d = app.director;
+        auto* p = pause::find_pause_scene(d);
+        std::string out;
+        Button* give_up = p != nullptr && p->menu != nullptr && p->menu->panel != nullptr ? p->menu->panel->get_button("pb_abandon", false) : nullptr;
+        if (give_up != nullptr) {
+            ButtonManager* m = give_up->live_manager();
+            out += "manager in " + std::string(m != nullptr && m->entity != nullptr ? m->entity->scene->name : "none");
+            out += m != nullptr && m->blocked() ? " blocked" : " open";
+            out += give_up->can_select(-1, false) ? " selectable" : " not selectable";
+            out += " state " + std::to_string(give_up->state) + " locked " + std::to_string(give_up->locked);
+            const Vec2D at = give_up->center_position();
+            out += " at " + std::to_string(at.x) + "," + std::to_string(at.y);
+        }
+        for (Scene* s : d.scenes) out += "; " + s->name + (s->paused ? " paused" : "") + (s->input_locked ? " locked" : "");
+        out += "; give-up pressed " + std::to_string(*presses_) + " times, clicked " + std::to_string(*clicks_);
+        results_["details"] = out;
     }
     std::string shot_;
+    bool pointed_ = false;
+    int64_t pointed_at_ = 0;
+    std::shared_ptr<int> presses_ = std::make_shared<int>(0), clicks_ = std::make_shared<int>(0);
+    // The house's purse before the tutorial was given up.
+    int32_t house_gold_ = 0, house_food_ = 0;
     int guide_line_shown_ = 0;
     bool move_chosen_ = false;
     int choices_ = 0;
@@ -645,10 +748,11 @@ TEST_F(MapProgram, WhatAWonBattleGaveFliesFromThePartyIntoTheHudAsTheMapShowsAga
     for (const char* name : GainsProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
 }
 
-TEST_F(MapProgram, ANewSlotsFirstFightIsLedByTheGuideUntilTheFirstMoveIsChosenAndThePauseMenuOpensOverIt) {
+TEST_F(MapProgram, ANewSlotsFirstFightIsLedByTheGuideUntilTheFirstMoveIsChosenAndThePauseMenusGiveUpSkipsToTheHouse) {
     const std::string shot = root + "/first_fight.png";
-    std::map<std::string, std::string> found = play<FirstFightProbe>("first_fight", shot);
-    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
+    std::map<std::string, std::string> found =
+        program_test::play_windowed<FirstFightProbe>(xdg, user, root + "/first_fight.txt", 7000, shot);
+    EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"] << "; " << found["details"];
     for (const char* name : FirstFightProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
     ASSERT_TRUE(std::filesystem::exists(shot)) << "no picture of the guide's line";
     if (const char* keep = std::getenv("QUILL_FIRST_FIGHT_SHOT"))
