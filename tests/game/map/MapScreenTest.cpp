@@ -1,7 +1,8 @@
 // The map screen with the campaign director, stepped without a window: the map scene the
 // director opens, the node art and buttons, the party's walk along the links, entering a node's
 // content through the director and coming back to it, the run's map record saved and continued,
-// maps that cannot be made, the developer's skip keys, the camera and the debug drawing.
+// maps that cannot be made, the developer's skip keys, the camera, the art drawn under and over
+// the party, the quest hints and the debug drawing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
