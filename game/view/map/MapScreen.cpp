@@ -353,6 +353,18 @@ void MapScreen::replace_clip(NodeArt& a, const std::string& symbol) {
         Logger::log("map node \"" + a.node->name + "\": no art named \"" + symbol + "\"", kChannel);
         return;
     }
+    // The clip's scripts show parts of it by the map's flags; bound before its first frame runs.
+    if (auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(made)) {
+        const PooledHandle<MapScreen> self(this);
+        clip->ensureBindings().bind_function("SetVisibleIfMapFlagSet", [self](swf::DisplayObject* part, std::string flag) {
+            MapScreen* m = self.get();
+            if (part == nullptr || m == nullptr || m->chapter == nullptr) return;
+            if (m->chapter->HasMapFlag(flag))
+                part->display_flags |= swf::kVisible;
+            else
+                part->display_flags &= uint8_t(~swf::kVisible);
+        });
+    }
     a.clip->parent->replaceChild(a.clip, made);
     a.clip = made;
 }

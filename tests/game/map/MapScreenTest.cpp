@@ -900,6 +900,30 @@ TEST_F(MapScreenTest, AfterAReturnTheNextUpdateFillsTheHintsOnceMore) {
     EXPECT_FALSE(drawn->display_flags & swf::kVisible);
 }
 
+// A node clip's own scripts show its parts by the map's flags: the shop's lantern hangs there only
+// while the alley's stall is open, and the console's flag commands, which make the node clips
+// again, take it up and down.
+TEST_F(MapScreenTest, ANodeClipShowsItsPartsByTheMapsFlags) {
+    QuilDirector* d = on_map("hunt.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    auto lantern_shown = [&] {
+        auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(s->node_clip(node(*d, "shop")));
+        swf::DisplayObject* lantern = clip != nullptr ? clip->findChild("stall_lantern") : nullptr;
+        EXPECT_NE(lantern, nullptr);
+        return lantern != nullptr && (lantern->display_flags & swf::kVisible) != 0;
+    };
+    EXPECT_FALSE(lantern_shown()) << "the stall is shut";
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(on ? "set" : "cleared");
+        view.commands.at(on ? "set_mapflag" : "clear_mapflag")({"AlleyStallOpen"});
+        EXPECT_EQ(lantern_shown(), on);
+        step();
+        EXPECT_EQ(lantern_shown(), on) << "and stays so";
+    }
+}
+
 // The map art is drawn twice, split at its child "camera_bounds": the renderer under the party's
 // marker keeps the children up to the limits live (the ground, the roads, the dots, the node
 // clips), the one over it the limits and what follows (the lamp post, the washing line, the quest
