@@ -195,6 +195,18 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
                 root->gotoAndStop(0);
             }
         }
+        if (Entity* e = scene->create_entity()) {
+            graphics_overlay = scene->AddComponent<Renderer>(e, chapter->graphics);
+            if (graphics_overlay != nullptr) graphics_overlay->set_layer(kOverlayLayer);
+            if (swf::MovieClip* root = graphics_overlay != nullptr ? graphics_overlay->get_movieclip() : nullptr)
+                root->gotoAndStop(0);
+        }
+        // "camera_bounds" splits the art: what comes before it lies under the party, the rest
+        // stands in front. Each renderer keeps its own side live, so nothing is drawn twice.
+        if (swf::DisplayObjectContainer* under = graphics != nullptr ? graphics->get_container() : nullptr)
+            under->disableChildrenAfter("camera_bounds");
+        if (swf::DisplayObjectContainer* over = graphics_overlay != nullptr ? graphics_overlay->get_container() : nullptr)
+            over->disableChildrenBefore("camera_bounds");
     }
     if (director::QuilDirector* d = campaign()) {
         d->act = chapter->act;
@@ -267,7 +279,7 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
     SetNavHandler();
     FaceMarker();
     register_commands();
-    if (director::QuilDirector* d = campaign()) SetupQuestItemDestinationHints(*d, graphics);
+    setup_quest_hints();
     return true;
 }
 
@@ -330,7 +342,7 @@ void MapScreen::make_node_art() {
             }
         art_.push_back(a);
     }
-    refresh_art();
+    refresh_node_art();
 }
 
 void MapScreen::replace_clip(NodeArt& a, const std::string& symbol) {
@@ -341,11 +353,23 @@ void MapScreen::replace_clip(NodeArt& a, const std::string& symbol) {
         Logger::log("map node \"" + a.node->name + "\": no art named \"" + symbol + "\"", kChannel);
         return;
     }
+    // The clip's scripts show parts of it by the map's flags; bound before its first frame runs.
+    if (auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(made)) {
+        const PooledHandle<MapScreen> self(this);
+        clip->ensureBindings().bind_function("SetVisibleIfMapFlagSet", [self](swf::DisplayObject* part, std::string flag) {
+            MapScreen* m = self.get();
+            if (part == nullptr || m == nullptr || m->chapter == nullptr) return;
+            if (m->chapter->HasMapFlag(flag))
+                part->display_flags |= swf::kVisible;
+            else
+                part->display_flags &= uint8_t(~swf::kVisible);
+        });
+    }
     a.clip->parent->replaceChild(a.clip, made);
     a.clip = made;
 }
 
-void MapScreen::refresh_art() {
+void MapScreen::refresh_node_art() {
     if (chapter == nullptr) return;
     director::QuilDirector* d = campaign();
     const bool hard = d != nullptr && d->HasGlobalTag("upgrade_basic_combats_to_hard");
@@ -557,10 +581,13 @@ void MapScreen::OnReturnToMap() {
     if (node != nullptr && !node->override_music.empty() && d != nullptr)
         d->view()->music_cue(*d, "map:" + chapter->music);
     chapter->refresh_nodes(thread_random, thread_visual_random);
-    refresh_art();
+    refresh_node_art();
     if (d != nullptr && d->director != nullptr) content::set_current_tileset(d->director->context, chapter->tileset);
-    // What the node gave may be a quest item for a place on this map.
-    if (d != nullptr) SetupQuestItemDestinationHints(*d, graphics);
+    // What the node gave may be a quest item for a place on this map. The director settles the
+    // party only after this return (a cat that fell leaves with what it wore), so the next update
+    // looks again.
+    setup_quest_hints();
+    refresh_art = true;
     SetNavHandler();
     FaceMarker();
     pending_new_items = true;
@@ -777,6 +804,17 @@ void MapScreen::update() {
     if (d != nullptr && d->progression != nullptr && !IsInputBlocked(true))
         d->progression->ShowPendingUnlockPopup(true, owning_scene());
     if (!IsInputBlocked(true)) update_hud();
+    if (refresh_art) {
+        setup_quest_hints();
+        refresh_art = false;
+    }
+}
+
+void MapScreen::setup_quest_hints() {
+    director::QuilDirector* d = campaign();
+    if (d == nullptr) return;
+    SetupQuestItemDestinationHints(*d, graphics);
+    SetupQuestItemDestinationHints(*d, graphics_overlay);
 }
 
 void MapScreen::update_camera(double dt) {
@@ -922,7 +960,7 @@ void MapScreen::register_commands() {
             MapScreen* m = self.get();
             if (m == nullptr || m->chapter == nullptr || args.empty()) return;
             m->chapter->set_map_flag(args[0], on, thread_random, thread_visual_random);
-            m->refresh_art();
+            m->refresh_node_art();
         }, flags);
     // The developer ends the run from the map, won or lost, behind the transition home.
     const PooledHandle<director::QuilDirector> campaign_handle(d);

@@ -39,6 +39,8 @@ class MapScreen : public DeriveComponentWithBoilerplate<MapScreen, Component, 12
 public:
     static constexpr const char* kHud = "MapFloaterButtons";
     static constexpr int32_t kArtLayer = 0;
+    // Over the party's marker and chain: the art's children from "camera_bounds" on.
+    static constexpr int32_t kOverlayLayer = 31;
     static constexpr int32_t kHudLayer = 42;
 
     ~MapScreen() override;
@@ -69,7 +71,7 @@ public:
     // A node's button: the marker walks there (the way home asks first while other nodes wait).
     void click_node(MapNode* node);
     // Every node's clip and button from its state.
-    void refresh_art();
+    void refresh_node_art();
     void FaceMarker();
     // The gamepad's moves between nodes: the nearest node's button in the direction (0 right,
     // 1 down, 2 left, 3 up) from the current button or the party's node, or null.
@@ -87,7 +89,10 @@ public:
     std::string map_name;
     // Why the map could not be made; empty when it was.
     std::string refusal;
+    // The map art twice: its children up to "camera_bounds" under the party and the nodes'
+    // buttons, the rest over them. The nodes, their buttons and the path dots are the first's.
     Renderer* graphics = nullptr;
+    Renderer* graphics_overlay = nullptr;
     Renderer* hud = nullptr;
     MenuPanel* hud_panel = nullptr;
     Camera* camera = nullptr;
@@ -110,6 +115,9 @@ public:
     // Set when the map is made and each time the party comes back to it: the next update flies
     // what the party gained meanwhile into the HUD.
     bool pending_new_items = true;
+    // Set by the return to the map: the next update fills the art's quest hints once more, when
+    // what the node gave is in the party's hands.
+    bool refresh_art = false;
     // The coins, food, new items and furniture boxes gained since the HUD last showed them fly
     // from the party's marker to their counters and the backpack.
     void process_newinventory_items();
@@ -131,6 +139,8 @@ private:
     void make_node_art();
     void replace_clip(NodeArt& art, const std::string& symbol);
     void build_path_dots();
+    // The quest hints of both art renderers.
+    void setup_quest_hints();
     void update_camera(double dt);
     void update_hud();
     void register_commands();

@@ -61,20 +61,13 @@ MenuPanel* inventory_board_panel(Scene& scene, const char* label, int32_t layer,
     if (r == nullptr) return panel;
     r->gotoAndStopLabel(label);
     r->set_layer(layer);
-    if (swf::MovieClip* root = r->get_movieclip()) {
-        bool after = false;
-        for (uint32_t i = 0; i < root->children.size(); ++i) {
-            swf::DisplayObject* child = root->children[i];
-            if (child == nullptr) continue;
-            if (std::string_view(child->name) == "split") {
-                after = true;
-                continue;
-            }
-            if (after != keep_after_split) {
-                child->display_flags &= static_cast<uint8_t>(~swf::kVisible);
-                if (auto* clip = dynamic_cast<swf::MovieClip*>(child)) clip->setPlaying(false);
-            }
-        }
+    // The board's children on the other side of "split" are neither drawn nor advanced here; the
+    // other panel shows them.
+    if (swf::DisplayObjectContainer* root = r->get_container()) {
+        if (keep_after_split)
+            root->disableChildrenBefore("split");
+        else
+            root->disableChildrenAfter("split");
     }
     return panel;
 }

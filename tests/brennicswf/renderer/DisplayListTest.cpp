@@ -345,6 +345,19 @@ TEST(DisplayObjectContainer, DisablingChildrenAroundAName) {
     for (uint32_t i = 0; i < c->children.size(); ++i)
         live += (c->children[i]->display_flags & kLive) ? "1" : "0";
     EXPECT_EQ(live, "001111");
+    // A name no child bears: nothing comes after it, everything before it.
+    for (uint32_t i = 0; i < c->children.size(); ++i)
+        c->children[i]->display_flags |= kLive;
+    c->disableChildrenAfter("none");
+    live.clear();
+    for (uint32_t i = 0; i < c->children.size(); ++i)
+        live += (c->children[i]->display_flags & kLive) ? "1" : "0";
+    EXPECT_EQ(live, "111111");
+    c->disableChildrenBefore("none");
+    live.clear();
+    for (uint32_t i = 0; i < c->children.size(); ++i)
+        live += (c->children[i]->display_flags & kLive) ? "1" : "0";
+    EXPECT_EQ(live, "000000");
 }
 
 // ---- lookup ----

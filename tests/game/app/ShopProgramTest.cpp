@@ -87,7 +87,7 @@ private:
                     // So is the level-up after the fight, and the map guide's line about it that
                     // holds the party on the map until it is said.
                     if (dialogue::Tutorial* guide = dialogue::campaign_guide(d)) guide->AddFlag("level_up_didnt_select_sunburn");
-                    screen->refresh_art();
+                    screen->refresh_node_art();
                     campaign->inventory->coins = kCoins;
                     click(kStall[0], kStall[1]);
                 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/tags/DefineShape.h"
 #include "game/rules/map/MapArt.h"
 #include "game/rules/map/MapNode.h"
 #include "tests/game/support/DemoArtShell.h"
@@ -57,15 +58,35 @@ TEST(MapArt, EveryNodeClipOfTheDemoMapsStandsWhereItsLayoutPutsIt) {
             EXPECT_NEAR(child->matrix.ty, clip.position.y, 0.05) << clip.name;
         }
         // The art's node clips are the layout's, no more: a clip the layout lacks would be a node
-        // of the drawn map only. Quest hints are no nodes.
+        // of the drawn map only. Quest hints and the camera's limits are no nodes.
         int named_spots = 0;
         for (uint32_t i = 0; i < art->children.size(); ++i)
-            if (const swf::DisplayObject* c = art->children[i]; c != nullptr && std::string(c->name) != "dots" &&
-                                                                   !std::string(c->name).empty() &&
-                                                                   std::string(c->name).rfind("questdestination_", 0) != 0)
+            if (const swf::DisplayObject* c = art->children[i];
+                c != nullptr && std::string(c->name) != "dots" && std::string(c->name) != "camera_bounds" &&
+                !std::string(c->name).empty() && std::string(c->name).rfind("questdestination_", 0) != 0)
                 ++named_spots;
         EXPECT_EQ(named_spots, int(layout.clips.size()));
         EXPECT_EQ(art->getChildByName("dots") != nullptr, layout.has_dots);
+        // The drawn map's camera limits are the layout's, and the art splits there: the node
+        // clips and the dots under the party, something in front of it after the limits.
+        swf::DisplayObject* limits = art->getChildByName("camera_bounds");
+        ASSERT_NE(limits, nullptr);
+        ASSERT_TRUE(layout.camera_bounds.has_value());
+        // Drawn without a window, a shape keeps only its placement: its outline is its
+        // definition's.
+        auto* shape = dynamic_cast<swf::DefineShape*>(
+            art_shell::undrawn_demo_swf("swfs/map.swf").dictionary.get_character(limits->character_id));
+        ASSERT_NE(shape, nullptr) << "the limits are a drawn shape";
+        swf::Rect b = shape->bounds;
+        b = {b.xmin + limits->matrix.tx, b.xmax + limits->matrix.tx, b.ymin + limits->matrix.ty, b.ymax + limits->matrix.ty};
+        EXPECT_NEAR(b.xmin, layout.camera_bounds->x_min, 0.5);
+        EXPECT_NEAR(b.xmax, layout.camera_bounds->x_max, 0.5);
+        EXPECT_NEAR(b.ymin, layout.camera_bounds->y_min, 0.5);
+        EXPECT_NEAR(b.ymax, layout.camera_bounds->y_max, 0.5);
+        const int split = art->slotOf(limits);
+        for (const MapArt::Clip& clip : layout.clips) EXPECT_LT(art->slotOf(art->getChildByName(clip.name)), split) << clip.name;
+        EXPECT_LT(art->slotOf(art->getChildByName("dots")), split);
+        EXPECT_GT(int(art->children.size()), split + 1) << "nothing stands in front of the party";
         delete art;
     }
 }

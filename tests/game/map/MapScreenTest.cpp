@@ -1,7 +1,8 @@
 // The map screen with the campaign director, stepped without a window: the map scene the
 // director opens, the node art and buttons, the party's walk along the links, entering a node's
 // content through the director and coming back to it, the run's map record saved and continued,
-// maps that cannot be made, the developer's skip keys, the camera and the debug drawing.
+// maps that cannot be made, the developer's skip keys, the camera, the art drawn under and over
+// the party, the quest hints and the debug drawing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +32,8 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/events/WorldEventRun.h"
+#include "game/rules/items/Equipment.h"
+#include "game/rules/items/Inventory.h"
 #include "game/rules/map/MapState.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/events/WorldEvent.h"
@@ -576,6 +579,13 @@ TEST_F(MapScreenTest, ReleasingRMakesANewMapOnlyForADeveloper) {
         EXPECT_EQ(after->map_name, "walk.ruk");
         EXPECT_TRUE(after->refusal.empty()) << after->refusal;
         EXPECT_EQ(after->chapter->nodes.size(), 6u);
+        // The thrown-away map's art went with it: the art under and over the party, once.
+        int art = 0;
+        ComponentListRef<Renderer> renderers = after->GetSceneComponents<Renderer>();
+        for (uint32_t i = 0; i < renderers.size(); ++i)
+            if (Renderer* r = renderers[i]; r != nullptr && !r->destroyed && !r->entity->being_destroyed && r->clip_name == "MapArt_Tutorial")
+                ++art;
+        EXPECT_EQ(art, 2);
         d->destroy_entity();
         engine.DestroyScene("Map");
         engine.update();
@@ -701,7 +711,7 @@ TEST_F(MapScreenTest, TheHomeNodeEndsTheRunAtHome) {
     MapScreen* s = screen(*d);
     for (const char* done : {"first_fight", "meeting", "stall", "boss"}) node(*d, done)->mark_cleared();
     s->marker->place_on(node(*d, "boss"));
-    s->refresh_art();
+    s->refresh_node_art();
     ASSERT_EQ(s->node_button(node(*d, "home"))->state, kButtonEnable);
     s->click_node(node(*d, "home"));
     ASSERT_TRUE(step_until([&] { return view.opened_place(Place::House, ""); }));
@@ -811,6 +821,14 @@ TEST_F(MapScreenTest, AQuestItemsHintShowsOverTheNodeItIsFor) {
     auto* hint = dynamic_cast<swf::DisplayObjectContainer*>(s->graphics->find_child("questdestination_ratking"));
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->display_flags & swf::kVisible) << "nothing carried for the Rat King";
+    // The hint stands after the art's camera limits: the copy over the party is the one drawn,
+    // and it is filled as well.
+    ASSERT_NE(s->graphics_overlay, nullptr);
+    auto* drawn = dynamic_cast<swf::DisplayObjectContainer*>(s->graphics_overlay->find_child("questdestination_ratking"));
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_NE(drawn, hint);
+    EXPECT_TRUE(drawn->display_flags & swf::kLive);
+    EXPECT_FALSE(drawn->display_flags & swf::kVisible) << "the drawn hint is hidden too";
 
     // The letter comes with the first fight's return, in the backpack beside an item of no quest.
     s->click_node(node(*d, "fight_a"));
@@ -830,6 +848,131 @@ TEST_F(MapScreenTest, AQuestItemsHintShowsOverTheNodeItIsFor) {
     ASSERT_NE(icon, nullptr) << "the letter's icon took the place";
     EXPECT_GT(icon->frameCount(), 1) << "an item icon, not the empty place";
     for (const char* spare : {"i1", "i2"}) EXPECT_FALSE(hint->findChild(spare)->display_flags & swf::kVisible) << spare;
+    EXPECT_TRUE(drawn->display_flags & swf::kVisible) << "the drawn hint shows the letter";
+    EXPECT_TRUE(drawn->findChild("i0")->display_flags & swf::kVisible);
+    EXPECT_FALSE(drawn->findChild("i1")->display_flags & swf::kVisible);
+}
+
+// The director settles the party after the map's return: a cat that fell in the fight leaves it
+// with the letter it wore. The hint still shows the letter as the return runs, and the map's next
+// update looks again and hides it; later updates leave the hints alone.
+TEST_F(MapScreenTest, AfterAReturnTheNextUpdateFillsTheHintsOnceMore) {
+    QuilDirector* d = on_map("hunt.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    auto* drawn = s->graphics_overlay != nullptr ? s->graphics_overlay->find_child("questdestination_ratking") : nullptr;
+    auto* under = s->graphics->find_child("questdestination_ratking");
+    ASSERT_NE(drawn, nullptr);
+    cats::CatData* bearer = d->cat_database->GetCat(d->party[0]);
+    ASSERT_NE(bearer, nullptr);
+    {
+        auto work = engine.use_streams();
+        bearer->EquipItem(items::Equipment("SealedLetter"), true);
+        // Worn since before the map: nothing new to fly into the HUD.
+        for (items::Equipment& worn : bearer->equipment.slots) worn.flags &= ~items::Equipment::kDefaultBit2;
+    }
+    step();
+    EXPECT_FALSE(drawn->display_flags & swf::kVisible) << "no return, no second look";
+    EXPECT_FALSE(s->refresh_art);
+
+    s->click_node(node(*d, "fight_a"));
+    ASSERT_TRUE(step_until([&] { return s->entering_node; }));
+    {
+        auto work = engine.use_streams();
+        bearer->carried_state.dead = true;
+        d->ReturnToMap(false, true);
+    }
+    ASSERT_EQ(d->party.size(), 1u) << "the fallen cat left the party";
+    EXPECT_TRUE(drawn->display_flags & swf::kVisible) << "the return saw the letter still worn";
+    EXPECT_TRUE(s->refresh_art);
+    step();
+    EXPECT_FALSE(s->refresh_art);
+    EXPECT_FALSE(drawn->display_flags & swf::kVisible) << "the next update saw it gone";
+    EXPECT_FALSE(under->display_flags & swf::kVisible) << "in both copies of the art";
+
+    // Only that once: a letter that reaches the backpack now waits for the next return.
+    {
+        auto work = engine.use_streams();
+        d->inventory->add_item("SealedLetter", items::Inventory::kBackpack);
+    }
+    step(3);
+    EXPECT_FALSE(drawn->display_flags & swf::kVisible);
+}
+
+// A node clip's own scripts show its parts by the map's flags: the shop's lantern hangs there only
+// while the alley's stall is open, and the console's flag commands, which make the node clips
+// again, take it up and down.
+TEST_F(MapScreenTest, ANodeClipShowsItsPartsByTheMapsFlags) {
+    QuilDirector* d = on_map("hunt.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    auto lantern_shown = [&] {
+        auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(s->node_clip(node(*d, "shop")));
+        swf::DisplayObject* lantern = clip != nullptr ? clip->findChild("stall_lantern") : nullptr;
+        EXPECT_NE(lantern, nullptr);
+        return lantern != nullptr && (lantern->display_flags & swf::kVisible) != 0;
+    };
+    EXPECT_FALSE(lantern_shown()) << "the stall is shut";
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(on ? "set" : "cleared");
+        view.commands.at(on ? "set_mapflag" : "clear_mapflag")({"AlleyStallOpen"});
+        EXPECT_EQ(lantern_shown(), on);
+        step();
+        EXPECT_EQ(lantern_shown(), on) << "and stays so";
+    }
+}
+
+// The map art is drawn twice, split at its child "camera_bounds": the renderer under the party's
+// marker keeps the children up to the limits live (the ground, the roads, the dots, the node
+// clips), the one over it the limits and what follows (the lamp post, the washing line, the quest
+// hint). The limits are live in both, every other child in one only, and frames that pass keep it
+// so. The node clips and their buttons are the lower renderer's.
+TEST_F(MapScreenTest, TheArtIsDrawnUnderAndOverThePartySplitAtItsCameraLimits) {
+    QuilDirector* d = on_map("hunt.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    ASSERT_NE(s->graphics, nullptr);
+    ASSERT_NE(s->graphics_overlay, nullptr);
+    EXPECT_EQ(s->graphics->layer, 0);
+    EXPECT_EQ(s->graphics_overlay->layer, 31);
+    ASSERT_NE(s->marker->renderer, nullptr);
+    EXPECT_GT(s->marker->renderer->layer, s->graphics->layer);
+    EXPECT_LT(s->marker->renderer->layer, s->graphics_overlay->layer);
+    EXPECT_EQ(s->graphics_overlay->clip_name, s->graphics->clip_name);
+    swf::DisplayObjectContainer* under = s->graphics->get_container();
+    swf::DisplayObjectContainer* over = s->graphics_overlay->get_container();
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(over, nullptr);
+    ASSERT_NE(under, over);
+    auto check = [&] {
+        ASSERT_EQ(under->children.size(), over->children.size());
+        const int split = under->slotOf(under->getChildByName("camera_bounds"));
+        ASSERT_GT(split, 0);
+        ASSERT_EQ(over->slotOf(over->getChildByName("camera_bounds")), split);
+        ASSERT_LT(split + 1, int(under->children.size())) << "the art has something in front of the party";
+        for (int i = 0; i < int(under->children.size()); ++i) {
+            const swf::DisplayObject* below = under->children[uint32_t(i)];
+            const swf::DisplayObject* above = over->children[uint32_t(i)];
+            ASSERT_EQ(below == nullptr, above == nullptr);
+            if (below == nullptr) continue;
+            SCOPED_TRACE(std::to_string(i) + " " + below->name);
+            EXPECT_EQ(bool(below->display_flags & swf::kLive), i <= split);
+            EXPECT_EQ(bool(above->display_flags & swf::kLive), i >= split);
+        }
+    };
+    check();
+    for (MapNode* n : s->chapter->nodes) {
+        SCOPED_TRACE(n->name);
+        ASSERT_NE(s->node_clip(n), nullptr);
+        EXPECT_EQ(s->node_clip(n)->parent, under);
+        EXPECT_TRUE(s->node_clip(n)->display_flags & swf::kLive);
+        EXPECT_EQ(s->node_button(n)->live_renderer(), s->graphics);
+    }
+    step(3);
+    check();
 }
 
 // The guide on the tutorial's map: after ten seconds standing on the gate it shows how to pick a
@@ -871,7 +1014,7 @@ TEST_F(MapScreenTest, TheTutorialMapsGuideSpeaksOnceHoldsTheMapAndKeepsThePartyF
     for (const char* done : {"first_fight", "meeting", "stall"}) node(*d, done)->mark_cleared();
     s->marker->place_on(node(*d, "stall"));
     s->marker->destination = nullptr;
-    s->refresh_art();
+    s->refresh_node_art();
     d->inventory->add_item("LuckyPenny", items::Inventory::kBackpack);
     const char* reminders[] = {"map_equip_items", "map_equip_items2", nullptr};
     for (const char* reminder : reminders) {
@@ -904,7 +1047,7 @@ TEST_F(MapScreenTest, WithoutAGuideNoMapDriverStaysAndTheBossIsNotRefused) {
     EXPECT_TRUE(driver == nullptr || driver->destroyed);
     for (const char* done : {"first_fight", "meeting", "stall"}) node(*d, done)->mark_cleared();
     s->marker->place_on(node(*d, "stall"));
-    s->refresh_art();
+    s->refresh_node_art();
     d->inventory->add_item("LuckyPenny", items::Inventory::kBackpack);
     s->click_node(node(*d, "boss"));
     step(3);

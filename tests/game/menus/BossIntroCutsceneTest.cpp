@@ -102,7 +102,7 @@ TEST(BossIntroCutscene, ABossNodeOfTheMapIntroducesItsBossOnTheWayIn) {
     ASSERT_TRUE(s->refusal.empty()) << s->refusal;
     for (const char* done : {"first_fight", "meeting", "stall"}) s->chapter->FindNode(done, 0)->mark_cleared();
     s->marker->place_on(s->chapter->FindNode("stall", 0));
-    s->refresh_art();
+    s->refresh_node_art();
     s->click_node(s->chapter->FindNode("boss", 0));
     Transition* t = nullptr;
     for (int i = 0; i < 600 && t == nullptr; ++i) {

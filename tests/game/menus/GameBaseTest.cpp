@@ -597,6 +597,40 @@ TEST(InventoryScreen, TheGridFitsTheBackpackAndTheSortsKeepQuestItemsLast) {
     EXPECT_EQ(order(), (std::vector<std::string>{"Stick", "LuckyPenny", "Bandana", "SealedLetter"}));
 }
 
+// The board is drawn twice around the item boxes, split at its child "split": the lower panel
+// keeps the children up to it live, the upper one "split" and what follows; each other child is
+// live in one panel only, and the frames that pass keep it so.
+TEST(InventoryScreen, TheBoardIsDrawnUnderAndOverTheBoxesSplitAtItsChildSplit) {
+    BackpackBase b({"Stick"});
+    menus::InventoryScreen2* screen = b.open(items::Inventory::kBackpack);
+    ASSERT_NE(screen, nullptr);
+    Renderer* top = screen->top_panel->live_renderer();
+    Renderer* bottom = screen->bottom_panel->live_renderer();
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_GT(top->layer, bottom->layer);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        for (Renderer* r : {top, bottom}) {
+            swf::DisplayObjectContainer* board = r->get_container();
+            ASSERT_NE(board, nullptr);
+            const int split = board->slotOf(board->getChildByName("split"));
+            ASSERT_GT(split, 0);
+            int off = 0;
+            for (int i = 0; i < int(board->children.size()); ++i) {
+                const swf::DisplayObject* child = board->children[uint32_t(i)];
+                if (child == nullptr) continue;
+                SCOPED_TRACE(std::to_string(i) + " " + child->name);
+                const bool kept = r == top ? i >= split : i <= split;
+                EXPECT_EQ(bool(child->display_flags & swf::kLive), kept);
+                off += kept ? 0 : 1;
+            }
+            EXPECT_GT(off, 0) << "the other panel's side is switched off";
+        }
+        b.step(3);
+    }
+}
+
 // Every move is saved at once, cats and backpack together; a worn item goes back to the cell of the
 // one that displaced it. Taking an item off into a full storage is refused with a notice before
 // the item leaves the cat, and closing the backpack with a quest item in it is refused the same way.

@@ -117,7 +117,7 @@ TEST(MapPictures, TheNemesisTheLettersHintAndTheRatKingsIntroAreDrawn) {
     // Straight to the boss: the road up to it counts as walked.
     for (const char* done : {"crossroads", "shop", "fight_c", "happening"}) s->chapter->FindNode(done, 0)->mark_cleared();
     s->marker->place_on(s->chapter->FindNode("fight_c", 0));
-    s->refresh_art();
+    s->refresh_node_art();
     s->click_node(s->chapter->FindNode("boss", 0));
     Transition* t = nullptr;
     for (int i = 0; i < 600 && t == nullptr; ++i) {
