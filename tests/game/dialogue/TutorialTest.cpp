@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -52,6 +53,7 @@
 #include "game/view/house/PlacementAreas.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/music/QuilsicController.h"
+#include "util/core/Random.h"
 #include "util/files/ByteStream.h"
 #include "game/dialogue/DialogueWorld.h"
 #include "tests/game/rules/battle/DemoBattle.h"
@@ -1032,6 +1034,13 @@ TEST(LevelUpTutorial, TheGuideHoldsUpTheCardOfTheCatThatGrew) {
             ASSERT_NE(part, nullptr) << layer;
             EXPECT_EQ(part->material_override, colours) << layer << " is not in the class's colours";
         }
+        // The keepsake in the corner is the first draw of the cat's own seed, its id, and stays.
+        auto* keepsake = dynamic_cast<swf::MovieClip*>(portrait->findChild("keepsake"));
+        ASSERT_NE(keepsake, nullptr);
+        Random seeded(0, 0, 0, 0);
+        random_seed(seeded, static_cast<uint64_t>(cat->id));
+        EXPECT_EQ(keepsake->current_frame, static_cast<int32_t>(std::floor(random_unit(seeded) * keepsake->frameCount())));
+        EXPECT_FALSE(keepsake->playing());
         // The line names the cat; the cards wait while the guide speaks.
         c.until_line_shown(*c.guide);
         ASSERT_NE(c.guide->dialog_controller, nullptr);
