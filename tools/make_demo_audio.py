@@ -4,7 +4,8 @@ jingles, an ambience loop and the silence file, under demo/audio/.
 
 Music is composed here from a seeded melody over a I-vi-IV-V progression and rendered note by
 note; sox shapes the sound effects and the ambience, oggenc encodes everything. Run it from the
-repository root: tools/make_demo_audio.py (with "battle", only the battle's sounds and their set; with "battleui", only
+repository root: tools/make_demo_audio.py (with "battle", only the battle's sounds and their set; with "npcvoices", only the voices of the
+people the player talks to; with "battleui", only
 the battle interface's sounds and the interface's set; with "weather", only the storm's and the kaiju's). The output is committed, so keep it small: music is
 mono 22050 Hz at a low Vorbis quality."""
 import array
@@ -358,6 +359,41 @@ def voices():
               "Channels: {\n  main: { volume: 1 }\n}\nSoundEffectGroups: {\n" + "\n".join(groups) + "\n}\n")
 
 
+# The voices of the people the player talks to: one short sound per letter and digit, which the
+# dialogue plays as a line is revealed ("NPC_<name>/voice_<letter>"). base is the voice's middle
+# pitch in Hz; vowels are sung, the other letters start with a breath of noise.
+NPC_VOICES = [
+    ("Tracy", "Tracy, the house's shopkeeper: quick and bright.", 640),
+]
+VOICE_LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789"
+
+
+def npc_letter_sound(base, letter):
+    k = VOICE_LETTERS.index(letter)
+    # Seven steps of a scale spread the letters, so neighbouring letters never share a pitch.
+    f0 = base * 2 ** ([0, 2, 4, 5, 7, 9, 11][k % 7] / 12 - 0.25)
+    f1 = f0 * (1.06 if k % 2 else 0.95)
+    if letter in "aeiouy":
+        dur = 0.11
+        return ["synth", str(dur), "triangle", f"{f0:.0f}-{f1:.0f}", "synth", str(dur), "sine", "mix",
+                f"{f0 * 2:.0f}", "lowpass", str(int(base * 4)), "fade", "q", "0.01", str(dur), "0.05", "gain", "-n", "-9"]
+    dur = 0.08
+    return ["synth", str(dur), "square", f"{f0:.0f}-{f1:.0f}", "synth", str(dur), "pinknoise", "mix",
+            "lowpass", str(int(base * 3)), "fade", "q", "0.005", str(dur), "0.04", "gain", "-n", "-12"]
+
+
+def npc_voices():
+    for name, comment, base in NPC_VOICES:
+        folder = os.path.join(ROOT, "npcvoices", name.lower())
+        groups = []
+        for letter in VOICE_LETTERS:
+            sox_effect(os.path.join(folder, letter + ".ogg"), *npc_letter_sound(base, letter))
+            groups.append(f"  voice_{letter}: {{ files: [{letter}.ogg] }}")
+        write(os.path.join("npcvoices", "NPC_" + name + ".ruk"),
+              f"# {comment}\nSetName: NPC_{name}\nFolder: npcvoices/{name.lower()}\n"
+              "Channels: {\n  main: { volume: 0.7, max_sounds: 3 }\n}\nSoundEffectGroups: {\n" + "\n".join(groups) + "\n}\n")
+
+
 def ambience():
     sox_effect(os.path.join(ROOT, "ambience", "house_evening.ogg"), "synth", "6", "brownnoise", "lowpass", "500",
                "vol", "0.3", "synth", "6", "pinknoise", "mix", "highpass", "4000", "tremolo", "0.3", "60",
@@ -569,6 +605,9 @@ def main():
     if sys.argv[1:] == ["voices"]:
         voices()
         return 0
+    if sys.argv[1:] == ["npcvoices"]:
+        npc_voices()
+        return 0
     # The weather's and the kaiju's sounds alone (their entries stand in house_sfx.ruk).
     if sys.argv[1:] == ["weather"]:
         weather_sounds()
@@ -591,6 +630,7 @@ def main():
     battle_interface_sounds()
     battle_sounds()
     voices()
+    npc_voices()
     ambience()
     weather_sounds()
     sox_effect(os.path.join(ROOT, "util", "silence.ogg"), "trim", "0", "1")

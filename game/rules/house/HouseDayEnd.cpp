@@ -104,10 +104,10 @@ DayEnd end_day(director::QuilDirector& d, HouseDay& today, HouseDay& tomorrow) {
     generate_strays(tomorrow, night);
     step("strays");
     if (d.progression) {
-        out.cutscenes = std::move(d.progression->queued_day_cutscenes);
-        out.late_cutscenes = std::move(d.progression->queued_night_cutscenes);
-        d.progression->queued_day_cutscenes.clear();
-        d.progression->queued_night_cutscenes.clear();
+        // Taken, not just moved: the entries that wait for a cutscene run as it is handed over,
+        // before it plays, and the save below keeps what they did.
+        out.late_cutscenes = d.progression->TakeNightCutscenes();
+        out.cutscenes = d.progression->TakeDayCutscenes();
     }
     out.late_cutscenes.insert(out.late_cutscenes.end(), night.season_events.begin(), night.season_events.end());
     save_at_home(d, tomorrow);

@@ -21,11 +21,17 @@
 #include "game/rules/cats/CatData.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/ClassShaders.h"
+#include "game/view/dialogue/DialogController.h"
 #include "game/view/dialogue/DialogPieces.h"
 #include "rendering/Material.h"
 #include "game/view/dialogue/NPCDialogController.h"
 #include "game/view/menus/Prompts.h"
+#include "game/view/music/GameAudio.h"
 #include "game/view/music/QuilsicController.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "audio/SoundEffect/AudioEngine.h"
+#include "audio/SoundEffect/SoundData.h"
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "brennicswf/swf.h"
@@ -317,6 +323,37 @@ TEST(NPCDialogScripts, AnNpcsLinesAreInTheFontNamedAfterItAndOthersInTheBoxsOwn)
         EXPECT_EQ(box->font, npc->npc_name == "Tracy" ? tracy : own) << name;
     }
     text.find_font = nullptr;
+}
+
+// Tracy's office greeting, with the game's sound loaded as the game loads it: every letter she
+// reveals asks for a sound of her voice, and the sounds play from her own files.
+TEST(NPCDialogScripts, TracysLinesSoundInHerOwnVoice) {
+    DialogueWorld w;
+    ASSERT_NE(music::start_game_audio(*w.director), nullptr);
+    auto* core = static_cast<AudioCore*>(w.director->shared_scene->first_of_type(AudioCore::kTypeId));
+    ASSERT_NE(core, nullptr);
+    ASSERT_TRUE(core->enabled) << "no audio device, even the dummy one";
+    NPCDialogController* tracy = w.talker("tracy_progression.ruk");
+    ASSERT_NE(tracy, nullptr);
+    ASSERT_TRUE(tracy->StartSequence("tracy_intro", nullptr, false));
+    ASSERT_NE(tracy->dialog_controller, nullptr);
+    std::vector<std::string> played;
+    for (int i = 0; i < 600 && tracy->dialog_controller->typing; ++i) {
+        w.fixed();
+        if (AudioSource* voice = tracy->dialog_controller->voice_source)
+            for (PlayingSound* s : voice->sounds)
+                if (s != nullptr && s->data != nullptr && std::find(played.begin(), played.end(), s->data->path) == played.end())
+                    played.push_back(s->data->path);
+    }
+    ASSERT_FALSE(tracy->dialog_controller->voiced.empty()) << "the line was not voiced at all";
+    for (const auto& v : tracy->dialog_controller->voiced) {
+        ASSERT_EQ(v.sound.rfind("NPC_Tracy/voice_", 0), 0u) << v.sound;
+        SoundEffectGroup* group = core->FindSoundEvent(v.sound);
+        ASSERT_NE(group, nullptr) << v.sound << " is not a sound of the demo";
+        EXPECT_FALSE(group->variants.empty()) << v.sound;
+    }
+    ASSERT_FALSE(played.empty()) << "Tracy is silent";
+    for (const std::string& path : played) EXPECT_EQ(path.rfind("audio/npcvoices/tracy/", 0), 0u) << path;
 }
 
 TEST(NPCDialogScripts, AClickWaitWithoutAClickKeepsWaitingAndHoldingAButtonAnswersOnlyOne) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -26,7 +27,12 @@
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/SaveTestSupport.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/TextLayout.h"
 #include "game/view/battleui/BattleHud.h"
+#include "game/view/battleui/LevelUpScreen.h"
+#include "game/view/cats/CatParts.h"
+#include "game/view/cats/ClassShaders.h"
 #include "game/view/battleui/CombatMenu.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/rules/items/Equipment.h"
@@ -47,6 +53,7 @@
 #include "game/view/house/PlacementAreas.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/music/QuilsicController.h"
+#include "util/core/Random.h"
 #include "util/files/ByteStream.h"
 #include "game/dialogue/DialogueWorld.h"
 #include "tests/game/rules/battle/DemoBattle.h"
@@ -954,6 +961,108 @@ TEST_F(FinalFightTutorial, WithoutTheNukeTheDriverLeavesTheBattle) {
     b->step(2);
     EXPECT_EQ(dialogue::first_combat_driver(*b->director), nullptr);
     EXPECT_EQ(guide()->current_sequence, nullptr);
+}
+
+// The first level-up of the tutorial act: the guide slides in holding up the card of the cat that
+// grew, its name, its sex and the cat itself on it, the card in the colours of its class; the
+// cards of the offer wait until the guide is done.
+TEST(LevelUpTutorial, TheGuideHoldsUpTheCardOfTheCatThatGrew) {
+    // The level-up's pane and the cats' art beside the dialogue's (outlives the campaign), with
+    // one material standing for the shared paletted one the class colours are copied from.
+    struct PaintedArt : art_shell::SymbolShell {
+        using SymbolShell::SymbolShell;
+        Material paint;
+        Material* material(const std::string&, const std::string&) override { return &paint; }
+    } art{[] {
+        std::vector<swf::SWF*> files;
+        for (const char* f : {"swfs/dialogue.swf", "swfs/menus.swf", "swfs/ui.swf", "swfs/progression.swf", "swfs/prompts.swf",
+                              "swfs/levelup.swf", "swfs/cats.swf"})
+            files.push_back(&art_shell::drawn_demo_swf(f));
+        return files;
+    }};
+    struct Case {
+        int32_t gender;
+        const char* label;
+        const char* klass;
+    };
+    for (const Case& k : {Case{1, "female", "Mage"}, Case{0, "male", "Fighter"}, Case{2, "neutral", "Hunter"}}) {
+        SCOPED_TRACE(k.label);
+        Campaign c;
+        ASSERT_NE(c.guide, nullptr);
+        c.director->context.shell = &art;
+        cats::CatData* cat = c.campaign->cat_database->CreateCat(k.gender == 1 ? 1 : 0);
+        ASSERT_NE(cat, nullptr);
+        cat->gender = k.gender;
+        cat->name = u"Pumpkin";
+        cat->set_class(k.klass, true);
+        cat->level = 0;
+        Scene* scene = c.director->CreateScene("LevelUp");
+        auto* screen = scene->AddComponent<battleui::LevelUpScreen>(scene->create_entity());
+        ASSERT_NE(screen, nullptr);
+        cats::LevelUpRun run;
+        run.act = 0;
+        run.treat_all_unlocked = true;
+        screen->init(cat, [] {}, std::move(run));
+        ASSERT_NE(c.guide->current_sequence, nullptr) << "the tutorial's level-up starts the guide's lines";
+        EXPECT_EQ(c.guide->current_sequence->name, "level_up_intro");
+        EXPECT_EQ(c.guide->current_cat, cat);
+
+        // The guide slides in with the card and says its first line.
+        swf::MovieClip* portrait = nullptr;
+        for (int i = 0; i < 240 && c.guide->CurrentPiece().name != "dialog"; ++i) c.fixed();
+        ASSERT_EQ(c.guide->CurrentPiece().name, "dialog");
+        c.fixed(2);
+        ASSERT_NE(c.guide->renderer, nullptr);
+        portrait = dynamic_cast<swf::MovieClip*>(c.guide->renderer->find_child("portrait"));
+        ASSERT_NE(portrait, nullptr) << "the guide's pose shows no card";
+        EXPECT_EQ(portrait->currentLabel(), k.label);
+        auto* name = dynamic_cast<swf::TextBoxLayout*>(portrait->findChild("catname"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text, cat->GetDisplayName());
+        EXPECT_FALSE(name->text.empty());
+        // The cat's own parts fill the card's spots.
+        cats::CatParts* parts = c.guide->GetComponent<cats::CatParts>();
+        ASSERT_NE(parts, nullptr) << "the cat's parts were not put on the guide";
+        EXPECT_EQ(parts->cat, cat);
+        auto* head = dynamic_cast<swf::DisplayObjectContainer*>(portrait->findChild("head"));
+        ASSERT_NE(head, nullptr);
+        EXPECT_GT(head->children.size(), 0u) << "the card's head spot shows nothing of the cat";
+        Material* colours = cats::GetClassShader(*c.director, k.klass);
+        ASSERT_NE(colours, nullptr);
+        for (const char* layer : {"bg", "fg"}) {
+            auto* part = dynamic_cast<swf::DisplayObjectContainer*>(portrait->findChild(layer));
+            ASSERT_NE(part, nullptr) << layer;
+            EXPECT_EQ(part->material_override, colours) << layer << " is not in the class's colours";
+        }
+        // The keepsake in the corner is the first draw of the cat's own seed, its id, and stays.
+        auto* keepsake = dynamic_cast<swf::MovieClip*>(portrait->findChild("keepsake"));
+        ASSERT_NE(keepsake, nullptr);
+        Random seeded(0, 0, 0, 0);
+        random_seed(seeded, static_cast<uint64_t>(cat->id));
+        EXPECT_EQ(keepsake->current_frame, static_cast<int32_t>(std::floor(random_unit(seeded) * keepsake->frameCount())));
+        EXPECT_FALSE(keepsake->playing());
+        // The line names the cat; the cards wait while the guide speaks.
+        c.until_line_shown(*c.guide);
+        ASSERT_NE(c.guide->dialog_controller, nullptr);
+        auto* line = dynamic_cast<swf::TextBoxLayout*>(c.guide->renderer->find_child("dialog"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_NE(line->text.find(cat->GetDisplayName()), std::u16string::npos);
+        c.fixed();
+        Button* card = screen->pane != nullptr ? screen->pane->get_button("opt0", false) : nullptr;
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->locked, 1);
+        // Clicked through, the guide leaves with the card and the cards take clicks again.
+        for (int i = 0; i < 8 && c.guide->current_sequence != nullptr; ++i) {
+            c.click();
+            c.until_line_shown(*c.guide);
+            c.fixed(30);
+        }
+        c.fixed(60);
+        EXPECT_EQ(c.guide->current_sequence, nullptr);
+        EXPECT_EQ(card->locked, 0);
+        EXPECT_TRUE(c.guide->HasFlag("level_up_intro")) << "once a campaign";
+        c.director->context.shell = &c.shell;
+    }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // when it was not fought or the defence was lost, beaten for good; and the house's weather.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -239,6 +242,69 @@ TEST_F(HouseBossDaysTest, ARunSetsOutInTheHousesWeather) {
     d->progression->current_house_weather = "Rain";
     d->GoOnAnAdventure("alley.ruk", 0, 1, true);
     EXPECT_EQ(d->weathers, std::vector<std::string>{"Drizzle"});
+}
+
+std::string demo_data(const char* name) {
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The demo's own schedule: the rooftop's boss beaten on an easy road brings nobody; on a hard one
+// the rat king waits his first cooldown, then is on his way with his warning that night (which
+// brings Frank) and attacks on his day; beaten at the house he brings Steven, the resummoning and
+// its popup.
+TEST_F(HouseBossDaysTest, TheDemosRooftopBossOnAHardRoadSendsTheRatKingToTheHouseAsItsDataSays) {
+    const std::string bosses = demo_data("house_boss_info.ruk"), entries = demo_data("adventure_progression_unlocks.ruk");
+    ASSERT_FALSE(bosses.empty());
+    ASSERT_FALSE(entries.empty());
+    use_favour_data("", [&bosses](content::SpawnContent& c, cats::CatContent&) {
+        c.house_boss_info = RukObject::load_from_text(bosses);
+        c.house_weather = RukObject::load_from_text(kWeather);
+    });
+    QuilDirector* d = enter(entries);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    GlobalProgressionData::RunFacts run;
+    run.act = 1;
+    run.chapter = 2;
+    run.boss_node_entered = true;
+    run.starting_classes = run.finishing_classes = {"Fighter", "Mage"};
+    d->save.database.BeginSave();
+    p.CompleteChapterWithClass("rooftop", false, run);
+    EXPECT_EQ(schedule(p), "- |") << "an easy road's boss brings nobody";
+    p.CompleteChapterWithClass("rooftop", true, run);
+    ASSERT_EQ(p.pending_house_bosses.size(), 1u) << schedule(p);
+    EXPECT_EQ(p.pending_house_bosses[0].name, "RatKing");
+    const int32_t cooldown = p.pending_house_bosses[0].cooldown;
+    EXPECT_GE(cooldown, 2);
+    EXPECT_LE(cooldown, 3);
+    ASSERT_TRUE(d->save.Commit());
+
+    // Each day's end takes a day off his cooldown; the day it ends he sets out, three days ahead.
+    for (int32_t day = 1; day < cooldown; ++day) {
+        SCOPED_TRACE(day);
+        EXPECT_TRUE(end_the_day(*d).empty());
+        EXPECT_EQ(schedule(p), "- | RatKing:" + std::to_string(cooldown - day) + "/0");
+    }
+    EXPECT_FALSE(p.npcs[NPC::Frank].unlocked);
+    EXPECT_EQ(end_the_day(*d), std::vector<std::string>{"rat_king_warning"});
+    EXPECT_EQ(schedule(p), "RatKing 3 | RatKing:0/0");
+    EXPECT_TRUE(p.npcs[NPC::Frank].unlocked) << "the warning taken brings Frank";
+    for (const char* after : {"RatKing 2 | RatKing:0/0", "RatKing 1 | RatKing:0/0", "RatKing 0 | RatKing:0/0"}) {
+        end_the_day(*d);
+        EXPECT_EQ(schedule(p), after);
+    }
+
+    EXPECT_FALSE(p.npcs[NPC::Steven].unlocked);
+    d->save.database.BeginSave();
+    defence(*d, true);
+    ASSERT_TRUE(d->save.Commit());
+    EXPECT_EQ(p.beaten_house_bosses, std::vector<std::string>{"RatKing"});
+    EXPECT_TRUE(p.npcs[NPC::Steven].unlocked);
+    EXPECT_TRUE(p.resummon_bosses_unlocked);
+    EXPECT_NE(std::find(p.pending_popups.begin(), p.pending_popups.end(), "rat_king_house_beaten"), p.pending_popups.end());
 }
 
 }  // namespace house_boss_test
