@@ -6,28 +6,35 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/DrawHooks.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Collision/CatRagdoll.h"
 #include "engine/UtilComponents/Collision/Ragdoll.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/house/HouseLayout.h"
+#include "game/view/cats/CatParts.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/PlacementAreas.h"
 #include "tests/engine/input/InputWorld.h"
+#include "rendering/RenderStateStack.h"
 #include "tests/game/house/CampaignHouse.h"
+#include "tests/rendering/support/GlTestContext.h"
 
 namespace brennic {
 namespace {
@@ -250,6 +257,101 @@ TEST(HouseCatCarry, TheCarriedCatHangsUnderThePointerAsARagdollFreeOfItsRoom) {
     const RagdollNode& hips = rag->nodes[1];
     EXPECT_LT(hips.position.y, at.y - 0.6) << "the body does not hang down";
     EXPECT_NEAR(hips.position.x, at.x, 0.05) << "the body still swings after two seconds at rest";
+}
+
+// Where a picture has anything drawn over its clear colour: (top, bottom, left, right), or -1s.
+std::array<int, 4> drawn_box(const test::Picture& p) {
+    std::array<int, 4> box{-1, -1, -1, -1};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            if (test::near(p.at(x, y), test::kClearRgb, 6)) continue;
+            if (box[0] < 0) box[0] = y;
+            box[1] = y;
+            box[2] = box[2] < 0 ? x : std::min(box[2], x);
+            box[3] = std::max(box[3], x);
+        }
+    return box;
+}
+
+TEST(HouseCatCarry, TheCarriedCatIsDrawnHangingBelowTheHandAndSwingsAsItIsCarried) {
+    swf::install_display_hooks();
+    swf::install_draw_hooks();
+    swf::install_drawing_display_hooks();
+    test::GlTestContext& gl = test::GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    set_current_material(DefaultMaterial);
+    Hand world;
+    HouseCat* cat = world.new_cat({-2.0, 0.0});
+    world.fixed(30);
+    Renderer* body = cat->body;
+    ASSERT_NE(body, nullptr);
+    // The figure drawn alone, its pixels the picture's, its feet (or the hand) at (160, 60 + y).
+    const auto picture = [&](const char* name, Vec2D grip_offset) {
+        // The parts take the skeleton's pose where the cat is in the world, as before a frame
+        // is drawn.
+        cat->ragdoll->prerender();
+        Transform* t = cat->transform;
+        const Vec3D kept = t->position;
+        const Vec2D kept_scale = {t->scale.x, t->scale.y};
+        const double ppu = body->pixels_per_unit;
+        const int32_t y_sign = body->y_sign;
+        t->position = {160.0 - grip_offset.x, 60.0 + grip_offset.y, 0.0};
+        t->scale = {0.5, 0.5};
+        t->always_update();
+        body->pixels_per_unit = 1;
+        body->y_sign = 1;
+        body->cull_self = false;
+        body->cull_children = false;
+        body->sync_display_object();
+        if (cat->parts != nullptr) cat->parts->prerender();
+        const test::Picture p = test::render_scene(320, 240, [&] {
+            RenderStateStack& s = render_state_stack();
+            s.push();
+            body->draw_to_camera();
+            s.pop();
+        });
+        if (cat->parts != nullptr) cat->parts->postrender();
+        test::write_png(test::output_folder() + name, p.width, p.height, p.rgb);
+        t->position = kept;
+        t->scale = kept_scale;
+        t->always_update();
+        body->pixels_per_unit = ppu;
+        body->y_sign = y_sign;
+        body->sync_display_object();
+        return p;
+    };
+    const std::array<int, 4> standing = drawn_box(picture("house_cat_standing.png", {0.0, 140.0}));
+    ASSERT_GE(standing[0], 0) << "nothing of the standing cat drawn";
+    // Standing, it rises from its feet.
+    EXPECT_LE(standing[1], 200 + 8);
+    EXPECT_LT(standing[0], 200 - 60);
+
+    Vec2D at = cat->reference_point();
+    world.point_at(at);
+    world.fixed();
+    world.send(input_test::mouse_button(1, true));
+    world.fixed();
+    ASSERT_EQ(world.hand->held_cat, cat);
+    for (int i = 0; i < 120; ++i) {
+        world.point_at(at);
+        world.fixed();
+    }
+    ASSERT_TRUE(cat->ragdoll->active);
+    // The hand holds it at its pick point: 18 art pixels ahead and 60 above its origin, 9 and 30
+    // in the picture.
+    const std::array<int, 4> hanging = drawn_box(picture("house_cat_carried.png", {9.0, 30.0}));
+    ASSERT_GE(hanging[0], 0) << "nothing of the carried cat drawn";
+    EXPECT_GE(hanging[0], 60 - 50) << "the carried cat reaches far above the hand";
+    EXPECT_GE(hanging[1], 60 + 60) << "the carried cat does not hang below the hand";
+    // Swept sideways, its body trails behind the hand.
+    for (int i = 0; i < 6; ++i) {
+        at = {at.x + 0.4, at.y};
+        world.point_at(at);
+        world.fixed();
+    }
+    const std::array<int, 4> swung = drawn_box(picture("house_cat_swung.png", {9.0, 30.0}));
+    ASSERT_GE(swung[0], 0);
+    EXPECT_LT(swung[2], hanging[2] - 6) << "the body did not trail behind the hand";
 }
 
 TEST(HouseCatThrow, ALetGoCatFliesAtHalfItsCarriedSpeedAtMostTwentyAndTumblesOnlyWhenSwungHard) {
