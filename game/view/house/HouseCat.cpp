@@ -682,8 +682,10 @@ void HouseCat::update() {
         state = kCatIdle;
         settle_timer = 1.0;
     } else if (!active) {
-        // A cat that was carried or thrown rests a moment on the ground before it goes on.
-        if (physics != nullptr && physics->on_ground) settle_timer -= dt;
+        // A cat that was carried or thrown rests a whole second on the ground before it goes
+        // on: a bounce or a slide starts the second again.
+        const bool resting = physics != nullptr && physics->on_ground && std::hypot(physics->velocity.x, physics->velocity.y) < 0.1;
+        settle_timer = resting ? settle_timer - dt : 1.0;
         if (settle_timer <= 0.0) {
             active = true;
             thrown = false;
