@@ -22,6 +22,7 @@
 #include "engine/UtilComponents/Collision/CatRagdoll.h"
 #include "engine/UtilComponents/Collision/Ragdoll.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/Cursor.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -961,14 +962,17 @@ void HouseCatClickManager::update() {
     ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
     for (uint32_t i = 0; i < all.size(); ++i)
         if (HouseCat* c = all[i]) c->hovered = c == under;
+    if (under != nullptr && held_cat == nullptr) request_cursor("btn_over", 1);
     if (held_cat != nullptr) {
         if (!held_cat->present) {
             held_cat = nullptr;
             return;
         }
-        // Carried by its pick circle's centre, right under the pointer.
+        // Carried by its pick circle's centre, right under the pointer, in a paw closed the way
+        // the cat faces.
         const Vec2D grip = held_cat->reference_point(), at = held_cat->position();
         held_cat->set_position({mouse.x - (grip.x - at.x), mouse.y - (grip.y - at.y)});
+        request_cursor(held_cat->transform != nullptr && held_cat->transform->flip.x < 0.0 ? "grab" : "grabr", 2);
         if (!controls->select.is_down() || s->input_locked) Drop();
         return;
     }

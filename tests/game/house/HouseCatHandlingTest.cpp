@@ -24,6 +24,7 @@
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Collision/CatRagdoll.h"
 #include "engine/UtilComponents/Collision/Ragdoll.h"
+#include "engine/UtilComponents/Widgets/Cursor.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/house/HouseLayout.h"
@@ -222,9 +223,24 @@ TEST(HouseCatCarry, TheCarriedCatHangsUnderThePointerAsARagdollFreeOfItsRoom) {
     Ragdoll* rag = cat->ragdoll->ragdoll.get();
     ASSERT_NE(rag, nullptr);
     EXPECT_FALSE(cat->ragdoll->active) << "a standing cat is a ragdoll";
+    auto* cursor = world.director->shared_scene->AddComponent<Cursor>(world.director->shared_scene->create_entity());
+    ASSERT_NE(cursor, nullptr);
+    // The cursor asks the art's shell for the drawn cursor: it goes before the art does.
+    struct CursorGone {
+        Hand& world;
+        Cursor* cursor;
+        ~CursorGone() {
+            cursor->destroy_entity();
+            world.fixed();
+        }
+    } gone{world, cursor};
     Vec2D at = cat->reference_point();
+    world.point_at({at.x - 3.0, at.y});
+    world.fixed();
+    EXPECT_EQ(cursor->published.name, "default");
     world.point_at(at);
     world.fixed();
+    EXPECT_EQ(cursor->published.name, "btn_over") << "the pointer over the cat";
     world.send(input_test::mouse_button(1, true));
     world.fixed();
     ASSERT_EQ(world.hand->held_cat, cat);
@@ -239,6 +255,8 @@ TEST(HouseCatCarry, TheCarriedCatHangsUnderThePointerAsARagdollFreeOfItsRoom) {
         ASSERT_NEAR(grip.y, at.y, 1e-4) << "step " << i;
     }
     EXPECT_EQ(cat->animator->current.state, 8) << "not in the ragdoll pose";
+    // The paw closes on it, curled the way it faces.
+    EXPECT_EQ(cursor->published.name, cat->transform->flip.x < 0.0 ? "grab" : "grabr");
     ASSERT_TRUE(cat->ragdoll->active) << "the art's ragdoll markers built no skeleton";
     ASSERT_EQ(rag->nodes.size(), uint32_t(kRagdollNodes));
     EXPECT_TRUE(cat->thrown);
