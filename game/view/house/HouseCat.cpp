@@ -928,7 +928,8 @@ void HouseCatClickManager::Grab(HouseCat* cat) {
         cat->physics->velocity = {};
         cat->physics->on_ground = false;
     }
-    if (cat->parts != nullptr) cat->parts->play_voice("Grab", false, 1.0, 1.0);
+    // Picked up, it miaows: the voice sets have no sound of their own for a grab.
+    if (cat->parts != nullptr) cat->parts->play_voice("Normal", false, 1.0, 1.0);
     if (House* house = FindSceneComponent<House>()) house->played_sounds.push_back("Cat_Picked_Up");
     if (cat->entity != nullptr && !cat->entity->being_destroyed)
         if (AudioSource* source = cat->GetOrAddComponent<AudioSource>()) source->play_sound_event("Cat_Picked_Up", 1.0, 1.0, 0.0, false);
