@@ -29,6 +29,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/app/VirtualMouse.h"
 #include "game/view/house/CatStatsDrawer.h"
 #include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/HouseDrawers.h"
@@ -963,7 +964,15 @@ void HouseCatClickManager::update() {
     ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
     for (uint32_t i = 0; i < all.size(); ++i)
         if (HouseCat* c = all[i]) c->hovered = c == under;
-    if (under != nullptr && held_cat == nullptr) request_cursor("btn_over", 1);
+    if (under != nullptr && held_cat == nullptr) {
+        request_cursor("btn_over", 1);
+        // The pad's cursor slows over a cat, whatever the zoom, so that it stops on it.
+        if (VirtualMouse* pad = controls->virtual_mouse; pad != nullptr && camera->transform != nullptr) {
+            const double sx = std::abs(camera->transform->scale.x), sy = std::abs(camera->transform->scale.y);
+            if (sx > 0.0) pad->speed_x = 0.25 / sx;
+            if (sy > 0.0) pad->speed_y = 0.25 / sy;
+        }
+    }
     if (held_cat != nullptr) {
         if (!held_cat->present) {
             held_cat = nullptr;

@@ -28,6 +28,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/house/HouseLayout.h"
+#include "game/view/app/VirtualMouse.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
@@ -235,12 +236,18 @@ TEST(HouseCatCarry, TheCarriedCatHangsUnderThePointerAsARagdollFreeOfItsRoom) {
         }
     } gone{world, cursor};
     Vec2D at = cat->reference_point();
+    // Zoomed in twice over, the pad's cursor slows to an eighth over a cat.
+    world.camera->transform->scale = {0.5, 0.5};
+    ASSERT_NE(world.controls->virtual_mouse, nullptr);
     world.point_at({at.x - 3.0, at.y});
     world.fixed();
     EXPECT_EQ(cursor->published.name, "default");
+    EXPECT_EQ(world.controls->virtual_mouse->speed_x, 1.0);
     world.point_at(at);
     world.fixed();
     EXPECT_EQ(cursor->published.name, "btn_over") << "the pointer over the cat";
+    EXPECT_EQ(world.controls->virtual_mouse->speed_x, 0.5);
+    EXPECT_EQ(world.controls->virtual_mouse->speed_y, 0.5);
     world.send(input_test::mouse_button(1, true));
     world.fixed();
     ASSERT_EQ(world.hand->held_cat, cat);
