@@ -379,6 +379,43 @@ TEST(HouseCatCarry, TheCarriedCatIsDrawnHangingBelowTheHandAndSwingsAsItIsCarrie
     EXPECT_LT(swung[2], hanging[2] - 6) << "the body did not trail behind the hand";
 }
 
+TEST(HouseCatCarry, ACatThatDiedHangsLimpWhileCarriedAndThrownAndLiesStillWhereItFalls) {
+    Hand world;
+    HouseCat* cat = world.new_cat({-2.0, 0.0});
+    world.fixed(30);
+    cat->cat()->flags |= cats::cat_flags::kDied;
+    world.fixed();
+    EXPECT_EQ(cat->animator->current.state, 5) << "not lying dead";
+    Vec2D at = cat->reference_point();
+    world.point_at(at);
+    world.fixed();
+    world.send(input_test::mouse_button(1, true));
+    world.fixed();
+    ASSERT_EQ(world.hand->held_cat, cat);
+    for (int i = 0; i < 20; ++i) {
+        at = {at.x + 0.05, at.y + 0.1};
+        world.point_at(at);
+        world.fixed();
+    }
+    EXPECT_EQ(cat->animator->current.state, 9) << "not hanging limp";
+    EXPECT_TRUE(cat->thrown);
+    Ragdoll* rag = cat->ragdoll->ragdoll.get();
+    ASSERT_TRUE(cat->ragdoll->active) << "the limp pose built no skeleton";
+    EXPECT_EQ(rag->bounds.min_y, -std::numeric_limits<double>::infinity());
+    // Let go gently: a dead cat does not land on its feet, it falls limp within its room.
+    world.send(input_test::mouse_button(1, false));
+    world.fixed();
+    ASSERT_EQ(world.hand->held_cat, nullptr);
+    EXPECT_TRUE(cat->thrown) << "a dead cat let go is no longer limp";
+    world.fixed();
+    EXPECT_EQ(rag->bounds.min_y, world.room->GetConfinementBounds().min_y) << "its body is not kept in its room";
+    for (int i = 0; i < 240 && !cat->physics->on_ground; ++i) world.fixed();
+    world.fixed();
+    EXPECT_NEAR(cat->position().y, 0.0, 1e-3);
+    EXPECT_FALSE(cat->thrown);
+    EXPECT_EQ(cat->animator->current.state, 5);
+}
+
 TEST(HouseCatThrow, ALetGoCatFliesAtHalfItsCarriedSpeedAtMostTwentyAndTumblesOnlyWhenSwungHard) {
     struct Case {
         const char* what;
