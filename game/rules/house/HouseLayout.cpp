@@ -32,6 +32,31 @@ bool read_point(const RukObject& o, LayoutPoint& point) {
 
 bool whole_in(double v, double low, double high) { return v == std::floor(v) && v >= low && v <= high; }
 
+// Each plane is {"p": [x, y], "n": [x, y]} in the room's interior cells; the grid counts its
+// border too, so the point moves one cell up and right. A normal of length 0 pushes nothing.
+void read_bound_planes(const RukObject& planes, const std::string& file, const std::string& where, RoomDefinition& room,
+                       std::vector<std::string>& problems) {
+    if (!planes.exists()) return;
+    if (planes.type != RukObject::Type::Array) {
+        problems.push_back(entry_of(file, where) + ": not a list of planes; the room has none");
+        return;
+    }
+    for (size_t i = 0; i < planes.children.size(); ++i) {
+        const RukObject& plane = planes.children[i];
+        LayoutPoint p, n;
+        const RukObject& pp = plane.child("p");
+        const RukObject& nn = plane.child("n");
+        if (pp.type != RukObject::Type::Array || nn.type != RukObject::Type::Array || !read_point(pp, p) || !read_point(nn, n)) {
+            problems.push_back(entry_of(file, where + "[" + std::to_string(i) + "]") +
+                               ": \"p\" and \"n\" must each be [x, y]; the plane is left out");
+            continue;
+        }
+        const double length = std::hypot(n.x, n.y);
+        const double nx = length > 0.0 ? n.x / length : 0.0, ny = length > 0.0 ? n.y / length : 0.0;
+        room.bound_planes.push_back({p.x + 1.0, p.y + 1.0, nx, ny});
+    }
+}
+
 }  // namespace
 
 const RoomPlacement* HouseLayout::find_room(const std::string& name) const {
@@ -100,6 +125,7 @@ bool read_room_definition(const RukObject& data, const std::string& file, const 
             }
         }
     }
+    read_bound_planes(entry.child("extra_bound_planes"), file, where + ".extra_bound_planes", read, problems);
     room = std::move(read);
     return true;
 }

@@ -35,6 +35,16 @@ enum RoomCell : uint8_t {
     kCellBlockerC = 8,
 };
 
+// A slanted wall of a room (a roof's underside): a point and a unit normal pointing into the
+// room, in the grid's cells.
+struct BoundPlane {
+    double px = 0.0;
+    double py = 0.0;
+    double nx = 0.0;
+    double ny = 0.0;
+    bool operator==(const BoundPlane&) const = default;
+};
+
 // One room's grid as "rooms" defines it; the grid is two cells larger than the interior each way.
 struct RoomDefinition {
     // The entry's key, and its "id" (the name the furniture and the house cats use).
@@ -47,6 +57,8 @@ struct RoomDefinition {
     bool camera_area = true;
     // (width + 2) x (height + 2) cells, row 0 at the bottom.
     std::vector<uint8_t> built_in;
+    // "extra_bound_planes": walls beyond the grid's own, for rooms that are not boxes.
+    std::vector<BoundPlane> bound_planes;
 
     int32_t grid_width() const { return width + 2; }
     int32_t grid_height() const { return height + 2; }

@@ -172,6 +172,7 @@ void House::build_layout() {
             auto* room = on_new_entity<FurnitureGrid>(*s, a.room.name, a.room.width, a.room.height, a.room.built_in,
                                                       a.room.camera_area);
             put(room, a.x, a.y);
+            if (room != nullptr) room->bound_planes = a.room.bound_planes;
             if (room != nullptr && rooms_data != nullptr) {
                 const RukObject& entry = rooms_data->object.child("rooms").child(a.room.key);
                 room->reverb_empty = entry.child("reverb_empty");

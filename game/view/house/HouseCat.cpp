@@ -5,6 +5,7 @@
 #include <array>
 #include <iterator>
 #include <cmath>
+#include <limits>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Context.h"
@@ -18,13 +19,17 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Collision/CatRagdoll.h"
+#include "engine/UtilComponents/Collision/Ragdoll.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/Cursor.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/app/VirtualMouse.h"
 #include "game/view/house/CatStatsDrawer.h"
 #include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/HouseDrawers.h"
@@ -167,6 +172,8 @@ void HouseCat::init(int64_t id) {
     size = data->GetSizeScale(true) * 0.25;
     transform->scale = {size, size};
     physics = s->AddComponent<HouseCatPhysics>(entity, this);
+    ragdoll = GetComponent<CatRagdoll>();
+    if (ragdoll == nullptr) ragdoll = s->AddComponent<CatRagdoll>(entity);
     // Put down standing: a cat set beside the box does not drop into it.
     if (physics != nullptr) physics->on_ground = true;
     mood_bubble = overlay(*s, "HouseMoodBubble", House::kIconLayer);
@@ -482,6 +489,8 @@ void HouseCat::jump(bool up) {
         if (c == nullptr || c->physics == nullptr) return;
         c->jumping = false;
         c->physics->on_ground = false;
+        // Off a furniture top it drops through the top it stood on.
+        if (!up) c->physics->drop_through = true;
         if (up) {
             const double h = c->TargetPosition().y;
             c->physics->velocity.y = std::sqrt(std::max(0.0, (h + 0.7 - c->position().y) * 2.0 * kGravity)) + 1.0 / 3.0;
@@ -582,12 +591,49 @@ void HouseCat::SwatHit(bool hit) {
     }
 }
 
+void HouseCat::confine_ragdoll(bool unbounded) {
+    Ragdoll* rag = ragdoll != nullptr ? ragdoll->ragdoll.get() : nullptr;
+    if (rag == nullptr) return;
+    constexpr double kFar = std::numeric_limits<double>::infinity();
+    rag->planes.count = 0;
+    if (unbounded) {
+        rag->bounds = {-kFar, kFar, -kFar, kFar};
+        return;
+    }
+    if (area == nullptr) {
+        House* house = FindSceneComponent<House>();
+        rag->bounds = {-kFar, kFar, house != nullptr ? house->stray_spawn.y : 0.0, kFar};
+        return;
+    }
+    rag->bounds = area->GetConfinementBounds();
+    for (const BoundPlane& p : area->GetBoundPlanes()) rag->planes.push_back(RagdollPlane{{p.px, p.py}, {p.nx, p.ny}});
+}
+
+void HouseCat::land() {
+    const char* ground = area == nullptr ? "Lawn" : position().y > area->position().y + 1.5 ? "Furniture" : "Floor";
+    if (impact_delay < 0.0) {
+        const std::string event = std::string("Cat_Impact_") + ground + (thrown ? "_Hard" : "_Soft");
+        if (House* house = FindSceneComponent<House>()) house->played_sounds.push_back(event);
+        if (entity != nullptr && !entity->being_destroyed)
+            if (AudioSource* source = GetOrAddComponent<AudioSource>()) source->play_sound_event(event, 1.0, 1.0, 0.0, false);
+    }
+    if (thrown) {
+        // It comes to its feet the way its body lay.
+        if (ragdoll != nullptr) set_facing(ragdoll->facing());
+        if (parts != nullptr) parts->play_voice("Hit", true, 1.0, 1.0);
+    }
+    thrown = false;
+    landed = true;
+}
+
 void HouseCat::present_motion(bool held_now) {
     if (animator == nullptr || physics == nullptr) return;
     if (held_now) {
         // Carried, it hangs limp; the next request may cut into whatever played.
         animator->force_update = true;
         animator->set_state(kPoseRagdoll);
+        confine_ragdoll(true);
+        thrown = true;
         landed = false;
         return;
     }
@@ -595,14 +641,16 @@ void HouseCat::present_motion(bool held_now) {
     if (area != nullptr && !area->is_room()) return;
     if (!physics->on_ground) {
         landed = false;
-        if (thrown)
+        if (thrown) {
             animator->set_state(kPoseRagdoll);
-        else
+            confine_ragdoll(false);
+        } else {
             animator->set_state(physics->velocity.y > 0.0 ? kPoseJumpUp : kPoseJumpDown);
+        }
         if (std::abs(physics->velocity.x) > 0.1) set_facing(physics->velocity.x > 0.0 ? 1 : -1);
         return;
     }
-    landed = true;
+    if (!landed) land();
     // On its feet; the behaviour below sets its rest or its walk.
     animator->set_state(kPoseStanding);
 }
@@ -611,13 +659,22 @@ void HouseCat::update() {
     if (!present) return;
     const double dt = scaled_dt();
     passing_mood_left -= dt;
+    impact_delay -= dt;
     standing_now = false;
     const bool held_now = held();
     if (cats::CatData* data = cat(); data == nullptr || cat_dead(data)) {
         // A cat that dies while shown lies still, and hangs limp while carried or flying.
         const bool on_ground = physics != nullptr && physics->on_ground;
-        if (held_now) thrown = true;
-        if (on_ground && !held_now) thrown = false;
+        if (held_now) {
+            thrown = true;
+            if (physics != nullptr) physics->velocity = {};
+            confine_ragdoll(true);
+        } else if (on_ground) {
+            if (thrown && ragdoll != nullptr) set_facing(ragdoll->facing());
+            thrown = false;
+        } else if (thrown) {
+            confine_ragdoll(false);
+        }
         if (animator != nullptr) animator->set_state(thrown ? kPoseRagdollDead : kPoseDead);
         return;
     }
@@ -627,8 +684,10 @@ void HouseCat::update() {
         state = kCatIdle;
         settle_timer = 1.0;
     } else if (!active) {
-        // A cat that was carried or thrown rests a moment on the ground before it goes on.
-        if (physics != nullptr && physics->on_ground) settle_timer -= dt;
+        // A cat that was carried or thrown rests a whole second on the ground before it goes
+        // on: a bounce or a slide starts the second again.
+        const bool resting = physics != nullptr && physics->on_ground && std::hypot(physics->velocity.x, physics->velocity.y) < 0.1;
+        settle_timer = resting ? settle_timer - dt : 1.0;
         if (settle_timer <= 0.0) {
             active = true;
             thrown = false;
@@ -689,65 +748,155 @@ void HouseCat::late_update() {
 
 void HouseCatPhysics::init(HouseCat* owner) { cat = owner; }
 
+double HouseCatPhysics::ragdoll_motion() const {
+    const Ragdoll* rag = cat != nullptr && cat->ragdoll != nullptr ? cat->ragdoll->ragdoll.get() : nullptr;
+    if (rag == nullptr || rag->nodes.empty()) return 0.0;
+    const double step = (rag->entity != nullptr ? rag->entity->time_scale : 1.0) * rag->time_scale *
+                        (director != nullptr ? director->dt : 1.0 / 60.0);
+    if (!(step > 0.0)) return 0.0;
+    double sum = 0.0;
+    for (const RagdollNode& n : rag->nodes) {
+        const double dx = n.position.x - n.previous.x, dy = n.position.y - n.previous.y;
+        sum += dx * dx + dy * dy;
+    }
+    return sum / (step * step);
+}
+
 void HouseCatPhysics::update() {
-    if (cat == nullptr || !cat->present || cat->held()) return;
+    if (cat == nullptr || !cat->present) return;
+    const bool held_now = cat->held();
+    const double dt = scaled_dt();
     CatPlacementArea* area = cat->area;
     // In the box and in the pipe the cat sits where its place is.
     if (area != nullptr && !area->is_room()) {
         velocity = {};
         on_ground = true;
+        previous_position = cat->position();
+        was_held = held_now;
+        drop_through = false;
         return;
     }
-    House* house = FindSceneComponent<House>();
-    const double lawn = house != nullptr ? house->stray_spawn.y : 0.0;
-    const double dt = scaled_dt();
-    Vec2D p = cat->position();
-    const bool was_on_ground = on_ground;
-    if (!on_ground || velocity.y > 0.0) {
-        velocity.y -= HouseCat::kGravity * dt;
-        on_ground = false;
+    velocity.y -= HouseCat::kGravity * dt;
+    if (was_held && !held_now && dt > 0.0) {
+        // Let go: it flies on at half the speed it was carried, and tumbles only when its body
+        // was swinging hard; a gentle release lands it on its feet.
+        const Vec2D p = cat->position();
+        velocity = {(p.x - previous_position.x) / dt * kThrowFactor, (p.y - previous_position.y) / dt * kThrowFactor};
+        if (const double v2 = velocity.x * velocity.x + velocity.y * velocity.y; v2 > kMaxThrowSpeed * kMaxThrowSpeed) {
+            const double k = kMaxThrowSpeed / std::sqrt(v2);
+            velocity = {velocity.x * k, velocity.y * k};
+        }
+        if (!cat_dead(cat->cat()) && ragdoll_motion() < kTumbleThreshold) cat->thrown = false;
     }
-    p.x += velocity.x * dt;
-    p.y += velocity.y * dt;
-    // A thrown cat that comes down in a room lands on its floor.
-    if (area == nullptr && velocity.y <= 0.0)
-        if (CatPlacementArea* below = placement_area_at(*this, p); below != nullptr && below->is_room()) {
-            below->AddCat(cat);
-            area = cat->area;
-        }
-    const double floor = floor_of(area, lawn);
-    if (area != nullptr) {
-        const AABB box = area->GetConfinementBounds();
-        const double margin = 0.3;
-        if (p.x < box.min_x + margin) {
-            p.x = box.min_x + margin;
-            velocity.x = std::abs(velocity.x) * (on_ground ? 0.0 : 0.5);
-        }
-        if (p.x > box.max_x - margin) {
-            p.x = box.max_x - margin;
-            velocity.x = -std::abs(velocity.x) * (on_ground ? 0.0 : 0.5);
-        }
-        const double ceiling = box.max_y - cat->size * 7.0;
-        if (p.y > ceiling && velocity.y > 0.0) {
-            p.y = ceiling;
-            velocity.y = 0.0;
-        }
+    if (held_now) velocity = {};
+    const MoveResult r = Move(velocity.x * dt, velocity.y * dt);
+    if (r.hit_ceiling || r.hit_floor) velocity.y = 0.0;
+    if (r.hit_floor) velocity.x *= std::pow(0.8, dt * 60.0);
+    if (r.hit_left || r.hit_right) velocity.x = 0.0;
+    // A slanted wall throws the cat back off it, losing a little of the speed it came in with.
+    for (const BoundPlane& plane : r.contacts) {
+        const double d = velocity.x * plane.nx + velocity.y * plane.ny;
+        if (d < 0.0) velocity = {velocity.x - kBounce * d * plane.nx, velocity.y - kBounce * d * plane.ny};
     }
-    if (p.y <= floor) {
-        p.y = floor;
-        if (!was_on_ground && velocity.y < -12.0 && cat->thrown) {
-            // A hard landing bounces once.
-            velocity.y = -velocity.y * 0.3;
-            velocity.x *= 0.6;
-        } else {
-            velocity.y = 0.0;
-            on_ground = true;
-            if (cat->state != kCatWalk) velocity.x = 0.0;
-            if (!was_on_ground) cat->thrown = false;
-        }
-    }
+    on_ground = r.hit_floor;
     ground_time = on_ground ? ground_time + dt : 0.0;
+    previous_position = cat->position();
+    was_held = held_now;
+    drop_through = false;
+}
+
+MoveResult HouseCatPhysics::Move(double dx, double dy) {
+    if (cat == nullptr) return {};
+    if (std::hypot(dx, dy) <= kMaxStep) return step(dx, dy);
+    const int n = int(std::ceil(std::hypot(dx, dy))) + 1;
+    MoveResult all;
+    for (int i = 0; i < n; ++i) {
+        MoveResult r = step(dx / n, dy / n);
+        all.hit_ceiling |= r.hit_ceiling;
+        all.hit_floor |= r.hit_floor;
+        all.hit_left |= r.hit_left;
+        all.hit_right |= r.hit_right;
+        for (const BoundPlane& p : r.contacts)
+            if (std::find(all.contacts.begin(), all.contacts.end(), p) == all.contacts.end()) all.contacts.push_back(p);
+        // What stopped it stays stopped for the rest of the move.
+        if (all.hit_ceiling || all.hit_floor) dy = 0.0;
+        if (all.hit_left || all.hit_right) dx = 0.0;
+    }
+    return all;
+}
+
+MoveResult HouseCatPhysics::step(double dx, double dy) {
+    MoveResult r;
+    Vec2D p = cat->position();
+    CatPlacementArea* area = cat->area;
+    if (area == nullptr) {
+        // Outdoors: nothing but the lawn. A cat coming down into a room from outside joins it.
+        House* house = FindSceneComponent<House>();
+        const double lawn = house != nullptr ? house->stray_spawn.y : 0.0;
+        p = {p.x + dx, p.y + dy};
+        if (p.y < lawn) {
+            p.y = lawn;
+            r.hit_floor = true;
+        }
+        cat->set_position(p);
+        if (dy < 0.0 && !cat->held())
+            if (CatPlacementArea* below = placement_area_at(*this, p); below != nullptr && below->is_room()) below->AddCat(cat);
+        return r;
+    }
+    const Vec2D a = area->position();
+    AABB box = area->GetConfinementBounds();
+    box.min_x += 0.5;
+    box.max_x -= 0.5;
+    box.max_y -= 0.7;
+    std::vector<BoundPlane> planes = area->GetBoundPlanes();
+    for (BoundPlane& plane : planes) {
+        plane.px += 0.5 * plane.nx;
+        plane.py += 0.5 * plane.ny;
+    }
+    const auto resolve = [&] {
+        for (const BoundPlane& plane : planes) {
+            const double d = (p.x - plane.px) * plane.nx + (p.y - plane.py) * plane.ny;
+            if (d >= 0.0) continue;
+            p = {p.x - d * plane.nx, p.y - d * plane.ny};
+            if (std::find(r.contacts.begin(), r.contacts.end(), plane) == r.contacts.end()) r.contacts.push_back(plane);
+        }
+    };
+    const auto clamp_y = [&] {
+        if (p.y < box.min_y) {
+            p.y = box.min_y + 1e-5;
+            r.hit_floor = true;
+        }
+        if (p.y > box.max_y) {
+            p.y = box.max_y - 1e-5;
+            r.hit_ceiling = true;
+        }
+    };
+    const int32_t row0 = int32_t(std::floor(p.y - a.y));
+    p.y += dy;
+    resolve();
+    clamp_y();
+    if (!drop_through) {
+        // A furniture top is a floor only to a cat coming down onto it from above.
+        const int32_t row1 = int32_t(std::floor(p.y - a.y));
+        if (row1 < row0) {
+            for (const double offset : {0.3, -0.3})
+                if (area->IsStandableCell(int32_t(std::floor(p.x + offset - a.x)), row1 + 1)) r.hit_floor = true;
+            if (r.hit_floor) p.y = row1 + 1 + a.y + 1e-5;
+        }
+    }
+    p.x += dx;
+    resolve();
+    clamp_y();
+    if (p.x < box.min_x) {
+        p.x = box.min_x + 1e-5;
+        r.hit_left = true;
+    }
+    if (p.x > box.max_x) {
+        p.x = box.max_x - 1e-5;
+        r.hit_right = true;
+    }
     cat->set_position(p);
+    return r;
 }
 
 // The hand.
@@ -767,7 +916,7 @@ HouseCat* HouseCatClickManager::CatAt(Vec2D point) const {
     return best;
 }
 
-void HouseCatClickManager::Grab(HouseCat* cat, Vec2D at) {
+void HouseCatClickManager::Grab(HouseCat* cat) {
     if (cat == nullptr) return;
     if (cat->area != nullptr) cat->area->RemoveCat(cat);
     held_cat = cat;
@@ -780,32 +929,25 @@ void HouseCatClickManager::Grab(HouseCat* cat, Vec2D at) {
         cat->physics->velocity = {};
         cat->physics->on_ground = false;
     }
-    grab_offset = {cat->position().x - at.x, cat->position().y - at.y};
-    if (cat->parts != nullptr) cat->parts->play_voice("Grab", false, 1.0, 1.0);
+    // Picked up, it miaows: the voice sets have no sound of their own for a grab.
+    if (cat->parts != nullptr) cat->parts->play_voice("Normal", false, 1.0, 1.0);
     if (House* house = FindSceneComponent<House>()) house->played_sounds.push_back("Cat_Picked_Up");
     if (cat->entity != nullptr && !cat->entity->being_destroyed)
         if (AudioSource* source = cat->GetOrAddComponent<AudioSource>()) source->play_sound_event("Cat_Picked_Up", 1.0, 1.0, 0.0, false);
 }
 
-void HouseCatClickManager::Release(Vec2D v) {
+void HouseCatClickManager::Drop() {
     HouseCat* cat = held_cat;
     held_cat = nullptr;
     if (cat == nullptr) return;
+    cat->area = nullptr;
     cat->settle_timer = 1.0;
-    const double speed = std::hypot(v.x, v.y);
-    if (cat->physics != nullptr) {
-        if (speed > kThrowSpeed) {
-            const double k = speed > kMaxThrowSpeed ? kMaxThrowSpeed / speed : 1.0;
-            cat->physics->velocity = {v.x * k, v.y * k};
-            cat->thrown = true;
-        } else {
-            cat->physics->velocity = {};
-            cat->thrown = false;
-        }
-        cat->physics->on_ground = false;
-    }
+    // The cat keeps the speed it was carried at: its physics throws it, and decides whether it
+    // tumbles.
+    if (cat->physics != nullptr) cat->physics->on_ground = false;
     // Let go over a room, the cat is that room's; over the box or the pipe, it falls in.
-    if (CatPlacementArea* under = placement_area_at(*this, cat->position()); under != nullptr && under->is_room()) under->AddCat(cat);
+    if (CatPlacementArea* under = placement_area_at(*this, cat->reference_point()); under != nullptr && under->is_room())
+        under->AddCat(cat);
     if (House* house = FindSceneComponent<House>()) {
         house->played_sounds.push_back("Cat_Dropped");
         house->SyncDay();
@@ -818,24 +960,30 @@ void HouseCatClickManager::update() {
     Camera* camera = Camera::find_main(s);
     if (s == nullptr || controls == nullptr || camera == nullptr) return;
     const Vec2D mouse = camera->mouse_position();
-    const double dt = scaled_dt();
-    if (had_mouse && dt > 0.0) {
-        const Vec2D step = {(mouse.x - last_mouse.x) / dt, (mouse.y - last_mouse.y) / dt};
-        mouse_velocity = {mouse_velocity.x * 0.5 + step.x * 0.5, mouse_velocity.y * 0.5 + step.y * 0.5};
-    }
-    last_mouse = mouse;
-    had_mouse = true;
     HouseCat* under = held_cat == nullptr ? CatAt(mouse) : held_cat;
     ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
     for (uint32_t i = 0; i < all.size(); ++i)
         if (HouseCat* c = all[i]) c->hovered = c == under;
+    if (under != nullptr && held_cat == nullptr) {
+        request_cursor("btn_over", 1);
+        // The pad's cursor slows over a cat, whatever the zoom, so that it stops on it.
+        if (VirtualMouse* pad = controls->virtual_mouse; pad != nullptr && camera->transform != nullptr) {
+            const double sx = std::abs(camera->transform->scale.x), sy = std::abs(camera->transform->scale.y);
+            if (sx > 0.0) pad->speed_x = 0.25 / sx;
+            if (sy > 0.0) pad->speed_y = 0.25 / sy;
+        }
+    }
     if (held_cat != nullptr) {
         if (!held_cat->present) {
             held_cat = nullptr;
             return;
         }
-        held_cat->set_position({mouse.x + grab_offset.x, mouse.y + grab_offset.y});
-        if (!controls->select.is_down()) Release(mouse_velocity);
+        // Carried by its pick circle's centre, right under the pointer, in a paw closed the way
+        // the cat faces.
+        const Vec2D grip = held_cat->reference_point(), at = held_cat->position();
+        held_cat->set_position({mouse.x - (grip.x - at.x), mouse.y - (grip.y - at.y)});
+        request_cursor(held_cat->transform != nullptr && held_cat->transform->flip.x < 0.0 ? "grab" : "grabr", 2);
+        if (!controls->select.is_down() || s->input_locked) Drop();
         return;
     }
     // A question or a panel over the house holds the hand back, and so does a drawer that locks
@@ -849,7 +997,7 @@ void HouseCatClickManager::update() {
         if (HouseCat* c = CatAt(mouse)) stats->SelectCat(c);
     if (controls->select.just_pressed())
         if (HouseCat* c = CatAt(mouse)) {
-            Grab(c, mouse);
+            Grab(c);
             if (stats != nullptr) stats->ShowCat(c);
         }
 }

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/house/HouseLayout.h"
 #include "game/view/house/Uses.h"
 #include "util/geometry/Vec.h"
 
 namespace brennic {
 class Animator;
+class CatRagdoll;
 class Renderer;
 class Transform;
 }  // namespace brennic
@@ -120,10 +122,20 @@ public:
     // Shown while the mouse is over the cat.
     bool hovered = false;
 
+    // The body that hangs from the hand and tumbles after a throw.
+    CatRagdoll* ragdoll = nullptr;
+    // Landing sounds wait this long after the cat appears, so that cats put down at set-up are
+    // not heard landing.
+    double impact_delay = 0.25;
+
 private:
     void behave(double dt);
     void choose_walk_target();
     void present_motion(bool held_now);
+    // The ragdoll is kept within the cat's room (outdoors above the lawn), or nowhere while held.
+    void confine_ragdoll(bool unbounded);
+    // The cat comes down: the impact and, after a throw, the voice of the blow.
+    void land();
     void swat_step();
     void jump(bool up);
     void rest_for(int32_t rest);
@@ -131,36 +143,62 @@ private:
     void place_overlays();
 };
 
-// The cat's fall: gravity, the floor of its area or the lawn, the walls of its room.
+// What one move of a house cat ran into: the room's bounds, a furniture top (a floor) and the
+// bound planes that pushed it, each plane once.
+struct MoveResult {
+    bool hit_ceiling = false;
+    bool hit_floor = false;
+    bool hit_left = false;
+    bool hit_right = false;
+    std::vector<BoundPlane> contacts;
+};
+
+// The cat's fall, its throw, its bounces and its rest: gravity, the bounds and bound planes of
+// its room, the tops of the furniture in it (outdoors the lawn), and the speed it is let go at.
 class HouseCatPhysics : public DeriveComponentWithBoilerplate<HouseCatPhysics, Component, 1093> {
 public:
+    static constexpr double kThrowFactor = 0.5;
+    static constexpr double kMaxThrowSpeed = 20.0;
+    // A ragdoll whose parts move faster than this (the sum of their squared speeds) keeps
+    // tumbling when let go; a slower one lands the cat on its feet.
+    static constexpr double kTumbleThreshold = 1000.0;
+    static constexpr double kBounce = 1.8;
+    // Moves longer than this are cut into steps, so that no floor or plane is jumped over.
+    static constexpr double kMaxStep = 0.9;
+
     void init(HouseCat* cat);
     void update() override;
+    // Moves the cat by (dx, dy) within its area, stopping at what it meets.
+    MoveResult Move(double dx, double dy);
 
     HouseCat* cat = nullptr;
     Vec2D velocity;
+    Vec2D previous_position;
+    bool was_held = false;
     bool on_ground = false;
+    // The next move passes through furniture tops: a cat that means to drop off one.
+    bool drop_through = false;
     double ground_time = 0.0;
+
+private:
+    MoveResult step(double dx, double dy);
+    // The sum of the squared speeds of the ragdoll's parts; 0 without parts.
+    double ragdoll_motion() const;
 };
 
-// Picks the cat under the mouse up when "select" goes down, carries it, and lets it go where
-// "select" comes up: a gentle release drops it, a quick one throws it along the mouse's way.
+// Picks the cat under the mouse up when "select" goes down, carries it with its pick circle
+// under the pointer, and lets it go where "select" comes up; the physics throws it at the speed
+// it was carried.
 class HouseCatClickManager : public DeriveComponentWithBoilerplate<HouseCatClickManager, Component, 1092> {
 public:
-    static constexpr double kThrowSpeed = 8.0;
-    static constexpr double kMaxThrowSpeed = 40.0;
-
     void update() override;
     // The cat under a world point (the topmost by draw order), or null.
     HouseCat* CatAt(Vec2D point) const;
-    void Grab(HouseCat* cat, Vec2D at);
-    void Release(Vec2D mouse_velocity);
+    void Grab(HouseCat* cat);
+    // Lets go of the held cat: it joins the area under its pick circle, keeping its speed.
+    void Drop();
 
     HouseCat* held_cat = nullptr;
-    Vec2D grab_offset;
-    Vec2D last_mouse;
-    Vec2D mouse_velocity;
-    bool had_mouse = false;
 };
 
 }  // namespace brennic::house

@@ -134,6 +134,16 @@ void CatPlacementArea::RemoveCat(HouseCat* cat) {
 }
 
 bool CatPlacementArea::TakeCat(HouseCat*) { return true; }
+
+std::vector<BoundPlane> CatPlacementArea::GetBoundPlanes() const {
+    const Vec2D a = position();
+    std::vector<BoundPlane> world = bound_planes;
+    for (BoundPlane& p : world) {
+        p.px += a.x;
+        p.py += a.y;
+    }
+    return world;
+}
 bool CatPlacementArea::ReleaseCat(HouseCat*) { return true; }
 
 CatPlacementArea* placement_area_at(const Component& any, Vec2D point) {
@@ -193,6 +203,15 @@ AABB FurnitureGrid::GetBounds() {
     // The inner cells: the border is wall and floor.
     const Vec2D p = position();
     return {p.x + 1.0, p.x + 1.0 + width, p.y + 1.0, p.y + 1.0 + height};
+}
+
+bool FurnitureGrid::TakeCat(HouseCat* cat) {
+    if (cat == nullptr) return false;
+    const Vec2D c = cat->position();
+    // Measured half a cell below the cat's feet, as the rooms' planes are laid out.
+    for (const BoundPlane& p : GetBoundPlanes())
+        if ((c.x - p.px) * p.nx + (c.y - 0.5 - p.py) * p.ny < 0.0) return false;
+    return true;
 }
 
 bool FurnitureGrid::IsStandableCell(int32_t x, int32_t y) const {

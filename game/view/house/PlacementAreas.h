@@ -11,6 +11,7 @@
 #include "audio/SoundEffect/ReverbSettings.h"
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/house/FurnitureGrid.h"
+#include "game/rules/house/HouseLayout.h"
 #include "game/view/house/Uses.h"
 #include "util/geometry/AABB.h"
 #include "util/geometry/Vec.h"
@@ -47,8 +48,12 @@ public:
     // The area's camera bounds take part in framing the whole house.
     bool camera_area = true;
     std::vector<HouseCat*> cats;
+    // Slanted walls in the area's own cells (a room's "extra_bound_planes").
+    std::vector<BoundPlane> bound_planes;
 
     Vec2D position() const;
+    // The bound planes in the world: each point moved by the area's position.
+    std::vector<BoundPlane> GetBoundPlanes() const;
     // World rectangles: where the area is, what the camera shows of it, where a cat in it may be.
     virtual AABB GetBounds();
     virtual AABB GetCameraBounds() { return GetBounds(); }
@@ -74,6 +79,8 @@ public:
     void update() override;
     AABB GetBounds() override;
     bool IsStandableCell(int32_t x, int32_t y) const override;
+    // Only a cat on the room's side of every bound plane comes in.
+    bool TakeCat(HouseCat* cat) override;
     // The floors a cat may walk to, in the grid's cells.
     std::vector<std::pair<int32_t, int32_t>> standable_cells() const;
 

@@ -140,3 +140,29 @@ TEST(RoomDefinition, RefusesAGridWithoutASize) {
     EXPECT_FALSE(read_room_definition(data, kFile, "Flat", room, problems));
     EXPECT_TRUE(names_problem(problems, "data/house.ruk: rooms.Flat: \"width\" and \"height\" must be whole numbers"));
 }
+
+TEST(RoomDefinition, ReadsTheSlantedWallsIntoTheGridsCellsAndNamesTheBrokenOnes) {
+    const RukObject data = RukObject::load_from_text(R"(
+rooms {
+  Loft { movieclip L width 8 height 4
+    extra_bound_planes [ { p [0 3] n [3 -4] } { p [8 3] n [0 0] } { p [1] n [1 0] } { n [1 0] } { p [2 2] n 1 } ] }
+  Shed { movieclip S width 1 height 1 extra_bound_planes { p [0 0] n [1 0] } }
+}
+)");
+    RoomDefinition room;
+    LayoutProblems problems;
+    ASSERT_TRUE(read_room_definition(data, kFile, "Loft", room, problems));
+    // The point moves past the grid's border; the normal is made of length 1, or left 0.
+    ASSERT_EQ(room.bound_planes.size(), 2u);
+    EXPECT_EQ(room.bound_planes[0], (BoundPlane{1.0, 4.0, 0.6, -0.8}));
+    EXPECT_EQ(room.bound_planes[1], (BoundPlane{9.0, 4.0, 0.0, 0.0}));
+    for (const char* entry : {"[2]", "[3]", "[4]"})
+        EXPECT_TRUE(names_problem(problems, std::string("data/house.ruk: rooms.Loft.extra_bound_planes") + entry +
+                                                ": \"p\" and \"n\" must each be [x, y]; the plane is left out"))
+            << entry;
+    EXPECT_EQ(problems.size(), 3u);
+    problems.clear();
+    ASSERT_TRUE(read_room_definition(data, kFile, "Shed", room, problems));
+    EXPECT_TRUE(room.bound_planes.empty());
+    EXPECT_TRUE(names_problem(problems, "data/house.ruk: rooms.Shed.extra_bound_planes: not a list of planes"));
+}
