@@ -12,6 +12,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/TextLayout.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Camera.h"
@@ -19,7 +20,6 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
-#include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
@@ -33,6 +33,7 @@
 #include "game/view/house/PlacementAreas.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
+#include "util/text/StringsDatabase.h"
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic::house {
@@ -106,6 +107,10 @@ template <size_t N> const char* pick_of(const std::array<const char*, N>& names)
     return names[size_t(random_index(int(N), visual()))];
 }
 
+swf::TextBoxLayout* catname_box(Renderer* tag) {
+    return tag != nullptr ? dynamic_cast<swf::TextBoxLayout*>(tag->find_child("catname")) : nullptr;
+}
+
 // The floor a cat in the area stands on, and the box it is kept in.
 double floor_of(const CatPlacementArea* area, double lawn) {
     if (area != nullptr && area->is_room()) return area->position().y + 1.0;
@@ -171,8 +176,9 @@ void HouseCat::init(int64_t id) {
     if (physics != nullptr) physics->on_ground = true;
     mood_bubble = overlay(*s, "HouseMoodBubble", House::kIconLayer);
     name_tag = overlay(*s, "HouseNametag", House::kIconLayer);
-    if (name_tag != nullptr && name_tag->entity != nullptr)
-        if (auto* tag = s->AddComponent<MenuPanel>(name_tag->entity)) tag->set_wtext("label", data->GetDisplayName(true));
+    // Under the full tag, so that the hovered cat's tag covers a neighbour's icon.
+    name_icon_tag = overlay(*s, "HouseNametag", House::kIconLayer - 1);
+    if (swf::TextBoxLayout* box = catname_box(name_tag)) box->outline_width = 0.6;
     QuilDirector* d = QuilDirector::live(*director);
     // A retired cat fears no house boss; an old one goes slowly, frightened or not.
     const bool retired = (data->flags & cats::cat_flags::kRetired) != 0;
@@ -216,9 +222,9 @@ void HouseCat::start() {
 bool HouseCat::animator_busy() const { return animator != nullptr && (animator->running.active || animator->queued.active); }
 
 void HouseCat::end() {
-    for (Renderer* r : {mood_bubble, name_tag})
+    for (Renderer* r : {mood_bubble, name_tag, name_icon_tag})
         if (r != nullptr && r->entity != nullptr && !r->entity->being_destroyed) r->destroy_entity();
-    mood_bubble = name_tag = nullptr;
+    mood_bubble = name_tag = name_icon_tag = nullptr;
     if (area != nullptr) area->RemoveCat(this);
 }
 
@@ -303,7 +309,7 @@ void HouseCat::RemoveFromHouse() {
     present = false;
     if (area != nullptr) area->RemoveCat(this);
     if (body != nullptr) body->visible = false;
-    for (Renderer* r : {mood_bubble, name_tag})
+    for (Renderer* r : {mood_bubble, name_tag, name_icon_tag})
         if (r != nullptr) r->visible = false;
 }
 
@@ -658,6 +664,7 @@ void HouseCat::place_overlays() {
     };
     put(mood_bubble, {p.x + 0.3 * facing, p.y + height + 0.5});
     put(name_tag, {p.x, p.y - 0.45});
+    put(name_icon_tag, {p.x, p.y - 0.45});
     House* house = FindSceneComponent<House>();
     const bool ui_hidden = house != nullptr && house->ui_hidden();
     const std::string m = mood();
@@ -665,17 +672,54 @@ void HouseCat::place_overlays() {
         mood_bubble->visible = present && !ui_hidden && m != "none";
         if (mood_bubble->visible) mood_bubble->gotoAndStopLabel(m);
     }
-    if (name_tag != nullptr) name_tag->visible = present && !ui_hidden && (hovered || held());
     // The builder sees the rooms bare: the cats keep living there, unseen and unheard.
     const auto* builder = FindSceneComponent<FurnitureBuildingUI>();
     const bool building = builder != nullptr && builder->menu_open;
+    show_name_tags(ui_hidden, building);
     if (body != nullptr) body->visible = !building;
-    if (building)
-        for (Renderer* r : {mood_bubble, name_tag})
-            if (r != nullptr) r->visible = false;
+    if (building && mood_bubble != nullptr) mood_bubble->visible = false;
     if (entity != nullptr)
         for (AudioSource* source : entity->GetComponents<AudioSource>())
             if (source != nullptr) source->muted = building;
+}
+
+std::u16string HouseCat::name_icon_text() const {
+    const cats::CatData* data = cat();
+    if (data == nullptr || data->name_icon.empty()) return u"";
+    return u"[img:" + utf8_to_wide(data->name_icon) + u"]";
+}
+
+std::u16string HouseCat::name_tag_text() const {
+    const cats::CatData* data = cat();
+    if (data == nullptr) return u"";
+    static constexpr const char16_t* kGenders[] = {u"[img:male]", u"[img:female]", u"[img:neutral]"};
+    const std::u16string retired = (data->flags & cats::cat_flags::kRetired) != 0 ? u"[img:retired]" : u"";
+    const std::u16string gender = data->gender >= 0 && data->gender < 3 ? kGenders[data->gender] : u"";
+    return name_icon_text() + retired + data->GetDisplayName(false) + u" " + gender;
+}
+
+void HouseCat::show_name_tags(bool ui_hidden, bool building) {
+    // Hovered or carried, the cat shows its whole tag; otherwise only the icon the player gave it,
+    // and a cat without one shows no empty board under it.
+    const bool full = hovered || held();
+    const std::u16string icon = name_icon_text();
+    // Laid out again only when a text changed: the name and the icon change in the stats drawer
+    // while the cat is shown.
+    if (swf::TextBoxLayout* box = catname_box(name_tag)) {
+        if (std::u16string text = name_tag_text(); text != shown_tag_text_) {
+            box->set_text(text, true, true);
+            shown_tag_text_ = std::move(text);
+        }
+        // The retired wear their tag in white.
+        if (const cats::CatData* data = cat(); data != nullptr && (data->flags & cats::cat_flags::kRetired) != 0)
+            box->color = 0xFFFFFFFFu;
+    }
+    if (swf::TextBoxLayout* box = catname_box(name_icon_tag); box != nullptr && icon != shown_icon_text_) {
+        box->set_text(icon, true, true);
+        shown_icon_text_ = icon;
+    }
+    if (name_tag != nullptr) name_tag->visible = present && !ui_hidden && !building && full;
+    if (name_icon_tag != nullptr) name_icon_tag->visible = present && !ui_hidden && !building && !full && !icon.empty();
 }
 
 void HouseCat::late_update() {

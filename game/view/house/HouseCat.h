@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,10 @@ public:
     Vec2D reference_point() const;
     // The mood the bubble shows now, a frame label of "HouseMoodBubble".
     std::string mood() const;
+    // The full tag ("[img:icon][img:retired]Name [img:gender]") and the icon alone; empty when the
+    // cat has no icon.
+    std::u16string name_tag_text() const;
+    std::u16string name_icon_text() const;
     // The cat leaves the house for good (given away, dead at night): it stays drawn no more.
     void RemoveFromHouse();
     void set_facing(int32_t facing);
@@ -88,6 +93,8 @@ public:
     Transform* transform = nullptr;
     Renderer* body = nullptr;
     Renderer* name_tag = nullptr;
+    // The icon the player gave the cat, shown under it while its full tag is not.
+    Renderer* name_icon_tag = nullptr;
     Renderer* mood_bubble = nullptr;
     Animator* animator = nullptr;
     cats::CatParts* parts = nullptr;
@@ -129,6 +136,10 @@ private:
     void rest_for(int32_t rest);
     void pose();
     void place_overlays();
+    void show_name_tags(bool ui_hidden, bool building);
+
+    std::optional<std::u16string> shown_tag_text_;
+    std::optional<std::u16string> shown_icon_text_;
 };
 
 // The cat's fall: gravity, the floor of its area or the lawn, the walls of its room.
