@@ -14,6 +14,7 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
@@ -22,6 +23,7 @@
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/characters/CatVoiceEmotions.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
@@ -154,6 +156,9 @@ void HouseCat::init(int64_t id) {
             parts->in_house = true;
         }
     }
+    // It meows by its mood now and then, and sings when happy; it finds the cat's art and this
+    // cat when it is added, so it comes after both.
+    s->AddComponent<characters::CombatCatVoice_Emotions>(entity);
     animator = GetOrAddComponent<Animator>();
     if (animator != nullptr) {
         if (!animator->use_state_table(kHouseCatTable)) fill_house_cat_table(*animator->state_table);
@@ -205,6 +210,8 @@ void HouseCat::init(int64_t id) {
             if (!retired && scared) cower();
         }
     }
+    // The art's frames sound as "Ani_HouseCat_<animation>_Frame<n>" events of the house's sets.
+    s->AddComponent<AnimationAudioEvents>(entity, std::string("HouseCat"), true);
     if (scared && parts != nullptr) parts->set_face("worried");
     timer = random_double(0.0, 2.0, visual());
 }
@@ -619,6 +626,8 @@ void HouseCat::update() {
     passing_mood_left -= dt;
     standing_now = false;
     const bool held_now = held();
+    // A dead cat makes no voice sounds.
+    if (parts != nullptr) parts->voice_enabled = !cat_dead(cat());
     if (cats::CatData* data = cat(); data == nullptr || cat_dead(data)) {
         // A cat that dies while shown lies still, and hangs limp while carried or flying.
         const bool on_ground = physics != nullptr && physics->on_ground;
