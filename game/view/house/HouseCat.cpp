@@ -20,6 +20,9 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Collision/BoxCollider.h"
+#include "engine/UtilComponents/Collision/Broadphase.h"
+#include "engine/UtilComponents/Collision/CircleCollider.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -176,6 +179,7 @@ void HouseCat::init(int64_t id) {
     }
     size = data->GetSizeScale(true) * 0.25;
     transform->scale = {size, size};
+    add_colliders();
     physics = s->AddComponent<HouseCatPhysics>(entity, this);
     // Put down standing: a cat set beside the box does not drop into it.
     if (physics != nullptr) physics->on_ground = true;
@@ -288,17 +292,18 @@ int32_t HouseCat::Relationship(const HouseCat* other) const {
 }
 
 HouseCat* HouseCat::FindNeighbour() const {
-    ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
-    HouseCat* found = nullptr;
-    const Vec2D me = position();
-    for (uint32_t i = 0; i < all.size(); ++i) {
-        HouseCat* o = all[i];
-        if (o == nullptr || o == this || !o->present || o->area != area || !o->IsSettled()) continue;
-        const Vec2D p = o->position();
-        // The cell it stands in and the one on either side.
-        if (std::abs(p.x - me.x) <= 1.5 && std::abs(p.y - me.y) < 0.5 && Relationship(o) != 0) found = o;
+    const iVec2D c = CurrentCell();
+    const Vec2D a = area != nullptr ? area->position() : Vec2D{};
+    const int32_t f = transform != nullptr && transform->flip.x < 0.0 ? -1 : 1;
+    // Its own cell's middle first, then one cell further the way it faces, then one cell the
+    // other way.
+    for (const int32_t side : {0, f, -f}) {
+        HouseCat* found = nullptr;
+        for (HouseCat* o : CatsAtPoint({c.x + 0.5 + side + a.x, c.y + 0.5 + a.y}))
+            if (Relationship(o) != 0) found = o;
+        if (found != nullptr) return found;
     }
-    return found;
+    return nullptr;
 }
 
 std::string HouseCat::mood() const {
@@ -507,30 +512,58 @@ void HouseCat::jump(bool up) {
         animator->play("jumpStart", leap);
 }
 
+void HouseCat::add_colliders() {
+    Scene* s = owning_scene();
+    if (s == nullptr || entity == nullptr || transform == nullptr) return;
+    const double k = transform->scale.x != 0.0 ? transform->scale.x : 1.0;
+    // The pick circle keeps a world radius of 1 half a unit above the feet whatever the cat's
+    // size; the swat circle grows with the cat; the front box stays one unit long before it.
+    circle_collider = s->AddComponent<CircleCollider>(entity, Vec2D{0.15 / k, 0.5 / k}, 1.0 / k);
+    swat_circle = s->AddComponent<CircleCollider>(entity, Vec2D{0.0, 1.6}, 1.6);
+    const double c = 0.4 / k;
+    front_box = s->AddComponent<BoxCollider>(entity, AABB{c - 0.5 / k, c + 0.5 / k, c - 0.25 / k, c + 0.25 / k});
+    const std::pair<Collider*, uint32_t> layered[] = {{circle_collider, kPickLayer}, {swat_circle, kSwatLayer}, {front_box, kFrontLayer}};
+    for (const auto& [collider, layer] : layered) {
+        if (collider == nullptr) continue;
+        collider->layers = layer;
+        // Asked before the scene's next start pass (a cat set down and swatted at once): its
+        // shape must already be the broadphase's.
+        collider->cached_bounds = collider->local_bounds();
+        if (collider->broadphase != nullptr) collider->broadphase->queue_update(collider);
+    }
+}
+
+namespace {
+
+// The house cat a collider of the swat layer stands for: a present one of the area, not `self`.
+HouseCat* cat_of(Collider* collider, const HouseCat* self) {
+    if (collider == nullptr || collider->entity == nullptr || collider->entity->being_destroyed) return nullptr;
+    auto* c = collider->entity->GetComponent<HouseCat>();
+    if (c == nullptr || c == self || !c->present || c->area != self->area || c->transform == nullptr) return nullptr;
+    return c;
+}
+
+}  // namespace
+
 std::vector<HouseCat*> HouseCat::CatsTouching(bool box) const {
     std::vector<HouseCat*> found;
-    const Vec2D me = position();
-    // The swat reach: a circle 1.6 of the figure's units across, standing on the cat's feet.
-    const double reach = 1.6 * size;
-    ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
-    for (uint32_t i = 0; i < all.size(); ++i) {
-        HouseCat* o = all[i];
-        if (o == nullptr || o == this || !o->present || o->area != area || o->transform == nullptr) continue;
-        const Vec2D p = o->position();
-        const double r = 1.6 * o->size, cx = p.x, cy = p.y + r;
-        bool touches = false;
-        if (box) {
-            // The box before the cat: from 0.1 behind its feet to 0.9 ahead, 0.15 to 0.65 up.
-            const double x0 = facing > 0 ? me.x - 0.1 : me.x - 0.9, x1 = facing > 0 ? me.x + 0.9 : me.x + 0.1;
-            const double y0 = me.y + 0.15, y1 = me.y + 0.65;
-            const double nx = clamp(cx, x0, x1) - cx, ny = clamp(cy, y0, y1) - cy;
-            touches = nx * nx + ny * ny <= r * r;
-        } else {
-            const double dx = cx - me.x, dy = cy - (me.y + reach);
-            touches = dx * dx + dy * dy <= (r + reach) * (r + reach);
-        }
-        if (touches) found.push_back(o);
-    }
+    Collider* mine = box ? static_cast<Collider*>(front_box) : static_cast<Collider*>(swat_circle);
+    if (mine == nullptr) return found;
+    CollisionFilter filter;
+    filter.mask = kSwatLayer;
+    for (Collider* other : mine->GetCollisions(filter))
+        if (HouseCat* c = cat_of(other, this); c != nullptr && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    return found;
+}
+
+std::vector<HouseCat*> HouseCat::CatsAtPoint(Vec2D point) const {
+    std::vector<HouseCat*> found;
+    Broadphase* broadphase = swat_circle != nullptr ? swat_circle->broadphase : nullptr;
+    if (broadphase == nullptr) return found;
+    CollisionFilter filter;
+    filter.mask = kSwatLayer;
+    for (Collider* other : broadphase->GetCollidersUnderPoint(point, filter))
+        if (HouseCat* c = cat_of(other, this); c != nullptr && c->IsSettled()) found.push_back(c);
     return found;
 }
 
@@ -806,16 +839,24 @@ void HouseCatPhysics::update() {
 // The hand.
 
 HouseCat* HouseCatClickManager::CatAt(Vec2D point) const {
-    ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
+    auto* broadphase = FindSceneComponent<Broadphase>();
+    if (broadphase == nullptr) return nullptr;
+    CollisionFilter filter;
+    filter.mask = HouseCat::kPickLayer;
     HouseCat* best = nullptr;
-    for (uint32_t i = 0; i < all.size(); ++i) {
-        HouseCat* c = all[i];
-        if (c == nullptr || !c->present || c->departing || c->transform == nullptr) continue;
-        const Vec2D p = c->position();
-        // The pick circle: radius 1 round a point half a unit above the feet, whatever the size.
-        const double dx = point.x - (p.x + 0.15 * c->facing), dy = point.y - (p.y + 0.5 + c->size * 2.0);
-        if (dx * dx + dy * dy > 1.0) continue;
-        if (best == nullptr || c->draw_order > best->draw_order) best = c;
+    double best_distance = 0.0;
+    // Of the pick circles under the point, the one whose centre is nearest: the cat the pointer
+    // is most on.
+    for (Collider* collider : broadphase->GetCollidersUnderPoint(point, filter)) {
+        if (collider == nullptr || collider->entity == nullptr || collider->entity->being_destroyed) continue;
+        auto* c = collider->entity->GetComponent<HouseCat>();
+        if (c == nullptr || c->circle_collider != collider || !c->present || c->departing) continue;
+        const AABB box = collider->world_bounds();
+        const double dx = (box.min_x + box.max_x) * 0.5 - point.x, dy = (box.min_y + box.max_y) * 0.5 - point.y;
+        if (best == nullptr || dx * dx + dy * dy < best_distance) {
+            best = c;
+            best_distance = dx * dx + dy * dy;
+        }
     }
     return best;
 }

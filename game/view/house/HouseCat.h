@@ -15,6 +15,8 @@
 
 namespace brennic {
 class Animator;
+class BoxCollider;
+class CircleCollider;
 class Renderer;
 class Transform;
 }  // namespace brennic
@@ -86,8 +88,20 @@ public:
     bool animator_busy() const;
     // The art's paw lands: the cats in front of it are hit (when `hit`) and woken.
     void SwatHit(bool hit);
-    // The cats of the same area whose swat reach overlaps a circle, or a box when `box` is set.
+    // The cats of the same area whose swat circles overlap this cat's swat circle, or its front
+    // box when `box` is set.
     std::vector<HouseCat*> CatsTouching(bool box) const;
+    // The settled cats of the same area whose swat circles hold a world point, in the
+    // broadphase's order.
+    std::vector<HouseCat*> CatsAtPoint(Vec2D point) const;
+    // The pick circle, the swat circle and the front box, sized from the Transform's scale.
+    void add_colliders();
+
+    // The collision layers of the three colliders; the pick query asks for the first, the swat
+    // and the front queries for the second.
+    static constexpr uint32_t kPickLayer = 1;
+    static constexpr uint32_t kSwatLayer = 2;
+    static constexpr uint32_t kFrontLayer = 4;
 
     HouseCatPhysics* physics = nullptr;
     Transform* transform = nullptr;
@@ -119,6 +133,9 @@ public:
     CatPlacementArea* area = nullptr;
     iVec2D target;
     int32_t draw_order = 0;
+    CircleCollider* circle_collider = nullptr;
+    CircleCollider* swat_circle = nullptr;
+    BoxCollider* front_box = nullptr;
     int32_t facing = 1;
     double size = 0.25;
     // A short mood after meeting another cat ("happy" or "angry"), and how long it still shows.
