@@ -6,7 +6,7 @@ Music is composed here from a seeded melody over a I-vi-IV-V progression and ren
 note; sox shapes the sound effects and the ambience, oggenc encodes everything. Run it from the
 repository root: tools/make_demo_audio.py (with "battle", only the battle's sounds and their set; with "npcvoices", only the voices of the
 people the player talks to; with "battleui", only
-the battle interface's sounds and the interface's set; with "weather", only the storm's and the kaiju's). The output is committed, so keep it small: music is
+the battle interface's sounds and the interface's set; with "weather", only the storm's and the kaiju's; with "housecat", only a house cat's frame sounds). The output is committed, so keep it small: music is
 mono 22050 Hz at a low Vorbis quality."""
 import array
 import math
@@ -250,6 +250,23 @@ def sound_effects():
                "100", "fade", "0", "0.2", "0.1", "vol", "0.4")
     sox_effect(os.path.join(house, "chime.ogg"), "synth", "1.2", "pluck", "A5", "synth", "1.2", "pluck", "mix", "E6",
                "fade", "0", "1.2", "1.0", "vol", "0.5")
+
+
+def house_cat_sounds():
+    """A house cat's own frames: the paw's swish as a swat lands, a hiss, claws on a scratching
+    post, the push of a jump and the soft thump of its landing (the events "Ani_HouseCat_*" of
+    house_sfx.ruk)."""
+    house = os.path.join(ROOT, "house")
+    sox_effect(os.path.join(house, "paw_swish.ogg"), "synth", "0.18", "pinknoise", "highpass", "1200", "lowpass", "7000",
+               "fade", "q", "0.03", "0.18", "0.12", "gain", "-n", "-8")
+    sox_effect(os.path.join(house, "hiss.ogg"), "synth", "0.7", "whitenoise", "vol", "0.5", "highpass", "3000", "tremolo", "11", "30",
+               "fade", "t", "0.08", "0.7", "0.3", "gain", "-n", "-12")
+    sox_effect(os.path.join(house, "scratch.ogg"), "synth", "0.35", "brownnoise", "synth", "0.35", "whitenoise", "mix",
+               "bandpass", "2500", "1.2q", "tremolo", "18", "95", "fade", "0", "0.35", "0.1", "gain", "-n", "-10")
+    sox_effect(os.path.join(house, "paw_push.ogg"), "synth", "0.1", "brownnoise", "lowpass", "900",
+               "fade", "q", "0.01", "0.1", "0.08", "gain", "-n", "-12")
+    sox_effect(os.path.join(house, "paw_thump.ogg"), "synth", "0.16", "sine", "110-55", "synth", "0.16", "brownnoise", "mix",
+               "lowpass", "400", "fade", "q", "0.005", "0.16", "0.14", "gain", "-n", "-8")
 
 
 def battle_interface_sounds():
@@ -608,6 +625,10 @@ def main():
     if sys.argv[1:] == ["npcvoices"]:
         npc_voices()
         return 0
+    # A house cat's frame sounds alone (their entries stand in house_sfx.ruk).
+    if sys.argv[1:] == ["housecat"]:
+        house_cat_sounds()
+        return 0
     # The weather's and the kaiju's sounds alone (their entries stand in house_sfx.ruk).
     if sys.argv[1:] == ["weather"]:
         weather_sounds()
@@ -633,6 +654,7 @@ def main():
     npc_voices()
     ambience()
     weather_sounds()
+    house_cat_sounds()
     sox_effect(os.path.join(ROOT, "util", "silence.ogg"), "trim", "0", "1")
     layered_song("main_menu", seed=11, bpm=100, bars=8)
     radio_song("catsanova", seed=21, bpm=112, bars=8, lead="pluck")

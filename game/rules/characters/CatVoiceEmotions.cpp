@@ -35,13 +35,16 @@ void Character::PlayVoice(const std::string& voice) {
 }
 
 void CombatCatVoice_Emotions::init() {
-    // Drawn at creation, which the rules' set-up of a cat does drawn or not; every later draw
-    // depends on what is drawn and comes from the visual stream.
-    voice_timer = random_double(30.0, 90.0, thread_random);
-    sing_timer = random_double(20.0, 1000.0, thread_random);
     cat_parts = first_of_class(entity, class_id::CatParts);
     character = entity ? entity->GetComponent<Character>() : nullptr;
     house_cat = first_of_class(entity, class_id::HouseCat);
+    // Drawn at creation, which the rules' set-up of a battle cat does drawn or not; every later
+    // draw depends on what is drawn and comes from the visual stream. A house cat is made only
+    // where the house is shown, and the night draws from the rules stream after it: its timers
+    // come from the visual stream too, so that a shown house has the same nights as a headless one.
+    Random& stream = character == nullptr && house_cat != nullptr ? thread_visual_random : thread_random;
+    voice_timer = random_double(30.0, 90.0, stream);
+    sing_timer = random_double(20.0, 1000.0, stream);
 }
 
 double CombatCatVoice_Emotions::next_pause() { return 20.0 + 1180.0 * random_luck_roll(1.0, thread_visual_random); }

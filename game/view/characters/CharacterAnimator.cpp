@@ -30,6 +30,7 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/Flasher.h"
 #include "game/view/cats/SingingCat.h"
+#include "game/view/house/HouseCat.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -246,6 +247,14 @@ void AnimatorCharacterLook::set_singing(Component& parts, bool on) {
 
 double AnimatorCharacterLook::sing_block_timer(const Component& parts) const {
     return parts.has_type(CatParts::kTypeId) ? static_cast<const CatParts&>(parts).sing_block_timer : 0.0;
+}
+
+const CatData* AnimatorCharacterLook::house_cat_record(const Component& c) const {
+    return c.has_type(house::HouseCat::kTypeId) ? static_cast<const house::HouseCat&>(c).cat() : nullptr;
+}
+
+bool AnimatorCharacterLook::house_cat_asleep(const Component& c) const {
+    return c.has_type(house::HouseCat::kTypeId) && static_cast<const house::HouseCat&>(c).state == house::kCatSleep;
 }
 
 bool AnimatorCharacterLook::hook_waiting(const Character& c) const { return c.hook_wait_clip.get() != nullptr; }

@@ -76,6 +76,8 @@ public:
     void play_voice(Component& parts, const std::string& mood, bool force, double volume, double pitch) override;
     void set_singing(Component& parts, bool on) override;
     double sing_block_timer(const Component& parts) const override;
+    const CatData* house_cat_record(const Component& house_cat) const override;
+    bool house_cat_asleep(const Component& house_cat) const override;
     bool hook_waiting(const Character& c) const override;
     // The waiting clip goes on at its "HookReturn" label when it has one, else where it stopped.
     void release_hook(Character& c) override;

@@ -13,19 +13,25 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/TextLayout.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Collision/BoxCollider.h"
+#include "engine/UtilComponents/Collision/Broadphase.h"
 #include "engine/UtilComponents/Collision/CatRagdoll.h"
+#include "engine/UtilComponents/Collision/CircleCollider.h"
 #include "engine/UtilComponents/Collision/Ragdoll.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/Cursor.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/characters/CatVoiceEmotions.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
@@ -38,6 +44,7 @@
 #include "game/view/house/PlacementAreas.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
+#include "util/text/StringsDatabase.h"
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic::house {
@@ -111,6 +118,10 @@ template <size_t N> const char* pick_of(const std::array<const char*, N>& names)
     return names[size_t(random_index(int(N), visual()))];
 }
 
+swf::TextBoxLayout* catname_box(Renderer* tag) {
+    return tag != nullptr ? dynamic_cast<swf::TextBoxLayout*>(tag->find_child("catname")) : nullptr;
+}
+
 // The floor a cat in the area stands on, and the box it is kept in.
 double floor_of(const CatPlacementArea* area, double lawn) {
     if (area != nullptr && area->is_room()) return area->position().y + 1.0;
@@ -154,6 +165,9 @@ void HouseCat::init(int64_t id) {
             parts->in_house = true;
         }
     }
+    // It meows by its mood now and then, and sings when happy; it finds the cat's art and this
+    // cat when it is added, so it comes after both.
+    s->AddComponent<characters::CombatCatVoice_Emotions>(entity);
     animator = GetOrAddComponent<Animator>();
     if (animator != nullptr) {
         if (!animator->use_state_table(kHouseCatTable)) fill_house_cat_table(*animator->state_table);
@@ -171,6 +185,7 @@ void HouseCat::init(int64_t id) {
     }
     size = data->GetSizeScale(true) * 0.25;
     transform->scale = {size, size};
+    add_colliders();
     physics = s->AddComponent<HouseCatPhysics>(entity, this);
     ragdoll = GetComponent<CatRagdoll>();
     if (ragdoll == nullptr) ragdoll = s->AddComponent<CatRagdoll>(entity);
@@ -178,8 +193,9 @@ void HouseCat::init(int64_t id) {
     if (physics != nullptr) physics->on_ground = true;
     mood_bubble = overlay(*s, "HouseMoodBubble", House::kIconLayer);
     name_tag = overlay(*s, "HouseNametag", House::kIconLayer);
-    if (name_tag != nullptr && name_tag->entity != nullptr)
-        if (auto* tag = s->AddComponent<MenuPanel>(name_tag->entity)) tag->set_wtext("label", data->GetDisplayName(true));
+    // Under the full tag, so that the hovered cat's tag covers a neighbour's icon.
+    name_icon_tag = overlay(*s, "HouseNametag", House::kIconLayer - 1);
+    if (swf::TextBoxLayout* box = catname_box(name_tag)) box->outline_width = 0.6;
     QuilDirector* d = QuilDirector::live(*director);
     // A retired cat fears no house boss; an old one goes slowly, frightened or not.
     const bool retired = (data->flags & cats::cat_flags::kRetired) != 0;
@@ -206,6 +222,8 @@ void HouseCat::init(int64_t id) {
             if (!retired && scared) cower();
         }
     }
+    // The art's frames sound as "Ani_HouseCat_<animation>_Frame<n>" events of the house's sets.
+    s->AddComponent<AnimationAudioEvents>(entity, std::string("HouseCat"), true);
     if (scared && parts != nullptr) parts->set_face("worried");
     timer = random_double(0.0, 2.0, visual());
 }
@@ -223,9 +241,9 @@ void HouseCat::start() {
 bool HouseCat::animator_busy() const { return animator != nullptr && (animator->running.active || animator->queued.active); }
 
 void HouseCat::end() {
-    for (Renderer* r : {mood_bubble, name_tag})
+    for (Renderer* r : {mood_bubble, name_tag, name_icon_tag})
         if (r != nullptr && r->entity != nullptr && !r->entity->being_destroyed) r->destroy_entity();
-    mood_bubble = name_tag = nullptr;
+    mood_bubble = name_tag = name_icon_tag = nullptr;
     if (area != nullptr) area->RemoveCat(this);
 }
 
@@ -282,17 +300,18 @@ int32_t HouseCat::Relationship(const HouseCat* other) const {
 }
 
 HouseCat* HouseCat::FindNeighbour() const {
-    ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
-    HouseCat* found = nullptr;
-    const Vec2D me = position();
-    for (uint32_t i = 0; i < all.size(); ++i) {
-        HouseCat* o = all[i];
-        if (o == nullptr || o == this || !o->present || o->area != area || !o->IsSettled()) continue;
-        const Vec2D p = o->position();
-        // The cell it stands in and the one on either side.
-        if (std::abs(p.x - me.x) <= 1.5 && std::abs(p.y - me.y) < 0.5 && Relationship(o) != 0) found = o;
+    const iVec2D c = CurrentCell();
+    const Vec2D a = area != nullptr ? area->position() : Vec2D{};
+    const int32_t f = transform != nullptr && transform->flip.x < 0.0 ? -1 : 1;
+    // Its own cell's middle first, then one cell further the way it faces, then one cell the
+    // other way.
+    for (const int32_t side : {0, f, -f}) {
+        HouseCat* found = nullptr;
+        for (HouseCat* o : CatsAtPoint({c.x + 0.5 + side + a.x, c.y + 0.5 + a.y}))
+            if (Relationship(o) != 0) found = o;
+        if (found != nullptr) return found;
     }
-    return found;
+    return nullptr;
 }
 
 std::string HouseCat::mood() const {
@@ -310,7 +329,7 @@ void HouseCat::RemoveFromHouse() {
     present = false;
     if (area != nullptr) area->RemoveCat(this);
     if (body != nullptr) body->visible = false;
-    for (Renderer* r : {mood_bubble, name_tag})
+    for (Renderer* r : {mood_bubble, name_tag, name_icon_tag})
         if (r != nullptr) r->visible = false;
 }
 
@@ -503,30 +522,58 @@ void HouseCat::jump(bool up) {
         animator->play("jumpStart", leap);
 }
 
+void HouseCat::add_colliders() {
+    Scene* s = owning_scene();
+    if (s == nullptr || entity == nullptr || transform == nullptr) return;
+    const double k = transform->scale.x != 0.0 ? transform->scale.x : 1.0;
+    // The pick circle keeps a world radius of 1 half a unit above the feet whatever the cat's
+    // size; the swat circle grows with the cat; the front box stays one unit long before it.
+    circle_collider = s->AddComponent<CircleCollider>(entity, Vec2D{0.15 / k, 0.5 / k}, 1.0 / k);
+    swat_circle = s->AddComponent<CircleCollider>(entity, Vec2D{0.0, 1.6}, 1.6);
+    const double c = 0.4 / k;
+    front_box = s->AddComponent<BoxCollider>(entity, AABB{c - 0.5 / k, c + 0.5 / k, c - 0.25 / k, c + 0.25 / k});
+    const std::pair<Collider*, uint32_t> layered[] = {{circle_collider, kPickLayer}, {swat_circle, kSwatLayer}, {front_box, kFrontLayer}};
+    for (const auto& [collider, layer] : layered) {
+        if (collider == nullptr) continue;
+        collider->layers = layer;
+        // Asked before the scene's next start pass (a cat set down and swatted at once): its
+        // shape must already be the broadphase's.
+        collider->cached_bounds = collider->local_bounds();
+        if (collider->broadphase != nullptr) collider->broadphase->queue_update(collider);
+    }
+}
+
+namespace {
+
+// The house cat a collider of the swat layer stands for: a present one of the area, not `self`.
+HouseCat* cat_of(Collider* collider, const HouseCat* self) {
+    if (collider == nullptr || collider->entity == nullptr || collider->entity->being_destroyed) return nullptr;
+    auto* c = collider->entity->GetComponent<HouseCat>();
+    if (c == nullptr || c == self || !c->present || c->area != self->area || c->transform == nullptr) return nullptr;
+    return c;
+}
+
+}  // namespace
+
 std::vector<HouseCat*> HouseCat::CatsTouching(bool box) const {
     std::vector<HouseCat*> found;
-    const Vec2D me = position();
-    // The swat reach: a circle 1.6 of the figure's units across, standing on the cat's feet.
-    const double reach = 1.6 * size;
-    ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
-    for (uint32_t i = 0; i < all.size(); ++i) {
-        HouseCat* o = all[i];
-        if (o == nullptr || o == this || !o->present || o->area != area || o->transform == nullptr) continue;
-        const Vec2D p = o->position();
-        const double r = 1.6 * o->size, cx = p.x, cy = p.y + r;
-        bool touches = false;
-        if (box) {
-            // The box before the cat: from 0.1 behind its feet to 0.9 ahead, 0.15 to 0.65 up.
-            const double x0 = facing > 0 ? me.x - 0.1 : me.x - 0.9, x1 = facing > 0 ? me.x + 0.9 : me.x + 0.1;
-            const double y0 = me.y + 0.15, y1 = me.y + 0.65;
-            const double nx = clamp(cx, x0, x1) - cx, ny = clamp(cy, y0, y1) - cy;
-            touches = nx * nx + ny * ny <= r * r;
-        } else {
-            const double dx = cx - me.x, dy = cy - (me.y + reach);
-            touches = dx * dx + dy * dy <= (r + reach) * (r + reach);
-        }
-        if (touches) found.push_back(o);
-    }
+    Collider* mine = box ? static_cast<Collider*>(front_box) : static_cast<Collider*>(swat_circle);
+    if (mine == nullptr) return found;
+    CollisionFilter filter;
+    filter.mask = kSwatLayer;
+    for (Collider* other : mine->GetCollisions(filter))
+        if (HouseCat* c = cat_of(other, this); c != nullptr && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    return found;
+}
+
+std::vector<HouseCat*> HouseCat::CatsAtPoint(Vec2D point) const {
+    std::vector<HouseCat*> found;
+    Broadphase* broadphase = swat_circle != nullptr ? swat_circle->broadphase : nullptr;
+    if (broadphase == nullptr) return found;
+    CollisionFilter filter;
+    filter.mask = kSwatLayer;
+    for (Collider* other : broadphase->GetCollidersUnderPoint(point, filter))
+        if (HouseCat* c = cat_of(other, this); c != nullptr && c->IsSettled()) found.push_back(c);
     return found;
 }
 
@@ -662,6 +709,8 @@ void HouseCat::update() {
     impact_delay -= dt;
     standing_now = false;
     const bool held_now = held();
+    // A dead cat makes no voice sounds.
+    if (parts != nullptr) parts->voice_enabled = !cat_dead(cat());
     if (cats::CatData* data = cat(); data == nullptr || cat_dead(data)) {
         // A cat that dies while shown lies still, and hangs limp while carried or flying.
         const bool on_ground = physics != nullptr && physics->on_ground;
@@ -717,6 +766,7 @@ void HouseCat::place_overlays() {
     };
     put(mood_bubble, {p.x + 0.3 * facing, p.y + height + 0.5});
     put(name_tag, {p.x, p.y - 0.45});
+    put(name_icon_tag, {p.x, p.y - 0.45});
     House* house = FindSceneComponent<House>();
     const bool ui_hidden = house != nullptr && house->ui_hidden();
     const std::string m = mood();
@@ -724,17 +774,54 @@ void HouseCat::place_overlays() {
         mood_bubble->visible = present && !ui_hidden && m != "none";
         if (mood_bubble->visible) mood_bubble->gotoAndStopLabel(m);
     }
-    if (name_tag != nullptr) name_tag->visible = present && !ui_hidden && (hovered || held());
     // The builder sees the rooms bare: the cats keep living there, unseen and unheard.
     const auto* builder = FindSceneComponent<FurnitureBuildingUI>();
     const bool building = builder != nullptr && builder->menu_open;
+    show_name_tags(ui_hidden, building);
     if (body != nullptr) body->visible = !building;
-    if (building)
-        for (Renderer* r : {mood_bubble, name_tag})
-            if (r != nullptr) r->visible = false;
+    if (building && mood_bubble != nullptr) mood_bubble->visible = false;
     if (entity != nullptr)
         for (AudioSource* source : entity->GetComponents<AudioSource>())
             if (source != nullptr) source->muted = building;
+}
+
+std::u16string HouseCat::name_icon_text() const {
+    const cats::CatData* data = cat();
+    if (data == nullptr || data->name_icon.empty()) return u"";
+    return u"[img:" + utf8_to_wide(data->name_icon) + u"]";
+}
+
+std::u16string HouseCat::name_tag_text() const {
+    const cats::CatData* data = cat();
+    if (data == nullptr) return u"";
+    static constexpr const char16_t* kGenders[] = {u"[img:male]", u"[img:female]", u"[img:neutral]"};
+    const std::u16string retired = (data->flags & cats::cat_flags::kRetired) != 0 ? u"[img:retired]" : u"";
+    const std::u16string gender = data->gender >= 0 && data->gender < 3 ? kGenders[data->gender] : u"";
+    return name_icon_text() + retired + data->GetDisplayName(false) + u" " + gender;
+}
+
+void HouseCat::show_name_tags(bool ui_hidden, bool building) {
+    // Hovered or carried, the cat shows its whole tag; otherwise only the icon the player gave it,
+    // and a cat without one shows no empty board under it.
+    const bool full = hovered || held();
+    const std::u16string icon = name_icon_text();
+    // Laid out again only when a text changed: the name and the icon change in the stats drawer
+    // while the cat is shown.
+    if (swf::TextBoxLayout* box = catname_box(name_tag)) {
+        if (std::u16string text = name_tag_text(); text != shown_tag_text_) {
+            box->set_text(text, true, true);
+            shown_tag_text_ = std::move(text);
+        }
+        // The retired wear their tag in white.
+        if (const cats::CatData* data = cat(); data != nullptr && (data->flags & cats::cat_flags::kRetired) != 0)
+            box->color = 0xFFFFFFFFu;
+    }
+    if (swf::TextBoxLayout* box = catname_box(name_icon_tag); box != nullptr && icon != shown_icon_text_) {
+        box->set_text(icon, true, true);
+        shown_icon_text_ = icon;
+    }
+    if (name_tag != nullptr) name_tag->visible = present && !ui_hidden && !building && full;
+    if (name_icon_tag != nullptr) name_icon_tag->visible = present && !ui_hidden && !building && !full && !icon.empty();
 }
 
 void HouseCat::late_update() {
@@ -902,16 +989,24 @@ MoveResult HouseCatPhysics::step(double dx, double dy) {
 // The hand.
 
 HouseCat* HouseCatClickManager::CatAt(Vec2D point) const {
-    ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
+    auto* broadphase = FindSceneComponent<Broadphase>();
+    if (broadphase == nullptr) return nullptr;
+    CollisionFilter filter;
+    filter.mask = HouseCat::kPickLayer;
     HouseCat* best = nullptr;
-    for (uint32_t i = 0; i < all.size(); ++i) {
-        HouseCat* c = all[i];
-        if (c == nullptr || !c->present || c->departing || c->transform == nullptr) continue;
-        const Vec2D p = c->position();
-        // The pick circle: radius 1 round a point half a unit above the feet, whatever the size.
-        const double dx = point.x - (p.x + 0.15 * c->facing), dy = point.y - (p.y + 0.5 + c->size * 2.0);
-        if (dx * dx + dy * dy > 1.0) continue;
-        if (best == nullptr || c->draw_order > best->draw_order) best = c;
+    double best_distance = 0.0;
+    // Of the pick circles under the point, the one whose centre is nearest: the cat the pointer
+    // is most on.
+    for (Collider* collider : broadphase->GetCollidersUnderPoint(point, filter)) {
+        if (collider == nullptr || collider->entity == nullptr || collider->entity->being_destroyed) continue;
+        auto* c = collider->entity->GetComponent<HouseCat>();
+        if (c == nullptr || c->circle_collider != collider || !c->present || c->departing) continue;
+        const AABB box = collider->world_bounds();
+        const double dx = (box.min_x + box.max_x) * 0.5 - point.x, dy = (box.min_y + box.max_y) * 0.5 - point.y;
+        if (best == nullptr || dx * dx + dy * dy < best_distance) {
+            best = c;
+            best_distance = dx * dx + dy * dy;
+        }
     }
     return best;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 
 namespace brennic {
 class Animator;
+class BoxCollider;
 class CatRagdoll;
+class CircleCollider;
 class Renderer;
 class Transform;
 }  // namespace brennic
@@ -76,6 +79,10 @@ public:
     Vec2D reference_point() const;
     // The mood the bubble shows now, a frame label of "HouseMoodBubble".
     std::string mood() const;
+    // The full tag ("[img:icon][img:retired]Name [img:gender]") and the icon alone; empty when the
+    // cat has no icon.
+    std::u16string name_tag_text() const;
+    std::u16string name_icon_text() const;
     // The cat leaves the house for good (given away, dead at night): it stays drawn no more.
     void RemoveFromHouse();
     void set_facing(int32_t facing);
@@ -83,13 +90,27 @@ public:
     bool animator_busy() const;
     // The art's paw lands: the cats in front of it are hit (when `hit`) and woken.
     void SwatHit(bool hit);
-    // The cats of the same area whose swat reach overlaps a circle, or a box when `box` is set.
+    // The cats of the same area whose swat circles overlap this cat's swat circle, or its front
+    // box when `box` is set.
     std::vector<HouseCat*> CatsTouching(bool box) const;
+    // The settled cats of the same area whose swat circles hold a world point, in the
+    // broadphase's order.
+    std::vector<HouseCat*> CatsAtPoint(Vec2D point) const;
+    // The pick circle, the swat circle and the front box, sized from the Transform's scale.
+    void add_colliders();
+
+    // The collision layers of the three colliders; the pick query asks for the first, the swat
+    // and the front queries for the second.
+    static constexpr uint32_t kPickLayer = 1;
+    static constexpr uint32_t kSwatLayer = 2;
+    static constexpr uint32_t kFrontLayer = 4;
 
     HouseCatPhysics* physics = nullptr;
     Transform* transform = nullptr;
     Renderer* body = nullptr;
     Renderer* name_tag = nullptr;
+    // The icon the player gave the cat, shown under it while its full tag is not.
+    Renderer* name_icon_tag = nullptr;
     Renderer* mood_bubble = nullptr;
     Animator* animator = nullptr;
     cats::CatParts* parts = nullptr;
@@ -114,6 +135,9 @@ public:
     CatPlacementArea* area = nullptr;
     iVec2D target;
     int32_t draw_order = 0;
+    CircleCollider* circle_collider = nullptr;
+    CircleCollider* swat_circle = nullptr;
+    BoxCollider* front_box = nullptr;
     int32_t facing = 1;
     double size = 0.25;
     // A short mood after meeting another cat ("happy" or "angry"), and how long it still shows.
@@ -141,6 +165,10 @@ private:
     void rest_for(int32_t rest);
     void pose();
     void place_overlays();
+    void show_name_tags(bool ui_hidden, bool building);
+
+    std::optional<std::u16string> shown_tag_text_;
+    std::optional<std::u16string> shown_icon_text_;
 };
 
 // What one move of a house cat ran into: the room's bounds, a furniture top (a floor) and the

@@ -34,8 +34,11 @@ struct Home : house_test::CampaignHouse {
         c->transform = c->GetOrAddComponent<Transform>();
         c->transform->position = {x, 0.0, 0.0};
         c->size = 0.25;
-        c->facing = facing;
+        c->transform->scale = {c->size, c->size};
+        c->set_facing(facing);
         c->area = area;
+        // Its reach and its paw's box are the cat's colliders, as the house sets them up.
+        c->add_colliders();
         c->state = house::kCatSleep;
         c->timer = 50.0;
         c->fresh = true;
@@ -85,6 +88,66 @@ TEST(HouseCatSwat, ThePawWakesTheCatsBeforeTheSwatterInItsOwnAreaOnly) {
         // The swatter does not hit itself.
         EXPECT_EQ(swatter->state, house::kCatSleep);
     }
+}
+
+}  // namespace
+}  // namespace brennic
+
+namespace brennic {
+namespace {
+
+// Two standing cats whose swat circles overlap, each the other's rival: only one of them acts,
+// the one with more time left to stand (the larger cat id when the times are equal), and being
+// rivals it swats; cats out of each other's reach leave each other alone.
+TEST(HouseCatSwat, OfTwoRivalsFaceToFaceOnlyTheOneWithMoreTimeLeftSwats) {
+    struct Home : house_test::CampaignHouse {
+        Home() : CampaignHouse({"swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf"}) {}
+        house::HouseCat* standing_cat(double x, double timer) {
+            cats::CatData* data = campaign->cat_database->CreateCat(3);
+            auto* c = house->AddComponent<house::HouseCat>(house->create_entity());
+            c->init(data->id);
+            c->set_position({x, 0.0});
+            c->physics->on_ground = true;
+            c->state = house::kCatStand;
+            c->timer = timer;
+            c->standing_now = true;
+            return c;
+        }
+    };
+    struct Case {
+        const char* what;
+        double gap, first_timer, second_timer;
+        bool first_swats, second_swats;
+    };
+    // An adult's swat circle is 0.4 round a point 0.4 above its feet: two touch within 0.8.
+    const Case cases[] = {
+        {"the first has more time", 0.6, 3.0, 1.0, true, false},
+        {"the second has more time", 0.6, 1.0, 3.0, false, true},
+        {"out of reach", 0.9, 3.0, 1.0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Home home;
+        house::HouseCat* first = home.standing_cat(0.0, c.first_timer);
+        house::HouseCat* second = home.standing_cat(c.gap, c.second_timer);
+        first->cat()->personality.hater_id = second->cat_id;
+        second->cat()->personality.hater_id = first->cat_id;
+        first->late_update();
+        second->late_update();
+        EXPECT_EQ(first->swatting, c.first_swats);
+        EXPECT_EQ(second->swatting, c.second_swats);
+    }
+    // Equal times: the larger cat id acts.
+    Home home;
+    house::HouseCat* first = home.standing_cat(0.0, 2.0);
+    house::HouseCat* second = home.standing_cat(0.6, 2.0);
+    ASSERT_LT(first->cat_id, second->cat_id);
+    first->cat()->personality.hater_id = second->cat_id;
+    second->cat()->personality.hater_id = first->cat_id;
+    first->late_update();
+    second->late_update();
+    EXPECT_FALSE(first->swatting);
+    EXPECT_TRUE(second->swatting);
 }
 
 }  // namespace
