@@ -14,6 +14,7 @@
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
@@ -323,10 +324,15 @@ void Character::ReceiveDamage(const DamageInstance& dmg) {
 // --- Contact and knockback -------------------------------------------------------------------
 
 bool Character::RegisterContact(Character* other) {
-    const auto frame = static_cast<int64_t>(scene ? scene->tick_count : 0);
-    if (contact_partners_frame != frame) {
+    // A pair touches once per decided action of the battle, not per drawn frame: the hits of one
+    // cast land within one frame headless but over several when castpoints time them, and the
+    // strike-backs (and the rules-stream draws of their rolls) must not depend on which. Without a
+    // turn controller (a bare board) the scene's frame is the window.
+    const TurnControl* control = FindSceneComponent<TurnControl>();
+    const auto window = control ? control->decision_count : static_cast<int64_t>(scene ? scene->tick_count : 0);
+    if (contact_partners_frame != window) {
         contact_partners.clear();
-        contact_partners_frame = frame;
+        contact_partners_frame = window;
     }
     if (list_has(contact_partners, other)) return false;
     contact_partners.push_back(other);

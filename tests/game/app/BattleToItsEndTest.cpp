@@ -100,6 +100,9 @@ struct DuelPlayer {
     int32_t stick_x = 0, stick_y = 0;
     bool walked_this_turn = false;
     int64_t turn_seen = -1;
+    // The frame by which the chosen card's ability should be aimed, and where the cat stood then.
+    int64_t aim_deadline = 0;
+    iVec2D cell_before{0, 0};
     std::set<std::string> screens;
     bool battle_seen = false;
 
@@ -267,9 +270,13 @@ struct DuelPlayer {
         }
         Character* me = control->current_character;
         const bool my_turn = me && me->brain && me->brain->has_type(ai::PlayerBrain::kTypeId) && menu->shown && !me->dead;
+        // The game steps on the wall clock, so a count of frames holds more or fewer steps as the
+        // machine is slow or fast: what the cat did has played out only once the battle is idle
+        // again (its walk or blow finished, its hit landed), however many frames that took.
+        const bool settled = !control->IsBusy() && !(me && me->casting);
         app::VirtualMouse* vm = q->virtual_mouse;
         if (stage == 1) {
-            if (!my_turn) return;
+            if (!my_turn || !settled) return;
             if (control->running_turn_id != turn_seen) {
                 turn_seen = control->running_turn_id;
                 walked_this_turn = false;
@@ -315,9 +322,20 @@ struct DuelPlayer {
             steering = 0;
             stage = 3;
             wait_until = frame + 12;
+            aim_deadline = frame + 120;
             return;
         }
         if (stage == 3) {
+            // The cell is chosen once the card's ability is being aimed: a click that came before
+            // it (or was lost) would be refused, and the card is taken again.
+            if (!my_turn) return;
+            const auto* brain = static_cast<const ai::PlayerBrain*>(me->brain);
+            if (brain->selected_ability != (card == "bMove" ? me->basic_move : me->basic_attack)) {
+                if (frame < aim_deadline) return;
+                stage = 1;
+                return;
+            }
+            cell_before = me->position();
             // The cell: the pointer put on it, or the stick steering the cursor onto it.
             const Vec2D at = screen_of_cell(*s, cell);
             if (!pad) {
@@ -334,10 +352,12 @@ struct DuelPlayer {
             return;
         }
         if (stage == 4) {
+            if (!settled) return;
             if (card == "bAttack") {
                 Character* target = enemy.get();
                 if (target == nullptr || target->dead || target->health < health_before) ++hits;
-            } else {
+            } else if (me == nullptr || me->position() != cell_before) {
+                // A walk that did not happen is tried again, not taken for the turn's walk.
                 ++walks;
                 walked_this_turn = true;
             }

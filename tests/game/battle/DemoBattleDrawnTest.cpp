@@ -1,6 +1,7 @@
 // The demo's scripted alley battle drawn: with the real animators and looks of the characters and
 // the demo's battle and cat art, the battle takes the same turns, hits, deaths and tile changes
-// as headless and ends in the same state, its shots and spell bursts drawn too.
+// as headless and ends in the same state, its shots and spell bursts drawn too, and every fighter
+// swings, casts and shoots in its own poses.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
+#include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/rules/characters/CatVoiceEmotions.h"
@@ -111,6 +113,11 @@ struct Outcome {
     // Steps in which a spell stood in for the character it was cast on: the mend's "SpiritLift"
     // showing the mended cat in its spot while the cat's own picture is hidden.
     int64_t stand_in_steps = 0;
+    // The frame labels the one-off animations of the characters showed ("Crow attackF").
+    std::set<std::string> poses;
+    // The animations the abilities of the characters left on the field name that their art
+    // lacks, in either facing ("Crow hiss B").
+    std::set<std::string> unposed;
 };
 
 // A live death poof of the battle scene (its clip is "DeathPoof" and a size).
@@ -198,6 +205,11 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false, do
                     out.trace_moved_under_poof |= b.services.trace.size() != trace_at_poof;
                 }
                 note_stand_in();
+                for (Character* c : b.characters()) {
+                    const Animator* a = c->entity ? c->entity->GetComponent<Animator>() : nullptr;
+                    swf::MovieClip* clip = a && a->running.active ? a->get_target() : nullptr;
+                    if (clip && !clip->currentLabel().empty()) out.poses.insert(c->name + " " + clip->currentLabel());
+                }
                 return b.level->victory || b.level->defeat;
             },
             4 * kAlleyStepLimit);
@@ -233,6 +245,14 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false, do
                     ++out.cats_with_looks;
             }
             if (c->shadow && c->shadow->shadow_renderer && c->shadow->shadow_renderer->display) ++out.shadows;
+            if (Animator* a = c->entity ? c->entity->GetComponent<Animator>() : nullptr)
+                for (Ability* ability : c->get_abilities(false)) {
+                    const RukObject& named = ability->GetGraphics().child("animation");
+                    if (named.type != RukObject::Type::String) continue;
+                    for (const char* facing : {"F", "B"})
+                        if (!a->has_animation(named.get_string(), facing, true))
+                            out.unposed.insert(c->name + " " + named.get_string() + " " + facing);
+                }
             if (auto* picture = dynamic_cast<MaskedRendererIso*>(c->renderer)) {
                 const auto* mask = c->overlay_renderer.get_as<RendererIso>();
                 if (mask && picture->mask.get() == mask && mask->clip_name == "CharacterMask" && mask->display)
@@ -302,6 +322,13 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     // Headless the mend lands as it is cast; drawn, its clip shows the mended cat for a while.
     EXPECT_EQ(headless.stand_in_steps, 0);
     EXPECT_GT(drawn.stand_in_steps, 10);
+    // Every blow is seen: the casts play their poses in the facing the fighter turned to, and
+    // every animation the abilities of those left on the field name is in their art both ways.
+    for (const char* pose : {"PlayerCat attackF", "PlayerCat castF", "PlayerCat shootF", "PlayerCat hitF",
+                             "Pigeon attackF", "Crow attackF", "Raccoon attackF", "Raccoon shootF"})
+        EXPECT_TRUE(drawn.poses.contains(pose)) << pose;
+    EXPECT_TRUE(headless.poses.empty());
+    EXPECT_EQ(drawn.unposed, std::set<std::string>{});
 }
 
 // The demo's combat sounds on the in-memory mixer, with a listener where the sources stand.

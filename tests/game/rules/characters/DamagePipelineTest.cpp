@@ -376,7 +376,7 @@ TEST(DamagePipeline, ThornsStrikeBackOncePerFrameAtAnAdjacentMeleeAttacker) {
     t.b->ReceiveDamage(d);
     EXPECT_EQ(t.a->health, 18);
     t.b->ReceiveDamage(d);
-    EXPECT_EQ(t.a->health, 18);  // the same scene frame: B touched A already
+    EXPECT_EQ(t.a->health, 18);  // the same decision: B touched A already
 
     Duel far;
     far.b->contact_damage.from_data = true;
@@ -395,6 +395,32 @@ TEST(DamagePipeline, ThornsStrikeBackOncePerFrameAtAnAdjacentMeleeAttacker) {
     shot.cant_miss = true;
     ranged.b->ReceiveDamage(shot);
     EXPECT_EQ(ranged.a->health, 20);
+}
+
+// The hits of one decided action strike back once however many frames lie between them (a drawn
+// cast lands its hits at its castpoints, a headless one in a single frame); a new decision opens
+// a new window.
+TEST(DamagePipeline, ThornsStrikeBackOncePerDecisionWhateverTheFramesBetweenTheHits) {
+    struct Case {
+        uint64_t frames_between;
+        int64_t decisions_between;
+        int a_health;
+    };
+    for (const Case& c : {Case{0, 0, 18}, Case{3, 0, 18}, Case{0, 1, 16}, Case{3, 1, 16}}) {
+        Duel t;
+        t.b->contact_damage.from_data = true;
+        t.b->contact_damage.amount = 2;
+        t.b->can_be_backstabbed = false;
+        for (int hit = 0; hit < 2; ++hit) {
+            DamageInstance d = t.blow(1);
+            d.cant_miss = true;
+            d.id = DamageInstance::NextID();
+            t.b->ReceiveDamage(d);
+            t.scene->tick_count += c.frames_between;
+            t.control->decision_count += c.decisions_between;
+        }
+        EXPECT_EQ(t.a->health, c.a_health) << c.frames_between << " frames, " << c.decisions_between << " decisions apart";
+    }
 }
 
 TEST(DamagePipeline, AKnockbackSpendsBudgetUnlessImmuneOrSpent) {
