@@ -251,6 +251,9 @@ public:
     // level-ups of the candidates. Neither the map nor the level-up screen is built, so an
     // adventure's battle stays on its board.
     virtual void leave_won_battle(Level&, std::vector<Character*> /*candidates*/, bool /*house_defence*/) {}
+    // A battle ended from inside it (the game's ending): the run's cats come back and the campaign
+    // goes back to its map, with no level-up to follow. Nothing without a campaign.
+    virtual void finish_battle(Level&) {}
     // What follows the defeat: the campaign's run ends.
     virtual void leave_lost_battle(Level& level);
     AdventureState adventure;

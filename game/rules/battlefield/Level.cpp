@@ -782,7 +782,15 @@ void Level::DefeatCallback() {
 
 void Level::early_update() { hold_defeat = false; }
 
-void Level::run_victory_effects() {
+void Level::FinishBattle() {
+    if (battle_finished) return;
+    battle_finished = true;
+    BattleServices& services = battle_services(*director);
+    if (!victory_effects_done) run_battle_end_steps();
+    services.finish_battle(*this);
+}
+
+void Level::run_battle_end_steps() {
     victory_effects_done = true;
     BattleServices& services = battle_services(*director);
     for (Character* c : scene_characters(*this)) services.battle_end(*c, true);
@@ -791,6 +799,11 @@ void Level::run_victory_effects() {
         for (Passive* p : globals)
             if (!p->owner) services.global_passive_hook(*p, PassiveHook::BattleEnd);
     }
+}
+
+void Level::run_victory_effects() {
+    run_battle_end_steps();
+    BattleServices& services = battle_services(*director);
     const TurnControl* control = FindSceneComponent<TurnControl>();
     const int32_t r = control ? control->round : 0;
     const AdventureState& a = services.adventure;

@@ -82,6 +82,10 @@ public:
     // What the defeat transition does: dead cats are marked dead and leave the grid, everyone else
     // hears that the battle is lost, and the services end the run. Nothing in a developer battle.
     void DefeatCallback();
+    // What ends the battle from inside it, as the game's ending does: everyone's end-of-battle
+    // step once, then the services go back to the map with no level-up to follow. Later calls
+    // do nothing.
+    void FinishBattle();
 
     // The level's path after normalising the name ("levels/" + name + ".lvl").
     static std::string level_path_of(std::string name);
@@ -129,6 +133,7 @@ public:
     bool has_hostile_boss = false;
     bool defeat_requested = false;
     bool victory_screen_requested = false;
+    bool battle_finished = false;
     std::string level_path;
     std::array<float, 256> group_rolls{};
     bool show_hidden_cache = false;
@@ -158,6 +163,7 @@ private:
                          AdventureCat& stored);
     void move_to_open_cell(Character& c, const std::vector<iVec2D>& starts);
     void run_victory_effects();
+    void run_battle_end_steps();
 
     std::vector<int32_t> resolved_spawn_ids_;
 };

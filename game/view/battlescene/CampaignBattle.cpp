@@ -114,6 +114,13 @@ void CampaignBattleServices::leave_won_battle(Level&, std::vector<Character*> ca
     if (!house_defence) d->EnterLevelUp(may_level);
 }
 
+void CampaignBattleServices::finish_battle(Level&) {
+    director::QuilDirector* d = campaign_.get();
+    if (d == nullptr) return;
+    give_back_run();
+    d->ReturnToMap(false, false);
+}
+
 void CampaignBattleServices::leave_lost_battle(Level& level) {
     give_back_run();
     // The level has marked its fallen cats: their records fall with them.

@@ -30,6 +30,7 @@ public:
     void show_victory(Level& level, const VictoryTextCapture& capture) override;
     void show_defeat(Level& level) override;
     void leave_won_battle(Level& level, std::vector<Character*> candidates, bool house_defence) override;
+    void finish_battle(Level& level) override;
     void leave_lost_battle(Level& level) override;
 
     // The run's state as the battle reads it.

@@ -64,9 +64,9 @@ TEST_F(AutoPlay, TwentySeededBattlesOfEveryDemoLevelEndAndGiveTheSameFiguresOnOn
     std::vector<std::string> problems;
     const std::vector<LevelStatistics> one = run_auto_play(options, problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
-    ASSERT_EQ(one.size(), 11u) << "the rat king's court, alley, meadow, rooftop, foundry, the tutorial's lesson, its "
-                                  "backyard and its young king, blank, the rat king's attack on the house and the "
-                                  "kaiju's fight";
+    ASSERT_EQ(one.size(), 12u) << "the crow queen's roof, the rat king's court, alley, meadow, rooftop, foundry, the "
+                                  "tutorial's lesson, its backyard and its young king, blank, the rat king's attack on "
+                                  "the house and the kaiju's fight";
     for (const LevelStatistics& s : one) {
         EXPECT_EQ(s.battles, 20) << s.level;
         EXPECT_EQ(s.player_wins + s.enemy_wins + s.stalemates, 20) << s.level;

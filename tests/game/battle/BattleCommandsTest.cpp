@@ -255,9 +255,9 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
         {"noui", 2, "true", nullptr},
         {"nohud", 2, "false", nullptr},
         // Each level by its path below "levels/" and, in a group folder, by its file name too.
-        {"load", 21, "pyrophinavszaratana", nullptr},
-        {"benchmark", 11, "levels/blank.lvl", "blank"},
-        {"fuzz_test_fast", 11, "levels/alley/easy/alley.lvl", nullptr},
+        {"load", 23, "pyrophinavszaratana", nullptr},
+        {"benchmark", 12, "levels/blank.lvl", "blank"},
+        {"fuzz_test_fast", 12, "levels/alley/easy/alley.lvl", nullptr},
         {"spawn", 0, "chapter_corpse_large", nullptr},
         {"weather", 4, "Sandstorm", nullptr},
         {"voice", 0, "squeaky", nullptr},

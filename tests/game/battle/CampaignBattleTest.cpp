@@ -1,10 +1,11 @@
 // A run's battle opened by the campaign director through the game's view: the party of the cat
 // database fights as itself, and the battle's end goes back to the director: a win pays its
-// rewards and returns to the map, a loss ends the run; a level no battle can be fought on is
-// refused with a notice that leads back to the map.
+// rewards and returns to the map, a loss ends the run, the last boss's fall leads into the
+// ending; a level no battle can be fought on is refused with a notice that leads back to the map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/cats/CatData.h"
@@ -53,15 +55,26 @@ struct ViewOfTheBattle : menus::GameDirectorView {
         if (place == Place::LevelUp) level_ups.push_back(args.name);
         return nullptr;
     }
+    void play_cutscene(QuilDirector& d, const std::string& name, bool with_cat_art, std::function<void()> on_started,
+                       std::function<void()> on_end) override {
+        cutscenes.push_back(name);
+        // What the map looks like as the cutscene starts.
+        Scene* map = engine->GetScene("Map");
+        map_put_away_for_cutscene = map != nullptr && map->inactive;
+        GameDirectorView::play_cutscene(d, name, with_cat_art, std::move(on_started), std::move(on_end));
+    }
     std::vector<Place> places;
     std::vector<std::string> level_ups;
+    std::vector<std::string> cutscenes;
+    bool map_put_away_for_cutscene = false;
 };
 
 // A begun campaign on a slot of its own with two cats on a run in the alley's chapter, its map
 // scene standing by, and the game's view of the director.
 struct CampaignRun {
-    // `notice_art`: the notices are drawn with the demo's art (a battle nobody sees has none).
-    explicit CampaignRun(bool notice_art = false) {
+    // `notice_art`: the notices are drawn with the demo's art (a battle nobody sees has none);
+    // `board_art`: so are the board and its fighters.
+    explicit CampaignRun(bool notice_art = false, bool board_art = false) : board_art_(board_art) {
         ResourceManager::clear();
         reset_file_cache();
         resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
@@ -73,6 +86,8 @@ struct CampaignRun {
             engine.context.shell = &shell;
             install_widget_services();
         }
+        // The screen's transitions play their clips.
+        if (board_art) widget_hooks().instantiate_symbol = [this](const std::string& name) { return shell.instantiate(name); };
         set_saves_user_folder(engine.context, saves.folder());
         view.engine = &engine;
         set_director_view(engine.context, &view);
@@ -95,6 +110,7 @@ struct CampaignRun {
     }
     ~CampaignRun() {
         engine.destroy_all();
+        if (board_art_) widget_hooks().instantiate_symbol = nullptr;
         set_director_view(engine.context, nullptr);
         ResourceManager::clear();
         reset_file_cache();
@@ -116,9 +132,14 @@ struct CampaignRun {
     test::TempUserFolder saves;
     Director engine;
     ViewOfTheBattle view;
-    // The notices' art.
-    art_shell::SymbolShell shell{[] {
-        return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf")};
+    bool board_art_ = false;
+    // The notices' art, and the board's when asked.
+    art_shell::SymbolShell shell{[this] {
+        std::vector<swf::SWF*> files{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf")};
+        if (board_art_)
+            for (const char* f : {"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"})
+                files.push_back(&art_shell::drawn_demo_swf(f));
+        return files;
     }};
     QuilDirector* campaign = nullptr;
 };
@@ -173,6 +194,38 @@ TEST(CampaignBattle, ALostBattleEndsTheRunWithItsFallenCats) {
         ASSERT_NE(cat, nullptr);
         EXPECT_TRUE(cat->carried_state.dead) << "cat " << id << " fell but its record lives on";
     }
+}
+
+// The rooftops' queen is the adventure's last boss: her fall fades the fight out, finishes the
+// battle back to the map with no level-up, puts the map away, plays the ending with the party and
+// hands over to the ending sequence.
+TEST(CampaignBattle, TheLastBossFallingFinishesTheBattleAndLeadsIntoTheEnding) {
+    // The ending's cutscene is drawn over the board.
+    CampaignRun run(true, true);
+    ASSERT_NE(TransitionScene::create_layer(run.engine), nullptr);
+    run.campaign->chapter_id = "rooftop";
+    run.campaign->node_kind = kNodeBoss;
+    ASSERT_NE(run.campaign->EnterBattle("levels/alley/boss/CrowQueen/crowqueen.lvl", false, false), nullptr);
+    run.engine.update();
+    ASSERT_NE(run.level(), nullptr);
+    Character* queen = nullptr;
+    for (Character* c : scene_characters(*run.level()))
+        if (c->name == "CrowQueen") queen = c;
+    ASSERT_NE(queen, nullptr) << "the queen's court has no queen";
+    // She falls once the fight is under way, the way in over.
+    FixedStepper stepper(run.engine);
+    for (int64_t i = 0; i < kStepLimit && run.view.transition_busy(*run.campaign); ++i) stepper.step(1);
+    ASSERT_FALSE(run.view.transition_busy(*run.campaign));
+    queen->Die(true, nullptr, false);
+
+    for (int64_t i = 0; i < kStepLimit && run.view.places.empty(); ++i) stepper.step(1);
+    EXPECT_EQ(run.view.places, std::vector<Place>{Place::EndingSequence}) << "the ending sequence never came";
+    EXPECT_EQ(run.view.cutscenes, std::vector<std::string>{"game_ending_1"});
+    EXPECT_TRUE(run.view.map_put_away_for_cutscene) << "the map is not put away for the ending";
+    EXPECT_EQ(run.engine.GetLiveScene("Battle"), nullptr) << "the fight is not finished";
+    EXPECT_TRUE(run.view.level_ups.empty()) << "the ending offers a level-up";
+    EXPECT_EQ(run.campaign->party.size(), 2u);
+    EXPECT_TRUE(run.campaign->IsOnAdventure(true)) << "the run ends before its ending has played";
 }
 
 TEST(CampaignBattle, ALevelNoBattleCanBeFoughtOnIsNamedAndLeadsBackToTheMap) {

@@ -43,7 +43,7 @@ swf::MovieClip* symbol_clip(const std::string& symbol) {
 }
 
 TEST(MapArt, EveryNodeClipOfTheDemoMapsStandsWhereItsLayoutPutsIt) {
-    for (const char* symbol : {"MapArt_Tutorial", "MapArt_Alley"}) {
+    for (const char* symbol : {"MapArt_Tutorial", "MapArt_Alley", "MapArt_Rooftop"}) {
         SCOPED_TRACE(symbol);
         std::vector<std::string> problems;
         const MapArt layout = read_map_art(read_demo_ruk(std::string("data/map_layouts/") + symbol + ".ruk"), problems);

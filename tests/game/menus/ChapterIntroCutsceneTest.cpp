@@ -34,6 +34,7 @@ TEST(ChapterIntroCutscene, ARunsFirstMapAndTheNextChaptersMapComeInUnderTheirTit
     const Case cases[] = {
         {"a run sets out", [](QuilDirector& d) { d.StartAdventure("alley.ruk"); }, "The Alley"},
         {"the next chapter", [](QuilDirector& d) { d.LoadNextMap("tutorial.ruk"); }, "The Road from the Lab"},
+        {"the alley's way on", [](QuilDirector& d) { d.LoadNextMap("rooftop.ruk"); }, "The Rooftops"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);

@@ -300,7 +300,8 @@ TEST(DevLauncher, ADeveloperBattleOnTheBlankLevelOpensTheBattleAndTheLauncherGoe
 TEST(DevLauncher, TheBattleLevelSelectorOffersEveryDemoLevelAndTheBattleIsFoughtOnIt) {
     EXPECT_EQ(combat_level_names({"levels/meadow.lvl", "levels/house_bosses/boss.lvl", "odd.lvl", "levels/x"}),
               (std::vector<std::string>{"meadow", "house_bosses/boss", "odd", "x"}));
-    const std::vector<std::string> demo_levels = {"alley/boss/RatKing/ratking", "alley/easy/alley", "alley/easy/meadow",
+    const std::vector<std::string> demo_levels = {"alley/boss/CrowQueen/crowqueen", "alley/boss/RatKing/ratking",
+                                                  "alley/easy/alley", "alley/easy/meadow",
                                                   "alley/hard/rooftop", "alley/miniboss/foundry",
                                                   "alley/tutorial/boss/RatKing/ratking_young", "alley/tutorial/easy/backyard",
                                                   "alley/tutorial/lesson", "blank", "house/boss/RatKing/ratking_house",
@@ -328,8 +329,8 @@ TEST(DevLauncher, TheBattleLevelSelectorOffersEveryDemoLevelAndTheBattleIsFought
     l.click("combatlevel_right");
     EXPECT_EQ(l.text("combatlevel"), "house_bosses/pyrophinavszaratana");
     l.click("combatlevel_right");
-    EXPECT_EQ(l.text("combatlevel"), "alley/boss/RatKing/ratking") << "right of the last is the first";
-    EXPECT_EQ(l.settings.values["debug_combatlevel"], "alley/boss/RatKing/ratking");
+    EXPECT_EQ(l.text("combatlevel"), "alley/boss/CrowQueen/crowqueen") << "right of the last is the first";
+    EXPECT_EQ(l.settings.values["debug_combatlevel"], "alley/boss/CrowQueen/crowqueen");
     l.click("combatlevel_left");
     EXPECT_EQ(l.text("combatlevel"), "house_bosses/pyrophinavszaratana") << "left of the first is the last";
 }

@@ -7,6 +7,7 @@
 #include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/ComponentSystem/ComponentTypeList.h"
+#include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterAnimation.h"
@@ -23,13 +24,21 @@ namespace brennic::passives {
 
 namespace game_ending_rows {
 
-// After the fade: the chapter's map goes (unless this is a developer's battle), the ending
-// cutscene plays, and once it ends the ending sequence takes over in a cutscene scene of its own.
+// After the fade: the battle is finished and its chapter's map goes (unless this is a developer's
+// battle), the ending cutscene plays, and once it ends the ending sequence takes over in a
+// cutscene scene of its own.
 void end_the_run(Director* engine, const PooledHandle<Character>& ended_by) {
     director::QuilDirector* campaign = engine ? director::QuilDirector::live(*engine) : nullptr;
     if (!campaign) return;
     const bool developer_battle = campaign->debug_launch;
-    if (!developer_battle) engine->DeactivateScene("Map");
+    if (!developer_battle) {
+        // The run's cats come back from the board and the boss's node counts as done before the
+        // map that finishing shows again is put away.
+        if (Character* c = ended_by.get(); c && c->entity && c->entity->scene)
+            if (auto* level = static_cast<battlefield::Level*>(c->entity->scene->first_of_type(battlefield::Level::kTypeId)))
+                level->FinishBattle();
+        engine->DeactivateScene("Map");
+    }
     const PooledHandle<director::QuilDirector> run(campaign);
     campaign->view()->play_cutscene(
         *campaign, "game_ending_1", true,
@@ -45,14 +54,17 @@ void end_the_run(Director* engine, const PooledHandle<Character>& ended_by) {
 
 // The run ends: behind "FadeToBlack" when asked with an amount, at once with 0. The battle's turns
 // stop for the fade, and for good when another transition already runs and nothing follows.
+// Without a campaign (a battle played by the automatic player) there is no run to end and nothing
+// would ever let the turns go on again, so the battle is left to end as any other.
 void trigger_game_ending(DamageInstance*, Character* target, Character*, int amount, const RukObject&) {
     Director* engine = target->director;
     const PooledHandle<Character> ended_by(target);
+    director::QuilDirector* campaign = engine ? director::QuilDirector::live(*engine) : nullptr;
+    if (campaign == nullptr) return;
     if (amount == 0) {
         end_the_run(engine, ended_by);
         return;
     }
-    director::QuilDirector* campaign = engine ? director::QuilDirector::live(*engine) : nullptr;
     if (director::DirectorView* view = campaign ? campaign->view() : nullptr; view && !view->transition_busy(*campaign)) {
         director::TransitionRequest fade;
         fade.name = "FadeToBlack";

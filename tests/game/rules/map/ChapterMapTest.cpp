@@ -360,8 +360,10 @@ TEST_P(DemoMaps, EverySeedMakesAWholeMapAndTheSameSeedTheSameMap) {
             if (n->hidden || n->type == T::none) continue;
             EXPECT_TRUE(reached.count(n)) << n->name << " cannot be reached";
         }
-        for (T kind : {T::enter, T::battle, T::event, T::shop, T::boss, T::home})
+        for (T kind : {T::enter, T::battle, T::event, T::shop, T::boss})
             EXPECT_TRUE(kinds.count(kind)) << type_text(kind) << " missing";
+        // A chapter ends at home or on the way to the next chapter.
+        EXPECT_TRUE(kinds.count(T::home) || kinds.count(T::exit)) << "no way out of the chapter";
         // The first fight is open to the party, the boss is not yet.
         EXPECT_TRUE(map->marker->cleared);
         for (const MapNode* n : map->marker->next) EXPECT_TRUE(map->is_enterable(const_cast<MapNode*>(n))) << n->name;
@@ -369,7 +371,7 @@ TEST_P(DemoMaps, EverySeedMakesAWholeMapAndTheSameSeedTheSameMap) {
     EXPECT_GT(different.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, DemoMaps, ::testing::Values("alley.ruk", "tutorial.ruk"));
+INSTANTIATE_TEST_SUITE_P(Demo, DemoMaps, ::testing::Values("alley.ruk", "rooftop.ruk", "tutorial.ruk"));
 
 TEST_F(MapFolder, TheDemosOneWayMarksHold) {
     use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
@@ -380,10 +382,37 @@ TEST_F(MapFolder, TheDemosOneWayMarksHold) {
         EXPECT_TRUE(links(shop, alley->FindNode(fork, 0))) << fork;
         EXPECT_FALSE(links(alley->FindNode(fork, 0), shop)) << fork;
     }
-    EXPECT_TRUE(links(alley->FindNode("boss", 0), alley->FindNode("home", 0)));
     EXPECT_EQ(alley->act, 1);
     EXPECT_EQ(alley->music, "main_menu");
     EXPECT_EQ(alley->ambience, "house_evening.ogg");
+    // The chapters follow each other in the order of the chapter list: past the alley's king the
+    // way leads on to the rooftops, whose queen is the adventure's last boss, before home.
+    const struct {
+        const char* map;
+        int32_t chapter;
+        const char* after_boss;
+        T after_kind;
+        const char* leads_to;
+        bool final_boss;
+    } chapters[] = {
+        {"alley.ruk", 1, "onward", T::exit, "rooftop.ruk", false},
+        {"rooftop.ruk", 2, "home", T::home, "", true},
+    };
+    for (const auto& c : chapters) {
+        SCOPED_TRACE(c.map);
+        auto map = load(c.map, 3);
+        ASSERT_TRUE(map) << refusal;
+        EXPECT_EQ(map->act, 1);
+        EXPECT_EQ(map->chapter, c.chapter);
+        MapNode* boss = map->FindNode("boss", 0);
+        MapNode* after = map->FindNode(c.after_boss, 0);
+        ASSERT_NE(boss, nullptr);
+        ASSERT_NE(after, nullptr);
+        EXPECT_TRUE(links(boss, after));
+        EXPECT_EQ(after->type, c.after_kind);
+        EXPECT_EQ(after->level, c.leads_to);
+        EXPECT_EQ(boss->is_final_boss, c.final_boss);
+    }
     auto tutorial = load("tutorial.ruk", 3);
     ASSERT_TRUE(tutorial) << refusal;
     EXPECT_EQ(tutorial->act, 0);

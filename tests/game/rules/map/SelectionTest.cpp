@@ -192,27 +192,33 @@ TEST_F(MapFolder, TheDemosMapsFindTheirLevelsBossesAndEvents) {
     use_root(std::string(QUILL_SOURCE_DIR) + "/demo/");
     const SelectionServices services;
     int64_t forced = -1;
-    // The tutorial fights the gang's young on levels of its own below the alley's.
+    // The tutorial fights the gang's young on levels of its own below the alley's; the rooftops
+    // fight on the alley's harder boards.
     const struct {
         const char* map;
-        const char* groups;
+        const char* easy;
+        const char* hard;
         const char* boss;
-    } maps[] = {{"alley.ruk", "levels/alley/", "levels/alley/boss/RatKing/ratking.lvl"},
-                {"tutorial.ruk", "levels/alley/tutorial/", "levels/alley/tutorial/boss/RatKing/ratking_young.lvl"}};
-    for (const auto& [name, groups, boss_level] : maps) {
+        const char* boss_cutscene;
+    } maps[] = {{"alley.ruk", "levels/alley/easy/", "levels/alley/hard/", "levels/alley/boss/RatKing/ratking.lvl", "RatKing"},
+                {"rooftop.ruk", "levels/alley/hard/", "levels/alley/miniboss/", "levels/alley/boss/CrowQueen/crowqueen.lvl",
+                 "CrowQueen"},
+                {"tutorial.ruk", "levels/alley/tutorial/easy/", "levels/alley/tutorial/hard/",
+                 "levels/alley/tutorial/boss/RatKing/ratking_young.lvl", "RatKing"}};
+    for (const auto& [name, easy, hard, boss_level, boss_cutscene] : maps) {
         SCOPED_TRACE(name);
         auto map = load(name, 7);
         ASSERT_TRUE(map) << refusal;
-        for (const char* kind : {"easy", "hard"}) {
+        for (const auto& [kind, groups] : {std::pair{"easy", easy}, std::pair{"hard", hard}}) {
             if (!map->map_data.child("levels").contains(kind)) continue;
             const std::string level = select_level(*map, services, kind, nullptr, false, rules, errors);
-            EXPECT_EQ(level.rfind(groups + std::string(kind) + "/", 0), 0u) << kind << ": " << level;
+            EXPECT_EQ(level.rfind(groups, 0), 0u) << kind << ": " << level;
         }
         if (map->map_data.child("levels").contains("nemesis"))
             EXPECT_EQ(select_level(*map, services, "nemesis", nullptr, false, rules, errors).rfind("levels/alley/hard/", 0), 0u);
         const BossLevelInfo boss = select_boss_level(*map, services, MapNodeType::boss, "", rules, errors);
         EXPECT_EQ(boss.level, boss_level);
-        EXPECT_EQ(boss.boss_cutscene, "RatKing");
+        EXPECT_EQ(boss.boss_cutscene, boss_cutscene);
         EXPECT_NE(select_event(*map, services, "normal", nullptr, rules, errors, forced), "");
         EXPECT_TRUE(errors.empty()) << map_messages(errors);
     }

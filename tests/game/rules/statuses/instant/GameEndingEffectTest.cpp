@@ -118,5 +118,21 @@ TEST(TriggerGameEnding, FadesOutPlaysTheEndingAndHandsOverToTheEndingSequence) {
     }
 }
 
+// A battle without a campaign (the automatic player's) has no run to end: its turns are not held,
+// so the battle still ends as any other.
+TEST(TriggerGameEnding, WithoutACampaignTheBattleGoesOn) {
+    for (int amount : {1, 0}) {
+        SCOPED_TRACE(amount);
+        BoundBattle b;
+        Character* boss = b.cat("Boss", {4, 4}, 2);
+        Character* s = b.cat("S", {3, 4}, 1);
+        DamageInstance d;
+        d.source = s->grid_object;
+        d.id = DamageInstance::NextID();
+        EXPECT_EQ(apply_status("TriggerGameEnding", boss, amount, nullptr, s, &d, false, true), nullptr);
+        EXPECT_EQ(boss->entity->GetComponent<PendingAnimationTag>(), nullptr) << "the turns wait for an ending that never comes";
+    }
+}
+
 }  // namespace
 }  // namespace mount_and_ending_test
