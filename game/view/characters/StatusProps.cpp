@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -18,6 +19,18 @@
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::characters {
+
+void drop_reflection_layer(Renderer& r) {
+    std::vector<int32_t>& layers = r.extra_layers;
+    for (size_t i = 0; i < layers.size();) {
+        if (layers[i] == kReflectionLayer) {
+            layers[i] = layers.back();
+            layers.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
 
 namespace {
 
@@ -127,6 +140,10 @@ public:
         if (!background || !background->entity) return;
         auto* spots = background->GetOrAddComponent<CharacterPlaceholderAnimation>();
         if (spots) spots->SetTarget(&c, {}, false);
+    }
+
+    void leave_reflection(Character& c) override {
+        if (c.renderer) drop_reflection_layer(*c.renderer);
     }
 
     void hover_burst(Character& rock, double height, double away_x, double away_y) override {

@@ -74,6 +74,10 @@ void EliteParticle::update() {
     if (!shown && e->enabled) e->disable();
 }
 
+void NoReflection::OnInit() {
+    if (owner && owner->entity && !owner->entity->being_destroyed) status_art_look(owner->director).leave_reflection(*owner);
+}
+
 void InsertIntoBackgroundPlaceholder::OnInit() {
     if (owner && owner->entity && !owner->entity->being_destroyed) status_art_look(owner->director).draw_in_background(*owner);
 }

@@ -40,6 +40,13 @@ public:
     ComponentHandle emitter;
 };
 
+// The owner casts no reflection: whatever reflects in the battle (water, wet ground) shows nothing
+// of it. A character whose set-up comes later is left out of the reflections by that set-up.
+class NoReflection : public DeriveComponentWithBoilerplate<NoReflection, Passive, class_id::NoReflection> {
+public:
+    void OnInit() override;
+};
+
 // The owner is drawn inside the battle background's own animation, in its placeholder's spot.
 class InsertIntoBackgroundPlaceholder
     : public DeriveComponentWithBoilerplate<InsertIntoBackgroundPlaceholder, Passive, class_id::InsertIntoBackgroundPlaceholder> {

@@ -116,6 +116,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"MulticlassLevelUp", Why::ReadBy, "game/rules/cats/CatLevelUp.cpp"},
     {"MuteDemonicGlyphDisplay", Why::ActsInItsPhase, "game/rules/passives/bosses/DemonicGlyphStealer.cpp"},
     {"NeckArmorPassiveMultiplierBonus", Why::ReadBy, "game/rules/cats/CatEffects.cpp"},
+    {"NoReflection", Why::ActsAsItArrives, "game/rules/passives/looks/CharacterLights.cpp"},
     {"OverridePalette", Why::ReadBy, "game/view/cats/CatParts.cpp"},
     {"ParasitesArentCursed", Why::ReadBy, "game/rules/items/EquipmentRules.cpp"},
     {"PassiveGroup", Why::ActsAsItArrives, "game/rules/passives/stats/CharacterStatePassives.cpp"},
