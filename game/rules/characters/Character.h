@@ -429,7 +429,8 @@ public:
     bool drank_water = false;
     // Its body leaves the board once it is dead (its update does it, then clears the mark).
     bool vaporize_pending = false;
-    // Being drawn into a black hole: a second pull does nothing.
+    // Set by a pulling effect (a black hole, a consuming status) so that it acts on the character
+    // once per action; the idle upkeep clears it.
     bool being_pulled_in = false;
     iVec2D lock_orientation{0, 0};
     // Where the character really stands while the AI previews a cast from another cell (it is
@@ -770,10 +771,6 @@ public:
 
     // A movie clip stopped by a frame script until the character's projectiles are gone.
     PooledHandle<swf::DisplayObject> hook_wait_clip;
-    // Set by a pulling effect (a black hole, a consuming status) so that it acts on the character
-    // once per action; the idle upkeep clears it.
-    bool pulled_this_action = false;
-
     // The primed action keeps its target as an offset from the character's cell, and the facing
     // it was aimed with.
     iVec2D primed_target_offset() const { return current_action.plain.target; }

@@ -322,7 +322,7 @@ bool Character::idle_upkeep() {
     knock_hit_counted = false;
     knockback_budget = 25;
     last_damage_source = {};
-    pulled_this_action = false;
+    being_pulled_in = false;
 
     Settings* settings = director ? director->context.settings : nullptr;
     return settings && settings->get_bool("extra_debug_asserts", false, true);

@@ -58,6 +58,8 @@ public:
     virtual bool picture_shown(const characters::Character&) const { return true; }
     // The character is drawn in the battle background animation's placeholder from now on.
     virtual void draw_in_background(characters::Character&) {}
+    // The character is drawn in the battle's reflections no more.
+    virtual void leave_reflection(characters::Character&) {}
 };
 
 // The director's installed look, else the do-nothing default (also without a director).

@@ -26,6 +26,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/Tilesets.h"
+#include "game/rules/passives/looks/CharacterLights.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/Flasher.h"
@@ -188,6 +189,15 @@ void SetUpCharacterGraphics(Character& c) {
     const std::string sounds = prefix.exists() ? prefix.get_string_or("") : clip == "_CAT" ? "Cat" : clip;
     if (!sounds.empty()) AddSoundEvents(c, sounds);
     renderer->set_layer(25);
+    // Drawn in the battle's reflections too (and on layer 2), unless a passive it already carries
+    // keeps it out of them.
+    const bool reflected = !std::any_of(c.entity->components.begin(), c.entity->components.end(), [](Component* k) {
+        return k && !k->destroyed && k->has_type(passives::NoReflection::kTypeId) && !static_cast<passives::Passive*>(k)->removed;
+    });
+    for (const int32_t layer : {kReflectionLayer, 2})
+        if ((layer != kReflectionLayer || reflected) &&
+            std::find(renderer->extra_layers.begin(), renderer->extra_layers.end(), layer) == renderer->extra_layers.end())
+            renderer->extra_layers.push_back(layer);
     // --- The definition's sound renames (sound.alt_sounds) on the character's source; a later pair
     // for the same event replaces an earlier one.
     if (AudioSource* source = c.GetOrAddComponent<AudioSource>())

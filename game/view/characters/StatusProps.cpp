@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -19,6 +20,18 @@
 
 namespace brennic::characters {
 
+void drop_reflection_layer(Renderer& r) {
+    std::vector<int32_t>& layers = r.extra_layers;
+    for (size_t i = 0; i < layers.size();) {
+        if (layers[i] == kReflectionLayer) {
+            layers[i] = layers.back();
+            layers.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
 namespace {
 
 // The prop sorts just in front of the character it hides.
@@ -29,16 +42,6 @@ constexpr double kSeenThroughAlpha = 0.8;
 constexpr double kRingsHeight = 0.3;
 // How fast the burst's particles leave the rock.
 constexpr double kBurstSpeed = 3.0;
-
-// The picture drawn `height` world units above the character's place: its art moves up the
-// screen, at the picture's own scale, while the character stays where it is.
-void lift_picture(Character& c, double height) {
-    RendererIso* picture = c.renderer;
-    if (!picture) return;
-    const double scale = picture->transform && picture->transform->scale.y != 0.0 ? picture->transform->scale.y : 1.0;
-    picture->display_offset.y = -height * picture->pixels_per_unit / scale;
-    if (picture->display) picture->sync_display_object();
-}
 
 class AnimatorStatusArtLook final : public passives::StatusArtLook {
 public:
@@ -84,15 +87,13 @@ public:
         return ComponentHandle(rings);
     }
 
-    void hover(Character& rock, const ComponentHandle& handle, double height) override {
+    void hover(Character&, const ComponentHandle& handle, double height) override {
         if (auto* rings = static_cast<ParticleEmitter*>(handle.get())) rings->offset = {0.0, height, 0.0};
-        lift_picture(rock, height);
     }
 
-    void land(Character& rock, const ComponentHandle& handle) override {
+    void land(Character&, const ComponentHandle& handle) override {
         if (Component* rings = handle.get())
             if (rings->scene) rings->scene->destroy_component(rings, true);
-        lift_picture(rock, 0.0);
     }
 
     ComponentHandle add_light(Character& c, const float (&colour)[4], const float (&glow)[4], double size) override {
@@ -127,6 +128,10 @@ public:
         if (!background || !background->entity) return;
         auto* spots = background->GetOrAddComponent<CharacterPlaceholderAnimation>();
         if (spots) spots->SetTarget(&c, {}, false);
+    }
+
+    void leave_reflection(Character& c) override {
+        if (c.renderer) drop_reflection_layer(*c.renderer);
     }
 
     void hover_burst(Character& rock, double height, double away_x, double away_y) override {

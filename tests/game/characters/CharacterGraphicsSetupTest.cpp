@@ -21,6 +21,8 @@
 #include "game/rules/content/Tilesets.h"
 #include "game/view/characters/CharacterAccessors.h"
 #include "game/view/characters/CharacterAnimator.h"
+#include "game/view/characters/StatusProps.h"
+#include "game/rules/passives/PassiveByName.h"
 #include "rendering/Material.h"
 #include "util/ruk/RukObject.h"
 #include "tests/game/support/DemoArtShell.h"
@@ -189,6 +191,45 @@ TEST(CharacterGraphicsSetup, EveryCharacterIsInTheShadePictureButWhatOthersStand
         EXPECT_EQ(std::count(layers.begin(), layers.end(), 22), behind ? 0 : 1);
         EXPECT_EQ(c->renderer->material == &shell.shadow, behind);
         EXPECT_EQ(std::count(shell.asked_materials.begin(), shell.asked_materials.end(), "shadow_occluded"), behind ? 1 : 0);
+        c->definition = &RukObject::shared_null;
+    }
+}
+
+// Every character is drawn in the battle's reflections (layer 21) and on layer 2 as well as on
+// its own layer; one carrying NoReflection is left out of the reflections, whether the passive
+// came with its data (before the set-up) or was given to it later.
+TEST(CharacterGraphicsSetup, EveryCharacterIsReflectedButOneThatCastsNoReflection) {
+    enum class Passive { none, before_set_up, after_set_up };
+    const struct Row {
+        const char* what;
+        Passive no_reflection;
+        int reflected;
+    } rows[] = {
+        {"a plain character", Passive::none, 1},
+        {"NoReflection from its data", Passive::before_set_up, 0},
+        {"NoReflection given later", Passive::after_set_up, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        GraphicsBattle b({"Pigeon", "Shadow"});
+        install_status_art_look(b.director);
+        const RukObject definition = RukObject::load_from_text("graphics { }");
+        Character* c = b.character("Pigeon", "Pigeon", definition, false);
+        if (row.no_reflection == Passive::before_set_up)
+            ASSERT_NE(passives::attach_passive_of_class("NoReflection", c, RukObject::shared_null, false), nullptr);
+        SetUpCharacterGraphics(*c);
+        ASSERT_NE(c->renderer, nullptr);
+        EXPECT_EQ(c->renderer->layer, 25);
+        if (row.no_reflection == Passive::after_set_up) {
+            c->renderer->extra_layers.push_back(24);
+            ASSERT_NE(passives::attach_passive_of_class("NoReflection", c, RukObject::shared_null, false), nullptr);
+        }
+        const std::vector<int32_t>& layers = c->renderer->extra_layers;
+        EXPECT_EQ(std::count(layers.begin(), layers.end(), 21), row.reflected);
+        EXPECT_EQ(std::count(layers.begin(), layers.end(), 2), 1);
+        EXPECT_EQ(std::count(layers.begin(), layers.end(), 22), 1) << "still in the shade picture";
+        if (row.no_reflection == Passive::after_set_up)
+            EXPECT_EQ(layers, (std::vector<int32_t>{22, 24, 2})) << "the last layer takes the reflection's place";
         c->definition = &RukObject::shared_null;
     }
 }

@@ -108,7 +108,9 @@ bool in_flight(const Character& c) {
 }  // namespace hazard_detail
 
 void BlackHolePassive::pull(Character* c) {
-    if (!c || !owner || c == owner || c->being_pulled_in) return;
+    // What fell in lies at the hole's centre until something brings it back: drawing it in again at
+    // every idle upkeep would keep the battle busy for good.
+    if (!c || !owner || c == owner || c->being_pulled_in || (c->dead && c->fallen_out)) return;
     apply_status("BlackHoleSuck", c, 1, nullptr, owner, nullptr, false, true);
 }
 

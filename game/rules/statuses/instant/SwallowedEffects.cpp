@@ -140,6 +140,18 @@ void black_hole_suck(DamageInstance*, Character* target, Character* source, int,
     target->CancelPrimed();
     if (CombatAnimationQueue* queue = target->combat_animation_queue) {
         queue->CancelQueued(true);
+        // A slide, leap or flight under way would go on from a cell the target no longer holds (a
+        // slide's pace then falls to nothing and the battle waits on it for good) and put it back
+        // on the board where it was headed: it ends here.
+        switch (queue->current.kind) {
+            case CombatAnimation::Move:
+            case CombatAnimation::Arc:
+            case CombatAnimation::AnimatedMove:
+            case CombatAnimation::AnimatedWalk:
+            case CombatAnimation::DropIn:
+            case CombatAnimation::LeapOff: queue->current.done = true; break;
+            default: break;
+        }
         CombatAnimation pull;
         pull.kind = CombatAnimation::FallToDeath;
         pull.start_position = target->display_position;

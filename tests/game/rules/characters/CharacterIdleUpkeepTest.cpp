@@ -116,7 +116,7 @@ TEST(CharacterIdleUpkeep, ResetsTheKnockbackBookkeeping) {
     u.a->knockback.chain_damage_override = 2;
     u.a->knock_hit_counted = true;
     u.a->knockback_budget = 2;
-    u.a->pulled_this_action = true;
+    u.a->being_pulled_in = true;
     u.a->CopyKnockbackState(*u.b);
     EXPECT_EQ(u.b->knockback_budget, 2);
     EXPECT_EQ(u.b->knockback.speed, 3);
@@ -129,7 +129,7 @@ TEST(CharacterIdleUpkeep, ResetsTheKnockbackBookkeeping) {
     EXPECT_EQ(u.a->knockback.chain_damage_override, -1);
     EXPECT_FALSE(u.a->knock_hit_counted);
     EXPECT_EQ(u.a->knockback_budget, 25);
-    EXPECT_FALSE(u.a->pulled_this_action);
+    EXPECT_FALSE(u.a->being_pulled_in);
 }
 
 TEST(CharacterIdleUpkeep, WornOutItemsBreakAndTheRestLoseTheirBreakMarks) {

@@ -116,6 +116,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"MulticlassLevelUp", Why::ReadBy, "game/rules/cats/CatLevelUp.cpp"},
     {"MuteDemonicGlyphDisplay", Why::ActsInItsPhase, "game/rules/passives/bosses/DemonicGlyphStealer.cpp"},
     {"NeckArmorPassiveMultiplierBonus", Why::ReadBy, "game/rules/cats/CatEffects.cpp"},
+    {"NoReflection", Why::ActsAsItArrives, "game/rules/passives/looks/CharacterLights.cpp"},
     {"OverridePalette", Why::ReadBy, "game/view/cats/CatParts.cpp"},
     {"ParasitesArentCursed", Why::ReadBy, "game/rules/items/EquipmentRules.cpp"},
     {"PassiveGroup", Why::ActsAsItArrives, "game/rules/passives/stats/CharacterStatePassives.cpp"},
@@ -154,6 +155,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"VisualFlySwarm", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
     {"WeaponPassiveMultiplierBonus", Why::ReadBy, "game/rules/cats/CatEffects.cpp"},
     {"WeremanTransformationReceiver", Why::ReadBy, "game/rules/passives/bosses/WeremanTransformation.cpp"},
+    {"YOffset", Why::ActsInItsPhase, "game/rules/passives/looks/CharacterLights.cpp"},
 };
 
 inline constexpr Reviewed kReviewedStatuses[] = {

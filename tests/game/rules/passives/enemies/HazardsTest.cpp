@@ -172,9 +172,42 @@ TEST(BlackHolePassive, WhatEntersItOrFliesPastNearItIsDrawnIn) {
         b.frame();
         c.pass(b, w);
         for (int frame = 0; frame < 240; ++frame) b.frame();
-        EXPECT_EQ(w->being_pulled_in, c.pulled) << "the pull's effect lands on it";
-        EXPECT_FALSE(hole->being_pulled_in) << "never itself";
+        EXPECT_EQ(w->fallen_out, c.pulled) << "the pull's effect lands on it";
+        EXPECT_EQ(w->dead, c.pulled);
+        EXPECT_FALSE(hole->fallen_out) << "never itself";
     }
+}
+
+// The mark that keeps a second pull off lasts while the action runs: the battle's next idle
+// upkeep clears it, so one who fell in and came back is drawn in again, and one still lying in
+// the hole is not drawn in over and over (which would keep the battle busy for good).
+TEST(BlackHolePassive, ThePulledMarkLastsUntilTheNextIdleUpkeep) {
+    BoundBattle b;
+    Character* hole = lay(b, {5, 5});
+    ASSERT_NE(b.attach("BlackHolePassive", hole, "1"), nullptr);
+    Character* w = b.cat("W", {6, 5}, 1);
+    b.frame();
+    w->display_position.y = 1.0;
+    b.frame();
+    EXPECT_TRUE(w->being_pulled_in) << "lifted beside it, it is drawn in";
+    EXPECT_EQ(w->grid_object->cell, (iVec2D{-4000, -4000}));
+    for (int frame = 0; frame < 240; ++frame) b.frame();
+    ASSERT_TRUE(w->fallen_out);
+    EXPECT_FALSE(w->being_pulled_in) << "the idle upkeep after the fall clears the mark";
+    EXPECT_FALSE(w->combat_animation_queue->IsBusy()) << "what lies fallen in is not drawn in again";
+
+    // Brought back and lifted beside it once more, it is drawn in a second time.
+    w->Revive(10);
+    w->fallen_out = false;
+    w->display_scale = 1.0;
+    w->grid_object->Move({6, 5}, true, false);
+    w->display_position = w->cell_display_position({6, 5});
+    b.frame();
+    ASSERT_FALSE(w->being_pulled_in);
+    w->display_position.y = 1.0;
+    b.frame();
+    EXPECT_TRUE(w->being_pulled_in) << "a new action, a new pull";
+    EXPECT_EQ(w->grid_object->cell, (iVec2D{-4000, -4000}));
 }
 
 // The harpoon at (0, 5) faces east; its shot strikes the cells 2 to 4 ahead.

@@ -8,6 +8,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/ai/Brain.h"
 #include "game/rules/ai/PlayerBrain.h"
+#include "game/rules/ai/Brains.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/battlefield/Elements.h"
@@ -224,6 +225,53 @@ TEST(SharkySmellsBlood, TheGrantedTurnIsTheAIsWithItsChoiceShown) {
         ASSERT_EQ(choice.kind(), TurnActionKind::UseAbility);
         EXPECT_EQ(choice.ai_chosen, 1) << "the choice is shown";
     }
+}
+
+// The shark between two foes, the bleeding one at full health and the other one blow from
+// death: left to its weights the AI would take the kill, but a bleeding foe draws the shark's
+// blow first, on whichever side it stands, under the enemy's own brain and under the player's
+// (whose granted turn the AI thinks out). The turn is played as the AI chooses it, walk first if
+// it walks.
+TEST(SharkySmellsBlood, TheBleedingFoeDrawsTheBlowOverAnEasierKill) {
+    for (const bool players_brain : {false, true})
+        for (const bool bleeder_left : {true, false}) {
+            SCOPED_TRACE(std::string(players_brain ? "the player's brain" : "its own brain") +
+                         (bleeder_left ? ", the bleeder to its left" : ", the bleeder to its right"));
+            BoundBattle b;
+            Character* s = b.cat("S", {5, 5}, 2);
+            Character* left = b.cat("L", {4, 5}, 1);
+            Character* right = b.cat("R", {6, 5}, 1);
+            Character* bleeder = bleeder_left ? left : right;
+            Character* weak = bleeder_left ? right : left;
+            weak->health = 2;
+            b.control->start_delay = 1e9;
+            ASSERT_NE(b.attach("SharkySmellsBlood", s), nullptr);
+            ai::Brain* brain = players_brain ? static_cast<ai::Brain*>(b.scene->AddComponent<ai::PlayerBrain>(s->entity))
+                                             : b.scene->AddComponent<ai::GenericBrain>(s->entity);
+            ASSERT_NE(brain, nullptr);
+            b.frame();
+            s->brain = brain;
+            brain->owner = s;
+            b.control->turns.clear();
+            b.control->turns.push_back(battlefield::TurnEntry{battlefield::TurnKind::Main, PooledHandle<Character>(s), 100});
+            b.control->position = b.control->turns.begin();
+            ASSERT_NE(b.apply("Bleed", bleeder, 1), nullptr);
+            b.scene->run_phase(kUpdate);
+            for (const battlefield::TurnEntry& t : b.control->turns)
+                if (t.character.get() == s && t.kind == battlefield::TurnKind::RoundEnd) b.control->running_turn_id = t.id;
+            ASSERT_NE(b.control->running_turn_id, 100) << "a turn granted for the blood";
+
+            bool struck = false;
+            for (int step = 0; step < 4 && !struck; ++step) {
+                const TurnAction choice = s->brain->GetChoice();
+                ASSERT_EQ(choice.kind(), TurnActionKind::UseAbility) << "step " << step;
+                struck = choice.plain.ability == s->basic_attack;
+                b.cast(s, choice.plain.ability, choice.plain.target, choice.plain.facing);
+            }
+            ASSERT_TRUE(struck);
+            EXPECT_EQ(bleeder->health, 18) << "the bleeder takes the blow";
+            EXPECT_EQ(weak->health, 2) << "the easier kill is left";
+        }
 }
 
 TEST(WispDodge, OneBlowATurnIsDodgedAndPreviewsShowItHarmless) {
