@@ -188,8 +188,6 @@ public:
     virtual void show_child_frame(Character&, const std::string& /*child*/, int32_t /*frame*/) {}
 
     // --- What statuses show on the character.
-    // The character's picture is drawn `down` world units below its place (above it when negative).
-    virtual void offset_picture(Character&, double /*down*/) {}
     // The speed the character's picture animates at: 0 holds its pose (ice, stone), 1 lets it run.
     virtual void set_picture_time_scale(Character&, double /*scale*/) {}
     // Completes the one-shot that waits to start, without playing it.

@@ -91,7 +91,6 @@ public:
     void show_child_frame(Character& c, const std::string& child, int32_t frame) override;
     // In StatusOverlays.cpp: the cubes and overlays of statuses and the held pose.
     void set_picture_time_scale(Character& c, double scale) override;
-    void offset_picture(Character& c, double down) override;
     void finish_queued_one_shot(Character& c) override;
     void draw_over(Character& c, const std::string& clip, const std::string& id) override;
     ComponentHandle lay_overlay(Character& c, const std::string& clip, int32_t state_table, bool scaled) override;

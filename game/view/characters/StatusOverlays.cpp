@@ -47,10 +47,10 @@ bool art_exports(const Character& c, const std::string& clip) {
 // art laid over it is scaled by.
 double footprint_scale(const Character& c) { return c.grid_object ? c.grid_object->size : 1.0; }
 
-// How far the character's picture was last drawn above its place.
+// How far the character's entity is drawn above its place.
 double lifted_by(const Character& c) {
     const YOffsetController* y = c.entity ? c.entity->GetComponent<YOffsetController>() : nullptr;
-    return y ? -y->shown_offset : 0.0;
+    return y ? y->offset : 0.0;
 }
 
 // The scene's immediate renderer, else the shared scene's, else a new one in the scene.
@@ -84,16 +84,6 @@ void place_overlay(const Character& c, RendererIso& overlay, bool scaled) {
 }
 
 }  // namespace
-
-void AnimatorCharacterLook::offset_picture(Character& c, double down) {
-    RendererIso* picture = c.renderer;
-    if (!picture) return;
-    // The display object's units are the art's pixels, scaled with the character.
-    const double scale = picture->transform && picture->transform->scale.y != 0.0 ? picture->transform->scale.y : 1.0;
-    picture->display_offset.x = 0.0;
-    picture->display_offset.y = down * picture->pixels_per_unit / scale;
-    if (picture->display) picture->sync_display_object();
-}
 
 void AnimatorCharacterLook::set_picture_time_scale(Character& c, double scale) {
     if (c.renderer) c.renderer->time_scale = scale;
