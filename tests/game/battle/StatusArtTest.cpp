@@ -279,7 +279,7 @@ TEST(StatusArt, ADelayedHitThatShowsNothingHoldsTheTurnUntilItLands) {
     int64_t waiting_steps = 0, busy_while_waiting = 0, held_by_other = 0;
     std::vector<iVec2D> cells, particle_cells;
     std::vector<std::string> particle_clips;
-    int first_particle_step = -1;
+    int first_particle_step = -1, first_wait_step = -1;
     bool any_with_source = false;
     for (int step = 0; step < 600; ++step) {
         b.step();
@@ -300,6 +300,7 @@ TEST(StatusArt, ADelayedHitThatShowsNothingHoldsTheTurnUntilItLands) {
                 any_with_source = any_with_source || d->source.get() != nullptr;
                 EXPECT_NE(d->entity->GetComponent<PendingAnimationTag>(), nullptr);
             }
+        if (waiting && first_wait_step < 0) first_wait_step = step;
         waiting_steps += waiting;
         held_by_other += waiting && b.control->current_character != cat;
         busy_while_waiting += waiting && b.control->IsBusy();
@@ -312,7 +313,10 @@ TEST(StatusArt, ADelayedHitThatShowsNothingHoldsTheTurnUntilItLands) {
     ASSERT_EQ(particle_cells.size(), 1u);
     EXPECT_EQ(particle_cells[0], aim);
     EXPECT_EQ(particle_clips[0].rfind("MagicBurst", 0), 0u) << particle_clips[0];
-    EXPECT_EQ(first_particle_step, 0) << "the centre's art waits for nothing";
+    // The blast lands at the cast's castpoint: the centre shows its art then, while the empty
+    // cells only begin to wait.
+    EXPECT_GE(first_particle_step, 0);
+    EXPECT_LE(first_particle_step, first_wait_step) << "the centre's art waits for nothing";
     EXPECT_GT(waiting_steps, 3);
     EXPECT_EQ(busy_while_waiting, waiting_steps) << "the turn is held while one waits";
     EXPECT_EQ(held_by_other, 0) << "nobody else's turn starts meanwhile";
