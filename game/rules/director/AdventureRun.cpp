@@ -607,6 +607,7 @@ void QuilDirector::ReturnToMap(bool, bool save_run) {
     view()->music_cue(*this, "layer:1");
     reverb_name = "map";
     view()->set_reverb(*this, reverb_name);
+    UpdateAmbience();
     if (troll_engine) {
         int32_t joining = 0;
         for (const PendingRecruit& r : pending_recruits) joining += r.hostile ? 0 : 1;

@@ -145,6 +145,8 @@ public:
                                std::function<void()> /*on_started*/, std::function<void()> /*on_end*/) {}
     // The reverb preset the music applies now.
     virtual void set_reverb(QuilDirector& /*director*/, const std::string& /*preset*/) {}
+    // The ambience loop the run plays now ("none": silence), its file under "audio/ambience/".
+    virtual void set_ambience(QuilDirector& /*director*/, const std::string& /*name*/) {}
     // A change of music the flows ask for ("house_boss:" and the boss's name for its intro).
     virtual void music_cue(QuilDirector& /*director*/, const std::string& /*what*/) {}
     // The slot could not be opened (`why` names the file and the reason): the view says so and

@@ -451,6 +451,7 @@ void QuilDirector::ResetAdventureState() {
     node_kind = 0;
     reverb_presets = RukObject();
     reverb_name = "map";
+    base_ambience = "none";
     house_boss_fight = false;
     boss_victory_pending = false;
     team_name = TeamName();
@@ -591,6 +592,7 @@ void QuilDirector::StartChapterMap(const std::string& map_file, bool active) {
     content::set_current_map(director->context, map_file);
     OpenPlace(Place::Map, PlaceArgs{.flag = active, .name = map_file});
     if (!active) director->DeactivateScene("Map");
+    UpdateAmbience();
 }
 
 void QuilDirector::DoHouseStorageEquipFlow() {
@@ -858,6 +860,17 @@ std::vector<const cats::CatData*> QuilDirector::GetAdventureCats() {
 void QuilDirector::SetReverb(const std::string& preset) {
     reverb_name = preset;
     if (DirectorView* v = view()) v->set_reverb(*this, preset);
+}
+
+void QuilDirector::UpdateAmbience() {
+    std::string name = base_ambience;
+    const content::SpawnContent* spawn = content ? content->get<content::SpawnContent>() : nullptr;
+    const RukObject& definitions = (spawn != nullptr ? *spawn : content::spawn_content()).weather;
+    for (const std::string& weather : weathers) {
+        const std::string sound = definitions.child(weather).child("ambient_sound").get_string_or("");
+        if (!sound.empty()) name = sound;
+    }
+    if (DirectorView* v = view()) v->set_ambience(*this, name);
 }
 
 void QuilDirector::GenerateTeamName() {

@@ -280,6 +280,9 @@ public:
     std::vector<const cats::CatData*> GetAdventureCats();
     // The place's reverb: the preset of that name from the reverb table, kept as the one in use.
     void SetReverb(const std::string& preset);
+    // The chapter's ambience loop, unless a weather of the run brings its own (the last one that
+    // does wins).
+    void UpdateAmbience();
 
     // The reports of the reward table (one line per act and chapter, easy paths then hard).
     std::vector<std::string> CombatRewardAverages(const std::string& what) const;
@@ -349,6 +352,8 @@ public:
     bool real_save = false;
     RukObject reverb_presets;
     std::string reverb_name = "map";
+    // The chapter's own ambience, as its map names it.
+    std::string base_ambience = "none";
     bool easy_fight_override = false;
     bool dev_launcher_home = false;
     // Developer starts (the launcher's battles and fuzz test): every battle brings a new party,

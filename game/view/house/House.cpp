@@ -46,6 +46,8 @@ namespace brennic::house {
 namespace {
 
 constexpr const char* kChannel = "House";
+// The boss's waiting music replaces the radio at once, its layer with it.
+constexpr double kInstantMusicFade = 999999.0;
 
 std::u16string text_of(const std::string& key) {
     StringsDatabase& db = strings_database();
@@ -297,7 +299,18 @@ bool House::IsEndDayBlocked() const {
 bool House::PlayHouseBossPrepareMusic() {
     QuilDirector* d = campaign();
     if (d == nullptr || d->progression == nullptr || !d->progression->house_boss_due()) return false;
-    if (DirectorView* v = d->view()) v->music_cue(*d, "house_boss:" + d->progression->house_boss);
+    // While the guide speaks the boss is awaited to the plain waiting music; the boss's own
+    // comes once the guide is done (update asks again). A boss fought an odd number of times
+    // comes back to its repeat. Either switches at once.
+    const dialogue::Tutorial* guide = director != nullptr ? dialogue::campaign_guide(*director) : nullptr;
+    boss_music_waits = guide != nullptr && guide->current_sequence != nullptr;
+    std::string name = "houseboss_prepare";
+    if (!boss_music_waits)
+        name += "_" + d->progression->house_boss + (d->progression->house_boss_times_fought % 2 != 0 ? "_repeat" : "_intro");
+    if (auto* music = FindOrCreateSharedComponent<music::QuilsicController>()) {
+        music->SetMusicLayer(1, kInstantMusicFade);
+        music->PlayMusic(name, kInstantMusicFade, false);
+    }
     return true;
 }
 
@@ -467,6 +480,10 @@ void House::listen_to_room() {
 
 void House::update() {
     if (!loaded) return;
+    if (boss_music_waits && director != nullptr) {
+        const dialogue::Tutorial* guide = dialogue::campaign_guide(*director);
+        if (guide == nullptr || guide->current_sequence == nullptr) PlayHouseBossPrepareMusic();
+    }
     muffle_music();
     frame_camera(scaled_dt());
     listen_to_room();

@@ -99,6 +99,9 @@ public:
     Vec2D next_return_position;
     bool passing_day = false;
     bool night = false;
+    // The boss's waiting music started in its plain form under the guide's words; the boss's own
+    // follows once the guide is silent.
+    bool boss_music_waits = false;
     bool first_update = true;
     bool depart_mode = false;
     bool box_in_view = false;

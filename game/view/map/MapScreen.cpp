@@ -39,6 +39,8 @@
 #include "game/view/map/QuestDestinationHints.h"
 #include "game/view/menus/InventoryScreen.h"
 #include "game/view/menus/Menus.h"
+#include "game/view/music/MusicCues.h"
+#include "game/view/music/QuilsicController.h"
 #include "game/view/pause/PauseMenuScene.h"
 #include "rendering/ImmediateMode.h"
 #include "util/diagnostics/Logger.h"
@@ -52,6 +54,12 @@ namespace brennic::map {
 namespace {
 
 constexpr const char* kChannel = "map";
+// The music's layers: the fights', the map's, the events' and shops', the boss's.
+constexpr int32_t kMapMusicLayer = 1;
+// The HUD's backpack and menu buttons grow by half while hovered or pressed.
+constexpr double kHudButtonHoverScale = 1.5;
+// A node's own music and the boss's fade in slowly over the transition.
+constexpr double kNodeMusicFade = 10.0;
 constexpr int32_t kScancodeSpace = 44;
 constexpr int32_t kScancodeLeftShift = 225;
 constexpr double kHalfWidth = 640.0, kHalfHeight = 360.0;
@@ -162,7 +170,6 @@ void MapScreen::refuse(std::string why) {
 }
 
 bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
-    (void)start_music;
     chapter = std::move(made);
     if (scene == nullptr) return false;
     Shell* shell = shell_of(*this);
@@ -208,6 +215,9 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
         if (swf::DisplayObjectContainer* over = graphics_overlay != nullptr ? graphics_overlay->get_container() : nullptr)
             over->disableChildrenBefore("camera_bounds");
     }
+    // A map made for the preparation screen stays silent: the director plays that screen's
+    // music, and the chapter's own starts as the party sets out.
+    if (start_music) start_map_audio();
     if (director::QuilDirector* d = campaign()) {
         d->act = chapter->act;
         d->chapter = chapter->chapter;
@@ -258,16 +268,30 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
         // The backpack opens over the map, which waits paused until it closes.
         if (Button* backpack = hud_panel->register_button("backpack", u"", [self] {
                 MapScreen* m = self.get();
-                if (m == nullptr || m->IsInputBlocked(true) || m->director == nullptr) return;
+                // Items still flying into the HUD do not hold the backpack shut.
+                if (m == nullptr || m->IsInputBlocked(false) || m->director == nullptr) return;
+                tutorial_backpack_opened(*m);
                 menus::open_backpack(*m->director, m->owning_scene(), {}, false);
-            }))
-            backpack->hover_scale = 1.2;
+            })) {
+            backpack->hover_scale = kHudButtonHoverScale;
+            backpack->style = "Map_Backpack";
+            // The pad's inventory button opens it, as on the level-up screen.
+            if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>()) backpack->hotkey = &controls->inventory;
+            // Its new-item mark shows only once a new item has flown into it.
+            if (auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(backpack->live_clip()))
+                if (swf::DisplayObject* mark = clip->getChildByName("newitem"))
+                    mark->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+        }
         if (Button* menu = hud_panel->register_button("menu", u"", [self] {
                 MapScreen* m = self.get();
                 if (m == nullptr || m->IsInputBlocked(true) || m->director == nullptr) return;
                 if (pause::PauseMenuScene* p = pause::find_pause_scene(*m->director)) p->toggle_requested = true;
-            }))
-            menu->hover_scale = 1.5;
+            })) {
+            menu->hover_scale = kHudButtonHoverScale;
+            // Its clip runs on: the button plays each state's frames rather than stopping on them.
+            menu->animate = 1;
+            if (swf::MovieClip* clip = menu->live_movieclip()) clip->setPlaying(true);
+        }
     }
     if (director::QuilDirector* d = campaign(); d != nullptr && d->inventory != nullptr) {
         shown_coins = d->inventory->coins;
@@ -281,6 +305,22 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
     register_commands();
     setup_quest_hints();
     return true;
+}
+
+void MapScreen::start_map_audio() {
+    if (chapter == nullptr) return;
+    if (auto* music = FindOrCreateSharedComponent<music::QuilsicController>()) {
+        music->SetMusicLayer(kMapMusicLayer, music::kRunMusicFade);
+        music->PlayMusic(chapter->music, music::kRunMusicFade, false);
+    }
+    director::QuilDirector* d = campaign();
+    if (d == nullptr) return;
+    d->SetReverb("map");
+    d->base_ambience = chapter->ambience;
+    d->UpdateAmbience();
+    // The "map" preset of the new chapter's tileset.
+    d->reverb_presets = content::tileset_content().tilesets.child(chapter->tileset).child("reverb");
+    d->SetReverb(d->reverb_name);
 }
 
 // Node art.
@@ -485,15 +525,20 @@ void MapScreen::EnterNode(MapNode* node) {
     auto transition = [&](const char* clip, double delay, int32_t default_layer, std::function<void(director::QuilDirector&)> then,
                           std::string boss_intro = "") {
         entering_node = true;
+        const int32_t layer = node->music_layer >= 0 ? node->music_layer : default_layer;
+        const PooledHandle<MapScreen> self(this);
         if (!view.transition_busy(*d))
             view.begin_transition(*d, director::TransitionRequest{clip, delay, "", std::nullopt, std::move(boss_intro), content.cutscene_fallback},
-                                  [campaign_handle, kind, then = std::move(then)] {
+                                  [campaign_handle, self, kind, layer, then = std::move(then)] {
                                       director::QuilDirector* q = campaign_handle.get();
                                       if (q == nullptr) return;
                                       q->node_kind = kind;
                                       then(*q);
+                                      // The encounter put its own layer on; the node's (a boss's
+                                      // layer, say) is the one heard.
+                                      if (MapScreen* m = self.get()) m->set_music_layer(layer);
                                   });
-        view.music_cue(*d, "layer:" + std::to_string(node->music_layer >= 0 ? node->music_layer : default_layer));
+        set_music_layer(layer);
     };
     switch (node->type) {
         case MapNodeType::battle:
@@ -559,10 +604,16 @@ void MapScreen::EnterNode(MapNode* node) {
             break;
         default: break;
     }
-    if (!node->override_music.empty())
-        view.music_cue(*d, "map:" + node->override_music);
-    else if (node->type == MapNodeType::boss && !chapter->music.empty())
-        view.music_cue(*d, "map:" + chapter->music);
+    const bool boss = node->type == MapNodeType::boss;
+    if (!node->override_music.empty() || boss)
+        if (auto* music = FindOrCreateSharedComponent<music::QuilsicController>()) {
+            const std::string& name = node->override_music.empty() ? chapter->music : node->override_music;
+            music->PlayMusic(name, boss ? kNodeMusicFade : music::kRunMusicFade, boss);
+        }
+}
+
+void MapScreen::set_music_layer(int32_t layer) {
+    if (auto* music = FindSceneComponent<music::QuilsicController>()) music->SetMusicLayer(layer, music::kRunMusicFade);
 }
 
 void MapScreen::OnReturnToMap() {
@@ -578,8 +629,9 @@ void MapScreen::OnReturnToMap() {
             TickNemesis();
     }
     director::QuilDirector* d = campaign();
-    if (node != nullptr && !node->override_music.empty() && d != nullptr)
-        d->view()->music_cue(*d, "map:" + chapter->music);
+    if (node != nullptr && !node->override_music.empty())
+        if (auto* music = FindOrCreateSharedComponent<music::QuilsicController>())
+            music->PlayMusic(chapter->music, music::kRunMusicFade, false);
     chapter->refresh_nodes(thread_random, thread_visual_random);
     refresh_node_art();
     if (d != nullptr && d->director != nullptr) content::set_current_tileset(d->director->context, chapter->tileset);
@@ -669,7 +721,7 @@ bool MapScreen::TryBeginNemesisFight() {
                                   if (director::QuilDirector* q = campaign_handle.get()) q->EnterBattle(level, true, false);
                               });
     }
-    view.music_cue(*d, "layer:3");
+    set_music_layer(3);
     return true;
 }
 

@@ -50,6 +50,9 @@ public:
     // node and what each node keeps come from the record. A record that cannot be read refuses
     // the map like a description that cannot be made.
     void load_state(const std::vector<uint8_t>& record, bool start_music);
+    // The chapter's sound: the map layer of the music and the chapter's music, its ambience
+    // under the run's weathers, and the reverb of its tileset.
+    void start_map_audio();
     void end() override;
     void update() override;
     void prerender() override;
@@ -133,6 +136,8 @@ private:
     director::QuilDirector* campaign() const;
     bool build(std::unique_ptr<ChapterMap> made, bool start_music);
     void refuse(std::string why);
+    // The music controller's layer with the run's fade, when a controller exists.
+    void set_music_layer(int32_t layer);
     void spawn_nemesis(MapNode* at);
     bool nemesis_arrived(MapNode* reached);
     void remove_nemesis();

@@ -164,4 +164,9 @@ void tutorial_node_selected(const MapScreen& screen) {
         if (dialogue::Tutorial* guide = dialogue::campaign_guide(*screen.director)) guide->TryCompleteWait(kNodeSelected);
 }
 
+void tutorial_backpack_opened(const MapScreen& screen) {
+    if (live_driver<MapTutorialDriver>(screen) == nullptr || screen.director == nullptr) return;
+    if (dialogue::Tutorial* guide = dialogue::campaign_guide(*screen.director)) guide->TryCompleteWait(kInventorySelected);
+}
+
 }  // namespace brennic::map

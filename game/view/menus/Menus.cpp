@@ -57,6 +57,7 @@
 #include "game/view/map/MapScreen.h"
 #include "game/view/house/HouseScene.h"
 #include "game/view/map/MapTest.h"
+#include "game/view/music/MusicCues.h"
 #include "game/view/music/QuilsicController.h"
 #include "game/view/pause/PauseHost.h"
 #include "game/view/shops/Shop.h"
@@ -441,6 +442,10 @@ void GameDirectorView::set_reverb(QuilDirector& director, const std::string& pre
     // The table's entry of that name; without a table, or without the name, the plain default.
     if (auto* core = director.FindOrCreateSharedComponent<AudioCore>()) core->SetReverb(director.reverb_presets.child(preset));
 }
+
+void GameDirectorView::set_ambience(QuilDirector& director, const std::string& name) { music::play_ambience(director, name); }
+
+void GameDirectorView::music_cue(QuilDirector& director, const std::string& what) { music::play_music_cue(director, what); }
 
 // The campaign as the pause menu sees it.
 

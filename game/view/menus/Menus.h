@@ -109,6 +109,8 @@ public:
     void print(std::string line) override;
     void show_console_lines(int32_t lines) override;
     void set_reverb(QuilDirector& director, const std::string& preset) override;
+    void set_ambience(QuilDirector& director, const std::string& name) override;
+    void music_cue(QuilDirector& director, const std::string& what) override;
     void campaign_refused(QuilDirector& director, const std::string& why) override;
     void finish_transition(QuilDirector& director) override;
     void create_guide(QuilDirector& director, Scene& tutorial) override;

@@ -1,7 +1,8 @@
 // What a house cat sounds like on the demo's art and sound sets: the frames of its animations
 // are heard as the house's "Ani_HouseCat_..." events, it meows by its mood now and then (happy,
 // or sad while it starves), a dead cat says nothing, and setting up a cat at home leaves the
-// rules' random stream, which the night draws from, as it was.
+// rules' random stream, which the night draws from, as it was. The house itself waits for a
+// house boss due today to that boss's own music.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +22,12 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterAnimator.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/view/dialogue/Tutorial.h"
+#include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
+#include "game/view/music/QuilsicController.h"
+#include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
 #include "game/view/music/GameAudio.h"
 #include "engine/audio/AudioSceneSupport.h"
 #include "tests/game/house/CampaignHouse.h"
@@ -153,6 +159,76 @@ TEST(HouseCatSounds, SettingACatUpAtHomeLeavesTheRulesStreamAlone) {
     c->init(data->id);
     ASSERT_NE(c->GetComponent<CombatCatVoice_Emotions>(), nullptr);
     EXPECT_EQ(random_unit(home.director->random), random_unit(untouched)) << "a shown house would have other nights than a headless one";
+}
+
+// A house boss due today is awaited to its own waiting music on the map layer, switched at once:
+// its intro at first, its repeat after an odd number of fights. Without a boss due the house
+// leaves the music to its radio.
+TEST(HouseBossMusic, ABossDueTodayIsAwaitedToItsOwnMusicAndARematchAfterAnOddNumberOfFightsToItsRepeat) {
+    struct Case {
+        const char* boss;
+        int32_t countdown, fought;
+        const char* playing;
+    };
+    const Case cases[] = {
+        {"guillotina_2", 0, 0, "houseboss_prepare_guillotina_2_intro"},
+        {"guillotina_2", 0, 1, "houseboss_prepare_guillotina_2_repeat"},
+        {"guillotina_2", 0, 2, "houseboss_prepare_guillotina_2_intro"},
+        {"guillotina_2", 3, 0, nullptr},
+        {"", 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.boss) + " in " + std::to_string(c.countdown) + " days, fought " + std::to_string(c.fought));
+        house_test::CampaignHouse home;
+        ASSERT_NE(home.campaign->progression, nullptr);
+        home.campaign->progression->house_boss = c.boss;
+        home.campaign->progression->house_boss_countdown = c.countdown;
+        home.campaign->progression->house_boss_times_fought = c.fought;
+        auto* music = home.campaign->FindOrCreateSharedComponent<music::QuilsicController>();
+        ASSERT_NE(music, nullptr);
+        ASSERT_NE(music->music_player, nullptr);
+        music->SetMusicLayer(3, 0.5);
+        auto* house = home.house->AddComponent<house::House>(home.house->create_entity());
+        ASSERT_NE(house, nullptr);
+        EXPECT_EQ(house->PlayHouseBossPrepareMusic(), c.playing != nullptr);
+        if (c.playing != nullptr) {
+            EXPECT_EQ(music->current_music, c.playing);
+            EXPECT_EQ(music->layer, 1);
+            EXPECT_DOUBLE_EQ(music->music_player->speed, 999999.0);
+        } else {
+            EXPECT_EQ(music->current_music, "");
+            EXPECT_EQ(music->layer, 3) << "the radio's layer is the house's to choose";
+        }
+    }
+}
+
+// While the guide speaks, the house on a boss's day waits to the plain waiting music; the boss's
+// own follows on the first update after the guide falls silent.
+TEST(HouseBossMusic, WhileTheGuideSpeaksTheBossIsAwaitedToThePlainWaitingMusicAndToItsOwnOnceTheGuideIsDone) {
+    house_test::CampaignHouse home({"swfs/furniture.swf", "swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf", "swfs/menus.swf"});
+    home.fixed();
+    dialogue::Tutorial* guide = dialogue::campaign_guide(*home.director);
+    ASSERT_NE(guide, nullptr);
+    ASSERT_TRUE(guide->StartSequence("house_intro", nullptr, false));
+    home.campaign->progression->house_boss = "guillotina_2";
+    home.campaign->progression->house_boss_countdown = 0;
+    home.campaign->progression->house_boss_times_fought = 0;
+    auto* house = home.house->AddComponent<house::House>(home.house->create_entity());
+    ASSERT_NE(house, nullptr);
+    ASSERT_TRUE(house->PlayHouseBossPrepareMusic());
+    // The house as its set-up leaves it; this campaign's slot has no rooms for the set-up to load.
+    house->loaded = true;
+    auto* music = home.campaign->FindOrCreateSharedComponent<music::QuilsicController>();
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->current_music, "houseboss_prepare");
+    EXPECT_EQ(music->layer, 1);
+    EXPECT_TRUE(house->boss_music_waits);
+    house->update();
+    EXPECT_EQ(music->current_music, "houseboss_prepare") << "the guide still speaks";
+    guide->EndSequence();
+    house->update();
+    EXPECT_EQ(music->current_music, "houseboss_prepare_guillotina_2_intro");
+    EXPECT_FALSE(house->boss_music_waits);
 }
 
 }  // namespace

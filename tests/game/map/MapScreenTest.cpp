@@ -42,6 +42,10 @@
 #include "game/view/map/MapTutorialDrivers.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/map/MapTest.h"
+#include "game/view/music/MusicCues.h"
+#include "game/view/music/QuilsicController.h"
+#include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
+#include "game/view/menus/InventoryScreen.h"
 #include "rendering/ImmediateMode.h"
 #include "game/view/menus/Prompts.h"
 #include "resource_manager/ResourceLayers.h"
@@ -94,6 +98,9 @@ public:
     void map_returned(QuilDirector& d) override {
         if (MapScreen* screen = live_map_screen(d)) screen->OnReturnToMap();
     }
+    // The director's music and ambience play as the game's view plays them.
+    void music_cue(QuilDirector& d, const std::string& what) override { music::play_music_cue(d, what); }
+    void set_ambience(QuilDirector& d, const std::string& name) override { music::play_ambience(d, name); }
     bool opened_place(Place place, const std::string& name) const {
         return std::find(opened.begin(), opened.end(), std::pair<Place, std::string>{place, name}) != opened.end();
     }
@@ -1168,4 +1175,147 @@ TEST_F(MapScreenTest, TheFloatingKaijuShowsTheOneTheSaveSaysTheRiftTook) {
         d->save.CacheIntProperty("TheRift_UsedZaratana", c.zaratana);
         EXPECT_EQ(floating_kaiju_frame(*d), c.frame) << c.pyrophina << " " << c.zaratana;
     }
+}
+
+// The chapter's sound comes with a map started for play: its music on the map layer, its
+// ambience (none where the data lacks the file) and its tileset's reverb. A map made for the
+// preparation screen leaves the music to that screen and plays no ambience.
+TEST_F(MapScreenTest, AMapStartedForPlayPlaysItsChaptersMusicOnTheMapLayerWithItsAmbience) {
+    struct Case {
+        const char* ambience;
+        bool active;
+        const char* music;
+        const char* loop;
+    };
+    const Case cases[] = {
+        {"house_evening.ogg", true, "main_menu", "audio/ambience/house_evening.ogg"},
+        {"house_evening.ogg", false, "", "none"},
+        {"no_such_wind.ogg", true, "main_menu", "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ambience) + (c.active ? " for play" : " for preparing"));
+        const std::string file = "sound" + std::to_string(&c - cases) + ".ruk";
+        write("data/maps/" + file, std::string("graphics MapArt_Tutorial tileset alley music main_menu ambience ") + c.ambience +
+                                       " nodes { gate { type enter } first_fight { type battle } meeting { type event } "
+                                       "stall { type shop } boss { type boss } home { type home } }");
+        QuilDirector* d = campaign();
+        auto* music = d->FindOrCreateSharedComponent<music::QuilsicController>();
+        ASSERT_NE(music, nullptr);
+        music->SetMusicLayer(0, 4.0);
+        {
+            auto work = engine.use_streams();
+            d->party.push_back(d->cat_database->CreateCat(3)->id);
+            d->StartChapterMap(file, c.active);
+        }
+        ASSERT_NE(screen(*d), nullptr);
+        EXPECT_EQ(music->current_music, c.music);
+        EXPECT_EQ(music->layer, c.active ? 1 : 0);
+        if (c.active) EXPECT_DOUBLE_EQ(music->music_player->speed, 0.5);
+        EXPECT_EQ(music->ambience_player->slot_a.loop, c.loop);
+        EXPECT_EQ(d->reverb_name, "map");
+        music->destroy_entity();
+        d->destroy_entity();
+        if (engine.GetScene("Map") != nullptr) engine.DestroyScene("Map");
+        engine.update();
+        view = MapView();
+    }
+}
+
+// Each node's content is heard on its music layer, the director's own layer for its encounter
+// set first and the node's after it; a node's own music plays until the party is back on the map,
+// and the boss's node plays the chapter's music with its intro.
+TEST_F(MapScreenTest, EnteringANodePlaysItsLayerAndItsOwnMusicAndTheReturnTheMapsAgain) {
+    write("data/maps/tune.ruk", "graphics MapArt_Tutorial music main_menu act 1 levels { folder alley boss [boss] } "
+                                "nodes { gate { type enter } first_fight { type battle level alley } "
+                                "meeting { type event level tutorial_events override_music lab } "
+                                "stall { type shop musiclayer map } boss { type boss level alley } home { type home } }");
+    write("levels/alley/boss/king.lvl", "");
+    QuilDirector* d = on_map("tune.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    auto* music = d->FindSceneComponent<music::QuilsicController>();
+    ASSERT_NE(music, nullptr) << "made by the map's set-up";
+    ASSERT_EQ(music->current_music, "main_menu");
+    struct Case {
+        const char* node;
+        int32_t layer;
+        const char* playing;
+        double speed;
+    };
+    const Case cases[] = {
+        {"first_fight", 0, "main_menu", 0.5},
+        {"meeting", 2, "lab", 0.5},
+        {"stall", 1, "main_menu", 0.5},
+        {"boss", 3, "main_menu|intro", 10.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        MapNode* at = node(*d, c.node);
+        s->marker->place_on(at);
+        {
+            auto work = engine.use_streams();
+            s->EnterNode(at);
+        }
+        ASSERT_TRUE(s->entering_node);
+        EXPECT_EQ(music->layer, c.layer);
+        EXPECT_EQ(music->current_music, c.playing);
+        EXPECT_DOUBLE_EQ(music->music_player->speed, c.speed);
+        if (std::string(c.node) == "boss") break;
+        {
+            auto work = engine.use_streams();
+            d->ReturnToMap(false, false);
+        }
+        EXPECT_TRUE(at->cleared);
+        EXPECT_EQ(music->layer, 1) << "back on the map";
+        EXPECT_EQ(music->current_music, "main_menu") << "the map's music again";
+    }
+}
+
+// The HUD's backpack: it grows by half under the pointer, shows no new-item mark until an item
+// flies in, and the pad's inventory button opens it, even while gained items still fly in; the
+// menu's clip runs on.
+TEST_F(MapScreenTest, TheBackpackOpensOnThePadsInventoryButtonAndShowsNoNewItemMarkAtFirst) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->hud_panel, nullptr);
+    Button* backpack = s->hud_panel->get_button("backpack", false);
+    ASSERT_NE(backpack, nullptr);
+    EXPECT_DOUBLE_EQ(backpack->hover_scale, 1.5);
+    EXPECT_EQ(backpack->style, "Map_Backpack");
+    auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(backpack->live_clip());
+    ASSERT_NE(clip, nullptr);
+    swf::DisplayObject* mark = clip->getChildByName("newitem");
+    ASSERT_NE(mark, nullptr) << "the demo's backpack has its mark";
+    EXPECT_EQ(mark->display_flags & swf::kVisible, 0);
+
+    Button* menu = s->hud_panel->get_button("menu", false);
+    ASSERT_NE(menu, nullptr);
+    step(3);
+    ASSERT_NE(menu->live_movieclip(), nullptr);
+    EXPECT_TRUE(menu->live_movieclip()->playing()) << "the menu's clip runs on";
+
+    // Coins fly in as the press comes: the backpack opens all the same.
+    d->inventory->coins += 5;
+    s->pending_new_items = true;
+    s->update();
+    ASSERT_TRUE(s->icons_flying());
+    ASSERT_FALSE(s->IsInputBlocked(false));
+    auto* controls = s->FindOrCreateSharedComponent<app::QuilControls>();
+    Control& pad = controls->inventory;
+    // The pad's button goes down, as the input core's pass over the game's controls leaves it.
+    pad.owner = controls;
+    for (int loop = 0; loop < kInputLoops; ++loop) {
+        pad.previous[loop] = 0.0;
+        pad.current[loop] = 1.0;
+    }
+    ASSERT_EQ(backpack->hotkey, &pad);
+    ASSERT_TRUE(backpack->interactive());
+    backpack->update();
+    ASSERT_TRUE(backpack->hotkey_fired);
+    backpack->late_update();
+    for (int loop = 0; loop < kInputLoops; ++loop) pad.previous[loop] = pad.current[loop] = 0.0;
+    EXPECT_NE(engine.GetScene("CatStatus"), nullptr) << "the backpack is open";
+    EXPECT_TRUE(engine.GetScene("Map")->paused) << "over the map, which waits";
 }

@@ -13,8 +13,10 @@
 #include "brennicswf/renderer/TextLayout.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -28,6 +30,7 @@
 #include "game/view/map/MapTest.h"
 #include "game/view/menus/BossIntroCutscene.h"
 #include "game/view/menus/Menus.h"
+#include "game/view/music/QuilsicController.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
@@ -115,6 +118,37 @@ TEST(BossIntroCutscene, ABossNodeOfTheMapIntroducesItsBossOnTheWayIn) {
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(intro->boss_key, "RatKing");
     EXPECT_EQ(run.text(*t, "bossname"), "The Rat King");
+}
+
+// The alley's boss, entered on the game's own view, brings the chapter's music back with its
+// intro over a slow fade, and its node's own layer holds once the fight has put on its own.
+TEST(BossIntroCutscene, ABossNodeOfTheMapPlaysTheChaptersMusicWithItsIntroOnItsOwnLayer) {
+    BossOnTheLayer run;
+    run.campaign->StartChapterMap("alley.ruk", true);
+    map::MapScreen* s = map::live_map_screen(*run.campaign);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    auto* music = static_cast<music::QuilsicController*>(run.engine.shared_scene->first_of_type(music::QuilsicController::kTypeId));
+    ASSERT_NE(music, nullptr);
+    ASSERT_EQ(music->current_music, "main_menu");
+    ASSERT_EQ(music->layer, 1);
+    map::MapNode* boss = s->chapter->FindNode("boss", 0);
+    ASSERT_NE(boss, nullptr);
+    ASSERT_EQ(boss->music_layer, 3) << "the alley's boss names its layer";
+    s->marker->place_on(boss);
+    {
+        auto work = run.engine.use_streams();
+        s->EnterNode(boss);
+    }
+    ASSERT_NE(run.running(), nullptr);
+    EXPECT_EQ(run.running()->name, "BossIntro");
+    EXPECT_EQ(music->current_music, "main_menu|intro");
+    EXPECT_DOUBLE_EQ(music->music_player->speed, 10.0);
+    EXPECT_EQ(music->layer, 3);
+    FixedStepper stepper(run.engine);
+    for (int i = 0; i < 3000 && run.engine.GetScene("Battle") == nullptr; ++i) stepper.step(1);
+    ASSERT_NE(run.engine.GetScene("Battle"), nullptr) << "the boss's fight never began";
+    EXPECT_EQ(music->layer, 3) << "the fight's layer replaced the node's";
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/view/menus/CatAdventureCutscene.h"
 #include "game/view/menus/ChapterIntroCutscene.h"
+#include "game/view/music/QuilsicController.h"
 #include "tests/game/menus/RunOnTheLayer.h"
 
 namespace brennic::menus {
@@ -73,6 +75,28 @@ TEST(ChapterIntroCutscene, AMapWithoutNameOrKnownTilesetShowsAnEmptyNameAndTheDe
     stepper.step(2);
     ASSERT_NE(backdrop_of(*t), nullptr);
     EXPECT_EQ(backdrop_of(*t)->currentLabel(), "alley");
+}
+
+// A run setting out through the game's own view hears the chapter's music as soon as the card
+// starts; the map under the card puts it on the map layer with the chapter's ambience and its
+// tileset's reverb.
+TEST(ChapterIntroCutscene, TheChaptersMapComesInWithItsMusicOnTheMapLayerItsAmbienceAndItsReverb) {
+    RunOnTheLayer run({"cats.csv", "cutscenes.csv"});
+    run.campaign->StartAdventure("alley.ruk");
+    auto* music = static_cast<music::QuilsicController*>(run.engine.shared_scene->first_of_type(music::QuilsicController::kTypeId));
+    ASSERT_NE(music, nullptr) << "the director's cue reached no music";
+    EXPECT_EQ(music->current_music, "main_menu");
+    music->SetMusicLayer(3, 4.0);
+    FixedStepper stepper(run.engine);
+    for (int i = 0; i < 400 && run.running() != nullptr; ++i) stepper.step(1);
+    ASSERT_EQ(run.running(), nullptr);
+    ASSERT_NE(run.engine.GetScene("Map"), nullptr);
+    EXPECT_EQ(music->current_music, "main_menu");
+    EXPECT_EQ(music->layer, 1);
+    EXPECT_DOUBLE_EQ(music->music_player->speed, 0.5);
+    EXPECT_EQ(music->ambience_player->slot_a.loop, "audio/ambience/house_evening.ogg");
+    EXPECT_EQ(run.campaign->reverb_name, "map");
+    EXPECT_EQ(run.campaign->reverb_presets.child("map").child("preset").get_string_or(""), "PLAIN") << "the alley's reverb table";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "audio/SoundStream/SoundStream.h"
 #include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
 #include "engine/audio/AudioSceneSupport.h"
+#include "game/view/music/MusicCues.h"
 #include "game/view/music/QuilsicController.h"
 #include "util/core/Random.h"
 
@@ -184,6 +185,39 @@ TEST_F(Music, OneShotsAndAmbience) {
     EXPECT_FALSE(music->radio_on);
     EXPECT_TRUE(music->radio_station.empty());
     EXPECT_TRUE(music->ambience_player->slot_a.stream) << "the ambience stays";
+}
+
+// The run's cues as the campaign director sends them: each reaches the shared music director as
+// the layer, the entry, the fade and the intro it names; a layer cue naming no layer changes nothing.
+TEST_F(Music, TheRunsCuesPlayTheLayerAndTheEntryTheyName) {
+    struct Case {
+        const char* cue;
+        int32_t layer;
+        const char* playing;
+        double speed;
+    };
+    const Case cases[] = {
+        {"layer:2", 2, "", 0.5},
+        {"layer:boss", 0, "", 4.0},
+        {"layer:7", 0, "", 4.0},
+        {"map:title", 0, "title", 0.5},
+        {"battle:title", 0, "title", 4.0},
+        {"house_boss_battle:title", 3, "title|intro", 999.0},
+        {"title", 1, "title", 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cue);
+        music->StopMusic(4.0);
+        music->layer = 0;
+        play_music_cue(*music, c.cue);
+        EXPECT_EQ(music->layer, c.layer);
+        EXPECT_EQ(music->current_music, c.playing);
+        EXPECT_DOUBLE_EQ(music->music_player->speed, c.speed);
+    }
+    play_ambience(*music, "night.ogg");
+    EXPECT_EQ(music->ambience_player->slot_a.loop, "audio/ambience/night.ogg");
+    play_ambience(*music, "gone.ogg");
+    EXPECT_EQ(music->ambience_player->slot_a.loop, "none") << "a file the data lacks plays none";
 }
 
 // A one-shot asked for again sounds again once it has played through (its silence tail goes

@@ -66,6 +66,7 @@ public:
     void print(std::string line) override { lines.push_back(std::move(line)); }
     void show_console_lines(int32_t n) override { console_lines = n; }
     void music_cue(QuilDirector&, const std::string& what) override { music.push_back(what); }
+    void set_ambience(QuilDirector&, const std::string& name) override { ambience.push_back(name); }
     void campaign_refused(QuilDirector&, const std::string& why) override { refused.push_back(why); }
 
     void run(const std::string& command, std::vector<std::string> args) { commands.at(command)(std::move(args)); }
@@ -82,6 +83,7 @@ public:
     std::vector<std::string> lines;
     int32_t console_lines = 0;
     std::vector<std::string> music;
+    std::vector<std::string> ambience;
     std::vector<std::string> refused;
 };
 
@@ -1749,6 +1751,39 @@ TEST_F(RunTest, ARunFromANewSlotGoesOnFromEverySavePointToItsEndAtHome) {
     ASSERT_NE(d->cat_database->GetCat(a), nullptr);
     EXPECT_NE(d->cat_database->GetCat(a)->flags & cats::cat_flags::kKept, 0u);
     EXPECT_EQ(d->cat_database->GetCat(a)->flags & cats::cat_flags::kSetOut, 0u);
+}
+
+// The run's ambience is the chapter's own unless a weather of the run brings one; of several such
+// weathers the last in the run's list is heard.
+TEST_F(DirectorTest, TheAmbienceIsTheChaptersUnlessAWeatherBringsItsOwnAndTheLastSuchWeatherWins) {
+    auto spawn = std::make_shared<content::SpawnContent>();
+    spawn->weather = RukObject::load_from_text("Rain { ambient_sound rain.ogg } Fog { } Gale { ambient_sound gale.ogg }");
+    auto database = std::make_shared<ContentDatabase>();
+    database->put<content::SpawnContent>("spawn", spawn);
+    database->put<cats::CatContent>("cats", std::make_shared<cats::CatContent>());
+    engine.context.use_content(database);
+    QuilDirector* d = make_director("ambience.sav");
+    ASSERT_NE(d, nullptr);
+    struct Case {
+        std::vector<std::string> weathers;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {{}, "street.ogg"},
+        {{"Rain", "Fog"}, "rain.ogg"},
+        {{"Fog", "Rain"}, "rain.ogg"},
+        {{"Rain", "Gale"}, "gale.ogg"},
+        {{"Gale", "Rain"}, "rain.ogg"},
+        {{"Fog", "Hail"}, "street.ogg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weathers.empty() ? std::string("no weather") : c.weathers.front() + " " + c.weathers.back());
+        d->base_ambience = "street.ogg";
+        d->weathers = c.weathers;
+        view.ambience.clear();
+        d->UpdateAmbience();
+        EXPECT_EQ(view.ambience, std::vector<std::string>{c.heard});
+    }
 }
 
 }  // namespace
