@@ -357,10 +357,10 @@ void CatStatsDrawer::give_dwarfism(HouseCat& cat) {
     refresh = true;
     ShowCat(&cat);
     if (cat.parts != nullptr) {
-        cat.parts->size_scale = record->GetSizeScaleModifiers();
+        cat.parts->size_scale = record->GetSizeScale(false);
         cat.parts->refresh();
     }
-    cat.size = record->GetSizeScale(true) * 0.25;
+    cat.size = record->GetSizeScale(false) * 0.25;
     if (cat.transform != nullptr) cat.transform->scale = {cat.size, cat.size};
 }
 

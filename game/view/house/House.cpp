@@ -127,6 +127,8 @@ bool House::init(bool is_night, bool skip_boss_music) {
         cat->set_position({c.x, c.y});
         cat->draw_order = c.draw_order;
         cat->set_facing(c.facing);
+        // It came in where strays do, and stands where the day left it: outdoors, or in its area.
+        if (c.area < 0 && cat->area != nullptr) cat->area->RemoveCat(cat);
         if (c.area >= 0 && size_t(c.area) < day.areas.size()) {
             const HouseDay::Area& a = day.areas[size_t(c.area)];
             CatPlacementArea* view = a.kind == HouseDay::AreaKind::Box    ? static_cast<CatPlacementArea*>(box_)

@@ -18,6 +18,7 @@
 #include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
@@ -122,10 +123,14 @@ swf::TextBoxLayout* catname_box(Renderer* tag) {
     return tag != nullptr ? dynamic_cast<swf::TextBoxLayout*>(tag->find_child("catname")) : nullptr;
 }
 
-// The floor a cat in the area stands on, and the box it is kept in.
-double floor_of(const CatPlacementArea* area, double lawn) {
-    if (area != nullptr && area->is_room()) return area->position().y + 1.0;
-    return lawn;
+// The put-away key went down in this frame, read from the first control set of the director's
+// scenes (the game's own controls).
+bool remove_key_went_down(const Component& c) {
+    if (c.director == nullptr) return false;
+    for (Scene* s : c.director->scenes)
+        if (auto* set = s != nullptr ? static_cast<ControlSet*>(s->first_of_type(ControlSet::kTypeId)) : nullptr)
+            return set->get_key_control(HouseCat::kRemoveKey).just_pressed();
+    return false;
 }
 
 }  // namespace
@@ -158,10 +163,10 @@ void HouseCat::init(int64_t id) {
     if (shell != nullptr && shell->has_symbol("HouseFlatCat")) {
         // The figure is clipped by the box's or the pipe's front while it sits in one.
         body = s->AddComponent<MaskedRenderer>(entity, std::string("HouseFlatCat"));
-        if (body != nullptr) body->set_layer(House::kCatLayer);
+        if (body != nullptr) body->set_layer(kGroundLayer);
         parts = s->AddComponent<cats::CatParts>(entity, static_cast<const cats::CatData*>(data), std::string(), false);
         if (parts != nullptr) {
-            parts->size_scale = data->GetSizeScaleModifiers();
+            parts->size_scale = data->GetSizeScale(false);
             parts->in_house = true;
         }
     }
@@ -183,7 +188,9 @@ void HouseCat::init(int64_t id) {
             if (HouseCat* c = self.get(); c != nullptr && c->parts != nullptr) c->parts->play_voice(voice, false, 1.0, 1.0);
         });
     }
-    size = data->GetSizeScale(true) * 0.25;
+    size = data->GetSizeScale(false) * 0.25;
+    // A new cat comes in where the strays do; the house moves the cats it keeps to their places.
+    if (House* house = FindSceneComponent<House>()) transform->position = {house->stray_spawn.x, house->stray_spawn.y, 0.0};
     transform->scale = {size, size};
     add_colliders();
     physics = s->AddComponent<HouseCatPhysics>(entity, this);
@@ -191,6 +198,7 @@ void HouseCat::init(int64_t id) {
     if (ragdoll == nullptr) ragdoll = s->AddComponent<CatRagdoll>(entity);
     // Put down standing: a cat set beside the box does not drop into it.
     if (physics != nullptr) physics->on_ground = true;
+    if (CatPlacementArea* at = placement_area_at(*this, reference_point())) at->AddCat(this);
     mood_bubble = overlay(*s, "HouseMoodBubble", House::kIconLayer);
     name_tag = overlay(*s, "HouseNametag", House::kIconLayer);
     // Under the full tag, so that the hovered cat's tag covers a neighbour's icon.
@@ -326,11 +334,25 @@ std::string HouseCat::mood() const {
 }
 
 void HouseCat::RemoveFromHouse() {
+    QuilDirector* d = director != nullptr ? QuilDirector::live(*director) : nullptr;
+    if (cats::CatData* data = cat(); data != nullptr && (data->flags & cats::cat_flags::kKept) != 0) {
+        if (!cat_dead(data)) data->flags |= cats::cat_flags::kGone;
+    } else if (d != nullptr && d->cat_database != nullptr) {
+        d->cat_database->RemoveCat(cat_id);
+    }
+    LeaveHouseKeepingRecord();
+}
+
+void HouseCat::LeaveHouseKeepingRecord() {
     present = false;
     if (area != nullptr) area->RemoveCat(this);
+    // The day's record is written from the cats of the scene, and this one is about to leave it.
+    if (House* house = FindSceneComponent<House>())
+        if (HouseDay::Cat* record = house->day.FindCat(cat_id)) record->present = false;
     if (body != nullptr) body->visible = false;
     for (Renderer* r : {mood_bubble, name_tag, name_icon_tag})
         if (r != nullptr) r->visible = false;
+    if (entity != nullptr && !entity->being_destroyed) destroy_entity();
 }
 
 void HouseCat::rest_for(int32_t rest) {
@@ -372,8 +394,14 @@ void HouseCat::choose_walk_target() {
         target = here;
         return;
     }
-    const auto [x, y] = cells[size_t(random_index(int(cells.size()), visual()))];
-    target = {x, y};
+    // A place of its room a little way off; after the last try the last pick stands.
+    const Vec2D me = position();
+    for (int32_t attempt = 0; attempt < kWalkTargetTries; ++attempt) {
+        const auto [x, y] = cells[size_t(random_index(int(cells.size()), visual()))];
+        target = {x, y};
+        const Vec2D t = TargetPosition();
+        if ((t.x - me.x) * (t.x - me.x) + (t.y - me.y) * (t.y - me.y) > kMinWalkDistance * kMinWalkDistance) return;
+    }
 }
 
 void HouseCat::behave(double dt) {
@@ -486,6 +514,8 @@ void HouseCat::behave(double dt) {
                 }
                 if (on_ground && dy > 0.5) jump(true);
                 if (on_ground && dy < -0.5) jump(false);
+                // Coming down over a lower target, it falls through the tops on its way.
+                if (!on_ground && dy < -0.5) physics->drop_through = true;
             }
             if (std::abs(vx) > 0.01) set_facing(vx >= 0.0 ? 1 : -1);
             if (on_ground && std::abs(vx) > 1.0 && animator != nullptr) animator->set_state(kPoseWalk);
@@ -515,6 +545,8 @@ void HouseCat::jump(bool up) {
             c->physics->velocity.y = std::sqrt(std::max(0.0, (h + 0.7 - c->position().y) * 2.0 * kGravity)) + 1.0 / 3.0;
         }
         if (c->animator != nullptr) c->animator->set_state(up ? kPoseJumpUp : kPoseJumpDown);
+        // Heard from where it leaps; a drop off an edge makes no sound of its own.
+        if (up) c->play_sound(std::string("Cat_Jump_From_") + c->ground_name());
     };
     if (animator == nullptr)
         leap();
@@ -656,14 +688,24 @@ void HouseCat::confine_ragdoll(bool unbounded) {
     for (const BoundPlane& p : area->GetBoundPlanes()) rag->planes.push_back(RagdollPlane{{p.px, p.py}, {p.nx, p.ny}});
 }
 
+const char* HouseCat::ground_name() const {
+    return area == nullptr ? "Lawn" : position().y > area->position().y + 1.5 ? "Furniture" : "Floor";
+}
+
+void HouseCat::play_sound(const std::string& event) {
+    if (House* house = FindSceneComponent<House>()) house->played_sounds.push_back(event);
+    if (entity != nullptr && !entity->being_destroyed)
+        if (AudioSource* source = GetOrAddComponent<AudioSource>()) source->play_sound_event(event, 1.0, 1.0, 0.0, false);
+}
+
+void HouseCat::place_body_layer(bool held_now) {
+    if (body == nullptr) return;
+    const bool on_ground = physics != nullptr && physics->on_ground;
+    body->set_layer(held_now ? kHeldLayer : area == nullptr ? kOutdoorLayer : on_ground ? kGroundLayer : kAirLayer);
+}
+
 void HouseCat::land() {
-    const char* ground = area == nullptr ? "Lawn" : position().y > area->position().y + 1.5 ? "Furniture" : "Floor";
-    if (impact_delay < 0.0) {
-        const std::string event = std::string("Cat_Impact_") + ground + (thrown ? "_Hard" : "_Soft");
-        if (House* house = FindSceneComponent<House>()) house->played_sounds.push_back(event);
-        if (entity != nullptr && !entity->being_destroyed)
-            if (AudioSource* source = GetOrAddComponent<AudioSource>()) source->play_sound_event(event, 1.0, 1.0, 0.0, false);
-    }
+    if (impact_delay < 0.0) play_sound(std::string("Cat_Impact_") + ground_name() + (thrown ? "_Hard" : "_Soft"));
     if (thrown) {
         // It comes to its feet the way its body lay.
         if (ragdoll != nullptr) set_facing(ragdoll->facing());
@@ -704,16 +746,26 @@ void HouseCat::present_motion(bool held_now) {
 
 void HouseCat::update() {
     if (!present) return;
+    // Drawn by the order the house gave it last; no blend from the order it had before.
+    if (transform != nullptr) transform->depth = transform->previous_depth = -double(draw_order);
     const double dt = scaled_dt();
     passing_mood_left -= dt;
     impact_delay -= dt;
     standing_now = false;
     const bool held_now = held();
+    if (held_now && remove_key_went_down(*this)) {
+        if (auto* manager = FindSceneComponent<HouseCatClickManager>(); manager != nullptr && manager->held_cat == this)
+            manager->held_cat = nullptr;
+        RemoveFromHouse();
+        return;
+    }
+    place_body_layer(held_now);
     // A dead cat makes no voice sounds.
     if (parts != nullptr) parts->voice_enabled = !cat_dead(cat());
     if (cats::CatData* data = cat(); data == nullptr || cat_dead(data)) {
         // A cat that dies while shown lies still, and hangs limp while carried or flying.
         const bool on_ground = physics != nullptr && physics->on_ground;
+        if (!on_ground) draw_order += kAirborneOrderStep;
         if (held_now) {
             thrown = true;
             if (physics != nullptr) physics->velocity = {};
@@ -746,14 +798,10 @@ void HouseCat::update() {
     } else {
         behave(dt);
     }
+    if (physics != nullptr && !physics->on_ground) draw_order += kAirborneOrderStep;
     if (state != previous_state) time_in_state = 0.0;
     if (!animator_busy()) time_in_state += dt;
     previous_state = state;
-}
-
-void HouseCat::pose() {
-    if (transform == nullptr) return;
-    transform->depth = -double(draw_order);
 }
 
 void HouseCat::place_overlays() {
@@ -827,7 +875,6 @@ void HouseCat::show_name_tags(bool ui_hidden, bool building) {
 void HouseCat::late_update() {
     if (!present) return;
     if (standing_now) swat_step();
-    pose();
     place_overlays();
 }
 

@@ -83,8 +83,13 @@ public:
     // cat has no icon.
     std::u16string name_tag_text() const;
     std::u16string name_icon_text() const;
-    // The cat leaves the house for good (given away, dead at night): it stays drawn no more.
+    // The cat leaves the house for good (given away, dead at night, put away by the player): a
+    // cat that lives in the house keeps its record, marked gone unless it died; any other loses
+    // its record. Its entity is destroyed.
     void RemoveFromHouse();
+    // Leaves the house as RemoveFromHouse does, but its record stays in the cat database as it
+    // is: the cat goes on living elsewhere (with an NPC it was given to).
+    void LeaveHouseKeepingRecord();
     void set_facing(int32_t facing);
     // A one-off animation of its own (a fidget, a meeting, a swat) is playing or waiting.
     bool animator_busy() const;
@@ -104,6 +109,22 @@ public:
     static constexpr uint32_t kPickLayer = 1;
     static constexpr uint32_t kSwatLayer = 2;
     static constexpr uint32_t kFrontLayer = 4;
+
+    // The render layers of the body: standing in a room, the box or the pipe (sorted by height);
+    // in the air there (sorted by draw order); outdoors, over the house's front; carried, over all.
+    static constexpr int32_t kGroundLayer = 16;
+    static constexpr int32_t kAirLayer = 17;
+    static constexpr int32_t kOutdoorLayer = 19;
+    static constexpr int32_t kHeldLayer = 20;
+    // How far a cat off the ground is moved up the draw order in every update, so that a falling
+    // or jumping cat is drawn in front of the cats on the ground.
+    static constexpr int32_t kAirborneOrderStep = 500;
+    // A walk target farther than this from the cat is kept; a nearer one is drawn again, at most
+    // this many times.
+    static constexpr double kMinWalkDistance = 3.0;
+    static constexpr int32_t kWalkTargetTries = 20;
+    // The key code of the key that puts a carried cat out of the house.
+    static constexpr int32_t kRemoveKey = 8;
 
     HouseCatPhysics* physics = nullptr;
     Transform* transform = nullptr;
@@ -160,10 +181,15 @@ private:
     void confine_ragdoll(bool unbounded);
     // The cat comes down: the impact and, after a throw, the voice of the blow.
     void land();
+    // "Lawn" outdoors, "Furniture" more than 1.5 above the area's origin, else "Floor".
+    const char* ground_name() const;
+    // Played on the entity's AudioSource (and noted for the house's tests).
+    void play_sound(const std::string& event);
+    // The body's render layer for where the cat is and whether it is held.
+    void place_body_layer(bool held_now);
     void swat_step();
     void jump(bool up);
     void rest_for(int32_t rest);
-    void pose();
     void place_overlays();
     void show_name_tags(bool ui_hidden, bool building);
 

@@ -483,8 +483,7 @@ void NPCMapDrawer::donate_to(int32_t npc) {
     donation_npc = npc;
     if (data != nullptr) data->flags |= kNpcScreens[size_t(npc)].cat_bits;
     // The cat stays on record with the NPC it went to, and leaves the house.
-    cat->RemoveFromHouse();
-    cat->destroy_entity();
+    cat->LeaveHouseKeepingRecord();
     donated_cat = {};
 }
 
@@ -493,12 +492,9 @@ void NPCMapDrawer::donate_to_steven() {
     QuilDirector* d = director != nullptr ? QuilDirector::live(*director) : nullptr;
     GlobalProgressionData* rec = record();
     if (cat == nullptr || d == nullptr || rec == nullptr) return;
-    cats::CatData* data = d->cat_database != nullptr ? d->cat_database->GetCat(cat->cat_id) : nullptr;
     rec->AddFavor(NPC::Steven, 1);
     // Only a record that has to outlive the cat stays.
-    if (data != nullptr && (data->flags & cats::cat_flags::kKept) == 0 && d->cat_database != nullptr) d->cat_database->RemoveCat(cat->cat_id);
     cat->RemoveFromHouse();
-    cat->destroy_entity();
     donated_cat = {};
 }
 
