@@ -602,6 +602,11 @@ bool inside(const HouseCat& hc) { return hc.area != nullptr && hc.area->has_type
 bool in_box(const HouseCat& hc) { return hc.area != nullptr && hc.area->has_type(house::ButchBox::kTypeId); }
 bool at_rest(const HouseCat& hc) { return hc.physics == nullptr || hc.physics->on_ground; }
 
+// An unlock's message is on screen, or one waits to be shown.
+bool unlock_being_told(Director& engine, const director::QuilDirector& d) {
+    return engine.GetLiveScene("UnlockMessage") != nullptr || (d.progression != nullptr && !d.progression->pending_popups.empty());
+}
+
 bool jack_unlocked(const director::QuilDirector& d) {
     return d.progression != nullptr && d.progression->npcs[director::NPC::Jack].unlocked;
 }
@@ -619,7 +624,9 @@ void HouseTutorialDriver::init() {
     skipped = d->save.GetIntProperty("tutorial_skipped", 0) != 0;
     day = static_cast<int32_t>(d->current_day);
     if (day == 0) {
-        if (!skipped) play("house_intro");
+        // The run's unlocks are told first: a greeting begun under their popup would be answered
+        // by the clicks that close it, unread. The update greets once they are told.
+        if (!skipped && !unlock_being_told(*director, *d)) play("house_intro");
         // The first night is not to starve anyone, tutorial or not.
         if (d->house_inventory != nullptr) d->house_inventory->house_food = std::max(d->house_inventory->house_food, 25);
     }
@@ -643,8 +650,7 @@ void HouseTutorialDriver::update() {
     Tutorial* g = guide.get();
     if (d == nullptr || g == nullptr || director == nullptr) return;
     // Nothing is said over an unlock's message or popup.
-    if (director->GetLiveScene("UnlockMessage") != nullptr) return;
-    if (d->progression != nullptr && !d->progression->pending_popups.empty()) return;
+    if (unlock_being_told(*director, *d)) return;
     auto* house = FindSceneComponent<house::House>();
     const bool pipe = FindSceneComponent<house::HousePipe>() != nullptr;
     auto* drawers = FindSceneComponent<house::HouseDrawerUI>();
@@ -666,6 +672,7 @@ void HouseTutorialDriver::update() {
         if (!jack()) pipe_hint();
     } else {
         if (day == 0 || day == 1) {
+            if (day == 0) play("house_intro");
             bool settled = true;
             for_each_house_cat(*this, true, [&](HouseCat& hc, cats::CatData& cat) {
                 if (!dead(cat) && !(inside(hc) && at_rest(hc))) settled = false;

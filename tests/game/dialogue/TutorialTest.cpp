@@ -375,6 +375,37 @@ TEST(HouseTutorial, TheFirstDayGreetsWaitsForTheCatsInsideAndRefusesTheDayOnceFo
     EXPECT_TRUE(driver->AllowPassDay()) << "told once, the player may pass the day all the same";
 }
 
+// What the first run unlocked is told before the greeting: begun under the popup, the greeting's
+// lines would be answered by the clicks that close it.
+TEST(HouseTutorial, TheGreetingWaitsUntilTheRunsUnlocksAreTold) {
+    Campaign c;
+    ASSERT_NE(c.guide, nullptr);
+    ASSERT_NE(c.campaign->progression, nullptr);
+    c.campaign->current_day = 0;
+    c.campaign->progression->pending_popups = {"a_first_unlock"};
+    Scene* house = c.director->CreateScene("House");
+    c.guide->CreateHouseTutorialDriver(house);
+    auto* driver = static_cast<HouseTutorialDriver*>(house->first_of_type(HouseTutorialDriver::kTypeId));
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(c.guide->current_sequence, nullptr) << "greeted while a popup waits";
+    driver->update();
+    EXPECT_EQ(c.guide->current_sequence, nullptr) << "greeted while a popup waits";
+    // The popup on screen.
+    c.campaign->progression->pending_popups.clear();
+    c.director->CreateScene("UnlockMessage");
+    driver->update();
+    EXPECT_EQ(c.guide->current_sequence, nullptr) << "greeted over the popup";
+    c.director->DestroyScene("UnlockMessage");
+    c.fixed();
+    ASSERT_EQ(c.director->GetLiveScene("UnlockMessage"), nullptr);
+    driver->update();
+    ASSERT_NE(c.guide->current_sequence, nullptr) << "no greeting once the unlocks were told";
+    EXPECT_EQ(c.guide->current_sequence->name, "house_intro");
+    c.guide->EndSequence();
+    driver->update();
+    EXPECT_TRUE(c.guide->current_sequence == nullptr || c.guide->current_sequence->name != "house_intro") << "greeted twice";
+}
+
 TEST(HouseTutorial, WhileTheGuideSpeaksNoDrawerStaysOpenAndItsWaitForTheFurnitureMenuLeavesOnlyTheTab) {
     Campaign c;
     ASSERT_NE(c.guide, nullptr);

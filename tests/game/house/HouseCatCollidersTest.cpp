@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/ComponentSystem/Entity.h"
@@ -12,15 +13,18 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Collision/CircleCollider.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/cats/CatParts.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/PlacementAreas.h"
 #include "tests/engine/input/InputWorld.h"
 #include "tests/game/house/CampaignHouse.h"
+#include "util/ruk/RukObject.h"
 
 namespace brennic {
 namespace {
@@ -152,6 +156,51 @@ TEST(HouseCatColliders, ACatMeetsTheSettledCatsOfItsAreaInItsCellAndTheCellsBesi
         near->state = c.walking ? house::kCatWalk : house::kCatSit;
         cat->cat()->personality.lover_id = near->cat_id;
         EXPECT_EQ(cat->FindNeighbour() == near, c.met);
+    }
+}
+
+// A cat's size modifiers (a passive here) scale its figure and its swat circle with the kitten's
+// 0.7; its pick circle keeps a world radius of 1 whatever its size.
+TEST(HouseCatColliders, SizeModifiersScaleTheCatAndItsSwatCircleButNotItsPickCircle) {
+    struct Case {
+        const char* what;
+        bool kitten, big;
+        double size;  // kitten 0.7, the passive 1.5
+    };
+    const Case cases[] = {
+        {"a grown cat", false, false, 1.0},
+        {"a big grown cat", false, true, 1.5},
+        {"a big kitten", true, true, 1.05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColliderHome home;
+        auto content = std::make_shared<cats::CatContent>(cats::cat_content());
+        // The cat below has this passive alone.
+        content->passive_definitions = RukObject::load_from_text("TestBig { passives { SizeScale 1.5 } }");
+        cats::set_cat_content(content);
+        struct Restore {
+            ~Restore() { cats::set_cat_content(nullptr); }
+        } restore;
+        cats::CatData* data = home.campaign->cat_database->CreateCat(3);
+        const cats::CatGame* game = cats::current_cat_game();
+        const int64_t today = game != nullptr ? game->current_day() : 0;
+        data->birth_day = c.kitten ? today : today - 30;
+        for (cats::CatPassiveSlot& slot : data->abilities.passive_slots) slot = {};
+        if (c.big) data->abilities.passive_slots[0] = {"TestBig", 1};
+        auto* cat = home.house->AddComponent<house::HouseCat>(home.house->create_entity());
+        cat->init(data->id);
+        ASSERT_TRUE(cat->present);
+        ASSERT_NEAR(cat->cat()->GetSizeScale(false), c.size, 1e-9);
+        const double s = 0.25 * c.size;
+        EXPECT_NEAR(cat->transform->scale.x, s, 1e-9);
+        EXPECT_NEAR(cat->transform->scale.y, s, 1e-9);
+        ASSERT_NE(cat->parts, nullptr);
+        EXPECT_NEAR(cat->parts->size_scale, c.size, 1e-9);
+        const AABB swat = cat->swat_circle->world_bounds();
+        EXPECT_NEAR((swat.max_x - swat.min_x) / 2.0, 1.6 * s, 1e-6);
+        const AABB pick = cat->circle_collider->world_bounds();
+        EXPECT_NEAR((pick.max_x - pick.min_x) / 2.0, 1.0, 1e-6);
     }
 }
 

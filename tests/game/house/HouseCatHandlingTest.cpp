@@ -37,6 +37,7 @@
 #include "rendering/RenderStateStack.h"
 #include "tests/game/house/CampaignHouse.h"
 #include "tests/rendering/support/GlTestContext.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 namespace {
@@ -490,6 +491,217 @@ TEST(HouseCatThrow, AThrownCatTumblesWithinItsRoomAndLandsHardWhileAGentleOneLan
         EXPECT_FALSE(cat->active);
         world.fixed(20);
         EXPECT_TRUE(cat->active);
+    }
+}
+
+// The key that puts a carried cat away: backspace's place on the keyboard.
+constexpr int32_t kBackspaceScancode = 42;
+
+int32_t cats_with_id(const Component& any, int64_t id) {
+    int32_t n = 0;
+    ComponentListRef<HouseCat> all = any.GetSceneComponents<HouseCat>();
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (all[i] != nullptr && all[i]->cat_id == id) ++n;
+    return n;
+}
+
+TEST(HouseCatCarry, BackspaceOnACarriedCatPutsItOutOfTheHouseKeepingTheRecordOfACatThatLivesThere) {
+    struct Case {
+        const char* what;
+        bool held, kept, dead;
+        bool removed, record_stays, gone;
+    };
+    const Case cases[] = {
+        {"a cat of the house", true, true, false, true, true, true},
+        {"a cat of the house that died", true, true, true, true, true, false},
+        {"a stray", true, false, false, true, false, false},
+        {"a cat that is not carried", false, false, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hand world;
+        HouseCat* cat = world.new_cat({-2.0, 0.0});
+        world.fixed(30);
+        const int64_t id = cat->cat_id;
+        cats::CatData* record = cat->cat();
+        if (c.kept) record->flags |= cats::cat_flags::kKept;
+        if (c.dead) record->flags |= cats::cat_flags::kDied;
+        house::HouseDay::Cat day_record;
+        day_record.cat_id = id;
+        world.home->day.cats.push_back(day_record);
+        const PooledHandle<HouseCat> handle(cat);
+        world.point_at(cat->reference_point());
+        world.fixed();
+        if (c.held) {
+            world.send(input_test::mouse_button(1, true));
+            world.fixed(2);
+            ASSERT_EQ(world.hand->held_cat, cat);
+        }
+        world.send(input_test::key(kBackspaceScancode, true));
+        world.fixed();
+        world.send(input_test::key(kBackspaceScancode, false));
+        world.fixed();
+        EXPECT_EQ(handle.get() == nullptr, c.removed);
+        EXPECT_EQ(cats_with_id(*world.home, id), c.removed ? 0 : 1);
+        EXPECT_EQ(world.hand->held_cat, c.held && !c.removed ? handle.get() : nullptr);
+        EXPECT_EQ(world.room->cats.size(), c.removed || c.held ? 0u : 1u) << "its room still counts it";
+        EXPECT_EQ(world.home->day.FindCat(id)->present, !c.removed) << "the day's record would bring it back";
+        cats::CatData* after = world.campaign->cat_database->GetCat(id);
+        ASSERT_EQ(after != nullptr, c.record_stays);
+        if (after != nullptr) {
+            EXPECT_EQ((after->flags & cats::cat_flags::kGone) != 0, c.gone);
+        }
+        if (c.held) world.send(input_test::mouse_button(1, false));
+    }
+}
+
+// The cats are drawn by their layers first: a carried cat over all, one outdoors over the house's
+// front, one in the air in a room over the ones on the ground. Within the air layer the draw
+// order counts, and a cat off the ground climbs it.
+TEST(HouseCatCarry, ACatOffTheGroundIsDrawnInFrontOfTheCatsOnIt) {
+    Hand world;
+    HouseCat* ground = world.new_cat({-3.0, 0.0});
+    HouseCat* flier = world.new_cat({-1.0, 0.0});
+    HouseCat* outside = world.new_cat({20.0, 0.0});
+    world.room->RemoveCat(outside);
+    world.fixed(30);
+    ASSERT_NE(flier->body, nullptr);
+    EXPECT_EQ(ground->body->layer, HouseCat::kGroundLayer);
+    EXPECT_EQ(flier->body->layer, HouseCat::kGroundLayer);
+    EXPECT_EQ(outside->body->layer, HouseCat::kOutdoorLayer);
+    // The house keeps the orders 0, 1, 2 by the order they had.
+    ground->draw_order = 7;
+    flier->draw_order = 0;
+    outside->draw_order = 3;
+    world.fixed();
+    EXPECT_EQ(ground->draw_order, 2);
+    EXPECT_EQ(flier->draw_order, 0);
+    // Knocked up into the air: from its next update it is drawn in front of the cat it was behind.
+    flier->set_position({-1.0, 4.0});
+    flier->physics->on_ground = false;
+    world.fixed();
+    EXPECT_EQ(flier->body->layer, HouseCat::kAirLayer);
+    EXPECT_GT(flier->draw_order, ground->draw_order);
+    bool kept_in_front = true;
+    for (int i = 0; i < 120 && !flier->physics->on_ground; ++i) {
+        world.fixed();
+        kept_in_front = kept_in_front && flier->draw_order > ground->draw_order &&
+                        flier->transform->depth == -double(flier->draw_order) &&
+                        flier->transform->previous_depth == flier->transform->depth;
+    }
+    EXPECT_TRUE(kept_in_front) << "it fell back behind, or its depth is not its order";
+    ASSERT_TRUE(flier->physics->on_ground) << "never came down";
+    world.fixed();
+    EXPECT_EQ(flier->body->layer, HouseCat::kGroundLayer);
+    // Carried, it is over everything.
+    world.point_at(ground->reference_point());
+    world.fixed();
+    world.send(input_test::mouse_button(1, true));
+    world.fixed(2);
+    ASSERT_EQ(world.hand->held_cat, ground);
+    EXPECT_EQ(ground->body->layer, HouseCat::kHeldLayer);
+    EXPECT_EQ(ground->draw_order, 2);
+    world.send(input_test::mouse_button(1, false));
+    world.fixed();
+}
+
+// A cat in a room that has standing room more than 3 from it walks there, not to its own feet.
+TEST(HouseCatWalk, AWalkGoesToAPlaceMoreThanThreeAwayWhileTheRoomHasOne) {
+    Hand world;
+    // A nook of three cells, all within reach of a cat standing in it.
+    std::vector<uint8_t> nook_cells(5 * 4, 0);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 5; ++x)
+            if (x == 0 || y == 0 || x == 4 || y == 3) nook_cells[size_t(y * 5 + x)] = house::kCellSurface;
+    auto* nook = world.house->AddComponent<house::FurnitureGrid>(world.house->create_entity());
+    nook->init("Nook", 3, 2, nook_cells, true);
+    nook->transform->position = {30.0, -1.0, 0.0};
+    struct Case {
+        const char* what;
+        house::FurnitureGrid* room;
+        Vec2D at;
+        bool far;
+    };
+    const Case cases[] = {
+        {"in the den's corner", world.room, {-4.5, 0.0}, true},
+        {"in the nook", nook, {31.5, 0.0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HouseCat* cat = world.new_cat(c.at);
+        c.room->AddCat(cat);
+        ASSERT_EQ(cat->area, c.room);
+        world.fixed(30);
+        const std::vector<std::pair<int32_t, int32_t>> cells = c.room->standable_cells();
+        ASSERT_FALSE(cells.empty());
+        for (int trial = 0; trial < 50; ++trial) {
+            cat->set_position(c.at);
+            cat->physics->velocity = {};
+            cat->active = true;
+            cat->state = house::kCatStand;
+            cat->fresh = false;
+            cat->timer = -1.0;
+            world.fixed();
+            ASSERT_EQ(cat->state, house::kCatWalk) << "trial " << trial;
+            const Vec2D t = cat->TargetPosition();
+            const double d2 = (t.x - c.at.x) * (t.x - c.at.x) + (t.y - c.at.y) * (t.y - c.at.y);
+            if (c.far) {
+                ASSERT_GT(d2, 9.0) << "trial " << trial << ": a place within 3 was kept";
+            }
+            const std::pair<int32_t, int32_t> cell{cat->target.x, cat->target.y};
+            ASSERT_NE(std::find(cells.begin(), cells.end(), cell), cells.end()) << "trial " << trial << ": not a place of the room";
+        }
+        cat->destroy_entity();
+        world.fixed();
+    }
+}
+
+// A cat walking to a shelf top crouches, leaps with the sound of its leap off the floor, clears
+// the top by 0.7 and lands on it.
+TEST(HouseCatWalk, ACatLeapsOntoAHigherTargetWithTheSoundOfTheGroundItLeapsFrom) {
+    Hand world;
+    HouseCat* cat = world.new_cat({0.5, 0.0});
+    world.fixed(30);
+    world.home->played_sounds.clear();
+    cat->active = true;
+    cat->state = house::kCatWalk;
+    cat->target = {7, 3};
+    double leap = 0.0, from = -1.0;
+    for (int i = 0; i < 120 && leap == 0.0; ++i) {
+        world.fixed();
+        if (!cat->jumping && cat->physics->velocity.y > 1.0) {
+            leap = cat->physics->velocity.y;
+            from = cat->position().y;
+        }
+    }
+    const std::vector<std::string>& heard = world.home->played_sounds;
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "Cat_Jump_From_Floor"), 1) << "the leap was not heard once";
+    // Given at the crouch's end, after the physics of that step, from the floor (the physics
+    // keeps a standing cat a hair above it): 0.7 over the top at 2, against a gravity of 40.
+    EXPECT_NEAR(from, 0.0, 1e-4) << "it did not leap from the floor";
+    EXPECT_NEAR(leap, std::sqrt((2.0 + 0.7 - from) * 80.0) + 1.0 / 3.0, 1e-9);
+    for (int i = 0; i < 120; ++i) world.fixed();
+    EXPECT_NEAR(cat->position().y, 2.0, 1e-3) << "not on the shelf";
+}
+
+// A cat comes into the house where the strays do; standing in a room there, it is that room's.
+TEST(HouseCatSetUp, ANewCatStandsWhereStraysComeAndJoinsTheAreaThere) {
+    struct Case {
+        Vec2D spawn;
+        bool in_room;
+    };
+    for (const Case& c : {Case{{1.0, 0.0}, true}, Case{{-14.0, 0.0}, false}}) {
+        SCOPED_TRACE(c.spawn.x);
+        Hand world;
+        world.home->stray_spawn = c.spawn;
+        cats::CatData* data = world.campaign->cat_database->CreateCat(3);
+        auto* cat = world.house->AddComponent<HouseCat>(world.house->create_entity());
+        cat->init(data->id);
+        EXPECT_EQ(cat->transform->position.x, c.spawn.x);
+        EXPECT_EQ(cat->transform->position.y, c.spawn.y);
+        EXPECT_EQ(cat->transform->position.z, 0.0);
+        EXPECT_EQ(cat->area, c.in_room ? world.room : nullptr);
+        EXPECT_EQ(world.room->cats.size(), c.in_room ? 1u : 0u);
     }
 }
 
