@@ -206,6 +206,10 @@ public:
     virtual void move_overlay(Character&, const ComponentHandle& /*overlay*/, bool /*scaled*/) {}
     // The overlay plays "break", then goes with its entity.
     virtual void break_overlay(const ComponentHandle& /*overlay*/) {}
+
+    // --- The character's picture is drawn `down` world units below its place (above it when
+    // negative); only characters whose entity has a YOffsetController are asked.
+    virtual void offset_picture(Character&, double /*down*/) {}
 };
 
 // The look of a director's characters: the installed one, else the headless default.

@@ -35,9 +35,9 @@ public:
     // --- A hovering rock. Rings emitted around the character, a little above its place; answers
     // the emitter.
     virtual ComponentHandle add_hover_rings(characters::Character&) { return {}; }
-    // The rock's picture is drawn `height` above its place, the rings rising with it.
+    // The rings rise to `height` above the rock's place; its picture follows its height controller.
     virtual void hover(characters::Character&, const ComponentHandle& /*rings*/, double /*height*/) {}
-    // The rings go and the picture is drawn on its place again.
+    // The rings go.
     virtual void land(characters::Character&, const ComponentHandle& /*rings*/) {}
     // A burst where the rock hovers, blown along `away` (x, y of the board), as it is flung.
     virtual void hover_burst(characters::Character& /*rock*/, double /*height*/, double /*away_x*/, double /*away_y*/) {}

@@ -96,6 +96,7 @@ public:
     ComponentHandle lay_overlay(Character& c, const std::string& clip, int32_t state_table, bool scaled) override;
     void move_overlay(Character& c, const ComponentHandle& overlay, bool scaled) override;
     void break_overlay(const ComponentHandle& overlay) override;
+    void offset_picture(Character& c, double down) override;
 };
 
 // Installs one AnimatorCharacterLook for the director's characters (it holds no state).

@@ -47,10 +47,10 @@ bool art_exports(const Character& c, const std::string& clip) {
 // art laid over it is scaled by.
 double footprint_scale(const Character& c) { return c.grid_object ? c.grid_object->size : 1.0; }
 
-// How far the character's entity is drawn above its place.
+// How far the character's picture was last drawn above its place.
 double lifted_by(const Character& c) {
     const YOffsetController* y = c.entity ? c.entity->GetComponent<YOffsetController>() : nullptr;
-    return y ? y->offset : 0.0;
+    return y ? -y->shown_offset : 0.0;
 }
 
 // The scene's immediate renderer, else the shared scene's, else a new one in the scene.
@@ -84,6 +84,16 @@ void place_overlay(const Character& c, RendererIso& overlay, bool scaled) {
 }
 
 }  // namespace
+
+void AnimatorCharacterLook::offset_picture(Character& c, double down) {
+    RendererIso* picture = c.renderer;
+    if (!picture) return;
+    // The display object sits in the picture's transform, whose scale the offset is scaled by,
+    // and the transform's y runs up the screen.
+    const double scale = picture->transform && picture->transform->scale.y != 0.0 ? picture->transform->scale.y : 1.0;
+    picture->display_offset = {0.0, -down / scale};
+    if (picture->started && picture->display) picture->sync_display_object();
+}
 
 void AnimatorCharacterLook::set_picture_time_scale(Character& c, double scale) {
     if (c.renderer) c.renderer->time_scale = scale;

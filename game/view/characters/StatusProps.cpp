@@ -43,16 +43,6 @@ constexpr double kRingsHeight = 0.3;
 // How fast the burst's particles leave the rock.
 constexpr double kBurstSpeed = 3.0;
 
-// The picture drawn `height` world units above the character's place: its art moves up the
-// screen, at the picture's own scale, while the character stays where it is.
-void lift_picture(Character& c, double height) {
-    RendererIso* picture = c.renderer;
-    if (!picture) return;
-    const double scale = picture->transform && picture->transform->scale.y != 0.0 ? picture->transform->scale.y : 1.0;
-    picture->display_offset.y = -height * picture->pixels_per_unit / scale;
-    if (picture->display) picture->sync_display_object();
-}
-
 class AnimatorStatusArtLook final : public passives::StatusArtLook {
 public:
     ComponentHandle lay_disguise(Character& c, const std::string& clip) override {
@@ -97,15 +87,14 @@ public:
         return ComponentHandle(rings);
     }
 
-    void hover(Character& rock, const ComponentHandle& handle, double height) override {
+    // The rock's picture itself goes through its height controller.
+    void hover(Character&, const ComponentHandle& handle, double height) override {
         if (auto* rings = static_cast<ParticleEmitter*>(handle.get())) rings->offset = {0.0, height, 0.0};
-        lift_picture(rock, height);
     }
 
-    void land(Character& rock, const ComponentHandle& handle) override {
+    void land(Character&, const ComponentHandle& handle) override {
         if (Component* rings = handle.get())
             if (rings->scene) rings->scene->destroy_component(rings, true);
-        lift_picture(rock, 0.0);
     }
 
     ComponentHandle add_light(Character& c, const float (&colour)[4], const float (&glow)[4], double size) override {

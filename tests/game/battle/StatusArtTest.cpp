@@ -117,6 +117,7 @@ TEST(StatusArt, IceAndStoneStandAsABlockOverTheirCharacterWhosePoseHoldsUntilThe
         const char* status;
         const char* clip;
     };
+    const RukObject higher = RukObject::load_from_text("v -0.4");
     for (const Row row : {Row{"Freeze", "IceCube"}, Row{"Petrify", "PetrifyCube"}}) {
         SCOPED_TRACE(row.status);
         DrawnAlley alley;
@@ -144,14 +145,15 @@ TEST(StatusArt, IceAndStoneStandAsABlockOverTheirCharacterWhosePoseHoldsUntilThe
         EXPECT_EQ(c->renderer->time_scale, 0.0);
         EXPECT_EQ(c->animator->current.state, kAnimStunned);
         EXPECT_EQ(alley.drawing(row.clip).front(), cube) << "the same renderer from step to step";
-        // A character drawn higher than its place has its block drawn as high.
-        auto* lift = alley.battle->scene->AddComponent<YOffsetController>(c->entity);
+        // A character drawn higher than its place has its block drawn as high as its picture was
+        // last drawn: the block follows a drawn frame later, and comes down with the picture.
+        passives::Passive* lift = passives::attach_passive_of_class("YOffset", c, higher.child("v"), true);
         ASSERT_NE(lift, nullptr);
-        lift->offset = 0.4;
-        alley.battle->step(1);
+        alley.battle->step(2);
         EXPECT_NEAR(cube->transform->position.y, c->transform->position.y + 0.000588 + 0.4, 1e-5);
-        lift->offset = 0.0;
-        alley.battle->step(1);
+        EXPECT_EQ(c->transform->position.y, at.y) << "the character itself stays on its place";
+        lift->Remove();
+        alley.battle->step(2);
         EXPECT_NEAR(cube->transform->position.y, c->transform->position.y + 0.000588, 1e-5);
 
         s->Remove();
@@ -400,7 +402,8 @@ TEST(StatusArt, ADisguiseStandsAPropInTheEnemysPlaceUntilABlowUncoversIt) {
 }
 
 // A rock made to float is drawn above its place, bobbing, with its rings; it comes down when the
-// status goes.
+// status goes. Its picture rises and comes down at two units a second at most, so the bobbing is
+// measured once it has risen, and the landing takes a few drawn frames.
 TEST(StatusArt, AHoveringRockIsDrawnAboveItsPlaceUntilItDrops) {
     QUILL_REQUIRE_GL();
     DrawnAlley alley;
@@ -411,27 +414,37 @@ TEST(StatusArt, AHoveringRockIsDrawnAboveItsPlaceUntilItDrops) {
     const PooledHandle<Status> s(apply_status("FloatingRockTrap", c, 1, nullptr, nullptr, nullptr, false, true));
     ASSERT_NE(s.get(), nullptr);
     alley.battle->step(1);
-    const double ppu = c->renderer->pixels_per_unit, scale = c->renderer->transform->scale.y;
+    // The display object's offset is in the units of the picture's transform, which is scaled
+    // with the character.
+    const double scale = c->renderer->transform->scale.y;
+    const double pace = 2.0 / 60.0;
+    auto lifted = [&] { return c->renderer->display_offset.y * scale; };
+    EXPECT_NEAR(lifted(), pace, 1e-9) << "one drawn frame up at two units a second";
     double low = 0.0, high = -1e9;
     for (int i = 0; i < 200; ++i) {
         alley.battle->step(1);
         ASSERT_NE(s.get(), nullptr) << "still floating at step " << i;
-        const double lifted = -c->renderer->display_offset.y * scale / ppu;
-        low = i == 0 ? lifted : std::min(low, lifted);
-        high = std::max(high, lifted);
+        if (i < 15) continue;
+        low = i == 15 ? lifted() : std::min(low, lifted());
+        high = std::max(high, lifted());
     }
     EXPECT_NEAR(low, 0.1, 0.02);
     EXPECT_NEAR(high, 0.5, 0.02);
     ASSERT_NE(c->renderer->display, nullptr);
     EXPECT_FLOAT_EQ(c->renderer->display->matrix.ty, static_cast<float>(c->renderer->display_offset.y));
+    EXPECT_EQ(c->renderer->display_offset.x, 0.0);
     bool rings = false;
     for (Component* k : c->entity->components)
         if (k && !k->destroyed && k->has_type(ParticleEmitter::kTypeId))
             rings = rings || static_cast<ParticleEmitter*>(k)->name == "GravityHoverRings";
     EXPECT_TRUE(rings);
+    const double up = lifted();
     s.get()->Remove();
     alley.battle->step(1);
-    EXPECT_EQ(c->renderer->display_offset.y, 0.0);
+    EXPECT_NEAR(lifted(), std::max(up - pace, 0.0), 1e-9) << "coming down at two units a second";
+    alley.battle->step(15);
+    EXPECT_EQ(c->renderer->display_offset.y, 0.0) << "down within a quarter of a second";
+    EXPECT_FLOAT_EQ(c->renderer->display->matrix.ty, 0.0f);
 }
 
 // A light the character carries is a light of the battle's lighting on its place, in the data's

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennicswf/renderer/MovieClip.h"
@@ -24,6 +25,7 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/OverlayAnimation.h"
+#include "game/rules/passives/PassiveByName.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterAnimator.h"
@@ -33,6 +35,7 @@
 #include "rendering/RenderStateStack.h"
 #include "rendering/support/GlTestContext.h"
 #include "resource_manager/ResourceFileCache.h"
+#include "util/ruk/RukObject.h"
 #include "tests/game/support/DrawnDemoArt.h"
 
 using namespace brennic::battlefield;
@@ -377,6 +380,50 @@ TEST(CharacterMask, AnOverlayThatHidesItsCharacterTakesItsMaskAndDepth) {
         s.step(1);
         EXPECT_EQ(overlay->depth_offset.z, hide ? -0.5 : 0.0) << "it follows the character's depth";
         EXPECT_EQ(overlay->mask.get(), hide ? stage_mask_of(*c) : nullptr);
+    }
+}
+
+// The first and the last row the picture draws in; -1, -1 when it draws nothing.
+std::pair<int, int> drawn_rows(const test::Picture& p) {
+    int first = -1, last = -1;
+    for (int y = 0; y < p.height; ++y)
+        if (mask_drawn_pixels_in_rows(p, y, y + 1) > 0) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    return {first, last};
+}
+
+// A YOffset moves the whole picture by its offset in world units, down for a positive one and up
+// for a negative one, at once; at 60 pixels a unit, half a unit is 30 rows. Taken away, it leaves
+// the picture on its place at the next drawn frame.
+TEST(YOffset, TheOwnersPictureIsDrawnThatFarBelowOrAboveItsPlace) {
+    test::GlTestContext& gl = test::GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    struct Case {
+        const char* offset;
+        int rows_down;
+    };
+    for (const Case k : {Case{"-0.5", -30}, Case{"0.25", 15}}) {
+        SCOPED_TRACE(k.offset);
+        MaskStage s;
+        Character* c = s.character("Pigeon", {3, 3});
+        s.step(1);
+        const auto [top, bottom] = drawn_rows(draw_masked_character(*c));
+        ASSERT_GE(top, 0) << "the character is drawn";
+        ASSERT_LT(bottom, kMaskPictureH - 1) << "the picture has room to move";
+
+        const RukObject data = RukObject::load_from_text(std::string("v ") + k.offset);
+        passives::Passive* p = passives::attach_passive_of_class("YOffset", c, data.child("v"), true);
+        ASSERT_NE(p, nullptr);
+        s.step(1);
+        const auto [moved_top, moved_bottom] = drawn_rows(draw_masked_character(*c));
+        EXPECT_NEAR(moved_top - top, k.rows_down, 1);
+        EXPECT_NEAR(moved_bottom - bottom, k.rows_down, 1);
+
+        p->Remove();
+        s.step(1);
+        EXPECT_EQ(drawn_rows(draw_masked_character(*c)), std::make_pair(top, bottom));
     }
 }
 

@@ -1,9 +1,12 @@
 #include "game/rules/passives/looks/CharacterLights.h"
 
+#include <algorithm>
+
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/YOffsetController.h"
 #include "game/rules/statuses/StatusArtLook.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
@@ -72,6 +75,23 @@ void EliteParticle::update() {
     const bool shown = !owner->dead && status_art_look(owner->director).picture_shown(*owner);
     if (shown && !e->enabled) e->enable();
     if (!shown && e->enabled) e->disable();
+}
+
+void YOffset::OnInit() {
+    offset = data ? data->get_number_or(0.0) : 0.0;
+    if (!owner || !owner->entity || owner->entity->being_destroyed) return;
+    auto* lift = owner->entity->GetComponent<characters::YOffsetController>();
+    if (!lift && owner->entity->scene && !owner->entity->scene->shutting_down)
+        lift = owner->entity->scene->AddComponent<characters::YOffsetController>(owner->entity);
+    controller = ComponentHandle(lift);
+}
+
+void YOffset::late_update() {
+    Passive::late_update();
+    auto* lift = static_cast<characters::YOffsetController*>(controller.get());
+    if (!lift) return;
+    if (offset > 0.0) lift->passive_offset = std::max(lift->passive_offset, offset);
+    if (offset < 0.0) lift->passive_offset = std::min(lift->passive_offset, offset);
 }
 
 void NoReflection::OnInit() {

@@ -40,6 +40,19 @@ public:
     ComponentHandle emitter;
 };
 
+// Data: how far below its place the owner is drawn, in world units (a number, 0; negative draws
+// it higher). Of the offsets of one sign on a character the most extreme is drawn; of both signs,
+// the one that updates last. The height controller it shares with them stays when it goes.
+class YOffset : public DeriveComponentWithBoilerplate<YOffset, Passive, class_id::YOffset> {
+public:
+    void OnInit() override;
+    void late_update() override;
+
+    // The entity's height controller.
+    ComponentHandle controller;
+    double offset = 0.0;
+};
+
 // The owner casts no reflection: whatever reflects in the battle (water, wet ground) shows nothing
 // of it. A character whose set-up comes later is left out of the reflections by that set-up.
 class NoReflection : public DeriveComponentWithBoilerplate<NoReflection, Passive, class_id::NoReflection> {

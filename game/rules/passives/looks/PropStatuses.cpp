@@ -160,15 +160,15 @@ void FloatingRockTrap::unlocked_update() {
     const double step = director ? director->dt : 1.0 / 60.0;
     phase += step * (entity ? entity->time_scale : 1.0) * time_scale;
     const double height = hover_height(phase);
-    if (auto* lift = static_cast<YOffsetController*>(hover.get())) lift->offset = height;
+    // Asked again every drawn frame; the picture follows at the controller's pace.
+    if (auto* lift = static_cast<YOffsetController*>(hover.get())) lift->target_offset = -height;
     status_art_look(owner->director).hover(*owner, rings, height);
 }
 
 void FloatingRockTrap::OnRemove() {
     if (owner) status_art_look(owner->director).land(*owner, rings);
+    // It no longer asks for a height: its picture comes down as fast as it may rise.
     rings = {};
-    // It no longer hovers: it lies where it came down.
-    if (auto* lift = static_cast<YOffsetController*>(hover.get())) lift->offset = 0.0;
 }
 
 void FloatingRockTrap::CharacterInAuraEndMove(Character* mover) {

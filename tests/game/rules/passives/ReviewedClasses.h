@@ -155,6 +155,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"VisualFlySwarm", Why::ActsAsItArrives, "game/rules/passives/field/FieldObjects.cpp"},
     {"WeaponPassiveMultiplierBonus", Why::ReadBy, "game/rules/cats/CatEffects.cpp"},
     {"WeremanTransformationReceiver", Why::ReadBy, "game/rules/passives/bosses/WeremanTransformation.cpp"},
+    {"YOffset", Why::ActsInItsPhase, "game/rules/passives/looks/CharacterLights.cpp"},
 };
 
 inline constexpr Reviewed kReviewedStatuses[] = {

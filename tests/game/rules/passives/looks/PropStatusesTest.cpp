@@ -12,6 +12,7 @@
 #include "game/rules/battlefield/KnockbackManager.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/characters/YOffsetController.h"
 #include "game/rules/items/Equipment.h"
@@ -286,33 +287,109 @@ TEST(FloatingRockTrap, ItFallsWhenHitOrPushedOnceTheActionThatMadeItFloatIsOver)
     }
 }
 
+// Writes down where the characters' pictures are asked to be drawn off their places.
+struct PictureOffsets : characters::CharacterLook {
+    std::vector<double> downs;
+    void offset_picture(Character&, double down) override { downs.push_back(down); }
+};
+
 // It flies, hovers between 0.1 and 0.5 with a period of pi seconds, the rings rising with it, and
-// lies on the ground again once it goes.
+// lies on the ground again once it goes. Its picture follows its height at two units a second at
+// most (scaled by the rock's time scale): it rises from the ground at that pace, then keeps up
+// with the slower bobbing, and comes down at that pace once the rock goes.
 TEST(FloatingRockTrap, TheRockHoversWithItsRingsAndComesDownWhenItGoes) {
-    RockBoard w;
-    auto* lift = w.r->entity->GetComponent<characters::YOffsetController>();
-    ASSERT_NE(lift, nullptr);
-    w.r->recompute_stats(nullptr, true);
-    EXPECT_EQ(w.r->grid_object->flying, 1);
-    // The drawn frames' steps, a sixtieth of a second each.
-    for (int i = 0; i < 200; ++i) {
-        w.b.scene->start_pending();
-        w.b.scene->run_unlocked_phases();
+    for (const double time_scale : {1.0, 0.5}) {
+        SCOPED_TRACE(time_scale);
+        RockBoard w;
+        PictureOffsets pictures;
+        characters::set_character_look(*w.b.director, &pictures);
+        w.r->entity->time_scale = time_scale;
+        auto* lift = w.r->entity->GetComponent<characters::YOffsetController>();
+        ASSERT_NE(lift, nullptr);
+        w.r->recompute_stats(nullptr, true);
+        EXPECT_EQ(w.r->grid_object->flying, 1);
+        // The drawn frames' steps, a sixtieth of a second each.
+        const double pace = 2.0 / 60.0 * time_scale;
+        auto drawn_frame = [&w] {
+            w.b.scene->start_pending();
+            w.b.scene->run_unlocked_phases();
+        };
+        drawn_frame();
+        EXPECT_DOUBLE_EQ(lift->current_offset, -pace) << "it rises from the ground at two units a second";
+        const int frames = static_cast<int>(200 / time_scale);
+        for (int i = 1; i < frames; ++i) drawn_frame();
+        ASSERT_EQ(w.look.heights.size(), static_cast<size_t>(frames));
+        double low = 1.0, high = 0.0;
+        for (double h : w.look.heights) {
+            low = std::min(low, h);
+            high = std::max(high, h);
+        }
+        EXPECT_NEAR(low, 0.1, 0.01);
+        EXPECT_NEAR(high, 0.5, 0.01);
+        EXPECT_DOUBLE_EQ(lift->current_offset, -w.look.heights.back()) << "the picture keeps up with the bobbing";
+        EXPECT_DOUBLE_EQ(FloatingRockTrap::hover_height(w.trap->phase), -lift->current_offset);
+        ASSERT_EQ(pictures.downs.size(), static_cast<size_t>(frames));
+        EXPECT_DOUBLE_EQ(pictures.downs.back(), -w.look.heights.back()) << "the picture is drawn that high";
+        EXPECT_NEAR(FloatingRockTrap::hover_height(1.0 + std::numbers::pi), FloatingRockTrap::hover_height(1.0), 1e-12);
+
+        const double up = -lift->current_offset;
+        w.trap->Remove();
+        EXPECT_TRUE(asked_for(w.look, "rings off"));
+        drawn_frame();
+        EXPECT_NEAR(-lift->current_offset, std::max(up - pace, 0.0), 1e-12) << "coming down at two units a second";
+        for (int i = 0; i < 15 / time_scale; ++i) drawn_frame();
+        EXPECT_EQ(lift->current_offset, 0.0) << "down within a quarter of a second";
+        EXPECT_EQ(pictures.downs.back(), 0.0);
+        characters::set_character_look(*w.b.director, nullptr);
     }
-    ASSERT_EQ(w.look.heights.size(), 200u);
-    double low = 1.0, high = 0.0;
-    for (double h : w.look.heights) {
-        low = std::min(low, h);
-        high = std::max(high, h);
+}
+
+// Offsets of one sign: the most extreme is drawn; of both signs, the one that updates last. It is
+// drawn at once, not eased; each fixed step asks them anew, so YOffsets taken away leave the
+// picture on its place. The controller is shared and stays when they go.
+TEST(YOffset, TheMostExtremeOfASignIsDrawnAndOfBothTheLastToUpdate) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> offsets;  // in the order they are given, which is their update order
+        double drawn;
+    };
+    const Case cases[] = {
+        {"one lower", {"0.5"}, 0.5},
+        {"two lower", {"0.2", "0.5"}, 0.5},
+        {"two lower, the larger first", {"0.5", "0.2"}, 0.5},
+        {"two higher", {"-0.6", "-0.3"}, -0.6},
+        {"lower, then higher", {"0.5", "-0.3"}, -0.3},
+        {"higher, then lower", {"-0.3", "0.5"}, 0.5},
+        {"none", {"0"}, 0.0},
+        {"not a number", {"high"}, 0.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b;
+        PictureOffsets pictures;
+        characters::set_character_look(*b.director, &pictures);
+        Character* c = b.cat("C", {4, 4}, 1);
+        std::vector<Passive*> given;
+        for (const char* o : k.offsets) given.push_back(attach_passive_of_class("YOffset", c, b.keep(o), true));
+        auto* lift = c->entity->GetComponent<characters::YOffsetController>();
+        ASSERT_NE(lift, nullptr);
+        size_t controllers = 0;
+        for (Component* x : c->entity->components) controllers += x && x->has_type(characters::YOffsetController::kTypeId) ? 1 : 0;
+        EXPECT_EQ(controllers, 1u) << "one controller, shared";
+        for (int i = 0; i < 2; ++i) b.frame();
+        EXPECT_DOUBLE_EQ(lift->passive_offset, k.drawn);
+        b.scene->run_unlocked_phases();
+        ASSERT_FALSE(pictures.downs.empty());
+        EXPECT_DOUBLE_EQ(pictures.downs.back(), k.drawn) << "drawn at once, not eased";
+        EXPECT_EQ(lift->current_offset, 0.0) << "nothing asked the controller to move";
+        for (Passive* p : given) p->Remove();
+        b.frame();
+        EXPECT_EQ(lift->passive_offset, 0.0) << "taken away, they ask nothing";
+        b.scene->run_unlocked_phases();
+        EXPECT_EQ(pictures.downs.back(), 0.0);
+        EXPECT_EQ(c->entity->GetComponent<characters::YOffsetController>(), lift) << "the controller stays";
+        characters::set_character_look(*b.director, nullptr);
     }
-    EXPECT_NEAR(low, 0.1, 0.01);
-    EXPECT_NEAR(high, 0.5, 0.01);
-    EXPECT_DOUBLE_EQ(lift->offset, w.look.heights.back());
-    EXPECT_DOUBLE_EQ(FloatingRockTrap::hover_height(w.trap->phase), lift->offset);
-    EXPECT_NEAR(FloatingRockTrap::hover_height(1.0 + std::numbers::pi), FloatingRockTrap::hover_height(1.0), 1e-12);
-    w.trap->Remove();
-    EXPECT_EQ(lift->offset, 0.0);
-    EXPECT_TRUE(asked_for(w.look, "rings off"));
 }
 
 }  // namespace
