@@ -39,10 +39,12 @@
 #include "game/view/app/VirtualMouse.h"
 #include "game/view/house/CatStatsDrawer.h"
 #include "game/view/house/FurnitureBuildingUI.h"
+#include "game/view/house/FurniturePiece.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/house/House.h"
 #include "game/view/house/PlacementAreas.h"
+#include "rendering/ImmediateMode.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/text/StringsDatabase.h"
@@ -151,8 +153,8 @@ void HouseCat::init(int64_t id) {
     transform = GetOrAddComponent<Transform>();
     cats::CatData* data = cat();
     Scene* s = owning_scene();
-    if (data == nullptr || cat_dead(data) || s == nullptr) {
-        Logger::log("the house has no living cat " + std::to_string(id) + " to show; it is left out", kCatsChannel);
+    if (data == nullptr || s == nullptr) {
+        Logger::log("the house has no cat " + std::to_string(id) + " to show; it is left out", kCatsChannel);
         present = false;
         active = false;
         return;
@@ -199,14 +201,27 @@ void HouseCat::init(int64_t id) {
     // Put down standing: a cat set beside the box does not drop into it.
     if (physics != nullptr) physics->on_ground = true;
     if (CatPlacementArea* at = placement_area_at(*this, reference_point())) at->AddCat(this);
-    mood_bubble = overlay(*s, "HouseMoodBubble", House::kIconLayer);
-    name_tag = overlay(*s, "HouseNametag", House::kIconLayer);
-    // Under the full tag, so that the hovered cat's tag covers a neighbour's icon.
-    name_icon_tag = overlay(*s, "HouseNametag", House::kIconLayer - 1);
+    // The bubble only ever tells of hunger.
+    mood_bubble = overlay(*s, "HouseMoodBubble", kTagLayer);
+    if (mood_bubble != nullptr) {
+        mood_bubble->visible = false;
+        if (auto* mood = dynamic_cast<swf::MovieClip*>(mood_bubble->find_child("mood"))) mood->gotoAndStopLabel("starving");
+    }
+    name_tag = overlay(*s, "HouseNametag", kTagLayer);
+    name_icon_tag = overlay(*s, "HouseNametag", kIconTagLayer);
     if (swf::TextBoxLayout* box = catname_box(name_tag)) box->outline_width = 0.6;
     QuilDirector* d = QuilDirector::live(*director);
     // A retired cat fears no house boss; an old one goes slowly, frightened or not.
     const bool retired = (data->flags & cats::cat_flags::kRetired) != 0;
+    if (retired) {
+        // It wears the hat of the farthest it went, as its portrait in the stats drawer does.
+        if (parts != nullptr) {
+            parts->retired_hat = portrait_frame_of(*data);
+            parts->apply_part_settings();
+        }
+        for (Renderer* tag : {name_tag, name_icon_tag})
+            if (swf::TextBoxLayout* box = catname_box(tag)) box->color = 0xFFFFFFFFu;
+    }
     scared = !retired && d != nullptr && d->progression != nullptr && d->progression->house_boss_due();
     walk_speed = data->old_age_stage >= 2 ? 0.3 : scared ? 1.5 : 1.0;
     // The retired stand proud, the frightened cower, and the old go slowly.
@@ -270,8 +285,15 @@ void HouseCat::set_position(Vec2D p) {
 
 Vec2D HouseCat::reference_point() const {
     const Vec2D p = position();
-    // The pick circle's centre: half a unit above the cat's feet.
-    return {p.x + 0.15 * facing, p.y + 0.5};
+    if (circle_collider == nullptr || transform == nullptr) return {p.x, p.y + 0.5};
+    return {p.x + circle_collider->centre.x * transform->scale.x, p.y + circle_collider->centre.y * transform->scale.y};
+}
+
+Vec2D HouseCat::grip_point() const {
+    const Vec2D p = position();
+    if (circle_collider == nullptr || transform == nullptr) return {p.x, p.y + 0.5};
+    return {p.x + circle_collider->centre.x * transform->scale.x * transform->flip.x,
+            p.y + circle_collider->centre.y * transform->scale.y * transform->flip.y};
 }
 
 void HouseCat::set_facing(int32_t f) {
@@ -294,7 +316,8 @@ Vec2D HouseCat::TargetPosition() const {
 
 bool HouseCat::IsSettled() const {
     cats::CatData* data = cat();
-    return state != kCatWalk && !held() && physics != nullptr && physics->on_ground && data != nullptr && !cat_dead(data);
+    return state != kCatWalk && !held() && physics != nullptr && physics->on_ground && !swatting && data != nullptr &&
+           !cat_dead(data);
 }
 
 int32_t HouseCat::Relationship(const HouseCat* other) const {
@@ -320,17 +343,6 @@ HouseCat* HouseCat::FindNeighbour() const {
         if (found != nullptr) return found;
     }
     return nullptr;
-}
-
-std::string HouseCat::mood() const {
-    cats::CatData* data = cat();
-    if (data == nullptr || !present) return "none";
-    if (held() || scared) return "scared";
-    if (!passing_mood.empty() && passing_mood_left > 0.0) return passing_mood;
-    if (data->flags & cats::cat_flags::kStarving) return "hungry";
-    if (state == kCatSleep) return "sleepy";
-    if (state == kCatSit || state == kCatLie) return "content";
-    return "none";
 }
 
 void HouseCat::RemoveFromHouse() {
@@ -424,8 +436,6 @@ void HouseCat::behave(double dt) {
                 if (n != nullptr && (r == 1 || r == 2)) {
                     set_facing(n->position().x >= position().x ? 1 : -1);
                     if (animator != nullptr) animator->play(r == 1 ? pick_of(kFriendly) : pick_of(kHostile));
-                    passing_mood = r == 2 ? "angry" : "happy";
-                    passing_mood_left = 2.0;
                     time_in_state = 0.0;
                     timer = random_double(3.0, 8.0, visual());
                 }
@@ -517,7 +527,9 @@ void HouseCat::behave(double dt) {
                 // Coming down over a lower target, it falls through the tops on its way.
                 if (!on_ground && dy < -0.5) physics->drop_through = true;
             }
-            if (std::abs(vx) > 0.01) set_facing(vx >= 0.0 ? 1 : -1);
+            // Still, it keeps the way it faced: a walk that starts while a one-off animation plays
+            // does not turn the cat round before it moves.
+            if (vx != 0.0) set_facing(vx > 0.0 ? 1 : -1);
             if (on_ground && std::abs(vx) > 1.0 && animator != nullptr) animator->set_state(kPoseWalk);
             if (on_ground && std::hypot(t.x - p.x, t.y - p.y) < 0.1) {
                 physics->velocity.x = 0.0;
@@ -749,7 +761,6 @@ void HouseCat::update() {
     // Drawn by the order the house gave it last; no blend from the order it had before.
     if (transform != nullptr) transform->depth = transform->previous_depth = -double(draw_order);
     const double dt = scaled_dt();
-    passing_mood_left -= dt;
     impact_delay -= dt;
     standing_now = false;
     const bool held_now = held();
@@ -767,6 +778,7 @@ void HouseCat::update() {
         const bool on_ground = physics != nullptr && physics->on_ground;
         if (!on_ground) draw_order += kAirborneOrderStep;
         if (held_now) {
+            if (animator != nullptr) animator->force_update = true;
             thrown = true;
             if (physics != nullptr) physics->velocity = {};
             confine_ragdoll(true);
@@ -777,9 +789,12 @@ void HouseCat::update() {
             confine_ragdoll(false);
         }
         if (animator != nullptr) animator->set_state(thrown ? kPoseRagdollDead : kPoseDead);
+        if (held_now || on_ground) launched = false;
         return;
     }
     present_motion(held_now);
+    // Shot out of the pipe, it may fall back into it only once it has been caught or has landed.
+    if (held_now || (physics != nullptr && physics->on_ground)) launched = false;
     if (held_now) {
         active = false;
         state = kCatIdle;
@@ -817,17 +832,14 @@ void HouseCat::place_overlays() {
     put(name_icon_tag, {p.x, p.y - 0.45});
     House* house = FindSceneComponent<House>();
     const bool ui_hidden = house != nullptr && house->ui_hidden();
-    const std::string m = mood();
-    if (mood_bubble != nullptr) {
-        mood_bubble->visible = present && !ui_hidden && m != "none";
-        if (mood_bubble->visible) mood_bubble->gotoAndStopLabel(m);
-    }
     // The builder sees the rooms bare: the cats keep living there, unseen and unheard.
     const auto* builder = FindSceneComponent<FurnitureBuildingUI>();
     const bool building = builder != nullptr && builder->menu_open;
     show_name_tags(ui_hidden, building);
     if (body != nullptr) body->visible = !building;
-    if (building && mood_bubble != nullptr) mood_bubble->visible = false;
+    // A hungry cat says so whenever it is seen; a dead one's bubble is left as it was.
+    if (const cats::CatData* data = cat(); mood_bubble != nullptr && data != nullptr && !cat_dead(data))
+        mood_bubble->visible = present && (data->flags & cats::cat_flags::kStarving) != 0 && (body == nullptr || body->visible);
     if (entity != nullptr)
         for (AudioSource* source : entity->GetComponents<AudioSource>())
             if (source != nullptr) source->muted = building;
@@ -849,8 +861,8 @@ std::u16string HouseCat::name_tag_text() const {
 }
 
 void HouseCat::show_name_tags(bool ui_hidden, bool building) {
-    // Hovered or carried, the cat shows its whole tag; otherwise only the icon the player gave it,
-    // and a cat without one shows no empty board under it.
+    // Hovered or carried, the cat shows its whole tag; otherwise only the icon the player gave it
+    // (an empty board when it has none).
     const bool full = hovered || held();
     const std::u16string icon = name_icon_text();
     // Laid out again only when a text changed: the name and the icon change in the stats drawer
@@ -860,22 +872,33 @@ void HouseCat::show_name_tags(bool ui_hidden, bool building) {
             box->set_text(text, true, true);
             shown_tag_text_ = std::move(text);
         }
-        // The retired wear their tag in white.
-        if (const cats::CatData* data = cat(); data != nullptr && (data->flags & cats::cat_flags::kRetired) != 0)
-            box->color = 0xFFFFFFFFu;
     }
     if (swf::TextBoxLayout* box = catname_box(name_icon_tag); box != nullptr && icon != shown_icon_text_) {
         box->set_text(icon, true, true);
         shown_icon_text_ = icon;
     }
+    // The retired wear their tags in white.
+    if (const cats::CatData* data = cat(); data != nullptr && (data->flags & cats::cat_flags::kRetired) != 0)
+        for (Renderer* tag : {name_tag, name_icon_tag})
+            if (swf::TextBoxLayout* box = catname_box(tag)) box->color = 0xFFFFFFFFu;
     if (name_tag != nullptr) name_tag->visible = present && !ui_hidden && !building && full;
-    if (name_icon_tag != nullptr) name_icon_tag->visible = present && !ui_hidden && !building && !full && !icon.empty();
+    if (name_icon_tag != nullptr) name_icon_tag->visible = present && !ui_hidden && !building && !full;
 }
 
 void HouseCat::late_update() {
     if (!present) return;
     if (standing_now) swat_step();
     place_overlays();
+}
+
+void HouseCat::debug_draw() {
+    if (!present || state != kCatWalk) return;
+    const Vec2D t = TargetPosition(), p = position();
+    immediate_fill_circle(t.x, t.y, 0.15f, 8);
+    immediate_begin(kImmediateLineStrip);
+    immediate_vertex(p.x, p.y + 0.5);
+    immediate_vertex(t.x, t.y);
+    immediate_end();
 }
 
 // The fall.
@@ -1071,11 +1094,8 @@ void HouseCatClickManager::Grab(HouseCat* cat) {
         cat->physics->velocity = {};
         cat->physics->on_ground = false;
     }
-    // Picked up, it miaows: the voice sets have no sound of their own for a grab.
+    // Picked up, it miaows.
     if (cat->parts != nullptr) cat->parts->play_voice("Normal", false, 1.0, 1.0);
-    if (House* house = FindSceneComponent<House>()) house->played_sounds.push_back("Cat_Picked_Up");
-    if (cat->entity != nullptr && !cat->entity->being_destroyed)
-        if (AudioSource* source = cat->GetOrAddComponent<AudioSource>()) source->play_sound_event("Cat_Picked_Up", 1.0, 1.0, 0.0, false);
 }
 
 void HouseCatClickManager::Drop() {
@@ -1090,58 +1110,83 @@ void HouseCatClickManager::Drop() {
     // Let go over a room, the cat is that room's; over the box or the pipe, it falls in.
     if (CatPlacementArea* under = placement_area_at(*this, cat->reference_point()); under != nullptr && under->is_room())
         under->AddCat(cat);
-    if (House* house = FindSceneComponent<House>()) {
-        house->played_sounds.push_back("Cat_Dropped");
-        house->SyncDay();
-    }
+    if (House* house = FindSceneComponent<House>()) house->SyncDay();
 }
+
+namespace {
+
+// The pointer is over the stats drawer's own surface, where the house under it is out of reach.
+bool over_stats_clickblock(const CatStatsDrawer* stats) {
+    if (stats == nullptr || stats->panel == nullptr) return false;
+    Renderer* r = stats->panel->renderer;
+    if (r == nullptr && stats->panel->buttons != nullptr) r = stats->panel->buttons->live_renderer();
+    if (r == nullptr || r->find_child("clickblock") == nullptr || r->find_camera() == nullptr) return false;
+    return r->mouse_in_bounds_of_child("clickblock");
+}
+
+}  // namespace
 
 void HouseCatClickManager::update() {
     Scene* s = owning_scene();
     auto* controls = FindOrCreateSharedComponent<app::QuilControls>();
     Camera* camera = Camera::find_main(s);
     if (s == nullptr || controls == nullptr || camera == nullptr) return;
+    if (held_cat != nullptr && !held_cat->present) held_cat = nullptr;
     const Vec2D mouse = camera->mouse_position();
-    HouseCat* under = held_cat == nullptr ? CatAt(mouse) : held_cat;
     ComponentListRef<HouseCat> all = GetSceneComponents<HouseCat>();
-    for (uint32_t i = 0; i < all.size(); ++i)
-        if (HouseCat* c = all[i]) c->hovered = c == under;
-    if (under != nullptr && held_cat == nullptr) {
-        request_cursor("btn_over", 1);
-        // The pad's cursor slows over a cat, whatever the zoom, so that it stops on it.
-        if (VirtualMouse* pad = controls->virtual_mouse; pad != nullptr && camera->transform != nullptr) {
-            const double sx = std::abs(camera->transform->scale.x), sy = std::abs(camera->transform->scale.y);
-            if (sx > 0.0) pad->speed_x = 0.25 / sx;
-            if (sy > 0.0) pad->speed_y = 0.25 / sy;
-        }
-    }
-    if (held_cat != nullptr) {
-        if (!held_cat->present) {
-            held_cat = nullptr;
-            return;
-        }
-        // Carried by its pick circle's centre, right under the pointer, in a paw closed the way
-        // the cat faces.
-        const Vec2D grip = held_cat->reference_point(), at = held_cat->position();
-        held_cat->set_position({mouse.x - (grip.x - at.x), mouse.y - (grip.y - at.y)});
-        request_cursor(held_cat->transform != nullptr && held_cat->transform->flip.x < 0.0 ? "grab" : "grabr", 2);
-        if (!controls->select.is_down() || s->input_locked) Drop();
+    const auto hover = [&all](const HouseCat* under) {
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (HouseCat* c = all[i]) c->hovered = c == under;
+    };
+    // A drawer that locks the cats (the build drawer: the hand there moves furniture) takes the
+    // cat out of the hand and the house out of its reach.
+    const auto* drawers = FindSceneComponent<HouseDrawerUI>();
+    if (drawers != nullptr && drawers->open() != nullptr && drawers->open()->cats_locked) {
+        hover(nullptr);
+        Drop();
         return;
     }
-    // A question or a panel over the house holds the hand back, and so does a drawer that locks
-    // the cats (the build drawer: the hand there moves furniture).
-    auto* buttons = FindSceneComponent<ButtonManager>();
-    if (s->input_locked || (buttons != nullptr && buttons->blocked())) return;
-    const auto* drawers = FindSceneComponent<HouseDrawerUI>();
-    if (drawers != nullptr && drawers->open() != nullptr && drawers->open()->cats_locked) return;
     auto* stats = FindSceneComponent<CatStatsDrawer>();
-    if (controls->examine.just_pressed() && stats != nullptr)
-        if (HouseCat* c = CatAt(mouse)) stats->SelectCat(c);
-    if (controls->select.just_pressed())
-        if (HouseCat* c = CatAt(mouse)) {
-            Grab(c);
-            if (stats != nullptr) stats->ShowCat(c);
-        }
+    HouseCat* under = held_cat;
+    if (under == nullptr) {
+        under = CatAt(mouse);
+        if (under != nullptr && over_stats_clickblock(stats)) under = nullptr;
+        // The pad's cursor slows over a cat, whatever the zoom, so that it stops on it.
+        if (under != nullptr)
+            if (VirtualMouse* pad = controls->virtual_mouse; pad != nullptr && camera->transform != nullptr) {
+                const double sx = std::abs(camera->transform->scale.x), sy = std::abs(camera->transform->scale.y);
+                if (sx > 0.0) pad->speed_x = 0.25 / sx;
+                if (sy > 0.0) pad->speed_y = 0.25 / sy;
+            }
+    }
+    hover(under);
+    FurniturePiece* piece = nullptr;
+    if (auto* handler = FindSceneComponent<FurnitureClickHandler>()) piece = handler->piece_under_point(mouse, true);
+    const bool dropping = piece != nullptr && piece->IsPoop();
+    // A question or a panel over the house holds the hand back.
+    auto* buttons = FindSceneComponent<ButtonManager>();
+    const bool hand_free = !s->input_locked && (buttons == nullptr || !buttons->blocked());
+    if (held_cat == nullptr && hand_free && controls->select.just_pressed()) {
+        if (under != nullptr)
+            Grab(under);
+        else if (dropping)
+            piece->CleanUpPoop();
+    }
+    if (dropping || under != nullptr) request_cursor("btn_over", 1);
+    // The press that sends the shown cat away from its drawer must not also choose the cat.
+    if (held_cat == nullptr && under != nullptr && hand_free && stats != nullptr && controls->examine.just_pressed()) {
+        const bool sending = controls->box.just_pressed() || controls->pipe.just_pressed();
+        if (!sending || drawers == nullptr || drawers->open() != stats->panel) stats->SelectCat(under);
+    }
+    if (held_cat == nullptr) return;
+    if (stats != nullptr) stats->ShowCat(held_cat);
+    // Carried by its pick circle's centre, right under the pointer, in a paw closed the way the
+    // cat faces.
+    const Vec2D grip = held_cat->grip_point(), at = held_cat->position();
+    held_cat->set_position({mouse.x - (grip.x - at.x), mouse.y - (grip.y - at.y)});
+    if (held_cat->transform != nullptr) held_cat->transform->position.z = 0.0;
+    request_cursor(held_cat->transform != nullptr && held_cat->transform->flip.x < 0.0 ? "grab" : "grabr", 2);
+    if (!controls->select.is_down() || s->input_locked) Drop();
 }
 
 }  // namespace brennic::house

@@ -55,12 +55,15 @@ public:
     static constexpr double kEarlyWakeChance = 1.0 / 1200.0;
 
     ~HouseCat() override;
-    // A cat the database does not know, or a dead one, stands for nothing: not present, not drawn.
+    // A cat the database does not know stands for nothing: not present, not drawn. A dead one
+    // lies where it was, so that the night finds its body.
     void init(int64_t id);
     // Starts breathing at a frame of its own, so that cats do not breathe in step.
     void start() override;
     void update() override;
     void late_update() override;
+    // While it walks: its target and the line to it.
+    void debug_draw() override;
     void end() override;
 
     cats::CatData* cat() const;
@@ -75,10 +78,12 @@ public:
     Vec2D TargetPosition() const;
     Vec2D position() const;
     void set_position(Vec2D p);
-    // The point the box and the pipe test against their bounds.
+    // The point the rooms, the box and the pipe test against their bounds: the pick circle's
+    // centre as the cat stands unturned.
     Vec2D reference_point() const;
-    // The mood the bubble shows now, a frame label of "HouseMoodBubble".
-    std::string mood() const;
+    // The pick circle's centre where it is drawn, turned the way the cat faces: the point the
+    // hand carries the cat by.
+    Vec2D grip_point() const;
     // The full tag ("[img:icon][img:retired]Name [img:gender]") and the icon alone; empty when the
     // cat has no icon.
     std::u16string name_tag_text() const;
@@ -116,6 +121,10 @@ public:
     static constexpr int32_t kAirLayer = 17;
     static constexpr int32_t kOutdoorLayer = 19;
     static constexpr int32_t kHeldLayer = 20;
+    // The full tag and the mood bubble, and under them the icon tag, so that the hovered cat's
+    // tag covers a neighbour's icon.
+    static constexpr int32_t kTagLayer = 30;
+    static constexpr int32_t kIconTagLayer = 29;
     // How far a cat off the ground is moved up the draw order in every update, so that a falling
     // or jumping cat is drawn in front of the cats on the ground.
     static constexpr int32_t kAirborneOrderStep = 500;
@@ -161,9 +170,6 @@ public:
     BoxCollider* front_box = nullptr;
     int32_t facing = 1;
     double size = 0.25;
-    // A short mood after meeting another cat ("happy" or "angry"), and how long it still shows.
-    std::string passing_mood;
-    double passing_mood_left = 0.0;
     // Shown while the mouse is over the cat.
     bool hovered = false;
 

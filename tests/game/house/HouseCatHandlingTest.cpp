@@ -258,7 +258,7 @@ TEST(HouseCatCarry, TheCarriedCatHangsUnderThePointerAsARagdollFreeOfItsRoom) {
         if (i < 40) at = {at.x + 0.2, at.y + 0.05};
         world.point_at(at);
         world.fixed();
-        const Vec2D grip = cat->reference_point();
+        const Vec2D grip = cat->grip_point();
         ASSERT_NEAR(grip.x, at.x, 1e-4) << "step " << i;
         ASSERT_NEAR(grip.y, at.y, 1e-4) << "step " << i;
     }

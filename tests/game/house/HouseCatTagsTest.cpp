@@ -1,7 +1,7 @@
 // A house cat's tags on the demo's art: a cat the player gave a name icon shows that icon alone
 // under it, and its whole tag (icon, retired sign, name, gender sign) only while the mouse is over
-// it; a cat without an icon shows nothing until it is hovered. The icons are clips of the game's
-// art, not empty gaps in the text.
+// it; a cat without an icon shows an empty icon tag. A retired cat's tags are white. The icons are
+// clips of the game's art, not empty gaps in the text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,7 +102,8 @@ TEST(HouseCatTags, TheIconTagShowsTheIconAloneAndTheHoveredCatItsWholeTag) {
         home.point_at({30.0, 30.0});
         home.fixed(3);
         EXPECT_EQ(catname(cat->name_icon_tag)->text, std::u16string(c.alone));
-        EXPECT_EQ(shown(cat->name_icon_tag), c.alone[0] != 0);
+        EXPECT_TRUE(shown(cat->name_icon_tag)) << "the icon tag is hidden";
+        EXPECT_EQ(catname(cat->name_icon_tag)->color == 0xFFFFFFFFu, c.retired) << "the retired wear their icon tag in white";
         EXPECT_FALSE(shown(cat->name_tag)) << "the whole tag shows while nobody points at the cat";
         if (c.alone[0] != 0) {
             // The icon is drawn from the game's art: an image chunk with its clip.
@@ -115,7 +116,8 @@ TEST(HouseCatTags, TheIconTagShowsTheIconAloneAndTheHoveredCatItsWholeTag) {
         }
 
         const Vec2D feet = cat->position();
-        const Vec2D pick = {feet.x + 0.15 * cat->facing, feet.y + 0.5};
+        const Vec2D pick = cat->grip_point();
+        ASSERT_NEAR(pick.x, feet.x + 0.15 * cat->facing, 1e-9);
         home.point_at(pick);
         home.fixed(3);
         ASSERT_LT(std::hypot(home.camera->mouse_position().x - pick.x, home.camera->mouse_position().y - pick.y), 0.05);
@@ -128,7 +130,7 @@ TEST(HouseCatTags, TheIconTagShowsTheIconAloneAndTheHoveredCatItsWholeTag) {
         home.point_at({30.0, 30.0});
         home.fixed(3);
         EXPECT_FALSE(shown(cat->name_tag));
-        EXPECT_EQ(shown(cat->name_icon_tag), c.alone[0] != 0);
+        EXPECT_TRUE(shown(cat->name_icon_tag));
     }
 }
 

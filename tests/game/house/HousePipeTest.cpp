@@ -158,8 +158,8 @@ TEST(HouseCatPresence, WhileTheBuilderIsOpenTheCatsAreNeitherSeenNorHeard) {
     ASSERT_NE(voice, nullptr);
     auto* builder = home.house->AddComponent<house::FurnitureBuildingUI>(home.house->create_entity());
     ASSERT_NE(builder, nullptr);
-    cat->passing_mood = "happy";
-    cat->passing_mood_left = 5.0;
+    // Hungry, it shows its bubble whenever it is seen.
+    cat->cat()->flags |= cats::cat_flags::kStarving;
     for (const bool building : {true, false, true}) {
         SCOPED_TRACE(building ? "building" : "not building");
         builder->menu_open = building;
