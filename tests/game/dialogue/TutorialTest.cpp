@@ -56,6 +56,7 @@
 #include "util/core/Random.h"
 #include "util/files/ByteStream.h"
 #include "game/dialogue/DialogueWorld.h"
+#include "game/dialogue/TutorialLevelUp.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 
 namespace brennic::dialogue_test {
@@ -1027,13 +1028,8 @@ TEST(LevelUpTutorial, TheGuideHoldsUpTheCardOfTheCatThatGrew) {
         cat->name = u"Pumpkin";
         cat->set_class(k.klass, true);
         cat->level = 0;
-        Scene* scene = c.director->CreateScene("LevelUp");
-        auto* screen = scene->AddComponent<battleui::LevelUpScreen>(scene->create_entity());
+        battleui::LevelUpScreen* screen = open_tutorial_level_up(*c.director, cat);
         ASSERT_NE(screen, nullptr);
-        cats::LevelUpRun run;
-        run.act = 0;
-        run.treat_all_unlocked = true;
-        screen->init(cat, [] {}, std::move(run));
         ASSERT_NE(c.guide->current_sequence, nullptr) << "the tutorial's level-up starts the guide's lines";
         EXPECT_EQ(c.guide->current_sequence->name, "level_up_intro");
         EXPECT_EQ(c.guide->current_cat, cat);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "util/geometry/Vec.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/dialogue/DialogueWorld.h"
 #include "game/rules/director/DirectorView.h"
@@ -32,6 +34,26 @@ struct CampaignHouse : dialogue_test::DialogueWorld {
         campaign = director->shared_scene->AddComponent<director::QuilDirector>(
             director->shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
         house = director->CreateScene("House");
+    }
+
+    // The pointer onto a world point as the camera reads it back: a few rounds of correction
+    // for where the mouse lands between the camera's pixels.
+    void point_at(Camera& camera, Vec2D world) {
+        Vec2D screen = camera.world_to_screen(world);
+        for (int i = 0; i < 3; ++i) {
+            devices.mouse_x = float(screen.x);
+            devices.mouse_y = float(screen.y);
+            const Vec2D seen = camera.world_to_screen(camera.mouse_position());
+            const Vec2D wanted = camera.world_to_screen(world);
+            screen = {screen.x + (wanted.x - seen.x), screen.y + (wanted.y - seen.y)};
+        }
+        devices.mouse_x = float(screen.x);
+        devices.mouse_y = float(screen.y);
+    }
+    // The mouse onto a world point, as the game's control set is told of it.
+    void warp_to(Camera& camera, Vec2D world) {
+        const Vec2D screen = camera.world_to_screen(world);
+        controls->warp_mouse(screen.x, screen.y);
     }
 
     bool has_art;

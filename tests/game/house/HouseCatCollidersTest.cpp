@@ -51,10 +51,7 @@ struct ColliderHome : house_test::CampaignHouse {
         c->set_facing(facing);
         return c;
     }
-    void point_at(Vec2D world) {
-        const Vec2D screen = camera->world_to_screen(world);
-        controls->warp_mouse(screen.x, screen.y);
-    }
+    void point_at(Vec2D world) { warp_to(*camera, world); }
 
     Camera* camera = nullptr;
     house::HouseCatClickManager* hand = nullptr;

@@ -90,17 +90,13 @@ struct Hand : house_test::CampaignHouse {
         return c;
     }
 
-    // The pointer onto a world point, corrected by where the camera reads it.
-    void point_at(Vec2D world) {
-        Vec2D screen = camera->world_to_screen(world);
-        for (int i = 0; i < 3; ++i) {
-            devices.mouse_x = float(screen.x);
-            devices.mouse_y = float(screen.y);
-            const Vec2D seen = camera->world_to_screen(camera->mouse_position());
-            screen = {screen.x + (camera->world_to_screen(world).x - seen.x), screen.y + (camera->world_to_screen(world).y - seen.y)};
-        }
-        devices.mouse_x = float(screen.x);
-        devices.mouse_y = float(screen.y);
+    void point_at(Vec2D world) { CampaignHouse::point_at(*camera, world); }
+    // The pointer onto a world point and the select button pressed there.
+    void grab_at(Vec2D world) {
+        point_at(world);
+        fixed();
+        send(input_test::mouse_button(1, true));
+        fixed();
     }
 
     // Picks the cat up by its pick circle, carries it `steps` fixed steps by `per_step` a step
@@ -353,10 +349,7 @@ TEST(HouseCatCarry, TheCarriedCatIsDrawnHangingBelowTheHandAndSwingsAsItIsCarrie
     EXPECT_LT(standing[0], 200 - 60);
 
     Vec2D at = cat->reference_point();
-    world.point_at(at);
-    world.fixed();
-    world.send(input_test::mouse_button(1, true));
-    world.fixed();
+    world.grab_at(at);
     ASSERT_EQ(world.hand->held_cat, cat);
     for (int i = 0; i < 120; ++i) {
         world.point_at(at);
@@ -388,10 +381,7 @@ TEST(HouseCatCarry, ACatThatDiedHangsLimpWhileCarriedAndThrownAndLiesStillWhereI
     world.fixed();
     EXPECT_EQ(cat->animator->current.state, 5) << "not lying dead";
     Vec2D at = cat->reference_point();
-    world.point_at(at);
-    world.fixed();
-    world.send(input_test::mouse_button(1, true));
-    world.fixed();
+    world.grab_at(at);
     ASSERT_EQ(world.hand->held_cat, cat);
     for (int i = 0; i < 20; ++i) {
         at = {at.x + 0.05, at.y + 0.1};

@@ -84,18 +84,7 @@ struct Den : house_test::CampaignHouse {
     }
     HouseCat* new_cat(Vec2D at) { return new_cat(new_record(), at); }
 
-    // The pointer onto a world point, corrected by where the camera reads it.
-    void point_at(Vec2D world) {
-        Vec2D screen = camera->world_to_screen(world);
-        for (int i = 0; i < 3; ++i) {
-            devices.mouse_x = float(screen.x);
-            devices.mouse_y = float(screen.y);
-            const Vec2D seen = camera->world_to_screen(camera->mouse_position());
-            screen = {screen.x + (camera->world_to_screen(world).x - seen.x), screen.y + (camera->world_to_screen(world).y - seen.y)};
-        }
-        devices.mouse_x = float(screen.x);
-        devices.mouse_y = float(screen.y);
-    }
+    void point_at(Vec2D world) { CampaignHouse::point_at(*camera, world); }
     // The pointer onto the cat and the select button down: the cat is in the hand.
     void pick_up(HouseCat* cat) {
         point_at(cat->grip_point());

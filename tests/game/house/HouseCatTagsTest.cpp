@@ -41,11 +41,7 @@ struct TagHome : house_test::CampaignHouse {
         c->init(data->id);
         return c;
     }
-    // The mouse onto a world point, as the game's control set is told of it.
-    void point_at(Vec2D world) {
-        const Vec2D screen = camera->world_to_screen(world);
-        controls->warp_mouse(screen.x, screen.y);
-    }
+    void point_at(Vec2D world) { warp_to(*camera, world); }
 
     Camera* camera = nullptr;
     house::HouseCatClickManager* hand = nullptr;

@@ -29,6 +29,7 @@
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "tests/game/support/DrawnDemoArt.h"
 #include "game/dialogue/DialogueWorld.h"
+#include "game/dialogue/TutorialLevelUp.h"
 
 namespace brennic::dialogue_test {
 namespace {
@@ -95,13 +96,8 @@ TEST(GuidePortraitPicture, TheCardOfTheCatThatGrewIsDrawnInItsClasssColours) {
         cat->name = u"Pumpkin";
         cat->set_class(klass, true);
         cat->level = 0;
-        Scene* scene = c.director->CreateScene("LevelUp");
-        auto* screen = scene->AddComponent<battleui::LevelUpScreen>(scene->create_entity());
+        battleui::LevelUpScreen* screen = open_tutorial_level_up(*c.director, cat);
         ASSERT_NE(screen, nullptr);
-        cats::LevelUpRun run;
-        run.act = 0;
-        run.treat_all_unlocked = true;
-        screen->init(cat, [] {}, std::move(run));
         for (int i = 0; i < 240 && c.guide->CurrentPiece().name != "dialog"; ++i) c.fixed();
         ASSERT_EQ(c.guide->CurrentPiece().name, "dialog");
         c.until_line_shown(*c.guide);
