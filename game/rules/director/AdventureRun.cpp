@@ -660,9 +660,7 @@ void QuilDirector::CompleteReturnHome(bool finished) {
     }
     for (const PendingRecruit& r : pending_recruits)
         if (r.hostile && cat_database) cat_database->RemoveCat(r.cat_id);
-    for (const std::string& key : levelup_seen_keys)
-        save.CacheIntProperty("SeenLevelupActiveAbilitiesCounter_" + key,
-                              save.GetIntProperty("SeenLevelupActiveAbilitiesCounter_" + key, 0) + 1);
+    CountSeenLevelupKeys();
     if (!hb && finished && progression) {
         CompleteChapterProgress();
         progression->CompleteAdventure();
@@ -684,7 +682,7 @@ void QuilDirector::CompleteReturnHome(bool finished) {
         inventory->furniture_boxes = 0;
     }
     if (hb && progression) progression->FixQuestItems();
-    CloseRunAtHome(false);
+    CloseRunAtHome(false, true);
 }
 
 namespace {

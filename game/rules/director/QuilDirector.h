@@ -227,7 +227,12 @@ public:
     void FinishAdventure();
     // The run's last steps at home: its scenes go, the house (or the developer launcher) opens and
     // is saved, and the run's records leave the slot; `house_flag` is the house's arrival flag.
-    void CloseRunAtHome(bool house_flag);
+    // With `party_home` the party and reserve come in with it (those with a body left).
+    void CloseRunAtHome(bool house_flag, bool party_home);
+    // Read by the house as it opens at a run's end.
+    bool party_comes_home = false;
+    // Each level-up key the run showed counts once more.
+    void CountSeenLevelupKeys();
     void ResetAdventureState();
 
     // Run-start flows. The house's depart: the party recorded, the house paused, the

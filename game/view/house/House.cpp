@@ -137,14 +137,18 @@ bool House::init(bool is_night, bool skip_boss_music) {
             if (view != nullptr) view->AddCat(cat);
         }
     }
-    // A party back from its run comes in beside the box.
+    // A party back from its run comes in beside the box; a run lost away from home brings none.
     bool came_home = false;
-    std::vector<int64_t> party = d->party;
-    party.insert(party.end(), d->reserve.begin(), d->reserve.end());
+    std::vector<int64_t> party;
+    if (d->party_comes_home) {
+        party = d->party;
+        party.insert(party.end(), d->reserve.begin(), d->reserve.end());
+    }
     for (int64_t id : party) {
         if (day.FindCat(id) != nullptr) continue;
         const cats::CatData* cat = d->cat_database != nullptr ? d->cat_database->GetCat(id) : nullptr;
-        if (cat == nullptr || cat_dead(cat) || (cat->flags & (cats::cat_flags::kDied | cats::cat_flags::kGone))) continue;
+        constexpr uint64_t kNotComing = cats::cat_flags::kDied | cats::cat_flags::kGone | cats::cat_flags::kCorpseDestroyed;
+        if (cat == nullptr || cat_dead(cat) || (cat->flags & kNotComing)) continue;
         if (AddReturningCat(id) != nullptr) came_home = true;
     }
     if (came_home) Save();
