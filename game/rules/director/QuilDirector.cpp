@@ -486,7 +486,6 @@ void QuilDirector::ResetAdventureState() {
     reverb_name = "map";
     base_ambience = "none";
     house_boss_fight = false;
-    boss_victory_pending = false;
     team_name = TeamName();
 }
 
@@ -805,7 +804,6 @@ CombatRewards QuilDirector::RollCombatRewards(double luck) {
     if (house_boss_fight) return out;
     Random& r = thread_random;
     if (act == 0) {
-        if (node_kind == kNodeBoss) boss_victory_pending = true;
         out.coins = node_kind == kNodeBoss ? 5 : 3;
         out.food = node_kind == kNodeBoss ? 20 : 5;
         if (inventory) {
@@ -818,7 +816,6 @@ CombatRewards QuilDirector::RollCombatRewards(double luck) {
     const RukObject& act_entry = reward_table().child("acts").child(std::to_string(act));
     const RukObject& chapter_entry = act_entry.child("chapters").child(std::to_string(chapter));
     const int32_t kind = node_kind;
-    if (kind == kNodeBoss) boss_victory_pending = true;
     const RukObject& section = chapter_entry.child(section_of(kind));
     double food_factor = number_or(chapter_entry.child("food_bonus"), 1.0) * number_or(act_entry.child("food_bonus"), 1.0);
     double coin_factor = number_or(act_entry.child("coins_bonus"), 1.0) * number_or(chapter_entry.child("coins_bonus"), 1.0);

@@ -380,6 +380,11 @@ bool GameDirectorView::map_boss_completed(QuilDirector& d) {
     return false;
 }
 
+std::string GameDirectorView::map_music(QuilDirector& d) {
+    const map::MapScreen* screen = map::live_map_screen(d);
+    return screen != nullptr && screen->chapter != nullptr ? screen->chapter->music : std::string();
+}
+
 void GameDirectorView::map_returned(QuilDirector& d) {
     if (map::MapScreen* screen = map::live_map_screen(d)) screen->OnReturnToMap();
 }

@@ -1831,6 +1831,28 @@ TEST_F(RunTest, ALostRunLosesItsCatsButTheOneThatGotAwayAndOnlyADefenceKeepsThem
     }
 }
 
+// A run home in triumph: what the party wore comes into the storage ahead of what the backpack
+// held, and the house opens for the night with the party in it.
+TEST_F(RunTest, AWonRunsWornItemsComeHomeFirstAndTheHouseOpensForTheNightWithTheParty) {
+    QuilDirector* d = begun("steamcampaign01.sav");
+    cats::CatData* cat = d->cat_database->CreateCat(0);
+    cat->flags |= cats::cat_flags::kSetOut;
+    d->party = {cat->id};
+    items::Equipment& carried = d->inventory->add_item("Stick", items::Inventory::kBackpack);
+    carried.sort_order = 5;
+    cat->equipment[items::Equipment::kTrinket] = items::Equipment("Pebble");
+    d->CompleteReturnHome();
+    std::map<std::string, int32_t> order;
+    for (const auto& [id, item] : d->inventory->items.storage) order[item.name] = item.sort_order;
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order["Pebble"], 4000000) << "worn, it comes first";
+    EXPECT_EQ(order["Stick"], 4000001);
+    ASSERT_EQ(view.places, std::vector<Place>{Place::House});
+    EXPECT_TRUE(view.last_args.flag) << "the house opens at night";
+    EXPECT_EQ(view.party_home, std::vector<bool>{true});
+    EXPECT_FALSE(d->house_defended);
+}
+
 // The run's ambience is the chapter's own unless a weather of the run brings one; of several such
 // weathers the last in the run's list is heard.
 TEST_F(DirectorTest, TheAmbienceIsTheChaptersUnlessAWeatherBringsItsOwnAndTheLastSuchWeatherWins) {
