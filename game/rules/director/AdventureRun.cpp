@@ -263,6 +263,12 @@ int32_t QuilDirector::CountGlobalTag(const std::string& tag) const {
 
 bool QuilDirector::HasGlobalTag(const std::string& tag) const { return CountGlobalTag(tag) > 0; }
 
+bool QuilDirector::HasNewAdventureItem() const {
+    for (const items::Equipment* item : GetAdventureItems(items::Inventory::kBackpack))
+        if ((item->flags & items::Equipment::kDefaultBit1) != 0) return true;
+    return false;
+}
+
 void QuilDirector::InstallCatGame() {
     cat_game_ = std::make_shared<CampaignCatGame>(*this);
     cats::install_cat_game(cat_game_.get());
@@ -581,7 +587,6 @@ void QuilDirector::ReturnToMap(bool, bool save_run) {
         });
         return;
     }
-    if (std::exchange(boss_victory_pending, false)) BeatChapterBoss();
     director->ActivateScene("Map");
     view()->map_returned(*this);
     for (const char* name : {"Battle", "House", "Event", "Shop"})
@@ -633,6 +638,11 @@ void QuilDirector::CompleteReturnHome(bool finished) {
     if (director == nullptr || !open_error.empty()) return;
     save.database.BeginSave();
     const bool hb = house_boss_fight;
+    // What the party wore comes home ahead of everything already in the storage.
+    for (int64_t id : party)
+        if (cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr)
+            for (items::Equipment& item : cat->equipment.slots)
+                if (item.id != -1) item.sort_order -= 9999999;
     if (!hb && finished) RecordPartyProgress();
     if (inventory && house_inventory) {
         house_inventory->house_food += inventory->food;
@@ -660,9 +670,7 @@ void QuilDirector::CompleteReturnHome(bool finished) {
     }
     for (const PendingRecruit& r : pending_recruits)
         if (r.hostile && cat_database) cat_database->RemoveCat(r.cat_id);
-    for (const std::string& key : levelup_seen_keys)
-        save.CacheIntProperty("SeenLevelupActiveAbilitiesCounter_" + key,
-                              save.GetIntProperty("SeenLevelupActiveAbilitiesCounter_" + key, 0) + 1);
+    CountSeenLevelupKeys();
     if (!hb && finished && progression) {
         CompleteChapterProgress();
         progression->CompleteAdventure();
@@ -683,8 +691,11 @@ void QuilDirector::CompleteReturnHome(bool finished) {
         inventory->food = 0;
         inventory->furniture_boxes = 0;
     }
-    if (hb && progression) progression->FixQuestItems();
-    CloseRunAtHome(false);
+    if (progression) progression->FixQuestItems();
+    // The party is home for the night; a house it defended keeps at least what its larders hold.
+    house_defended = hb && finished;
+    CloseRunAtHome(true, true);
+    house_defended = false;
 }
 
 namespace {
@@ -733,6 +744,8 @@ void QuilDirector::CheckPostCombatCutscene() {
         if (d == nullptr) return;
         d->ResumeMapScene();
         d->view()->music_cue(*d, "layer:1");
+        // The cutscene played its own music over the map's.
+        d->view()->music_cue(*d, "map:" + d->view()->map_music(*d));
     });
 }
 

@@ -165,6 +165,10 @@ public:
     // writing stream. False when no screen holds a map: the director then keeps the record as it
     // was read.
     virtual bool live_map_record(QuilDirector& /*director*/, ByteStream& /*stream*/) { return false; }
+    // Whether the run's map holds a boss node of this chapter that the party has finished.
+    virtual bool map_boss_completed(QuilDirector& /*director*/) { return false; }
+    // The "music" of the run's live map; empty without one.
+    virtual std::string map_music(QuilDirector& /*director*/) { return {}; }
     // The party is back on the map after a node's content: the map books the node.
     virtual void map_returned(QuilDirector& /*director*/) {}
     // Whether the campaign's guide has the dialogue flag; starts one of its lines about a cat

@@ -395,25 +395,57 @@ void QuilDirector::AbandonRun() {
 void QuilDirector::FinishAdventure() {
     if (!open_error.empty()) return;
     save.database.BeginSave();
+    // A house defence lost sends its boss back to come again; a chapter whose boss fell before
+    // the party did still counts as done.
+    if (progression && house_boss_fight) progression->DismissHouseBoss();
+    if (progression && !house_boss_fight && view()->map_boss_completed(*this)) CompleteChapterProgress();
+    // Every cat of the run is lost with it, save the one that got away: that one is only gone,
+    // and leaves what it could take off.
+    auto lose = [this](int64_t id) {
+        cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr;
+        if (cat == nullptr) return;
+        if (!cat->carried_state.ran_away || cat->carried_state.dead) {
+            cat->flags |= cats::cat_flags::kDied;
+            if (progression) progression->lost_cats += 1;
+        } else {
+            cat->flags |= cats::cat_flags::kGone;
+            cat->equipment.UnequipRemovable(cat);
+        }
+        cat->EndAdventure();
+    };
+    for (int64_t id : party) lose(id);
+    for (int64_t id : reserve) lose(id);
+    for (const PendingRecruit& r : pending_recruits) {
+        if (cats::CatData* cat = cat_database ? cat_database->GetCat(r.cat_id) : nullptr) cat->EndAdventure();
+        if (r.hostile && cat_database) cat_database->RemoveCat(r.cat_id);
+    }
+    CountSeenLevelupKeys();
     // The organ grinder takes his share of what the run carried before it is lost.
     if (progression && !house_boss_fight) progression->FailAdventure();
-    // A house defence lost sends its boss back to come again.
-    if (progression && house_boss_fight) progression->DismissHouseBoss();
-    if (progression) progression->FixQuestItems();
     // Nothing the run carried comes home: the backpack, the run's coins, food and boxes.
     if (inventory) {
+        inventory->items.renumber_backpack();
         inventory->items.backpack.clear();
         inventory->coins = 0;
         inventory->food = 0;
         inventory->furniture_boxes = 0;
     }
+    if (progression) progression->FixQuestItems();
     // Early in the campaign a lost run does not leave the house starving.
     if (house_inventory && save.GetIntProperty("mapflag_SewersUnlocked", 0) == 0 && house_inventory->house_food < 30)
         house_inventory->house_food += (30 - house_inventory->house_food + 1) / 2;
-    CloseRunAtHome(true);
+    // Only the defenders of a house are still in it when the fight is lost.
+    CloseRunAtHome(true, house_boss_fight);
 }
 
-void QuilDirector::CloseRunAtHome(bool house_flag) {
+void QuilDirector::CountSeenLevelupKeys() {
+    for (const std::string& key : levelup_seen_keys)
+        save.CacheIntProperty("SeenLevelupActiveAbilitiesCounter_" + key,
+                              save.GetIntProperty("SeenLevelupActiveAbilitiesCounter_" + key, 0) + 1);
+}
+
+void QuilDirector::CloseRunAtHome(bool house_flag, bool party_home) {
+    party_comes_home = party_home;
     if (director != nullptr)
         for (const char* name : {"Battle", "House", "Event", "Shop", "Map", "WorldMap", "LevelUp"})
             if (director->GetScene(name) != nullptr) director->DestroyScene(name);
@@ -423,6 +455,7 @@ void QuilDirector::CloseRunAtHome(bool house_flag) {
         OpenPlace(Place::House, PlaceArgs{.flag = house_flag});
         SaveAtHouse();
     }
+    party_comes_home = false;
     ResetAdventureState();
     for (const char* blob : {"chapter_map", "adventure_state", "trollengine_state"}) save.DeleteFile(blob);
     save.CacheIntProperty("on_adventure", 0);
@@ -453,7 +486,6 @@ void QuilDirector::ResetAdventureState() {
     reverb_name = "map";
     base_ambience = "none";
     house_boss_fight = false;
-    boss_victory_pending = false;
     team_name = TeamName();
 }
 
@@ -772,7 +804,6 @@ CombatRewards QuilDirector::RollCombatRewards(double luck) {
     if (house_boss_fight) return out;
     Random& r = thread_random;
     if (act == 0) {
-        if (node_kind == kNodeBoss) boss_victory_pending = true;
         out.coins = node_kind == kNodeBoss ? 5 : 3;
         out.food = node_kind == kNodeBoss ? 20 : 5;
         if (inventory) {
@@ -785,7 +816,6 @@ CombatRewards QuilDirector::RollCombatRewards(double luck) {
     const RukObject& act_entry = reward_table().child("acts").child(std::to_string(act));
     const RukObject& chapter_entry = act_entry.child("chapters").child(std::to_string(chapter));
     const int32_t kind = node_kind;
-    if (kind == kNodeBoss) boss_victory_pending = true;
     const RukObject& section = chapter_entry.child(section_of(kind));
     double food_factor = number_or(chapter_entry.child("food_bonus"), 1.0) * number_or(act_entry.child("food_bonus"), 1.0);
     double coin_factor = number_or(act_entry.child("coins_bonus"), 1.0) * number_or(chapter_entry.child("coins_bonus"), 1.0);

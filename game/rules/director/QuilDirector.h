@@ -217,6 +217,8 @@ public:
     std::vector<const items::Equipment*> GetAdventureItems(int32_t location, bool sorted = false) const;
     // Whether, and how often, the run's items list the tag in their definitions' "global_tags".
     bool HasGlobalTag(const std::string& tag) const;
+    // Whether any of the run's items (worn or in the backpack) is still marked new.
+    bool HasNewAdventureItem() const;
     int32_t CountGlobalTag(const std::string& tag) const;
     bool IsOnAdventure(bool started_only);
     // Gives up the run: the tutorial run is skipped, any other ends as a lost one after the
@@ -227,7 +229,13 @@ public:
     void FinishAdventure();
     // The run's last steps at home: its scenes go, the house (or the developer launcher) opens and
     // is saved, and the run's records leave the slot; `house_flag` is the house's arrival flag.
-    void CloseRunAtHome(bool house_flag);
+    // With `party_home` the party and reserve come in with it (those with a body left).
+    void CloseRunAtHome(bool house_flag, bool party_home);
+    // Read by the house as it opens at a run's end.
+    bool party_comes_home = false;
+    bool house_defended = false;
+    // Each level-up key the run showed counts once more.
+    void CountSeenLevelupKeys();
     void ResetAdventureState();
 
     // Run-start flows. The house's depart: the party recorded, the house paused, the
@@ -328,11 +336,10 @@ public:
     int32_t enemy_ambush_fights = 0;
     int32_t party_ambush_fights = 0;
     // The progress of the run's milestones: the chapter being left counts as completed (once
-    // its boss node was entered), and the chapter's boss as beaten by the party's classes.
+    // its boss node was entered), and the chapter's boss as beaten by the party's classes (the
+    // map, as its boss node is booked).
     void CompleteChapterProgress();
     void BeatChapterBoss();
-    // The boss node's battle was won; the return to the map counts the victory.
-    bool boss_victory_pending = false;
 
     int32_t next_event_bonus = 0;
     int32_t event_extra_count = 0;

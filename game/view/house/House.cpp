@@ -137,16 +137,22 @@ bool House::init(bool is_night, bool skip_boss_music) {
             if (view != nullptr) view->AddCat(cat);
         }
     }
-    // A party back from its run comes in beside the box.
+    // A party back from its run comes in beside the box; a run lost away from home brings none.
     bool came_home = false;
-    std::vector<int64_t> party = d->party;
-    party.insert(party.end(), d->reserve.begin(), d->reserve.end());
+    std::vector<int64_t> party;
+    if (d->party_comes_home) {
+        party = d->party;
+        party.insert(party.end(), d->reserve.begin(), d->reserve.end());
+    }
     for (int64_t id : party) {
         if (day.FindCat(id) != nullptr) continue;
         const cats::CatData* cat = d->cat_database != nullptr ? d->cat_database->GetCat(id) : nullptr;
-        if (cat == nullptr || cat_dead(cat) || (cat->flags & (cats::cat_flags::kDied | cats::cat_flags::kGone))) continue;
+        constexpr uint64_t kNotComing = cats::cat_flags::kDied | cats::cat_flags::kGone | cats::cat_flags::kCorpseDestroyed;
+        if (cat == nullptr || cat_dead(cat) || (cat->flags & kNotComing)) continue;
         if (AddReturningCat(id) != nullptr) came_home = true;
     }
+    if (d->house_defended && d->house_inventory != nullptr)
+        d->house_inventory->house_food = std::max(d->house_inventory->house_food, GetFoodStorage());
     if (came_home) Save();
     camera = Camera::find_main(owning_scene());
     if (came_home) DoInventoryStoreAnimations();
@@ -267,12 +273,14 @@ HouseCat* House::AddReturningCat(int64_t cat_id) {
     return cat;
 }
 
-int32_t House::GetFoodCapacity() const {
-    // The furniture that stores food adds to the house's own hundred.
+int32_t House::GetFoodStorage() const {
     double storage = 0.0;
     for (const HouseDay::Area& a : day.areas) storage += a.furniture.Get("FoodStorage");
-    return 100 + int32_t(storage);
+    return int32_t(storage);
 }
+
+// The furniture that stores food adds to the house's own hundred.
+int32_t House::GetFoodCapacity() const { return 100 + GetFoodStorage(); }
 
 CatPlacementArea* House::FindPlacementAreaAt(Vec2D point) { return placement_area_at(*this, point); }
 

@@ -61,6 +61,8 @@ public:
     // The house scene's interface-hidden switch.
     bool ui_hidden() const;
     int32_t GetFoodCapacity() const;
+    // The whole of the furniture's "FoodStorage".
+    int32_t GetFoodStorage() const;
     HouseCat* AddReturningCat(int64_t cat_id);
     HouseCat* AddCat(int64_t cat_id);
     void UpdateStatusPanel(CatPlacementArea* area);

@@ -37,6 +37,7 @@
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapTutorialDrivers.h"
 #include "game/view/map/QuestDestinationHints.h"
+#include "game/view/menus/ChapterIntroCutscene.h"
 #include "game/view/menus/InventoryScreen.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/music/MusicCues.h"
@@ -178,6 +179,15 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
         if (Entity* e = scene->create_entity()) {
             hud = scene->AddComponent<Renderer>(e, std::string(kHud));
             if (hud != nullptr) hud->set_layer(kHudLayer);
+            // The HUD's pieces of scenery show the place the party is in.
+            if (auto* root = hud != nullptr ? dynamic_cast<swf::DisplayObjectContainer*>(hud->display) : nullptr) {
+                const PooledHandle<MapScreen> self(this);
+                root->ensureBindings().bind_function("SetTilesetFrame", [self](swf::MovieClip* target) {
+                    MapScreen* m = self.get();
+                    if (m == nullptr || target == nullptr || m->director == nullptr) return;
+                    target->gotoAndStopLabel(menus::tileset_frame_label(content::current_tileset(m->director->context)));
+                });
+            }
             hud_panel = scene->AddComponent<MenuPanel>(e);
         }
     if (shell != nullptr && !chapter->graphics.empty()) {
@@ -627,8 +637,16 @@ void MapScreen::OnReturnToMap() {
         node->mark_cleared();
         if (int32_t(node->type) >= int32_t(MapNodeType::battle) && int32_t(node->type) <= int32_t(MapNodeType::event))
             TickNemesis();
+        // However the boss node was got past, its chapter's boss counts as beaten.
+        if (node->type == MapNodeType::boss)
+            if (director::QuilDirector* run = campaign()) run->BeatChapterBoss();
     }
     director::QuilDirector* d = campaign();
+    if (node != nullptr && !node->unlockcheck_on_complete.empty() && d != nullptr && d->progression != nullptr) {
+        const bool hard_path =
+            d->troll_engine != nullptr && d->troll_engine->chapter_node_visits[size_t(MapNodeType::hard)] > 0;
+        d->progression->RunUnlockEntryForPath(node->unlockcheck_on_complete, hard_path);
+    }
     if (node != nullptr && !node->override_music.empty())
         if (auto* music = FindOrCreateSharedComponent<music::QuilsicController>())
             music->PlayMusic(chapter->music, music::kRunMusicFade, false);
@@ -917,6 +935,7 @@ void MapScreen::update_hud() {
         food = std::min(food, d->inventory->food);
         box_count = std::min(box_count, d->inventory->furniture_boxes);
     }
+    show_new_item_mark(hud_panel, d->HasNewAdventureItem());
     hud_panel->set_text("coins", std::to_string(coins));
     hud_panel->set_text("foods", std::to_string(food));
     hud_panel->set_text("boxes", std::to_string(box_count));
@@ -943,7 +962,8 @@ void MapScreen::update_hud() {
         else
             level = shown;
         hud_panel->set_wtext(page + ".level", level);
-        const double max_health = std::max(2.0, double(cat->GetMaxHealth()));
+        // A cat without health to speak of reads as one point, full or spent.
+        const double max_health = cat->GetMaxHealth() < 2 ? 1.0 : double(cat->GetMaxHealth());
         const int32_t carried = cat->carried_state.health;
         const double health = carried == cats::kFullHealth ? max_health : double(carried);
         const double f = health / max_health;
@@ -959,7 +979,16 @@ void MapScreen::update_hud() {
 }
 
 void MapScreen::prerender() {
-    if (use_text_fallback && hud_panel != nullptr) hud_panel->set_wtext("world_name.box", area_title);
+    if (!use_text_fallback || hud == nullptr) return;
+    // The title's clip may hold the text more than once (its shadow, its outline).
+    auto* title = dynamic_cast<swf::DisplayObjectContainer*>(hud->find_child("world_name"));
+    if (title == nullptr) return;
+    title->iterateChildren(
+        [this](swf::DisplayObject* child) {
+            if (child->name == "box") set_display_text(child, area_title, true, false);
+            return swf::IterateChildrenNext::Continue;
+        },
+        true);
 }
 
 void MapScreen::debug_draw() {

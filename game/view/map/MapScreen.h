@@ -161,4 +161,7 @@ private:
 // ("pyrophina" before "zaratana"), else "none".
 std::string floating_kaiju_frame(director::QuilDirector& d);
 
+// The backpack button's "newitem" mark on the HUD's panel, shown or hidden.
+void show_new_item_mark(MenuPanel* panel, bool shown);
+
 }  // namespace brennic::map

@@ -73,8 +73,6 @@ void InventoryZoomer::Begin() {
 
 namespace brennic::map {
 
-namespace {
-
 void show_new_item_mark(MenuPanel* panel, bool shown) {
     Button* backpack = panel != nullptr ? panel->get_button("backpack", false) : nullptr;
     auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(backpack != nullptr ? backpack->live_clip() : nullptr);
@@ -85,6 +83,8 @@ void show_new_item_mark(MenuPanel* panel, bool shown) {
     else
         mark->display_flags &= static_cast<uint8_t>(~swf::kVisible);
 }
+
+namespace {
 
 // The counter's value as the i-th of n icons lands: from the old value to the new one.
 int32_t counted(int32_t now, int32_t old, int32_t i, int32_t n) {
@@ -183,12 +183,7 @@ void MapScreen::process_newinventory_items() {
         delay += 1.0;
     }
 
-    if (!any_new) {
-        bool unseen = false;
-        for (const items::Equipment* item : d->GetAdventureItems(items::Inventory::kBackpack))
-            unseen = unseen || (item->flags & items::Equipment::kDefaultBit1) != 0;
-        show_new_item_mark(hud_panel, unseen);
-    }
+    if (!any_new) show_new_item_mark(hud_panel, d->HasNewAdventureItem());
 }
 
 }  // namespace brennic::map

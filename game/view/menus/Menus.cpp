@@ -372,6 +372,19 @@ bool GameDirectorView::show_unlock_popup(QuilDirector& d, Scene* calling, const 
     return UnlockMessage::Show(*d.director, prompt, frame, item, calling) != nullptr;
 }
 
+bool GameDirectorView::map_boss_completed(QuilDirector& d) {
+    const map::MapScreen* screen = map::live_map_screen(d);
+    if (screen == nullptr || screen->chapter == nullptr) return false;
+    for (const map::MapNode* node : screen->chapter->nodes)
+        if (node != nullptr && node->type == map::MapNodeType::boss && node->cleared) return true;
+    return false;
+}
+
+std::string GameDirectorView::map_music(QuilDirector& d) {
+    const map::MapScreen* screen = map::live_map_screen(d);
+    return screen != nullptr && screen->chapter != nullptr ? screen->chapter->music : std::string();
+}
+
 void GameDirectorView::map_returned(QuilDirector& d) {
     if (map::MapScreen* screen = map::live_map_screen(d)) screen->OnReturnToMap();
 }

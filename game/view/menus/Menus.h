@@ -117,6 +117,8 @@ public:
     void dismiss_guide(QuilDirector& director) override;
     bool guide_tokens(QuilDirector& director, ByteStream& stream) override;
     bool live_map_record(QuilDirector& director, ByteStream& stream) override;
+    bool map_boss_completed(QuilDirector& director) override;
+    std::string map_music(QuilDirector& director) override;
     void map_returned(QuilDirector& director) override;
     bool guide_has_flag(QuilDirector& director, const std::string& flag) override;
     void guide_line(QuilDirector& director, const std::string& sequence, cats::CatData* subject, bool mark) override;

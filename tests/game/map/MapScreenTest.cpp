@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/util/Param.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -30,6 +31,7 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/content/GameContent.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/events/WorldEventRun.h"
 #include "game/rules/items/Equipment.h"
@@ -46,6 +48,7 @@
 #include "game/view/music/QuilsicController.h"
 #include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
 #include "game/view/menus/InventoryScreen.h"
+#include "game/view/menus/Menus.h"
 #include "rendering/ImmediateMode.h"
 #include "game/view/menus/Prompts.h"
 #include "resource_manager/ResourceLayers.h"
@@ -98,6 +101,13 @@ public:
     void map_returned(QuilDirector& d) override {
         if (MapScreen* screen = live_map_screen(d)) screen->OnReturnToMap();
     }
+    // A cutscene ends as soon as it is asked for when `cutscenes_end`; its name is noted.
+    void play_cutscene(QuilDirector&, const std::string& name, bool, std::function<void()>,
+                       std::function<void()> on_end) override {
+        cutscenes.push_back(name);
+        if (cutscenes_end && on_end) on_end();
+    }
+    std::string map_music(QuilDirector& d) override { return menus::GameDirectorView().map_music(d); }
     // The director's music and ambience play as the game's view plays them.
     void music_cue(QuilDirector& d, const std::string& what) override { music::play_music_cue(d, what); }
     void set_ambience(QuilDirector& d, const std::string& name) override { music::play_ambience(d, name); }
@@ -107,6 +117,8 @@ public:
 
     std::vector<std::pair<Place, std::string>> opened;
     std::vector<std::string> transitions;
+    std::vector<std::string> cutscenes;
+    bool cutscenes_end = false;
     int uncover_frames = 0;
     int busy_frames = 0;
     // Whether the event place opens the game's own event scene.
@@ -1319,3 +1331,114 @@ TEST_F(MapScreenTest, TheBackpackOpensOnThePadsInventoryButtonAndShowsNoNewItemM
     EXPECT_NE(engine.GetScene("CatStatus"), nullptr) << "the backpack is open";
     EXPECT_TRUE(engine.GetScene("Map")->paused) << "over the map, which waits";
 }
+
+namespace {
+
+// The map's own music comes back once a cutscene after a fight, with its own music, has ended.
+TEST_F(MapScreenTest, AfterAPostCombatCutsceneTheMapsMusicPlaysAgainOnTheMapLayer) {
+    write("data/maps/tune.ruk", "graphics MapArt_Tutorial music main_menu act 1 "
+                                "nodes { gate { type enter } first_fight { type battle level alley } "
+                                "meeting { type event level tutorial_events } stall { type shop } "
+                                "boss { type boss level alley } home { type home } }");
+    QuilDirector* d = on_map("tune.ruk");
+    ASSERT_NE(screen(*d), nullptr);
+    auto* music = d->FindSceneComponent<music::QuilsicController>();
+    ASSERT_NE(music, nullptr);
+    music->PlayMusic("lab", 0.5, false);
+    music->SetMusicLayer(2, 0.5);
+    ASSERT_EQ(music->current_music, "lab");
+    d->post_combat_cutscene = "crow_caught";
+    view.cutscenes_end = true;
+    d->CheckPostCombatCutscene();
+    EXPECT_EQ(view.cutscenes, std::vector<std::string>{"crow_caught"});
+    EXPECT_TRUE(d->post_combat_cutscene.empty());
+    EXPECT_FALSE(engine.GetScene("Map")->paused);
+    EXPECT_EQ(music->layer, 1);
+    EXPECT_EQ(music->current_music, "main_menu");
+}
+
+// Whatever got the party past the boss node, the return books the chapter's boss as beaten, once;
+// a node that names an unlock check runs it as it is booked, the nemesis's meeting included.
+TEST_F(MapScreenTest, TheReturnCountsTheBossOfABossNodeOnceAndRunsTheNodesUnlockCheck) {
+    write("data/maps/checks.ruk", "graphics MapArt_Tutorial act 1 chapter_id checks "
+                                  "nodes { gate { type enter } first_fight { type battle level alley unlockcheck_on_complete frank_hint } "
+                                  "meeting { type event level tutorial_events } stall { type shop } "
+                                  "boss { type boss level alley } home { type home } }");
+    QuilDirector* d = on_map("checks.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    GlobalProgressionData& p = *d->progression;
+    p.progression_unlocks = RukObject::load_from_text("frank_hint { unlock_npc frank }");
+    ASSERT_FALSE(p.npcs[NPC::Frank].unlocked);
+    s->marker->place_on(node(*d, "first_fight"));
+    {
+        auto work = engine.use_streams();
+        d->ReturnToMap(false, false);
+    }
+    EXPECT_TRUE(p.npcs[NPC::Frank].unlocked) << "the node's unlock check ran";
+    EXPECT_EQ(p.FindCompletionRecord("any", "checks"), nullptr) << "no boss yet";
+    // Skipped past with no battle, as the developer's key does.
+    s->marker->place_on(node(*d, "boss"));
+    s->OnReturnToMap();
+    const auto* any = p.FindCompletionRecord("any", "checks");
+    ASSERT_NE(any, nullptr) << "the boss counts as beaten";
+    EXPECT_EQ(any->count, 1);
+    s->marker->place_on(node(*d, "stall"));
+    {
+        auto work = engine.use_streams();
+        d->ReturnToMap(false, false);
+    }
+    EXPECT_EQ(p.FindCompletionRecord("any", "checks")->count, 1) << "counted once";
+}
+
+// The HUD's scenery pieces call back to show the place the party is in.
+TEST_F(MapScreenTest, TheHudsRootClipAnswersSetTilesetFrame) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->hud, nullptr);
+    auto* root = dynamic_cast<swf::DisplayObjectContainer*>(s->hud->display);
+    ASSERT_TRUE(root != nullptr && root->bindings != nullptr);
+    auto* piece = dynamic_cast<swf::MovieClip*>(s->hud->find_child("world_name"));
+    ASSERT_NE(piece, nullptr);
+    std::vector<Param> args{Param::from_pointer(piece)};
+    EXPECT_TRUE(root->bindings->call("SetTilesetFrame", args, nullptr));
+}
+
+// The HUD each frame: the backpack's new-item mark follows the run's items, and a cat's health
+// bar reads a cat of one health point as full.
+TEST_F(MapScreenTest, TheHudMarksNewItemsEachFrameAndReadsATinyCatsHealth) {
+    QuilDirector* d = on_map("walk.ruk", 1);
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->hud_panel, nullptr);
+    step(3);
+    ASSERT_FALSE(s->IsInputBlocked(true));
+    Button* backpack = s->hud_panel->get_button("backpack", false);
+    ASSERT_NE(backpack, nullptr);
+    auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(backpack->live_clip());
+    ASSERT_NE(clip, nullptr);
+    swf::DisplayObject* mark = clip->getChildByName("newitem");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->display_flags & swf::kVisible, 0);
+    items::Equipment& found = d->inventory->add_item("Pebble", items::Inventory::kBackpack);
+    found.flags |= items::Equipment::kDefaultBit1;
+    EXPECT_TRUE(d->HasNewAdventureItem());
+    step();
+    EXPECT_NE(mark->display_flags & swf::kVisible, 0) << "a new item in the backpack";
+    found.flags &= ~items::Equipment::kDefaultBit1;
+    step();
+    EXPECT_EQ(mark->display_flags & swf::kVisible, 0) << "seen";
+
+    cats::CatData* cat = d->cat_database->GetCat(d->party[0]);
+    cat->base_stats.con = 0;
+    cat->carried_state.health = 1;
+    ASSERT_LT(cat->GetMaxHealth({}), 2);
+    step();
+    swf::DisplayObject* bar = s->hud->find_child("catpages.cat0.hpbar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->scale_x, 1.0f);
+}
+
+}  // namespace

@@ -408,8 +408,8 @@ namespace {
 using namespace progression_test;
 
 // The director's run flow reports its milestones: a lost run counts as failed and runs its
-// entries, a won boss battle counts the chapter's boss once the party is back on the map, and
-// leaving a chapter whose boss node was entered completes it.
+// entries, the chapter's boss counts as beaten, and leaving a chapter whose boss node was
+// entered completes it.
 TEST_F(ProgressionSaveTest, TheRunFlowReportsFailuresBossVictoriesAndCompletedChapters) {
     QuilDirector* d = make_director();
     ASSERT_NE(d, nullptr);
@@ -419,10 +419,8 @@ TEST_F(ProgressionSaveTest, TheRunFlowReportsFailuresBossVictoriesAndCompletedCh
     d->chapter_id = "alley";
     d->act = 1;
     d->chapter = 2;
-    d->boss_victory_pending = true;
     d->troll_engine->chapter_node_visits[size_t(kNodeBoss)] = 1;
-    d->ReturnToMap(false, false);
-    EXPECT_FALSE(d->boss_victory_pending);
+    d->BeatChapterBoss();
     const auto* any = p.FindCompletionRecord("any", "alley");
     ASSERT_NE(any, nullptr) << "the boss's victory was not counted";
     EXPECT_EQ(any->count, 1);

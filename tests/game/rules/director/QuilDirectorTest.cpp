@@ -50,9 +50,10 @@ public:
         if (cue) cue();
         return true;
     }
-    Component* open_place(QuilDirector&, Place place, Scene& scene, PlaceArgs args) override {
+    Component* open_place(QuilDirector& director, Place place, Scene& scene, PlaceArgs args) override {
         places.push_back(place);
         scenes.push_back(scene.name);
+        party_home.push_back(director.party_comes_home);
         all_args.push_back(args);
         last_args = std::move(args);
         return nullptr;
@@ -68,10 +69,14 @@ public:
     void music_cue(QuilDirector&, const std::string& what) override { music.push_back(what); }
     void set_ambience(QuilDirector&, const std::string& name) override { ambience.push_back(name); }
     void campaign_refused(QuilDirector&, const std::string& why) override { refused.push_back(why); }
+    bool map_boss_completed(QuilDirector&) override { return boss_completed; }
 
     void run(const std::string& command, std::vector<std::string> args) { commands.at(command)(std::move(args)); }
 
     bool busy = false;
+    bool boss_completed = false;
+    // Whether the party came home with the house, one entry per place opened.
+    std::vector<bool> party_home;
     std::vector<TransitionRequest> transitions;
     std::vector<Place> places;
     std::vector<std::string> scenes;
@@ -1751,6 +1756,101 @@ TEST_F(RunTest, ARunFromANewSlotGoesOnFromEverySavePointToItsEndAtHome) {
     ASSERT_NE(d->cat_database->GetCat(a), nullptr);
     EXPECT_NE(d->cat_database->GetCat(a)->flags & cats::cat_flags::kKept, 0u);
     EXPECT_EQ(d->cat_database->GetCat(a)->flags & cats::cat_flags::kSetOut, 0u);
+}
+
+// A run lost away from home loses every cat on it, the dead and the living, save the one that got
+// away, which is only gone and leaves what it wore; its recruits go home or, the hostile ones,
+// out of the campaign; the house opens without the party. A lost house defence keeps its cats in
+// the house, and a chapter whose boss the party had beaten still counts as done.
+TEST_F(RunTest, ALostRunLosesItsCatsButTheOneThatGotAwayAndOnlyADefenceKeepsThemHome) {
+    struct Case {
+        const char* what;
+        bool house_defence;
+        bool boss_completed;
+        bool party_home;
+        int64_t chapter_done;
+    };
+    const Case cases[] = {
+        {"a run lost on the map", false, false, false, 0},
+        {"a run lost after the chapter's boss", false, true, false, 1},
+        {"a house defence lost", true, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view = RecordingView();
+        view.boss_completed = c.boss_completed;
+        QuilDirector* d = begun("steamcampaign03.sav");
+        d->progression->progression_unlocks = RukObject::load_from_text("alley_done { complete_chapters [ alley ] }");
+        d->chapter_id = "alley";
+        d->troll_engine->chapter_node_visits[size_t(kNodeBoss)] = 1;
+        d->house_boss_fight = c.house_defence;
+        auto make = [&](bool dead, bool ran_away) {
+            cats::CatData* cat = d->cat_database->CreateCat(0);
+            cat->carried_state.dead = dead;
+            cat->carried_state.ran_away = ran_away;
+            cat->flags |= cats::cat_flags::kSetOut;
+            return cat;
+        };
+        cats::CatData* standing = make(false, false);
+        cats::CatData* fallen = make(true, false);
+        cats::CatData* fled = make(false, true);
+        cats::CatData* fled_and_fell = make(true, true);
+        cats::CatData* reserved = make(false, false);
+        cats::CatData* friendly = make(false, false);
+        const int64_t hostile = make(false, false)->id;
+        fled->equipment[items::Equipment::kTrinket] = items::Equipment("Pebble");
+        d->party = {standing->id, fallen->id, fled->id, fled_and_fell->id};
+        d->reserve = {reserved->id};
+        d->pending_recruits = {{friendly->id, 1, 0, false}, {hostile, 0, 0, true}};
+        d->levelup_seen_keys = {"Mage"};
+        d->save.CacheIntProperty("SeenLevelupActiveAbilitiesCounter_Mage", 2);
+        const int32_t lost_before = d->progression->lost_cats;
+        d->FinishAdventure();
+        for (cats::CatData* cat : {standing, fallen, fled_and_fell, reserved}) {
+            EXPECT_NE(cat->flags & cats::cat_flags::kDied, 0u) << "cat " << cat->id << " is lost";
+            EXPECT_EQ(cat->flags & cats::cat_flags::kGone, 0u) << "cat " << cat->id;
+        }
+        EXPECT_EQ(fled->flags & cats::cat_flags::kDied, 0u);
+        EXPECT_NE(fled->flags & cats::cat_flags::kGone, 0u);
+        EXPECT_TRUE(fled->equipment[items::Equipment::kTrinket].name.empty()) << "it left what it wore";
+        EXPECT_EQ(d->progression->lost_cats, lost_before + 4);
+        for (cats::CatData* cat : {standing, fallen, fled, fled_and_fell, reserved, friendly})
+            EXPECT_EQ(cat->flags & cats::cat_flags::kSetOut, 0u) << "cat " << cat->id << " is off the run";
+        EXPECT_EQ(d->cat_database->GetCat(friendly->id), friendly);
+        EXPECT_EQ(d->cat_database->GetCat(hostile), nullptr);
+        EXPECT_EQ(d->save.GetIntProperty("SeenLevelupActiveAbilitiesCounter_Mage", 0), 3);
+        EXPECT_EQ(d->save.GetIntProperty("alley_done_chaptertrack_alley", 0), c.chapter_done);
+        ASSERT_EQ(view.places, std::vector<Place>{Place::House});
+        EXPECT_TRUE(view.last_args.flag) << "the house opens at night";
+        EXPECT_EQ(view.party_home, std::vector<bool>{c.party_home});
+        EXPECT_FALSE(d->party_comes_home);
+        EXPECT_TRUE(d->inventory->items.backpack.empty());
+        d->destroy_entity();
+        engine.update();
+        std::filesystem::remove(slot_path("steamcampaign03.sav"));
+    }
+}
+
+// A run home in triumph: what the party wore comes into the storage ahead of what the backpack
+// held, and the house opens for the night with the party in it.
+TEST_F(RunTest, AWonRunsWornItemsComeHomeFirstAndTheHouseOpensForTheNightWithTheParty) {
+    QuilDirector* d = begun("steamcampaign01.sav");
+    cats::CatData* cat = d->cat_database->CreateCat(0);
+    cat->flags |= cats::cat_flags::kSetOut;
+    d->party = {cat->id};
+    items::Equipment& carried = d->inventory->add_item("Stick", items::Inventory::kBackpack);
+    carried.sort_order = 5;
+    cat->equipment[items::Equipment::kTrinket] = items::Equipment("Pebble");
+    d->CompleteReturnHome();
+    std::map<std::string, int32_t> order;
+    for (const auto& [id, item] : d->inventory->items.storage) order[item.name] = item.sort_order;
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order["Pebble"], 4000000) << "worn, it comes first";
+    EXPECT_EQ(order["Stick"], 4000001);
+    ASSERT_EQ(view.places, std::vector<Place>{Place::House});
+    EXPECT_TRUE(view.last_args.flag) << "the house opens at night";
+    EXPECT_EQ(view.party_home, std::vector<bool>{true});
+    EXPECT_FALSE(d->house_defended);
 }
 
 // The run's ambience is the chapter's own unless a weather of the run brings one; of several such

@@ -63,6 +63,24 @@ protected:
     }
 };
 
+// A run that comes home mends the item quests as a lost one does.
+TEST_F(SideQuestTest, AWonRunMendsTheItemQuestsToo) {
+    QuilDirector* d = enter(kEntries);
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    items::Inventory& inv = d->inventory->items;
+    inv.insert_item(Equipment("OldMap"), items::Inventory::kStorage, -1);
+    inv.insert_item(Equipment("Lantern"), items::Inventory::kStorage, -1);
+    p.active_item_quests = {"Lantern", "Compass"};
+    d->CompleteReturnHome();
+    EXPECT_EQ(p.active_item_quests, (std::vector<std::string>{"Lantern", "Compass"}));
+    std::multiset<std::string> names;
+    for (const auto& [id, e] : inv.storage) names.insert(e.name);
+    EXPECT_EQ(names, (std::multiset<std::string>{"Lantern", "Compass"}))
+        << "the stray legacy item goes and the lost one comes again";
+}
+
 TEST_F(SideQuestTest, ALostRunMendsTheItemQuestsAndNumbersTheQuestItemsFirst) {
     QuilDirector* d = enter(kEntries);
     ASSERT_NE(d, nullptr);
