@@ -555,7 +555,7 @@ void QuilDirector::RecordPartyProgress() {
         if (std::pair<int32_t, int32_t>(cat->best_act, cat->best_chapter) < std::pair<int32_t, int32_t>(act, chapter)) {
             cat->best_act = static_cast<int8_t>(act);
             cat->best_chapter = static_cast<int8_t>(chapter);
-            cat->best_difficulty = static_cast<int8_t>(GetDifficultyBonus());
+            cat->best_difficulty = static_cast<int8_t>(GetDifficultyBonus(false));
         }
     };
     for (int64_t id : party) stamp(id);
@@ -704,7 +704,7 @@ GlobalProgressionData::RunFacts run_facts(QuilDirector& d) {
     GlobalProgressionData::RunFacts facts;
     facts.act = d.act;
     facts.chapter = d.chapter;
-    facts.difficulty = d.GetDifficultyBonus();
+    facts.difficulty = d.GetDifficultyBonus(false);
     facts.boss_node_entered = d.troll_engine && d.troll_engine->chapter_node_visits[size_t(kNodeBoss)] > 0;
     if (d.cat_database) {
         for (int64_t id : d.starting_party)

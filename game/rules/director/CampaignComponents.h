@@ -405,8 +405,6 @@ public:
     std::vector<std::string> return_cutscenes;
     std::vector<std::string> held_cutscenes;
     std::vector<std::pair<std::string, int32_t>> house_boss_encounters;
-    // A fixed difficulty override (used when not negative).
-    int32_t difficulty_override = -1;
     RukObject progression_unlocks;
     RukObject save_file_percentages;
     // The save belongs to the user playing (set by loading; never saved).

@@ -29,7 +29,7 @@ bool is_fight(MapNodeType t) {
 }
 
 std::string sized_item_shop(const QuilDirector& d) {
-    const int32_t size = d.act + d.GetDifficultyBonus();
+    const int32_t size = d.act + d.GetDifficultyBonus(true);
     return size <= 1 ? "ItemShopSmall" : size == 2 ? "ItemShopMedium" : "ItemShopLarge";
 }
 

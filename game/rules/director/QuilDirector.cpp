@@ -756,11 +756,13 @@ void QuilDirector::PlayTransition(const std::string& kind, std::function<void()>
     v.begin_transition(*this, std::move(request), std::move(on_done));
 }
 
-int32_t QuilDirector::GetDifficultyBonus() const {
-    if (progression == nullptr) return 0;
-    if (progression->difficulty_override >= 0) return progression->difficulty_override;
-    if (act >= 1 && act <= 3) return progression->act_difficulty[act - 1];
-    return 0;
+int32_t QuilDirector::GetDifficultyBonus(bool include_tags) const {
+    int32_t bonus = include_tags ? CountGlobalTag("increase_difficulty") : 0;
+    if (progression == nullptr) return bonus;
+    // A due house boss is fought at the difficulty chosen for it, whatever act the slot is in.
+    if (progression->house_boss_due()) return bonus + std::max(progression->house_boss_difficulty, 0);
+    if (act >= 1 && act <= 3) bonus += progression->act_difficulty[act - 1];
+    return bonus;
 }
 
 RewardModifiers QuilDirector::GetRewardModifiers() const {

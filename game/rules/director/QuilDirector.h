@@ -274,11 +274,12 @@ public:
     CombatRewards RollCombatRewards(double luck);
     EnemyDifficulty GetEnemyDifficulty() const;
     RewardModifiers GetRewardModifiers() const;
-    // The run's difficulty bonus: the override when set and not negative, else the current act's
-    // choice (the tutorial act adds nothing).
-    int32_t GetDifficultyBonus() const;
-    // The bonus clamped to 0..7.
-    int32_t GetDifficultyLevel() const { return std::min(7, std::max(0, GetDifficultyBonus())); }
+    // The run's difficulty bonus: a due house boss's difficulty, else the current act's choice
+    // (the tutorial act adds nothing); with `include_tags`, one more for each
+    // "increase_difficulty" global tag on the adventure's items.
+    int32_t GetDifficultyBonus(bool include_tags) const;
+    // The bonus, the items' tags counted, clamped to 0..7.
+    int32_t GetDifficultyLevel() const { return std::min(7, std::max(0, GetDifficultyBonus(true))); }
 
     // Calendar and team names.
     CalendarDate GetCalendarDate(int32_t offset) const { return calendar_date(current_day, offset); }

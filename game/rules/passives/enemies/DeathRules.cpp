@@ -163,7 +163,7 @@ void BossRewards::OnDeath(Character* killer, const KillerList* killers) {
         for (Character* k : *killers)
             if (death_rules::on_player_side(k) && k->luck_bonus > luck) luck = k->luck_bonus;
     director::QuilDirector* campaign = owner->director ? director::QuilDirector::live(*owner->director) : nullptr;
-    const double chance = std::max(0.1 * (campaign ? campaign->GetDifficultyBonus() : 0), 0.01);
+    const double chance = std::max(0.1 * (campaign ? campaign->GetDifficultyBonus(true) : 0), 0.01);
     if (random_luck_roll(-luck, thread_random) >= chance) return;
     const RukObject& d = death_rules::data_of(*this);
     const bool rare = random_luck_roll(-luck, thread_random) < 0.15 && d.child("rare").child_count() > 0;

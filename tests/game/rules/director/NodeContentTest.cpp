@@ -13,6 +13,7 @@
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/map/MapTestSupport.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 
@@ -132,6 +133,58 @@ TEST_F(NodeContentTest, BossesScheduledFightsAndShops) {
         EXPECT_EQ(choose_node_content(*d, *map, node("s"), errors).shop, shop) << act;
     }
     EXPECT_TRUE(errors.empty()) << map_test::map_messages(errors);
+}
+
+TEST_F(NodeContentTest, AShopGrowsWithTheRunsDifficultyAndItsItemsTags) {
+    test::InstalledContent content{std::make_shared<cats::CatContent>()};
+    content->items = test::ruk("Dread { kind trinket global_tags [increase_difficulty increase_difficulty] }\n"
+                               "Spur { kind trinket global_tags increase_difficulty }\n"
+                               "Bell { kind trinket global_tags [trigger_extra_event] }\n");
+    ASSERT_NE(d->inventory, nullptr);
+    ASSERT_NE(d->progression, nullptr);
+    struct Case {
+        int32_t act, chosen;
+        std::vector<const char*> items;
+        const char* shop;
+    };
+    const Case cases[] = {
+        {2, 0, {}, "ItemShopMedium"},
+        {1, 1, {}, "ItemShopMedium"},
+        {1, 0, {"Bell"}, "ItemShopSmall"},
+        {1, 0, {"Spur"}, "ItemShopMedium"},
+        {1, 0, {"Dread"}, "ItemShopLarge"},
+        {1, 0, {"Spur", "Bell"}, "ItemShopMedium"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "act " << c.act << ", chosen " << c.chosen << ", items " << c.items.size());
+        d->inventory->items = items::Inventory{};
+        for (const char* item : c.items) d->inventory->add_item(item, items::Inventory::kBackpack);
+        d->act = c.act;
+        d->progression->act_difficulty = {c.chosen, c.chosen, c.chosen};
+        EXPECT_EQ(choose_node_content(*d, *map, node("s"), errors).shop, c.shop);
+    }
+    // What a cat's best run records leaves the items' tags out.
+    EXPECT_EQ(d->GetDifficultyBonus(false), 0);
+    EXPECT_EQ(d->GetDifficultyBonus(true), 1);
+
+    // A due house boss's difficulty stands for the act's; a negative one adds nothing, and the
+    // items' tags still count.
+    d->inventory->items = items::Inventory{};
+    d->inventory->add_item("Dread", items::Inventory::kBackpack);
+    d->inventory->add_item("Bell", items::Inventory::kStorage);
+    d->act = 2;
+    d->progression->act_difficulty = {0, 3, 0};
+    EXPECT_EQ(d->GetDifficultyBonus(true), 5);
+    EXPECT_EQ(d->GetDifficultyBonus(false), 3);
+    d->progression->house_boss = "HouseBossRats";
+    d->progression->house_boss_countdown = 0;
+    d->progression->house_boss_difficulty = -1;
+    EXPECT_EQ(d->GetDifficultyBonus(true), 2);
+    d->progression->house_boss_difficulty = 4;
+    EXPECT_EQ(d->GetDifficultyBonus(true), 6);
+    d->progression->house_boss_countdown = 2;
+    EXPECT_EQ(d->GetDifficultyBonus(true), 5) << "a boss still days away leaves the act's choice";
+    d->progression->house_boss.clear();
 }
 
 TEST_F(NodeContentTest, AFoodBoxGivesWhatItsNodeAndTheActFix) {

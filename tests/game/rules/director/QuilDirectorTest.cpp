@@ -39,6 +39,13 @@ namespace {
 
 using saves::QuilSaveFile;
 
+// Fixes the run's difficulty whatever the act: a house boss due today is fought at its own.
+void fix_difficulty(QuilDirector& d, int32_t level) {
+    d.progression->house_boss = "HouseBossTest";
+    d.progression->house_boss_countdown = 0;
+    d.progression->house_boss_difficulty = level;
+}
+
 // Records what the director asks of its screens. Transitions reach their cue at once unless
 // `busy` is set, in which case none starts.
 class RecordingView : public DirectorView {
@@ -670,7 +677,7 @@ TEST_F(DirectorTest, RewardsFollowTheActChapterKindOfFightAndDifficulty) {
             d->act = c.act;
             d->chapter = c.chapter;
             d->node_kind = c.node_kind;
-            d->progression->difficulty_override = c.difficulty;
+            fix_difficulty(*d, c.difficulty);
             d->inventory->coins = 0;
             const CombatRewards r = d->RollCombatRewards(0.0);
             EXPECT_GE(r.coins, c.coins_low) << c.what;
@@ -684,7 +691,7 @@ TEST_F(DirectorTest, RewardsFollowTheActChapterKindOfFightAndDifficulty) {
         EXPECT_EQ(seen.size(), size_t(c.coins_high - c.coins_low + 1)) << c.what;
     }
     // The purse of a regular fight holds up to 999, and never goes below 0.
-    d->progression->difficulty_override = 0;
+    fix_difficulty(*d, 0);
     d->node_kind = kNodeBoss;
     d->inventory->coins = 600;
     EXPECT_EQ(d->RollCombatRewards(0.0).coins, 500);
@@ -718,7 +725,7 @@ TEST_F(DirectorTest, TheTutorialPaysFixedRewardsWithinItsSmallPurseAndAHouseDefe
 
 TEST_F(DirectorTest, EnemyStrengthReadsTheSectionOfTheKindOfFight) {
     QuilDirector* d = make_director("test00.sav");
-    d->progression->difficulty_override = 0;
+    fix_difficulty(*d, 0);
     struct Case {
         const char* what;
         int32_t node_kind;
@@ -742,12 +749,12 @@ TEST_F(DirectorTest, EnemyStrengthReadsTheSectionOfTheKindOfFight) {
         EXPECT_EQ(e.rare_elite_buffs, c.rare_elite_buffs) << c.what;
         EXPECT_DOUBLE_EQ(e.elite_chance_mini, 0.25) << c.what;
     }
-    d->progression->difficulty_override = 12;
+    fix_difficulty(*d, 12);
     const EnemyDifficulty hardest = d->GetEnemyDifficulty();
     EXPECT_EQ(hardest.boss_elite_buffs, 2);
     EXPECT_DOUBLE_EQ(hardest.boss_health_multiplier, 1.5);
     EXPECT_DOUBLE_EQ(hardest.enemy_health_multiplier, 1.25);
-    d->progression->difficulty_override = 1;
+    fix_difficulty(*d, 1);
     const RewardModifiers m = d->GetRewardModifiers();
     EXPECT_DOUBLE_EQ(m.item_luck_bonus, 0.5);
     EXPECT_EQ(m.wallet_size, 150);
@@ -1020,7 +1027,7 @@ TEST_F(DemoRewards, EveryFightOfEveryChapterPaysAndHarderLevelsPayMore) {
                 for (int32_t level : {0, 7}) {
                     d->act = act;
                     d->chapter = chapter;
-                    d->progression->difficulty_override = level;
+                    fix_difficulty(*d, level);
                     double coins = 0;
                     for (int i = 0; i < 20; ++i) {
                         d->node_kind = kind;
@@ -1035,7 +1042,7 @@ TEST_F(DemoRewards, EveryFightOfEveryChapterPaysAndHarderLevelsPayMore) {
                 }
             }
     d->node_kind = kNodeHard;
-    d->progression->difficulty_override = 7;
+    fix_difficulty(*d, 7);
     EXPECT_GT(d->GetEnemyDifficulty().elite_budget, 2.0);
     engine.destroy_all();
 }
