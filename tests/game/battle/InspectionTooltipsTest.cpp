@@ -12,6 +12,8 @@
 
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/TextLayout.h"
+#include "brennicswf/swf.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -512,6 +514,51 @@ TEST(TooltipColumns, ABoxOfNothingIsItsMarginsAroundThePoint) {
     const TipRect side_at = t.tip->secondary[0].bounds(*t.tip);
     EXPECT_NEAR(side_at[0], 500.0, 1e-3);
     EXPECT_NEAR(side_at[2], 300.0, 1e-3);
+}
+
+// A champion's name in its box shows the crown (an elite's the star) its markup names, then the
+// name, never the markup's text.
+TEST(CharacterTooltip, AChampionsNameShowsItsRanksImageNotItsMarkup) {
+    const swf::TextServices saved = swf::text_services();
+    swf::text_services().find_symbol = [](const std::string& name) -> swf::SWFTag* {
+        swf::SWF& icons = art_shell::drawn_demo_swf("swfs/extras.swf");
+        const auto found = icons.dictionary.symbol_classes.find(name);
+        return found == icons.dictionary.symbol_classes.end() ? nullptr : icons.dictionary.get_character(uint32_t(found->second));
+    };
+    swf::clear_inline_image_widths();
+    for (const auto& [elites, icon] : {std::pair{0, "FontIcon_champion"}, std::pair{2, "FontIcon_elite"}}) {
+        SCOPED_TRACE(icon);
+        Inspection t("", {{"T_RAT", "Rat"}});
+        RukObject data = RukObject::load_from_text("type normal");
+        Character* rat = t.b;
+        rat->definition = &data;
+        rat->max_health = rat->health = 9;
+        rat->display_name = "T_RAT";
+        rat->is_champion = true;
+        rat->elite_buff_count = elites;
+        rat->RefreshDisplayName();
+        show_inspection_tooltips(*t.tip, *t.tip, rat, true, rat->position());
+        ASSERT_TRUE(t.tip->main.request.shown);
+        t.tip->main.request.show_delay = 0.0;
+        t.tip->late_update();
+        ASSERT_NE(t.tip->main.renderer.get(), nullptr);
+        auto* box = dynamic_cast<swf::DynamicTextBox*>(t.tip->main.renderer.get()->find_child("itemname"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->markup) << wide_to_utf8(box->text);
+        std::vector<const swf::FancyTextBoxChunk*> images;
+        std::u16string words;
+        for (const swf::FancyTextBoxChunk& c : box->chunks) {
+            if (c.type == swf::FancyTextBoxChunk::Image) images.push_back(&c);
+            if (c.type == swf::FancyTextBoxChunk::Text) words += c.text;
+        }
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0]->symbol, swf::text_services().find_symbol(icon));
+        EXPECT_NE(images[0]->symbol, nullptr) << "the demo's art has the image";
+        EXPECT_EQ(words.find(u'['), std::u16string::npos) << "no markup shows as text: " << wide_to_utf8(words);
+        EXPECT_NE(words.find(u"Rat"), std::u16string::npos) << wide_to_utf8(words);
+        rat->definition = &RukObject::shared_null;
+    }
+    swf::text_services() = saved;
 }
 
 // The box of a character under the pointer opens beside its cell and the character standing
