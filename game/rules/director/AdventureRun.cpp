@@ -71,7 +71,7 @@ public:
     items::Inventory* inventory() override { return d_.inventory ? &d_.inventory->items : nullptr; }
     bool give_house_gold(int32_t amount) override {
         if (d_.house_inventory == nullptr) return false;
-        d_.house_inventory->house_gold = static_cast<int32_t>(std::clamp<int64_t>(int64_t(d_.house_inventory->house_gold) + amount, 0, INT32_MAX));
+        d_.house_inventory->GrantGold(amount);
         return true;
     }
     std::optional<std::string> draw_item_text(const std::string& how) override {
@@ -645,8 +645,8 @@ void QuilDirector::CompleteReturnHome(bool finished) {
                 if (item.id != -1) item.sort_order -= 9999999;
     if (!hb && finished) RecordPartyProgress();
     if (inventory && house_inventory) {
-        house_inventory->house_food += inventory->food;
-        house_inventory->house_gold += inventory->coins;
+        house_inventory->GrantFood(inventory->food);
+        house_inventory->GrantGold(inventory->coins);
         food_come_home = inventory->food;
         coins_come_home = inventory->coins;
     }

@@ -41,19 +41,9 @@ void Inventory::AddCoins(int32_t n) {
     coins = static_cast<int32_t>(std::clamp<int64_t>(int64_t(coins) + n, 0, kTutorialCoinsMax));
 }
 
-namespace {
+void Inventory::GrantCoins(int64_t n) { coins = saves::QuilSaveFile::AddWithinAcceptedRange("adventure_coins", coins, n); }
 
-int32_t granted(const char* key, int32_t held, int64_t n) {
-    int64_t sum = 0;
-    if (__builtin_add_overflow(int64_t(held), n, &sum)) sum = n > 0 ? INT64_MAX : INT64_MIN;
-    return static_cast<int32_t>(saves::QuilSaveFile::ClampToAcceptedRange(key, std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
-}
-
-}  // namespace
-
-void Inventory::GrantCoins(int64_t n) { coins = granted("adventure_coins", coins, n); }
-
-void Inventory::GrantFood(int64_t n) { food = granted("adventure_food", food, n); }
+void Inventory::GrantFood(int64_t n) { food = saves::QuilSaveFile::AddWithinAcceptedRange("adventure_food", food, n); }
 
 void Inventory::Load(saves::QuilSaveFile& save) {
     coins = static_cast<int32_t>(save.GetIntProperty("adventure_coins", 0));

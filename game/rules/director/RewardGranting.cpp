@@ -36,9 +36,9 @@ void GlobalProgressionData::CacheInReward(int32_t npc) {
         } else if (kind == "shop_level_up") {
             npcs[size_t(npc)].shop_level += field.get_int();
         } else if (kind == "food") {
-            if (house) house->house_food += field.get_int();
+            if (house) house->GrantFood(field.get_int());
         } else if (kind == "coins") {
-            if (house) house->house_gold += field.get_int();
+            if (house) house->GrantGold(field.get_int());
         } else if (kind == "set_savefile_flag") {
             if (save_file) save_file->CacheIntProperty(field.get_string(), 1);
         } else if (kind == "rep_reward_count") {

@@ -171,7 +171,7 @@ void GlobalProgressionData::CompleteSideQuest(const Equipment& handed_in) {
     const auto& names = content::spawn_content().chapter_names;
     const std::string chapter = item.hint_destination < names.size() ? names[item.hint_destination] : std::string();
     const RukObject& pay = NPCFavor::FavorData().child("beanies_questinfo").child("destinations").child(chapter);
-    if (campaign && campaign->house_inventory) campaign->house_inventory->house_gold += pay.get_int_or(100);
+    if (campaign && campaign->house_inventory) campaign->house_inventory->GrantGold(pay.get_int_or(100));
     items::Inventory* inventory = inventory_of(*this);
     if (inventory == nullptr) return;
     const RukObject& reward = cats::item_definition(item.name).child("quest_reward_item");

@@ -199,6 +199,10 @@ std::vector<std::string> HouseInventory::GetAvailableUpgrades() const {
     return out;
 }
 
+void HouseInventory::GrantFood(int64_t n) { house_food = saves::QuilSaveFile::AddWithinAcceptedRange("house_food", house_food, n); }
+
+void HouseInventory::GrantGold(int64_t n) { house_gold = saves::QuilSaveFile::AddWithinAcceptedRange("house_gold", house_gold, n); }
+
 std::string HouseInventory::Load(saves::QuilSaveFile& save) {
     pieces_.clear();
     ++pieces_revision;

@@ -88,6 +88,11 @@ public:
     // Writes the pieces, "house_unlocks" and the counts into the open save in one transaction.
     void Save(saves::QuilSaveFile& save) const;
 
+    // Adds n (negative: takes), keeping the house's food or gold within what the slot accepts at
+    // its next open.
+    void GrantFood(int64_t n);
+    void GrantGold(int64_t n);
+
     // The layout of "data/house.ruk" in use.
     std::string layout = "House1";
     int32_t house_food = 20;

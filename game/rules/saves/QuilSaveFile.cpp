@@ -59,6 +59,12 @@ int64_t QuilSaveFile::ClampToAcceptedRange(std::string_view key, int64_t value) 
     return std::clamp(value, range.low, range.high);
 }
 
+int32_t QuilSaveFile::AddWithinAcceptedRange(std::string_view key, int32_t held, int64_t n) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(int64_t(held), n, &sum)) sum = n > 0 ? INT64_MAX : INT64_MIN;
+    return static_cast<int32_t>(ClampToAcceptedRange(key, std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
+}
+
 QuilSaveFile::QuilSaveFile() : user_folder_(file_cache().user_folder) {
     // "winning_teams" may be missing: saving a winning team makes that table when it is missing,
     // so a save without it may be a save of ours from before it existed.

@@ -155,6 +155,8 @@ public:
     };
     static PropertyRange AcceptedRange(std::string_view key);
     static int64_t ClampToAcceptedRange(std::string_view key, int64_t value);
+    // held + n (negative: taken) within that range, however large n is.
+    static int32_t AddWithinAcceptedRange(std::string_view key, int32_t held, int64_t n);
 
     // Slot summaries and deletion (main thread, no slot of the name open).
     static SaveSlotSummary GetSlotSummary(const std::string& slot, bool create, const std::string& user_folder = {});

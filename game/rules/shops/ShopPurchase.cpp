@@ -73,13 +73,15 @@ void give(QuilDirector& d, const ShopState& shop, ShopItem& e, const PurchaseHoo
         case ShopItemKind::Familiar: d.companions.push_back(Companion{.name = e.name, .health = INT32_MAX, .created = 1}); break;
         case ShopItemKind::Food:
             if (shop.house_shop)
-                d.house_inventory->house_food = added(d.house_inventory->house_food, e.amount);
+                d.house_inventory->GrantFood(e.amount);
             else
-                d.inventory->food = added(d.inventory->food, e.amount);
+                d.inventory->GrantFood(e.amount);
             break;
         case ShopItemKind::Coins:
+            // The run's coins are kept to their range after the price is taken (coins bought at
+            // the top of the purse are worth their price), before anything is saved.
             if (shop.house_shop)
-                d.house_inventory->house_gold = added(d.house_inventory->house_gold, e.amount);
+                d.house_inventory->GrantGold(e.amount);
             else
                 d.inventory->coins = added(d.inventory->coins, e.amount);
             break;
@@ -104,9 +106,9 @@ void give(QuilDirector& d, const ShopState& shop, ShopItem& e, const PurchaseHoo
 
 void pay(QuilDirector& d, ShopState& shop, ShopItem& e) {
     if (shop.house_shop) {
-        if (d.house_inventory) d.house_inventory->house_gold = added(d.house_inventory->house_gold, -e.cost);
+        if (d.house_inventory) d.house_inventory->GrantGold(-int64_t(e.cost));
     } else if (d.inventory) {
-        d.inventory->coins = std::clamp(added(d.inventory->coins, -e.cost), 0, kMostAdventureCoins);
+        d.inventory->GrantCoins(-int64_t(e.cost));
     }
     e.stock -= 1;
     if (shop.pick_n > 0 && --shop.pick_n == 0)

@@ -24,8 +24,6 @@ namespace brennic::shops {
 
 // The most items the backpack holds: the largest grid an item screen lays out (20 x 20).
 inline constexpr size_t kBackpackCapacity = 400;
-// Adventure coins after a purchase stay within these.
-inline constexpr int32_t kMostAdventureCoins = 999;
 
 enum class Refusal : int32_t {
     None,

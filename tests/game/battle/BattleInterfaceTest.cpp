@@ -1,7 +1,7 @@
 // The battle interface's pieces that need no window: the cell marks asked for frame by frame
 // (their outlines, their colours, which renderers they keep and drop), the bar's layout label
-// for the buttons filled, its slides' easings, where the turn order's portraits stand, and the
-// row of status icons gathered from a fighter's passives.
+// for the buttons filled, its slides' easings, where the turn order's portraits stand, the row of
+// status icons gathered from a fighter's passives, and the cards of a cat that has acted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -519,3 +519,98 @@ TEST(CombatMenuGamepad, EndingTheTurnPutsThePadsCursorOnTheWalkAtTheNextShow) {
 
 }  // namespace
 }  // namespace brennic
+
+#include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/Faction.h"
+#include "tests/common/FakeInputDevices.h"
+#include "tests/game/battle/DrawnMeadow.h"
+
+namespace brennic::demo_battle {
+namespace {
+
+// A click as the pointer's select control lets go, read by the brain at once.
+void click_for(ai::PlayerBrain& brain, Control& select) {
+    for (double& v : select.previous) v = 1.0;
+    for (double& v : select.current) v = 0.0;
+    brain.update();
+    for (double& v : select.previous) v = 0.0;
+}
+
+// A cat of the meadow played with the mouse walks and then strikes; its bar comes back for the
+// rest of its turn with every ability's card on its disabled frame (they were up before), and
+// only "End turn" still answers a click.
+TEST(CombatMenuCards, ACatsCardsAreOnTheirDisabledFrameOnceItHasActed) {
+    FakeInputDevices devices;
+    ScopedWidgetServices services;
+    art_shell::SymbolShell shell{drawn_meadow_art};
+    characters::AnimatorCharacterView view;
+    DemoBattle b{drawn_meadow_options(shell, view)};
+    attach_battle_interface(*b.scene);
+    auto* menu = static_cast<CombatMenu*>(b.scene->first_of_type(CombatMenu::kTypeId));
+    ASSERT_NE(menu, nullptr);
+    characters::Character* cat = nullptr;
+    for (characters::Character* c : b.characters())
+        if (cat == nullptr && Faction::AreAllied(1, c->faction)) cat = c;
+    ASSERT_NE(cat, nullptr);
+    auto* brain = b.scene->AddComponent<ai::PlayerBrain>(cat->entity);
+    brain->owner = cat;
+    cat->brain = brain;
+    b.services.thinks = [cat](const characters::Character& c) { return &c == cat; };
+    auto* controls = brain->FindComponentInAnyScene<app::QuilControls>();
+    ASSERT_NE(controls, nullptr);
+    const auto cats_choice = [&] {
+        return b.control->current_character == cat && menu->shown && !cat->combat_animation_queue->IsBusy();
+    };
+    // The card's label and whether a click would reach it, for each ability's card of the bar.
+    const auto ability_cards = [&] {
+        std::map<std::string, std::string> out;
+        for (size_t i = 0; i < menu->buttons.size(); ++i)
+            if (Button* card = menu->buttons[i].get(); card && menu->content_of(card).kind == CombatMenu::ContentAbility) {
+                swf::MovieClip* clip = card->live_movieclip();
+                out[CombatMenu::button_names()[i]] =
+                    (clip ? clip->currentLabel() : std::string("-")) + (card->state == kButtonDisabled ? " refused" : " taken");
+            }
+        return out;
+    };
+    // The card is clicked, the pointer put on a cell it reaches and clicked; the battle plays the
+    // cast until the cat's choice is asked for again.
+    const auto act = [&](const char* name, Ability* a) {
+        ASSERT_NE(a, nullptr);
+        Button* card = menu->buttons_by_name.at(name).get();
+        ASSERT_TRUE(card && card->on_click) << name;
+        card->on_click();
+        b.step(1);
+        const std::vector<iVec2D> cells = a->TargetTiles();
+        ASSERT_FALSE(cells.empty()) << name;
+        const Vec2D screen = Camera::find_main(b.scene)->world_to_screen(iso_project({cells.back().x + 0.5, 0.0, cells.back().y + 0.5}));
+        controls->warp_mouse(screen.x, screen.y);
+        click_for(*brain, controls->select);
+        ASSERT_EQ(brain->targeting_stage, 2) << name << " was not confirmed";
+        ASSERT_TRUE(b.run_until([&] { return !cats_choice(); }, 600)) << name << " never went off";
+        ASSERT_TRUE(b.run_until(cats_choice, 3000)) << "the cat's choice after " << name;
+        b.step(30);
+    };
+
+    ASSERT_TRUE(b.run_until(cats_choice, 3000));
+    b.step(30);
+    const std::map<std::string, std::string> before = ability_cards();
+    ASSERT_TRUE(before.count("bMove") && before.count("bAttack"));
+    for (const auto& [name, look] : before) EXPECT_EQ(look, "up taken") << name << " before the cat acted";
+    act("bMove", cat->basic_move);
+    act("bAttack", cat->basic_attack);
+    ASSERT_EQ(cat->act_points, 0);
+    ASSERT_EQ(cat->move_points, 0);
+    const std::map<std::string, std::string> after = ability_cards();
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [name, look] : after) EXPECT_EQ(look, "disabled refused") << name << " after the cat acted";
+    Button* end = menu->buttons_by_name.at("bEnd").get();
+    ASSERT_NE(end, nullptr);
+    EXPECT_NE(end->state, kButtonDisabled);
+    const int64_t turn = b.control->running_turn_id;
+    ASSERT_TRUE(end->on_click);
+    end->on_click();
+    EXPECT_TRUE(b.run_until([&] { return b.control->running_turn_id != turn; }, 600)) << "End turn still ends the turn";
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle

@@ -12,6 +12,8 @@
 
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/TextLayout.h"
+#include "brennicswf/swf.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -22,6 +24,7 @@
 #include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
@@ -513,6 +516,51 @@ TEST(TooltipColumns, ABoxOfNothingIsItsMarginsAroundThePoint) {
     EXPECT_NEAR(side_at[2], 300.0, 1e-3);
 }
 
+// A champion's name in its box shows the crown (an elite's the star) its markup names, then the
+// name, never the markup's text.
+TEST(CharacterTooltip, AChampionsNameShowsItsRanksImageNotItsMarkup) {
+    const swf::TextServices saved = swf::text_services();
+    swf::text_services().find_symbol = [](const std::string& name) -> swf::SWFTag* {
+        swf::SWF& icons = art_shell::drawn_demo_swf("swfs/extras.swf");
+        const auto found = icons.dictionary.symbol_classes.find(name);
+        return found == icons.dictionary.symbol_classes.end() ? nullptr : icons.dictionary.get_character(uint32_t(found->second));
+    };
+    swf::clear_inline_image_widths();
+    for (const auto& [elites, icon] : {std::pair{0, "FontIcon_champion"}, std::pair{2, "FontIcon_elite"}}) {
+        SCOPED_TRACE(icon);
+        Inspection t("", {{"T_RAT", "Rat"}});
+        RukObject data = RukObject::load_from_text("type normal");
+        Character* rat = t.b;
+        rat->definition = &data;
+        rat->max_health = rat->health = 9;
+        rat->display_name = "T_RAT";
+        rat->is_champion = true;
+        rat->elite_buff_count = elites;
+        rat->RefreshDisplayName();
+        show_inspection_tooltips(*t.tip, *t.tip, rat, true, rat->position());
+        ASSERT_TRUE(t.tip->main.request.shown);
+        t.tip->main.request.show_delay = 0.0;
+        t.tip->late_update();
+        ASSERT_NE(t.tip->main.renderer.get(), nullptr);
+        auto* box = dynamic_cast<swf::DynamicTextBox*>(t.tip->main.renderer.get()->find_child("itemname"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->markup) << wide_to_utf8(box->text);
+        std::vector<const swf::FancyTextBoxChunk*> images;
+        std::u16string words;
+        for (const swf::FancyTextBoxChunk& c : box->chunks) {
+            if (c.type == swf::FancyTextBoxChunk::Image) images.push_back(&c);
+            if (c.type == swf::FancyTextBoxChunk::Text) words += c.text;
+        }
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0]->symbol, swf::text_services().find_symbol(icon));
+        EXPECT_NE(images[0]->symbol, nullptr) << "the demo's art has the image";
+        EXPECT_EQ(words.find(u'['), std::u16string::npos) << "no markup shows as text: " << wide_to_utf8(words);
+        EXPECT_NE(words.find(u"Rat"), std::u16string::npos) << wide_to_utf8(words);
+        rat->definition = &RukObject::shared_null;
+    }
+    swf::text_services() = saved;
+}
+
 // The box of a character under the pointer opens beside its cell and the character standing
 // there, on the side with more room, never over them, and stays on the screen.
 TEST(CharacterTooltip, TheBoxOpensBesideTheAimedCellAndItsCharacterNeverOverThem) {
@@ -558,6 +606,60 @@ TEST(CharacterTooltip, TheBoxOpensBesideTheAimedCellAndItsCharacterNeverOverThem
         EXPECT_GE(box[2], 0.0);
         EXPECT_LE(box[3], 720.0);
         who->definition = &RukObject::shared_null;
+    }
+    EXPECT_GT(on_the_right, 0);
+    EXPECT_GT(on_the_left, 0);
+}
+
+// Over a cell where no character stands, the tile's box alone opens beside the cell, on the side
+// with more room, never over it.
+TEST(CharacterTooltip, ATilesBoxAloneOpensBesideTheAimedCellNeverOverIt) {
+    int on_the_right = 0, on_the_left = 0;
+    for (const iVec2D cell : {iVec2D{0, 3}, iVec2D{0, 0}, iVec2D{5, 0}, iVec2D{5, 3}, iVec2D{3, 2}}) {
+        SCOPED_TRACE("cell " + std::to_string(cell.x) + "," + std::to_string(cell.y));
+        Inspection t("", {{"T_GRASS", "Grass"}, {"T_GRASS_DESC", "Soft underfoot."}});
+        Camera* camera = t.scene->AddComponent<Camera>(t.scene->create_entity());
+        camera->set_main();
+        auto* grass = t.scene->AddComponent<TacticsTile>(t.scene->create_entity());
+        grass->init("");
+        grass->object->grid = t.tip->FindSceneComponent<TacticsGrid>();
+        grass->name_key = "T_GRASS";
+        grass->desc_key = "T_GRASS_DESC";
+        grass->object->Move(cell, true, false);
+        show_inspection_tooltips(*t.tip, *t.tip, nullptr, true, cell);
+        ASSERT_TRUE(t.tip->main.request.shown);
+        EXPECT_EQ(t.tip->main.request.clip, "ObjectTooltip");
+        EXPECT_TRUE(t.tip->secondary.empty()) << "the tile's box is the only one";
+        t.tip->main.request.show_delay = 0.0;
+        t.tip->late_update();
+        ASSERT_NE(t.tip->main.renderer.get(), nullptr);
+        const TipRect box = t.tip->main.bounds(*t.tip);
+        double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+        for (double dx : {0.0, 1.0})
+            for (double dz : {0.0, 1.0}) {
+                const Vec2D m = camera->world_to_screen(iso_project({cell.x + dx, 0.0, cell.y + dz}));
+                left = std::min(left, m.x);
+                right = std::max(right, m.x);
+                top = std::min(top, m.y);
+                bottom = std::max(bottom, m.y);
+            }
+        const std::string where = "box " + std::to_string(box[0]) + ".." + std::to_string(box[1]) + " x " +
+                                  std::to_string(box[2]) + ".." + std::to_string(box[3]) + ", cell " +
+                                  std::to_string(left) + ".." + std::to_string(right);
+        if (left + right < 1280.0) {
+            EXPECT_GT(box[0], right) << where;
+            ++on_the_right;
+        } else {
+            EXPECT_LT(box[1], left) << where;
+            ++on_the_left;
+        }
+        // Level with the cell, and on the screen.
+        EXPECT_LT(box[2], bottom) << where;
+        EXPECT_GT(box[3], top) << where;
+        EXPECT_GE(box[0], 0.0);
+        EXPECT_LE(box[1], 1280.0);
+        EXPECT_GE(box[2], 0.0);
+        EXPECT_LE(box[3], 720.0);
     }
     EXPECT_GT(on_the_right, 0);
     EXPECT_GT(on_the_left, 0);
