@@ -191,6 +191,27 @@ public:
         });
     }
     void click(const std::string& name) { point_at(name, true); }
+    // Clicks the button of that name on the panel of a live scene other than the pause menu's.
+    void click_in(const std::string& scene, const std::string& name) {
+        steps_.push_back([this, scene, name](QuilApplication& app) {
+            Scene* s = app.director.GetLiveScene(scene);
+            auto* panel = s != nullptr ? static_cast<MenuPanel*>(s->first_of_type(MenuPanel::kTypeId)) : nullptr;
+            Button* b = panel != nullptr ? panel->get_button(name, false) : nullptr;
+            if (b == nullptr) {
+                lines_.push_back("missing: " + scene + " " + name);
+                return;
+            }
+            const Vec2D at = b->center_position();
+            devices.mouse_x = static_cast<float>(at.x);
+            devices.mouse_y = static_cast<float>(at.y);
+            queue(0, PlatformEventType::MouseMotion, [at](PlatformEvent& e) {
+                e.x = static_cast<float>(at.x);
+                e.y = static_cast<float>(at.y);
+            });
+            queue(2, PlatformEventType::MouseButtonDown, [](PlatformEvent& e) { e.button = 1; });
+            queue(3, PlatformEventType::MouseButtonUp, [](PlatformEvent& e) { e.button = 1; });
+        });
+    }
     // Moves the mouse onto a point of the window and clicks there.
     void click_at(float x, float y) {
         steps_.push_back([this, x, y](QuilApplication&) {
@@ -895,6 +916,57 @@ TEST_F(PauseMenuProgram, TheMKeyMutesTheGameAndGivesItsVolumeBack) {
 // The developer's start ("dev_mode") opens the developer launcher in place of the title; the
 // pause menu's return to the title clears the flag by which the launcher restarts into the normal
 // game, so that the restart opens the launcher again.
+// Escape opens no pause menu under the notice a damaged slot shows, and on the save slots it is
+// their own way back: the title comes back with no pause menu left open over it, and the next
+// Escape, at the title, opens the menu as always.
+TEST_F(PauseMenuProgram, EscapeOpensNoPauseMenuUnderTheSlotsNoticeNorOverTheTitleTheyGoBackTo) {
+    std::filesystem::create_directories(user + "saves");
+    std::ofstream(user + "saves/steamcampaign03.sav", std::ios::binary) << "not a save\n";
+    const std::string report = root + "/slots_escape_report.txt";
+    auto note_screens = [](const char* when) {
+        return [when](QuilApplication& app, PauseScript& sc) {
+            PauseMenuScene* p = find_pause_scene(app.director);
+            sc.note(std::string(when) + " title", app.director.GetLiveScene("MainMenu") != nullptr ? "open" : "closed");
+            sc.note(std::string(when) + " slots", app.director.GetLiveScene("SaveSelectionScreen") != nullptr ? "open" : "closed");
+            sc.note(std::string(when) + " notice", app.director.GetLiveScene("Notice") != nullptr ? "open" : "closed");
+            sc.note(std::string(when) + " pause menu", p != nullptr && p->paused ? "open" : "closed");
+        };
+    };
+    auto wait = [](PauseScript& s, int steps) {
+        for (int i = 0; i < steps; ++i) s.look([](QuilApplication&, PauseScript&) {});
+    };
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+        s.click_in("MainMenu", "btn_play");
+        wait(s, 12);
+        s.click_in("SaveSelectionScreen", "bounds2");
+        wait(s, 12);
+        s.key(41);
+        wait(s, 8);
+        s.look(note_screens("under the notice"));
+        s.click_in("Notice", "ok");
+        wait(s, 12);
+        s.look(note_screens("told"));
+        s.key(41);
+        wait(s, 12);
+        s.look(note_screens("after escape"));
+        s.key(41);
+        wait(s, 6);
+        s.look(note_screens("at the title"));
+    }, report), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, std::string> found = read_report(report);
+    ASSERT_EQ(found["done"], "yes");
+    EXPECT_EQ(found["missing"], "");
+    EXPECT_EQ(found["under the notice notice"], "open") << "the damaged slot is told of";
+    EXPECT_EQ(found["under the notice pause menu"], "closed");
+    EXPECT_EQ(found["told notice"], "closed");
+    EXPECT_EQ(found["told slots"], "open");
+    EXPECT_EQ(found["told pause menu"], "closed");
+    EXPECT_EQ(found["after escape slots"], "closed");
+    EXPECT_EQ(found["after escape title"], "open");
+    EXPECT_EQ(found["after escape pause menu"], "closed") << "the slots' Escape is not the pause menu's";
+    EXPECT_EQ(found["at the title pause menu"], "open");
+}
+
 TEST_F(PauseMenuProgram, TheDevelopersStartOpensTheLauncherAndTheReturnToTheTitleCountsItAgain) {
     const std::string report = root + "/dev_start_report.txt";
     std::vector<std::string> args = kWindowArgs;
