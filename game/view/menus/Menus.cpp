@@ -731,7 +731,12 @@ void SaveSelection::init() {
     if (panel == nullptr) return;
     for (size_t i = 0; i < 3; ++i) slot_files[i] = QuilDirector::kSlotFiles[i];
     if (director) user_folder = saves_user_folder(director->context);
-    for (size_t i = 0; i < 3; ++i) summaries[i] = QuilSaveFile::GetSlotSummary(slot_files[i], false, user_folder);
+    for (size_t i = 0; i < 3; ++i) {
+        summaries[i] = QuilSaveFile::GetSlotSummary(slot_files[i], false, user_folder);
+        // A slot without a cat of its own shows the plain cat on its cushion: its face is placed
+        // on its head as a stored cat's is, or both eyes would sit on the head's middle.
+        if (!summaries[i].has_data) cats::load_cat_head_placements(summaries[i].cat.visuals);
+    }
     Renderer* r = panel->live_renderer();
     swf::MovieClip* root = r != nullptr ? r->get_movieclip() : nullptr;
     for (int32_t i = 0; i < 3; ++i) {

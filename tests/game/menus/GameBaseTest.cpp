@@ -944,6 +944,30 @@ TEST(GameBase, ALevelUpOfACatTheSlotLacksIsRefusedAndTheRunGoesOn) {
 // A slot this build cannot read: choosing it offers its newest good backup, which Yes puts in
 // place (the damaged file kept aside) and the slot shows its campaign again; a damaged slot
 // without a backup says so with the reason; a damaged slot can be deleted.
+// An empty slot's plain cat wears its face where a stored cat would: its eyes and ears on the
+// head's own anchors, apart, never both on the middle of the head.
+TEST(SaveSelection, AnEmptySlotsCatHasItsFacePlaced) {
+    Base b(true);
+    ASSERT_GT(b.steps_to_title(400), 0);
+    // The face anchors come from the art, as the application installs them.
+    cats::install_cat_head_placements(&b.shell);
+    struct Uninstall {
+        ~Uninstall() { cats::set_cat_head_placement_source({}); }
+    } uninstall;
+    SaveSelection* slots = b.open_slots();
+    ASSERT_NE(slots, nullptr);
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        SCOPED_TRACE(slot);
+        ASSERT_FALSE(slots->summaries[size_t(slot)].has_data);
+        const cats::CatVisuals& v = slots->summaries[size_t(slot)].cat.visuals;
+        for (cats::CatPartIndex pair_start : {cats::kPartEye1, cats::kPartEar1}) {
+            const cats::CatPartEntry& left = v.entry(pair_start);
+            const cats::CatPartEntry& right = v.entry(cats::CatPartIndex(pair_start + 1));
+            EXPECT_GT(std::abs(left.matrix[4] - right.matrix[4]), 1.0f) << "the pair stands apart, part " << int(pair_start);
+        }
+    }
+}
+
 TEST(SaveSelection, ADamagedSlotOffersItsNewestGoodBackupAndCanBeDeleted) {
     CsvTable text;
     {
