@@ -247,7 +247,8 @@ public:
     void GoOnAnAdventure(const std::string& map_file, int32_t team_type, int32_t count, bool developer);
     // Developer starts: the party becomes `count` new cats of the team type (or the save's winning
     // team, with `use_winning_teams`), their stats shifted by `debug_mutation` and each levelled
-    // up `debug_level_ups` times; team type 4 makes the first two the tutorial's tom and queen.
+    // up `debug_level_ups` times; team type 4 makes the first two the tutorial's tom and queen
+    // and gives two of the party its templates.
     // The party the previous call found is deleted, so rebuilding a developer scene does not fill
     // the house.
     void DebugGenAdventureCats(int32_t team_type, int32_t count);
@@ -384,7 +385,8 @@ private:
     // The steps of setting out once the party is chosen.
     void Depart(const std::string& map_file, bool developer);
     void StartHouseBossBattle(const std::string& boss);
-    // The tutorial's two templates, close fighter and far fighter, drawn onto the first two cats.
+    // The tutorial's two templates, close fighter and far fighter, each drawn onto a cat of the
+    // list (two at most take one; the list keeps its order).
     void ApplyTutorialTemplates(const std::vector<cats::CatData*>& pair);
     void LoadCampaignComponents();
     // The rules' view of this campaign (day, tags, party, inventory), theirs while it lives.
