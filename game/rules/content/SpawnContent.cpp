@@ -140,6 +140,11 @@ std::string SpawnContent::roll_chapter_corpse(std::string_view map, const std::s
     return spawn_has_text(drawn) ? drawn.string_value : fallback;
 }
 
+int32_t SpawnContent::chapter_index(std::string_view chapter_id) const {
+    const auto it = chapter_ids.find(chapter_id);
+    return it != chapter_ids.end() ? it->second : 0;
+}
+
 const SpawnContent& spawn_content() { return running_spawn_content().get(); }
 
 void set_spawn_content(std::shared_ptr<const SpawnContent> content) { running_spawn_content().install(std::move(content)); }

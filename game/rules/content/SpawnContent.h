@@ -63,6 +63,9 @@ public:
     // autorarity pools. Each problem is added to errors naming the file and the entry.
     static std::shared_ptr<SpawnContent> load(const RukObject& items, ContentErrors& errors);
 
+    // A chapter id's number (its position in "chapter_id_enum"), the bit a cat's record of the
+    // chapters it has seen keeps for it; 0 for an id the list lacks.
+    int32_t chapter_index(std::string_view chapter_id) const;
     // The map definition of a chapter map file, else "alley.ruk"'s, else the null node.
     const RukObject& map_definition(std::string_view map) const;
     // A placeholder character of a size ("small", "medium", "large") drawn from the map's

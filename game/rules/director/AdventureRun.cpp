@@ -473,18 +473,7 @@ void QuilDirector::StartTutorialAdventure(std::vector<int64_t> cat_ids) {
         cat.personality.sexuality = 0.05;
         cat.level = 1;
     }
-    // Which of the two fights up close and which from afar is drawn; the party keeps its order.
-    if (pair.size() >= 2) {
-        const RukObject& templates = run_ruk("data/tutorial_cats.ruk");
-        std::vector<cats::CatData*> drawn = pair;
-        for (size_t i = drawn.size(); i > 1;) {
-            const size_t j = static_cast<size_t>(random_unit(thread_random) * static_cast<double>(i));
-            --i;
-            std::swap(drawn[i], drawn[j]);
-        }
-        drawn[0]->ApplyTemplate(templates.child("melee_cat"));
-        drawn[1]->ApplyTemplate(templates.child("ranged_cat"));
-    }
+    ApplyTutorialTemplates(pair);
     save.database.BeginSave();
     SaveAtHouse();
     if (director->GetScene("House") != nullptr) director->DestroyScene("House");
@@ -495,6 +484,20 @@ void QuilDirector::StartTutorialAdventure(std::vector<int64_t> cat_ids) {
     if (open_error.empty()) save.CacheIntProperty("adventure_started", 1);
     SaveAdventure();
     if (open_error.empty()) save.Commit();
+}
+
+void QuilDirector::ApplyTutorialTemplates(const std::vector<cats::CatData*>& pair) {
+    // Which of the two fights up close and which from afar is drawn; the party keeps its order.
+    if (pair.size() < 2) return;
+    const RukObject& templates = run_ruk("data/tutorial_cats.ruk");
+    std::vector<cats::CatData*> drawn = pair;
+    for (size_t i = drawn.size(); i > 1;) {
+        const size_t j = static_cast<size_t>(random_unit(thread_random) * static_cast<double>(i));
+        --i;
+        std::swap(drawn[i], drawn[j]);
+    }
+    drawn[0]->ApplyTemplate(templates.child("melee_cat"));
+    drawn[1]->ApplyTemplate(templates.child("ranged_cat"));
 }
 
 void QuilDirector::LoadNextMap(const std::string& map_file) {
@@ -526,7 +529,8 @@ void QuilDirector::LoadNextMap(const std::string& map_file) {
         });
     };
     if (intro != "none")
-        view()->play_cutscene(*this, "chapterintros/" + intro, false, nullptr, start);
+        view()->play_cutscene(*this, "chapterintros/" + intro, CutscenePlay{.use_transition = true, .keep_music = true},
+                              nullptr, start);
     else
         start();
 }
@@ -562,6 +566,24 @@ void QuilDirector::RecordPartyProgress() {
     for (int64_t id : reserve) stamp(id);
 }
 
+namespace {
+
+// A won house defence's ending shows the defenders still standing, in an order of its own each
+// time it plays.
+CutscenePlay defenders_shown(QuilDirector& d) {
+    CutscenePlay how{.use_transition = true, .with_cat_art = true};
+    for (const cats::CatData* cat : d.GetAdventureCats())
+        if (!cat->carried_state.dead) how.cats.push_back(cat->id);
+    for (size_t i = how.cats.size(); i > 1;) {
+        const size_t j = static_cast<size_t>(random_unit(thread_random) * static_cast<double>(i));
+        --i;
+        std::swap(how.cats[i], how.cats[j]);
+    }
+    return how;
+}
+
+}  // namespace
+
 void QuilDirector::ReturnToMap(bool, bool save_run) {
     if (director == nullptr) return;
     if (house_boss_fight) {
@@ -574,14 +596,14 @@ void QuilDirector::ReturnToMap(bool, bool save_run) {
             return;
         }
         const PooledHandle<QuilDirector> self(this);
-        view()->play_cutscene(*this, first, true, nullptr, [self, second] {
+        view()->play_cutscene(*this, first, defenders_shown(*this), nullptr, [self, second] {
             QuilDirector* d = self.get();
             if (d == nullptr) return;
             if (second.empty()) {
                 d->ReturnToHouseSuccess();
                 return;
             }
-            d->view()->play_cutscene(*d, second, true, nullptr, [self] {
+            d->view()->play_cutscene(*d, second, defenders_shown(*d), nullptr, [self] {
                 if (QuilDirector* q = self.get()) q->ReturnToHouseSuccess();
             });
         });
@@ -629,7 +651,7 @@ void QuilDirector::ReturnToHouseSuccess() {
     const std::string next = progression->return_cutscenes.front();
     progression->return_cutscenes.erase(progression->return_cutscenes.begin());
     const PooledHandle<QuilDirector> self(this);
-    view()->play_cutscene(*this, next, false, nullptr, [self] {
+    view()->play_cutscene(*this, next, CutscenePlay{.use_transition = true}, nullptr, [self] {
         if (QuilDirector* d = self.get()) d->ReturnToHouseSuccess();
     });
 }
@@ -739,7 +761,7 @@ void QuilDirector::CheckPostCombatCutscene() {
     if (director != nullptr) director->PauseScene("Map");
     const std::string name = std::exchange(post_combat_cutscene, std::string());
     const PooledHandle<QuilDirector> self(this);
-    view()->play_cutscene(*this, name, false, nullptr, [self] {
+    view()->play_cutscene(*this, name, CutscenePlay{.use_transition = true}, nullptr, [self] {
         QuilDirector* d = self.get();
         if (d == nullptr) return;
         d->ResumeMapScene();

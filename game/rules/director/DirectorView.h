@@ -116,6 +116,21 @@ struct TransitionRequest {
     std::string chapter_map;
 };
 
+// How a cutscene is played.
+struct CutscenePlay {
+    // Behind a fade to black (at once when a transition's switch asks for it; dropped while
+    // another transition runs), else at once.
+    bool use_transition = false;
+    // The music playing goes on under a cutscene without a soundtrack of its own; else it fades.
+    bool keep_music = false;
+    // The movie shows cats ("cat1", "cat2" and so on): the campaign's cats of `cats`, in that
+    // order, found as the cutscene starts (an id no longer in the campaign is left out).
+    bool with_cat_art = false;
+    std::vector<int64_t> cats;
+
+    bool operator==(const CutscenePlay&) const = default;
+};
+
 class DirectorView {
 public:
     virtual ~DirectorView() = default;
@@ -138,10 +153,9 @@ public:
     virtual void show_console_lines(int32_t /*lines*/) {}
     // Ends the transition that runs, if any, its cue run now when it has not run yet.
     virtual void finish_transition(QuilDirector& /*director*/) {}
-    // Plays the cutscene `name` at once, above every scene, its party shown in it when
-    // `with_cat_art`; `on_started` runs right after it is set up, `on_end` once it has ended.
-    // Headless nothing plays and neither runs.
-    virtual void play_cutscene(QuilDirector& /*director*/, const std::string& /*name*/, bool /*with_cat_art*/,
+    // Plays the cutscene `name` above every scene as `how` asks; `on_started` runs right after it
+    // is set up, `on_end` once it has ended. Headless nothing plays and neither runs.
+    virtual void play_cutscene(QuilDirector& /*director*/, const std::string& /*name*/, CutscenePlay /*how*/,
                                std::function<void()> /*on_started*/, std::function<void()> /*on_end*/) {}
     // The reverb preset the music applies now.
     virtual void set_reverb(QuilDirector& /*director*/, const std::string& /*preset*/) {}

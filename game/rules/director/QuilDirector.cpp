@@ -83,6 +83,12 @@ const char* pool_of(int32_t node_kind) {
     }
 }
 
+// The tilesets this director's content gives.
+const content::TilesetContent& tilesets_of(const QuilDirector& d) {
+    const content::TilesetContent* tilesets = d.content ? d.content->get<content::TilesetContent>() : nullptr;
+    return tilesets != nullptr ? *tilesets : content::tileset_content();
+}
+
 const RukObject& cached_ruk(const char* path) {
     const auto resource = ResourceManager::get<RukResource>(path);
     return resource ? resource->object : RukObject::shared_null;
@@ -205,10 +211,9 @@ void QuilDirector::init(std::string save_name) {
     }
 
     // The campaign starts on the content's default tileset, with that tileset's reverb presets.
-    const content::TilesetContent* tilesets = content ? content->get<content::TilesetContent>() : nullptr;
-    if (tilesets == nullptr) tilesets = &content::tileset_content();
-    content::set_current_tileset(d->context, tilesets->default_tileset);
-    reverb_presets = tilesets->tilesets.child(tilesets->default_tileset).child("reverb");
+    const content::TilesetContent& tilesets = tilesets_of(*this);
+    content::set_current_tileset(d->context, tilesets.default_tileset);
+    reverb_presets = tilesets.tilesets.child(tilesets.default_tileset).child("reverb");
     view()->set_reverb(*this, reverb_name);
     RegisterConsoleCommands();
 }
@@ -487,6 +492,12 @@ void QuilDirector::ResetAdventureState() {
     base_ambience = "none";
     house_boss_fight = false;
     team_name = TeamName();
+    // No chapter is under way: the battles draw in the default tileset again, and the last map's
+    // item pool aliases no longer lead the pools' names to its own.
+    if (director != nullptr) {
+        content::set_current_tileset(director->context, tilesets_of(*this).default_tileset);
+        content::director_pools(director->context).clear_item_pool_aliases();
+    }
 }
 
 // Run-start flows.
@@ -552,26 +563,38 @@ void QuilDirector::GoOnAnAdventure(const std::string& map_file, int32_t team_typ
 void QuilDirector::DebugGenAdventureCats(int32_t team_type, int32_t count) {
     if (cat_database == nullptr) return;
     for (int64_t id : debug_generated_cats) cat_database->DeleteCat(id);
-    debug_generated_cats.clear();
-    if (use_saved_winning_teams) {
+    debug_generated_cats = party;
+    if (use_winning_teams) {
         party = save.LoadWinningTeams(*cat_database);
         if (!party.empty()) return;
         if (debug_level_ups == 0) Logger::warning("no saved winning teams - win at least one run first!");
-        use_saved_winning_teams = false;
+        use_winning_teams = false;
     }
     party.clear();
     if (troll_engine) troll_engine->team_size = count;
     std::vector<cats::CatData*> team;
     for (int32_t i = 0; i < count; ++i)
         if (cats::CatData* cat = cat_database->CreateCat(3)) {
+            if (debug_mutation != 0) cat->base_stats.mutate(debug_mutation, 0, 3, 7, true);
             party.push_back(cat->id);
-            debug_generated_cats.push_back(cat->id);
             team.push_back(cat);
         }
     for (auto& [cat, class_name] : AssignTeamClasses(team, team_type, thread_random))
-        if (cat->class_name == "Colorless" && class_name != "Colorless") cat->set_class(class_name, true);
+        if (cat->class_name == "Colorless") cat->set_class(class_name, true);
     for (cats::CatData* cat : team)
         for (int32_t i = 0; i < debug_level_ups; ++i) cat->LevelUpAtRandom();
+    // The tutorial's pair: a tom and a queen of fresh names, with its two templates.
+    if (team_type == 4 && team.size() > 1) {
+        const cats::CatContent* cc = content ? content->get<cats::CatContent>() : nullptr;
+        for (int32_t i = 0; i < 2; ++i) {
+            cats::CatData& cat = *team[size_t(i)];
+            cat.gender = cat.sex = i;
+            cat.personality.libido = 0.5;
+            cat.personality.sexuality = 0.05;
+            cat.name = (cc != nullptr ? *cc : cats::cat_content()).GenerateCatName(i, true);
+        }
+        ApplyTutorialTemplates(team);
+    }
 }
 
 namespace {

@@ -246,8 +246,11 @@ public:
     // developer flag straight onto an active map, the run counted as started.
     void GoOnAnAdventure(const std::string& map_file, int32_t team_type, int32_t count, bool developer);
     // Developer starts: the party becomes `count` new cats of the team type (or the save's winning
-    // team, with `use_saved_winning_teams`), each levelled up `debug_level_ups` times. The cats the
-    // last call made are deleted first, so rebuilding a developer scene does not fill the house.
+    // team, with `use_winning_teams`), their stats shifted by `debug_mutation` and each levelled
+    // up `debug_level_ups` times; team type 4 makes the first two the tutorial's tom and queen
+    // and gives two of the party its templates.
+    // The party the previous call found is deleted, so rebuilding a developer scene does not fill
+    // the house.
     void DebugGenAdventureCats(int32_t team_type, int32_t count);
     // The storage screen before setting out; its close leads to the act choice (once the desert
     // is open, or from the launcher) or straight to the alley's chapter intro.
@@ -366,12 +369,15 @@ public:
     bool dev_launcher_home = false;
     // Developer starts (the launcher's battles and fuzz test): every battle brings a new party,
     // made from the settings "debug_collarsindex" (team type) and "debug_teamsize", each cat
-    // levelled up `debug_level_ups` times; with `use_saved_winning_teams` a team the save kept
+    // levelled up `debug_level_ups` times; with `use_winning_teams` a team the save kept
     // from a won run instead, while it has one.
     bool debug_launch = false;
     int32_t debug_level_ups = 0;
-    bool use_saved_winning_teams = false;
-    // The cats the last `DebugGenAdventureCats` made.
+    // Stat points each generated cat has shifted at random (`CatStats::mutate`); 0 for none.
+    int32_t debug_mutation = 0;
+    bool use_winning_teams = false;
+    // The party the last `DebugGenAdventureCats` replaced. It goes only at the next call: the
+    // board or cutscene that showed it may still be closing when the new party is made.
     std::vector<int64_t> debug_generated_cats;
     // The content this campaign reads: its engine director's, never another's.
     std::shared_ptr<const ContentDatabase> content;
@@ -380,6 +386,9 @@ private:
     // The steps of setting out once the party is chosen.
     void Depart(const std::string& map_file, bool developer);
     void StartHouseBossBattle(const std::string& boss);
+    // The tutorial's two templates, close fighter and far fighter, each drawn onto a cat of the
+    // list (two at most take one; the list keeps its order).
+    void ApplyTutorialTemplates(const std::vector<cats::CatData*>& pair);
     void LoadCampaignComponents();
     // The rules' view of this campaign (day, tags, party, inventory), theirs while it lives.
     std::shared_ptr<cats::CatGame> cat_game_;

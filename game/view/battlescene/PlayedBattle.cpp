@@ -233,13 +233,13 @@ TacticsTest* set_up_played_battle(Scene& scene, PlayedBattleServices& services, 
 
 std::vector<cats::CatData> developer_party(director::QuilDirector* campaign, int32_t team_type, int32_t count) {
     std::vector<cats::CatData> party;
-    if (campaign != nullptr && campaign->use_saved_winning_teams) {
+    if (campaign != nullptr && campaign->use_winning_teams) {
         if (campaign->cat_database != nullptr)
             for (int64_t id : campaign->save.LoadWinningTeams(*campaign->cat_database))
                 if (const cats::CatData* cat = campaign->cat_database->GetCat(id)) party.push_back(*cat);
         if (!party.empty()) return party;
         if (campaign->debug_level_ups == 0) Logger::warning("no saved winning teams - win at least one run first!");
-        campaign->use_saved_winning_teams = false;
+        campaign->use_winning_teams = false;
     }
     const int32_t level_ups = campaign != nullptr ? campaign->debug_level_ups : 0;
     if (team_type < 0 || team_type > kLastTeamType) team_type = 0;

@@ -10,6 +10,7 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/util/ScriptBindings.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -232,6 +233,8 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
         d->act = chapter->act;
         d->chapter = chapter->chapter;
         d->chapter_id = chapter->chapter_id;
+        const content::SpawnContent* spawn = d->content ? d->content->get<content::SpawnContent>() : nullptr;
+        d->chapter_index = (spawn != nullptr ? *spawn : content::spawn_content()).chapter_index(d->chapter_id);
         if (d->progression != nullptr && !d->chapter_id.empty()) d->progression->VisitChapter(d->chapter_id);
         if (d->director != nullptr) content::set_current_tileset(d->director->context, chapter->tileset);
         // The guide teaches on the tutorial's map; elsewhere it only introduces what is new.
@@ -241,6 +244,8 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
             else
                 scene->AddComponent<MapTutorialDriverLingering>(e);
         }
+        // The party has reached the chapter it sets out into, whatever it meets there.
+        if (start_music) d->RecordPartyProgress();
     }
     // The title: a frame of the chapter's own, or the localised area name where the art's frames
     // are not in the player's language.

@@ -337,7 +337,7 @@ void HousePlaceholder::StartCombatDebug(int32_t level_ups, bool winning_team) {
     if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) {
         campaign->debug_launch = true;
         if (level_ups != 0) campaign->debug_level_ups = level_ups;
-        if (winning_team) campaign->use_saved_winning_teams = true;
+        if (winning_team) campaign->use_winning_teams = true;
         if (campaign->progression != nullptr) campaign->progression->act_difficulty.fill(difficulty);
         campaign->act = 1;
     }

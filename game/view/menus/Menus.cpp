@@ -394,17 +394,28 @@ void GameDirectorView::finish_transition(QuilDirector& d) {
         if (auto* ts = static_cast<TransitionScene*>(layer->first_of_type(TransitionScene::kTypeId))) ts->finish_transition();
 }
 
-void GameDirectorView::play_cutscene(QuilDirector& d, const std::string& name, bool with_cat_art,
+void GameDirectorView::play_cutscene(QuilDirector& d, const std::string& name, director::CutscenePlay how,
                                      std::function<void()> on_started, std::function<void()> on_end) {
     if (d.director == nullptr) return;
+    const PooledHandle<QuilDirector> campaign(&d);
+    const bool use_transition = how.use_transition, keep_music = how.keep_music;
     SwfCutscene::PlayCutscene(
         *d.director, name, std::move(on_end),
-        [with_cat_art, on_started = std::move(on_started)](SwfCutscene* cutscene) {
-            if (with_cat_art && cutscene != nullptr && cutscene->entity != nullptr && !cutscene->entity->being_destroyed)
-                if (Scene* scene = cutscene->owning_scene()) scene->AddComponent<CutsceneCatArt>(cutscene->entity);
+        [campaign, how = std::move(how), on_started = std::move(on_started)](SwfCutscene* cutscene) {
+            if (how.with_cat_art && cutscene != nullptr && cutscene->entity != nullptr && !cutscene->entity->being_destroyed)
+                if (Scene* scene = cutscene->owning_scene()) {
+                    // Behind a fade the cats are looked up only now: one may have left the
+                    // campaign meanwhile.
+                    std::vector<const cats::CatData*> shown;
+                    QuilDirector* q = campaign.get();
+                    for (int64_t id : how.cats)
+                        if (const cats::CatData* cat = q && q->cat_database ? q->cat_database->GetCat(id) : nullptr)
+                            shown.push_back(cat);
+                    scene->AddComponent<CutsceneCatArt>(cutscene->entity, std::move(shown));
+                }
             if (on_started) on_started();
         },
-        false, false);
+        use_transition, keep_music);
 }
 
 void GameDirectorView::campaign_refused(QuilDirector& d, const std::string& why) {

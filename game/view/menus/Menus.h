@@ -124,7 +124,7 @@ public:
     void guide_line(QuilDirector& director, const std::string& sequence, cats::CatData* subject, bool mark) override;
     bool show_unlock_popup(QuilDirector& director, Scene* calling, const std::string& prompt, const std::string& frame,
                            const std::string& item) override;
-    void play_cutscene(QuilDirector& director, const std::string& name, bool with_cat_art,
+    void play_cutscene(QuilDirector& director, const std::string& name, director::CutscenePlay how,
                        std::function<void()> on_started, std::function<void()> on_end) override;
 
     Director* engine = nullptr;

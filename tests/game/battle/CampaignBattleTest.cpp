@@ -55,13 +55,13 @@ struct ViewOfTheBattle : menus::GameDirectorView {
         if (place == Place::LevelUp) level_ups.push_back(args.name);
         return nullptr;
     }
-    void play_cutscene(QuilDirector& d, const std::string& name, bool with_cat_art, std::function<void()> on_started,
+    void play_cutscene(QuilDirector& d, const std::string& name, CutscenePlay how, std::function<void()> on_started,
                        std::function<void()> on_end) override {
         cutscenes.push_back(name);
         // What the map looks like as the cutscene starts.
         Scene* map = engine->GetScene("Map");
         map_put_away_for_cutscene = map != nullptr && map->inactive;
-        GameDirectorView::play_cutscene(d, name, with_cat_art, std::move(on_started), std::move(on_end));
+        GameDirectorView::play_cutscene(d, name, std::move(how), std::move(on_started), std::move(on_end));
     }
     std::vector<Place> places;
     std::vector<std::string> level_ups;

@@ -102,7 +102,7 @@ public:
         if (MapScreen* screen = live_map_screen(d)) screen->OnReturnToMap();
     }
     // A cutscene ends as soon as it is asked for when `cutscenes_end`; its name is noted.
-    void play_cutscene(QuilDirector&, const std::string& name, bool, std::function<void()>,
+    void play_cutscene(QuilDirector&, const std::string& name, CutscenePlay, std::function<void()>,
                        std::function<void()> on_end) override {
         cutscenes.push_back(name);
         if (cutscenes_end && on_end) on_end();
@@ -1226,6 +1226,61 @@ TEST_F(MapScreenTest, AMapStartedForPlayPlaysItsChaptersMusicOnTheMapLayerWithIt
         EXPECT_EQ(music->ambience_player->slot_a.loop, c.loop);
         EXPECT_EQ(d->reverb_name, "map");
         music->destroy_entity();
+        d->destroy_entity();
+        if (engine.GetScene("Map") != nullptr) engine.DestroyScene("Map");
+        engine.update();
+        view = MapView();
+    }
+}
+
+// The chapter set-up numbers the chapter by its place in the content's chapter list and records
+// it, with the act and chapter reached, on the party as it sets out into it; a map made while the
+// party still prepares records nothing yet, and the party's return from its first node does.
+TEST_F(MapScreenTest, TheChapterSetUpNumbersTheChapterAndMarksItOnThePartyThatSetsOutIntoIt) {
+    struct Case {
+        const char* chapter_id;
+        int act;
+        int chapter;
+        bool active;
+        int32_t index;
+    };
+    // The demo's chapters, in order: alley, rooftop, meadow.
+    const Case cases[] = {
+        {"rooftop", 1, 2, true, 1},
+        {"meadow", 2, 1, true, 2},
+        {"alley", 1, 1, true, 0},
+        {"nowhere", 1, 3, true, 0},
+        {"meadow", 2, 3, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.chapter_id) + (c.active ? " for play" : " for preparing"));
+        const std::string file = "numbered" + std::to_string(&c - cases) + ".ruk";
+        write("data/maps/" + file, "graphics MapArt_Tutorial act " + std::to_string(c.act) + " chapter " +
+                                       std::to_string(c.chapter) + " chapter_id " + c.chapter_id +
+                                       " nodes { gate { type enter } first_fight { type battle } meeting { type event } "
+                                       "stall { type shop } boss { type boss } home { type home } }");
+        QuilDirector* d = campaign();
+        cats::CatData* cat = nullptr;
+        {
+            auto work = engine.use_streams();
+            cat = d->cat_database->CreateCat(3);
+            d->party.push_back(cat->id);
+            d->StartChapterMap(file, c.active);
+        }
+        ASSERT_NE(screen(*d), nullptr);
+        EXPECT_EQ(d->chapter_id, c.chapter_id);
+        EXPECT_EQ(d->chapter_index, c.index);
+        const uint64_t bit = c.index != 0 ? uint64_t{1} << c.index : 0;
+        EXPECT_EQ(cat->adventure_marks, c.active ? bit : 0u);
+        EXPECT_EQ(cat->best_act, c.active ? c.act : 0);
+        EXPECT_EQ(cat->best_chapter, c.active ? c.chapter : 0);
+        {
+            auto work = engine.use_streams();
+            d->ReturnToMap(false, false);
+        }
+        EXPECT_EQ(cat->adventure_marks, bit) << "the return records the chapter";
+        EXPECT_EQ(cat->best_act, c.act);
+        EXPECT_EQ(cat->best_chapter, c.chapter);
         d->destroy_entity();
         if (engine.GetScene("Map") != nullptr) engine.DestroyScene("Map");
         engine.update();

@@ -399,7 +399,7 @@ TEST(DevLauncher, EveryDeveloperBattleBringsANewPartyOfTheLaunchersSizeAndType) 
         }
         for (const std::string& k : classes) EXPECT_TRUE(c.all_base ? base.count(k) > 0 : k != "Colorless") << k;
         EXPECT_TRUE(l.campaign->debug_launch);
-        EXPECT_FALSE(l.campaign->use_saved_winning_teams);
+        EXPECT_FALSE(l.campaign->use_winning_teams);
         // The battle's cats are the party's.
         Scene* battle = l.director->GetLiveScene("Battle");
         ASSERT_NE(battle, nullptr);

@@ -1078,6 +1078,40 @@ TEST(GameBase, ThePauseMenuOpensUnderNoNoticeOrQuestionAndItsOwnQuestionKeepsItO
     pause::cancel_consumed = false;
 }
 
+// A cutscene the director asks for through the fade waits for the fade's switch and shows the
+// campaign's cats it names in its movie's places, in the order named; an id the campaign does not
+// have is left out. Asked for without the fade, it starts at once.
+TEST(SwfCutscene, TheDirectorsCutsceneComesBehindTheFadeWhenAskedAndShowsTheCatsItNames) {
+    for (const bool through_fade : {true, false}) {
+        SCOPED_TRACE(through_fade ? "through the fade" : "at once");
+        Base b(true);
+        ASSERT_GT(b.steps_to_title(400), 0);
+        director::QuilDirector* campaign = director::QuilDirector::live(*b.director);
+        ASSERT_TRUE(campaign != nullptr && campaign->cat_database != nullptr);
+        const int64_t first = campaign->cat_database->CreateCat(0)->id;
+        const int64_t second = campaign->cat_database->CreateCat(1)->id;
+        campaign->view()->play_cutscene(*campaign, "game_intro",
+                                        director::CutscenePlay{.use_transition = through_fade,
+                                                               .with_cat_art = true,
+                                                               .cats = {second, 987654, first}},
+                                        {}, {});
+        EXPECT_EQ(b.cutscene() == nullptr, through_fade) << "the fade comes first";
+        SwfCutscene* shown = b.cutscene();
+        for (int i = 0; i < 240 && shown == nullptr; ++i) {
+            b.step(1);
+            shown = b.cutscene();
+        }
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->name, "game_intro");
+        const auto* art = shown->entity != nullptr ? shown->entity->GetComponent<CutsceneCatArt>() : nullptr;
+        ASSERT_NE(art, nullptr);
+        ASSERT_EQ(art->cat_parts.size(), 2u);
+        ASSERT_TRUE(art->cat_parts[0] != nullptr && art->cat_parts[1] != nullptr);
+        EXPECT_EQ(art->cat_parts[0]->cat, campaign->cat_database->GetCat(second));
+        EXPECT_EQ(art->cat_parts[1]->cat, campaign->cat_database->GetCat(first));
+    }
+}
+
 // The campaign sounds like the place it is in: the map's reverb of the demo tileset's table, and
 // the battle's once a battle opens.
 TEST(GameBase, TheMapSoundsWithTheTilesetsMapReverbAndABattleWithItsBattleReverb) {

@@ -358,13 +358,15 @@ TEST(ShopScreen, AnOfficeKeeperSaysWhatThePointerIsOverAndAnswersEachPurchaseThr
 }
 
 // The developer's shop test makes its own party of four with 20 coins, and each release of R
-// builds the shop anew from its definition with another party, the last one's cats deleted; a
-// player's shop keeps its party and ignores the key.
+// builds the shop anew from its definition with another party; a party it replaced is deleted at
+// the rebuild after, once the shop that showed it is gone. A player's shop keeps its party and
+// ignores the key.
 TEST(ShopScene, TheDevelopersShopMakesItsPartyAndRebuildsOnRWhileAPlayersShopIgnoresTheKey) {
     for (const bool debug : {true, false}) {
         SCOPED_TRACE(debug ? "the developer's shop" : "a player's shop");
         ShopOnScreen s;
-        s.campaign->party = {s.campaign->cat_database->CreateCat(3)->id};
+        const int64_t before = s.campaign->cat_database->CreateCat(3)->id;
+        s.campaign->party = {before};
         s.campaign->inventory->coins = 3;
         Scene* scene = s.engine.CreateScene("Shop");
         ASSERT_NE(s.open_scene(*scene, "ItemShopLarge", debug), nullptr);
@@ -380,14 +382,18 @@ TEST(ShopScene, TheDevelopersShopMakesItsPartyAndRebuildsOnRWhileAPlayersShopIgn
             }
         s.campaign->inventory->coins = 5;
         // R let go in this step (the scene reads it in its update).
-        Control& r = s.campaign->FindOrCreateSharedComponent<app::QuilControls>()->get_raw_control(21);
-        for (int loop = 0; loop < kInputLoops; ++loop) {
-            r.previous[loop] = 1.0;
-            r.current[loop] = 0.0;
-        }
-        static_cast<ShopScene*>(scene->first_of_type(ShopScene::kTypeId))->update();
-        for (int loop = 0; loop < kInputLoops; ++loop) r.previous[loop] = 0.0;
-        s.engine.update();
+        const auto release_r = [&s] {
+            Control& r = s.campaign->FindOrCreateSharedComponent<app::QuilControls>()->get_raw_control(21);
+            for (int loop = 0; loop < kInputLoops; ++loop) {
+                r.previous[loop] = 1.0;
+                r.current[loop] = 0.0;
+            }
+            Scene* open = s.engine.GetLiveScene("Shop");
+            if (open != nullptr) static_cast<ShopScene*>(open->first_of_type(ShopScene::kTypeId))->update();
+            for (int loop = 0; loop < kInputLoops; ++loop) r.previous[loop] = 0.0;
+            s.engine.update();
+        };
+        release_r();
         Scene* now = s.engine.GetLiveScene("Shop");
         ASSERT_NE(now, nullptr) << "a shop is open";
         EXPECT_EQ(now != scene, debug) << "only the developer's shop is built anew";
@@ -396,7 +402,11 @@ TEST(ShopScene, TheDevelopersShopMakesItsPartyAndRebuildsOnRWhileAPlayersShopIgn
         EXPECT_EQ(shop->state.name, "ItemShopLarge");
         EXPECT_EQ(s.campaign->inventory->coins, debug ? 20 : 5);
         EXPECT_EQ(s.campaign->party.size(), first.size());
-        for (int64_t id : first) EXPECT_EQ(s.campaign->cat_database->GetCat(id) == nullptr, debug) << "cat " << id;
+        EXPECT_EQ(s.campaign->cat_database->GetCat(before) == nullptr, debug) << "the party the first build replaced";
+        if (!debug) continue;
+        for (int64_t id : first) EXPECT_NE(s.campaign->cat_database->GetCat(id), nullptr) << "cat " << id;
+        release_r();
+        for (int64_t id : first) EXPECT_EQ(s.campaign->cat_database->GetCat(id), nullptr) << "cat " << id;
     }
 }
 

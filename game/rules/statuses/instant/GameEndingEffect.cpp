@@ -41,7 +41,7 @@ void end_the_run(Director* engine, const PooledHandle<Character>& ended_by) {
     }
     const PooledHandle<director::QuilDirector> run(campaign);
     campaign->view()->play_cutscene(
-        *campaign, "game_ending_1", true,
+        *campaign, "game_ending_1", director::CutscenePlay{.with_cat_art = true},
         [ended_by, developer_battle] {
             // A developer's battle has no run to go back to: its board goes with the cutscene.
             if (Character* c = ended_by.get(); developer_battle && c && c->entity && c->entity->scene)

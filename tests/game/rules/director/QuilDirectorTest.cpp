@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -25,6 +26,8 @@
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/GameContent.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/content/Tilesets.h"
+#include "game/rules/content/DirectorPools.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/HouseBossSaveScumCutscene.h"
 #include "tests/common/WarningCapture.h"
@@ -77,11 +80,22 @@ public:
     void set_ambience(QuilDirector&, const std::string& name) override { ambience.push_back(name); }
     void campaign_refused(QuilDirector&, const std::string& why) override { refused.push_back(why); }
     bool map_boss_completed(QuilDirector&) override { return boss_completed; }
+    void play_cutscene(QuilDirector&, const std::string& name, CutscenePlay how, std::function<void()>,
+                       std::function<void()> on_end) override {
+        cutscenes.push_back({name, std::move(how), std::move(on_end)});
+    }
 
     void run(const std::string& command, std::vector<std::string> args) { commands.at(command)(std::move(args)); }
 
     bool busy = false;
     bool boss_completed = false;
+    // The cutscenes asked for; each ends only when the test runs its `on_end`.
+    struct Cutscene {
+        std::string name;
+        CutscenePlay how;
+        std::function<void()> on_end;
+    };
+    std::vector<Cutscene> cutscenes;
     // Whether the party came home with the house, one entry per place opened.
     std::vector<bool> party_home;
     std::vector<TransitionRequest> transitions;
@@ -1890,6 +1904,337 @@ TEST_F(DirectorTest, TheAmbienceIsTheChaptersUnlessAWeatherBringsItsOwnAndTheLas
         view.ambience.clear();
         d->UpdateAmbience();
         EXPECT_EQ(view.ambience, std::vector<std::string>{c.heard});
+    }
+}
+
+// A won house defence ends on its boss's ending cutscenes, one after the other, each through the
+// fade with the music fading out and the defenders still standing shown; the last one's end
+// brings the party home. A boss without an ending (or without a definition) goes home at once.
+TEST_F(RunTest, AWonHouseDefencesEndingsShowTheStandingDefendersAndTheLastOneBringsThePartyHome) {
+    struct Case {
+        const char* what;
+        const char* boss;
+        std::vector<std::string> endings;
+    };
+    const Case cases[] = {
+        {"two endings", "Twice", {"twice_1", "twice_2"}},
+        {"one ending", "Once", {"once_1"}},
+        {"no ending", "Plain", {}},
+        {"no definition", "Nobody", {}},
+    };
+    auto spawn = std::make_shared<content::SpawnContent>();
+    spawn->house_boss_info = RukObject::load_from_text(
+        "Twice { level duel ending_cutscene twice_1 ending_cutscene2 twice_2 } Once { level duel ending_cutscene once_1 } "
+        "Plain { level duel }");
+    auto database = std::make_shared<ContentDatabase>();
+    database->put<content::SpawnContent>("spawn", spawn);
+    database->put<cats::CatContent>("cats", std::make_shared<cats::CatContent>());
+    engine.context.use_content(database);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view = RecordingView();
+        QuilDirector* d = begun("steamcampaign02.sav");
+        // Held until the campaign is put away, which runs outside it.
+        std::optional<DirectorWorkScope> work;
+        work.emplace(engine.random, engine.visual_random, &engine.context);
+        engine.CreateScene("House");
+        std::vector<int64_t> ids;
+        for (int i = 0; i < 3; ++i) ids.push_back(d->cat_database->CreateCat(0)->id);
+        d->progression->house_boss = c.boss;
+        d->DefendHouse(c.boss, ids);
+        ASSERT_EQ(view.places, std::vector<Place>{Place::StorageItems});
+        view.all_args[0].on_close();
+        ASSERT_EQ(view.places.back(), Place::Battle);
+        ASSERT_TRUE(d->house_boss_fight);
+        d->cat_database->GetCat(ids[1])->carried_state.dead = true;
+        d->ReturnToMap(false, false);
+        for (size_t i = 0; i < c.endings.size(); ++i) {
+            ASSERT_EQ(view.cutscenes.size(), i + 1) << "one ending at a time";
+            EXPECT_EQ(view.cutscenes[i].name, c.endings[i]);
+            const CutscenePlay& how = view.cutscenes[i].how;
+            EXPECT_TRUE(how.use_transition);
+            EXPECT_FALSE(how.keep_music);
+            EXPECT_TRUE(how.with_cat_art);
+            std::vector<int64_t> shown = how.cats;
+            std::sort(shown.begin(), shown.end());
+            EXPECT_EQ(shown, (std::vector<int64_t>{ids[0], ids[2]})) << "the standing defenders, the fallen one left out";
+            EXPECT_NE(view.places.back(), Place::House) << "home only after the last ending";
+            const std::function<void()> ended = view.cutscenes[i].on_end;
+            ended();
+        }
+        EXPECT_EQ(view.cutscenes.size(), c.endings.size());
+        EXPECT_EQ(view.places.back(), Place::House);
+        EXPECT_FALSE(d->house_boss_fight);
+        work.reset();
+        d->destroy_entity();
+        engine.update();
+        std::filesystem::remove(slot_path("steamcampaign02.sav"));
+    }
+}
+
+// The run's other cutscenes come through the fade as well; only a chapter's intro keeps the music
+// the new chapter has just started, and none of them shows the party.
+TEST_F(RunTest, TheRunsOtherCutscenesComeThroughTheFadeAndOnlyAChaptersIntroKeepsTheMusic) {
+    write("data/maps/cave.ruk", "intro_cutscene cave_intro music cave");
+    use_root(root_.string());
+    struct Case {
+        const char* what;
+        std::function<void(QuilDirector&)> ask;
+        const char* name;
+        bool keep_music;
+    };
+    const Case cases[] = {
+        {"a chapter's intro", [](QuilDirector& d) { d.LoadNextMap("cave.ruk"); }, "chapterintros/cave_intro", true},
+        {"a return cutscene",
+         [](QuilDirector& d) {
+             d.progression->return_cutscenes = {"homecoming"};
+             d.ReturnToHouseSuccess();
+         },
+         "homecoming", false},
+        {"a cutscene after a fight",
+         [](QuilDirector& d) {
+             d.post_combat_cutscene = "crow_caught";
+             d.CheckPostCombatCutscene();
+         },
+         "crow_caught", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view = RecordingView();
+        QuilDirector* d = begun("steamcampaign02.sav");
+        d->party = {d->cat_database->CreateCat(0)->id};
+        c.ask(*d);
+        ASSERT_EQ(view.cutscenes.size(), 1u);
+        EXPECT_EQ(view.cutscenes[0].name, c.name);
+        EXPECT_EQ(view.cutscenes[0].how, (CutscenePlay{.use_transition = true, .keep_music = c.keep_music}));
+        d->destroy_entity();
+        engine.update();
+        std::filesystem::remove(slot_path("steamcampaign02.sav"));
+    }
+}
+
+// However a run ends, at home the battles draw in the content's default tileset again and the
+// last chapter's item pool aliases lead the pools' names nowhere.
+TEST_F(RunTest, TheRunsEndPutsTheDefaultTilesetBackAndDropsTheChaptersItemPoolAliases) {
+    struct Case {
+        const char* what;
+        const char* tilesets;
+        const char* home_tileset;
+        bool won;
+    };
+    const Case cases[] = {
+        {"a lost run, the file's default", "default_tileset street alley { } street { } desert { }", "street", false},
+        {"a won run, the file's first tileset", "alley { } desert { }", "alley", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view = RecordingView();
+        auto spawn = std::make_shared<content::SpawnContent>();
+        spawn->maps["desert.ruk"] = RukObject::load_from_text("tileset desert item_pools { chapter_item_pool desert }");
+        auto database = std::make_shared<ContentDatabase>();
+        database->put<content::SpawnContent>("spawn", spawn);
+        database->put<cats::CatContent>("cats", std::make_shared<cats::CatContent>());
+        database->put<content::TilesetContent>("tilesets",
+                                               content::TilesetContent::from(RukObject::load_from_text(c.tilesets)));
+        engine.context.use_content(database);
+        QuilDirector* d = begun("steamcampaign02.sav");
+        EXPECT_EQ(content::current_tileset(engine.context), c.home_tileset) << "the campaign starts on it";
+        d->party = {d->cat_database->CreateCat(0)->id};
+        d->StartChapterMap("desert.ruk", true);
+        // As the desert's map screen sets it.
+        content::set_current_tileset(engine.context, "desert");
+        const auto& aliases = content::director_pools(engine.context).item_pool_aliases();
+        ASSERT_EQ(aliases.count("current_chapter_rare"), 1u) << "the desert's aliases are in use";
+        if (c.won)
+            d->CompleteReturnHome();
+        else
+            d->FinishAdventure();
+        EXPECT_EQ(view.places.back(), Place::House);
+        EXPECT_EQ(content::current_tileset(engine.context), c.home_tileset);
+        EXPECT_TRUE(content::director_pools(engine.context).item_pool_aliases().empty());
+        d->destroy_entity();
+        engine.update();
+        std::filesystem::remove(slot_path("steamcampaign02.sav"));
+    }
+}
+
+// A chapter left lost or abandoned after its boss fell counts as completed on the hard path only
+// when the party entered a hard node of that chapter.
+TEST_F(RunTest, ALostOrAbandonedRunCompletesItsChapterOnTheHardPathOnlyAfterAHardNodeOfIt) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> entered;
+        bool abandoned;
+        bool hard;
+    };
+    const Case cases[] = {
+        {"lost, easy nodes only", {kNodeBattle, kNodeBoss}, false, false},
+        {"lost, through a hard node", {kNodeBattle, kNodeHard, kNodeBoss}, false, true},
+        {"abandoned, easy nodes only", {kNodeBattle, kNodeMiniboss, kNodeBoss}, true, false},
+        {"abandoned, through a hard node", {kNodeHard, kNodeBoss}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view = RecordingView();
+        view.boss_completed = true;
+        QuilDirector* d = begun("steamcampaign02.sav");
+        GlobalProgressionData& p = *d->progression;
+        p.progression_unlocks = RukObject::load_from_text(
+            "alley_done { complete_chapter alley queue_cutscene_day done_scene } "
+            "alley_hard { complete_chapter alley requires_hard_path true queue_cutscene_night hard_scene }");
+        d->chapter_id = "alley";
+        d->party = {d->cat_database->CreateCat(0)->id};
+        d->troll_engine->StartChapter();
+        for (int32_t kind : c.entered) d->troll_engine->RecordNodeEntered(kind);
+        if (c.abandoned)
+            d->AbandonRun();
+        else
+            d->FinishAdventure();
+        ASSERT_EQ(view.places.back(), Place::House) << "the run is over";
+        EXPECT_EQ(p.queued_day_cutscenes, std::vector<std::string>{"done_scene"}) << "the chapter counts as completed";
+        EXPECT_EQ(p.queued_night_cutscenes, c.hard ? std::vector<std::string>{"hard_scene"} : std::vector<std::string>{});
+        d->destroy_entity();
+        engine.update();
+        std::filesystem::remove(slot_path("steamcampaign02.sav"));
+    }
+}
+
+// Developer teams: new cats of the team type, given their classes with their kits, levelled up as
+// set; the director's party-size counter follows the team.
+TEST_F(RunTest, ADeveloperTeamIsNewCatsOfTheTeamTypesClassesLevelledUpAsSet) {
+    struct Case {
+        int32_t team_type;
+        int32_t count;
+        int32_t level_ups;
+        bool classed;
+    };
+    const Case cases[] = {
+        {0, 4, 0, true},
+        {1, 3, 2, true},
+        {4, 1, 1, false},
+        {9, 2, 0, false},
+    };
+    const std::set<std::string> base{"Fighter", "Hunter", "Mage", "Tank", "Medic", "Thief"};
+    QuilDirector* d = begun("steamcampaign02.sav");
+    auto work = engine.use_streams();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("team type " + std::to_string(c.team_type));
+        const std::vector<int64_t> before = d->party;
+        d->debug_level_ups = c.level_ups;
+        d->DebugGenAdventureCats(c.team_type, c.count);
+        ASSERT_EQ(d->party.size(), size_t(c.count));
+        EXPECT_EQ(d->troll_engine->team_size, c.count);
+        std::set<std::string> classes;
+        for (int64_t id : d->party) {
+            EXPECT_EQ(std::count(before.begin(), before.end(), id), 0) << "a new cat";
+            const cats::CatData* cat = d->cat_database->GetCat(id);
+            ASSERT_NE(cat, nullptr);
+            EXPECT_EQ(cat->level, 1 + c.level_ups) << "level 1 with its kit, then the level-ups";
+            EXPECT_EQ(cat->class_name != "Colorless", c.classed) << cat->class_name;
+            classes.insert(cat->class_name);
+        }
+        if (c.team_type == 0) {
+            EXPECT_EQ(classes.size(), size_t(c.count)) << "each cat a class of its own";
+            for (const std::string& name : classes) EXPECT_EQ(base.count(name), 1u) << name;
+        }
+    }
+}
+
+// The stats of each generated cat shift by the mutation set: the same cat without it has that
+// many points fewer, none of its stats higher.
+TEST_F(RunTest, ADeveloperTeamsMutationAddsItsPointsToEachNewCatsStats) {
+    QuilDirector* d = begun("steamcampaign02.sav");
+    std::vector<cats::CatStats> first;
+    for (int32_t mutation : {0, 2}) {
+        engine.seed_random(7);
+        auto seeded = engine.use_streams();
+        d->debug_mutation = mutation;
+        d->DebugGenAdventureCats(1, 2);
+        ASSERT_EQ(d->party.size(), 2u);
+        first.push_back(d->cat_database->GetCat(d->party[0])->base_stats);
+    }
+    EXPECT_EQ(first[1].sum(), first[0].sum() + 2);
+    for (int i = 0; i < cats::CatStats::kCount; ++i) {
+        EXPECT_GE(first[1][i], first[0][i]) << "stat " << i;
+        EXPECT_LE(first[1][i], 7) << "stat " << i;
+    }
+}
+
+// Team type 4 is the tutorial's pair: a tom and a queen, each with a fresh name and the pair's
+// temper; two of the party, drawn as the tutorial draws them, become its close and far fighter.
+TEST_F(RunTest, ADeveloperTeamOfTypeFourIsTheTutorialsTomAndQueenWithItsTemplates) {
+    write("data/tutorial_cats.ruk", "melee_cat { base_stats { str 11 } } ranged_cat { base_stats { dex 12 } }");
+    use_root(root_.string());
+    QuilDirector* d = begun("steamcampaign02.sav");
+    auto work = engine.use_streams();
+    d->DebugGenAdventureCats(4, 3);
+    ASSERT_EQ(d->party.size(), 3u);
+    int melee = 0, ranged = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const cats::CatData* cat = d->cat_database->GetCat(d->party[i]);
+        ASSERT_NE(cat, nullptr);
+        if (i < 2) {
+            EXPECT_EQ(cat->gender, int32_t(i));
+            EXPECT_EQ(cat->sex, int32_t(i));
+            EXPECT_DOUBLE_EQ(cat->personality.libido, 0.5);
+            EXPECT_DOUBLE_EQ(cat->personality.sexuality, 0.05);
+        }
+        EXPECT_FALSE(cat->base_stats.str == 11 && cat->base_stats.dex == 12) << "one template at most";
+        melee += cat->base_stats.str == 11 ? 1 : 0;
+        ranged += cat->base_stats.dex == 12 ? 1 : 0;
+    }
+    EXPECT_EQ(melee, 1);
+    EXPECT_EQ(ranged, 1);
+}
+
+// With the saved winning teams asked for, the party is a copy of a team the save kept, and the
+// setting stays; without one the cats are generated and the setting goes, with a warning unless
+// level-ups were asked for too. The party a call replaced goes from the campaign at the next call.
+TEST_F(RunTest, ADeveloperTeamTakesASavedWinnerWhileThereIsOneAndAReplacedPartyGoesAtTheNextCall) {
+    struct Case {
+        const char* what;
+        bool saved_team;
+        int32_t level_ups;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"a saved winner", true, 0, false},
+        {"none saved", false, 0, true},
+        {"none saved, with level-ups", false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuilDirector* d = begun("steamcampaign02.sav");
+        // Held until the campaign is put away, which runs outside it.
+        std::optional<DirectorWorkScope> work;
+        work.emplace(engine.random, engine.visual_random, &engine.context);
+        if (c.saved_team) {
+            cats::CatData* winner = d->cat_database->CreateCat(0);
+            d->save.SaveWinningTeam({winner->id}, *d->cat_database);
+        }
+        const int64_t earlier = d->cat_database->CreateCat(0)->id;
+        d->party = {earlier};
+        d->use_winning_teams = true;
+        d->debug_level_ups = c.level_ups;
+        test::WarningCapture warnings;
+        d->DebugGenAdventureCats(1, 2);
+        EXPECT_EQ(warnings.count_containing("no saved winning teams - win at least one run first!"), c.warned ? 1u : 0u);
+        EXPECT_EQ(d->use_winning_teams, c.saved_team);
+        ASSERT_EQ(d->party.size(), c.saved_team ? 1u : 2u);
+        EXPECT_NE(d->party[0], earlier);
+        const std::vector<int64_t> second = d->party;
+        EXPECT_NE(d->cat_database->GetCat(earlier), nullptr) << "the replaced party stays until the next call";
+        d->use_winning_teams = false;
+        d->DebugGenAdventureCats(1, 2);
+        EXPECT_EQ(d->cat_database->GetCat(earlier), nullptr) << "gone at the next call";
+        for (int64_t id : second) EXPECT_NE(d->cat_database->GetCat(id), nullptr);
+        d->DebugGenAdventureCats(1, 2);
+        for (int64_t id : second) EXPECT_EQ(d->cat_database->GetCat(id), nullptr);
+        work.reset();
+        d->destroy_entity();
+        engine.update();
+        std::filesystem::remove(slot_path("steamcampaign02.sav"));
     }
 }
 

@@ -47,10 +47,10 @@ public:
     void register_command(Component&, std::string, int, std::function<void(std::vector<std::string>)>,
                           std::vector<std::string>) override {}
     void print(std::string) override {}
-    void play_cutscene(director::QuilDirector&, const std::string& name, bool with_cat_art, std::function<void()> on_started,
-                       std::function<void()> on_end) override {
+    void play_cutscene(director::QuilDirector&, const std::string& name, director::CutscenePlay how,
+                       std::function<void()> on_started, std::function<void()> on_end) override {
         cutscenes.push_back(name);
-        cat_art = with_cat_art;
+        cat_art = how.with_cat_art;
         started = std::move(on_started);
         ended = std::move(on_end);
     }
