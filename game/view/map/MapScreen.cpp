@@ -1041,8 +1041,8 @@ void MapScreen::UpdatePartyPage(int64_t cat_id, int32_t index) {
         auto* icon = dynamic_cast<swf::MovieClip*>(slot->getChildByName("real_icon"));
         if (icon == nullptr) continue;
         const characters::StatusIconEntry& e = icons[size_t(s)];
+        // The art's frames count from 1; the clip shows its last for one past its end.
         icon->gotoAndStop(e.frame - 1);
-        icon->setPlaying(false);
         if (swf::DisplayObject* stacks = icon->findChild("stacks"))
             set_display_text(stacks,
                              e.number_shown ? utf8_to_wide(std::to_string(e.number)) + (e.percent ? u"%" : u"") : u"",
