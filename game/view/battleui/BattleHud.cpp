@@ -552,7 +552,7 @@ void StatusIcon::late_update() {
     // The art's frames count from 1; a frame past the art's end shows its last.
     stop_at_frame(renderer, shown.frame - 1);
     shown_stacks = shown.count;
-    if (auto* text = dynamic_cast<swf::DynamicTextBox*>(renderer->find_child("count")))
+    if (auto* text = dynamic_cast<swf::DynamicTextBox*>(renderer->find_child("stacks")))
         text->set_text_from_key(shown.count_shows ? std::to_string(shown.count) + (info.show_percent ? "%" : "") : "", false, false);
 }
 

@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/view/cats/OwnedMaterial.h"
 #include "rendering/Material.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
@@ -22,10 +24,15 @@ int32_t JesterPaletteCycler::draw_palette() const {
 
 void JesterPaletteCycler::init() {
     timer = random_unit(thread_visual_random) * kPeriod;
-    Shell* shell = director != nullptr ? director->context.shell : nullptr;
-    if (Material* shared = shell != nullptr ? shell->material("paletted", "paletted.shader") : nullptr) {
-        owned_ = shared->clone();
-        material = owned_.get();
+    // An entity that draws with a material of its own (a head on the map) cycles that one.
+    if (auto* own = GetComponent<OwnedMaterial>(); own != nullptr && own->material != nullptr) {
+        material = own->material;
+    } else {
+        Shell* shell = director != nullptr ? director->context.shell : nullptr;
+        if (Material* shared = shell != nullptr ? shell->material("paletted", "paletted.shader") : nullptr) {
+            owned_ = shared->clone();
+            material = owned_.get();
+        }
     }
     palette = draw_palette();
     if (material != nullptr) material->set_int("palette", palette);

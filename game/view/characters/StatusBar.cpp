@@ -1,5 +1,8 @@
-// The status row's link to its character and the end of its icons.
+// The status row's link to its character, the end of its icons, and the rows drawn from records.
 #include "game/view/characters/StatusBar.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -13,6 +16,47 @@ void StatusBar::end() {
     for (PooledHandle<Component>& icon : icons)
         if (Component* c = icon.get(); c && !c->destroyed) c->destroy_entity();
     icons.clear();
+}
+
+std::vector<StatusIconEntry> StatusBar::collect_icons(const std::vector<passives::StatusIconInfo>& records) {
+    struct Shown {
+        passives::StatusIconInfo info;
+        StatusIconEntry entry;
+    };
+    const auto same = [](const passives::StatusIconInfo& a, const passives::StatusIconInfo& b) {
+        return a.frame == b.frame && a.negative_frame == b.negative_frame && a.display_order == b.display_order &&
+               a.hide_number == b.hide_number && a.number_threshold == b.number_threshold && a.merge_group == b.merge_group;
+    };
+    std::vector<passives::StatusIconInfo> merged;
+    // Groups no record of the data can hold, one per record that never merges.
+    int32_t own_group = -1000000;
+    for (passives::StatusIconInfo info : records) {
+        if (!info.has_icon()) continue;
+        if (info.merge_group == -1 || info.frame == 0) info.merge_group = own_group--;
+        const auto have = std::find_if(merged.begin(), merged.end(), [&](const auto& m) { return same(m, info); });
+        if (have != merged.end())
+            have->stacks += info.stacks;
+        else
+            merged.push_back(info);
+    }
+    std::vector<Shown> shown;
+    for (const passives::StatusIconInfo& info : merged) {
+        StatusIconEntry e{info.frame, info.stacks, false, info.show_percent};
+        // A negative count on an icon with a frame for it shows that frame and the count's size.
+        if (info.stacks < 0 && info.negative_frame >= 0) {
+            e.frame = info.negative_frame;
+            e.number = -info.stacks;
+        }
+        e.number_shown = !info.hide_number && (e.number < 0 || std::abs(e.number) >= info.number_threshold);
+        if (info.display_order == 12 || info.display_order == 11 || (info.display_order == 5 && !e.number_shown)) continue;
+        shown.push_back({info, e});
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const Shown& a, const Shown& b) { return a.info.display_order < b.info.display_order; });
+    std::vector<StatusIconEntry> out;
+    out.reserve(shown.size());
+    for (const Shown& s : shown) out.push_back(s.entry);
+    return out;
 }
 
 }  // namespace brennic::characters

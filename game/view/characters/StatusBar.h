@@ -5,9 +5,11 @@
 // reads and writes, and lets its icons go with it.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/passives/PassiveTypes.h"
 #include "game/view/characters/Uses.h"
 #include "util/memory/ComponentHandle.h"
 
@@ -15,8 +17,25 @@ namespace brennic::characters {
 
 class Character;
 
+// One icon of a row drawn away from a battle: its frame of the status icon art (from 1), the
+// number it shows and whether it shows one, and whether the number is a percentage.
+struct StatusIconEntry {
+    int32_t frame = -1;
+    int32_t number = 0;
+    bool number_shown = false;
+    bool percent = false;
+    bool operator==(const StatusIconEntry&) const = default;
+};
+
 class StatusBar : public DeriveComponentWithBoilerplate<StatusBar, Component, 1847> {
 public:
+    // The icons that records with their counts filled in show, in row order: records without an
+    // icon are left out, equal records become one icon with the sum of their counts (those of
+    // group -1 and the placeholder frame 0 never merge), rows never show group 12, group 5 while
+    // its number would not show, nor the hidden group 11; the rest keep their gathering order
+    // within each display order.
+    static std::vector<StatusIconEntry> collect_icons(const std::vector<passives::StatusIconInfo>& records);
+
     // Run by the scene when the bar is made: the bar belongs to the character of its entity.
     void init();
     // The icons' entities go with the row.

@@ -10,13 +10,18 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/ComponentSystem/Context.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "rendering/Material.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/map/ChapterMap.h"
+#include "game/view/cats/JesterPaletteCycler.h"
+#include "game/view/cats/OwnedMaterial.h"
 #include "game/view/map/MapScreen.h"
 #include "game/view/map/MapTutorialDrivers.h"
 
@@ -123,6 +128,13 @@ void CatPartyChain::make_icon(Follower& f) {
     if (f.renderer == nullptr) return;
     f.renderer->set_layer(MapMarker::kLayer);
     f.transform = f.renderer->transform;
+    // Each head is coloured by its own cat's palette, so it draws with a material of its own; the
+    // HUD's party page shows the cat's portrait with the same one.
+    Shell* shell = director != nullptr ? director->context.shell : nullptr;
+    if (e->GetComponent<cats::OwnedMaterial>() == nullptr)
+        if (Material* shared = shell != nullptr ? shell->material("paletted", "paletted_full.shader") : nullptr)
+            scene->AddComponent<cats::OwnedMaterial>(e, shared->clone());
+    if (e->GetComponent<cats::JesterPaletteCycler>() == nullptr) scene->AddComponent<cats::JesterPaletteCycler>(e);
 }
 
 void CatPartyChain::show_icon(Follower& f) {
@@ -136,6 +148,18 @@ void CatPartyChain::show_icon(Follower& f) {
         clip->gotoAndStopLabel(label);
     else
         clip->gotoAndStop(0);
+    Entity* e = f.renderer->entity;
+    auto* cycler = e != nullptr ? e->GetComponent<cats::JesterPaletteCycler>() : nullptr;
+    if (cycler != nullptr && cycler->enabled) cycler->disable();
+    if (cat == nullptr) return;
+    // The class's palette: -1 the cat's own, -69 every Jester palette in turn, else that one.
+    const int32_t palette = cats::class_palette_override(cats::cat_content().class_definition(cat->class_name));
+    if (palette == -69) {
+        if (cycler != nullptr) cycler->enable();
+        return;
+    }
+    if (auto* own = e != nullptr ? e->GetComponent<cats::OwnedMaterial>() : nullptr; own != nullptr && own->material != nullptr)
+        own->material->set_int("palette", palette == -1 ? cat->visuals.palette : palette);
 }
 
 void CatPartyChain::late_update() {

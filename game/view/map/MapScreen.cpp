@@ -31,10 +31,14 @@
 #include "game/rules/director/NodeContent.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/events/WorldEventRun.h"
+#include "game/rules/statuses/StatusRegistry.h"
 #include "game/rules/map/MapState.h"
 #include "game/rules/map/Selection.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/app/VirtualMouse.h"
+#include "game/view/battleui/ToolTip.h"
+#include "game/view/cats/OwnedMaterial.h"
+#include "game/view/characters/StatusBar.h"
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapTutorialDrivers.h"
 #include "game/view/map/QuestDestinationHints.h"
@@ -84,6 +88,14 @@ swf::DisplayObject* nth_named(swf::DisplayObjectContainer* root, const std::stri
 }
 
 Shell* shell_of(const Component& c) { return c.director != nullptr ? c.director->context.shell : nullptr; }
+
+// The count a lingering entry's status starts its next fight with: the entry's number, else its
+// "stacks", else one.
+int32_t lingering_stacks(const RukObject& entry) {
+    if (entry.type == RukObject::Type::Number) return entry.get_int_or(1);
+    const RukObject& stacks = entry.child("stacks");
+    return stacks.type == RukObject::Type::Number ? stacks.get_int_or(1) : 1;
+}
 
 }  // namespace
 
@@ -315,6 +327,7 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
         if (d->party.empty()) defeat_timer = 1.0;
     }
     update_hud();
+    update_party_pages();
     SetNavHandler();
     FaceMarker();
     register_commands();
@@ -879,6 +892,8 @@ void MapScreen::update() {
     if (d != nullptr && d->progression != nullptr && !IsInputBlocked(true))
         d->progression->ShowPendingUnlockPopup(true, owning_scene());
     if (!IsInputBlocked(true)) update_hud();
+    update_party_pages();
+    update_weathers();
     if (refresh_art) {
         setup_quest_hints();
         refresh_art = false;
@@ -949,37 +964,140 @@ void MapScreen::update_hud() {
     hud_panel->set_button_visible("furniture", boxes);
     hud_panel->set_button_visible("furniture_text", boxes);
     hud_panel->set_button_visible("boxes", boxes);
+}
+
+void MapScreen::update_party_pages() {
+    director::QuilDirector* d = campaign();
+    if (hud_panel == nullptr || d == nullptr) return;
     if (d->party.empty()) {
         hud_panel->set_button_visible("catpages", false);
         return;
     }
     hud_panel->set_button_visible("catpages", true);
     hud_panel->gotoAndStopLabel("catpages", "teamsize_" + std::to_string(d->party.size()));
-    for (size_t i = 0; i < d->party.size() && i < 4; ++i) {
-        const cats::CatData* cat = d->cat_database != nullptr ? d->cat_database->GetCat(d->party[i]) : nullptr;
-        if (cat == nullptr) continue;
-        const std::string page = "catpages.cat" + std::to_string(i);
-        hud_panel->set_wtext(page + ".name", cat->GetDisplayName());
-        std::u16string level = strings_database().get_text("MAP_CAT_LEVEL");
-        const std::u16string shown = utf8_to_wide(std::to_string(cat->level));
-        if (const size_t at = level.find(u"{level}"); at != std::u16string::npos)
-            level.replace(at, 7, shown);
-        else
-            level = shown;
-        hud_panel->set_wtext(page + ".level", level);
-        // A cat without health to speak of reads as one point, full or spent.
-        const double max_health = cat->GetMaxHealth() < 2 ? 1.0 : double(cat->GetMaxHealth());
-        const int32_t carried = cat->carried_state.health;
-        const double health = carried == cats::kFullHealth ? max_health : double(carried);
-        const double f = health / max_health;
-        if (hud != nullptr)
-            if (swf::DisplayObject* bar = hud->find_child(page + ".hpbar")) {
-                const float sx = float(std::clamp(f, 0.0, 1.0));
-                bar->matrix.a = sx;
-                bar->scale_x = sx;
+    for (size_t i = 0; i < d->party.size(); ++i) UpdatePartyPage(d->party[i], int32_t(i));
+}
+
+Material* MapScreen::portrait_material(int64_t cat_id) {
+    auto* chain = FindSceneComponent<CatPartyChain>();
+    if (chain == nullptr) return nullptr;
+    Material* found = nullptr;
+    for (const CatPartyChain::Follower& f : chain->followers)
+        if (f.cat_id == cat_id && f.renderer != nullptr && f.renderer->entity != nullptr)
+            if (auto* own = f.renderer->entity->GetComponent<cats::OwnedMaterial>()) found = own->material;
+    return found;
+}
+
+void MapScreen::UpdatePartyPage(int64_t cat_id, int32_t index) {
+    director::QuilDirector* d = campaign();
+    if (hud == nullptr || hud_panel == nullptr || d == nullptr) return;
+    const cats::CatData* cat = d->cat_database != nullptr ? d->cat_database->GetCat(cat_id) : nullptr;
+    const std::string page = "catpages.cat" + std::to_string(index);
+    Material* portrait = portrait_material(cat_id);
+    auto* page_clip = dynamic_cast<swf::DisplayObjectContainer*>(hud->find_child(page));
+    if (cat == nullptr || page_clip == nullptr) return;
+    hud_panel->gotoAndStopLabel(page + ".classicon", cat->class_name);
+    hud_panel->set_wtext(page + ".name", cat->GetDisplayName());
+    std::u16string level = strings_database().get_text("MAP_CAT_LEVEL");
+    const std::u16string shown = utf8_to_wide(std::to_string(cat->level));
+    if (const size_t at = level.find(u"{level}"); at != std::u16string::npos)
+        level.replace(at, 7, shown);
+    else
+        level = shown;
+    hud_panel->set_wtext(page + ".level", level);
+    // A cat without health to speak of reads as one point, full or spent.
+    const double max_health = cat->GetMaxHealth() < 2 ? 1.0 : double(cat->GetMaxHealth());
+    const int32_t carried = cat->carried_state.health;
+    const double health = carried == cats::kFullHealth ? max_health : double(carried);
+    const double f = health / max_health;
+    if (swf::DisplayObject* bar = page_clip->findChild("hpbar")) {
+        const float sx = float(std::clamp(f, 0.0, 1.0));
+        bar->matrix.a = sx;
+        bar->scale_x = sx;
+    }
+    if (auto* head = dynamic_cast<swf::DisplayObjectContainer*>(page_clip->findChild("head"))) head->material_override = portrait;
+    hud_panel->gotoAndStopLabel(page + ".head",
+                                f < 0.1 || health <= 1 ? "superweak" : f < 0.5 || health <= 5 ? "weak" : "normal");
+    // What waits for the cat's next fights, as its status row will show it there.
+    std::vector<passives::StatusIconInfo> records;
+    for (const cats::LingeringEntry& e : cat->carried_state.lingering_entries) {
+        if (e.battles_left < 1) continue;
+        passives::StatusIconInfo info = passives::get_status_icon(e.passive.name, true);
+        info.stacks = lingering_stacks(e.passive);
+        records.push_back(info);
+    }
+    const std::vector<characters::StatusIconEntry> icons = characters::StatusBar::collect_icons(records);
+    Shell* shell = shell_of(*this);
+    for (int32_t s = 0; s < 4; ++s) {
+        auto* slot = dynamic_cast<swf::DisplayObjectContainer*>(page_clip->findChild("status" + std::to_string(s)));
+        if (slot == nullptr) continue;
+        // The art's placeholder gives way to a status icon the first time the page is filled.
+        if (swf::DisplayObject* placeholder = slot->getChildByName("icon"); placeholder != nullptr && shell != nullptr)
+            if (swf::DisplayObject* made = shell->has_symbol("StatusIcon") ? shell->instantiate("StatusIcon") : nullptr) {
+                // The replacement takes the placeholder's placement, its name among it.
+                slot->replaceChild(placeholder, made);
+                made->name = "real_icon";
             }
-        hud_panel->gotoAndStopLabel(page + ".head",
-                                    f < 0.1 || health <= 1 ? "superweak" : f < 0.5 || health <= 5 ? "weak" : "normal");
+        if (size_t(s) >= icons.size()) {
+            slot->display_flags &= uint8_t(~swf::kVisible);
+            continue;
+        }
+        auto* icon = dynamic_cast<swf::MovieClip*>(slot->getChildByName("real_icon"));
+        if (icon == nullptr) continue;
+        const characters::StatusIconEntry& e = icons[size_t(s)];
+        // The art's frames count from 1; the clip shows its last for one past its end.
+        icon->gotoAndStop(e.frame - 1);
+        if (swf::DisplayObject* stacks = icon->findChild("stacks"))
+            set_display_text(stacks,
+                             e.number_shown ? utf8_to_wide(std::to_string(e.number)) + (e.percent ? u"%" : u"") : u"",
+                             true, false);
+        slot->display_flags |= swf::kVisible;
+    }
+}
+
+void MapScreen::update_weathers() {
+    director::QuilDirector* d = campaign();
+    if (hud == nullptr || d == nullptr) return;
+    auto* container = dynamic_cast<swf::MovieClip*>(hud->find_child("weather_container"));
+    if (container == nullptr) return;
+    Camera* seen_by = hud->find_camera();
+    battleui::ToolTip* tip = director != nullptr ? battleui::ToolTip::of(*director) : nullptr;
+    const Vec2D mouse = seen_by != nullptr ? seen_by->mouse_position() : Vec2D{};
+    const content::SpawnContent* own = d->content ? d->content->get<content::SpawnContent>() : nullptr;
+    const RukObject& definitions = (own != nullptr ? *own : content::spawn_content()).weather;
+    const auto explain = [&](const std::string& slot, const std::string& key, const std::string& weather) {
+        if (tip == nullptr || seen_by == nullptr || hud->find_child(slot) == nullptr) return;
+        const AABB box = hud->get_world_bounds_of_child(slot);
+        if (mouse.x < box.min_x || mouse.x > box.max_x || mouse.y < box.min_y || mouse.y > box.max_y) return;
+        const RukObject& definition = definitions.child(weather);
+        const auto text = [&](const char* field) {
+            const std::string key_of = definition.child(field).get_string_or("");
+            return key_of.empty() ? std::u16string() : strings_database().get_text(key_of);
+        };
+        battleui::TooltipRequest request;
+        request.clip = "ObjectTooltip";
+        request.texts["itemname"] = text("name");
+        request.texts["desc"] = text("desc");
+        tip->Show(key, std::move(request));
+    };
+    const std::vector<std::string>& active = d->weathers;
+    if (active.empty()) {
+        container->gotoAndStop(0);
+        container->setPlaying(false);
+        if (auto* slot = dynamic_cast<swf::MovieClip*>(hud->find_child("weather0"))) slot->gotoAndStopLabel("None");
+        explain("weather0", "weather0None", "None");
+        return;
+    }
+    // As many as the art has room for.
+    const size_t n = std::min(active.size(), size_t(std::max(container->frameCount(), 1)));
+    container->gotoAndStop(int32_t(n) - 1);
+    container->setPlaying(false);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string slot = "weather" + std::to_string(i);
+        const std::string& weather = active[i];
+        if (auto* clip = dynamic_cast<swf::MovieClip*>(hud->find_child(slot)))
+            clip->gotoAndStopLabel(clip->hasLabel(weather) ? weather : "unknown");
+        explain(slot, slot + weather, weather);
     }
 }
 

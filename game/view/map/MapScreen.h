@@ -20,6 +20,7 @@ namespace brennic {
 class ByteStream;
 class Button;
 class Camera;
+class Material;
 class MenuPanel;
 class Renderer;
 namespace swf {
@@ -76,6 +77,9 @@ public:
     // Every node's clip and button from its state.
     void refresh_node_art();
     void FaceMarker();
+    // One page of the HUD's party pages: the cat's class, name, level, health, its head in the
+    // colours of its head on the map, and the statuses that wait for its next fights.
+    void UpdatePartyPage(int64_t cat_id, int32_t index);
     // The gamepad's moves between nodes: the nearest node's button in the direction (0 right,
     // 1 down, 2 left, 3 up) from the current button or the party's node, or null.
     Button* FindNavTarget(int32_t direction, Button* current);
@@ -148,6 +152,11 @@ private:
     void setup_quest_hints();
     void update_camera(double dt);
     void update_hud();
+    void update_party_pages();
+    // The run's weathers on the HUD, and the tooltip of the one under the mouse.
+    void update_weathers();
+    // The material of the cat's last head in the party chain of the map's (else the shared) scene.
+    Material* portrait_material(int64_t cat_id);
     void register_commands();
     NodeArt* art_of(const MapNode* node);
     const NodeArt* art_of(const MapNode* node) const;

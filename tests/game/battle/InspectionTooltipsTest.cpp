@@ -1436,7 +1436,7 @@ TEST(StatusIconSign, TheNegativeFrameShowsTheCountsSizeUnderTheThreshold) {
         swf::MovieClip* clip = icon->renderer->get_movieclip();
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->current_frame, k.frame - 1);
-        auto* count = dynamic_cast<swf::DynamicTextBox*>(icon->renderer->find_child("count"));
+        auto* count = dynamic_cast<swf::DynamicTextBox*>(icon->renderer->find_child("stacks"));
         ASSERT_NE(count, nullptr);
         EXPECT_EQ(wide_to_utf8(count->text), k.count);
         // The status's own box follows the same rule.

@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/util/Param.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -20,6 +24,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/DebugTools/DebugConsole.h"
@@ -38,6 +43,9 @@
 #include "game/rules/items/Inventory.h"
 #include "game/rules/map/MapState.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/battleui/ToolTip.h"
+#include "game/view/cats/JesterPaletteCycler.h"
+#include "game/view/cats/OwnedMaterial.h"
 #include "game/view/events/WorldEvent.h"
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapScreen.h"
@@ -50,13 +58,18 @@
 #include "game/view/menus/InventoryScreen.h"
 #include "game/view/menus/Menus.h"
 #include "rendering/ImmediateMode.h"
+#include "rendering/Material.h"
 #include "game/view/menus/Prompts.h"
 #include "resource_manager/ResourceLayers.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "tests/game/support/DataFolder.h"
+#include "tests/common/FakeInputDevices.h"
 #include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
 #include "util/diagnostics/Logger.h"
 #include "util/files/ByteStream.h"
+#include "util/text/Csv.h"
+#include "util/text/StringsDatabase.h"
 
 using namespace brennic;
 using namespace brennic::director;
@@ -163,6 +176,38 @@ levels { folder alley nemesis [hard] }
 nemesis { head_start 1 spawn_node den advance 3 repeat never }
 )";
 
+// The demo's art; with `materials` on, a paletted material whose "palette" a test can read back.
+class MapArtShell : public art_shell::SymbolShell {
+public:
+    using SymbolShell::SymbolShell;
+    Material* material(const std::string& name, const std::string&) override {
+        if (!materials || name != "paletted") return nullptr;
+        if (!paletted_) {
+            paletted_ = std::make_unique<Material>();
+            paletted_->names.insert({"palette", 0});
+            paletted_->slots.resize(1);
+        }
+        return paletted_.get();
+    }
+    bool materials = false;
+
+private:
+    std::unique_ptr<Material> paletted_;
+};
+
+int32_t palette_of(const Material& m) {
+    int32_t v = 0;
+    std::memcpy(&v, m.slots.at(0).value, sizeof v);
+    return v;
+}
+
+swf::MovieClip* clip_at(MapScreen& s, const std::string& path) { return dynamic_cast<swf::MovieClip*>(s.hud->find_child(path)); }
+
+// One entry of a cat's waiting statuses, written as the data writes it.
+cats::LingeringEntry lingering(const std::string& text, int32_t fights) {
+    return cats::LingeringEntry{RukObject::load_from_text(text).children.at(0), fights};
+}
+
 class MapScreenTest : public test::DataFolderTest {
 protected:
     void SetUp() override {
@@ -249,12 +294,17 @@ protected:
         return d;
     }
 
-    art_shell::SymbolShell shell{[this] {
-        return std::vector<swf::SWF*>{&art_shell::undrawn_demo_swf("swfs/map.swf"), &art_shell::undrawn_demo_swf("swfs/ui.swf"),
-                                      &art_shell::undrawn_demo_swf("swfs/menus.swf"), &art_shell::undrawn_demo_swf("swfs/cats.swf"),
-                                      &art_shell::undrawn_demo_swf("swfs/dialogue.swf"), &art_shell::undrawn_demo_swf("swfs/prompts.swf"),
-                                      without_event_art ? nullptr : &art_shell::undrawn_demo_swf("swfs/events.swf")};
+    MapArtShell shell{[this] {
+        // Art loaded for drawing knows the size of its shapes, which a test of what lies under the
+        // mouse needs.
+        const auto file = [this](const char* name) {
+            return drawn_art ? &art_shell::drawn_demo_swf(name) : &art_shell::undrawn_demo_swf(name);
+        };
+        return std::vector<swf::SWF*>{file("swfs/map.swf"), file("swfs/ui.swf"), file("swfs/menus.swf"), file("swfs/cats.swf"),
+                                      file("swfs/dialogue.swf"), file("swfs/prompts.swf"),
+                                      without_event_art ? nullptr : file("swfs/events.swf"), file("swfs/battleui.swf")};
     }};
+    bool drawn_art = false;
     // Art without the events' clips, as a mod that forgot them ships it.
     bool without_event_art = false;
     test::TempUserFolder saves;
@@ -1494,6 +1544,280 @@ TEST_F(MapScreenTest, TheHudMarksNewItemsEachFrameAndReadsATinyCatsHealth) {
     swf::DisplayObject* bar = s->hud->find_child("catpages.cat0.hpbar");
     ASSERT_NE(bar, nullptr);
     EXPECT_FLOAT_EQ(bar->scale_x, 1.0f);
+}
+
+// The run's weathers on the HUD: a place per weather, as many as the art has room for, each at its
+// weather's frame; a clear sky while there is none; a weather the art has no frame for shows its
+// question mark.
+TEST_F(MapScreenTest, TheHudShowsTheRunsWeathersAsManyAsItsArtHasRoomFor) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->hud, nullptr);
+    struct Case {
+        std::vector<std::string> weathers;
+        int32_t container_frame;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {{}, 0, {"None"}},
+        {{"Fog"}, 0, {"Fog"}},
+        {{"Drizzle", "Snowfall"}, 1, {"Drizzle", "Snowfall"}},
+        {{"Sandstorm", "Fog", "Drizzle", "Snowfall"}, 2, {"Sandstorm", "Fog", "Drizzle"}},
+        {{"Hail", "Fog"}, 1, {"unknown", "Fog"}},
+        {{}, 0, {"None"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.weathers));
+        d->weathers = c.weathers;
+        step();
+        swf::MovieClip* container = clip_at(*s, "weather_container");
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(container->current_frame, c.container_frame);
+        EXPECT_FALSE(container->playing());
+        for (size_t i = 0; i < c.labels.size(); ++i) {
+            swf::MovieClip* place = clip_at(*s, "weather" + std::to_string(i));
+            ASSERT_NE(place, nullptr) << i;
+            EXPECT_EQ(place->currentLabel(), c.labels[i]) << i;
+        }
+        EXPECT_EQ(s->hud->find_child("weather" + std::to_string(c.labels.size())), nullptr) << "no place beyond those shown";
+    }
+}
+
+// A weather under the mouse names and explains itself in the tooltip, under a key of its place
+// and name; a clear sky explains that no weather follows the party.
+TEST_F(MapScreenTest, AWeatherUnderTheMouseExplainsItselfInTheTooltip) {
+    FakeInputDevices devices;
+    drawn_art = true;
+    {
+        // The demo's weather texts, in English.
+        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/content.csv", std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        CsvTable table;
+        parse_csv(table, text);
+        strings_database().load_table(table, "content.csv");
+        strings_database().set_language("en");
+    }
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->hud, nullptr);
+    auto* tip = engine.shared_scene->AddComponent<battleui::ToolTip>(engine.shared_scene->create_entity());
+    ASSERT_NE(tip, nullptr);
+    ASSERT_EQ(battleui::ToolTip::of(engine), tip);
+    Camera* ui = s->hud->find_camera();
+    ASSERT_NE(ui, nullptr);
+    const auto point_at = [&](Vec2D world) {
+        const Vec2D at = ui->world_to_screen(world);
+        devices.mouse_x = float(at.x);
+        devices.mouse_y = float(at.y);
+        const Vec2D seen = ui->mouse_position();
+        ASSERT_NEAR(seen.x, world.x, 0.01);
+        ASSERT_NEAR(seen.y, world.y, 0.01);
+    };
+    struct Case {
+        std::vector<std::string> weathers;
+        std::string place;
+        std::string key;
+        std::u16string name, desc;
+    };
+    const Case cases[] = {
+        {{}, "weather0", "weather0None", u"Clear skies", u"No weather follows the party into its fights."},
+        {{"Drizzle", "Fog"}, "weather1", "weather1Fog", u"Fog", u"Fog hangs over every fight and the light falls."},
+        {{"Drizzle", "Fog"}, "weather0", "weather0Drizzle", u"Drizzle", u"Rain falls on every fight and leaves water on the ground."},
+        // No definition: the box has no texts to give.
+        {{"Hail"}, "weather0", "weather0Hail", u"", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        d->weathers = c.weathers;
+        step();
+        const AABB box = s->hud->get_world_bounds_of_child(c.place);
+        point_at({(box.min_x + box.max_x) / 2, (box.min_y + box.max_y) / 2});
+        tip->main_key.clear();
+        s->update();
+        EXPECT_EQ(tip->main_key, c.key);
+        EXPECT_EQ(tip->main.request.clip, "ObjectTooltip");
+        EXPECT_EQ(tip->main.request.texts["itemname"], c.name);
+        EXPECT_EQ(tip->main.request.texts["desc"], c.desc);
+        // Its edge still counts; just beyond it nothing is asked for.
+        point_at({box.max_x, box.max_y});
+        tip->main_key.clear();
+        s->update();
+        EXPECT_EQ(tip->main_key, c.key) << "on the edge";
+        point_at({box.max_x + 2, (box.min_y + box.max_y) / 2});
+        tip->main_key.clear();
+        s->update();
+        EXPECT_EQ(tip->main_key, "") << "beside it";
+    }
+}
+
+// A party page shows its cat's class and draws its head with the material of the cat's head in
+// the party chain, coloured by the class's palette: the cat's own for a class without one, every
+// Jester palette in turn for a class with a list.
+TEST_F(MapScreenTest, APartyPageShowsTheCatsClassAndItsHeadInTheColoursOfItsChainHead) {
+    shell.materials = true;
+    QuilDirector* d = on_map("walk.ruk", 4);
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->hud, nullptr);
+    struct Case {
+        const char* class_name;
+        int32_t own_palette;
+        int32_t palette;  // what the material holds; -69 when it cycles
+    };
+    const Case cases[] = {{"Colorless", 9, 9}, {"Fighter", 9, 3}, {"Hunter", 9, -69}, {"Mage", 2, 4}};
+    for (size_t i = 0; i < 4; ++i) {
+        cats::CatData* cat = d->cat_database->GetCat(d->party[i]);
+        cat->class_name = cases[i].class_name;
+        cat->visuals.palette = cases[i].own_palette;
+    }
+    step(3);
+    EXPECT_EQ(clip_at(*s, "catpages")->currentLabel(), "teamsize_4");
+    auto* chain = s->marker->GetComponent<CatPartyChain>();
+    ASSERT_NE(chain, nullptr);
+    for (size_t i = 0; i < 4; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.class_name);
+        const std::string page = "catpages.cat" + std::to_string(i);
+        swf::MovieClip* icon = clip_at(*s, page + ".classicon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->currentLabel(), c.class_name);
+        const CatPartyChain::Follower* head = nullptr;
+        for (const CatPartyChain::Follower& f : chain->followers)
+            if (f.cat_id == d->party[i]) head = &f;
+        ASSERT_TRUE(head != nullptr && head->renderer != nullptr);
+        auto* own = head->renderer->entity->GetComponent<cats::OwnedMaterial>();
+        ASSERT_TRUE(own != nullptr && own->material != nullptr);
+        auto* drawn = dynamic_cast<swf::DisplayObjectContainer*>(head->renderer->display);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->material_override, own->material) << "the chain's head draws with it";
+        auto* portrait = dynamic_cast<swf::DisplayObjectContainer*>(s->hud->find_child(page + ".head"));
+        ASSERT_NE(portrait, nullptr);
+        EXPECT_EQ(portrait->material_override, own->material);
+        auto* cycler = head->renderer->entity->GetComponent<cats::JesterPaletteCycler>();
+        ASSERT_NE(cycler, nullptr);
+        EXPECT_EQ(cycler->enabled, c.palette == -69);
+        if (c.palette != -69) EXPECT_EQ(palette_of(*own->material), c.palette);
+    }
+}
+
+// The head's look and the health bar follow the cat's carried health: "superweak" below a tenth
+// or at one point, "weak" below half or at five points or fewer, else "normal"; a cat whose record
+// still holds full health shows a full bar.
+TEST_F(MapScreenTest, APartyPagesHeadAndBarFollowTheCatsCarriedHealth) {
+    QuilDirector* d = on_map("walk.ruk", 1);
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    cats::CatData* cat = d->cat_database->GetCat(d->party[0]);
+    struct Case {
+        int32_t con, health;
+        const char* head;
+        float bar;
+    };
+    const Case cases[] = {
+        {10, 1, "superweak", 1.0f / 40}, {10, 3, "superweak", 3.0f / 40}, {10, 4, "weak", 0.1f},
+        {2, 5, "weak", 5.0f / 8},        {2, 6, "normal", 6.0f / 8},      {10, 19, "weak", 19.0f / 40},
+        {10, 20, "normal", 0.5f},        {2, 12, "normal", 1.0f},         {2, cats::kFullHealth, "normal", 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.health) + " of " + std::to_string(4 * c.con));
+        cat->base_stats.con = c.con;
+        cat->carried_state.health = c.health;
+        ASSERT_EQ(cat->GetMaxHealth({}), 4 * c.con);
+        step();
+        EXPECT_EQ(clip_at(*s, "catpages.cat0.head")->currentLabel(), c.head);
+        swf::DisplayObject* bar = s->hud->find_child("catpages.cat0.hpbar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FLOAT_EQ(bar->scale_x, c.bar);
+    }
+}
+
+// The party pages follow the party even while the map takes no input: a party that is gone (which
+// holds the map's input) hides them, and one back shows its pages again.
+TEST_F(MapScreenTest, ThePartyPagesFollowThePartyWhileTheMapTakesNoInput) {
+    drawn_art = true;
+    QuilDirector* d = on_map("walk.ruk", 2);
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    step(2);
+    swf::MovieClip* pages = clip_at(*s, "catpages");
+    ASSERT_NE(pages, nullptr);
+    EXPECT_NE(pages->display_flags & swf::kVisible, 0);
+    EXPECT_EQ(pages->currentLabel(), "teamsize_2");
+    const std::vector<int64_t> party = d->party;
+    d->party.clear();
+    step();
+    ASSERT_TRUE(s->IsInputBlocked(true));
+    EXPECT_EQ(pages->display_flags & swf::kVisible, 0) << "no party, no pages";
+    d->party = {party[1]};
+    step();
+    EXPECT_NE(pages->display_flags & swf::kVisible, 0);
+    EXPECT_EQ(pages->currentLabel(), "teamsize_1");
+    auto* name = dynamic_cast<swf::DynamicTextBox*>(s->hud->find_child("catpages.cat0.name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text, d->cat_database->GetCat(party[1])->GetDisplayName()) << "the page is the remaining cat's";
+}
+
+// What waits for a cat's next fights shows in its page's four status places, as its status row
+// will show it: equal icons as one with their counts summed, in display order, the number only
+// where it shows ("%" for a share); entries with no fight left, no icon, or one rows hide are
+// left out, and the places beyond the icons are hidden.
+TEST_F(MapScreenTest, APartyPageShowsTheStatusesWaitingForTheCatsNextFights) {
+    // Drawn art, whose icons have their count's text box.
+    drawn_art = true;
+    QuilDirector* d = on_map("walk.ruk", 1);
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    cats::CatData* cat = d->cat_database->GetCat(d->party[0]);
+    struct Shown {
+        int32_t frame;  // of the status icon art, from 0
+        std::u16string stacks;
+    };
+    struct Case {
+        const char* what;
+        std::vector<cats::LingeringEntry> waiting;
+        std::vector<Shown> shown;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"merged, sorted, a share",
+         {lingering("StrengthUp 2", 1), lingering("Burn 3", 1), lingering("Burn 2", 2), lingering("CritChanceUp 15", 1),
+          lingering("Wet 1", 1), lingering("NoSuchStatus 1", 1), lingering("Poison 4", 0)},
+         {{2, u"5"}, {60, u"15%"}, {34, u"2"}}},
+        {"a fall in strength", {lingering("StrengthUp -3", 1)}, {{43, u"3"}}},
+        // Frame 108, past the end of the demo's 70 pictures.
+        {"beyond the art", {lingering("Blur 20", 3)}, {{69, u"20%"}}},
+        {"stacks in the data", {lingering("Burn { stacks 4 }", 1), lingering("Poison { }", 1)}, {{2, u"4"}, {7, u"1"}}},
+        {"more than four",
+         {lingering("StrengthUp 1", 1), lingering("Bleed 1", 1), lingering("Burn 1", 1), lingering("CritChanceUp 1", 1),
+          lingering("Poison 1", 1)},
+         {{13, u"1"}, {2, u"1"}, {7, u"1"}, {60, u""}}},
+        {"gone again", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cat->carried_state.lingering_entries = c.waiting;
+        step();
+        for (size_t slot = 0; slot < 4; ++slot) {
+            SCOPED_TRACE(slot);
+            auto* place = dynamic_cast<swf::DisplayObjectContainer*>(s->hud->find_child("catpages.cat0.status" + std::to_string(slot)));
+            ASSERT_NE(place, nullptr);
+            EXPECT_EQ(place->getChildByName("icon"), nullptr) << "the art's placeholder gave way";
+            auto* icon = dynamic_cast<swf::MovieClip*>(place->getChildByName("real_icon"));
+            ASSERT_NE(icon, nullptr);
+            if (slot >= c.shown.size()) {
+                EXPECT_EQ(place->display_flags & swf::kVisible, 0) << "hidden";
+                continue;
+            }
+            EXPECT_NE(place->display_flags & swf::kVisible, 0);
+            EXPECT_EQ(icon->current_frame, c.shown[slot].frame);
+            EXPECT_FALSE(icon->playing());
+            auto* stacks = dynamic_cast<swf::DynamicTextBox*>(icon->findChild("stacks"));
+            ASSERT_NE(stacks, nullptr);
+            EXPECT_EQ(stacks->text, c.shown[slot].stacks);
+        }
+    }
 }
 
 }  // namespace
