@@ -535,22 +535,18 @@ void QuilDirector::GoOnAnAdventure(const std::string& map_file, std::vector<std:
 void QuilDirector::GoOnAnAdventure(const std::string& map_file, int32_t team_type, int32_t count, bool developer) {
     if (director == nullptr) return;
     const PooledHandle<QuilDirector> self(this);
-    // New cats of the team type; with the developer flag they take their classes at once.
-    party.clear();
-    std::vector<cats::CatData*> team;
-    for (int32_t i = 0; i < count && cat_database != nullptr; ++i)
-        if (cats::CatData* cat = cat_database->CreateCat(3)) {
-            party.push_back(cat->id);
-            team.push_back(cat);
-        }
-    if (troll_engine) troll_engine->team_size = count;
-    starting_party = party;
+    // The developer's team is made as the developer's settings say, and sets out at once.
     if (developer) {
-        for (auto& [cat, class_name] : AssignTeamClasses(team, team_type, thread_random))
-            if (cat != nullptr && class_name != "Colorless") cat->SetCollarClass(class_name);
+        DebugGenAdventureCats(team_type, count);
+        starting_party = party;
         Depart(map_file, true);
         return;
     }
+    party.clear();
+    for (int32_t i = 0; i < count && cat_database != nullptr; ++i)
+        if (cats::CatData* cat = cat_database->CreateCat(3)) party.push_back(cat->id);
+    if (troll_engine) troll_engine->team_size = count;
+    starting_party = party;
     director->PauseScene("House");
     OpenPlace(Place::ClassChooser, PlaceArgs{.name = map_file,
                                              .classes = GetTeamClassList(team_type, thread_random),

@@ -2140,6 +2140,24 @@ TEST_F(RunTest, ADeveloperTeamIsNewCatsOfTheTeamTypesClassesLevelledUpAsSet) {
     }
 }
 
+// The developer's start sets out with a developer team made as the developer's settings say: the
+// level-ups set are taken, and the party sets out as it was made.
+TEST_F(RunTest, TheDevelopersStartSetsOutWithADeveloperTeamOfItsSettings) {
+    QuilDirector* d = begun("steamcampaign02.sav");
+    auto work = engine.use_streams();
+    d->debug_level_ups = 2;
+    d->GoOnAnAdventure("alley.ruk", 0, 3, true);
+    ASSERT_EQ(d->party.size(), 3u);
+    EXPECT_EQ(d->starting_party, d->party);
+    EXPECT_EQ(d->troll_engine->team_size, 3);
+    for (int64_t id : d->party) {
+        const cats::CatData* cat = d->cat_database->GetCat(id);
+        ASSERT_NE(cat, nullptr);
+        EXPECT_EQ(cat->level, 3) << "level 1 with its kit, then the two level-ups";
+        EXPECT_NE(cat->class_name, "Colorless");
+    }
+}
+
 // The stats of each generated cat shift by the mutation set: the same cat without it has that
 // many points fewer, none of its stats higher.
 TEST_F(RunTest, ADeveloperTeamsMutationAddsItsPointsToEachNewCatsStats) {
