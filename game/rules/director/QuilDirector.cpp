@@ -158,6 +158,16 @@ const content::ItemPools& QuilDirector::item_pools() {
 
 const RukObject& QuilDirector::difficulties() const { return cached_ruk("data/difficulties.ruk"); }
 
+namespace {
+
+// The tilesets of the campaign's own content, else the process's.
+const content::TilesetContent& campaign_tilesets(const QuilDirector& d) {
+    const content::TilesetContent* tilesets = d.content ? d.content->get<content::TilesetContent>() : nullptr;
+    return tilesets != nullptr ? *tilesets : content::tileset_content();
+}
+
+}  // namespace
+
 void QuilDirector::init(std::string save_name) {
     Director* d = director;
     if (d == nullptr) return;
@@ -205,10 +215,9 @@ void QuilDirector::init(std::string save_name) {
     }
 
     // The campaign starts on the content's default tileset, with that tileset's reverb presets.
-    const content::TilesetContent* tilesets = content ? content->get<content::TilesetContent>() : nullptr;
-    if (tilesets == nullptr) tilesets = &content::tileset_content();
-    content::set_current_tileset(d->context, tilesets->default_tileset);
-    reverb_presets = tilesets->tilesets.child(tilesets->default_tileset).child("reverb");
+    const content::TilesetContent& tilesets = campaign_tilesets(*this);
+    content::set_current_tileset(d->context, tilesets.default_tileset);
+    reverb_presets = tilesets.tilesets.child(tilesets.default_tileset).child("reverb");
     view()->set_reverb(*this, reverb_name);
     RegisterConsoleCommands();
 }
@@ -488,6 +497,12 @@ void QuilDirector::ResetAdventureState() {
     base_ambience = "none";
     house_boss_fight = false;
     team_name = TeamName();
+    // The chapter's look and its item pools end with the run: at home the battles (the house
+    // defence, the developer's) are on the content's default tileset and the plain pools.
+    if (director != nullptr) {
+        content::set_current_tileset(director->context, campaign_tilesets(*this).default_tileset);
+        content::director_pools(director->context).clear_item_pool_aliases();
+    }
 }
 
 // Run-start flows.

@@ -26,6 +26,8 @@
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/GameContent.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/content/DirectorPools.h"
+#include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/HouseBossSaveScumCutscene.h"
 #include "tests/common/WarningCapture.h"
@@ -2142,6 +2144,35 @@ TEST_F(RunEndTest, ADeveloperRunBackAtTheFinalBossKeepsItsPartyAsAWinningTeam) {
         d->destroy_entity();
         engine.update();
         std::filesystem::remove(slot_path("steamcampaign07.sav"));
+    }
+}
+
+// However a run ends, the chapter's tileset and item pool names end with it: at home the battles
+// are on the content's default tileset again and the pools are the plain ones.
+TEST_F(RunTest, ARunsEndPutsTheDefaultTilesetBackAndForgetsTheChaptersPoolNames) {
+    auto database = std::make_shared<ContentDatabase>();
+    database->put<content::SpawnContent>("spawn", std::make_shared<content::SpawnContent>());
+    database->put<cats::CatContent>("cats", std::make_shared<cats::CatContent>());
+    database->put<content::TilesetContent>(
+        "tilesets", content::TilesetContent::from(RukObject::load_from_text("default_tileset garden garden { } sewer { }")));
+    engine.context.use_content(database);
+    const std::pair<const char*, std::function<void(QuilDirector&)>> ends[] = {
+        {"home in triumph", [](QuilDirector& d) { d.ReturnToHouseSuccess(); }},
+        {"a lost run", [](QuilDirector& d) { d.FinishAdventure(); }},
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        view = RecordingView();
+        QuilDirector* d = begun("steamcampaign08.sav");
+        EXPECT_EQ(content::current_tileset(engine.context), "garden");
+        content::set_current_tileset(engine.context, "sewer");
+        content::director_pools(engine.context).SetItemPoolAlias("current_chapter_common", "sewer_common");
+        end(*d);
+        EXPECT_EQ(content::current_tileset(engine.context), "garden");
+        EXPECT_TRUE(content::director_pools(engine.context).item_pool_aliases().empty());
+        d->destroy_entity();
+        engine.update();
+        std::filesystem::remove(slot_path("steamcampaign08.sav"));
     }
 }
 
