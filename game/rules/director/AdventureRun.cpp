@@ -74,6 +74,10 @@ public:
         d_.house_inventory->GrantGold(amount);
         return true;
     }
+    bool give_house_furniture(bool rare) override {
+        // A catalogue with no piece to give keeps the item an item rather than lose it.
+        return d_.house_inventory != nullptr && d_.house_inventory->AddRandomFurniturePiece("adventure", rare) != -1;
+    }
     std::optional<std::string> draw_item_text(const std::string& how) override {
         Random& r = thread_random;
         if (how == "random_disorder")
@@ -96,6 +100,16 @@ public:
 private:
     QuilDirector& d_;
 };
+
+// Where a beaten house boss ranks among the others: the byte a defender keeps for it. A boss
+// outside the list (or no boss) ranks 0.
+uint8_t house_boss_rank(const std::string& boss) {
+    static constexpr const char* kRanked[] = {"guillotina_2", "guillotina_3", "pyrophina",    "zaratana",
+                                              "pyrophina_vs_zaratana", "terminator_1", "terminator_2", "terminator_3"};
+    for (size_t i = 0; i < std::size(kRanked); ++i)
+        if (boss == kRanked[i]) return static_cast<uint8_t>(i + 1);
+    return 0;
+}
 
 // The record's lists: a count the bytes left could not hold is damage, found before anything
 // is allocated for it.
@@ -262,6 +276,17 @@ int32_t QuilDirector::CountGlobalTag(const std::string& tag) const {
 }
 
 bool QuilDirector::HasGlobalTag(const std::string& tag) const { return CountGlobalTag(tag) > 0; }
+
+void QuilDirector::WearRunItems(bool went_far) {
+    // The items of GetAdventureItems, reached for writing: what the party wears, then the backpack.
+    if (cat_database != nullptr)
+        for (int64_t id : party)
+            if (cats::CatData* cat = cat_database->GetCat(id))
+                for (items::Equipment& item : cat->equipment.slots)
+                    if (!item.empty()) item.OnStore(went_far);
+    if (inventory != nullptr)
+        for (items::Equipment* item : inventory->items.get_items(items::Inventory::kBackpack, {}, false)) item->OnStore(went_far);
+}
 
 bool QuilDirector::HasNewAdventureItem() const {
     for (const items::Equipment* item : GetAdventureItems(items::Inventory::kBackpack))
@@ -641,6 +666,9 @@ void QuilDirector::ReturnToMap(bool, bool save_run) {
         troll_engine->party_count = static_cast<int32_t>(party.size()) + joining;
     }
     if (save_run) SaveAdventure();
+    // A developer's run past the act's last boss keeps its party for the developer starts.
+    if (dev_launcher_home && cat_database != nullptr && open_error.empty() && view()->map_at_final_boss(*this))
+        save.SaveWinningTeam(party, *cat_database);
 }
 
 void QuilDirector::ReturnToHouseSuccess() {
@@ -660,17 +688,30 @@ void QuilDirector::CompleteReturnHome(bool finished) {
     if (director == nullptr || !open_error.empty()) return;
     save.database.BeginSave();
     const bool hb = house_boss_fight;
+    const bool went_far = hb || chapter > 3;
     // What the party wore comes home ahead of everything already in the storage.
     for (int64_t id : party)
         if (cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr)
             for (items::Equipment& item : cat->equipment.slots)
                 if (item.id != -1) item.sort_order -= 9999999;
+    if (hb && finished && progression) {
+        // Read before the boss is beaten: beating it clears the name.
+        const uint8_t rank = house_boss_rank(progression->house_boss);
+        for (int64_t id : party)
+            if (cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr)
+                if ((cat->flags & cats::cat_flags::kCorpseDestroyed) == 0) cat->stars.push_back(rank);
+        progression->BeatHouseBoss();
+    }
     if (!hb && finished) RecordPartyProgress();
+    // A run that never took place (its map could not be made) wears nothing.
+    if (finished) WearRunItems(went_far);
     if (inventory && house_inventory) {
         house_inventory->GrantFood(inventory->food);
         house_inventory->GrantGold(inventory->coins);
         food_come_home = inventory->food;
         coins_come_home = inventory->coins;
+        for (int32_t i = 0; i < inventory->furniture_boxes; ++i)
+            house_inventory->AddRandomFurniturePiece("adventure", false);
     }
     auto settle = [this](int64_t id, bool may_retire) {
         cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr;
@@ -697,7 +738,6 @@ void QuilDirector::CompleteReturnHome(bool finished) {
         CompleteChapterProgress();
         progression->CompleteAdventure();
     }
-    if (hb && finished && progression) progression->BeatHouseBoss();
     if (inventory) {
         // The backpack comes home into the storage, in its order, through what storing makes of
         // coins and furniture.

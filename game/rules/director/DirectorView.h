@@ -185,6 +185,9 @@ public:
     virtual std::string map_music(QuilDirector& /*director*/) { return {}; }
     // The party is back on the map after a node's content: the map books the node.
     virtual void map_returned(QuilDirector& /*director*/) {}
+    // Whether the run's live map stands on a node that ends the act ("is_final_boss"); false
+    // without a map.
+    virtual bool map_at_final_boss(QuilDirector& /*director*/) { return false; }
     // Whether the campaign's guide has the dialogue flag; starts one of its lines about a cat
     // (null: none), setting the line's flag as it starts when `mark`. Headless: no flag, no line.
     virtual bool guide_has_flag(QuilDirector& /*director*/, const std::string& /*flag*/) { return false; }

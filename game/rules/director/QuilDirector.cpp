@@ -404,6 +404,7 @@ void QuilDirector::FinishAdventure() {
     // the party did still counts as done.
     if (progression && house_boss_fight) progression->DismissHouseBoss();
     if (progression && !house_boss_fight && view()->map_boss_completed(*this)) CompleteChapterProgress();
+    WearRunItems(house_boss_fight || chapter > 3);
     // Every cat of the run is lost with it, save the one that got away: that one is only gone,
     // and leaves what it could take off.
     auto lose = [this](int64_t id) {

@@ -234,6 +234,9 @@ public:
     // Read by the house as it opens at a run's end.
     bool party_comes_home = false;
     bool house_defended = false;
+    // The run's items (worn by the party and in the backpack) come home as their definitions say:
+    // values reset, one stage more worn (surely, after a run that `went_far`).
+    void WearRunItems(bool went_far);
     // Each level-up key the run showed counts once more.
     void CountSeenLevelupKeys();
     void ResetAdventureState();

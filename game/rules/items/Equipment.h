@@ -22,8 +22,13 @@ struct Equipment {
     static constexpr int32_t kCursedMark = 1 << 4;
     static constexpr int32_t kBroken = 1 << 5;
     static constexpr int32_t kCursedMark2 = 1 << 7;
+    static constexpr int32_t kSticky = 1 << 8;
     // Uses were once raised above the maximum: from then on the maximum is at least 9.
     static constexpr int32_t kExtended = 1 << 10;
+    // Spends no uses and does not wear; lasts until the item comes home.
+    static constexpr int32_t kNoWear = 1 << 11;
+    // A quest item that may stay in the backpack; lasts until the item comes home.
+    static constexpr int32_t kKept = 1 << 12;
 
     // Kinds (Equipment::Kind), the slot index of the five worn kinds.
     static constexpr int32_t kHead = 0, kFace = 1, kNeck = 2, kWeapon = 3, kTrinket = 4, kModifier = 5,
@@ -75,6 +80,15 @@ struct Equipment {
     // below its plain one.
     std::string GetRarity() const;
     int32_t GetRarityRank() const;
+    // Whether coming home from a run wears the item: never a modifier or an item that spends no
+    // uses; else the definition's "degrade_after_adventure" when it has one; else every item but
+    // a legacy quest item, a sticky one and a cursed one.
+    bool DegradesAfterAdventure() const;
+    // The item comes home from a run: the definition's "reset_aux_on_store",
+    // "reset_str_aux_on_store" and "reset_durability_on_store" replace those values, a degrading
+    // item wears one stage further (from worn to broken only by even chance, unless `sure_wear`),
+    // and the marks that last for a run are cleared.
+    void OnStore(bool sure_wear);
     // What storing the item at home makes of it, by the definition's "on_store": gold, a piece of
     // furniture, or the item itself. True when the item stays an item. The house must take what
     // the item turns into: while it cannot (no house is running), the item stays an item, so that

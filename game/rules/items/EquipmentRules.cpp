@@ -201,6 +201,47 @@ std::string Equipment::GetStoreDestination() const {
     return "storage";
 }
 
+bool Equipment::DegradesAfterAdventure() const {
+    const RukObject& def = item_definition(name);
+    if (def.child("kind").get_string_or("none") == "modifier" || (flags & kNoWear)) return false;
+    const RukObject& says = def.child("degrade_after_adventure");
+    if (says.exists() && says.type != RukObject::Type::Null) return says.get_bool();
+    // Sticky as it is without a wearer: no wearer's effect can lift it at home.
+    const bool sticky = definition_flag(*this, "sticky") || definition_flag(*this, "cursed") || (flags & (kSticky | kCursedMark));
+    return !(IsLegacyQuest() || sticky || IsCursed());
+}
+
+void Equipment::OnStore(bool sure_wear) {
+    const RukObject& def = item_definition(name);
+    if (const RukObject& v = def.child("reset_aux_on_store"); v.type == RukObject::Type::Number) aux = v.get_int();
+    if (const RukObject& v = def.child("reset_str_aux_on_store");
+        v.type == RukObject::Type::String || v.type == RukObject::Type::Number || v.type == RukObject::Type::Bool)
+        str_aux = v.get_string_or("");
+    if (const RukObject& v = def.child("reset_durability_on_store"); v.type == RukObject::Type::Number)
+        durability = v.get_int();
+    if (DegradesAfterAdventure()) {
+        switch (storage_state) {
+        case 0:
+            storage_state = 1;
+            break;
+        case 1:
+        case 2:
+            storage_state = 3;
+            break;
+        case 3:
+            // Drawn only when it matters, so that a sure wear leaves the rules stream alone.
+            if (sure_wear || random_unit(thread_random) < 0.5) storage_state = 5;
+            break;
+        case 4:
+            storage_state = 5;
+            break;
+        default:
+            break;
+        }
+    }
+    flags &= ~(kNoWear | kKept);
+}
+
 bool Equipment::ApplyStoreConversion() {
     const std::string how = item_definition(name).child("on_store").get_string_or("");
     CatGame* game = current_cat_game();

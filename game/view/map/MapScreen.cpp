@@ -644,10 +644,15 @@ void MapScreen::set_music_layer(int32_t layer) {
     if (auto* music = FindSceneComponent<music::QuilsicController>()) music->SetMusicLayer(layer, music::kRunMusicFade);
 }
 
+MapNode* MapScreen::current_node() const {
+    if (chapter == nullptr) return nullptr;
+    return marker != nullptr ? marker->node : chapter->marker;
+}
+
 void MapScreen::OnReturnToMap() {
     entering_node = false;
     if (chapter == nullptr) return;
-    MapNode* node = marker != nullptr ? marker->node : chapter->marker;
+    MapNode* node = current_node();
     if (nemesis != nullptr && nemesis_rules.meets(node)) {
         // The nemesis fight is over: the node the party met it on keeps what it had.
         remove_nemesis();

@@ -62,6 +62,8 @@ public:
     // The live map's record; false while there is no map.
     bool save_state(ByteStream& out) const;
     void OnReturnToMap();
+    // The node the party stands on: its marker's, else the chapter's marked one; null off a map.
+    MapNode* current_node() const;
     bool IsInputBlocked(bool zooms) const;
     // The arrival rule the marker runs at each node: true ends the walk there.
     bool arrive(MapNode* node);

@@ -389,6 +389,13 @@ void GameDirectorView::map_returned(QuilDirector& d) {
     if (map::MapScreen* screen = map::live_map_screen(d)) screen->OnReturnToMap();
 }
 
+bool GameDirectorView::map_at_final_boss(QuilDirector& d) {
+    const map::MapScreen* screen = map::live_map_screen(d);
+    if (screen == nullptr || screen->chapter == nullptr) return false;
+    const map::MapNode* node = screen->current_node();
+    return node != nullptr && node->is_final_boss;
+}
+
 void GameDirectorView::finish_transition(QuilDirector& d) {
     if (Scene* layer = d.director != nullptr ? d.director->GetLiveScene("Transition") : nullptr)
         if (auto* ts = static_cast<TransitionScene*>(layer->first_of_type(TransitionScene::kTypeId))) ts->finish_transition();

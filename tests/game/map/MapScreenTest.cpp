@@ -121,6 +121,7 @@ public:
         if (cutscenes_end && on_end) on_end();
     }
     std::string map_music(QuilDirector& d) override { return menus::GameDirectorView().map_music(d); }
+    bool map_at_final_boss(QuilDirector& d) override { return menus::GameDirectorView().map_at_final_boss(d); }
     // The director's music and ambience play as the game's view plays them.
     void music_cue(QuilDirector& d, const std::string& what) override { music::play_music_cue(d, what); }
     void set_ambience(QuilDirector& d, const std::string& name) override { music::play_ambience(d, name); }
@@ -1495,6 +1496,28 @@ TEST_F(MapScreenTest, TheReturnCountsTheBossOfABossNodeOnceAndRunsTheNodesUnlock
         d->ReturnToMap(false, false);
     }
     EXPECT_EQ(p.FindCompletionRecord("any", "checks")->count, 1) << "counted once";
+}
+
+// A developer's run back on the map at the act's final boss keeps its party as a winning team;
+// the chapter's other nodes, a boss that does not end the act included, keep nothing.
+TEST_F(MapScreenTest, ADeveloperRunBackAtTheFinalBossKeepsItsPartyAsAWinningTeam) {
+    write("data/maps/finale.ruk", "graphics MapArt_Tutorial act 1 chapter_id finale "
+                                  "nodes { gate { type enter } first_fight { type boss level alley } "
+                                  "boss { type boss level alley is_final_boss true } home { type home } }");
+    QuilDirector* d = on_map("finale.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    d->dev_launcher_home = true;
+    const std::pair<const char*, size_t> returns[] = {{"gate", 0}, {"first_fight", 0}, {"boss", 2}};
+    for (const auto& [where, team] : returns) {
+        s->marker->place_on(node(*d, where));
+        {
+            auto work = engine.use_streams();
+            d->ReturnToMap(false, false);
+        }
+        EXPECT_EQ(d->save.LoadWinningTeams(*d->cat_database).size(), team) << "back at " << where;
+    }
 }
 
 // The HUD's scenery pieces call back to show the place the party is in.

@@ -22,12 +22,13 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/cats/CatGame.h"
+#include "game/rules/house/HouseInventory.h"
 #include "game/rules/items/Inventory.h"
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/GameContent.h"
 #include "game/rules/content/SpawnContent.h"
-#include "game/rules/content/Tilesets.h"
 #include "game/rules/content/DirectorPools.h"
+#include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/HouseBossSaveScumCutscene.h"
 #include "tests/common/WarningCapture.h"
@@ -84,6 +85,7 @@ public:
                        std::function<void()> on_end) override {
         cutscenes.push_back({name, std::move(how), std::move(on_end)});
     }
+    bool map_at_final_boss(QuilDirector&) override { return final_boss; }
 
     void run(const std::string& command, std::vector<std::string> args) { commands.at(command)(std::move(args)); }
 
@@ -96,6 +98,7 @@ public:
         std::function<void()> on_end;
     };
     std::vector<Cutscene> cutscenes;
+    bool final_boss = false;
     // Whether the party came home with the house, one entry per place opened.
     std::vector<bool> party_home;
     std::vector<TransitionRequest> transitions;
@@ -1872,6 +1875,295 @@ TEST_F(RunTest, AWonRunsWornItemsComeHomeFirstAndTheHouseOpensForTheNightWithThe
     EXPECT_TRUE(view.last_args.flag) << "the house opens at night";
     EXPECT_EQ(view.party_home, std::vector<bool>{true});
     EXPECT_FALSE(d->house_defended);
+}
+
+// The items a run ends with, the furniture catalogue the house draws from, and house bosses.
+class RunEndTest : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        auto cat_content = std::make_shared<cats::CatContent>();
+        cat_content->items = RukObject::load_from_text(
+            "Charm { kind trinket reset_aux_on_store 0 reset_str_aux_on_store none reset_durability_on_store 3 }"
+            "Cape { kind head } Boots { kind face } Token { kind modifier } Hood { kind head cursed true }"
+            "Relic { kind neck degrade_after_adventure false } Idol { kind neck sticky true degrade_after_adventure true }"
+            "Purse { kind trinket on_store become_aux_coins reset_aux_on_store 2 }"
+            "Chair { kind trinket on_store become_furniture } Throne { kind trinket on_store become_rare_furniture }");
+        auto spawn = std::make_shared<content::SpawnContent>();
+        spawn->furniture_effects = RukObject::load_from_text("Stool { } Altar { special true }");
+        auto database = std::make_shared<ContentDatabase>();
+        database->put<content::SpawnContent>("spawn", spawn);
+        database->put<cats::CatContent>("cats", cat_content);
+        engine.context.use_content(database);
+    }
+    cats::CatData* party_cat(QuilDirector& d) {
+        cats::CatData* cat = d.cat_database->CreateCat(0);
+        cat->flags |= cats::cat_flags::kSetOut;
+        d.party.push_back(cat->id);
+        return cat;
+    }
+    static const items::Equipment* stored(QuilDirector& d, const std::string& name) {
+        for (const auto& [id, item] : d.inventory->items.storage)
+            if (item.name == name) return &item;
+        return nullptr;
+    }
+    static std::vector<std::string> pieces(QuilDirector& d) {
+        std::vector<std::string> out;
+        for (const auto& p : d.house_inventory->pieces())
+            out.push_back(p->name + ((p->flags & house::kFurnitureRare) ? " rare" : ""));
+        return out;
+    }
+};
+
+// Home in triumph, every item of the run comes home as its definition says: values reset, one
+// stage more worn (from worn to broken for sure only after a run that went far: past the third
+// chapter or a house defence), the run's marks gone; the coins item pays its reset value, the
+// furniture items and the run's boxes become pieces of the catalogue's ordinary furniture.
+TEST_F(RunEndTest, AWonRunsItemsComeHomeResetAndWornAndItsBoxesAndFurnitureItemsBecomePieces) {
+    struct Case {
+        const char* what;
+        int32_t chapter;
+        bool house_defence;
+        bool sure;
+    };
+    const Case cases[] = {
+        {"a run home from the second chapter", 2, false, false},
+        {"a run home from the fourth chapter", 4, false, true},
+        {"a house defended", 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view = RecordingView();
+        // Item definitions are the running director's content.
+        auto work = engine.use_streams();
+        QuilDirector* d = begun("steamcampaign04.sav");
+        d->chapter = c.chapter;
+        d->house_boss_fight = c.house_defence;
+        if (c.house_defence) d->progression->house_boss = "zaratana";
+        cats::CatData* cat = party_cat(*d);
+        items::Equipment charm("Charm");
+        charm.aux = 9;
+        charm.str_aux = "Fire";
+        charm.durability = 0;
+        cat->equipment[items::Equipment::kTrinket] = charm;
+        items::Equipment cape("Cape");
+        cape.storage_state = 3;
+        cat->equipment[items::Equipment::kHead] = cape;
+        auto add = [&](const char* name, int32_t wear, int32_t flags) -> items::Equipment& {
+            items::Equipment& item = d->inventory->add_item(name, items::Inventory::kBackpack);
+            item.storage_state = wear;
+            item.flags |= flags;
+            return item;
+        };
+        add("Boots", 1, items::Equipment::kNoWear | items::Equipment::kKept);
+        add("Token", 0, 0);
+        add("Hood", 2, 0);
+        add("Relic", 0, 0);
+        add("Idol", 4, 0);
+        add("Cape", 0, items::Equipment::kKept);
+        add("Purse", 0, 0).aux = 7;
+        add("Chair", 0, 0);
+        add("Throne", 0, 0);
+        d->inventory->furniture_boxes = 2;
+        const int32_t gold = d->house_inventory->house_gold;
+        d->ReturnToHouseSuccess();
+
+        const items::Equipment* home = stored(*d, "Charm");
+        ASSERT_NE(home, nullptr);
+        EXPECT_EQ(home->aux, 0);
+        EXPECT_EQ(home->str_aux, "none");
+        EXPECT_EQ(home->durability, 3);
+        EXPECT_EQ(home->storage_state, 1);
+        struct Wear {
+            const char* item;
+            int32_t before, after;
+        };
+        const Wear wears[] = {
+            {"Boots", 1, 1}, {"Token", 0, 0}, {"Hood", 2, 2}, {"Relic", 0, 0}, {"Idol", 4, 5},
+        };
+        for (const Wear& w : wears) {
+            const items::Equipment* item = stored(*d, w.item);
+            ASSERT_NE(item, nullptr) << w.item;
+            EXPECT_EQ(item->storage_state, w.after) << w.item << " came home at wear " << w.before;
+            EXPECT_EQ(item->flags & (items::Equipment::kNoWear | items::Equipment::kKept), 0) << w.item;
+        }
+        std::vector<int32_t> capes;
+        for (const auto& [id, item] : d->inventory->items.storage)
+            if (item.name == "Cape") capes.push_back(item.storage_state);
+        std::sort(capes.begin(), capes.end());
+        ASSERT_EQ(capes.size(), 2u);
+        EXPECT_EQ(capes[0], 1) << "a new cape is used once it comes home";
+        if (c.sure)
+            EXPECT_EQ(capes[1], 5) << "a worn cape breaks after a long run";
+        else
+            EXPECT_TRUE(capes[1] == 3 || capes[1] == 5) << capes[1];
+        for (const char* converted : {"Purse", "Chair", "Throne"}) EXPECT_EQ(stored(*d, converted), nullptr) << converted;
+        EXPECT_EQ(d->house_inventory->house_gold, gold + 2) << "the purse pays what coming home reset it to";
+        EXPECT_EQ(pieces(*d), (std::vector<std::string>{"Stool", "Stool", "Stool", "Stool rare"}))
+            << "two boxes first, then the chair and the throne";
+        EXPECT_EQ(d->inventory->furniture_boxes, 0);
+        d->destroy_entity();
+        engine.update();
+        std::filesystem::remove(slot_path("steamcampaign04.sav"));
+    }
+}
+
+// A worn cape that comes home from a short run breaks about half of the time, by the rules stream.
+TEST_F(RunEndTest, AWornItemFromAShortRunBreaksOnlySomeOfTheTime) {
+    int32_t broken = 0;
+    for (int i = 0; i < 40; ++i) {
+        view = RecordingView();
+        // Item definitions are the running director's content.
+        auto work = engine.use_streams();
+        QuilDirector* d = begun("steamcampaign04.sav");
+        d->chapter = 1;
+        party_cat(*d);
+        d->inventory->add_item("Cape", items::Inventory::kBackpack).storage_state = 3;
+        d->ReturnToHouseSuccess();
+        const items::Equipment* cape = stored(*d, "Cape");
+        ASSERT_NE(cape, nullptr);
+        broken += cape->storage_state == 5 ? 1 : 0;
+        d->destroy_entity();
+        engine.update();
+        std::filesystem::remove(slot_path("steamcampaign04.sav"));
+    }
+    EXPECT_GT(broken, 5);
+    EXPECT_LT(broken, 35);
+}
+
+// A lost run wears what its cats wore too, and it surely breaks a worn item when the run went far
+// or defended the house (whose cats come home in what they wear); the backpack, its furniture
+// items and the run's boxes are lost and give the house nothing.
+TEST_F(RunEndTest, ALostRunWearsWhatItsCatsWoreAndItsBoxesAreLost) {
+    struct Case {
+        const char* what;
+        int32_t chapter;
+        bool house_defence;
+        bool sure;
+    };
+    const Case cases[] = {
+        {"a run lost in the second chapter", 2, false, false},
+        {"a run lost in the fourth chapter", 4, false, true},
+        {"a house defence lost", 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view = RecordingView();
+        // Item definitions are the running director's content.
+        auto work = engine.use_streams();
+        QuilDirector* d = begun("steamcampaign05.sav");
+        d->chapter = c.chapter;
+        d->house_boss_fight = c.house_defence;
+        cats::CatData* cat = party_cat(*d);
+        items::Equipment cape("Cape");
+        cape.storage_state = 3;
+        cat->equipment[items::Equipment::kHead] = cape;
+        items::Equipment charm("Charm");
+        charm.aux = 9;
+        charm.flags |= items::Equipment::kKept;
+        cat->equipment[items::Equipment::kTrinket] = charm;
+        d->inventory->add_item("Chair", items::Inventory::kBackpack);
+        d->inventory->add_item("Purse", items::Inventory::kBackpack).aux = 7;
+        d->inventory->furniture_boxes = 3;
+        const int32_t gold = d->house_inventory->house_gold;
+        d->FinishAdventure();
+        const items::Equipment& worn = cat->equipment[items::Equipment::kHead];
+        ASSERT_EQ(worn.name, "Cape");
+        if (c.sure)
+            EXPECT_EQ(worn.storage_state, 5);
+        else
+            EXPECT_TRUE(worn.storage_state == 3 || worn.storage_state == 5) << worn.storage_state;
+        const items::Equipment& kept = cat->equipment[items::Equipment::kTrinket];
+        EXPECT_EQ(kept.aux, 0);
+        EXPECT_EQ(kept.durability, 3);
+        EXPECT_EQ(kept.flags & items::Equipment::kKept, 0);
+        EXPECT_TRUE(pieces(*d).empty());
+        EXPECT_EQ(d->house_inventory->house_gold, gold);
+        EXPECT_TRUE(d->inventory->items.storage.empty());
+        EXPECT_EQ(d->inventory->furniture_boxes, 0);
+        d->destroy_entity();
+        engine.update();
+        std::filesystem::remove(slot_path("steamcampaign05.sav"));
+    }
+}
+
+// A house defended: each defender with a body keeps the beaten boss's rank among its bosses
+// beaten (0 for a boss outside the ranking); a reserve cat keeps nothing; the boss is beaten.
+TEST_F(RunEndTest, ADefendedHouseGivesEachDefenderTheRankOfTheBeatenBoss) {
+    struct Case {
+        const char* boss;
+        uint8_t rank;
+    };
+    const Case cases[] = {
+        {"guillotina_2", 1}, {"guillotina_3", 2}, {"pyrophina", 3}, {"zaratana", 4}, {"pyrophina_vs_zaratana", 5},
+        {"terminator_1", 6}, {"terminator_2", 7}, {"terminator_3", 8}, {"guillotina", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boss);
+        view = RecordingView();
+        // Item definitions are the running director's content.
+        auto work = engine.use_streams();
+        QuilDirector* d = begun("steamcampaign06.sav");
+        d->house_boss_fight = true;
+        d->chapter = 4;
+        d->progression->house_boss = c.boss;
+        cats::CatData* veteran = party_cat(*d);
+        veteran->stars = {9};
+        cats::CatData* fresh = party_cat(*d);
+        cats::CatData* destroyed = party_cat(*d);
+        destroyed->flags |= cats::cat_flags::kCorpseDestroyed;
+        cats::CatData* reserved = d->cat_database->CreateCat(0);
+        d->reserve = {reserved->id};
+        // The won defence goes home through its (here missing) ending cutscenes.
+        d->ReturnToMap(false, false);
+        EXPECT_EQ(veteran->stars, (std::vector<uint8_t>{9, c.rank}));
+        EXPECT_EQ(fresh->stars, std::vector<uint8_t>{c.rank});
+        EXPECT_TRUE(destroyed->stars.empty());
+        EXPECT_TRUE(reserved->stars.empty());
+        const auto& beaten = d->progression->beaten_house_bosses;
+        EXPECT_NE(std::find(beaten.begin(), beaten.end(), c.boss), beaten.end());
+        EXPECT_TRUE(d->progression->house_boss.empty());
+        EXPECT_EQ(d->save.GetIntProperty("on_adventure", -1), 0);
+        d->destroy_entity();
+        engine.update();
+        std::filesystem::remove(slot_path("steamcampaign06.sav"));
+    }
+}
+
+// Back on the map at the act's final boss, a run started from the developer launcher keeps its
+// party as a winning team; any other return keeps nothing.
+TEST_F(RunEndTest, ADeveloperRunBackAtTheFinalBossKeepsItsPartyAsAWinningTeam) {
+    struct Case {
+        const char* what;
+        bool developer, final_boss;
+        size_t team;
+    };
+    const Case cases[] = {
+        {"a developer run at the final boss", true, true, 2},
+        {"a developer run at another node", true, false, 0},
+        {"a campaign run at the final boss", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view = RecordingView();
+        view.final_boss = c.final_boss;
+        QuilDirector* d = begun("steamcampaign07.sav");
+        d->StartChapterMap("alley.ruk", true);
+        d->dev_launcher_home = c.developer;
+        party_cat(*d)->name = u"Ash";
+        party_cat(*d)->name = u"Birch";
+        d->node_kind = kNodeBoss;
+        d->EnterBattle("duel", false, false);
+        d->ReturnToMap(false, false);
+        const std::vector<int64_t> team = d->save.LoadWinningTeams(*d->cat_database);
+        ASSERT_EQ(team.size(), c.team);
+        std::set<std::u16string> names;
+        for (int64_t id : team) names.insert(d->cat_database->GetCat(id)->name);
+        if (c.team != 0) EXPECT_EQ(names, (std::set<std::u16string>{u"Ash", u"Birch"}));
+        d->destroy_entity();
+        engine.update();
+        std::filesystem::remove(slot_path("steamcampaign07.sav"));
+    }
 }
 
 // The run's ambience is the chapter's own unless a weather of the run brings one; of several such

@@ -9,6 +9,7 @@
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/items/Inventory.h"
 #include "tests/game/rules/cats/CatTestContent.h"
+#include "util/ruk/RukError.h"
 
 using namespace brennic::cats;
 using namespace brennic::items;
@@ -203,6 +204,52 @@ TEST(EquipmentRecord, RarityAndQuestRanksComeFromTheDefinition) {
     EXPECT_EQ(Equipment("Purse").GetStoreDestination(), "coins");
     EXPECT_EQ(Equipment("Chair").GetStoreDestination(), "furniture");
     EXPECT_EQ(Equipment("Hat").GetStoreDestination(), "storage");
+}
+
+// Which items wear from a run: the definition's own word counts first, a modifier and an item that
+// spends no uses never; without a word every item but a legacy quest item, a sticky one and a
+// cursed one. A word that is not a flag is reported.
+TEST(EquipmentRecord, WhetherARunWearsAnItemFollowsItsDefinitionThenItsKind) {
+    auto c = std::make_shared<CatContent>();
+    c->items = ruk(R"(
+        Hat { kind head }
+        Tag { kind modifier degrade_after_adventure true }
+        OldMap { kind trinket quest_item true legacy_quest true }
+        Letter { kind trinket quest_item true }
+        Glue { kind weapon sticky true }
+        StuckButWorn { kind weapon sticky true degrade_after_adventure true }
+        Hex { kind head cursed true }
+        Stone { kind trinket degrade_after_adventure false }
+        Odd { kind trinket degrade_after_adventure yes }
+    )");
+    test::InstalledContent content{c};
+    struct Case {
+        const char* item;
+        int32_t flags;
+        bool degrades;
+    };
+    const Case cases[] = {
+        {"Hat", 0, true},
+        {"Hat", Equipment::kNoWear, false},
+        {"Hat", Equipment::kSticky, false},
+        {"Hat", Equipment::kCursedMark, false},
+        {"Tag", 0, false},
+        {"OldMap", 0, false},
+        {"Letter", 0, true},
+        {"Glue", 0, false},
+        {"StuckButWorn", 0, true},
+        {"Hex", 0, false},
+        {"Stone", 0, false},
+        {"Nothing", 0, true},
+    };
+    for (const Case& k : cases) {
+        Equipment item(k.item);
+        item.flags |= k.flags;
+        EXPECT_EQ(item.DegradesAfterAdventure(), k.degrades) << k.item << " with flags " << k.flags;
+    }
+    ScopedRukErrors errors;
+    Equipment("Odd").DegradesAfterAdventure();
+    EXPECT_TRUE(errors.any());
 }
 
 }  // namespace
