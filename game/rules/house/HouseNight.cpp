@@ -26,16 +26,6 @@ template <class T> void shuffle(std::vector<T>& list, Random& r) { shuffle_from_
 // One draw; p of 0 or less never succeeds, 1 or more always does.
 bool chance(double p) { return random_unit(thread_random) < p; }
 
-// What a cat brings to the room it sleeps in: the numbers of every "FurnitureStats" entry of its
-// passives, class and items. An entry without numbers gives nothing and is reported.
-FurnitureEffects brought_effects(const CatData& cat) {
-    FurnitureEffects effects;
-    for (const RukObject* entry : cat.collect_effect_entries("FurnitureStats"))
-        if (!effects.AddFromData(entry))
-            Logger::warning("FurnitureStats of the cat " + std::to_string(cat.id) + " holds no effect numbers", "content");
-    return effects;
-}
-
 std::u16string text(const std::string& key) { return strings_database().get_text(key); }
 std::u16string text(const std::string& key, const char* placeholder, const std::u16string& value) {
     return localized_text(key, StringReplacements{{placeholder, value}});
@@ -171,7 +161,7 @@ int64_t Night::choose(const std::vector<size_t>& list, size_t chooser, const std
 std::vector<NightEvent> Night::run() {
     for (Cat& c : day_.cats) {
         room_map_[c.cat_id] = c.area;
-        if (const CatData* d = cat(c)) c.effects = brought_effects(*d);
+        if (const CatData* d = cat(c)) c.effects = cat_furniture_effects(*d);
     }
     departures();
     food();

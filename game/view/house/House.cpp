@@ -35,6 +35,7 @@
 #include "game/view/menus/Interstitial.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/music/QuilsicController.h"
+#include "game/view/particles/GameParticleScripts.h"
 #include "game/view/pause/PauseMenuScene.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -203,6 +204,14 @@ void House::build_layout() {
         }
     }
     stray_spawn = {day.layout.stray_spawn.x, day.layout.stray_spawn.y};
+    // The weather's particles run off the roof rather than through the house.
+    if (auto* roof = on_new_entity<particles::ParticleLineColliders>(*s)) {
+        const LayoutPoint& left = day.layout.roof_left_edge;
+        const LayoutPoint& top = day.layout.roof_top;
+        const LayoutPoint& right = day.layout.roof_right_edge;
+        roof->add_line({left.x, left.y}, {top.x, top.y});
+        roof->add_line({top.x, top.y}, {right.x, right.y});
+    }
     next_return_position = box_ != nullptr ? box_->position() : Vec2D{day.layout.butch_box.x, day.layout.butch_box.y};
 }
 
@@ -271,6 +280,22 @@ HouseCat* House::AddReturningCat(int64_t cat_id) {
     record.facing = -1;
     if (cat->present) day.cats.push_back(record);
     return cat;
+}
+
+FurnitureEffects House::RoomEffects(const FurnitureGrid& room) const {
+    FurnitureEffects effects;
+    const int32_t index = day.FindArea(room.area_name);
+    if (index < 0) return effects;
+    const QuilDirector* d = campaign();
+    if (d != nullptr && d->current_day == 0) {
+        effects.Add("GuaranteeInheritAbility", 1.0);
+        effects.Add("NoBirthDefects", 1.0);
+    }
+    effects.Merge(day.areas[size_t(index)].furniture);
+    // The cats standing in the room now, not the record's (which learns theirs only at night).
+    for (const HouseCat* cat : room.cats)
+        if (cat != nullptr && cat->present) effects.Merge(cat->furniture_effects);
+    return effects;
 }
 
 int32_t House::GetFoodStorage() const {
@@ -585,15 +610,18 @@ void House::UpdateStatusPanel(CatPlacementArea* area) {
                 room_stats_ui->transform->position = {at.x + (tooltip_on_right ? 10.0 : -230.0), std::max(90.0, at.y), 0.0};
                 room_stats_ui->transform->previous_position = room_stats_ui->transform->position;
             }
-            const HouseDay::Area& a = day.areas[size_t(index)];
+            HouseDay::Area& a = day.areas[size_t(index)];
+            const FurnitureEffects effects = RoomEffects(*room);
+            a.comfort = room_comfort(int32_t(room->cats.size()), effects);
+            a.discomfort = 1.0 - a.comfort;
             auto line = [&](const char* child, const char* key, double v) {
                 strings_database().set_static_replacement_utf8("{amount}", std::to_string(int64_t(v)));
                 room_stats_panel->set_wtext(child, text_of(key));
             };
-            line("stimulation", "HOUSE_ROOM_STIMULATION", a.furniture.Get("Stimulation"));
+            line("stimulation", "HOUSE_ROOM_STIMULATION", effects.Get("Stimulation"));
             line("comfort", "HOUSE_ROOM_COMFORT", std::round(10.0 * a.comfort - 10.0));
-            line("health", "HOUSE_ROOM_HEALTH", a.furniture.Get("Health"));
-            line("evolution", "HOUSE_ROOM_EVOLUTION", a.furniture.Get("Evolution"));
+            line("health", "HOUSE_ROOM_HEALTH", effects.Get("Health"));
+            line("evolution", "HOUSE_ROOM_EVOLUTION", effects.Get("Evolution"));
         }
     }
     if (ui_hidden() && status_ui != nullptr) status_ui->visible = false;

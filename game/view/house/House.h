@@ -61,6 +61,9 @@ public:
     // The house scene's interface-hidden switch.
     bool ui_hidden() const;
     int32_t GetFoodCapacity() const;
+    // What the room gives as it stands now: a new campaign's gifts on its first day, its
+    // furniture and what its cats bring.
+    FurnitureEffects RoomEffects(const FurnitureGrid& room) const;
     // The whole of the furniture's "FoodStorage".
     int32_t GetFoodStorage() const;
     HouseCat* AddReturningCat(int64_t cat_id);
