@@ -10,6 +10,7 @@
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/director/Calendar.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
@@ -774,12 +775,21 @@ void Night::calendar() {
 
 void Night::progression() {
     if (!c_.progression) return;
-    if (property("house_pipe_unlocked") != 0)
+    if (property("house_pipe_unlocked") != 0) {
         for (const char* npc : {"butch", "tink"})
             if (auto* p = c_.progression->npc(npc)) p->unlocked = true;
+        // Once the pipe is open Butch and Tink take cats; the queue keeps each sequence once.
+        c_.progression->TriggerNPCUnlockSequence(director::NPC::Butch, "butch_begin_accepting_cats");
+        c_.progression->TriggerNPCUnlockSequence(director::NPC::Tink, "tink_begin_accepting_cats");
+    }
     if (property("departed_first_real_adventure") != 0) {
         set_night_property(c_, "house_pipe_unlocked", 1);
         if (auto* frank = c_.progression->npc("frank")) {
+            // Frank comes with the rain: the first day after the first real adventure is wet.
+            if (!frank->unlocked) {
+                c_.progression->current_house_weather = "Rain";
+                c_.progression->force_next_weather = true;
+            }
             frank->unlocked = true;
             frank->accepting_cats = true;
         }

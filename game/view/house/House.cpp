@@ -14,6 +14,7 @@
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Button.h"
@@ -24,6 +25,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseInventory.h"
+#include "game/view/app/QuilControls.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/dialogue/TutorialDrivers.h"
 #include "game/view/house/FurniturePiece.h"
@@ -513,6 +515,43 @@ void House::listen_to_room() {
     }
 }
 
+CatPlacementArea* House::hovered_area() const {
+    if (camera == nullptr) return nullptr;
+    const auto* drawers = FindSceneComponent<HouseDrawerUI>();
+    const HouseDrawerPanel* open = drawers != nullptr ? drawers->open() : nullptr;
+    const Vec2D mouse = camera->mouse_position();
+    // The last area under the pointer wins: the box and the pipe come after the rooms.
+    CatPlacementArea* hovered = nullptr;
+    ComponentListRef<CatPlacementArea> areas = GetSceneComponents<CatPlacementArea>();
+    for (uint32_t i = 0; i < areas.size(); ++i) {
+        CatPlacementArea* a = areas[i];
+        if (a == nullptr || (open != nullptr && open->furniture_only && !a->is_room())) continue;
+        const AABB b = a->GetBounds();
+        if (mouse.x >= b.min_x && mouse.x <= b.max_x && mouse.y >= b.min_y && mouse.y <= b.max_y) hovered = a;
+    }
+    return hovered;
+}
+
+void House::take_input(CatPlacementArea* hovered) {
+    const auto* drawers = FindSceneComponent<HouseDrawerUI>();
+    const HouseDrawerPanel* open = drawers != nullptr ? drawers->open() : nullptr;
+    if (!first_update && (open == nullptr || !open->house_picking_off)) {
+        if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>()) {
+            if (controls->zoomin.just_pressed() && hovered != nullptr && hovered->click_focusable) focused_area = hovered;
+            if (controls->zoomout.just_pressed()) focused_area = nullptr;
+        }
+        // The developer's keys: a fish and a coin at a press, and one a frame while held.
+        QuilDirector* d = campaign();
+        if (ControlSet* keys = FindComponentInAnyScene<ControlSet>(); keys != nullptr && d != nullptr && d->house_inventory != nullptr) {
+            const auto repeats = [](Control& key) { return key.just_pressed() || (key.is_down() && key.held_at_least(0.5)); };
+            if (repeats(keys->get_key_control('f'))) ++d->house_inventory->house_food;
+            if (repeats(keys->get_key_control('c'))) ++d->house_inventory->house_gold;
+        }
+    }
+    // A drawer that is open leaves only a room to look at.
+    if (open != nullptr && focused_area != nullptr && !focused_area->is_room()) focused_area = nullptr;
+}
+
 void House::update() {
     if (!loaded) return;
     if (boss_music_waits && director != nullptr) {
@@ -520,6 +559,8 @@ void House::update() {
         if (guide == nullptr || guide->current_sequence == nullptr) PlayHouseBossPrepareMusic();
     }
     muffle_music();
+    CatPlacementArea* hovered = hovered_area();
+    take_input(hovered);
     frame_camera(scaled_dt());
     listen_to_room();
     first_update = false;
@@ -530,8 +571,6 @@ void House::update() {
             if (d->progression->ShowPendingUnlockPopup(false, owning_scene())) d->SaveAtHouse();
         if (store_input_lock) release_store_lock();
     }
-    CatPlacementArea* hovered = nullptr;
-    if (camera != nullptr) hovered = FindPlacementAreaAt(camera->mouse_position());
     UpdateStatusPanel(focused_area != nullptr ? focused_area : hovered);
 }
 

@@ -133,6 +133,10 @@ private:
     void muffle_music();
     // The room the camera is on drives the environment's reverb.
     void listen_to_room();
+    // The area under the pointer; with a drawer of furniture open, rooms only.
+    CatPlacementArea* hovered_area() const;
+    // The zoom controls frame the hovered area or the whole house again.
+    void take_input(CatPlacementArea* hovered);
     void play_sound(const std::string& event);
     void release_store_lock();
     ButchBox* box_ = nullptr;

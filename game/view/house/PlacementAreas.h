@@ -121,6 +121,8 @@ public:
     int32_t occupied() const;
     // Whether a house boss attacks today.
     bool under_attack() const;
+    // The day's blank collars on the box: as many as there are, each showing its class.
+    void ShowBlankCollars();
 
     Renderer* renderer = nullptr;
     Renderer* mask_renderer = nullptr;

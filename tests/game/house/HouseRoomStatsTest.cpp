@@ -224,5 +224,53 @@ TEST(HouseRoof, TheLayoutsRoofLineTurnsTheWeathersParticlesAside) {
     EXPECT_GT(fall.normal_x, 0.0);
 }
 
+// The zoom-in control frames the room under the pointer, and that room's sound becomes the
+// house's; the zoom-out control frames the whole house again and the room falls silent.
+TEST(HouseFocus, TheZoomControlsFrameTheRoomUnderThePointerAndTheWholeHouseAgain) {
+    StatsHome world;
+    world.home->loaded = true;
+    world.home->camera = world.camera;
+    world.fixed(2);
+    ASSERT_EQ(world.home->focused_area, nullptr);
+    world.point_at(*world.camera, {0.0, 1.0});
+    world.fixed();
+    world.send(input_test::wheel(0.0f, 1.0f));
+    world.fixed();
+    EXPECT_EQ(world.home->focused_area, world.room);
+    EXPECT_TRUE(world.room->audio_environment.valid()) << "the framed room is not heard";
+    world.fixed(5);
+    world.send(input_test::wheel(0.0f, -1.0f));
+    world.fixed();
+    EXPECT_EQ(world.home->focused_area, nullptr);
+    EXPECT_FALSE(world.room->audio_environment.valid());
+}
+
+// The developer's key F gives a fish at the press and one a frame once it has been held half a
+// second; let go, it gives no more.
+TEST(HouseFocus, TheFoodKeyGivesAFishAtThePressAndOneAFrameWhileHeld) {
+    StatsHome world;
+    world.home->loaded = true;
+    world.home->camera = world.camera;
+    world.fixed(2);
+    house::HouseInventory* inventory = world.campaign->house_inventory;
+    ASSERT_NE(inventory, nullptr);
+    const int32_t before = inventory->house_food;
+    constexpr int32_t kScancodeF = 9;
+    world.send(input_test::key(kScancodeF, true));
+    world.fixed();
+    EXPECT_EQ(inventory->house_food, before + 1);
+    world.fixed(20);
+    EXPECT_EQ(inventory->house_food, before + 1) << "a short hold gives nothing more";
+    world.fixed(20);
+    const int32_t held = inventory->house_food;
+    EXPECT_GT(held, before + 1);
+    world.send(input_test::key(kScancodeF, false));
+    world.fixed(5);
+    EXPECT_LE(inventory->house_food, held + 1);
+    const int32_t after = inventory->house_food;
+    world.fixed(5);
+    EXPECT_EQ(inventory->house_food, after);
+}
+
 }  // namespace
 }  // namespace brennic
