@@ -127,6 +127,8 @@ int AudioSource::StartSound(SoundData* variant, const SoundEffectGroup& group, d
         s->SetBus(r->bus);
         if (r->has_transform && r->follow)
             s->position = audio_placement_of(r->entity).position + offset;
+    } else if (AudioBus* environment = environment_bus()) {
+        s->SetBus(environment);
     } else {
         s->SetBus(c->channel(group.channel).bus);
     }
@@ -143,6 +145,17 @@ int AudioSource::StartSound(SoundData* variant, const SoundEffectGroup& group, d
     // The list takes over the reference CreateVoice returned.
     sounds.push_back(s);
     return s->id;
+}
+
+AudioBus* AudioSource::environment_bus() const {
+    Component* e = audio_environment.get();
+    if (e == nullptr || !e->is_live())
+        return nullptr;
+    if (e->has_type(AudioCore::kTypeId))
+        return static_cast<AudioCore*>(e)->channel("environment").bus;
+    if (e->has_type(AudioFilterChannel::kTypeId))
+        return static_cast<AudioFilterChannel*>(e)->bus;
+    return nullptr;
 }
 
 void AudioSource::stop_sound(PlayingSound* s) { s->Stop(); }

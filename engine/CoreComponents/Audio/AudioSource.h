@@ -12,6 +12,7 @@
 
 namespace brennic {
 
+class AudioBus;
 class AudioCore;
 class AudioListener;
 class PlayingSound;
@@ -39,12 +40,20 @@ public:
     ComponentHandle listener;
     AudioCore* core = nullptr;
     ComponentHandle route;
+    // The component whose reverb this source's sounds take: an AudioCore lends its "environment"
+    // channel, an AudioFilterChannel its own bus (a room of the house hands its environment to
+    // the cats in it). Empty, gone or of another class, a sound keeps its event's channel; a
+    // route given by RouteAudio comes first.
+    ComponentHandle audio_environment;
     FlatHashMap<std::string, std::string> remap;
     bool muted = false;
     int max_playing = 0;
     int limit_mode = 0;
     Vec3D offset;
     std::vector<PlayingSound*> sounds;
+
+    // The bus `audio_environment` gives, or null.
+    AudioBus* environment_bus() const;
 
 private:
     AudioCore* find_core();

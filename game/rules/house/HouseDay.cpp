@@ -228,6 +228,14 @@ FurnitureEffects piece_effects(const FurniturePieceEntry& piece, const RukObject
     return effects;
 }
 
+FurnitureEffects cat_furniture_effects(const CatData& cat) {
+    FurnitureEffects effects;
+    for (const RukObject* entry : cat.collect_effect_entries("FurnitureStats"))
+        if (!effects.AddFromData(entry))
+            Logger::warning("FurnitureStats of the cat " + std::to_string(cat.id) + " holds no effect numbers", "content");
+    return effects;
+}
+
 iVec2D dropping_cell(const FurniturePieceEntry& dropping) {
     return placement_of(dropping).cell_of(kFootprintCentre, kFootprintCentre);
 }

@@ -140,6 +140,10 @@ void give_junk_furniture(HouseDay& day, HouseInventory& inventory, Random& r);
 // rare piece; a kind whose data adds nothing counts as one "Comfort".
 FurnitureEffects piece_effects(const FurniturePieceEntry& piece, const RukObject& catalogue);
 
+// What a cat brings to the room it is in: the numbers of every "FurnitureStats" entry of its
+// passives, class and items. An entry without numbers gives nothing and is reported.
+FurnitureEffects cat_furniture_effects(const CatData& cat);
+
 // The cell a dropping lies on (its footprint's one tile sits at the anchor's centre).
 iVec2D dropping_cell(const FurniturePieceEntry& dropping);
 // A dropping on that cell of the room.

@@ -10,6 +10,7 @@
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/director/Calendar.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
@@ -25,16 +26,6 @@ template <class T> void shuffle(std::vector<T>& list, Random& r) { shuffle_from_
 
 // One draw; p of 0 or less never succeeds, 1 or more always does.
 bool chance(double p) { return random_unit(thread_random) < p; }
-
-// What a cat brings to the room it sleeps in: the numbers of every "FurnitureStats" entry of its
-// passives, class and items. An entry without numbers gives nothing and is reported.
-FurnitureEffects brought_effects(const CatData& cat) {
-    FurnitureEffects effects;
-    for (const RukObject* entry : cat.collect_effect_entries("FurnitureStats"))
-        if (!effects.AddFromData(entry))
-            Logger::warning("FurnitureStats of the cat " + std::to_string(cat.id) + " holds no effect numbers", "content");
-    return effects;
-}
 
 std::u16string text(const std::string& key) { return strings_database().get_text(key); }
 std::u16string text(const std::string& key, const char* placeholder, const std::u16string& value) {
@@ -171,7 +162,7 @@ int64_t Night::choose(const std::vector<size_t>& list, size_t chooser, const std
 std::vector<NightEvent> Night::run() {
     for (Cat& c : day_.cats) {
         room_map_[c.cat_id] = c.area;
-        if (const CatData* d = cat(c)) c.effects = brought_effects(*d);
+        if (const CatData* d = cat(c)) c.effects = cat_furniture_effects(*d);
     }
     departures();
     food();
@@ -784,12 +775,21 @@ void Night::calendar() {
 
 void Night::progression() {
     if (!c_.progression) return;
-    if (property("house_pipe_unlocked") != 0)
+    if (property("house_pipe_unlocked") != 0) {
         for (const char* npc : {"butch", "tink"})
             if (auto* p = c_.progression->npc(npc)) p->unlocked = true;
+        // Once the pipe is open Butch and Tink take cats; the queue keeps each sequence once.
+        c_.progression->TriggerNPCUnlockSequence(director::NPC::Butch, "butch_begin_accepting_cats");
+        c_.progression->TriggerNPCUnlockSequence(director::NPC::Tink, "tink_begin_accepting_cats");
+    }
     if (property("departed_first_real_adventure") != 0) {
         set_night_property(c_, "house_pipe_unlocked", 1);
         if (auto* frank = c_.progression->npc("frank")) {
+            // Frank comes with the rain: the first day after the first real adventure is wet.
+            if (!frank->unlocked) {
+                c_.progression->current_house_weather = "Rain";
+                c_.progression->force_next_weather = true;
+            }
             frank->unlocked = true;
             frank->accepting_cats = true;
         }

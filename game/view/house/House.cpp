@@ -14,6 +14,7 @@
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Button.h"
@@ -24,6 +25,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseInventory.h"
+#include "game/view/app/QuilControls.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/dialogue/TutorialDrivers.h"
 #include "game/view/house/FurniturePiece.h"
@@ -35,6 +37,7 @@
 #include "game/view/menus/Interstitial.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/music/QuilsicController.h"
+#include "game/view/particles/GameParticleScripts.h"
 #include "game/view/pause/PauseMenuScene.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -203,6 +206,14 @@ void House::build_layout() {
         }
     }
     stray_spawn = {day.layout.stray_spawn.x, day.layout.stray_spawn.y};
+    // The weather's particles run off the roof rather than through the house.
+    if (auto* roof = on_new_entity<particles::ParticleLineColliders>(*s)) {
+        const LayoutPoint& left = day.layout.roof_left_edge;
+        const LayoutPoint& top = day.layout.roof_top;
+        const LayoutPoint& right = day.layout.roof_right_edge;
+        roof->add_line({left.x, left.y}, {top.x, top.y});
+        roof->add_line({top.x, top.y}, {right.x, right.y});
+    }
     next_return_position = box_ != nullptr ? box_->position() : Vec2D{day.layout.butch_box.x, day.layout.butch_box.y};
 }
 
@@ -271,6 +282,22 @@ HouseCat* House::AddReturningCat(int64_t cat_id) {
     record.facing = -1;
     if (cat->present) day.cats.push_back(record);
     return cat;
+}
+
+FurnitureEffects House::RoomEffects(const FurnitureGrid& room) const {
+    FurnitureEffects effects;
+    const int32_t index = day.FindArea(room.area_name);
+    if (index < 0) return effects;
+    const QuilDirector* d = campaign();
+    if (d != nullptr && d->current_day == 0) {
+        effects.Add("GuaranteeInheritAbility", 1.0);
+        effects.Add("NoBirthDefects", 1.0);
+    }
+    effects.Merge(day.areas[size_t(index)].furniture);
+    // The cats standing in the room now, not the record's (which learns theirs only at night).
+    for (const HouseCat* cat : room.cats)
+        if (cat != nullptr && cat->present) effects.Merge(cat->furniture_effects);
+    return effects;
 }
 
 int32_t House::GetFoodStorage() const {
@@ -488,6 +515,43 @@ void House::listen_to_room() {
     }
 }
 
+CatPlacementArea* House::hovered_area() const {
+    if (camera == nullptr) return nullptr;
+    const auto* drawers = FindSceneComponent<HouseDrawerUI>();
+    const HouseDrawerPanel* open = drawers != nullptr ? drawers->open() : nullptr;
+    const Vec2D mouse = camera->mouse_position();
+    // The last area under the pointer wins: the box and the pipe come after the rooms.
+    CatPlacementArea* hovered = nullptr;
+    ComponentListRef<CatPlacementArea> areas = GetSceneComponents<CatPlacementArea>();
+    for (uint32_t i = 0; i < areas.size(); ++i) {
+        CatPlacementArea* a = areas[i];
+        if (a == nullptr || (open != nullptr && open->furniture_only && !a->is_room())) continue;
+        const AABB b = a->GetBounds();
+        if (mouse.x >= b.min_x && mouse.x <= b.max_x && mouse.y >= b.min_y && mouse.y <= b.max_y) hovered = a;
+    }
+    return hovered;
+}
+
+void House::take_input(CatPlacementArea* hovered) {
+    const auto* drawers = FindSceneComponent<HouseDrawerUI>();
+    const HouseDrawerPanel* open = drawers != nullptr ? drawers->open() : nullptr;
+    if (!first_update && (open == nullptr || !open->house_picking_off)) {
+        if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>()) {
+            if (controls->zoomin.just_pressed() && hovered != nullptr && hovered->click_focusable) focused_area = hovered;
+            if (controls->zoomout.just_pressed()) focused_area = nullptr;
+        }
+        // The developer's keys: a fish and a coin at a press, and one a frame while held.
+        QuilDirector* d = campaign();
+        if (ControlSet* keys = FindComponentInAnyScene<ControlSet>(); keys != nullptr && d != nullptr && d->house_inventory != nullptr) {
+            const auto repeats = [](Control& key) { return key.just_pressed() || (key.is_down() && key.held_at_least(0.5)); };
+            if (repeats(keys->get_key_control('f'))) ++d->house_inventory->house_food;
+            if (repeats(keys->get_key_control('c'))) ++d->house_inventory->house_gold;
+        }
+    }
+    // A drawer that is open leaves only a room to look at.
+    if (open != nullptr && focused_area != nullptr && !focused_area->is_room()) focused_area = nullptr;
+}
+
 void House::update() {
     if (!loaded) return;
     if (boss_music_waits && director != nullptr) {
@@ -495,6 +559,8 @@ void House::update() {
         if (guide == nullptr || guide->current_sequence == nullptr) PlayHouseBossPrepareMusic();
     }
     muffle_music();
+    CatPlacementArea* hovered = hovered_area();
+    take_input(hovered);
     frame_camera(scaled_dt());
     listen_to_room();
     first_update = false;
@@ -505,8 +571,6 @@ void House::update() {
             if (d->progression->ShowPendingUnlockPopup(false, owning_scene())) d->SaveAtHouse();
         if (store_input_lock) release_store_lock();
     }
-    CatPlacementArea* hovered = nullptr;
-    if (camera != nullptr) hovered = FindPlacementAreaAt(camera->mouse_position());
     UpdateStatusPanel(focused_area != nullptr ? focused_area : hovered);
 }
 
@@ -585,15 +649,18 @@ void House::UpdateStatusPanel(CatPlacementArea* area) {
                 room_stats_ui->transform->position = {at.x + (tooltip_on_right ? 10.0 : -230.0), std::max(90.0, at.y), 0.0};
                 room_stats_ui->transform->previous_position = room_stats_ui->transform->position;
             }
-            const HouseDay::Area& a = day.areas[size_t(index)];
+            HouseDay::Area& a = day.areas[size_t(index)];
+            const FurnitureEffects effects = RoomEffects(*room);
+            a.comfort = room_comfort(int32_t(room->cats.size()), effects);
+            a.discomfort = 1.0 - a.comfort;
             auto line = [&](const char* child, const char* key, double v) {
                 strings_database().set_static_replacement_utf8("{amount}", std::to_string(int64_t(v)));
                 room_stats_panel->set_wtext(child, text_of(key));
             };
-            line("stimulation", "HOUSE_ROOM_STIMULATION", a.furniture.Get("Stimulation"));
+            line("stimulation", "HOUSE_ROOM_STIMULATION", effects.Get("Stimulation"));
             line("comfort", "HOUSE_ROOM_COMFORT", std::round(10.0 * a.comfort - 10.0));
-            line("health", "HOUSE_ROOM_HEALTH", a.furniture.Get("Health"));
-            line("evolution", "HOUSE_ROOM_EVOLUTION", a.furniture.Get("Evolution"));
+            line("health", "HOUSE_ROOM_HEALTH", effects.Get("Health"));
+            line("evolution", "HOUSE_ROOM_EVOLUTION", effects.Get("Evolution"));
         }
     }
     if (ui_hidden() && status_ui != nullptr) status_ui->visible = false;

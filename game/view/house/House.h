@@ -61,6 +61,9 @@ public:
     // The house scene's interface-hidden switch.
     bool ui_hidden() const;
     int32_t GetFoodCapacity() const;
+    // What the room gives as it stands now: a new campaign's gifts on its first day, its
+    // furniture and what its cats bring.
+    FurnitureEffects RoomEffects(const FurnitureGrid& room) const;
     // The whole of the furniture's "FoodStorage".
     int32_t GetFoodStorage() const;
     HouseCat* AddReturningCat(int64_t cat_id);
@@ -130,6 +133,10 @@ private:
     void muffle_music();
     // The room the camera is on drives the environment's reverb.
     void listen_to_room();
+    // The area under the pointer; with a drawer of furniture open, rooms only.
+    CatPlacementArea* hovered_area() const;
+    // The zoom controls frame the hovered area or the whole house again.
+    void take_input(CatPlacementArea* hovered);
     void play_sound(const std::string& event);
     void release_store_lock();
     ButchBox* box_ = nullptr;

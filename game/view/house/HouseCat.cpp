@@ -16,6 +16,7 @@
 #include "brennicswf/renderer/TextLayout.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/ControlSet.h"
@@ -35,6 +36,7 @@
 #include "game/rules/characters/CatVoiceEmotions.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseDay.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/app/VirtualMouse.h"
 #include "game/view/house/CatStatsDrawer.h"
@@ -160,11 +162,12 @@ void HouseCat::init(int64_t id) {
         return;
     }
     Shell* shell = director != nullptr ? director->context.shell : nullptr;
-    // The house's own figure of a cat: the battle art's "FlatCat" is laid out for the breeding
-    // and ragdoll scenes, and one export of that name in the house's file would shadow it there.
-    if (shell != nullptr && shell->has_symbol("HouseFlatCat")) {
+    // The house's file loads after the cats' file, so its "FlatCat", the figure with every pose
+    // of the house, is the one the game finds; it keeps the poses ("standingIdle", "ragdoll") the
+    // breeding and ragdoll scenes ask of the cats' own.
+    if (shell != nullptr && shell->has_symbol("FlatCat")) {
         // The figure is clipped by the box's or the pipe's front while it sits in one.
-        body = s->AddComponent<MaskedRenderer>(entity, std::string("HouseFlatCat"));
+        body = s->AddComponent<MaskedRenderer>(entity, std::string("FlatCat"));
         if (body != nullptr) body->set_layer(kGroundLayer);
         parts = s->AddComponent<cats::CatParts>(entity, static_cast<const cats::CatData*>(data), std::string(), false);
         if (parts != nullptr) {
@@ -245,6 +248,7 @@ void HouseCat::init(int64_t id) {
             if (!retired && scared) cower();
         }
     }
+    furniture_effects = cat_furniture_effects(*data);
     // The art's frames sound as "Ani_HouseCat_<animation>_Frame<n>" events of the house's sets.
     s->AddComponent<AnimationAudioEvents>(entity, std::string("HouseCat"), true);
     if (scared && parts != nullptr) parts->set_face("worried");
@@ -692,8 +696,7 @@ void HouseCat::confine_ragdoll(bool unbounded) {
         return;
     }
     if (area == nullptr) {
-        House* house = FindSceneComponent<House>();
-        rag->bounds = {-kFar, kFar, house != nullptr ? house->stray_spawn.y : 0.0, kFar};
+        rag->bounds = {-kFar, kFar, kLawnHeight, kFar};
         return;
     }
     rag->bounds = area->GetConfinementBounds();
@@ -764,6 +767,15 @@ void HouseCat::update() {
     impact_delay -= dt;
     standing_now = false;
     const bool held_now = held();
+    // Its sounds ring with the room it is in; outdoors, in the box or the pipe they are dry. A
+    // carried cat keeps the sound of the room it was picked up from.
+    if (!held_now && entity != nullptr) {
+        const ComponentHandle environment = area != nullptr && area->audio_environment.valid()
+                                                ? ComponentHandle(area->audio_environment.get())
+                                                : ComponentHandle();
+        for (AudioSource* source : entity->GetComponents<AudioSource>())
+            if (source != nullptr) source->audio_environment = environment;
+    }
     if (held_now && remove_key_went_down(*this)) {
         if (auto* manager = FindSceneComponent<HouseCatClickManager>(); manager != nullptr && manager->held_cat == this)
             manager->held_cat = nullptr;
@@ -988,11 +1000,9 @@ MoveResult HouseCatPhysics::step(double dx, double dy) {
     CatPlacementArea* area = cat->area;
     if (area == nullptr) {
         // Outdoors: nothing but the lawn. A cat coming down into a room from outside joins it.
-        House* house = FindSceneComponent<House>();
-        const double lawn = house != nullptr ? house->stray_spawn.y : 0.0;
         p = {p.x + dx, p.y + dy};
-        if (p.y < lawn) {
-            p.y = lawn;
+        if (p.y < HouseCat::kLawnHeight) {
+            p.y = HouseCat::kLawnHeight;
             r.hit_floor = true;
         }
         cat->set_position(p);

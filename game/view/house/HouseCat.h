@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/house/HouseLayout.h"
 #include "game/view/house/Uses.h"
 #include "util/geometry/Vec.h"
@@ -23,7 +24,6 @@ class Renderer;
 class Transform;
 }  // namespace brennic
 namespace brennic::cats {
-class CatData;
 class CatParts;
 }  // namespace brennic::cats
 
@@ -50,6 +50,9 @@ class HouseCat : public DeriveComponentWithBoilerplate<HouseCat, Component, 1091
 public:
     static constexpr double kGravity = 40.0;
     static constexpr double kWalkSpeed = 4.0;
+    // The height of the lawn round the house, whatever the layout: the houses stand on it, and
+    // where strays come in matters only along it.
+    static constexpr double kLawnHeight = 0.0;
     // The chance, in each update of a rest with no one-off animation playing, that a cat with a
     // neighbour beside it gets up early: about once in twenty seconds of company.
     static constexpr double kEarlyWakeChance = 1.0 / 1200.0;
@@ -150,6 +153,9 @@ public:
     bool launched = false;
     int32_t state = kCatDecide;
     int32_t previous_state = kCatDecide;
+    // What the cat brings to the room it is in (its passives', class's and items'
+    // "FurnitureStats"): the room's figures count it with the furniture's.
+    FurnitureEffects furniture_effects;
     double settle_timer = 0.0;
     double timer = 0.0;
     double time_in_state = 0.0;

@@ -24,6 +24,7 @@
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseLayout.h"
+#include "game/view/dialogue/TutorialEvents.h"
 #include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/FurnitureGridIcons.h"
 #include "game/view/house/House.h"
@@ -236,11 +237,36 @@ void ButchBox::init(bool is_open) {
     if (renderer == nullptr) renderer = clip_renderer(*this, "ButchBox");
     mask_renderer = clip_renderer(*this, "ButchBox_Mask");
     if (mask_renderer != nullptr) mask_renderer->set_layer(House::kMaskLayer);
+    // The box's lettering has a second frame for the languages other than English.
+    if (swf::DisplayObjectContainer* root = renderer != nullptr ? renderer->get_container() : nullptr)
+        root->ensureBindings().bind_function("SetAltFrameIfNonEnglish", [](swf::MovieClip* clip) {
+            if (clip != nullptr && strings_database().language() != "en") clip->gotoAndStop(1);
+        });
     area_name = "AdventureBox";
     click_focusable = false;
     places.assign(kPlaces, nullptr);
     place_points = {{0.5, 2.0}, {1.5, 2.0}, {2.5, 2.0}, {3.5, 2.0}};
     show_state();
+    ShowBlankCollars();
+}
+
+void ButchBox::ShowBlankCollars() {
+    swf::DisplayObject* shown = renderer != nullptr ? renderer->find_child("blankcollars") : nullptr;
+    if (shown == nullptr) return;
+    const QuilDirector* d = campaign_of(*this);
+    static const std::vector<std::string> kNone;
+    const std::vector<std::string>& collars = d != nullptr && d->progression != nullptr ? d->progression->blank_collar_classes : kNone;
+    if (collars.empty()) {
+        shown->display_flags &= uint8_t(~swf::kVisible);
+        return;
+    }
+    shown->display_flags |= swf::kVisible;
+    auto* clip = dynamic_cast<swf::MovieClip*>(shown);
+    if (clip == nullptr) return;
+    clip->gotoAndStop(int32_t(collars.size()) - 1);
+    for (size_t i = 0; i < collars.size(); ++i)
+        if (auto* collar = dynamic_cast<swf::MovieClip*>(clip->getChildByPath("bc" + std::to_string(i))))
+            collar->gotoAndStopLabel(collars[i]);
 }
 
 void ButchBox::show_state() {
@@ -284,6 +310,7 @@ void ButchBox::update() {
     // A cat enters the box only by falling or being thrown into it.
     for (HouseCat* c : cats_now)
         if (falling(c) && contains(bounds, c->reference_point())) AddCat(c);
+    ShowBlankCollars();
 }
 
 void ButchBox::sit(HouseCat* cat, size_t place) {
@@ -311,9 +338,11 @@ bool ButchBox::TakeCat(HouseCat* cat) {
         const char* reason = under_attack() && starred ? "try_box_starred"
                              : (data->flags & cats::cat_flags::kRetired) ? "try_box_retired"
                                                                          : nullptr;
-        if (reason != nullptr && d != nullptr)
-            Logger::log(std::string("the box refuses a cat: ") + reason, "House");
-        if (data->IsKitten()) Logger::log("the box refuses a cat: try_box_kitten", "House");
+        // The guide explains the refusal: why this cat may not go, and that kittens never do.
+        if (d != nullptr && director != nullptr) {
+            if (reason != nullptr) director->DispatchEvent(dialogue::events::TutorialNotifyCat, reason, data);
+            if (data->IsKitten()) director->DispatchEvent(dialogue::events::TutorialNotifyCat, "try_box_kitten", data);
+        }
         return false;
     }
     const int32_t place = choose_place(places, place_points, cat->reference_point(), position());

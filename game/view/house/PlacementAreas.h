@@ -50,6 +50,9 @@ public:
     std::vector<HouseCat*> cats;
     // Slanted walls in the area's own cells (a room's "extra_bound_planes").
     std::vector<BoundPlane> bound_planes;
+    // The environment whose reverb the area drives and its cats' sounds take; empty while the
+    // house gives it none (only the room the camera is on has it).
+    PooledHandle<AudioCore> audio_environment;
 
     Vec2D position() const;
     // The bound planes in the world: each point moved by the area's position.
@@ -97,7 +100,6 @@ public:
     // The room's sound: the environment's reverb blends from the empty preset to the full one by
     // how full the room is, while the house gives the room the environment (the camera is on it).
     void UpdateReverb();
-    PooledHandle<AudioCore> audio_environment;
     RukObject reverb_empty;
     RukObject reverb_full;
 };
@@ -119,6 +121,8 @@ public:
     int32_t occupied() const;
     // Whether a house boss attacks today.
     bool under_attack() const;
+    // The day's blank collars on the box: as many as there are, each showing its class.
+    void ShowBlankCollars();
 
     Renderer* renderer = nullptr;
     Renderer* mask_renderer = nullptr;

@@ -418,6 +418,38 @@ TEST_F(Core, RoutedSourcesPlayThroughTheirFilterChannel) {
     EXPECT_TRUE(engine->buses.count(name) == 0 || engine->buses[name]->release_pending);
 }
 
+// A source given an environment sounds through that environment's reverb: the core's
+// environment channel or a filter channel's bus; without one, or once it is gone or is no
+// environment at all, through its event's own channel.
+TEST_F(Core, ASourceInAnEnvironmentPlaysThroughItsReverb) {
+    AudioListener* listener = add_listener();
+    Entity* room = at({});
+    auto* channel = scene->AddComponent<AudioFilterChannel>(room, "environment", false, "auto");
+    ASSERT_TRUE(channel->bus);
+    AudioBus* environment = core->channel("environment").bus;
+    AudioBus* own = core->channel("TestSFX_main").bus;
+    ASSERT_TRUE(environment);
+    ASSERT_TRUE(own);
+    ASSERT_NE(environment, own);
+    AudioSource* source = add_source({});
+    auto bus_of_next = [&] {
+        const int id = source->PlaySoundNow("Beep", 1, 1, false);
+        EXPECT_GE(id, 0);
+        return source->sounds.empty() ? nullptr : source->sounds.back()->bus;
+    };
+    EXPECT_EQ(bus_of_next(), own);
+    source->audio_environment = ComponentHandle(core);
+    EXPECT_EQ(bus_of_next(), environment);
+    source->audio_environment = ComponentHandle(channel);
+    EXPECT_EQ(bus_of_next(), channel->bus);
+    source->audio_environment = ComponentHandle(listener);
+    EXPECT_EQ(bus_of_next(), own) << "a listener has no reverb to lend";
+    source->audio_environment = ComponentHandle(channel);
+    channel->destroy_entity();
+    step(2);
+    EXPECT_EQ(bus_of_next(), own) << "the environment went with its room";
+}
+
 // A filter channel that goes stops the loops routed into it at once, also one whose file was
 // still loading: it does not start when its file arrives.
 TEST_F(Core, AReleasedChannelAlsoHoldsBackALoopStillLoading) {

@@ -1,6 +1,7 @@
 // The NPC map in the running game, driven by synthetic mouse events through the game's own frame
 // loop: a new slot's first run comes home, a party has set out once, the night passes, and the
-// next day Tracy and Frank have moved in; the map's tab opens the NPC map with Tracy's alert on it; a click on Tracy goes over
+// next day Tracy and Frank have moved in; the map's tab opens the NPC map with Tracy's alert on it (and Butch's and
+// Tink's, who take cats from the open pipe); a click on Tracy goes over
 // her office's intro card into her office, where she says her first line, tells what the entry of her
 // house shop under the pointer is and thanks for it when it is bought with house gold; back home with the map
 // still open, its tab closes it; a cat carried into the pipe opens the map in donation mode, and
@@ -139,7 +140,14 @@ private:
             case 6:
                 if (waited(40) && map != nullptr) {
                     results_["map open"] = ok(map->panel->IsOpen() && !map->donating, "closed");
-                    results_["tracy's alert"] = ok(shown(map->panel, "tracy_alert") && !shown(map->panel, "butch_alert"), "alerts wrong");
+                    {
+                        // Tracy has her first line; with the pipe open Butch and Tink have word that
+                        // they take cats; nobody else has anything to say.
+                        std::string alerts;
+                        for (const char* n : {"beanies", "butch", "tink", "frank", "jack", "tracy", "organ", "steven"})
+                            if (shown(map->panel, (std::string(n) + "_alert").c_str())) alerts += std::string(" ") + n;
+                        results_["tracy's alert"] = ok(alerts == " butch tink tracy", ("alerts wrong:" + alerts).c_str());
+                    }
                     app.screenshot_path = map_shot_;
                     app.screenshot_frame = frame + 1;
                     advance();

@@ -87,7 +87,7 @@ TEST_F(BoxPicture, ACatInTheBoxIsDrawnOnlyAboveTheBoxsRim) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MaskedRenderer* cat = clip_at<MaskedRenderer>("HouseFlatCat", {160, c.feet_y}, 0.5);
+        MaskedRenderer* cat = clip_at<MaskedRenderer>("FlatCat", {160, c.feet_y}, 0.5);
         ASSERT_NE(cat, nullptr);
         cat->set_mask(c.masked ? mask : nullptr);
         const test::Picture p = test::render_scene(320, 200, [&] {

@@ -11,6 +11,7 @@
 
 #include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/util/ScriptBindings.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
@@ -28,6 +29,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/SaveTestSupport.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/dialogue/TutorialEvents.h"
 #include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseDrawers.h"
@@ -35,6 +37,7 @@
 #include "game/view/menus/Menus.h"
 #include "tests/game/house/CampaignHouse.h"
 #include "util/core/Random.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 namespace {
@@ -252,6 +255,67 @@ TEST(HousePipe, WhileACatIsHeldThePipeNamesTheNpcsThatWouldTakeIt) {
     pipe->update();
     EXPECT_FALSE(shown()) << "the pipe is shut today";
     hand->held_cat = nullptr;
+}
+
+// The box refuses a cat it may not send away and tells the guide why: a retired cat on an
+// ordinary day, a cat short of stars on the attack day, and any kitten besides (a retired kitten
+// is told of twice, retired first). A cat the box may take is taken and nothing is told.
+TEST(HouseBox, ARefusedCatIsExplainedToTheGuideAndATakenOneIsNot) {
+    struct Case {
+        const char* what;
+        bool retired, kitten, attack;
+        std::vector<uint8_t> stars;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"a retired kitten on an ordinary day", true, true, false, {}, {"try_box_retired", "try_box_kitten"}},
+        {"a kitten", false, true, false, {}, {"try_box_kitten"}},
+        {"a cat short of a star on the attack day", false, false, true, {9, 8}, {"try_box_starred"}},
+        {"a cat of whole stars on the attack day", false, false, true, {9, 12}, {}},
+        {"a grown cat on an ordinary day", false, false, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PipeHome home;
+        home.campaign->progression->house_boss = c.attack ? "guillotina_2" : "";
+        home.campaign->progression->house_boss_countdown = 0;
+        auto* box = home.house->AddComponent<house::ButchBox>(home.house->create_entity());
+        ASSERT_NE(box, nullptr);
+        box->init(true);
+        house::HouseCat* cat = home.new_cat(-6.0);
+        cats::CatData* data = cat->cat();
+        data->birth_day = c.kitten ? home.campaign->current_day : home.campaign->current_day - 20;
+        if (c.retired) data->flags |= cats::cat_flags::kRetired;
+        data->stars = c.stars;
+        std::vector<std::string> told;
+        EventListener guide(dialogue::events::TutorialNotifyCat, box, [&](const char* reason, cats::CatData* about) {
+            told.push_back(reason);
+            EXPECT_EQ(about, data);
+        });
+        EXPECT_EQ(box->AddCat(cat), c.told.empty());
+        EXPECT_EQ(told, c.told);
+    }
+}
+
+// The box's lettering turns to its second frame in every language but English.
+TEST(HouseBox, TheLetteringShowsItsSecondFrameInEveryLanguageButEnglish) {
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        PipeHome home;
+        strings_database().set_language(language);
+        auto* box = home.house->AddComponent<house::ButchBox>(home.house->create_entity());
+        ASSERT_NE(box, nullptr);
+        box->init(true);
+        ASSERT_NE(box->renderer, nullptr);
+        // The box's own clip has two frames; its frame scripts would hand it a lettering clip.
+        swf::MovieClip* root = box->renderer->get_movieclip();
+        ASSERT_NE(root, nullptr);
+        ASSERT_GE(root->frameCount(), 2);
+        root->gotoAndStop(0);
+        std::vector<Param> args{Param::from_pointer(root)};
+        ASSERT_TRUE(root->ensureBindings().call("SetAltFrameIfNonEnglish", args, nullptr));
+        EXPECT_EQ(root->current_frame, std::string(language) == "en" ? 0 : 1);
+    }
 }
 
 }  // namespace

@@ -38,6 +38,8 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/GameContent.h"
+#include "game/rules/items/Inventory.h"
+#include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/QuilSaveFile.h"

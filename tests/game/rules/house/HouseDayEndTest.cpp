@@ -19,6 +19,7 @@
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/DirectorView.h"
+#include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseDay.h"
 #include "game/rules/house/HouseInventory.h"
@@ -315,4 +316,43 @@ TEST_F(DayEndTest, TheDaysGrantedUpgradesOpenTheirRoomsOvernight) {
     Director again;
     QuilDirector* reopened = open(again);
     EXPECT_EQ(reopened->house_inventory->unlocked_upgrades(), (std::vector<std::string>{"Default", "Attic"}));
+}
+
+// After the first real adventure the night opens the pipe and brings Frank, and with him the rain
+// on the first day he is there; with the pipe open Butch and Tink take cats from then on, each
+// sequence queued once however many nights pass.
+TEST_F(DayEndTest, AfterTheFirstRealAdventureFrankComesWithTheRainAndTheOpenPipeSendsCatsToButchAndTink) {
+    begin_campaign();
+    struct Case {
+        const char* what;
+        bool frank_before;
+    };
+    for (const Case& c : {Case{"Frank not yet met", false}, Case{"Frank met already", true}}) {
+        SCOPED_TRACE(c.what);
+        Director engine;
+        QuilDirector* d = open(engine);
+        auto work = engine.use_streams();
+        ASSERT_NE(d->progression, nullptr);
+        d->save.CacheIntProperty("departed_first_real_adventure", 1);
+        d->save.CacheIntProperty("house_pipe_unlocked", 1);
+        auto* frank = d->progression->npc("frank");
+        ASSERT_NE(frank, nullptr);
+        frank->unlocked = c.frank_before;
+        d->progression->force_next_weather = false;
+        HouseDay today, tomorrow;
+        ASSERT_TRUE(load_house_day(*d, today));
+        ASSERT_TRUE(end_day(*d, today, tomorrow).committed);
+        EXPECT_TRUE(frank->unlocked && frank->accepting_cats);
+        if (!c.frank_before) {
+            EXPECT_EQ(d->progression->current_house_weather, "Rain");
+            EXPECT_TRUE(d->progression->force_next_weather) << "the rain lasts into the day after";
+        } else {
+            EXPECT_FALSE(d->progression->force_next_weather) << "the rain came with Frank's first day only";
+        }
+        EXPECT_EQ(d->save.GetIntProperty("house_pipe_unlocked", 0), 1);
+        for (const auto& [npc, sequence] : {std::pair{NPC::Butch, "butch_begin_accepting_cats"}, std::pair{NPC::Tink, "tink_begin_accepting_cats"}}) {
+            const auto& queued = d->progression->queued_npc_sequences;
+            EXPECT_EQ(std::count(queued.begin(), queued.end(), saves::ProgressRecord::NpcSequence{int32_t(npc), sequence}), 1) << sequence;
+        }
+    }
 }

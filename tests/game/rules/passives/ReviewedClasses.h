@@ -96,7 +96,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"ExtraInjuryOnDeath", Why::ReadBy, "game/rules/characters/CharacterDeath.cpp"},
     {"FaceArmorPassiveMultiplierBonus", Why::ReadBy, "game/rules/cats/CatEffects.cpp"},
     {"ForceSpecificInjury", Why::ReadBy, "game/rules/characters/CharacterVariants.cpp"},
-    {"FurnitureStats", Why::ReadBy, "game/rules/house/HouseNight.cpp"},
+    {"FurnitureStats", Why::ReadBy, "game/rules/house/HouseDay.cpp"},
     {"GlobalModifier", Why::ActsAsItArrives, "game/rules/passives/field/GlobalModifier.cpp"},
     {"GuillotinaDeathHead", Why::ReadBy, "game/view/characters/CharacterPictures.cpp"},
     {"HPAltStates", Why::ActsInItsPhase, "game/rules/passives/looks/ReactionAnimations.cpp"},

@@ -1,0 +1,276 @@
+// A room of the house as its cats make it, with the demo's house art: what a cat's passives bring
+// ("FurnitureStats") counts in the room's tooltip beside the furniture while the cat stands in the
+// room; the cats' sounds ring with the room's environment while they are in it; and outdoors the
+// cats stand on the lawn at height 0, wherever the strays come in.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "brennicswf/renderer/TextLayout.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
+#include "engine/CoreComponents/Audio/AudioSource.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/house/HouseInventory.h"
+#include "game/view/house/House.h"
+#include "game/view/house/HouseCat.h"
+#include "game/view/house/PlacementAreas.h"
+#include "game/view/particles/GameParticleScripts.h"
+#include "tests/game/house/CampaignHouse.h"
+#include "tests/engine/input/InputWorld.h"
+#include "util/ruk/RukObject.h"
+#include "util/text/StringsDatabase.h"
+
+namespace brennic {
+namespace {
+
+using house::HouseCat;
+
+// A room of 10 by 5 inner cells standing on the lawn: world x -5..5, floor y 0.
+struct StatsHome : house_test::CampaignHouse {
+    StatsHome() : CampaignHouse({"swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf"}) {
+        // The passive a cozy cat carries, beside the content the campaign plays.
+        auto content = std::make_shared<cats::CatContent>(cats::cat_content());
+        content->passive_definitions.shallow_merge(
+            RukObject::load_from_text("Cozy { passives { FurnitureStats { Stimulation 3 Comfort 2 Health 1 } } }"), nullptr);
+        cats::set_cat_content(content);
+        if (auto* core = house->AddComponent<RenderCore>(house->create_entity(), 48)) {
+            core->pixels_per_unit = 30.0;
+            core->y_sign = -1;
+        }
+        camera = house->AddComponent<Camera>(house->create_entity());
+        camera->pixels_per_unit = 30.0;
+        camera->set_main();
+        home = house->AddComponent<house::House>(house->create_entity());
+        hand = house->AddComponent<house::HouseCatClickManager>(house->create_entity());
+        room = house->AddComponent<house::FurnitureGrid>(house->create_entity());
+        room->init("Den", 10, 5, {}, true);
+        room->transform->position = {-6.0, -1.0, 0.0};
+        // The day's record of the room: one piece of furniture in it giving one "Stimulation".
+        house::HouseDay::Area den;
+        den.name = "Den";
+        den.furniture.Add("Stimulation", 1.0);
+        home->day.areas.push_back(den);
+    }
+    ~StatsHome() { cats::set_cat_content(nullptr); }
+
+    HouseCat* new_cat(Vec2D at, bool cozy) {
+        cats::CatData* data = campaign->cat_database->CreateCat(3);
+        data->abilities.passive_slots[0] = {cozy ? "Cozy" : "None", 1};
+        auto* c = house->AddComponent<HouseCat>(house->create_entity());
+        c->init(data->id);
+        c->set_position(at);
+        if (at.x > -5.0 && at.x < 5.0) room->AddCat(c);
+        return c;
+    }
+    // The room's tooltip and the status panel, made from the house's art as the house makes them.
+    void show_panels() {
+        for (auto [clip, ui, panel] : {std::tuple{"HouseStatusUI", &home->status_ui, &home->status_panel},
+                                       std::tuple{"RoomStatsUI", &home->room_stats_ui, &home->room_stats_panel}}) {
+            Entity* e = house->create_entity();
+            *ui = house->AddComponent<Renderer>(e, std::string(clip));
+            *panel = house->AddComponent<MenuPanel>(e);
+        }
+        home->camera = camera;
+        home->ui_camera = camera;
+    }
+    std::u16string tip(const char* line) const {
+        auto* box = dynamic_cast<swf::TextBoxLayout*>(home->room_stats_ui->find_child(line));
+        return box != nullptr ? box->text : u"(no text box \"" + utf8_to_wide(line) + u"\")";
+    }
+
+    Camera* camera = nullptr;
+    house::House* home = nullptr;
+    house::HouseCatClickManager* hand = nullptr;
+    house::FurnitureGrid* room = nullptr;
+};
+
+TEST(HouseRoomStats, TheTooltipCountsWhatTheCatsStandingInTheRoomBringBesideItsFurniture) {
+    StatsHome world;
+    world.show_panels();
+    ASSERT_NE(world.home->room_stats_panel, nullptr) << "the house's art has no room tooltip";
+    HouseCat* cozy = world.new_cat({-2.0, 0.0}, true);
+    HouseCat* plain = world.new_cat({2.0, 0.0}, false);
+    ASSERT_EQ(cozy->area, world.room);
+    ASSERT_EQ(plain->area, world.room);
+    EXPECT_DOUBLE_EQ(cozy->furniture_effects.Get("Stimulation"), 3.0);
+    EXPECT_DOUBLE_EQ(cozy->furniture_effects.Get("Comfort"), 2.0);
+    EXPECT_TRUE(plain->furniture_effects.entries.empty());
+
+    struct Case {
+        const char* what;
+        bool cozy_inside;
+        const char16_t *stimulation, *comfort, *health;
+    };
+    // Comfort 1 + 0.1 per "Comfort" shows as 10 x comfort - 10.
+    for (const Case& c : {Case{"the cozy cat in the room", true, u"Stimulation 4", u"Comfort 2", u"Health 1"},
+                          Case{"the cozy cat gone outdoors", false, u"Stimulation 1", u"Comfort 0", u"Health 0"}}) {
+        SCOPED_TRACE(c.what);
+        if (!c.cozy_inside) {
+            world.room->RemoveCat(cozy);
+            cozy->set_position({-14.0, 0.0});
+        }
+        const cats::FurnitureEffects effects = world.home->RoomEffects(*world.room);
+        EXPECT_DOUBLE_EQ(effects.Get("Stimulation"), c.cozy_inside ? 4.0 : 1.0);
+        world.home->UpdateStatusPanel(world.room);
+        EXPECT_TRUE(world.home->room_stats_ui->visible);
+        EXPECT_EQ(world.tip("stimulation"), c.stimulation);
+        EXPECT_EQ(world.tip("comfort"), c.comfort);
+        EXPECT_EQ(world.tip("health"), c.health);
+        EXPECT_NEAR(world.home->day.areas[0].comfort, c.cozy_inside ? 1.2 : 1.0, 1e-9) << "the room's comfort was not refreshed";
+    }
+}
+
+// A cat's sources take the environment of the area it is in, and lose it outdoors or when the
+// area's is taken away; a carried cat keeps what it had.
+TEST(HouseCatEnvironment, TheCatsSoundsTakeTheEnvironmentOfTheRoomItIsIn) {
+    StatsHome world;
+    HouseCat* cat = world.new_cat({0.0, 0.0}, false);
+    ASSERT_EQ(cat->area, world.room);
+    AudioSource* own = cat->GetOrAddComponent<AudioSource>();
+    ASSERT_NE(own, nullptr);
+    auto* core = world.campaign->FindOrCreateSharedComponent<AudioCore>();
+    ASSERT_NE(core, nullptr);
+    auto environment_of_all = [&](const Component* want) {
+        int sources = 0;
+        for (AudioSource* s : cat->entity->GetComponents<AudioSource>()) {
+            ++sources;
+            EXPECT_EQ(s->audio_environment.get(), want);
+        }
+        EXPECT_GT(sources, 0);
+    };
+    world.fixed();
+    environment_of_all(nullptr);
+    world.room->audio_environment = PooledHandle<AudioCore>(core);
+    world.fixed();
+    environment_of_all(core);
+
+    // Carried, it keeps the room's sound though the room loses it meanwhile.
+    world.point_at(*world.camera, cat->reference_point());
+    world.fixed();
+    world.send(input_test::mouse_button(1, true));
+    world.fixed();
+    ASSERT_EQ(world.hand->held_cat, cat);
+    world.room->audio_environment = {};
+    world.fixed();
+    environment_of_all(core);
+    world.send(input_test::mouse_button(1, false));
+    world.fixed(2);
+    ASSERT_EQ(world.hand->held_cat, nullptr);
+    environment_of_all(nullptr);
+
+    // Outdoors the sounds are dry, whatever the room has.
+    world.room->audio_environment = PooledHandle<AudioCore>(core);
+    world.room->RemoveCat(cat);
+    cat->set_position({-14.0, 0.0});
+    world.fixed();
+    ASSERT_EQ(cat->area, nullptr);
+    environment_of_all(nullptr);
+}
+
+// The lawn is at height 0: a cat that comes in where the strays do, above it or below it, stands
+// on it.
+TEST(HouseCatSetUp, OutdoorsACatStandsOnTheLawnAtHeightZeroWhereverStraysComeIn) {
+    for (const double spawn_y : {3.0, -4.0}) {
+        SCOPED_TRACE(spawn_y);
+        StatsHome world;
+        world.home->stray_spawn = {-14.0, spawn_y};
+        cats::CatData* data = world.campaign->cat_database->CreateCat(3);
+        auto* cat = world.house->AddComponent<HouseCat>(world.house->create_entity());
+        cat->init(data->id);
+        ASSERT_EQ(cat->area, nullptr);
+        EXPECT_EQ(cat->position().y, spawn_y);
+        world.fixed(120);
+        EXPECT_NEAR(cat->position().y, 0.0, 1e-9);
+        EXPECT_TRUE(cat->physics != nullptr && cat->physics->on_ground);
+    }
+}
+
+// The house's layout draws the roof line from its left edge over its top to its right edge, and
+// the scene's particles are turned aside there (the demo's roof: (-9, 13), (1, 18), (11, 13)).
+TEST(HouseRoof, TheLayoutsRoofLineTurnsTheWeathersParticlesAside) {
+    house_test::CampaignHouse home({"swfs/house.swf", "swfs/furniture.swf", "swfs/housedrawers.swf", "swfs/storage_drawers.swf",
+                                    "swfs/statusmenu.swf", "swfs/menus.swf", "swfs/prompts.swf", "swfs/ui.swf", "swfs/cats.swf"});
+    // The house a campaign starts with.
+    ASSERT_NE(home.campaign->house_inventory, nullptr);
+    home.campaign->house_inventory->UnlockUpgrade("Default");
+    home.house->AddComponent<RenderCore>(home.house->create_entity(), 48);
+    home.house->AddComponent<Camera>(home.house->create_entity())->set_main();
+    auto* house = home.house->AddComponent<house::House>(home.house->create_entity());
+    ASSERT_NE(house, nullptr);
+    ASSERT_TRUE(house->init(false, true)) << home.campaign->open_error;
+    const auto* roof = house->FindSceneComponent<particles::ParticleLineColliders>();
+    ASSERT_NE(roof, nullptr) << "the house has no roof line";
+    ASSERT_EQ(roof->lines.size(), 2u);
+    const particles::ParticleLine& rise = roof->lines[0];
+    const particles::ParticleLine& fall = roof->lines[1];
+    EXPECT_EQ((std::array<double, 4>{rise.x0, rise.y0, rise.x1, rise.y1}), (std::array<double, 4>{-9.0, 13.0, 1.0, 18.0}));
+    EXPECT_EQ((std::array<double, 4>{fall.x0, fall.y0, fall.x1, fall.y1}), (std::array<double, 4>{1.0, 18.0, 11.0, 13.0}));
+    // Both sides face up and out, away from the rooms under them.
+    EXPECT_GT(rise.normal_y, 0.0);
+    EXPECT_LT(rise.normal_x, 0.0);
+    EXPECT_GT(fall.normal_y, 0.0);
+    EXPECT_GT(fall.normal_x, 0.0);
+}
+
+// The zoom-in control frames the room under the pointer, and that room's sound becomes the
+// house's; the zoom-out control frames the whole house again and the room falls silent.
+TEST(HouseFocus, TheZoomControlsFrameTheRoomUnderThePointerAndTheWholeHouseAgain) {
+    StatsHome world;
+    world.home->loaded = true;
+    world.home->camera = world.camera;
+    world.fixed(2);
+    ASSERT_EQ(world.home->focused_area, nullptr);
+    world.point_at(*world.camera, {0.0, 1.0});
+    world.fixed();
+    world.send(input_test::wheel(0.0f, 1.0f));
+    world.fixed();
+    EXPECT_EQ(world.home->focused_area, world.room);
+    EXPECT_TRUE(world.room->audio_environment.valid()) << "the framed room is not heard";
+    world.fixed(5);
+    world.send(input_test::wheel(0.0f, -1.0f));
+    world.fixed();
+    EXPECT_EQ(world.home->focused_area, nullptr);
+    EXPECT_FALSE(world.room->audio_environment.valid());
+}
+
+// The developer's key F gives a fish at the press and one a frame once it has been held half a
+// second; let go, it gives no more.
+TEST(HouseFocus, TheFoodKeyGivesAFishAtThePressAndOneAFrameWhileHeld) {
+    StatsHome world;
+    world.home->loaded = true;
+    world.home->camera = world.camera;
+    world.fixed(2);
+    house::HouseInventory* inventory = world.campaign->house_inventory;
+    ASSERT_NE(inventory, nullptr);
+    const int32_t before = inventory->house_food;
+    constexpr int32_t kScancodeF = 9;
+    world.send(input_test::key(kScancodeF, true));
+    world.fixed();
+    EXPECT_EQ(inventory->house_food, before + 1);
+    world.fixed(20);
+    EXPECT_EQ(inventory->house_food, before + 1) << "a short hold gives nothing more";
+    world.fixed(20);
+    const int32_t held = inventory->house_food;
+    EXPECT_GT(held, before + 1);
+    world.send(input_test::key(kScancodeF, false));
+    world.fixed(5);
+    EXPECT_LE(inventory->house_food, held + 1);
+    const int32_t after = inventory->house_food;
+    world.fixed(5);
+    EXPECT_EQ(inventory->house_food, after);
+}
+
+}  // namespace
+}  // namespace brennic
