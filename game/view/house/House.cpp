@@ -28,6 +28,7 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/dialogue/TutorialDrivers.h"
+#include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/FurniturePiece.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseDrawers.h"
@@ -665,6 +666,15 @@ void House::UpdateStatusPanel(CatPlacementArea* area) {
     }
     if (ui_hidden() && status_ui != nullptr) status_ui->visible = false;
     if (!ui_hidden() && status_ui != nullptr) status_ui->visible = true;
+    // The build menu takes the panel's place: the date, the stats and the sign make way for it.
+    if (auto* building = FindSceneComponent<FurnitureBuildingUI>(); building != nullptr && status_ui != nullptr)
+        for (const char* name : {"datebox", "statsbox", "depart", "ropes"})
+            if (swf::DisplayObject* part = status_ui->find_child(name)) {
+                if (building->menu_open)
+                    part->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+                else
+                    part->display_flags |= swf::kVisible;
+            }
 }
 
 void House::late_update() {

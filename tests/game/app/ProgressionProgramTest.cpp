@@ -23,6 +23,7 @@
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/NodeContent.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/view/map/MapMarker.h"
 #include "game/view/map/MapScreen.h"
 #include "game/view/map/MapTest.h"
 #include "game/view/menus/Menus.h"
@@ -74,6 +75,8 @@ private:
                     map::MapNode* boss = screen->chapter->FindNode("boss", 0);
                     content::ContentErrors errors;
                     if (boss != nullptr) director::choose_node_content(*campaign, *screen->chapter, *boss, errors);
+                    // The party stands on the boss's node when its battle hands it back to the map.
+                    if (boss != nullptr && screen->marker != nullptr) screen->marker->place_on(boss);
                     campaign->RollCombatRewards(0.0);
                     campaign->ReturnToMap(false, true);
                     const auto* any = campaign->progression->FindCompletionRecord("any", "tutorial");

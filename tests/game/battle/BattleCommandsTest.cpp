@@ -259,7 +259,7 @@ TEST(BattleCommands, EveryBattleRegistersItsCommandsWithTheirWords) {
         {"benchmark", 12, "levels/blank.lvl", "blank"},
         {"fuzz_test_fast", 12, "levels/alley/easy/alley.lvl", nullptr},
         {"spawn", 0, "chapter_corpse_large", nullptr},
-        {"weather", 4, "Sandstorm", nullptr},
+        {"weather", 5, "Sandstorm", nullptr},
         {"voice", 0, "squeaky", nullptr},
         {"music", 0, "main_menu", nullptr},
         {"mutate", 24, "all_asym", "none"},

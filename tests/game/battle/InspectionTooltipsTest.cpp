@@ -52,6 +52,7 @@
 #include "game/view/battleui/TooltipBuilders.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
+#include "tests/game/support/MarkupChunks.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
@@ -545,12 +546,7 @@ TEST(CharacterTooltip, AChampionsNameShowsItsRanksImageNotItsMarkup) {
         auto* box = dynamic_cast<swf::DynamicTextBox*>(t.tip->main.renderer.get()->find_child("itemname"));
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->markup) << wide_to_utf8(box->text);
-        std::vector<const swf::FancyTextBoxChunk*> images;
-        std::u16string words;
-        for (const swf::FancyTextBoxChunk& c : box->chunks) {
-            if (c.type == swf::FancyTextBoxChunk::Image) images.push_back(&c);
-            if (c.type == swf::FancyTextBoxChunk::Text) words += c.text;
-        }
+        const auto [images, words] = test::markup_chunks(*box);
         ASSERT_EQ(images.size(), 1u);
         EXPECT_EQ(images[0]->symbol, swf::text_services().find_symbol(icon));
         EXPECT_NE(images[0]->symbol, nullptr) << "the demo's art has the image";

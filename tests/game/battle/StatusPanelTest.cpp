@@ -34,6 +34,7 @@
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
+#include "tests/game/support/MarkupChunks.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
 
@@ -137,12 +138,7 @@ TEST(StatusPanel, AChampionsNameShowsItsRanksImageBeforeTheName) {
         auto* box = dynamic_cast<swf::DynamicTextBox*>(m.panel().get_child_by_path("name"));
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->markup) << wide_to_utf8(box->text);
-        std::vector<const swf::FancyTextBoxChunk*> images;
-        std::u16string words;
-        for (const swf::FancyTextBoxChunk& c : box->chunks) {
-            if (c.type == swf::FancyTextBoxChunk::Image) images.push_back(&c);
-            if (c.type == swf::FancyTextBoxChunk::Text) words += c.text;
-        }
+        const auto [images, words] = test::markup_chunks(*box);
         ASSERT_EQ(images.size(), 1u);
         EXPECT_NE(images[0]->symbol, nullptr) << "the demo's art has the image";
         EXPECT_EQ(images[0]->symbol, font_icon(icon));

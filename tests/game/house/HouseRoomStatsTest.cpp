@@ -23,6 +23,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/house/HouseInventory.h"
+#include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/PlacementAreas.h"
@@ -129,6 +130,28 @@ TEST(HouseRoomStats, TheTooltipCountsWhatTheCatsStandingInTheRoomBringBesideItsF
         EXPECT_EQ(world.tip("comfort"), c.comfort);
         EXPECT_EQ(world.tip("health"), c.health);
         EXPECT_NEAR(world.home->day.areas[0].comfort, c.cozy_inside ? 1.2 : 1.0, 1e-9) << "the room's comfort was not refreshed";
+    }
+}
+
+// While the build menu is open the status panel's date, stats and sign make way for it, and come
+// back when it closes.
+TEST(HouseStatusPanel, TheDateStatsAndSignGiveWayToTheOpenBuildMenu) {
+    StatsHome world;
+    world.show_panels();
+    ASSERT_NE(world.home->status_ui, nullptr);
+    auto* builder = world.house->AddComponent<house::FurnitureBuildingUI>(world.house->create_entity());
+    ASSERT_NE(builder, nullptr);
+    const char* const parts[] = {"datebox", "statsbox", "depart", "ropes"};
+    for (const bool open : {true, false, true}) {
+        SCOPED_TRACE(open ? "the menu open" : "the menu closed");
+        builder->menu_open = open;
+        world.home->UpdateStatusPanel(nullptr);
+        EXPECT_TRUE(world.home->status_ui->visible);
+        for (const char* name : parts) {
+            swf::DisplayObject* part = world.home->status_ui->find_child(name);
+            ASSERT_NE(part, nullptr) << "the house's art has no " << name;
+            EXPECT_EQ((part->display_flags & swf::kVisible) != 0, !open) << name;
+        }
     }
 }
 

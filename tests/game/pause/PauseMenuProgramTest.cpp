@@ -172,23 +172,7 @@ public:
     // Moves the mouse onto the pause menu's widget of that name and leaves it there; a click
     // presses and lets go there two and three frames later.
     void point_at(const std::string& name, bool then_click = false) {
-        steps_.push_back([this, name, then_click](QuilApplication& app) {
-            Button* b = menu_button(app, name);
-            if (b == nullptr) {
-                lines_.push_back("missing: " + name);
-                return;
-            }
-            const Vec2D at = b->center_position();
-            devices.mouse_x = static_cast<float>(at.x);
-            devices.mouse_y = static_cast<float>(at.y);
-            queue(0, PlatformEventType::MouseMotion, [at](PlatformEvent& e) {
-                e.x = static_cast<float>(at.x);
-                e.y = static_cast<float>(at.y);
-            });
-            if (!then_click) return;
-            queue(2, PlatformEventType::MouseButtonDown, [](PlatformEvent& e) { e.button = 1; });
-            queue(3, PlatformEventType::MouseButtonUp, [](PlatformEvent& e) { e.button = 1; });
-        });
+        steps_.push_back([this, name, then_click](QuilApplication& app) { move_onto(menu_button(app, name), name, then_click); });
     }
     void click(const std::string& name) { point_at(name, true); }
     // Clicks the button of that name on the panel of a live scene other than the pause menu's.
@@ -196,20 +180,7 @@ public:
         steps_.push_back([this, scene, name](QuilApplication& app) {
             Scene* s = app.director.GetLiveScene(scene);
             auto* panel = s != nullptr ? static_cast<MenuPanel*>(s->first_of_type(MenuPanel::kTypeId)) : nullptr;
-            Button* b = panel != nullptr ? panel->get_button(name, false) : nullptr;
-            if (b == nullptr) {
-                lines_.push_back("missing: " + scene + " " + name);
-                return;
-            }
-            const Vec2D at = b->center_position();
-            devices.mouse_x = static_cast<float>(at.x);
-            devices.mouse_y = static_cast<float>(at.y);
-            queue(0, PlatformEventType::MouseMotion, [at](PlatformEvent& e) {
-                e.x = static_cast<float>(at.x);
-                e.y = static_cast<float>(at.y);
-            });
-            queue(2, PlatformEventType::MouseButtonDown, [](PlatformEvent& e) { e.button = 1; });
-            queue(3, PlatformEventType::MouseButtonUp, [](PlatformEvent& e) { e.button = 1; });
+            move_onto(panel != nullptr ? panel->get_button(name, false) : nullptr, scene + " " + name, true);
         });
     }
     // Moves the mouse onto a point of the window and clicks there.
@@ -281,6 +252,25 @@ public:
 
 private:
     static constexpr int64_t kFramesPerStep = 8;
+
+    // Moves the mouse onto the button and leaves it there, or clicks it two and three frames
+    // later; a missing button goes to the report.
+    void move_onto(Button* b, const std::string& what, bool then_click) {
+        if (b == nullptr) {
+            lines_.push_back("missing: " + what);
+            return;
+        }
+        const Vec2D at = b->center_position();
+        devices.mouse_x = static_cast<float>(at.x);
+        devices.mouse_y = static_cast<float>(at.y);
+        queue(0, PlatformEventType::MouseMotion, [at](PlatformEvent& e) {
+            e.x = static_cast<float>(at.x);
+            e.y = static_cast<float>(at.y);
+        });
+        if (!then_click) return;
+        queue(2, PlatformEventType::MouseButtonDown, [](PlatformEvent& e) { e.button = 1; });
+        queue(3, PlatformEventType::MouseButtonUp, [](PlatformEvent& e) { e.button = 1; });
+    }
 
     void queue(int64_t after, PlatformEventType type, const std::function<void(PlatformEvent&)>& fill) {
         PlatformEvent e;
