@@ -538,7 +538,11 @@ void House::take_input(CatPlacementArea* hovered) {
     const HouseDrawerPanel* open = drawers != nullptr ? drawers->open() : nullptr;
     if (!first_update && (open == nullptr || !open->house_picking_off)) {
         if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>()) {
-            if (controls->zoomin.just_pressed() && hovered != nullptr && hovered->click_focusable) focused_area = hovered;
+            // A cat being carried keeps the view it is aimed in: the zoom waits until it is let go.
+            const auto* hand = FindSceneComponent<HouseCatClickManager>();
+            const bool carrying = hand != nullptr && hand->held_cat != nullptr;
+            if (!carrying && controls->zoomin.just_pressed() && hovered != nullptr && hovered->click_focusable)
+                focused_area = hovered;
             if (controls->zoomout.just_pressed()) focused_area = nullptr;
         }
         // The developer's keys: a fish and a coin at a press, and one a frame while held.
