@@ -1,8 +1,8 @@
 // The game's modal boxes in the running game, answered with synthetic mouse events through its
 // own frame loop: a new slot's first run comes home, where what it unlocked is told on the paper
-// popup over the waiting house and a click lets it go; then a single cat carried into the box and
-// the sign clicked ask whether to set out with fewer than four: no keeps the party home, yes
-// sets out.
+// popup over the waiting house and a click lets it go; the party's night passes, and the next day
+// a single cat carried into the box and the sign clicked ask whether to set out with fewer than
+// four: no keeps the party home, yes sets out.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
@@ -46,6 +46,8 @@ using program_test::house_of;
 
 // The question's buttons on the interface screen.
 constexpr float kYes[2] = {520, 440}, kNo[2] = {760, 440};
+// The night card's OK.
+constexpr float kCardOk[2] = {640, 672};
 
 class PromptProbe : public program_test::HouseHand {
 public:
@@ -92,14 +94,14 @@ private:
             }
             write();
         }
-        if (!past_title_and_first_slot(app, frame, 9000, 11)) return;
+        if (!past_title_and_first_slot(app, frame, 10500, 13)) return;
         // The first run's unlock is told at home; the house waits under it.
         if (live("UnlockMessage") && house_scene != nullptr && !popup_seen_) {
             popup_seen_ = true;
             results_["the house waits under the popup"] = ok(house_scene->paused, "the house runs on");
         }
         if (answer_unlock_popup(app) || answer_guide(app)) {
-            give_up_after(app, frame, 9000, 11);
+            give_up_after(app, frame, 10500, 13);
             return;
         }
         switch (step_) {
@@ -111,9 +113,30 @@ private:
                 });
                 break;
             case 4:
+                // The party comes home for the night: the box opens with the next day.
                 if (house_runs && calm && waited(90)) {
                     results_["the popup lets the house go"] =
                         ok(popup_seen_ && !house_scene->paused, popup_seen_ ? "the house still waits" : "no popup at home");
+                    if (h->night) {
+                        click_sign(h);
+                    } else {
+                        advance();
+                        advance();
+                    }
+                }
+                break;
+            case 5:
+                // The cards of the night, one after the other.
+                if (live("Interstitial") && calm && waited(50)) {
+                    ++cards_;
+                    click(kCardOk[0], kCardOk[1]);
+                    --step_;
+                } else if (!live("Interstitial") && house_runs && calm && cards_ > 0 && !h->night && waited(60)) {
+                    advance();
+                }
+                break;
+            case 6:
+                if (house_runs && calm && waited(40)) {
                     ComponentListRef<house::HouseCat> all = h->GetSceneComponents<house::HouseCat>();
                     for (uint32_t i = 0; i < all.size() && runner_ < 0; ++i)
                         if (all[i] != nullptr && all[i]->present && h->box() != nullptr && h->box()->CanTakeCat(all[i]))
@@ -131,7 +154,7 @@ private:
                     advance();
                 }
                 break;
-            case 5:
+            case 7:
                 if (house_runs && calm && waited(40)) {
                     house::HouseCat* cat = nullptr;
                     ComponentListRef<house::HouseCat> all = h->GetSceneComponents<house::HouseCat>();
@@ -142,13 +165,13 @@ private:
                     if (carry(h, cat, above_box)) advance();
                 }
                 break;
-            case 6:
+            case 8:
                 if (waited(90)) {
                     results_["one cat in the box"] = ok(h->box()->occupied() == 1, std::to_string(h->box()->occupied()).c_str());
                     click_sign(h);  // a click moves the script on
                 }
                 break;
-            case 7:
+            case 9:
                 if (menus::YesNoPrompt* p = prompt_of(d); p != nullptr && p->waiting() && waited(30)) {
                     const std::u16string text = text_in(d, "YesNoPrompt");
                     const std::u16string wanted = strings_database().lookup("POPUP_TRY_EMBARK_LESS_THAN_4", true);
@@ -162,12 +185,12 @@ private:
                     advance();
                 }
                 break;
-            case 8:
+            case 10:
                 if (waited(10) && std::filesystem::exists(shot_)) {
                     click(kNo[0], kNo[1]);
                 }
                 break;
-            case 9:
+            case 11:
                 if (waited(60)) {
                     results_["no keeps the party home"] =
                         ok(!live("YesNoPrompt") && !live("ClassChooser") && !house_scene->paused && h->box()->occupied() == 1,
@@ -175,12 +198,12 @@ private:
                     click_sign(h);
                 }
                 break;
-            case 10:
+            case 12:
                 if (menus::YesNoPrompt* p = prompt_of(d); p != nullptr && p->waiting() && waited(30)) {
                     click(kYes[0], kYes[1]);
                 }
                 break;
-            case 11:
+            case 13:
                 if (live("ClassChooser") && calm && waited(30)) {
                     results_["yes sets out"] = ok(campaign->party == std::vector<int64_t>{runner_}, "another party");
                     write();
@@ -189,12 +212,13 @@ private:
                 break;
             default: break;
         }
-        give_up_after(app, frame, 9000, 11);
+        give_up_after(app, frame, 10500, 13);
     }
 
     std::string shot_;
     bool popup_seen_ = false;
     int64_t runner_ = -1;
+    int cards_ = 0;
 };
 
 class PromptProgram : public ProgramRun {};
