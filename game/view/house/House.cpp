@@ -545,12 +545,14 @@ void House::take_input(CatPlacementArea* hovered) {
                 focused_area = hovered;
             if (controls->zoomout.just_pressed()) focused_area = nullptr;
         }
-        // The developer's keys: a fish and a coin at a press, and one a frame while held.
+        // The developer's keys: a fish and a coin at a press, and one a frame while held; a dropping
+        // in the room under the pointer at a press.
         QuilDirector* d = campaign();
         if (ControlSet* keys = FindComponentInAnyScene<ControlSet>(); keys != nullptr && d != nullptr && d->house_inventory != nullptr) {
             const auto repeats = [](Control& key) { return key.just_pressed() || (key.is_down() && key.held_at_least(0.5)); };
             if (repeats(keys->get_key_control('f'))) ++d->house_inventory->house_food;
             if (repeats(keys->get_key_control('c'))) ++d->house_inventory->house_gold;
+            if (keys->get_key_control('p').just_pressed() && hovered != nullptr && hovered->is_room()) hovered->SpawnPoop();
         }
     }
     // A drawer that is open leaves only a room to look at.

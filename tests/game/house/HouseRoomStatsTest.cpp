@@ -24,6 +24,7 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/house/HouseInventory.h"
 #include "game/view/house/FurnitureBuildingUI.h"
+#include "game/view/house/FurniturePiece.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/PlacementAreas.h"
@@ -293,6 +294,72 @@ TEST(HouseFocus, TheFoodKeyGivesAFishAtThePressAndOneAFrameWhileHeld) {
     const int32_t after = inventory->house_food;
     world.fixed(5);
     EXPECT_EQ(inventory->house_food, after);
+}
+
+// The developer's key P drops a dropping in the room under the pointer, one a press: a piece of
+// the house's own on a free cell right above a surface, never on another dropping, and the day's
+// record has it for the night; a room with no free spot left and the lawn get none.
+TEST(HouseFocus, TheDroppingKeyDropsOneOnAFreeFloorOfTheRoomUnderThePointer) {
+    StatsHome world;
+    // A nook of two floor cells beside the den.
+    auto* nook = world.house->AddComponent<house::FurnitureGrid>(world.house->create_entity());
+    nook->init("Nook", 2, 1, {}, true);
+    nook->transform->position = {8.0, -1.0, 0.0};
+    house::HouseDay::Area record;
+    record.name = "Nook";
+    world.home->day.areas.push_back(record);
+    world.home->loaded = true;
+    world.home->camera = world.camera;
+    world.fixed(40);
+    house::HouseInventory* inventory = world.campaign->house_inventory;
+    ASSERT_NE(inventory, nullptr);
+    constexpr int32_t kScancodeP = 19;
+    auto droppings_in = [&](const house::FurnitureGrid* room) {
+        std::vector<house::FurniturePiece*> found;
+        ComponentListRef<house::FurniturePiece> all = world.home->GetSceneComponents<house::FurniturePiece>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] != nullptr && all[i]->IsPoop() && all[i]->room == room) found.push_back(all[i]);
+        return found;
+    };
+    auto press_at = [&](Vec2D where) {
+        world.point_at(*world.camera, where);
+        world.fixed();
+        world.send(input_test::key(kScancodeP, true));
+        world.fixed(3);
+        world.send(input_test::key(kScancodeP, false));
+        world.fixed();
+    };
+
+    struct Case {
+        const char* what;
+        Vec2D at;
+        size_t in_nook, in_den;
+    };
+    for (const Case& c : {Case{"a press in the nook", {10.0, 0.5}, 1, 0}, Case{"a second press there", {10.0, 0.5}, 2, 0},
+                          Case{"a third with both spots fouled", {10.0, 0.5}, 2, 0},
+                          Case{"a press on the lawn", {30.0, 0.5}, 2, 0}, Case{"a press in the den", {0.0, 2.0}, 2, 1}}) {
+        SCOPED_TRACE(c.what);
+        press_at(c.at);
+        EXPECT_EQ(droppings_in(nook).size(), c.in_nook);
+        EXPECT_EQ(droppings_in(world.room).size(), c.in_den);
+    }
+    const std::vector<house::FurniturePiece*> nook_droppings = droppings_in(nook);
+    ASSERT_EQ(nook_droppings.size(), 2u);
+    std::vector<iVec2D> cells;
+    for (house::FurniturePiece* d : nook_droppings) {
+        const iVec2D cell = d->CellOf(house::kFootprintCentre, house::kFootprintCentre, *nook);
+        cells.push_back(cell);
+        EXPECT_EQ(nook->cells.cell(cell), house::kCellPoop) << "the dropping is not in the room's cells";
+        EXPECT_EQ(nook->cells.cell({cell.x, cell.y - 1}), house::kCellSurface) << "a dropping off the floor";
+        ASSERT_NE(d->entry, nullptr);
+        EXPECT_EQ(d->entry->room, "Nook");
+        EXPECT_EQ(inventory->FindPiece(d->furniture_id), d->entry);
+    }
+    EXPECT_FALSE(cells[0] == cells[1]) << "two droppings on one cell";
+    size_t recorded = 0;
+    for (const FurniturePieceEntry& d : world.home->day.droppings)
+        if (d.room == "Nook") ++recorded;
+    EXPECT_EQ(recorded, 2u) << "the day's record misses the nook's droppings";
 }
 
 }  // namespace
