@@ -248,6 +248,38 @@ TEST(HouseRoof, TheLayoutsRoofLineTurnsTheWeathersParticlesAside) {
     EXPECT_GT(fall.normal_x, 0.0);
 }
 
+// The status panel counts the cats in the house: those in a room, the box or the pipe, alive.
+// Cats home from a run stand outdoors beside the box, as strays do, until they are carried in,
+// so they are not counted yet.
+TEST(HouseRoomStats, TheStatusPanelCountsTheLivingCatsInTheHouseButNotThoseWaitingOutdoors) {
+    StatsHome world;
+    world.show_panels();
+    ASSERT_NE(world.home->status_panel, nullptr) << "the house's art has no status panel";
+    world.home->loaded = true;
+    world.home->stray_spawn = {-20.0, 0.0};
+    world.home->next_return_position = {8.0, 0.0};
+    auto shown = [&] {
+        auto* box = dynamic_cast<swf::TextBoxLayout*>(world.home->status_ui->find_child("cats"));
+        return box != nullptr ? box->text : u"(no text box \"cats\")";
+    };
+    HouseCat* inside = world.new_cat({-2.0, 0.0}, false);
+    ASSERT_EQ(inside->area, world.room);
+    HouseCat* back[2] = {};
+    for (HouseCat*& c : back) {
+        c = world.home->AddReturningCat(world.campaign->cat_database->CreateCat(3)->id);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->area, nullptr) << "a cat home from its run came in without being carried";
+    }
+    world.fixed();
+    EXPECT_EQ(shown(), u"1") << "the cats waiting outdoors were counted";
+    world.room->AddCat(back[0]);
+    world.fixed();
+    EXPECT_EQ(shown(), u"2") << "a cat carried into a room was not counted";
+    inside->cat()->flags |= cats::cat_flags::kDied;
+    world.fixed();
+    EXPECT_EQ(shown(), u"1") << "a dead cat was counted";
+}
+
 // The zoom-in control frames the room under the pointer, and that room's sound becomes the
 // house's; the zoom-out control frames the whole house again and the room falls silent.
 TEST(HouseFocus, TheZoomControlsFrameTheRoomUnderThePointerAndTheWholeHouseAgain) {
