@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -218,6 +219,43 @@ TEST(HouseCatSetUp, OutdoorsACatStandsOnTheLawnAtHeightZeroWhereverStraysComeIn)
         world.fixed(120);
         EXPECT_NEAR(cat->position().y, 0.0, 1e-9);
         EXPECT_TRUE(cat->physics != nullptr && cat->physics->on_ground);
+    }
+}
+
+// While the build menu is open the layout's house and its front show their blueprint, and the
+// house comes back when it closes: by day with its walls of the day, at night with those of the
+// night.
+TEST(HouseBlueprint, TheOpenBuildMenuShowsTheHousesBlueprintAndItsWallsComeBackWhenItCloses) {
+    for (const bool night : {false, true}) {
+        SCOPED_TRACE(night ? "at night" : "by day");
+        // The house's own art: the build menu's buttons are not what is looked at here.
+        house_test::CampaignHouse home({"swfs/house.swf", "swfs/housedrawers.swf", "swfs/storage_drawers.swf", "swfs/statusmenu.swf",
+                                        "swfs/menus.swf", "swfs/prompts.swf", "swfs/ui.swf", "swfs/cats.swf"});
+        ASSERT_NE(home.campaign->house_inventory, nullptr);
+        home.campaign->house_inventory->UnlockUpgrade("Default");
+        home.house->AddComponent<RenderCore>(home.house->create_entity(), 48);
+        home.house->AddComponent<Camera>(home.house->create_entity())->set_main();
+        auto* house = home.house->AddComponent<house::House>(home.house->create_entity());
+        ASSERT_NE(house, nullptr);
+        ASSERT_TRUE(house->init(night, true)) << home.campaign->open_error;
+        ASSERT_NE(house->background, nullptr);
+        ASSERT_NE(house->foreground, nullptr);
+        swf::MovieClip* back = house->background->get_movieclip();
+        swf::MovieClip* front = house->foreground->get_movieclip();
+        ASSERT_TRUE(back != nullptr && front != nullptr);
+        ASSERT_TRUE(back->hasLabel("blueprint") && front->hasLabel("blueprint")) << "the layout's art has no blueprint";
+        auto* builder = home.house->AddComponent<house::FurnitureBuildingUI>(home.house->create_entity());
+        ASSERT_NE(builder, nullptr);
+        for (const bool open : {false, true, false}) {
+            SCOPED_TRACE(open ? "the menu open" : "the menu closed");
+            builder->menu_open = open;
+            house->update();
+            EXPECT_EQ(back->currentLabel(), open ? "blueprint" : "day");
+            EXPECT_EQ(front->currentLabel(), open ? "blueprint" : "day");
+            auto* walls = dynamic_cast<swf::MovieClip*>(house->background->find_child("walls"));
+            ASSERT_NE(walls, nullptr) << "the house's walls are gone";
+            EXPECT_EQ(walls->currentLabel(), night ? "night" : "day");
+        }
     }
 }
 
