@@ -1,7 +1,8 @@
 // A room of the house as its cats make it, with the demo's house art: what a cat's passives bring
 // ("FurnitureStats") counts in the room's tooltip beside the furniture while the cat stands in the
 // room; the cats' sounds ring with the room's environment while they are in it; and outdoors the
-// cats stand on the lawn at height 0, wherever the strays come in.
+// cats stand on the lawn at height 0, wherever the strays come in. Beside it the status panel's
+// count of cats, the developer's keys and the house's blueprint while the build menu is open.
 #include <gtest/gtest.h>
 
 #include <array>
