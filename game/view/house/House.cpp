@@ -178,7 +178,9 @@ void House::build_layout() {
     bg_placements_frame = day.layout.bg_placements_frame;
     background = clip_on_new_entity(*this, day.layout.movieclip_bg, kBackgroundLayer, where + ".movieclip_bg");
     foreground = clip_on_new_entity(*this, day.layout.movieclip_fg, kForegroundLayer, where + ".movieclip_fg");
-    if (background != nullptr) background->gotoAndStopLabel(night ? "night" : "day");
+    // The demo's walls have a night look of their own, under the blueprint the build menu shows.
+    if (swf::MovieClip* walls = background != nullptr ? dynamic_cast<swf::MovieClip*>(background->find_child("walls")) : nullptr)
+        walls->gotoAndStopLabel(night ? "night" : "day");
     const std::shared_ptr<RukResource> rooms_data = ResourceManager::get<RukResource>(kHouseDataFile);
     for (const HouseDay::Area& a : day.areas) {
         if (a.kind == HouseDay::AreaKind::Room) {
@@ -545,12 +547,14 @@ void House::take_input(CatPlacementArea* hovered) {
                 focused_area = hovered;
             if (controls->zoomout.just_pressed()) focused_area = nullptr;
         }
-        // The developer's keys: a fish and a coin at a press, and one a frame while held.
+        // The developer's keys: a fish and a coin at a press, and one a frame while held; a dropping
+        // in the room under the pointer at a press.
         QuilDirector* d = campaign();
         if (ControlSet* keys = FindComponentInAnyScene<ControlSet>(); keys != nullptr && d != nullptr && d->house_inventory != nullptr) {
             const auto repeats = [](Control& key) { return key.just_pressed() || (key.is_down() && key.held_at_least(0.5)); };
             if (repeats(keys->get_key_control('f'))) ++d->house_inventory->house_food;
             if (repeats(keys->get_key_control('c'))) ++d->house_inventory->house_gold;
+            if (keys->get_key_control('p').just_pressed() && hovered != nullptr && hovered->is_room()) hovered->SpawnPoop();
         }
     }
     // A drawer that is open leaves only a room to look at.
@@ -559,6 +563,11 @@ void House::take_input(CatPlacementArea* hovered) {
 
 void House::update() {
     if (!loaded) return;
+    // While the build menu is open the layout's own clips show the house's blueprint, their
+    // second frame.
+    if (const auto* building = FindSceneComponent<FurnitureBuildingUI>())
+        for (Renderer* r : {background, foreground})
+            if (swf::MovieClip* clip = r != nullptr ? r->get_movieclip() : nullptr) clip->gotoAndStop(building->menu_open ? 1 : 0);
     if (boss_music_waits && director != nullptr) {
         const dialogue::Tutorial* guide = dialogue::campaign_guide(*director);
         if (guide == nullptr || guide->current_sequence == nullptr) PlayHouseBossPrepareMusic();

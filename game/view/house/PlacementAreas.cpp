@@ -23,10 +23,12 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseInventory.h"
 #include "game/rules/house/HouseLayout.h"
 #include "game/view/dialogue/TutorialEvents.h"
 #include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/FurnitureGridIcons.h"
+#include "game/view/house/FurniturePiece.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/HouseCat.h"
@@ -226,6 +228,27 @@ std::vector<std::pair<int32_t, int32_t>> FurnitureGrid::standable_cells() const 
         for (int32_t x = 1; x <= width; ++x)
             if (IsStandableCell(x, y)) floors.emplace_back(x, y);
     return floors;
+}
+
+void FurnitureGrid::SpawnPoop() {
+    // The live cells hold every dropping already there, so none lands on another.
+    const std::vector<iVec2D> spots = cells.PoopCells();
+    if (spots.empty()) return;
+    const iVec2D at = spots[size_t(random_index(int(spots.size()), thread_random))];
+    HouseInventory* inventory = scene_inventory(*this);
+    Scene* s = owning_scene();
+    if (inventory == nullptr || s == nullptr) return;
+    const int64_t piece_id = inventory->AddFurniturePiece(kPoopKind, false);
+    if (s->shutting_down) return;
+    Entity* e = s->create_entity();
+    FurniturePiece* poop = e != nullptr ? s->AddComponent<FurniturePiece>(e, piece_id) : nullptr;
+    if (poop == nullptr || poop->transform == nullptr) return;
+    const Vec2D p = position();
+    poop->transform->position = {p.x + at.x, p.y + at.y, transform != nullptr ? transform->position.z : 0.0};
+    poop->transform->previous_position = poop->transform->position;
+    poop->PlaceInRoom(*this);
+    // The night finds the dropping in the day's rooms.
+    if (House* house = FindSceneComponent<House>()) house->FurnitureMoved();
 }
 
 // The adventure box.

@@ -63,6 +63,8 @@ public:
     virtual AABB GetConfinementBounds() { return GetBounds(); }
     // Whether a cat standing at a cell of the area would stand on a floor.
     virtual bool IsStandableCell(int32_t x, int32_t y) const;
+    // A dropping falls somewhere in the area; only a room has floors for one.
+    virtual void SpawnPoop() {}
     // Puts the cat in (it leaves any other area first) when the area takes it.
     bool AddCat(HouseCat* cat);
     void RemoveCat(HouseCat* cat);
@@ -86,6 +88,9 @@ public:
     bool TakeCat(HouseCat* cat) override;
     // The floors a cat may walk to, in the grid's cells.
     std::vector<std::pair<int32_t, int32_t>> standable_cells() const;
+    // A new dropping (an inventory piece of its own) on a free cell right above a surface, drawn
+    // at random; nothing when the room has no such cell.
+    void SpawnPoop() override;
 
     int32_t width = 0;
     int32_t height = 0;

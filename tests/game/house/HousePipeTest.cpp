@@ -318,5 +318,45 @@ TEST(HouseBox, TheLetteringShowsItsSecondFrameInEveryLanguageButEnglish) {
     }
 }
 
+// The day's blank collars hang on the box's front, as many as there are, each in its class's
+// colour; with none the row is gone, and the row follows the list as it changes during the day.
+TEST(HouseBox, TheDaysBlankCollarsHangOnTheBoxEachShowingItsClass) {
+    PipeHome home;
+    std::vector<std::string>& collars = home.campaign->progression->blank_collar_classes;
+    collars = {"Mage", "Fighter"};
+    auto* box = home.house->AddComponent<house::ButchBox>(home.house->create_entity());
+    ASSERT_NE(box, nullptr);
+    box->init(true);
+    ASSERT_NE(box->renderer, nullptr);
+    auto* row = dynamic_cast<swf::MovieClip*>(box->renderer->find_child("blankcollars"));
+    ASSERT_NE(row, nullptr) << "the box's art has no blankcollars clip";
+    auto shown = [&] { return (row->display_flags & swf::kVisible) != 0; };
+    auto collar = [&](int j) {
+        auto* c = dynamic_cast<swf::MovieClip*>(row->getChildByPath("bc" + std::to_string(j)));
+        return c != nullptr ? c->currentLabel() : std::string();
+    };
+    EXPECT_TRUE(shown()) << "the box set up without its collars";
+    EXPECT_EQ(row->current_frame, 1);
+    EXPECT_EQ(collar(0), "Mage");
+    EXPECT_EQ(collar(1), "Fighter");
+    EXPECT_EQ(collar(2), "") << "a collar too many";
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> classes;
+    };
+    for (const Case& c : {Case{"none left", {}}, Case{"three, two alike", {"Hunter", "Jester", "Hunter"}},
+                          Case{"one", {"Colorless"}}, Case{"a full row", {"Fighter", "Hunter", "Mage", "Jester", "Mage", "Fighter"}}}) {
+        SCOPED_TRACE(c.what);
+        collars = c.classes;
+        box->update();
+        EXPECT_EQ(shown(), !c.classes.empty());
+        if (c.classes.empty()) continue;
+        EXPECT_EQ(row->current_frame, int(c.classes.size()) - 1);
+        for (size_t j = 0; j < c.classes.size(); ++j) EXPECT_EQ(collar(int(j)), c.classes[j]) << "collar " << j;
+        EXPECT_EQ(collar(int(c.classes.size())), "") << "a collar too many";
+    }
+}
+
 }  // namespace
 }  // namespace brennic

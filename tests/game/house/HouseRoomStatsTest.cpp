@@ -1,7 +1,8 @@
 // A room of the house as its cats make it, with the demo's house art: what a cat's passives bring
 // ("FurnitureStats") counts in the room's tooltip beside the furniture while the cat stands in the
 // room; the cats' sounds ring with the room's environment while they are in it; and outdoors the
-// cats stand on the lawn at height 0, wherever the strays come in.
+// cats stand on the lawn at height 0, wherever the strays come in. Beside it the status panel's
+// count of cats, the developer's keys and the house's blueprint while the build menu is open.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <string>
 #include <tuple>
 
+#include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -24,6 +26,7 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/house/HouseInventory.h"
 #include "game/view/house/FurnitureBuildingUI.h"
+#include "game/view/house/FurniturePiece.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/PlacementAreas.h"
@@ -220,6 +223,43 @@ TEST(HouseCatSetUp, OutdoorsACatStandsOnTheLawnAtHeightZeroWhereverStraysComeIn)
     }
 }
 
+// While the build menu is open the layout's house and its front show their blueprint, and the
+// house comes back when it closes: by day with its walls of the day, at night with those of the
+// night.
+TEST(HouseBlueprint, TheOpenBuildMenuShowsTheHousesBlueprintAndItsWallsComeBackWhenItCloses) {
+    for (const bool night : {false, true}) {
+        SCOPED_TRACE(night ? "at night" : "by day");
+        // The house's own art: the build menu's buttons are not what is looked at here.
+        house_test::CampaignHouse home({"swfs/house.swf", "swfs/housedrawers.swf", "swfs/storage_drawers.swf", "swfs/statusmenu.swf",
+                                        "swfs/menus.swf", "swfs/prompts.swf", "swfs/ui.swf", "swfs/cats.swf"});
+        ASSERT_NE(home.campaign->house_inventory, nullptr);
+        home.campaign->house_inventory->UnlockUpgrade("Default");
+        home.house->AddComponent<RenderCore>(home.house->create_entity(), 48);
+        home.house->AddComponent<Camera>(home.house->create_entity())->set_main();
+        auto* house = home.house->AddComponent<house::House>(home.house->create_entity());
+        ASSERT_NE(house, nullptr);
+        ASSERT_TRUE(house->init(night, true)) << home.campaign->open_error;
+        ASSERT_NE(house->background, nullptr);
+        ASSERT_NE(house->foreground, nullptr);
+        swf::MovieClip* back = house->background->get_movieclip();
+        swf::MovieClip* front = house->foreground->get_movieclip();
+        ASSERT_TRUE(back != nullptr && front != nullptr);
+        ASSERT_TRUE(back->hasLabel("blueprint") && front->hasLabel("blueprint")) << "the layout's art has no blueprint";
+        auto* builder = home.house->AddComponent<house::FurnitureBuildingUI>(home.house->create_entity());
+        ASSERT_NE(builder, nullptr);
+        for (const bool open : {false, true, false}) {
+            SCOPED_TRACE(open ? "the menu open" : "the menu closed");
+            builder->menu_open = open;
+            house->update();
+            EXPECT_EQ(back->currentLabel(), open ? "blueprint" : "day");
+            EXPECT_EQ(front->currentLabel(), open ? "blueprint" : "day");
+            auto* walls = dynamic_cast<swf::MovieClip*>(house->background->find_child("walls"));
+            ASSERT_NE(walls, nullptr) << "the house's walls are gone";
+            EXPECT_EQ(walls->currentLabel(), night ? "night" : "day");
+        }
+    }
+}
+
 // The house's layout draws the roof line from its left edge over its top to its right edge, and
 // the scene's particles are turned aside there (the demo's roof: (-9, 13), (1, 18), (11, 13)).
 TEST(HouseRoof, TheLayoutsRoofLineTurnsTheWeathersParticlesAside) {
@@ -245,6 +285,38 @@ TEST(HouseRoof, TheLayoutsRoofLineTurnsTheWeathersParticlesAside) {
     EXPECT_LT(rise.normal_x, 0.0);
     EXPECT_GT(fall.normal_y, 0.0);
     EXPECT_GT(fall.normal_x, 0.0);
+}
+
+// The status panel counts the cats in the house: those in a room, the box or the pipe, alive.
+// Cats home from a run stand outdoors beside the box, as strays do, until they are carried in,
+// so they are not counted yet.
+TEST(HouseRoomStats, TheStatusPanelCountsTheLivingCatsInTheHouseButNotThoseWaitingOutdoors) {
+    StatsHome world;
+    world.show_panels();
+    ASSERT_NE(world.home->status_panel, nullptr) << "the house's art has no status panel";
+    world.home->loaded = true;
+    world.home->stray_spawn = {-20.0, 0.0};
+    world.home->next_return_position = {8.0, 0.0};
+    auto shown = [&] {
+        auto* box = dynamic_cast<swf::TextBoxLayout*>(world.home->status_ui->find_child("cats"));
+        return box != nullptr ? box->text : u"(no text box \"cats\")";
+    };
+    HouseCat* inside = world.new_cat({-2.0, 0.0}, false);
+    ASSERT_EQ(inside->area, world.room);
+    HouseCat* back[2] = {};
+    for (HouseCat*& c : back) {
+        c = world.home->AddReturningCat(world.campaign->cat_database->CreateCat(3)->id);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->area, nullptr) << "a cat home from its run came in without being carried";
+    }
+    world.fixed();
+    EXPECT_EQ(shown(), u"1") << "the cats waiting outdoors were counted";
+    world.room->AddCat(back[0]);
+    world.fixed();
+    EXPECT_EQ(shown(), u"2") << "a cat carried into a room was not counted";
+    inside->cat()->flags |= cats::cat_flags::kDied;
+    world.fixed();
+    EXPECT_EQ(shown(), u"1") << "a dead cat was counted";
 }
 
 // The zoom-in control frames the room under the pointer, and that room's sound becomes the
@@ -293,6 +365,72 @@ TEST(HouseFocus, TheFoodKeyGivesAFishAtThePressAndOneAFrameWhileHeld) {
     const int32_t after = inventory->house_food;
     world.fixed(5);
     EXPECT_EQ(inventory->house_food, after);
+}
+
+// The developer's key P drops a dropping in the room under the pointer, one a press: a piece of
+// the house's own on a free cell right above a surface, never on another dropping, and the day's
+// record has it for the night; a room with no free spot left and the lawn get none.
+TEST(HouseFocus, TheDroppingKeyDropsOneOnAFreeFloorOfTheRoomUnderThePointer) {
+    StatsHome world;
+    // A nook of two floor cells beside the den.
+    auto* nook = world.house->AddComponent<house::FurnitureGrid>(world.house->create_entity());
+    nook->init("Nook", 2, 1, {}, true);
+    nook->transform->position = {8.0, -1.0, 0.0};
+    house::HouseDay::Area record;
+    record.name = "Nook";
+    world.home->day.areas.push_back(record);
+    world.home->loaded = true;
+    world.home->camera = world.camera;
+    world.fixed(40);
+    house::HouseInventory* inventory = world.campaign->house_inventory;
+    ASSERT_NE(inventory, nullptr);
+    constexpr int32_t kScancodeP = 19;
+    auto droppings_in = [&](const house::FurnitureGrid* room) {
+        std::vector<house::FurniturePiece*> found;
+        ComponentListRef<house::FurniturePiece> all = world.home->GetSceneComponents<house::FurniturePiece>();
+        for (uint32_t i = 0; i < all.size(); ++i)
+            if (all[i] != nullptr && all[i]->IsPoop() && all[i]->room == room) found.push_back(all[i]);
+        return found;
+    };
+    auto press_at = [&](Vec2D where) {
+        world.point_at(*world.camera, where);
+        world.fixed();
+        world.send(input_test::key(kScancodeP, true));
+        world.fixed(3);
+        world.send(input_test::key(kScancodeP, false));
+        world.fixed();
+    };
+
+    struct Case {
+        const char* what;
+        Vec2D at;
+        size_t in_nook, in_den;
+    };
+    for (const Case& c : {Case{"a press in the nook", {10.0, 0.5}, 1, 0}, Case{"a second press there", {10.0, 0.5}, 2, 0},
+                          Case{"a third with both spots fouled", {10.0, 0.5}, 2, 0},
+                          Case{"a press on the lawn", {30.0, 0.5}, 2, 0}, Case{"a press in the den", {0.0, 2.0}, 2, 1}}) {
+        SCOPED_TRACE(c.what);
+        press_at(c.at);
+        EXPECT_EQ(droppings_in(nook).size(), c.in_nook);
+        EXPECT_EQ(droppings_in(world.room).size(), c.in_den);
+    }
+    const std::vector<house::FurniturePiece*> nook_droppings = droppings_in(nook);
+    ASSERT_EQ(nook_droppings.size(), 2u);
+    std::vector<iVec2D> cells;
+    for (house::FurniturePiece* d : nook_droppings) {
+        const iVec2D cell = d->CellOf(house::kFootprintCentre, house::kFootprintCentre, *nook);
+        cells.push_back(cell);
+        EXPECT_EQ(nook->cells.cell(cell), house::kCellPoop) << "the dropping is not in the room's cells";
+        EXPECT_EQ(nook->cells.cell({cell.x, cell.y - 1}), house::kCellSurface) << "a dropping off the floor";
+        ASSERT_NE(d->entry, nullptr);
+        EXPECT_EQ(d->entry->room, "Nook");
+        EXPECT_EQ(inventory->FindPiece(d->furniture_id), d->entry);
+    }
+    EXPECT_FALSE(cells[0] == cells[1]) << "two droppings on one cell";
+    size_t recorded = 0;
+    for (const FurniturePieceEntry& d : world.home->day.droppings)
+        if (d.room == "Nook") ++recorded;
+    EXPECT_EQ(recorded, 2u) << "the day's record misses the nook's droppings";
 }
 
 }  // namespace
