@@ -2317,6 +2317,7 @@ TEST_F(RunTest, TheRunsEndPutsTheDefaultTilesetBackAndDropsTheChaptersItemPoolAl
     const Case cases[] = {
         {"a lost run, the file's default", "default_tileset street alley { } street { } desert { }", "street", false},
         {"a won run, the file's first tileset", "alley { } desert { }", "alley", true},
+        {"a lost run, a default named by a number", "default_tileset 2 alley { } 2 { } desert { }", "2", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
