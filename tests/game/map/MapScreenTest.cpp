@@ -530,6 +530,38 @@ TEST_F(MapScreenTest, HoldingLeftShiftSkipsANodeOnlyWithDeveloperModeOrTheConsol
 
 // The camera rests on the reachable nodes and the marker, held inside the map's bounds; a map
 // narrower than the view keeps the camera at its middle. Entering a node zooms in on the party.
+// The map takes what the last return brought before it reads the keys: the gains of a return the
+// developer's Space makes set off on the next frame, and that frame's HUD waits for them.
+TEST_F(MapScreenTest, TheGainsOfASpaceReturnFlyInFromTheNextFrame) {
+    SettingsFile settings;
+    settings.save_enabled = false;
+    settings.values["dev_mode"] = "true";
+    engine.context.settings = &settings;
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    s->update();
+    ASSERT_FALSE(s->pending_new_items);
+    const int32_t coins = s->shown_coins;
+    ASSERT_EQ(coins, d->inventory->coins);
+    d->inventory->coins += 3;
+    Control& space = s->FindOrCreateSharedComponent<app::QuilControls>()->get_raw_control(44);
+    for (int loop = 0; loop < kInputLoops; ++loop) {
+        space.previous[loop] = 1.0;
+        space.current[loop] = 0.0;
+    }
+    s->update();
+    for (int loop = 0; loop < kInputLoops; ++loop) space.previous[loop] = 0.0;
+    EXPECT_TRUE(s->pending_new_items) << "the return asks for its gains";
+    EXPECT_EQ(s->shown_coins, coins) << "none set off on the frame of the key";
+    EXPECT_TRUE(s->IsInputBlocked(true));
+    s->update();
+    EXPECT_FALSE(s->pending_new_items);
+    EXPECT_EQ(s->shown_coins, coins + 3) << "they set off on the next";
+    EXPECT_TRUE(s->icons_flying());
+    engine.context.settings = nullptr;
+}
+
 TEST_F(MapScreenTest, TheCameraStaysInTheMapsBoundsAndZoomsIntoTheNodeBeingEntered) {
     QuilDirector* d = on_map("walk.ruk");
     MapScreen* s = screen(*d);
