@@ -25,9 +25,11 @@ struct ChosenTileset {
 std::shared_ptr<TilesetContent> TilesetContent::from(const RukObject& root) {
     auto t = std::make_shared<TilesetContent>();
     t->tilesets = root;
+    // As every text the game reads from its data: a number or a truth value names by its text.
     const RukObject& chosen = root.child("default_tileset");
-    if (chosen.type == RukObject::Type::String) {
-        t->default_tileset = chosen.get_string();
+    if (chosen.type == RukObject::Type::String || chosen.type == RukObject::Type::Number ||
+        chosen.type == RukObject::Type::Bool) {
+        t->default_tileset = chosen.get_string_or("");
     } else {
         for (const RukObject& child : root.children) {
             if (child.name == "default_tileset") continue;

@@ -20,7 +20,8 @@ class TilesetContent {
 public:
     // By tileset name; each tileset a table of generic name -> name to use.
     RukObject tilesets;
-    // "default_tileset", else the first tileset's name, else empty.
+    // The text of "default_tileset" (a number or truth value by its text), else the first
+    // tileset's name, else empty.
     std::string default_tileset;
 
     static std::shared_ptr<TilesetContent> load(ContentErrors& errors);

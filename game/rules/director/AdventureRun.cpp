@@ -277,6 +277,12 @@ int32_t QuilDirector::CountGlobalTag(const std::string& tag) const {
 
 bool QuilDirector::HasGlobalTag(const std::string& tag) const { return CountGlobalTag(tag) > 0; }
 
+double QuilDirector::GetPartyLuckBonus() {
+    double luck = 0.0;
+    for (const cats::CatData* cat : GetAdventureCats()) luck += (cat->GetStats().lck - 5) * 0.1;
+    return luck;
+}
+
 void QuilDirector::WearRunItems(bool went_far) {
     // The items of GetAdventureItems, reached for writing: what the party wears, then the backpack.
     if (cat_database != nullptr)
@@ -529,8 +535,9 @@ void QuilDirector::LoadNextMap(const std::string& map_file) {
     if (director == nullptr) return;
     CompleteChapterProgress();
     if (director->GetScene("Map") != nullptr) director->DestroyScene("Map");
-    reverb_name = "map";
-    view()->set_reverb(*this, reverb_name);
+    // Coming from a world event the event's layer is playing; the intro is heard over the map's.
+    view()->music_cue(*this, "layer:1");
+    SetReverb("map");
     const RukObject& map = run_ruk("data/maps/" + map_file);
     view()->music_cue(*this, "map:" + map.child("music").get_string_or(""));
     const std::string intro = map.child("intro_cutscene").get_string_or("none");
@@ -548,8 +555,10 @@ void QuilDirector::LoadNextMap(const std::string& map_file) {
             if (q == nullptr) return;
             q->weathers.clear();
             q->next_fight_effects.clear();
-            if (q->troll_engine) q->troll_engine->StartChapter();
             q->StartChapterMap(map_file, true);
+            q->view()->music_cue(*q, "layer:1");
+            q->SetReverb("map");
+            if (q->troll_engine) q->troll_engine->StartChapter();
             q->SaveAdventure();
         });
     };

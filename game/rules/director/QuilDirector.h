@@ -293,6 +293,8 @@ public:
     std::u16string GetTeamName(bool prefer_cat);
     bool IsTeamNameSingular(bool prefer_cat);
     std::vector<const cats::CatData*> GetAdventureCats();
+    // The party's luck: (effective luck - 5) x 0.1 of each party cat, the fallen included, summed.
+    double GetPartyLuckBonus();
     // The place's reverb: the preset of that name from the reverb table, kept as the one in use.
     void SetReverb(const std::string& preset);
     // The chapter's ambience loop, unless a weather of the run brings its own (the last one that

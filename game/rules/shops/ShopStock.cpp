@@ -119,9 +119,7 @@ std::string assign_slots(const std::string& shop, const RukObject& definition, s
 
 double shop_luck(QuilDirector& director, bool house_shop) {
     if (house_shop) return 0.0;
-    double luck = director.GetRewardModifiers().item_luck_bonus;
-    for (const cats::CatData* cat : director.GetAdventureCats()) luck += (cat->GetStats().lck - 5) * 0.1;
-    return luck;
+    return director.GetRewardModifiers().item_luck_bonus + director.GetPartyLuckBonus();
 }
 
 }  // namespace brennic::shops

@@ -242,8 +242,14 @@ std::vector<cats::CatData> developer_party(director::QuilDirector* campaign, int
         campaign->use_winning_teams = false;
     }
     const int32_t level_ups = campaign != nullptr ? campaign->debug_level_ups : 0;
+    const int32_t mutation = campaign != nullptr ? campaign->debug_mutation : 0;
     if (team_type < 0 || team_type > kLastTeamType) team_type = 0;
-    for (int32_t i = 0; i < count; ++i) party.emplace_back().Randomize(3, true);
+    // Each cat is mutated as it is made, as the director's own developer team is.
+    for (int32_t i = 0; i < count; ++i) {
+        cats::CatData& cat = party.emplace_back();
+        cat.Randomize(3, true);
+        if (mutation != 0) cat.base_stats.mutate(mutation, 0, 3, 7, true);
+    }
     std::vector<cats::CatData*> team;
     for (cats::CatData& cat : party) team.push_back(&cat);
     for (auto& [cat, class_name] : director::AssignTeamClasses(team, team_type, thread_random))

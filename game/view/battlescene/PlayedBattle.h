@@ -103,8 +103,8 @@ TacticsTest* set_up_played_battle(Scene& scene, PlayedBattleServices& services, 
 
 // The party of a developer start: a team the save kept from a won run when the campaign asks for
 // one and has one, else `count` new cats given the classes of the team type (0 to 3; any other
-// number gives 0) with their kits, each levelled up `debug_level_ups` times (none without a
-// campaign). From the thread's rules stream.
+// number gives 0) with their kits, their stats mutated by `debug_mutation` and each levelled up
+// `debug_level_ups` times (neither without a campaign). From the thread's rules stream.
 std::vector<cats::CatData> developer_party(director::QuilDirector* campaign, int32_t team_type, int32_t count);
 
 // Sets the director up to play a battle of `level` with the team of `team_file` (with the

@@ -882,13 +882,9 @@ void MapScreen::update() {
             }
         }
     }
-    if (marker != nullptr && marker->next_node == nullptr && skip_allowed())
-        if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>();
-            controls != nullptr && controls->get_raw_control(kScancodeSpace).just_released())
-            OnReturnToMap();
-    if (marker != nullptr && (nemesis == nullptr || (nemesis->next_node == nullptr && nemesis->destination == nullptr)))
-        marker->frozen = false;
-    update_camera(dt);
+    // What the last return brought is taken before this frame's keys: a return the developer's
+    // Space makes here sets its gains off on the next frame, and an unlock already waiting is
+    // shown before that return blocks the map.
     if (pending_new_items && d != nullptr && !d->party.empty()) {
         process_newinventory_items();
         pending_new_items = false;
@@ -896,6 +892,13 @@ void MapScreen::update() {
     // An unlock that may be seen at once is shown over the waiting map.
     if (d != nullptr && d->progression != nullptr && !IsInputBlocked(true))
         d->progression->ShowPendingUnlockPopup(true, owning_scene());
+    if (marker != nullptr && marker->next_node == nullptr && skip_allowed())
+        if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>();
+            controls != nullptr && controls->get_raw_control(kScancodeSpace).just_released())
+            OnReturnToMap();
+    if (marker != nullptr && (nemesis == nullptr || (nemesis->next_node == nullptr && nemesis->destination == nullptr)))
+        marker->frozen = false;
+    update_camera(dt);
     if (!IsInputBlocked(true)) update_hud();
     update_party_pages();
     update_weathers();

@@ -122,6 +122,7 @@ public:
     }
     std::string map_music(QuilDirector& d) override { return menus::GameDirectorView().map_music(d); }
     bool map_at_final_boss(QuilDirector& d) override { return menus::GameDirectorView().map_at_final_boss(d); }
+    bool map_boss_completed(QuilDirector& d) override { return menus::GameDirectorView().map_boss_completed(d); }
     // The director's music and ambience play as the game's view plays them.
     void music_cue(QuilDirector& d, const std::string& what) override { music::play_music_cue(d, what); }
     void set_ambience(QuilDirector& d, const std::string& name) override { music::play_ambience(d, name); }
@@ -530,6 +531,38 @@ TEST_F(MapScreenTest, HoldingLeftShiftSkipsANodeOnlyWithDeveloperModeOrTheConsol
 
 // The camera rests on the reachable nodes and the marker, held inside the map's bounds; a map
 // narrower than the view keeps the camera at its middle. Entering a node zooms in on the party.
+// The map takes what the last return brought before it reads the keys: the gains of a return the
+// developer's Space makes set off on the next frame, and that frame's HUD waits for them.
+TEST_F(MapScreenTest, TheGainsOfASpaceReturnFlyInFromTheNextFrame) {
+    SettingsFile settings;
+    settings.save_enabled = false;
+    settings.values["dev_mode"] = "true";
+    engine.context.settings = &settings;
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    s->update();
+    ASSERT_FALSE(s->pending_new_items);
+    const int32_t coins = s->shown_coins;
+    ASSERT_EQ(coins, d->inventory->coins);
+    d->inventory->coins += 3;
+    Control& space = s->FindOrCreateSharedComponent<app::QuilControls>()->get_raw_control(44);
+    for (int loop = 0; loop < kInputLoops; ++loop) {
+        space.previous[loop] = 1.0;
+        space.current[loop] = 0.0;
+    }
+    s->update();
+    for (int loop = 0; loop < kInputLoops; ++loop) space.previous[loop] = 0.0;
+    EXPECT_TRUE(s->pending_new_items) << "the return asks for its gains";
+    EXPECT_EQ(s->shown_coins, coins) << "none set off on the frame of the key";
+    EXPECT_TRUE(s->IsInputBlocked(true));
+    s->update();
+    EXPECT_FALSE(s->pending_new_items);
+    EXPECT_EQ(s->shown_coins, coins + 3) << "they set off on the next";
+    EXPECT_TRUE(s->icons_flying());
+    engine.context.settings = nullptr;
+}
+
 TEST_F(MapScreenTest, TheCameraStaysInTheMapsBoundsAndZoomsIntoTheNodeBeingEntered) {
     QuilDirector* d = on_map("walk.ruk");
     MapScreen* s = screen(*d);
@@ -1496,6 +1529,48 @@ TEST_F(MapScreenTest, TheReturnCountsTheBossOfABossNodeOnceAndRunsTheNodesUnlock
         d->ReturnToMap(false, false);
     }
     EXPECT_EQ(p.FindCompletionRecord("any", "checks")->count, 1) << "counted once";
+}
+
+// A run that ends in defeat still books its chapter when the party had beaten the chapter's boss;
+// a boss fight lost is no boss beaten, though the party entered the boss's node.
+TEST_F(MapScreenTest, ARunLostAtItsBossBooksNoChapterButOneAbandonedAfterTheBossDoes) {
+    write("data/maps/checks.ruk", "graphics MapArt_Tutorial act 1 chapter_id checks levels { folder alley boss [boss] } "
+                                  "nodes { gate { type enter } first_fight { type battle level alley } "
+                                  "boss { type boss level alley } home { type home } }");
+    write("levels/alley/boss/king.lvl", "");
+    for (const bool beaten : {false, true}) {
+        SCOPED_TRACE(beaten ? "abandoned after the boss" : "lost at the boss");
+        QuilDirector* d = on_map("checks.ruk");
+        MapScreen* s = screen(*d);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+        GlobalProgressionData& p = *d->progression;
+        p.progression_unlocks = RukObject::load_from_text("checks_done { complete_chapter checks queue_cutscene_day done_scene }");
+        p.queued_day_cutscenes.clear();
+        MapNode* boss = node(*d, "boss");
+        s->marker->place_on(boss);
+        {
+            auto work = engine.use_streams();
+            s->EnterNode(boss);
+        }
+        ASSERT_TRUE(s->entering_node) << "its fight begins";
+        ASSERT_EQ(d->troll_engine->chapter_node_visits[size_t(MapNodeType::boss)], 1) << "the boss's node was entered";
+        if (beaten) {
+            auto work = engine.use_streams();
+            d->ReturnToMap(false, false);
+        }
+        ASSERT_EQ(boss->cleared, beaten);
+        {
+            auto work = engine.use_streams();
+            d->FinishAdventure();
+        }
+        EXPECT_EQ(p.queued_day_cutscenes, beaten ? std::vector<std::string>{"done_scene"} : std::vector<std::string>{});
+        d->destroy_entity();
+        for (const char* name : {"Map", "Battle", "House"})
+            if (engine.GetScene(name) != nullptr) engine.DestroyScene(name);
+        engine.update();
+        view = MapView();
+    }
 }
 
 // A developer's run back on the map at the act's final boss keeps its party as a winning team;

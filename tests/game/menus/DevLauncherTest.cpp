@@ -428,6 +428,30 @@ TEST(DevLauncher, EveryDeveloperBattleBringsANewPartyOfTheLaunchersSizeAndType) 
     }
 }
 
+// The developer's mutation shifts the stats of every new cat of a developer battle's party, as it
+// does those of the director's own developer team: the same first cat without it has that many
+// points fewer, none of its stats higher (the draws of the mutation make the later cats others).
+TEST(DevLauncher, ADeveloperBattlesPartyTakesTheDevelopersMutation) {
+    Launcher l({}, {}, true);
+    ASSERT_NE(l.campaign, nullptr);
+    std::vector<std::vector<cats::CatData>> parties;
+    for (const int32_t mutation : {0, 2}) {
+        l.campaign->debug_mutation = mutation;
+        l.director->seed_random(7);
+        auto streams = l.director->use_streams();
+        parties.push_back(battlescene::developer_party(l.campaign, 1, 3));
+        ASSERT_EQ(parties.back().size(), 3u);
+    }
+    const cats::CatStats& plain = parties[0][0].base_stats;
+    const cats::CatStats& mutated = parties[1][0].base_stats;
+    EXPECT_EQ(parties[1][0].name, parties[0][0].name) << "the same cat";
+    EXPECT_EQ(mutated.sum(), plain.sum() + 2);
+    for (int i = 0; i < cats::CatStats::kCount; ++i) {
+        EXPECT_GE(mutated[i], plain[i]) << "stat " << i;
+        EXPECT_LE(mutated[i], 7) << "stat " << i;
+    }
+}
+
 // "auto_fuzz_test" on: at its first step the launcher hands over to endless automatic play of
 // every level, and goes; a play already running is not doubled.
 TEST(DevLauncher, TheAutomaticFuzzTestHandsOverToAutomaticPlayAtTheFirstStep) {

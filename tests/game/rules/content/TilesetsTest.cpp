@@ -60,6 +60,11 @@ TEST(Tilesets, ADirectorStartsInTheDefaultTilesetUntilItChoosesAnother) {
         {"default_tileset meadow alley { debris Cans } meadow { debris Leaves }", "meadow"},
         // Without a default, the first tileset.
         {"alley { debris Cans } meadow { debris Leaves }", "alley"},
+        // A number or a truth value names a tileset by its text; a table names none.
+        {"default_tileset 2 alley { debris Cans } 2 { debris Rubble } meadow { debris Leaves }", "2"},
+        {"default_tileset 2.50 alley { debris Cans } 2.50 { debris Rubble } meadow { debris Leaves }", "2.50"},
+        {"default_tileset true alley { debris Cans } true { debris Rubble } meadow { debris Leaves }", "true"},
+        {"default_tileset { meadow 1 } alley { debris Cans } meadow { debris Leaves }", "alley"},
         {"", ""},
     };
     for (const Row& r : rows) {
@@ -101,6 +106,7 @@ TEST_F(TilesetFiles, ABrokenTilesetsFileIsLeftOutWithAMessageNamingIt) {
         {"alley Pigeon\n", "data/tilesets.ruk: key \"alley\": is not a tileset"},
         {"default_tileset rooftop\nalley { Crow Rook }\n",
          "data/tilesets.ruk: key \"default_tileset\": names no tileset"},
+        {"default_tileset 3\nalley { Crow Rook }\n", "data/tilesets.ruk: key \"default_tileset\": names no tileset"},
     };
     for (const Row& r : rows) {
         std::ofstream(root_ / "data/tilesets.ruk") << r.text;

@@ -27,11 +27,13 @@
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/GameContent.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/shops/ShopStock.h"
 #include "game/rules/content/DirectorPools.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/HouseBossSaveScumCutscene.h"
 #include "tests/common/WarningCapture.h"
+#include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "tests/game/support/DataFolder.h"
 #include "util/diagnostics/Logger.h"
@@ -2305,6 +2307,106 @@ TEST_F(RunTest, TheRunsOtherCutscenesComeThroughTheFadeAndOnlyAChaptersIntroKeep
     }
 }
 
+// Moving on to the next chapter puts the map's music layer on before the chapter's intro plays
+// (a world event that moves the party on was playing its own), and once the title card is up the
+// new map starts on it with the chapter's weathers, coming fights' effects and chapter counts
+// gone, and the run is saved there. A title card that cannot start leaves the run as it was.
+TEST_F(RunTest, TheNextChapterStartsOnTheMapsLayerWithTheChaptersOwnStateClearedAndIsSaved) {
+    write("data/maps/cave.ruk", "intro_cutscene cave_intro music cave");
+    use_root(root_.string());
+    for (const bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "the transition layer is busy" : "the title card starts");
+        view = RecordingView();
+        QuilDirector* d = begun("steamcampaign02.sav");
+        d->party = {d->cat_database->CreateCat(0)->id};
+        d->weathers = {"Rain"};
+        d->next_fight_effects.push_back({RukObject::load_from_text("Haste { amount 2 }"), 1});
+        TrollEngine& troll = *d->troll_engine;
+        troll.RecordNodeEntered(kNodeBattle);
+        troll.RecordNodeEntered(kNodeHard);
+        troll.happening_given = troll.fate_rolled = true;
+        view.music = {"layer:2"};
+        d->LoadNextMap("cave.ruk");
+        EXPECT_EQ(view.music, (std::vector<std::string>{"layer:2", "layer:1", "map:cave"}))
+            << "the map's layer, then the chapter's music, before the intro";
+        ASSERT_EQ(view.cutscenes.size(), 1u);
+        EXPECT_TRUE(view.places.empty()) << "nothing starts before the intro ends";
+        EXPECT_EQ(d->weathers, std::vector<std::string>{"Rain"});
+        view.busy = busy;
+        view.cutscenes[0].on_end();
+        ByteStream saved;
+        if (busy) {
+            EXPECT_TRUE(view.places.empty());
+            EXPECT_EQ(d->weathers, std::vector<std::string>{"Rain"});
+            EXPECT_EQ(troll.chapter_nodes_entered, 2);
+            EXPECT_TRUE(troll.happening_given);
+            EXPECT_FALSE(d->save.database.LoadBlob("files", "adventure_state", saved));
+        } else {
+            ASSERT_EQ(view.transitions.size(), 1u);
+            EXPECT_EQ(view.transitions[0].name, "ChapterIntro");
+            EXPECT_EQ(view.transitions[0].chapter_map, "data/maps/cave.ruk");
+            ASSERT_EQ(view.places, std::vector<Place>{Place::Map});
+            EXPECT_EQ(view.last_args.name, "cave.ruk");
+            EXPECT_EQ(view.music.back(), "layer:1") << "the new map is on the map's layer";
+            EXPECT_EQ(view.music.size(), 4u);
+            EXPECT_TRUE(d->weathers.empty());
+            EXPECT_TRUE(d->next_fight_effects.empty());
+            EXPECT_EQ(troll.chapter_nodes_entered, 0);
+            EXPECT_EQ(troll.adventure_nodes_entered, 2) << "the run's own count goes on";
+            EXPECT_EQ(troll.chapter_node_visits[size_t(kNodeHard)], 0);
+            EXPECT_FALSE(troll.happening_given);
+            EXPECT_FALSE(troll.fate_rolled);
+            EXPECT_TRUE(d->save.database.LoadBlob("files", "adventure_state", saved)) << "the run is saved on the new map";
+        }
+        d->destroy_entity();
+        engine.update();
+        std::filesystem::remove(slot_path("steamcampaign02.sav"));
+    }
+}
+
+// Luck and disorders are the whole party's while a cat is on the run: a shop on the way rolls
+// with the difficulty's item luck and every party cat's luck as its passives make it, the fallen
+// included, and a house shop with none; a spiteful cat on the run is cheered by every disorder of
+// the party, one at home by its own only.
+TEST_F(RunTest, AShopRollsWithThePartysLuckAndASpitefulCatOnTheRunCountsThePartysDisorders) {
+    test::InstalledContent content;
+    content->passive_definitions = RukObject::load_from_text(
+        "Lucky { stats { lck 2 } } Spite { schadenfreude_scaled_stats { cha 1 } } Gloomy { } Grumpy { }");
+    QuilDirector* d = begun("steamcampaign02.sav");
+    d->current_day = 20;
+    fix_difficulty(*d, 1);
+    auto grown = [&](int32_t luck) {
+        cats::CatData* cat = d->cat_database->CreateCat(0);
+        cat->birth_day = 0;
+        cat->base_stats.lck = luck;
+        return cat;
+    };
+    cats::CatData* charmed = grown(5);
+    charmed->abilities.passive_slots[cats::CatAbilitySlots::kPassive0] = {"Lucky", 1};
+    cats::CatData* spiteful = grown(8);
+    spiteful->abilities.passive_slots[cats::CatAbilitySlots::kPassive0] = {"Spite", 1};
+    spiteful->abilities.passive_slots[cats::CatAbilitySlots::kDisorder0] = {"Gloomy", 1};
+    cats::CatData* fallen = grown(3);
+    fallen->carried_state.dead = true;
+    fallen->abilities.passive_slots[cats::CatAbilitySlots::kDisorder0] = {"Gloomy", 1};
+    fallen->abilities.passive_slots[cats::CatAbilitySlots::kDisorder1] = {"Grumpy", 1};
+    cats::CatData* at_home = grown(9);
+    d->party = {charmed->id, spiteful->id, fallen->id};
+    d->reserve = {at_home->id};
+    // Difficulty 1's item luck 5 x 0.1; the cats (7 - 5) + (8 - 5) + (3 - 5), x 0.1.
+    EXPECT_NEAR(d->GetPartyLuckBonus(), 0.3, 1e-9);
+    EXPECT_NEAR(shops::shop_luck(*d, false), 0.8, 1e-9);
+    EXPECT_EQ(shops::shop_luck(*d, true), 0.0);
+    const int32_t cha = spiteful->base_stats.cha;
+    EXPECT_EQ(spiteful->GetStats().cha, cha + 3) << "its own disorder and the fallen cat's two";
+    d->party = {charmed->id};
+    EXPECT_EQ(spiteful->GetStats().cha, cha + 1) << "off the run only its own counts";
+    EXPECT_NEAR(shops::shop_luck(*d, false), 0.7, 1e-9);
+    d->destroy_entity();
+    engine.update();
+    std::filesystem::remove(slot_path("steamcampaign02.sav"));
+}
+
 // However a run ends, at home the battles draw in the content's default tileset again and the
 // last chapter's item pool aliases lead the pools' names nowhere.
 TEST_F(RunTest, TheRunsEndPutsTheDefaultTilesetBackAndDropsTheChaptersItemPoolAliases) {
@@ -2317,6 +2419,7 @@ TEST_F(RunTest, TheRunsEndPutsTheDefaultTilesetBackAndDropsTheChaptersItemPoolAl
     const Case cases[] = {
         {"a lost run, the file's default", "default_tileset street alley { } street { } desert { }", "street", false},
         {"a won run, the file's first tileset", "alley { } desert { }", "alley", true},
+        {"a lost run, a default named by a number", "default_tileset 2 alley { } 2 { } desert { }", "2", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
