@@ -26,6 +26,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseInventory.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/debug/DeveloperKeys.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/dialogue/TutorialDrivers.h"
 #include "game/view/house/FurnitureBuildingUI.h"
@@ -550,7 +551,8 @@ void House::take_input(CatPlacementArea* hovered) {
         // The developer's keys: a fish and a coin at a press, and one a frame while held; a dropping
         // in the room under the pointer at a press.
         QuilDirector* d = campaign();
-        if (ControlSet* keys = FindComponentInAnyScene<ControlSet>(); keys != nullptr && d != nullptr && d->house_inventory != nullptr) {
+        if (ControlSet* keys = FindComponentInAnyScene<ControlSet>();
+            keys != nullptr && d != nullptr && d->house_inventory != nullptr && debug::developer_keys_allowed(*this)) {
             const auto repeats = [](Control& key) { return key.just_pressed() || (key.is_down() && key.held_at_least(0.5)); };
             if (repeats(keys->get_key_control('f'))) ++d->house_inventory->house_food;
             if (repeats(keys->get_key_control('c'))) ++d->house_inventory->house_gold;

@@ -18,7 +18,7 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
-#include "engine/DebugTools/DebugConsole.h"
+#include "game/view/debug/DeveloperKeys.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
@@ -518,12 +518,7 @@ bool MapScreen::arrive(MapNode* node) {
     return true;
 }
 
-bool MapScreen::skip_allowed() const {
-    if (director == nullptr) return false;
-    if (director->context.settings != nullptr && director->context.settings->get_bool("dev_mode", false, false)) return true;
-    auto* console = FindComponentInAnyScene<DebugConsole>();
-    return console != nullptr && console->enabled;
-}
+bool MapScreen::skip_allowed() const { return director != nullptr && debug::developer_keys_allowed(*this); }
 
 void MapScreen::EnterNode(MapNode* node) {
     director::QuilDirector* d = campaign();

@@ -50,8 +50,8 @@ using program_test::SyntheticHand;
 constexpr const char* kKind = "Basket";
 constexpr const char* kLargeRoom = "Floor1_Large";
 constexpr const char* kSmallRoom = "Floor1_Small";
-// The build drawer's tab, closed and open; the sign; the night card's OK; a spot of the drawer.
-constexpr float kTabClosed[2] = {24, 200}, kTabOpen[2] = {324, 200}, kSign[2] = {1120, 640}, kCardOk[2] = {640, 672};
+// The build drawer's tab, closed and open; the sign; a spot of the drawer.
+constexpr float kTabClosed[2] = {24, 200}, kTabOpen[2] = {324, 200}, kSign[2] = {1120, 640};
 constexpr float kDrawerSpot[2] = {150, 400};
 
 using program_test::house_of;
@@ -276,11 +276,7 @@ private:
                 }
                 break;
             case 12:
-                if (live("Interstitial") && calm && waited(50)) {
-                    ++cards_;
-                    click(kCardOk[0], kCardOk[1]);
-                    --step_;
-                } else if (!live("Interstitial") && house_runs && calm && cards_ > 0 && waited(60)) {
+                if (past_the_night_cards(d, house_runs, calm)) {
                     results_["night cards played"] = ok(campaign->current_day == day_before_ + 1, std::to_string(campaign->current_day).c_str());
                     // The basket's comfort (2) counts in the room it was moved to, the day after too.
                     const double comfort = small_room_comfort(h);
@@ -371,7 +367,6 @@ private:
     int drag_step_ = 0;
     int64_t day_before_ = 0;
     double comfort_before_ = 0.0;
-    int cards_ = 0;
 };
 
 // After the restart: the house opens with the basket where it was put up last.

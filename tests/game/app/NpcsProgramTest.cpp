@@ -49,9 +49,9 @@ namespace {
 using program_test::ProgramRun;
 using program_test::SyntheticHand;
 
-// On the interface screen: the sign, the night card's OK, the map's tab while closed, and
-// Tracy's button on the open map (the drawer slides in by its width).
-constexpr float kSign[2] = {1120, 640}, kCardOk[2] = {640, 672}, kMapTab[2] = {24, 380};
+// On the interface screen: the sign, the map's tab while closed, and Tracy's button on the open
+// map (the drawer slides in by its width).
+constexpr float kSign[2] = {1120, 640}, kMapTab[2] = {24, 380};
 constexpr float kMapTabOpen[2] = {float(24 + npcs::NPCMapDrawer::kOpenPosition), 380};
 constexpr float kTracy[2] = {float(-430 + npcs::NPCMapDrawer::kOpenPosition), 560};
 constexpr float kTrash[2] = {float(-860 + npcs::NPCMapDrawer::kOpenPosition), 400};
@@ -125,11 +125,7 @@ private:
                 }
                 break;
             case 5:
-                if (live("Interstitial") && calm && waited(50)) {
-                    ++cards_;
-                    click(kCardOk[0], kCardOk[1]);
-                    --step_;
-                } else if (!live("Interstitial") && house_runs && calm && cards_ > 0 && waited(60) && map != nullptr) {
+                if (past_the_night_cards(d, house_runs, calm) && map != nullptr) {
                     results_["night cards played"] = ok(campaign->current_day == day_before_ + 1, std::to_string(campaign->current_day).c_str());
                     const auto& npcs = campaign->progression->npcs;
                     results_["moved in"] = ok(npcs[director::NPC::Tracy].unlocked && npcs[director::NPC::Frank].unlocked, "not yet");
@@ -317,7 +313,6 @@ private:
     int32_t favor_before_ = 0;
     bool kept_ = false;
     int64_t day_before_ = 0;
-    int cards_ = 0;
 };
 
 class NpcsProgram : public ProgramRun {};

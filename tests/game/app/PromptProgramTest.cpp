@@ -46,8 +46,6 @@ using program_test::house_of;
 
 // The question's buttons on the interface screen.
 constexpr float kYes[2] = {520, 440}, kNo[2] = {760, 440};
-// The night card's OK.
-constexpr float kCardOk[2] = {640, 672};
 
 class PromptProbe : public program_test::HouseHand {
 public:
@@ -126,14 +124,7 @@ private:
                 }
                 break;
             case 5:
-                // The cards of the night, one after the other.
-                if (live("Interstitial") && calm && waited(50)) {
-                    ++cards_;
-                    click(kCardOk[0], kCardOk[1]);
-                    --step_;
-                } else if (!live("Interstitial") && house_runs && calm && cards_ > 0 && !h->night && waited(60)) {
-                    advance();
-                }
+                if (past_the_night_cards(d, house_runs, calm)) advance();
                 break;
             case 6:
                 if (house_runs && calm && waited(40)) {
@@ -218,7 +209,6 @@ private:
     std::string shot_;
     bool popup_seen_ = false;
     int64_t runner_ = -1;
-    int cards_ = 0;
 };
 
 class PromptProgram : public ProgramRun {};

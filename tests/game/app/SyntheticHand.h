@@ -280,6 +280,20 @@ protected:
         return true;
     }
     static constexpr float kPopupOk[2] = {640, 470};
+    // One frame of a step that reads the night's cards as a player does: a card that has stood a
+    // while is let go with its OK (the step stays where it is). True once the cards are over and
+    // the next day's house has run a while.
+    bool past_the_night_cards(Director& d, bool house_runs, bool calm) {
+        const bool cards_shown = d.GetLiveScene("Interstitial") != nullptr;
+        if (cards_shown && calm && waited(50)) {
+            ++night_cards_;
+            click(kNightCardOk[0], kNightCardOk[1]);
+            --step_;
+            return false;
+        }
+        return !cards_shown && house_runs && calm && night_cards_ > 0 && waited(60);
+    }
+    static constexpr float kNightCardOk[2] = {640, 672};
 
     // The guide's sequences heard so far, comma-separated.
     std::string heard() const {
@@ -307,6 +321,7 @@ private:
     std::vector<std::string> heard_;
     int64_t guide_since_ = -1;
     int64_t popup_since_ = -1;
+    int night_cards_ = 0;
     PlatformEvent pending_up_;
     int64_t release_at_ = -1;
     int64_t last_frame_ = -1;

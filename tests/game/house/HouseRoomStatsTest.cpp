@@ -32,6 +32,7 @@
 #include "game/view/house/PlacementAreas.h"
 #include "game/view/particles/GameParticleScripts.h"
 #include "tests/game/house/CampaignHouse.h"
+#include "tests/common/HeldSettings.h"
 #include "tests/engine/input/InputWorld.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
@@ -223,6 +224,17 @@ TEST(HouseCatSetUp, OutdoorsACatStandsOnTheLawnAtHeightZeroWhereverStraysComeIn)
     }
 }
 
+// The house a campaign starts with, set up on the house scene with a camera by day or at night;
+// null when it could not be set up.
+house::House* first_house(house_test::CampaignHouse& home, bool night) {
+    if (home.campaign->house_inventory == nullptr) return nullptr;
+    home.campaign->house_inventory->UnlockUpgrade("Default");
+    home.house->AddComponent<RenderCore>(home.house->create_entity(), 48);
+    home.house->AddComponent<Camera>(home.house->create_entity())->set_main();
+    auto* house = home.house->AddComponent<house::House>(home.house->create_entity());
+    return house != nullptr && house->init(night, true) ? house : nullptr;
+}
+
 // While the build menu is open the layout's house and its front show their blueprint, and the
 // house comes back when it closes: by day with its walls of the day, at night with those of the
 // night.
@@ -232,13 +244,8 @@ TEST(HouseBlueprint, TheOpenBuildMenuShowsTheHousesBlueprintAndItsWallsComeBackW
         // The house's own art: the build menu's buttons are not what is looked at here.
         house_test::CampaignHouse home({"swfs/house.swf", "swfs/housedrawers.swf", "swfs/storage_drawers.swf", "swfs/statusmenu.swf",
                                         "swfs/menus.swf", "swfs/prompts.swf", "swfs/ui.swf", "swfs/cats.swf"});
-        ASSERT_NE(home.campaign->house_inventory, nullptr);
-        home.campaign->house_inventory->UnlockUpgrade("Default");
-        home.house->AddComponent<RenderCore>(home.house->create_entity(), 48);
-        home.house->AddComponent<Camera>(home.house->create_entity())->set_main();
-        auto* house = home.house->AddComponent<house::House>(home.house->create_entity());
-        ASSERT_NE(house, nullptr);
-        ASSERT_TRUE(house->init(night, true)) << home.campaign->open_error;
+        house::House* house = first_house(home, night);
+        ASSERT_NE(house, nullptr) << home.campaign->open_error;
         ASSERT_NE(house->background, nullptr);
         ASSERT_NE(house->foreground, nullptr);
         swf::MovieClip* back = house->background->get_movieclip();
@@ -265,14 +272,8 @@ TEST(HouseBlueprint, TheOpenBuildMenuShowsTheHousesBlueprintAndItsWallsComeBackW
 TEST(HouseRoof, TheLayoutsRoofLineTurnsTheWeathersParticlesAside) {
     house_test::CampaignHouse home({"swfs/house.swf", "swfs/furniture.swf", "swfs/housedrawers.swf", "swfs/storage_drawers.swf",
                                     "swfs/statusmenu.swf", "swfs/menus.swf", "swfs/prompts.swf", "swfs/ui.swf", "swfs/cats.swf"});
-    // The house a campaign starts with.
-    ASSERT_NE(home.campaign->house_inventory, nullptr);
-    home.campaign->house_inventory->UnlockUpgrade("Default");
-    home.house->AddComponent<RenderCore>(home.house->create_entity(), 48);
-    home.house->AddComponent<Camera>(home.house->create_entity())->set_main();
-    auto* house = home.house->AddComponent<house::House>(home.house->create_entity());
-    ASSERT_NE(house, nullptr);
-    ASSERT_TRUE(house->init(false, true)) << home.campaign->open_error;
+    house::House* house = first_house(home, false);
+    ASSERT_NE(house, nullptr) << home.campaign->open_error;
     const auto* roof = house->FindSceneComponent<particles::ParticleLineColliders>();
     ASSERT_NE(roof, nullptr) << "the house has no roof line";
     ASSERT_EQ(roof->lines.size(), 2u);
@@ -341,9 +342,11 @@ TEST(HouseFocus, TheZoomControlsFrameTheRoomUnderThePointerAndTheWholeHouseAgain
 }
 
 // The developer's key F gives a fish at the press and one a frame once it has been held half a
-// second; let go, it gives no more.
+// second; let go, it gives no more. Outside developer mode it gives nothing.
 TEST(HouseFocus, TheFoodKeyGivesAFishAtThePressAndOneAFrameWhileHeld) {
+    test::HeldSettings settings;
     StatsHome world;
+    world.director->context.settings = &settings;
     world.home->loaded = true;
     world.home->camera = world.camera;
     world.fixed(2);
@@ -351,6 +354,13 @@ TEST(HouseFocus, TheFoodKeyGivesAFishAtThePressAndOneAFrameWhileHeld) {
     ASSERT_NE(inventory, nullptr);
     const int32_t before = inventory->house_food;
     constexpr int32_t kScancodeF = 9;
+    // A player's press, held: nothing.
+    world.send(input_test::key(kScancodeF, true));
+    world.fixed(45);
+    world.send(input_test::key(kScancodeF, false));
+    world.fixed(2);
+    EXPECT_EQ(inventory->house_food, before) << "the key feeds a player's house";
+    settings.values["dev_mode"] = "true";
     world.send(input_test::key(kScancodeF, true));
     world.fixed();
     EXPECT_EQ(inventory->house_food, before + 1);
@@ -369,9 +379,13 @@ TEST(HouseFocus, TheFoodKeyGivesAFishAtThePressAndOneAFrameWhileHeld) {
 
 // The developer's key P drops a dropping in the room under the pointer, one a press: a piece of
 // the house's own on a free cell right above a surface, never on another dropping, and the day's
-// record has it for the night; a room with no free spot left and the lawn get none.
+// record has it for the night; a room with no free spot left, the lawn and a player's press get
+// none.
 TEST(HouseFocus, TheDroppingKeyDropsOneOnAFreeFloorOfTheRoomUnderThePointer) {
+    test::HeldSettings settings;
+    settings.values["dev_mode"] = "true";
     StatsHome world;
+    world.director->context.settings = &settings;
     // A nook of two floor cells beside the den.
     auto* nook = world.house->AddComponent<house::FurnitureGrid>(world.house->create_entity());
     nook->init("Nook", 2, 1, {}, true);
@@ -405,11 +419,13 @@ TEST(HouseFocus, TheDroppingKeyDropsOneOnAFreeFloorOfTheRoomUnderThePointer) {
         const char* what;
         Vec2D at;
         size_t in_nook, in_den;
+        bool developer = true;
     };
-    for (const Case& c : {Case{"a press in the nook", {10.0, 0.5}, 1, 0}, Case{"a second press there", {10.0, 0.5}, 2, 0},
+    for (const Case& c : {Case{"a player's press in the nook", {10.0, 0.5}, 0, 0, false}, Case{"a press in the nook", {10.0, 0.5}, 1, 0}, Case{"a second press there", {10.0, 0.5}, 2, 0},
                           Case{"a third with both spots fouled", {10.0, 0.5}, 2, 0},
                           Case{"a press on the lawn", {30.0, 0.5}, 2, 0}, Case{"a press in the den", {0.0, 2.0}, 2, 1}}) {
         SCOPED_TRACE(c.what);
+        settings.values["dev_mode"] = c.developer ? "true" : "false";
         press_at(c.at);
         EXPECT_EQ(droppings_in(nook).size(), c.in_nook);
         EXPECT_EQ(droppings_in(world.room).size(), c.in_den);

@@ -79,6 +79,18 @@ namespace {
 
 constexpr int32_t kLeftShift = 225;
 
+// A key that was down on the last frame and is up on this one, in every input loop: let go now.
+void let_go_on_this_frame(Control& key) {
+    for (int loop = 0; loop < kInputLoops; ++loop) {
+        key.previous[loop] = 1.0;
+        key.current[loop] = 0.0;
+    }
+}
+// The key stays up: the next frame sees no change.
+void settle(Control& key) {
+    for (int loop = 0; loop < kInputLoops; ++loop) key.previous[loop] = 0.0;
+}
+
 // The game's view as far as the map needs it: the map place is the game's own set-up, every
 // other place is only noted; transitions reach their cue at once.
 class MapView : public DirectorView {
@@ -547,12 +559,9 @@ TEST_F(MapScreenTest, TheGainsOfASpaceReturnFlyInFromTheNextFrame) {
     ASSERT_EQ(coins, d->inventory->coins);
     d->inventory->coins += 3;
     Control& space = s->FindOrCreateSharedComponent<app::QuilControls>()->get_raw_control(44);
-    for (int loop = 0; loop < kInputLoops; ++loop) {
-        space.previous[loop] = 1.0;
-        space.current[loop] = 0.0;
-    }
+    let_go_on_this_frame(space);
     s->update();
-    for (int loop = 0; loop < kInputLoops; ++loop) space.previous[loop] = 0.0;
+    settle(space);
     EXPECT_TRUE(s->pending_new_items) << "the return asks for its gains";
     EXPECT_EQ(s->shown_coins, coins) << "none set off on the frame of the key";
     EXPECT_TRUE(s->IsInputBlocked(true));
@@ -669,12 +678,9 @@ TEST_F(MapScreenTest, ReleasingRMakesANewMapOnlyForADeveloper) {
         auto* host = static_cast<MapTest*>(engine.GetScene("Map")->first_of_type(MapTest::kTypeId));
         ASSERT_NE(host, nullptr);
         Control& r = host->FindOrCreateSharedComponent<app::QuilControls>()->get_raw_control(21);
-        for (int loop = 0; loop < kInputLoops; ++loop) {
-            r.previous[loop] = 1.0;
-            r.current[loop] = 0.0;
-        }
+        let_go_on_this_frame(r);
         host->update();
-        for (int loop = 0; loop < kInputLoops; ++loop) r.previous[loop] = 0.0;
+        settle(r);
         engine.update();
         MapScreen* after = screen(*d);
         ASSERT_NE(after, nullptr);
