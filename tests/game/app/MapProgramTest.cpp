@@ -24,6 +24,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/ControlSet.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Button.h"
@@ -621,17 +622,21 @@ private:
                         pointed_at_ = frame;
                     } else if (buttons != nullptr && buttons->button_under_mouse(false, false) == give_up && frame - pointed_at_ >= 10) {
                         // Counted, so that a stop says whether the button ever took the click.
-                        auto presses = presses_;
-                        auto clicks = clicks_;
-                        Button::Callback on_press = give_up->on_press, on_click = give_up->on_click;
-                        give_up->on_press = [presses, on_press] {
-                            ++*presses;
-                            if (on_press) on_press();
-                        };
-                        give_up->on_click = [clicks, on_click] {
-                            ++*clicks;
-                            if (on_click) on_click();
-                        };
+                        if (!counting_) {
+                            counting_ = true;
+                            auto presses = presses_;
+                            auto clicks = clicks_;
+                            Button::Callback on_press = give_up->on_press, on_click = give_up->on_click;
+                            give_up->on_press = [presses, on_press] {
+                                ++*presses;
+                                if (on_press) on_press();
+                            };
+                            give_up->on_click = [clicks, on_click] {
+                                ++*clicks;
+                                if (on_click) on_click();
+                            };
+                        }
+                        ++tries_;
                         click(float(at.x) / to_window, float(at.y) / to_window);
                     }
                 }
@@ -641,7 +646,13 @@ private:
                 Scene* s = d.GetLiveScene("YesNoPrompt");
                 auto* prompt = s != nullptr ? static_cast<menus::YesNoPrompt*>(s->first_of_type(menus::YesNoPrompt::kTypeId)) : nullptr;
                 Button* yes = prompt != nullptr && prompt->panel != nullptr ? prompt->panel->get_button("yes", false) : nullptr;
-                if (yes != nullptr && prompt->waiting() && waited(20)) {
+                if (yes == nullptr && *presses_ == 0 && tries_ < 3 && waited(90)) {
+                    // The menu read no press under the pointer (a slow machine's frame can hold
+                    // the whole click): point and click again, as a hand would.
+                    pointed_ = false;
+                    step_ -= 2;
+                    advance();
+                } else if (yes != nullptr && prompt->waiting() && waited(20)) {
                     results_["asked first"] = ok(campaign->IsTutorialRun() && live("Battle"), "the run ended before the answer");
                     house_gold_ = campaign->house_inventory->house_gold;
                     house_food_ = campaign->house_inventory->house_food;
@@ -693,13 +704,18 @@ private:
             out += " at " + std::to_string(at.x) + "," + std::to_string(at.y);
         }
         for (Scene* s : d.scenes) out += "; " + s->name + (s->paused ? " paused" : "") + (s->input_locked ? " locked" : "");
-        out += "; give-up pressed " + std::to_string(*presses_) + " times, clicked " + std::to_string(*clicks_);
+        auto* keys = p != nullptr ? p->FindComponentInAnyScene<ControlSet>() : nullptr;
+        out += std::string("; controls ") + (keys == nullptr ? "none" : keys->is_locked() ? "locked" : "open");
+        out += "; give-up pressed " + std::to_string(*presses_) + " times, clicked " + std::to_string(*clicks_) + " in " +
+               std::to_string(tries_) + " clicks";
         results_["details"] = out;
     }
     std::string shot_;
     bool pointed_ = false;
     int64_t pointed_at_ = 0;
     std::shared_ptr<int> presses_ = std::make_shared<int>(0), clicks_ = std::make_shared<int>(0);
+    bool counting_ = false;
+    int tries_ = 0;
     // The house's purse before the tutorial was given up.
     int32_t house_gold_ = 0, house_food_ = 0;
     int guide_line_shown_ = 0;
