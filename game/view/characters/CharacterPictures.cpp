@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 #include <cctype>
+#include <cmath>
 
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/DisplayObjectContainer.h"
@@ -321,6 +322,37 @@ void follow_glyph_frames(const Character* c) {
         if (auto* clip = static_cast<swf::MovieClip*>(g.clip.get())) clip->gotoAndStop(frames->frame_for(g.glyph));
 }
 
+// Each pupil of the final boss's eyes, the child "pupil" of a clip its art handed over, stands
+// where the rig's look from that eye falls: the eye's place in the world comes from where the
+// clip stands in the art and the boss's head, and the look is drawn back through the same
+// matrices into the clip's own space.
+void follow_pupils(const Character* c, Renderer& drawn) {
+    passives::FinalBossPupils* pupils = passives::find_pupils(c);
+    // Only the board's isometric art has eyes placed in the world.
+    if (!pupils || !drawn.has_type(RendererIso::kTypeId)) return;
+    auto& r = static_cast<RendererIso&>(drawn);
+    std::erase_if(pupils->clips, [](const PooledHandle<swf::DisplayObject>& h) { return !h.valid(); });
+    const Matrix4 placed = r.iso_matrix();
+    const double r0 = placed.m[0], r1 = placed.m[1], r4 = placed.m[4], r5 = placed.m[5];
+    for (const PooledHandle<swf::DisplayObject>& h : pupils->clips) {
+        auto* eye = static_cast<swf::MovieClip*>(h.get());
+        swf::DisplayObject* pupil = eye->getChildByPath("pupil");
+        if (!pupil) continue;
+        const swf::Matrix3x2 m = eye->concatenatedMatrix();
+        const double u = r0 * m.tx + r4 * m.ty, v = r1 * m.tx + r5 * m.ty;
+        const Vec3D ground = iso_ground_point({u, 0.0});
+        const Vec3D& head = pupils->virtual_head_position;
+        const Vec2D look = iso_project(pupils->look_from({ground.x + head.x, v + head.y, ground.z + head.z}));
+        // From the clip's space to the picture plane, and back.
+        const double la = r0 * m.a + r4 * m.b, lc = r0 * m.c + r4 * m.d;
+        const double lb = r1 * m.a + r5 * m.b, ld = r1 * m.c + r5 * m.d;
+        const double det = la * ld - lc * lb;
+        if (std::abs(det) < 1e-12) continue;
+        pupil->matrix.tx = static_cast<float>((ld * look.x - lc * look.y) / det);
+        pupil->matrix.ty = static_cast<float>((-lb * look.x + la * look.y) / det);
+    }
+}
+
 // A clip handed to a rig stops and is listed once.
 template <class Rig> void hand_to_rig(Rig* rig, swf::MovieClip* clip) {
     if (!rig || !clip) return;
@@ -438,6 +470,10 @@ void bind_character_script_functions(Character& c, Renderer& r) {
         eyes->stalks[static_cast<size_t>(index)] = {PooledHandle<swf::DisplayObject>(stalk), stalk->instance_id};
         follow_eye_stalks(who.get());
     });
+    b.bind_function("RegisterPupil", [who](swf::MovieClip* eye) {
+        if (passives::FinalBossPupils* pupils = passives::find_pupils(who.get()); pupils && eye)
+            pupils->clips.emplace_back(eye);
+    });
     b.bind_function("SetSpewerAlt", [who](swf::MovieClip* alt) { hand_to_rig(passives::find_spewer_graphics(who.get()), alt); });
     b.bind_function("SetQuilTVText", [who](swf::MovieClip* screen) { hand_to_rig(passives::find_tv_bot_screen(who.get()), screen); });
     b.bind_function("SetChaosBossAlt",
@@ -471,6 +507,7 @@ void bind_character_picture(Character& c, Renderer& r) {
         follow_form_rigs(who.get());
         follow_eye_stalks(who.get());
         follow_glyph_frames(who.get());
+        follow_pupils(who.get(), r);
         if (const Character* ch = who.get(); ch && r.transform) {
             r.transform->position = ch->display_position;
             // The size the last recomputation chose (a size status grows or shrinks it in the

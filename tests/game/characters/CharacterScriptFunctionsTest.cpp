@@ -4,6 +4,7 @@
 // shield.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -242,6 +243,44 @@ TEST(CharacterScriptFunctions, TheEyeStalksShutFromTheLastAsTheCounterFalls) {
     stalks[2].reset();
     s.r->unlocked_update();
     EXPECT_EQ(eyes->stalks[2].id, -1) << "a stalk that went is let go";
+}
+
+// The final boss's art hands over its eyes: after each drawn frame the child "pupil" of each eye
+// stands where the look toward the followed point falls on the picture plane, taken back into the
+// eye's own space (an eye drawn twice as large moves its pupil half as far in its own units), and
+// back at the centre when the eyes look straight ahead; an eye without a pupil is passed over.
+TEST(CharacterScriptFunctions, ThePupilsLookTowardThePointTheEyesFollow) {
+    Scripted s;
+    s.c->combat_animation_queue = s.scene->AddComponent<CombatAnimationQueue>(s.c->entity);
+    bind_character_picture(*s.c, *s.r);
+    s.c->display_position = {0.0, 0.0, 0.0};
+    std::unique_ptr<swf::MovieClip> small(still_clip()), large(still_clip()), blind(still_clip());
+    std::unique_ptr<swf::MovieClip> small_pupil(still_clip()), large_pupil(still_clip());
+    small_pupil->name = large_pupil->name = "pupil";
+    small->addChild(small_pupil.get(), false);
+    large->addChild(large_pupil.get(), false);
+    large->matrix.a = large->matrix.d = 2.0f;
+    EXPECT_TRUE(s.call("RegisterPupil", {Param::from_pointer(small.get())})) << "no rig: nothing kept";
+
+    auto* eyes = s.scene->AddComponent<passives::FinalBossPupils>(s.c->entity);
+    for (swf::MovieClip* eye : {small.get(), large.get(), blind.get()})
+        EXPECT_TRUE(s.call("RegisterPupil", {Param::from_pointer(eye)}));
+    ASSERT_EQ(eyes->clips.size(), 3u);
+    eyes->radius = 1.0;
+    eyes->virtual_head_position = {5.0, 2.0, 5.0};
+    // Straight down-right on the picture plane from the head.
+    eyes->tracked_point = {6.0, 2.0, 4.0};
+    s.r->unlocked_update();
+    const Matrix4 placed = s.r->iso_matrix();
+    const double along = 4.0 / std::sqrt(10.0) / placed.m[0];
+    EXPECT_NEAR(small_pupil->matrix.tx, along, 1e-4);
+    EXPECT_NEAR(small_pupil->matrix.ty, 0.0, 1e-4);
+    EXPECT_NEAR(large_pupil->matrix.tx, along / 2.0, 1e-4);
+    eyes->center_factor = 1.0;
+    s.r->unlocked_update();
+    EXPECT_NEAR(small_pupil->matrix.tx, 0.0, 1e-6) << "straight ahead";
+    small->removeChildAt(0);
+    large->removeChildAt(0);
 }
 
 // The demon's art hands over a clip for each glyph by its class name: it stops at once at frame 1

@@ -1,17 +1,22 @@
 #include "game/rules/passives/bosses/BossVisualRigs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Transform.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/ai/AreaPreview.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/forms/FormChanger.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -53,6 +58,7 @@ TVBotScreen* find_tv_bot_screen(const Character* c) { return find_rig<TVBotScree
 ChaosBossPieces* find_chaos_boss_pieces(const Character* c) { return find_rig<ChaosBossPieces>(c); }
 GuillotinaDeathHead* find_death_head(const Character* c) { return find_rig<GuillotinaDeathHead>(c); }
 AlienBeastEyeStalks* find_eye_stalks(const Character* c) { return find_rig<AlienBeastEyeStalks>(c); }
+FinalBossPupils* find_pupils(const Character* c) { return find_rig<FinalBossPupils>(c); }
 
 // --- The beast's danger zones -------------------------------------------------------------------
 
@@ -159,6 +165,109 @@ std::optional<iVec2D> GuillotinaDeathHead::SpawnHead() {
                                                 TacticsLayer::Any, false);
     if (!grid->in_bounds(cell)) return std::nullopt;
     return cell;
+}
+
+// --- The final boss's pupils ------------------------------------------------------------------
+
+namespace {
+
+// A number of the rig's data; one missing or not a number is warned of, naming the rig's owner,
+// and read as 0, so a mod's eyes with a typo stare ahead instead of ending the battle.
+double rig_number(const Passive& p, const RukObject& value, const std::string& key) {
+    if (value.type == RukObject::Type::Number) return value.get_number_or(0.0);
+    Logger::warning(p.type_name() + " on " + (p.owner ? p.owner->name : std::string("nobody")) + ": \"" + key +
+                        "\" is not a number; 0 is used",
+                    "data");
+    return 0.0;
+}
+
+Vec3D rig_point(const Passive& p, const RukObject& data, const std::string& key) {
+    const RukObject& list = data.child(key);
+    if (list.type != RukObject::Type::Array || list.child_count() != 3) {
+        Logger::warning(p.type_name() + " on " + (p.owner ? p.owner->name : std::string("nobody")) + ": \"" + key +
+                            "\" is not a list of three numbers; 0 0 0 is used",
+                        "data");
+        return {};
+    }
+    return {rig_number(p, list.item(0), key), rig_number(p, list.item(1), key), rig_number(p, list.item(2), key)};
+}
+
+Vec3D plus(Vec3D a, Vec3D b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+// 2^(-dt / h): how much of the old value a step of dt keeps under half-life h.
+double kept_after(double dt, double h) { return h > 0.0 ? std::exp2(-dt / h) : 0.0; }
+
+}  // namespace
+
+void FinalBossPupils::OnInit() {
+    Passive::OnInit();
+    if (!data) return;
+    radius = rig_number(*this, data->child("radius"), "radius");
+    virtual_head_position = rig_point(*this, *data, "virtual_head_position");
+    look_at_offset = rig_point(*this, *data, "look_at_offset");
+    center_factor = 0.0;
+    teleport_tracking_halflife = data->child("teleport_tracking_halflife").get_number_or(0.25);
+    reset_center_because_of_animation_halflife = data->child("reset_center_because_of_animation_halflife").get_number_or(0.1);
+    reset_center_because_no_target_halflife = data->child("reset_center_because_no_target_halflife").get_number_or(0.5);
+    tracking_acquisition_halflife = data->child("tracking_acquisition_halflife").get_number_or(0.5);
+}
+
+void FinalBossPupils::prerender() {
+    std::erase_if(clips, [](const PooledHandle<swf::DisplayObject>& h) { return !h.valid(); });
+    if (!owner || !entity || !director) return;
+    const bool paused = entity->scene && entity->scene->paused;
+    const double dt = paused ? 0.0 : entity->time_scale * time_scale * director->dt;
+
+    if (auto* control = entity->FindSceneComponent<TurnControl>(); control && control->current_character) {
+        Character* current = control->current_character;
+        TacticsGrid* grid = owner->grid();
+        const bool on_board = grid && grid->in_bounds(current->position());
+        // Its own side's turns and those of whoever stands off the board draw no look.
+        tracked = owner->IsAlly(current) || !on_board ? PooledHandle<Character>() : PooledHandle<Character>(current);
+    }
+
+    double goal = 1.0;
+    double goal_halflife = reset_center_because_no_target_halflife;
+    if (const Character* target = tracked.get()) {
+        // Where the character is drawn in this frame; a battle that draws nothing has only the
+        // place the rules give it.
+        Vec3D drawn = target->display_position;
+        if (const Transform* t = target->transform) {
+            // Blended between the last two fixed steps as the renderer blends it: a new transform
+            // stands where it started until the step ends.
+            const double k = director->interpolation >= 1.0 ? 1.0 : t->fresh ? 0.0 : director->interpolation;
+            drawn = {t->previous_position.x + (t->position.x - t->previous_position.x) * k,
+                     t->previous_position.y + (t->position.y - t->previous_position.y) * k,
+                     t->previous_position.z + (t->position.z - t->previous_position.z) * k};
+        }
+        const Vec3D seen = plus(drawn, look_at_offset);
+        const double dx = seen.x - tracked_point.x, dy = seen.y - tracked_point.y, dz = seen.z - tracked_point.z;
+        // A jump of more than a unit is followed slowly at first, so the eyes glide after it.
+        if (dx * dx + dy * dy + dz * dz > 1.0) teleport_factor = 1.0;
+        teleport_factor = std::max(0.0, teleport_factor - dt);
+        const double h = teleport_factor * teleport_tracking_halflife + (1.0 - teleport_factor) * 0.01;
+        const double v = kept_after(dt, h);
+        const Vec3D now = plus(target->transform ? target->transform->position : target->display_position, look_at_offset);
+        tracked_point = {tracked_point.x * v + now.x * (1.0 - v), tracked_point.y * v + now.y * (1.0 - v),
+                         tracked_point.z * v + now.z * (1.0 - v)};
+        goal = 0.0;
+        goal_halflife = tracking_acquisition_halflife;
+    }
+    // The boss's own animations look straight ahead; the point keeps following meanwhile.
+    if (character_look(director).one_shot_busy(*owner)) {
+        goal = 1.0;
+        goal_halflife = reset_center_because_of_animation_halflife;
+    }
+    const double f = kept_after(dt, goal_halflife);
+    center_factor = goal * (1.0 - f) + center_factor * f;
+}
+
+Vec3D FinalBossPupils::look_from(Vec3D eye) const {
+    const double dx = tracked_point.x - eye.x, dy = tracked_point.y - eye.y, dz = tracked_point.z - eye.z;
+    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (length == 0.0) return {};
+    const double k = radius * (1.0 - center_factor) / length;
+    return {dx * k, dy * k, dz * k};
 }
 
 }  // namespace brennic::passives

@@ -11,6 +11,7 @@
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/passives/Passive.h"
+#include "util/geometry/Vec.h"
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic::swf {
@@ -106,11 +107,42 @@ public:
     int32_t shut_from = 0;
 };
 
+// The final boss's pupils, handed over by its art ("RegisterPupil"), follow the character whose
+// turn it is: the eyes glide after a point that catches up with the character, slowly when the
+// character has just jumped far, and they come back to the centre while the boss plays an
+// animation, while nobody is followed, or while its own side takes its turn. The rules work out
+// the point and how centred the eyes are; the view turns that into each pupil's place.
+class FinalBossPupils : public DeriveComponentWithBoilerplate<FinalBossPupils, Passive, class_id::FinalBossPupils> {
+public:
+    void OnInit() override;
+    void prerender() override;
+    // The pupil's offset from an eye at `eye` (a point of the world), before the view's zoom: the
+    // unit vector toward the followed point, times the radius and how far from centred the eyes
+    // are. None while the point stands on the eye.
+    Vec3D look_from(Vec3D eye) const;
+
+    std::vector<PooledHandle<swf::DisplayObject>> clips;
+    Vec3D virtual_head_position;
+    Vec3D look_at_offset;
+    PooledHandle<Character> tracked;
+    Vec3D tracked_point;
+    double radius = 0.0;
+    // 0 looks at the followed point, 1 straight ahead.
+    double center_factor = 0.0;
+    // 1 just after the followed character jumped more than a unit away; falls to 0 in a second.
+    double teleport_factor = 0.0;
+    double teleport_tracking_halflife = 0.25;
+    double reset_center_because_of_animation_halflife = 0.1;
+    double reset_center_because_no_target_halflife = 0.5;
+    double tracking_acquisition_halflife = 0.5;
+};
+
 // The first live rig of the class on the character's entity; null without one.
 SpewerAltGraphics* find_spewer_graphics(const Character* c);
 TVBotScreen* find_tv_bot_screen(const Character* c);
 ChaosBossPieces* find_chaos_boss_pieces(const Character* c);
 GuillotinaDeathHead* find_death_head(const Character* c);
 AlienBeastEyeStalks* find_eye_stalks(const Character* c);
+FinalBossPupils* find_pupils(const Character* c);
 
 }  // namespace brennic::passives

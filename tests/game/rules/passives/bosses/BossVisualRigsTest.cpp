@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/rules/ai/AreaPreview.h"
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/passives/bosses/BossVisualRigs.h"
+#include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace boss_visual_rigs_test {
@@ -149,6 +153,106 @@ TEST(GuillotinaDeathHead, OneHeadFliesToTheNearestFreeCellNextToTheBody) {
     ASSERT_TRUE(cell.has_value());
     EXPECT_EQ(*cell, (iVec2D{0, 1})) << "the one free neighbour";
     EXPECT_FALSE(rig->SpawnHead().has_value()) << "a second call spawns nothing";
+}
+
+// A look whose boss is always in the middle of an animation.
+struct Animating : characters::CharacterLook {
+    bool one_shot_busy(const Character&) const override { return true; }
+};
+
+double distance(Vec3D a, Vec3D b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
+
+// Through the battle's drawn frames: the eyes take whoever's turn it is, glide slowly after a
+// character that jumped far and quickly after a short step, look straight ahead during the
+// boss's own side's turns and its animations (the point still followed), and stand still while
+// the battle is paused.
+TEST(FinalBossPupils, TheEyesFollowWhoseTurnItIsAndComeBackToTheCentre) {
+    BoundBattle b;
+    Character* boss = b.cat("Destroyer", {4, 4}, 2);
+    Character* cat = b.cat("Cat", {0, 0}, 1);
+    Character* minion = b.cat("Minion", {6, 6}, 2);
+    auto* eyes = static_cast<FinalBossPupils*>(
+        b.attach("FinalBossPupils", boss, "{ radius 2 virtual_head_position [4.5 3 4.5] look_at_offset [0 1 0] }"));
+    ASSERT_NE(eyes, nullptr);
+    b.frame();
+    EXPECT_DOUBLE_EQ(eyes->radius, 2.0);
+    EXPECT_DOUBLE_EQ(eyes->teleport_tracking_halflife, 0.25) << "the half-lives' defaults";
+    EXPECT_DOUBLE_EQ(eyes->tracking_acquisition_halflife, 0.5);
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) b.scene->run_render_phases();
+    };
+    cat->display_position = {0.5, 0.0, 0.5};
+    const Vec3D looked_at{0.5, 1.0, 0.5};
+    b.control->current_character = cat;
+    frames(1);
+    EXPECT_EQ(eyes->tracked.get(), cat);
+    EXPECT_LT(distance(eyes->tracked_point, {}), 0.1 * distance(looked_at, {})) << "a far jump is followed slowly";
+    frames(59);
+    EXPECT_LT(distance(eyes->tracked_point, looked_at), 0.01) << "and caught up within a second";
+    EXPECT_DOUBLE_EQ(eyes->center_factor, 0.0);
+    // The slow following lasts a second from the last frame the point was more than a unit off.
+    frames(10);
+
+    cat->display_position = {1.0, 0.0, 0.5};
+    frames(1);
+    EXPECT_LT(distance(eyes->tracked_point, {1.0, 1.0, 0.5}), 0.5 * 0.5) << "a short step is followed at once";
+    frames(10);
+
+    // The boss's own side: straight ahead with half of the way back in half a second.
+    b.control->current_character = minion;
+    frames(30);
+    EXPECT_EQ(eyes->tracked.get(), nullptr);
+    EXPECT_NEAR(eyes->center_factor, 0.5, 1e-9);
+    b.control->current_character = nullptr;
+    frames(30);
+    EXPECT_NEAR(eyes->center_factor, 0.75, 1e-9) << "nobody's turn keeps what was followed: nobody";
+
+    b.control->current_character = cat;
+    frames(30);
+    EXPECT_NEAR(eyes->center_factor, 0.375, 1e-9) << "the look comes back to the cat";
+    const Vec3D held = eyes->tracked_point;
+    const double centre = eyes->center_factor;
+    b.scene->paused = true;
+    cat->display_position = {0.5, 0.0, 0.5};
+    frames(10);
+    EXPECT_DOUBLE_EQ(eyes->center_factor, centre) << "paused, nothing moves";
+    EXPECT_DOUBLE_EQ(eyes->tracked_point.x, held.x);
+    b.scene->paused = false;
+
+    Animating animating;
+    characters::set_character_look(*b.director, &animating);
+    frames(6);
+    characters::set_character_look(*b.director, nullptr);
+    EXPECT_NEAR(eyes->center_factor, centre + (1.0 - centre) / 2.0, 1e-9) << "an animation recentres in a tenth of a second";
+    EXPECT_LT(distance(eyes->tracked_point, {0.5, 1.0, 0.5}), 0.01) << "while the point still follows";
+
+    // The look from an eye five units off, scaled by the radius and how centred the eyes are.
+    eyes->center_factor = 0.25;
+    const Vec3D p = eyes->tracked_point;
+    const Vec3D look = eyes->look_from({p.x + 3.0, p.y, p.z + 4.0});
+    EXPECT_NEAR(look.x, -3.0 / 5.0 * 2.0 * 0.75, 1e-9);
+    EXPECT_NEAR(look.z, -4.0 / 5.0 * 2.0 * 0.75, 1e-9);
+    const Vec3D none = eyes->look_from(p);
+    EXPECT_EQ(none.x + none.y + none.z, 0.0) << "no look from the point itself";
+}
+
+// A mod's eyes with a number missing or mistyped stare straight ahead from where the numbers give,
+// warned of with the owner, instead of ending the battle.
+TEST(FinalBossPupils, DataWithAMissingOrMistypedNumberWarnsAndReadsZero) {
+    brennic::test::WarningCapture warnings;
+    BoundBattle b;
+    Character* boss = b.cat("Destroyer", {4, 4}, 2);
+    auto* eyes = static_cast<FinalBossPupils*>(
+        b.attach("FinalBossPupils", boss, "{ radius two virtual_head_position [1 2] look_at_offset [0 1 0] }"));
+    ASSERT_NE(eyes, nullptr);
+    b.frame();
+    EXPECT_EQ(eyes->radius, 0.0);
+    EXPECT_EQ(eyes->virtual_head_position.y, 0.0);
+    EXPECT_EQ(eyes->look_at_offset.y, 1.0);
+    int named = 0;
+    for (const std::string& text : warnings.texts)
+        if (text.find("FinalBossPupils on Destroyer") != std::string::npos) ++named;
+    EXPECT_EQ(named, 2) << "the radius and the head's place";
 }
 
 }  // namespace
