@@ -210,6 +210,17 @@ public:
     // --- The character's picture is drawn `down` world units below its place (above it when
     // negative); only characters whose entity has a YOffsetController are asked.
     virtual void offset_picture(Character&, double /*down*/) {}
+
+    // --- A mirror image of the character on the point-mirrored side of the board: made once
+    // the character is drawn, then kept in step with it at every fixed step. The parts are the
+    // view's and stay empty headless.
+    struct TwinParts {
+        ComponentHandle body;
+        ComponentHandle shadow;
+        ComponentHandle mask;
+        ComponentHandle animator;
+    };
+    virtual void follow_twin(Character&, TwinParts&) {}
 };
 
 // The look of a director's characters: the installed one, else the headless default.

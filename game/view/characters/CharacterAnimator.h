@@ -63,6 +63,7 @@ public:
     void set_facing_suffix(Character& c, const std::string& suffix) override;
     bool has_animation(const Character& c, const std::string& name) const override;
     bool one_shot_busy(const Character& c) const override;
+    void follow_twin(Character& c, TwinParts& parts) override;
     bool play_once(Character& c, const std::string& name, std::function<void()> done) override;
     void start_animator(Character& c) override;
     void play_spawn_in(Character& c, const std::string& name, bool random_frame) override;

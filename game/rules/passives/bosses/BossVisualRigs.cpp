@@ -167,6 +167,18 @@ std::optional<iVec2D> GuillotinaDeathHead::SpawnHead() {
     return cell;
 }
 
+// --- The mirrored twin --------------------------------------------------------------------------
+
+void GeminiTwin::OnInit() {
+    Passive::OnInit();
+    active_while_dead = true;
+}
+
+void GeminiTwin::late_update() {
+    Passive::late_update();
+    if (owner && director) character_look(director).follow_twin(*owner, twin);
+}
+
 // --- The final boss's pupils ------------------------------------------------------------------
 
 namespace {

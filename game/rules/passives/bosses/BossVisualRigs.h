@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/passives/Passive.h"
 #include "util/geometry/Vec.h"
 #include "util/memory/ComponentHandle.h"
@@ -135,6 +136,16 @@ public:
     double reset_center_because_of_animation_halflife = 0.1;
     double reset_center_because_no_target_halflife = 0.5;
     double tracking_acquisition_halflife = 0.5;
+};
+
+// A mirror image of the boss drawn on the far side of the board, in step with it; it stays after
+// the boss's death. What draws it is the view's, made at the first fixed step the boss is drawn.
+class GeminiTwin : public DeriveComponentWithBoilerplate<GeminiTwin, Passive, class_id::GeminiTwin> {
+public:
+    void OnInit() override;
+    void late_update() override;
+
+    characters::CharacterLook::TwinParts twin;
 };
 
 // The first live rig of the class on the character's entity; null without one.

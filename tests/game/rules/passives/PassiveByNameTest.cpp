@@ -300,7 +300,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
               << " with members of their own; behaving: " << built_on_the_manifest - shells << "\n"
               << listing;
     EXPECT_EQ(shells, std::size(kShellPassives));
-    EXPECT_EQ(built_on_the_manifest - shells, 1071u) << "the README's count of the passive classes that behave";
+    EXPECT_EQ(built_on_the_manifest - shells, 1072u) << "the README's count of the passive classes that behave";
     // The classes written by hand first, then each family's built classes on a line of its own.
     const size_t built = 15
                          + 141  // stat adders, auras, triggers, damage and state modifiers, double casts
@@ -499,6 +499,7 @@ TEST(PassiveByName, ListsTheClassesWhoseBehaviourIsStillToCome) {
                          + 2    // the weak points that turn a blow from behind into a crit and hold the others of an attack
                          + 2    // the character that casts no reflection, the one drawn off its place
                          + 1    // the final boss's pupils that follow whoever takes a turn
+                         + 1    // the boss's twin drawn on the mirrored side of the board
         ;
     EXPECT_EQ(to_come + built, passive_class_rows().size()) << "a class was built: change its manifest line";
 }

@@ -96,6 +96,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"ExtraInjuryOnDeath", Why::ReadBy, "game/rules/characters/CharacterDeath.cpp"},
     {"FaceArmorPassiveMultiplierBonus", Why::ReadBy, "game/rules/cats/CatEffects.cpp"},
     {"FinalBossPupils", Why::ActsInItsPhase, "game/rules/passives/bosses/BossVisualRigs.cpp"},
+    {"GeminiTwin", Why::ActsInItsPhase, "game/rules/passives/bosses/BossVisualRigs.cpp"},
     {"ForceSpecificInjury", Why::ReadBy, "game/rules/characters/CharacterVariants.cpp"},
     {"FurnitureStats", Why::ReadBy, "game/rules/house/HouseDay.cpp"},
     {"GlobalModifier", Why::ActsAsItArrives, "game/rules/passives/field/GlobalModifier.cpp"},
