@@ -219,6 +219,8 @@ public:
         ComponentHandle shadow;
         ComponentHandle mask;
         ComponentHandle animator;
+        // The clip of the ground the character stands in (water), mirrored with it.
+        ComponentHandle overlay;
     };
     virtual void follow_twin(Character&, TwinParts&) {}
 };

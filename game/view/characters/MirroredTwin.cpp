@@ -115,6 +115,39 @@ void AnimatorCharacterLook::follow_twin(Character& c, TwinParts& parts) {
         const swf::MovieClip* own_root = const_cast<RendererIso*>(own_mask)->get_movieclip();
         if (root && own_root) root->gotoAndStop(own_root->current_frame);
     }
+
+    // The ground's clip the character stands in shows under the twin too, where the mirror puts
+    // it, at the same size and frame; it goes when the character steps out.
+    const auto* ground = c.water_renderer.get_as<RendererIso>();
+    auto* overlay = parts.overlay.get_as<RendererIso>();
+    const bool standing_in = c.water_overlay_name != "none" && ground && ground->visible && ground->transform;
+    if (overlay && (!standing_in || overlay->clip_name != ground->clip_name)) {
+        overlay->destroy_entity();
+        parts.overlay = {};
+        overlay = nullptr;
+    }
+    if (!standing_in || !c.entity || !c.entity->scene) return;
+    if (!overlay) {
+        overlay = c.entity->scene->AddComponent<RendererIso>(c.entity->scene->create_entity(), ground->clip_name);
+        if (!overlay) return;
+        overlay->set_layer(ground->layer);
+        parts.overlay = ComponentHandle(overlay);
+    }
+    if (overlay->transform) {
+        overlay->transform->position = mirrored(ground->transform->position);
+        overlay->transform->scale = ground->transform->scale;
+    }
+    swf::MovieClip* shown = overlay->get_movieclip();
+    const swf::MovieClip* own_shown = const_cast<RendererIso*>(ground)->get_movieclip();
+    if (shown && own_shown) shown->gotoAndStop(own_shown->current_frame);
+    auto first_child = [](RendererIso& r) -> swf::MovieClip* {
+        swf::DisplayObjectContainer* root = r.get_container();
+        swf::DisplayObject* child = root && root->children.size() > 0 ? root->children[0] : nullptr;
+        return child && child->kind() == 2 ? static_cast<swf::MovieClip*>(child) : nullptr;
+    };
+    swf::MovieClip* inner = first_child(*overlay);
+    const swf::MovieClip* own_inner = first_child(*const_cast<RendererIso*>(ground));
+    if (inner && own_inner) inner->gotoAndStop(own_inner->current_frame);
 }
 
 }  // namespace brennic::characters

@@ -16,6 +16,7 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/bosses/BossVisualRigs.h"
@@ -128,6 +129,34 @@ TEST(GeminiTwin, TheTwinStandsMirroredAcrossTheBoardAndFacesTheOtherWay) {
     ASSERT_TRUE(kept.valid());
     EXPECT_DOUBLE_EQ(body->transform->position.x, 9.0) << "it follows the fallen boss too";
     EXPECT_EQ(rig->twin.body.get(), body) << "made once";
+}
+
+// A boss standing in water has the water's clip under its twin too, mirrored, at the same size and
+// frame, and its twin's mask shows as its own does; out of the water both go.
+TEST(GeminiTwin, TheWaterTheBossStandsInShowsUnderItsTwin) {
+    TwinStage s;
+    SpawnTile("WaterTile", s.scene, {2, 7});
+    Character* c = s.boss({2, 7});
+    auto* rig = static_cast<passives::GeminiTwin*>(passives::attach_passive_of_class("GeminiTwin", c, RukObject::shared_null, false));
+    ASSERT_NE(rig, nullptr);
+    s.step(2);
+    const auto* water = c->water_renderer.get_as<RendererIso>();
+    ASSERT_NE(water, nullptr);
+    ASSERT_TRUE(water->visible) << "the boss stands in water";
+    auto* mirrored_water = rig->twin.overlay.get_as<RendererIso>();
+    ASSERT_NE(mirrored_water, nullptr);
+    EXPECT_EQ(mirrored_water->clip_name, water->clip_name);
+    EXPECT_DOUBLE_EQ(mirrored_water->transform->position.x, 10.0 - water->transform->position.x);
+    EXPECT_DOUBLE_EQ(mirrored_water->transform->position.z, 10.0 - water->transform->position.z);
+    EXPECT_DOUBLE_EQ(mirrored_water->transform->scale.x, water->transform->scale.x);
+    EXPECT_TRUE(rig->twin.mask.get_as<RendererIso>()->visible);
+
+    // Out of the water.
+    c->grid_object->Move({4, 4}, true, false);
+    c->display_position = c->grid_object->display_position({4, 4});
+    s.step(2);
+    EXPECT_EQ(rig->twin.overlay.get(), nullptr);
+    EXPECT_FALSE(rig->twin.mask.get_as<RendererIso>()->visible);
 }
 
 }  // namespace
