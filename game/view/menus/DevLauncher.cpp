@@ -41,6 +41,7 @@
 #include "game/view/minigames/Fishing.h"
 #include "game/view/minigames/Minecart.h"
 #include "game/view/music/MusicCues.h"
+#include "game/view/music/QuilsicController.h"
 #include "game/view/music/MusicVisualizer.h"
 #include "game/view/particles/ParticleEditor.h"
 #include "game/view/pause/PauseHost.h"
@@ -227,6 +228,12 @@ void HousePlaceholder::init() {
              if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) campaign->debug_launch = true;
              h.leave();
              random_reseed(thread_random);
+             content::set_current_map(d->context, "alley.ruk");
+             // The two kaiju fight to their own theme on its boss layer, faded in as any fight's.
+             if (auto* music = h.FindOrCreateSharedComponent<music::QuilsicController>()) {
+                 music->layer = 3;
+                 music->PlayMusic("kaiju", 0.5, false);
+             }
              if (d->shared_scene != nullptr && !d->shared_scene->shutting_down && battlescene::LevelAutoPlay_Kaiju::running(*d) == nullptr)
                  d->shared_scene->AddComponent<battlescene::LevelAutoPlay_Kaiju>(d->shared_scene->create_entity(),
                                                                                  std::string(battlescene::LevelAutoPlay_Kaiju::kLevel));

@@ -493,6 +493,13 @@ TEST(DevLauncher, TheKaijuRapidSimulationFightsTheKaijusLevelWithoutCats) {
     const auto* t = static_cast<battlescene::TacticsTest*>(battle->first_of_type(battlescene::TacticsTest::kTypeId));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->level_name, battlescene::LevelAutoPlay_Kaiju::kLevel);
+    // Under the kaiju's theme on its boss layer.
+    const auto* music = static_cast<music::QuilsicController*>(
+        l.director->shared_scene->first_of_type(music::QuilsicController::kTypeId));
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->layer, 3);
+    EXPECT_EQ(music->current_music, "kaiju");
+    EXPECT_EQ(content::current_map(l.director->context), "alley.ruk");
     EXPECT_TRUE(t->autoplay);
     EXPECT_TRUE(t->fast_mode);
     EXPECT_FALSE(t->random_ai);
