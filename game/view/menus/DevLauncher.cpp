@@ -15,6 +15,7 @@
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseInventory.h"
@@ -22,6 +23,7 @@
 #include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/PlayedBattle.h"
+#include "game/view/battlescene/TacticsTest.h"
 #include "game/view/cats/CatTestScenes.h"
 #include "game/view/debug/AnimationTest.h"
 #include "game/view/debug/EventDebugger.h"
@@ -38,6 +40,8 @@
 #include "game/view/menus/WordWrapTest.h"
 #include "game/view/minigames/Fishing.h"
 #include "game/view/minigames/Minecart.h"
+#include "game/view/music/MusicCues.h"
+#include "game/view/music/QuilsicController.h"
 #include "game/view/music/MusicVisualizer.h"
 #include "game/view/particles/ParticleEditor.h"
 #include "game/view/pause/PauseHost.h"
@@ -200,6 +204,23 @@ void HousePlaceholder::init() {
         {"furnitureeditor", "furniture editor", [](HousePlaceholder& h) { h.OpenTestScene("furnitureeditor"); }},
         {"particletest", "PARTICLE EDITOR (3D)", [](HousePlaceholder& h) { h.OpenTestScene("particletest"); }},
         {"particletest2d", "PARTICLE EDITOR (2D)", [](HousePlaceholder& h) { h.OpenTestScene("particletest2d"); }},
+        {"houseboss1", "Guillotina 1",
+         [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/guillotina1.lvl", "guillotina"); }},
+        {"houseboss2", "Guillotina 2",
+         [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/guillotina2.lvl", "guillotina"); }},
+        {"houseboss3", "Guillotina 3",
+         [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/guillotina3.lvl", "guillotina"); }},
+        {"houseboss4", "Zaratana", [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/zaratana.lvl", "kaiju"); }},
+        {"houseboss5", "Pyrophina",
+         [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/pyrophina.lvl", "kaiju"); }},
+        {"houseboss6", "Pyrophina VS Zaratana",
+         [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/pyrophinavszaratana.lvl", "kaiju"); }},
+        {"houseboss7", "Terminator 1",
+         [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/terminator1.lvl", "terminator"); }},
+        {"houseboss8", "Terminator 2",
+         [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/terminator2.lvl", "terminator"); }},
+        {"houseboss9", "Terminator 3",
+         [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/terminator3.lvl", "vorgrim3"); }},
         {"kaijubr", "Kaiju Fight Rapid Sim",
          [](HousePlaceholder& h) {
              Director* d = h.director;
@@ -207,6 +228,12 @@ void HousePlaceholder::init() {
              if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) campaign->debug_launch = true;
              h.leave();
              random_reseed(thread_random);
+             content::set_current_map(d->context, "alley.ruk");
+             // The two kaiju fight to their own theme on its boss layer, faded in as any fight's.
+             if (auto* music = h.FindOrCreateSharedComponent<music::QuilsicController>()) {
+                 music->layer = 3;
+                 music->PlayMusic("kaiju", 0.5, false);
+             }
              if (d->shared_scene != nullptr && !d->shared_scene->shutting_down && battlescene::LevelAutoPlay_Kaiju::running(*d) == nullptr)
                  d->shared_scene->AddComponent<battlescene::LevelAutoPlay_Kaiju>(d->shared_scene->create_entity(),
                                                                                  std::string(battlescene::LevelAutoPlay_Kaiju::kLevel));
@@ -348,6 +375,30 @@ void HousePlaceholder::StartCombatDebug(int32_t level_ups, bool winning_team) {
         show_notice(*d, utf8_to_wide("The level \"" + level + "\" cannot be fought on: see the log"), {});
         return;
     }
+    leave();
+}
+
+void HousePlaceholder::StartHouseBossBattle(const std::string& level, const std::string& music) {
+    Director* d = director;
+    if (d == nullptr) return;
+    if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) {
+        campaign->debug_launch = true;
+        campaign->debug_level_ups = 4;
+        campaign->use_winning_teams = true;
+        campaign->house_boss_fight = true;
+        if (campaign->progression != nullptr) campaign->progression->act_difficulty.fill(difficulty);
+        campaign->act = 1;
+    }
+    // The house stands in the alley: its battles draw from the alley's pools.
+    content::set_current_map(d->context, "alley.ruk");
+    random_reseed(thread_random);
+    battlescene::TacticsTest* battle = battlescene::open_battle_test_scene(*d, level);
+    if (battle == nullptr) {
+        show_notice(*d, utf8_to_wide("The level \"" + level + "\" cannot be fought on: see the log"), {});
+        return;
+    }
+    battle->sticky_level = true;
+    music::play_music_cue(*this, "house_boss_battle:" + music);
     leave();
 }
 

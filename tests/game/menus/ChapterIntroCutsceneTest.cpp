@@ -12,6 +12,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
+#include "game/view/app/QuilControls.h"
 #include "game/view/menus/CatAdventureCutscene.h"
 #include "game/view/menus/ChapterIntroCutscene.h"
 #include "game/view/music/QuilsicController.h"
@@ -58,6 +59,37 @@ TEST(ChapterIntroCutscene, ARunsFirstMapAndTheNextChaptersMapComeInUnderTheirTit
         for (int i = 0; i < 400 && run.running() != nullptr; ++i) stepper.step(1);
         EXPECT_EQ(run.running(), nullptr) << "the card never uncovers the map";
     }
+}
+
+// The card asks the controls to hide an idle pointer in every step until it reaches its switch
+// point; from there on the map it uncovers shows the pointer again.
+TEST(CutsceneMouseHider, AnIdlePointerIsHiddenUntilTheCardReachesItsSwitchPoint) {
+    RunOnTheLayer run({"cats.csv", "cutscenes.csv"});
+    auto* controls = run.campaign->FindOrCreateSharedComponent<app::QuilControls>();
+    ASSERT_NE(controls, nullptr);
+    run.campaign->StartAdventure("alley.ruk");
+    ASSERT_NE(run.running(), nullptr);
+    FixedStepper stepper(run.engine);
+    int32_t hidden = 0, shown = 0;
+    for (int i = 0; i < 400; ++i) {
+        Transition* t = run.running();
+        if (t == nullptr) break;
+        auto* hider = t->entity->GetComponent<CutsceneMouseHider>();
+        ASSERT_NE(hider, nullptr);
+        controls->hide_cursor_request = false;
+        hider->update();
+        if (!t->reached) {
+            EXPECT_TRUE(controls->hide_cursor_request) << "step " << i;
+            ++hidden;
+        } else {
+            EXPECT_FALSE(controls->hide_cursor_request) << "step " << i;
+            ++shown;
+        }
+        stepper.step(1);
+    }
+    EXPECT_EQ(run.running(), nullptr) << "the card never uncovers the map";
+    EXPECT_GT(hidden, 0);
+    EXPECT_GT(shown, 0) << "the card ended at its switch point";
 }
 
 TEST(ChapterIntroCutscene, AMapWithoutNameOrKnownTilesetShowsAnEmptyNameAndTheDefaultBackground) {

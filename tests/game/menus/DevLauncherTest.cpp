@@ -76,6 +76,8 @@
 #include "game/view/menus/SwfShapeDisplayer.h"
 #include "game/view/menus/WordWrapTest.h"
 #include "game/view/minigames/Minecart.h"
+#include "game/view/music/QuilsicController.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/view/particles/GameParticleScripts.h"
 #include "game/view/particles/ParticleEditor.h"
 #include "util/core/Random.h"
@@ -491,6 +493,13 @@ TEST(DevLauncher, TheKaijuRapidSimulationFightsTheKaijusLevelWithoutCats) {
     const auto* t = static_cast<battlescene::TacticsTest*>(battle->first_of_type(battlescene::TacticsTest::kTypeId));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->level_name, battlescene::LevelAutoPlay_Kaiju::kLevel);
+    // Under the kaiju's theme on its boss layer.
+    const auto* music = static_cast<music::QuilsicController*>(
+        l.director->shared_scene->first_of_type(music::QuilsicController::kTypeId));
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->layer, 3);
+    EXPECT_EQ(music->current_music, "kaiju");
+    EXPECT_EQ(content::current_map(l.director->context), "alley.ruk");
     EXPECT_TRUE(t->autoplay);
     EXPECT_TRUE(t->fast_mode);
     EXPECT_FALSE(t->random_ai);
@@ -502,6 +511,62 @@ TEST(DevLauncher, TheKaijuRapidSimulationFightsTheKaijusLevelWithoutCats) {
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Pyrophina", "Zaratana"}));
+    swf::interpolate_movieclips = true;
+}
+
+// A house boss's entry fights the boss's own level with a developer party levelled four times
+// (or a kept winning team), marks the fight as the house's defence and plays the boss's theme
+// on its boss layer; the developer's reload keys keep to that level. A boss whose level the data
+// lacks leaves the launcher standing with a notice and the music as it was.
+TEST(DevLauncher, AHouseBossEntryFightsTheBossesLevelUnderItsThemeAndAMissingLevelIsRefused) {
+    {
+        Launcher l(Stored{{"debug_difficultymod", "2"}, {"debug_teamsize", "3"}}, {}, true);
+        ASSERT_NE(l.launcher, nullptr);
+        ASSERT_NE(l.campaign->progression, nullptr);
+        random_seed(thread_random, 77);
+        const Random before = thread_random;
+        l.click("houseboss6");
+        Scene* battle = l.director->GetLiveScene("Battle");
+        ASSERT_NE(battle, nullptr);
+        const auto* t = static_cast<battlescene::TacticsTest*>(battle->first_of_type(battlescene::TacticsTest::kTypeId));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->level_name, "levels/house_bosses/pyrophinavszaratana.lvl");
+        EXPECT_TRUE(t->sticky_level) << "the reload keys keep to the boss's level";
+        EXPECT_FALSE(t->autoplay);
+        EXPECT_TRUE(l.house->destroy_requested) << "the launcher went";
+        EXPECT_EQ(l.director->GetLiveScene("Notice"), nullptr);
+        EXPECT_NE(std::memcmp(&before, &thread_random, sizeof before), 0) << "reseeded";
+        EXPECT_TRUE(l.campaign->debug_launch);
+        EXPECT_EQ(l.campaign->debug_level_ups, 4);
+        // The kept winning team it asks for is let go again: this save has none.
+        EXPECT_FALSE(l.campaign->use_winning_teams);
+        EXPECT_TRUE(l.campaign->house_boss_fight);
+        EXPECT_EQ(l.campaign->act, 1);
+        for (int32_t a : l.campaign->progression->act_difficulty) EXPECT_EQ(a, 2);
+        EXPECT_EQ(content::current_map(l.director->context), "alley.ruk");
+        const auto* music = static_cast<music::QuilsicController*>(
+            l.director->shared_scene->first_of_type(music::QuilsicController::kTypeId));
+        ASSERT_NE(music, nullptr);
+        EXPECT_EQ(music->layer, 3);
+        EXPECT_EQ(music->current_music, "kaiju|intro");
+        // With no winning team kept, the party is the launcher's size, each cat levelled four times.
+        battlescene::PlayedBattleServices* played = battlescene::played_battle_services(*l.director);
+        ASSERT_NE(played, nullptr);
+        ASSERT_EQ(played->team_cats.size(), 3u);
+        for (const cats::CatData& cat : played->team_cats) EXPECT_EQ(cat.level, 5) << cat.class_name;
+    }
+    {
+        Launcher l;
+        ASSERT_NE(l.launcher, nullptr);
+        l.launcher->StartHouseBossBattle("levels/house_bosses/guillotina1.lvl", "guillotina");
+        l.director->update();
+        EXPECT_EQ(l.director->GetLiveScene("Battle"), nullptr);
+        EXPECT_NE(l.director->GetLiveScene("Notice"), nullptr);
+        EXPECT_FALSE(l.house->destroy_requested) << "the launcher stays";
+        const auto* music = static_cast<music::QuilsicController*>(
+            l.director->shared_scene->first_of_type(music::QuilsicController::kTypeId));
+        EXPECT_TRUE(music == nullptr || music->current_music.rfind("guillotina", 0) != 0);
+    }
     swf::interpolate_movieclips = true;
 }
 

@@ -43,6 +43,21 @@
 #include "game/view/cats/RagdollTest.h"
 #include "game/view/cats/TrailerCatCycler.h"
 #include "game/view/menus/DevLauncher.h"
+#include "game/view/menus/ClassChooser.h"
+#include "game/view/cats/BreedingTest.h"
+#include "game/view/cats/SingingCatTest.h"
+#include "game/view/dialogue/DialogTest.h"
+#include "game/view/effects/ShaderTest.h"
+#include "game/view/menus/SwfCutscene.h"
+#include "game/view/music/MusicVisualizer.h"
+#include "game/view/menus/IntroSequence.h"
+#include "game/view/battlescene/TacticsTest.h"
+#include "game/view/particles/ParticleEditor.h"
+#include "game/view/shops/ShopScene.h"
+#include "game/view/house/FurnitureEditorScreen.h"
+#include "game/view/music/QuilsicController.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/view/menus/SwfShapeDisplayer.h"
 #include "game/view/menus/WordWrapTest.h"
 #include "game/view/minigames/Fishing.h"
@@ -879,6 +894,104 @@ TEST_F(DevTestScenesProgram, TheEventDebuggerChoosesTheEventAndTheOutcomeTheMapP
     EXPECT_EQ(found["outcome after"], "force outcome");
     Picture pic(shot);
     ASSERT_NE(pic.pixels, nullptr) << shot;
+}
+
+// A launcher entry clicked with the mouse in the running game: the scene it opens, the screen
+// in it, and whether the launcher goes or stays behind.
+struct EntryCase {
+    const char* entry;
+    const char* scene;
+    uint32_t type;
+    const char* launcher;
+};
+
+class LauncherEntriesProgram : public DevTestScenesProgram {
+protected:
+    // Each entry in a game of its own: the scene and its screen open, no notice; a battle is
+    // also reported with its level, its cats and its music.
+    void open_each(const std::vector<EntryCase>& cases) {
+        using Case = EntryCase;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.entry);
+            const std::string scene = c.scene;
+            const uint32_t type = c.type;
+            auto opened = [scene, type](QuilApplication& app, Player&) {
+                Scene* s = app.director.GetLiveScene(scene);
+                return s != nullptr && s->first_of_type(type) != nullptr;
+            };
+            auto look = [scene, type](QuilApplication& app, Player& p) {
+                p.note("opened", "yes");
+                Scene* house = app.director.GetLiveScene("House");
+                p.note("launcher", house != nullptr && house->first_of_type(menus::HousePlaceholder::kTypeId) != nullptr ? "stays" : "gone");
+                p.note("notice", app.director.GetLiveScene("Notice") != nullptr ? "shown" : "none");
+                if (scene != "Battle") return;
+                auto* battle = static_cast<battlescene::TacticsTest*>(app.director.GetLiveScene("Battle")->first_of_type(type));
+                p.note("level", battle->level_name);
+                int32_t cats = 0;
+                for (const characters::Character* ch : battlefield::scene_characters(*battle)) cats += ch->is_player_cat ? 1 : 0;
+                p.note("cats", std::to_string(cats));
+                auto* music = static_cast<music::QuilsicController*>(app.director.shared_scene->first_of_type(music::QuilsicController::kTypeId));
+                p.note("music", music != nullptr ? music->current_music + " on layer " + std::to_string(music->layer) : "none");
+            };
+            auto wait = [](QuilApplication&, Player& p) { p.idle(20); };
+            std::map<std::string, std::string> found =
+                play(c.entry, {until_ready(opened), wait, look}, root + "/" + c.entry + ".png", 4000);
+            // No fatal check inside the loop: the child that plays a later entry runs the earlier
+            // rows' checks on empty reports before it reaches its own.
+            EXPECT_EQ(found["done"], "yes");
+            if (found["done"] != "yes") continue;
+            EXPECT_EQ(found["opened"], "yes");
+            EXPECT_EQ(found["launcher"], c.launcher);
+            EXPECT_EQ(found["notice"], "none");
+            if (std::string(c.entry) == "houseboss6") {
+                EXPECT_EQ(found["level"], "levels/house_bosses/pyrophinavszaratana.lvl");
+                EXPECT_EQ(found["cats"], "4") << "the launcher's party of four";
+                EXPECT_EQ(found["music"], "kaiju|intro on layer 3");
+            }
+            if (std::string(c.entry) == "kaijubr") {
+                EXPECT_EQ(found["cats"], "0");
+                EXPECT_EQ(found["music"], "kaiju on layer 3");
+            }
+        }
+    }
+};
+
+// The entries that start from a save or leave for a battle, a shop or an editor: each opens the
+// scene and the screen it names, and the launcher goes (the adventure's class chooser keeps it
+// paused below). The house boss fights its own level with the launcher's party under its theme.
+TEST_F(LauncherEntriesProgram, TheSaveBattleShopAndEditorEntriesOpenWhatTheyName) {
+    open_each({
+        // The class chooser pauses the launcher's scene: the run's embark ends it.
+        {"adventure", "ClassChooser", menus::ClassChooser::kTypeId, "stays"},
+        {"campaign1", "Cutscene", menus::BeaniesIntroSequence::kTypeId, "gone"},  // a new slot begins a new game
+        {"tutorial", "Cutscene", menus::BeaniesIntroSequence::kTypeId, "gone"},
+        {"houseboss6", "Battle", battlescene::TacticsTest::kTypeId, "gone"},
+        {"kaijubr", "Battle", battlescene::TacticsTest::kTypeId, "gone"},
+        {"furnitureeditor", "House", house::FurnitureEditor::kTypeId, "gone"},
+        {"shoptests", "Shop", shops::ShopScene::kTypeId, "gone"},
+        {"particletest", "ParticleTest", particles::ParticleTest::kTypeId, "gone"},
+        {"particletest2d", "ParticleTest", particles::ParticleTest::kTypeId, "gone"},
+    });
+}
+
+// The developer battle and the test benches each open their scene and the launcher goes.
+TEST_F(LauncherEntriesProgram, TheBattleAndTestBenchEntriesOpenWhatTheyName) {
+    open_each({
+        {"combatdebug", "Battle", battlescene::TacticsTest::kTypeId, "gone"},
+        {"dialogtest", "DialogTest", dialogue::DialogTest::kTypeId, "gone"},
+        {"shaderdebug", "ShaderTest", effects::ShaderTest::kTypeId, "gone"},
+    });
+}
+
+// The cat and music benches each open their scene; the cutscene viewer plays over the launcher,
+// which waits behind it.
+TEST_F(LauncherEntriesProgram, TheCatMusicAndCutsceneEntriesOpenWhatTheyName) {
+    open_each({
+        {"pedigreetest", "Test", cats::BreedingTest::kTypeId, "gone"},
+        {"singingtest", "Test", cats::SingingCatTest::kTypeId, "gone"},
+        {"radioviz", "Test", music::MusicVisualizer::kTypeId, "gone"},
+        {"cutscenes", "Cutscene", menus::SwfCutscene::kTypeId, "stays"},
+    });
 }
 
 }  // namespace
