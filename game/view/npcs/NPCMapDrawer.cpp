@@ -110,6 +110,9 @@ void NPCMapDrawer::init() {
     panel->cats_locked = true;
     panel->house_picking_off = true;
     panel->sound_suffix = "Map";
+    // A click reads the left Shift as it stood the frame before; a key control made at the click
+    // itself has no frame before, so the map follows the key from the start.
+    if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>()) controls->get_raw_control(kLeftShiftScancode);
     GlobalProgressionData* rec = record();
     set_organ_name(rec);
     MenuPanel* buttons = panel->buttons;

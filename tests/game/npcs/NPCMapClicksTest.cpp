@@ -1,0 +1,103 @@
+// The NPC map's clicks in a house of the campaign, on the demo's map art: a click with the left
+// Shift held gives the NPC one point of favour and opens nothing, and a cat the pipe brought is
+// given to the NPC clicked (one that takes it) once the art's pipe has played its way out, staying on record with that
+// NPC's marks while it leaves the house.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/input/InputWorld.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/house/HouseCat.h"
+#include "game/view/house/HouseDrawers.h"
+#include "game/view/npcs/NPCMapDrawer.h"
+#include "tests/game/house/CampaignHouse.h"
+
+namespace brennic::npcs_test {
+namespace {
+
+namespace NPC = director::NPC;
+using npcs::NPCMapDrawer;
+
+constexpr int32_t kLeftShift = NPCMapDrawer::kLeftShiftScancode;
+
+struct MapHome : house_test::CampaignHouse {
+    MapHome() : CampaignHouse({"swfs/npcs.swf", "swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf"}) {
+        house->AddComponent<RenderCore>(house->create_entity(), 48);
+        if (auto* camera = house->AddComponent<Camera>(house->create_entity())) camera->set_screen_space({1280.0, 720.0});
+        house->AddComponent<house::HouseDrawerUI>(house->create_entity());
+        director::GlobalProgressionData& p = *campaign->progression;
+        for (NPC::NPC n : {NPC::Frank, NPC::Butch, NPC::Steven}) p.npcs[size_t(n)].unlocked = p.npcs[size_t(n)].accepting_cats = true;
+        map = house->AddComponent<NPCMapDrawer>(house->create_entity());
+        map->init();
+        fixed();
+    }
+    void press(const char* name) {
+        Button* b = map->panel != nullptr && map->panel->buttons != nullptr ? map->panel->buttons->get_button(name, false) : nullptr;
+        ASSERT_NE(b, nullptr) << name;
+        b->since_click = b->cooldown + 1.0;
+        b->click(true);
+    }
+    int32_t favour(NPC::NPC n) const { return campaign->progression->npcs[size_t(n)].favor; }
+    bool office_open() const { return director->GetLiveScene("NPCOffice") != nullptr; }
+
+    NPCMapDrawer* map = nullptr;
+};
+
+TEST(NPCMapClicks, AClickWithShiftHeldGivesOnePointOfFavourAndOpensNothing) {
+    MapHome home;
+    ASSERT_NE(home.map->panel, nullptr);
+    // Held as a hand holds it, over a few frames before the click.
+    home.send(input_test::key(kLeftShift, true));
+    home.fixed(3);
+    home.press("butch");
+    EXPECT_EQ(home.favour(NPC::Butch), 1);
+    home.press("butch");
+    EXPECT_EQ(home.favour(NPC::Butch), 2) << "each click a point";
+    home.fixed(30);
+    EXPECT_FALSE(home.office_open());
+    EXPECT_EQ(home.map->last_office, NPCMapDrawer::kNobody);
+    EXPECT_FALSE(home.house->inactive) << "the house goes on";
+    EXPECT_EQ(home.favour(NPC::Steven), 0);
+}
+
+TEST(NPCMapClicks, ThePipesCatGoesToTheNpcClickedOnceThePipeHasPlayedItsWayOut) {
+    MapHome home;
+    ASSERT_NE(home.map->panel, nullptr);
+    cats::CatData* data = home.campaign->cat_database->CreateCat(3);
+    ASSERT_NE(data, nullptr);
+    // Frank takes retired cats.
+    data->flags |= cats::cat_flags::kRetired;
+    const int64_t id = data->id;
+    auto* cat = home.house->AddComponent<house::HouseCat>(home.house->create_entity());
+    ASSERT_NE(cat, nullptr);
+    cat->init(id);
+    home.map->request_donation(cat, false);
+    home.fixed(30);
+    ASSERT_TRUE(home.map->donating) << "the pipe opens the map for a donation";
+    home.press("frank");
+    EXPECT_EQ(home.favour(NPC::Frank), 0) << "given only once the pipe's art says so";
+    EXPECT_TRUE(static_cast<bool>(home.map->pending_donation));
+    for (int i = 0; i < 60 && home.map->pending_donation; ++i) home.fixed();
+    EXPECT_FALSE(static_cast<bool>(home.map->pending_donation)) << "the pipe's art never called DonateCat";
+    EXPECT_EQ(home.favour(NPC::Frank), 1);
+    EXPECT_EQ(home.map->donation_npc, NPC::Frank);
+    cats::CatData* kept = home.campaign->cat_database->GetCat(id);
+    ASSERT_NE(kept, nullptr) << "the cat stays on record with the NPC it went to";
+    EXPECT_EQ(kept->flags & 0x10001, 0x10001) << "the given mark and Frank's";
+    home.fixed();
+    EXPECT_EQ(home.map->donated_cat.get(), nullptr);
+    EXPECT_EQ(home.favour(NPC::Steven), 0);
+}
+
+}  // namespace
+}  // namespace brennic::npcs_test
