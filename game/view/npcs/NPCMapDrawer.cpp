@@ -33,6 +33,7 @@
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/PlacementAreas.h"
+#include "game/view/house/StorageDrawers.h"
 #include "game/view/menus/ChapterIntroCutscene.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/music/QuilsicController.h"
@@ -578,6 +579,8 @@ void NPCMapDrawer::open_office(int32_t npc) {
 void NPCMapDrawer::office_closed() {
     if (Scene* s = owning_scene()) s->inactive = false;
     if (QuilDirector* d = director != nullptr ? QuilDirector::live(*director) : nullptr) d->SaveAtHouse();
+    // An office may have sold, handed in or given items while the house slept.
+    if (auto* drawers = FindSceneComponent<InventoryTrashDrawers>()) drawers->refresh_items();
     if (auto* stats = FindSceneComponent<CatStatsDrawer>()) stats->refresh = true;
 }
 

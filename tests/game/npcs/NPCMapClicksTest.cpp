@@ -1,7 +1,8 @@
 // The NPC map's clicks in a house of the campaign, on the demo's map art: a click with the left
 // Shift held gives the NPC one point of favour and opens nothing, and a cat the pipe brought is
 // given to the NPC clicked (one that takes it) once the art's pipe has played its way out, staying on record with that
-// NPC's marks while it leaves the house.
+// NPC's marks while it leaves the house; back from an office, the house's storage drawer shows
+// what the office changed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "engine/input/InputWorld.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -19,6 +21,9 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseDrawers.h"
+#include "game/view/house/StorageDrawers.h"
+#include "game/view/npcs/NPCOffice.h"
+#include "game/rules/items/Inventory.h"
 #include "game/view/npcs/NPCMapDrawer.h"
 #include "tests/game/house/CampaignHouse.h"
 
@@ -31,7 +36,9 @@ using npcs::NPCMapDrawer;
 constexpr int32_t kLeftShift = NPCMapDrawer::kLeftShiftScancode;
 
 struct MapHome : house_test::CampaignHouse {
-    MapHome() : CampaignHouse({"swfs/npcs.swf", "swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf"}) {
+    MapHome() : CampaignHouse({"swfs/npcs.swf", "swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf", "swfs/dialogue.swf", "swfs/menus.swf"}) {
+        // The storage drawer's item boxes make their clips by symbol, as the game's art service does.
+        widget_hooks().instantiate_symbol = [this](const std::string& name) { return house_art.instantiate(name); };
         house->AddComponent<RenderCore>(house->create_entity(), 48);
         if (auto* camera = house->AddComponent<Camera>(house->create_entity())) camera->set_screen_space({1280.0, 720.0});
         house->AddComponent<house::HouseDrawerUI>(house->create_entity());
@@ -41,6 +48,7 @@ struct MapHome : house_test::CampaignHouse {
         map->init();
         fixed();
     }
+    ~MapHome() { widget_hooks() = saved_hooks; }
     void press(const char* name) {
         Button* b = map->panel != nullptr && map->panel->buttons != nullptr ? map->panel->buttons->get_button(name, false) : nullptr;
         ASSERT_NE(b, nullptr) << name;
@@ -50,6 +58,7 @@ struct MapHome : house_test::CampaignHouse {
     int32_t favour(NPC::NPC n) const { return campaign->progression->npcs[size_t(n)].favor; }
     bool office_open() const { return director->GetLiveScene("NPCOffice") != nullptr; }
 
+    WidgetHooks saved_hooks = widget_hooks();
     NPCMapDrawer* map = nullptr;
 };
 
@@ -97,6 +106,28 @@ TEST(NPCMapClicks, ThePipesCatGoesToTheNpcClickedOnceThePipeHasPlayedItsWayOut) 
     home.fixed();
     EXPECT_EQ(home.map->donated_cat.get(), nullptr);
     EXPECT_EQ(home.favour(NPC::Steven), 0);
+}
+
+TEST(NPCMapClicks, BackFromAnOfficeTheStorageDrawerShowsWhatTheOfficeChanged) {
+    MapHome home;
+    auto* drawers = home.house->AddComponent<house::InventoryTrashDrawers>(home.house->create_entity());
+    ASSERT_NE(drawers, nullptr);
+    drawers->init();
+    home.fixed();
+    const size_t before = drawers->boxes.size();
+    home.map->GoToNPCOffice(NPC::Butch);
+    home.fixed();
+    EXPECT_TRUE(home.house->inactive) << "the house sleeps under the office";
+    Scene* s = home.director->GetLiveScene("NPCOffice");
+    ASSERT_NE(s, nullptr);
+    auto* office = static_cast<npcs::NPCOffice*>(s->first_of_type(npcs::NPCOffice::kTypeId));
+    ASSERT_NE(office, nullptr);
+    // What the office gave went into the storage while the house slept.
+    home.campaign->inventory->items.insert_item(items::Equipment("Pebble"), items::Inventory::kStorage, -1);
+    office->finish_exit();
+    home.fixed();
+    EXPECT_FALSE(home.house->inactive);
+    EXPECT_EQ(drawers->boxes.size(), before + 1) << "the drawer still shows the storage as it was";
 }
 
 }  // namespace
