@@ -37,6 +37,8 @@ using director::GlobalProgressionData;
 using widget_test::kPadDown;
 // The pad's up on its direction cross.
 constexpr int32_t kPadUp = 11;
+// The pad's shoulders: the arrows' shortcuts, lower and raise.
+constexpr int32_t kPadLeftShoulder = 9, kPadRightShoulder = 10;
 using npcs::NPCOffice;
 using menus::YesNoPrompt;
 
@@ -254,6 +256,24 @@ TEST(StevensPanel, TheArrowsStepTheirOwnActWithinWhatIsUnlocked) {
     EXPECT_EQ(r.act_difficulty, (std::array<int32_t, 3>{2, 1, 0}));
     EXPECT_EQ(w.row_frame("a1"), 2);
     EXPECT_EQ(w.button("a1_right")->state, kButtonDisabled) << "nothing above what is unlocked";
+}
+
+// The arrows' shortcuts are the same in every row: a shoulder press changes the row the cursor
+// rests on, and no other.
+TEST(StevensPanel, AShoulderPressStepsOnlyTheRowTheCursorRestsOn) {
+    StevensOffice w;
+    GlobalProgressionData& r = w.record();
+    r.unlocked_difficulty = {3, 3, 3};
+    r.act_difficulty = {2, 2, 2};
+    r.final_chapter_best_difficulty = {3, 3, 3};
+    r.house_boss_results = {{{3, 3, 3}, {3, 3, 3}, {3, 3, 3}}};
+    ASSERT_NE(w.open(), nullptr);
+    ASSERT_TRUE(w.shown("a2h1"));
+    w.press_from("a2h1", kPadLeftShoulder);
+    EXPECT_EQ(r.act_difficulty, (std::array<int32_t, 3>{2, 1, 2}));
+    w.press_from("a3h2", kPadRightShoulder);
+    EXPECT_EQ(r.act_difficulty, (std::array<int32_t, 3>{2, 1, 3}));
+    EXPECT_EQ(w.row_frame("a3"), 3);
 }
 
 // A boss is summoned back only on a yes, at the difficulty its row shows when the player answers;
