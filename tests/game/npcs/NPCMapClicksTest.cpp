@@ -12,6 +12,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "engine/input/InputWorld.h"
 #include "game/rules/cats/CatData.h"
@@ -128,6 +129,27 @@ TEST(NPCMapClicks, BackFromAnOfficeTheStorageDrawerShowsWhatTheOfficeChanged) {
     home.fixed();
     EXPECT_FALSE(home.house->inactive);
     EXPECT_EQ(drawers->boxes.size(), before + 1) << "the drawer still shows the storage as it was";
+}
+
+// Jack's and Tracy's faces on the map are their shops' shortcuts: over the swipe into the office,
+// the shop's restock mark cleared and the shop counted as visited.
+TEST(NPCMapClicks, JacksAndTracysFacesOpenTheirOfficesAsTheirShopsShortcuts) {
+    for (const NPC::NPC who : {NPC::Jack, NPC::Tracy}) {
+        SCOPED_TRACE(who == NPC::Jack ? "Jack" : "Tracy");
+        MapHome home;
+        TransitionScene::create_layer(*home.director);
+        director::GlobalProgressionData& p = *home.campaign->progression;
+        p.npcs[size_t(who)].unlocked = true;
+        p.jack_shop_restocked = p.tracy_shop_restocked = true;
+        home.fixed();
+        home.press(who == NPC::Jack ? "jack" : "tracy");
+        for (int i = 0; i < 240 && !home.office_open(); ++i) home.fixed();
+        ASSERT_TRUE(home.office_open()) << "no office after four seconds";
+        EXPECT_EQ(home.map->last_office, who);
+        EXPECT_EQ(who == NPC::Jack ? p.jack_shop_restocked : p.tracy_shop_restocked, false);
+        EXPECT_TRUE(who == NPC::Jack ? p.jack_shop_visited : p.tracy_shop_visited);
+        EXPECT_TRUE(who == NPC::Jack ? p.tracy_shop_restocked : p.jack_shop_restocked) << "the other shop keeps its mark";
+    }
 }
 
 }  // namespace
