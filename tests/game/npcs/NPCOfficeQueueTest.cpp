@@ -1,5 +1,6 @@
 // An NPC's office plays what waits for the NPC one sequence after another, with its "also" between
-// them, and lets the player leave only once the last has ended.
+// them, and lets the player leave only once the last has ended; with nothing waiting it opens with
+// the NPC's unprompted line, or, for a shop sold out, with its "out_of_stock".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/SaveTestSupport.h"
+#include "game/rules/shops/ShopItem.h"
 #include "game/view/dialogue/NPCDialogController.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/npcs/NPCOffice.h"
@@ -31,8 +33,12 @@ constexpr const char* kButch =
     "movieclip ButchOffice sequences { first { get_token first_ran } second { get_token second_ran } "
     "also { get_token also_ran } unprompted { get_token unprompted_ran } }";
 
+// Jack's: what he says when his shop has stock, and when it has none.
+constexpr const char* kJack =
+    "movieclip JackOffice sequences { unprompted { get_token unprompted_ran } out_of_stock { get_token out_of_stock_ran } }";
+
 struct ButchsOffice : dialogue_test::DialogueWorld {
-    ButchsOffice() : DialogueWorld(dialogue_test::Scripts{{"butch_progression.ruk", kButch}}) {
+    ButchsOffice() : DialogueWorld(dialogue_test::Scripts{{"butch_progression.ruk", kButch}, {"jack_progression.ruk", kJack}}) {
         install_widget_services();
         director->context.shell = &office_art;
         view.engine = director.get();
@@ -44,10 +50,10 @@ struct ButchsOffice : dialogue_test::DialogueWorld {
     }
     ~ButchsOffice() { widget_hooks() = saved_hooks; }
 
-    npcs::NPCOffice* open() {
+    npcs::NPCOffice* open(int32_t who = NPC::Butch) {
         Scene* s = director->CreateScene("NPCOffice");
         office = s->AddComponent<npcs::NPCOffice>(s->create_entity());
-        office->init(NPC::Butch, [] {});
+        office->init(who, [] {});
         return office;
     }
     bool finished(const std::string& name) const {
@@ -63,7 +69,7 @@ struct ButchsOffice : dialogue_test::DialogueWorld {
     npcs::NPCOffice* office = nullptr;
     art_shell::SymbolShell office_art{[] {
         std::vector<swf::SWF*> files;
-        for (const char* f : {"swfs/npcs.swf", "swfs/dialogue.swf", "swfs/menus.swf", "swfs/ui.swf"}) files.push_back(&art_shell::drawn_demo_swf(f));
+        for (const char* f : {"swfs/npcs.swf", "swfs/officeshops.swf", "swfs/dialogue.swf", "swfs/menus.swf", "swfs/ui.swf"}) files.push_back(&art_shell::drawn_demo_swf(f));
         return files;
     }};
 };
@@ -109,6 +115,39 @@ TEST(NPCOfficeQueue, WithNothingWaitingTheOfficeSaysItsUnpromptedLineAndMayBeLef
     EXPECT_TRUE(w.office->dialog->HasFlag("unprompted_ran"));
     EXPECT_FALSE(w.office->dialog->HasFlag("also_ran"));
     EXPECT_TRUE(w.exit_open());
+}
+
+TEST(NPCOfficeQueue, AShopKeepersOfficeWithEverythingSoldOpensWithOutOfStock) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> stock;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {"no stock at all", {}, "out_of_stock"},
+        {"every entry sold", {0, 0, -1}, "out_of_stock"},
+        {"one entry left", {0, 2}, "unprompted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ButchsOffice w;
+        ASSERT_NE(w.campaign, nullptr);
+        GlobalProgressionData& p = *w.campaign->progression;
+        p.npcs[NPC::Jack].unlocked = true;
+        p.jack_shop_stock.clear();
+        for (int32_t n : c.stock) {
+            shops::ShopItem entry;
+            entry.kind = shops::ShopItemKind::Item;
+            entry.name = "Pebble";
+            entry.stock = n;
+            p.jack_shop_stock.push_back(entry);
+        }
+        ASSERT_NE(w.open(NPC::Jack), nullptr);
+        EXPECT_EQ(w.office->prompt, c.prompt);
+        w.fixed(120);
+        EXPECT_TRUE(w.office->dialog->HasFlag(std::string(c.prompt) + "_ran"));
+        EXPECT_EQ(p.jack_shop_stock.size(), c.stock.size()) << "the stock is left as it was";
+    }
 }
 
 }  // namespace
