@@ -151,11 +151,19 @@ void GlobalProgressionData::PassDay() {
         if (--house_boss_countdown < 0) DismissHouseBoss();
     } else {
         for (PendingHouseBoss& boss : pending_house_bosses) boss.cooldown = std::max(boss.cooldown - 1, 0);
+        // One boss a day, the first due that can come: a due one the data cannot schedule (no
+        // definition, no lead time) is named and passed over, or it would hold back every boss
+        // behind it for good.
         for (const PendingHouseBoss& boss : pending_house_bosses) {
             if (boss.cooldown > 0) continue;
             const PendingHouseBoss chosen = boss;
+            if (boss_definition(chosen.name).type != RukObject::Type::Object) {
+                Logger::warning(std::string(kBossFile) + ": boss " + chosen.name + ": no such boss; it is passed over", "auto");
+                continue;
+            }
             ScheduleHouseBoss(chosen.name);
-            if (!house_boss.empty()) house_boss_times_fought = chosen.times_fought;
+            if (house_boss.empty()) continue;
+            house_boss_times_fought = chosen.times_fought;
             break;
         }
     }

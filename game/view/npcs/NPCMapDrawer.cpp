@@ -33,6 +33,7 @@
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/PlacementAreas.h"
+#include "game/view/house/StorageDrawers.h"
 #include "game/view/menus/ChapterIntroCutscene.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/music/QuilsicController.h"
@@ -110,6 +111,9 @@ void NPCMapDrawer::init() {
     panel->cats_locked = true;
     panel->house_picking_off = true;
     panel->sound_suffix = "Map";
+    // A click reads the left Shift as it stood the frame before; a key control made at the click
+    // itself has no frame before, so the map follows the key from the start.
+    if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>()) controls->get_raw_control(kLeftShiftScancode);
     GlobalProgressionData* rec = record();
     set_organ_name(rec);
     MenuPanel* buttons = panel->buttons;
@@ -575,6 +579,8 @@ void NPCMapDrawer::open_office(int32_t npc) {
 void NPCMapDrawer::office_closed() {
     if (Scene* s = owning_scene()) s->inactive = false;
     if (QuilDirector* d = director != nullptr ? QuilDirector::live(*director) : nullptr) d->SaveAtHouse();
+    // An office may have sold, handed in or given items while the house slept.
+    if (auto* drawers = FindSceneComponent<InventoryTrashDrawers>()) drawers->refresh_items();
     if (auto* stats = FindSceneComponent<CatStatsDrawer>()) stats->refresh = true;
 }
 

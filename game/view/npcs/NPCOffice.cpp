@@ -380,7 +380,8 @@ void DifficultyRow::step(int32_t by) const {
     if (rec == nullptr) return;
     auto* controls = office->FindOrCreateSharedComponent<app::QuilControls>();
     // The arrows' keys are the same in every row: a key press changes the row under the pointer.
-    if (controls != nullptr && (by < 0 ? controls->nbackward : controls->nforward).just_released()) {
+    // A button fires its shortcut in the frame the key goes down, so that is the frame to ask about.
+    if (controls != nullptr && (by < 0 ? controls->nbackward : controls->nforward).just_pressed()) {
         auto* manager = office->FindSceneComponent<ButtonManager>();
         Button* under = manager != nullptr ? manager->button_under_mouse(false, false) : nullptr;
         swf::DisplayObject* clip = under != nullptr ? under->live_clip() : nullptr;

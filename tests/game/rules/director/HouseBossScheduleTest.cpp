@@ -33,6 +33,7 @@ const char* kBosses = R"(
     }
     mole { initial_cooldown [1] lead_time 1 act 2 index 1 }
     pyrophina_vs_zaratana { lead_time 1 }
+    shrew { initial_cooldown 0 act 1 index 3 }
 )";
 
 const char* kEntries = R"(
@@ -182,6 +183,27 @@ TEST_F(HouseBossDaysTest, ABeatenBossSummonedAgainRunsTheEntriesOfItsDifficulty)
     }
     EXPECT_EQ(d->save.GetIntProperty("bosses_beaten", 0), 1) << "an entry without a difficulty is for visits only";
     EXPECT_EQ(p.beaten_house_bosses, std::vector<std::string>{"rat"});
+}
+
+// Two due bosses the data cannot send (one has no definition, the other no lead time) stand at the
+// front of the queue: each is named, and the next due boss comes that day all the same.
+TEST_F(HouseBossDaysTest, ADueBossTheDataCannotSendIsNamedAndTheNextDueOneComes) {
+    test::WarningCapture warnings;
+    auto work = engine.use_streams();
+    QuilDirector* d = enter_and_begin(kEntries);
+    ASSERT_NE(d, nullptr);
+    GlobalProgressionData& p = *d->progression;
+    p.TriggerHouseBoss("mole");
+    p.TriggerHouseBoss("ghost");
+    p.TriggerHouseBoss("shrew");
+    ASSERT_EQ(p.pending_house_bosses.size(), 3u);
+    EXPECT_EQ(p.pending_house_bosses.front().name, "shrew");
+    p.PassDay();
+    EXPECT_EQ(p.house_boss, "mole");
+    EXPECT_EQ(p.house_boss_countdown, 1);
+    EXPECT_EQ(warnings.count_containing("data/house_boss_info.ruk: boss ghost: no such boss; it is passed over"), 1u);
+    EXPECT_EQ(warnings.count_containing("data/house_boss_info.ruk: boss shrew: no \"lead_time\"; it is not scheduled"), 1u);
+    EXPECT_EQ(p.pending_house_bosses.size(), 3u) << "the queue keeps them";
 }
 
 TEST_F(HouseBossDaysTest, TheKaijuFightBeatenWithoutAWinnerIsReportedAndBeatenAllTheSame) {

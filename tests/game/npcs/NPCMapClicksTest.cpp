@@ -1,0 +1,156 @@
+// The NPC map's clicks in a house of the campaign, on the demo's map art: a click with the left
+// Shift held gives the NPC one point of favour and opens nothing, and a cat the pipe brought is
+// given to the NPC clicked (one that takes it) once the art's pipe has played its way out, staying on record with that
+// NPC's marks while it leaves the house; back from an office, the house's storage drawer shows
+// what the office changed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/Transition.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "engine/input/InputWorld.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/view/house/HouseCat.h"
+#include "game/view/house/HouseDrawers.h"
+#include "game/view/house/StorageDrawers.h"
+#include "game/view/npcs/NPCOffice.h"
+#include "game/rules/items/Inventory.h"
+#include "game/view/npcs/NPCMapDrawer.h"
+#include "tests/game/house/CampaignHouse.h"
+
+namespace brennic::npcs_test {
+namespace {
+
+namespace NPC = director::NPC;
+using npcs::NPCMapDrawer;
+
+constexpr int32_t kLeftShift = NPCMapDrawer::kLeftShiftScancode;
+
+struct MapHome : house_test::CampaignHouse {
+    MapHome() : CampaignHouse({"swfs/npcs.swf", "swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf", "swfs/dialogue.swf", "swfs/menus.swf"}) {
+        // The storage drawer's item boxes make their clips by symbol, as the game's art service does.
+        widget_hooks().instantiate_symbol = [this](const std::string& name) { return house_art.instantiate(name); };
+        house->AddComponent<RenderCore>(house->create_entity(), 48);
+        if (auto* camera = house->AddComponent<Camera>(house->create_entity())) camera->set_screen_space({1280.0, 720.0});
+        house->AddComponent<house::HouseDrawerUI>(house->create_entity());
+        director::GlobalProgressionData& p = *campaign->progression;
+        for (NPC::NPC n : {NPC::Frank, NPC::Butch, NPC::Steven}) p.npcs[size_t(n)].unlocked = p.npcs[size_t(n)].accepting_cats = true;
+        map = house->AddComponent<NPCMapDrawer>(house->create_entity());
+        map->init();
+        fixed();
+    }
+    ~MapHome() { widget_hooks() = saved_hooks; }
+    void press(const char* name) {
+        Button* b = map->panel != nullptr && map->panel->buttons != nullptr ? map->panel->buttons->get_button(name, false) : nullptr;
+        ASSERT_NE(b, nullptr) << name;
+        b->since_click = b->cooldown + 1.0;
+        b->click(true);
+    }
+    int32_t favour(NPC::NPC n) const { return campaign->progression->npcs[size_t(n)].favor; }
+    bool office_open() const { return director->GetLiveScene("NPCOffice") != nullptr; }
+
+    WidgetHooks saved_hooks = widget_hooks();
+    NPCMapDrawer* map = nullptr;
+};
+
+TEST(NPCMapClicks, AClickWithShiftHeldGivesOnePointOfFavourAndOpensNothing) {
+    MapHome home;
+    ASSERT_NE(home.map->panel, nullptr);
+    // Held as a hand holds it, over a few frames before the click.
+    home.send(input_test::key(kLeftShift, true));
+    home.fixed(3);
+    home.press("butch");
+    EXPECT_EQ(home.favour(NPC::Butch), 1);
+    home.press("butch");
+    EXPECT_EQ(home.favour(NPC::Butch), 2) << "each click a point";
+    home.fixed(30);
+    EXPECT_FALSE(home.office_open());
+    EXPECT_EQ(home.map->last_office, NPCMapDrawer::kNobody);
+    EXPECT_FALSE(home.house->inactive) << "the house goes on";
+    EXPECT_EQ(home.favour(NPC::Steven), 0);
+}
+
+TEST(NPCMapClicks, ThePipesCatGoesToTheNpcClickedOnceThePipeHasPlayedItsWayOut) {
+    MapHome home;
+    ASSERT_NE(home.map->panel, nullptr);
+    cats::CatData* data = home.campaign->cat_database->CreateCat(3);
+    ASSERT_NE(data, nullptr);
+    // Frank takes retired cats.
+    data->flags |= cats::cat_flags::kRetired;
+    const int64_t id = data->id;
+    auto* cat = home.house->AddComponent<house::HouseCat>(home.house->create_entity());
+    ASSERT_NE(cat, nullptr);
+    cat->init(id);
+    home.map->request_donation(cat, false);
+    home.fixed(30);
+    ASSERT_TRUE(home.map->donating) << "the pipe opens the map for a donation";
+    home.press("frank");
+    EXPECT_EQ(home.favour(NPC::Frank), 0) << "given only once the pipe's art says so";
+    EXPECT_TRUE(static_cast<bool>(home.map->pending_donation));
+    for (int i = 0; i < 60 && home.map->pending_donation; ++i) home.fixed();
+    EXPECT_FALSE(static_cast<bool>(home.map->pending_donation)) << "the pipe's art never called DonateCat";
+    EXPECT_EQ(home.favour(NPC::Frank), 1);
+    EXPECT_EQ(home.map->donation_npc, NPC::Frank);
+    cats::CatData* kept = home.campaign->cat_database->GetCat(id);
+    ASSERT_NE(kept, nullptr) << "the cat stays on record with the NPC it went to";
+    EXPECT_EQ(kept->flags & 0x10001, 0x10001) << "the given mark and Frank's";
+    home.fixed();
+    EXPECT_EQ(home.map->donated_cat.get(), nullptr);
+    EXPECT_EQ(home.favour(NPC::Steven), 0);
+}
+
+TEST(NPCMapClicks, BackFromAnOfficeTheStorageDrawerShowsWhatTheOfficeChanged) {
+    MapHome home;
+    auto* drawers = home.house->AddComponent<house::InventoryTrashDrawers>(home.house->create_entity());
+    ASSERT_NE(drawers, nullptr);
+    drawers->init();
+    home.fixed();
+    const size_t before = drawers->boxes.size();
+    home.map->GoToNPCOffice(NPC::Butch);
+    home.fixed();
+    EXPECT_TRUE(home.house->inactive) << "the house sleeps under the office";
+    Scene* s = home.director->GetLiveScene("NPCOffice");
+    ASSERT_NE(s, nullptr);
+    auto* office = static_cast<npcs::NPCOffice*>(s->first_of_type(npcs::NPCOffice::kTypeId));
+    ASSERT_NE(office, nullptr);
+    // What the office gave went into the storage while the house slept.
+    home.campaign->inventory->items.insert_item(items::Equipment("Pebble"), items::Inventory::kStorage, -1);
+    office->finish_exit();
+    home.fixed();
+    EXPECT_FALSE(home.house->inactive);
+    EXPECT_EQ(drawers->boxes.size(), before + 1) << "the drawer still shows the storage as it was";
+}
+
+// Jack's and Tracy's faces on the map are their shops' shortcuts: over the swipe into the office,
+// the shop's restock mark cleared and the shop counted as visited.
+TEST(NPCMapClicks, JacksAndTracysFacesOpenTheirOfficesAsTheirShopsShortcuts) {
+    for (const NPC::NPC who : {NPC::Jack, NPC::Tracy}) {
+        SCOPED_TRACE(who == NPC::Jack ? "Jack" : "Tracy");
+        MapHome home;
+        TransitionScene::create_layer(*home.director);
+        director::GlobalProgressionData& p = *home.campaign->progression;
+        p.npcs[size_t(who)].unlocked = true;
+        p.jack_shop_restocked = p.tracy_shop_restocked = true;
+        home.fixed();
+        home.press(who == NPC::Jack ? "jack" : "tracy");
+        for (int i = 0; i < 240 && !home.office_open(); ++i) home.fixed();
+        ASSERT_TRUE(home.office_open()) << "no office after four seconds";
+        EXPECT_EQ(home.map->last_office, who);
+        EXPECT_EQ(who == NPC::Jack ? p.jack_shop_restocked : p.tracy_shop_restocked, false);
+        EXPECT_TRUE(who == NPC::Jack ? p.jack_shop_visited : p.tracy_shop_visited);
+        EXPECT_TRUE(who == NPC::Jack ? p.tracy_shop_restocked : p.jack_shop_restocked) << "the other shop keeps its mark";
+    }
+}
+
+}  // namespace
+}  // namespace brennic::npcs_test

@@ -1,0 +1,154 @@
+// An NPC's office plays what waits for the NPC one sequence after another, with its "also" between
+// them, and lets the player leave only once the last has ended; with nothing waiting it opens with
+// the NPC's unprompted line, or, for a shop sold out, with its "out_of_stock".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/DirectorView.h"
+#include "game/rules/director/NPCFavor.h"
+#include "game/rules/director/QuilDirector.h"
+#include "game/rules/saves/SaveTestSupport.h"
+#include "game/rules/shops/ShopItem.h"
+#include "game/view/dialogue/NPCDialogController.h"
+#include "game/view/menus/Menus.h"
+#include "game/view/npcs/NPCOffice.h"
+#include "tests/game/dialogue/DialogueWorld.h"
+#include "tests/game/support/DemoArtShell.h"
+
+namespace brennic::npcs_test {
+namespace {
+
+using director::GlobalProgressionData;
+namespace NPC = director::NPC;
+
+// Butch's script as the test writes it: each sequence marks that it ran and ends at once.
+constexpr const char* kButch =
+    "movieclip ButchOffice sequences { first { get_token first_ran } second { get_token second_ran } "
+    "also { get_token also_ran } unprompted { get_token unprompted_ran } }";
+
+// Jack's: what he says when his shop has stock, and when it has none.
+constexpr const char* kJack =
+    "movieclip JackOffice sequences { unprompted { get_token unprompted_ran } out_of_stock { get_token out_of_stock_ran } }";
+
+struct ButchsOffice : dialogue_test::DialogueWorld {
+    ButchsOffice() : DialogueWorld(dialogue_test::Scripts{{"butch_progression.ruk", kButch}, {"jack_progression.ruk", kJack}}) {
+        install_widget_services();
+        director->context.shell = &office_art;
+        view.engine = director.get();
+        director::set_director_view(director->context, &view);
+        director::set_saves_user_folder(director->context, saves.folder());
+        campaign = director->shared_scene->AddComponent<director::QuilDirector>(
+            director->shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
+        fixed();
+    }
+    ~ButchsOffice() { widget_hooks() = saved_hooks; }
+
+    npcs::NPCOffice* open(int32_t who = NPC::Butch) {
+        Scene* s = director->CreateScene("NPCOffice");
+        office = s->AddComponent<npcs::NPCOffice>(s->create_entity());
+        office->init(who, [] {});
+        return office;
+    }
+    bool finished(const std::string& name) const {
+        const auto& done = campaign->progression->finished_npc_sequences;
+        return std::find(done.begin(), done.end(), GlobalProgressionData::NpcSequence{NPC::Butch, name}) != done.end();
+    }
+    bool exit_open() const { return office->exit_button != nullptr && office->exit_button->state != kButtonDisabled; }
+
+    WidgetHooks saved_hooks = widget_hooks();
+    test::TempUserFolder saves;
+    menus::GameDirectorView view;
+    director::QuilDirector* campaign = nullptr;
+    npcs::NPCOffice* office = nullptr;
+    art_shell::SymbolShell office_art{[] {
+        std::vector<swf::SWF*> files;
+        for (const char* f : {"swfs/npcs.swf", "swfs/officeshops.swf", "swfs/dialogue.swf", "swfs/menus.swf", "swfs/ui.swf"}) files.push_back(&art_shell::drawn_demo_swf(f));
+        return files;
+    }};
+};
+
+TEST(NPCOfficeQueue, TwoWaitingSequencesPlayWithAlsoBetweenAndTheExitOpensAfterTheLast) {
+    ButchsOffice w;
+    ASSERT_NE(w.campaign, nullptr);
+    GlobalProgressionData& p = *w.campaign->progression;
+    p.npcs[NPC::Butch].unlocked = true;
+    p.TriggerNPCUnlockSequence(NPC::Butch, "first");
+    p.TriggerNPCUnlockSequence(NPC::Butch, "second");
+    ASSERT_NE(w.open(), nullptr);
+    ASSERT_NE(w.office->dialog, nullptr);
+    EXPECT_EQ(w.office->prompt, "first") << "what waits opens the talk";
+    EXPECT_FALSE(w.exit_open()) << "no leaving before it is said";
+
+    std::vector<std::string> order;
+    bool exit_opened_early = false;
+    for (int i = 0; i < 600 && !w.finished("second"); ++i) {
+        w.fixed();
+        for (const char* flag : {"first_ran", "also_ran", "second_ran"})
+            if (w.office->dialog->HasFlag(flag) && std::find(order.begin(), order.end(), flag) == order.end()) order.push_back(flag);
+        if (!w.finished("second") && w.exit_open()) exit_opened_early = true;
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"first_ran", "also_ran", "second_ran"}));
+    EXPECT_TRUE(w.finished("first"));
+    EXPECT_TRUE(w.finished("second"));
+    EXPECT_FALSE(w.finished("also")) << "\"also\" is no sequence of the queue";
+    EXPECT_FALSE(w.office->dialog->HasFlag("unprompted_ran"));
+    EXPECT_FALSE(exit_opened_early) << "the exit opened between the two";
+    w.fixed(5);
+    EXPECT_TRUE(w.exit_open());
+    EXPECT_TRUE(p.CurrentNPCSequence(NPC::Butch).empty());
+}
+
+TEST(NPCOfficeQueue, WithNothingWaitingTheOfficeSaysItsUnpromptedLineAndMayBeLeft) {
+    ButchsOffice w;
+    ASSERT_NE(w.campaign, nullptr);
+    w.campaign->progression->npcs[NPC::Butch].unlocked = true;
+    ASSERT_NE(w.open(), nullptr);
+    EXPECT_EQ(w.office->prompt, "unprompted");
+    w.fixed(120);
+    EXPECT_TRUE(w.office->dialog->HasFlag("unprompted_ran"));
+    EXPECT_FALSE(w.office->dialog->HasFlag("also_ran"));
+    EXPECT_TRUE(w.exit_open());
+}
+
+TEST(NPCOfficeQueue, AShopKeepersOfficeWithEverythingSoldOpensWithOutOfStock) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> stock;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {"no stock at all", {}, "out_of_stock"},
+        {"every entry sold", {0, 0, -1}, "out_of_stock"},
+        {"one entry left", {0, 2}, "unprompted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ButchsOffice w;
+        ASSERT_NE(w.campaign, nullptr);
+        GlobalProgressionData& p = *w.campaign->progression;
+        p.npcs[NPC::Jack].unlocked = true;
+        p.jack_shop_stock.clear();
+        for (int32_t n : c.stock) {
+            shops::ShopItem entry;
+            entry.kind = shops::ShopItemKind::Item;
+            entry.name = "Pebble";
+            entry.stock = n;
+            p.jack_shop_stock.push_back(entry);
+        }
+        ASSERT_NE(w.open(NPC::Jack), nullptr);
+        EXPECT_EQ(w.office->prompt, c.prompt);
+        w.fixed(120);
+        EXPECT_TRUE(w.office->dialog->HasFlag(std::string(c.prompt) + "_ran"));
+        EXPECT_EQ(p.jack_shop_stock.size(), c.stock.size()) << "the stock is left as it was";
+    }
+}
+
+}  // namespace
+}  // namespace brennic::npcs_test
