@@ -25,6 +25,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
