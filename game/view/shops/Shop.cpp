@@ -24,6 +24,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/shops/ShopStock.h"
+#include "game/view/app/QuilControls.h"
 #include "game/view/cats/ItemIcons.h"
 #include "game/view/dialogue/NPCDialogController.h"
 #include "game/view/menus/Menus.h"
@@ -346,8 +347,16 @@ void Shop::try_buy(size_t index) {
         const bool drawn = shell != nullptr && shell->has_symbol(kLevelUpTransition);
         if (!drawn || !menus::begin_screen_transition(*s->director, kLevelUpTransition, open, 0.0)) open();
     };
+    std::vector<int32_t> stock_before;
+    for (const ShopItem& other : state.stock) stock_before.push_back(other.stock);
+    const int32_t picks_before = state.pick_n;
     const Refusal why = BuyItem(*campaign, state, index, hooks);
     if (why == Refusal::None) {
+        // The last pick locks what was still on offer, which shows apart from what was sold out.
+        if (picks_before > 0 && state.pick_n == 0)
+            for (size_t i = 0; i < state.stock.size() && i < buy_buttons.size(); ++i)
+                if (stock_before[i] - (i == index ? 1 : 0) > 0)
+                    if (Button* locked = buy_buttons[i].get()) locked->state_labels[kButtonDisabled] = "disabled2";
         play(*this, "Shop_BuyItem");
         keeper_say("purchase_item", text_of_key("SHOP_BOUGHT"));
         refresh_shop();
@@ -410,7 +419,11 @@ void Shop::update() {
     }
     if (treasure_done && root != nullptr && !root->playing()) {
         leave_timer += scaled_dt();
-        if (leave_timer > kTreasureLeaveSeconds) leave("ItemOutTransition");
+        // The player may leave before the wait is over; a release while the chest still opened
+        // is not counted, as the clip had not yet stopped.
+        const auto* controls = FindSceneComponent<app::QuilControls>();
+        const bool released = controls != nullptr && controls->select.was_down() && !controls->select.is_down();
+        if (released || leave_timer > kTreasureLeaveSeconds) leave("ItemOutTransition");
     }
 }
 

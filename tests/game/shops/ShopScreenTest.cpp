@@ -283,6 +283,36 @@ TEST(ShopScreen, AMandatoryEntryHoldsTheExitUntilItIsBought) {
     EXPECT_EQ(s.campaign->inventory->coins, 6);
 }
 
+// A shop of one pick: the first purchase sells the rest out, and what was still on offer shows
+// the locked look, apart from what had been sold out before.
+TEST(ShopScreen, TheLastPickLocksWhatWasStillOnOfferWithItsOwnLook) {
+    ShopOnScreen s([](content::SpawnContent& spawn) {
+        spawn.shops.insert("OnePick", RukObject::load_from_text("meta { movieclip Shop pick_n 1 } breakdown { goods 3 } "
+                                                                "item_groups { goods { Food { amount 2 cost 1 } } }"));
+    });
+    s.campaign->inventory->coins = 10;
+    s.campaign->inventory->food = 0;
+    ShopItem gone = entry(ShopItemKind::Food, 1, 2, 2);
+    gone.stock = 0;
+    ShopItem twice = entry(ShopItemKind::Food, 1, 0, 2);
+    twice.stock = 2;
+    ASSERT_NE(s.open("OnePick", {twice, entry(ShopItemKind::Coins, 1, 1, 3), gone}), nullptr);
+    s.click("i0.button");
+    EXPECT_EQ(s.campaign->inventory->coins, 9);
+    EXPECT_EQ(s.campaign->inventory->food, 2);
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        Button* b = s.shop->panel->get_button("i" + std::to_string(n) + ".button", false);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->state, kButtonDisabled);
+        EXPECT_TRUE(s.shop->state.stock[size_t(n)].sold_out());
+        // The bought entry had one more left, the coins were on offer; the third was sold out.
+        EXPECT_EQ(b->state_labels[kButtonDisabled], n < 2 ? "disabled2" : "");
+    }
+    s.click("i1.button");
+    EXPECT_EQ(s.campaign->inventory->coins, 9) << "a locked entry cannot be bought";
+}
+
 TEST(ShopScreen, ATreasureRoomOpensItsChestAndGivesEverythingAtOnce) {
     ShopOnScreen s;
     s.campaign->inventory->coins = 0;
@@ -299,6 +329,25 @@ TEST(ShopScreen, ATreasureRoomOpensItsChestAndGivesEverythingAtOnce) {
     EXPECT_EQ(s.campaign->inventory->coins, 10);
     EXPECT_EQ(s.campaign->inventory->food, 3);
     EXPECT_TRUE(s.shop->state.stock[0].sold_out());
+
+    // Once the open chest stands still, letting go of "select" leaves before the wait is over.
+    auto* controls = s.shop->FindOrCreateSharedComponent<app::QuilControls>();
+    ASSERT_NE(controls, nullptr);
+    for (int i = 0; i < 400 && root->playing(); ++i) {
+        s.engine.update();
+        s.engine.unlocked_update(s.engine.dt);
+    }
+    ASSERT_FALSE(root->playing());
+    ASSERT_LT(s.shop->leave_timer, Shop::kTreasureLeaveSeconds);
+    EXPECT_FALSE(menus::screen_transition_busy(s.engine)) << "the room left by itself too soon";
+    s.shop->update();
+    EXPECT_FALSE(menus::screen_transition_busy(s.engine)) << "left with nothing let go";
+    for (int loop = 0; loop < kInputLoops; ++loop) {
+        controls->select.previous[loop] = 1.0;
+        controls->select.current[loop] = 0.0;
+    }
+    s.shop->update();
+    EXPECT_TRUE(menus::screen_transition_busy(s.engine)) << "the release did not lead out";
 }
 
 TEST(ShopScreen, AShopTheDataLacksIsWarnedOfAndTheNodeGivesNothing) {
