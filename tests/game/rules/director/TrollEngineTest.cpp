@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <iterator>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/ContentDatabase.h"
@@ -451,6 +453,15 @@ TEST_F(TrollTest, SpecialEventsComeOnlyWhenTheContentHasThemAtTheirRatesAndOnce)
 TEST(TrollDejaVu, TheCapIsTheLastLevelWithoutAGap) {
     EXPECT_EQ(TrollEngine::max_dejavu_level(RukObject::load_from_text("DejaVu { 1 { } 2 { } 4 { } }")), 2);
     EXPECT_EQ(TrollEngine::max_dejavu_level(RukObject::load_from_text("Other { 1 { } }")), 0);
+}
+
+// The demo's DejaVu has the levels the watcher raises to: without them a held DejaVu would drop to
+// level 0 at the third continue.
+TEST(TrollDejaVu, TheDemosDejaVuHasTwoLevels) {
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/passives/passives.ruk", std::ios::binary);
+    ASSERT_TRUE(in) << "no demo passives";
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(TrollEngine::max_dejavu_level(RukObject::load_from_text(text)), 2);
 }
 
 TEST(TrollSkills, OnlySkillsACopyMayGiveAreCopyable) {
