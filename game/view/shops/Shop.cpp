@@ -21,12 +21,14 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/SpawnDatabase.h"
+#include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/shops/ShopStock.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/cats/ItemIcons.h"
 #include "game/view/dialogue/NPCDialogController.h"
+#include "game/view/menus/ChapterIntroCutscene.h"
 #include "game/view/menus/Menus.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
@@ -96,6 +98,13 @@ void Shop::init(std::string name, std::vector<ShopItem> stock, bool keep) {
         bindings.bind_function("EnableShopHoverTooltips", [self] {
             if (Shop* s = self.get()) s->tooltips_enabled = true;
         });
+        bindings.bind_function("PlaySound", [self](std::string event) {
+            if (Shop* s = self.get()) play(*s, event);
+        });
+        // The shop's scenery shows the place the party is in, as the map's does.
+        bindings.bind_function("SetTilesetFrame", [self](swf::MovieClip* target) {
+            if (Shop* s = self.get(); s != nullptr && target != nullptr) target->gotoAndStopLabel(s->place_frame());
+        });
     }
     if (panel == nullptr) return;
     if (treasure_room) {
@@ -113,10 +122,14 @@ void Shop::init(std::string name, std::vector<ShopItem> stock, bool keep) {
                 s->panel->clear();
                 root->setPlaying(true);
             }))
-            chest->style = "ChestButton_alley";
+            chest->style = "ChestButton_" + place_frame();
         return;
     }
     initShop();
+}
+
+std::string Shop::place_frame() const {
+    return menus::tileset_frame_label(director != nullptr ? content::current_tileset(director->context) : std::string());
 }
 
 std::u16string Shop::display_name_of(ShopItem& e) {

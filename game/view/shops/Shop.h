@@ -74,6 +74,10 @@ public:
     std::vector<PooledHandle<Button>> buy_buttons;
     PooledHandle<Button> last_tooltip_button;
 
+    // The frame label of the place the party is in (the tileset's "event_piece_frame"), which the
+    // shop's scenery and its chest take.
+    std::string place_frame() const;
+
 private:
     std::u16string display_name_of(ShopItem& entry);
     // The talking keeper of the shop's scene (else of the shared scene); null for a drawn one.

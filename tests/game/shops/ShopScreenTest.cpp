@@ -38,6 +38,7 @@
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/GameContent.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/items/Inventory.h"
@@ -64,7 +65,9 @@ namespace {
 struct ShopOnScreen {
     // `amend` changes the demo's shop definitions before the campaign reads them; `more_data` is a
     // folder searched after the demo's own.
-    explicit ShopOnScreen(std::function<void(content::SpawnContent&)> amend = {}, const std::string& more_data = "") {
+    // `amend_more` may put other tables into the content before it is frozen.
+    explicit ShopOnScreen(std::function<void(content::SpawnContent&)> amend = {}, const std::string& more_data = "",
+                          std::function<void(ContentDatabase&)> amend_more = {}) {
         ResourceManager::clear();
         reset_file_cache();
         resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
@@ -84,6 +87,7 @@ struct ShopOnScreen {
             amend(*spawn);
             content->put<content::SpawnContent>("spawn", spawn);
         }
+        if (amend_more) amend_more(*content);
         engine.context.use_content(content);
         engine.context.shell = &shell;
         install_widget_services();
@@ -348,6 +352,28 @@ TEST(ShopScreen, ATreasureRoomOpensItsChestAndGivesEverythingAtOnce) {
     }
     s.shop->update();
     EXPECT_TRUE(menus::screen_transition_busy(s.engine)) << "the release did not lead out";
+}
+
+// The treasure room's chest and the clip's scenery take the frame of the place the party is in.
+TEST(ShopScreen, TheChestAndTheSceneryShowThePlaceThePartyIsIn) {
+    ShopOnScreen s({}, "", [](ContentDatabase& content) {
+        content.put<content::TilesetContent>(
+            "tilesets", content::TilesetContent::from(RukObject::load_from_text("default_tileset alley alley { } sewer { event_piece_frame sewer }")));
+    });
+    for (const char* place : {"alley", "sewer"}) {
+        SCOPED_TRACE(place);
+        content::set_current_tileset(s.engine.context, place);
+        if (s.engine.GetScene("Shop") != nullptr) {
+            s.engine.DestroyScene("Shop");
+            s.engine.update();
+        }
+        // Set up as the director's work sets it up, which reads the director's tilesets.
+        auto work = s.engine.use_streams();
+        ASSERT_NE(s.open("TreasureEasy", {entry(ShopItemKind::Coins, 0, 0, 10)}), nullptr);
+        Button* chest = s.shop->panel->get_button("chest", false);
+        ASSERT_NE(chest, nullptr);
+        EXPECT_EQ(chest->style, std::string("ChestButton_") + place);
+    }
 }
 
 TEST(ShopScreen, AShopTheDataLacksIsWarnedOfAndTheNodeGivesNothing) {
