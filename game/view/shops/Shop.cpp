@@ -16,6 +16,7 @@
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/characters/CharacterContent.h"
@@ -283,6 +284,41 @@ void Shop::refresh_shopitem(size_t index, bool icon) {
             cats::BuildItemIcon(*director->context.shell, e.item.name, &e.item, spot);
     if (e.kind == ShopItemKind::Food || e.kind == ShopItemKind::Coins)
         panel->set_wtext(p + ".icon.count", u"x" + utf8_to_wide(std::to_string(e.amount)));
+    if (e.kind == ShopItemKind::Familiar) {
+        const RukObject& graphics = characters::character_content().characters.child(e.name).child("graphics");
+        std::string symbol = graphics.child("movieclip").get_string_or("CatTest");
+        if (symbol.empty()) symbol = "CatTest";
+        if (auto* familiar = dynamic_cast<swf::MovieClip*>(instantiate_into(holder, "character", symbol))) familiar->gotoAndStopLabel("idleF");
+    }
+    if (e.kind == ShopItemKind::Furniture)
+        if (auto* piece = dynamic_cast<swf::MovieClip*>(instantiate_into(holder, "item", "Furniture"))) {
+            piece->clip_flags |= swf::kFrozen;
+            piece->gotoAndStopLabel(e.name);
+            if (e.amount != 0)
+                if (auto* first = dynamic_cast<swf::MovieClip*>(piece->first_child())) first->gotoAndStop(1);
+            // The frame asked for is entered now, so that its bounds can be measured: the piece
+            // fills a 100 pixel square centred where the placeholder stood.
+            piece->onParentFrame();
+            const float at_x = piece->matrix.tx, at_y = piece->matrix.ty;
+            const swf::Rect b = piece->localBounds();
+            const float w = b.xmax - b.xmin, h = b.ymax - b.ymin;
+            if (w > 0 && h > 0) {
+                const float scale = std::min(100.0f / w, 100.0f / h);
+                piece->setScale(scale, scale);
+                piece->matrix.tx = at_x - (b.xmin + b.xmax) * 0.5f * scale;
+                piece->matrix.ty = at_y - (b.ymin + b.ymax) * 0.5f * scale;
+            }
+        }
+}
+
+swf::DisplayObject* Shop::instantiate_into(swf::MovieClip* holder, const std::string& child, const std::string& symbol) {
+    swf::DisplayObject* spot = holder != nullptr ? holder->getChildByName(child) : nullptr;
+    if (spot == nullptr || spot->parent == nullptr || !widget_hooks().instantiate_symbol) return nullptr;
+    swf::DisplayObject* made = widget_hooks().instantiate_symbol(symbol);
+    if (made == nullptr) return nullptr;
+    // The picture takes the placeholder's place and placement.
+    spot->parent->replaceChild(spot, made);
+    return made;
 }
 
 void Shop::refresh_shop() {

@@ -171,7 +171,8 @@ struct ShopOnScreen {
         return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf"),
                                       &art_shell::drawn_demo_swf("swfs/cats.swf"), &art_shell::drawn_demo_swf("swfs/shops.swf"),
                                       &art_shell::drawn_demo_swf("swfs/levelup.swf"), &art_shell::drawn_demo_swf("swfs/battleui.swf"),
-                                      &art_shell::drawn_demo_swf("swfs/officeshops.swf")};
+                                      &art_shell::drawn_demo_swf("swfs/officeshops.swf"), &art_shell::drawn_demo_swf("swfs/furniture.swf"),
+                                      &art_shell::drawn_demo_swf("swfs/creatures.swf")};
     }};
     test::TempUserFolder saves;
     Director engine;
@@ -208,6 +209,37 @@ TEST(ShopScreen, EntriesShowInTheirSlotsWithNamesPricesAndWhatThePurseAffords) {
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->current_frame, icon->labelFrame("coins"));
     EXPECT_EQ(s.text("coins"), u"10");
+}
+
+// A familiar shows as its character, facing the player; a furniture piece as itself, the rare
+// one in its rare look, fitted to a 100 pixel square where the icon's placeholder stood.
+TEST(ShopScreen, AFamiliarShowsItsCharacterAndAPieceOfFurnitureItselfFittedToTheSlot) {
+    ShopOnScreen s;
+    ShopItem rat = entry(ShopItemKind::Familiar, 4, 0);
+    rat.name = "Rat";
+    ShopItem cushion = entry(ShopItemKind::Furniture, 6, 1, 1);
+    cushion.name = "Cushion";
+    ShopItem plain = entry(ShopItemKind::Furniture, 5, 2, 0);
+    plain.name = "Cushion";
+    ASSERT_NE(s.open("JackShop", {rat, cushion, plain}), nullptr);
+    auto* familiar = dynamic_cast<swf::MovieClip*>(s.child("i0.icon.character"));
+    ASSERT_NE(familiar, nullptr) << "no character in the familiar's slot";
+    EXPECT_TRUE(familiar->hasLabel("idleF")) << "not the character's clip";
+    EXPECT_EQ(familiar->current_frame, familiar->labelFrame("idleF"));
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        auto* piece = dynamic_cast<swf::MovieClip*>(s.child("i" + std::to_string(n) + ".icon.item"));
+        ASSERT_NE(piece, nullptr) << "no piece in the furniture's slot";
+        ASSERT_TRUE(piece->hasLabel("Cushion")) << "not the furniture clip";
+        EXPECT_EQ(piece->current_frame, piece->labelFrame("Cushion"));
+        EXPECT_NE(piece->clip_flags & swf::kFrozen, 0);
+        auto* look = dynamic_cast<swf::MovieClip*>(piece->first_child());
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->current_frame, n == 1 ? 1 : 0) << "the rare piece's look";
+        const swf::Rect b = piece->getBounds();
+        const float w = b.xmax - b.xmin, h = b.ymax - b.ymin;
+        EXPECT_NEAR(std::max(w, h), 100.0f, 1.0f) << "fitted to the slot";
+    }
 }
 
 TEST(ShopScreen, ABoughtEntryIsSoldOutAndPaidAndARefusedOneTakesNothing) {
