@@ -492,6 +492,42 @@ struct LaterHouse {
     house::FurnitureGrid* room = nullptr;
 };
 
+// The second day: once every cat is in and at rest the guide asks for the day to pass again, and
+// tells of the strays, both about the kitten the house holds; a retired cat the box refuses is
+// explained about that cat.
+TEST(HouseTutorial, TheSecondDayTalksAboutTheKittenAndARefusedRetiredCatIsExplained) {
+    Campaign c;
+    ASSERT_NE(c.guide, nullptr);
+    LaterHouse h(c, 1, 1);
+    house::HouseCat* young = h.add_cat(h.room);
+    young->cat()->birth_day = 1;
+    ASSERT_TRUE(young->cat()->IsKitten());
+    house::HouseCat* out = h.add_cat(nullptr);
+    HouseTutorialDriver* d = h.driver();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->kitten, young->cat());
+    ASSERT_NE(d->stray, nullptr);
+    EXPECT_NE(d->stray, young->cat());
+    d->update();
+    ASSERT_NE(c.guide->current_sequence, nullptr);
+    EXPECT_EQ(c.guide->current_sequence->name, "house_strays") << "a cat is still outside: no call to pass the day";
+    EXPECT_EQ(c.guide->current_cat, young->cat());
+    c.guide->EndSequence();
+    out->area = h.room;
+    d->update();
+    ASSERT_NE(c.guide->current_sequence, nullptr);
+    EXPECT_EQ(c.guide->current_sequence->name, "house_pass_day2");
+    EXPECT_EQ(c.guide->current_cat, young->cat());
+    c.guide->EndSequence();
+
+    cats::CatData* old = out->cat();
+    old->flags |= cats::cat_flags::kRetired;
+    c.director->DispatchEvent(dialogue::events::TutorialNotifyCat, "try_box_retired", old);
+    ASSERT_NE(c.guide->current_sequence, nullptr);
+    EXPECT_EQ(c.guide->current_sequence->name, "house_retired_cat_box");
+    EXPECT_EQ(c.guide->current_cat, old);
+}
+
 // Once the house holds more than three grown cats the new adventure is told, and the box's
 // lessons may be told again; then the pipe before Jack, and a low larder only while no pipe hint
 // has been given.
