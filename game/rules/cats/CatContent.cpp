@@ -517,6 +517,10 @@ std::string CatContent::RollItem(const std::string& pool, double luck) const {
 }
 
 std::string CatContent::RollItemFromDraw(const RukObject& draw, double luck) const {
+    // A running campaign draws through its fate state, which keeps slot restrictions and inline
+    // pools and records the item for the run.
+    if (CatGame* game = current_cat_game())
+        if (std::optional<std::string> drawn = game->draw_item(draw, luck)) return *drawn;
     const RukObject& pool = draw.type == RukObject::Type::Object && draw.contains("pool") ? draw.child("pool") : draw;
     return RollItem(pool.get_string_or(""), luck);
 }

@@ -15,6 +15,9 @@
 #include "game/rules/cats/Uses.h"
 #include "game/rules/items/Equipment.h"
 
+namespace brennic {
+class RukObject;
+}  // namespace brennic
 namespace brennic::items {
 class Inventory;
 }  // namespace brennic::items
@@ -59,6 +62,9 @@ public:
     // The text a new item's "str_aux_initialize" draws from the campaign's pools and fate state
     // (a class or copyable skill, a disorder, a trinket); nothing keeps the definition's text.
     virtual std::optional<std::string> draw_item_text(const std::string& /*how*/) { return std::nullopt; }
+    // An item drawn as the campaign's fate state draws it (a pool name, an object with "pool" and
+    // "restrict", or an inline pool), recorded for the run; nothing where no run keeps one.
+    virtual std::optional<std::string> draw_item(const RukObject& /*draw*/, double /*luck*/) { return std::nullopt; }
 };
 
 // The game of this thread, or null when none runs.

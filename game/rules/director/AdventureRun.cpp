@@ -78,6 +78,10 @@ public:
         // A catalogue with no piece to give keeps the item an item rather than lose it.
         return d_.house_inventory != nullptr && d_.house_inventory->AddRandomFurniturePiece("adventure", rare) != -1;
     }
+    std::optional<std::string> draw_item(const RukObject& draw, double luck) override {
+        if (d_.troll_engine == nullptr) return std::nullopt;
+        return d_.troll_engine->RollItemFromDraw(draw, luck, thread_random);
+    }
     std::optional<std::string> draw_item_text(const std::string& how) override {
         Random& r = thread_random;
         if (how == "random_disorder")

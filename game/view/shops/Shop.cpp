@@ -16,16 +16,20 @@
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/SpawnDatabase.h"
+#include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/shops/ShopStock.h"
+#include "game/view/app/QuilControls.h"
 #include "game/view/cats/ItemIcons.h"
 #include "game/view/dialogue/NPCDialogController.h"
+#include "game/view/menus/ChapterIntroCutscene.h"
 #include "game/view/menus/Menus.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
@@ -95,6 +99,13 @@ void Shop::init(std::string name, std::vector<ShopItem> stock, bool keep) {
         bindings.bind_function("EnableShopHoverTooltips", [self] {
             if (Shop* s = self.get()) s->tooltips_enabled = true;
         });
+        bindings.bind_function("PlaySound", [self](std::string event) {
+            if (Shop* s = self.get()) play(*s, event);
+        });
+        // The shop's scenery shows the place the party is in, as the map's does.
+        bindings.bind_function("SetTilesetFrame", [self](swf::MovieClip* target) {
+            if (Shop* s = self.get(); s != nullptr && target != nullptr) target->gotoAndStopLabel(s->place_frame());
+        });
     }
     if (panel == nullptr) return;
     if (treasure_room) {
@@ -112,10 +123,14 @@ void Shop::init(std::string name, std::vector<ShopItem> stock, bool keep) {
                 s->panel->clear();
                 root->setPlaying(true);
             }))
-            chest->style = "ChestButton_alley";
+            chest->style = "ChestButton_" + place_frame();
         return;
     }
     initShop();
+}
+
+std::string Shop::place_frame() const {
+    return menus::tileset_frame_label(director != nullptr ? content::current_tileset(director->context) : std::string());
 }
 
 std::u16string Shop::display_name_of(ShopItem& e) {
@@ -269,6 +284,41 @@ void Shop::refresh_shopitem(size_t index, bool icon) {
             cats::BuildItemIcon(*director->context.shell, e.item.name, &e.item, spot);
     if (e.kind == ShopItemKind::Food || e.kind == ShopItemKind::Coins)
         panel->set_wtext(p + ".icon.count", u"x" + utf8_to_wide(std::to_string(e.amount)));
+    if (e.kind == ShopItemKind::Familiar) {
+        const RukObject& graphics = characters::character_content().characters.child(e.name).child("graphics");
+        std::string symbol = graphics.child("movieclip").get_string_or("CatTest");
+        if (symbol.empty()) symbol = "CatTest";
+        if (auto* familiar = dynamic_cast<swf::MovieClip*>(instantiate_into(holder, "character", symbol))) familiar->gotoAndStopLabel("idleF");
+    }
+    if (e.kind == ShopItemKind::Furniture)
+        if (auto* piece = dynamic_cast<swf::MovieClip*>(instantiate_into(holder, "item", "Furniture"))) {
+            piece->clip_flags |= swf::kFrozen;
+            piece->gotoAndStopLabel(e.name);
+            if (e.amount != 0)
+                if (auto* first = dynamic_cast<swf::MovieClip*>(piece->first_child())) first->gotoAndStop(1);
+            // The frame asked for is entered now, so that its bounds can be measured: the piece
+            // fills a 100 pixel square centred where the placeholder stood.
+            piece->onParentFrame();
+            const float at_x = piece->matrix.tx, at_y = piece->matrix.ty;
+            const swf::Rect b = piece->localBounds();
+            const float w = b.xmax - b.xmin, h = b.ymax - b.ymin;
+            if (w > 0 && h > 0) {
+                const float scale = std::min(100.0f / w, 100.0f / h);
+                piece->setScale(scale, scale);
+                piece->matrix.tx = at_x - (b.xmin + b.xmax) * 0.5f * scale;
+                piece->matrix.ty = at_y - (b.ymin + b.ymax) * 0.5f * scale;
+            }
+        }
+}
+
+swf::DisplayObject* Shop::instantiate_into(swf::MovieClip* holder, const std::string& child, const std::string& symbol) {
+    swf::DisplayObject* spot = holder != nullptr ? holder->getChildByName(child) : nullptr;
+    if (spot == nullptr || spot->parent == nullptr || !widget_hooks().instantiate_symbol) return nullptr;
+    swf::DisplayObject* made = widget_hooks().instantiate_symbol(symbol);
+    if (made == nullptr) return nullptr;
+    // The picture takes the placeholder's place and placement.
+    spot->parent->replaceChild(spot, made);
+    return made;
 }
 
 void Shop::refresh_shop() {
@@ -346,8 +396,16 @@ void Shop::try_buy(size_t index) {
         const bool drawn = shell != nullptr && shell->has_symbol(kLevelUpTransition);
         if (!drawn || !menus::begin_screen_transition(*s->director, kLevelUpTransition, open, 0.0)) open();
     };
+    std::vector<int32_t> stock_before;
+    for (const ShopItem& other : state.stock) stock_before.push_back(other.stock);
+    const int32_t picks_before = state.pick_n;
     const Refusal why = BuyItem(*campaign, state, index, hooks);
     if (why == Refusal::None) {
+        // The last pick locks what was still on offer, which shows apart from what was sold out.
+        if (picks_before > 0 && state.pick_n == 0)
+            for (size_t i = 0; i < state.stock.size() && i < buy_buttons.size(); ++i)
+                if (stock_before[i] - (i == index ? 1 : 0) > 0)
+                    if (Button* locked = buy_buttons[i].get()) locked->state_labels[kButtonDisabled] = "disabled2";
         play(*this, "Shop_BuyItem");
         keeper_say("purchase_item", text_of_key("SHOP_BOUGHT"));
         refresh_shop();
@@ -410,7 +468,11 @@ void Shop::update() {
     }
     if (treasure_done && root != nullptr && !root->playing()) {
         leave_timer += scaled_dt();
-        if (leave_timer > kTreasureLeaveSeconds) leave("ItemOutTransition");
+        // The player may leave before the wait is over; a release while the chest still opened
+        // is not counted, as the clip had not yet stopped.
+        const auto* controls = FindSceneComponent<app::QuilControls>();
+        const bool released = controls != nullptr && controls->select.was_down() && !controls->select.is_down();
+        if (released || leave_timer > kTreasureLeaveSeconds) leave("ItemOutTransition");
     }
 }
 

@@ -21,6 +21,10 @@ class RukObject;
 class Scene;
 }  // namespace brennic
 
+namespace brennic::swf {
+class DisplayObject;
+class MovieClip;
+}  // namespace brennic::swf
 namespace brennic::director {
 class QuilDirector;
 }  // namespace brennic::director
@@ -74,7 +78,14 @@ public:
     std::vector<PooledHandle<Button>> buy_buttons;
     PooledHandle<Button> last_tooltip_button;
 
+    // The frame label of the place the party is in (the tileset's "event_piece_frame"), which the
+    // shop's scenery and its chest take.
+    std::string place_frame() const;
+
 private:
+    // A new instance of the symbol in the place of the holder's child of that name; null when the
+    // holder has no such child or the art no such symbol.
+    swf::DisplayObject* instantiate_into(swf::MovieClip* holder, const std::string& child, const std::string& symbol);
     std::u16string display_name_of(ShopItem& entry);
     // The talking keeper of the shop's scene (else of the shared scene); null for a drawn one.
     dialogue::NPCDialogController* keeper() const;

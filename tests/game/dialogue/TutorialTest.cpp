@@ -25,6 +25,7 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/DirectorView.h"
+#include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/SaveTestSupport.h"
 #include "brennicswf/renderer/MovieClip.h"
@@ -453,6 +454,169 @@ TEST(HouseTutorial, WhileTheGuideSpeaksNoDrawerStaysOpenAndItsWaitForTheFurnitur
     ASSERT_NE(c.guide->current_sequence, nullptr) << "no cat is outside: the day's prompt follows";
     EXPECT_EQ(c.guide->current_sequence->name, "house_pass_day");
     EXPECT_EQ(ui->open(), nullptr) << "and it, too, keeps the drawers shut";
+}
+
+// A house of a later day: a room and `grown` grown cats inside it, at rest.
+struct LaterHouse {
+    LaterHouse(Campaign& c, int grown, int64_t day = 5) : c(c) {
+        c.campaign->current_day = day;
+        house = c.director->CreateScene("House");
+        room = house->AddComponent<house::FurnitureGrid>(house->create_entity());
+        for (int i = 0; i < grown; ++i) add_cat(room);
+    }
+    house::HouseCat* add_cat(house::CatPlacementArea* area) {
+        Entity* e = house->create_entity();
+        auto* hc = house->AddComponent<house::HouseCat>(e);
+        cats::CatData* cat = c.campaign->cat_database->CreateCat(3);
+        cat->birth_day = -20;
+        hc->cat_id = cat->id;
+        hc->physics = house->AddComponent<house::HouseCatPhysics>(e);
+        hc->physics->on_ground = true;
+        hc->area = area;
+        return hc;
+    }
+    HouseTutorialDriver* driver() {
+        c.guide->CreateHouseTutorialDriver(house);
+        return static_cast<HouseTutorialDriver*>(house->first_of_type(HouseTutorialDriver::kTypeId));
+    }
+    // What the guide starts at the next update (ended at once), "" for nothing.
+    std::string next(HouseTutorialDriver& d) {
+        d.update();
+        if (c.guide->current_sequence == nullptr) return "";
+        const std::string said = c.guide->current_sequence->name;
+        c.guide->EndSequence();
+        return said;
+    }
+    Campaign& c;
+    Scene* house = nullptr;
+    house::FurnitureGrid* room = nullptr;
+};
+
+// The second day: once every cat is in and at rest the guide asks for the day to pass again, and
+// tells of the strays, both about the kitten the house holds; a retired cat the box refuses is
+// explained about that cat.
+TEST(HouseTutorial, TheSecondDayTalksAboutTheKittenAndARefusedRetiredCatIsExplained) {
+    Campaign c;
+    ASSERT_NE(c.guide, nullptr);
+    LaterHouse h(c, 1, 1);
+    house::HouseCat* young = h.add_cat(h.room);
+    young->cat()->birth_day = 1;
+    ASSERT_TRUE(young->cat()->IsKitten());
+    house::HouseCat* out = h.add_cat(nullptr);
+    HouseTutorialDriver* d = h.driver();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->kitten, young->cat());
+    ASSERT_NE(d->stray, nullptr);
+    EXPECT_NE(d->stray, young->cat());
+    d->update();
+    ASSERT_NE(c.guide->current_sequence, nullptr);
+    EXPECT_EQ(c.guide->current_sequence->name, "house_strays") << "a cat is still outside: no call to pass the day";
+    EXPECT_EQ(c.guide->current_cat, young->cat());
+    c.guide->EndSequence();
+    out->area = h.room;
+    d->update();
+    ASSERT_NE(c.guide->current_sequence, nullptr);
+    EXPECT_EQ(c.guide->current_sequence->name, "house_pass_day2");
+    EXPECT_EQ(c.guide->current_cat, young->cat());
+    c.guide->EndSequence();
+
+    cats::CatData* old = out->cat();
+    old->flags |= cats::cat_flags::kRetired;
+    c.director->DispatchEvent(dialogue::events::TutorialNotifyCat, "try_box_retired", old);
+    ASSERT_NE(c.guide->current_sequence, nullptr);
+    EXPECT_EQ(c.guide->current_sequence->name, "house_retired_cat_box");
+    EXPECT_EQ(c.guide->current_cat, old);
+}
+
+// Once the house holds more than three grown cats the new adventure is told, and the box's
+// lessons may be told again; then the pipe before Jack, and a low larder only while no pipe hint
+// has been given.
+TEST(HouseTutorial, AfterTheNewAdventureThePipeComesBeforeJackAndTheLarderOnlyWithoutAPipeHint) {
+    struct Case {
+        const char* what;
+        bool pipe;
+        bool jack;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"neither pipe nor Jack", false, false, {"new_adventure", "low_on_food", ""}},
+        {"the pipe and Jack", true, true, {"new_adventure", "house_pipe", "jack_introduction", ""}},
+        {"Jack alone", false, true, {"new_adventure", "jack_introduction", "low_on_food", ""}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Campaign c;
+        ASSERT_NE(c.guide, nullptr);
+        ASSERT_NE(c.campaign->progression, nullptr);
+        LaterHouse h(c, 3);
+        if (k.pipe) h.house->AddComponent<house::HousePipe>(h.house->create_entity(), false);
+        c.campaign->progression->npcs[director::NPC::Jack].unlocked = k.jack;
+        c.campaign->house_inventory->house_food = 5;
+        c.guide->AddFlag("house_retired_cat_box");
+        c.guide->AddFlag("house_kitten_box");
+        HouseTutorialDriver* d = h.driver();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(h.next(*d), "") << "three grown cats are not yet a party";
+        EXPECT_TRUE(c.guide->HasFlag("house_kitten_box"));
+        h.add_cat(h.room);
+        std::vector<std::string> said;
+        for (size_t i = 0; i < k.said.size(); ++i) said.push_back(h.next(*d));
+        EXPECT_EQ(said, k.said);
+        EXPECT_FALSE(c.guide->HasFlag("house_retired_cat_box")) << "the box's lessons may come again";
+        EXPECT_FALSE(c.guide->HasFlag("house_kitten_box"));
+        EXPECT_EQ(d->pipe_hint_shown, k.pipe);
+    }
+}
+
+// The first house boss is announced the day before; on its day a retired cat left outside the
+// box holds the day once, with the guide's hint.
+TEST(HouseTutorial, TheHouseBossIsAnnouncedTheDayBeforeAndARetiredCatOutsideTheBoxHoldsItsDayOnce) {
+    Campaign c;
+    ASSERT_NE(c.guide, nullptr);
+    ASSERT_NE(c.campaign->progression, nullptr);
+    LaterHouse h(c, 2);
+    c.guide->AddFlag("new_adventure");
+    c.campaign->house_inventory->house_food = 50;
+    c.campaign->progression->house_boss = "guillotina_2";
+    c.campaign->progression->house_boss_countdown = 2;
+    HouseTutorialDriver* d = h.driver();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(h.next(*d), "");
+    c.campaign->progression->house_boss_countdown = 1;
+    EXPECT_EQ(h.next(*d), "first_house_boss_tomorrow");
+    EXPECT_EQ(h.next(*d), "") << "announced once";
+
+    c.campaign->progression->house_boss_countdown = 0;
+    EXPECT_TRUE(d->AllowPassDay()) << "no retired cat: the day passes";
+    house::HouseCat* old = h.add_cat(h.room);
+    old->cat()->flags |= cats::cat_flags::kRetired;
+    EXPECT_FALSE(d->AllowPassDay());
+    ASSERT_NE(c.guide->current_sequence, nullptr);
+    EXPECT_EQ(c.guide->current_sequence->name, "first_house_hint_retired");
+    c.guide->EndSequence();
+    EXPECT_TRUE(d->AllowPassDay()) << "told once, the day may pass";
+}
+
+// A skipped tutorial has no day prompts, but Jack's introduction and the pipe still come, Jack's
+// first.
+TEST(HouseTutorial, ASkippedTutorialStillIntroducesJackAndThenThePipe) {
+    Campaign c;
+    ASSERT_NE(c.guide, nullptr);
+    ASSERT_NE(c.campaign->progression, nullptr);
+    c.campaign->save.CacheIntProperty("tutorial_skipped", 1);
+    LaterHouse h(c, 4, 0);
+    h.house->AddComponent<house::HousePipe>(h.house->create_entity(), false);
+    c.campaign->progression->npcs[director::NPC::Jack].unlocked = true;
+    c.campaign->house_inventory->house_food = 3;
+    HouseTutorialDriver* d = h.driver();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->skipped);
+    EXPECT_EQ(c.guide->current_sequence, nullptr) << "no greeting";
+    EXPECT_EQ(c.campaign->house_inventory->house_food, 25) << "the first night is fed all the same";
+    std::vector<std::string> said;
+    for (int i = 0; i < 3; ++i) said.push_back(h.next(*d));
+    EXPECT_EQ(said, (std::vector<std::string>{"jack_introduction", "house_pipe", ""}));
+    EXPECT_TRUE(d->AllowPassDay()) << "a skipped tutorial never holds the day";
 }
 
 // A demo battle of the tutorial's first fight as the game sets it up: a campaign of the tutorial

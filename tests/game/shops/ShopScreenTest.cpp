@@ -38,6 +38,7 @@
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/GameContent.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/items/Inventory.h"
@@ -64,7 +65,9 @@ namespace {
 struct ShopOnScreen {
     // `amend` changes the demo's shop definitions before the campaign reads them; `more_data` is a
     // folder searched after the demo's own.
-    explicit ShopOnScreen(std::function<void(content::SpawnContent&)> amend = {}, const std::string& more_data = "") {
+    // `amend_more` may put other tables into the content before it is frozen.
+    explicit ShopOnScreen(std::function<void(content::SpawnContent&)> amend = {}, const std::string& more_data = "",
+                          std::function<void(ContentDatabase&)> amend_more = {}) {
         ResourceManager::clear();
         reset_file_cache();
         resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
@@ -84,6 +87,7 @@ struct ShopOnScreen {
             amend(*spawn);
             content->put<content::SpawnContent>("spawn", spawn);
         }
+        if (amend_more) amend_more(*content);
         engine.context.use_content(content);
         engine.context.shell = &shell;
         install_widget_services();
@@ -167,7 +171,8 @@ struct ShopOnScreen {
         return std::vector<swf::SWF*>{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf"),
                                       &art_shell::drawn_demo_swf("swfs/cats.swf"), &art_shell::drawn_demo_swf("swfs/shops.swf"),
                                       &art_shell::drawn_demo_swf("swfs/levelup.swf"), &art_shell::drawn_demo_swf("swfs/battleui.swf"),
-                                      &art_shell::drawn_demo_swf("swfs/officeshops.swf")};
+                                      &art_shell::drawn_demo_swf("swfs/officeshops.swf"), &art_shell::drawn_demo_swf("swfs/furniture.swf"),
+                                      &art_shell::drawn_demo_swf("swfs/creatures.swf")};
     }};
     test::TempUserFolder saves;
     Director engine;
@@ -204,6 +209,37 @@ TEST(ShopScreen, EntriesShowInTheirSlotsWithNamesPricesAndWhatThePurseAffords) {
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->current_frame, icon->labelFrame("coins"));
     EXPECT_EQ(s.text("coins"), u"10");
+}
+
+// A familiar shows as its character, facing the player; a furniture piece as itself, the rare
+// one in its rare look, fitted to a 100 pixel square where the icon's placeholder stood.
+TEST(ShopScreen, AFamiliarShowsItsCharacterAndAPieceOfFurnitureItselfFittedToTheSlot) {
+    ShopOnScreen s;
+    ShopItem rat = entry(ShopItemKind::Familiar, 4, 0);
+    rat.name = "Rat";
+    ShopItem cushion = entry(ShopItemKind::Furniture, 6, 1, 1);
+    cushion.name = "Cushion";
+    ShopItem plain = entry(ShopItemKind::Furniture, 5, 2, 0);
+    plain.name = "Cushion";
+    ASSERT_NE(s.open("JackShop", {rat, cushion, plain}), nullptr);
+    auto* familiar = dynamic_cast<swf::MovieClip*>(s.child("i0.icon.character"));
+    ASSERT_NE(familiar, nullptr) << "no character in the familiar's slot";
+    EXPECT_TRUE(familiar->hasLabel("idleF")) << "not the character's clip";
+    EXPECT_EQ(familiar->current_frame, familiar->labelFrame("idleF"));
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        auto* piece = dynamic_cast<swf::MovieClip*>(s.child("i" + std::to_string(n) + ".icon.item"));
+        ASSERT_NE(piece, nullptr) << "no piece in the furniture's slot";
+        ASSERT_TRUE(piece->hasLabel("Cushion")) << "not the furniture clip";
+        EXPECT_EQ(piece->current_frame, piece->labelFrame("Cushion"));
+        EXPECT_NE(piece->clip_flags & swf::kFrozen, 0);
+        auto* look = dynamic_cast<swf::MovieClip*>(piece->first_child());
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->current_frame, n == 1 ? 1 : 0) << "the rare piece's look";
+        const swf::Rect b = piece->getBounds();
+        const float w = b.xmax - b.xmin, h = b.ymax - b.ymin;
+        EXPECT_NEAR(std::max(w, h), 100.0f, 1.0f) << "fitted to the slot";
+    }
 }
 
 TEST(ShopScreen, ABoughtEntryIsSoldOutAndPaidAndARefusedOneTakesNothing) {
@@ -283,6 +319,36 @@ TEST(ShopScreen, AMandatoryEntryHoldsTheExitUntilItIsBought) {
     EXPECT_EQ(s.campaign->inventory->coins, 6);
 }
 
+// A shop of one pick: the first purchase sells the rest out, and what was still on offer shows
+// the locked look, apart from what had been sold out before.
+TEST(ShopScreen, TheLastPickLocksWhatWasStillOnOfferWithItsOwnLook) {
+    ShopOnScreen s([](content::SpawnContent& spawn) {
+        spawn.shops.insert("OnePick", RukObject::load_from_text("meta { movieclip Shop pick_n 1 } breakdown { goods 3 } "
+                                                                "item_groups { goods { Food { amount 2 cost 1 } } }"));
+    });
+    s.campaign->inventory->coins = 10;
+    s.campaign->inventory->food = 0;
+    ShopItem gone = entry(ShopItemKind::Food, 1, 2, 2);
+    gone.stock = 0;
+    ShopItem twice = entry(ShopItemKind::Food, 1, 0, 2);
+    twice.stock = 2;
+    ASSERT_NE(s.open("OnePick", {twice, entry(ShopItemKind::Coins, 1, 1, 3), gone}), nullptr);
+    s.click("i0.button");
+    EXPECT_EQ(s.campaign->inventory->coins, 9);
+    EXPECT_EQ(s.campaign->inventory->food, 2);
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        Button* b = s.shop->panel->get_button("i" + std::to_string(n) + ".button", false);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->state, kButtonDisabled);
+        EXPECT_TRUE(s.shop->state.stock[size_t(n)].sold_out());
+        // The bought entry had one more left, the coins were on offer; the third was sold out.
+        EXPECT_EQ(b->state_labels[kButtonDisabled], n < 2 ? "disabled2" : "");
+    }
+    s.click("i1.button");
+    EXPECT_EQ(s.campaign->inventory->coins, 9) << "a locked entry cannot be bought";
+}
+
 TEST(ShopScreen, ATreasureRoomOpensItsChestAndGivesEverythingAtOnce) {
     ShopOnScreen s;
     s.campaign->inventory->coins = 0;
@@ -299,6 +365,47 @@ TEST(ShopScreen, ATreasureRoomOpensItsChestAndGivesEverythingAtOnce) {
     EXPECT_EQ(s.campaign->inventory->coins, 10);
     EXPECT_EQ(s.campaign->inventory->food, 3);
     EXPECT_TRUE(s.shop->state.stock[0].sold_out());
+
+    // Once the open chest stands still, letting go of "select" leaves before the wait is over.
+    auto* controls = s.shop->FindOrCreateSharedComponent<app::QuilControls>();
+    ASSERT_NE(controls, nullptr);
+    for (int i = 0; i < 400 && root->playing(); ++i) {
+        s.engine.update();
+        s.engine.unlocked_update(s.engine.dt);
+    }
+    ASSERT_FALSE(root->playing());
+    ASSERT_LT(s.shop->leave_timer, Shop::kTreasureLeaveSeconds);
+    EXPECT_FALSE(menus::screen_transition_busy(s.engine)) << "the room left by itself too soon";
+    s.shop->update();
+    EXPECT_FALSE(menus::screen_transition_busy(s.engine)) << "left with nothing let go";
+    for (int loop = 0; loop < kInputLoops; ++loop) {
+        controls->select.previous[loop] = 1.0;
+        controls->select.current[loop] = 0.0;
+    }
+    s.shop->update();
+    EXPECT_TRUE(menus::screen_transition_busy(s.engine)) << "the release did not lead out";
+}
+
+// The treasure room's chest and the clip's scenery take the frame of the place the party is in.
+TEST(ShopScreen, TheChestAndTheSceneryShowThePlaceThePartyIsIn) {
+    ShopOnScreen s({}, "", [](ContentDatabase& content) {
+        content.put<content::TilesetContent>(
+            "tilesets", content::TilesetContent::from(RukObject::load_from_text("default_tileset alley alley { } sewer { event_piece_frame sewer }")));
+    });
+    for (const char* place : {"alley", "sewer"}) {
+        SCOPED_TRACE(place);
+        content::set_current_tileset(s.engine.context, place);
+        if (s.engine.GetScene("Shop") != nullptr) {
+            s.engine.DestroyScene("Shop");
+            s.engine.update();
+        }
+        // Set up as the director's work sets it up, which reads the director's tilesets.
+        auto work = s.engine.use_streams();
+        ASSERT_NE(s.open("TreasureEasy", {entry(ShopItemKind::Coins, 0, 0, 10)}), nullptr);
+        Button* chest = s.shop->panel->get_button("chest", false);
+        ASSERT_NE(chest, nullptr);
+        EXPECT_EQ(chest->style, std::string("ChestButton_") + place);
+    }
 }
 
 TEST(ShopScreen, AShopTheDataLacksIsWarnedOfAndTheNodeGivesNothing) {

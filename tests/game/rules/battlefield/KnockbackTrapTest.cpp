@@ -288,6 +288,48 @@ TEST(Traps, AWebIsTornByAHitWithASourceAndBurntByFire) {
     }
 }
 
+// Fire takes the web and sets its ground alight, whether a hit brings it or a spreading fire
+// reaches the cell; a plain tear takes the web and leaves the ground as it was.
+TEST(Traps, AWebInFireLeavesItsGroundBurningAndATornOneLeavesItAsItWas) {
+    struct Case {
+        const char* what;
+        bool hit;
+        bool fire;
+        const char* ground_after;
+    };
+    const Case cases[] = {
+        {"a fire hit", true, true, "FireTile"},
+        {"a spreading fire", false, true, "FireTile"},
+        {"a blow", true, false, "BlankTile"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        KnockbackBattle b;
+        {
+            auto streams = b.director->use_streams();
+            ASSERT_NE(battlefield::SpawnTile("BlankTile", b.scene, {4, 4}), nullptr);
+        }
+        Trap* web = lay(b, "WebTrap", {4, 4});
+        Character* attacker = b.add("A", 1, 2, {1, 1});
+        if (k.hit) {
+            DamageInstance d;
+            d.source = attacker->grid_object;
+            d.type = damage_type::spell;
+            d.amount = 2;
+            if (k.fire) d.elements = ElementList(Element::fire);
+            d.id = DamageInstance::NextID();
+            web->object->ReceiveDamage(d, false);
+        } else {
+            web->ApplyElements(ElementList(Element::fire));
+        }
+        b.step();
+        EXPECT_TRUE(web->object == nullptr || web->object->removed);
+        TacticsTile* ground = b.grid->tile_at({4, 4}, TacticsLayer::Tiles);
+        ASSERT_NE(ground, nullptr);
+        EXPECT_EQ(ground->type_name(), k.ground_after);
+    }
+}
+
 TEST(Traps, HostileTrapsFadeInOneSecondAndLayingASecondSpringsTheFirst) {
     KnockbackBattle b;
     Trap* bear = lay(b, "BearTrap", {1, 1});

@@ -1398,6 +1398,23 @@ TEST_F(RunTest, TheFateStateComesBackWithTheRunAndCountsEachContinueMidBattle) {
     EXPECT_EQ(d->troll_engine->savescum_count, 2);
 }
 
+// The items the other rules draw (a world event's outcome, a status, a passive at a battle's end)
+// come through the run's fate state, which keeps to their slot and records them for the run.
+TEST_F(RunTest, AnItemTheRulesDrawOnTheRunIsDrawnAndRecordedByTheFateState) {
+    QuilDirector* d = begun("steamcampaign02.sav");
+    ASSERT_NE(d->troll_engine, nullptr);
+    ASSERT_TRUE(d->troll_engine->rolled_items.empty());
+    const RukObject draw = RukObject::load_from_text("pool no_such_pool restrict head");
+    const std::string drawn = cats::cat_content().RollItemFromDraw(draw, 0.0);
+    EXPECT_FALSE(drawn.empty());
+    EXPECT_EQ(d->troll_engine->rolled_items, std::vector<std::string>{drawn});
+    d->destroy_entity();
+    engine.update();
+    // With no campaign running, the draw is the content's own and nothing keeps it.
+    EXPECT_EQ(cats::cat_content().RollItemFromDraw(draw, 0.0), drawn);
+    std::filesystem::remove(slot_path("steamcampaign02.sav"));
+}
+
 TEST_F(RunTest, ACutFateStateIsWarnedOfAndADamagedOneRefusesTheSlot) {
     QuilDirector* d = begun("steamcampaign02.sav");
     d->party = {4};

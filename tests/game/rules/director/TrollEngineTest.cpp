@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <iterator>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/ContentDatabase.h"
@@ -451,6 +453,45 @@ TEST_F(TrollTest, SpecialEventsComeOnlyWhenTheContentHasThemAtTheirRatesAndOnce)
 TEST(TrollDejaVu, TheCapIsTheLastLevelWithoutAGap) {
     EXPECT_EQ(TrollEngine::max_dejavu_level(RukObject::load_from_text("DejaVu { 1 { } 2 { } 4 { } }")), 2);
     EXPECT_EQ(TrollEngine::max_dejavu_level(RukObject::load_from_text("Other { 1 { } }")), 0);
+}
+
+// Every line the watcher can answer a continue with is in the demo's guide script, with its text.
+TEST_F(TrollTest, TheDemosGuideHasALineForEveryContinueTheWatcherAnswers) {
+    auto read = [](const std::string& file) {
+        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/" + file, std::ios::binary);
+        EXPECT_TRUE(in) << file;
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    const RukObject script = RukObject::load_from_text(read("npc_scripts/combat_tutorial.ruk"));
+    const std::string texts = read("text/tutorial.csv");
+    Random r;
+    random_seed(r, 5);
+    for (int32_t location : {1, 2, 3})
+        for (bool intro_done : {false, true})
+            for (int32_t count : {1, 2, 3, 4, 5, 100, 250}) {
+                SCOPED_TRACE("location " + std::to_string(location) + ", count " + std::to_string(count) +
+                             (intro_done ? ", met" : ""));
+                troll->savescum_count = count - 1;
+                const std::string line = troll->OnSaveScum(location, {}, intro_done, 2, r).sequence;
+                const RukObject& sequence = script.child("sequences").child(line);
+                ASSERT_TRUE(sequence.exists()) << line;
+                bool spoken = false;
+                for (const RukObject& piece : sequence) {
+                    if (piece.name != "dialog" || piece.get_string_or("").empty()) continue;
+                    spoken = true;
+                    EXPECT_NE(texts.find("\n" + piece.get_string_or("") + ","), std::string::npos) << piece.get_string_or("");
+                }
+                EXPECT_TRUE(spoken) << line;
+            }
+}
+
+// The demo's DejaVu has the levels the watcher raises to: without them a held DejaVu would drop to
+// level 0 at the third continue.
+TEST(TrollDejaVu, TheDemosDejaVuHasTwoLevels) {
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/passives/passives.ruk", std::ios::binary);
+    ASSERT_TRUE(in) << "no demo passives";
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(TrollEngine::max_dejavu_level(RukObject::load_from_text(text)), 2);
 }
 
 TEST(TrollSkills, OnlySkillsACopyMayGiveAreCopyable) {

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/ContentDatabase.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/QuilSaveFile.h"
@@ -198,6 +202,57 @@ TEST_F(PurchaseTest, AHouseShopIsPaidInHouseGoldAndItsItemsGoToTheStorage) {
     EXPECT_EQ(d->house_inventory->house_gold, 0);
     EXPECT_EQ(d->inventory->items.storage.size(), 1u);
     EXPECT_TRUE(d->inventory->items.backpack.empty());
+}
+
+// A bought level-up goes to the cats of the lowest priority: their level, a hundred less with
+// "AlwaysChosenForLevelUp", last of all a cat that may not level up (whose item forbids it).
+TEST(LevelUpCandidates, TheLowestPriorityWinsWithTiesKeptInPartyOrder) {
+    Director engine;
+    auto content = std::make_shared<cats::CatContent>();
+    content->passive_definitions = RukObject::load_from_text("Chosen { passives { AlwaysChosenForLevelUp 1 } }");
+    content->items = RukObject::load_from_text("Shackle { prevent_level_up true }");
+    auto database = std::make_shared<ContentDatabase>();
+    database->put<cats::CatContent>("cats", content);
+    engine.context.use_content(database);
+    auto work = engine.use_streams();
+    struct Cat {
+        int32_t level;
+        bool chosen;
+        bool shackled;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Cat> party;
+        std::vector<size_t> candidates;
+    };
+    const Case cases[] = {
+        {"the chosen cat at 20 before one at 5", {{5, false, false}, {20, true, false}}, {1}},
+        {"two at the lowest level", {{3, false, false}, {7, false, false}, {3, false, false}}, {0, 2}},
+        {"a cat that may not level up comes last", {{9, false, true}, {12, false, false}}, {1}},
+        {"no cat may level up: all of them", {{2, false, true}, {4, false, true}}, {0, 1}},
+        {"an empty party", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<cats::CatData> cats(c.party.size());
+        std::vector<cats::CatData*> party;
+        for (size_t i = 0; i < c.party.size(); ++i) {
+            cats[i].id = int64_t(i + 1);
+            cats[i].level = c.party[i].level;
+            if (c.party[i].chosen) {
+                cats[i].abilities.passive_slots[0].name = "Chosen";
+                cats[i].abilities.passive_slots[0].level = 1;
+            }
+            if (c.party[i].shackled) {
+                cats[i].equipment.slots[0] = items::Equipment("Shackle");
+                cats[i].equipment.slots[0].id = 77;
+            }
+            party.push_back(&cats[i]);
+        }
+        std::vector<size_t> got;
+        for (cats::CatData* cat : level_up_candidates(party)) got.push_back(size_t(cat->id - 1));
+        EXPECT_EQ(got, c.candidates);
+    }
 }
 
 TEST(PurchaseMessages, ARefusalNamesTheShopAndTheEntry) {
