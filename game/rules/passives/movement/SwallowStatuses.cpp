@@ -251,7 +251,7 @@ void Consumed::OnInit() {
     }
     record_consumer();
     // Whatever the swallowed character was about to do is off.
-    if (owner->combat_animation_queue) owner->combat_animation_queue->CancelQueued(false);
+    owner->InterruptActions();
     owner->CancelQueuedMovement(true);
     owner->CancelPrimed();
     queue_arrival(*this, d);

@@ -381,4 +381,21 @@ TEST(Swallowing, ABodyInsideIsSpatByTheDropAbilityWhenTheBattleRests) {
     }
 }
 
+// A character swallowed in the middle of its cast stops it there: the cast no longer runs and
+// nothing it would have chained follows.
+TEST(Swallowing, ACastUnderWayStopsAsItsCasterIsSwallowed) {
+    for (bool swallowed : {false, true}) {
+        SCOPED_TRACE(swallowed ? "swallowed" : "left alone");
+        BoundBattle b;
+        Character* eater = b.cat("Eater", {3, 3}, 2);
+        Character* victim = b.cat("Mouse", {5, 5}, 1);
+        b.cat("Foe", {6, 5}, 2);
+        victim->DoAction(TurnAction::use_ability(victim->basic_attack, victim->position(), {1, 0}, victim));
+        ASSERT_EQ(victim->casting, victim->basic_attack);
+        ASSERT_TRUE(victim->basic_attack->casting);
+        if (swallowed) ASSERT_NE(b.apply("Consumed", victim, 1, "", eater), nullptr);
+        EXPECT_EQ(victim->basic_attack->casting, !swallowed);
+    }
+}
+
 }  // namespace swallow_test
