@@ -30,6 +30,7 @@
 #include "game/rules/passives/bosses/DemonicGlyphStealer.h"
 #include "game/rules/passives/bosses/FinalBossShield.h"
 #include "game/rules/passives/enemies/ScriptedCreatures.h"
+#include "game/rules/passives/movement/SwallowStatuses.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/cats/Flasher.h"
@@ -456,6 +457,8 @@ void bind_character_script_functions(Character& c, Renderer& r) {
     b.bind_function("buttpoof", [who] {
         if (passives::BumblefootButtFart* puffer = passives::find_butt_fart(who.get())) puffer->Puff();
     });
+    // The swallower's mouth opens in its art: whatever it holds comes out.
+    b.bind_function("drop_consume", [who] { passives::drop_consumed(who.get()); });
     b.bind_function("SpawnDeathHead", [who] {
         Character* ch = who.get();
         passives::GuillotinaDeathHead* rig = passives::find_death_head(ch);

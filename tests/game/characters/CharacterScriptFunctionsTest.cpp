@@ -21,6 +21,7 @@
 #include "game/rules/statuses/SharedStatusClasses.h"
 #include "game/rules/passives/bosses/FinalBossShield.h"
 #include "game/rules/passives/forms/FormChanger.h"
+#include "game/rules/passives/movement/SwallowStatuses.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
@@ -348,6 +349,35 @@ TEST(CharacterScriptFunctions, ThePuffersArtPoisonsAndPushesEveryNeighbourAway) 
     for (Character* c : {side, corner, big}) EXPECT_EQ(c->status_stacks("Poison"), 1) << c->name;
     EXPECT_EQ(far->status_stacks("Poison"), 0);
     EXPECT_EQ(p->status_stacks("Poison"), 0) << "not itself";
+}
+
+// The swallower's art opens its mouth ("drop_consume"): every character it holds comes out onto
+// the board; a character that holds nobody is unchanged by the call.
+TEST(CharacterScriptFunctions, TheSwallowersArtLetsGoOfEveryoneItHolds) {
+    bound_test::BoundBattle b;
+    Character* eater = b.cat("Eater", {4, 4}, 2);
+    Character* first = b.cat("First", {1, 1}, 1);
+    Character* second = b.cat("Second", {8, 8}, 1);
+    auto* r = b.scene->AddComponent<RendererIso>(eater->entity);
+    swf::MovieClip* clip = still_clip();
+    r->set_display_object(clip);
+    eater->renderer = r;
+    bind_character_script_functions(*eater, *r);
+    const auto drop = [&] {
+        std::vector<Param> none;
+        return clip->ensureBindings().call("drop_consume", none, nullptr);
+    };
+    EXPECT_TRUE(drop()) << "nothing held: nothing happens";
+    ASSERT_NE(b.apply("Consumed", first, 1, "", eater), nullptr);
+    ASSERT_NE(b.apply("Consumed", second, 1, "", eater), nullptr);
+    b.settle();
+    ASSERT_EQ(passives::swallowed_characters(eater).size(), 2u);
+    EXPECT_TRUE(drop());
+    EXPECT_TRUE(passives::swallowed_characters(eater).empty());
+    for (Character* c : {first, second}) {
+        EXPECT_FALSE(c->HasStatus("Consumed")) << c->name;
+        EXPECT_NE(c->grid_object->cell, battlefield::kOffMapCell) << c->name << " is spat out";
+    }
 }
 
 }  // namespace

@@ -165,6 +165,11 @@ void Consuming::SpitWithAbility(const std::string& ability_name) {
     });
 }
 
+void Consuming::OnPreIdleUpkeep() {
+    const Character* inside = held();
+    if (!drop_body_ability.empty() && inside && inside->dead) SpitWithAbility(drop_body_ability);
+}
+
 void Consuming::OnIdleUpkeep() {
     if (deferred_drop && owner && owner->dead) Remove();
 }
@@ -232,6 +237,8 @@ void Consumed::OnInit() {
     if (!struggle.empty()) {
         priority = 999999;
         struggle_ability = struggle;
+        // Its way out takes the place of its attack, and the attack comes back as it leaves.
+        refreshes_item_effects = true;
     }
     Character* eater = get_source();
     if (alive(eater)) {
@@ -244,7 +251,7 @@ void Consumed::OnInit() {
     }
     record_consumer();
     // Whatever the swallowed character was about to do is off.
-    if (owner->combat_animation_queue) owner->combat_animation_queue->CancelQueued(false);
+    owner->InterruptActions();
     owner->CancelQueuedMovement(true);
     owner->CancelPrimed();
     queue_arrival(*this, d);
@@ -280,6 +287,9 @@ void Consumed::OnRemove() {
     Consuming* half = consuming_status.get();
     consuming_status = {};
     if (lives(half)) half->Remove();
+    // Out alive, it may be brought back again; one that died inside stays beyond revival.
+    if (made_unrevivable && owner && !owner->dead) owner->unrevivable = false;
+    made_unrevivable = false;
 }
 
 void Consumed::spit() {
@@ -316,6 +326,26 @@ ElementList Consumed::get_elements() {
 
 TurnAction Consumed::OnRequestAction() { return struggle_ability.empty() ? TurnAction::end_turn() : TurnAction(); }
 
+void Consumed::OverrideBasicAbilities(std::string&, std::string& basic_attack) {
+    if (!struggle_ability.empty()) basic_attack = struggle_ability;
+}
+
+void Consumed::ModifyDerivedStats() {
+    if (!owner) return;
+    // The numbers' recomputation does not clear the flag: the swallow gives it back as it ends,
+    // unless something else had set it first.
+    if (!owner->unrevivable) made_unrevivable = true;
+    owner->unrevivable = true;
+    if (keep_corpse) owner->indestructible_corpse = true;
+}
+
+void Consumed::ModifyFloaterPosition(Vec3D& position, double& height) {
+    const Character* eater = get_source();
+    if (!eater) return;
+    position = eater->display_position;
+    height = data_of(*this).child("use_source_offset").get_bool_or(false) ? eater->uifloaters_offset : 1.0;
+}
+
 std::vector<Character*> swallowed_characters(const Character* eater) {
     std::vector<Character*> held;
     if (!eater || !eater->entity) return held;
@@ -324,6 +354,17 @@ std::vector<Character*> swallowed_characters(const Character* eater) {
         if (Character* h = static_cast<const Consuming*>(c)->held()) held.push_back(h);
     }
     return held;
+}
+
+void drop_consumed(Character* eater) {
+    if (!eater || !eater->entity) return;
+    // Gathered first: each removal spits a character out, which may change the entity's list.
+    std::vector<PooledHandle<Consuming>> holding;
+    for (Component* c : eater->entity->components)
+        if (c && !c->destroyed && c->has_type(Consuming::kTypeId) && !static_cast<Consuming*>(c)->removed)
+            holding.emplace_back(static_cast<Consuming*>(c));
+    for (const PooledHandle<Consuming>& h : holding)
+        if (Consuming* c = h.get(); c && !c->removed) c->Remove();
 }
 
 }  // namespace brennic::passives

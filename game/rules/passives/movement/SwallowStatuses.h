@@ -22,6 +22,9 @@ public:
     void AttachConsumed(Consumed* consumed, const RukObject& data);
     void late_update() override;
     void OnRemove() override;
+    // A character that died inside is spat out, by the ability the data names, when the battle
+    // next rests.
+    void OnPreIdleUpkeep() override;
     void OnIdleUpkeep() override;
     void OnCorpsePop(Character* corpse) override;
     void OnCharacterTransforms(Character* from, Character* to) override;
@@ -55,6 +58,12 @@ public:
     void OnRemove() override;
     ElementList get_elements() override;
     TurnAction OnRequestAction() override;
+    // Inside, the struggle ability is the character's only attack.
+    void OverrideBasicAbilities(std::string& basic_move, std::string& basic_attack) override;
+    // Nothing brings back a character that died inside; "do_not_pop_corpse" keeps its body.
+    void ModifyDerivedStats() override;
+    // Its popups rise from the swallower, where it is.
+    void ModifyFloaterPosition(Vec3D& position, double& height) override;
 
     iVec2D consumer_cell{0, 0};
     iVec2D consumer_facing{0, 0};
@@ -64,6 +73,8 @@ public:
     bool spit_on_remove = true;
     bool keep_corpse = false;
     std::string struggle_ability;
+    // This swallow set its character's no-revival flag, and clears it again when it ends.
+    bool made_unrevivable = false;
 
 private:
     // Where the swallower is, while it lives and stands on the board.
@@ -73,5 +84,9 @@ private:
 
 // The characters an eater holds swallowed, in the order it swallowed them.
 std::vector<Character*> swallowed_characters(const Character* eater);
+
+// The eater's art says its mouth opens ("drop_consume"): it lets go of every character it holds,
+// each spat out as its swallow ends.
+void drop_consumed(Character* eater);
 
 }  // namespace brennic::passives

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/ai/Brains.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/items/Equipment.h"
@@ -247,6 +248,153 @@ TEST(ChanceToSpitOnDamage, AnAbilitysHitMayMakeTheEaterSpit) {
         b.settle();
         EXPECT_EQ(consuming_of(eater) == nullptr, k.spat);
         EXPECT_EQ(b.grid->in_bounds(victim->position()), k.spat);
+    }
+}
+
+// Held with a struggle ability, the victim's attack is that ability while it is inside and its own
+// again once it is out; without one its attack stays its own (it only ends its turns).
+TEST(Swallowing, TheStruggleAbilityIsTheVictimsAttackOnlyWhileItIsInside) {
+    BoundBattle b("Struggle { class MeleeAttackAbility cost { act_points 0 } damage_instance { damage 1 type physical } "
+                  "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } ");
+    for (const char* data : {"Struggle", "{ struggle_ability Struggle }", "{ }"}) {
+        SCOPED_TRACE(data);
+        Character* eater = b.cat("Eater", {3, 3}, 2);
+        Character* victim = b.cat("Mouse", {5, 5}, 1);
+        victim->recompute_item_effects();
+        const std::string own_attack = victim->basic_attack ? victim->basic_attack->definition_name() : "";
+        ASSERT_NE(own_attack, "Struggle");
+        Status* held = b.apply("Consumed", victim, 1, data, eater);
+        ASSERT_NE(held, nullptr);
+        const bool struggles = std::string(data) != "{ }";
+        if (struggles) {
+            ASSERT_NE(victim->basic_attack, nullptr);
+            EXPECT_EQ(victim->basic_attack->definition_name(), "Struggle");
+        } else {
+            EXPECT_EQ(victim->basic_attack ? victim->basic_attack->definition_name() : "", own_attack);
+        }
+        Consuming* half = consuming_of(eater);
+        ASSERT_NE(half, nullptr);
+        half->Remove();
+        ASSERT_TRUE(held->removed);
+        EXPECT_EQ(victim->basic_attack ? victim->basic_attack->definition_name() : "", own_attack) << "its own attack is back";
+        eater->Die(true, nullptr, true);
+        victim->Die(true, nullptr, true);
+        b.frame();
+    }
+}
+
+// Nothing brings back a character that died inside, and "do_not_pop_corpse" keeps its body; once
+// spat out alive it may be revived again as any other.
+TEST(Swallowing, TheSwallowedCannotBeRevivedAndKeepsItsBodyOnlyAsTheDataSays) {
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "do_not_pop_corpse" : "plain");
+        BoundBattle b;
+        Character* eater = b.cat("Eater", {3, 3}, 2);
+        Character* victim = b.cat("Mouse", {5, 5}, 1);
+        Status* held = b.apply("Consumed", victim, 1, keep ? "{ do_not_pop_corpse true }" : "{ }", eater);
+        ASSERT_NE(held, nullptr);
+        victim->recompute_stats(nullptr, false);
+        EXPECT_TRUE(victim->unrevivable);
+        EXPECT_EQ(victim->indestructible_corpse, keep);
+        b.hit(victim, 40, eater);
+        ASSERT_TRUE(victim->dead);
+        victim->recompute_stats(nullptr, false);
+        victim->Revive(10);
+        EXPECT_TRUE(victim->dead);
+        EXPECT_EQ(victim->health, 0) << "died inside: it stays dead";
+    }
+    BoundBattle b;
+    Character* eater = b.cat("Eater", {3, 3}, 2);
+    Character* victim = b.cat("Mouse", {5, 5}, 1);
+    ASSERT_NE(b.apply("Consumed", victim, 1, "", eater), nullptr);
+    victim->recompute_stats(nullptr, false);
+    ASSERT_TRUE(victim->unrevivable);
+    Consuming* half = consuming_of(eater);
+    ASSERT_NE(half, nullptr);
+    half->Remove();
+    victim->recompute_stats(nullptr, false);
+    EXPECT_FALSE(victim->unrevivable) << "out again, it may be brought back";
+    EXPECT_FALSE(victim->indestructible_corpse);
+}
+
+// The victim's popups rise from where its swallower is: at the usual height, or at the swallower's
+// own with "use_source_offset".
+TEST(Swallowing, TheVictimsPopupsRiseFromTheSwallower) {
+    for (bool source_offset : {false, true}) {
+        SCOPED_TRACE(source_offset ? "use_source_offset" : "plain");
+        BoundBattle b;
+        Character* eater = b.cat("Eater", {3, 3}, 2);
+        Character* victim = b.cat("Mouse", {5, 5}, 1);
+        eater->display_position = {3.5, 0.0, 3.5};
+        eater->uifloaters_offset = 2.5;
+        victim->display_position = {5.5, 0.0, 5.5};
+        victim->uifloaters_offset = 0.4;
+        ASSERT_NE(b.apply("Consumed", victim, 1, source_offset ? "{ use_source_offset true }" : "{ }", eater), nullptr);
+        const Vec3D at = victim->VirtualUIFloaterPosition(false);
+        EXPECT_NEAR(at.x, 3.5, 0.01);
+        EXPECT_NEAR(at.z, 3.5, 0.01);
+        EXPECT_NEAR(at.y, source_offset ? 2.5 : 1.0, 0.01);
+    }
+}
+
+// A character that died inside is spat out when the battle next rests: by the swallower's cast of
+// "drop_body_ability" when it has that ability, plainly when it lacks it; with no such ability
+// named the body stays inside, and a living victim is never spat this way.
+TEST(Swallowing, ABodyInsideIsSpatByTheDropAbilityWhenTheBattleRests) {
+    struct Case {
+        const char* what;
+        const char* data;
+        bool dies;
+        bool released, foe_hit;
+    };
+    const Case cases[] = {
+        {"the eater casts it", "{ drop_body_ability Spew }", true, false, true},
+        {"the eater lacks it", "{ drop_body_ability Belch }", true, true, false},
+        {"none named", "{ }", true, false, false},
+        {"the victim lives", "{ drop_body_ability Belch }", false, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b("Spew { class AOESpellAbility damage_instance { type spell damage 3 } "
+                      "  target { min_range 1 max_range 3 min_aoe 0 max_aoe 0 } } ");
+        Character* eater = b.cat("Eater", {3, 3}, 2);
+        Character* foe = b.cat("Foe", {3, 5}, 1);
+        Character* victim = b.cat("Mouse", {5, 5}, 1);
+        // The spit is chosen as the swallower's best use of the ability, on the foe in its reach;
+        // only the swallower that has it thinks (the others would take turns of their own).
+        eater->spells.push_back(b.own(eater, "Spew"));
+        if (k.foe_hit) {
+            ai::install_brains();
+            eater->brain = ai::make_brain("GenericBrain", eater, RukObject{});
+        }
+        ASSERT_NE(b.apply("Consumed", victim, 1, k.data, eater), nullptr);
+        b.settle();
+        if (k.dies) {
+            b.hit(victim, 20, eater);
+            ASSERT_TRUE(victim->dead);
+        }
+        b.settle();
+        b.rest();
+
+        EXPECT_EQ(foe->health < 20, k.foe_hit) << "the swallower casts the named ability";
+        EXPECT_EQ(consuming_of(eater) == nullptr, k.released);
+    }
+}
+
+// A character swallowed in the middle of its cast stops it there: the cast no longer runs and
+// nothing it would have chained follows.
+TEST(Swallowing, ACastUnderWayStopsAsItsCasterIsSwallowed) {
+    for (bool swallowed : {false, true}) {
+        SCOPED_TRACE(swallowed ? "swallowed" : "left alone");
+        BoundBattle b;
+        Character* eater = b.cat("Eater", {3, 3}, 2);
+        Character* victim = b.cat("Mouse", {5, 5}, 1);
+        b.cat("Foe", {6, 5}, 2);
+        victim->DoAction(TurnAction::use_ability(victim->basic_attack, victim->position(), {1, 0}, victim));
+        ASSERT_EQ(victim->casting, victim->basic_attack);
+        ASSERT_TRUE(victim->basic_attack->casting);
+        if (swallowed) ASSERT_NE(b.apply("Consumed", victim, 1, "", eater), nullptr);
+        EXPECT_EQ(victim->basic_attack->casting, !swallowed);
     }
 }
 
