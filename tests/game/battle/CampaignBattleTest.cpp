@@ -208,14 +208,22 @@ TEST(CampaignBattle, TheLastBossFallingFinishesTheBattleAndLeadsIntoTheEnding) {
     ASSERT_NE(run.campaign->EnterBattle("levels/alley/boss/CrowQueen/crowqueen.lvl", false, false), nullptr);
     run.engine.update();
     ASSERT_NE(run.level(), nullptr);
-    Character* queen = nullptr;
-    for (Character* c : scene_characters(*run.level()))
-        if (c->name == "CrowQueen") queen = c;
-    ASSERT_NE(queen, nullptr) << "the queen's court has no queen";
-    // She falls once the fight is under way, the way in over.
+    auto find_queen = [&]() -> Character* {
+        for (Character* c : scene_characters(*run.level()))
+            if (c->name == "CrowQueen" && !c->dead) return c;
+        return nullptr;
+    };
+    EXPECT_EQ(find_queen(), nullptr) << "the queen waits for her guards to fall";
     FixedStepper stepper(run.engine);
     for (int64_t i = 0; i < kStepLimit && run.view.transition_busy(*run.campaign); ++i) stepper.step(1);
     ASSERT_FALSE(run.view.transition_busy(*run.campaign));
+    // Her two guards fall once the fight is under way, the way in over; she drops in with her court.
+    for (Character* c : scene_characters(*run.level()))
+        if (c->name == "Crow" && !c->dead) c->Die(true, nullptr, false);
+    Character* queen = nullptr;
+    for (int64_t i = 0; i < kStepLimit && !(queen = find_queen()); ++i) stepper.step(1);
+    ASSERT_NE(queen, nullptr) << "the queen never came down";
+    EXPECT_NE(run.engine.GetLiveScene("Battle"), nullptr) << "the guards' fall ended the fight";
     queen->Die(true, nullptr, false);
 
     for (int64_t i = 0; i < kStepLimit && run.view.places.empty(); ++i) stepper.step(1);

@@ -136,5 +136,42 @@ TEST(DemoCreatureArt, TheStrikesFromTheSkyHaveTheirClipsInTheLoadedArt) {
         EXPECT_TRUE(shell.has_symbol(clip)) << "no art for the strike \"" << clip << "\"";
 }
 
+// Each ability a character of the demo fights with plays the animation its definition names on
+// that character's clip: a label the clip lacks plays nothing and is warned of at every cast.
+TEST(DemoCreatureArt, EveryAnimationACharactersAbilitiesNameIsOnItsClip) {
+    art_shell::SymbolShell shell = demo_creature_art_shell();
+    RukObject abilities;
+    abilities.type = RukObject::Type::Object;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUILL_SOURCE_DIR) / "demo/data/abilities"))
+        for (const RukObject& a : demo_creature_art_ruk(("data/abilities/" + entry.path().filename().string()).c_str()))
+            abilities.children.push_back(a);
+    abilities.reindex();
+    ASSERT_TRUE(abilities.child("Hiss").exists());
+    size_t checked = 0;
+    for (const char* file : {"data/characters/characters.ruk", "data/characters/tutorial.ruk", "data/characters/kaiju.ruk"})
+        for (const RukObject& c : demo_creature_art_ruk(file)) {
+            const std::string clip = c.child("graphics").child("movieclip").get_string_or("");
+            // Clips put together at run time (the cats') are the cat art's own business.
+            if (!c.is_container() || clip.empty() || clip[0] == '_' || !shell.has_symbol(clip)) continue;
+            std::unique_ptr<swf::DisplayObject> shown(shell.instantiate(clip));
+            auto* fighter = dynamic_cast<swf::MovieClip*>(shown.get());
+            ASSERT_NE(fighter, nullptr) << clip;
+            std::vector<std::string> used;
+            const RukObject& kit = c.child("abilities");
+            if (kit.child("attack").exists()) used.push_back(kit.child("attack").get_string_or(""));
+            for (const RukObject& spell : kit.child("spells")) used.push_back(spell.get_string_or(""));
+            for (const std::string& ability : used) {
+                const std::string label = abilities.child(ability).child("graphics").child("animation").get_string_or("");
+                if (label.empty()) continue;
+                ++checked;
+                EXPECT_TRUE(fighter->hasLabel(label)) << c.name << "'s " << ability << " plays \"" << label << "\", which " << clip << " lacks";
+                for (const char* side : {"F", "B"})
+                    if (fighter->hasLabel(std::string("idle") + side))
+                        EXPECT_TRUE(fighter->hasLabel(label + side)) << c.name << "'s " << ability << " from side " << side;
+            }
+        }
+    EXPECT_GT(checked, 20u);
+}
+
 } // namespace
 } // namespace brennic

@@ -119,7 +119,7 @@ TEST(ContentAudits, TheIconReportListsThePlaceholderFramesInByteOrder) {
 }
 
 // What the reports say of the demo's own data, so a change of its tooltips shows here.
-TEST(ContentAudits, TheDemosOwnTooltipsCoverSevenOfTheNamesWithAnIcon) {
+TEST(ContentAudits, TheDemosOwnTooltipsCoverSeventeenOfTheNamesWithAnIcon) {
     const RukObject demo = keyword_file("demo/data/keyword_tooltips.ruk");
     ASSERT_TRUE(demo.is_container());
     const std::vector<std::string> missing = missing_keyword_tooltip_names(demo);
@@ -130,7 +130,7 @@ TEST(ContentAudits, TheDemosOwnTooltipsCoverSevenOfTheNamesWithAnIcon) {
     EXPECT_TRUE(holds(missing, "AllStatsAura")) << "the demo has no tooltip for the aura";
     EXPECT_FALSE(holds(missing, "Bleed"));
     EXPECT_EQ(missing_status_icon_names().size(), 17u);
-    EXPECT_EQ(missing.size(), 221u) << "seven of the demo's tooltips are for names that show an icon";
+    EXPECT_EQ(missing.size(), 211u) << "seventeen of the demo's tooltips are for names that show an icon";
 }
 
 }  // namespace

@@ -73,5 +73,29 @@ TEST(DemoSpawn, TheRatKingCallsARatOntoTheCellItAimsAtAndTheRatFightsFromTheNext
     EXPECT_EQ(call->uses_this_fight, 1);
 }
 
+// The crow queen's roof: two crow champions keep it, and only once they have fallen does the queen
+// drop in with her court (a wave comes when the board is cleared, so she cannot stand on it
+// before hers); the fight goes on until she falls too.
+TEST(DemoSpawn, TheCrowQueenDropsInWithHerCourtOnceHerGuardsHaveFallen) {
+    DemoBattle b({.level = "crowqueen"});
+    auto alive = [&](const std::string& name) {
+        const std::vector<Character*> all = b.characters();
+        return std::count_if(all.begin(), all.end(), [&](Character* c) { return c->name == name && !c->dead; });
+    };
+    std::vector<Character*> all = b.characters();
+    EXPECT_EQ(alive("Crow"), 2) << "her guards";
+    EXPECT_EQ(alive("CrowQueen"), 0) << "the queen is on the board before her guards fell";
+    EXPECT_EQ(b.level->current_wave, 0);
+    for (Character* c : all)
+        if (c->name == "Crow" && !c->dead) c->Die(true, nullptr, false);
+    ASSERT_TRUE(b.run_until([&] { return alive("CrowQueen") == 1; }, 200)) << "the queen never came";
+    EXPECT_EQ(b.level->current_wave, 1);
+    EXPECT_EQ(alive("Crow"), 1) << "a crow of her court";
+    EXPECT_EQ(alive("Pigeon"), 1) << "a pigeon of her court";
+    EXPECT_FALSE(b.level->victory) << "the guards' fall ended the fight";
+    Character* queen = first_named(b, "CrowQueen");
+    EXPECT_EQ(queen->faction, first_named(b, "Pigeon")->faction);
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle

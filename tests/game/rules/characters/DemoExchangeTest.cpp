@@ -87,5 +87,61 @@ TEST(DemoExchange, TheRatAndTheBeetleTradeBlowsAsTheirDataSay) {
     EXPECT_FALSE(rat->dead);
 }
 
+// The rat king and the crow queen carry a melee damage bonus in their data ("melee_damage_bonus"
+// 2, the king's before his mutation moves his strength), and their basic attacks name it in their
+// damage: the king's swipe is 2 and the queen's peck 4, each with the bonus on top. The same swipe
+// in the paws of a beetle (strength 5) and a rat (strength 4) takes their own bonus, strength - 5.
+TEST(DemoExchange, TheRoyalsBasicAttacksCarryTheirMeleeDamageBonus) {
+    brennic::test::InstalledCharacters characters(demo_file("demo/data/characters/characters.ruk"));
+    AbilityBattle b(demo_file("demo/data/abilities/abilities.ruk"));
+    struct Case {
+        const char* striker;
+        const char* size;
+        const char* attack;
+        int expected_bonus;  // -99: whatever the mutation made of it, at least 1
+    };
+    const Case cases[] = {
+        {"CrowQueen", "2x2", "RoyalPeck", 2},
+        {"RatKing", "2x2", "RoyalSwipe", -99},
+        {"Beetle", "1x1", "RoyalSwipe", 0},
+        {"Rat", "1x1", "RoyalSwipe", -1},
+    };
+    const iVec2D cells[] = {{2, 2}, {2, 8}, {8, 2}, {8, 8}};
+    int i = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.striker);
+        const iVec2D cell = cells[i++];
+        Character* striker = b.add_character(k.striker, cell, 2, k.size);
+        striker->init(k.striker, false, false);
+        striker->start();
+        // Hurt a little: the queen's keen first strike (a crit chance at full health) stays out.
+        striker->health = striker->max_health - 1;
+        striker->recompute_stats(nullptr, false);
+        ASSERT_EQ(striker->crit_chance, 0);
+        if (k.expected_bonus == -99) {
+            EXPECT_EQ(striker->bonus_melee_damage, striker->base_melee_damage_bonus + striker->stats[0] - 5);
+            EXPECT_GE(striker->bonus_melee_damage, 1);
+        } else {
+            EXPECT_EQ(striker->bonus_melee_damage, k.expected_bonus);
+        }
+        // A plain target beside it, facing it, with no shield.
+        Character* target = b.add_character("Target", cell + iVec2D{-1, 0}, 1);
+        target->health = target->max_health = 20;
+        target->shield = 0;
+        striker->Face({-1, 0}, true, false);
+        target->Face({1, 0}, true, false);
+        Ability* attack = b.give(striker, k.attack);
+        attack->refresh_data();
+        const int expected = std::max(1, (k.attack == std::string("RoyalPeck") ? 4 : 2) + striker->bonus_melee_damage);
+        EXPECT_EQ(attack->tooltip_values.at(0), expected) << "the tooltip shows the blow's figure";
+        TurnAction action = TurnAction::use_ability(attack, target->position(), striker->facing, striker);
+        striker->act_points = 1;
+        striker->DoAction(action);
+        b.settle();
+        striker->FinishCast(false);
+        EXPECT_EQ(20 - target->health, expected);
+    }
+}
+
 }  // namespace
 }  // namespace ability_test

@@ -1,0 +1,147 @@
+// Which passive-side classes and statuses a player of the demo can meet at all: every name the
+// demo's data gives anywhere (a key or a text of any of its ruk files) is looked up among the
+// classes and the statuses, and those it never gives are listed, as the other listing tests list
+// what is still to come. A class or status the data never names is one no battle of the demo shows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "game/rules/passives/PassiveByName.h"
+#include "game/rules/statuses/StatusRegistry.h"
+#include "util/ruk/RukObject.h"
+#include "util/text/Csv.h"
+
+namespace brennic::passives {
+namespace {
+
+namespace fs = std::filesystem;
+
+void collect_names(const RukObject& node, std::set<std::string>& names, bool own_name = true) {
+    if (own_name && !node.name.empty()) names.insert(node.name);
+    if (node.type == RukObject::Type::String) names.insert(node.string_value);
+    for (const RukObject& child : node.children) collect_names(child, names);
+}
+
+std::string demo_file_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every key and text of the ruk files under the demo's data and levels folders but its keyword
+// tooltips, with the number of files read.
+// `definitions`: the names the files give their own entries count too (an ability called as a
+// status is, is not that status).
+std::set<std::string> names_the_demo_gives(size_t& files, bool definitions = true) {
+    std::set<std::string> names;
+    files = 0;
+    const fs::path demo = fs::path(QUILL_SOURCE_DIR) / "demo";
+    for (const char* folder : {"data", "levels"})
+        for (const auto& entry : fs::recursive_directory_iterator(demo / folder)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".ruk") continue;
+            // The keyword tooltips describe names for the texts; giving one a tooltip brings it
+            // into no battle.
+            if (entry.path().filename() == "keyword_tooltips.ruk") continue;
+            const RukObject file = RukObject::load_from_text(demo_file_text(entry.path()));
+            if (definitions) collect_names(file, names);
+            else
+                for (const RukObject& definition : file) collect_names(definition, names, false);
+            ++files;
+        }
+    return names;
+}
+
+TEST(DemoNamedPassives, ListsThePassiveAndStatusClassesTheDemosDataNeverNames) {
+    size_t files = 0;
+    const std::set<std::string> given = names_the_demo_gives(files);
+    ASSERT_GT(files, 20u) << "the demo's data was not found";
+
+    std::string listing;
+    size_t classes_never = 0;
+    for (const PassiveClassRow& r : passive_class_rows())
+        if (!given.contains(std::string(r.name))) {
+            ++classes_never;
+            listing += "  " + std::string(r.name) + "\n";
+        }
+    size_t statuses_never = 0;
+    std::string status_listing;
+    for (const StatusRow& row : kStatusRows) {
+        // A status with a class of its own is listed once, with the classes.
+        if (find_passive_class(row.name)) continue;
+        if (!given.contains(std::string(row.name))) {
+            ++statuses_never;
+            status_listing += "  " + std::string(row.name) + "\n";
+        }
+    }
+    size_t statuses_without_class = 0;
+    for (const StatusRow& row : kStatusRows) statuses_without_class += find_passive_class(row.name) ? 0 : 1;
+    std::cout << "passive-side classes the demo's data never names: " << classes_never << " of "
+              << passive_class_rows().size() << "; statuses without a class of their own it never names: "
+              << statuses_never << " of " << statuses_without_class << " (" << files << " files read)\n"
+              << listing << status_listing;
+
+    // Names the demo's characters, abilities and levels do give are not listed.
+    for (const char* named : {"CounterAttack", "CapReceivedDamage", "AbilityOnRoundEnd", "StatusOnDie", "DeathRattle"}) {
+        ASSERT_NE(find_passive_class(named), nullptr) << named;
+        EXPECT_TRUE(given.contains(named)) << named << " is named by the demo's characters";
+    }
+    for (const char* named : {"Fear", "Freeze", "Stun", "TriggerGameEnding"}) {
+        EXPECT_TRUE(is_status(named)) << named;
+        EXPECT_TRUE(given.contains(named)) << named << " is applied by the demo's data";
+    }
+    EXPECT_LT(classes_never, passive_class_rows().size()) << "the demo names no class at all";
+    EXPECT_GT(classes_never, 0u);
+}
+
+// Every status the demo's data applies (named anywhere but as a definition of its own) and that
+// shows an icon has a tooltip of the demo's own, whose title and text are in the demo's text
+// tables in English and German.
+TEST(DemoNamedPassives, EveryStatusTheDemoAppliesThatShowsAnIconHasItsTooltipInBothLanguages) {
+    size_t files = 0;
+    const std::set<std::string> given = names_the_demo_gives(files, false);
+    const fs::path data = fs::path(QUILL_SOURCE_DIR) / "demo" / "data";
+    const RukObject tooltips = RukObject::load_from_text(demo_file_text(data / "keyword_tooltips.ruk"));
+    ASSERT_TRUE(tooltips.is_container());
+    // Each key of the demo's tables, with its English and German cells.
+    std::map<std::string, std::pair<std::string, std::string>> texts;
+    for (const auto& entry : fs::directory_iterator(data / "text")) {
+        if (entry.path().extension() != ".csv") continue;
+        CsvTable table;
+        ASSERT_EQ(parse_csv(table, demo_file_text(entry.path())), 0u) << entry.path();
+        for (const CsvRow& row : table)
+            if (row.size() >= 3) texts[row[0]] = {row[1], row[2]};
+    }
+    ASSERT_TRUE(texts.contains("KEYWORD_STUN_NAME"));
+    size_t checked = 0;
+    std::string placeholder_icons;
+    for (const StatusRow& row : kStatusRows) {
+        const std::string name(row.name);
+        if (!given.contains(name) || row.icon.frame < 0 || row.icon.hidden) continue;
+        SCOPED_TRACE(name);
+        ++checked;
+        if (row.icon.frame == 0) placeholder_icons += " " + name;
+        const RukObject& tip = tooltips.child(name);
+        ASSERT_TRUE(tip.exists()) << "the demo applies it and shows its icon, but gives it no tooltip";
+        for (const char* key : {"name", "tooltip", "tooltip_stacks_pos"}) {
+            if (!tip.child(key).exists() && std::string(key) == "tooltip_stacks_pos") continue;
+            const std::string text_key = tip.child(key).get_string_or("");
+            ASSERT_TRUE(texts.contains(text_key)) << key << " " << text_key << " is in no text table";
+            EXPECT_FALSE(texts[text_key].first.empty()) << text_key << " in English";
+            EXPECT_FALSE(texts[text_key].second.empty()) << text_key << " in German";
+        }
+    }
+    EXPECT_GE(checked, 10u);
+    // A frame 0 is the icon art's stand-in for a picture not yet drawn.
+    std::cout << "statuses the demo applies that show the placeholder icon:" << (placeholder_icons.empty() ? " none" : placeholder_icons)
+              << "\n";
+}
+
+}  // namespace
+}  // namespace brennic::passives
