@@ -13,6 +13,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/PhaseList.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Collision/SwfColliders.h"
