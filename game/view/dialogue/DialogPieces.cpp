@@ -343,10 +343,11 @@ void unlock_npc_begin(Controller& c, const RukObject& v) {
         c.report("\"unlock_npc\" names no character: \"" + key + "\"");
 }
 
-// The NPC the script speaks for, by its key; NPC_COUNT (reported) for a name that is none.
+// The NPC whose favour reward "get npc_reward" cashes in: the one the office (or shop) set the
+// controller up for, not the voice the script names; a script may name none, and its reward would
+// then wait for ever with the office's exit shut.
 int32_t speaking_npc(Controller& c) {
-    const director::NPC::NPC npc = director::NPC::string_to_npc(c.npc_name, "data/npc_scripts/" + c.npc_name);
-    return npc < director::NPC::NPC_COUNT ? npc : director::NPC::NPC_COUNT;
+    return c.reward_kind >= 0 && c.reward_kind < director::NPC::NPC_COUNT ? c.reward_kind : director::NPC::NPC_COUNT;
 }
 
 // The campaign's items in storage, the backpack and the trash.

@@ -23,6 +23,7 @@
 #include "engine/DebugTools/DebugScene.h"
 #include "engine/Startup/SettingsFile.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Transform.h"

@@ -26,6 +26,9 @@
 #include "game/view/npcs/NPCOffice.h"
 #include "game/rules/items/Inventory.h"
 #include "game/view/npcs/NPCMapDrawer.h"
+#include "game/view/dialogue/NPCDialogController.h"
+#include "game/rules/saves/QuilSaveFile.h"
+#include "util/text/StringsDatabase.h"
 #include "tests/game/house/CampaignHouse.h"
 
 namespace brennic::npcs_test {
@@ -149,6 +152,62 @@ TEST(NPCMapClicks, JacksAndTracysFacesOpenTheirOfficesAsTheirShopsShortcuts) {
         EXPECT_EQ(who == NPC::Jack ? p.jack_shop_restocked : p.tracy_shop_restocked, false);
         EXPECT_TRUE(who == NPC::Jack ? p.jack_shop_visited : p.tracy_shop_visited);
         EXPECT_TRUE(who == NPC::Jack ? p.tracy_shop_restocked : p.jack_shop_restocked) << "the other shop keeps its mark";
+    }
+}
+
+// The NPCs the map shows without a shop of their own have offices of their own: a click on the
+// face opens the office with its art's way out, and the NPC says what waits for it, or its
+// greeting when nothing does. Frank's porch has Beanies on it once she has moved in with him.
+TEST(NPCMapClicks, TinksFranksAndTheOrganGrindersFacesOpenTheirOfficesWithTheirFirstLine) {
+    struct Case {
+        const char* what;
+        NPC::NPC who;
+        const char* button;
+        // Queued as the night, or the lost adventure, queues it (empty: nothing waits).
+        const char* waiting;
+        bool frank_beanies;
+        const char* first_line;
+        // A child only that NPC's office art has.
+        const char* own_child;
+    };
+    const Case cases[] = {
+        {"Tink, the night the pipe opens", NPC::Tink, "tink", "tink_begin_accepting_cats", false, "NPC_TINK_TAKES_CATS", nullptr},
+        {"Tink with nothing waiting", NPC::Tink, "tink", "", false, "NPC_TINK_HELLO", nullptr},
+        {"Frank", NPC::Frank, "frank", "", false, "NPC_FRANK_HELLO", nullptr},
+        {"Frank with Beanies on his porch", NPC::Frank, "frank", "", true, "NPC_FRANK_HELLO", "beanies"},
+        {"the organ grinder, met", NPC::Organ, "organ", "organ_intro", false, "NPC_ORGAN_INTRO_1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapHome home;
+        TransitionScene::create_layer(*home.director);
+        director::GlobalProgressionData& p = *home.campaign->progression;
+        p.npcs[size_t(c.who)].unlocked = true;
+        if (*c.waiting != 0) p.TriggerNPCUnlockSequence(c.who, c.waiting);
+        if (c.frank_beanies) {
+            ASSERT_NE(p.save_file, nullptr);
+            p.save_file->SetIntProperty("PlotFlag_FrankBeanies", 1);
+        }
+        home.fixed();
+        home.press(c.button);
+        for (int i = 0; i < 400 && !home.office_open(); ++i) home.fixed();
+        ASSERT_TRUE(home.office_open()) << "no office after the swipe";
+        Scene* s = home.director->GetLiveScene("NPCOffice");
+        auto* office = static_cast<npcs::NPCOffice*>(s->first_of_type(npcs::NPCOffice::kTypeId));
+        ASSERT_NE(office, nullptr);
+        ASSERT_NE(office->dialog, nullptr);
+        ASSERT_NE(office->dialog->renderer, nullptr);
+        // The demo sells nothing at the organ grinder's (it has no shop of his); nothing else is amiss.
+        for (const std::string& fault : office->dialog->faults) EXPECT_NE(fault.find("no shop \"OrganShop\""), std::string::npos) << fault;
+        EXPECT_NE(office->exit_button, nullptr) << "the office's art has no way out";
+        EXPECT_NE(office->dialog->renderer->find_child("speechbubble"), nullptr);
+        EXPECT_NE(office->dialog->renderer->find_child("character"), nullptr);
+        if (c.own_child != nullptr) EXPECT_NE(office->dialog->renderer->find_child(c.own_child), nullptr);
+        else EXPECT_EQ(office->dialog->renderer->find_child("beanies"), nullptr);
+        for (int i = 0; i < 120 && office->dialog->current_line_key.empty(); ++i) home.fixed();
+        EXPECT_EQ(office->dialog->current_line_key, c.first_line);
+        EXPECT_EQ(office->dialog->current_line, strings_database().lookup(c.first_line, true));
+        EXPECT_NE(office->dialog->current_line, utf8_to_wide(c.first_line)) << "the demo has no text for the line";
     }
 }
 

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "engine/ComponentSystem/ContentDatabase.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/NPCFavor.h"
@@ -48,7 +53,10 @@ struct ButchsOffice : dialogue_test::DialogueWorld {
             director->shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
         fixed();
     }
-    ~ButchsOffice() { widget_hooks() = saved_hooks; }
+    ~ButchsOffice() {
+        widget_hooks() = saved_hooks;
+        if (installed_content) content::set_spawn_content(nullptr);
+    }
 
     npcs::NPCOffice* open(int32_t who = NPC::Butch) {
         Scene* s = director->CreateScene("NPCOffice");
@@ -60,9 +68,24 @@ struct ButchsOffice : dialogue_test::DialogueWorld {
         const auto& done = campaign->progression->finished_npc_sequences;
         return std::find(done.begin(), done.end(), GlobalProgressionData::NpcSequence{NPC::Butch, name}) != done.end();
     }
+    // The demo's favour levels as the director's content (the world loads no content of its own).
+    void use_demo_favour_levels() {
+        std::ifstream file(std::string(QUILL_SOURCE_DIR) + "/demo/data/npc_favor_unlocks.ruk");
+        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        auto spawn = std::make_shared<content::SpawnContent>();
+        spawn->npc_favor_unlocks = RukObject::load_from_text(text);
+        ASSERT_TRUE(spawn->npc_favor_unlocks.child("Tink").exists());
+        auto database = std::make_shared<ContentDatabase>();
+        database->put<content::SpawnContent>("spawn", spawn);
+        director->context.use_content(database);
+        // Read outside the director's passes too, as the test's own checks do.
+        content::set_spawn_content(spawn);
+        installed_content = true;
+    }
     bool exit_open() const { return office->exit_button != nullptr && office->exit_button->state != kButtonDisabled; }
 
     WidgetHooks saved_hooks = widget_hooks();
+    bool installed_content = false;
     test::TempUserFolder saves;
     menus::GameDirectorView view;
     director::QuilDirector* campaign = nullptr;
@@ -147,6 +170,62 @@ TEST(NPCOfficeQueue, AShopKeepersOfficeWithEverythingSoldOpensWithOutOfStock) {
         w.fixed(120);
         EXPECT_TRUE(w.office->dialog->HasFlag(std::string(c.prompt) + "_ran"));
         EXPECT_EQ(p.jack_shop_stock.size(), c.stock.size()) << "the stock is left as it was";
+    }
+}
+
+// The demo's Tink, Frank and organ grinder, played through as the player clicks through their
+// lines: what the house queued for them and their favour rewards do what they say, and the way out
+// opens after the last, their never-ending last levels included.
+TEST(NPCOfficeQueue, TheDemosTinkFrankAndOrganGrinderPlayWhatWaitsAndLetThePlayerLeave) {
+    struct Case {
+        const char* what;
+        NPC::NPC who;
+        const char* waiting;
+        // The favour level made current and filled (empty: none).
+        const char* level;
+        int32_t favour;
+    };
+    const Case cases[] = {
+        {"Tink takes kittens from the pipe", NPC::Tink, "tink_begin_accepting_cats", "", 0},
+        {"Tink's first toy", NPC::Tink, "", "tink_1", 2},
+        {"Tink's last level", NPC::Tink, "", "tink_max", 6},
+        {"Frank's bone", NPC::Frank, "", "frank_1", 1},
+        {"Frank's last level", NPC::Frank, "", "frank_max", 3},
+        {"the organ grinder met", NPC::Organ, "organ_intro", "", 0},
+        {"the organ grinder's tune", NPC::Organ, "", "organ_1", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ButchsOffice w;
+        ASSERT_NE(w.campaign, nullptr);
+        w.use_demo_favour_levels();
+        GlobalProgressionData& p = *w.campaign->progression;
+        auto& npc = p.npcs[size_t(c.who)];
+        npc.unlocked = true;
+        if (*c.waiting != 0) p.TriggerNPCUnlockSequence(c.who, c.waiting);
+        if (*c.level != 0) {
+            npc.current_favor_level = c.level;
+            p.AddFavor(c.who, c.favour);
+            ASSERT_TRUE(npc.reward_ready);
+        }
+        const std::string opening = p.CurrentNPCSequence(c.who);
+        ASSERT_NE(w.open(c.who), nullptr);
+        ASSERT_NE(w.office->dialog, nullptr);
+        EXPECT_EQ(w.office->prompt, opening) << "the script has the sequence that waits";
+        for (int i = 0; i < 1200 && !(w.exit_open() && p.CurrentNPCSequence(c.who).empty()); ++i) {
+            w.fixed();
+            if (i % 20 == 19) w.click();
+        }
+        EXPECT_TRUE(p.CurrentNPCSequence(c.who).empty()) << "still waiting: " << p.CurrentNPCSequence(c.who);
+        EXPECT_TRUE(w.exit_open()) << "no way out after twenty seconds";
+        if (*c.waiting != 0) {
+            const auto& done = p.finished_npc_sequences;
+            EXPECT_NE(std::find(done.begin(), done.end(), GlobalProgressionData::NpcSequence{c.who, c.waiting}), done.end());
+            EXPECT_TRUE(npc.accepting_cats) << "the NPC still takes no cats";
+        } else {
+            EXPECT_FALSE(npc.reward_ready) << "the reward was never cashed in";
+            EXPECT_EQ(npc.favor, 0);
+        }
     }
 }
 
