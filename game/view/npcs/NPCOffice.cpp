@@ -182,7 +182,16 @@ void NPCOffice::update() {
         House* house = FindComponentInAnyScene<House>();
         // The organ grinder has nothing more to say at night.
         if (!(npc == NPC::Organ && house != nullptr && house->night)) {
-            const std::string waiting = rec->CurrentNPCSequence(npc);
+            std::string waiting = rec->CurrentNPCSequence(npc);
+            // A sequence the NPC's script does not have could never be played to its end: the
+            // office would hold the player in it for good. It stays waiting for a script that has
+            // it, and the player may go.
+            if (!waiting.empty() && !dialog->HasSequence(waiting)) {
+                if (reported_missing != waiting)
+                    dialog->report("the script has no sequence \"" + waiting + "\" for what waits: it stays waiting and the office may be left");
+                reported_missing = waiting;
+                waiting.clear();
+            }
             if (!waiting.empty()) {
                 exit_locked = true;
                 if (!also_played) {

@@ -70,6 +70,8 @@ public:
     std::string prompt;
     std::string office_name;
     bool exit_locked = false;
+    // The waiting sequence last found missing from the script, told once.
+    std::string reported_missing;
     bool also_played = false;
     bool tips_opened = false;
     bool leaving = false;

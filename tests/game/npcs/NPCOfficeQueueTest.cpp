@@ -128,6 +128,26 @@ TEST(NPCOfficeQueue, TwoWaitingSequencesPlayWithAlsoBetweenAndTheExitOpensAfterT
     EXPECT_TRUE(p.CurrentNPCSequence(NPC::Butch).empty());
 }
 
+// What waits for an NPC whose script lacks that sequence (a favour level's, a mod's queued one)
+// cannot be played: it is told once, stays waiting for a script that has it, and the player may
+// leave the office instead of being held in it for good.
+TEST(NPCOfficeQueue, ASequenceTheScriptLacksStaysWaitingAndTheOfficeMayBeLeft) {
+    ButchsOffice w;
+    ASSERT_NE(w.campaign, nullptr);
+    GlobalProgressionData& p = *w.campaign->progression;
+    p.npcs[NPC::Butch].unlocked = true;
+    p.TriggerNPCUnlockSequence(NPC::Butch, "never_written");
+    ASSERT_NE(w.open(), nullptr);
+    ASSERT_NE(w.office->dialog, nullptr);
+    EXPECT_EQ(w.office->prompt, "unknown");
+    w.fixed(120);
+    EXPECT_TRUE(w.exit_open()) << "the player is held in the office";
+    EXPECT_EQ(p.CurrentNPCSequence(NPC::Butch), "never_written") << "it still waits";
+    int told = 0;
+    for (const std::string& fault : w.office->dialog->faults) told += fault.find("\"never_written\"") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(told, 1);
+}
+
 TEST(NPCOfficeQueue, WithNothingWaitingTheOfficeSaysItsUnpromptedLineAndMayBeLeft) {
     ButchsOffice w;
     ASSERT_NE(w.campaign, nullptr);
