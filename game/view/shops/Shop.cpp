@@ -272,6 +272,9 @@ void Shop::refresh_shopitem(size_t index, bool icon) {
     if (!icon) return;
     swf::MovieClip* holder = clip_at(renderer, p + ".icon");
     if (holder == nullptr) return;
+    // The slot's small mark of an item's kind shows only for an item whose icon has its own.
+    swf::MovieClip* type_icon = clip_at(renderer, p + "icon.typeicon");
+    if (type_icon != nullptr) type_icon->display_flags &= static_cast<uint8_t>(~swf::kVisible);
     static constexpr std::pair<ShopItemKind, const char*> kLabels[] = {
         {ShopItemKind::Item, "item"},          {ShopItemKind::LevelUp, "candy"},   {ShopItemKind::BlankCollar, "blankcollar"},
         {ShopItemKind::Familiar, "character"}, {ShopItemKind::Furniture, "furniture"}, {ShopItemKind::Food, "food"},
@@ -281,7 +284,11 @@ void Shop::refresh_shopitem(size_t index, bool icon) {
         if (kind == e.kind) holder->restartAtLabel(label);
     if (e.kind == ShopItemKind::Item && director != nullptr && director->context.shell != nullptr)
         if (swf::DisplayObject* spot = holder->getChildByName("item"))
-            cats::BuildItemIcon(*director->context.shell, e.item.name, &e.item, spot);
+            if (auto* built = dynamic_cast<swf::MovieClip*>(cats::BuildItemIcon(*director->context.shell, e.item.name, &e.item, spot)))
+                if (auto* slot_mark = dynamic_cast<swf::MovieClip*>(built->getChildByName("sloticon")); slot_mark && type_icon) {
+                    type_icon->gotoAndStop(slot_mark->current_frame);
+                    type_icon->display_flags |= swf::kVisible;
+                }
     if (e.kind == ShopItemKind::Food || e.kind == ShopItemKind::Coins)
         panel->set_wtext(p + ".icon.count", u"x" + utf8_to_wide(std::to_string(e.amount)));
     if (e.kind == ShopItemKind::Familiar) {

@@ -242,6 +242,31 @@ TEST(ShopScreen, AFamiliarShowsItsCharacterAndAPieceOfFurnitureItselfFittedToThe
     }
 }
 
+// An item's slot shows the small mark of the item's kind beside its icon, as the item's own icon
+// marks it (a hat's, a weapon's); the slots of what is not an item show none.
+TEST(ShopScreen, AnItemsSlotShowsTheMarkOfItsKind) {
+    ShopOnScreen s;
+    ShopItem crown = entry(ShopItemKind::Item, 12, 0);
+    crown.name = "PaperCrown";
+    crown.item = items::Equipment("PaperCrown");
+    ShopItem stick = entry(ShopItemKind::Item, 12, 1);
+    stick.name = "Stick";
+    stick.item = items::Equipment("Stick");
+    ASSERT_NE(s.open("ItemShopSmall", {crown, stick, entry(ShopItemKind::Food, 30, 2, 5)}), nullptr);
+    struct Case {
+        const char* slot;
+        bool shown;
+        int32_t frame;
+    };
+    for (const Case& k : {Case{"i0", true, 1}, Case{"i1", true, 4}, Case{"i2", false, 0}}) {
+        SCOPED_TRACE(k.slot);
+        auto* mark = dynamic_cast<swf::MovieClip*>(s.child(std::string(k.slot) + "icon.typeicon"));
+        ASSERT_NE(mark, nullptr) << "the demo's slot has no mark";
+        EXPECT_EQ((mark->display_flags & swf::kVisible) != 0, k.shown);
+        if (k.shown) EXPECT_EQ(mark->current_frame, k.frame) << "the head's mark is 1, the weapon's 4";
+    }
+}
+
 TEST(ShopScreen, ABoughtEntryIsSoldOutAndPaidAndARefusedOneTakesNothing) {
     ShopOnScreen s;
     s.campaign->inventory->coins = 20;
