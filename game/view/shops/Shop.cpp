@@ -269,12 +269,23 @@ void Shop::refresh_shopitem(size_t index, bool icon) {
         panel->set_wtext(p + "label", e.display_name);
         panel->hide_button(p + "price");
     }
-    if (!icon) return;
+    if (type_marks.size() < size_t(kSlots)) type_marks.assign(size_t(kSlots), -1);
+    int32_t& type_mark = type_marks[size_t(e.slot)];
+    const auto show_type_mark = [&] {
+        // The slot's small mark of an item's kind shows only for an item whose icon has its own.
+        swf::MovieClip* type_icon = clip_at(renderer, p + "icon.typeicon");
+        if (type_icon == nullptr) return;
+        if (type_mark < 0) {
+            type_icon->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+        } else {
+            type_icon->gotoAndStop(type_mark);
+            type_icon->display_flags |= swf::kVisible;
+        }
+    };
+    if (!icon) return show_type_mark();
     swf::MovieClip* holder = clip_at(renderer, p + ".icon");
     if (holder == nullptr) return;
-    // The slot's small mark of an item's kind shows only for an item whose icon has its own.
-    swf::MovieClip* type_icon = clip_at(renderer, p + "icon.typeicon");
-    if (type_icon != nullptr) type_icon->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+    type_mark = -1;
     static constexpr std::pair<ShopItemKind, const char*> kLabels[] = {
         {ShopItemKind::Item, "item"},          {ShopItemKind::LevelUp, "candy"},   {ShopItemKind::BlankCollar, "blankcollar"},
         {ShopItemKind::Familiar, "character"}, {ShopItemKind::Furniture, "furniture"}, {ShopItemKind::Food, "food"},
@@ -285,10 +296,9 @@ void Shop::refresh_shopitem(size_t index, bool icon) {
     if (e.kind == ShopItemKind::Item && director != nullptr && director->context.shell != nullptr)
         if (swf::DisplayObject* spot = holder->getChildByName("item"))
             if (auto* built = dynamic_cast<swf::MovieClip*>(cats::BuildItemIcon(*director->context.shell, e.item.name, &e.item, spot)))
-                if (auto* slot_mark = dynamic_cast<swf::MovieClip*>(built->getChildByName("sloticon")); slot_mark && type_icon) {
-                    type_icon->gotoAndStop(slot_mark->current_frame);
-                    type_icon->display_flags |= swf::kVisible;
-                }
+                if (auto* slot_mark = dynamic_cast<swf::MovieClip*>(built->getChildByName("sloticon")))
+                    type_mark = slot_mark->current_frame;
+    show_type_mark();
     if (e.kind == ShopItemKind::Food || e.kind == ShopItemKind::Coins)
         panel->set_wtext(p + ".icon.count", u"x" + utf8_to_wide(std::to_string(e.amount)));
     if (e.kind == ShopItemKind::Familiar) {

@@ -77,6 +77,9 @@ public:
     double keeper_line_time = 0.0;
     std::vector<PooledHandle<Button>> buy_buttons;
     PooledHandle<Button> last_tooltip_button;
+    // The frame of each slot's small mark of an item's kind; -1 where the slot shows none. The
+    // slot's clips may be laid out again when it is shown, so every refresh puts the mark back.
+    std::vector<int32_t> type_marks;
 
     // The frame label of the place the party is in (the tileset's "event_piece_frame"), which the
     // shop's scenery and its chest take.

@@ -258,13 +258,24 @@ TEST(ShopScreen, AnItemsSlotShowsTheMarkOfItsKind) {
         bool shown;
         int32_t frame;
     };
-    for (const Case& k : {Case{"i0", true, 1}, Case{"i1", true, 4}, Case{"i2", false, 0}}) {
-        SCOPED_TRACE(k.slot);
-        auto* mark = dynamic_cast<swf::MovieClip*>(s.child(std::string(k.slot) + "icon.typeicon"));
-        ASSERT_NE(mark, nullptr) << "the demo's slot has no mark";
-        EXPECT_EQ((mark->display_flags & swf::kVisible) != 0, k.shown);
-        if (k.shown) EXPECT_EQ(mark->current_frame, k.frame) << "the head's mark is 1, the weapon's 4";
-    }
+    const auto marks_shown = [&] {
+        for (const Case& k : {Case{"i0", true, 1}, Case{"i1", true, 4}, Case{"i2", false, 0}}) {
+            SCOPED_TRACE(k.slot);
+            auto* mark = dynamic_cast<swf::MovieClip*>(s.child(std::string(k.slot) + "icon.typeicon"));
+            ASSERT_NE(mark, nullptr) << "the demo's slot has no mark";
+            EXPECT_EQ((mark->display_flags & swf::kVisible) != 0, k.shown);
+            if (k.shown) EXPECT_EQ(mark->current_frame, k.frame) << "the head's mark is 1, the weapon's 4";
+        }
+    };
+    // As shown a second later, the slots' clips having played on.
+    for (int i = 0; i < 60; ++i) s.engine.update();
+    marks_shown();
+    // A purchase shows every slot again.
+    s.campaign->inventory->coins = 100;
+    s.click("i2.button");
+    ASSERT_EQ(s.campaign->inventory->coins, 70);
+    for (int i = 0; i < 10; ++i) s.engine.update();
+    marks_shown();
 }
 
 TEST(ShopScreen, ABoughtEntryIsSoldOutAndPaidAndARefusedOneTakesNothing) {
