@@ -43,7 +43,9 @@ constexpr const char* kJack =
     "movieclip JackOffice sequences { unprompted { get_token unprompted_ran } out_of_stock { get_token out_of_stock_ran } }";
 
 struct ButchsOffice : dialogue_test::DialogueWorld {
-    ButchsOffice() : DialogueWorld(dialogue_test::Scripts{{"butch_progression.ruk", kButch}, {"jack_progression.ruk", kJack}}) {
+    // The scripts given lie over the demo's; with none, every office plays the demo's own.
+    explicit ButchsOffice(const dialogue_test::Scripts& scripts = {{"butch_progression.ruk", kButch}, {"jack_progression.ruk", kJack}})
+        : DialogueWorld(scripts) {
         install_widget_services();
         director->context.shell = &office_art;
         view.engine = director.get();
@@ -245,6 +247,69 @@ TEST(NPCOfficeQueue, TheDemosTinkFrankAndOrganGrinderPlayWhatWaitsAndLetThePlaye
         } else {
             EXPECT_FALSE(npc.reward_ready) << "the reward was never cashed in";
             EXPECT_EQ(npc.favor, 0);
+        }
+    }
+}
+
+// Butch, Jack, Tracy and Steven with their own demo scripts: at each favour level the office plays
+// the level's sequence, which cashes the reward in, and the way out opens after it.
+TEST(NPCOfficeQueue, TheDemosButchJackTracyAndStevenCashInEachFavourLevelAndLetThePlayerLeave) {
+    struct Case {
+        NPC::NPC who;
+        const char* level;
+        int32_t favour;
+        // The level comes round again for ever rather than being done with.
+        bool endless;
+        int32_t shop_levels_gained;
+    };
+    const Case cases[] = {
+        {NPC::Butch, "upgrade_storage_1", 1, false, 0},
+        {NPC::Butch, "upgrade_storage_2", 2, false, 0},
+        {NPC::Butch, "butch_max", 3, false, 0},
+        {NPC::Jack, "jack_1", 2, false, 1},
+        {NPC::Jack, "jack_2", 4, false, 1},
+        {NPC::Jack, "jack_max", 6, true, 0},
+        {NPC::Tracy, "tracy_1", 2, false, 0},
+        {NPC::Tracy, "tracy_2", 3, false, 0},
+        {NPC::Tracy, "tracy_max", 5, true, 0},
+        {NPC::Steven, "steven_1", 1, false, 0},
+        {NPC::Steven, "steven_max", 2, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        ButchsOffice w{dialogue_test::Scripts{}};
+        ASSERT_NE(w.campaign, nullptr);
+        w.use_demo_favour_levels();
+        GlobalProgressionData& p = *w.campaign->progression;
+        auto& npc = p.npcs[size_t(c.who)];
+        npc.unlocked = true;
+        // The levels before this one are done with, as the player reaches it.
+        for (const RukObject& level : content::spawn_content().npc_favor_unlocks.child(director::NPCFavor::FavorDataName(c.who))) {
+            if (level.name == c.level) break;
+            npc.completed_favor_levels.push_back({level.name, 1});
+        }
+        npc.current_favor_level = c.level;
+        const int32_t shop_level = npc.shop_level;
+        p.AddFavor(c.who, c.favour);
+        ASSERT_TRUE(npc.reward_ready);
+        ASSERT_EQ(p.CurrentNPCSequence(c.who), c.level);
+        ASSERT_NE(w.open(c.who), nullptr);
+        ASSERT_NE(w.office->dialog, nullptr);
+        EXPECT_EQ(w.office->prompt, c.level) << "the script has no sequence for the level";
+        for (int i = 0; i < 1200 && !(w.exit_open() && p.CurrentNPCSequence(c.who).empty()); ++i) {
+            w.fixed();
+            if (i % 20 == 19) w.click();
+        }
+        EXPECT_TRUE(p.CurrentNPCSequence(c.who).empty()) << "still waiting: " << p.CurrentNPCSequence(c.who);
+        EXPECT_TRUE(w.exit_open()) << "no way out after twenty seconds";
+        EXPECT_FALSE(npc.reward_ready) << "the reward was never cashed in";
+        EXPECT_EQ(npc.favor, 0);
+        EXPECT_EQ(npc.shop_level - shop_level, c.shop_levels_gained);
+        const auto& done = npc.completed_favor_levels;
+        const bool completed = std::any_of(done.begin(), done.end(), [&](const auto& d) { return d.level == c.level; });
+        EXPECT_EQ(completed, !c.endless) << "the level is done with only when it does not come round again";
+        if (c.endless) {
+            EXPECT_EQ(npc.current_favor_level, c.level) << "the last level comes round again";
         }
     }
 }
