@@ -8,7 +8,6 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
-#include "engine/CoreComponents/Transform.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/ai/AreaPreview.h"
 #include "game/rules/battlefield/TacticsGrid.h"
@@ -241,17 +240,8 @@ void FinalBossPupils::prerender() {
     double goal = 1.0;
     double goal_halflife = reset_center_because_no_target_halflife;
     if (const Character* target = tracked.get()) {
-        // Where the character is drawn in this frame; a battle that draws nothing has only the
-        // place the rules give it.
-        Vec3D drawn = target->display_position;
-        if (const Transform* t = target->transform) {
-            // Blended between the last two fixed steps as the renderer blends it: a new transform
-            // stands where it started until the step ends.
-            const double k = director->interpolation >= 1.0 ? 1.0 : t->fresh ? 0.0 : director->interpolation;
-            drawn = {t->previous_position.x + (t->position.x - t->previous_position.x) * k,
-                     t->previous_position.y + (t->position.y - t->previous_position.y) * k,
-                     t->previous_position.z + (t->position.z - t->previous_position.z) * k};
-        }
+        // Where the rules put the character's picture: the view draws it there.
+        const Vec3D drawn = target->display_position;
         const Vec3D seen = plus(drawn, look_at_offset);
         const double dx = seen.x - tracked_point.x, dy = seen.y - tracked_point.y, dz = seen.z - tracked_point.z;
         // A jump of more than a unit is followed slowly at first, so the eyes glide after it.
@@ -259,9 +249,8 @@ void FinalBossPupils::prerender() {
         teleport_factor = std::max(0.0, teleport_factor - dt);
         const double h = teleport_factor * teleport_tracking_halflife + (1.0 - teleport_factor) * 0.01;
         const double v = kept_after(dt, h);
-        const Vec3D now = plus(target->transform ? target->transform->position : target->display_position, look_at_offset);
-        tracked_point = {tracked_point.x * v + now.x * (1.0 - v), tracked_point.y * v + now.y * (1.0 - v),
-                         tracked_point.z * v + now.z * (1.0 - v)};
+        tracked_point = {tracked_point.x * v + seen.x * (1.0 - v), tracked_point.y * v + seen.y * (1.0 - v),
+                         tracked_point.z * v + seen.z * (1.0 - v)};
         goal = 0.0;
         goal_halflife = tracking_acquisition_halflife;
     }

@@ -226,6 +226,7 @@ TEST(Summons, WhatAMinionPopsTurnsIntoTheCatItsSpawnerWas) {
         {"a minion without the reference", true, false, false, false},
         {"a spawner that is no cat", false, true, false, false},
     };
+    constexpr int64_t kOriginalItemId = int64_t(1) << 40;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         BoundBattle b;
@@ -234,7 +235,8 @@ TEST(Summons, WhatAMinionPopsTurnsIntoTheCatItsSpawnerWas) {
         Character* t = b.cat("T", {5, 4}, 2);
         cats::CatData whiskers;
         whiskers.name = u"Whiskers";
-        whiskers.equipment[0].id = 42;
+        // Far past the ids the process hands out, so a fresh one can never equal it by chance.
+        whiskers.equipment[0].id = kOriginalItemId;
         whiskers.equipment[0].name = "Hat";
         if (k.spawner_is_cat) {
             s->cat = &whiskers;
@@ -263,7 +265,7 @@ TEST(Summons, WhatAMinionPopsTurnsIntoTheCatItsSpawnerWas) {
         EXPECT_EQ(made->position(), (iVec2D{5, 4}));
         if (k.clone_items) {
             EXPECT_EQ(made->cat->equipment[0].name, "Hat");
-            EXPECT_NE(made->cat->equipment[0].id, 42) << "a fresh item";
+            EXPECT_NE(made->cat->equipment[0].id, kOriginalItemId) << "a fresh item";
         } else {
             EXPECT_TRUE(made->cat->equipment[0].empty());
         }
