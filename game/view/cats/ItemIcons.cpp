@@ -1,9 +1,12 @@
 #include "game/view/cats/ItemIcons.h"
 
+#include <algorithm>
+
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/Context.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/content/SpawnDatabase.h"
@@ -140,6 +143,34 @@ swf::DisplayObject* BuildItemIcon(Shell& shell, const std::string& item_name, co
     placeholder->parent->replaceChild(placeholder, icon);
     icon->color_transform = tint;
     return icon;
+}
+
+swf::MovieClip* BuildFurnitureIcon(const std::string& piece, bool rare, float side, bool frozen,
+                                   swf::DisplayObject* placeholder) {
+    if (placeholder == nullptr || placeholder->parent == nullptr || !widget_hooks().instantiate_symbol) return nullptr;
+    swf::DisplayObject* made = widget_hooks().instantiate_symbol("Furniture");
+    auto* clip = dynamic_cast<swf::MovieClip*>(made);
+    if (clip == nullptr) {
+        delete made;
+        return nullptr;
+    }
+    if (frozen) clip->clip_flags |= swf::kFrozen;
+    if (clip->hasLabel(piece)) clip->gotoAndStopLabel(piece);
+    if (rare)
+        if (auto* first = dynamic_cast<swf::MovieClip*>(clip->first_child())) first->gotoAndStop(1);
+    placeholder->parent->replaceChild(placeholder, clip);
+    // The frame asked for is entered now, so that its bounds can be measured.
+    clip->onParentFrame();
+    const float at_x = clip->matrix.tx, at_y = clip->matrix.ty;
+    const swf::Rect b = clip->localBounds();
+    const float w = b.xmax - b.xmin, h = b.ymax - b.ymin;
+    if (w > 0 && h > 0) {
+        const float scale = std::min(side / w, side / h);
+        clip->setScale(scale, scale);
+        clip->matrix.tx = at_x - (b.xmin + b.xmax) * 0.5f * scale;
+        clip->matrix.ty = at_y - (b.ymin + b.ymax) * 0.5f * scale;
+    }
+    return clip;
 }
 
 }  // namespace brennic::cats

@@ -14,6 +14,7 @@ struct Equipment;
 }  // namespace brennic::items
 namespace brennic::swf {
 class DisplayObject;
+class MovieClip;
 }  // namespace brennic::swf
 
 namespace brennic::cats {
@@ -24,5 +25,12 @@ namespace brennic::cats {
 // "item" became the icon (null without that symbol). The record may be null.
 swf::DisplayObject* BuildItemIcon(Shell& shell, const std::string& item_name, const items::Equipment* item,
                                   swf::DisplayObject* placeholder);
+
+// A furniture piece's picture in a placeholder's place: the "Furniture" clip at the piece's label
+// (its first child on its rare look when rare; `frozen` holds its animations), scaled to fill a
+// square of `side` pixels centred where the placeholder stood. Null, the placeholder left as it
+// is, when it has no parent or the symbol is not there.
+swf::MovieClip* BuildFurnitureIcon(const std::string& piece, bool rare, float side, bool frozen,
+                                   swf::DisplayObject* placeholder);
 
 }  // namespace brennic::cats

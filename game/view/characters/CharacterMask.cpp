@@ -33,14 +33,6 @@ void mask_stop_at_label(swf::MovieClip* clip, const std::string& label) {
     if (clip && clip->hasLabel(label)) clip->gotoAndStopLabel(label);
 }
 
-swf::MovieClip* water_first_child_clip(RendererIso& r) {
-    swf::DisplayObjectContainer* root = r.get_container();
-    if (!root) return nullptr;
-    for (uint32_t i = 0; i < root->children.size(); ++i)
-        if (swf::DisplayObject* child = root->children[i]) return child->kind() == 2 ? static_cast<swf::MovieClip*>(child) : nullptr;
-    return nullptr;
-}
-
 void mask_place_on_ground(RendererIso& r, const Vec3D& at, double scale) {
     if (!r.transform) return;
     r.transform->position = {at.x, 0.0, at.z};
@@ -82,6 +74,14 @@ RendererIso* mask_water_clip_for(Character& c) {
 }
 
 }  // namespace
+
+swf::MovieClip* water_first_child_clip(RendererIso& r) {
+    swf::DisplayObjectContainer* root = r.get_container();
+    if (!root) return nullptr;
+    for (uint32_t i = 0; i < root->children.size(); ++i)
+        if (swf::DisplayObject* child = root->children[i]) return child->kind() == 2 ? static_cast<swf::MovieClip*>(child) : nullptr;
+    return nullptr;
+}
 
 void set_up_character_mask(Character& c, MaskedRendererIso& picture) {
     if (!mask_art_has_clip(c, kCharacterMaskClip)) {

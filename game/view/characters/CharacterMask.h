@@ -8,7 +8,11 @@
 
 namespace brennic {
 class MaskedRendererIso;
+class RendererIso;
 }  // namespace brennic
+namespace brennic::swf {
+class MovieClip;
+}  // namespace brennic::swf
 
 namespace brennic::characters {
 
@@ -29,5 +33,9 @@ void set_up_character_mask(Character& c, MaskedRendererIso& picture);
 // water_overlay_name stands under the character and the mask cuts its sunken picture, its shadow
 // hidden; out of water the mask and the water clip are hidden and the shadow follows the picture.
 void show_character_water(Character& c, bool in_water);
+
+// The water clip's first child, the clip whose frame shows the water's state; null when the first
+// child is no clip.
+swf::MovieClip* water_first_child_clip(RendererIso& r);
 
 }  // namespace brennic::characters

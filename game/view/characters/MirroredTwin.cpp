@@ -140,13 +140,8 @@ void AnimatorCharacterLook::follow_twin(Character& c, TwinParts& parts) {
     swf::MovieClip* shown = overlay->get_movieclip();
     const swf::MovieClip* own_shown = const_cast<RendererIso*>(ground)->get_movieclip();
     if (shown && own_shown) shown->gotoAndStop(own_shown->current_frame);
-    auto first_child = [](RendererIso& r) -> swf::MovieClip* {
-        swf::DisplayObjectContainer* root = r.get_container();
-        swf::DisplayObject* child = root && root->children.size() > 0 ? root->children[0] : nullptr;
-        return child && child->kind() == 2 ? static_cast<swf::MovieClip*>(child) : nullptr;
-    };
-    swf::MovieClip* inner = first_child(*overlay);
-    const swf::MovieClip* own_inner = first_child(*const_cast<RendererIso*>(ground));
+    swf::MovieClip* inner = water_first_child_clip(*overlay);
+    const swf::MovieClip* own_inner = water_first_child_clip(*const_cast<RendererIso*>(ground));
     if (inner && own_inner) inner->gotoAndStop(own_inner->current_frame);
 }
 

@@ -31,6 +31,7 @@
 #include "game/view/app/VirtualMouse.h"
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/dialogue/TutorialEvents.h"
+#include "game/view/cats/ItemIcons.h"
 #include "game/view/house/CatStatsDrawer.h"
 #include "game/view/house/StorageDrawers.h"
 #include "game/view/house/FurniturePiece.h"
@@ -421,30 +422,8 @@ void FurnitureMenuButton::init(uint64_t piece_id) {
     if (entry == nullptr) return;
     const bool rare = (entry->flags & kFurnitureRare) != 0;
     Renderer* r = button->live_renderer();
-    swf::DisplayObject* placeholder = r != nullptr ? r->find_child("furn_replacer") : nullptr;
-    swf::DisplayObject* made = placeholder != nullptr && placeholder->parent != nullptr && widget_hooks().instantiate_symbol
-                                     ? widget_hooks().instantiate_symbol("Furniture")
-                                     : nullptr;
-    if (auto* clip = dynamic_cast<swf::MovieClip*>(made)) {
-        if (clip->hasLabel(entry->name)) clip->gotoAndStopLabel(entry->name);
-        if (rare)
-            if (auto* first = dynamic_cast<swf::MovieClip*>(clip->first_child())) first->gotoAndStop(1);
-        placeholder->parent->replaceChild(placeholder, clip);
-        // The frame asked for is entered now, so that its bounds can be measured.
-        clip->onParentFrame();
-        // The picture fills a 60 pixel square, its middle where the placeholder stood.
-        const float at_x = clip->matrix.tx, at_y = clip->matrix.ty;
-        const swf::Rect b = clip->localBounds();
-        const float w = b.xmax - b.xmin, h = b.ymax - b.ymin;
-        if (w > 0 && h > 0) {
-            const float scale = std::min(60.0f / w, 60.0f / h);
-            clip->setScale(scale, scale);
-            clip->matrix.tx = at_x - (b.xmin + b.xmax) * 0.5f * scale;
-            clip->matrix.ty = at_y - (b.ymin + b.ymax) * 0.5f * scale;
-        }
-    } else if (made != nullptr) {
-        delete made;
-    }
+    // The picture fills a 60 pixel square, its middle where the placeholder stood.
+    cats::BuildFurnitureIcon(entry->name, rare, 60.0f, false, r != nullptr ? r->find_child("furn_replacer") : nullptr);
     button->description = content::SpawnDatabase::FurnitureTooltip(entry->name, rare);
     button->label = content::SpawnDatabase::FurnitureName(entry->name, rare);
     const std::string kind = entry->name;

@@ -307,25 +307,9 @@ void Shop::refresh_shopitem(size_t index, bool icon) {
         if (symbol.empty()) symbol = "CatTest";
         if (auto* familiar = dynamic_cast<swf::MovieClip*>(instantiate_into(holder, "character", symbol))) familiar->gotoAndStopLabel("idleF");
     }
+    // The piece fills a 100 pixel square centred where the placeholder stood.
     if (e.kind == ShopItemKind::Furniture)
-        if (auto* piece = dynamic_cast<swf::MovieClip*>(instantiate_into(holder, "item", "Furniture"))) {
-            piece->clip_flags |= swf::kFrozen;
-            piece->gotoAndStopLabel(e.name);
-            if (e.amount != 0)
-                if (auto* first = dynamic_cast<swf::MovieClip*>(piece->first_child())) first->gotoAndStop(1);
-            // The frame asked for is entered now, so that its bounds can be measured: the piece
-            // fills a 100 pixel square centred where the placeholder stood.
-            piece->onParentFrame();
-            const float at_x = piece->matrix.tx, at_y = piece->matrix.ty;
-            const swf::Rect b = piece->localBounds();
-            const float w = b.xmax - b.xmin, h = b.ymax - b.ymin;
-            if (w > 0 && h > 0) {
-                const float scale = std::min(100.0f / w, 100.0f / h);
-                piece->setScale(scale, scale);
-                piece->matrix.tx = at_x - (b.xmin + b.xmax) * 0.5f * scale;
-                piece->matrix.ty = at_y - (b.ymin + b.ymax) * 0.5f * scale;
-            }
-        }
+        cats::BuildFurnitureIcon(e.name, e.amount != 0, 100.0f, true, holder->getChildByName("item"));
 }
 
 swf::DisplayObject* Shop::instantiate_into(swf::MovieClip* holder, const std::string& child, const std::string& symbol) {
