@@ -1,8 +1,6 @@
 // The game's overrides of the application hooks.
 #include "game/view/app/QuilApplication.h"
 
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -31,6 +29,7 @@
 #include "engine/UtilComponents/Particles/ParticleActionscriptHooks.h"
 #include "engine/UtilComponents/Particles/ParticleCore.h"
 #include "engine/CoreComponents/PersistentParts.h"
+#include "rendering/PngWriter.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/rules/ai/Brains.h"
 #include "game/rules/abilities/AbilityOwner.h"
@@ -459,20 +458,7 @@ void QuilApplication::OnPostUpdate() { steam.store_stats_if_pending(); }
 
 bool QuilApplication::write_screenshot(const std::string& path, int32_t width, int32_t height,
                                        const uint8_t* rgba_bottom_up) {
-    // The window has no meaningful alpha: keep red, green and blue, top row first.
-    const size_t w = static_cast<size_t>(width);
-    const size_t h = static_cast<size_t>(height);
-    std::vector<uint8_t> rgb(w * h * 3);
-    for (size_t y = 0; y < h; ++y) {
-        const uint8_t* src = rgba_bottom_up + (h - 1 - y) * w * 4;
-        uint8_t* dst = rgb.data() + y * w * 3;
-        for (size_t x = 0; x < w; ++x) {
-            dst[x * 3 + 0] = src[x * 4 + 0];
-            dst[x * 3 + 1] = src[x * 4 + 1];
-            dst[x * 3 + 2] = src[x * 4 + 2];
-        }
-    }
-    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+    return write_png_of_read_back(path, width, height, rgba_bottom_up);
 }
 
 }  // namespace brennic::app
