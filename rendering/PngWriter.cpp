@@ -152,16 +152,17 @@ bool write_png_rgb(const std::string& path, int32_t width, int32_t height, const
     return false;
 }
 
-bool write_png_of_read_back(const std::string& path, int32_t width, int32_t height, const uint8_t* rgba_bottom_up) {
-    if (rgba_bottom_up == nullptr)
+bool write_png_dropping_alpha(const std::string& path, int32_t width, int32_t height, const PngRowSource& rgba_rows) {
+    if (!rgba_rows || width <= 0)
         return false;
-    const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
+    const size_t w = static_cast<size_t>(width);
+    std::vector<uint8_t> rgba(w * 4);
     return write_png_rgb(path, width, height, [&](int32_t y, uint8_t* rgb) {
-        const uint8_t* src = rgba_bottom_up + static_cast<size_t>(height - 1 - y) * w * 4;
+        rgba_rows(y, rgba.data());
         for (size_t x = 0; x < w; ++x) {
-            rgb[x * 3 + 0] = src[x * 4 + 0];
-            rgb[x * 3 + 1] = src[x * 4 + 1];
-            rgb[x * 3 + 2] = src[x * 4 + 2];
+            rgb[x * 3 + 0] = rgba[x * 4 + 0];
+            rgb[x * 3 + 1] = rgba[x * 4 + 1];
+            rgb[x * 3 + 2] = rgba[x * 4 + 2];
         }
     });
 }

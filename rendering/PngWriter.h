@@ -15,8 +15,8 @@ using PngRowSource = std::function<void(int32_t y, uint8_t* rgb)>;
 // within what a buffer can hold) or the file cannot be written whole.
 bool write_png_rgb(const std::string& path, int32_t width, int32_t height, const PngRowSource& row);
 
-// A picture read back from GL (RGBA, bottom row first) as an RGB PNG, top row first; its alpha is
-// dropped, since a window's has no meaning.
-bool write_png_of_read_back(const std::string& path, int32_t width, int32_t height, const uint8_t* rgba_bottom_up);
+// The same from rows of RGBA (`rgba` width * 4 bytes, 0 the top row), their alpha dropped: a
+// window's has no meaning.
+bool write_png_dropping_alpha(const std::string& path, int32_t width, int32_t height, const PngRowSource& rgba_rows);
 
 }  // namespace brennic

@@ -188,10 +188,14 @@ public:
     int64_t screenshot_frame = 60;
     // A test that takes several pictures of one run keeps it going after each.
     bool quit_after_screenshot = true;
-    // Reads the window's back buffer (bottom row first, RGBA) and hands it to write_screenshot.
+    // Row `y` of the window's back buffer (0 the top row) into `rgba` (width * 4 bytes).
+    using ScreenshotRows = std::function<void(int32_t y, uint8_t* rgba)>;
+    // Hands write_screenshot a reader of the window's back buffer, which reads it from GL a band
+    // of rows at a time, so a picture of the window never sits whole in memory beside the game's
+    // own. The reader is valid during that call only.
     bool take_screenshot(const std::string& path);
     virtual bool write_screenshot(const std::string& /*path*/, int32_t /*width*/, int32_t /*height*/,
-                                  const uint8_t* /*rgba_bottom_up*/) {
+                                  const ScreenshotRows& /*rows*/) {
         return false;
     }
 

@@ -390,12 +390,27 @@ bool ApplicationBase::take_screenshot(const std::string& path) {
     window_pixel_size(window, w, h);
     if (w <= 0 || h <= 0)
         return false;
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return write_screenshot(path, w, h, pixels.data());
+    // GL counts rows from the bottom; a band holds rows [band_top, band_top + band_rows) counted
+    // from the top, the lowest of them first.
+    constexpr int32_t kBandRows = 64;
+    const size_t row_bytes = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> band(row_bytes * static_cast<size_t>(std::min(kBandRows, h)));
+    int32_t band_top = -1, band_rows = 0;
+    const ScreenshotRows rows = [&](int32_t y, uint8_t* rgba) {
+        if (y < 0 || y >= h)
+            return;
+        if (band_top < 0 || y < band_top || y >= band_top + band_rows) {
+            band_top = y;
+            band_rows = std::min(kBandRows, h - y);
+            glReadPixels(0, h - band_top - band_rows, w, band_rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+        }
+        const size_t from_bottom = static_cast<size_t>(band_top + band_rows - 1 - y);
+        std::copy_n(band.data() + from_bottom * row_bytes, row_bytes, rgba);
+    };
+    return write_screenshot(path, w, h, rows);
 }
 
 }  // namespace brennic

@@ -457,8 +457,8 @@ void QuilApplication::OnStart() {
 void QuilApplication::OnPostUpdate() { steam.store_stats_if_pending(); }
 
 bool QuilApplication::write_screenshot(const std::string& path, int32_t width, int32_t height,
-                                       const uint8_t* rgba_bottom_up) {
-    return write_png_of_read_back(path, width, height, rgba_bottom_up);
+                                       const ScreenshotRows& rows) {
+    return write_png_dropping_alpha(path, width, height, rows);
 }
 
 }  // namespace brennic::app

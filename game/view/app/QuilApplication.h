@@ -18,7 +18,7 @@ public:
     void OnStart() override;
     void OnPostUpdate() override;
     bool write_screenshot(const std::string& path, int32_t width, int32_t height,
-                          const uint8_t* rgba_bottom_up) override;
+                          const ScreenshotRows& rows) override;
 
     // The language choice of start-up: the platform's language code against the one seen last
     // time, then the chosen language handed to the strings database.

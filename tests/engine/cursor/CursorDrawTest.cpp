@@ -57,10 +57,12 @@ public:
         resource_layers().set_folders({});
         fs::remove_all(dir);
     }
-    bool write_screenshot(const std::string&, int32_t w, int32_t h, const uint8_t* rgba) override {
+    // The whole picture, bottom row first as GL keeps it.
+    bool write_screenshot(const std::string&, int32_t w, int32_t h, const ScreenshotRows& rows) override {
         width = w;
         height = h;
-        pixels.assign(rgba, rgba + size_t(w) * size_t(h) * 4);
+        pixels.assign(size_t(w) * size_t(h) * 4, 0);
+        for (int32_t y = 0; y < h; ++y) rows(y, &pixels[size_t(h - 1 - y) * size_t(w) * 4]);
         return true;
     }
     void open() {

@@ -88,28 +88,30 @@ TEST(PngWriter, EveryRowReadsBackAsWrittenByTwoOtherReaders) {
     }
 }
 
-TEST(PngWriter, AReadBackPictureIsWrittenTopRowFirstWithoutItsAlpha) {
+TEST(PngWriter, RowsOfAWindowAreWrittenWithoutTheirAlpha) {
     PngWriterFolder dir;
     ASSERT_FALSE(dir.path.empty());
-    // GL's order: the bottom row first. Alpha varies, and must not reach the file.
+    // Alpha varies from pixel to pixel and must not reach the file, nor shift the colours.
     const int32_t w = 5, h = 3;
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    for (int32_t y = 0; y < h; ++y)
+    auto rgba_row = [](int32_t y, uint8_t* row) {
         for (int32_t x = 0; x < w; ++x) {
-            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            uint8_t* p = row + x * 4;
             p[0] = static_cast<uint8_t>(10 * y), p[1] = static_cast<uint8_t>(x), p[2] = 99,
             p[3] = static_cast<uint8_t>(17 * x + y);
         }
+    };
     const std::string file = dir.file("shot.png");
-    ASSERT_TRUE(write_png_of_read_back(file, w, h, rgba.data()));
+    ASSERT_TRUE(write_png_dropping_alpha(file, w, h, rgba_row));
     const std::vector<uint8_t> bytes = bytes_of(file);
     std::optional<DecodedImage> decoded = decode_texture_image(bytes.data(), bytes.size());
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->channels, 3);
+    ASSERT_EQ(decoded->width, w);
+    ASSERT_EQ(decoded->height, h);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const uint8_t* p = &decoded->pixels[(static_cast<size_t>(y) * w + x) * 3];
-            EXPECT_EQ(p[0], 10 * (h - 1 - y)) << x << ", " << y;
+            EXPECT_EQ(p[0], 10 * y) << x << ", " << y;
             EXPECT_EQ(p[1], x) << x << ", " << y;
             EXPECT_EQ(p[2], 99) << x << ", " << y;
         }
@@ -123,7 +125,7 @@ TEST(PngWriter, WhatCannotBeWrittenWholeLeavesNoFile) {
     EXPECT_FALSE(write_png_rgb(dir.file("negative.png"), 4, -1, grey));
     EXPECT_FALSE(write_png_rgb(dir.file("no_rows.png"), 1, 1, PngRowSource{}));
     EXPECT_FALSE(write_png_rgb(dir.file("missing/folder.png"), 1, 1, grey));
-    EXPECT_FALSE(write_png_of_read_back(dir.file("null.png"), 1, 1, nullptr));
+    EXPECT_FALSE(write_png_dropping_alpha(dir.file("no_window_rows.png"), 1, 1, PngRowSource{}));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 
     // A file that may not grow past 4 kB (a full disk, to the writer): the rows cannot all be
