@@ -98,7 +98,9 @@ bool encode(std::FILE* f, int32_t width, int32_t height, const PngRowSource& row
         return false;
 
     z_stream z{};
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
+    // Level 3: on a filtered window picture a third of the default level's time, for files about a
+    // tenth larger (still smaller than the whole-image encoder's at its own default).
+    if (deflateInit(&z, 3) != Z_OK)
         return false;
     const size_t row_bytes = static_cast<size_t>(width) * 3;
     std::vector<uint8_t> cur(row_bytes), prev(row_bytes, 0);
