@@ -21,6 +21,12 @@
 // 5.73 ms (1.12x, 1.14x, 1.14x), the open alone 0.55 ms (4.42 million instructions, 2,200 a name:
 // the table's strings, the names' safety check, their lower-case keys and the two name sets).
 // Without the open the reads are 1.05x-1.06x the plain copy; the goal (1.1x) is not met.
+// Measured again (RelWithDebInfo, core 7, `nproc` 15, load 25-33, three processes of 5 interleaved,
+// CPU medians; nothing in the reader changed): read-all 8.72, 9.75 and 8.71 ms against the plain
+// copy's 7.64, 8.44 and 7.87 ms (1.14x, 1.16x, 1.11x), the open alone 0.60-0.66 ms. Callgrind (two
+// runs of different lengths, differenced, iterations counted by `pread` calls): 7.89 million
+// instructions a read-all (the open 4.42 million of them) against the plain copy's 1.11 million; the
+// rest of both is the kernel's copying, which callgrind does not count.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
