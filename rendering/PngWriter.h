@@ -1,6 +1,6 @@
 // An 8-bit RGB PNG written a row at a time: the rows are asked for top first and compressed as
 // they come, so a picture of the window's size costs a few rows of memory instead of whole-image
-// copies (a screenshot taken in a battle otherwise adds tens of megabytes to the game's peak).
+// copies (at full HD those were 15 to 20 MB on top of a run's peak).
 #pragma once
 #include <cstdint>
 #include <functional>
