@@ -264,7 +264,13 @@ TEST(ShopScreen, AnItemsSlotShowsTheMarkOfItsKind) {
             auto* mark = dynamic_cast<swf::MovieClip*>(s.child(std::string(k.slot) + "icon.typeicon"));
             ASSERT_NE(mark, nullptr) << "the demo's slot has no mark";
             EXPECT_EQ((mark->display_flags & swf::kVisible) != 0, k.shown);
-            if (k.shown) EXPECT_EQ(mark->current_frame, k.frame) << "the head's mark is 1, the weapon's 4";
+            if (!k.shown) continue;
+            EXPECT_EQ(mark->current_frame, k.frame) << "the head's mark is 1, the weapon's 4";
+            // The frame's badge has something to draw, at the holder's top right.
+            const swf::Rect b = mark->visibleBounds();
+            EXPECT_GT(b.xmax - b.xmin, 12.0f) << "the mark's frame draws nothing";
+            EXPECT_GT(b.xmin, 20.0f);
+            EXPECT_LT(b.ymax, -20.0f);
         }
     };
     // As shown a second later, the slots' clips having played on.
