@@ -173,10 +173,18 @@ def parse_calls(node, where):
     raise V.SourceError('%s: a frame script is a call or a list of calls' % where)
 
 
+TIMELINE_KEYS = ('export', 'frames', 'labels', 'scripts', 'layers')
+
+
 class Timeline:
     def __init__(self, name, node, where):
         self.name = name
         self.where = '%s: timeline %s' % (where, name)
+        # A sprite given a shape's outlines would compile to an empty clip and show nothing.
+        for key, _ in node:
+            if key not in TIMELINE_KEYS:
+                hint = ' (outlines belong in the shapes section)' if key == 'paths' else ''
+                raise V.SourceError('%s: unknown key %r%s' % (self.where, key, hint))
         self.layers = [Layer(n, i, self.where) for i, n in enumerate(node.get('layers', []))]
         self.labels = {}
         labels = node.get('labels')

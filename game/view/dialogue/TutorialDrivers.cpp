@@ -27,6 +27,7 @@
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/ProgressRecord.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
@@ -227,12 +228,12 @@ void CombatTutorialDriver::OnCharacterBeginTurn(Character* character) {
 
 void CombatTutorialDriver::ResetTurn(const std::string& what) {
     Character* c = current_character();
-    if (c == nullptr || c->definition == nullptr) return;
-    // The points the character's turn began with (one of each unless its definition says).
-    const RukObject& properties = c->definition->child("properties");
-    if (what == "act" || what == "both") c->act_points = properties.child("act_points").get_int_or(1);
+    if (c == nullptr) return;
+    // The points come back through the battle's own statuses, so whatever answers a refresh of a
+    // character's points sees this one too.
+    if (what == "act" || what == "both") passives::apply_status("RefreshActPoints", c, 1, nullptr, nullptr, nullptr, false, true);
     if (what == "move" || what == "both") {
-        c->move_points = properties.child("move_points").get_int_or(1);
+        passives::apply_status("RefreshMovePoints", c, 1, nullptr, nullptr, nullptr, false, true);
         if (DisplacementManager* moves = displacement_manager_of(c))
             moves->DisplaceCharacterTo(c, turn_start_cell, DisplacementManager::Nearest, 0.0, nullptr, 0, 999, -1.0, 1.0, true);
     }

@@ -234,6 +234,10 @@ void Shop::refresh_shopitem(size_t index, bool icon) {
         if (buy != nullptr) {
             buy_buttons[index] = PooledHandle<Button>(buy);
             buy->style = "Shop_BuyButton";
+            // Each look of the board plays on from its label; the keeper speaks of what a button
+            // of this kind names and describes.
+            buy->animate = 1;
+            buy->tooltip_kind = kNameAndDescriptionTooltip;
             const PooledHandle<Shop> self(this);
             buy->on_click = [self, index] {
                 if (Shop* s = self.get()) s->try_buy(index);
@@ -447,8 +451,7 @@ void Shop::update() {
         ButtonManager* manager = panel->FindSceneComponent<ButtonManager>();
         Button* focus = manager != nullptr ? manager->selected_button() : nullptr;
         if (focus == nullptr && manager != nullptr) focus = manager->button_under_mouse(false, false);
-        const bool on_entry = focus != nullptr && std::any_of(buy_buttons.begin(), buy_buttons.end(),
-                                                             [focus](const PooledHandle<Button>& b) { return b.get() == focus; });
+        const bool on_entry = focus != nullptr && focus->tooltip_kind == kNameAndDescriptionTooltip;
         dialogue::NPCDialogController* talker = keeper();
         if (talker != nullptr && talker->HasSequence("tooltip")) {
             panel->set_wtext("tooltip", on_entry ? focus->description : std::u16string());

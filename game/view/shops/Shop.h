@@ -40,6 +40,8 @@ public:
     static constexpr const char* kLevelUpTransition = "LevelUpInTransition";
     // Seconds a finished treasure room waits before it leaves by itself.
     static constexpr double kTreasureLeaveSeconds = 3.0;
+    // The tooltip kind of a buy button: the keeper speaks its name and description.
+    static constexpr int32_t kNameAndDescriptionTooltip = 1;
 
     // Sets the shop of that name up, with a stock list to show (empty: rolled, unless keep_empty).
     // The definition must exist: the shop's scene checks that before it makes the shop.

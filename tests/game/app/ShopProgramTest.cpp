@@ -108,6 +108,7 @@ private:
                     price_ = item->cost;
                     slot_ = item->slot;
                     results_["item"] = bought_ + " for " + std::to_string(price_);
+                    results_["item slot"] = std::to_string(slot_);
                     results_["no raw text in the shop"] = program_test::no_raw_texts(d);
                     app.screenshot_path = shot_;
                     app.screenshot_frame = frame + 1;
@@ -199,6 +200,16 @@ TEST_F(ShopProgram, ARunsStallSellsAnItemThatIsInTheBackpackAfterARestart) {
     EXPECT_LT(std::abs(fur[0] - fur[2]), 30) << "the keeper is grey";
     EXPECT_GT(fur[0], 90);
     EXPECT_GT(board[0], board[2] + 15) << "the slot's board is wood";
+    // The item's slot wears the small mark of its kind at its icon's top right: the mark's light
+    // rim shows over the dark board beyond the icon's ring.
+    const std::array<float, 2> at = kSlots[size_t(std::stoi(found["item slot"]))];
+    int rim = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const unsigned char* p = pixels + (size_t(int(at[1] - 66.4f) + dy) * size_t(w) + size_t(int(at[0] + 40.4f) + dx)) * 3;
+            rim = std::max(rim, p[0] + p[1] + p[2]);
+        }
+    EXPECT_GT(rim, 500) << "no mark of the item's kind in its slot";
     stbi_image_free(pixels);
     if (const char* keep = std::getenv("QUILL_SHOP_SHOT")) {
         std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);

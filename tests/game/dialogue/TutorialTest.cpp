@@ -1009,6 +1009,245 @@ TEST(BossFightTutorial, TheBossThemeStepsDownWhileTheGuideSpeaks) {
     EXPECT_EQ(music->layer, 3) << "the boss's own layer once the guide is silent";
 }
 
+// The tutorial's boss on its own court, with the tutorial's two cats, played as the player plays
+// it: each decision of a cat comes from the plan (an ability aimed at a cell, the end of the turn,
+// or a sequence of the guide's script begun while the cat stands), with the events the player's
+// brain sends; the rat king and its pup end their turns. A folder read before the demo's may add
+// sequences to the guide's script.
+struct BossFight {
+    explicit BossFight(const std::vector<std::pair<std::string, iVec2D>>& placed, const std::string& extra_sequences = "") {
+        InputCore::reset_program_state();
+        ai::install_brains();
+        install_widget_services();
+        settings.save_enabled = false;
+        templates = RukObject::load_from_text(FirstFight::read_demo_file("data/tutorial_cats.ruk"));
+        team = RukObject::load_from_text("melee_cat { class Colorless move DefaultMove } ranged_cat { class Colorless move DefaultMove }");
+        layer = saves.folder() + "lines/";
+        std::filesystem::create_directories(layer + "data/npc_scripts");
+        std::ofstream(layer + "data/npc_scripts/combat_tutorial.ruk.merge") << "sequences {\n" << extra_sequences << "}\n";
+        demo_battle::Options options;
+        options.level = "alley/tutorial/boss/RatKing/ratking_young";
+        options.team = &team;
+        options.dress_cat = [this](CatData& cat, size_t i) { cat.ApplyTemplate(templates.child(i == 0 ? "melee_cat" : "ranged_cat")); };
+        options.placed = placed;
+        options.tie_order = {"melee_cat", "ranged_cat"};
+        options.prepare = [this](Director& d) {
+            d.context.headless = true;
+            d.context.settings = &settings;
+            ResourceManager::clear();
+            reset_file_cache();
+            resource_layers().set_folders({layer, std::string(QUILL_SOURCE_DIR) + "/demo/"});
+            view.engine = &d;
+            director::set_director_view(d.context, &view);
+            director::set_saves_user_folder(d.context, saves.folder());
+            auto* campaign = d.shared_scene->AddComponent<director::QuilDirector>(
+                d.shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
+            campaign->act = 0;
+            campaign->node_kind = director::kNodeBoss;
+        };
+        options.build_scene = [](Scene& scene, const std::string& level) {
+            scene.AddComponent<battlescene::TacticsTest>(scene.create_entity(), level, false, false, false);
+        };
+        b = std::make_unique<demo_battle::DemoBattle>(options);
+        driver = dialogue::first_combat_driver(*b->director);
+        guide = driver != nullptr ? driver->live_guide() : nullptr;
+        b->services.choose = [this](Character& c) { return choose(c); };
+        // The player holds S throughout: each line rushes past.
+        PlatformEvent hold = input_test::key(dialogue::NPCDialogController::kFastForwardScancode, true);
+        b->director->DispatchEvent(events::OnSystemEvent, hold);
+    }
+    ~BossFight() {
+        b.reset();
+        ResourceManager::clear();
+        reset_file_cache();
+        demo_battle::use_demo_folder();
+    }
+    Character* cat(const std::string& label) {
+        for (Character* c : b->characters())
+            if (b->label(*c) == label) return c;
+        return nullptr;
+    }
+    // A step of the plan for a cat (any cat when empty): an ability ("move", "attack" or a name)
+    // aimed at a cell, the end of the turn (no ability), or "say" with a sequence of the guide's
+    // script to begin.
+    struct Move {
+        std::string cat, ability;
+        iVec2D at{0, 0};
+        std::string sequence;
+        // A blow aimed at a direction is cast at the cat's own cell, facing that way.
+        iVec2D facing{0, 0};
+    };
+    TurnAction choose(Character& c) {
+        battlefield::BattleTutorial& tutorial = battlefield::battle_tutorial(b->director->context);
+        if (!c.IsPlayerCatWithData()) {
+            // An enemy strikes once when the test gives it a blow (by the start of its label).
+            for (auto it = enemy_moves.begin(); it != enemy_moves.end(); ++it)
+                if (b->label(c).rfind(it->cat, 0) == 0) {
+                    const Move m = *it;
+                    enemy_moves.erase(it);
+                    return TurnAction::use_ability(c.basic_attack, m.at, m.facing, &c);
+                }
+            return TurnAction(battlefield::TurnActionKind::BrainEndTurn);
+        }
+        // The boss is introduced before anyone acts.
+        if (plan.empty() || !guide->HasFlag("boss_fight_intro") || guide->current_sequence != nullptr) return TurnAction();
+        if (!plan.front().cat.empty() && plan.front().cat != b->label(c)) {
+            off_plan = b->label(c);
+            return TurnAction(battlefield::TurnActionKind::BrainEndTurn);
+        }
+        if (!looked) {
+            looked = true;
+            return TurnAction();
+        }
+        looked = false;
+        const Move m = plan.front();
+        plan.pop_front();
+        if (m.ability == "say") {
+            guide->StartSequence(m.sequence, nullptr, false);
+            return TurnAction();
+        }
+        tutorial.player_choice(*b->control, "action_selected");
+        if (m.ability.empty()) {
+            tutorial.player_choice(*b->control, "end_turn");
+            if (!tutorial.may_end_turn(*b->control)) {
+                refused.push_back(b->label(c));
+                return TurnAction();
+            }
+            return TurnAction(battlefield::TurnActionKind::BrainEndTurn);
+        }
+        tutorial.player_choice(*b->control, "ability_selected");
+        Ability* a = m.ability == "move" ? c.basic_move : m.ability == "attack" ? c.basic_attack : c.FindAbility(m.ability, true);
+        if (a == nullptr) return TurnAction(battlefield::TurnActionKind::BrainEndTurn);
+        return TurnAction::use_ability(a, m.at, m.facing == iVec2D{0, 0} ? c.GetFacingTowards(m.at) : m.facing, &c);
+    }
+    // Plays until the plan is used up and the battle is idle again, noting each line that starts.
+    void play(int frames, const std::function<bool()>& done = nullptr) {
+        int settled = 0;
+        for (int i = 0; i < frames; ++i) {
+            b->step(1);
+            const std::string now = guide->current_sequence != nullptr ? guide->current_sequence->name : "";
+            if (!now.empty() && now != last) lines.push_back(now);
+            last = now;
+            if (done ? done() : (plan.empty() && now.empty() && i > 60 && settled++ > 120)) return;
+        }
+    }
+
+    FakeInputDevices devices;
+    test::TempUserFolder saves;
+    menus::GameDirectorView view;
+    SettingsFile settings;
+    RukObject templates, team;
+    std::string layer;
+    std::unique_ptr<demo_battle::DemoBattle> b;
+    CombatTutorialDriver* driver = nullptr;
+    Tutorial* guide = nullptr;
+    std::deque<Move> plan;
+    std::vector<Move> enemy_moves;
+    std::vector<std::string> lines, refused;
+    std::string last, off_plan;
+    bool looked = false;
+};
+
+// The young rat king's court: the pup stands at (6, 1), the king on (7, 3) to (8, 4).
+constexpr iVec2D kBesidePup{5, 1};
+
+// A cat that ends its turn while its blow could still strike is asked once to use it, with the
+// line for a cat that cast nothing; pressing end turn again ends the turn. A cat that ends its
+// turn with nothing in reach is let go at once.
+TEST(BossFightTutorial, EndingATurnWithABlowInReachIsRefusedOnceWithItsLine) {
+    // The shooter stands three cells from the pup, in its sight; the fighter is far from anyone.
+    BossFight f({{"melee_cat", {1, 5}}, {"ranged_cat", {3, 1}}});
+    ASSERT_NE(f.driver, nullptr);
+    ASSERT_EQ(f.driver->type_id(), 550);
+    ASSERT_NE(f.guide, nullptr);
+    f.plan = {
+        {"melee_cat", "", {}, ""},
+        {"ranged_cat", "", {}, ""},  // the pup is in reach: refused
+        {"ranged_cat", "", {}, ""},  // again: the turn ends
+    };
+    f.play(6000);
+    EXPECT_TRUE(f.off_plan.empty()) << f.off_plan << " took a turn the plan did not expect";
+    EXPECT_EQ(f.refused, std::vector<std::string>{"ranged_cat"});
+    ASSERT_GE(f.lines.size(), 2u);
+    EXPECT_EQ(f.lines[0], "boss_fight_intro");
+    EXPECT_EQ(f.lines[1], "can_still_use_attack_didntspell");
+    EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "can_still_use_attack"), 0) << "the cat cast nothing";
+}
+
+// The first character to begin its turn in the second round brings the line about it, once.
+TEST(BossFightTutorial, TheSecondRoundIsAnnouncedOnceWhenItsFirstTurnBegins) {
+    BossFight f({{"melee_cat", {1, 3}}, {"ranged_cat", {1, 5}}});
+    ASSERT_NE(f.guide, nullptr);
+    // Every cat ends its turn, whether or not the guide asks it once to strike first.
+    for (int i = 0; i < 12; ++i) f.plan.push_back({"", "", {}, ""});
+    int32_t round_when_said = -1;
+    f.play(9000, [&] {
+        if (round_when_said < 0 && f.guide->current_sequence != nullptr && f.guide->current_sequence->name == "boss_fight_round2")
+            round_when_said = f.b->control->round;
+        return f.plan.empty() && f.guide->current_sequence == nullptr && f.b->control->round >= 4;
+    });
+    EXPECT_TRUE(f.refused.empty()) << "nothing was in reach";
+    EXPECT_EQ(round_when_said, 2);
+    EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "boss_fight_round2"), 1);
+    EXPECT_GE(f.b->control->round, 4);
+}
+
+// A party cat that falls is mourned by the guide, naming it, as soon as the battle is idle: here
+// the pup bites the shooter down while both cats stand (so the rig lets the blow kill).
+TEST(BossFightTutorial, APartyCatThatFallsIsMournedByName) {
+    BossFight f({{"melee_cat", {1, 3}}, {"ranged_cat", {5, 1}}});
+    ASSERT_NE(f.guide, nullptr);
+    Character* shooter = f.cat("ranged_cat");
+    ASSERT_NE(shooter, nullptr);
+    shooter->health = 1;
+    for (int i = 0; i < 6; ++i) f.plan.push_back({"", "", {}, ""});
+    f.enemy_moves = {{"RatPup", "attack", {5, 1}, "", {-1, 0}}};
+    cats::CatData* mourned = nullptr;
+    f.play(6000, [&] {
+        if (f.guide->current_sequence != nullptr && f.guide->current_sequence->name == "tutorial_cat_dies") mourned = f.guide->current_cat;
+        return mourned != nullptr;
+    });
+    EXPECT_TRUE(f.enemy_moves.empty()) << "the pup never took its turn";
+    EXPECT_TRUE(shooter->dead);
+    EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "tutorial_cat_dies"), 1);
+    EXPECT_EQ(mourned, shooter->cat) << "the line is about the fallen cat";
+}
+
+// A piece of the guide's script that resets the turn gives the cat back what it spent and walks
+// it back to where its turn began, as the piece's word says.
+TEST(BossFightTutorial, AResetOfTheTurnGivesBackItsPointsAndWalksTheCatBack) {
+    struct Case {
+        const char* word;
+        bool act_back, walked_back;
+    };
+    for (const Case& k : {Case{"both", true, true}, Case{"move", false, true}, Case{"act", true, false}, Case{"jump", false, false}}) {
+        SCOPED_TRACE(k.word);
+        BossFight f({{"melee_cat", {3, 1}}, {"ranged_cat", {0, 6}}},
+                    std::string("  probe_reset { reset_turn ") + k.word + " delay 0.2 }\n");
+        ASSERT_NE(f.guide, nullptr);
+        ASSERT_TRUE(f.guide->HasSequence("probe_reset"));
+        Character* fighter = f.cat("melee_cat");
+        ASSERT_NE(fighter, nullptr);
+        // It walks up beside the pup, claws it, and the guide resets its turn.
+        f.plan = {
+            {"melee_cat", "move", kBesidePup, ""},
+            {"melee_cat", "attack", {6, 1}, "", {1, 0}},
+            {"melee_cat", "say", {}, "probe_reset"},
+        };
+        bool reset_said = false;
+        f.play(6000, [&] {
+            if (f.guide->current_sequence != nullptr && f.guide->current_sequence->name == "probe_reset") reset_said = true;
+            return reset_said && f.guide->current_sequence == nullptr;
+        });
+            ASSERT_TRUE(reset_said);
+        f.play(120, [] { return false; });
+        ASSERT_EQ(f.b->control->current_character, fighter) << "still the fighter's turn";
+        EXPECT_EQ(fighter->position(), (k.walked_back ? iVec2D{3, 1} : kBesidePup));
+        EXPECT_EQ(fighter->act_points > 0, k.act_back);
+        EXPECT_EQ(fighter->move_points > 0, k.walked_back);
+    }
+}
+
 // The last fight, as a modder's campaign of three acts reaches it: a party cat carries the Nuke,
 // the child stands on the board, and each turn of the carrier yields the next of four lines when
 // its bar opens, until all four are said.

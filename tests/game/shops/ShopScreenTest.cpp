@@ -264,7 +264,13 @@ TEST(ShopScreen, AnItemsSlotShowsTheMarkOfItsKind) {
             auto* mark = dynamic_cast<swf::MovieClip*>(s.child(std::string(k.slot) + "icon.typeicon"));
             ASSERT_NE(mark, nullptr) << "the demo's slot has no mark";
             EXPECT_EQ((mark->display_flags & swf::kVisible) != 0, k.shown);
-            if (k.shown) EXPECT_EQ(mark->current_frame, k.frame) << "the head's mark is 1, the weapon's 4";
+            if (!k.shown) continue;
+            EXPECT_EQ(mark->current_frame, k.frame) << "the head's mark is 1, the weapon's 4";
+            // The frame's badge has something to draw, at the holder's top right.
+            const swf::Rect b = mark->visibleBounds();
+            EXPECT_GT(b.xmax - b.xmin, 12.0f) << "the mark's frame draws nothing";
+            EXPECT_GT(b.xmin, 20.0f);
+            EXPECT_LT(b.ymax, -20.0f);
         }
     };
     // As shown a second later, the slots' clips having played on.
@@ -553,13 +559,94 @@ TEST(ShopScene, TheDevelopersShopMakesItsPartyAndRebuildsOnRWhileAPlayersShopIgn
     }
 }
 
+// The demo's stall keeper talks through his script, on the stall's own clip: he greets the party,
+// says what the pointer is over, refuses a purse too small and thanks for a purchase, each line
+// in English and in German.
+TEST(ShopScene, TheStallsKeeperGreetsNamesTheWaresAndAnswersEachPurchaseThroughHisScript) {
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        ShopOnScreen s;
+        strings_database().set_language(language);
+        s.campaign->inventory->coins = 0;
+        Scene* scene = s.engine.CreateScene("Shop");
+        ASSERT_NE(s.open_scene(*scene, "ItemShopSmall"), nullptr);
+        s.engine.update();
+        s.keeper = static_cast<dialogue::NPCDialogController*>(scene->first_of_type(dialogue::NPCDialogController::kTypeId));
+        s.shop = static_cast<Shop*>(scene->first_of_type(Shop::kTypeId));
+        ASSERT_NE(s.keeper, nullptr) << "the stall has a keeper with a script";
+        ASSERT_NE(s.shop, nullptr);
+        EXPECT_EQ(s.keeper->script_path(), "data/npc_scripts/stall_keeper.ruk");
+        EXPECT_TRUE(s.keeper->faults.empty()) << s.keeper->faults.front();
+        EXPECT_EQ(s.keeper->entity, s.shop->entity);
+        EXPECT_NE(s.shop->renderer->find_child("i0"), nullptr) << "the keeper's clip is the stall with its slots";
+        EXPECT_NE(s.shop->renderer->find_child("speechbubble.dialog"), nullptr) << "his bubble has the box his lines go to";
+        // The lines come from the table in the player's language, never as their keys.
+        const auto said = [&](const char* key) {
+            EXPECT_EQ(s.keeper->current_line_key, key);
+            EXPECT_FALSE(s.keeper->current_line.empty());
+            EXPECT_EQ(wide_to_utf8(s.keeper->current_line).find("SHOP_"), std::string::npos) << wide_to_utf8(s.keeper->current_line);
+            return wide_to_utf8(s.keeper->current_line);
+        };
+        ASSERT_EQ(s.running(), "welcome");
+        const std::string welcome = said("SHOP_STALL_WELCOME");
+        EXPECT_EQ(welcome, std::string(language) == "en" ? "Step up, step up! Fresh finds from every gutter in the alley."
+                                                          : "Nur herein, nur herein! Frische Funde aus jeder Gosse der Gasse.");
+        ASSERT_FALSE(s.shop->state.stock.empty());
+        s.focus(0);
+        EXPECT_EQ(s.running(), "tooltip");
+        const std::string name = wide_to_utf8(s.shop->panel->get_button(s.slot_of(0) + ".button", false)->label);
+        EXPECT_EQ(said("SHOP_STALL_TOOLTIP").rfind(name + ": ", 0), 0u) << "the entry's name first";
+        s.click(s.slot_of(0) + ".button");
+        EXPECT_EQ(s.running(), "cant_afford");
+        said("SHOP_STALL_CANT_AFFORD");
+        EXPECT_EQ(s.shop->state.stock[0].stock, 1);
+        s.campaign->inventory->coins = 999;
+        s.focus(0);
+        s.click(s.slot_of(0) + ".button");
+        EXPECT_EQ(s.running(), "purchase_item");
+        said("SHOP_STALL_THANKS");
+        EXPECT_EQ(s.shop->state.stock[0].stock, 0);
+        strings_database().set_language("en");
+    }
+}
+
+// Only a button that names an entry makes the keeper speak of it: the way out does not. A buy
+// button plays its look on from its state's label and holds it there.
+TEST(ShopScene, OnlyABuyButtonMakesTheKeeperSpeakAndItHoldsTheLookOfItsState) {
+    ShopOnScreen s;
+    Scene* scene = s.engine.CreateScene("Shop");
+    ASSERT_NE(s.open_scene(*scene, "ItemShopSmall"), nullptr);
+    s.engine.update();
+    s.keeper = static_cast<dialogue::NPCDialogController*>(scene->first_of_type(dialogue::NPCDialogController::kTypeId));
+    s.shop = static_cast<Shop*>(scene->first_of_type(Shop::kTypeId));
+    ASSERT_NE(s.keeper, nullptr);
+    ASSERT_NE(s.shop, nullptr);
+    auto* manager = s.shop->panel->FindSceneComponent<ButtonManager>();
+    Button* exit = s.shop->panel->get_button("exit", false);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(exit, nullptr);
+    manager->mode = 1;
+    manager->mouse_only = false;
+    manager->set_selected(exit);
+    for (int i = 0; i < 5; ++i) s.engine.update();
+    EXPECT_NE(s.running(), "tooltip") << "the way out is no entry";
+    s.focus(0, 40);
+    EXPECT_EQ(s.running(), "tooltip");
+    auto* board = dynamic_cast<swf::MovieClip*>(s.child(s.slot_of(0) + ".button"));
+    ASSERT_NE(board, nullptr);
+    const int32_t held = board->current_frame;
+    EXPECT_TRUE(held == board->labelFrame("over") || held == board->labelFrame("selected")) << "the board ran on past its look: " << held;
+    for (int i = 0; i < 30; ++i) s.engine.update();
+    EXPECT_EQ(board->current_frame, held);
+}
+
 // A shop whose definition names a keeper's script has that keeper, whose clip the shop's entries
 // fill: it greets with the chapter's own welcome when its script has one, else with the welcome
 // the definition names, else with "welcome".
 TEST(ShopScene, AKeepersScriptGreetsWithTheChaptersWelcomeFirst) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("shop_keeper_" + std::to_string(::getpid()));
     std::filesystem::create_directories(data / "data/npc_scripts");
-    std::ofstream(data / "data/npc_scripts/stall_keeper.ruk")
+    std::ofstream(data / "data/npc_scripts/kept_stall_keeper.ruk")
         << "movieclip Shop\nsequences {\n  welcome { delay 5 }\n  welcome_alley { delay 5 }\n  hello { delay 5 }\n"
            "  howdy_alley { delay 5 }\n}\n";
     struct Case {
@@ -572,7 +659,7 @@ TEST(ShopScene, AKeepersScriptGreetsWithTheChaptersWelcomeFirst) {
         SCOPED_TRACE(std::string(c.meta) + " in \"" + c.chapter + "\"");
         ShopOnScreen s(
             [&c](content::SpawnContent& spawn) {
-                spawn.shops.insert("KeptStall", RukObject::load_from_text(std::string("meta { npc_script stall_keeper.ruk ") + c.meta +
+                spawn.shops.insert("KeptStall", RukObject::load_from_text(std::string("meta { npc_script kept_stall_keeper.ruk ") + c.meta +
                                                                          " } breakdown { goods 1 } item_groups { goods { Food { amount 2 cost 1 } } }"));
             },
             data.string());
@@ -593,7 +680,7 @@ TEST(ShopScene, AKeepersScriptGreetsWithTheChaptersWelcomeFirst) {
     {
         ShopOnScreen s;
         Scene* scene = s.engine.CreateScene("Shop");
-        ASSERT_NE(s.open_scene(*scene, "ItemShopSmall"), nullptr);
+        ASSERT_NE(s.open_scene(*scene, "ItemShopMedium"), nullptr);
         s.engine.update();
         EXPECT_EQ(scene->first_of_type(dialogue::NPCDialogController::kTypeId), nullptr);
     }

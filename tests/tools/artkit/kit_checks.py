@@ -188,6 +188,13 @@ class Timelines(unittest.TestCase):
             with self.subTest(key=key), self.assertRaisesRegex(V.SourceError, 'takes 4 numbers'):
                 timeline.Timeline('T', ruk.load_text('layers [ { symbol A keys [ { f 0 %s } ] } ]' % key), 'test')
 
+    def test_a_sprite_given_outlines_or_an_unknown_key_is_refused_by_name(self):
+        # Compiled, such a sprite would be an empty clip that shows nothing where it is placed.
+        for text, hint in (('paths [ { circle [0 0 9] fill ffffff } ]', 'shapes section'), ('layer [ ]', "'layer'")):
+            with self.subTest(text=text), self.assertRaisesRegex(V.SourceError, 'timeline Badge: unknown key .*' + hint):
+                timeline.Timeline('Badge', ruk.load_text(text), 'test')
+        timeline.Timeline('Fine', ruk.load_text('export Fine frames 2 labels { a 0 } scripts { 0 stop } layers [ ]'), 'test')
+
 
 class Refusal(unittest.TestCase):
     def test_a_broken_source_leaves_the_old_output_and_names_the_file(self):
