@@ -141,6 +141,20 @@ public:
     // The overlay ends: its clip goes and the character is drawn again.
     virtual void end_overlay(OverlayAnimation&) {}
 
+    // --- A character swallowed by another.
+    // How many frames the character's "ani" clip has yet to play before it reaches `label`; 0 when
+    // it has no such clip or label, or the label is not ahead of the clip's current frame.
+    virtual int32_t frames_until_label(const Character&, const std::string& /*label*/) const { return 0; }
+    // The holder draws the held cat on itself, in the held cat's looks and colours; the component
+    // that draws it (null when nothing is drawn), which the caller destroys when the holding ends.
+    virtual Component* mount(Character& /*holder*/, Character& /*held*/) { return nullptr; }
+    // The drawing takes the held cat's looks and colours again.
+    virtual void refresh_mount(Component& /*mounted*/, Character& /*holder*/, Character& /*held*/) {}
+    // The held character's sounds are heard muffled, through a low-pass channel at the holder.
+    virtual void muffle_sounds(Character& /*holder*/, Character& /*held*/) {}
+    // The held character's sounds are heard as before.
+    virtual void unmuffle_sounds(Character& /*held*/) {}
+
     // --- Hits.
     // The character plays an animation that a hit may not cut off (it only flashes).
     virtual bool uninterruptible(const Character&) const { return false; }

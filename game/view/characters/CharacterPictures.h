@@ -62,6 +62,12 @@ public:
     void retarget_placeholders(Character& from, Character& into) override;
     void show_in_placeholder(Character& holder, Character* held, std::function<void(bool)> on_shown, bool with_puppet,
                              bool wince) override;
+    // In SwallowPictures.cpp.
+    int32_t frames_until_label(const Character& c, const std::string& label) const override;
+    Component* mount(Character& holder, Character& held) override;
+    void refresh_mount(Component& mounted, Character& holder, Character& held) override;
+    void muffle_sounds(Character& holder, Character& held) override;
+    void unmuffle_sounds(Character& held) override;
     // In CharacterOverlays.cpp.
     bool play_overlay(OverlayAnimation& o) override;
     void end_overlay(OverlayAnimation& o) override;
