@@ -169,6 +169,9 @@ public:
     // Composes a colour change onto the character's tint of this step (multiplied first, then the
     // offset added, per red, green and blue channel); the tint is worn until the step's end.
     virtual void compose_tint(Character&, const float (& /*multiply*/)[3], const float (& /*add*/)[3]) {}
+    // Multiplies the opacity of the character's art for this step only (a hidden character asks
+    // every step while it stays hidden).
+    virtual void fade_for_step(Character&, double /*factor*/) {}
     // Sets the colour of the character's art itself (red, green, blue and alpha, multiplied first,
     // then the offset added), under every per-step tint; it stays until something sets it again.
     virtual void set_art_colour(Character&, const float (& /*multiply*/)[4], const float (& /*add*/)[4]) {}

@@ -53,6 +53,7 @@ public:
     void flash_as_target(Character& c) override;
     void compose_tint(Character& c, const float (&multiply)[3], const float (&add)[3]) override;
     void set_art_colour(Character& c, const float (&multiply)[4], const float (&add)[4]) override;
+    void fade_for_step(Character& c, double factor) override;
     void restart_target_flash() override;
     void lay_splat(Character& c) override;
     // In CorpsePopPictures.cpp.
