@@ -14,6 +14,7 @@
 #include "engine/CoreComponents/Audio/AudioFilterChannel.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
 #include "game/rules/characters/Character.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterPictures.h"
@@ -27,13 +28,24 @@ constexpr int kLowPass = 0;
 constexpr float kMuffleCutoffHz = 500.0f;
 constexpr float kMuffleOneOverQ = 1.5f;
 
+// The size of the meal against the swallower's, as their pictures stand.
+double size_ratio(const Character& holder, const Character& held) {
+    const Transform* own = holder.transform ? holder.transform : holder.GetComponent<Transform>();
+    const Transform* theirs = held.transform ? held.transform : held.GetComponent<Transform>();
+    if (!own || !theirs || own->scale.x == 0.0) return 1.0;
+    return std::fabs(theirs->scale.x / own->scale.x);
+}
+
 // The drawn cat takes its meal's part choices, size and colours (faded as the meal's picture is).
 void copy_looks(CatParts& drawn, const Character& holder, const Character& held) {
-    const auto* own = static_cast<const CatParts*>(held.cat_parts);
-    if (own && own != &drawn) drawn.part_settings = own->part_settings;
+    auto* own = static_cast<CatParts*>(held.cat_parts);
+    if (own && own != &drawn) {
+        drawn.source = PooledHandle<CatParts>(own);
+        drawn.part_settings = own->part_settings;
+    }
     drawn.cat = static_cast<const CatData*>(held.cat);
     drawn.refresh();
-    drawn.size_scale = holder.draw_scale != 0.0 ? std::fabs(held.draw_scale / holder.draw_scale) : 1.0;
+    drawn.size_scale = size_ratio(holder, held);
     drawn.tint_enabled = true;
     const Renderer* picture = held.renderer;
     drawn.tint = picture && picture->display ? picture->display->color_transform : swf::ColorTransform();
@@ -55,7 +67,10 @@ Component* AnimatorCharacterView::mount(Character& holder, Character& held) {
     Entity* e = holder.entity;
     if (!held.cat_parts || !held.cat || !e || !e->scene || e->being_destroyed || !e->GetComponent<Renderer>())
         return nullptr;
-    auto* drawn = e->scene->AddComponent<CatParts>(e, static_cast<const CatData*>(held.cat), std::string(), false);
+    // A swallower with cat art of its own keeps it: the meal fills the placeholders named for the other cat.
+    const bool own_parts = holder.cat_parts != nullptr;
+    auto* drawn = e->scene->AddComponent<CatParts>(e, static_cast<const CatData*>(held.cat),
+                                                   std::string(own_parts ? "other" : ""), own_parts);
     if (!drawn) return nullptr;
     copy_looks(*drawn, holder, held);
     return drawn;

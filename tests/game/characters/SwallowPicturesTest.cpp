@@ -1,6 +1,7 @@
-// What is heard of a swallowed character: from the moment it is swallowed its sounds play through
-// a channel on its swallower that lets only the low end through, also sounds of sources it gains
-// while inside, and once it is let out they play as before.
+// What is seen and heard of a swallowed character: a cat swallowed in mount mode is drawn on its
+// swallower in its own looks and colours until it is let out; anything else swallowed is heard
+// through a channel on its swallower that lets only the low end through, also the sounds of
+// sources it gains while inside, and once it is let out it sounds as before.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,11 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Audio/AudioFilterChannel.h"
+#include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "game/rules/cats/CatData.h"
+#include "game/view/cats/CatParts.h"
 #include "engine/audio/AudioSceneSupport.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
@@ -77,7 +83,7 @@ TEST_F(SwallowSounds, TheSwallowedIsHeardThroughALowPassAtItsSwallowerUntilLetOu
     AudioSource* voice = scene->AddComponent<AudioSource>(mouse->entity);
     AudioBus* plain = heard_on(voice);
     ASSERT_NE(plain, nullptr);
-    const RukObject data = RukObject::load_from_text("{ }");
+    const RukObject data = RukObject::load_from_text("v { }").child("v");
     ASSERT_NE(apply_status("Consumed", mouse, 1, &data, eater, nullptr, false, true), nullptr);
 
     auto* belly = eater->entity->GetComponent<AudioFilterChannel>();
@@ -101,6 +107,80 @@ TEST_F(SwallowSounds, TheSwallowedIsHeardThroughALowPassAtItsSwallowerUntilLetOu
     step(2);
     EXPECT_EQ(mouse->entity->GetComponent<RouteAudio>(), nullptr);
     EXPECT_EQ(heard_on(voice), plain) << "out again, it is heard as before";
+}
+
+swf::MovieClip* still_clip() {
+    static swf::Timeline timeline = [] {
+        swf::Timeline t;
+        t.frames.resize(2);
+        return t;
+    }();
+    return new swf::MovieClip(&timeline);
+}
+
+// A drawn character with a picture of its own and a size.
+Character* drawn(Scene* scene, const std::string& name, double size) {
+    Entity* e = scene->create_entity();
+    auto* c = scene->AddComponent<Character>(e);
+    c->name = name;
+    c->renderer = scene->AddComponent<RendererIso>(e);
+    c->renderer->set_display_object(still_clip());
+    c->transform = scene->AddComponent<Transform>(e);
+    c->transform->scale = {size, size};
+    c->health = c->max_health = 10;
+    return c;
+}
+
+cats::CatParts* drawing_on(Character* holder, const Component* besides) {
+    for (Component* c : holder->entity->components)
+        if (c && c != besides && !c->destroyed && c->has_type(cats::CatParts::kTypeId)) return static_cast<cats::CatParts*>(c);
+    return nullptr;
+}
+
+TEST(SwallowedCat, AMountedCatIsDrawnOnItsSwallowerInItsOwnLooksUntilLetOut) {
+    for (const bool holder_is_cat : {false, true}) {
+        SCOPED_TRACE(holder_is_cat ? "a swallower with cat art of its own" : "a creature");
+        // The view outlives the director that asks it.
+        characters::AnimatorCharacterView view;
+        Director director;
+        characters::set_character_view(director, &view);
+        Scene* scene = director.CreateScene("Battle");
+        cats::CatData meal;
+        Character* eater = drawn(scene, "Eater", 2.0);
+        Character* cat = drawn(scene, "Cat", -1.0);
+        if (holder_is_cat) eater->cat_parts = scene->AddComponent<cats::CatParts>(eater->entity, nullptr, std::string(), false);
+        cat->cat = &meal;
+        cat->cat_parts = scene->AddComponent<cats::CatParts>(cat->entity, nullptr, std::string(), false);
+        cat->cat_parts->part_settings = {{"tail", 4}};
+        cat->renderer->alpha = 0.5;
+        cat->renderer->display->color_transform.mult[0] = 0.25f;
+        const RukObject data = RukObject::load_from_text("v { mount_mode true }").child("v");
+        ASSERT_NE(apply_status("Consumed", cat, 1, &data, eater, nullptr, false, true), nullptr);
+
+        cats::CatParts* shown = drawing_on(eater, eater->cat_parts);
+        ASSERT_NE(shown, nullptr) << "the swallower draws the cat";
+        EXPECT_EQ(shown->cat, &meal);
+        EXPECT_EQ(shown->source.get(), cat->cat_parts);
+        EXPECT_EQ(shown->part_settings, cat->cat_parts->part_settings);
+        EXPECT_EQ(shown->name, holder_is_cat ? "other_" : "") << "its own art keeps its placeholders";
+        EXPECT_DOUBLE_EQ(shown->size_scale, 0.5) << "as big against the swallower as the cat was";
+        EXPECT_TRUE(shown->tint_enabled);
+        EXPECT_FLOAT_EQ(shown->tint.mult[0], 0.25f) << "in the cat's colours";
+        EXPECT_FLOAT_EQ(shown->tint.mult[3], 0.5f) << "faded as its picture was";
+        EXPECT_EQ(eater->entity->GetComponent<AudioFilterChannel>(), nullptr) << "a mounted cat is not muffled";
+
+        cat->renderer->alpha = 1.0;
+        cat->cat_parts->part_settings = {{"tail", 2}};
+        director.update();
+        EXPECT_FLOAT_EQ(shown->tint.mult[3], 1.0f) << "it keeps following the cat's looks";
+        EXPECT_EQ(shown->part_settings, cat->cat_parts->part_settings);
+
+        passives::drop_consumed(eater);
+        EXPECT_TRUE(shown->destroyed) << "let out, it is no longer drawn on the swallower";
+        if (holder_is_cat) EXPECT_FALSE(eater->cat_parts->destroyed);
+        characters::set_character_view(director, nullptr);
+        director.destroy_all();
+    }
 }
 
 }  // namespace
