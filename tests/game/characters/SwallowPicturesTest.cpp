@@ -11,6 +11,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Audio/AudioFilterChannel.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "brennicswf/renderer/MovieClip.h"
@@ -178,6 +179,57 @@ TEST(SwallowedCat, AMountedCatIsDrawnOnItsSwallowerInItsOwnLooksUntilLetOut) {
         passives::drop_consumed(eater);
         EXPECT_TRUE(shown->destroyed) << "let out, it is no longer drawn on the swallower";
         if (holder_is_cat) EXPECT_FALSE(eater->cat_parts->destroyed);
+        characters::set_character_view(director, nullptr);
+        director.destroy_all();
+    }
+}
+
+// The meal flies in at the pace that brings it into the swallower's mouth as the swallower's "ani"
+// clip reaches its "suckfinish" frame: 60 frames a second over the frames still to play. A
+// frame already passed, or art without it, leaves the flight its own pace.
+TEST(SwallowedCat, TheMealArrivesAsTheSwallowersAnimationReachesItsClosingFrame) {
+    static swf::Timeline mouth = [] {
+        swf::Timeline t;
+        t.frames.resize(30);
+        t.frame_of_label["suckfinish"] = 20;
+        t.label_of_frame[20] = "suckfinish";
+        return t;
+    }();
+    static swf::Timeline plain = [] {
+        swf::Timeline t;
+        t.frames.resize(30);
+        return t;
+    }();
+    struct Case {
+        const char* what;
+        bool labelled;
+        int32_t at;
+        double rate;
+    };
+    const Case cases[] = {
+        {"fifteen frames to go", true, 5, 4.0},
+        {"the frame already passed", true, 25, 1.0},
+        {"no such frame", false, 5, 1.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        characters::AnimatorCharacterView view;
+        Director director;
+        characters::set_character_view(director, &view);
+        Scene* scene = director.CreateScene("Battle");
+        Character* eater = drawn(scene, "Eater", 1.0);
+        Character* mouse = drawn(scene, "Mouse", 1.0);
+        auto* root = static_cast<swf::MovieClip*>(eater->renderer->display);
+        auto* ani = new swf::MovieClip(k.labelled ? &mouth : &plain);
+        ani->name = "ani";
+        root->addChild(ani, true);
+        ani->current_frame = k.at;
+        scene->AddComponent<Animator>(eater->entity)->set_target(root);
+        mouse->combat_animation_queue = scene->AddComponent<characters::CombatAnimationQueue>(mouse->entity);
+        const RukObject data = RukObject::load_from_text("v { }").child("v");
+        ASSERT_NE(apply_status("Consumed", mouse, 1, &data, eater, nullptr, false, true), nullptr);
+        ASSERT_FALSE(mouse->combat_animation_queue->steps.empty());
+        EXPECT_DOUBLE_EQ(mouse->combat_animation_queue->steps.front().rate, k.rate);
         characters::set_character_view(director, nullptr);
         director.destroy_all();
     }
