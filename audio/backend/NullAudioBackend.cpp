@@ -419,6 +419,11 @@ float NullAudioBackend::voice_volume(AudioVoice* voice) {
     return known(voice) ? voice->volume : 0.0f;
 }
 
+FilterParams NullAudioBackend::voice_filter(AudioVoice* voice) {
+    std::lock_guard lock(mutex_);
+    return known(voice) ? voice->filter : FilterParams();
+}
+
 float NullAudioBackend::voice_ratio(AudioVoice* voice) {
     std::lock_guard lock(mutex_);
     return known(voice) ? voice->ratio : 0.0f;

@@ -59,8 +59,9 @@ public:
     VoiceState get_state(AudioVoice* voice) override;
     void commit(uint32_t operation_set) override;
 
-    // Test probes: the voice's current volume, ratio and output matrix toward its output.
+    // Test probes: the voice's current volume, filter, ratio and output matrix toward its output.
     float voice_volume(AudioVoice* voice);
+    FilterParams voice_filter(AudioVoice* voice);
     float voice_ratio(AudioVoice* voice);
     std::vector<float> voice_matrix(AudioVoice* voice);
     AudioVoice* voice_output(AudioVoice* voice);

@@ -141,6 +141,20 @@ public:
     // The overlay ends: its clip goes and the character is drawn again.
     virtual void end_overlay(OverlayAnimation&) {}
 
+    // --- A character swallowed by another.
+    // How many frames the character's "ani" clip has yet to play before it reaches `label`; 0 when
+    // it has no such clip or label, or the label is not ahead of the clip's current frame.
+    virtual int32_t frames_until_label(const Character&, const std::string& /*label*/) const { return 0; }
+    // The holder draws the held cat on itself, in the held cat's looks and colours; the component
+    // that draws it (null when nothing is drawn), which the caller destroys when the holding ends.
+    virtual Component* mount(Character& /*holder*/, Character& /*held*/) { return nullptr; }
+    // The drawing takes the held cat's looks and colours again.
+    virtual void refresh_mount(Component& /*mounted*/, Character& /*holder*/, Character& /*held*/) {}
+    // The held character's sounds are heard muffled, through a low-pass channel at the holder.
+    virtual void muffle_sounds(Character& /*holder*/, Character& /*held*/) {}
+    // The held character's sounds are heard as before.
+    virtual void unmuffle_sounds(Character& /*held*/) {}
+
     // --- Hits.
     // The character plays an animation that a hit may not cut off (it only flashes).
     virtual bool uninterruptible(const Character&) const { return false; }
@@ -155,6 +169,9 @@ public:
     // Composes a colour change onto the character's tint of this step (multiplied first, then the
     // offset added, per red, green and blue channel); the tint is worn until the step's end.
     virtual void compose_tint(Character&, const float (& /*multiply*/)[3], const float (& /*add*/)[3]) {}
+    // Multiplies the opacity of the character's art for this step only (a hidden character asks
+    // every step while it stays hidden).
+    virtual void fade_for_step(Character&, double /*factor*/) {}
     // Sets the colour of the character's art itself (red, green, blue and alpha, multiplied first,
     // then the offset added), under every per-step tint; it stays until something sets it again.
     virtual void set_art_colour(Character&, const float (& /*multiply*/)[4], const float (& /*add*/)[4]) {}

@@ -571,6 +571,12 @@ void AnimatorCharacterView::compose_tint(Character& c, const float (&multiply)[3
     }
 }
 
+void AnimatorCharacterView::fade_for_step(Character& c, double factor) {
+    // The flasher takes the factor into the opacity it sets this step, then forgets it.
+    Flasher* f = c.flasher ? c.flasher : (c.entity ? c.entity->GetComponent<Flasher>() : nullptr);
+    if (f) f->alpha_multiplier *= factor;
+}
+
 void AnimatorCharacterView::set_art_colour(Character& c, const float (&multiply)[4], const float (&add)[4]) {
     swf::ColorTransform colour;
     for (int i = 0; i < 4; ++i) {

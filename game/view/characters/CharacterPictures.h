@@ -53,6 +53,7 @@ public:
     void flash_as_target(Character& c) override;
     void compose_tint(Character& c, const float (&multiply)[3], const float (&add)[3]) override;
     void set_art_colour(Character& c, const float (&multiply)[4], const float (&add)[4]) override;
+    void fade_for_step(Character& c, double factor) override;
     void restart_target_flash() override;
     void lay_splat(Character& c) override;
     // In CorpsePopPictures.cpp.
@@ -62,6 +63,12 @@ public:
     void retarget_placeholders(Character& from, Character& into) override;
     void show_in_placeholder(Character& holder, Character* held, std::function<void(bool)> on_shown, bool with_puppet,
                              bool wince) override;
+    // In SwallowPictures.cpp.
+    int32_t frames_until_label(const Character& c, const std::string& label) const override;
+    Component* mount(Character& holder, Character& held) override;
+    void refresh_mount(Component& mounted, Character& holder, Character& held) override;
+    void muffle_sounds(Character& holder, Character& held) override;
+    void unmuffle_sounds(Character& held) override;
     // In CharacterOverlays.cpp.
     bool play_overlay(OverlayAnimation& o) override;
     void end_overlay(OverlayAnimation& o) override;

@@ -21,6 +21,7 @@
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/items/Inventory.h"
 #include "game/view/house/HouseZoomer.h"

@@ -13,9 +13,12 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/FaceHooks.h"
 #include "game/view/cats/Flasher.h"
+#include "game/view/characters/CharacterPictures.h"
 #include "util/ruk/RukObject.h"
 
 using namespace brennic::cats;
@@ -182,6 +185,28 @@ TEST(Flasher, FlashHighlightFadeAndTintCompose) {
     for (int i = 0; i < 8; ++i) f->late_update();
     EXPECT_DOUBLE_EQ(s.renderer->alpha, 1.0) << "the multiplier lasted one frame";
     EXPECT_GT(dt, 0.0);
+}
+
+// A hidden character's art is drawn at half its opacity at every step of the battle while it
+// hides, and at its full opacity again once it is revealed.
+TEST(Flasher, AHiddenCharacterIsDrawnHalfSeenUntilItIsRevealed) {
+    LooksStage s;
+    characters::AnimatorCharacterView view;
+    characters::set_character_view(s.director, &view);
+    auto* hider = s.scene->AddComponent<characters::Character>(s.entity);
+    Flasher* f = s.scene->AddComponent<Flasher>(s.entity);
+    hider->flasher = f;
+    const RukObject none;
+    auto* hidden = apply_status("Stealth", hider, 1, &none, hider, nullptr, false, true);
+    ASSERT_NE(hidden, nullptr);
+    for (int i = 0; i < 3; ++i) s.director.update();
+    EXPECT_DOUBLE_EQ(s.renderer->alpha, 0.5);
+    s.director.update();
+    EXPECT_DOUBLE_EQ(s.renderer->alpha, 0.5) << "held, not halved again and again";
+    hidden->Remove();
+    for (int i = 0; i < 3; ++i) s.director.update();
+    EXPECT_DOUBLE_EQ(s.renderer->alpha, 1.0);
+    characters::set_character_view(s.director, nullptr);
 }
 
 TEST(Flasher, WithoutARendererTheFlashStillRunsDown) {

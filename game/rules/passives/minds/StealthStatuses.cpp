@@ -7,6 +7,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterGainsShared.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusRules.h"
 
@@ -53,6 +54,11 @@ void Stealth::OnReceivedDamage(DamageInstance& damage, bool speculative) {
 void Stealth::OnAppliedStatuses(DamageInstance& damage) {
     if (!aimed(damage) || (owner && damage.source == owner->grid_object) || !hostile(damage, owner)) return;
     reveal_once();
+}
+
+void Stealth::late_update() {
+    Status::late_update();
+    if (!removed && owner && owner->director) characters::character_view(*owner->director).fade_for_step(*owner, 0.5);
 }
 
 void Stealth::reveal_once() {

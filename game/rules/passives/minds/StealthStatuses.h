@@ -21,8 +21,8 @@ public:
     void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
     void OnAppliedStatuses(DamageInstance& damage) override;
     int SelfTauntPriority(Character*) override { return -1; }
-    // The faded look of a hidden owner is the drawing side's, which reads the status.
-    void late_update() override { Status::late_update(); }
+    // The hidden owner is drawn at half its opacity, asked for anew every step.
+    void late_update() override;
 
 protected:
     // One stack goes (removed at 0), with the status's tick.

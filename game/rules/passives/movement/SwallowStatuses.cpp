@@ -11,6 +11,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/statuses/ApplyStatus.h"
@@ -27,6 +28,19 @@ const RukObject& data_of(const Passive& p) { return p.data ? *p.data : RukObject
 bool lives(const Status* s) { return s && !s->destroyed && !s->removed; }
 
 bool alive(const Character* c) { return c && !c->destroyed && !c->dead; }
+
+characters::CharacterView& view_of(const Character& c) {
+    return c.director ? characters::character_view(*c.director) : characters::character_view_headless();
+}
+
+// A mount-mode swallow draws the held cat on the swallower: asked for outright, or "auto" for a
+// cat with looks; never for a character without cat parts.
+bool mounts(const RukObject& d, const Character& held) {
+    const RukObject& mode = d.child("mount_mode");
+    const bool asked = (mode.type == RukObject::Type::Bool && mode.get_bool_or(false)) ||
+                       (mode.get_string_or("") == "auto" && held.cat_parts && held.cat);
+    return asked && held.cat_parts;
+}
 
 // The soaking a "wet" swallow gives as it takes its character in and again as it lets it go.
 void soak(Character& c) {
@@ -88,7 +102,13 @@ void queue_fly_in(Consumed& consumed, const RukObject& d, Vec3D from) {
     fly.no_grid_move = true;
     fly.start_position = from;
     fly.end_position = consumed.consumer_position;
-    if (Character* eater = consumed.get_source(); alive(eater)) fly.end_position = eater->display_position + eater->GetProjectileOrigin();
+    Character* eater = consumed.get_source();
+    if (alive(eater)) {
+        fly.end_position = eater->display_position + eater->GetProjectileOrigin();
+        // It arrives as the swallower's animation closes its mouth.
+        if (const int32_t frames = view_of(*eater).frames_until_label(*eater, "suckfinish"); frames > 0)
+            fly.rate = 60.0 / frames;
+    }
     if (d.child("instant").get_bool_or(false)) {
         fly.rate = 999999999.0;
         fly.start_position = Vec3D{-5000.0, 0.0, -5000.0};
@@ -118,11 +138,21 @@ void Consuming::AttachConsumed(Consumed* consumed, const RukObject& d) {
     }
     if (d.child("drop_body_ability").type == RukObject::Type::String)
         drop_body_ability = d.child("drop_body_ability").get_string_or("");
+    Character* inside = consumed ? consumed->owner : nullptr;
+    if (!owner || !inside) return;
+    if (mounts(d, *inside))
+        mount_parts = ComponentHandle(view_of(*owner).mount(*owner, *inside));
+    else
+        view_of(*owner).muffle_sounds(*owner, *inside);
 }
 
 void Consuming::let_go() {
     Consumed* c = consumed_status.get();
     consumed_status = {};
+    if (lives(c) && c->owner) view_of(*c->owner).unmuffle_sounds(*c->owner);
+    Component* mounted = mount_parts.get();
+    mount_parts = {};
+    if (mounted && !mounted->destroyed) mounted->destroy();
     // Its removal spits the held character out.
     if (lives(c)) c->Remove();
 }
@@ -130,6 +160,9 @@ void Consuming::let_go() {
 void Consuming::late_update() {
     if (removed) return;
     const Consumed* c = consumed_status.get();
+    // The cat drawn on the swallower keeps the looks and colours of the one inside.
+    if (Component* mounted = mount_parts.get(); mounted && !mounted->destroyed && lives(c) && c->owner && owner)
+        view_of(*owner).refresh_mount(*mounted, *owner, *c->owner);
     if (!lives(c) || !c->owner || (c->owner->grid_object && c->owner->grid_object->removed)) Remove();
 }
 

@@ -38,6 +38,8 @@ public:
     bool deferred_drop = false;
     std::string drop_body_ability;
     PooledHandle<Consumed> consumed_status;
+    // In mount mode, what draws the held cat on the swallower; destroyed as the status ends.
+    ComponentHandle mount_parts;
 
 private:
     void let_go();

@@ -1,9 +1,12 @@
 // The thief's statuses on the ability board: what the hits on a hidden owner and the owner's own
 // hits do, through the routines that hand hits to passives, the casts and the battle's frames.
+#include <map>
 #include <string>
+#include <vector>
 
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityTypes.h"
+#include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
@@ -82,6 +85,39 @@ TEST(StealthStatuses, AHiddenOwnerIsWantedLessAsATarget) {
     const int before = w.h->SelfTauntPriority(w.f);
     w.b.apply("Stealth", w.h, 1);
     EXPECT_EQ(w.h->SelfTauntPriority(w.f), before - 1);
+}
+
+// What the battle's steps ask to fade, character by character, and by how much in all.
+struct FadeView : characters::CharacterView {
+    std::map<std::string, double> faded;
+    void fade_for_step(Character& c, double factor) override {
+        auto [at, fresh] = faded.try_emplace(c.name, 1.0);
+        at->second *= factor;
+    }
+};
+
+// A hidden owner is drawn at half its opacity at every step while it stays hidden, its first kind
+// as well as the one that waits for its basic attack; nobody else fades, and once revealed the
+// owner is drawn as before.
+TEST(StealthStatuses, AHiddenOwnerIsDrawnHalfSeenEveryStepWhileItHides) {
+    for (const char* kind : {"Stealth", "StealthUntilBasicAttack"}) {
+        SCOPED_TRACE(kind);
+        Board w;
+        FadeView view;
+        characters::set_character_view(*w.b.director, &view);
+        w.b.apply(kind, w.h, 1);
+        w.b.frame();
+        EXPECT_EQ(view.faded, (std::map<std::string, double>{{"H", 0.5}})) << "once per step, the owner alone";
+        w.b.frame();
+        EXPECT_EQ(view.faded, (std::map<std::string, double>{{"H", 0.25}})) << "asked anew at the next step";
+        for (Passive* p : std::vector<Passive*>(w.h->get_passives()))
+            if (p->IsA("Stealth")) p->Remove();
+        w.b.frame();
+        view.faded.clear();
+        w.b.frame();
+        EXPECT_TRUE(view.faded.empty()) << "revealed, it is drawn as before";
+        characters::set_character_view(*w.b.director, nullptr);
+    }
 }
 
 // Only the owner's own basic attacks use the stacks up; its spells do not.

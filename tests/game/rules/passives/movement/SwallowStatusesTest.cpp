@@ -10,6 +10,8 @@
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/ai/Brains.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/characters/CharacterView.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/movement/SwallowStatuses.h"
@@ -395,6 +397,136 @@ TEST(Swallowing, ACastUnderWayStopsAsItsCasterIsSwallowed) {
         ASSERT_TRUE(victim->basic_attack->casting);
         if (swallowed) ASSERT_NE(b.apply("Consumed", victim, 1, "", eater), nullptr);
         EXPECT_EQ(victim->basic_attack->casting, !swallowed);
+    }
+}
+
+// What a swallow asks of whoever draws the battle, written down as it is asked. The drawing of a
+// mounted cat is a component of its own entity, so that it disturbs nothing else.
+struct BellyView : characters::CharacterView {
+    int32_t frames_to_close = 0;
+    mutable std::vector<std::string> asked;
+    std::vector<std::string> calls;
+    PooledHandle<Component> drawing;
+
+    int32_t frames_until_label(const Character& c, const std::string& label) const override {
+        asked.push_back(c.name + " " + label);
+        return frames_to_close;
+    }
+    Component* mount(Character& holder, Character& held) override {
+        calls.push_back("mount " + held.name + " on " + holder.name);
+        Component* made = holder.scene->AddComponent<CombatAnimationQueue>(holder.scene->create_entity());
+        drawing = PooledHandle<Component>(made);
+        return made;
+    }
+    void refresh_mount(Component& mounted, Character&, Character& held) override {
+        calls.push_back(std::string(&mounted == drawing.get() ? "refresh " : "refresh another for ") + held.name);
+    }
+    void muffle_sounds(Character& holder, Character& held) override {
+        calls.push_back("muffle " + held.name + " in " + holder.name);
+    }
+    void unmuffle_sounds(Character& held) override { calls.push_back("unmuffle " + held.name); }
+};
+
+// Installs the view on the battle's director for the test's length.
+struct Drawn {
+    Director& director;
+    Drawn(Director& d, characters::CharacterView& v) : director(d) { characters::set_character_view(d, &v); }
+    ~Drawn() { characters::set_character_view(director, nullptr); }
+};
+
+// The victim flies in at the pace that brings it into the swallower's mouth as the swallower's
+// animation reaches its "suckfinish" frame: 60 frames a second, so n frames ahead is 60 / n of
+// the way per second. Art without the frame leaves the step's own pace; "instant" overrides both.
+TEST(Swallowing, TheVictimArrivesAsTheSwallowersMouthCloses) {
+    struct Case {
+        const char* what;
+        int32_t frames_ahead;
+        const char* data;
+        double rate;
+    };
+    const Case cases[] = {
+        {"thirty frames to go", 30, "{ }", 2.0},
+        {"a quarter second", 15, "{ }", 4.0},
+        {"no such frame ahead", 0, "{ }", 1.0},
+        {"instant", 30, "{ instant true }", 999999999.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b;
+        BellyView view;
+        view.frames_to_close = k.frames_ahead;
+        Drawn drawn(*b.director, view);
+        Character* eater = b.cat("Eater", {3, 3}, 2);
+        Character* victim = b.cat("Mouse", {5, 5}, 1);
+        ASSERT_NE(b.apply("Consumed", victim, 1, k.data, eater), nullptr);
+        EXPECT_EQ(view.asked, std::vector<std::string>{"Eater suckfinish"}) << "the swallower's art is asked";
+        ASSERT_FALSE(victim->combat_animation_queue->steps.empty());
+        const CombatAnimation& fly = victim->combat_animation_queue->steps.front();
+        EXPECT_EQ(fly.kind, CombatAnimation::LeapOff) << "the flight comes first";
+        EXPECT_DOUBLE_EQ(fly.rate, k.rate);
+    }
+}
+
+// A swallowed cat with looks is drawn on its swallower, refreshed with it each step and gone with
+// the swallow, while its sounds are left alone; anything else swallowed is heard muffled from
+// inside until it is let out. A mount asked for outright of a character with no cat art refuses
+// the swallow altogether.
+TEST(Swallowing, ACatIsDrawnOnItsSwallowerOrElseItsSoundsAreMuffled) {
+    struct Case {
+        const char* what;
+        const char* data;
+        bool is_cat;
+        bool mounted;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"mount asked for, a cat", "{ mount_mode true }", true, true, false},
+        {"mount auto, a cat", "{ mount_mode auto }", true, true, false},
+        {"mount auto, no cat", "{ mount_mode auto }", false, false, false},
+        {"no mount, a cat", "{ }", true, false, false},
+        {"mount asked for, no cat", "{ mount_mode true }", false, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        cats::CatData record;
+        // The rules only ask whether the cat has art; what the art is belongs to the view.
+        char art = 0;
+        BoundBattle b;
+        BellyView view;
+        Drawn drawn(*b.director, view);
+        Character* eater = b.cat("Eater", {3, 3}, 2);
+        Character* victim = b.cat("Mouse", {5, 5}, 1);
+        if (k.is_cat) {
+            victim->cat = &record;
+            victim->cat_parts = reinterpret_cast<cats::CatParts*>(&art);
+        }
+        Status* held = b.apply("Consumed", victim, 1, k.data, eater);
+        if (k.refused) {
+            EXPECT_TRUE(held == nullptr || held->removed);
+            EXPECT_EQ(consuming_of(eater), nullptr);
+            EXPECT_TRUE(view.calls.empty());
+            continue;
+        }
+        ASSERT_NE(held, nullptr);
+        Consuming* half = consuming_of(eater);
+        ASSERT_NE(half, nullptr);
+        const std::vector<std::string> in =
+            k.mounted ? std::vector<std::string>{"mount Mouse on Eater"} : std::vector<std::string>{"muffle Mouse in Eater"};
+        EXPECT_EQ(view.calls, in);
+        EXPECT_EQ(half->mount_parts.get() != nullptr, k.mounted);
+        b.frame();
+        std::vector<std::string> after = in;
+        if (k.mounted) after.push_back("refresh Mouse");
+        EXPECT_EQ(view.calls, after) << "a mounted cat is drawn anew as the battle steps";
+        view.calls.clear();
+        half->Remove();
+        EXPECT_EQ(view.calls, std::vector<std::string>{"unmuffle Mouse"}) << "heard as before once out";
+        if (k.mounted) {
+            const Component* left = view.drawing.get();
+            EXPECT_TRUE(left == nullptr || left->destroyed) << "the drawing on the swallower goes";
+        }
+        victim->cat = nullptr;
+        victim->cat_parts = nullptr;
     }
 }
 
