@@ -409,6 +409,12 @@ public:
     RukObject save_file_percentages;
     // The save belongs to the user playing (set by loading; never saved).
     bool owner_is_current_user = false;
+    // The developer launcher's pick of the house boss backdrop, 0 to 8, for the battle it starts;
+    // -1 leaves the backdrop to the number of house bosses beaten. Never saved.
+    int32_t house_boss_number_override = -1;
+    // The kaiju the launcher's test house drew, "pyrophina" or "zaratana" (empty until then).
+    // Never saved.
+    std::string kaiju_choice;
     // The blob version the last load read; the newest when the save had none.
     int32_t loaded_version = saves::kProgressRecordVersion;
     // The campaign's save while it is open: the flags, counters and unlock lists entries read and

@@ -521,9 +521,10 @@ void TacticsTest::BeginFinalBossZoomout() {
 void TacticsTest::SetHouseBossBackgroundFrame(Director* d, swf::MovieClip* clip) {
     if (clip == nullptr) return;
     int32_t frame = 0;
-    if (director::QuilDirector* campaign = d ? director::QuilDirector::live(*d) : nullptr; campaign && campaign->progression)
-        for (const auto& act : campaign->progression->house_boss_results)
-            for (int32_t result : act) frame += result >= 0 ? 1 : 0;
+    if (director::QuilDirector* campaign = d ? director::QuilDirector::live(*d) : nullptr; campaign && campaign->progression) {
+        const director::GlobalProgressionData& p = *campaign->progression;
+        frame = p.house_boss_number_override >= 0 ? p.house_boss_number_override : int32_t(p.beaten_house_bosses.size());
+    }
     clip->gotoAndStop(std::min(frame, std::max(0, clip->frameCount() - 1)));
 }
 

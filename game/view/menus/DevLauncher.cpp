@@ -205,22 +205,22 @@ void HousePlaceholder::init() {
         {"particletest", "PARTICLE EDITOR (3D)", [](HousePlaceholder& h) { h.OpenTestScene("particletest"); }},
         {"particletest2d", "PARTICLE EDITOR (2D)", [](HousePlaceholder& h) { h.OpenTestScene("particletest2d"); }},
         {"houseboss1", "Guillotina 1",
-         [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/guillotina1.lvl", "guillotina"); }},
+         [](HousePlaceholder& h) { h.StartHouseBossBattle(0, "levels/house_bosses/guillotina1.lvl", "guillotina"); }},
         {"houseboss2", "Guillotina 2",
-         [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/guillotina2.lvl", "guillotina"); }},
+         [](HousePlaceholder& h) { h.StartHouseBossBattle(1, "levels/house_bosses/guillotina2.lvl", "guillotina"); }},
         {"houseboss3", "Guillotina 3",
-         [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/guillotina3.lvl", "guillotina"); }},
-        {"houseboss4", "Zaratana", [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/zaratana.lvl", "kaiju"); }},
+         [](HousePlaceholder& h) { h.StartHouseBossBattle(2, "levels/house_bosses/guillotina3.lvl", "guillotina"); }},
+        {"houseboss4", "Zaratana", [](HousePlaceholder& h) { h.StartHouseBossBattle(3, "levels/house_bosses/zaratana.lvl", "kaiju"); }},
         {"houseboss5", "Pyrophina",
-         [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/pyrophina.lvl", "kaiju"); }},
+         [](HousePlaceholder& h) { h.StartHouseBossBattle(4, "levels/house_bosses/pyrophina.lvl", "kaiju"); }},
         {"houseboss6", "Pyrophina VS Zaratana",
-         [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/pyrophinavszaratana.lvl", "kaiju"); }},
+         [](HousePlaceholder& h) { h.StartHouseBossBattle(5, "levels/house_bosses/pyrophinavszaratana.lvl", "kaiju"); }},
         {"houseboss7", "Terminator 1",
-         [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/terminator1.lvl", "terminator"); }},
+         [](HousePlaceholder& h) { h.StartHouseBossBattle(6, "levels/house_bosses/terminator1.lvl", "terminator"); }},
         {"houseboss8", "Terminator 2",
-         [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/terminator2.lvl", "terminator"); }},
+         [](HousePlaceholder& h) { h.StartHouseBossBattle(7, "levels/house_bosses/terminator2.lvl", "terminator"); }},
         {"houseboss9", "Terminator 3",
-         [](HousePlaceholder& h) { h.StartHouseBossBattle("levels/house_bosses/terminator3.lvl", "vorgrim3"); }},
+         [](HousePlaceholder& h) { h.StartHouseBossBattle(8, "levels/house_bosses/terminator3.lvl", "vorgrim3"); }},
         {"kaijubr", "Kaiju Fight Rapid Sim",
          [](HousePlaceholder& h) {
              Director* d = h.director;
@@ -378,10 +378,11 @@ void HousePlaceholder::StartCombatDebug(int32_t level_ups, bool winning_team) {
     leave();
 }
 
-void HousePlaceholder::StartHouseBossBattle(const std::string& level, const std::string& music) {
+void HousePlaceholder::StartHouseBossBattle(int32_t number, const std::string& level, const std::string& music) {
     Director* d = director;
     if (d == nullptr) return;
     if (director::QuilDirector* campaign = director::QuilDirector::live(*d)) {
+        if (campaign->progression != nullptr) campaign->progression->house_boss_number_override = number;
         campaign->debug_launch = true;
         campaign->debug_level_ups = 4;
         campaign->use_winning_teams = true;
@@ -544,6 +545,9 @@ void HousePlaceholder::StartHouseTest() {
             p->house_boss_results[a] = {2, 2, 2};
         }
         p->resummon_bosses_unlocked = true;
+        // The kaiju is a coin toss of the presentation stream, so the house's own draws stay
+        // those of any fresh test house.
+        p->kaiju_choice = random_unit(thread_visual_random) < 0.5 ? "pyrophina" : "zaratana";
     }
     if (dialogue::Tutorial* guide = dialogue::campaign_guide(*d))
         for (const char* flag : {"house_pipe", "first_house_boss_initiated", "first_house_boss_tomorrow", "first_house_boss_begin",

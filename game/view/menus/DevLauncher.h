@@ -56,8 +56,9 @@ public:
     void StartCombatDebug(int32_t level_ups = 0, bool winning_team = false);
     // A house boss attacking the house: a party of four times levelled cats, or a team the save
     // kept, on the boss's own level (its reload keys keep to it) under the boss's theme. A level
-    // the data lacks leaves the launcher standing with a notice.
-    void StartHouseBossBattle(const std::string& level, const std::string& music);
+    // the data lacks leaves the launcher standing with a notice. The battle's backdrop shows the
+    // boss's `number` (0 to 8) whatever the save has beaten.
+    void StartHouseBossBattle(int32_t number, const std::string& level, const std::string& music);
     // The entries that leave the launcher for a test scene of their own.
     void OpenTestScene(const std::string& entry);
     // The real title screen: the application starts again without the launcher.

@@ -30,6 +30,15 @@
 #include "game/view/battlescene/CampaignBattle.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/menus/Menus.h"
+#include "tests/common/FakeInputDevices.h"
+#include "engine/CoreComponents/InputCore.h"
+#include "util/text/StringsDatabase.h"
+#include "engine/input/InputWorld.h"
+#include "engine/ComponentSystem/Events.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/menus/SwfCutscene.h"
+#include "game/view/menus/EndingSequence.h"
+#include "game/view/dialogue/NPCDialogController.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
@@ -52,6 +61,7 @@ struct ViewOfTheBattle : menus::GameDirectorView {
     Component* open_place(QuilDirector& d, Place place, Scene& scene, PlaceArgs args) override {
         if (place == Place::Battle) return GameDirectorView::open_place(d, place, scene, std::move(args));
         places.push_back(place);
+        if (place == Place::EndingSequence && open_ending) return GameDirectorView::open_place(d, place, scene, std::move(args));
         if (place == Place::LevelUp) level_ups.push_back(args.name);
         return nullptr;
     }
@@ -67,6 +77,8 @@ struct ViewOfTheBattle : menus::GameDirectorView {
     std::vector<std::string> level_ups;
     std::vector<std::string> cutscenes;
     bool map_put_away_for_cutscene = false;
+    // The ending sequence is opened as the game opens it, not only recorded.
+    bool open_ending = false;
 };
 
 // A begun campaign on a slot of its own with two cats on a run in the alley's chapter, its map
@@ -74,7 +86,9 @@ struct ViewOfTheBattle : menus::GameDirectorView {
 struct CampaignRun {
     // `notice_art`: the notices are drawn with the demo's art (a battle nobody sees has none);
     // `board_art`: so are the board and its fighters.
-    explicit CampaignRun(bool notice_art = false, bool board_art = false) : board_art_(board_art) {
+    // `ending_art`: the ending's dialogue and its popup are drawn too.
+    explicit CampaignRun(bool notice_art = false, bool board_art = false, bool ending_art = false)
+        : board_art_(board_art), ending_art_(ending_art) {
         ResourceManager::clear();
         reset_file_cache();
         resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
@@ -133,11 +147,15 @@ struct CampaignRun {
     Director engine;
     ViewOfTheBattle view;
     bool board_art_ = false;
+    bool ending_art_ = false;
     // The notices' art, and the board's when asked.
     art_shell::SymbolShell shell{[this] {
         std::vector<swf::SWF*> files{&art_shell::drawn_demo_swf("swfs/ui.swf"), &art_shell::drawn_demo_swf("swfs/menus.swf")};
         if (board_art_)
             for (const char* f : {"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"})
+                files.push_back(&art_shell::drawn_demo_swf(f));
+        if (ending_art_)
+            for (const char* f : {"swfs/dialogue.swf", "swfs/progression.swf", "swfs/prompts.swf"})
                 files.push_back(&art_shell::drawn_demo_swf(f));
         return files;
     }};
@@ -234,6 +252,83 @@ TEST(CampaignBattle, TheLastBossFallingFinishesTheBattleAndLeadsIntoTheEnding) {
     EXPECT_TRUE(run.view.level_ups.empty()) << "the ending offers a level-up";
     EXPECT_EQ(run.campaign->party.size(), 2u);
     EXPECT_TRUE(run.campaign->IsOnAdventure(true)) << "the run ends before its ending has played";
+}
+
+// A run played to its ending: the last boss falls, the first ending plays with the party, the
+// keeper's farewell is clicked through, the second ending, the credits (their popup closed) and
+// the last ending follow, and the run ends in success with the party taken home.
+TEST(CampaignBattle, TheLastBossFallingPlaysTheWholeEndingAndTakesThePartyHome) {
+    InputCore::reset_program_state();
+    FakeInputDevices devices;
+    CampaignRun run(true, true, true);
+    run.view.open_ending = true;
+    strings_database().clear();
+    for (const auto& table : ResourceManager::load_all_csv("data/text", ".csv", false))
+        if (table) strings_database().load_table(table->rows, "data/text");
+    strings_database().set_language("en");
+    run.engine.shared_scene->AddComponent<app::QuilControls>(run.engine.shared_scene->create_entity());
+    ASSERT_NE(TransitionScene::create_layer(run.engine), nullptr);
+    run.campaign->chapter_id = "rooftop";
+    run.campaign->node_kind = kNodeBoss;
+    const std::vector<int64_t> party = run.campaign->party;
+    const int32_t completed_before = run.campaign->progression->adventures_completed;
+    ASSERT_NE(run.campaign->EnterBattle("levels/alley/boss/CrowQueen/crowqueen.lvl", false, false), nullptr);
+    run.engine.update();
+    ASSERT_NE(run.level(), nullptr);
+    FixedStepper stepper(run.engine);
+    // A step of the game's loop: the fixed step, then the frame that plays the clips.
+    auto step = [&] {
+        stepper.step(1);
+        run.engine.unlocked_update(1.0 / 60.0);
+    };
+    auto click = [&] {
+        PlatformEvent down = input_test::mouse_button(1, true), up = input_test::mouse_button(1, false);
+        run.engine.DispatchEvent(events::OnSystemEvent, down);
+        step();
+        run.engine.DispatchEvent(events::OnSystemEvent, up);
+    };
+    auto find = [&](const char* name) -> Character* {
+        for (Character* c : scene_characters(*run.level()))
+            if (c->name == name && !c->dead) return c;
+        return nullptr;
+    };
+    for (int64_t i = 0; i < kStepLimit && run.view.transition_busy(*run.campaign); ++i) step();
+    for (Character* c : scene_characters(*run.level()))
+        if (c->name == "Crow" && !c->dead) c->Die(true, nullptr, false);
+    Character* queen = nullptr;
+    for (int64_t i = 0; i < kStepLimit && !(queen = find("CrowQueen")); ++i) step();
+    ASSERT_NE(queen, nullptr) << "the queen never came down";
+    queen->Die(true, nullptr, false);
+
+    // From her fall to the house, clicking whenever the keeper talks or a popup waits.
+    std::vector<std::string> played;
+    std::vector<bool> with_cats;
+    bool farewell = false;
+    for (int64_t i = 0; i < 20000 && std::count(run.view.places.begin(), run.view.places.end(), Place::House) == 0; ++i) {
+        for (Scene* sc : run.engine.scenes) {
+            if (sc->destroy_requested) continue;
+            if (auto* cut = static_cast<menus::SwfCutscene*>(sc->first_of_type(menus::SwfCutscene::kTypeId));
+                cut != nullptr && (played.empty() || played.back() != cut->name)) {
+                played.push_back(cut->name);
+                with_cats.push_back(cut->entity != nullptr && cut->entity->GetComponent<menus::CutsceneCatArt>() != nullptr);
+            }
+            if (sc->first_of_type(menus::BeaniesEndingSequence::kTypeId) != nullptr) farewell = true;
+        }
+        if (i % 20 == 19) click(); else step();
+    }
+    EXPECT_TRUE(farewell) << "the keeper's farewell was not played";
+    EXPECT_EQ(played, (std::vector<std::string>{"game_ending_1", "game_ending_2", "credits_2", "game_ending_3"}));
+    EXPECT_EQ(with_cats, (std::vector<bool>{true, true, false, true})) << "the endings show the party, the credits not";
+    EXPECT_EQ(run.view.places, (std::vector<Place>{Place::EndingSequence, Place::House})) << "the party never came home";
+    // The run is over and counted a success; the party came home from it.
+    EXPECT_FALSE(run.campaign->IsOnAdventure(true));
+    EXPECT_EQ(run.campaign->progression->adventures_completed, completed_before + 1);
+    for (int64_t id : party) {
+        const cats::CatData* cat = run.campaign->cat_database->GetCat(id);
+        ASSERT_NE(cat, nullptr);
+        EXPECT_NE(cat->flags & cats::cat_flags::kKept, 0u) << "a cat of the party did not come home from the run";
+    }
+    strings_database().clear();
 }
 
 TEST(CampaignBattle, ALevelNoBattleCanBeFoughtOnIsNamedAndLeadsBackToTheMap) {

@@ -558,7 +558,7 @@ TEST(DevLauncher, AHouseBossEntryFightsTheBossesLevelUnderItsThemeAndAMissingLev
     {
         Launcher l;
         ASSERT_NE(l.launcher, nullptr);
-        l.launcher->StartHouseBossBattle("levels/house_bosses/guillotina1.lvl", "guillotina");
+        l.launcher->StartHouseBossBattle(0, "levels/house_bosses/guillotina1.lvl", "guillotina");
         l.director->update();
         EXPECT_EQ(l.director->GetLiveScene("Battle"), nullptr);
         EXPECT_NE(l.director->GetLiveScene("Notice"), nullptr);
@@ -566,6 +566,47 @@ TEST(DevLauncher, AHouseBossEntryFightsTheBossesLevelUnderItsThemeAndAMissingLev
         const auto* music = static_cast<music::QuilsicController*>(
             l.director->shared_scene->first_of_type(music::QuilsicController::kTypeId));
         EXPECT_TRUE(music == nullptr || music->current_music.rfind("guillotina", 0) != 0);
+    }
+    swf::interpolate_movieclips = true;
+}
+
+// The battle's backdrop picks its house boss frame as its clip starts: a house boss entry's own
+// number, whatever the save has beaten; any other battle the number of house bosses beaten.
+TEST(DevLauncher, TheBattlesBackdropShowsTheEntrysHouseBossOrTheNumberBeaten) {
+    struct Case {
+        // A launcher button, or empty for the house boss number `number` started on the demo's
+        // one house boss level.
+        const char* entry;
+        int32_t number;
+        std::vector<std::string> beaten;
+        int32_t frame;
+    };
+    for (const Case& c : {Case{"houseboss6", 0, {}, 5}, Case{"", 0, {"guillotina_1", "guillotina_2"}, 0},
+                          Case{"", 8, {"guillotina_1"}, 8}, Case{"combatdebug", 0, {"guillotina_1", "guillotina_2"}, 2},
+                          Case{"combatdebug", 0, {}, 0}}) {
+        SCOPED_TRACE(std::string(c.entry) + " " + std::to_string(c.number) + " with " + std::to_string(c.beaten.size()) + " beaten");
+        Launcher l(Stored{}, {}, true);
+        ASSERT_NE(l.launcher, nullptr);
+        ASSERT_NE(l.campaign->progression, nullptr);
+        l.campaign->progression->beaten_house_bosses = c.beaten;
+        // What an earlier battle of the developer left behind is not this one's.
+        l.campaign->progression->house_boss_number_override = std::string(c.entry) == "combatdebug" ? -1 : 3;
+        if (*c.entry != 0) {
+            l.click(c.entry);
+        } else {
+            l.launcher->StartHouseBossBattle(c.number, "levels/house_bosses/pyrophinavszaratana.lvl", "kaiju");
+            l.director->update();
+        }
+        Scene* battle = l.director->GetLiveScene("Battle");
+        ASSERT_NE(battle, nullptr);
+        const auto* t = static_cast<battlescene::TacticsTest*>(battle->first_of_type(battlescene::TacticsTest::kTypeId));
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->background, nullptr);
+        for (int i = 0; i < 3; ++i) l.step();
+        auto* backdrop = dynamic_cast<swf::MovieClip*>(t->background->find_child("houseboss"));
+        ASSERT_NE(backdrop, nullptr);
+        EXPECT_EQ(backdrop->current_frame, c.frame);
+        EXPECT_FALSE(backdrop->playing()) << "it stays on its boss";
     }
     swf::interpolate_movieclips = true;
 }
@@ -1210,6 +1251,35 @@ TEST(DevLauncherSaves, TheHouseTestTheShopAndTheAdventureOpenWhatTheyName) {
             EXPECT_NE(opened != nullptr ? opened->first_of_type(debug::DebugMapUI::kTypeId) : nullptr, nullptr);
         }
     }
+}
+
+// The test house tosses a coin of the presentation stream for its kaiju: the stream's next draw
+// below one half gives Pyrophina, else Zaratana, and the rules stream is not touched for it.
+TEST(DevLauncherSaves, TheHouseTestsKaijuIsTheCoinTossOfThePresentationStream) {
+    int32_t pyrophina = 0;
+    constexpr int32_t kTosses = 6;
+    for (int32_t seed = 1; seed <= kTosses; ++seed) {
+        SCOPED_TRACE(seed);
+        DemoCatContent content;
+        Launcher l(Stored{}, {}, true);
+        ASSERT_NE(l.launcher, nullptr);
+        content::ContentErrors errors;
+        l.director->context.use_content(content::load_game_content(errors));
+        random_seed(l.director->visual_random, uint64_t(seed) * 7919u);
+        Random toss = l.director->visual_random;
+        const std::string expected = random_unit(toss) < 0.5 ? "pyrophina" : "zaratana";
+        {
+            auto work = l.director->use_streams();
+            l.click("housetest");
+        }
+        director::QuilDirector* campaign = director::QuilDirector::live(*l.director);
+        ASSERT_NE(campaign, nullptr);
+        ASSERT_NE(campaign->progression, nullptr);
+        EXPECT_EQ(campaign->progression->kaiju_choice, expected);
+        pyrophina += campaign->progression->kaiju_choice == "pyrophina" ? 1 : 0;
+    }
+    EXPECT_GT(pyrophina, 0);
+    EXPECT_LT(pyrophina, kTosses) << "the seeds chosen give both kaiju";
 }
 
 TEST(DevLauncherSaves, ContinuingIsOfferedOnlyOnASaveOnAnAdventure) {

@@ -9,6 +9,12 @@
 #include <vector>
 
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/ComponentSystem/PhaseList.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/renderer/DisplayObject.h"
+#include "game/view/dialogue/ParentReferenceRenderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
@@ -137,6 +143,30 @@ TEST(EndingSequence, TheFarewellThenTheEndingsAndTheCreditsPlayInTurnAndTheLastO
         EXPECT_EQ(popups, std::vector<std::string>{"credits_2"}) << "one popup, over the credits";
         EXPECT_EQ(w.playing(), nullptr) << "the last ending does not end";
     }
+}
+
+// The lab's mirror asks, from its own first frame, to show the keeper standing beside it: its
+// glass is drawn from the keeper's clip, found from the mirror's parent.
+TEST(EndingSequence, TheLabsMirrorShowsTheKeeperBesideIt) {
+    EndingWorld w;
+    ASSERT_NE(w.campaign->OpenPlace(director::Place::EndingSequence), nullptr);
+    BeaniesEndingSequence* ending = w.sequence();
+    ASSERT_NE(ending, nullptr);
+    ASSERT_NE(ending->dialogue, nullptr);
+    w.fixed(2);
+    // The stand-in is put in place as the scene is about to be drawn (this world draws nothing).
+    ending->owning_scene()->run_phase(kPrerender);
+    Renderer* shown = ending->dialogue->renderer;
+    ASSERT_NE(shown, nullptr);
+    auto* mirror = dynamic_cast<swf::MovieClip*>(shown->find_child("mirror"));
+    auto* keeper = shown->find_child("character");
+    ASSERT_NE(mirror, nullptr);
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_NE(ending->dialogue->entity->GetComponent<dialogue::ReplaceWithParentReferenceRenderer>(), nullptr)
+        << "the mirror's script was not answered";
+    auto* glass = dynamic_cast<swf::ReferenceRenderer*>(mirror->findChild("glass"));
+    ASSERT_NE(glass, nullptr) << "the glass is not drawn from elsewhere";
+    EXPECT_EQ(glass->liveTarget(), keeper);
 }
 
 TEST(EndingSequence, OnlyOneSecondEndingIsMadeHoweverManyStepsItsFadeTakes) {
