@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/ComponentSystem/ContentDatabase.h"
@@ -38,7 +39,7 @@ std::shared_ptr<CharacterContent> CharacterContent::load(ContentErrors& errors) 
     WorkTable work;
     merge_content_folder("data/characters", "Object", work, errors);
     c->characters = expand_variants(work, "Character", "data/characters", errors);
-    for (auto& [name, file] : work.origins) c->origins.insert_or_assign(name, file);
+    c->origins = std::move(work.origins);
     // A passive that names no passive or status class is a typo: named here by file and entry,
     // and in battle warned of and left out.
     for (const RukObject& d : c->characters.children)
