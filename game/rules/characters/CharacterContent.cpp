@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/ComponentSystem/ContentDatabase.h"
@@ -38,15 +39,17 @@ std::shared_ptr<CharacterContent> CharacterContent::load(ContentErrors& errors) 
     WorkTable work;
     merge_content_folder("data/characters", "Object", work, errors);
     c->characters = expand_variants(work, "Character", "data/characters", errors);
-    for (auto& [name, file] : work.origins) c->origins.insert_or_assign(name, file);
+    c->origins = std::move(work.origins);
     // A passive that names no passive or status class is a typo: named here by file and entry,
     // and in battle warned of and left out.
-    for (const RukObject& d : c->characters.children)
-        for (const RukObject& p : d.child("passives").children)
-            if (d.child("passives").type == RukObject::Type::Object &&
-                passives::find_attach_target(p.name).kind == passives::AttachTarget::None)
+    for (const RukObject& d : c->characters.children) {
+        const RukObject& passive_list = d.child("passives");
+        if (passive_list.type != RukObject::Type::Object) continue;
+        for (const RukObject& p : passive_list.children)
+            if (passives::find_attach_target(p.name).kind == passives::AttachTarget::None)
                 errors.add(content_source_of(c->file_of(d.name)), d.name + ".passives." + p.name,
                            "no passive or status class named \"" + p.name + "\"");
+    }
     // So is a brain no class answers to: the character would stand through every turn.
     for (const RukObject& d : c->characters.children)
         for (const char* key : {"ai", "ai_if_spawned_as_enemy"}) {

@@ -80,7 +80,7 @@ std::shared_ptr<SpawnContent> SpawnContent::load(const RukObject& items, Content
     // An event no screen could show is named and left out here, not found broken at its node.
     events::check_event_table(events, errors);
     merge_content_folder("data/shops", "Shop", shops, errors);
-    c->event_files = events.origins;
+    c->event_files = std::move(events.origins);
     c->events = std::move(events.table);
     c->shops = std::move(shops.table);
 

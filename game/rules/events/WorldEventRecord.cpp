@@ -1,6 +1,8 @@
 #include "game/rules/events/WorldEventRecord.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
 
 #include "game/rules/content/ContentLoading.h"
@@ -25,6 +27,37 @@ std::string quoted(const RukObject& node) {
 bool is_known_stat(std::string_view stat) {
     if (stat == "coins" || stat == "quest" || stat == "none") return true;
     return std::find(std::begin(kOptionStats), std::end(kOptionStats), stat) != std::end(kOptionStats);
+}
+
+// The keys of an option the load checks, found in one walk over its children (most of them are
+// missing, and a lookup hashes its key): the last of a repeated key, as a lookup finds it.
+enum OptionKey : size_t {
+    kStat,
+    kStatMin,
+    kStatMax,
+    kProbabilityReferenceMin,
+    kProbabilityReferenceMax,
+    kProbabilityMin,
+    kProbabilityMax,
+    kFixedChance,
+    kCopyResults,
+    kOptionKeyCount
+};
+constexpr std::array<std::string_view, kOptionKeyCount> kOptionKeyNames = {
+    "stat",          "stat_min",        "stat_max",     "probability_reference_min", "probability_reference_max",
+    "probability_min", "probability_max", "fixed_chance", "copy_results"};
+
+std::array<const RukObject*, kOptionKeyCount> checked_option_keys(const RukObject& option) {
+    std::array<const RukObject*, kOptionKeyCount> found;
+    found.fill(&RukObject::shared_null);
+    if (option.type != RukObject::Type::Object) return found;
+    for (const RukObject& c : option.children)
+        for (size_t k = 0; k < kOptionKeyCount; ++k)
+            if (c.name == kOptionKeyNames[k]) {
+                found[k] = &c;
+                break;
+            }
+    return found;
 }
 
 }  // namespace
@@ -93,10 +126,16 @@ void check_event_table(WorkTable& events, ContentErrors& errors) {
     std::vector<RukObject> kept;
     kept.reserve(table.children.size());
     for (RukObject& event : table.children) {
-        const std::string name = event.name;
-        const ContentSource source = content_source_of(events.file_of(name, "data/events"));
-        auto refuse = [&](const std::string& why) { errors.add(source, name, "event \"" + name + "\" " + why + "; it is left out"); };
-        auto warn = [&](const std::string& key, const std::string& why) { errors.add(source, name + "." + key, why); };
+        const std::string& name = event.name;
+        // The file, and the layers that hold it, are asked only for a message: most events have
+        // nothing to say.
+        std::optional<ContentSource> source_found;
+        auto source = [&]() -> const ContentSource& {
+            if (!source_found) source_found = content_source_of(events.file_of(name, "data/events"));
+            return *source_found;
+        };
+        auto refuse = [&](const std::string& why) { errors.add(source(), name, "event \"" + name + "\" " + why + "; it is left out"); };
+        auto warn = [&](const std::string& key, const std::string& why) { errors.add(source(), name + "." + key, why); };
         if (event.type != RukObject::Type::Object) {
             refuse("is not an object");
             continue;
@@ -124,22 +163,22 @@ void check_event_table(WorkTable& events, ContentErrors& errors) {
                 refused = true;
                 break;
             }
-            const std::string at = "main.options." + option.name;
-            const RukObject& stat = option.child("stat");
+            auto at = [&] { return "main.options." + option.name; };
+            const std::array<const RukObject*, kOptionKeyCount> key = checked_option_keys(option);
+            const RukObject& stat = *key[kStat];
             if (stat.exists() && (stat.type != RukObject::Type::String || !is_known_stat(stat.string_value)))
-                warn(at + ".stat", "\"" + quoted(stat) + "\" is no stat an option rolls against; it rolls as \"none\"");
-            for (const char* key : {"stat_min", "stat_max", "probability_reference_min", "probability_reference_max",
-                                    "probability_min", "probability_max"})
-                if (const RukObject& n = option.child(key); n.exists() && n.type != RukObject::Type::Number)
-                    warn(at + "." + key, "is not a number; the default is used");
-            if (const RukObject& c = option.child("fixed_chance"); c.exists() && c.get_percent_or(-2.0) == -2.0)
-                warn(at + ".fixed_chance", "is neither a number nor a percent; the option has no fixed chance");
-            if (const RukObject& c = option.child("copy_results"); c.exists())
+                warn(at() + ".stat", "\"" + quoted(stat) + "\" is no stat an option rolls against; it rolls as \"none\"");
+            for (size_t k = kStatMin; k <= kProbabilityMax; ++k)
+                if (const RukObject& n = *key[k]; n.exists() && n.type != RukObject::Type::Number)
+                    warn(at() + "." + std::string(kOptionKeyNames[k]), "is not a number; the default is used");
+            if (const RukObject& c = *key[kFixedChance]; c.exists() && c.get_percent_or(-2.0) == -2.0)
+                warn(at() + ".fixed_chance", "is neither a number nor a percent; the option has no fixed chance");
+            if (const RukObject& c = *key[kCopyResults]; c.exists())
                 if (c.type != RukObject::Type::String || !options.child(c.string_value).exists() || c.string_value == option.name)
-                    warn(at + ".copy_results", "names no other option of this event; nothing is copied");
+                    warn(at() + ".copy_results", "names no other option of this event; nothing is copied");
             if (stat.type == RukObject::Type::String && stat.string_value == "coins" &&
-                option.child("stat_min").get_int_or(0) > option.child("stat_max").get_int_or(INT32_MAX))
-                warn(at + ".stat_min", "is above stat_max; the cost is stat_min");
+                key[kStatMin]->get_int_or(0) > key[kStatMax]->get_int_or(INT32_MAX))
+                warn(at() + ".stat_min", "is above stat_max; the cost is stat_min");
         }
         if (refused) continue;
         if (const RukObject& choice = intro.child("cat_choice"); choice.exists()) {

@@ -130,6 +130,38 @@ TEST(WorldEventData, TheLoadRefusesBrokenEventsByFileAndEntryAndWarnsOfDefaults)
     EXPECT_EQ(errors.messages().size(), 9u) << all;
 }
 
+// Each event's messages name its own file, whichever events before it had something to say; one
+// with no file known is named by the folder. A key an option gives twice is checked as its last.
+TEST(WorldEventData, EachEventsMessagesNameItsOwnFile) {
+    content::WorkTable table;
+    table.table = parse_ruk(
+        "QuietA { main { options { a { stat dex } } } }"
+        " Broken { main [1] }"
+        " QuietB { main { options { a { stat dex } } } }"
+        " Warned { main { options { a { stat luck } b { stat dex stat_max many }"
+        " c { stat_min 3 stat_min low } d { stat_max many stat_max 5 } } } }"
+        " Unfiled { main { prompt P } }");
+    table.origins["QuietA"] = "data/events/one.ruk";
+    table.origins["Broken"] = "data/events/one.ruk";
+    table.origins["QuietB"] = "data/events/two.ruk";
+    table.origins["Warned"] = "data/events/three.ruk";
+    content::ContentErrors errors;
+    check_event_table(table, errors);
+    const std::vector<std::string> expected = {
+        "data/events/one.ruk: key \"Broken\": event \"Broken\" has a \"main\" that is not an object; it is left out",
+        "data/events/three.ruk: key \"Warned.main.options.a.stat\": \"luck\" is no stat an option rolls against",
+        "data/events/three.ruk: key \"Warned.main.options.b.stat_max\": is not a number; the default is used",
+        "data/events/three.ruk: key \"Warned.main.options.c.stat_min\": is not a number; the default is used",
+        "data/events: key \"Unfiled\": event \"Unfiled\" has no options to offer (main.options) and no main.goto",
+    };
+    ASSERT_EQ(errors.messages().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(errors.messages()[i].rfind(expected[i], 0), 0u) << errors.messages()[i];
+    std::vector<std::string> kept;
+    for (const RukObject& e : table.table) kept.push_back(e.name);
+    EXPECT_EQ(kept, (std::vector<std::string>{"QuietA", "QuietB", "Warned"}));
+}
+
 struct SubjectFixture : ::testing::Test {
     InstalledContent content;
     std::vector<cats::CatData> cats = std::vector<cats::CatData>(4);
