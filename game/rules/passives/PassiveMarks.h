@@ -80,6 +80,9 @@ Character* ridden_mount(const Character& rider);
 // The first cat that brought its owner down to 1 health or less.
 class Dybbuk1HPTracker : public DeriveComponentWithBoilerplate<Dybbuk1HPTracker, Passive, 808> {
 public:
+    // Once the owner is at 1 health or less, remembers the first of the hit's striker, its credited
+    // killer and its secondary source that has cat data, unless one is remembered already.
+    void OnReceivedDamageReport(const DamageReport& report) override;
     PooledHandle<Character> tracked;
 };
 

@@ -85,7 +85,6 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"DisplayBuddyCatOnSpawn", Why::ActsInItsPhase, "game/rules/passives/enemies/PartnerPassives.cpp"},
     {"DisplayDangerAOE", Why::ActsInItsPhase, "game/rules/passives/looks/ReactionAnimations.cpp"},
     {"DurabilityTransform", Why::ActsInItsPhase, "game/rules/passives/defence/ArmourPassives.cpp"},
-    {"Dybbuk1HPTracker", Why::ReadBy, "game/rules/abilities/AIWeights.cpp"},
     {"EliteParticle", Why::ActsInItsPhase, "game/rules/passives/looks/CharacterLights.cpp"},
     {"EliteFlatTint", Why::ActsInItsPhase, "game/rules/passives/looks/EliteTints.cpp"},
     {"EliteTint", Why::ActsInItsPhase, "game/rules/passives/looks/EliteTints.cpp"},
