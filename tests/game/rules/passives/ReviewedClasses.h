@@ -77,7 +77,6 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"CopyPassiveSlot", Why::ReadBy, "game/view/battlescene/CampaignBattle.cpp"},
     {"DemonicGlyphFrames", Why::ActsInItsPhase, "game/rules/passives/bosses/DemonicGlyphStealer.cpp"},
     {"DeadAltAbility", Why::ActsInItsPhase, "game/rules/passives/abilities/DeadAbilities.cpp"},
-    {"DiceBehavior", Why::ReadBy, "game/rules/ai/Brains.cpp"},
     {"DicerArt", Why::ReadBy, "game/rules/ai/Brains.cpp"},
     {"DieWhenOnlyGolemsLeft", Why::ActsInItsPhase, "game/rules/passives/enemies/DeathRules.cpp"},
     {"DigestDeadBodies", Why::ActsInItsPhase, "game/rules/passives/enemies/ActionRequests.cpp"},
