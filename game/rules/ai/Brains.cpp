@@ -169,8 +169,8 @@ TurnAction DicerBrain::ChooseAction() {
             if (absorb_ability && absorb_ability->CanCast(false)) {
                 if (partner && partner->grid_object && partner->grid_object->is_on_grid()) {
                     if (die) {
-                        dice_index = die->face + 1;
-                        if (art) art->face = die->face;
+                        dice_index = die->face() + 1;
+                        if (art) art->face = die->face();
                         die->absorbed = true;
                     }
                     return dicer_cast_of(absorb_ability, partner->position(), owner->GetFacingTowards(partner->position()));

@@ -31,12 +31,28 @@ public:
     bool has_buddy = false;
 };
 
-// The die of a dicer: the face it shows (0 to 5) and whether the dicer has taken it back.
+// The die of a dicer, a battle object. Its stack count is the face it shows (0 to its size - 1).
+// Data: "dice_size" (required), "knockback_damage" (5).
 class DiceBehavior : public DeriveComponentWithBoilerplate<DiceBehavior, Passive, 732> {
 public:
+    // Reads its size and rolls its first face.
+    void OnInit() override;
+    // A physical blow sends the die far and makes it hit hard what it flies into. An AI's preview
+    // of such a blow weighs the face: a low one is good for the striker's side, a high one bad.
+    // A real blow that hurts it plays its rolling hit.
+    void OnReceivedDamage(DamageInstance& hit, bool speculative) override;
+    // Its roll is over once the battle is idle.
+    void OnIdleUpkeep() override { rolling = false; }
     // Filed in the prerender list, where the view shows the face; the rules have nothing to do there.
     void prerender() override {}
-    int32_t face = 0;
+    // The die's "roll" script: a new face, drawn as the first one was, and the roll is over.
+    void Roll();
+    // The die's "begin_rolling" script.
+    void BeginRolling() { rolling = true; }
+    int32_t face() const { return stacks; }
+    int32_t dice_size = 0;
+    bool rolling = false;
+    // The dicer has taken it back.
     bool absorbed = false;
 };
 
@@ -80,6 +96,9 @@ Character* ridden_mount(const Character& rider);
 // The first cat that brought its owner down to 1 health or less.
 class Dybbuk1HPTracker : public DeriveComponentWithBoilerplate<Dybbuk1HPTracker, Passive, 808> {
 public:
+    // Once the owner is at 1 health or less, remembers the first of the hit's striker, its credited
+    // killer and its secondary source that has cat data, unless one is remembered already.
+    void OnReceivedDamageReport(const DamageReport& report) override;
     PooledHandle<Character> tracked;
 };
 

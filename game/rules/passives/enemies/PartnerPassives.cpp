@@ -15,6 +15,7 @@
 #include "game/rules/characters/BuddyCatDisplayBubble.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/damage/DamageModifiers.h"
 #include "game/rules/statuses/ApplyStatus.h"
 #include "game/rules/passives/PassiveByName.h"
@@ -304,5 +305,16 @@ void UpgradeNextMinion<Derived, Id, Elite>::OnPreSpawnCharacter(std::string& cha
 }
 template class UpgradeNextMinion<ChampionUpgradeNextMinion, class_id::ChampionUpgradeNextMinion, false>;
 template class UpgradeNextMinion<EliteUpgradeNextMinion, class_id::EliteUpgradeNextMinion, true>;
+
+void Dybbuk1HPTracker::OnReceivedDamageReport(const DamageReport& report) {
+    if (!owner || owner->health > 1 || tracked.get() || !report.damage) return;
+    const DamageInstance& hit = *report.damage;
+    for (Character* c : {apply_detail::character_of(hit.source), hit.kill_credit, apply_detail::character_of(hit.hit_visual)}) {
+        if (c && c->has_cat_data) {
+            tracked = PooledHandle<Character>(c);
+            return;
+        }
+    }
+}
 
 }  // namespace brennic::passives

@@ -17,6 +17,7 @@
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/forms/FormChanger.h"
+#include "game/rules/passives/PassiveMarks.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -390,6 +391,48 @@ void AsteroidKnockbackBounce::OnKnockbackEndLate(const KnockbackRecord& entry) {
     }
     if (closed) v = iVec2D{0, 0} - v;
     body->knockback = {v.x * stacks, v.y * stacks};
+}
+
+void DiceBehavior::OnInit() {
+    dice_size = data ? data->child("dice_size").get_int_or(0) : 0;
+    Roll();
+}
+
+void DiceBehavior::Roll() {
+    // A die without a size (its data's mistake) keeps the face it was given.
+    if (dice_size > 0) stacks = random_index(dice_size, thread_random);
+    rolling = false;
+}
+
+void DiceBehavior::OnReceivedDamage(DamageInstance& hit, bool speculative) {
+    if (!owner) return;
+    if (hit.type == damage_type::physical || hit.type == damage_type::physical_spell) {
+        hit.knockback = 10;
+        int32_t& collision = owner->knockback.damage_override;
+        collision = data ? data->child("knockback_damage").get_int_or(5) : 5;
+        for (uint32_t i = 0; i < hit.effects.size(); ++i)
+            if (hit.effects[i].is("BonusKnockbackDamage")) collision += hit.effects[i].stacks;
+        if (speculative) {
+            hit.amount = 0;
+            hit.effects.count = 0;
+            hit.elements = ElementList();
+            Character* striker = hit.source ? hit.source->character : nullptr;
+            if (striker && (striker->IsAlly(owner) || striker->IsEnemy(owner))) {
+                // For the striker's own side a low face is the good roll; for its foes the high one.
+                const bool good = (stacks < dice_size / 2) == striker->IsAlly(owner);
+                if (good) {
+                    if (!hit.HasEffect("GenericBuff")) hit.AddEffect("GenericBuff", 100, 1.0, false);
+                    collision = 10;
+                    hit.additive_value = 999999.0;
+                } else {
+                    hit.knockback = 0;
+                    hit.AddEffect("GenericDebuff", 100, 1.0, false);
+                    hit.additive_value = -999999.0;
+                }
+            }
+        }
+    }
+    if (!speculative && !object_harmless(hit.type) && hit.amount > 0) hit.hit_animation_alt = "roll";
 }
 
 }  // namespace brennic::passives

@@ -55,6 +55,30 @@ TEST(Auras, ShapesAndAdmissionDecideWhoTheyReach) {
     }
 }
 
+// Each stat-lowering aura on B takes its stacks off its own stat of A, next to B, and leaves the
+// others as they were.
+TEST(Auras, EachStatDownAuraLowersItsOwnStatOnly) {
+    struct Row {
+        const char* aura;
+        int stat;
+    };
+    const Row rows[] = {
+        {"StrDownAura 2", Character::kStr},
+        {"DexDownAura 2", Character::kDex},
+        {"SpdDownAura 2", Character::kSpd},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.aura);
+        AuraFight t;
+        t.a->recompute_stats(nullptr, true);
+        const auto before = t.a->stats;
+        ASSERT_NE(t.give(t.b, row.aura), nullptr);
+        t.a->recompute_stats(nullptr, true);
+        for (int k : {Character::kStr, Character::kDex, Character::kSpd})
+            EXPECT_EQ(t.a->stats[k], before[k] - (k == row.stat ? 2 : 0)) << "stat " << k;
+    }
+}
+
 TEST(Auras, AnAuraFollowsItsOwnersMovesAndStopsWithItsDeath) {
     AuraFight t;
     t.give(t.b, "StrDownAura 2");

@@ -1,6 +1,11 @@
 // Rules of a character's end on the ability board, raised by blows through the damage pipeline.
 #include "game/rules/passives/enemies/SurvivalRules.h"
+
+#include <algorithm>
+#include <string>
+
 #include "game/rules/battlefield/DetatchedCombatEffect.h"
+#include "game/rules/passives/PassiveMarks.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace survival_rules_test {
@@ -313,6 +318,66 @@ TEST(TormentorHeal, ASpawnTakesItsSpawnersHealthOnceAsItStarts) {
         EXPECT_EQ(m->health, spawned ? 27 : 15);
         m->recompute_stats(nullptr, false);
         EXPECT_EQ(m->max_health, spawned ? 32 : 20) << "kept through a recompute";
+    }
+}
+
+// The possessed owner O (20 health) remembers the first cat that brings it to 1 health or less,
+// through the damage pipeline's report: the striker, else the credited killer, else the secondary
+// source, whichever has cat data first; a character without cat data is passed over.
+TEST(Dybbuk1HPTracker, RemembersTheFirstCatThatBringsTheOwnerTo1Health) {
+    struct Case {
+        const char* what;
+        int first_blow;       // leaves O at 20 minus this
+        bool striker_is_cat;  // the striker has cat data
+        bool credit;          // the hit credits the second cat as a killer
+        bool visual;          // the hit's secondary source is the third cat
+        const char* remembered;  // "" none
+    };
+    const Case cases[] = {
+        {"a blow to 1 health", 19, true, false, false, "S"},
+        {"a blow below 1, the owner survives by nothing", 25, true, false, false, "S"},
+        {"a blow that leaves 2 health", 18, true, false, false, ""},
+        {"a striker without cat data, a credited cat", 19, false, true, false, "K"},
+        {"a striker without cat data, a secondary source", 19, false, false, true, "V"},
+        {"credited and secondary: the credited first", 19, false, true, true, "K"},
+        {"no cat among them", 19, false, false, false, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b;
+        Character* o = b.cat("O", {5, 5}, 2);
+        Character* s = b.cat("S", {4, 5}, 1);
+        Character* killer = b.cat("K", {6, 5}, 1);
+        Character* v = b.cat("V", {5, 6}, 1);
+        s->has_cat_data = k.striker_is_cat;
+        killer->has_cat_data = true;
+        v->has_cat_data = true;
+        o->has_cat_data = false;
+        auto* tracker = static_cast<Dybbuk1HPTracker*>(b.attach("Dybbuk1HPTracker", o));
+        ASSERT_NE(tracker, nullptr);
+        b.frame();
+        // Keeps O alive whatever the blow, so the tracker hears a report of a hit that leaves it
+        // at or under 1 health without its dying.
+        ASSERT_NE(b.attach("SurviveAt1HP", o), nullptr);
+        b.frame();
+        DamageInstance d;
+        d.amount = k.first_blow;
+        d.type = damage_type::physical;
+        d.source = s->grid_object;
+        d.kill_credit = k.credit ? killer : nullptr;
+        d.hit_visual = k.visual ? v->grid_object : nullptr;
+        d.id = DamageInstance::NextID();
+        o->ReceiveDamage(d);
+        const Character* got = tracker->tracked.get();
+        EXPECT_EQ(got ? got->name : std::string(), k.remembered);
+        // A second blow by another cat once O is low: the first stays remembered (or, with none
+        // remembered yet, the new one is).
+        Character* late = b.cat("L", {4, 4}, 1);
+        late->has_cat_data = true;
+        o->health = std::min(o->health, 1);
+        b.hit(o, 1, late);
+        got = tracker->tracked.get();
+        EXPECT_EQ(got ? got->name : std::string(), *k.remembered ? k.remembered : "L");
     }
 }
 

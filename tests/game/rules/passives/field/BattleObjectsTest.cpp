@@ -12,6 +12,7 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/passives/field/BattleObjects.h"
+#include "game/rules/passives/PassiveMarks.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/OneCastBrain.h"
 #include "tests/game/rules/passives/movement/PushYard.h"
@@ -257,6 +258,90 @@ TEST(SlotMachineRollPool, ABlowOfAnAbilitySpinsItIntoACastFromItsPool) {
         }
         EXPECT_EQ(w.x->health, k.x_health);
     }
+}
+
+// A die of six faces D at (2, 3), beside the striker A; what an AI's preview of A's blow on it
+// weighs: for a die of A's side a low face (0 to 2) is the good roll, a high one the bad; for a
+// die of A's foes the other way round.
+TEST(DiceBehavior, APreviewOfABlowWeighsTheFaceForTheStrikersSide) {
+    struct Case {
+        const char* what;
+        bool die_on_strikers_side;
+        int32_t face;
+        bool good;
+    };
+    const Case cases[] = {
+        {"own die, low face", true, 0, true},
+        {"own die, the highest low face", true, 2, true},
+        {"own die, high face", true, 3, false},
+        {"foe's die, low face", false, 1, false},
+        {"foe's die, high face", false, 5, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Objects w;
+        Character* d = w.object("DiceBehavior", "{ dice_size 6 }", {2, 3});
+        d->faction = d->native_faction = d->base_faction = k.die_on_strikers_side ? w.a->faction : int16_t{2};
+        auto* die = d->GetComponent<brennic::passives::DiceBehavior>();
+        ASSERT_NE(die, nullptr);
+        die->stacks = k.face;
+        DamageInstance blow = w.blow(3);
+        blow.AddEffect("Poison", 2, 1.0, false);
+        const std::vector<brennic::characters::SpeculatedHit> seen = d->SpeculateDamage(blow, true, false);
+        ASSERT_FALSE(seen.empty());
+        const brennic::characters::SpeculatedHit& h = seen.front();
+        EXPECT_EQ(h.amount, 0.0) << "a preview of a die takes no damage";
+        EXPECT_EQ(h.additive_value, k.good ? 999999.0 : -999999.0);
+        if (k.good) {
+            EXPECT_GT(h.buff_value, 0.0);
+            EXPECT_EQ(h.knockback_x, 10) << "flies far";
+        } else {
+            EXPECT_GT(h.debuff_value, 0.0);
+            EXPECT_EQ(h.knockback_x, 0) << "goes nowhere";
+        }
+        EXPECT_EQ(d->health, 20) << "a preview leaves the die as it was";
+    }
+}
+
+// A real physical blow sends a die far along the blow and makes it hit hard where it lands; a
+// spell hit does neither. Its face is drawn as it arrives, one of its size's.
+TEST(DiceBehavior, ARealPhysicalBlowSendsItFarAndItsFaceIsOneOfItsSize) {
+    for (int size : {1, 2, 6}) {
+        Objects w;
+        Character* d = w.object("DiceBehavior", "{ dice_size " + std::to_string(size) + " }", {2, 3});
+        auto* die = d->GetComponent<brennic::passives::DiceBehavior>();
+        ASSERT_NE(die, nullptr);
+        EXPECT_GE(die->face(), 0);
+        EXPECT_LT(die->face(), size);
+    }
+    // The push the blow leaves on the die and the damage it does where it lands; a blow with 2
+    // stacks of "BonusKnockbackDamage" adds them.
+    struct Case {
+        const char* what;
+        int32_t type;
+        int bonus;
+        std::string push;
+        int collision;
+    };
+    const Case cases[] = {
+        {"a physical blow", damage_type::physical, 0, "10,0", 5},
+        {"a physical spell with bonus knockback damage", damage_type::physical_spell, 2, "10,0", 7},
+        {"a spell", damage_type::spell, 0, "0,0", -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Objects w;
+        Character* d = w.object("DiceBehavior", "{ dice_size 6 }", {4, 3});
+        DamageInstance blow = w.blow(1, k.type);
+        if (k.bonus) blow.AddEffect("BonusKnockbackDamage", k.bonus, 1.0, false);
+        d->ReceiveDamage(blow);
+        EXPECT_EQ(vec(d->grid_object->knockback), k.push);
+        EXPECT_EQ(d->knockback.damage_override, k.collision);
+    }
+    Objects w;
+    Character* d = w.object("DiceBehavior", "{ dice_size 6 knockback_damage 3 }", {4, 3});
+    d->ReceiveDamage(w.blow(1));
+    EXPECT_EQ(d->knockback.damage_override, 3) << "the data's damage";
 }
 
 // The asteroid O (a bounce of 2) is pushed a cell to the right from `from` into what the row puts

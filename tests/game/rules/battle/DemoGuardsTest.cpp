@@ -1,0 +1,226 @@
+// What the demo's own data makes its fighters do beyond their blows: the mage's spells reach
+// farther, the beetle knows no fear and snaps at a cat walking past it, a crow heals the birds
+// that end their turn beside it, and the rat king hisses his rage once his court is gone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/rules/passives/PassiveByName.h"
+#include "game/rules/statuses/StatusApply.h"
+#include "tests/game/rules/battle/DemoBattle.h"
+
+using namespace brennic::characters;
+
+namespace brennic::demo_battle {
+namespace {
+
+Ability* spell_named(Character* c, const std::string& name) {
+    for (Ability* a : c->spells)
+        if (a && a->name == name) return a;
+    return nullptr;
+}
+
+DamageInstance blow_from(Character* from, int32_t amount) {
+    DamageInstance d;
+    d.amount = amount;
+    d.type = damage_type::physical;
+    d.cant_miss = true;
+    d.piercing = true;
+    d.source = from ? from->grid_object : nullptr;
+    d.id = DamageInstance::NextID();
+    return d;
+}
+
+TEST(DemoGuards, TheMagesSpellsReachOneCellFartherAndOnlyTheMages) {
+    PassivesByName installed;
+    DemoBattle b({.level = "blank"});
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    b.step();
+    Character* mage = b.find("Marigold");
+    Character* fighter = b.find("Bramble");
+    Character* other = b.find("Pickle");
+    ASSERT_NE(mage, nullptr);
+    ASSERT_NE(fighter, nullptr);
+    ASSERT_NE(other, nullptr);
+    struct Row {
+        Character* cat;
+        const char* spell;
+        int32_t max_range;
+    };
+    // Their data: Fireball 4, Mend 3, Rekindle 2; Slash and Scratch 1.
+    const Row rows[] = {
+        {mage, "Fireball", 5},
+        {mage, "Mend", 4},
+        {mage, "Rekindle", 3},
+        {fighter, "Slash", 1},
+        {other, "Scratch", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.spell);
+        Ability* a = spell_named(r.cat, r.spell);
+        ASSERT_NE(a, nullptr);
+        a->RefreshIfStale();
+        EXPECT_EQ(a->target_info.max_range, r.max_range);
+    }
+    // The mage throws a fireball at a cell five cells away on the open board, and not six.
+    mage->grid_object->Move({0, 9}, true, true);
+    Ability* fireball = spell_named(mage, "Fireball");
+    fireball->RefreshIfStale();
+    const std::vector<iVec2D> cells = fireball->TargetTilesFrom(mage->position());
+    EXPECT_NE(std::find(cells.begin(), cells.end(), iVec2D{5, 9}), cells.end());
+    EXPECT_EQ(std::find(cells.begin(), cells.end(), iVec2D{6, 9}), cells.end());
+}
+
+TEST(DemoGuards, TheBeetleKnowsNoFearWhereARatIsFrightened) {
+    PassivesByName installed;
+    DemoBattle b({.level = "blank"});
+    b.step();
+    Character* beetle = spawn_near(b, "Beetle", {5, 2});
+    Character* rat = b.find("Rat(8,5)");
+    Character* cat = b.find("Pickle");
+    ASSERT_NE(beetle, nullptr);
+    ASSERT_NE(rat, nullptr);
+    ASSERT_NE(cat, nullptr);
+    b.step();
+    apply_status("Fear", beetle, 1, nullptr, cat, nullptr, false, true);
+    apply_status("Fear", rat, 1, nullptr, cat, nullptr, false, true);
+    EXPECT_EQ(beetle->status_stacks("Fear"), 0);
+    EXPECT_GT(rat->status_stacks("Fear"), 0) << "the rat has no such shell";
+    apply_status("Freeze", beetle, 1, nullptr, cat, nullptr, false, true);
+    EXPECT_GT(beetle->status_stacks("Freeze"), 0) << "only fear is shrugged off";
+}
+
+// A cat walks along a row that passes beside the beetle: it is bitten on the first cell next to
+// the beetle and stops there, short of where it meant to go.
+TEST(DemoGuards, TheBeetleSnapsAtACatWalkingPastAndStopsIt) {
+    PassivesByName installed;
+    DemoBattle b({.level = "blank"});
+    b.step();
+    Character* cat = b.find("Pickle");
+    ASSERT_NE(cat, nullptr);
+    cat->grid_object->Move({1, 1}, true, true);
+    Character* beetle = spawn_near(b, "Beetle", {3, 0});
+    ASSERT_NE(beetle, nullptr);
+    ASSERT_EQ(beetle->position(), (iVec2D{3, 0}));
+    ASSERT_TRUE(b.run_until([&] { return beetle->started && b.control->battle_began; }, 600));
+    Ability* move = cat->basic_move;
+    ASSERT_NE(move, nullptr);
+    move->RefreshIfStale();
+    const iVec2D goal{4, 1};
+    const std::vector<iVec2D> reach = move->TargetTiles();
+    ASSERT_NE(std::find(reach.begin(), reach.end(), goal), reach.end()) << "the walk is within the cat's reach";
+    const int32_t health = cat->health;
+    cat->move_points = std::max(cat->move_points, 4);
+    cat->DoAction(TurnAction::use_ability(move, goal, cat->GetFacingTowards(goal), cat));
+    b.step(240);
+    EXPECT_NE(cat->position(), (iVec2D{1, 1})) << "it set out";
+    EXPECT_NE(cat->position(), goal) << "stopped on the way";
+    EXPECT_LE(cat->position().x, 3) << "on the first cell beside the beetle at the latest";
+    EXPECT_LT(cat->health, health) << "and bitten";
+}
+
+TEST(DemoGuards, ACrowHealsABirdThatEndsItsTurnBesideItButNotARat) {
+    PassivesByName installed;
+    DemoBattle b({.level = "blank"});
+    b.step();
+    Character* crow = spawn_near(b, "Crow", {5, 0});
+    ASSERT_NE(crow, nullptr);
+    Character* pigeon = spawn_near(b, "Pigeon", crow->position() + iVec2D{1, 0});
+    Character* rat = spawn_near(b, "Rat", crow->position() + iVec2D{-1, 0});
+    ASSERT_NE(pigeon, nullptr);
+    ASSERT_NE(rat, nullptr);
+    b.step();
+    for (Character* c : {pigeon, rat}) {
+        c->ReceiveDamage(blow_from(b.find("Soot"), 3));
+        ASSERT_FALSE(c->dead);
+    }
+    const int32_t pigeon_health = pigeon->health, rat_health = rat->health;
+    pigeon->EndTurn();
+    rat->EndTurn();
+    b.step(60);
+    EXPECT_EQ(pigeon->health, pigeon_health + 1);
+    EXPECT_EQ(rat->health, rat_health) << "the crow's care is for birds";
+
+    // Away from the crow a bird's turn heals nothing.
+    pigeon->grid_object->Move(b.grid->closest_open_tile({{0, 9}}, pigeon->grid_object, false), true, true);
+    b.step();
+    const int32_t away = pigeon->health;
+    pigeon->EndTurn();
+    b.step(60);
+    EXPECT_EQ(pigeon->health, away);
+}
+
+int frightened(const std::vector<Character*>& cats) {
+    int n = 0;
+    for (Character* c : cats) n += c->status_stacks("Fear") > 0 ? 1 : 0;
+    return n;
+}
+
+// The cats stand around the rat king and only wait; he acts by his own brain. His brain may hiss
+// at them in his own turns; his rage is the fright that comes outside them.
+TEST(DemoGuards, TheRatKingHissesOnceWhenNoOtherRodentOfHisCourtIsLeft) {
+    PassivesByName installed;
+    Script waiting;
+    for (const char* name : {"Bramble", "Soot", "Marigold", "Pickle"}) waiting[name].assign(80, {});
+    DemoBattle b({.level = "ratking"}, waiting);
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    b.step();
+    Character* king = nullptr;
+    for (Character* c : b.characters())
+        if (c->name == "RatKing") king = c;
+    ASSERT_NE(king, nullptr);
+    const std::string kings_turn = "turn " + b.label(*king);
+    std::vector<Character*> cats;
+    const std::vector<iVec2D> around{{-1, 0}, {-1, 1}, {2, 0}, {2, 1}};
+    for (const char* name : {"Bramble", "Soot", "Marigold", "Pickle"}) {
+        Character* cat = b.find(name);
+        ASSERT_NE(cat, nullptr) << name;
+        const iVec2D at = b.grid->closest_open_tile({king->position() + around[cats.size()]}, cat->grid_object, false);
+        cat->grid_object->Move(at, true, true);
+        cats.push_back(cat);
+    }
+    auto rodents = [&] {
+        std::vector<Character*> out;
+        for (Character* c : b.characters())
+            if (c != king && !c->dead && c->has_tag("rodent") && c->grid_object && c->grid_object->is_on_grid()) out.push_back(c);
+        return out;
+    };
+    auto in_kings_turn = [&] {
+        for (auto it = b.services.trace.rbegin(); it != b.services.trace.rend(); ++it)
+            if (it->rfind("turn ", 0) == 0) return *it == kings_turn;
+        return false;
+    };
+    // Steps n times; counts the frights that came outside the king's turns.
+    int rages = 0, was = frightened(cats);
+    auto watch = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            b.step();
+            const int now = frightened(cats);
+            if (now > was && !in_kings_turn()) ++rages;
+            was = now;
+        }
+    };
+    watch(30);
+    ASSERT_FALSE(rodents().empty());
+    // His court falls, the waves that climb out of the drains too.
+    for (int round = 0; round < 6 && !rodents().empty(); ++round) {
+        for (Character* r : rodents()) {
+            EXPECT_EQ(rages, 0) << "a rodent of his court still stands";
+            r->ReceiveDamage(blow_from(cats[0], 999));
+            watch(30);
+        }
+        watch(120);
+    }
+    ASSERT_TRUE(rodents().empty());
+    watch(120);
+    EXPECT_EQ(rages, 1) << "the cats around him are frightened as his court is gone";
+    // Once a fight: with the court still gone, rounds later no second rage has come.
+    watch(3000);
+    EXPECT_EQ(rages, 1);
+    EXPECT_FALSE(king->dead);
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
