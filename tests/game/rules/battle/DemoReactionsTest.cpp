@@ -141,5 +141,58 @@ TEST(DemoReactions, TheCrowBesideTheQueenPecksHarder) {
     EXPECT_EQ(with.at("Crow(8,7)"), without.at("Crow(8,7)"));
 }
 
+// Every cast as it starts outside its caster's own turn, "who ability (out of turn)", with
+// " (dead)" before it when the caster lies dead.
+struct OutOfTurnCasts {
+    std::vector<std::string> lines;
+    std::map<uint32_t, const Ability*> casting;
+    void look(DemoBattle& b) {
+        const Character* current = b.control->current_character;
+        for (Character* c : b.characters()) {
+            const Ability* now = c->casting;
+            if (now && casting[c->id] != now && c != current)
+                lines.push_back(b.label(*c) + " " + now->definition_name() + (c->dead ? " (dead)" : "") + " (out of turn)");
+            casting[c->id] = now;
+        }
+    }
+    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+};
+
+// The alley's enemies answer the party's blows as the battle plays: a struck pigeon flutters off
+// on its move, the raccoon gnaws back at a cat that claws it, and the crow shrieks as it falls.
+// Each answer is its passive's: taken from its enemy before the battle, that answer never comes.
+TEST(DemoReactions, TheAlleysEnemiesFleeCounterAndScreamAsTheyFall) {
+    PassivesByName installed;
+    struct Answer {
+        const char* who;
+        const char* passive;
+        const char* line;
+    };
+    const Answer answers[] = {
+        {"Pigeon(6,3)", "MoveAwayFromDamageSource", "Pigeon(6,3) DefaultMove (out of turn)"},
+        {"Raccoon(7,4)", "CounterAttack", "Raccoon(7,4) Gnaw (out of turn)"},
+        {"Crow(7,2)", "DeathRattle", "Crow(7,2) Shriek (dead) (out of turn)"},
+    };
+    auto play = [](const char* who, const char* passive) {
+        std::unique_ptr<DemoBattle> battle =
+            battle_thought_on({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+        DemoBattle& b = *battle;
+        if (who) {
+            Character* c = b.find(who);
+            EXPECT_NE(c, nullptr) << who;
+            if (c) strip(*c, passive);
+        }
+        OutOfTurnCasts seen;
+        EXPECT_TRUE(b.run_until([&] { seen.look(b); return b.level->victory || b.level->defeat; }, kAlleyStepLimit));
+        return seen;
+    };
+    const OutOfTurnCasts all = play(nullptr, nullptr);
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.passive);
+        EXPECT_TRUE(all.has(a.line)) << "the alley's battle shows it";
+        EXPECT_FALSE(play(a.who, a.passive).has(a.line)) << "it is the passive's answer";
+    }
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
