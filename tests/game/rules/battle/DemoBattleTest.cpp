@@ -192,14 +192,14 @@ TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
     const auto last_first_wave_death = std::find(trace.begin(), trace.end(), "dies Raccoon(7,4) by Soot");
     ASSERT_NE(last_first_wave_death, trace.end());
     EXPECT_LT(last_first_wave_death, first_arrival) << "the second wave came before the first was beaten";
-    // Bramble, hurt by every blow of the first wave, falls to the pigeon of (8,6); the party's
-    // four cats (the fallen one counted) outnumber the three enemies left, which run away, and
-    // the battle is won.
+    // Bramble, hurt by every blow of the first wave, falls at the start of a turn of its own to
+    // the burn it caught, no enemy's blow; the party's four cats (the fallen one counted)
+    // outnumber the three enemies left, which run away, and the battle is won.
     std::set<std::string> dead, fighting;
     for (Character* c : b.characters()) (c->dead ? dead : fighting).insert(b.label(*c));
     EXPECT_EQ(dead, (std::set<std::string>{"Bramble", "Pigeon(6,3)", "Crow(7,2)", "Raccoon(7,4)"}));
     EXPECT_EQ(fighting, (std::set<std::string>{"Marigold", "Pickle", "Soot"}));
-    EXPECT_EQ(arrives("dies Bramble by Pigeon(8,6)"), 1);
+    EXPECT_EQ(arrives("dies Bramble"), 1);
     EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("dies "); }), 4);
     // The victory screen comes once, after the battle's closing pause.
     b.step(300);

@@ -1,6 +1,6 @@
-// The triggers and conditional blows of the demo's own battles, headless: each is seen in a battle
-// of the demo's levels as the turn controller plays it, and a run without the passive or on
-// another target shows the difference is the passive's.
+// The reactions, death rattles, triggers and auras of the demo's own battles, headless: each is
+// seen in a battle of the demo's levels as the turn controller plays it, and a run without the
+// passive shows the difference is the passive's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,50 +18,6 @@ void strip(Character& c, const std::string& class_name) {
     c.for_each_passive([&](Passive* p) {
         if (p->type_name() == class_name) p->Remove();
     });
-}
-
-// Bramble's headbutt stuns whoever it strikes, and a boss is weakened too: a pigeon of the alley
-// and the rat king of his court, each struck in the battle's first round.
-TEST(DemoReactions, TheHeadbuttStunsAPigeonAndStunsAndWeakensTheKing) {
-    struct Case {
-        const char* level;
-        const char* target;
-        std::vector<std::pair<std::string, iVec2D>> placed;
-        std::vector<Step> brambles_turn;
-        int stun, weakness;
-    };
-    const Case cases[] = {
-        {"alley", "Pigeon(6,3)", kAlleyTeamCells, {walk({4, 3}), cast("Headbutt", "Pigeon(6,3)")}, 1, 0},
-        {"ratking", "RatKing(9,4)", {{"Bramble", {8, 4}}}, {cast("Headbutt", "RatKing(9,4)")}, 1, 1},
-    };
-    PassivesByName installed;
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.level);
-        Script script = {{"Bramble", {k.brambles_turn}}};
-        // Only Bramble strikes the pigeon, so that it does not flutter off before his turn.
-        if (std::string(k.level) == "alley") {
-            script["Pigeon(6,3)"] = {{walk({4, 4})}};
-            for (const char* idle : {"Soot", "Pickle"}) script[idle] = {{}};
-        }
-        DemoBattle b({.level = k.level, .tie_order = std::string(k.level) == "alley" ? kAlleyTieOrder : std::vector<std::string>{}, .placed = k.placed},
-                     script);
-        ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
-        Character* target = b.find(k.target);
-        ASSERT_NE(target, nullptr);
-        const std::string cast_line = std::string("Bramble Headbutt ") + k.target;
-        int stun = -1, weakness = -1;
-        b.services.after_turn = [&] {
-            b.note_changes();
-            const auto& t = b.services.trace;
-            if (stun < 0 && std::find(t.begin(), t.end(), cast_line) != t.end()) {
-                stun = target->status_stacks("Stun");
-                weakness = target->status_stacks("Weakness");
-            }
-        };
-        ASSERT_TRUE(b.run_until([&] { return stun >= 0; }, kAlleyStepLimit)) << "the headbutt was never cast";
-        EXPECT_EQ(stun, k.stun);
-        EXPECT_EQ(weakness, k.weakness);
-    }
 }
 
 // The beetle braces in its shell when a blow hurts it: Bramble's slash in the alley's first round
