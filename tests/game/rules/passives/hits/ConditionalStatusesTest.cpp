@@ -138,6 +138,21 @@ const ConditionCase kCases[] = {
     {"Conditional_IsTrample", "{ Bleed 2 }", 'f', [](Board&, Character*, DamageInstance& d) { d.type = characters::damage_type::trample; }, true},
     {"Conditional_LastHit", "{ Bleed 2 }", 'f', [](Board&, Character*, DamageInstance& d) { d.extra_flag_e = true; }, true},
     {"Conditional_LastHit", "{ Bleed 2 }", 'f', nothing, false},
+    {"Conditional_HasKnockback", "{ Bleed 2 }", 'f', [](Board&, Character*, DamageInstance& d) { d.knockback = 1; }, true},
+    {"Conditional_HasKnockback", "{ Bleed 2 }", 'f', nothing, false},
+    {"Conditional_SourceAbilityHasTag", "{ tag arcane Bleed 2 }", 'f',
+     [](Board& w, Character*, DamageInstance& d) {
+         d.ability = w.s->spells[0];
+         d.ability->tags = {"arcane"};
+     },
+     true},
+    {"Conditional_SourceAbilityHasTag", "{ tag arcane Bleed 2 }", 'f',
+     [](Board& w, Character*, DamageInstance& d) {
+         d.ability = w.s->spells[0];
+         d.ability->tags = {"holy"};
+     },
+     false},
+    {"Conditional_SourceAbilityHasTag", "{ tag arcane Bleed 2 }", 'f', nothing, false},
     {"Conditional_Speculative", "{ Bleed 2 }", 'f', nothing, false},
     {"Conditional_GoodRoll", "{ odds \"100%\" Bleed 2 }", 'f', nothing, true},
     {"Conditional_GoodRoll", "{ odds 0 Bleed 2 }", 'f', nothing, false},
