@@ -329,6 +329,12 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
         EXPECT_TRUE(drawn.poses.contains(pose)) << pose;
     EXPECT_TRUE(headless.poses.empty());
     EXPECT_EQ(drawn.unposed, std::set<std::string>{});
+    // And every fall: each enemy that fell played its dying animation in some facing.
+    for (const char* fallen : {"Pigeon", "Crow", "Raccoon"}) {
+        bool fell = false;
+        for (const char* side : {"", "F", "B"}) fell |= drawn.poses.contains(std::string(fallen) + " dying" + side);
+        EXPECT_TRUE(fell) << fallen << " died without its fall";
+    }
 }
 
 // The demo's combat sounds on the in-memory mixer, with a listener where the sources stand.
