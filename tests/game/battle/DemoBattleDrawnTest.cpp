@@ -461,6 +461,32 @@ TEST(DemoBattleDrawn, EveryCastHitAndDeathAsksForASoundOfTheDemosSets) {
     for (const std::string& event : drawn.sounds) EXPECT_EQ(known.count(event), 1u) << event << " is in no demo sound set";
 }
 
+// Each cat's turn starts with the sound of its class, one the demo's sets hold, and every class
+// the demo defines has its own there, so a cat of any class is heard taking its turn.
+TEST(DemoBattleDrawn, EveryCatsTurnStartsWithTheSoundOfItsClass) {
+    const Outcome drawn = play(true);
+    ASSERT_TRUE(drawn.ended);
+    // The cats go by their names, the creatures by their name and cell ("turn Crow(7,2)").
+    int cat_turns = 0;
+    for (const std::string& line : drawn.trace)
+        if (line.starts_with("turn ") && line.find('(') == std::string::npos) ++cat_turns;
+    int starts = 0;
+    for (const auto& [event, times] : drawn.sound_times)
+        if (event.starts_with("StartTurn_")) starts += times;
+    ASSERT_GT(cat_turns, 4);
+    EXPECT_EQ(starts, cat_turns) << "a cat's turn without its sound, or a creature's with one";
+    const std::set<std::string> known = demo_sound_events();
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/classes/classes.ruk");
+    const RukObject classes = RukObject::load_from_text(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    size_t defined = 0;
+    for (const RukObject& c : classes) {
+        if (!c.is_container()) continue;
+        ++defined;
+        EXPECT_EQ(known.count("StartTurn_" + c.name), 1u) << c.name << "'s turn is silent";
+    }
+    EXPECT_GE(defined, 5u);
+}
+
 // A popped corpse's poof holds the next action until it has played; headless nothing is shown,
 // and the battle takes the same turns either way.
 TEST(DemoBattleDrawn, APoppedCorpsesPoofHoldsTheNextActionDrawnAndTheTurnsStayTheSame) {
