@@ -50,6 +50,7 @@
 #include "platform/PlatformEvent.h"
 #include "rendering/PostProcess.h"
 #include "game/app/ShownTexts.h"
+#include "game/app/WatchedPlay.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "util/diagnostics/Logger.h"
 #include "util/files/ByteStream.h"
@@ -274,65 +275,6 @@ protected:
         }
         give_up_after(app, frame, 3000, 9);
     }
-};
-
-// A probe's play heard: from its first frame every sound the running game asks for by name is
-// noted (the audio core's "all" debug mode reports each request, known or not), and the report
-// says which of them the loaded sound sets lack, how many were asked, and whether a board's
-// click and the opening of the pause menu and of a screen's transition were among them.
-template <class Probe> class HearingProbe : public Probe {
-public:
-    using Probe::Probe;
-    static constexpr const char* kHeard[] = {"sounds the sets lack", "a board's click", "the pause menu's opening",
-                                             "a screen's transition"};
-
-private:
-    void script(app::QuilApplication& app, int64_t frame) override {
-        Director& d = app.director;
-        AudioCore* core = nullptr;
-        for (Scene* s : d.scenes)
-            if (Component* c = s->first_of_type(AudioCore::kTypeId)) {
-                core = static_cast<AudioCore*>(c);
-                break;
-            }
-        if (core != nullptr && !listening_) {
-            listening_ = true;
-            core->event_debug = 2;
-            Logger::set_debug_display_callback([this](const std::string& line) {
-                if (!line.starts_with("eventname: ")) return;
-                std::lock_guard<std::mutex> lock(asked_mutex_);
-                asked_.push_back(line.substr(11));
-            });
-        }
-        std::vector<std::string> asked;
-        {
-            std::lock_guard<std::mutex> lock(asked_mutex_);
-            asked.swap(asked_);
-        }
-        if (core != nullptr)
-            for (const std::string& name : asked) {
-                heard_.insert(name);
-                if (core->FindSoundEvent(name) == nullptr) lacking_.insert(name);
-            }
-        std::string lacking;
-        for (const std::string& name : lacking_) lacking += (lacking.empty() ? "" : " ") + name;
-        auto heard_one = [this](auto&& pred) {
-            return std::any_of(heard_.begin(), heard_.end(), pred) ? std::string("ok") : std::string("not asked");
-        };
-        this->results_["sounds the sets lack"] = listening_ ? (lacking.empty() ? "ok" : lacking) : "no audio core";
-        this->results_["sounds asked"] = std::to_string(heard_.size());
-        this->results_["a board's click"] = heard_one([](const std::string& n) { return n.ends_with("_Click"); });
-        this->results_["the pause menu's opening"] = heard_one([](const std::string& n) { return n == "PauseMenu_Open"; });
-        this->results_["a screen's transition"] = heard_one([](const std::string& n) { return n.starts_with("TransitionEnter_"); });
-        Probe::script(app, frame);
-    }
-
-    bool listening_ = false;
-    // A sound may be asked for off the main thread.
-    std::mutex asked_mutex_;
-    std::vector<std::string> asked_;
-    std::set<std::string> heard_;
-    std::set<std::string> lacking_;
 };
 
 // The first start: the intro plays over the waiting title scenes and its end opens the title;
@@ -718,11 +660,11 @@ TEST_F(FrontEnd, AContinuedRunAsksBeforeASaveScumQuitAndIsGivenUpFromThePauseMen
         ASSERT_TRUE(save.Commit());
         save.Close();
     }
-    std::map<std::string, std::string> found = play<HearingProbe<CampaignPauseProbe>>();
+    std::map<std::string, std::string> found = play<program_test::HearingProbe<CampaignPauseProbe>>();
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"];
     for (const char* name : CampaignPauseProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
     // Every board pressed, screen opened and prompt shown on the way asks for a sound the demo has.
-    for (const char* name : HearingProbe<CampaignPauseProbe>::kHeard) EXPECT_EQ(found[name], "ok") << name;
+    for (const char* name : program_test::HearingProbe<CampaignPauseProbe>::kHeard) EXPECT_EQ(found[name], "ok") << name;
     EXPECT_GT(std::atoi(found["sounds asked"].c_str()), 5);
     saves::QuilSaveFile reopened;
     reopened.set_user_folder(user);

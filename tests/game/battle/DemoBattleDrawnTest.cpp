@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -467,9 +468,15 @@ TEST(DemoBattleDrawn, EveryCatsTurnStartsWithTheSoundOfItsClass) {
     const Outcome drawn = play(true);
     ASSERT_TRUE(drawn.ended);
     // The cats go by their names, the creatures by their name and cell ("turn Crow(7,2)").
-    int cat_turns = 0;
-    for (const std::string& line : drawn.trace)
-        if (line.starts_with("turn ") && line.find('(') == std::string::npos) ++cat_turns;
+    int cat_turns = 0, turns = 0;
+    for (const std::string& line : drawn.trace) {
+        if (!line.starts_with("turn ")) continue;
+        ++turns;
+        if (line.find('(') == std::string::npos) ++cat_turns;
+    }
+    // How long a battle plays in game time with no one stopping to think, for judging a run's length.
+    std::cout << "the drawn alley: " << drawn.steps << " fixed steps (" << drawn.steps / 60.0 << " s of game time) for "
+              << turns << " turns, " << cat_turns << " of them the cats'\n";
     int starts = 0;
     for (const auto& [event, times] : drawn.sound_times)
         if (event.starts_with("StartTurn_")) starts += times;
