@@ -16,6 +16,7 @@
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/app/WatchedPlay.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/ShownTexts.h"
 #include "game/app/SyntheticHand.h"
@@ -51,7 +52,7 @@ public:
                                               "cat chosen", "fight offered", "battle entered", "no raw text on the choice",
                                               "no raw text on the result"};
 
-private:
+protected:
     events::WorldEvent* event(Director& d) { return first_of<events::WorldEvent>(d, "Event"); }
 
     void script(app::QuilApplication& app, int64_t frame) override {
@@ -203,9 +204,13 @@ class EventProgram : public ProgramRun {};
 TEST_F(EventProgram, TheMapsEventIsPlayedWithTheMouseAndTheNextSendsAChosenCatIntoAFight) {
     const char* keep = std::getenv("QUILL_EVENT_SHOTS");
     const std::string shots = keep != nullptr ? std::string(keep) : root;
-    std::map<std::string, std::string> found = program_test::play_windowed<EventProbe>(xdg, user, root + "/event.txt", 7000, shots);
+    std::map<std::string, std::string> found = program_test::play_windowed<program_test::WatchedProbe<EventProbe>>(xdg, user, root + "/event.txt", 7000, shots);
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
     for (const char* name : EventProbe::kChecks) EXPECT_EQ(found[name], "ok") << name << "; result text: " << found["result text"];
+    // What the play settled on shows no raw text, and every sound it asked for is the demo's.
+    EXPECT_EQ(found["raw texts on the screens"], "ok") << found["screens"];
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
+    EXPECT_EQ(found["a board's click"], "ok");
 
     // The choice: the panel's warm brown under the option buttons' lighter wood.
     int w = 0, h = 0, n = 0;

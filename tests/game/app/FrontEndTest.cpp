@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "brennicswf/renderer/DisplayDraw.h"
@@ -47,7 +50,9 @@
 #include "platform/PlatformEvent.h"
 #include "rendering/PostProcess.h"
 #include "game/app/ShownTexts.h"
+#include "game/app/WatchedPlay.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
+#include "util/diagnostics/Logger.h"
 #include "util/files/ByteStream.h"
 #include "util/text/Csv.h"
 #include "util/text/StringsDatabase.h"
@@ -179,7 +184,7 @@ public:
                                               "adventure panel", "give-up asks", "run given up", "home after the defeat",
                                               "saved at home"};
 
-private:
+protected:
     void script(app::QuilApplication& app, int64_t frame) override {
         Director& d = app.director;
         const bool calm = !menus::screen_transition_busy(d);
@@ -655,9 +660,12 @@ TEST_F(FrontEnd, AContinuedRunAsksBeforeASaveScumQuitAndIsGivenUpFromThePauseMen
         ASSERT_TRUE(save.Commit());
         save.Close();
     }
-    std::map<std::string, std::string> found = play<CampaignPauseProbe>();
+    std::map<std::string, std::string> found = play<program_test::HearingProbe<CampaignPauseProbe>>();
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"];
     for (const char* name : CampaignPauseProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    // Every board pressed, screen opened and prompt shown on the way asks for a sound the demo has.
+    for (const char* name : program_test::HearingProbe<CampaignPauseProbe>::kHeard) EXPECT_EQ(found[name], "ok") << name;
+    EXPECT_GT(std::atoi(found["sounds asked"].c_str()), 5);
     saves::QuilSaveFile reopened;
     reopened.set_user_folder(user);
     ASSERT_EQ(reopened.Open("steamcampaign01.sav"), SQLSaveFile::OpenStatus::Ok) << reopened.error_message();

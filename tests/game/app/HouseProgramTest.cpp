@@ -23,6 +23,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "brennicswf/renderer/DisplayObject.h"
+#include "game/app/WatchedPlay.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/HouseHand.h"
 #include "game/app/ShownTexts.h"
@@ -68,7 +69,7 @@ public:
         "the party is back",         "tracy moved in",      "the guide waits for the cats inside",
         "the guide's first days",    "the run's unlock told at home", "no raw text in the house"};
 
-private:
+protected:
     void script(app::QuilApplication& app, int64_t frame) override {
         Director& d = app.director;
         const bool calm = !menus::screen_transition_busy(d);
@@ -359,10 +360,14 @@ class HouseProgram : public ProgramRun {};
 
 TEST_F(HouseProgram, TheFirstRunComesHomeACatIsCarriedTheNightPlaysAndFourCatsSetOutAndComeBack) {
     const std::string day_shot = root + "/house_day.png", card_shot = root + "/night_card.png";
-    std::map<std::string, std::string> found = program_test::play_windowed<HouseProbe>(xdg, user, root + "/house.txt", 12000, day_shot, card_shot);
+    std::map<std::string, std::string> found = program_test::play_windowed<program_test::WatchedProbe<HouseProbe>>(xdg, user, root + "/house.txt", 12000, day_shot, card_shot);
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"]
                                                 << "; cats: " << found["cats"];
     for (const char* name : HouseProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    // What the play settled on shows no raw text, and every sound it asked for is the demo's.
+    EXPECT_EQ(found["raw texts on the screens"], "ok") << found["screens"];
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
+    EXPECT_EQ(found["a board's click"], "ok");
 
     // The house by day: the lawn's green under the house, the roof's red above the rooms.
     int w = 0, h = 0, n = 0;

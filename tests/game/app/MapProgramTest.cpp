@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/ShownTexts.h"
+#include "game/app/WatchedPlay.h"
 #include "game/app/SyntheticHand.h"
 #include "game/app/WindowPixels.h"
 #include "game/rules/cats/CatData.h"
@@ -532,7 +534,7 @@ public:
                                               "give-up skips",     "asked first",        "tutorial skipped", "run ended",
                                               "menu and lesson gone", "coins and food"};
 
-private:
+protected:
     void script(app::QuilApplication& app, int64_t frame) override {
         Director& d = app.director;
         const bool calm = !menus::screen_transition_busy(d);
@@ -766,10 +768,16 @@ TEST_F(MapProgram, WhatAWonBattleGaveFliesFromThePartyIntoTheHudAsTheMapShowsAga
 
 TEST_F(MapProgram, ANewSlotsFirstFightIsLedByTheGuideUntilTheFirstMoveIsChosenAndThePauseMenusGiveUpSkipsToTheHouse) {
     const std::string shot = root + "/first_fight.png";
-    std::map<std::string, std::string> found =
-        program_test::play_windowed<FirstFightProbe>(xdg, user, root + "/first_fight.txt", 7000, shot);
+    using Watched = program_test::WatchedProbe<FirstFightProbe>;
+    std::map<std::string, std::string> found = program_test::play_windowed<Watched>(xdg, user, root + "/first_fight.txt", 7000, shot);
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"] << "; " << found["details"];
     for (const char* name : FirstFightProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    // A new player's way from the title through the slot, the tutorial's map, the first fight and
+    // the pause menu home shows no raw text on any screen it settles on and hears only the
+    // demo's sounds.
+    EXPECT_EQ(found["raw texts on the screens"], "ok") << found["screens"];
+    EXPECT_GE(std::atoi(found["screens looked at"].c_str()), 3) << found["screens"];
+    for (const char* name : {"sounds the sets lack", "a board's click", "the pause menu's opening"}) EXPECT_EQ(found[name], "ok") << name;
     ASSERT_TRUE(std::filesystem::exists(shot)) << "no picture of the guide's line";
     if (const char* keep = std::getenv("QUILL_FIRST_FIGHT_SHOT"))
         std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);

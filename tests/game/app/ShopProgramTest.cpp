@@ -14,6 +14,7 @@
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/app/WatchedPlay.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/ShownTexts.h"
 #include "game/app/SyntheticHand.h"
@@ -57,7 +58,7 @@ public:
     static constexpr const char* kChecks[] = {"shop opened", "node counted", "stock shown", "bought", "no raw text in the shop",
                                               "paid",        "in the backpack", "back on the map"};
 
-private:
+protected:
     void script(app::QuilApplication& app, int64_t frame) override {
         Director& d = app.director;
         const bool calm = !menus::screen_transition_busy(d);
@@ -180,9 +181,13 @@ protected:
 
 TEST_F(ShopProgram, ARunsStallSellsAnItemThatIsInTheBackpackAfterARestart) {
     const std::string shot = root + "/shop.png";
-    std::map<std::string, std::string> found = play<ShopProbe>("shop", shot);
+    std::map<std::string, std::string> found = play<program_test::WatchedProbe<ShopProbe>>("shop", shot);
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"] << "; notice: " << found["notice"];
     for (const char* name : ShopProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    // What the play settled on shows no raw text, and every sound it asked for is the demo's.
+    EXPECT_EQ(found["raw texts on the screens"], "ok") << found["screens"];
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
+    EXPECT_EQ(found["a board's click"], "ok");
     const std::string item = found["item"].substr(0, found["item"].find(' '));
     ASSERT_FALSE(item.empty());
     const int32_t price = std::stoi(found["item"].substr(found["item"].rfind(' ') + 1));

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -329,6 +330,12 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
         EXPECT_TRUE(drawn.poses.contains(pose)) << pose;
     EXPECT_TRUE(headless.poses.empty());
     EXPECT_EQ(drawn.unposed, std::set<std::string>{});
+    // And every fall: each enemy that fell played its dying animation in some facing.
+    for (const char* fallen : {"Pigeon", "Crow", "Raccoon"}) {
+        bool fell = false;
+        for (const char* side : {"", "F", "B"}) fell |= drawn.poses.contains(std::string(fallen) + " dying" + side);
+        EXPECT_TRUE(fell) << fallen << " died without its fall";
+    }
 }
 
 // The demo's combat sounds on the in-memory mixer, with a listener where the sources stand.
@@ -453,6 +460,38 @@ TEST(DemoBattleDrawn, EveryCastHitAndDeathAsksForASoundOfTheDemosSets) {
     EXPECT_EQ(falls, deaths) << "a death without its sound: " << dead;
     const std::set<std::string> known = demo_sound_events();
     for (const std::string& event : drawn.sounds) EXPECT_EQ(known.count(event), 1u) << event << " is in no demo sound set";
+}
+
+// Each cat's turn starts with the sound of its class, one the demo's sets hold, and every class
+// the demo defines has its own there, so a cat of any class is heard taking its turn.
+TEST(DemoBattleDrawn, EveryCatsTurnStartsWithTheSoundOfItsClass) {
+    const Outcome drawn = play(true);
+    ASSERT_TRUE(drawn.ended);
+    // The cats go by their names, the creatures by their name and cell ("turn Crow(7,2)").
+    int cat_turns = 0, turns = 0;
+    for (const std::string& line : drawn.trace) {
+        if (!line.starts_with("turn ")) continue;
+        ++turns;
+        if (line.find('(') == std::string::npos) ++cat_turns;
+    }
+    // How long a battle plays in game time with no one stopping to think, for judging a run's length.
+    std::cout << "the drawn alley: " << drawn.steps << " fixed steps (" << drawn.steps / 60.0 << " s of game time) for "
+              << turns << " turns, " << cat_turns << " of them the cats'\n";
+    int starts = 0;
+    for (const auto& [event, times] : drawn.sound_times)
+        if (event.starts_with("StartTurn_")) starts += times;
+    ASSERT_GT(cat_turns, 4);
+    EXPECT_EQ(starts, cat_turns) << "a cat's turn without its sound, or a creature's with one";
+    const std::set<std::string> known = demo_sound_events();
+    std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/classes/classes.ruk");
+    const RukObject classes = RukObject::load_from_text(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    size_t defined = 0;
+    for (const RukObject& c : classes) {
+        if (!c.is_container()) continue;
+        ++defined;
+        EXPECT_EQ(known.count("StartTurn_" + c.name), 1u) << c.name << "'s turn is silent";
+    }
+    EXPECT_GE(defined, 5u);
 }
 
 // A popped corpse's poof holds the next action until it has played; headless nothing is shown,

@@ -1,7 +1,8 @@
 // Every character the demo defines has its art in the demo's SWFs: a missing clip is a fatal
 // error when a level places the character, so a level that works today must not be the only
 // guard. The clip each definition names (or the one a tileset draws it with) is exported, shows
-// the fighter's animations each holding its moving part as "ani", and has a portrait.
+// the fighter's animations each holding its moving part as "ani", its fall at death among them,
+// and has a portrait.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,6 +65,24 @@ std::set<std::string> demo_character_clips(std::set<std::string>* pickups = null
     return clips;
 }
 
+// A body without a fall of its own stands on, in its idle, until it is taken away: the fighter
+// falls ("dying", animated) and then lies still ("dead"), in every facing its idle has.
+void expect_a_fall(swf::MovieClip& fighter) {
+    for (const char* side : {"", "F", "B"}) {
+        if (!fighter.hasLabel(std::string("idle") + side)) continue;
+        for (const std::string label : {std::string("dying") + side, std::string("dead") + side}) {
+            if (!fighter.hasLabel(label)) {
+                ADD_FAILURE() << "no \"" << label << "\"";
+                continue;
+            }
+            fighter.gotoAndStopLabel(label);
+            auto* ani = dynamic_cast<swf::MovieClip*>(fighter.getChildByName("ani"));
+            ASSERT_NE(ani, nullptr) << label;
+            if (label.starts_with("dying")) EXPECT_GT(ani->frameCount(), 1) << label << " is animated";
+        }
+    }
+}
+
 TEST(DemoCreatureArt, EveryCharacterTheDemoDefinesHasItsAnimationsAndPortrait) {
     art_shell::SymbolShell shell = demo_creature_art_shell();
     std::set<std::string> pickups;
@@ -79,6 +98,16 @@ TEST(DemoCreatureArt, EveryCharacterTheDemoDefinesHasItsAnimationsAndPortrait) {
         auto* coin = dynamic_cast<swf::MovieClip*>(art->getChildByName("coin"));
         ASSERT_NE(coin, nullptr) << clip;
         EXPECT_GT(coin->frameCount(), 1) << clip;
+    }
+    // The cats of every class fight in the one cat clip, which falls in every facing too.
+    {
+        ASSERT_TRUE(shell.has_symbol("CatFighter"));
+        std::unique_ptr<swf::DisplayObject> cat(shell.instantiate("CatFighter"));
+        auto* fighter = dynamic_cast<swf::MovieClip*>(cat.get());
+        ASSERT_NE(fighter, nullptr);
+        ASSERT_TRUE(fighter->hasLabel("idleF") && fighter->hasLabel("idleB"));
+        SCOPED_TRACE("CatFighter");
+        expect_a_fall(*fighter);
     }
     // The meadow's vermin and the alley's crowd at least, so the data was read at all.
     for (const char* expected : {"Rat", "RatKing", "Beetle", "Pigeon", "AlleyPigeon", "Raccoon"})
@@ -99,6 +128,7 @@ TEST(DemoCreatureArt, EveryCharacterTheDemoDefinesHasItsAnimationsAndPortrait) {
             ASSERT_NE(ani, nullptr) << label;
             EXPECT_GT(ani->frameCount(), 1) << label << " is animated";
         }
+        expect_a_fall(*fighter);
         // A tileset's stand-in may share the portrait of the definition it draws.
         if (shell.has_symbol(clip + "Portrait")) continue;
         bool stand_in_with_portrait = false;

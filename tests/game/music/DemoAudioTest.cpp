@@ -32,8 +32,8 @@ TEST_F(DemoAudio, EveryEventAndSongDecodes) {
     // The cats' voice sets (audio/voices) load with the sound sets.
     std::vector<std::string> active = core->active_sets;
     std::sort(active.begin(), active.end());
-    EXPECT_EQ(active, (std::vector<std::string>{"CombatSFX", "HouseSFX", "NPC_Tracy", "UISFX", "chatterbox", "chirpy",
-                                                "gravel", "mellow", "old_tom", "squeaky"}));
+    EXPECT_EQ(active, (std::vector<std::string>{"CombatSFX", "HouseSFX", "NPC_Tracy", "NPC_VoiceTest", "UISFX", "chatterbox",
+                                                "chirpy", "gravel", "mellow", "old_tom", "squeaky"}));
     size_t events = 0;
     for (auto& [set_name, set] : core->sets) {
         for (auto& [event, group] : set.groups) {
@@ -53,8 +53,8 @@ TEST_F(DemoAudio, EveryEventAndSongDecodes) {
             EXPECT_TRUE(core->sets.at(voice).groups.contains(sound)) << voice << "/" << sound;
     }
     // The people the player talks to (audio/npcvoices) have a sound for every letter and digit
-    // their lines reveal.
-    for (const char* voice : {"NPC_Tracy"}) {
+    // their lines reveal, and so has the voice of a speaker without one of its own (the guide's).
+    for (const char* voice : {"NPC_Tracy", "NPC_VoiceTest"}) {
         ASSERT_TRUE(core->sets.contains(voice)) << voice;
         for (const char c : std::string("abcdefghijklmnopqrstuvwxyz0123456789"))
             EXPECT_TRUE(core->sets.at(voice).groups.contains(std::string("voice_") + c)) << voice << "/voice_" << c;

@@ -138,7 +138,7 @@ TEST(DemoNamedPassives, EveryStatusTheDemoAppliesThatShowsAnIconHasItsTooltipInB
         }
     }
     EXPECT_GE(checked, 10u);
-    // A frame 0 is the icon art's stand-in for a picture not yet drawn.
+    // A frame 0 is no frame of the status's own: those show the first picture of the icon art.
     std::cout << "statuses the demo applies that show the placeholder icon:" << (placeholder_icons.empty() ? " none" : placeholder_icons)
               << "\n";
 }

@@ -1,0 +1,123 @@
+// The icon a fighter shows for each status the demo's data applies is a picture of the demo's
+// status art, not its bare disc: the frame the status record names (the art counts from 1, and a
+// record without a frame of its own shows the first) holds a drawing besides the disc every frame
+// has and the count.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "game/rules/statuses/StatusRegistry.h"
+#include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic {
+namespace {
+
+namespace fs = std::filesystem;
+
+RukObject demo_ruk(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return RukObject::load_from_text(text);
+}
+
+void collect_names(const RukObject& node, std::set<std::string>& names) {
+    if (!node.name.empty()) names.insert(node.name);
+    if (node.type == RukObject::Type::String) names.insert(node.string_value);
+    for (const RukObject& child : node.children) collect_names(child, names);
+}
+
+// Every key and text inside the definitions of the demo's data and levels, its keyword tooltips
+// left out (a tooltip puts nothing into play) and the definitions' own names too (an ability
+// named as a status is, is not that status).
+std::set<std::string> names_inside_the_demos_definitions() {
+    std::set<std::string> names;
+    const fs::path demo = fs::path(QUILL_SOURCE_DIR) / "demo";
+    for (const char* folder : {"data", "levels"})
+        for (const auto& entry : fs::recursive_directory_iterator(demo / folder)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".ruk") continue;
+            if (entry.path().filename() == "keyword_tooltips.ruk") continue;
+            for (const RukObject& definition : demo_ruk(entry.path()))
+                for (const RukObject& child : definition.children) collect_names(child, names);
+        }
+    return names;
+}
+
+art_shell::SymbolShell demo_game_art() {
+    return art_shell::SymbolShell([] {
+        std::vector<swf::SWF*> files;
+        const RukObject list = demo_ruk(fs::path(QUILL_SOURCE_DIR) / "demo/swfs/swflist.ruk");
+        for (const RukObject& name : list.child("game")) files.push_back(&art_shell::drawn_demo_swf("swfs/" + name.get_string()));
+        return files;
+    });
+}
+
+// The symbols a stopped status icon shows at a frame of its own art, less its count and the disc
+// that every frame shows.
+std::set<uint16_t> picture_at(swf::MovieClip& icon, int32_t frame, const std::set<uint16_t>& on_every_frame) {
+    icon.gotoAndStop(std::clamp(frame, 0, icon.frameCount() - 1));
+    std::set<uint16_t> shown;
+    icon.iterateChildren(
+        [&](swf::DisplayObject* child) {
+            if (std::string_view(child->name) != "stacks" && !on_every_frame.contains(child->character_id)) shown.insert(child->character_id);
+            return swf::IterateChildrenNext::SkipChildren;
+        },
+        false);
+    return shown;
+}
+
+TEST(DemoStatusIconArt, EveryStatusTheDemoAppliesShowsAPictureOfItsOwnArtNotTheBareDisc) {
+    art_shell::SymbolShell shell = demo_game_art();
+    ASSERT_TRUE(shell.has_symbol("StatusIcon"));
+    std::unique_ptr<swf::DisplayObject> made(shell.instantiate("StatusIcon"));
+    auto* icon = dynamic_cast<swf::MovieClip*>(made.get());
+    ASSERT_NE(icon, nullptr);
+    ASSERT_GT(icon->frameCount(), 1);
+    // What every frame of the art shows: the disc under the picture.
+    std::set<uint16_t> everywhere;
+    for (int32_t f = 0; f < icon->frameCount(); ++f) {
+        const std::set<uint16_t> here = picture_at(*icon, f, {});
+        if (f == 0) everywhere = here;
+        std::set<uint16_t> both;
+        std::set_intersection(everywhere.begin(), everywhere.end(), here.begin(), here.end(), std::inserter(both, both.end()));
+        everywhere = both;
+    }
+    ASSERT_FALSE(everywhere.empty()) << "the art has no disc under its pictures";
+
+    const std::set<std::string> given = names_inside_the_demos_definitions();
+    ASSERT_TRUE(given.contains("Stun"));
+    size_t checked = 0;
+    // Which applied statuses share one picture, printed so the art still to draw shows.
+    std::map<std::set<uint16_t>, std::string> sharing;
+    for (const passives::StatusRow& row : passives::kStatusRows) {
+        const std::string name(row.name);
+        if (!given.contains(name) || row.icon.frame < 0 || row.icon.hidden) continue;
+        ++checked;
+        for (const bool negative : {false, true}) {
+            const int32_t frame = negative ? row.icon.negative_frame : row.icon.frame;
+            if (frame < 0) continue;
+            // The art's frames count from 1; a status without a frame of its own (0) shows the first.
+            const std::set<uint16_t> picture = picture_at(*icon, frame - 1, everywhere);
+            EXPECT_FALSE(picture.empty()) << name << " shows the bare disc at frame " << frame;
+            if (!picture.empty()) sharing[picture] += " " + name + (negative ? "(-)" : "");
+        }
+    }
+    EXPECT_GE(checked, 10u);
+    std::cout << "statuses the demo applies, by the picture they show:\n";
+    for (const auto& [picture, names] : sharing) std::cout << " " << names << "\n";
+}
+
+}  // namespace
+}  // namespace brennic
