@@ -1174,6 +1174,38 @@ TEST(BossFightTutorial, EndingATurnWithABlowInReachIsRefusedOnceWithItsLine) {
     EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "can_still_use_attack"), 0) << "the cat cast nothing";
 }
 
+// A fighter beside the pup with its blow unspent is asked once to strike before its turn ends, and
+// its claw, cast from its own cell toward the pup, hurts the pup and spares the fighter.
+TEST(BossFightTutorial, AFighterBesideThePupIsAskedOnceToStrikeAndItsClawHitsThePup) {
+    {
+        BossFight f({{"melee_cat", kBesidePup}, {"ranged_cat", {0, 6}}});
+        ASSERT_NE(f.guide, nullptr);
+        f.plan = {
+            {"melee_cat", "", {}, ""},  // the pup is right ahead: refused
+            {"melee_cat", "", {}, ""},  // again: the turn ends
+        };
+        f.play(6000);
+        EXPECT_TRUE(f.off_plan.empty()) << f.off_plan << " took a turn the plan did not expect";
+        EXPECT_EQ(f.refused, std::vector<std::string>{"melee_cat"});
+        EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "can_still_use_attack_didntspell"), 1);
+    }
+    {
+        BossFight f({{"melee_cat", kBesidePup}, {"ranged_cat", {0, 6}}});
+        ASSERT_NE(f.guide, nullptr);
+        Character* fighter = f.cat("melee_cat");
+        Character* pup = nullptr;
+        for (Character* c : f.b->characters())
+            if (c->position() == iVec2D{6, 1}) pup = c;
+        ASSERT_NE(fighter, nullptr);
+        ASSERT_NE(pup, nullptr);
+        const int32_t fighter_health = fighter->health, pup_health = pup->health;
+        f.plan = {{"melee_cat", "attack", kBesidePup, "", {1, 0}}};
+        f.play(6000);
+        EXPECT_LT(pup->health, pup_health) << "the claw missed the pup ahead";
+        EXPECT_EQ(fighter->health, fighter_health) << "the claw struck its own cat";
+    }
+}
+
 // The first character to begin its turn in the second round brings the line about it, once.
 TEST(BossFightTutorial, TheSecondRoundIsAnnouncedOnceWhenItsFirstTurnBegins) {
     BossFight f({{"melee_cat", {1, 3}}, {"ranged_cat", {1, 5}}});
@@ -1231,7 +1263,7 @@ TEST(BossFightTutorial, AResetOfTheTurnGivesBackItsPointsAndWalksTheCatBack) {
         // It walks up beside the pup, claws it, and the guide resets its turn.
         f.plan = {
             {"melee_cat", "move", kBesidePup, ""},
-            {"melee_cat", "attack", {6, 1}, "", {1, 0}},
+            {"melee_cat", "attack", kBesidePup, "", {1, 0}},
             {"melee_cat", "say", {}, "probe_reset"},
         };
         bool reset_said = false;
