@@ -23,6 +23,8 @@
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/content/ContentSource.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/NPCFavor.h"
@@ -1013,9 +1015,12 @@ TEST(BossFightTutorial, TheBossThemeStepsDownWhileTheGuideSpeaks) {
 // it: each decision of a cat comes from the plan (an ability aimed at a cell, the end of the turn,
 // or a sequence of the guide's script begun while the cat stands), with the events the player's
 // brain sends; the rat king and its pup end their turns. A folder read before the demo's may add
-// sequences to the guide's script.
+// sequences to the guide's script, and other files of data (path and text); the fighter may carry
+// a weapon, an item of that folder or the demo's.
 struct BossFight {
-    explicit BossFight(const std::vector<std::pair<std::string, iVec2D>>& placed, const std::string& extra_sequences = "") {
+    explicit BossFight(const std::vector<std::pair<std::string, iVec2D>>& placed, const std::string& extra_sequences = "",
+                       const std::vector<std::pair<std::string, std::string>>& extra_files = {},
+                       const std::string& fighter_weapon = "") {
         InputCore::reset_program_state();
         ai::install_brains();
         install_widget_services();
@@ -1025,10 +1030,22 @@ struct BossFight {
         layer = saves.folder() + "lines/";
         std::filesystem::create_directories(layer + "data/npc_scripts");
         std::ofstream(layer + "data/npc_scripts/combat_tutorial.ruk.merge") << "sequences {\n" << extra_sequences << "}\n";
+        own_content = !extra_files.empty();
+        for (const auto& [path, text] : extra_files) {
+            std::filesystem::create_directories(std::filesystem::path(layer + path).parent_path());
+            std::ofstream(layer + path) << text;
+        }
         demo_battle::Options options;
         options.level = "alley/tutorial/boss/RatKing/ratking_young";
         options.team = &team;
-        options.dress_cat = [this](CatData& cat, size_t i) { cat.ApplyTemplate(templates.child(i == 0 ? "melee_cat" : "ranged_cat")); };
+        options.dress_cat = [this, fighter_weapon](CatData& cat, size_t i) {
+            cat.ApplyTemplate(templates.child(i == 0 ? "melee_cat" : "ranged_cat"));
+            if (i == 0 && !fighter_weapon.empty()) {
+                items::Equipment weapon(fighter_weapon);
+                weapon.id = 9002;
+                cat.equipment[items::Equipment::kWeapon] = weapon;
+            }
+        };
         options.placed = placed;
         options.tie_order = {"melee_cat", "ranged_cat"};
         options.prepare = [this](Director& d) {
@@ -1037,6 +1054,11 @@ struct BossFight {
             ResourceManager::clear();
             reset_file_cache();
             resource_layers().set_folders({layer, std::string(QUILL_SOURCE_DIR) + "/demo/"});
+            // The cats' abilities and items are read again so that the folder's own are among them.
+            if (own_content) {
+                content::ContentErrors errors;
+                cats::set_cat_content(cats::CatContent::load(errors));
+            }
             view.engine = &d;
             director::set_director_view(d.context, &view);
             director::set_saves_user_folder(d.context, saves.folder());
@@ -1058,6 +1080,7 @@ struct BossFight {
     }
     ~BossFight() {
         b.reset();
+        if (own_content) cats::set_cat_content(nullptr);
         ResourceManager::clear();
         reset_file_cache();
         demo_battle::use_demo_folder();
@@ -1145,7 +1168,7 @@ struct BossFight {
     std::vector<Move> enemy_moves;
     std::vector<std::string> lines, refused;
     std::string last, off_plan;
-    bool looked = false;
+    bool looked = false, own_content = false;
 };
 
 // The young rat king's court: the pup stands at (6, 1), the king on (7, 3) to (8, 4).
@@ -1172,6 +1195,107 @@ TEST(BossFightTutorial, EndingATurnWithABlowInReachIsRefusedOnceWithItsLine) {
     EXPECT_EQ(f.lines[0], "boss_fight_intro");
     EXPECT_EQ(f.lines[1], "can_still_use_attack_didntspell");
     EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "can_still_use_attack"), 0) << "the cat cast nothing";
+}
+
+// A fighter beside the pup with its blow unspent is asked once to strike before its turn ends, and
+// its claw, cast from its own cell toward the pup, hurts the pup and spares the fighter.
+TEST(BossFightTutorial, AFighterBesideThePupIsAskedOnceToStrikeAndItsClawHitsThePup) {
+    {
+        BossFight f({{"melee_cat", kBesidePup}, {"ranged_cat", {0, 6}}});
+        ASSERT_NE(f.guide, nullptr);
+        f.plan = {
+            {"melee_cat", "", {}, ""},  // the pup is right ahead: refused
+            {"melee_cat", "", {}, ""},  // again: the turn ends
+        };
+        f.play(6000);
+        EXPECT_TRUE(f.off_plan.empty()) << f.off_plan << " took a turn the plan did not expect";
+        EXPECT_EQ(f.refused, std::vector<std::string>{"melee_cat"});
+        EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "can_still_use_attack_didntspell"), 1);
+    }
+    {
+        BossFight f({{"melee_cat", kBesidePup}, {"ranged_cat", {0, 6}}});
+        ASSERT_NE(f.guide, nullptr);
+        Character* fighter = f.cat("melee_cat");
+        Character* pup = nullptr;
+        for (Character* c : f.b->characters())
+            if (c->position() == iVec2D{6, 1}) pup = c;
+        ASSERT_NE(fighter, nullptr);
+        ASSERT_NE(pup, nullptr);
+        const int32_t fighter_health = fighter->health, pup_health = pup->health;
+        f.plan = {{"melee_cat", "attack", kBesidePup, "", {1, 0}}};
+        f.play(6000);
+        EXPECT_LT(pup->health, pup_health) << "the claw missed the pup ahead";
+        EXPECT_EQ(fighter->health, fighter_health) << "the claw struck its own cat";
+    }
+}
+
+// A fighter's weapon that strikes the cell ahead once a fight, without spending the turn's blow.
+const std::vector<std::pair<std::string, std::string>> kProbeWeapon = {
+    {"data/abilities/probe_weapon.ruk",
+     "ProbeJab { class MeleeAttackAbility meta { is_weapon true } cost { act_points 0 uses_per_fight 1 durability 0 } "
+     "damage_instance { type physical damage 1 } target { target_mode direction aoe_mode custom custom_aoe [[1 0]] } }\n"},
+    {"data/items/probe_weapon.ruk", "ProbeStick { rarity common kind weapon name ITEM_STICK_NAME desc ITEM_STICK_DESC ability ProbeJab }\n"},
+};
+
+// A fighter that ends its turn with its weapon usable and the pup ahead is asked to use the weapon;
+// once the weapon is spent, ending with the blow still unspent asks for the blow; a third press
+// ends the turn. Nothing asks a weapon's carrier about its blow as a cat without one is asked.
+TEST(BossFightTutorial, AWeaponInReachIsCalledForAndAfterItTheBlow) {
+    BossFight f({{"melee_cat", kBesidePup}, {"ranged_cat", {0, 6}}}, "", kProbeWeapon, "ProbeStick");
+    ASSERT_NE(f.guide, nullptr);
+    Character* fighter = f.cat("melee_cat");
+    ASSERT_NE(fighter, nullptr);
+    Ability* weapon = fighter->FindAbility("weapon", true);
+    ASSERT_NE(weapon, nullptr) << "the stick brings its jab";
+    EXPECT_EQ(weapon->name, "ProbeJab");
+    f.plan = {
+        {"melee_cat", "", {}, ""},                          // the weapon could strike: refused
+        {"melee_cat", "ProbeJab", kBesidePup, "", {1, 0}},  // it strikes
+        {"melee_cat", "", {}, ""},                          // the blow could still strike: refused
+        {"melee_cat", "", {}, ""},                          // again: the turn ends
+    };
+    f.play(6000);
+    EXPECT_TRUE(f.off_plan.empty()) << f.off_plan << " took a turn the plan did not expect";
+    ASSERT_NE(fighter->FindAbility("weapon", true), nullptr);
+    EXPECT_EQ(fighter->FindAbility("weapon", true)->uses_this_fight, 1) << "the jab struck once";
+    EXPECT_EQ(f.refused, (std::vector<std::string>{"melee_cat", "melee_cat"}));
+    const std::vector<std::string> prompts = [&] {
+        std::vector<std::string> out;
+        for (const std::string& l : f.lines)
+            if (l != "boss_fight_intro") out.push_back(l);
+        return out;
+    }();
+    EXPECT_EQ(prompts, (std::vector<std::string>{"use_weapon", "use_attack_after_used_weapon"}));
+}
+
+// A carrier with nothing in reach is let go at once, weapon or not.
+TEST(BossFightTutorial, AWeaponWithNothingInReachLetsTheTurnEnd) {
+    BossFight f({{"melee_cat", {1, 5}}, {"ranged_cat", {0, 6}}}, "", kProbeWeapon, "ProbeStick");
+    ASSERT_NE(f.guide, nullptr);
+    ASSERT_NE(f.cat("melee_cat")->FindAbility("weapon", true), nullptr);
+    f.plan = {{"melee_cat", "", {}, ""}};
+    f.play(6000);
+    EXPECT_TRUE(f.refused.empty());
+    EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "use_weapon"), 0);
+}
+
+// A shooter that has tumbled this turn and ends it with the pup still in its sight is asked for
+// its shot with the line for a cat that has already used something else.
+TEST(BossFightTutorial, ACatThatUsedAnotherAbilityIsAskedForItsBlowWithTheOtherLine) {
+    BossFight f({{"melee_cat", {1, 5}}, {"ranged_cat", {3, 1}}});
+    ASSERT_NE(f.guide, nullptr);
+    f.plan = {
+        {"melee_cat", "", {}, ""},
+        {"ranged_cat", "Roll", {3, 2}, ""},
+        {"ranged_cat", "", {}, ""},  // the pup is in reach: refused
+        {"ranged_cat", "", {}, ""},  // again: the turn ends
+    };
+    f.play(6000);
+    EXPECT_TRUE(f.off_plan.empty()) << f.off_plan << " took a turn the plan did not expect";
+    ASSERT_EQ(f.cat("ranged_cat")->position(), (iVec2D{3, 2})) << "the shooter tumbled";
+    EXPECT_EQ(f.refused, std::vector<std::string>{"ranged_cat"});
+    EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "can_still_use_attack"), 1);
+    EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "can_still_use_attack_didntspell"), 0);
 }
 
 // The first character to begin its turn in the second round brings the line about it, once.
@@ -1231,7 +1355,7 @@ TEST(BossFightTutorial, AResetOfTheTurnGivesBackItsPointsAndWalksTheCatBack) {
         // It walks up beside the pup, claws it, and the guide resets its turn.
         f.plan = {
             {"melee_cat", "move", kBesidePup, ""},
-            {"melee_cat", "attack", {6, 1}, "", {1, 0}},
+            {"melee_cat", "attack", kBesidePup, "", {1, 0}},
             {"melee_cat", "say", {}, "probe_reset"},
         };
         bool reset_said = false;
