@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -623,19 +624,24 @@ TEST(HouseTutorial, ASkippedTutorialStillIntroducesJackAndThenThePipe) {
 
 // A demo battle of the tutorial's first fight as the game sets it up: a campaign of the tutorial
 // act on a save of its own, the game's view, and the battle scene the game builds.
+// A fixture that reads folders of its own before the demo's sets them up in `folders`.
 void tutorial_battle_options(demo_battle::Options& options, test::TempUserFolder& saves, menus::GameDirectorView& view,
-                             SettingsFile& settings) {
-    options.prepare = [&](Director& d) {
+                             SettingsFile& settings, int32_t node_kind = director::kNodeBattle,
+                             std::function<void()> folders = nullptr) {
+    options.prepare = [&saves, &view, &settings, node_kind, folders](Director& d) {
         d.context.headless = true;
         d.context.settings = &settings;
-        demo_battle::use_demo_folder();
+        if (folders)
+            folders();
+        else
+            demo_battle::use_demo_folder();
         view.engine = &d;
         director::set_director_view(d.context, &view);
         director::set_saves_user_folder(d.context, saves.folder());
         auto* campaign = d.shared_scene->AddComponent<director::QuilDirector>(
             d.shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
         campaign->act = 0;
-        campaign->node_kind = director::kNodeBattle;
+        campaign->node_kind = node_kind;
     };
     options.build_scene = [](Scene& scene, const std::string& level) {
         scene.AddComponent<battlescene::TacticsTest>(scene.create_entity(), level, false, false, false);
@@ -1048,9 +1054,7 @@ struct BossFight {
         };
         options.placed = placed;
         options.tie_order = {"melee_cat", "ranged_cat"};
-        options.prepare = [this](Director& d) {
-            d.context.headless = true;
-            d.context.settings = &settings;
+        tutorial_battle_options(options, saves, view, settings, director::kNodeBoss, [this] {
             ResourceManager::clear();
             reset_file_cache();
             resource_layers().set_folders({layer, std::string(QUILL_SOURCE_DIR) + "/demo/"});
@@ -1059,17 +1063,7 @@ struct BossFight {
                 content::ContentErrors errors;
                 cats::set_cat_content(cats::CatContent::load(errors));
             }
-            view.engine = &d;
-            director::set_director_view(d.context, &view);
-            director::set_saves_user_folder(d.context, saves.folder());
-            auto* campaign = d.shared_scene->AddComponent<director::QuilDirector>(
-                d.shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
-            campaign->act = 0;
-            campaign->node_kind = director::kNodeBoss;
-        };
-        options.build_scene = [](Scene& scene, const std::string& level) {
-            scene.AddComponent<battlescene::TacticsTest>(scene.create_entity(), level, false, false, false);
-        };
+        });
         b = std::make_unique<demo_battle::DemoBattle>(options);
         driver = dialogue::first_combat_driver(*b->director);
         guide = driver != nullptr ? driver->live_guide() : nullptr;
