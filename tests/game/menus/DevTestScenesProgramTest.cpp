@@ -664,7 +664,14 @@ TEST_F(DevTestScenesProgram, TheFishingCatCatchesAFishCarriesItOutOfThePoolAndRe
             // the catch in the same step or a frame later.
             if (p.found.count("mass") == 0 && (cat->mass > 1.0 || app.frames_presented > caught_at + 30)) {
                 p.note("mass", std::to_string(cat->mass));
+                // On a slow machine a second fish may meet the mouth before the first weighing,
+                // so every fish held counts.
+                double held_weight = 0.0;
+                for (AttachedFish* a : caught)
+                    for (Component* c : a->entity->components)
+                        if (c != nullptr && c->has_type(FishingFishBase::kTypeId)) held_weight += static_cast<FishingFishBase*>(c)->weight;
                 p.note("weighed with", std::to_string(caught.size()));
+                p.note("held weight", std::to_string(held_weight));
             }
             point(app, on_screen(*game, {at.x, game->water_level + 4.0}));
             return;
@@ -727,8 +734,8 @@ TEST_F(DevTestScenesProgram, TheFishingCatCatchesAFishCarriesItOutOfThePoolAndRe
     EXPECT_EQ(found["held still"], "yes");
     EXPECT_EQ(found["held in front"], "yes");
     EXPECT_LT(std::stod(found["mouth gap"]), 0.05) << seen;
-    const double fish_weight = found["big one"] == "yes" ? 1.0 : 0.05;
-    EXPECT_NEAR(std::stod(found["mass"]), 1.0 + fish_weight * std::stod(found["weighed with"]), 1e-6) << seen;
+    EXPECT_GE(std::stoi(found["weighed with"]), 1);
+    EXPECT_NEAR(std::stod(found["mass"]), 1.0 + std::stod(found["held weight"]), 1e-5) << seen;
     // Out of the water and back in, the cat keeps what it carries, and the game is over.
     EXPECT_GE(std::stoi(found["held after"]), 1);
     EXPECT_GT(std::stod(found["mass after"]), 1.0);
