@@ -67,42 +67,55 @@ void CharacterPlaceholderAnimation::SetTarget(Character* new_target, std::functi
     relative_scale_y = ratio(theirs->scale.y, own->scale.y) * own->flip.y * theirs->flip.y;
 
     // --- The puppet: the held cat's parts, drawn by this clip's own cat placeholders.
-    CatParts* theirs_parts = new_target->cat_parts;
-    if (!with_puppet || !theirs_parts || !new_target->cat || !renderer || !entity || !scene) return;
-    const Character* holder = GetComponent<Character>();
-    const bool own_parts = holder && holder->cat_parts;
-    CatParts* made = scene->AddComponent<CatParts>(entity, static_cast<const CatData*>(new_target->cat),
-                                                   std::string(own_parts ? "other" : ""), own_parts);
-    if (!made) return;
-    made->source = PooledHandle<CatParts>(theirs_parts);
-    made->part_settings = theirs_parts->part_settings;
-    made->refresh();
-    made->size_scale = std::fabs(relative_scale_x);
-    tint_puppet(*made, *new_target);
-    puppet = PooledHandle<CatParts>(made);
+    if (!with_puppet || !renderer || !entity) return;
+    if (CatParts* made = make_cat_puppet(*entity, *new_target, std::fabs(relative_scale_x)))
+        puppet = PooledHandle<CatParts>(made);
 }
 
-void CharacterPlaceholderAnimation::tint_puppet(CatParts& parts, const Character& shown) const {
+void CharacterPlaceholderAnimation::update() {
+    CatParts* parts = puppet.get();
+    Character* shown = target.get();
+    if (parts && shown) follow_cat_puppet(*parts, *shown);
+}
+
+namespace {
+
+void tint_puppet(CatParts& parts, const Character& shown) {
     const swf::DisplayObject* picture = shown.renderer ? shown.renderer->display : nullptr;
     parts.tint = picture ? picture->color_transform : swf::ColorTransform{};
     parts.tint.mult[3] *= static_cast<float>(shown.renderer ? shown.renderer->alpha : 1.0);
     parts.tint_enabled = true;
 }
 
-void CharacterPlaceholderAnimation::update() {
-    CatParts* parts = puppet.get();
-    Character* shown = target.get();
-    if (!parts || !shown) return;
-    // The target may have been given new parts (a transformation, a death injury): the puppet
-    // follows them and looks as they do now.
-    if (CatParts* current = shown->cat_parts; current && current != parts->source.get()) {
-        parts->source = PooledHandle<CatParts>(current);
-        parts->part_settings = current->part_settings;
-        parts->set_face(current->face_name);
-        parts->cat = shown->cat;
-        parts->refresh();
+}  // namespace
+
+CatParts* make_cat_puppet(Entity& on, const Character& shown, double size_scale) {
+    CatParts* theirs = shown.cat_parts;
+    if (!theirs || !shown.cat || !on.scene || on.being_destroyed) return nullptr;
+    const Character* holder = on.GetComponent<Character>();
+    const bool own_parts = holder && holder->cat_parts;
+    CatParts* made = on.scene->AddComponent<CatParts>(&on, static_cast<const CatData*>(shown.cat),
+                                                      std::string(own_parts ? "other" : ""), own_parts);
+    if (!made) return nullptr;
+    made->source = PooledHandle<CatParts>(theirs);
+    made->part_settings = theirs->part_settings;
+    made->refresh();
+    made->size_scale = size_scale;
+    tint_puppet(*made, shown);
+    return made;
+}
+
+void follow_cat_puppet(CatParts& parts, const Character& shown) {
+    // Rebuilt only when what it copies changed: a rebuild every frame would cost a whole new look.
+    if (CatParts* current = shown.cat_parts;
+        current && (current != parts.source.get() || current->part_settings != parts.part_settings)) {
+        parts.source = PooledHandle<CatParts>(current);
+        parts.part_settings = current->part_settings;
+        parts.set_face(current->face_name);
+        parts.cat = shown.cat;
+        parts.refresh();
     }
-    tint_puppet(*parts, *shown);
+    tint_puppet(parts, shown);
 }
 
 void CharacterPlaceholderAnimation::InitCharacterPlaceholder(swf::MovieClip* clip) {

@@ -15,6 +15,7 @@
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic {
+class Entity;
 class Renderer;
 class Transform;
 }  // namespace brennic
@@ -60,11 +61,15 @@ public:
     double relative_scale_y = 1.0;
     // The held cat's second set of parts; Clear destroys it.
     PooledHandle<CatParts> puppet;
-
-private:
-    // The puppet takes the target's colours and its picture's alpha.
-    void tint_puppet(CatParts& parts, const Character& shown) const;
 };
+
+// A second set of `shown`'s cat parts on `on` (named "other" when a character with parts of its
+// own stands there), at `size_scale` and in `shown`'s colours; null when `shown` has no cat parts
+// or the entity cannot take one. A held cat's puppet and a swallowed cat drawn on its swallower.
+CatParts* make_cat_puppet(Entity& on, const Character& shown, double size_scale);
+// The puppet follows `shown`: new parts given to it (a transformation, a death injury) are taken
+// up, and its colours and its picture's alpha every call.
+void follow_cat_puppet(CatParts& puppet, const Character& shown);
 
 // The holder's placeholder animation (added when missing; null while its scene shuts down).
 CharacterPlaceholderAnimation* placeholder_animation_of(Character& holder);

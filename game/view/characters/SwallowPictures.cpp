@@ -18,6 +18,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterPictures.h"
+#include "game/view/characters/CharacterPlaceholderAnimation.h"
 
 namespace brennic::characters {
 
@@ -36,22 +37,6 @@ double size_ratio(const Character& holder, const Character& held) {
     return std::fabs(theirs->scale.x / own->scale.x);
 }
 
-// The drawn cat takes its meal's part choices, size and colours (faded as the meal's picture is).
-void copy_looks(CatParts& drawn, const Character& holder, const Character& held) {
-    auto* own = static_cast<CatParts*>(held.cat_parts);
-    if (own && own != &drawn) {
-        drawn.source = PooledHandle<CatParts>(own);
-        drawn.part_settings = own->part_settings;
-    }
-    drawn.cat = static_cast<const CatData*>(held.cat);
-    drawn.refresh();
-    drawn.size_scale = size_ratio(holder, held);
-    drawn.tint_enabled = true;
-    const Renderer* picture = held.renderer;
-    drawn.tint = picture && picture->display ? picture->display->color_transform : swf::ColorTransform();
-    if (picture) drawn.tint.mult[3] *= static_cast<float>(picture->alpha);
-}
-
 }  // namespace
 
 int32_t AnimatorCharacterView::frames_until_label(const Character& c, const std::string& label) const {
@@ -65,20 +50,16 @@ int32_t AnimatorCharacterView::frames_until_label(const Character& c, const std:
 
 Component* AnimatorCharacterView::mount(Character& holder, Character& held) {
     Entity* e = holder.entity;
-    if (!held.cat_parts || !held.cat || !e || !e->scene || e->being_destroyed || !e->GetComponent<Renderer>())
-        return nullptr;
+    if (!e || !e->GetComponent<Renderer>()) return nullptr;
     // A swallower with cat art of its own keeps it: the meal fills the placeholders named for the other cat.
-    const bool own_parts = holder.cat_parts != nullptr;
-    auto* drawn = e->scene->AddComponent<CatParts>(e, static_cast<const CatData*>(held.cat),
-                                                   std::string(own_parts ? "other" : ""), own_parts);
-    if (!drawn) return nullptr;
-    copy_looks(*drawn, holder, held);
-    return drawn;
+    return make_cat_puppet(*e, held, size_ratio(holder, held));
 }
 
 void AnimatorCharacterView::refresh_mount(Component& mounted, Character& holder, Character& held) {
     if (mounted.destroyed || !mounted.has_type(CatParts::kTypeId)) return;
-    copy_looks(static_cast<CatParts&>(mounted), holder, held);
+    auto& drawn = static_cast<CatParts&>(mounted);
+    follow_cat_puppet(drawn, held);
+    drawn.size_scale = size_ratio(holder, held);
 }
 
 void AnimatorCharacterView::muffle_sounds(Character& holder, Character& held) {
