@@ -67,8 +67,8 @@ public:
 // own stands there), at `size_scale` and in `shown`'s colours; null when `shown` has no cat parts
 // or the entity cannot take one. A held cat's puppet and a swallowed cat drawn on its swallower.
 CatParts* make_cat_puppet(Entity& on, const Character& shown, double size_scale);
-// The puppet follows `shown`: new parts given to it (a transformation, a death injury) are taken
-// up, and its colours and its picture's alpha every call.
+// The puppet follows `shown`: new parts given to it (a transformation, a death injury) or new part
+// choices are taken up, and its colours and its picture's alpha every call.
 void follow_cat_puppet(CatParts& puppet, const Character& shown);
 
 // The holder's placeholder animation (added when missing; null while its scene shuts down).
