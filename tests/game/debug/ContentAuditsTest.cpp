@@ -119,7 +119,7 @@ TEST(ContentAudits, TheIconReportListsThePlaceholderFramesInByteOrder) {
 }
 
 // What the reports say of the demo's own data, so a change of its tooltips shows here.
-TEST(ContentAudits, TheDemosOwnTooltipsCoverEighteenOfTheNamesWithAnIcon) {
+TEST(ContentAudits, TheDemosOwnTooltipsCoverTwentyOfTheNamesWithAnIcon) {
     const RukObject demo = keyword_file("demo/data/keyword_tooltips.ruk");
     ASSERT_TRUE(demo.is_container());
     const std::vector<std::string> missing = missing_keyword_tooltip_names(demo);
@@ -131,7 +131,9 @@ TEST(ContentAudits, TheDemosOwnTooltipsCoverEighteenOfTheNamesWithAnIcon) {
     EXPECT_FALSE(holds(missing, "Bleed"));
     EXPECT_EQ(missing_status_icon_names().size(), 17u);
     EXPECT_FALSE(holds(missing, "Brace")) << "the beetle's brace is explained";
-    EXPECT_EQ(missing.size(), 210u) << "eighteen of the demo's tooltips are for names that show an icon";
+    EXPECT_FALSE(holds(missing, "BodyGuard")) << "the bouncer's guard is explained";
+    EXPECT_FALSE(holds(missing, "StealthUntilBasicAttack")) << "the prowler's hiding is explained";
+    EXPECT_EQ(missing.size(), 208u) << "twenty of the demo's tooltips are for names that show an icon";
 }
 
 }  // namespace

@@ -1,0 +1,232 @@
+// The second waves of the demo's map levels, played through the turn controller: once the first
+// wave is beaten, the meadow's glutton swallows a cat whole, the foundry's raccoon bouncer swaps
+// places with the monk a cat strikes and takes the blow, the rooftop's prowler comes in hidden and
+// bites from behind harder than from the front, and its beetle in a tin crawls out of its can when
+// the can is beaten off.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/rules/passives/PassiveByName.h"
+#include "game/rules/passives/movement/SwallowStatuses.h"
+#include "tests/game/rules/battle/DemoBattle.h"
+
+using namespace brennic::characters;
+
+namespace brennic::demo_battle {
+namespace {
+
+Character* wave_living(DemoBattle& b, const std::string& name) {
+    for (Character* c : b.characters())
+        if (c->name == name && !c->dead && c->grid_object && !c->grid_object->removed) return c;
+    return nullptr;
+}
+
+bool wave_on_board(const Character* c) { return c && c->grid_object && !c->grid_object->removed && c->grid_object->is_on_grid(); }
+
+// The enemies on the board, by definition name, sorted.
+std::vector<std::string> wave_enemies(DemoBattle& b) {
+    std::vector<std::string> names;
+    for (Character* c : b.characters())
+        if (!c->is_player_cat && !c->dead && c->kill_required_now && wave_on_board(c)) names.push_back(c->name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A battle of the level in which nobody acts of their own accord: every turn ends at once unless
+// `plan` gives its character an action for it. The first wave falls at once, and the battle runs
+// until the second has arrived.
+struct SecondWaveBattle {
+    DemoBattle b;
+    std::function<TurnAction(Character&)> plan;
+
+    // Heard at the end of every turn.
+    std::function<void(Character&)> turn_end;
+
+    explicit SecondWaveBattle(const char* level) : b({.level = level}) {
+        b.services.after_turn = [this] {
+            b.note_changes();
+            if (turn_end && b.control->current_character) turn_end(*b.control->current_character);
+        };
+        b.services.choose = [this](Character& c) {
+            if (plan) {
+                TurnAction a = plan(c);
+                if (a.kind() != TurnActionKind::None) return a;
+            }
+            return TurnAction(TurnActionKind::BrainEndTurn);
+        };
+        b.step();
+        for (Character* c : b.characters())
+            if (!c->is_player_cat && c->kill_required_now && !c->dead) c->Die(true, nullptr, false);
+    }
+    bool arrived() {
+        return b.run_until([&] { return b.level->current_wave >= 1 && !wave_enemies(b).empty(); }, 3000);
+    }
+    // `actor` takes `ability` at `cell` in its next turn, once; true when it did. `ready` is
+    // called as the action is chosen.
+    bool act(Character* actor, Ability* ability, iVec2D cell, const std::function<void()>& ready = nullptr) {
+        bool done = false;
+        plan = [&, actor, ability, cell](Character& c) {
+            if (&c != actor || done) return TurnAction();
+            done = true;
+            if (ready) ready();
+            return TurnAction::use_ability(ability, cell, c.GetFacingTowards(cell), &c);
+        };
+        const bool ran = b.run_until([&] { return done; }, 3000);
+        b.finish_casts();
+        b.step(30);
+        plan = nullptr;
+        return ran;
+    }
+    Character* cat(const char* name) { return b.find(name); }
+};
+
+DamageInstance wave_blow(Character* from, int32_t amount) {
+    DamageInstance d;
+    d.amount = amount;
+    d.type = damage_type::physical;
+    d.cant_miss = true;
+    d.piercing = true;
+    d.source = from ? from->grid_object : nullptr;
+    d.id = DamageInstance::NextID();
+    return d;
+}
+
+TEST(DemoLaterWaves, TheMeadowsSecondWaveBringsAGluttonThatSwallowsACatBesideIt) {
+    PassivesByName installed;
+    SecondWaveBattle w("meadow");
+    ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+    EXPECT_EQ(w.b.level->max_wave, 1);
+    ASSERT_TRUE(w.arrived()) << "no second wave";
+    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Glutton", "Rat", "Rat"}));
+    Character* glutton = wave_living(w.b, "Glutton");
+    ASSERT_NE(glutton, nullptr);
+    EXPECT_EQ(glutton->grid_object->occupied_tiles().size(), 4u);
+
+    Character* cat = w.cat("Pickle");
+    ASSERT_NE(cat, nullptr);
+    const iVec2D beside = glutton->position() + iVec2D{-1, 0};
+    cat->grid_object->Move(beside, true, true);
+    Ability* swallow = glutton->FindAbility("Swallow", false);
+    ASSERT_NE(swallow, nullptr);
+    ASSERT_TRUE(w.act(glutton, swallow, beside)) << "the glutton never had its turn";
+    EXPECT_FALSE(wave_on_board(cat)) << "swallowed whole";
+    EXPECT_EQ(passives::swallowed_characters(glutton), std::vector<Character*>{cat});
+    EXPECT_EQ(w.b.grid->character_at(beside, battlefield::TacticsLayer::Characters), nullptr);
+}
+
+TEST(DemoLaterWaves, TheFoundrysBouncerSwapsPlacesWithTheMonkACatStrikesAndTakesTheBlow) {
+    PassivesByName installed;
+    SecondWaveBattle w("foundry");
+    ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+    EXPECT_EQ(w.b.level->max_wave, 1);
+    ASSERT_TRUE(w.arrived()) << "no second wave";
+    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"RaccoonBouncer", "RaccoonMonk"}));
+    Character* monk = wave_living(w.b, "RaccoonMonk");
+    Character* bouncer = wave_living(w.b, "RaccoonBouncer");
+    ASSERT_NE(monk, nullptr);
+    ASSERT_NE(bouncer, nullptr);
+    EXPECT_EQ(bouncer->status_stacks("BodyGuard"), 2) << "it comes in on guard";
+
+    // Two cats strike the monk in turn, from the west; the bouncer stands two cells south of it.
+    monk->grid_object->Move({6, 4}, true, true);
+    bouncer->grid_object->Move({6, 6}, true, true);
+    Character* first = w.cat("Bramble");
+    ASSERT_NE(first, nullptr);
+    first->grid_object->Move({5, 4}, true, true);
+    const int32_t monk_health = monk->health;
+    const int32_t bouncer_health = bouncer->health;
+    ASSERT_TRUE(w.act(first, first->basic_attack, {6, 4})) << "the cat never had its turn";
+    EXPECT_EQ(bouncer->position(), (iVec2D{6, 4})) << "it stepped into the blow";
+    EXPECT_EQ(monk->position(), (iVec2D{6, 6})) << "onto the bouncer's cell";
+    EXPECT_EQ(monk->health, monk_health) << "the monk was spared";
+    EXPECT_LT(bouncer->health, bouncer_health) << "the bouncer took it";
+    EXPECT_EQ(bouncer->status_stacks("BodyGuard"), 1) << "a guard a stack";
+
+    // A blow at the bouncer itself is no ally's: it stays where it is and keeps its last guard.
+    const int32_t struck = bouncer->health;
+    ASSERT_TRUE(w.act(first, first->basic_attack, {6, 4}));
+    EXPECT_EQ(bouncer->position(), (iVec2D{6, 4}));
+    EXPECT_EQ(monk->position(), (iVec2D{6, 6}));
+    EXPECT_LT(bouncer->health, struck);
+    EXPECT_EQ(bouncer->status_stacks("BodyGuard"), 1);
+}
+
+// The prowler comes in hidden; a bite from behind the cat (the cat faces away from it) hurts twice
+// as much as the same bite from in front, and only it bleeds the cat; its first bite gives it away.
+TEST(DemoLaterWaves, TheRooftopsProwlerComesInHiddenAndBitesHarderFromBehind) {
+    struct Case {
+        const char* what;
+        iVec2D cat_facing;
+        int32_t damage;
+        int32_t bleed;
+    };
+    const Case cases[] = {
+        {"from behind", {-1, 0}, 6, 2},
+        {"from in front", {1, 0}, 3, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        PassivesByName installed;
+        SecondWaveBattle w("rooftop");
+        ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+        EXPECT_EQ(w.b.level->max_wave, 1);
+        ASSERT_TRUE(w.arrived()) << "no second wave";
+        EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Prowler", "TinBeetle"}));
+        Character* prowler = wave_living(w.b, "Prowler");
+        ASSERT_NE(prowler, nullptr);
+        EXPECT_EQ(prowler->status_stacks("StealthUntilBasicAttack"), 1) << "it comes in hidden";
+
+        Character* cat = w.cat("Bramble");
+        ASSERT_NE(cat, nullptr);
+        prowler->grid_object->Move({6, 3}, true, true);
+        cat->grid_object->Move({5, 3}, true, true);
+        int32_t before = 0, after = -1, bleed = -1;
+        // The cat turns as it pleases in its own turns: it faces as the case says when the bite
+        // comes. The bite is read as the prowler's turn ends, before a round's end makes a
+        // bleeding wound bleed.
+        const auto face = [&] {
+            cat->Face(k.cat_facing, true, false);
+            before = cat->health + cat->shield;
+        };
+        w.turn_end = [&](Character& c) {
+            if (&c != prowler || after >= 0) return;
+            after = cat->health + cat->shield;
+            bleed = cat->status_stacks("Bleed");
+        };
+        ASSERT_TRUE(w.act(prowler, prowler->basic_attack, {5, 3}, face)) << "the prowler never had its turn";
+        ASSERT_GE(after, 0) << "the prowler's turn never ended";
+        EXPECT_EQ(before - after, k.damage);
+        EXPECT_EQ(bleed, k.bleed);
+        EXPECT_EQ(prowler->status_stacks("StealthUntilBasicAttack"), 0) << "its bite gave it away";
+    }
+}
+
+TEST(DemoLaterWaves, TheRooftopsBeetleCrawlsOutOfItsTinWhenTheTinIsBeatenOff) {
+    PassivesByName installed;
+    SecondWaveBattle w("rooftop");
+    ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+    ASSERT_TRUE(w.arrived()) << "no second wave";
+    Character* tin = wave_living(w.b, "TinBeetle");
+    ASSERT_NE(tin, nullptr);
+    EXPECT_EQ(wave_living(w.b, "Beetle"), nullptr);
+    const iVec2D cell = tin->position();
+    Character* cat = w.cat("Soot");
+    ASSERT_NE(cat, nullptr);
+    DamageInstance blow = wave_blow(cat, tin->health + tin->shield + 5);
+    tin->ReceiveDamage(blow);
+    ASSERT_TRUE(tin->dead);
+    ASSERT_TRUE(w.b.run_until([&] { return wave_living(w.b, "Beetle") != nullptr; }, 600)) << "no beetle came out";
+    Character* beetle = wave_living(w.b, "Beetle");
+    EXPECT_EQ(beetle->position(), cell) << "on the tin's cell";
+    EXPECT_EQ(beetle->faction, tin->faction);
+    EXPECT_FALSE(wave_on_board(tin));
+    EXPECT_FALSE(w.b.level->victory) << "the beetle still fights";
+    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Beetle", "Prowler"}));
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
