@@ -78,19 +78,25 @@ void BM_Breed(benchmark::State& state) {
 }
 BENCHMARK(BM_Breed);
 
-// A folder of this process's own, gone when it ends: two bench processes side by side must not
-// empty each other's.
+// A folder of this process's own, made fresh by mkdtemp and gone when it ends: two bench
+// processes side by side (in one pid namespace or not) must not empty each other's.
 std::string bench_folder() {
     struct Folder {
-        std::string path =
-            (std::filesystem::temp_directory_path() / ("quill_cats_bench." + std::to_string(getpid()))).string() + "/";
+        std::string path;
+        Folder() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "quill_cats_bench.XXXXXX").string();
+            if (mkdtemp(pattern.data()) == nullptr) {
+                std::perror("cats_bench: mkdtemp");
+                std::abort();
+            }
+            path = pattern + "/";
+        }
         ~Folder() {
             std::error_code ignored;
             std::filesystem::remove_all(path, ignored);
         }
     };
     static const Folder folder;
-    std::filesystem::create_directories(folder.path);
     return folder.path;
 }
 

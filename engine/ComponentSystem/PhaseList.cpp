@@ -49,6 +49,7 @@ bool phase_less(const Component* a, const Component* b) {
 
 void PhaseList::run(Op op, bool always) {
     if (!pending.empty()) absorb_pending();
+    if (dirty && holes_ == 1) close_lone_hole();
     if (dirty) close_holes();
     for (uint32_t i = 0; i < items.size(); ++i) {
         Component* c = items[i];
@@ -64,6 +65,16 @@ void PhaseList::close_holes() {
     items.count = kept;
     dirty = false;
     first_hole_ = UINT32_MAX;
+    holes_ = 0;
+}
+
+void PhaseList::close_lone_hole() {
+    // Only a hole where the removal left it is closed here; anything else goes the long way.
+    if (first_hole_ >= items.size() || items[first_hole_] != nullptr) return;
+    erase_keeping_order(items, first_hole_);
+    dirty = false;
+    first_hole_ = UINT32_MAX;
+    holes_ = 0;
 }
 
 // The additions are merged in by searching each one's place rather than comparing every member
@@ -79,6 +90,10 @@ void PhaseList::absorb_pending() {
     const Component* last = nullptr;
     for (uint32_t i = items.size(); i-- > 0 && !last;) last = items[i];
     if (!last || !phase_less(pending[0], last)) {
+        // Grown by a share, not to the exact size: a lone hole closed from the front gives up a
+        // slot, and growing by one each time would move the whole list at every addition.
+        const uint32_t total = items.size() + pending.size();
+        if (items.capacity < total) items.reserve(std::max(total, vector_detail::grown_capacity(items.capacity)));
         items.append(pending);
         pending.count = 0;
         return;
@@ -107,7 +122,7 @@ bool PhaseList::remove(Component* c) {
         if (Component** slot = bisect(*v, c)) {
             *slot = nullptr;
             dirty = true;
-            if (v == &items) first_hole_ = std::min(first_hole_, static_cast<uint32_t>(slot - items.begin()));
+            if (v == &items) note_hole(static_cast<uint32_t>(slot - items.begin()));
             return true;
         }
     }
@@ -123,7 +138,7 @@ bool PhaseList::remove(Component* c) {
         if (hit != v->end()) {
             *hit = nullptr;
             dirty = true;
-            if (v == &items) first_hole_ = std::min(first_hole_, static_cast<uint32_t>(hit - items.begin()));
+            if (v == &items) note_hole(static_cast<uint32_t>(hit - items.begin()));
             return true;
         }
     }
@@ -137,6 +152,7 @@ void PhaseList::sweep_destroyed() {
     if (any) {
         dirty = true;
         first_hole_ = 0;
+        holes_ = kManyHoles;
     }
 }
 

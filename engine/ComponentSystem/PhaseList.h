@@ -47,16 +47,31 @@ public:
     bool dirty = false;
 
 private:
+    // The entries of `items` that removals emptied since the list last ran, kManyHoles from a
+    // sweep or past that; two bytes, so that it sits beside `dirty` and a scene's fifteen lists
+    // stay the size they were.
+    static constexpr uint16_t kManyHoles = UINT16_MAX;
+    uint16_t holes_ = 0;
+
     // Merges the additions into `items`, which stays sorted; holes stay for the run to close.
     void absorb_pending();
     // Closes the holes of `items` without calling anything.
     void close_holes();
+    // Closes the only hole of `items` by moving the shorter side of it up by one (a quarter of
+    // the list on average): the usual clean-up takes one member out, and closing it in the run's
+    // walk would rewrite every member after it.
+    void close_lone_hole();
+    void note_hole(uint32_t i) {
+        first_hole_ = std::min(first_hole_, i);
+        if (holes_ != kManyHoles) ++holes_;
+    }
     // The lowest entry of `items` that a removal emptied since the list last ran.
     uint32_t first_hole_ = UINT32_MAX;
 };
 
 template <PhaseList::Op op, bool always> void PhaseList::run_fixed() {
     if (!pending.empty()) absorb_pending();
+    if (dirty && holes_ == 1) close_lone_hole();
     // Members added by op go to `pending`, so `items` does not change under this loop. Each
     // member's flags are one word; the object a few places ahead is fetched early, since after
     // churn the members lie in no particular memory order. Holes left by removals are closed by
@@ -82,6 +97,7 @@ template <PhaseList::Op op, bool always> void PhaseList::run_fixed() {
     items.count = kept;
     dirty = false;
     first_hole_ = UINT32_MAX;
+    holes_ = 0;
 }
 
 }  // namespace brennic

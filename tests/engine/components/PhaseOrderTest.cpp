@@ -159,6 +159,65 @@ TEST_F(PhaseOrder, ARemovalAloneMakesTheNextRunMerge) {
     EXPECT_FALSE(list.dirty);
 }
 
+// A frame's lone removal is closed from whichever side of it is shorter; the lists must come out
+// whole and in order wherever it was, with additions and a second removal mixed in.
+TEST_F(PhaseOrder, RemovalsAnywhereInTheListsKeepTheRestWholeAndInOrder) {
+    struct Step {
+        const char* name;
+        std::vector<size_t> destroyed;  // places in the update order before the step
+        int added_priority;             // a new Transform's priority; none when above 9
+    };
+    const Step steps[] = {
+        {"the first", {0}, 99},
+        {"the second", {1}, 99},
+        {"just before the middle", {7}, 99},
+        {"the middle", {8}, 99},
+        {"the last", {15}, 99},
+        {"near the end, one added after all", {13}, 9},
+        {"near the front, one added in front of all", {2}, -1},
+        {"one added into the middle", {4}, 1},
+        {"two in one frame", {3, 9}, 99},
+        {"the first again, after the front slots were given up", {0}, 99},
+        {"the first and one added at the end", {0}, 9},
+    };
+    struct Live {
+        Transform* c;
+        int priority;
+        int tag;
+    };
+    std::vector<Live> live;
+    int next_tag = 0;
+    const auto add = [&](int priority) { live.push_back({make<Transform>(next_tag, priority), priority, next_tag++}); };
+    const auto in_update_order = [&] {
+        std::stable_sort(live.begin(), live.end(), [](const Live& a, const Live& b) { return a.priority < b.priority; });
+    };
+    for (int i = 0; i < 20; ++i) add(i % 3);
+    director.update();
+    in_update_order();
+    for (const Step& step : steps) {
+        std::vector<Transform*> doomed;
+        for (size_t place : step.destroyed) doomed.push_back(live[place].c);
+        for (Transform* c : doomed) {
+            c->destroy();
+            live.erase(std::find_if(live.begin(), live.end(), [c](const Live& l) { return l.c == c; }));
+        }
+        if (step.added_priority <= 9) add(step.added_priority);
+        in_update_order();
+        journal().clear();
+        director.update();  // the clean-up, then the lists' runs
+        std::vector<std::string> expected;
+        for (const Live& l : live) expected.push_back("Transform#" + std::to_string(l.tag));
+        EXPECT_EQ(calls_of("update"), expected) << step.name;
+        EXPECT_EQ(calls_of("late_update"), expected) << step.name;
+        for (int p : {0, 1, 2, 3, 5}) {
+            const auto& list = scene->phases[static_cast<size_t>(p)];
+            EXPECT_EQ(list.items.size(), live.size()) << step.name << ", list " << p;
+            EXPECT_EQ(std::count(list.items.begin(), list.items.end(), nullptr), 0) << step.name << ", list " << p;
+            EXPECT_FALSE(list.dirty) << step.name << ", list " << p;
+        }
+    }
+}
+
 // A class whose priority changes after it was filed must still be found and removed: bisection
 // on the live priority would miss it and leave the freed block in the list.
 TEST_F(PhaseOrder, PriorityChangedAfterRegistrationDoesNotLeaveAFreedEntry) {
