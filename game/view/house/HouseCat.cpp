@@ -12,6 +12,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "engine/CoreComponents/Animator.h"
@@ -888,6 +889,11 @@ void HouseCat::show_name_tags(bool ui_hidden, bool building) {
     if (swf::TextBoxLayout* box = catname_box(name_icon_tag); box != nullptr && icon != shown_icon_text_) {
         box->set_text(icon, true, true);
         shown_icon_text_ = icon;
+    }
+    // A cat the player gave no icon has nothing on its small tag: no empty board stands under it.
+    if (swf::DisplayObject* board = name_icon_tag != nullptr ? name_icon_tag->find_child("board") : nullptr) {
+        if (icon.empty()) board->display_flags &= uint8_t(~swf::kVisible);
+        else board->display_flags |= swf::kVisible;
     }
     // The retired wear their tags in white.
     if (const cats::CatData* data = cat(); data != nullptr && (data->flags & cats::cat_flags::kRetired) != 0)

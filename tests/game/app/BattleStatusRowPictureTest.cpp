@@ -104,8 +104,11 @@ struct RowWatcher {
     }
 };
 
-// The colour of the mark of an icon's frame in the interface's art.
+// The colour of the mark of an icon's frame in the interface's art: the statuses the demo's
+// fighters meet have pictures of their own, the other frames share one per range.
 std::array<int, 3> mark_colour(int frame) {
+    if (frame == 21) return {0xb0, 0xa0, 0xc8};
+    if (frame == 59) return {0xee, 0xf0, 0xff};
     if (frame >= 1 && frame <= 9) return {0xff, 0x8a, 0x3c};
     if (frame >= 10 && frame <= 19) return {0x9f, 0xe0, 0xff};
     if (frame >= 20 && frame <= 29) return {0xc8, 0xd0, 0xe0};

@@ -1,7 +1,7 @@
 // The icon a fighter shows for each status the demo's data applies is a picture of the demo's
 // status art, not its bare disc: the frame the status record names (the art counts from 1, and a
 // record without a frame of its own shows the first) holds a drawing besides the disc every frame
-// has and the count.
+// has and the count, and no two of those statuses show the same drawing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,8 +99,10 @@ TEST(DemoStatusIconArt, EveryStatusTheDemoAppliesShowsAPictureOfItsOwnArtNotTheB
     const std::set<std::string> given = names_inside_the_demos_definitions();
     ASSERT_TRUE(given.contains("Stun"));
     size_t checked = 0;
-    // Which applied statuses share one picture, printed so the art still to draw shows.
+    // The applied statuses by the picture they show: a player tells two statuses apart by their
+    // icons, so no picture may stand for two of them (a status's two sides may share one).
     std::map<std::set<uint16_t>, std::string> sharing;
+    std::map<std::set<uint16_t>, std::set<std::string>> owners;
     for (const passives::StatusRow& row : passives::kStatusRows) {
         const std::string name(row.name);
         if (!given.contains(name) || row.icon.frame < 0 || row.icon.hidden) continue;
@@ -111,12 +113,15 @@ TEST(DemoStatusIconArt, EveryStatusTheDemoAppliesShowsAPictureOfItsOwnArtNotTheB
             // The art's frames count from 1; a status without a frame of its own (0) shows the first.
             const std::set<uint16_t> picture = picture_at(*icon, frame - 1, everywhere);
             EXPECT_FALSE(picture.empty()) << name << " shows the bare disc at frame " << frame;
-            if (!picture.empty()) sharing[picture] += " " + name + (negative ? "(-)" : "");
+            if (picture.empty()) continue;
+            sharing[picture] += " " + name + (negative ? "(-)" : "") + "@" + std::to_string(frame);
+            owners[picture].insert(name);
         }
     }
     EXPECT_GE(checked, 10u);
     std::cout << "statuses the demo applies, by the picture they show:\n";
     for (const auto& [picture, names] : sharing) std::cout << " " << names << "\n";
+    for (const auto& [picture, names] : owners) EXPECT_EQ(names.size(), 1u) << "one picture for" << sharing[picture];
 }
 
 }  // namespace

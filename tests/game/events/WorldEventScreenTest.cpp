@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -1035,6 +1038,83 @@ TEST_F(WorldEventScreenTest, TheSubjectsAttackOnTheChoiceExplainsItselfWhenSelec
     engine.update();
     EXPECT_EQ(tip->main.request.texts["itemname"], attack->label);
     EXPECT_EQ(tip->main.request.texts["desc"], attack->description);
+}
+
+
+// The symbols a clip shows at its current frame, one level down.
+std::set<uint16_t> symbols_shown(swf::DisplayObject* clip) {
+    std::set<uint16_t> shown;
+    auto* container = dynamic_cast<swf::DisplayObjectContainer*>(clip);
+    if (container == nullptr) return shown;
+    container->iterateChildren(
+        [&](swf::DisplayObject* child) {
+            shown.insert(child->character_id);
+            return swf::IterateChildrenNext::SkipChildren;
+        },
+        false);
+    return shown;
+}
+
+// Each choice shows the picture of what it tries, the cat's paw for a choice that tries no stat,
+// over its disc: no two kinds of choice look alike and none is the bare disc.
+TEST_F(WorldEventScreenTest, EachChoiceShowsThePictureOfWhatItTriesOverItsDisc) {
+    use_events("Kinds { intro { title T prompt P cat_choice random } main { prompt M options { "
+               "brawn { label Brawn stat str success { } fail { } } "
+               "grace { label Grace stat dex success { } fail { } } "
+               "shrug { label Shrug stat none success { } fail { } } "
+               "pay { label Pay stat coins stat_min 1 stat_max 1 success { } fail { } } } } }");
+    events::WorldEvent* e = open("Kinds");
+    ASSERT_NE(e, nullptr);
+    play_to_choice(*e);
+    if (HasFatalFailure()) return;
+    const int32_t frames[] = {0, 1, 7, 8};
+    std::set<std::set<uint16_t>> pictures;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("choice" + std::to_string(i));
+        auto* stat = movie(e->clip_renderer->get_child_by_path("choice" + std::to_string(i) + ".stat"));
+        ASSERT_NE(stat, nullptr) << "the choice button has no stat icon";
+        EXPECT_EQ(stat->current_frame, frames[i]);
+        const std::set<uint16_t> shown = symbols_shown(stat);
+        EXPECT_GE(shown.size(), 2u) << "only the disc";
+        pictures.insert(shown);
+    }
+    EXPECT_EQ(pictures.size(), 4u) << "two kinds of choice show the same picture";
+}
+
+// The subject's attack beside its stats is a card of the attack: its kind, its name and its damage
+// on a tile of its own, which looks like none of the event's buttons that lead on.
+TEST_F(WorldEventScreenTest, TheSubjectsAttackIsACardWithItsNameAndDamageNotAButtonThatLeadsOn) {
+    use_events("Look { intro { title T prompt P cat_choice random } main { prompt M options { look { label L success { } fail { } } } } }");
+    // Text boxes that lay out their texts, as the running game's do.
+    swf::install_drawing_display_hooks();
+    events::WorldEvent* e = open("Look");
+    ASSERT_NE(e, nullptr);
+    play_to_choice(*e);
+    if (HasFatalFailure()) return;
+    Button* attack = e->menu->get_button("attack", false);
+    ASSERT_NE(attack, nullptr);
+    swf::DisplayObject* card = attack->live_clip();
+    ASSERT_NE(card, nullptr);
+    auto text_of = [&](const char* name) {
+        auto* box = dynamic_cast<swf::TextBoxLayout*>(dynamic_cast<swf::DisplayObjectContainer*>(card)->findChild(name));
+        return box != nullptr ? wide_to_utf8(box->text) : std::string("(no box)");
+    };
+    ASSERT_FALSE(attack->label.empty());
+    EXPECT_EQ(text_of("label"), wide_to_utf8(attack->label)) << "the card shows its attack's name";
+    const std::string damage = text_of("damage");
+    ASSERT_FALSE(damage.empty());
+    EXPECT_TRUE(damage != "(no box)" && std::isdigit(static_cast<unsigned char>(damage.front()))) << damage;
+    swf::MovieClip* kind = movie(dynamic_cast<swf::DisplayObjectContainer*>(card)->findChild("type"));
+    ASSERT_NE(kind, nullptr) << "the card shows no kind of attack";
+    const std::string label = kind->currentLabel();
+    EXPECT_TRUE(label == "melee" || label == "ranged" || label == "magic") << "a basic attack shows the kind " << label;
+    // Not drawn like the end button: the two share no picture but the text.
+    std::unique_ptr<swf::DisplayObject> end(shell.instantiate("EventEndButton"));
+    ASSERT_NE(end, nullptr);
+    std::set<uint16_t> shared;
+    const std::set<uint16_t> on_card = symbols_shown(card), on_end = symbols_shown(end.get());
+    std::set_intersection(on_card.begin(), on_card.end(), on_end.begin(), on_end.end(), std::inserter(shared, shared.end()));
+    EXPECT_TRUE(shared.empty()) << shared.size() << " pictures of the end button on the attack card";
 }
 
 }  // namespace

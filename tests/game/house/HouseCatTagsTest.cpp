@@ -1,6 +1,6 @@
 // A house cat's tags on the demo's art: a cat the player gave a name icon shows that icon alone
 // under it, and its whole tag (icon, retired sign, name, gender sign) only while the mouse is over
-// it; a cat without an icon shows an empty icon tag. A retired cat's tags are white. The icons are
+// it; a cat without an icon shows nothing under it, not an empty board. A retired cat's tags are white. The icons are
 // clips of the game's art, not empty gaps in the text.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/TextLayout.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -52,6 +53,12 @@ swf::TextBoxLayout* catname(Renderer* tag) {
 }
 
 bool shown(Renderer* r) { return r != nullptr && r->visible; }
+
+// The board a tag's text stands on, drawn or left out.
+bool board_drawn(Renderer* tag) {
+    swf::DisplayObject* board = tag != nullptr ? tag->find_child("board") : nullptr;
+    return board != nullptr && (board->display_flags & swf::kVisible) != 0;
+}
 
 // Text markup finds its inline images among the game's loaded files, as the game's start-up
 // tells it to; here among the demo's.
@@ -101,6 +108,8 @@ TEST(HouseCatTags, TheIconTagShowsTheIconAloneAndTheHoveredCatItsWholeTag) {
         EXPECT_TRUE(shown(cat->name_icon_tag)) << "the icon tag is hidden";
         EXPECT_EQ(catname(cat->name_icon_tag)->color == 0xFFFFFFFFu, c.retired) << "the retired wear their icon tag in white";
         EXPECT_FALSE(shown(cat->name_tag)) << "the whole tag shows while nobody points at the cat";
+        ASSERT_NE(cat->name_icon_tag->find_child("board"), nullptr) << "the tag's art has no board";
+        EXPECT_EQ(board_drawn(cat->name_icon_tag), c.alone[0] != 0) << "a board under the icon, and none without one";
         if (c.alone[0] != 0) {
             // The icon is drawn from the game's art: an image chunk with its clip.
             const auto& chunks = catname(cat->name_icon_tag)->chunks;
@@ -120,6 +129,7 @@ TEST(HouseCatTags, TheIconTagShowsTheIconAloneAndTheHoveredCatItsWholeTag) {
         EXPECT_TRUE(shown(cat->name_tag)) << "the hovered cat shows no tag";
         EXPECT_FALSE(shown(cat->name_icon_tag)) << "the icon shows beside the whole tag";
         EXPECT_EQ(catname(cat->name_tag)->text, std::u16string(c.whole));
+        EXPECT_TRUE(board_drawn(cat->name_tag)) << "the name stands on its board";
         EXPECT_EQ(catname(cat->name_tag)->color == 0xFFFFFFFFu, c.retired) << "the retired wear their tag in white";
 
         // The pointer away again: back to the icon alone.
