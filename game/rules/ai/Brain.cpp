@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
@@ -47,7 +48,19 @@ void Brain::init(Character* character, const RukObject& ai_data) {
     ReadBrainData(data);
 }
 
+void Brain::restore_stance_before_presenting() {
+    StanceBeforePresenting& was = stance_before_presenting;
+    if (!std::exchange(was.saved, false) || !owner) return;
+    // Face shows the stance in the art at once; the fields are then set as they were, whatever
+    // Face would make of them.
+    owner->Face(was.facing, true, false);
+    owner->facing = was.facing;
+    owner->target_facing = was.target_facing;
+    owner->face_flip_state = was.face_flip_state;
+}
+
 void Brain::BeginTurn(int32_t kind) {
+    restore_stance_before_presenting();
     pending_action = TurnAction();
     choice_timer = 0.0;
     turn_kind = kind;
@@ -81,6 +94,7 @@ TurnAction Brain::Think() {
     // A decision kept over the presentation names its character by handle: one whose character
     // or ability is gone by now is dropped and the brain decides again.
     if (!pending_still_valid()) {
+        restore_stance_before_presenting();
         pending_action = TurnAction();
         choice_timer = 0.0;
     }
@@ -102,6 +116,7 @@ TurnAction Brain::Think() {
         pending_action.plain.ability->dont_visualize_ai)
         present = false;
     auto hand_back = [this] {
+        restore_stance_before_presenting();
         TurnAction out = std::move(pending_action);
         pending_action = TurnAction();
         choice_timer = 0.0;
@@ -117,6 +132,8 @@ TurnAction Brain::Think() {
         PreviewAbilityRange(pending_action.plain.ability);
         if (choice_timer > 0.35) {
             DrawAbilityAOE(pending_action.plain.ability, pending_action.plain.target, pending_action.plain.facing, 19);
+            if (!stance_before_presenting.saved)
+                stance_before_presenting = {true, owner->facing, owner->target_facing, owner->face_flip_state};
             owner->Face(pending_action.plain.facing, false, false);
         }
     }

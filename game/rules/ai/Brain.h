@@ -50,6 +50,9 @@ public:
     void BeginTurn(int32_t kind);
     // One fixed step of the turn: the decision to run, or kind 1 while deciding or presenting.
     TurnAction Think();
+    // Puts the character back as it stood before a presented cast turned it (nothing when no
+    // presentation turned it).
+    void restore_stance_before_presenting();
     // The decision, passives and auras first.
     TurnAction GetChoice();
     // The character's abilities that can be used now, in the character's order.
@@ -98,6 +101,14 @@ public:
     TurnAction pending_action;
     // Presentation progress, 0 to 1.
     double choice_timer = 0.0;
+    // How the character stood before a presented cast turned it toward its aim. Only a drawn
+    // battle presents, so the decision hands the character back standing so: the facing the
+    // rules keep is the one the cast itself gives, drawn or headless alike.
+    struct StanceBeforePresenting {
+        bool saved = false;
+        iVec2D facing, target_facing;
+        int32_t face_flip_state = 1;
+    } stance_before_presenting;
     bool animate_choice = true;
     bool auto_orient = true;
     bool run_away_now = false;

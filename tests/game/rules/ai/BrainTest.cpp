@@ -725,6 +725,73 @@ TEST(Brains, ADecisionsOwnPresentationOverridesTheBrainsSetting) {
     }
 }
 
+// A brain (standing in for the one that does nothing) that casts its character's first ability on
+// the cell east of it, with the facing it is given.
+namespace presenting {
+class NoBrain : public DeriveComponentWithBoilerplate<NoBrain, brennic::ai::Brain, 1362> {
+public:
+    iVec2D facing{0, 0};
+    TurnAction ChooseAction() override {
+        return TurnAction::use_ability(owner->abilities.front().get(), owner->position() + iVec2D{1, 0}, facing);
+    }
+};
+}  // namespace presenting
+
+// A drawn battle presents a cast by turning the caster toward it; a headless one does not
+// present. The decision hands the caster back standing as a headless one stands, so a turn a step
+// gives it afterwards (a walk's) is undone by the late update as headless: also for a cast that
+// has no facing of its own, which would otherwise leave the caster asking for no facing at all.
+TEST(Brains, APresentedCastHandsItsCasterBackStandingAsAHeadlessOneDoes) {
+    struct Stance {
+        iVec2D facing, target_facing, after_step;
+        int waits = 0;
+        bool turned_while_presenting = false;
+    };
+    const auto decide = [](iVec2D cast_facing, bool drawn) {
+        AbilityBattle b(kAbilities);
+        BattleSceneRecord record;
+        if (drawn) set_battle_scene_record(*b.scene, &record);
+        Character* c = b.add_character("C", {2, 2}, 1);
+        c->abilities.push_back(create_ability(c, "Burst", nullptr));
+        c->Face({0, -1}, true, false);
+        auto* brain = b.scene->AddComponent<presenting::NoBrain>(c->entity);
+        brain->init(c, RukObject::load_from_text(""));
+        brain->animate_choice = true;
+        brain->facing = cast_facing;
+        c->brain = brain;
+        brain->BeginTurn(0);
+        auto streams = b.director->use_streams();
+        Stance s;
+        TurnAction a;
+        while ((a = brain->Think()).kind() == TurnActionKind::Undecided && s.waits < 100) {
+            ++s.waits;
+            s.turned_while_presenting |= c->facing != iVec2D{0, -1};
+        }
+        EXPECT_EQ(a.kind(), TurnActionKind::UseAbility) << (drawn ? "drawn" : "headless") << " after " << s.waits;
+        s.facing = c->facing;
+        s.target_facing = c->target_facing;
+        // A walk's step turns the character toward the cell it walks to.
+        c->facing = {-1, 0};
+        c->late_update();
+        s.after_step = c->facing;
+        set_battle_scene_record(*b.scene, nullptr);
+        return s;
+    };
+    for (const iVec2D cast_facing : {iVec2D{1, 0}, iVec2D{0, 0}}) {
+        const Stance headless = decide(cast_facing, false);
+        const Stance drawn = decide(cast_facing, true);
+        const std::string row = "a cast facing " + std::to_string(cast_facing.x) + "," + std::to_string(cast_facing.y);
+        EXPECT_EQ(headless.waits, 0) << row;
+        EXPECT_GT(drawn.waits, 0) << row << ": presented";
+        EXPECT_EQ(drawn.turned_while_presenting, (cast_facing != iVec2D{0, 0})) << row;
+        EXPECT_TRUE(drawn.facing == headless.facing) << row;
+        EXPECT_TRUE(drawn.target_facing == headless.target_facing) << row;
+        EXPECT_TRUE(headless.after_step == (iVec2D{0, -1})) << row;
+        EXPECT_TRUE(drawn.after_step == headless.after_step) << row << ": drawn " << drawn.after_step.x << ","
+                                                             << drawn.after_step.y;
+    }
+}
+
 // A mount is steered by its rider: without one it ends its turn; under a player's rider it waits
 // for the player's choice without presenting it; under any other rider it casts as the AI would.
 TEST(MountBrain, ItsRiderDecidesWhoSteersIt) {
