@@ -286,9 +286,18 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false, do
     return out;
 }
 
+// The alley drawn at the fixed steps' own rate, played once per test process: several tests read
+// what it heard and did, and each play costs seconds of a sanitized run. The battle is
+// deterministic (the first test shows that it ends as headless does), so reading one play is
+// reading any.
+const Outcome& drawn_alley() {
+    static const Outcome once = play(true);
+    return once;
+}
+
 TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadless) {
     const Outcome headless = play(false);
-    const Outcome drawn = play(true);
+    const Outcome& drawn = drawn_alley();
     ASSERT_TRUE(headless.ended);
     ASSERT_TRUE(drawn.ended) << "the drawn battle never ended";
     EXPECT_EQ(drawn.trace, headless.trace);
@@ -377,7 +386,7 @@ TEST(DemoBattleDrawn, TheFrameRateChangesNeitherTheTurnsNorTheStepsTheyTake) {
 }
 
 TEST(DemoBattleDrawn, EverySoundTheAlleyAsksForIsHeardInTheMix) {
-    const Outcome drawn = play(true);
+    const Outcome& drawn = drawn_alley();
     ASSERT_TRUE(drawn.ended);
     std::set<std::string> events = drawn.sounds;
     for (const char* expected : {"CombatMessage_BattleStart", "CombatMessage_RoundStart", "StartTurn_Fighter",
@@ -424,7 +433,7 @@ std::set<std::string> demo_sound_events() {
 // Every cast of the drawn alley (walks aside), every blow that took health and every death asks
 // for its sound, and every sound the battle asks for is one of the demo's sets.
 TEST(DemoBattleDrawn, EveryCastHitAndDeathAsksForASoundOfTheDemosSets) {
-    const Outcome drawn = play(true);
+    const Outcome& drawn = drawn_alley();
     ASSERT_TRUE(drawn.ended);
     int casts = 0, blows = 0, deaths = 0;
     for (const std::string& line : drawn.trace) {
@@ -465,7 +474,7 @@ TEST(DemoBattleDrawn, EveryCastHitAndDeathAsksForASoundOfTheDemosSets) {
 // Each cat's turn starts with the sound of its class, one the demo's sets hold, and every class
 // the demo defines has its own there, so a cat of any class is heard taking its turn.
 TEST(DemoBattleDrawn, EveryCatsTurnStartsWithTheSoundOfItsClass) {
-    const Outcome drawn = play(true);
+    const Outcome& drawn = drawn_alley();
     ASSERT_TRUE(drawn.ended);
     // The cats go by their names, the creatures by their name and cell ("turn Crow(7,2)").
     int cat_turns = 0, turns = 0;
