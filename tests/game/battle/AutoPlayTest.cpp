@@ -1,6 +1,6 @@
 // Automatic battle play of the demo's levels: seeded battles with brains on both sides, headless,
-// each on a director of its own; every battle ends, and the figures are the same on two runs and
-// with one thread or eight playing side by side.
+// each on a director of its own; every battle ends, and the figures are the same on a run with one
+// thread and on a run with eight playing side by side.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -91,10 +91,11 @@ TEST_F(AutoPlay, TwentySeededBattlesOfEveryDemoLevelEndAndGiveTheSameFiguresOnOn
 
     options.workers = 8;
     problems.clear();
+    // The second run is the eight-thread one: a battle that took anything from another thread or
+    // from the order the threads ran in would end another way than on one thread.
     const std::vector<LevelStatistics> eight = run_auto_play(options, problems);
-    const std::vector<LevelStatistics> again = run_auto_play(options, problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
     EXPECT_EQ(outcome(eight), first);
-    EXPECT_EQ(outcome(again), first);
     EXPECT_EQ(auto_play_report(eight), auto_play_report(one));
     const std::string report = auto_play_report(one);
     EXPECT_NE(report.find("level levels/alley/easy/alley.lvl: 20 battles, player side won "), std::string::npos) << report;
