@@ -3,6 +3,7 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/ai/BrainNames.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "game/rules/passives/PassiveMarks.h"
 
 #include <mutex>
 #include <set>
@@ -49,6 +50,9 @@ std::shared_ptr<CharacterContent> CharacterContent::load(ContentErrors& errors) 
             if (passives::find_attach_target(p.name).kind == passives::AttachTarget::None)
                 errors.add(content_source_of(c->file_of(d.name)), d.name + ".passives." + p.name,
                            "no passive or status class named \"" + p.name + "\"");
+            else if (p.name == "DiceBehavior")
+                if (const std::string fault = passives::dice_size_fault(&p); !fault.empty())
+                    errors.add(content_source_of(c->file_of(d.name)), d.name + ".passives." + p.name, fault);
     }
     // So is a brain no class answers to: the character would stand through every turn.
     for (const RukObject& d : c->characters.children)

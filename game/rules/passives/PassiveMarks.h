@@ -56,6 +56,11 @@ public:
     bool absorbed = false;
 };
 
+// Why a die's data gives it no size ("dice_size" missing, not a number, or under one face), or
+// the empty text when it has one. Content loading names the fault by file and entry; a die made
+// anyway is warned of and keeps the stack count it was given.
+std::string dice_size_fault(const RukObject* data);
+
 // The face the dicer's own art shows.
 class DicerArt : public DeriveComponentWithBoilerplate<DicerArt, Passive, 733> {
 public:

@@ -734,7 +734,8 @@ TEST(BattleCommands, EquipNamesAMissingItemAndTilesetRestartsTheBattleUnderATile
 }
 
 // "swagout" with a chance of 1 fills all five slots of every player cat with an item of the
-// slot's kind; a chance of 0 and no mutation factor change nothing.
+// slot's kind (but for an item the cat may not wear); a chance of 0 and no mutation factor change
+// nothing.
 TEST(BattleCommands, SwagoutFillsThePlayerCatsSlotsByChance) {
     // The battle before the command plays from the thread's stream, which the automatic play run
     // earlier in this program leaves in a state that depends on how its threads shared the work.
@@ -766,6 +767,9 @@ TEST(BattleCommands, SwagoutFillsThePlayerCatsSlotsByChance) {
     for (Character* c : cats)
         for (int kind = 0; kind < 5; ++kind) {
             const Equipment& e = c->cat->equipment[kind];
+            // The demo's carved wand is not for a colorless cat: drawn for one, it is refused and
+            // the slot stays empty. Every other draw is worn.
+            if (kind == Equipment::kWeapon && c->cat->class_name == "Colorless" && e.name.empty()) continue;
             EXPECT_FALSE(e.name.empty()) << kind;
             EXPECT_EQ(e.GetKind(), kind) << e.name;
         }

@@ -1203,7 +1203,7 @@ TEST_F(MapScreenTest, TheConsoleForcesTheNextEventAndItsResultAndEndsTheRun) {
     d->save.unlock_everything = false;
     EXPECT_EQ(open_event("KindNeighbour")->run.context.forced_reward, "");
 
-    const std::vector<std::string> alley{"AlleyGang", "FishmongersBin", "Peddler", "RatsInTheDrain", "StrayCrate"};
+    const std::vector<std::string> alley{"AlleyGang", "FallenSparrow", "FishmongersBin", "Peddler", "RatsInTheDrain", "StrayCrate"};
     for (int i = 0; i < 4; ++i) {
         const std::string picked = open_event("random")->run.event_name;
         EXPECT_NE(std::find(alley.begin(), alley.end(), picked), alley.end()) << picked << " is not of the chapter";

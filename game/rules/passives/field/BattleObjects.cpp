@@ -19,6 +19,7 @@
 #include "game/rules/passives/forms/FormChanger.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -393,8 +394,24 @@ void AsteroidKnockbackBounce::OnKnockbackEndLate(const KnockbackRecord& entry) {
     body->knockback = {v.x * stacks, v.y * stacks};
 }
 
+std::string dice_size_fault(const RukObject* data) {
+    const RukObject* size = data && data->type == RukObject::Type::Object ? &data->child("dice_size") : nullptr;
+    if (!size || !size->exists()) return "a die needs its \"dice_size\"";
+    if (size->type != RukObject::Type::Number) return "its \"dice_size\" is not a number";
+    if (size->get_int_or(0) < 1) return "its \"dice_size\" is under one face";
+    return "";
+}
+
 void DiceBehavior::OnInit() {
-    dice_size = data ? data->child("dice_size").get_int_or(0) : 0;
+    const std::string fault = dice_size_fault(data);
+    if (!fault.empty()) {
+        Logger::warning("DiceBehavior of " + (owner ? owner->name : std::string("no character")) + ": " + fault +
+                            "; it keeps the face it was given",
+                        "construction");
+        dice_size = 0;
+    } else {
+        dice_size = data->child("dice_size").get_int_or(0);
+    }
     Roll();
 }
 

@@ -202,14 +202,14 @@ TEST(DemoGuards, TheRatKingHissesOnceWhenNoOtherRodentOfHisCourtIsLeft) {
             was = now;
         }
     };
-    watch(30);
+    watch(40);
     ASSERT_FALSE(rodents().empty());
     // His court falls, the waves that climb out of the drains too.
     for (int round = 0; round < 6 && !rodents().empty(); ++round) {
         for (Character* r : rodents()) {
             EXPECT_EQ(rages, 0) << "a rodent of his court still stands";
             r->ReceiveDamage(blow_from(cats[0], 999));
-            watch(30);
+            watch(40);
         }
         watch(120);
     }
@@ -220,6 +220,99 @@ TEST(DemoGuards, TheRatKingHissesOnceWhenNoOtherRodentOfHisCourtIsLeft) {
     watch(3000);
     EXPECT_EQ(rages, 1);
     EXPECT_FALSE(king->dead);
+}
+
+// A blow that a shield takes before health (not piercing).
+DamageInstance mantle_blow(Character* from, int32_t amount) {
+    DamageInstance d = blow_from(from, amount);
+    d.piercing = false;
+    return d;
+}
+
+// The crow queen's mantle of feathers takes the first blows; the blow that tears the last of it
+// away makes her shriek her fury at the cats beside her at once, outside her turn, and a mantle
+// that grows back and is torn again brings it again. A blow the mantle holds brings nothing.
+TEST(DemoGuards, TheCrowQueenShrieksHerFuryWhenHerMantleIsTornAway) {
+    PassivesByName installed;
+    Script waiting;
+    for (const char* name : {"Bramble", "Soot", "Marigold", "Pickle"}) waiting[name].assign(80, {});
+    DemoBattle b({.level = "crowqueen"}, waiting);
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    b.step();
+    // She drops in once her guards have fallen.
+    for (Character* c : b.characters())
+        if (c->name == "Crow" && !c->dead) c->Die(true, nullptr, false);
+    Character* queen = nullptr;
+    ASSERT_TRUE(b.run_until(
+        [&] {
+            for (Character* c : b.characters())
+                if (c->name == "CrowQueen" && !c->dead && c->grid_object && c->grid_object->is_on_grid()) queen = c;
+            return queen != nullptr;
+        },
+        400));
+    b.step(60);
+    EXPECT_EQ(queen->shield, 6) << "her mantle";
+    std::vector<Character*> cats;
+    for (const char* name : {"Bramble", "Soot", "Marigold", "Pickle"}) {
+        cats.push_back(b.find(name));
+        ASSERT_NE(cats.back(), nullptr) << name;
+    }
+    // The cats close round her wherever she stands now.
+    auto surround = [&] {
+        const std::vector<iVec2D> around{{-1, 0}, {-1, 1}, {2, 0}, {2, 1}};
+        for (size_t i = 0; i < cats.size(); ++i) {
+            const iVec2D at = b.grid->closest_open_tile({queen->position() + around[i]}, cats[i]->grid_object, false);
+            cats[i]->grid_object->Move(at, true, true);
+        }
+    };
+    // Her other frights are kept out of the watch: she waits through her turns, and her shriek at
+    // each round's end is taken from her.
+    b.services.script[b.label(*queen)].assign(200, {});
+    queen->for_each_passive([](Passive* p) {
+        if (p->IsA("AbilityOnRoundEnd")) p->Remove();
+    });
+    b.step();
+    // Steps n times; counts the steps in which a cat beside her was frightened.
+    int furies = 0;
+    auto watch = [&](int n) {
+        std::vector<int> fear;
+        for (Character* cat : cats) fear.push_back(cat->status_stacks("Fear"));
+        for (int step = 0; step < n; ++step) {
+            b.step();
+            bool frightened = false;
+            for (size_t i = 0; i < cats.size(); ++i) {
+                const int now = cats[i]->status_stacks("Fear");
+                frightened = frightened || now > fear[i];
+                fear[i] = now;
+            }
+            furies += frightened ? 1 : 0;
+        }
+    };
+    const int64_t health = queen->health;
+    surround();
+    queen->ReceiveDamage(mantle_blow(cats[0], 5));
+    watch(40);
+    EXPECT_EQ(queen->shield, 1);
+    EXPECT_EQ(queen->health, health) << "the mantle took it all";
+    EXPECT_EQ(furies, 0) << "some of the mantle holds";
+    surround();
+    queen->ReceiveDamage(mantle_blow(cats[1], 5));
+    watch(40);
+    EXPECT_EQ(queen->shield, 0);
+    EXPECT_EQ(queen->health, health - 4) << "what the mantle could not take";
+    EXPECT_EQ(furies, 1) << "the mantle is gone";
+    surround();
+    queen->ReceiveDamage(mantle_blow(cats[2], 3));
+    watch(40);
+    EXPECT_EQ(furies, 1) << "no mantle left to tear";
+    // A new mantle, torn again.
+    queen->shield = 2;
+    watch(40);
+    surround();
+    queen->ReceiveDamage(mantle_blow(cats[3], 4));
+    watch(40);
+    EXPECT_EQ(furies, 2);
+    EXPECT_FALSE(queen->dead);
 }
 
 }  // namespace

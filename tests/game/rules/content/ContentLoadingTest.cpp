@@ -312,6 +312,29 @@ TEST_F(ContentLoadingFolder, ACharactersPassiveOrBrainOfNoClassIsNamedWithItsFil
     EXPECT_EQ(characters->characters.child_count(), 4);
 }
 
+// A die's size is checked as its character loads: one without a usable "dice_size" is named by
+// file and entry, one with a size is not.
+TEST_F(ContentLoadingFolder, ADieWithoutAUsableSizeIsNamedWithItsFileAndEntry) {
+    write("data/characters/d.ruk",
+          "Die { passives { DiceBehavior { dice_size 6 } } }\n"
+          "BlankDie { passives { DiceBehavior { knockback_damage 2 } } }\n"
+          "WordDie { passives { DiceBehavior { dice_size six } } }\n"
+          "FlatDie { variant_of Die passives { DiceBehavior { dice_size 0 } } }\n");
+    use_root(root_.string() + "/");
+    ContentErrors errors;
+    auto characters = CharacterContent::load(errors);
+    const std::vector<std::string> expected = {
+        R"(data/characters/d.ruk: key "BlankDie.passives.DiceBehavior": a die needs its "dice_size" (no mod folder))",
+        R"(data/characters/d.ruk: key "WordDie.passives.DiceBehavior": its "dice_size" is not a number (no mod folder))",
+        R"(data/characters/d.ruk: key "FlatDie.passives.DiceBehavior": its "dice_size" is under one face (no mod folder))",
+    };
+    std::vector<std::string> got;
+    for (const std::string& m : errors.messages())
+        if (m.find("d.ruk") != std::string::npos) got.push_back(m);
+    EXPECT_EQ(got, expected) << all_messages(errors);
+    EXPECT_EQ(characters->characters.child_count(), 4) << "the faulty dice still load";
+}
+
 // Ten thousand characters, each a variant of the one before: one pass, no limit, no deep stack.
 TEST_F(ContentLoadingFolder, TenThousandEntriesInOneVariantChainLoad) {
     std::string text = "C0 { hp 1 tags [a] }\n";

@@ -16,6 +16,7 @@
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/OneCastBrain.h"
 #include "tests/game/rules/passives/movement/PushYard.h"
+#include "tests/common/WarningCapture.h"
 
 namespace battle_objects_test {
 namespace {
@@ -342,6 +343,42 @@ TEST(DiceBehavior, ARealPhysicalBlowSendsItFarAndItsFaceIsOneOfItsSize) {
     Character* d = w.object("DiceBehavior", "{ dice_size 6 knockback_damage 3 }", {4, 3});
     d->ReceiveDamage(w.blow(1));
     EXPECT_EQ(d->knockback.damage_override, 3) << "the data's damage";
+}
+
+// A die whose data gives it no size is warned of by name as it is made, and keeps the face it
+// was given through every roll; a die with a size says nothing.
+TEST(DiceBehavior, ADieWithoutASizeIsWarnedOfAndKeepsItsFace) {
+    struct Case {
+        const char* data;
+        const char* fault;  // nullptr: no warning
+    };
+    const Case cases[] = {
+        {"{ knockback_damage 3 }", "a die needs its \"dice_size\""},
+        {"{ dice_size six }", "its \"dice_size\" is not a number"},
+        {"{ dice_size 0 }", "its \"dice_size\" is under one face"},
+        {"{ dice_size -2 }", "its \"dice_size\" is under one face"},
+        {"{ dice_size 6 }", nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.data);
+        brennic::test::WarningCapture warnings;
+        Objects w;
+        Character* d = w.object("DiceBehavior", k.data, {2, 3});
+        auto* die = d->GetComponent<brennic::passives::DiceBehavior>();
+        ASSERT_NE(die, nullptr);
+        if (!k.fault) {
+            EXPECT_EQ(warnings.count_containing("DiceBehavior of"), 0u);
+            EXPECT_EQ(die->dice_size, 6);
+            continue;
+        }
+        ASSERT_EQ(warnings.texts.size(), 1u);
+        EXPECT_NE(warnings.texts[0].find("DiceBehavior of " + d->name + ": " + k.fault), std::string::npos)
+            << warnings.texts[0];
+        die->stacks = 4;
+        for (int i = 0; i < 5; ++i) die->Roll();
+        EXPECT_EQ(die->face(), 4) << "no size, no new face";
+        EXPECT_FALSE(die->rolling);
+    }
 }
 
 // The asteroid O (a bounce of 2) is pushed a cell to the right from `from` into what the row puts
