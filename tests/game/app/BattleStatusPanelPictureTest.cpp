@@ -105,7 +105,8 @@ class BattleStatusPanelPicture : public ProgramRun {};
 TEST_F(BattleStatusPanelPicture, ThePanelOfTheFighterWhoseTurnItIsShowsItsValuesAtTheTopLeft) {
     const std::string report = root + "/panel.txt";
     const std::string shot = shot_path("QUILL_STATUS_PANEL_SHOT", root + "/panel.png");
-    EXPECT_EXIT(run_program(demo_folder(), xdg, meadow_battle_args(shot, {"-testseed", "7"}), 3000,
+    // The reference picture was drawn with four samples a pixel: its edges are those of that window.
+    EXPECT_EXIT(run_program(demo_folder(), xdg, meadow_battle_args(shot, {"-testseed", "7", "-antialias", "4"}), 3000,
                             watched_until_closed<PanelWatcher>(report)),
                 ::testing::ExitedWithCode(0), "");
     const std::string r = read_text(report);

@@ -72,6 +72,10 @@ inline void run_program(const std::string& data, const std::string& xdg, std::ve
     };
     if (extra)
         extra(app);
+    // The software GL driver of the test machines spends a third of a drawn run's time on the
+    // window's four samples a pixel; a run draws one unless its test asks for more. The test's own
+    // arguments come after and win.
+    args.insert(args.begin(), {"-antialias", "0"});
     args.insert(args.begin(), "Quillmoor");
     std::vector<char*> argv;
     for (std::string& a : args)
