@@ -23,6 +23,7 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/house/HouseInventory.h"
+#include "game/rules/house/FurniturePiece.h"
 #include "game/rules/items/Inventory.h"
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/GameContent.h"
