@@ -527,7 +527,8 @@ void Level::SpawnPlayerTeam() {
         if (scene->shutting_down) break;
         Character* c = services.create_character(scene->create_entity(), record.name, false, false);
         if (!c) continue;
-        c->health = record.health;
+        // A record kept "at full health" holds more than any fighter has.
+        if (record.health < c->health) c->health = record.health;
         if (record.faction != -1) c->faction = static_cast<int16_t>(record.faction);
         move_to_open_cell(*c, starts);
         c->familiar_index = static_cast<int32_t>(i);

@@ -71,6 +71,12 @@ void CampaignBattleServices::take_run() {
     a.followers.clear();
     for (const director::PendingSpawn& s : d->pending_spawns)
         a.followers.push_back(FollowerRecord{s.name, s.health, s.battles_left, s.side, s.cat_id});
+    // The run's companions (an event's or a shop's familiar, a creature captured in an earlier
+    // fight) fight beside the party, each as the record of its index.
+    a.familiars.clear();
+    for (const director::Companion& c : d->companions)
+        a.familiars.push_back(FamiliarRecord{.name = c.name, .health = c.health, .flags = static_cast<uint8_t>(c.flags),
+                                             .elite_buffs = c.strings});
     a.weathers = d->weathers;
     if (!d->chapter_id.empty()) take_chapter_battle_rules(a, content::spawn_content().map_definition(d->chapter_id + ".ruk"));
     take_adventure_items(a, party, d->inventory != nullptr ? &d->inventory->items : nullptr);
@@ -86,6 +92,18 @@ void CampaignBattleServices::give_back_run() {
             if (cat.id < 0 || holds(d->party, cat.id) || holds(d->reserve, cat.id) || team_cat(cat.id) == nullptr) continue;
             (d->party.size() < 4 ? d->party : d->reserve).push_back(cat.id);
         }
+    // A companion keeps the health (and the name of what it turned into) the fight left it; one
+    // captured in the fight joins the run's companions.
+    for (size_t i = 0; i < adventure.familiars.size(); ++i) {
+        const FamiliarRecord& f = adventure.familiars[i];
+        if (i < d->companions.size()) {
+            d->companions[i].name = f.name;
+            d->companions[i].health = f.health;
+        } else {
+            d->companions.push_back(director::Companion{.name = f.name, .health = f.health, .created = 1,
+                                                        .flags = f.flags, .strings = f.elite_buffs});
+        }
+    }
     for (size_t i = 0; i < d->pending_spawns.size() && i < adventure.followers.size(); ++i)
         d->pending_spawns[i].battles_left = adventure.followers[i].battles_left;
     std::erase_if(d->pending_spawns, [](const director::PendingSpawn& s) { return s.battles_left <= 0; });

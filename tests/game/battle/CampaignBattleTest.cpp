@@ -25,6 +25,7 @@
 #include "game/rules/content/GameContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/DirectorView.h"
+#include "game/rules/events/EventOutcomes.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/battlescene/AutoPlay.h"
 #include "game/view/battlescene/CampaignBattle.h"
@@ -350,6 +351,51 @@ TEST(CampaignBattle, ALevelNoBattleCanBeFoughtOnIsNamedAndLeadsBackToTheMap) {
         run.engine.update();
         EXPECT_FALSE(run.engine.GetScene("Map")->inactive);
     }
+}
+
+// A familiar an event gives the run fights beside the party in its next battle, and keeps the
+// health that battle left it for the one after.
+TEST(CampaignBattle, AFamiliarAnEventGaveTheRunFightsBesideThePartyAndKeepsItsHealth) {
+    CampaignRun run;
+    events::OutcomeContext context;
+    context.director = run.campaign;
+    events::run_outcome(context, RukObject::load_from_text("o { gain_familiar { object Sparrow initial_health 4 } }").child("o"));
+    ASSERT_EQ(run.campaign->companions.size(), 1u);
+    ASSERT_NE(run.campaign->EnterBattle("alley", false, false), nullptr);
+    run.engine.update();
+    ASSERT_NE(run.level(), nullptr);
+    Character* familiar = nullptr;
+    Character* party_cat = nullptr;
+    for (Character* c : scene_characters(*run.level())) {
+        if (c->familiar_index == 0) familiar = c;
+        if (c->IsPlayerCatWithData()) party_cat = c;
+    }
+    ASSERT_NE(familiar, nullptr) << "the event's sparrow is not on the board";
+    ASSERT_NE(party_cat, nullptr);
+    EXPECT_EQ(familiar->name, "Sparrow");
+    EXPECT_TRUE(familiar->IsAlly(party_cat));
+    EXPECT_EQ(familiar->health, 4) << "it comes in with the health the event gave it";
+    familiar->health = 3;
+    run.level()->forced_win = true;
+    ASSERT_TRUE(run.run_until_left());
+    ASSERT_EQ(run.campaign->companions.size(), 1u);
+    EXPECT_EQ(run.campaign->companions[0].name, "Sparrow");
+    EXPECT_EQ(run.campaign->companions[0].health, 3) << "the fight's wound is forgotten";
+}
+
+// One the shop sold "at full health" comes in at its own full health, not at the record's.
+TEST(CampaignBattle, AFamiliarKeptAtFullHealthComesInAtItsOwn) {
+    CampaignRun run;
+    run.campaign->companions.push_back(Companion{.name = "Sparrow", .health = INT32_MAX, .created = 1});
+    ASSERT_NE(run.campaign->EnterBattle("alley", false, false), nullptr);
+    run.engine.update();
+    ASSERT_NE(run.level(), nullptr);
+    for (Character* c : scene_characters(*run.level()))
+        if (c->familiar_index == 0) {
+            EXPECT_EQ(c->health, 6) << "the sparrow's definition gives it 6";
+            return;
+        }
+    ADD_FAILURE() << "the sparrow is not on the board";
 }
 
 }  // namespace
