@@ -848,16 +848,16 @@ TEST_F(DevTestScenesProgram, TheEventDebuggerChoosesTheEventAndTheOutcomeTheMapP
         p.note("names", std::to_string(debugger(app)->event_names.size()));
         return true;
     }, 30));
-    // The window's first list and its fourth entry (the third event by name), then the second
-    // list and its fourth entry.
+    // The window's first list and its fifth entry (the fourth event by name, an event without a
+    // choice of cat whose options all have a bad side), then the second list and its fourth entry.
     steps.push_back(click_at(108, 96));
-    steps.push_back(click_at(110, 167));
+    steps.push_back(click_at(110, 184));
     steps.push_back(click_at(108, 119));
     steps.push_back(click_at(110, 190));
     steps.push_back([debugger](QuilApplication& app, Player& p) {
         debug::DebugMapUI* ui = debugger(app);
         p.note("chosen", ui != nullptr ? ui->forced_event : "none");
-        p.note("third name", ui != nullptr && ui->event_names.size() > 2 ? ui->event_names[2] : "none");
+        p.note("fourth name", ui != nullptr && ui->event_names.size() > 3 ? ui->event_names[3] : "none");
         p.note("chosen outcome", ui != nullptr ? ui->forced_outcome : "none");
         p.note("stored", app.director.context.settings->get_string("eventdebug_force_event", "", false));
     });
@@ -890,7 +890,7 @@ TEST_F(DevTestScenesProgram, TheEventDebuggerChoosesTheEventAndTheOutcomeTheMapP
     ASSERT_EQ(found["done"], "yes");
     EXPECT_EQ(found["launcher"], "gone");
     EXPECT_GT(std::stoi(found["names"]), 10);
-    EXPECT_EQ(found["chosen"], found["third name"]);
+    EXPECT_EQ(found["chosen"], found["fourth name"]);
     EXPECT_EQ(found["chosen outcome"], "bad - common");
     EXPECT_EQ(found["stored"], found["chosen"]);
     EXPECT_EQ(found["played"], found["chosen"]);
