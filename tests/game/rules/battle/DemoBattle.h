@@ -33,6 +33,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/DamageInstance.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/DisplacementManager.h"
 #include "game/rules/content/ContentSource.h"
@@ -716,6 +717,19 @@ inline Character* spawn_near(DemoBattle& b, const char* name, iVec2D near) {
     }
     if (c && c->grid_object) c->grid_object->Move(b.grid->closest_open_tile({near}, c->grid_object, false), true, true);
     return c;
+}
+
+// A physical blow from a fighter that cannot miss and goes through armour: what a test deals
+// when only the hit's reaction matters, not the ability that would have made it.
+inline DamageInstance sure_blow_from(Character* from, int32_t amount) {
+    DamageInstance d;
+    d.amount = amount;
+    d.type = damage_type::physical;
+    d.cant_miss = true;
+    d.piercing = true;
+    d.source = from ? from->grid_object : nullptr;
+    d.id = DamageInstance::NextID();
+    return d;
 }
 
 }  // namespace demo_battle

@@ -22,17 +22,6 @@ Ability* spell_named(Character* c, const std::string& name) {
     return nullptr;
 }
 
-DamageInstance blow_from(Character* from, int32_t amount) {
-    DamageInstance d;
-    d.amount = amount;
-    d.type = damage_type::physical;
-    d.cant_miss = true;
-    d.piercing = true;
-    d.source = from ? from->grid_object : nullptr;
-    d.id = DamageInstance::NextID();
-    return d;
-}
-
 TEST(DemoGuards, TheMagesSpellsReachOneCellFartherAndOnlyTheMages) {
     PassivesByName installed;
     DemoBattle b({.level = "blank"});
@@ -133,7 +122,7 @@ TEST(DemoGuards, ACrowHealsABirdThatEndsItsTurnBesideItButNotARat) {
     ASSERT_NE(rat, nullptr);
     b.step();
     for (Character* c : {pigeon, rat}) {
-        c->ReceiveDamage(blow_from(b.find("Soot"), 3));
+        c->ReceiveDamage(sure_blow_from(b.find("Soot"), 3));
         ASSERT_FALSE(c->dead);
     }
     const int32_t pigeon_health = pigeon->health, rat_health = rat->health;
@@ -208,7 +197,7 @@ TEST(DemoGuards, TheRatKingHissesOnceWhenNoOtherRodentOfHisCourtIsLeft) {
     for (int round = 0; round < 6 && !rodents().empty(); ++round) {
         for (Character* r : rodents()) {
             EXPECT_EQ(rages, 0) << "a rodent of his court still stands";
-            r->ReceiveDamage(blow_from(cats[0], 999));
+            r->ReceiveDamage(sure_blow_from(cats[0], 999));
             watch(40);
         }
         watch(120);
@@ -224,7 +213,7 @@ TEST(DemoGuards, TheRatKingHissesOnceWhenNoOtherRodentOfHisCourtIsLeft) {
 
 // A blow that a shield takes before health (not piercing).
 DamageInstance mantle_blow(Character* from, int32_t amount) {
-    DamageInstance d = blow_from(from, amount);
+    DamageInstance d = sure_blow_from(from, amount);
     d.piercing = false;
     return d;
 }

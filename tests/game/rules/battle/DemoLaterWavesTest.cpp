@@ -84,17 +84,6 @@ struct SecondWaveBattle {
     Character* cat(const char* name) { return b.find(name); }
 };
 
-DamageInstance wave_blow(Character* from, int32_t amount) {
-    DamageInstance d;
-    d.amount = amount;
-    d.type = damage_type::physical;
-    d.cant_miss = true;
-    d.piercing = true;
-    d.source = from ? from->grid_object : nullptr;
-    d.id = DamageInstance::NextID();
-    return d;
-}
-
 TEST(DemoLaterWaves, TheMeadowsSecondWaveBringsAGluttonThatSwallowsACatBesideIt) {
     PassivesByName installed;
     SecondWaveBattle w("meadow");
@@ -216,7 +205,7 @@ TEST(DemoLaterWaves, TheRooftopsBeetleCrawlsOutOfItsTinWhenTheTinIsBeatenOff) {
     const iVec2D cell = tin->position();
     Character* cat = w.cat("Soot");
     ASSERT_NE(cat, nullptr);
-    DamageInstance blow = wave_blow(cat, tin->health + tin->shield + 5);
+    DamageInstance blow = sure_blow_from(cat, tin->health + tin->shield + 5);
     tin->ReceiveDamage(blow);
     ASSERT_TRUE(tin->dead);
     ASSERT_TRUE(w.b.run_until([&] { return wave_living(w.b, "Beetle") != nullptr; }, 600)) << "no beetle came out";
