@@ -422,8 +422,14 @@ TEST_F(DevTestScenesProgram, TheTrailerCatsShowANewCatOnEachRestartKey) {
     steps.push_back([](QuilApplication& app, Player& p) {
         auto* c = live<cats::TrailerCatCycler>(app, "Test");
         p.note("opened", c != nullptr ? "yes" : "no");
-        p.idle(200);
+        p.note("at once", c != nullptr && !c->played.empty() ? "played" : "waits");
     });
+    // The animation's three seconds are the game's time, which a fast frame rate spreads over
+    // more frames: wait for it rather than for a count of frames.
+    steps.push_back(until_ready([](QuilApplication& app, Player&) {
+        auto* c = live<cats::TrailerCatCycler>(app, "Test");
+        return c == nullptr || !c->played.empty() || c->countdown <= 0;
+    }));
     steps.push_back([](QuilApplication& app, Player& p) {
         auto* c = live<cats::TrailerCatCycler>(app, "Test");
         p.note("played", c != nullptr && !c->played.empty() ? "yes" : "no");
@@ -450,6 +456,7 @@ TEST_F(DevTestScenesProgram, TheTrailerCatsShowANewCatOnEachRestartKey) {
     std::map<std::string, std::string> found = play("trailercats", std::move(steps), shot);
     ASSERT_EQ(found["done"], "yes");
     EXPECT_EQ(found["opened"], "yes");
+    EXPECT_EQ(found["at once"], "waits");
     EXPECT_EQ(found["played"], "yes");
     EXPECT_NE(found["second scene"], found["first scene"]);
     EXPECT_NE(found["second cat"], found["first cat"]);
