@@ -101,8 +101,10 @@ protected:
                     results_["title shown"] = ok(!e->run.title_key.empty() && e->clip_renderer != nullptr, "no title");
                     click(kTitleOk[0], kTitleOk[1]);
                 } else if (since_fight_ < 0 && waited(240) && !live("Event")) {
+                    // The fight is waited for here: going back to the meeting's click would send
+                    // the party there again before a slow frame rate had walked it to the fight.
                     click(kFirstFight[0], kFirstFight[1]);
-                    step_ = 3;
+                    step_ = 4;
                 } else if (since_fight_ >= 0 && frame - since_fight_ >= 90 && !live("Event") && calm) {
                     // Again every 90 frames: a click that lands while the map still comes back
                     // from the fight (its transition, its guide) is not taken.
