@@ -39,8 +39,8 @@
 #include "game/view/map/MapTest.h"
 #include "game/view/menus/Menus.h"
 #include "resource_manager/ResourceFileCache.h"
-#include "resource_manager/ResourceLayers.h"
 #include "resource_manager/ResourceManager.h"
+#include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "util/files/ByteStream.h"
@@ -203,9 +203,7 @@ bool opens_a_place(map::MapNodeType type) {
 class WholeRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResourceManager::clear();
-        reset_file_cache();
-        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
+        demo_battle::use_demo_folder();
         content::ContentErrors errors;
         engine.context.use_content(content::load_game_content(errors));
         install_auto_play_rules();
