@@ -4,6 +4,7 @@
 // what is still to come. A class or status the data never names is one no battle of the demo shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/statuses/StatusRegistry.h"
@@ -141,6 +143,63 @@ TEST(DemoNamedPassives, EveryStatusTheDemoAppliesThatShowsAnIconHasItsTooltipInB
     // A frame 0 is no frame of the status's own: those show the first picture of the icon art.
     std::cout << "statuses the demo applies that show the placeholder icon:" << (placeholder_icons.empty() ? " none" : placeholder_icons)
               << "\n";
+}
+
+// The families of passives and statuses (PassiveFamilies.inc, each with the classes and statuses
+// that belong to it): a player of the demo meets a family when the demo's data names one of its
+// members. Those it never meets are listed, as the other listing tests list what is still to come.
+struct Family {
+    std::string_view title;
+    std::string_view members;
+};
+constexpr Family kFamilies[] = {
+#define QUILL_PASSIVE_FAMILY(title, members) {title, members},
+#include "game/rules/passives/PassiveFamilies.inc"
+#undef QUILL_PASSIVE_FAMILY
+};
+
+std::vector<std::string> members_of(const Family& family) {
+    std::vector<std::string> out;
+    std::istringstream words{std::string(family.members)};
+    for (std::string w; words >> w;) out.push_back(w);
+    return out;
+}
+
+TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMeets) {
+    // The table is held to the notes it was made from: 169 sections read, 149 of them naming a
+    // class or a status, and each name of the table a class or a status, in one family only.
+    ASSERT_EQ(QUILL_PASSIVE_FAMILY_SECTIONS_READ, 169);
+    ASSERT_EQ(std::size(kFamilies), 149u);
+    std::set<std::string> seen;
+    for (const Family& family : kFamilies)
+        for (const std::string& name : members_of(family)) {
+            EXPECT_TRUE(find_passive_class(name) || is_status(name)) << name << " in " << family.title;
+            EXPECT_TRUE(seen.insert(name).second) << name << " is in two families";
+        }
+    EXPECT_GT(seen.size(), 1000u);
+
+    size_t files = 0;
+    const std::set<std::string> given = names_the_demo_gives(files, false);
+    ASSERT_GT(files, 20u) << "the demo's data was not found";
+    size_t never = 0;
+    std::string listing;
+    for (const Family& family : kFamilies) {
+        const std::vector<std::string> members = members_of(family);
+        if (std::any_of(members.begin(), members.end(), [&](const std::string& n) { return given.contains(n); })) continue;
+        ++never;
+        listing += "  " + std::string(family.title) + " (" + std::to_string(members.size()) + ": " + members.front() +
+                   (members.size() > 1 ? ", ..." : "") + ")\n";
+    }
+    std::cout << "families of passives and statuses the demo's data never meets: " << never << " of " << std::size(kFamilies)
+              << "\n" << listing;
+
+    // Families the demo's enemies and team do carry are not listed.
+    for (const std::string_view met : {"Damage reactions that counter or cast", "Death rattles and death-rattle revives",
+                                       "Swallowing", "Damage and range auras"}) {
+        const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
+        ASSERT_NE(family, std::end(kFamilies)) << met;
+        EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";
+    }
 }
 
 }  // namespace
