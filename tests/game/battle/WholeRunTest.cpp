@@ -324,6 +324,22 @@ struct RunWorld {
         TurnControl* control = nullptr;
         int64_t last_move = 0;
         size_t places_seen = 0;
+        // The battle's figures as its trace tells them: turns, the cats' turns, the party's fall.
+        auto read_trace = [this](FoughtBattle& b) {
+            PlayedBattleServices* services = played_battle_services(engine);
+            if (services == nullptr) return;
+            b.turns = b.cat_turns = 0;
+            b.trace_hash = kFnv1a64Offset;
+            for (const std::string& line : services->trace) {
+                b.trace_hash = fnv1a64(line.data(), line.size() + 1, b.trace_hash);
+                if (line == "defeat")
+                    b.defeated = true;
+                else if (line.starts_with("turn ")) {
+                    ++b.turns;
+                    if (line.find('(') == std::string::npos) ++b.cat_turns;
+                }
+            }
+        };
         for (; out.steps < kRunStepLimit; ++out.steps) {
             if (view.places.size() != places_seen) {
                 places_seen = view.places.size();
@@ -340,6 +356,9 @@ struct RunWorld {
                 view.run_pending();
             }
             if (view.count(Place::House) > 0) {
+                // A fallen party is sent home in the step of its defeat, before the battle's
+                // bookkeeping below has seen it: the trace still tells it.
+                if (fighting != nullptr) read_trace(*fighting);
                 out.home = true;
                 break;
             }
@@ -381,18 +400,7 @@ struct RunWorld {
                     if (level != nullptr && level->victory) fighting->won = true;
                     if (level != nullptr && level->defeat) fighting->level_defeat = true;
                     if (control != nullptr) fighting->rounds = control->round;
-                    if (PlayedBattleServices* services = played_battle_services(engine)) {
-                        fighting->turns = fighting->cat_turns = 0;
-                        fighting->trace_hash = kFnv1a64Offset;
-                        for (const std::string& line : services->trace)
-                            fighting->trace_hash = fnv1a64(line.data(), line.size() + 1, fighting->trace_hash);
-                        for (const std::string& line : services->trace)
-                            if (line == "defeat") fighting->defeated = true;
-                            else if (line.starts_with("turn ")) {
-                                ++fighting->turns;
-                                if (line.find('(') == std::string::npos) ++fighting->cat_turns;
-                            }
-                    }
+                    read_trace(*fighting);
                 } else {
                     // The last boss's fall finishes her fight without the level's victory: a fight
                     // left without a defeat was won.
