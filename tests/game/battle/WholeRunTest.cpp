@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -43,6 +44,7 @@
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "tests/game/support/DemoArtShell.h"
+#include "util/core/Fnv1a.h"
 #include "util/files/ByteStream.h"
 #include "util/memory/ComponentHandle.h"
 
@@ -85,6 +87,8 @@ struct FoughtBattle {
     int32_t turns = 0;
     int32_t cat_turns = 0;
     int64_t steps = 0;
+    // Of the battle's trace (casts, targets, health, deaths): the same seed gives the same one.
+    uint64_t trace_hash = 0;
 };
 
 // The game's own view of the run's places, with the screens a player reads through passed at
@@ -200,9 +204,10 @@ bool opens_a_place(map::MapNodeType type) {
     return false;
 }
 
-class WholeRun : public ::testing::Test {
-protected:
-    void SetUp() override {
+// The demo's content, the art the run's screens are made from, a save folder and the game's
+// director with the run's view: a world the run is walked in, made and cleared around it.
+struct RunWorld {
+    RunWorld() {
         demo_battle::use_demo_folder();
         content::ContentErrors errors;
         engine.context.use_content(content::load_game_content(errors));
@@ -217,7 +222,7 @@ protected:
         view.engine = &engine;
         set_director_view(engine.context, &view);
     }
-    void TearDown() override {
+    ~RunWorld() {
         engine.destroy_all();
         Character::auto_play_brain.clear();
         widget_hooks().instantiate_symbol = nullptr;
@@ -228,10 +233,15 @@ protected:
 
     // A new slot, past its tutorial, whose party of new cats sets out from the house.
     QuilDirector* set_out(uint64_t seed) {
+        QuilDirector* d = nullptr;
+        {
+            auto work = engine.use_streams();
+            d = engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(), std::string("steamcampaign01.sav"));
+        }
+        // A new slot draws a fresh generator, as the game's new slots do: the seed comes after it,
+        // or every process would walk a road of its own.
         engine.seed_random(seed);
         auto work = engine.use_streams();
-        QuilDirector* d = engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(),
-                                                                          std::string("steamcampaign01.sav"));
         d->save.database.BeginSave();
         d->save.CacheIntProperty("game_began", 1);
         d->save.Commit();
@@ -270,6 +280,34 @@ protected:
         return state;
     }
 
+    // The road the party first stands on, stepped to as the walk does: the map's name, its
+    // generator and every node's as the slot saved them, and the party's classes. Empty when no
+    // map showed.
+    std::string first_road(QuilDirector& d) {
+        FixedStepper stepper(engine);
+        for (int64_t step = 0; step < kStallSteps; ++step) {
+            {
+                auto work = engine.use_streams();
+                view.run_pending();
+            }
+            const map::MapScreen* screen = map::live_map_screen(d);
+            if (screen != nullptr && screen->chapter != nullptr && !screen->entering_node) {
+                const map::MapState state = saved_map(d);
+                auto words = [](const Random& r) {
+                    return std::to_string(r.s0) + "," + std::to_string(r.s1) + "," + std::to_string(r.s2) + "," + std::to_string(r.s3);
+                };
+                std::string out = state.map_name + " " + words(state.rng) + ";";
+                for (const map::MapNodeState& n : state.nodes) out += " " + n.name + " " + words(n.rng);
+                out += "; party:";
+                for (int64_t id : d.party)
+                    if (const cats::CatData* cat = d.cat_database->GetCat(id)) out += " " + cat->class_name;
+                return out;
+            }
+            stepper.step(1);
+        }
+        return {};
+    }
+
     // The run walked to its end: on the map the party goes on to the first node its road opens
     // (never the way home while another still waits), a battle is played to its end, and after
     // each node's return the slot's map record must stand on that node.
@@ -286,6 +324,22 @@ protected:
         TurnControl* control = nullptr;
         int64_t last_move = 0;
         size_t places_seen = 0;
+        // The battle's figures as its trace tells them: turns, the cats' turns, the party's fall.
+        auto read_trace = [this](FoughtBattle& b) {
+            PlayedBattleServices* services = played_battle_services(engine);
+            if (services == nullptr) return;
+            b.turns = b.cat_turns = 0;
+            b.trace_hash = kFnv1a64Offset;
+            for (const std::string& line : services->trace) {
+                b.trace_hash = fnv1a64(line.data(), line.size() + 1, b.trace_hash);
+                if (line == "defeat")
+                    b.defeated = true;
+                else if (line.starts_with("turn ")) {
+                    ++b.turns;
+                    if (line.find('(') == std::string::npos) ++b.cat_turns;
+                }
+            }
+        };
         for (; out.steps < kRunStepLimit; ++out.steps) {
             if (view.places.size() != places_seen) {
                 places_seen = view.places.size();
@@ -302,6 +356,9 @@ protected:
                 view.run_pending();
             }
             if (view.count(Place::House) > 0) {
+                // A fallen party is sent home in the step of its defeat, before the battle's
+                // bookkeeping below has seen it: the trace still tells it.
+                if (fighting != nullptr) read_trace(*fighting);
                 out.home = true;
                 break;
             }
@@ -343,15 +400,7 @@ protected:
                     if (level != nullptr && level->victory) fighting->won = true;
                     if (level != nullptr && level->defeat) fighting->level_defeat = true;
                     if (control != nullptr) fighting->rounds = control->round;
-                    if (PlayedBattleServices* services = played_battle_services(engine)) {
-                        fighting->turns = fighting->cat_turns = 0;
-                        for (const std::string& line : services->trace)
-                            if (line == "defeat") fighting->defeated = true;
-                            else if (line.starts_with("turn ")) {
-                                ++fighting->turns;
-                                if (line.find('(') == std::string::npos) ++fighting->cat_turns;
-                            }
-                    }
+                    read_trace(*fighting);
                 } else {
                     // The last boss's fall finishes her fight without the level's victory: a fight
                     // left without a defeat was won.
@@ -437,6 +486,14 @@ protected:
     }};
 };
 
+class WholeRun : public ::testing::Test, protected RunWorld {};
+
+std::string hex(uint64_t v) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
 std::string figures(const WalkedRun& run) {
     std::string out;
     int32_t rounds = 0, turns = 0, cat_turns = 0;
@@ -444,7 +501,7 @@ std::string figures(const WalkedRun& run) {
     for (const FoughtBattle& b : run.battles) {
         out += "  " + b.chapter + " " + b.node + " (" + b.level + "): " + (b.won ? (b.forced ? "won, its last enemies felled," : "won") : "lost") + " in " +
                std::to_string(b.rounds) + " rounds, " + std::to_string(b.turns) + " turns (" + std::to_string(b.cat_turns) +
-               " the cats'), " + std::to_string(b.steps) + " fixed steps\n";
+               " the cats'), " + std::to_string(b.steps) + " fixed steps, trace " + hex(b.trace_hash) + "\n";
         rounds += b.rounds;
         turns += b.turns;
         cat_turns += b.cat_turns;
@@ -482,6 +539,20 @@ TEST_F(WholeRun, ANewSlotsPartyWalksTheAlleyAndTheRooftopsPastBothBossesAndComes
     EXPECT_FALSE(d->IsOnAdventure(false));
     EXPECT_EQ(d->save.GetIntProperty("on_adventure", -1), 0);
     EXPECT_EQ(d->progression->adventures_completed, 1);
+}
+
+// The same seed sets a new slot's party out on the same road in any process: the slot's new save
+// draws a fresh generator, which must not take the seed's place.
+TEST(WholeRunSeed, TwoNewSlotsSetOutFromOneSeedOnTheSameRoad) {
+    std::vector<std::string> roads;
+    for (int i = 0; i < 2; ++i) {
+        RunWorld world;
+        QuilDirector* d = world.set_out(5);
+        ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+        roads.push_back(world.first_road(*d));
+        ASSERT_FALSE(roads.back().empty()) << "no map showed: " << world.where_it_stands(*d);
+    }
+    EXPECT_EQ(roads[0], roads[1]);
 }
 
 }  // namespace
