@@ -108,7 +108,7 @@ TEST_F(EventSubjectTest, AnEventForADifferentCatAvoidsTheRunsLastSubjects) {
 // wears a trinket, whom alone it offers the trinket; its echo begins at its result and feeds the
 // party.
 TEST_F(EventSubjectTest, TheDemosFountainWantsTwoCatsAndATrinketAndItsEchoBeginsAtItsResult) {
-    const RukObject events = ruk(read_file(std::string(QUILL_SOURCE_DIR) + "/demo/data/events/h181_events.ruk"));
+    const RukObject events = ruk(read_file(std::string(QUILL_SOURCE_DIR) + "/demo/data/events/fountain_events.ruk"));
     auto spawn = std::make_shared<content::SpawnContent>();
     spawn->events = events;
     content::set_spawn_content(spawn);
