@@ -7,9 +7,15 @@
  * With QUILL_FIRST_SWAP_PICTURE=<path> the frame is first read back and written there as a
  * binary PPM, to compare what two builds show first (not for timing); with
  * QUILL_FIRST_SWAP_SMAPS=<path>, /proc/self/smaps is copied there after the swap, to see what
- * the peak is made of. */
+ * the peak is made of.
+ * QUILL_FIRST_SWAP_AT=last measures a whole screen instead of the first frame: the probe notes the
+ * peak after every swap and writes, when the process ends, the one it noted after the swap before
+ * the last (the game's "-screenshot" reads its last frame back and encodes a PNG, which is no
+ * part of what the screen holds); the smaps copy is of that swap too, and the report's second
+ * line holds the C library allocator's totals there, in kB: in use, and taken from the system. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -67,11 +73,82 @@ static long probe_peak_kb(void) {
     return kb;
 }
 
+static void probe_copy_smaps(const char* to) {
+    FILE* in = fopen("/proc/self/smaps", "r");
+    FILE* out = fopen(to, "w");
+    char chunk[4096];
+    size_t n = 0;
+    while (in && out && (n = fread(chunk, 1, sizeof chunk, in)) > 0)
+        fwrite(chunk, 1, n, out);
+    if (in)
+        fclose(in);
+    if (out)
+        fclose(out);
+}
+
+/* The "last" mode's notes: [0] after the latest swap, [1] after the one before. */
+static struct {
+    long peak_kb, in_use_kb, system_kb;
+} probe_notes[2] = {{-1, 0, 0}, {-1, 0, 0}};
+static int probe_last_swaps = 0;
+
+static int probe_last_mode(void) {
+    const char* at = getenv("QUILL_FIRST_SWAP_AT");
+    return at && strcmp(at, "last") == 0;
+}
+
+/* Two smaps copies alternate, so that the one of the swap before the last is still there. */
+static void probe_smaps_copy_name(char* out, size_t size, const char* smaps, int swap) {
+    snprintf(out, size, "%s.%d", smaps, swap % 2);
+}
+
+static void probe_note_swap(void) {
+    probe_notes[1] = probe_notes[0];
+    probe_notes[0].peak_kb = probe_peak_kb();
+    const struct mallinfo2 info = mallinfo2();
+    probe_notes[0].in_use_kb = (long)((info.uordblks + info.hblkhd) / 1024);
+    probe_notes[0].system_kb = (long)((info.arena + info.hblkhd) / 1024);
+    ++probe_last_swaps;
+    const char* smaps = getenv("QUILL_FIRST_SWAP_SMAPS");
+    if (smaps && *smaps) {
+        char name[4096];
+        probe_smaps_copy_name(name, sizeof name, smaps, probe_last_swaps);
+        probe_copy_smaps(name);
+    }
+}
+
+__attribute__((destructor)) static void probe_report_last(void) {
+    const char* path = getenv("QUILL_FIRST_SWAP_REPORT");
+    if (!probe_last_mode() || !path || !*path || probe_last_swaps == 0)
+        return;
+    const int before_last = probe_last_swaps >= 2;
+    const char* smaps = getenv("QUILL_FIRST_SWAP_SMAPS");
+    if (smaps && *smaps) {
+        char name[4096];
+        probe_smaps_copy_name(name, sizeof name, smaps, probe_last_swaps - before_last);
+        rename(name, smaps);
+        probe_smaps_copy_name(name, sizeof name, smaps, probe_last_swaps - 1 + before_last);
+        remove(name);
+    }
+    FILE* report = fopen(path, "w");
+    if (report) {
+        fprintf(report, "%ld\n%ld %ld\n", probe_notes[before_last].peak_kb, probe_notes[before_last].in_use_kb,
+                probe_notes[before_last].system_kb);
+        fclose(report);
+    }
+}
+
 void SDL_GL_SwapWindow(SDL_Window* window) {
     static swap_fn real_swap = NULL;
     static int swaps = 0;
     if (!real_swap)
         real_swap = (swap_fn)dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    if (probe_last_mode()) {
+        if (real_swap)
+            real_swap(window);
+        probe_note_swap();
+        return;
+    }
     const char* picture = getenv("QUILL_FIRST_SWAP_PICTURE");
     if (swaps == 0 && picture && *picture)
         probe_write_picture(window, picture);
@@ -84,18 +161,8 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         return;
     const long kb = probe_peak_kb();
     const char* smaps = getenv("QUILL_FIRST_SWAP_SMAPS");
-    if (smaps && *smaps) {
-        FILE* in = fopen("/proc/self/smaps", "r");
-        FILE* out = fopen(smaps, "w");
-        char chunk[4096];
-        size_t n = 0;
-        while (in && out && (n = fread(chunk, 1, sizeof chunk, in)) > 0)
-            fwrite(chunk, 1, n, out);
-        if (in)
-            fclose(in);
-        if (out)
-            fclose(out);
-    }
+    if (smaps && *smaps)
+        probe_copy_smaps(smaps);
     FILE* report = fopen(path, "w");
     if (report) {
         fprintf(report, "%ld\n", kb);

@@ -12,6 +12,12 @@
 // A third benchmark keeps the earlier measure: the same first frame read back and written as a
 // PNG by the game and the bare program ("-screenshot_frame 1"), with the peak of the whole run
 // (ru_maxrss), which for the game includes the loading that goes on after its first frame.
+// Each program's CPU time (user and system, to the moment it ended) is counted beside its wall
+// time: on a shared machine it moves less with the load.
+// BM_PeakMemoryAtTitle and BM_PeakMemoryInBattle measure the game's peak resident memory on a
+// whole screen: the title's 60th frame, and the 120th of the developer battle
+// ("-testscene battle"), with what the peak is made of (the process's maps at that frame, and
+// what the C library's allocator had in use and had taken from the system).
 // The programs take turns (the order turns round every run, half a second apart), each in a
 // fresh process; figures are medians.
 // Run under Xvfb, pinned to a pair of cores:
@@ -33,6 +39,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,7 +53,10 @@ constexpr int kHeight = 1080;
 
 struct Launch {
     double seconds = -1;
+    double cpu_seconds = 0;
     double peak_mb = 0;
+    // Named parts of the peak (MB), when the probe's report and maps give them.
+    std::map<std::string, double> parts;
 };
 
 // Starts argv in `folder` with HOME and the XDG folders in `home` and the `extra` environment,
@@ -116,8 +126,44 @@ Launch run(const std::vector<std::string>& args, const std::string& folder, cons
             return result;
     }
     result.seconds = std::chrono::duration<double>(end - start).count();
+    result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     result.peak_mb = kb * 1024.0 / 1e6;
     return result;
+}
+
+// The resident memory of a copy of /proc/<pid>/smaps in MB, by what holds it: the heap and
+// anonymous maps (the allocator's arenas and large blocks, the driver's buffers among them), the
+// shader compiler's library, the program's own pages, the GL driver, the X server's shared
+// image of the window, and the rest (the other libraries).
+std::map<std::string, double> resident_parts(const std::string& smaps, const std::string& program) {
+    std::map<std::string, double> parts;
+    std::ifstream in(smaps);
+    std::string line, part = "other";
+    while (std::getline(in, line)) {
+        const size_t dash = line.find('-');
+        if (dash != std::string::npos && dash > 0 && line.find_first_not_of("0123456789abcdef") == dash) {
+            const size_t slash = line.find('/');
+            const size_t bracket = line.find('[');
+            const std::string name = slash != std::string::npos ? line.substr(slash) : "";
+            if (name.empty() || (bracket != std::string::npos && (slash == std::string::npos || bracket < slash)))
+                part = "heap_anon";
+            else if (name.find("libLLVM") != std::string::npos)
+                part = "llvm";
+            else if (name == program)
+                part = "program";
+            else if (name.find("_dri.so") != std::string::npos)
+                part = "driver";
+            else if (name.find("SYSV") != std::string::npos)
+                part = "x_shm";
+            else
+                part = "other";
+            continue;
+        }
+        if (line.rfind("Rss:", 0) == 0)
+            parts[part] += std::strtod(line.c_str() + 4, nullptr) * 1024.0 / 1e6;
+    }
+    return parts;
 }
 
 double median(std::vector<double> v) {
@@ -141,7 +187,8 @@ void launch_side_by_side(benchmark::State& state, const std::vector<std::string>
     char pattern[] = "/tmp/quill_launch_XXXXXX";
     const std::string dir = mkdtemp(pattern);
     const size_t n = programs.size();
-    std::vector<std::vector<double>> seconds(n), peaks(n), ratios(n);
+    std::vector<std::vector<double>> seconds(n), cpu(n), peaks(n), ratios(n), cpu_ratios(n);
+    std::vector<std::map<std::string, std::vector<double>>> parts(n);
     int runs = 0;
     for (auto _ : state) {
         // Each launch starts after a pause: what the X server and the kernel still do for the
@@ -167,16 +214,24 @@ void launch_side_by_side(benchmark::State& state, const std::vector<std::string>
         state.SetIterationTime(got[0].seconds);
         for (size_t i = 0; i < n; ++i) {
             seconds[i].push_back(got[i].seconds);
+            cpu[i].push_back(got[i].cpu_seconds);
             peaks[i].push_back(got[i].peak_mb);
             ratios[i].push_back(got[0].seconds / got[i].seconds);
+            if (got[i].cpu_seconds > 0)
+                cpu_ratios[i].push_back(got[0].cpu_seconds / got[i].cpu_seconds);
+            for (const auto& [name, mb] : got[i].parts) parts[i][name].push_back(mb);
         }
     }
     std::filesystem::remove_all(dir);
     for (size_t i = 0; i < n; ++i) {
         state.counters[programs[i] + "_s"] = median(seconds[i]);
+        state.counters[programs[i] + "_cpu_s"] = median(cpu[i]);
         state.counters[programs[i] + "_peak_MB"] = median(peaks[i]);
-        if (i > 0)
+        for (const auto& [name, mb] : parts[i]) state.counters[programs[i] + "_" + name + "_MB"] = median(mb);
+        if (i > 0) {
             state.counters["ratio_to_" + programs[i]] = median(ratios[i]);
+            state.counters["cpu_ratio_to_" + programs[i]] = median(cpu_ratios[i]);
+        }
     }
 }
 
@@ -248,5 +303,58 @@ void BM_LaunchToFirstFrameWritten(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_LaunchToFirstFrameWritten)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// The game on a whole screen: `frame` frames of its main loop after the loading (the loading
+// frames not counted), `extra` its further arguments. The probe's "last" mode reports the peak
+// as it was after the frame before the one the game reads back for its screenshot.
+Launch peak_on_screen(const std::string& program, int n, const std::string& dir, const std::string& home, int frame,
+                      const std::vector<std::string>& extra) {
+    const std::string stem = dir + "/" + program + std::to_string(n);
+    const std::string report = stem + ".kb", smaps = stem + ".smaps";
+    const std::vector<std::string> probe = {std::string("LD_PRELOAD=") + QUILL_FIRST_SWAP_PROBE,
+                                            "QUILL_FIRST_SWAP_REPORT=" + report, "QUILL_FIRST_SWAP_AT=last",
+                                            "QUILL_FIRST_SWAP_SMAPS=" + smaps};
+    const std::string game = program == "before" ? before_program() : QUILL_GAME_PROGRAM;
+    std::vector<std::string> args = {game, "-screenshot", stem + ".png", "-screenshot_frame", std::to_string(frame)};
+    for (const std::string& a : game_window_args()) args.push_back(a);
+    args.insert(args.end(), extra.begin(), extra.end());
+    Launch got = run(args, demo_folder(), home, report, probe, true);
+    if (got.seconds < 0)
+        return got;
+    got.parts = resident_parts(smaps, std::filesystem::canonical(game).string());
+    std::ifstream in(report);
+    double peak_kb = 0, in_use_kb = 0, system_kb = 0;
+    if (in >> peak_kb >> in_use_kb >> system_kb) {
+        got.parts["malloc_in_use"] = in_use_kb * 1024.0 / 1e6;
+        got.parts["malloc_held"] = system_kb * 1024.0 / 1e6;
+    }
+    return got;
+}
+
+std::vector<std::string> game_programs() {
+    std::vector<std::string> programs = {"game"};
+    if (before_program())
+        programs.push_back("before");
+    return programs;
+}
+
+// The title screen's peak, at its 60th frame.
+void BM_PeakMemoryAtTitle(benchmark::State& state) {
+    launch_side_by_side(state, game_programs(), false,
+                        [](const std::string& program, int n, const std::string& dir, const std::string& home) {
+        return peak_on_screen(program, n, dir, home, 60, {});
+    });
+}
+BENCHMARK(BM_PeakMemoryAtTitle)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A battle's peak, at the 120th frame of the developer battle: its board, its cats and its
+// post-processing cameras drawn, the fight's banner up.
+void BM_PeakMemoryInBattle(benchmark::State& state) {
+    launch_side_by_side(state, game_programs(), false,
+                        [](const std::string& program, int n, const std::string& dir, const std::string& home) {
+        return peak_on_screen(program, n, dir, home, 120, {"-testscene", "battle"});
+    });
+}
+BENCHMARK(BM_PeakMemoryInBattle)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -297,6 +297,12 @@ void Tesselator::tesselate() {
     std::vector<ShapePath>().swap(paths->fill_paths);
     std::vector<FillStyle>().swap(paths->fill_styles);
     sort_unique_exact(bitmap_slots);
+    // The lists were sized for crossings that seldom come; a built shape keeps its mesh for as
+    // long as it is shown, so the room it did not use goes back.
+    if (mesh.vertices.capacity > mesh.vertices.count)
+        mesh.vertices.reserve(mesh.vertices.count);
+    if (mesh.indices.capacity > mesh.indices.count)
+        mesh.indices.reserve(mesh.indices.count);
 }
 
 void Tesselator::appendMesh(Tesselator& source, const Matrix4& transform, const ColorTransform& color) {

@@ -262,6 +262,22 @@ TEST(Tesselator, SelfCrossingOutlineIsTriangulatedUnderTheOddRule) {
     EXPECT_NE(vertex_at(t, 50, 50), nullptr);
 }
 
+TEST(Tesselator, BuiltMeshKeepsNoRoomBeyondItsTriangles) {
+    // Room is made for two triangles an outline point while the paths go in; a ring (a hole in
+    // a disc) and a square use far fewer, and a built shape keeps its lists as long as it shows.
+    ShapeMeshInput input;
+    input.fill_paths.push_back(path(0xFF0000FFu, nullptr, {circle(0, 0, 50, 48), circle(0, 0, 20, 24, true)}));
+    input.fill_paths.push_back(path(0xFF00FF00u, nullptr, {rect(100, 0, 140, 40)}));
+    Tesselator t;
+    t.paths = &input;
+    t.tesselate();
+    ASSERT_EQ(t.failed_paths, 0u);
+    ASSERT_GT(t.index_count(), 6u);
+    EXPECT_EQ(t.mesh.vertices.capacity, t.mesh.vertices.count);
+    EXPECT_EQ(t.mesh.indices.capacity, t.mesh.indices.count);
+    EXPECT_NE(vertex_at(t, 140, 40), nullptr);
+}
+
 TEST(Tesselator, ShapeWithNoFilledPathIsAnEmptyTessellatedMesh) {
     ShapeMeshInput input;
     input.fill_paths.push_back(path(0xFF0000FFu, nullptr, {rect(0, 0, 10, 10)}, 0));
