@@ -200,6 +200,26 @@ TEST(ForcedMoves, AnAbilityUsedOnTheSpotStrikesAlongTheFacingOrTheHitsDirection)
     }
 }
 
+// The queued use resolves its cast whole at once when the queue reaches it: its hit lands in that
+// same frame, before a long wait queued earlier ends, and the earlier steps keep their order.
+TEST(ForcedMoves, AnInstantUseLandsItsHitBeforeTheStepsQueuedEarlierGoOn) {
+    BoundBattle b;
+    Character* c = b.cat("Cat", {4, 4}, 1);
+    Character* right = b.cat("Right", {5, 4}, 2);
+    b.frame();
+    std::vector<int> order;
+    c->combat_animation_queue->QueueDelay(30.0, [&] { order.push_back(1); });
+    c->combat_animation_queue->QueueCallback([&] { order.push_back(2); }, true);
+    EXPECT_EQ(apply_status("ImmediateUseAbility_Instant", c, 1, &b.keep("Hit"), nullptr, nullptr, false, true), nullptr);
+    EXPECT_EQ(right->health, 20) << "not before the queue reaches it";
+    b.frame();
+    EXPECT_EQ(right->health, 18);
+    EXPECT_TRUE(order.empty()) << "the earlier wait is still running";
+    b.settle();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(right->health, 18) << "the hit lands once";
+}
+
 // A strike whose hit makes its target strike back with the same strike would trade blows without
 // end: the casts one decision forces are bounded, the one past the bound is named, and the
 // battle goes on to its next decision.
