@@ -145,7 +145,9 @@ template <int Step> void random_stat(DamageInstance*, Character* target, Charact
 // Stacks of the statuses of the class the data's "status" names, taken in list order until the
 // amount is used up.
 void remove_status_stacks(DamageInstance*, Character* target, Character*, int amount, const RukObject& data) {
-    const std::string name = data.child("status").get_string_or("");
+    // "Bleed" stands for { status Bleed }.
+    const RukObject& named = data.type == RukObject::Type::Object ? data.child("status") : data;
+    const std::string name = named.get_string_or("");
     if (name.empty() || amount <= 0) return;
     int left = amount;
     for (Status* s : statuses_where(target, [&](Passive* p) { return p->IsA(name) && p->stacks > 0; })) {

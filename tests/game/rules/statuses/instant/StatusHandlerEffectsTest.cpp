@@ -123,6 +123,9 @@ const Case kCases[] = {
      [](Board& w) { return w.f->status_stacks("Bleed") == 1; }},
     {"RemoveStatusStacks", 9, "{ status Bleed }", [](Board& w) { w.b.apply("Bleed", w.f, 3); w.b.apply("Poison", w.f, 2); },
      [](Board& w) { return w.f->status_stacks("Bleed") == 0 && w.f->status_stacks("Poison") == 2; }},
+    // The plain name stands for the whole data.
+    {"RemoveStatusStacks", 2, "Bleed", [](Board& w) { w.b.apply("Bleed", w.f, 3); },
+     [](Board& w) { return w.f->status_stacks("Bleed") == 1; }},
     {"RepairWeapon", 2, "", [](Board& w) { wear_out(w.weapon()); wear_out(w.trinket()); },
      [](Board& w) { return mended(w.weapon()) && worn_out(w.trinket()); }},
     {"RepairTrinket", 2, "", [](Board& w) { wear_out(w.weapon()); wear_out(w.trinket()); },
