@@ -155,12 +155,15 @@ void immediate_use_directional_ability(DamageInstance* damage, Character* target
 // no clip and no time: every hit of the cast lands before the steps queued earlier go on, in their
 // order. What those completions queue in turn plays as usual.
 void resolve_without_animations(Character* t, Ability* ability) {
-    characters::CombatAnimationQueue* queue = t->combat_animation_queue;
+    const PooledHandle<characters::CombatAnimationQueue> held(t->combat_animation_queue);
     std::deque<characters::CombatAnimation> cast;
-    std::swap(queue->steps, cast);
+    std::swap(held.get()->steps, cast);
     t->DoAction(forced(t, TurnAction::use_ability(ability, t->position(), t->facing, t)), true);
-    // The character may have lost its queue while casting; its earlier steps go back wherever it is.
-    if (t->combat_animation_queue == queue) std::swap(queue->steps, cast);
+    // A queue gone while casting takes the cast's steps with it, and the earlier ones have nowhere
+    // to go back to.
+    characters::CombatAnimationQueue* queue = held.get();
+    if (!queue) return;
+    std::swap(queue->steps, cast);
     for (characters::CombatAnimation& step : cast) {
         if (!step.callback) continue;
         for (int32_t i = 0; i < step.callback_count; ++i) step.callback();
