@@ -259,7 +259,7 @@ void Ability::trigger(TurnAction action) {
     // side on several threads must leave alone.
     const BattleSceneRecord* record = owner ? battle_scene_record(*owner) : nullptr;
     const bool quiet = record && (record->fast_mode || record->nohud);
-    if (ShouldAnimateName() && !free && !quiet) {
+    if (ShouldAnimateName() && (!free || action.plain.show_name) && !quiet) {
         show_ability_name(owner, GetDisplayName());
         queue_delay(owner, name_delay);
     }

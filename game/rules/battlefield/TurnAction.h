@@ -50,6 +50,8 @@ struct TurnAction {
         bool retarget_to_caster = false;
         // With extra: prime the ability instead of triggering it at once.
         bool defer_extra = false;
+        // With extra: the ability's name is still shown as it is cast.
+        bool show_name = false;
         // Set by the brain's decision step on every action it returns.
         bool decided = false;
         // How many times a repeating status has issued this action again: 0 for an action a brain

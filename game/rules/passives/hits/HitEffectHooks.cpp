@@ -206,8 +206,9 @@ void RandomBonusDamage::OnAppliedToDamageInstance(DamageInstance& d, Character*,
     d.amount = h::saturate(int64_t{d.amount} + static_cast<int64_t>(stacks * random_unit(thread_random)));
 }
 
-void RNGCannonRandomDamage::OnAppliedToDamageInstance(DamageInstance& d, Character* target, int, const RukObject*,
-                                                      bool speculative) {
+// The effect's stacks are the largest damage the cannon can deal; the hit's own damage is replaced.
+void RNGCannonRandomDamage::OnAppliedToDamageInstance(DamageInstance& d, Character* target, int stacks,
+                                                      const RukObject*, bool speculative) {
     if (speculative) {
         d.amount = 20;
         return;
@@ -216,7 +217,7 @@ void RNGCannonRandomDamage::OnAppliedToDamageInstance(DamageInstance& d, Charact
     double luck = 0.0;
     if (source != target) luck = (source ? source->luck_bonus : 0.0) - (target ? target->luck_bonus : 0.0);
     const double e = random_luck_roll(luck, thread_random);
-    const double a = d.amount;
+    const double a = stacks;
     if (e >= 0.9) {
         const double t = (e - 0.9) * 10.000000000000002;
         d.amount = h::saturate(static_cast<int64_t>(a * 0.3 * (1.0 - t) + a * t));

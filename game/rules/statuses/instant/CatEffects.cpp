@@ -68,7 +68,11 @@ void change_cat_class(DamageInstance*, Character* target, Character*, int, const
     cat.level = level;
     const RukObject& graphics = cats::cat_content().class_definition(cat.class_name).child("graphics");
     for (const RukObject& alias : graphics.child("alt_animations")) target->SetAnimationAlias(alias.name, alias.get_string_or(""));
-    characters::character_look(target->director).refresh_cat_parts(*target);
+    characters::CharacterLook& look = characters::character_look(target->director);
+    // A class drawn with a face of its own puts it on at once; the art ignores a face it lacks.
+    const RukObject& face = graphics.child("default_face");
+    if (face.type == RukObject::Type::String && !face.get_string_or("").empty()) look.set_face(*target, face.get_string_or(""));
+    look.refresh_cat_parts(*target);
     target->recompute_item_effects();
 }
 

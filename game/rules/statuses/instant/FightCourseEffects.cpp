@@ -144,6 +144,8 @@ void mass_attack_this(DamageInstance*, Character* target, Character* source, int
             TurnAction action = ai::find_action_hitting_target(a->brain, attack, v);
             if (action.kind() == TurnActionKind::None) return;
             action.plain.source = PooledHandle<Character>(a);
+            // Forced: a primed attack strikes at once instead of priming and ending someone's turn.
+            action.plain.extra = true;
             t->QueueActionFront(std::move(action));
         });
     }

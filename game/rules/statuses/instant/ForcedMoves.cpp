@@ -3,8 +3,10 @@
 // ability used on the spot, at once or as the next step of its animation queue. Every deferred
 // step holds handles and does nothing once its character is gone.
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/rules/abilities/Ability.h"
@@ -149,6 +151,25 @@ void immediate_use_directional_ability(DamageInstance* damage, Character* target
     if (Ability* ability = immediate_ability(target, data)) use_on_the_spot(target, ability, damage->direction);
 }
 
+// The cast's own steps are taken aside as it queues them and their completions run at once, with
+// no clip and no time: every hit of the cast lands before the steps queued earlier go on, in their
+// order. What those completions queue in turn plays as usual.
+void resolve_without_animations(Character* t, Ability* ability) {
+    const PooledHandle<characters::CombatAnimationQueue> held(t->combat_animation_queue);
+    std::deque<characters::CombatAnimation> cast;
+    std::swap(held.get()->steps, cast);
+    t->DoAction(forced(t, TurnAction::use_ability(ability, t->position(), t->facing, t)), true);
+    // A queue gone while casting takes the cast's steps with it, and the earlier ones have nowhere
+    // to go back to.
+    characters::CombatAnimationQueue* queue = held.get();
+    if (!queue) return;
+    std::swap(queue->steps, cast);
+    for (characters::CombatAnimation& step : cast) {
+        if (!step.callback) continue;
+        for (int32_t i = 0; i < step.callback_count; ++i) step.callback();
+    }
+}
+
 // The use waits for the step of the animation queue it is put in front of.
 void immediate_use_ability_instant(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
     if (!target->combat_animation_queue) return;
@@ -157,11 +178,11 @@ void immediate_use_ability_instant(DamageInstance*, Character* target, Character
     target->combat_animation_queue->QueueCallbackFront(
         [who = PooledHandle<Character>(target), ability] {
             Character* t = who.get();
-            if (!t) return;
+            if (!t || !t->combat_animation_queue) return;
             for (const std::unique_ptr<Ability>& a : t->abilities)
-                if (a.get() == ability) return use_on_the_spot(t, ability, t->facing);
+                if (a.get() == ability) return resolve_without_animations(t, ability);
         },
-        false);
+        true);
 }
 
 // In byte order of the names.

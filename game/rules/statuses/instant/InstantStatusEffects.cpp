@@ -519,8 +519,11 @@ void force_use_ability(DamageInstance*, Character* target, Character*, int, cons
     queue_forced(target, [who = PooledHandle<Character>(target), data = std::make_shared<const RukObject>(data)] {
         Character* t = who.get();
         if (!t) return;
-        if (Ability* ability = named_ability(t, *data))
-            play_next(t, TurnAction::use_ability(ability, t->position(), t->facing, t));
+        Ability* ability = named_ability(t, *data);
+        if (!ability) return;
+        TurnAction use = TurnAction::use_ability(ability, t->position(), t->facing, t);
+        use.plain.show_name = bool_child_or(*data, "show_name", false);
+        play_next(t, std::move(use));
     });
 }
 

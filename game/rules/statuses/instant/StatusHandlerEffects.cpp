@@ -145,7 +145,9 @@ template <int Step> void random_stat(DamageInstance*, Character* target, Charact
 // Stacks of the statuses of the class the data's "status" names, taken in list order until the
 // amount is used up.
 void remove_status_stacks(DamageInstance*, Character* target, Character*, int amount, const RukObject& data) {
-    const std::string name = data.child("status").get_string_or("");
+    // "Bleed" stands for { status Bleed }.
+    const RukObject& named = data.type == RukObject::Type::Object ? data.child("status") : data;
+    const std::string name = named.get_string_or("");
     if (name.empty() || amount <= 0) return;
     int left = amount;
     for (Status* s : statuses_where(target, [&](Passive* p) { return p->IsA(name) && p->stacks > 0; })) {
@@ -183,27 +185,41 @@ void swap_highest_and_lowest_stat(DamageInstance*, Character* target, Character*
     apply_status(kStatStatuses[static_cast<size_t>(high)], target, -difference, nullptr, source, nullptr, false, true);
 }
 
-// A hit that brings the character to the given health: damage, or a heal as a negative amount.
-void bring_to(Character* c, int health) {
+// A hit that brings the character to the given health: damage, or a heal as a negative amount,
+// dealt as a heal of the builder's that never misses and may raise a corpse.
+void bring_to(Character* c, int health, Character* builder) {
+    if (c->health == health) return;
     DamageInstance d;
-    d.amount = saturate(static_cast<int64_t>(std::max(c->health, 0)) - health);
+    d.type = characters::damage_type::heal;
+    d.amount = saturate(static_cast<int64_t>(c->health) - health);
+    d.source = builder->grid_object;
+    d.cant_miss = true;
+    d.can_revive = true;
     if (c->grid_object) d.target_cell = c->grid_object->cell;
+    builder->OnConstructDamage(d);
     c->ReceiveDamage(d);
 }
 
-// The target and its applier exchange their health; one left with none dies.
+// Left with no health to take over, the character dies by the hand of `by`, and a cat takes no
+// injury for it.
+void die_by_trade(Character* c, Character* by) {
+    c->last_damage_source = PooledHandle<TacticsObject>(by->grid_object);
+    c->Die(true, nullptr, false);
+}
+
+// The target and its applier exchange their health, the applier first; one left with none dies.
 void trade_life(DamageInstance*, Character* target, Character* source, int, const RukObject&) {
     if (!source || source == target) return;
     const int mine = std::max(target->health, 0), theirs = std::max(source->health, 0);
     if (mine == theirs) return;
     if (mine > 0)
-        bring_to(source, mine);
+        bring_to(source, mine, source);
     else
-        source->Die(false, nullptr, false);
+        die_by_trade(source, source);
     if (theirs > 0)
-        bring_to(target, theirs);
+        bring_to(target, theirs, source);
     else
-        target->Die(false, nullptr, false);
+        die_by_trade(target, source);
 }
 
 // The target's bleeding, poison and burning act now, a turn's and a round's worth at once; with an

@@ -59,7 +59,8 @@ void transform_now(DamageInstance*, Character* target, Character*, int, const Ru
 // spell slot learns it for good.
 void scramble_last_used_spell(DamageInstance*, Character* target, Character*, int amount, const RukObject& data) {
     const int32_t slot = target->last_spell_slot;
-    if (!target->cat || slot < 0) return;
+    // Only the player's cats: "permanent" writes into the cat's record.
+    if (!target->cat || !target->is_player_cat || slot < 0) return;
     Ability* spell = nullptr;
     if (slot == 4) spell = target->bonus_ability;
     else if (static_cast<size_t>(slot) < target->spells.size()) spell = target->spells[static_cast<size_t>(slot)];

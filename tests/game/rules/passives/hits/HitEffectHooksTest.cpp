@@ -7,6 +7,7 @@
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "util/core/Random.h"
 
 namespace hit_effect_test {
 namespace {
@@ -169,8 +170,8 @@ const HitCase kHitCases[] = {
     {"OverrideDamage", 7, "", 'f', -3, [](Board&, Character*, DamageInstance& d) { d.no_spell_damage_bonus = true; },
      [](const DamageInstance& d) { return d.amount == 7 && !d.no_spell_damage_bonus; }},
     {"RNGCannonRandomDamage", 1, "", 'f', 90, nothing, [](const DamageInstance& d) { return d.amount == 20; }, true},
-    {"RNGCannonRandomDamage", 1, "", 'f', 90, nothing,
-     [](const DamageInstance& d) { return d.amount >= 0 && d.amount <= 90; }},
+    {"RNGCannonRandomDamage", 90, "", 'f', 1000, nothing,
+     [](const DamageInstance& d) { return d.amount >= 0 && d.amount < 90; }},
     {"HealPercentMaxHP", 25, "", 'f', 4, nothing, [](const DamageInstance& d) { return d.amount == -5; }},
     {"DamageBasedOnMissingHealth", 10, "", 'f', 4, [](Board&, Character* t, DamageInstance&) { t->health = 5; },
      [](const DamageInstance& d) { return d.amount == 7; }},
@@ -228,6 +229,31 @@ TEST(HitEffectHooks, EachChangesTheHitThatCarriesItAsTheReceiverWalksItsEffects)
         EXPECT_TRUE(k.holds(d)) << k.effect << " " << k.stacks << " " << k.data << " on " << k.target << ": amount "
                                 << d.amount << ", knockback " << d.knockback;
     }
+}
+
+// The cannon's stacks bound its damage, whatever the hit carried: the same draw gives the same
+// damage on a hit of 5 and on one of 1000, a tenth of the draws reach past 30 percent of it.
+TEST(HitEffectHooks, TheCannonsDamageComesFromItsStacksAndReachesPastAThirdOnlyRarely) {
+    const Random saved = thread_random;
+    int past_a_third = 0;
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        int dealt[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            Board w;
+            random_seed(thread_random, seed);
+            DamageInstance d = w.hit(w.s, k == 0 ? 5 : 1000);
+            w.carry(d, "RNGCannonRandomDamage", 100, "");
+            w.f->receive_damage_passives(d, nullptr, false);
+            dealt[k] = d.amount;
+        }
+        EXPECT_EQ(dealt[0], dealt[1]) << "seed " << seed;
+        EXPECT_GE(dealt[0], 0) << "seed " << seed;
+        EXPECT_LT(dealt[0], 100) << "seed " << seed;
+        past_a_third += dealt[0] >= 30;
+    }
+    thread_random = saved;
+    EXPECT_GE(past_a_third, 1);
+    EXPECT_LE(past_a_third, 20);
 }
 
 TEST(HitEffectHooks, EveryLeechNameMarksItsHitsBloodToFlyBack) {

@@ -1,6 +1,10 @@
 // A cat's class change at its level, and a random elite buff it may still take.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "game/rules/characters/CharacterAnimation.h"
 #include "tests/game/rules/statuses/instant/EffectBoardFixture.h"
 
 namespace body_cat_boss_test {
@@ -20,6 +24,24 @@ TEST(BodyCatAndBossEffects, ACatChangesClassAtItsLevelAndTakesTheClassAnimations
     // A character without a cat is left alone.
     apply_status("ChangeCatClass", w.m, 1, &w.b.keep("{ class Mage }"), w.s, nullptr, false, true);
     EXPECT_TRUE(w.m->animation_aliases.empty());
+}
+
+// A class with a face of its own shows it on the cat at once; a class without one leaves the face.
+TEST(BodyCatAndBossEffects, ACatThatTakesAClassWithItsOwnFaceWearsIt) {
+    struct NotingLook : characters::CharacterLook {
+        void set_face(Character&, const std::string& face) override { faces.push_back(face); }
+        std::vector<std::string> faces;
+    };
+    Board w;
+    NotingLook look;
+    characters::set_character_look(*w.b.director, &look);
+    w.f_record.class_name = "Fighter";
+    w.land("ChangeCatClass", 1, "{ class Mage }", w.s, false);
+    EXPECT_TRUE(look.faces.empty());
+    w.land("ChangeCatClass", 1, "Witch", w.s, false);
+    EXPECT_EQ(w.f_record.class_name, "Witch");
+    EXPECT_EQ(look.faces, std::vector<std::string>{"smug"});
+    characters::set_character_look(*w.b.director, nullptr);
 }
 
 // One buff the character may still take: never a unique one it has, never one its data bans; a

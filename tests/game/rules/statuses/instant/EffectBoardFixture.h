@@ -48,6 +48,7 @@ inline std::shared_ptr<cats::CatContent> board_content() {
     c->classes = test::ruk(R"(
         Fighter { }
         Mage { graphics { alt_animations { idle mage_idle attack mage_attack } } }
+        Witch { graphics { default_face smug } }
     )");
     return c;
 }

@@ -32,6 +32,7 @@ TEST(MassAttack, EveryEnemyButTheApplierThatCanActStrikesTheTargetWhenTheQueueRe
         Character* by = attack.plain.source.get();
         ASSERT_NE(by, nullptr);
         EXPECT_EQ(attack.plain.ability, by->basic_attack);
+        EXPECT_TRUE(attack.plain.extra) << by->name << "'s attack is forced";
         attackers.push_back(by->name);
         by->DoAction(std::move(attack));
         b.settle();

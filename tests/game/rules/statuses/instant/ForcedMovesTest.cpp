@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/abilities/AbilityPresentation.h"
 #include "game/rules/ai/Brain.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
@@ -197,6 +198,60 @@ TEST(ForcedMoves, AnAbilityUsedOnTheSpotStrikesAlongTheFacingOrTheHitsDirection)
         c->FinishCast(false);
         EXPECT_EQ(right->health, row.right_health);
         EXPECT_EQ(left->health, row.left_health);
+    }
+}
+
+// The queued use resolves its cast whole at once when the queue reaches it: its hit lands in that
+// same frame, before a long wait queued earlier ends, and the earlier steps keep their order.
+TEST(ForcedMoves, AnInstantUseLandsItsHitBeforeTheStepsQueuedEarlierGoOn) {
+    BoundBattle b;
+    Character* c = b.cat("Cat", {4, 4}, 1);
+    Character* right = b.cat("Right", {5, 4}, 2);
+    b.frame();
+    std::vector<int> order;
+    c->combat_animation_queue->QueueDelay(30.0, [&] { order.push_back(1); });
+    c->combat_animation_queue->QueueCallback([&] { order.push_back(2); }, true);
+    EXPECT_EQ(apply_status("ImmediateUseAbility_Instant", c, 1, &b.keep("Hit"), nullptr, nullptr, false, true), nullptr);
+    EXPECT_EQ(right->health, 20) << "not before the queue reaches it";
+    b.frame();
+    EXPECT_EQ(right->health, 18);
+    EXPECT_TRUE(order.empty()) << "the earlier wait is still running";
+    b.settle();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(right->health, 18) << "the hit lands once";
+}
+
+// A forced use shows its ability's name only when its data asks: a forced cast otherwise goes by
+// without one.
+TEST(ForcedMoves, AForcedUseShowsTheAbilitysNameOnlyWhenItsDataAsks) {
+    struct NamesSeen : abilities::AbilityPresentation {
+        std::vector<std::u16string> names;
+        void show_name_popup(Character*, const std::u16string& name) override { names.push_back(name); }
+        void darken(Character*, double, const std::vector<Character*>&) override {}
+        void release_darkness(Character*) override {}
+        void show_beam_piece(Character*, const abilities::BeamPiece&) override {}
+    };
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "show_name true" : "no show_name");
+        BoundBattle b(
+            "Shout { class MeleeAttackAbility cost { act_points 0 } meta { name Shout } "
+            "  damage_instance { damage 0 } target { target_mode direction aoe_mode custom custom_aoe [[1 0]] } } ");
+        Character* c = b.cat("Cat", {4, 4}, 1);
+        b.frame();
+        NamesSeen seen;
+        abilities::AbilityPresentation* before = abilities::set_ability_presentation(&seen);
+        b.apply("ForceUseAbility", c, 1, asked ? "{ ability Shout show_name true }" : "{ ability Shout }");
+        run_front_step(b);
+        ASSERT_FALSE(b.control->actions.empty());
+        TurnAction use = b.control->actions.front();
+        b.control->actions.pop_front();
+        ASSERT_EQ(use.kind(), TurnActionKind::UseAbility);
+        EXPECT_TRUE(use.plain.extra);
+        c->DoAction(std::move(use));
+        b.settle();
+        c->FinishCast(false);
+        abilities::set_ability_presentation(before);
+        EXPECT_EQ(seen.names.size(), asked ? 1u : 0u);
     }
 }
 

@@ -105,12 +105,14 @@ TEST(ScrambleEffects, TheSpellCastLastTurnsIntoAnUnlockedOneForTheStacks) {
         int32_t last_slot;
         const char* data;
         bool transformed, learned;
+        bool players = true;
     };
     const Case cases[] = {
         {"for the battle", 0, "", true, false},
         {"for good", 0, "{ permanent true }", true, true},
         {"no spell cast yet", -1, "{ permanent true }", false, false},
         {"the bonus slot, holding none", 4, "{ permanent true }", false, false},
+        {"a cat not of the player's", 0, "{ permanent true }", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,6 +122,7 @@ TEST(ScrambleEffects, TheSpellCastLastTurnsIntoAnUnlockedOneForTheStacks) {
         ASSERT_EQ(soot->bonus_ability, nullptr);
         const std::string learned_before = soot->cat->abilities.spells[0];
         soot->last_spell_slot = c.last_slot;
+        soot->is_player_cat = c.players;
         const RukObject data = c.data[0] ? RukObject::load_from_text(std::string("v ") + c.data).child("v") : RukObject{};
         EXPECT_EQ(apply_status("ScrambleLastUsedSpell", soot, 2, &data, nullptr, nullptr, false, true), nullptr);
         TransformedAbility* made = nullptr;

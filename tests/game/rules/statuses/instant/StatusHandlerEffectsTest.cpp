@@ -123,6 +123,9 @@ const Case kCases[] = {
      [](Board& w) { return w.f->status_stacks("Bleed") == 1; }},
     {"RemoveStatusStacks", 9, "{ status Bleed }", [](Board& w) { w.b.apply("Bleed", w.f, 3); w.b.apply("Poison", w.f, 2); },
      [](Board& w) { return w.f->status_stacks("Bleed") == 0 && w.f->status_stacks("Poison") == 2; }},
+    // The plain name stands for the whole data.
+    {"RemoveStatusStacks", 2, "Bleed", [](Board& w) { w.b.apply("Bleed", w.f, 3); },
+     [](Board& w) { return w.f->status_stacks("Bleed") == 1; }},
     {"RepairWeapon", 2, "", [](Board& w) { wear_out(w.weapon()); wear_out(w.trinket()); },
      [](Board& w) { return mended(w.weapon()) && worn_out(w.trinket()); }},
     {"RepairTrinket", 2, "", [](Board& w) { wear_out(w.weapon()); wear_out(w.trinket()); },
@@ -138,6 +141,16 @@ const Case kCases[] = {
      [](Board& w) { return w.stat_status_sum() == 0 && w.f->status_stacks("StrengthUp") == 0; }},
     {"TradeLife", 1, "", [](Board& w) { w.f->health = 5; }, [](Board& w) { return w.f->health == 20 && w.s->health == 5; }},
     {"TradeLife", 1, "", [](Board& w) { w.f->health = 0; }, [](Board& w) { return w.s->dead && w.f->health == 20; }},
+    // The one left with none dies by the applier's hand: the target by the applier's, the applier
+    // by its own; a cat takes no injury for it.
+    {"TradeLife", 1, "", [](Board& w) { w.s->health = 0; },
+     [](Board& w) {
+         int injuries = 0;
+         for (int32_t n : w.record.injury_counts) injuries += n;
+         return w.f->dead && w.s->health == 20 && w.f->last_damage_source.get() == w.s->grid_object && injuries == 0;
+     }},
+    {"TradeLife", 1, "", [](Board& w) { w.f->health = 0; },
+     [](Board& w) { return w.s->dead && w.s->last_damage_source.get() == w.s->grid_object; }},
     // Without an amount only what is there acts; with one, what is missing lands.
     {"TriggerDOTStatuses", 0, "", [](Board& w) { w.b.apply("Poison", w.f, 2); },
      [](Board& w) { return w.f->health < 20 && w.f->status_stacks("Bleed") == 0 && w.f->status_stacks("Burn") == 0; }},
