@@ -3,6 +3,7 @@
 // lands, show the face the blow rolled.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "brennicswf/renderer/MovieClip.h"
@@ -12,7 +13,10 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/PassiveMarks.h"
+#include "brennicswf/renderer/DisplayObjectContainer.h"
+#include "game/view/cats/OwnedMaterial.h"
 #include "game/view/characters/CharacterAnimator.h"
+#include "rendering/Material.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "tests/game/battle/DrawnMeadow.h"
 #include "tests/game/rules/battle/DemoBattle.h"
@@ -89,6 +93,46 @@ TEST(DieArt, ABlowTumblesTheFoundrysDieOntoTheFaceItRolledAndItsArtShowsIt) {
         seen.insert(shown());
     }
     EXPECT_GT(seen.size(), 1u) << "the face shown changed";
+    set_character_view(*b.director, nullptr);
+}
+
+int32_t palette_of(const Material& m) {
+    auto it = m.names.find("palette");
+    if (it == m.names.end()) return -1;
+    int32_t value = 0;
+    std::memcpy(&value, m.slots[size_t(it->second)].value, 4);
+    return value;
+}
+
+// A dicer's art (given here to the foundry's crow) is drawn in a copy of the "paletted" material
+// of its own, at the row its data gives the face its forehead shows (no face: the first).
+TEST(DieArt, ADicersArtIsDrawnInItsOwnPaletteMaterialAtItsFacesRow) {
+    PassivesByName by_name;
+    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"}, true);
+    AnimatorCharacterView view;
+    Options options = drawn_meadow_options(shell, view);
+    options.level = "foundry";
+    DemoBattle b(options);
+    b.step(5);
+    Character* dicer = nullptr;
+    for (Character* c : b.characters())
+        if (c->name == "Crow") dicer = c;
+    ASSERT_NE(dicer, nullptr);
+    RukObject rows = RukObject::load_from_text("v [3 5 6]").child("v");
+    auto* art = static_cast<passives::DicerArt*>(passives::attach_passive_of_class("DicerArt", dicer, rows, false));
+    ASSERT_NE(art, nullptr);
+    b.step(2);
+    b.scene->run_phase(kPrerender);
+    auto* own = dicer->entity->GetComponent<cats::OwnedMaterial>();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own->material, nullptr);
+    EXPECT_EQ(palette_of(*own->material), 3);
+    Renderer* r = dicer->entity->GetComponent<Renderer>();
+    ASSERT_NE(r, nullptr);
+    auto* picture = dynamic_cast<swf::DisplayObjectContainer*>(r->display);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->material_override, own->material) << "its picture is drawn in it";
+    EXPECT_EQ(art->shown_face, 0) << "no die, no face";
     set_character_view(*b.director, nullptr);
 }
 
