@@ -25,6 +25,9 @@ namespace brennic::battlefield {
 
 namespace {
 
+// The faction "allies_to_all": allied with every side.
+constexpr int16_t kAlliesToAll = 5;
+
 struct ServicesSlot {
     static constexpr uint8_t kContextSlot = director::kBattleServicesSlot;
     BattleServices defaults;
@@ -247,8 +250,10 @@ Character* BattleServices::create_cat_character(Entity* e, const std::string& na
 
 bool BattleServices::is_living_player_side(const Character& c) const {
     // A pickup lying on the board sides with everyone (so that no battle waits for it to fall)
-    // and holds off no one's defeat.
+    // and holds off no one's defeat; so does a lifeless thing that sides with everyone (a die),
+    // which would otherwise leave a battle that the cats can never lose.
     if (c.grid_object && c.grid_object->layer == TacticsLayer::Pickups) return false;
+    if (c.inanimate && c.lasting_faction() == kAlliesToAll) return false;
     return !c.dead && !c.converted && Faction::AreAllied(1, c.lasting_faction());
 }
 

@@ -186,6 +186,11 @@ public:
     // --- A pickup's art: the child of that name of the character's clip stops at the 0-based
     // frame (held to the child's frames); art without such a child is left as it is.
     virtual void show_child_frame(Character&, const std::string& /*child*/, int32_t /*frame*/) {}
+    // The child of that name of the character's clip plays on from where it is.
+    virtual void play_child(Character&, const std::string& /*child*/) {}
+    // The character's picture is drawn in a copy of the "paletted" material of its own, coloured
+    // by that row of the palette map.
+    virtual void set_palette(Character&, int32_t /*row*/) {}
 
     // --- What statuses show on the character.
     // The speed the character's picture animates at: 0 holds its pose (ice, stone), 1 lets it run.

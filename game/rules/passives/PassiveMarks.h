@@ -39,19 +39,24 @@ public:
     void OnInit() override;
     // A physical blow sends the die far and makes it hit hard what it flies into. An AI's preview
     // of such a blow weighs the face: a low one is good for the striker's side, a high one bad.
-    // A real blow that hurts it plays its rolling hit.
+    // A real blow that hurts it plays its rolling hit, and its next face is drawn then.
     void OnReceivedDamage(DamageInstance& hit, bool speculative) override;
-    // Its roll is over once the battle is idle.
-    void OnIdleUpkeep() override { rolling = false; }
-    // Filed in the prerender list, where the view shows the face; the rules have nothing to do there.
-    void prerender() override {}
-    // The die's "roll" script: a new face, drawn as the first one was, and the roll is over.
+    // Its roll is over once the battle is idle: a face still to show shows now.
+    void OnIdleUpkeep() override { Roll(); }
+    // Its art's child "dice" shows the face.
+    void prerender() override;
+    // The die's "roll" script, where its rolling animation lands: the face drawn at the blow
+    // shows, and the roll is over.
     void Roll();
     // The die's "begin_rolling" script.
     void BeginRolling() { rolling = true; }
     int32_t face() const { return stacks; }
     int32_t dice_size = 0;
     bool rolling = false;
+    // The face the last blow rolled, until it shows (-1: none). It is drawn from the rules' stream
+    // at the blow, not when the art lands, so that a battle drawn and one played headless roll
+    // the same faces.
+    int32_t next_face = -1;
     // The dicer has taken it back.
     bool absorbed = false;
 };
@@ -61,13 +66,28 @@ public:
 // anyway is warned of and keeps the stack count it was given.
 std::string dice_size_fault(const RukObject* data);
 
-// The face the dicer's own art shows.
+// The dicer's own art: the die it plans to throw, the face its forehead shows, and its colours,
+// drawn from the palette rows its data lists (a single number: one row).
 class DicerArt : public DeriveComponentWithBoilerplate<DicerArt, Passive, 733> {
 public:
-    // Filed in the update and prerender lists as the class is; what it does there is still to come.
-    void update() override {}
-    void prerender() override {}
+    // The art is drawn in the first row of its palette.
+    void OnInit() override;
+    // The forehead shows the face of the die the dicer threw while that die is on the board or
+    // was taken back (1 to its size; 0: no face); without a partner, the face its brain counts.
+    // While the die rolls, the colours run through the rows.
+    void update() override;
+    // Its art's child "dice" shows the planned face; its child "forehead" plays while the die
+    // rolls, else shows the face, whose row then colours the art.
+    void prerender() override;
+    // The palette rows its data lists (0 for an entry that is no number).
+    int32_t palette_count() const;
+    int32_t palette_row(int32_t index) const;
+    // The face the dicer means to throw (0-based), set by its brain.
     int32_t face = 0;
+    int32_t shown_face = 0;
+    int32_t palette_index = 0;
+    // The partner's die rolled in the last update.
+    bool die_rolling = false;
 };
 
 // A mount: the character riding it steers it (a player's rider through the player's choices, any

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Context.h"
@@ -21,6 +22,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "rendering/Material.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
@@ -30,6 +32,7 @@
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/Flasher.h"
+#include "game/view/cats/OwnedMaterial.h"
 #include "game/view/cats/SingingCat.h"
 #include "game/view/house/HouseCat.h"
 #include "util/core/Random.h"
@@ -293,6 +296,29 @@ void AnimatorCharacterLook::show_child_frame(Character& c, const std::string& ch
     const int32_t last = clip->frameCount() - 1;
     if (last < 0) return;
     clip->gotoAndStop(std::clamp(frame, 0, last));
+}
+
+void AnimatorCharacterLook::play_child(Character& c, const std::string& child) {
+    Renderer* r = c.entity ? c.entity->GetComponent<Renderer>() : nullptr;
+    swf::DisplayObject* found = r ? r->find_child(child) : nullptr;
+    if (found && found->kind() == 2) static_cast<swf::MovieClip*>(found)->setPlaying(true);
+}
+
+void AnimatorCharacterLook::set_palette(Character& c, int32_t row) {
+    Entity* e = c.entity;
+    if (!e || e->being_destroyed) return;
+    auto* own = e->GetComponent<cats::OwnedMaterial>();
+    if (!own) {
+        Shell* shell = c.director ? c.director->context.shell : nullptr;
+        Material* shared = shell ? shell->material("paletted", "paletted.shader") : nullptr;
+        if (!shared || !e->scene) return;
+        own = e->scene->AddComponent<cats::OwnedMaterial>(e, shared->clone());
+    }
+    if (!own || !own->material) return;
+    own->material->set_int("palette", row);
+    // The copy may have been made before the character's picture was.
+    if (Renderer* r = e->GetComponent<Renderer>())
+        if (auto* art = dynamic_cast<swf::DisplayObjectContainer*>(r->display)) art->material_override = own->material;
 }
 
 void AnimatorCharacterLook::release_hook(Character& c) {

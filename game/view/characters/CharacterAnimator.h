@@ -90,6 +90,9 @@ public:
     void advance_portrait(Character& c, double frames) override;
     bool show_portrait_label(Character& c, const std::string& label) override;
     void show_child_frame(Character& c, const std::string& child, int32_t frame) override;
+    void play_child(Character& c, const std::string& child) override;
+    // A cloned "paletted" material on the entity (an OwnedMaterial), made at the first call.
+    void set_palette(Character& c, int32_t row) override;
     // In StatusOverlays.cpp: the cubes and overlays of statuses and the held pose.
     void set_picture_time_scale(Character& c, double scale) override;
     void finish_queued_one_shot(Character& c) override;

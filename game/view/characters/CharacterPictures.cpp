@@ -31,6 +31,7 @@
 #include "game/rules/passives/bosses/FinalBossShield.h"
 #include "game/rules/passives/enemies/ScriptedCreatures.h"
 #include "game/rules/passives/movement/SwallowStatuses.h"
+#include "game/rules/passives/PassiveMarks.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/DistortionRings.h"
 #include "game/view/cats/Flasher.h"
@@ -485,6 +486,15 @@ void bind_character_script_functions(Character& c, Renderer& r) {
         passives::DemonicGlyphFrames* frames = passives::find_glyph_frames(who.get());
         const int32_t frame = frames ? frames->frame_for(glyph) : 0;
         if (frames && frames->hand_over(clip, std::move(glyph))) clip->gotoAndStop(frame);
+    });
+    // A die's rolling animation: it starts to roll, and where it lands the new face is drawn.
+    b.bind_function("begin_rolling", [who] {
+        if (Character* ch = who.get())
+            if (auto* die = ch->GetComponent<passives::DiceBehavior>()) die->BeginRolling();
+    });
+    b.bind_function("roll", [who] {
+        if (Character* ch = who.get())
+            if (auto* die = ch->GetComponent<passives::DiceBehavior>()) die->Roll();
     });
     b.bind_function("WaitForHookReturn", [who](swf::MovieClip* waiting) {
         Character* ch = who.get();

@@ -109,8 +109,9 @@ TEST(DemoCreatureArt, EveryCharacterTheDemoDefinesHasItsAnimationsAndPortrait) {
         SCOPED_TRACE("CatFighter");
         expect_a_fall(*fighter);
     }
-    // The meadow's vermin and the alley's crowd at least, so the data was read at all.
-    for (const char* expected : {"Rat", "RatKing", "Beetle", "Pigeon", "AlleyPigeon", "Raccoon"})
+    // The meadow's vermin, the alley's crowd, the crows' queen in her own art and the foundry's die at
+    // least, so the data was read at all.
+    for (const char* expected : {"Rat", "RatKing", "Beetle", "Pigeon", "AlleyPigeon", "Raccoon", "CrowQueen", "Die"})
         EXPECT_TRUE(clips.contains(expected)) << expected;
     for (const std::string& clip : clips) {
         SCOPED_TRACE(clip);

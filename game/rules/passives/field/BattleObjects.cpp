@@ -7,6 +7,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/ai/Brain.h"
+#include "game/rules/ai/Brains.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/KnockbackManager.h"
@@ -14,6 +15,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/forms/FormChanger.h"
@@ -412,13 +414,20 @@ void DiceBehavior::OnInit() {
     } else {
         dice_size = data->child("dice_size").get_int_or(0);
     }
-    Roll();
+    // A die without a size (its data's mistake) keeps the face it was given.
+    if (dice_size > 0) stacks = random_index(dice_size, thread_random);
+    next_face = -1;
+    rolling = false;
 }
 
 void DiceBehavior::Roll() {
-    // A die without a size (its data's mistake) keeps the face it was given.
-    if (dice_size > 0) stacks = random_index(dice_size, thread_random);
+    if (next_face >= 0) stacks = next_face;
+    next_face = -1;
     rolling = false;
+}
+
+void DiceBehavior::prerender() {
+    if (owner && owner->director) characters::character_look(owner->director).show_child_frame(*owner, "dice", stacks);
 }
 
 void DiceBehavior::OnReceivedDamage(DamageInstance& hit, bool speculative) {
@@ -449,7 +458,59 @@ void DiceBehavior::OnReceivedDamage(DamageInstance& hit, bool speculative) {
             }
         }
     }
-    if (!speculative && !object_harmless(hit.type) && hit.amount > 0) hit.hit_animation_alt = "roll";
+    if (!speculative && !object_harmless(hit.type) && hit.amount > 0) {
+        hit.hit_animation_alt = "roll";
+        if (dice_size > 0) next_face = random_index(dice_size, thread_random);
+    }
+}
+
+// --- The dicer's art -----------------------------------------------------------------------------
+
+int32_t DicerArt::palette_count() const {
+    if (!data || !data->exists()) return 0;
+    return data->is_container() ? static_cast<int32_t>(data->children.size()) : 1;
+}
+
+int32_t DicerArt::palette_row(int32_t index) const {
+    if (!data || index < 0 || index >= palette_count()) return 0;
+    const RukObject& entry = data->is_container() ? data->children[static_cast<size_t>(index)] : *data;
+    return entry.type == RukObject::Type::Number ? entry.get_int_or(0) : 0;
+}
+
+void DicerArt::OnInit() {
+    palette_index = 0;
+    if (owner && owner->director) characters::character_look(owner->director).set_palette(*owner, palette_row(0));
+}
+
+void DicerArt::update() {
+    shown_face = 0;
+    die_rolling = false;
+    if (!owner) return;
+    const Buddy* buddy = owner->GetComponent<Buddy>();
+    Character* partner = buddy && buddy->has_buddy ? buddy->buddy.get() : nullptr;
+    if (!partner) {
+        if (const ai::DicerBrain* brain = owner->GetComponent<ai::DicerBrain>()) shown_face = brain->dice_index;
+        return;
+    }
+    const DiceBehavior* die = partner->GetComponent<DiceBehavior>();
+    if (!die) return;
+    if ((partner->grid_object && partner->grid_object->is_on_grid()) || die->absorbed) shown_face = die->face() + 1;
+    die_rolling = die->rolling;
+    // Art without palette rows keeps its colours.
+    if (die_rolling && palette_count() > 0) palette_index = (palette_index + 1) % palette_count();
+}
+
+void DicerArt::prerender() {
+    if (!owner || !owner->director) return;
+    characters::CharacterLook& look = characters::character_look(owner->director);
+    look.show_child_frame(*owner, "dice", face);
+    if (die_rolling) {
+        look.play_child(*owner, "forehead");
+    } else {
+        look.show_child_frame(*owner, "forehead", shown_face);
+        palette_index = shown_face;
+    }
+    look.set_palette(*owner, palette_row(palette_index));
 }
 
 }  // namespace brennic::passives

@@ -34,12 +34,17 @@ TEST(DemoBoundPassives, TheAlleysSpellsCarryTheirBonusPassivesAndUseThem) {
     EXPECT_EQ(fireball->bonus_passives[0].get()->granting_ability, fireball);
     EXPECT_NE(dynamic_cast<FreeFirstCast*>(mend->bonus_passives[0].get()), nullptr);
 
-    // Her first mend of a turn is free: the cast costs her no mana, as her turn's mana shows.
-    int mana_at_mend = -1, mana_after_mend = -1;
+    // Her first mend of a turn is free: the cast costs her no mana, as her turn's mana shows (she
+    // pays for her spells, and the turn's end gives her its regeneration back).
+    int mana_at_mend = -1, mana_after_mend = -1, regeneration = 0, most = 0;
     bool mended = false;
     b.services.after_turn = [&] {
         b.note_changes();
-        if (mended) mana_after_mend = marigold->mana;
+        if (mended) {
+            mana_after_mend = marigold->mana;
+            regeneration = marigold->mana_regen;
+            most = marigold->max_mana;
+        }
         mended = false;
     };
     b.services.before_action = [&](Character& who, const TurnAction& action) {
@@ -51,7 +56,8 @@ TEST(DemoBoundPassives, TheAlleysSpellsCarryTheirBonusPassivesAndUseThem) {
     const auto& trace = b.services.trace;
     ASSERT_NE(std::find(trace.begin(), trace.end(), "Marigold Mend Bramble"), trace.end());
     ASSERT_GE(mana_at_mend, 0);
-    EXPECT_EQ(mana_after_mend, mana_at_mend);
+    EXPECT_TRUE(marigold->mana_matters);
+    EXPECT_EQ(mana_after_mend, std::min(mana_at_mend + regeneration, most));
 }
 
 TEST(DemoBoundPassives, TheCorneredRatKingHardensOnceItsHealthIsLow) {

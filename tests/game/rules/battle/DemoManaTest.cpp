@@ -1,6 +1,8 @@
-// The demo's mana user, the raccoon monk: it starts with its 3 mana full, its nightmare costs all
+// The demo's mana users. The raccoon monk: it starts with its 3 mana full, its nightmare costs all
 // of it and waits until the mana is back, it regains one as each of its turns ends, and at full mana its basic attack
-// knocks the struck cat a cell further.
+// knocks the struck cat a cell further. The cats pay for their spells in mana too, and the mage's
+// fire spells cost it 1 mana less: each cat casts a spell in its own turn of the developer's
+// board and pays what its card shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,6 +73,68 @@ TEST(DemoMana, TheMonksNightmareSpendsItsManaAndItsFullManaBlowsKnockFurther) {
         },
         20000));
     EXPECT_EQ(monk->mana, 1);
+}
+
+Ability* spell_of(Character* c, const std::string& name) {
+    for (Ability* a : c->spells)
+        if (a && a->definition_name() == name) return a;
+    return nullptr;
+}
+
+TEST(DemoMana, EachCatPaysItsSpellsManaAndTheMagePaysOneLessForFire) {
+    PassivesByName installed;
+    struct Row {
+        const char* cat;
+        const char* spell;
+        iVec2D from, at;
+        int32_t paid;
+    };
+    // Their data: Fireball (fire) and Mend 2 each, Volley 2. The mage's first mend of a turn is free.
+    const Row rows[] = {
+        {"Marigold", "Fireball", {5, 5}, {8, 5}, 1},
+        {"Soot", "Volley", {6, 5}, {8, 5}, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.spell);
+        DemoBattle b({.level = "blank"});
+        ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+        Character* cat = b.find(r.cat);
+        ASSERT_NE(cat, nullptr);
+        EXPECT_TRUE(cat->mana_matters);
+        cat->grid_object->Move(r.from, true, true);
+        Ability* spell = spell_of(cat, r.spell);
+        ASSERT_NE(spell, nullptr);
+        spell->RefreshIfStale();
+        EXPECT_EQ(spell->cost_info.mana, r.paid) << "its card shows what it pays";
+        int32_t before = -1, after = -1;
+        bool cast = false;
+        b.services.choose = [&](Character& c) {
+            if (&c == cat) {
+                if (!cast) {
+                    cast = true;
+                    before = c.mana;
+                    return TurnAction::use_ability(spell, r.at, c.GetFacingTowards(r.at), &c);
+                }
+                // Asked again in the same turn: the cast is over, and the turn's end has not yet
+                // given back any mana.
+                if (after < 0) after = c.mana;
+            }
+            return TurnAction(TurnActionKind::BrainEndTurn);
+        };
+        ASSERT_TRUE(b.run_until([&] { return after >= 0; }, 6000)) << "the cat never cast";
+        ASSERT_GE(before, r.paid) << "it had the mana to pay";
+        EXPECT_EQ(after, before - r.paid);
+    }
+    // Without the mana, the fireball cannot be cast at all.
+    DemoBattle b({.level = "blank"});
+    Character* mage = b.find("Marigold");
+    ASSERT_NE(mage, nullptr);
+    Ability* fireball = spell_of(mage, "Fireball");
+    ASSERT_NE(fireball, nullptr);
+    mage->mana = 0;
+    EXPECT_EQ(fireball->CastRefusal(false), "mana");
+    mage->mana = 1;
+    EXPECT_NE(fireball->CastRefusal(false), "mana") << "one mana is enough for the mage's fireball";
 }
 
 }  // namespace

@@ -527,7 +527,7 @@ TEST(PassiveByName, AClassAnswersTheHooksItDeclaresBelowItsBase) {
         const char* name;
         int count, set_up;
     };
-    for (const Case& c : {Case{"AddStrength", 1, 0}, Case{"TileDamageMultiplier", 2, 1}, Case{"WeaponCountsAsBasicAttack", 2, 1}, Case{"DicerArt", 2, 2},
+    for (const Case& c : {Case{"AddStrength", 1, 0}, Case{"TileDamageMultiplier", 2, 1}, Case{"WeaponCountsAsBasicAttack", 2, 1}, Case{"DicerArt", 3, 3},
                           Case{"CharacterTypeGainsStatusAtBattleStart", 2, 1}, Case{"ReplaceBasicMove_Mutation", 0, 0},
                           Case{"NoSuchPassive", 0, 0}}) {
         const OwnHooks own = own_hooks_of_passive_class(c.name);

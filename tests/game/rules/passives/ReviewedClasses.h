@@ -77,7 +77,7 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"CopyPassiveSlot", Why::ReadBy, "game/view/battlescene/CampaignBattle.cpp"},
     {"DemonicGlyphFrames", Why::ActsInItsPhase, "game/rules/passives/bosses/DemonicGlyphStealer.cpp"},
     {"DeadAltAbility", Why::ActsInItsPhase, "game/rules/passives/abilities/DeadAbilities.cpp"},
-    {"DicerArt", Why::ReadBy, "game/rules/ai/Brains.cpp"},
+    {"DicerArt", Why::ActsInItsPhase, "game/rules/passives/field/BattleObjects.cpp"},
     {"DieWhenOnlyGolemsLeft", Why::ActsInItsPhase, "game/rules/passives/enemies/DeathRules.cpp"},
     {"DigestDeadBodies", Why::ActsInItsPhase, "game/rules/passives/enemies/ActionRequests.cpp"},
     {"DisablePassiveSlot", Why::ReadBy, "game/rules/characters/CharacterCat.cpp"},

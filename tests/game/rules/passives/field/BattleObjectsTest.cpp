@@ -2,10 +2,13 @@
 // the turns begun inside them and the rounds that end around them.
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/PhaseList.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/ai/AreaPreview.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/KnockbackManager.h"
@@ -17,6 +20,7 @@
 #include "tests/game/rules/passives/OneCastBrain.h"
 #include "tests/game/rules/passives/movement/PushYard.h"
 #include "tests/common/WarningCapture.h"
+#include "util/core/Random.h"
 
 namespace battle_objects_test {
 namespace {
@@ -345,6 +349,38 @@ TEST(DiceBehavior, ARealPhysicalBlowSendsItFarAndItsFaceIsOneOfItsSize) {
     EXPECT_EQ(d->knockback.damage_override, 3) << "the data's damage";
 }
 
+// A blow that hurts the die rolls its next face at once, from the rules' stream, whether or not
+// anything draws it; the face it shows changes only where its tumble lands (its art's "roll") or,
+// at the latest, once the battle is idle. A preview rolls nothing.
+TEST(DiceBehavior, ABlowRollsTheNextFaceWhichShowsOnceTheDieLands) {
+    Objects w;
+    Character* d = w.object("DiceBehavior", "{ dice_size 6 }", {4, 3});
+    auto* die = d->GetComponent<brennic::passives::DiceBehavior>();
+    ASSERT_NE(die, nullptr);
+    EXPECT_EQ(die->next_face, -1);
+    DamageInstance preview = w.blow(1);
+    die->OnReceivedDamage(preview, true);
+    EXPECT_EQ(die->next_face, -1) << "a preview rolls nothing";
+    for (bool landed_by_art : {true, false}) {
+        SCOPED_TRACE(landed_by_art ? "its tumble lands" : "the battle goes idle");
+        // A face no roll gives, so that a new one shows for certain.
+        die->stacks = 99;
+        const brennic::Random before = brennic::thread_random;
+        d->ReceiveDamage(w.blow(1));
+        ASSERT_GE(die->next_face, 0);
+        ASSERT_LT(die->next_face, 6);
+        EXPECT_FALSE(before.s0 == brennic::thread_random.s0 && before.s1 == brennic::thread_random.s1) << "drawn from the rules' stream";
+        EXPECT_EQ(die->face(), 99) << "the old face shows while it tumbles";
+        const int32_t rolled = die->next_face;
+        die->BeginRolling();
+        if (landed_by_art) die->Roll();
+        else w.rest();
+        EXPECT_EQ(die->face(), rolled);
+        EXPECT_EQ(die->next_face, -1);
+        EXPECT_FALSE(die->rolling);
+    }
+}
+
 // A die whose data gives it no size is warned of by name as it is made, and keeps the face it
 // was given through every roll; a die with a size says nothing.
 TEST(DiceBehavior, ADieWithoutASizeIsWarnedOfAndKeepsItsFace) {
@@ -379,6 +415,102 @@ TEST(DiceBehavior, ADieWithoutASizeIsWarnedOfAndKeepsItsFace) {
         EXPECT_EQ(die->face(), 4) << "no size, no new face";
         EXPECT_FALSE(die->rolling);
     }
+}
+
+// What the dicer's rules ask its art to show: the frames its children stop at, the children that
+// play, and the palette row its colours come from.
+struct DicerLook : brennic::characters::CharacterLook {
+    const Character* who = nullptr;
+    std::map<std::string, int32_t> frames;
+    std::vector<std::string> playing;
+    int32_t palette = -1;
+    void show_child_frame(Character& c, const std::string& child, int32_t frame) override {
+        if (&c == who) frames[child] = frame;
+    }
+    void play_child(Character& c, const std::string& child) override {
+        if (&c == who) playing.push_back(child);
+    }
+    void set_palette(Character& c, int32_t row) override {
+        if (&c == who) palette = row;
+    }
+};
+
+// The dicer D's art through the battle's update and prerender: its die Z, a battle object, is its
+// partner. The forehead shows the die's face (counted from 1) while the die is on the board or
+// taken back, the planned throw shows on the child "dice", and the face's row colours the art;
+// while the die rolls the forehead plays and the colours run through the rows one a frame.
+TEST(DicerArt, ItsForeheadShowsItsDiesFaceAndItsColoursRunWhileTheDieRolls) {
+    Objects w;
+    DicerLook look;
+    brennic::characters::set_character_look(*w.director, &look);
+    Character* dicer = w.cat("D", {6, 3}, 3);
+    look.who = dicer;
+    auto* art = static_cast<brennic::passives::DicerArt*>(w.attach("DicerArt", dicer, "[10 11 12 13 14 15 16]"));
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(look.palette, 10) << "drawn in its first row from the start";
+    EXPECT_EQ(art->palette_count(), 7);
+    const auto show = [&] {
+        look.playing.clear();
+        w.frame();
+        w.scene->run_phase(brennic::kPrerender);
+    };
+    // Without a partner or a brain there is no face to show.
+    art->face = 2;
+    show();
+    EXPECT_EQ(look.frames["forehead"], 0);
+    EXPECT_EQ(look.frames["dice"], 2) << "the planned throw";
+    EXPECT_EQ(look.palette, 10);
+
+    auto* buddy = static_cast<brennic::passives::Buddy*>(w.attach("Buddy", dicer, "{ obj nobody }"));
+    ASSERT_NE(buddy, nullptr);
+    Character* z = w.object("DiceBehavior", "{ dice_size 6 }", {4, 3});
+    auto* die = z->GetComponent<brennic::passives::DiceBehavior>();
+    ASSERT_NE(die, nullptr);
+    buddy->buddy = brennic::PooledHandle<Character>(z);
+    buddy->has_buddy = true;
+    struct Case {
+        const char* what;
+        bool on_board, taken_back;
+        int32_t face, forehead, palette;
+    };
+    const Case cases[] = {
+        {"on the board", true, false, 3, 4, 14},
+        {"face 0", true, false, 0, 1, 11},
+        {"taken off the board by the dicer", false, true, 5, 6, 16},
+        {"gone from the board", false, false, 5, 0, 10},
+    };
+    const auto check = [&](const Case& k) {
+        SCOPED_TRACE(k.what);
+        if (!k.on_board && z->grid_object->is_on_grid()) z->grid_object->RemoveFromGrid(false);
+        die->absorbed = k.taken_back;
+        die->stacks = k.face;
+        show();
+        EXPECT_EQ(look.frames["forehead"], k.forehead);
+        EXPECT_EQ(art->shown_face, k.forehead);
+        EXPECT_EQ(look.palette, k.palette);
+        EXPECT_TRUE(look.playing.empty());
+    };
+    check(cases[0]);
+    check(cases[1]);
+    // The die rolls (its art's first frame of the tumble says so): from the face's row, one row
+    // further each frame, round the seven.
+    die->stacks = 4;
+    show();
+    EXPECT_EQ(art->palette_index, 5);
+    die->BeginRolling();
+    for (int32_t expected : {6, 0, 1}) {
+        show();
+        EXPECT_EQ(look.playing, std::vector<std::string>{"forehead"});
+        EXPECT_EQ(art->palette_index, expected);
+        EXPECT_EQ(look.palette, 10 + expected);
+    }
+    die->Roll();
+    show();
+    EXPECT_TRUE(look.playing.empty()) << "landed";
+    EXPECT_EQ(look.palette, 15);
+    check(cases[2]);
+    check(cases[3]);
+    brennic::characters::set_character_look(*w.director, nullptr);
 }
 
 // The asteroid O (a bounce of 2) is pushed a cell to the right from `from` into what the row puts
