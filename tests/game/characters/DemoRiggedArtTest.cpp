@@ -5,6 +5,7 @@
 // that frame would hold the cat on.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "game/rules/battlefield/TacticsGrid.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/PassiveByName.h"
@@ -166,6 +168,54 @@ TEST(DemoRiggedArt, TheRatKingsCrownShowsHisFormInEveryAnimation) {
     s.step(2);
     EXPECT_EQ(forms->current_form, "Crowned");
     for (swf::MovieClip* crown : held_crowns(*rig, *king)) EXPECT_EQ(crown->current_frame, 0);
+}
+
+// The king's eye, handed to his rig by his art, turns its pupil toward the cat whose turn it is:
+// toward one on his left, then one on his right; on his own side's turn it comes back to the middle.
+TEST(DemoRiggedArt, TheRatKingsEyeFollowsTheCatWhoseTurnItIs) {
+    RigStage s;
+    auto* control = s.scene->AddComponent<TurnControl>(s.scene->create_entity());
+    Character* king = s.fighter("RatKing", "RatKing", {4, 4}, "2x2", 2);
+    Character* west = s.fighter("Rat", "Rat", {0, 4}, "1x1", 1);
+    Character* east = s.fighter("Rat", "Rat", {9, 4}, "1x1", 1);
+    Character* court = s.fighter("Rat", "Rat", {4, 8}, "1x1", 2);
+    auto* rig = static_cast<passives::FinalBossPupils*>(s.own_passive(king, "RatKing", "FinalBossPupils"));
+    ASSERT_NE(rig, nullptr);
+    s.step(2);
+    ASSERT_FALSE(rig->clips.empty()) << "the eye never handed itself over";
+    // The pupil's offset in its eye, in the art's pixels (the king's art is not turned here, so
+    // its left is the screen's).
+    auto pupil_offset = [&] {
+        std::erase_if(rig->clips, [](const PooledHandle<swf::DisplayObject>& h) { return !h.valid(); });
+        EXPECT_EQ(rig->clips.size(), 1u) << "one eye";
+        auto* eye = static_cast<swf::MovieClip*>(rig->clips.front().get());
+        const swf::DisplayObject* pupil = eye->getChildByPath("pupil");
+        EXPECT_NE(pupil, nullptr);
+        return pupil ? Vec2D{pupil->matrix.tx, pupil->matrix.ty} : Vec2D{};
+    };
+    struct Turn {
+        const char* whose_name;
+        Character* whose;
+        int side;  // -1 the pupil goes left, 1 right, 0 it comes back to the middle
+    };
+    double last = 0.0;
+    for (const Turn& t : {Turn{"west", west, -1}, Turn{"east", east, 1}, Turn{"his court", court, 0}}) {
+        SCOPED_TRACE(t.whose_name);
+        // The turn stays the one set here, whatever the controller would hand on meanwhile.
+        for (int i = 0; i < 120; ++i) {
+            control->current_character = t.whose;
+            s.step(1);
+        }
+        const Vec2D looked = pupil_offset();
+        EXPECT_LT(std::hypot(looked.x, looked.y), 2.2) << "within its eyeball";
+        if (t.side == 0) {
+            EXPECT_LT(std::abs(looked.x), std::abs(last) / 3) << "back toward the middle";
+        } else {
+            EXPECT_GT(looked.x * t.side, 1.0) << "turned toward the cat: " << looked.x;
+        }
+        last = looked.x;
+    }
+    control->current_character = nullptr;
 }
 
 // A king without the rig (the tutorial's young king, the giant kings) wears his crown upright: the
