@@ -1,8 +1,8 @@
 // The demo's creatures whose art talks to their passives, with the demo's own art and data and the
 // battle's fixed steps: the rat king's crown hands itself to his rig and shows his form, upright
-// while he holds court and dented once a blow leaves him cornered, in every animation he plays; and
-// the glutton's jaw drops open as it falls, which lets out the cat it swallowed, where art without
-// that frame would hold the cat on.
+// while he holds court and dented once a blow leaves him cornered, in every animation he plays;
+// his eye turns its pupil toward the foe whose turn it is; and the glutton's jaw drops open as it
+// falls, which lets out the cat it swallowed, where art without that frame would hold the cat on.
 #include <gtest/gtest.h>
 
 #include <cmath>
