@@ -207,8 +207,9 @@ void Consuming::OnIdleUpkeep() {
     if (deferred_drop && owner && owner->dead) Remove();
 }
 
-void Consuming::OnCorpsePop(Character* corpse) {
-    if (!deferred_drop || !owner || (corpse && corpse != owner)) return;
+// The swallower's own corpse popping, not one it killed.
+void Consuming::OnOwnCorpsePop() {
+    if (!deferred_drop || !owner) return;
     // The corpse makes room: the held character may land where it lay.
     if (owner->grid_object) owner->grid_object->Move(battlefield::kOffMapCell, true, false);
     Remove();
@@ -305,8 +306,12 @@ void Consumed::record_consumer() {
 
 void Consumed::late_update() {
     if (removed || !owner) return;
-    if (!alive(get_source())) {
-        Remove();
+    const Character* eater = get_source();
+    if (!alive(eater)) {
+        // A swallower whose half of the pair outlives its death ("drop_on_death" false or
+        // "deferred") holds on until that half lets go; one that is gone, or died without it,
+        // lets go now.
+        if (!eater || eater->destroyed || !lives(consuming_status.get())) Remove();
         return;
     }
     record_consumer();

@@ -26,7 +26,7 @@ public:
     // next rests.
     void OnPreIdleUpkeep() override;
     void OnIdleUpkeep() override;
-    void OnCorpsePop(Character* corpse) override;
+    void OnOwnCorpsePop() override;
     void OnCharacterTransforms(Character* from, Character* to) override;
     // The held character, while its half lives.
     Character* held() const;

@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "game/rules/ai/Brains.h"
+#include "game/rules/ai/Brain.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/movement/SwallowStatuses.h"
 #include "tests/game/rules/battle/DemoBattle.h"
@@ -215,6 +219,63 @@ TEST(DemoLaterWaves, TheRooftopsBeetleCrawlsOutOfItsTinWhenTheTinIsBeatenOff) {
     EXPECT_FALSE(wave_on_board(tin));
     EXPECT_FALSE(w.b.level->victory) << "the beetle still fights";
     EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Beetle", "Prowler"}));
+}
+
+// The second waves come in long after the cats began to outnumber the first, when any enemy that
+// may flee runs at its first turn. Their heavy hitters stand their ground and keep the rest of
+// their side on the board with them: the meadow's glutton, whose brain swallows the cat beside it
+// and squeezes it, and whose fall lets the cat out again once the battle rests; the foundry's
+// monk with its bouncer; the rooftop's beetle in its tin with the prowler.
+TEST(DemoLaterWaves, TheSecondWavesStandTheirGroundWhenTheyComeInLate) {
+    PassivesByName installed;
+    ai::install_brains();
+    const struct Level {
+        const char* level;
+        const char* stands;
+    } levels[] = {{"meadow", "Glutton"}, {"foundry", "RaccoonMonk"}, {"rooftop", "TinBeetle"}};
+    for (const Level& l : levels) {
+        SCOPED_TRACE(l.level);
+        SecondWaveBattle w(l.level);
+        ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+        ASSERT_TRUE(w.arrived()) << "no second wave";
+        // As the countdown stands after a long first wave: the flee is certain for one that may.
+        w.b.control->flee_countdown = -3;
+        const std::vector<std::string> wave = wave_enemies(w.b);
+        Character* stander = wave_living(w.b, l.stands);
+        ASSERT_NE(stander, nullptr);
+        EXPECT_FALSE(stander->may_flee);
+        Character* cat = w.cat("Pickle");
+        ASSERT_NE(cat, nullptr);
+        cat->grid_object->Move(stander->position() + iVec2D{-1, 0}, true, true);
+        std::vector<std::string> used;
+        std::map<std::string, int> turns;
+        w.turn_end = [&](Character& c) { ++turns[c.name]; };
+        w.plan = [&](Character& c) {
+            if (c.is_player_cat || !c.brain) return TurnAction();
+            TurnAction a = c.brain->Think();
+            if (a.kind() == TurnActionKind::UseAbility) used.push_back(c.name + " " + a.plain.ability->name);
+            return a;
+        };
+        // Two rounds of the wave's turns.
+        ASSERT_TRUE(w.b.run_until([&] { return turns[l.stands] >= 2; }, 6000)) << "its turns never came";
+        // What the wave calls in besides (the monk's nightmare) may join it.
+        const std::vector<std::string> now = wave_enemies(w.b);
+        EXPECT_TRUE(std::includes(now.begin(), now.end(), wave.begin(), wave.end())) << "the whole wave stays on the board";
+        if (std::string(l.level) != "meadow") continue;
+
+        // A cat beside it at its first turn: a swallow is worth more than the bite it could give.
+        const auto first_blow = std::find_if(used.begin(), used.end(), [](const std::string& u) {
+            return u.starts_with("Glutton ") && u != "Glutton DefaultMove";
+        });
+        ASSERT_NE(first_blow, used.end()) << "its brain never struck";
+        EXPECT_EQ(*first_blow, "Glutton Swallow");
+        EXPECT_NE(std::find(used.begin(), used.end(), "Glutton Squeeze"), used.end()) << "nor squeezed what it held";
+        ASSERT_EQ(passives::swallowed_characters(stander), std::vector<Character*>{cat});
+        w.plan = nullptr;
+        stander->Die(true, nullptr, false);
+        ASSERT_TRUE(w.b.run_until([&] { return wave_on_board(cat); }, 600)) << "the fallen glutton kept the cat";
+        EXPECT_FALSE(cat->HasStatus("Consumed"));
+    }
 }
 
 }  // namespace

@@ -383,6 +383,43 @@ TEST(Swallowing, ABodyInsideIsSpatByTheDropAbilityWhenTheBattleRests) {
     }
 }
 
+// A swallower that falls lets go as its data says: at once by default; while its body lies on
+// the board, never of its own accord with "drop_on_death" false (its art or an ability must), and
+// with "deferred" once the battle rests or the body goes.
+TEST(Swallowing, AFallenEaterLetsGoAsItsDataSays) {
+    const struct Case {
+        const char* data;
+        bool held_while_body_lies, held_after_pop;
+    } cases[] = {
+        {"{ }", false, false},
+        {"{ drop_on_death false }", true, true},
+        {"{ drop_on_death deferred }", true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.data);
+        BoundBattle b;
+        Character* eater = b.cat("Eater", {3, 3}, 2);
+        Character* victim = b.cat("Mouse", {5, 5}, 1);
+        ASSERT_NE(b.apply("Consumed", victim, 1, k.data, eater), nullptr);
+        b.settle();
+        b.frame();
+        ASSERT_NE(consuming_of(eater), nullptr);
+        // Felled to the last point: its body stays on its cell.
+        b.hit(eater, eater->health, victim);
+        ASSERT_TRUE(eater->dead);
+        for (int i = 0; i < 3; ++i) b.frame();
+        ASSERT_FALSE(eater->grid_object->removed) << "the body lies there";
+        EXPECT_EQ(consuming_of(eater) != nullptr, k.held_while_body_lies);
+        EXPECT_EQ(victim->HasStatus("Consumed"), k.held_while_body_lies);
+        EXPECT_EQ(victim->grid_object->cell == battlefield::kOffMapCell, k.held_while_body_lies);
+
+        eater->PopCorpse(true);
+        b.frame();
+        EXPECT_EQ(victim->HasStatus("Consumed"), k.held_after_pop) << "the body has gone";
+        EXPECT_FALSE(victim->dead);
+    }
+}
+
 // A character swallowed in the middle of its cast stops it there: the cast no longer runs and
 // nothing it would have chained follows.
 TEST(Swallowing, ACastUnderWayStopsAsItsCasterIsSwallowed) {
