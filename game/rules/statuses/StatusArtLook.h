@@ -49,9 +49,9 @@ public:
         return {};
     }
     // --- Particles of the named definition around the character, spread over `x`, `y`, `z` of
-    // its size; answers the emitter.
+    // its size, `rate` times as many as the definition emits; answers the emitter.
     virtual ComponentHandle add_particles(characters::Character&, const std::string& /*name*/, double /*x*/,
-                                          double /*y*/, double /*z*/) {
+                                          double /*y*/, double /*z*/, double /*rate*/ = 1.0) {
         return {};
     }
     // Whether the character's picture is drawn at all.

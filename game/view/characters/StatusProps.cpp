@@ -112,12 +112,14 @@ public:
         return ComponentHandle(light);
     }
 
-    ComponentHandle add_particles(Character& c, const std::string& name, double x, double y, double z) override {
+    ComponentHandle add_particles(Character& c, const std::string& name, double x, double y, double z,
+                                  double rate) override {
         Scene* scene = c.entity ? c.entity->scene : nullptr;
         if (!scene || scene->shutting_down || c.entity->being_destroyed) return {};
         auto* particles = scene->AddComponent<ParticleEmitter>(c.entity, name);
         if (!particles) return {};
         particles->scale = {x, y, z};
+        particles->rate_multiplier = rate;
         return ComponentHandle(particles);
     }
 

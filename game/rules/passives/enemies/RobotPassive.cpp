@@ -1,6 +1,10 @@
 #include "game/rules/passives/enemies/RobotPassive.h"
 
+#include <algorithm>
+
 #include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
@@ -8,6 +12,7 @@
 #include "game/rules/passives/turns/ExtraTurnStatuses.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/statuses/ApplyStatus.h"
+#include "game/rules/statuses/StatusArtLook.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -19,9 +24,30 @@ constexpr double kAlreadyEnergized = -999999.0;
 
 }  // namespace
 
-void Robot::OnInit() { active_while_dead = true; }
+void Robot::OnInit() {
+    active_while_dead = true;
+    if (!owner || !owner->entity || owner->entity->being_destroyed) return;
+    // Spread over the robot's footprint and height, thicker on a bigger one.
+    const double across = owner->grid_object ? owner->grid_object->size : 1.0;
+    const double up = owner->uifloaters_offset;
+    emitter = status_art_look(owner->director)
+                  .add_particles(*owner, "PassiveEnergized", across, up, across, std::clamp(up * across * across, 1.0, 10.0));
+    if (Component* e = emitter.get()) e->disable();
+}
 
-void Robot::late_update() { last_electric_source = PooledHandle<Character>(); }
+void Robot::OnRemove() {
+    if (Component* e = emitter.get())
+        if (e->scene) e->scene->destroy_component(e, true);
+    emitter = {};
+}
+
+void Robot::late_update() {
+    last_electric_source = PooledHandle<Character>();
+    if (Component* e = emitter.get()) {
+        if (energized && !e->enabled) e->enable();
+        if (!energized && e->enabled) e->disable();
+    }
+}
 
 StatusIconInfo Robot::get_icon_info() {
     StatusIconInfo icon;

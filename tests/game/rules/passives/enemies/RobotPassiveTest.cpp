@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "game/rules/passives/turns/ExtraTurnStatuses.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/passives/enemies/RobotPassive.h"
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "game/rules/characters/YOffsetController.h"
+#include "game/rules/statuses/StatusArtLook.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
 using namespace brennic::passives;
@@ -142,6 +148,52 @@ TEST(RobotPassive, ThePreviewCountsTheTurnAsABuffUntilGrantedAndItsOwnCurrentIsE
         EXPECT_TRUE(d.elements.empty());
         EXPECT_EQ(d.effects.size(), 0u);
     }
+}
+
+// The sparks the view shows around an energized robot: asked for once, spread over its footprint
+// and height and thicker for a taller robot, off until it is energized, on until its energy is
+// spent, and gone with the passive.
+struct SparksLook : StatusArtLook {
+    brennic::Scene* scene = nullptr;
+    std::vector<std::string> asked;
+    double x = 0, y = 0, z = 0, rate = 0;
+    brennic::ComponentHandle add_particles(Character&, const std::string& name, double across, double up, double deep,
+                                           double times) override {
+        asked.push_back(name);
+        x = across, y = up, z = deep, rate = times;
+        return brennic::ComponentHandle(scene->AddComponent<brennic::characters::YOffsetController>(scene->create_entity()));
+    }
+};
+
+TEST(RobotPassive, SparksFlyOffItWhileItIsEnergizedAndGoWithThePassive) {
+    passive_test::Fight t;
+    SparksLook look;
+    look.scene = t.scene;
+    set_status_art_look(*t.director, &look);
+    Character* robot = t.b;
+    robot->uifloaters_offset = 2.5;
+    auto* r = dynamic_cast<Robot*>(t.give(robot, "Robot 1"));
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(look.asked, std::vector<std::string>{"PassiveEnergized"});
+    EXPECT_EQ(look.x, 1.0);
+    EXPECT_EQ(look.y, 2.5);
+    EXPECT_EQ(look.z, 1.0);
+    EXPECT_EQ(look.rate, 2.5);
+    brennic::Component* sparks = r->emitter.get();
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_FALSE(sparks->enabled) << "off until energized";
+    DamageInstance d = zap(t.a, 3, true);
+    robot->ReceiveDamage(d);
+    brennic::FixedStepper(*t.director).step(1);
+    EXPECT_TRUE(sparks->enabled);
+    run_turn_begin_hooks(robot);
+    run_turn_end_hooks(robot);
+    brennic::FixedStepper(*t.director).step(1);
+    EXPECT_FALSE(sparks->enabled) << "its energy is spent";
+    r->Remove();
+    brennic::FixedStepper(*t.director).step(1);
+    EXPECT_EQ(r->emitter.get(), nullptr);
+    set_status_art_look(*t.director, nullptr);
 }
 
 }  // namespace
