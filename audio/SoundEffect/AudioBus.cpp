@@ -71,8 +71,9 @@ void AudioBus::ApplyReverb(const I3DL2Parameters& i3dl2, float wet_share) {
 
 void AudioBus::UpdateVoices() {
     AudioBackend* b = engine->backend();
-    for (PlayingSound* s : voices)
-        if (s) s->CreateVoiceNow();
+    // By index: a sound given its voice here joins its chosen bus's list, which may be this one.
+    for (size_t i = 0; i < voices.size(); ++i)
+        if (voices[i] && voices[i]->waiting) voices[i]->CreateVoiceNow();
     int live = 0;
     for (PlayingSound*& s : voices) {
         if (!s)

@@ -101,7 +101,7 @@ public:
     double GetLoudness();
     // An endless loop keeps its buffer queued until it is stopped: asking its voice would only
     // take the voice's lock, which the mixer holds while it reads the voice.
-    bool endless_loop() const;
+    bool endless_loop() const { return loop && data && data->looping.loop_count == kLoopInfinite; }
 
     // The first kind of stop (limits, sources): the sound counts as finished from now on.
     void Stop();

@@ -1,6 +1,7 @@
 // One playing sound: its bus, its late voice, its place in the world and its loudness.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "audio/SoundEffect/AudioEngine.h"
@@ -20,9 +21,12 @@ constexpr double kDegrees = std::numbers::pi / 180.0;
 
 // The listener's turn as sines and cosines. Every sound of a frame hears the same listener, so
 // they are worked out once for a set of angles, not six calls for each sound every frame.
+// Constant-initialised, so a thread's copy needs no guard on each use.
 struct ListenerTurn {
-    Vec3D angles{std::nan(""), 0, 0};
+    Vec3D angles{std::numeric_limits<double>::quiet_NaN(), 0, 0};
     double ca = 1, sa = 0, cb = 1, sb = 0, cc = 1, sc = 0;
+    // A listener that has not turned (the usual one) leaves the offset as it is.
+    bool turned = false;
     void set(const Vec3D& a) {
         if (a.x == angles.x && a.y == angles.y && a.z == angles.z)
             return;
@@ -30,6 +34,7 @@ struct ListenerTurn {
         ca = std::cos(a.x * kDegrees), sa = std::sin(a.x * kDegrees);
         cb = std::cos(a.y * kDegrees), sb = std::sin(a.y * kDegrees);
         cc = std::cos(a.z * kDegrees), sc = std::sin(a.z * kDegrees);
+        turned = a.x != 0.0 || a.y != 0.0 || a.z != 0.0;
     }
 };
 
@@ -134,8 +139,6 @@ void PlayingSound::CreateVoiceNow() {
         b->start(voice, kCommitNow);
 }
 
-bool PlayingSound::endless_loop() const { return loop && data && data->looping.loop_count == kLoopInfinite; }
-
 bool PlayingSound::IsFinished() {
     if (waiting)
         CreateVoiceNow();
@@ -156,12 +159,15 @@ void PlayingSound::Update3D(bool with_doppler, double dt) {
     const double dz = l->position.z - position.z;
     thread_local ListenerTurn turn;
     turn.set(l->angles);
-    const double x1 = dx * turn.cc - dy * turn.sc;
-    const double y1 = dy * turn.cc + dx * turn.sc;
-    const double x2 = x1 * turn.cb - dz * turn.sb;
-    const double z2 = x1 * turn.sb + dz * turn.cb;
-    const double y3 = y1 * turn.ca - z2 * turn.sa;
-    const double z3 = z2 * turn.ca + y1 * turn.sa;
+    double x2 = dx, y3 = dy, z3 = dz;
+    if (turn.turned) {
+        const double x1 = dx * turn.cc - dy * turn.sc;
+        const double y1 = dy * turn.cc + dx * turn.sc;
+        x2 = x1 * turn.cb - dz * turn.sb;
+        const double z2 = x1 * turn.sb + dz * turn.cb;
+        y3 = y1 * turn.ca - z2 * turn.sa;
+        z3 = z2 * turn.ca + y1 * turn.sa;
+    }
     const double X = x2 * s.distance_scale.x * l->scales.x;
     const double Y = y3 * s.distance_scale.y * l->scales.y;
     const double Z = z3 * s.distance_scale.z * l->scales.z;

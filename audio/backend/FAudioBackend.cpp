@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <unordered_set>
 #include <vector>
@@ -38,9 +39,12 @@ void FAUDIOCALL ignore_error(FAudioVoiceCallback*, void*, uint32_t) {}
 // The installed FAudio keeps a copy of a voice effect's last parameters (our bus filters' and
 // reverbs' settings) and never frees it. Every FAudio engine allocates through this table, and
 // once the last engine is released, whatever it still holds can only be such a leftover.
+// The table's own nodes come from a pool of their own: taken from the heap one by one, they
+// sat between FAudio's voices and spread what each frame's updates read over more memory.
 struct EngineAllocations {
     std::mutex mutex;
-    std::unordered_set<void*> live;
+    std::pmr::unsynchronized_pool_resource pool;
+    std::pmr::unordered_set<void*> live{std::pmr::polymorphic_allocator<void*>(&pool)};
     int engines = 0;
 };
 EngineAllocations& engine_allocations() {

@@ -1,17 +1,25 @@
-// Mixing 256 voices at 48 kHz: the engine on FAudio (every voice placed in 3-D and moving, the
-// engine updated 60 times a second) next to FAudio mixing the same voices alone and making the
-// same per-frame changes itself (each moving voice's pan matrix and volume, worked out from the
-// same positions with the same falloffs, sent when they differ from the last ones sent, at
-// once as a plain FAudio program does). Both run in real time on SDL's dummy driver; the figure
-// is voices mixed per second of audio per CPU second of the whole process (mixing thread and
-// the updates). Also the in-memory test mixer's own speed, for reference.
-//   taskset -c 2,3 build/bench/bench/bench_audio --benchmark_filter=Mix --benchmark_repetitions=7
-// Baseline: see bench/engine/BASELINE.md (figures of the last change, both rows in one run).
-// With the peer doing the engine's work (five buses, the music bus's filter, voice callbacks) and
-// the buses no longer asking an endless loop's voice for its state each frame: callgrind, whole
-// process over two iterations, instructions per instruction of FAudio's mixing loop: engine 2.292
-// (2.301 before), peer 2.137, so 1.07x; process CPU under perf on a 15-core VM at a load of 18-20:
-// 434-480 ms against 358-385 ms (1.21-1.25x).
+// Mixing 256 voices at 48 kHz: the engine on FAudio next to FAudio alone doing the same work.
+// What both rows ask of FAudio, the same in each:
+// - the mastering voice, 2 channels at 48 kHz (SDL's dummy driver reports 48 kHz);
+// - five 2-channel 48 kHz submix voices: the four main buses into the master (the music bus
+//   with the engine's bus filter at the head of its effect chain, which FAudio runs every pass
+//   though nothing plays into it) and the "world" bus into the effects bus;
+// - 256 mono 16-bit 48 kHz source voices (maximum ratio 2) looping one second of a tone
+//   forever, each with a full callback table (FAudio calls its pass start and end each pass),
+//   each sent to the world bus with a 1-in, 2-out matrix;
+// - 60 times a second, for each voice: its place worked out from a moving position (listener at
+//   the origin, unturned; volume fall-off 1 to 40, pan fall-off 0 to 8, no Doppler), and its
+//   output matrix and volume sent with FAUDIO_COMMIT_NOW only when they differ from the last
+//   ones sent.
+// The engine row gets there through its own update (the buses' sound lists, the active list,
+// the 3-D placement of each sound, the back end); the peer works it out inline. Both run in real
+// time; the figure is the CPU of the whole process (mixing thread and updates) for 2 s of audio.
+// Also the in-memory test mixer's own speed, for reference.
+//   taskset -c 9 build/release/bench/bench_audio --benchmark_filter='MixEngine|MixFAudio' \
+//     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// Figures: bench/engine/BASELINE.md ("Mixing 256 voices"). Counted with callgrind, the
+// instructions inside FAudio per instruction of its mono mixing loop are 1.451 for the engine
+// row and 1.455 for the peer: FAudio does the same work in both.
 #include <benchmark/benchmark.h>
 
 #include <FAPO.h>

@@ -3,6 +3,7 @@
 // the bus filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -118,6 +119,39 @@ TEST_F(Engine, BusLimitStopsTheLowestRankedNotTheFirstListed) {
     for (PlayingSound* s : {s0, s1, s2}) s->release();
 }
 
+TEST_F(Engine, WaitingSoundsBoundForTheEffectsBusJoinItsListWhenTheirDataArrives) {
+    write_constant("audio/tone.wav", 4800, 1000);
+    SoundData* d = engine->GetSoundData("audio/tone.wav");
+    // A load under way: the sounds wait, listed on the effects bus, which they also chose.
+    d->load_requested = true;
+    std::vector<PlayingSound*> sounds;
+    for (int i = 0; i < 8; ++i) {
+        PlayingSound* s = engine->CreateVoice(d, nullptr, {}, nullptr, 1.0, 2.0, true);
+        s->SetBus(engine->sfx_main);
+        s->playing = true;
+        sounds.push_back(s);
+    }
+    // A full list: the first sound to join it moves it while the bus walks it.
+    engine->sfx_main->voices.shrink_to_fit();
+    d->load();
+    d->load_requested = false;
+    engine->update(1.0 / 60.0);
+    for (PlayingSound* s : sounds) {
+        EXPECT_FALSE(s->waiting);
+        ASSERT_NE(s->voice, nullptr);
+        EXPECT_EQ(s->bus, engine->sfx_main);
+        // Its first listing and the one its bus gave it.
+        EXPECT_EQ(std::count(engine->sfx_main->voices.begin(), engine->sfx_main->voices.end(), s), 2);
+    }
+    backend->render(480);
+    const std::vector<float> out = backend->take_output();
+    EXPECT_GT(std::fabs(out[100]), 0.0f) << "the sounds play once their voices come";
+    for (PlayingSound* s : sounds) {
+        s->Stop();
+        s->release();
+    }
+}
+
 struct PlacementCase {
     const char* name;
     Vec3D at;
@@ -227,6 +261,13 @@ TEST_F(Engine, TheUpdateSendsOnlyWhatChangedAndFollowsTheListenersTurn) {
     std::tie(left, right) = mixed();
     EXPECT_NEAR(left, 0.5f, 1e-4);
     EXPECT_NEAR(right, 2 * 0.5f * 0.25f + 0.5f, 1e-4);
+
+    // And back: facing forward again, the sounds are on its left once more.
+    listener.angles = {0, 0, 0};
+    engine->update(1.0 / 60.0);
+    std::tie(left, right) = mixed();
+    EXPECT_NEAR(left, 2 * 0.5f * 0.25f + 0.5f, 1e-4);
+    EXPECT_NEAR(right, 0.5f, 1e-4);
     for (PlayingSound* s : sounds) {
         s->Stop();
         s->release();
