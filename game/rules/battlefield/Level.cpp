@@ -664,7 +664,9 @@ bool Level::EnemiesOutnumbered() const {
     int enemies = 0, cats = 0;
     for (const Character* c : scene_characters(*this)) {
         if (c->IsPlayerCatWithData()) ++cats;
-        if (c->dead || !c->active || Faction::AreAllied(c->faction, 1)) continue;
+        // A bystander the battle need not be rid of is nobody's foe: it neither holds the
+        // enemies' ground nor keeps them from fleeing.
+        if (c->dead || !c->active || !c->kill_required_now || Faction::AreAllied(c->faction, 1)) continue;
         if (!c->may_flee) return false;
         ++enemies;
     }

@@ -506,7 +506,10 @@ TEST_F(LevelTest, OneOfNoSideThatNeedNotBeBeatenHoldsOffNeitherTheNextWaveNorThe
         ASSERT_NE(bystander, nullptr);
         bystander->kill_required = bystander->kill_required_now = required;
         bystander->faction = bystander->native_faction = bystander->base_faction = 0;
+        bystander->may_flee = false;
         EXPECT_EQ(lvl->NoEnemiesLeft(), !required);
+        // Nor does it keep outnumbered enemies from fleeing, as one that cannot flee would.
+        EXPECT_EQ(lvl->EnemiesOutnumbered(), !required);
         b.step();
         EXPECT_EQ(lvl->current_wave, required ? 0 : 1) << "the next wave";
         if (required) continue;
