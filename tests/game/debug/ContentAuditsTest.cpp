@@ -119,7 +119,7 @@ TEST(ContentAudits, TheIconReportListsThePlaceholderFramesInByteOrder) {
 }
 
 // What the reports say of the demo's own data, so a change of its tooltips shows here.
-TEST(ContentAudits, TheDemosOwnTooltipsCoverTwentyOfTheNamesWithAnIcon) {
+TEST(ContentAudits, TheDemosOwnTooltipsCoverTwentyOneOfTheNamesWithAnIcon) {
     const RukObject demo = keyword_file("demo/data/keyword_tooltips.ruk");
     ASSERT_TRUE(demo.is_container());
     const std::vector<std::string> missing = missing_keyword_tooltip_names(demo);
@@ -133,7 +133,8 @@ TEST(ContentAudits, TheDemosOwnTooltipsCoverTwentyOfTheNamesWithAnIcon) {
     EXPECT_FALSE(holds(missing, "Brace")) << "the beetle's brace is explained";
     EXPECT_FALSE(holds(missing, "BodyGuard")) << "the bouncer's guard is explained";
     EXPECT_FALSE(holds(missing, "StealthUntilBasicAttack")) << "the prowler's hiding is explained";
-    EXPECT_EQ(missing.size(), 208u) << "twenty of the demo's tooltips are for names that show an icon";
+    EXPECT_FALSE(holds(missing, "Zombie")) << "the risen rat's state is explained";
+    EXPECT_EQ(missing.size(), 207u) << "twenty-one of the demo's tooltips are for names that show an icon";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/rules/ai/Brain.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TileFamily.h"
 #include "game/rules/battlefield/TileKinds.h"
