@@ -647,8 +647,10 @@ void Level::start() {
 }
 
 bool Level::NoEnemiesLeft() const {
+    // One the battle need not be rid of (a beast of no side waiting for a rider, say) holds off
+    // neither the next wave nor the win: otherwise nobody fighting it, the battle never ends.
     for (const Character* c : scene_characters(*this))
-        if (c->active && !c->dead && !Faction::AreAllied(c->lasting_faction(), 1)) return false;
+        if (c->active && !c->dead && c->kill_required_now && !Faction::AreAllied(c->lasting_faction(), 1)) return false;
     return true;
 }
 
@@ -662,7 +664,9 @@ bool Level::EnemiesOutnumbered() const {
     int enemies = 0, cats = 0;
     for (const Character* c : scene_characters(*this)) {
         if (c->IsPlayerCatWithData()) ++cats;
-        if (c->dead || !c->active || Faction::AreAllied(c->faction, 1)) continue;
+        // A bystander the battle need not be rid of is nobody's foe: it neither holds the
+        // enemies' ground nor keeps them from fleeing.
+        if (c->dead || !c->active || !c->kill_required_now || Faction::AreAllied(c->faction, 1)) continue;
         if (!c->may_flee) return false;
         ++enemies;
     }

@@ -69,7 +69,7 @@ TEST(StatusRow, EveryFightersRowStandsJustOverTheTopOfItsPictureCentredOverItsFe
     ASSERT_NE(b.level, nullptr);
     // The rows come with the battle's status menu; the rest of the interface is not needed here.
     ASSERT_NE(b.scene->AddComponent<StatusMenu>(b.scene->create_entity()), nullptr);
-    // The meadow's cats and rats, and every other fighter of the demo beside them.
+    // The meadow's cats, rats and stray hound, and every other fighter of the demo beside them.
     int x = 0;
     for (const char* name : {"RatKing", "Beetle", "Pigeon", "Crow", "Raccoon"}) {
         Character* made = SpawnCharacter(name, b.scene);
@@ -114,7 +114,7 @@ TEST(StatusRow, EveryFightersRowStandsJustOverTheTopOfItsPictureCentredOverItsFe
                         0.37, 0.01);
         }
     }
-    EXPECT_EQ(seen, (std::set<std::string>{"PlayerCat", "Rat", "RatKing", "Beetle", "Pigeon", "Crow", "Raccoon"}));
+    EXPECT_EQ(seen, (std::set<std::string>{"PlayerCat", "Rat", "RatKing", "Beetle", "Pigeon", "Crow", "Raccoon", "StrayHound"}));
     // The marker of the turn stands over the row of the fighter whose turn it is.
     auto* marker = static_cast<CurrentTurnIndicator*>(b.scene->first_of_type(CurrentTurnIndicator::kTypeId));
     ASSERT_NE(marker, nullptr);

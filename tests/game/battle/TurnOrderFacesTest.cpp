@@ -53,7 +53,7 @@ TEST(TurnOrderFaces, EveryPortraitShowsItsFightersOwnArtAndLetsItGoWithIt) {
     if (king->grid_object) king->grid_object->Move({0, 0}, false, false);
     b.control->AddCharacter(king, TurnControl::SpawnIn::initiative, nullptr);
     b.step(240);
-    ASSERT_GE(strip->portraits.size(), 10u) << "the round marker and the battle's nine fighters";
+    ASSERT_GE(strip->portraits.size(), 11u) << "the round marker and the battle's ten fighters";
     // The cats' parts fill their pictures as they are drawn.
     for (Character* c : scene_characters(*b.level))
         if (c->cat_parts) c->cat_parts->prerender();
@@ -99,8 +99,9 @@ TEST(TurnOrderFaces, EveryPortraitShowsItsFightersOwnArtAndLetsItGoWithIt) {
         }
     }
     EXPECT_EQ(cats, 4);
-    // The meadow's three rats and its fourth (a rat or the king), and the king set beside them.
-    EXPECT_EQ(creatures, 5);
+    // The meadow's three rats and its fourth (a rat or the king), its stray hound, and the king set
+    // beside them.
+    EXPECT_EQ(creatures, 6);
 
     // A fighter that leaves the battle lets its portrait's art go at once; the portrait fades.
     TurnOrderPortrait* kings = nullptr;

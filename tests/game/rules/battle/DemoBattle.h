@@ -225,7 +225,7 @@ private:
     // The current turn is its character's brain's.
     bool thinking = false;
     Ability* ability_named(Character& c, const std::string& name) {
-        for (Ability* a : {c.basic_move, c.basic_attack})
+        for (Ability* a : {c.basic_move, c.basic_attack, c.bonus_ability})
             if (a && a->name == name) return a;
         for (Ability* a : c.spells)
             if (a && a->name == name) return a;

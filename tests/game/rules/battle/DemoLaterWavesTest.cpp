@@ -1,5 +1,6 @@
 // The second waves of the demo's map levels, played through the turn controller: once the first
-// wave is beaten, the meadow's glutton swallows a cat whole, the foundry's raccoon bouncer swaps
+// wave is beaten, the meadow's glutton swallows a cat whole and its zombie rat gets up once more
+// after it falls and is burned by a holy blessing, the foundry's raccoon bouncer swaps
 // places with the monk a cat strikes and takes the blow, the rooftop's prowler comes in hidden and
 // bites from behind harder than from the front, and its beetle in a tin crawls out of its can when
 // the can is beaten off.
@@ -50,7 +51,8 @@ struct SecondWaveBattle {
     // Heard at the end of every turn.
     std::function<void(Character&)> turn_end;
 
-    explicit SecondWaveBattle(const char* level) : b({.level = level}) {
+    // `team`: the cats in the team file's form, else the demo's team.
+    explicit SecondWaveBattle(const char* level, const RukObject* team = nullptr) : b({.level = level, .team = team}) {
         b.services.after_turn = [this] {
             b.note_changes();
             if (turn_end && b.control->current_character) turn_end(*b.control->current_character);
@@ -94,7 +96,7 @@ TEST(DemoLaterWaves, TheMeadowsSecondWaveBringsAGluttonThatSwallowsACatBesideIt)
     ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
     EXPECT_EQ(w.b.level->max_wave, 1);
     ASSERT_TRUE(w.arrived()) << "no second wave";
-    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Glutton", "Rat", "Rat"}));
+    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Glutton", "Rat", "Rat", "ZombieRat"}));
     Character* glutton = wave_living(w.b, "Glutton");
     ASSERT_NE(glutton, nullptr);
     EXPECT_EQ(glutton->grid_object->occupied_tiles().size(), 4u);
@@ -276,6 +278,74 @@ TEST(DemoLaterWaves, TheSecondWavesStandTheirGroundWhenTheyComeInLate) {
         ASSERT_TRUE(w.b.run_until([&] { return wave_on_board(cat); }, 600)) << "the fallen glutton kept the cat";
         EXPECT_FALSE(cat->HasStatus("Consumed"));
     }
+
+// The demo's team with Marigold wearing the vial of holy water, which lets her bless.
+RukObject team_with_holy_water() {
+    RukObject team = demo_content().team;
+    RukObject& items = team.child_ref("Marigold").child_ref("items");
+    EXPECT_EQ(items.type, RukObject::Type::Object) << "the team's Marigold wears items";
+    EXPECT_FALSE(items.contains("trinket"));
+    items.insert("trinket", RukObject::load_from_text("vial HolyWaterVial").child("vial"));
+    return team;
+}
+
+// The meadow's zombie rat: the blessing Marigold casts burns it where it mends a cat; felled, the
+// rat gets up once more on its corpse as a zombie, weaker and still burned by the blessing, and
+// felled again it stays down.
+TEST(DemoLaterWaves, TheMeadowsZombieRatGetsUpOnceAndAHolyBlessingBurnsIt) {
+    PassivesByName installed;
+    const RukObject team = team_with_holy_water();
+    SecondWaveBattle w("meadow", &team);
+    ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+    ASSERT_TRUE(w.arrived()) << "no second wave";
+    Character* zombie = wave_living(w.b, "ZombieRat");
+    ASSERT_NE(zombie, nullptr);
+    Character* marigold = w.cat("Marigold");
+    Character* bramble = w.cat("Bramble");
+    ASSERT_TRUE(marigold && bramble);
+    Ability* bless = marigold->FindAbility("Bless", true);
+
+    ASSERT_NE(bless, nullptr) << "the vial's ability";
+    zombie->grid_object->Move({6, 4}, true, true);
+    marigold->grid_object->Move({4, 4}, true, true);
+    bramble->grid_object->Move({4, 5}, true, true);
+    bramble->health -= 5;
+    w.b.note_changes();
+
+    // A blessing cast at a cell: what it does to whoever stands there.
+    const auto bless_at = [&](Character* target) {
+        marigold->mana = marigold->max_mana;
+        const int32_t before = target->health;
+        EXPECT_TRUE(w.act(marigold, bless, target->position())) << "Marigold never had her turn";
+        return target->health - before;
+    };
+    EXPECT_EQ(bless_at(bramble), 3) << "it mends a cat";
+    EXPECT_EQ(bless_at(zombie), -3) << "it burns the undead";
+
+    // Felled by a blow no greater than it has left, so that its corpse stays on the board.
+    const int32_t strength = zombie->stats[Character::kStr];
+    DamageInstance blow = sure_blow_from(bramble, zombie->health + zombie->shield);
+    zombie->ReceiveDamage(blow);
+    ASSERT_TRUE(zombie->dead);
+    ASSERT_TRUE(w.b.run_until([&] { return !zombie->dead; }, 600)) << "it stayed down";
+    w.b.step(30);
+    EXPECT_EQ(w.b.deaths[zombie->id], 1);
+    EXPECT_EQ(zombie->position(), (iVec2D{6, 4})) << "up on its corpse";
+    EXPECT_EQ(zombie->health, 4);
+    EXPECT_EQ(zombie->status_stacks("Zombie"), 1);
+    EXPECT_EQ(zombie->status_stacks("AutoReanimate"), 0) << "it rises once";
+    EXPECT_EQ(zombie->stats[Character::kStr], strength - 2) << "weaker than before";
+    EXPECT_TRUE(zombie->IsEnemy(bramble)) << "still of the rats' side";
+    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Glutton", "Rat", "Rat", "ZombieRat"})) << "still to be beaten";
+    // Undead twice over (the rat's own nature and the zombie it rose as), it is still burned once.
+    EXPECT_EQ(bless_at(zombie), -3);
+
+    blow = sure_blow_from(bramble, zombie->health + zombie->shield + 5);
+    zombie->ReceiveDamage(blow);
+    ASSERT_TRUE(zombie->dead);
+    w.b.step(600);
+    EXPECT_TRUE(zombie->dead) << "felled again, it stays down";
+    EXPECT_EQ(w.b.deaths[zombie->id], 2);
 }
 
 }  // namespace

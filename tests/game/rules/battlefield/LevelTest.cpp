@@ -483,6 +483,44 @@ TEST_F(LevelTest, WavesEndInVictoryAndALastCatDownInDefeat) {
     }
 }
 
+// A living character of no side holds off the next wave and the win unless the battle need not
+// be rid of it (its data clears "kill_required"): nobody fights one of no side, so it would keep
+// the battle going for ever.
+TEST_F(LevelTest, OneOfNoSideThatNeedNotBeBeatenHoldsOffNeitherTheNextWaveNorTheWin) {
+    LevelResource level = ground(10, 10);
+    level.objects = {spawn_at(0, 0, 1), spawn_at(8, 8, 2), spawn_at(5, 5, 2), spawn_at(9, 9, 2, 1)};
+    write_level("bystander", level);
+    services.adventure.cats.resize(1);
+    services.adventure.cats[0].id = 1;
+    for (const bool required : {true, false}) {
+        SCOPED_TRACE(required ? "kill required" : "need not be beaten");
+        BattleFixture b;
+        Level* lvl = start(b, "bystander");
+        b.step(50);
+        ASSERT_EQ(named(b, "Rat").size(), 2u);
+        // The rat on (5,5) stands aside, of no side, as a mount does before it is ridden.
+        Character* bystander = nullptr;
+        for (Character* rat : named(b, "Rat"))
+            if (rat->grid_object->cell == iVec2D{5, 5}) bystander = rat;
+            else rat->dead = true;
+        ASSERT_NE(bystander, nullptr);
+        bystander->kill_required = bystander->kill_required_now = required;
+        bystander->faction = bystander->native_faction = bystander->base_faction = 0;
+        bystander->may_flee = false;
+        EXPECT_EQ(lvl->NoEnemiesLeft(), !required);
+        // Nor does it keep outnumbered enemies from fleeing, as one that cannot flee would.
+        EXPECT_EQ(lvl->EnemiesOutnumbered(), !required);
+        b.step();
+        EXPECT_EQ(lvl->current_wave, required ? 0 : 1) << "the next wave";
+        if (required) continue;
+        for (Character* rat : named(b, "Rat"))
+            if (rat != bystander) rat->dead = true;
+        b.step(60);
+        EXPECT_TRUE(lvl->victory) << "won with the bystander still standing";
+        EXPECT_FALSE(bystander->dead);
+    }
+}
+
 // A won battle hands each cat its fighter's health back, healed by the victory; a lost one hands
 // the living cats their health as it stands.
 TEST_F(LevelTest, AWonBattleHealsItsCatsAndALostOneKeepsTheirHealth) {

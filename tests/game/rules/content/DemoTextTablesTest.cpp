@@ -1,5 +1,5 @@
 // The demo's text tables as a player of either language reads them: every row has its English and
-// its German cell, and a German cell that only repeats the English is a text nobody translated
+// its German cell and no more, and a German cell that only repeats the English is a text nobody translated
 // (names and bare templates, under three words, may stay as they are).
 #include <gtest/gtest.h>
 
@@ -41,7 +41,8 @@ TEST(DemoTextTables, EveryRowHasAGermanTextOfItsOwn) {
                 continue;
             }
             if (row.size() == 1 && row[0].empty()) continue;
-            ASSERT_GE(row.size(), 3u) << entry.path().filename() << ": " << (row.empty() ? "" : row[0]);
+            // A fourth cell is the rest of a text whose comma went unquoted.
+            ASSERT_EQ(row.size(), 3u) << entry.path().filename() << ": " << (row.empty() ? "" : row[0]);
             ++rows;
             EXPECT_FALSE(row[2].empty() && !row[1].empty()) << entry.path().filename() << ": " << row[0] << " has no German text";
             if (row[1] == row[2] && words_in(row[1]) >= 3)
