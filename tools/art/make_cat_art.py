@@ -264,6 +264,14 @@ shape("TrophyWhisker", [path("M -12 8 Q -2 -2 12 -10", None, "line { width 2 col
                         path("M -12 11 Q -1 3 12 -4", None, "line { width 1.5 color d8d0c0 cap round }"), ellipse(-12, 10, 3, 3, "a06040")])
 shape("SeedPouch", [path(blob(11, 9), "b8945a", "line { width 2 color 5a4020 }"), path("M -6 -8 L 6 -8", None, "line { width 2 color 6a4a20 cap round }"),
                     ellipse(6, 9, 2, 1.5, "e8d070"), ellipse(10, 12, 2, 1.5, "e8d070")])
+shape("YarnTangle", [ellipse(0, 0, 11, 11, "c85a9a", "line { width 2 color 5a1a40 }"),
+                     path("M -9 -5 Q 0 3 9 -6 M -10 2 Q 0 9 10 1 M -4 -10 Q 2 0 -2 10", None, "line { width 1.5 color 8a2a68 cap round }"),
+                     path("M 9 6 Q 14 12 10 16", None, "line { width 1.5 color c85a9a cap round }")])
+shape("VampireFang", [path("M -5 -10 Q 0 -13 5 -10 L 2 8 Q 0 12 -2 8 Z", "f4f0e4", "line { width 1.5 color 5a5040 join round }"),
+                      ellipse(0, 10, 2, 2, "b02020")])
+shape("SqueakyMouse", [path("M -10 6 Q -10 -6 2 -6 Q 10 -6 11 4 Z", "b0b0b8", "line { width 1.5 color 404048 join round }"),
+                       ellipse(0, -7, 3, 3, "e0a0b0", "line { width 1 color 404048 }"), ellipse(7, -1, 1.2, 1.2, "202020"),
+                       path("M -10 4 Q -15 0 -13 -6", None, "line { width 1.5 color 404048 cap round }")])
 
 # ---- screens ----
 shape("PortraitBgMale", [ellipse(0, 0, 108, 108, "4a6aa0", "line { width 6 color 22304a }")])
@@ -385,7 +393,8 @@ for name, syms in (("HeadItemF", ["HatParty", "TinCanHelmet", "HatBow", "PaperCr
                    ("FaceItemB", ["Nothing"] * 6),
                    ("Weapon", ["RustyNail", "Sword", "Wand", "Nothing", "CarvedWand", "ThornySwitch"]),
                    ("Trinket", ["Charm", "Pouch", "Nothing", "BottleCapShield", "LuckyPenny", "Nothing", "GlassMarble", "SpringHeels",
-                                "BottledSpirit", "SealedLetter", "NettleLeaf", "TrophyWhisker", "SeedPouch"])):
+                                "BottledSpirit", "SealedLetter", "NettleLeaf", "TrophyWhisker", "SeedPouch",
+                                "YarnTangle", "VampireFang", "SqueakyMouse"])):
     variants(name + "Clip", name, syms, ["{ symbol ClawClip name aux }"] if name.startswith("Head") else [])
 
 # The item icons: per frame (the item's "frame", from 1) the art of its kind's clip fitted onto the
@@ -407,7 +416,8 @@ for export, syms in (("HeadItemIcon", ["HatParty", "TinCanHelmet", "HatBow", "Pa
                      ("NeckItemIcon", ["Collar", "BellCollar", "ThornyCollar", "PatchworkScarf", "Scarf"]),
                      ("WeaponIcon", ["RustyNail", "Sword", "Wand", "Nothing", "CarvedWand", "ThornySwitch"]),
                      ("TrinketIcon", ["Charm", "Pouch", "Nothing", "BottleCapShield", "LuckyPenny", "Nothing", "GlassMarble",
-                                      "SpringHeels", "BottledSpirit", "SealedLetter", "NettleLeaf", "TrophyWhisker", "SeedPouch"])):
+                                      "SpringHeels", "BottledSpirit", "SealedLetter", "NettleLeaf", "TrophyWhisker", "SeedPouch",
+                                "YarnTangle", "VampireFang", "SqueakyMouse"])):
     w(f"  {export}Clip {{ export {export} frames {len(syms)} scripts {{ 0 stop }} layers [")
     w("    { symbol ItemIconPlate }")
     for i, sym in enumerate(syms):

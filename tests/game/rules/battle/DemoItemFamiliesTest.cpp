@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -49,18 +50,34 @@ std::string foe_struck(const std::vector<std::string>& trace, size_t from, const
     return {};
 }
 
-// Plays on until Bramble's blow has landed on a foe; the stacks of Bleed that foe holds just after.
-int bleed_after_brambles_first_blow(DemoBattle& b) {
+// Bramble's first blow on a foe, played on until it has landed: the foe, and how much Bramble's
+// health rose in the step it landed in.
+struct Blow {
+    Character* foe = nullptr;
+    int32_t brambles_gain = 0;
+};
+Blow brambles_first_blow(DemoBattle& b) {
     std::string foe;
     EXPECT_TRUE(b.run_until([&] { return !(foe = foe_struck(b.services.trace, 0, "Bramble")).empty(); }, kStepLimit));
-    Character* struck = b.find(foe);
-    if (!struck) {
-        ADD_FAILURE() << "the foe " << foe << " is gone";
-        return -1;
+    Blow blow{b.find(foe), 0};
+    Character* bramble = b.find("Bramble");
+    if (!blow.foe || !bramble) {
+        ADD_FAILURE() << "the foe " << foe << " or Bramble is gone";
+        return {};
     }
-    const int32_t before = struck->health;
-    EXPECT_TRUE(b.run_until([&] { return struck->health < before || struck->dead; }, 2000)) << "the blow on " << foe << " never landed";
-    return struck->status_stacks("Bleed");
+    const int32_t before = blow.foe->health;
+    for (int i = 0; i < 2000 && blow.foe->health >= before && !blow.foe->dead; ++i) {
+        const int32_t own = bramble->health;
+        b.step();
+        blow.brambles_gain = bramble->health - own;
+    }
+    EXPECT_TRUE(blow.foe->health < before || blow.foe->dead) << "the blow on " << foe << " never landed";
+    return blow;
+}
+
+int bleed_after_brambles_first_blow(DemoBattle& b) {
+    const Blow blow = brambles_first_blow(b);
+    return blow.foe ? blow.foe->status_stacks("Bleed") : -1;
 }
 
 // How much Bramble's health rose in the step its first kill happened in (-1: no kill).
@@ -147,6 +164,64 @@ TEST(DemoItemFamilies, EachItemDoesWhatItsFamilyDoesInTheAlleysBattle) {
              } else {
                  EXPECT_EQ(ground_after, ground_before);
              }
+         }},
+        // Status combinators: the yarn tangle's blows leave one of its pool's statuses, never both.
+        {"Status combinators", "YarnTangle",
+         [](bool worn) {
+             std::vector<Worn> pieces{{0, Equipment::kWeapon, "RustyNail"}};
+             if (worn) pieces.push_back({0, Equipment::kTrinket, "YarnTangle"});
+             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             const Blow blow = brambles_first_blow(b);
+             ASSERT_NE(blow.foe, nullptr);
+             const int bleed = blow.foe->status_stacks("Bleed"), weakness = blow.foe->status_stacks("Weakness");
+             EXPECT_EQ(bleed + weakness, worn ? 1 : 0) << "Bleed " << bleed << ", Weakness " << weakness;
+         }},
+        // Leech and damage-report statuses: the vampire fang heals Bramble by 2 as its blow hurts.
+        {"Leech and damage-report statuses", "VampireFang",
+         [](bool worn) {
+             std::vector<Worn> pieces{{0, Equipment::kWeapon, "RustyNail"}};
+             if (worn) pieces.push_back({0, Equipment::kTrinket, "VampireFang"});
+             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             Character* bramble = b.find("Bramble");
+             ASSERT_NE(bramble, nullptr);
+             const Blow blow = brambles_first_blow(b);
+             ASSERT_NE(blow.foe, nullptr);
+             ASSERT_LT(bramble->health - blow.brambles_gain, bramble->max_health) << "Bramble was unhurt when it struck";
+             EXPECT_EQ(blow.brambles_gain, worn ? std::min(2, bramble->max_health - (bramble->health - blow.brambles_gain)) : 0);
+         }},
+        // Autocast passives: as Bramble's turns begin the squeaky mouse hisses now and then, and only
+        // the foes beside Bramble take fright.
+        {"Autocast passives", "SqueakyMouse",
+         [](bool worn) {
+             std::unique_ptr<DemoBattle> battle =
+                 dressed_battle(worn ? std::vector<Worn>{{0, Equipment::kTrinket, "SqueakyMouse"}} : std::vector<Worn>{});
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             Character* bramble = b.find("Bramble");
+             ASSERT_NE(bramble, nullptr);
+             Character* frightened = nullptr;
+             const auto brambles_turns = [&] {
+                 return std::count(b.services.trace.begin(), b.services.trace.end(), std::string("turn Bramble"));
+             };
+             b.run_until(
+                 [&] {
+                     for (Character* c : b.characters())
+                         if (!c->dead && !c->cat && c->status_stacks("Fear") > 0) frightened = c;
+                     return frightened != nullptr || brambles_turns() >= 8 || bramble->dead;
+                 },
+                 kStepLimit);
+             if (!worn) {
+                 EXPECT_EQ(frightened, nullptr) << "nobody else hisses";
+                 return;
+             }
+             ASSERT_NE(frightened, nullptr) << "the mouse never squeaked in " << brambles_turns() << " turns";
+             const iVec2D a = frightened->position(), c = bramble->position();
+             EXPECT_LE(std::abs(a.x - c.x) + std::abs(a.y - c.y), 1) << b.label(*frightened) << " is not beside Bramble";
+             EXPECT_GE(bramble->mana, 0);
          }},
     };
     for (const FamilyCase& c : cases)
