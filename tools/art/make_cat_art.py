@@ -255,6 +255,23 @@ shape("SpringHeels", [path("M -8 10 L 8 6 M -8 2 L 8 -2 M -8 -6 L 8 -10", None, 
 shape("BottledSpirit", [path("M -7 12 L -7 -2 L -3 -8 L -3 -14 L 3 -14 L 3 -8 L 7 -2 L 7 12 Z", "a0e0c080", "line { width 1.5 color 306050 join round }"),
                         ellipse(0, 4, 4, 4, "f0fff0c0")])
 shape("SealedLetter", [path("M -12 -8 L 12 -8 L 12 8 L -12 8 Z", "f4ecd8", "line { width 1.5 color 6a5a40 join round }"), ellipse(0, 0, 4, 4, "c02828")])
+shape("ThornySwitch", [path("M 0 0 Q 3 -34 -1 -68", None, "line { width 4 color 5a3a22 cap round }"),
+                      path("M 1 -14 L 8 -18 L 2 -20 Z M -1 -30 L -8 -34 L -1 -36 Z M 1 -46 L 8 -50 L 1 -52 Z M 0 -60 L -7 -64 L -1 -66 Z",
+                           "c8c0a0", "line { width 1 color 3a2a18 join round }"), ellipse(-1, -70, 5, 3, "4a8a3a", "line { width 1 color 1a3a12 }")])
+shape("NettleLeaf", [path("M 0 12 Q -12 4 -9 -6 Q -4 -14 0 -15 Q 4 -14 9 -6 Q 12 4 0 12 Z", "4a9a3a", "line { width 1.5 color 1a4a12 join round }"),
+                     path("M 0 12 L 0 -12 M 0 2 L -5 -3 M 0 -4 L 5 -8", None, "line { width 1 color 2a5a1a cap round }")])
+shape("TrophyWhisker", [path("M -12 8 Q -2 -2 12 -10", None, "line { width 2 color f4f0e8 cap round }"),
+                        path("M -12 11 Q -1 3 12 -4", None, "line { width 1.5 color d8d0c0 cap round }"), ellipse(-12, 10, 3, 3, "a06040")])
+shape("SeedPouch", [path(blob(11, 9), "b8945a", "line { width 2 color 5a4020 }"), path("M -6 -8 L 6 -8", None, "line { width 2 color 6a4a20 cap round }"),
+                    ellipse(6, 9, 2, 1.5, "e8d070"), ellipse(10, 12, 2, 1.5, "e8d070")])
+shape("YarnTangle", [ellipse(0, 0, 11, 11, "c85a9a", "line { width 2 color 5a1a40 }"),
+                     path("M -9 -5 Q 0 3 9 -6 M -10 2 Q 0 9 10 1 M -4 -10 Q 2 0 -2 10", None, "line { width 1.5 color 8a2a68 cap round }"),
+                     path("M 9 6 Q 14 12 10 16", None, "line { width 1.5 color c85a9a cap round }")])
+shape("VampireFang", [path("M -5 -10 Q 0 -13 5 -10 L 2 8 Q 0 12 -2 8 Z", "f4f0e4", "line { width 1.5 color 5a5040 join round }"),
+                      ellipse(0, 10, 2, 2, "b02020")])
+shape("SqueakyMouse", [path("M -10 6 Q -10 -6 2 -6 Q 10 -6 11 4 Z", "b0b0b8", "line { width 1.5 color 404048 join round }"),
+                       ellipse(0, -7, 3, 3, "e0a0b0", "line { width 1 color 404048 }"), ellipse(7, -1, 1.2, 1.2, "202020"),
+                       path("M -10 4 Q -15 0 -13 -6", None, "line { width 1.5 color 404048 cap round }")])
 
 # ---- screens ----
 shape("PortraitBgMale", [ellipse(0, 0, 108, 108, "4a6aa0", "line { width 6 color 22304a }")])
@@ -374,9 +391,10 @@ for name, syms in (("HeadItemF", ["HatParty", "TinCanHelmet", "HatBow", "PaperCr
                    ("NeckItemB", ["CollarBack"] * 5),
                    ("FaceItemF", ["Glasses", "Monocle", "RoundSpectacles", "Nothing", "Nothing", "Eyepatch"]),
                    ("FaceItemB", ["Nothing"] * 6),
-                   ("Weapon", ["RustyNail", "Sword", "Wand", "Nothing", "CarvedWand"]),
+                   ("Weapon", ["RustyNail", "Sword", "Wand", "Nothing", "CarvedWand", "ThornySwitch"]),
                    ("Trinket", ["Charm", "Pouch", "Nothing", "BottleCapShield", "LuckyPenny", "Nothing", "GlassMarble", "SpringHeels",
-                                "BottledSpirit", "SealedLetter"])):
+                                "BottledSpirit", "SealedLetter", "NettleLeaf", "TrophyWhisker", "SeedPouch",
+                                "YarnTangle", "VampireFang", "SqueakyMouse"])):
     variants(name + "Clip", name, syms, ["{ symbol ClawClip name aux }"] if name.startswith("Head") else [])
 
 # The item icons: per frame (the item's "frame", from 1) the art of its kind's clip fitted onto the
@@ -387,7 +405,7 @@ ICON_BOUNDS = {
     "HatCrown": (-32, 31, -35, 1), "Collar": (-35, 34, -5, 21), "BellCollar": (-35, 34, -5, 24), "ThornyCollar": (-35, 34, -5, 20),
     "PatchworkScarf": (-41, 40, -7, 40), "Scarf": (-41, 40, -7, 40), "Glasses": (-34, 33, -12, 11), "Monocle": (5, 36, -14, 50),
     "RoundSpectacles": (-31, 30, -12, 11), "Eyepatch": (-49, 40, -15, 11), "RustyNail": (-10, 9, -71, 0), "Sword": (-15, 14, -78, 2),
-    "Wand": (-7, 6, -71, 1), "CarvedWand": (-11, 10, -77, 2),
+    "Wand": (-7, 6, -71, 1), "CarvedWand": (-11, 10, -77, 2), "ThornySwitch": (-9, 9, -74, 1),
 }
 variants("ItemRarityMarkClip", "ItemRarityMark", [f"RarityRing_{label}" for label, _ in RARITY_MARKS],
          labels={label: i for i, (label, _) in enumerate(RARITY_MARKS)})
@@ -396,9 +414,10 @@ variants("ItemSlotMarkClip", "ItemSlotMark", [f"SlotBadge_{label}" for label in 
 for export, syms in (("HeadItemIcon", ["HatParty", "TinCanHelmet", "HatBow", "PaperCrown", "HatCrown"]),
                      ("FaceItemIcon", ["Glasses", "Monocle", "RoundSpectacles", "Nothing", "Nothing", "Eyepatch"]),
                      ("NeckItemIcon", ["Collar", "BellCollar", "ThornyCollar", "PatchworkScarf", "Scarf"]),
-                     ("WeaponIcon", ["RustyNail", "Sword", "Wand", "Nothing", "CarvedWand"]),
+                     ("WeaponIcon", ["RustyNail", "Sword", "Wand", "Nothing", "CarvedWand", "ThornySwitch"]),
                      ("TrinketIcon", ["Charm", "Pouch", "Nothing", "BottleCapShield", "LuckyPenny", "Nothing", "GlassMarble",
-                                      "SpringHeels", "BottledSpirit", "SealedLetter"])):
+                                      "SpringHeels", "BottledSpirit", "SealedLetter", "NettleLeaf", "TrophyWhisker", "SeedPouch",
+                                "YarnTangle", "VampireFang", "SqueakyMouse"])):
     w(f"  {export}Clip {{ export {export} frames {len(syms)} scripts {{ 0 stop }} layers [")
     w("    { symbol ItemIconPlate }")
     for i, sym in enumerate(syms):

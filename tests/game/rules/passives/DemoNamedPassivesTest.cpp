@@ -195,7 +195,9 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
 
     // Families the demo's enemies and team do carry are not listed.
     for (const std::string_view met : {"Damage reactions that counter or cast", "Death rattles and death-rattle revives",
-                                       "Swallowing", "Damage and range auras"}) {
+                                       "Swallowing", "Damage and range auras", "Dealt damage modifiers",
+                                       "Status application modifiers", "Death and kill triggers", "Tile trails and tile spreading",
+                                       "Status combinators", "Leech and damage-report statuses", "Autocast passives"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";

@@ -1,0 +1,235 @@
+// The demo's items that bring a family of passives into play, each worn by a demo cat in the
+// alley's battle: the battle is played (every fighter hunts) until the routine that raises the
+// item's hook has run (a blow lands, a kill, a walk), and what the item does is read off the board
+// and held against the same battle fought without it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/game/rules/battle/DemoBattle.h"
+
+namespace brennic::demo_battle {
+namespace {
+
+constexpr int64_t kStepLimit = 60000;
+
+struct Worn {
+    size_t cat;
+    int32_t slot;
+    std::string item;
+};
+
+std::unique_ptr<DemoBattle> dressed_battle(const std::vector<Worn>& worn) {
+    return std::make_unique<DemoBattle>(Options{.dress_cat = [worn](CatData& cat, size_t i) {
+        int32_t id = 9100;
+        for (const Worn& w : worn)
+            if (w.cat == i) {
+                items::Equipment piece(w.item);
+                piece.id = id++;
+                cat.equipment[w.slot] = piece;
+            }
+    }});
+}
+
+// The foe named by the first trace line from `from` on in which `who` strikes one ("Bramble
+// NailStab Pigeon(6,3)"); empty when there is none.
+std::string foe_struck(const std::vector<std::string>& trace, size_t from, const std::string& who) {
+    for (size_t i = from; i < trace.size(); ++i) {
+        std::istringstream words(trace[i]);
+        std::string actor, what, foe, more;
+        if (!(words >> actor >> what >> foe) || (words >> more)) continue;
+        if (actor != who || what == "walks" || what == "health" || what == "cannot") continue;
+        if (foe.find('(') != std::string::npos) return foe;
+    }
+    return {};
+}
+
+// Bramble's first blow on a foe, played on until it has landed: the foe, and how much Bramble's
+// health rose in the step it landed in.
+struct Blow {
+    Character* foe = nullptr;
+    int32_t brambles_gain = 0;
+};
+Blow brambles_first_blow(DemoBattle& b) {
+    std::string foe;
+    EXPECT_TRUE(b.run_until([&] { return !(foe = foe_struck(b.services.trace, 0, "Bramble")).empty(); }, kStepLimit));
+    Blow blow{b.find(foe), 0};
+    Character* bramble = b.find("Bramble");
+    if (!blow.foe || !bramble) {
+        ADD_FAILURE() << "the foe " << foe << " or Bramble is gone";
+        return {};
+    }
+    const int32_t before = blow.foe->health;
+    for (int i = 0; i < 2000 && blow.foe->health >= before && !blow.foe->dead; ++i) {
+        const int32_t own = bramble->health;
+        b.step();
+        blow.brambles_gain = bramble->health - own;
+    }
+    EXPECT_TRUE(blow.foe->health < before || blow.foe->dead) << "the blow on " << foe << " never landed";
+    return blow;
+}
+
+int bleed_after_brambles_first_blow(DemoBattle& b) {
+    const Blow blow = brambles_first_blow(b);
+    return blow.foe ? blow.foe->status_stacks("Bleed") : -1;
+}
+
+// How much Bramble's health rose in the step its first kill happened in (-1: no kill).
+int32_t brambles_health_gain_at_first_kill(DemoBattle& b) {
+    const auto kill_line = [&] {
+        return std::any_of(b.services.trace.begin(), b.services.trace.end(),
+                           [](const std::string& l) { return l.rfind("dies ", 0) == 0 && l.size() > 11 && l.substr(l.size() - 11) == " by Bramble"; });
+    };
+    for (int64_t i = 0; i < kStepLimit; ++i) {
+        Character* bramble = b.find("Bramble");
+        if (!bramble) return -1;
+        const int32_t before = bramble->health;
+        b.step();
+        if (kill_line()) return bramble->health - before;
+    }
+    return -1;
+}
+
+struct FamilyCase {
+    const char* family;
+    const char* item;
+    std::function<void(bool worn)> check;
+};
+
+TEST(DemoItemFamilies, EachItemDoesWhatItsFamilyDoesInTheAlleysBattle) {
+    // The items' passives are built by their class names, as the running game builds them.
+    const test::PassivesByName installed;
+    const FamilyCase cases[] = {
+        // Dealt damage modifiers: the thorny switch's blows carry Bleed, the weapon's own attack none.
+        {"Dealt damage modifiers", "ThornySwitch",
+         [](bool worn) {
+             std::unique_ptr<DemoBattle> battle = dressed_battle({{0, Equipment::kWeapon, worn ? "ThornySwitch" : "RustyNail"}});
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             EXPECT_EQ(bleed_after_brambles_first_blow(b), worn ? 1 : 0);
+         }},
+        // Status application modifiers: the nettle leaf adds a stack to the Bleed the switch leaves.
+        {"Status application modifiers", "NettleLeaf",
+         [](bool worn) {
+             std::vector<Worn> pieces{{0, Equipment::kWeapon, "ThornySwitch"}};
+             if (worn) pieces.push_back({0, Equipment::kTrinket, "NettleLeaf"});
+             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             EXPECT_EQ(bleed_after_brambles_first_blow(b), worn ? 2 : 1);
+         }},
+        // Death and kill triggers: the trophy whisker heals its wearer by 4 as it kills (up to its
+        // maximum).
+        {"Death and kill triggers", "TrophyWhisker",
+         [](bool worn) {
+             // With the switch Bramble lands the last blow on the nearer pigeon.
+             std::vector<Worn> pieces{{0, Equipment::kWeapon, "ThornySwitch"}};
+             if (worn) pieces.push_back({0, Equipment::kTrinket, "TrophyWhisker"});
+             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             const int32_t gain = brambles_health_gain_at_first_kill(b);
+             ASSERT_GE(gain, 0) << "Bramble killed nobody";
+             Character* bramble = b.find("Bramble");
+             ASSERT_NE(bramble, nullptr);
+             if (worn) {
+                 EXPECT_GT(gain, 0) << "Bramble was hurt when it killed";
+                 EXPECT_EQ(gain, std::min(4, bramble->max_health - (bramble->health - gain)));
+             } else {
+                 EXPECT_EQ(gain, 0);
+             }
+         }},
+        // Tile trails: grass springs up on the cell the seed pouch's wearer walks off.
+        {"Tile trails and tile spreading", "SeedPouch",
+         [](bool worn) {
+             std::unique_ptr<DemoBattle> battle = dressed_battle(worn ? std::vector<Worn>{{1, Equipment::kTrinket, "SeedPouch"}} : std::vector<Worn>{});
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             Character* soot = b.find("Soot");
+             ASSERT_NE(soot, nullptr);
+             const iVec2D start = soot->position();
+             const std::string ground_before = b.grid->tile_at(start, TacticsLayer::Tiles)->type_name();
+             ASSERT_TRUE(b.run_until([&] { return soot->position() != start || soot->dead; }, kStepLimit)) << "Soot never walked";
+             ASSERT_TRUE(b.run_until([&] { return !soot->casting; }, 2000));
+             const std::string ground_after = b.grid->tile_at(start, TacticsLayer::Tiles)->type_name();
+             if (worn) {
+                 ASSERT_NE(ground_before, "GrassTile") << "the alley gave Soot a grass cell to start on";
+                 EXPECT_EQ(ground_after, "GrassTile");
+             } else {
+                 EXPECT_EQ(ground_after, ground_before);
+             }
+         }},
+        // Status combinators: the yarn tangle's blows leave one of its pool's statuses, never both.
+        {"Status combinators", "YarnTangle",
+         [](bool worn) {
+             std::vector<Worn> pieces{{0, Equipment::kWeapon, "RustyNail"}};
+             if (worn) pieces.push_back({0, Equipment::kTrinket, "YarnTangle"});
+             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             const Blow blow = brambles_first_blow(b);
+             ASSERT_NE(blow.foe, nullptr);
+             const int bleed = blow.foe->status_stacks("Bleed"), weakness = blow.foe->status_stacks("Weakness");
+             EXPECT_EQ(bleed + weakness, worn ? 1 : 0) << "Bleed " << bleed << ", Weakness " << weakness;
+         }},
+        // Leech and damage-report statuses: the vampire fang heals Bramble by 2 as its blow hurts.
+        {"Leech and damage-report statuses", "VampireFang",
+         [](bool worn) {
+             std::vector<Worn> pieces{{0, Equipment::kWeapon, "RustyNail"}};
+             if (worn) pieces.push_back({0, Equipment::kTrinket, "VampireFang"});
+             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             Character* bramble = b.find("Bramble");
+             ASSERT_NE(bramble, nullptr);
+             const Blow blow = brambles_first_blow(b);
+             ASSERT_NE(blow.foe, nullptr);
+             ASSERT_LT(bramble->health - blow.brambles_gain, bramble->max_health) << "Bramble was unhurt when it struck";
+             EXPECT_EQ(blow.brambles_gain, worn ? std::min(2, bramble->max_health - (bramble->health - blow.brambles_gain)) : 0);
+         }},
+        // Autocast passives: as Bramble's turns begin the squeaky mouse hisses now and then, and only
+        // the foes beside Bramble take fright.
+        {"Autocast passives", "SqueakyMouse",
+         [](bool worn) {
+             std::unique_ptr<DemoBattle> battle =
+                 dressed_battle(worn ? std::vector<Worn>{{0, Equipment::kTrinket, "SqueakyMouse"}} : std::vector<Worn>{});
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             Character* bramble = b.find("Bramble");
+             ASSERT_NE(bramble, nullptr);
+             Character* frightened = nullptr;
+             const auto brambles_turns = [&] {
+                 return std::count(b.services.trace.begin(), b.services.trace.end(), std::string("turn Bramble"));
+             };
+             b.run_until(
+                 [&] {
+                     for (Character* c : b.characters())
+                         if (!c->dead && !c->cat && c->status_stacks("Fear") > 0) frightened = c;
+                     return frightened != nullptr || brambles_turns() >= 8 || bramble->dead;
+                 },
+                 kStepLimit);
+             if (!worn) {
+                 EXPECT_EQ(frightened, nullptr) << "nobody else hisses";
+                 return;
+             }
+             ASSERT_NE(frightened, nullptr) << "the mouse never squeaked in " << brambles_turns() << " turns";
+             const iVec2D a = frightened->position(), c = bramble->position();
+             EXPECT_LE(std::abs(a.x - c.x) + std::abs(a.y - c.y), 1) << b.label(*frightened) << " is not beside Bramble";
+             EXPECT_GE(bramble->mana, 0);
+         }},
+    };
+    for (const FamilyCase& c : cases)
+        for (bool worn : {true, false}) {
+            SCOPED_TRACE(std::string(c.family) + ": " + c.item + (worn ? " worn" : " not worn"));
+            c.check(worn);
+        }
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
