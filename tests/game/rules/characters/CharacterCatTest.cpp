@@ -88,11 +88,11 @@ TEST(CharacterFromCat, ADemoCatFightsWithItsClassItemsAndPassivesInOrder) {
     Character* c = b.add("x", 0);
     c->InitFromCatData("PlayerCat", &cat, true, false);
 
-    // The class's innate passive comes with the definition's set-up; then the four slots in
+    // The class's innate passives come with the definition's set-up; then the four slots in
     // order (a name without a definition takes the level form), the lingering entry, and the
     // mutations (the demo's body parts carry none).
-    EXPECT_EQ(demo.asked, (std::vector<std::string>{"AddMaxHealth", "DamageReduction", "DejaVu", "NotADefinition@2",
-                                                     "BurnResidue"}));
+    EXPECT_EQ(demo.asked, (std::vector<std::string>{"AddMaxHealth", "ReviveOnWin", "AddEndOfCombatRegen", "DamageReduction",
+                                                     "DejaVu", "NotADefinition@2", "BurnResidue"}));
     ASSERT_EQ(c->passive_entries.size(), 4u);
     EXPECT_EQ(c->passive_entries[0].entry, &cat.abilities.passive_slots[0]);
     EXPECT_EQ(c->passive_entries[0].passives.size(), 1u);
