@@ -27,14 +27,23 @@ using namespace brennic::characters;
 namespace brennic::demo_battle {
 namespace {
 
-TEST(DieArt, ABlowTumblesTheFoundrysDieOntoTheFaceItRolledAndItsArtShowsIt) {
+// The foundry drawn in the demo's art, a few steps in.
+struct DrawnFoundry {
     PassivesByName by_name;
-    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"}, true);
+    art_shell::DemoArtShell shell{{"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"}, true};
     AnimatorCharacterView view;
-    Options options = drawn_meadow_options(shell, view);
-    options.level = "foundry";
-    DemoBattle b(options);
-    b.step(5);
+    DemoBattle b{foundry_options()};
+    DrawnFoundry() { b.step(5); }
+    Options foundry_options() {
+        Options options = drawn_meadow_options(shell, view);
+        options.level = "foundry";
+        return options;
+    }
+};
+
+TEST(DieArt, ABlowTumblesTheFoundrysDieOntoTheFaceItRolledAndItsArtShowsIt) {
+    DrawnFoundry drawn;
+    DemoBattle& b = drawn.b;
     Character* die_character = nullptr;
     Character* cat = nullptr;
     for (Character* c : b.characters()) {
@@ -107,13 +116,8 @@ int32_t palette_of(const Material& m) {
 // A dicer's art (given here to the foundry's crow) is drawn in a copy of the "paletted" material
 // of its own, at the row its data gives the face its forehead shows (no face: the first).
 TEST(DieArt, ADicersArtIsDrawnInItsOwnPaletteMaterialAtItsFacesRow) {
-    PassivesByName by_name;
-    art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"}, true);
-    AnimatorCharacterView view;
-    Options options = drawn_meadow_options(shell, view);
-    options.level = "foundry";
-    DemoBattle b(options);
-    b.step(5);
+    DrawnFoundry drawn;
+    DemoBattle& b = drawn.b;
     Character* dicer = nullptr;
     for (Character* c : b.characters())
         if (c->name == "Crow") dicer = c;
