@@ -278,6 +278,7 @@ TEST(DemoLaterWaves, TheSecondWavesStandTheirGroundWhenTheyComeInLate) {
         ASSERT_TRUE(w.b.run_until([&] { return wave_on_board(cat); }, 600)) << "the fallen glutton kept the cat";
         EXPECT_FALSE(cat->HasStatus("Consumed"));
     }
+}
 
 // The demo's team with Marigold wearing the vial of holy water, which lets her bless.
 RukObject team_with_holy_water() {
