@@ -67,6 +67,7 @@ bool TurnControl::IsBusy() {
         for (uint32_t i = 0; i < all.size(); ++i)
             if (all[i] && !all[i]->destroyed && services.animation_busy(*all[i])) return true;
     }
+    if (fighter_entering()) return true;
     if (scene->first_of_type(PendingAnimationTag::kTypeId)) return true;
     if (const KnockbackManager* k = FindSceneComponent<KnockbackManager>())
         if (!k->starting.empty() || !k->moving.empty() || !k->deferred.empty()) return true;
@@ -83,6 +84,16 @@ bool TurnControl::IsBusy() {
     if (const BattleSceneRecord* battle = battle_scene_record(*this); battle && battle->overlay_playing()) return true;
     if (pending.kind != TurnKind::None) return true;
     return pause > 0.0;
+}
+
+// A fighter made during this step (a wave, a summons) is set up only before the scene's next
+// pass; until then its health, stats and passives are not yet its own, so no turn may begin
+// or decide with it on the board. Headless nothing else would hold the turn that long.
+bool TurnControl::fighter_entering() const {
+    ComponentListRef<Character> all = GetSceneComponents<Character>();
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (all[i] && !all[i]->destroyed && !all[i]->started) return true;
+    return false;
 }
 
 bool TurnControl::turn_indicator_busy() const {
@@ -118,7 +129,7 @@ void TurnControl::update() {
     if (const Level* level = FindSceneComponent<Level>())
         if (level->victory || level->defeat) return;
 
-    if (pending.kind != TurnKind::None && !turn_indicator_busy()) begin_pending_turn();
+    if (pending.kind != TurnKind::None && !turn_indicator_busy() && !fighter_entering()) begin_pending_turn();
 
     BattleServices& services = battle_services(*director);
     if (current_action.kind() == TurnActionKind::None && !IsBusy()) {

@@ -112,6 +112,7 @@ public:
 
 private:
     bool turn_indicator_busy() const;
+    bool fighter_entering() const;
     void begin_pending_turn();
     void ask_for_decision();
     void run_round_end_step();

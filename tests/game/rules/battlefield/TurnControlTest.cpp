@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BattleFixture.h"
@@ -181,6 +182,7 @@ TEST(TurnControl, IsBusyWhileAnyOfItsReasonsHolds) {
         {"a turn about to begin",
          [](BattleFixture& b) { b.control->pending = TurnEntry{TurnKind::Main, {}, 1}; }},
         {"a pause", [](BattleFixture& b) { b.control->pause = 0.25; }},
+        {"a fighter not yet set up", [](BattleFixture& b) { b.add("W", 5); }},
     };
     for (const Case& c : cases) {
         BattleFixture b;
@@ -211,6 +213,36 @@ TEST(TurnControl, APendingAnimationTagHoldsTheTurnsUntilItsEntityGoes) {
     auto* popup = b.scene->AddComponent<CombatMessagePopup>(shown, "CombatMessage_RoundBegin", u"Round 2");
     ASSERT_NE(popup, nullptr);
     EXPECT_NE(shown->GetComponent<PendingAnimationTag>(), nullptr);
+}
+
+// Stands in for the level's waves: a component of a low class id, so its update runs before
+// the turn controller's in the same pass, that brings a fighter onto the board once, as a wave
+// does when the board has been cleared. (Its class name must be the one of its class id.)
+class DebugScene : public DeriveComponentWithBoilerplate<DebugScene, Component, 22> {
+public:
+    std::function<void()> spawn;
+    void update() override {
+        if (spawn) std::exchange(spawn, nullptr)();
+    }
+};
+
+// A turn that is due when a fighter arrives waits until the fighter is set up: the turn's
+// hooks and the brain never see a fighter whose health and stats are not yet its own.
+TEST(TurnControl, ATurnDueWaitsForAFighterThatArrivesInTheSameStep) {
+    BattleFixture b;
+    b.add("A", 9);
+    auto* maker = b.scene->AddComponent<DebugScene>(b.scene->create_entity());
+    b.control->start_delay = -1.0;
+    b.step();
+    ASSERT_EQ(b.services.log, std::vector<std::string>{"round-begin A"});
+    ASSERT_EQ(b.control->pending.kind, TurnKind::Main) << "A's turn is due in the next step";
+    Character* arrived = nullptr;
+    maker->spawn = [&] { arrived = b.add("W", 5, 2); };
+    b.step();
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_EQ(b.services.log, std::vector<std::string>{"round-begin A"}) << "no turn begins beside it";
+    b.step();
+    EXPECT_EQ(first(b.services.log, 3), (std::vector<std::string>{"round-begin A", "begin A 0", "choice A"}));
 }
 
 TEST(TurnControlDeathTest, AnUnknownSpawnInModeIsFatal) {
