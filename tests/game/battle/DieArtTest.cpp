@@ -17,6 +17,7 @@
 #include "game/view/cats/OwnedMaterial.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "rendering/Material.h"
+#include "tests/rendering/support/MaterialValues.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "tests/game/battle/DrawnMeadow.h"
 #include "tests/game/rules/battle/DemoBattle.h"
@@ -105,13 +106,7 @@ TEST(DieArt, ABlowTumblesTheFoundrysDieOntoTheFaceItRolledAndItsArtShowsIt) {
     set_character_view(*b.director, nullptr);
 }
 
-int32_t palette_of(const Material& m) {
-    auto it = m.names.find("palette");
-    if (it == m.names.end()) return -1;
-    int32_t value = 0;
-    std::memcpy(&value, m.slots[size_t(it->second)].value, 4);
-    return value;
-}
+int32_t palette_of(const Material& m) { return test::int_uniform_of(m, "palette"); }
 
 // A dicer's art (given here to the foundry's crow) is drawn in a copy of the "paletted" material
 // of its own, at the row its data gives the face its forehead shows (no face: the first).

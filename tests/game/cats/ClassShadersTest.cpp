@@ -13,6 +13,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "game/rules/cats/CatContent.h"
 #include "rendering/Material.h"
+#include "tests/rendering/support/MaterialValues.h"
 #include "rendering/Shader.h"
 #include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/renderer/DisplayDraw.h"
@@ -37,13 +38,7 @@ public:
     std::vector<std::pair<std::string, std::string>> asked;
 };
 
-int32_t palette_of(const Material& m) {
-    auto it = m.names.find("palette");
-    if (it == m.names.end()) return -1;
-    int32_t value = 0;
-    std::memcpy(&value, m.slots[size_t(it->second)].value, 4);
-    return value;
-}
+int32_t palette_of(const Material& m) { return test::int_uniform_of(m, "palette"); }
 
 std::shared_ptr<ContentDatabase> class_content() {
     auto cats = std::make_shared<CatContent>();

@@ -32,7 +32,7 @@
 #include "game/rules/statuses/ApplyStatus.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "resource_manager/ResourceFileCache.h"
-#include "tests/game/support/DrawnDemoArt.h"
+#include "tests/game/support/DemoArtStage.h"
 #include "util/ruk/RukObject.h"
 
 using namespace brennic::battlefield;
@@ -48,29 +48,13 @@ RukObject demo_ruk(const char* relative) {
     return RukObject::load_from_text(text);
 }
 
-struct RigStage {
-    art_shell::DemoArtShell shell{{"swfs/combat.swf", "swfs/creatures.swf"}, true};
-    AnimatorCharacterView view;
-    Director director;
-    Scene* scene = nullptr;
+// The definitions are a base of their own so that they outlive the scene whose fighters point into them.
+struct RigDefinitions {
     RukObject characters = demo_ruk("data/characters/characters.ruk");
     RukObject swallow = demo_ruk("data/abilities/abilities.ruk").child("Swallow");
+};
 
-    RigStage() {
-        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
-        director.seed_random(5);
-        director.context.shell = &shell;
-        install_character_look(director);
-        set_character_view(director, &view);
-        scene = director.CreateScene("Battle");
-        scene->AddComponent<RenderCore>(scene->create_entity(), 40);
-        scene->AddComponent<TacticsGrid>(scene->create_entity())->resize(10, 10);
-    }
-    ~RigStage() {
-        set_character_view(director, nullptr);
-        set_character_look(director, nullptr);
-        director.destroy_all();
-    }
+struct RigStage : RigDefinitions, DemoArtStage {
 
     // A drawn fighter of the named definition on the cell, in the clip given.
     Character* fighter(const std::string& definition, const std::string& clip, iVec2D cell, const char* size, int16_t faction) {

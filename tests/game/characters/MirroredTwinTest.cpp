@@ -26,7 +26,7 @@
 #include "game/view/characters/CharacterMask.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "util/ruk/RukObject.h"
-#include "tests/game/support/DrawnDemoArt.h"
+#include "tests/game/support/DemoArtStage.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::cats;
@@ -35,28 +35,12 @@ using namespace brennic::characters;
 namespace brennic {
 namespace {
 
-struct TwinStage {
-    art_shell::DemoArtShell shell{{"swfs/combat.swf", "swfs/creatures.swf"}, true};
-    AnimatorCharacterView view;
-    Director director;
-    Scene* scene = nullptr;
+// The definition outlives the scene whose boss points into it.
+struct TwinDefinition {
     RukObject definition = RukObject::load_from_text("d { graphics { movieclip Pigeon shadow DefaultShadow } }").child("d");
+};
 
-    TwinStage() {
-        resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
-        director.seed_random(5);
-        director.context.shell = &shell;
-        install_character_look(director);
-        set_character_view(director, &view);
-        scene = director.CreateScene("Battle");
-        scene->AddComponent<RenderCore>(scene->create_entity(), 40);
-        scene->AddComponent<TacticsGrid>(scene->create_entity())->resize(10, 10);
-    }
-    ~TwinStage() {
-        set_character_view(director, nullptr);
-        set_character_look(director, nullptr);
-        director.destroy_all();
-    }
+struct TwinStage : TwinDefinition, DemoArtStage {
 
     Character* boss(iVec2D cell) {
         Entity* e = scene->create_entity();
