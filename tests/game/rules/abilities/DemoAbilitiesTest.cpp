@@ -1,6 +1,9 @@
 // The demo's abilities cast by a demo character on a headless battle: the cells, hits and damage
 // worked out by hand from their definitions, and the texts they show in English and German.
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "game/rules/cats/CatData.h"
 #include "tests/game/rules/abilities/DemoAbilityFiles.h"
@@ -25,6 +28,9 @@ struct Other {
     int expected_health;
     const char* status;  // a status the cast leaves on it, with its stacks
     int stacks;
+    // A cast with a random pick leaves one of these, each a set of statuses with their stacks, in
+    // place of `status`.
+    std::vector<std::map<std::string, int>> either = {};
 };
 
 struct CastCase {
@@ -56,8 +62,11 @@ TEST(DemoAbilities, EachDemoAbilityHitsTheCellsAndDealsTheDamageOfItsDefinition)
         {"Pounce2", {4, 8}, {0, 1}, {{"E", {4, 8}, 2, 10, 5, "", 0}}, 9},
         {"Zap", {4, 7}, {0, 1}, {{"E", {4, 7}, 2, 10, 7, "", 0}}, 9},
         {"Frost", {4, 6}, {0, 1}, {{"E", {4, 6}, 2, 10, 8, "Freeze", 1}}, 9},
-        {"PinningShot", {7, 4}, {1, 0}, {{"E", {7, 4}, 2, 10, 7, "Immobile", 1}}, 9},
-        {"PinningShot2", {7, 4}, {1, 0}, {{"E", {7, 4}, 2, 10, 6, "Immobile", 2}}, 9},
+        // The pin, and at random a turn more of it or a weakness.
+        {"PinningShot", {7, 4}, {1, 0},
+         {{"E", {7, 4}, 2, 10, 7, "", 0, {{{"Immobile", 2}, {"Weakness", 0}}, {{"Immobile", 1}, {"Weakness", 1}}}}}, 9},
+        {"PinningShot2", {7, 4}, {1, 0},
+         {{"E", {7, 4}, 2, 10, 6, "", 0, {{{"Immobile", 3}, {"Weakness", 0}}, {{"Immobile", 2}, {"Weakness", 1}}}}}, 9},
         // Three shots of 2, each a hit of its own.
         {"Volley", {4, 6}, {0, 1}, {{"E", {4, 6}, 2, 10, 4, "", 0}}, 8},
         {"Groom", {3, 4}, {-1, 0}, {{"Ally", {3, 4}, 1, 5, 8, "", 0}}, 9},
@@ -113,8 +122,16 @@ TEST(DemoAbilities, EachDemoAbilityHitsTheCellsAndDealsTheDamageOfItsDefinition)
             const Other& o = k.others[i];
             EXPECT_EQ(others[i]->health, o.expected_health) << k.ability << " on " << o.name;
             if (*o.status) { EXPECT_EQ(others[i]->status_stacks(o.status), o.stacks) << k.ability << " on " << o.name; }
+            if (!o.either.empty()) {
+                std::map<std::string, int> left;
+                for (const auto& [status, stacks] : o.either.front()) left[status] = others[i]->status_stacks(status);
+                EXPECT_NE(std::find(o.either.begin(), o.either.end(), left), o.either.end())
+                    << k.ability << " on " << o.name << ": none of the picks";
+            }
             for (const char* s : {"Fear", "Weakness"})
-                if (std::string(o.status) != s) { EXPECT_EQ(others[i]->status_stacks(s), 0) << k.ability << " on " << o.name; }
+                if (std::string(o.status) != s && o.either.empty()) {
+                    EXPECT_EQ(others[i]->status_stacks(s), 0) << k.ability << " on " << o.name;
+                }
         }
     }
 }

@@ -302,11 +302,13 @@ namespace {
 
 // The developer's board's glutton, thinking with its brain, swallows a cat that comes beside it
 // and squeezes it while it holds it, though its brain sees no one to hit on the board: in the
-// seeded battles a cat is held off the board, and the squeeze is cast.
+// seeded battles a cat is held off the board, and the squeeze is cast. The squeeze comes in few
+// of the battles (the party often stuns the glutton or beats it first), so the seeds are played
+// until one shows it.
 TEST(AIBattle, TheGluttonsBrainSwallowsACatAndSqueezesItOnTheDevelopersBoard) {
     PassivesByName installed;
     int swallows = 0, squeezes = 0, held = 0;
-    for (uint64_t seed = 1; seed <= 6; ++seed) {
+    for (uint64_t seed = 1; seed <= 16 && squeezes == 0; ++seed) {
         Options options;
         options.level = "blank";
         BrainBattle run(1, seed, true, options);
