@@ -11,3 +11,7 @@ export SDL_AUDIODRIVER=dummy
 export MESA_SHADER_CACHE_DISABLE=false
 export MESA_SHADER_CACHE_DIR="$1/build/mesa-shader-cache"
 mkdir -p "$MESA_SHADER_CACHE_DIR"
+# With no session bus the windowing layer's bus library starts one itself, by forking; forked
+# from a test process with threads, the child can wait for ever on a lock a thread of the parent
+# held. A bus address that does not exist makes it give up at once.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/quill-test-bus"

@@ -88,11 +88,13 @@ bool TurnControl::IsBusy() {
 
 // A fighter made during this step (a wave, a summons) is set up only before the scene's next
 // pass; until then its health, stats and passives are not yet its own, so no turn may begin
-// or decide with it on the board. Headless nothing else would hold the turn that long.
+// or decide with it on the board. Headless nothing else would hold the turn that long. One
+// that died before it was set up never will be, and holds nothing: it would hold the battle
+// for good.
 bool TurnControl::fighter_entering() const {
     ComponentListRef<Character> all = GetSceneComponents<Character>();
     for (uint32_t i = 0; i < all.size(); ++i)
-        if (all[i] && !all[i]->destroyed && !all[i]->started) return true;
+        if (all[i] && !all[i]->destroyed && !all[i]->started && !all[i]->dead) return true;
     return false;
 }
 

@@ -115,6 +115,9 @@ struct Inspection {
         c->grid_object = object;
         c->faction = c->native_faction = c->base_faction = static_cast<int16_t>(faction);
         c->combat_animation_queue = scene->AddComponent<CombatAnimationQueue>(e);
+        // Set up by hand above, as a fighter that has stood on the board since the battle began:
+        // one still entering would hold every turn.
+        c->started = true;
         return c;
     }
     // The side boxes asked for under a main box in one frame, by key.
@@ -1029,6 +1032,9 @@ TEST(ActingCursor, TheCursorUnderTheActingFighterShowsOnlyWhileTheBattleWaitsFor
     control->start_delay = 0.5;
     EXPECT_TRUE(cursors().empty()) << "the battle is busy";
     control->start_delay = -1.0;
+    t.b->started = false;
+    EXPECT_TRUE(cursors().empty()) << "a fighter still entering the board";
+    t.b->started = true;
     // A brain that decides without showing its choice gets none.
     auto* brain = t.scene->AddComponent<Brain>(t.a->entity);
     ASSERT_NE(brain, nullptr);

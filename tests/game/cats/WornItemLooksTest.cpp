@@ -68,14 +68,15 @@ TEST(WornItemLooks, EveryDemoItemHasItsOwnArtAtTheFrameItsDataNames) {
     ASSERT_GT(items.child_count(), 10);
     const std::map<std::string, std::string> clip_of = {
         {"head", "HeadItemF"}, {"face", "FaceItemF"}, {"neck", "NeckItemF"}, {"weapon", "Weapon"}, {"trinket", "Trinket"}};
-    // Two items at one frame of one clip would look the same.
+    // Two items at one frame of one clip would look the same, unless one tints the picture it shares.
     std::map<std::pair<std::string, int64_t>, std::string> taken;
     for (const RukObject& item : items) {
         SCOPED_TRACE(item.name);
         const std::string clip_name = clip_of.at(item.child("kind").get_string_or(""));
         const int64_t frame = item.child("frame").get_int_or(-1);
         ASSERT_GE(frame, 1);
-        EXPECT_TRUE(taken.emplace(std::make_pair(clip_name, frame), item.name).second) << "frame " << frame << " of " << clip_name;
+        if (!item.child("passives").child("TintItem").exists())
+            EXPECT_TRUE(taken.emplace(std::make_pair(clip_name, frame), item.name).second) << "frame " << frame << " of " << clip_name;
         std::unique_ptr<swf::DisplayObject, void (*)(swf::DisplayObject*)> art(shell.instantiate(clip_name), &swf::DisplayObject::release);
         auto* clip = dynamic_cast<swf::MovieClip*>(art.get());
         ASSERT_NE(clip, nullptr);

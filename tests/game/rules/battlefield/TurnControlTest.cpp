@@ -169,9 +169,10 @@ TEST(TurnControl, IsBusyWhileAnyOfItsReasonsHolds) {
     struct Case {
         const char* name;
         std::function<void(BattleFixture&)> hold;
+        bool holds = true;
     };
     const Case cases[] = {
-        {"nothing", [](BattleFixture&) {}},
+        {"nothing", [](BattleFixture&) {}, false},
         {"the opening delay", [](BattleFixture& b) { b.control->start_delay = 0.0; }},
         {"a pending animation tag",
          [](BattleFixture& b) { b.scene->AddComponent<PendingAnimationTag>(b.scene->create_entity()); }},
@@ -183,12 +184,14 @@ TEST(TurnControl, IsBusyWhileAnyOfItsReasonsHolds) {
          [](BattleFixture& b) { b.control->pending = TurnEntry{TurnKind::Main, {}, 1}; }},
         {"a pause", [](BattleFixture& b) { b.control->pause = 0.25; }},
         {"a fighter not yet set up", [](BattleFixture& b) { b.add("W", 5); }},
+        // It never will be set up: were it waited for, the battle would stand still for good.
+        {"a fighter that died before it was set up", [](BattleFixture& b) { b.add("W", 5)->dead = true; }, false},
     };
     for (const Case& c : cases) {
         BattleFixture b;
         b.control->start_delay = -1.0;
         c.hold(b);
-        EXPECT_EQ(b.control->IsBusy(), std::string(c.name) != "nothing") << c.name;
+        EXPECT_EQ(b.control->IsBusy(), c.holds) << c.name;
     }
 }
 
