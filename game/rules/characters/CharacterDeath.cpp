@@ -329,14 +329,18 @@ void Character::ApplyVictoryHealing(bool show) {
         StoreCharacterRecord();
         const int32_t before = health;
         // The battle is over: what wore out goes now, what survived leaves its battle marks behind.
+        bool broke = false;
         for (const Equipment* worn : list_equipped_items(cat->equipment)) {
             Equipment* item = cat->equipment.FindById(worn->id);
             if (!item) continue;
             if (item->ShouldBeDestroyed())
-                BreakEquipment(item, false);
+                broke |= BreakEquipment(item, false);
             else
                 item->flags &= ~(kVictoryClearedItemMarks);
         }
+        // A worn-out item takes its constitution and health with it: the cap below is the maximum
+        // the cat keeps without it, or it would carry health its record can no longer hold.
+        if (broke) recompute_item_effects();
         int32_t healed = dead ? std::max(victory_heal, 1) : health + victory_heal;
         if (max_health >= 0) healed = std::min(healed, max_health);
         cat->carried_state.health = healed;

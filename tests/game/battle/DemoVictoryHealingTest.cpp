@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/GameContent.h"
+#include "game/rules/items/Equipment.h"
 #include "game/view/battlescene/AutoPlay.h"
 #include "game/view/battlescene/PlayedBattle.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -33,36 +35,70 @@ struct Ending {
     std::vector<int32_t> carried, max, con_bonus;
 };
 
+// The demo's alley as automatic play fights it with the demo's team, a few steps in.
+struct Alley {
+    Director d;
+    FixedStepper stepper{d};
+    Level* level = nullptr;
+    // The party's cats that fight from a cat record.
+    std::vector<Character*> cats;
+
+    Alley() {
+        demo_battle::use_demo_folder();
+        content::ContentErrors errors;
+        d.context.headless = true;
+        d.context.use_content(content::load_game_content(errors));
+        install_auto_play_rules();
+        d.seed_random(11);
+        EXPECT_NE(battlescene::start_played_battle(d, "levels/alley/easy/alley.lvl", "data/team.ruk", true, true), nullptr);
+        stepper.step(5);
+        Scene* battle = d.GetLiveScene("Battle");
+        level = battle ? static_cast<Level*>(battle->first_of_type(Level::kTypeId)) : nullptr;
+        EXPECT_NE(level, nullptr);
+        if (level == nullptr) return;
+        for (Character* c : battlefield::scene_characters(*level))
+            if (c->IsPlayerCatWithData() && c->cat != nullptr) cats.push_back(c);
+    }
+    ~Alley() {
+        set_battle_services(d, nullptr);
+        d.destroy_all();
+        ResourceManager::clear();
+        reset_file_cache();
+    }
+    Character* of_class(const std::string& name) const {
+        for (Character* c : cats)
+            if (c->cat->class_name == name) return c;
+        return nullptr;
+    }
+    // Felling every enemy (a win) or every cat (a loss) until the fight is decided, then letting
+    // its end play; `last_step` runs in the rules' work just before each felling.
+    bool play_out(bool win, const std::function<void()>& last_step = {}) {
+        for (int step = 0; step < 6000 && !level->victory && !level->defeat; ++step) {
+            {
+                auto work = d.use_streams();
+                if (last_step) last_step();
+                for (Character* c : battlefield::scene_characters(*level))
+                    if (!c->dead && c->IsPlayerCatWithData() == !win && (!win || c->kill_required_now)) c->Die(true, nullptr, false);
+            }
+            stepper.step(1);
+        }
+        const bool decided = win ? level->victory : level->defeat;
+        stepper.step(60);
+        return decided;
+    }
+};
+
 // The alley fought a few steps; then the first cat falls and the second is worn down to 2
 // health, and either every enemy falls (a win) or every cat does (a loss).
 Ending fight(bool win) {
-    demo_battle::use_demo_folder();
-    content::ContentErrors errors;
-    Director d;
-    d.context.headless = true;
-    d.context.use_content(content::load_game_content(errors));
-    install_auto_play_rules();
-    d.seed_random(11);
+    Alley alley;
     Ending out;
-    EXPECT_NE(battlescene::start_played_battle(d, "levels/alley/easy/alley.lvl", "data/team.ruk", true, true), nullptr);
-    FixedStepper stepper(d);
-    stepper.step(5);
-    Scene* battle = d.GetLiveScene("Battle");
-    Level* level = battle ? static_cast<Level*>(battle->first_of_type(Level::kTypeId)) : nullptr;
-    EXPECT_NE(level, nullptr);
-    if (level == nullptr) return out;
-    std::vector<Character*> cats;
-    for (Character* c : battlefield::scene_characters(*level))
-        if (c->IsPlayerCatWithData() && c->cat != nullptr) cats.push_back(c);
+    if (alley.level == nullptr) return out;
+    const std::vector<Character*>& cats = alley.cats;
     EXPECT_GE(cats.size(), 2u);
     if (cats.size() < 2) return out;
-    const auto fell = [&](bool the_cats) {
-        auto work = d.use_streams();
-        for (Character* c : battlefield::scene_characters(*level))
-            if (!c->dead && c->IsPlayerCatWithData() == the_cats && (the_cats || c->kill_required_now)) c->Die(true, nullptr, false);
-    };
     {
-        auto work = d.use_streams();
+        auto work = alley.d.use_streams();
         cats[0]->Die(true, nullptr, false);
         cats[1]->health = 2;
     }
@@ -72,17 +108,8 @@ Ending fight(bool win) {
         out.max.push_back(c->max_health);
         out.con_bonus.push_back(c->con_bonus_count);
     }
-    for (int step = 0; step < 6000 && !level->victory && !level->defeat; ++step) {
-        fell(!win);
-        stepper.step(1);
-    }
-    out.decided = win ? level->victory : level->defeat;
-    stepper.step(60);
+    out.decided = alley.play_out(win);
     for (cats::CatData* cat : records) out.carried.push_back(cat->carried_state.health);
-    set_battle_services(d, nullptr);
-    d.destroy_all();
-    ResourceManager::clear();
-    reset_file_cache();
     return out;
 }
 
@@ -94,6 +121,51 @@ TEST(DemoVictoryHealing, AWonFightRaisesTheFallenToHalfHealthAndRestsEveryCat) {
     EXPECT_EQ(e.carried[0], std::min(e.max[0], e.max[0] / 2 + e.con_bonus[0] + 10)) << "the fallen cat";
     EXPECT_GT(e.carried[0], e.con_bonus[0]);
     EXPECT_EQ(e.carried[1], std::min(e.max[1], 2 + e.con_bonus[1] + 10)) << "the worn-down cat";
+}
+
+// A helmet worn out by the fight's last blows goes when the fight is won, and its constitution
+// with it: the fighter carries on with no more health than its record holds without the helmet
+// (plus the class's own battle bonus, which only a battle gives and the next one gives back).
+TEST(DemoVictoryHealing, AHelmetWornOutInTheLastBlowsTakesItsHealthFromWhatTheFighterCarriesOn) {
+    struct Case {
+        const char* what;
+        // The fighter's health when the last enemy falls; 0 leaves it unhurt.
+        int32_t health;
+    };
+    const Case cases[] = {
+        {"unhurt", 0},
+        {"worn down to 2", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Alley alley;
+        ASSERT_NE(alley.level, nullptr);
+        Character* fighter = alley.of_class("Fighter");
+        ASSERT_NE(fighter, nullptr);
+        cats::CatData* cat = fighter->cat;
+        int32_t record_max_before = 0, class_bonus = 0;
+        {
+            auto work = alley.d.use_streams();
+            const items::Equipment* helmet = cat->equipment.GetSlot(items::Equipment::kHead);
+            ASSERT_TRUE(helmet != nullptr && helmet->name == "TinCanHelmet");
+            record_max_before = cat->GetMaxHealth();
+            class_bonus = fighter->max_health - record_max_before;
+            if (c.health > 0) fighter->health = c.health;
+        }
+        ASSERT_GT(class_bonus, 0) << "the fighter's class adds maximum health in battle";
+        ASSERT_TRUE(alley.play_out(true, [&] {
+            if (items::Equipment* helmet = cat->equipment.GetSlot(items::Equipment::kHead)) helmet->flags |= items::Equipment::kBroken;
+        })) << "the alley was not won";
+
+        auto work = alley.d.use_streams();
+        EXPECT_NE(cat->equipment.GetSlot(items::Equipment::kHead)->name, "TinCanHelmet") << "the worn-out helmet stayed on";
+        const int32_t record_max = cat->GetMaxHealth();
+        EXPECT_LT(record_max, record_max_before) << "the helmet's constitution stayed with the cat";
+        EXPECT_EQ(fighter->max_health, record_max + class_bonus) << "the battle's maximum kept the helmet";
+        const int32_t cap = record_max + class_bonus;
+        const int32_t expected = c.health > 0 ? std::min(cap, c.health + fighter->con_bonus_count + 10) : cap;
+        EXPECT_EQ(cat->carried_state.health, expected);
+    }
 }
 
 }  // namespace
