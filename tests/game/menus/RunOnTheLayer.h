@@ -27,6 +27,7 @@
 #include "util/text/Csv.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
+#include "tests/game/support/RunScreensSetUp.h"
 
 namespace brennic::menus::test_layer {
 
@@ -48,12 +49,7 @@ struct RunOnTheLayer {
         strings_database().set_language("en");
         content::ContentErrors errors;
         engine.context.use_content(content::load_game_content(errors));
-        engine.context.shell = &shell;
-        install_widget_services();
-        widget_hooks().instantiate_symbol = [this](const std::string& name) { return shell.instantiate(name); };
-        set_saves_user_folder(engine.context, saves.folder());
-        view.engine = &engine;
-        set_director_view(engine.context, &view);
+        test::show_run_screens(engine, shell, saves, view);
         EXPECT_NE(TransitionScene::create_layer(engine), nullptr);
         {
             auto work = engine.use_streams();

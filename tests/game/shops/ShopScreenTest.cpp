@@ -56,6 +56,7 @@
 #include "util/text/Csv.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
+#include "tests/game/support/RunScreensSetUp.h"
 
 using namespace brennic::director;
 
@@ -89,12 +90,7 @@ struct ShopOnScreen {
         }
         if (amend_more) amend_more(*content);
         engine.context.use_content(content);
-        engine.context.shell = &shell;
-        install_widget_services();
-        widget_hooks().instantiate_symbol = [this](const std::string& name) { return shell.instantiate(name); };
-        set_saves_user_folder(engine.context, saves.folder());
-        view.engine = &engine;
-        set_director_view(engine.context, &view);
+        test::show_run_screens(engine, shell, saves, view);
         EXPECT_NE(TransitionScene::create_layer(engine), nullptr);
         auto work = engine.use_streams();
         campaign = engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(),

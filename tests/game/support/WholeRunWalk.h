@@ -45,6 +45,7 @@
 #include "util/core/Fnv1a.h"
 #include "util/files/ByteStream.h"
 #include "util/memory/ComponentHandle.h"
+#include "tests/game/support/RunScreensSetUp.h"
 
 namespace brennic::whole_run {
 
@@ -217,12 +218,7 @@ struct RunWorld {
         // The party's cats think with the brains the enemies think with.
         Character::auto_play_brain = "GenericBrain";
         engine.context.headless = true;
-        engine.context.shell = &shell;
-        install_widget_services();
-        widget_hooks().instantiate_symbol = [this](const std::string& name) { return shell.instantiate(name); };
-        set_saves_user_folder(engine.context, saves.folder());
-        view.engine = &engine;
-        set_director_view(engine.context, &view);
+        test::show_run_screens(engine, shell, saves, view);
     }
     ~RunWorld() {
         engine.destroy_all();
