@@ -43,6 +43,10 @@ public:
     // A one-off burst of the named particle definition where the component stands (steam off a
     // fire put out); drawn only, nothing the rules decide may depend on it.
     virtual void play_particles(std::string_view /*definition*/, Component* /*at*/) {}
+    // The named particle definition bound to one component, `count` of its particles emitted where
+    // another stands (mana drawn from a character flies to the one that drew it). Drawn only.
+    virtual void play_particles_from(std::string_view /*definition*/, Component* /*bound_to*/, Component* /*at*/,
+                                     int /*count*/) {}
     // A component the rules made and the view draws (a projectile) has finished its set-up: the
     // view gives it its drawn parts. Nothing the rules decide may depend on it.
     virtual void effect_started(Component* /*effect*/) {}

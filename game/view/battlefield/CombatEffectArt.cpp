@@ -392,6 +392,18 @@ void CombatEffectPresentation::play_particles(std::string_view definition, Compo
                     Vec3D{0.0, 0.0, 0.0});
 }
 
+void CombatEffectPresentation::play_particles_from(std::string_view definition, Component* bound_to, Component* at,
+                                                   int count) {
+    if (!bound_to || !bound_to->entity || !bound_to->entity->scene || bound_to->entity->scene->shutting_down) return;
+    if (!at || !at->entity || count <= 0) return;
+    ParticleCore* core = bound_to->FindSceneComponent<ParticleCore>();
+    if (!core) return;
+    const auto* transform = at->entity->GetComponent<Transform>();
+    const Vec3D where = transform ? transform->position : Vec3D{0.0, 0.0, 0.0};
+    emit_on_systems(core->spawn(std::string(definition), bound_to), where, Vec3D{0.0, 0.0, 0.0}, count,
+                    Vec3D{1.0, 1.0, 1.0}, Vec3D{0.0, 0.0, 0.0});
+}
+
 void CombatEffectPresentation::shake_screen(Component* in_scene_of, double time, double intensity) {
     if (!in_scene_of) return;
     if (ScreenShake* shake = ScreenShake::of_scene(*in_scene_of)) shake->request(time, intensity);

@@ -67,6 +67,7 @@ public:
     void stop_sound_loop(Component* at, int id) override;
     void effect_started(Component* effect) override;
     void play_particles(std::string_view definition, Component* at) override;
+    void play_particles_from(std::string_view definition, Component* bound_to, Component* at, int count) override;
     void shake_screen(Component* in_scene_of, double time, double intensity) override;
     void distortion_ring(Component* at, double speed, double intensity, double radius) override;
     // The battle's scene is not drawn and no new sound plays until the seconds have passed; the

@@ -151,7 +151,8 @@ void ManaLeeches::Tick() {
                 if (to) to->GainMana(me->stacks, true);
             });
         }
-        if (director) director->presentation().play_particles("ManaDrain", from);
+        // The drained mana is seen leaving the carrier toward the applier.
+        if (director) director->presentation().play_particles_from("ManaDrain", from, owner, stacks);
     }
     PlayTick("");
     play_on(*this, "ReceiverTick_ManaLeeches", get_source());

@@ -370,7 +370,7 @@ void StealEquipment::OnAppliedToDamageInstance(DamageInstance& d, Character* tar
         const Equipment& worn = target->cat->equipment[k];
         if (worn.empty() || !thief->cat->IsItemSlotOpen(k)) continue;
         if (!cats::item_definition(worn.name).exists() || worn.IsSticky(target->cat) || (worn.flags & Equipment::kInnate)) continue;
-        d.AddEffect("GenericDebuff", 10, 1.0, false);
+        d.AddEffectStacks("GenericDebuff", 10);
         return;
     }
 }

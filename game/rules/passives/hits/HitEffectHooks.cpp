@@ -134,8 +134,9 @@ void RandomKnockbackDirection::OnAppliedToDamageInstance(DamageInstance& d, Char
 void RandomKnockback::OnAppliedToDamageInstance(DamageInstance& d, Character*, int, const RukObject* data,
                                                 bool speculative) {
     if (!data) return;
-    const int max = data->child("max").get_int_or(0);
-    const int min = data->child("min").get_int_or(0);
+    // Both bounds are required: a missing one is reported and counts as 0.
+    const int max = data->child("max").get_int();
+    const int min = data->child("min").get_int();
     if (speculative) {
         d.knockback = max;
         return;

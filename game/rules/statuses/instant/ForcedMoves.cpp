@@ -121,7 +121,8 @@ void force_move_towards_enemies(DamageInstance*, Character* target, Character*, 
 }
 
 // The ability the data names ("ability" of an object, else the data's own text), made afresh for
-// the character when it stands on the board and may use it now; null otherwise.
+// the character when it stands on the board; null when none is made or it may not be used now. A
+// made one stays among the character's run-time abilities even when it cannot be used.
 Ability* immediate_ability(Character* t, const RukObject& data) {
     if (t->dead || !t->grid_object || t->off_grid()) return nullptr;
     TacticsGrid* grid = t->grid_object->grid;
@@ -130,9 +131,9 @@ Ability* immediate_ability(Character* t, const RukObject& data) {
         data.type == RukObject::Type::Object ? text_of(data.child("ability"), "None") : text_of(data, "None");
     std::unique_ptr<Ability> made = abilities::create_ability(t, name, nullptr);
     if (!made) return nullptr;
-    if (!made->CanCast(false)) return nullptr;
     t->abilities.push_back(std::move(made));
-    return t->abilities.back().get();
+    Ability* ability = t->abilities.back().get();
+    return ability->CanCast(false) ? ability : nullptr;
 }
 
 void use_on_the_spot(Character* t, Ability* ability, iVec2D facing) {

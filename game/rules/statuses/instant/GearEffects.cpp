@@ -66,17 +66,16 @@ void set_item_aux(DamageInstance*, Character* target, Character*, int amount, co
 }
 
 // One worn item of the target moves into the same open slot of the applier: the kind the data
-// names ("armor" any of neck, face and head; anything else weapon, neck, face or head), tried in a
-// random order. Items that stay on, innate items and the modifier slot are never taken.
+// names ("armor" any of neck, face and head; a word that names no slot any of the five), tried in
+// a random order. Items that stay on and innate items are never taken.
 void steal_equipment(DamageInstance*, Character* target, Character* source, int, const RukObject& data) {
     if (!source || source == target || !target->cat || !source->cat) return;
     const std::string kind = data.get_string_or("");
     const int32_t named = items::str_to_equipment_kind(kind);
     std::vector<int32_t> kinds;
-    if (named == Equipment::kModifier) kinds = {};
-    else if (named != Equipment::kOtherKind) kinds = {named};
+    if (named != Equipment::kOtherKind && named != Equipment::kModifier) kinds = {named};
     else if (kind == "armor") kinds = {Equipment::kNeck, Equipment::kFace, Equipment::kHead};
-    else kinds = {Equipment::kWeapon, Equipment::kNeck, Equipment::kFace, Equipment::kHead};
+    else kinds = {Equipment::kWeapon, Equipment::kNeck, Equipment::kFace, Equipment::kHead, Equipment::kTrinket};
     for (size_t i = kinds.size(); i > 1; --i)
         std::swap(kinds[i - 1], kinds[static_cast<size_t>(random_index(static_cast<int>(i), thread_random))]);
     for (int32_t k : kinds) {
@@ -89,7 +88,8 @@ void steal_equipment(DamageInstance*, Character* target, Character* source, int,
         target->recompute_item_effects();
         source->recompute_item_effects();
         Equipment* now_worn = &source->cat->equipment[k];
-        target->for_each_passive([&](Passive* p) { p->OnItemCloned(source, now_worn, worn.id); });
+        // What was bound to the item follows it to the thief.
+        target->for_each_passive([&](Passive* p) { p->OnWeaponTransferred(source, now_worn, worn.id); });
         if (target->entity && target->entity->scene && !target->entity->scene->shutting_down) {
             std::u16string text = strings_database().lookup("COMBAT_POPUP_ITEM_STOLEN", true);
             const std::u16string item_name = content::SpawnDatabase::ItemName(now_worn);

@@ -110,7 +110,8 @@ template <bool ToHealth> void mana_steal(DamageInstance*, Character* target, Cha
         else
             c->GainMana(drained, true);
     });
-    if (source->director) source->director->presentation().play_particles("ManaDrain", target);
+    // The drained mana is seen leaving the target toward the source.
+    if (source->director) source->director->presentation().play_particles_from("ManaDrain", source, target, drained);
 }
 
 void gain_coins(DamageInstance*, Character* target, Character*, int amount, const RukObject&) {
@@ -342,16 +343,19 @@ void use_ability_madness(DamageInstance*, Character* target, Character* source, 
 }
 
 // One use waiting per character: a second application before the first use is chosen is dropped.
+// The scene is told by its serial: a later battle's scene may take the pooled place of an ended
+// one, and its characters must not inherit the uses that never came there.
 struct PendingUses {
-    const Scene* scene = nullptr;
+    uint64_t scene_serial = 0;
     std::set<int64_t> characters;
 };
 thread_local PendingUses pending_non_stack_uses;
 
 void use_ability_non_stack(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
     PendingUses& pending = pending_non_stack_uses;
-    if (pending.scene != target->entity->scene) {
-        pending.scene = target->entity->scene;
+    const uint64_t serial = target->entity && target->entity->scene ? target->entity->scene->serial : 0;
+    if (pending.scene_serial != serial) {
+        pending.scene_serial = serial;
         pending.characters.clear();
     }
     if (stunned(target) || target->dead || pending.characters.count(target->id)) return;
@@ -654,7 +658,8 @@ void force_use_ability_non_stack(DamageInstance*, Character* target, Character*,
 }
 
 // The source's weapon goes over to the target, whose own weapon breaks; the source's passives hear
-// of it, with the handed weapon's id (what was bound to that weapon follows it).
+// of it, with the weapon the target now holds and the handed weapon's id (what was bound to that
+// weapon follows it).
 void force_transfer_weapon(DamageInstance*, Character* target, Character* source, int, const RukObject&) {
     if (!target->cat || !source || !source->cat) return;
     const items::Equipment weapon = source->cat->equipment[items::Equipment::kWeapon];
@@ -666,8 +671,8 @@ void force_transfer_weapon(DamageInstance*, Character* target, Character* source
     target->BreakEquipment(own.id == -1 ? nullptr : &own, true);
     target->cat->EquipFromInventory(weapon, 4, false);
     target->recompute_item_effects();
-    items::Equipment& left = source->cat->equipment[items::Equipment::kWeapon];
-    items::Equipment* now = left.id == -1 ? nullptr : &left;
+    items::Equipment& held = target->cat->equipment[items::Equipment::kWeapon];
+    items::Equipment* now = held.id == -1 ? nullptr : &held;
     source->for_each_passive([&](Passive* p) { p->OnWeaponTransferred(target, now, weapon.id); });
 }
 

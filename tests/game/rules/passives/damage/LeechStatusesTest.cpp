@@ -2,7 +2,11 @@
 // battle's own routines, the delayed drains through the frames of the scene, hits through
 // ReceiveDamage.
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
@@ -120,6 +124,62 @@ TEST(LeechStatuses, ManaLeechesDrainTheCarriersManaAndFeedTheApplierAMomentLater
     w.frames(40);
     EXPECT_EQ(w.a->mana, 7);
     EXPECT_EQ(w.c->health, 10) << "mana only";
+}
+
+// Hears the particle streams the rules ask for.
+class StreamLog : public Presentation {
+public:
+    void queue_animation(Component*, std::string_view) override {}
+    bool is_busy(const Component*) const override { return false; }
+    void show_number(Component*, double, std::string_view) override {}
+    void play_sound_event(std::string_view, Component*) override {}
+    void play_particles(std::string_view definition, Component* at) override { plain.emplace_back(definition, at); }
+    void play_particles_from(std::string_view definition, Component* bound_to, Component* at, int count) override {
+        streams.push_back({std::string(definition), bound_to, at, count});
+    }
+    struct Stream {
+        std::string definition;
+        Component* bound_to;
+        Component* at;
+        int count;
+    };
+    std::vector<Stream> streams;
+    std::vector<std::pair<std::string, Component*>> plain;
+};
+
+// Drained mana is seen going from the one drained to the one that drew it: the stream is bound to
+// the drawer and its particles, one for each point drained, start where the drained one stands.
+TEST(LeechStatuses, DrainedManaIsSeenFlyingFromTheDrainedToTheDrawer) {
+    struct Row {
+        const char* status;
+        int amount;
+        int carrier_mana;
+        int particles;
+    };
+    const Row rows[] = {
+        {"ManaLeeches", 3, 10, 3},
+        // A steal takes no more than the carrier has, and shows no more.
+        {"ManaSteal", 3, 2, 2},
+        {"ManaStealToHealth", 4, 10, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.status);
+        StreamLog seen;
+        Board w;
+        w.b.director->context.presentation = &seen;
+        w.b.frame();
+        w.a->turn_order.takes_turns = false;
+        w.c->mana = row.carrier_mana;
+        w.b.apply(row.status, w.c, row.amount, "", w.a);
+        w.b.round_end(w.c);
+        ASSERT_EQ(seen.streams.size(), 1u);
+        EXPECT_EQ(seen.streams[0].definition, "ManaDrain");
+        EXPECT_EQ(seen.streams[0].bound_to, w.a);
+        EXPECT_EQ(seen.streams[0].at, w.c);
+        EXPECT_EQ(seen.streams[0].count, row.particles);
+        EXPECT_TRUE(seen.plain.empty());
+        w.b.director->context.presentation = nullptr;
+    }
 }
 
 // Health one linked character loses is dealt to each other linked one in the next frame, piercing

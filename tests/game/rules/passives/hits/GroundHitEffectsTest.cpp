@@ -1,6 +1,7 @@
 // Hit effects on the ground of the hit cell, played as a hit lands on a cell of the board; splashes
 // carried out by the grid's next step; the hit's arithmetic and distance falloff through the
 // receiver's round over the hit; the kill hooks of items through the receiver's death.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -376,10 +377,14 @@ TEST(GroundHitEffects, APreviewWeighsATheftAsADebuffWhenTheThiefHasTheSlotFree) 
         bool thief_armed;
         int32_t flags;
         int debuff;
+        // Stacks of the debuff the hit already carries, none when 0.
+        int carried = 0;
     };
     const Case cases[] = {
         {"weapon", true, false, 6, 10}, {"armor", true, false, 6, 0}, {"", true, false, 6, 10},
         {"weapon", false, false, 6, 0}, {"weapon", true, true, 6, 0}, {"weapon", true, false, 6 | Equipment::kInnate, 0},
+        // The weight of the theft joins the debuff already carried rather than standing apart.
+        {"weapon", true, false, 6, 13, 3},
     };
     for (const Case& k : cases) {
         Board w;
@@ -392,10 +397,14 @@ TEST(GroundHitEffects, APreviewWeighsATheftAsADebuffWhenTheThiefHasTheSlotFree) 
         w.s->cat = &thief;
         w.f->cat = &victim;
         DamageInstance d = w.hit(1);
+        if (k.carried) w.carry(d, "GenericDebuff", k.carried, "");
         w.carry(d, "StealEquipment", 1, k.kind);
         w.f->receive_damage_passives(d, nullptr, k.speculative);
         EXPECT_EQ(d.EffectStacks("GenericDebuff"), k.debuff) << k.kind << " speculative " << k.speculative << " armed "
                                                               << k.thief_armed << " flags " << k.flags;
+        const auto entries = std::count_if(d.effects.begin(), d.effects.end(),
+                                           [](const DamageInstance::StatusApplication& e) { return e.is("GenericDebuff"); });
+        EXPECT_EQ(entries, k.debuff ? 1 : 0) << k.kind << " carried " << k.carried;
         w.s->cat = nullptr;
         w.f->cat = nullptr;
     }

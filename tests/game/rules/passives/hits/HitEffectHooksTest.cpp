@@ -2,11 +2,14 @@
 // passives over the hit, and those that answer the dealt hit's report, played through the
 // receiver's reception of the hit.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/util/ruk/RukErrorCapture.h"
 #include "util/core/Random.h"
 
 namespace hit_effect_test {
@@ -228,6 +231,43 @@ TEST(HitEffectHooks, EachChangesTheHitThatCarriesItAsTheReceiverWalksItsEffects)
         target->receive_damage_passives(d, nullptr, k.speculative);
         EXPECT_TRUE(k.holds(d)) << k.effect << " " << k.stacks << " " << k.data << " on " << k.target << ": amount "
                                 << d.amount << ", knockback " << d.knockback;
+    }
+}
+
+// A random knockback needs both bounds: each missing one is reported, max before min, and counts
+// as 0; a preview shows max.
+TEST(HitEffectHooks, ARandomKnockbackReportsEachMissingBoundAndCountsItAsZero) {
+    struct Row {
+        const char* data;
+        bool speculative;
+        int knockback;
+        std::vector<std::string> missing;
+    };
+    const Row rows[] = {
+        {"{ min 2 max 2 }", false, 2, {}},
+        {"{ min 2 max 2 }", true, 2, {}},
+        {"{ min 3 }", true, 0, {"max"}},
+        // 3 + trunc(r x (0 + 1 - 3)) with r in [0, 1): the knockback is 3 or 2.
+        {"{ min 3 }", false, -1, {"max"}},
+        {"{ max 4 }", true, 4, {"min"}},
+        {"{ }", false, 0, {"max", "min"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.data) + (row.speculative ? " previewed" : ""));
+        Board w;
+        DamageInstance d = w.hit(w.s, 3);
+        w.carry(d, "RandomKnockback", 1, row.data);
+        test::RukErrorCapture capture;
+        w.f->receive_damage_passives(d, nullptr, row.speculative);
+        if (row.knockback >= 0)
+            EXPECT_EQ(d.knockback, row.knockback);
+        else
+            EXPECT_TRUE(d.knockback == 2 || d.knockback == 3) << d.knockback;
+        std::vector<std::string> missing;
+        for (const std::string& e : capture.errors)
+            for (const char* key : {"max", "min"})
+                if (e == std::string("RUK ERROR: Field \"") + key + "\" does not exist") missing.push_back(key);
+        EXPECT_EQ(missing, row.missing);
     }
 }
 

@@ -125,6 +125,27 @@ TEST(ForcedActions, TheNonStackingUseWaitsOncePerCharacter) {
     EXPECT_EQ(b.control->actions.back().kind(), TurnActionKind::Callback) << "after its use came, a new one may wait";
 }
 
+// The uses waiting belong to one scene: a scene with another serial starts with none, also when it
+// took over the pooled place, and so the address, of the one before.
+TEST(ForcedActions, TheNonStackingUsesWaitingInAnEndedSceneHoldNobodyBackInTheNext) {
+    for (const char* status : {"UseAbility_NonStack", "ForceUseAbility_NonStack"}) {
+        SCOPED_TRACE(status);
+        BoundBattle b;
+        Character* c = b.cat("Cat", {4, 4}, 1);
+        b.frame();
+        // Past the serials of the scenes that other tests' directors made before.
+        b.scene->serial += 2000;
+        b.apply(status, c, 1, "Bolt");
+        b.apply(status, c, 1, "Bolt");
+        ASSERT_EQ(b.control->actions.size(), 1u) << "one use waits";
+        b.scene->serial += 1000;
+        b.apply(status, c, 1, "Bolt");
+        EXPECT_EQ(b.control->actions.size(), 2u) << "the next scene's character may wait for its own use";
+        b.apply(status, c, 1, "Bolt");
+        EXPECT_EQ(b.control->actions.size(), 2u) << "and once only";
+    }
+}
+
 // The source's weapon goes to the target, whose own weapon breaks; an unarmed source gives nothing.
 TEST(ForcedActions, AWeaponHandedOverBreaksTheTargetsOwn) {
     for (bool source_armed : {true, false}) {

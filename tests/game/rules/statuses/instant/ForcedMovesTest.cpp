@@ -201,6 +201,43 @@ TEST(ForcedMoves, AnAbilityUsedOnTheSpotStrikesAlongTheFacingOrTheHitsDirection)
     }
 }
 
+// The ability made for the use stays with the character when it cannot be used now (the spell
+// with no mana to pay for it); a dead character has none made.
+TEST(ForcedMoves, AnAbilityMadeForAUseOnTheSpotStaysWhenItCannotBeUsedNow) {
+    struct Row {
+        const char* status;
+        bool dead;
+        size_t made;
+    };
+    const Row rows[] = {
+        {"ImmediateUseAbility", false, 1},
+        {"ImmediateUseDirectionalAbility", false, 1},
+        {"ImmediateUseAbility_Instant", false, 1},
+        {"ImmediateUseAbility", true, 0},
+        {"ImmediateUseAbility_Instant", true, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.status) + (row.dead ? " dead" : ""));
+        BoundBattle b;
+        Character* c = b.cat("Cat", {4, 4}, 1);
+        Character* right = b.cat("Right", {5, 4}, 2);
+        b.frame();
+        c->mana = 0;
+        c->dead = row.dead;
+        const size_t before = c->abilities.size();
+        DamageInstance hit;
+        hit.direction = {-1, 0};
+        hit.source = right->grid_object;
+        apply_status(row.status, c, 1, &b.keep("Bolt"), right, &hit, false, true);
+        ASSERT_EQ(c->abilities.size(), before + row.made);
+        if (row.made) EXPECT_EQ(c->abilities.back()->definition_name(), "Bolt");
+        EXPECT_FALSE(c->combat_animation_queue->IsBusy()) << "nothing is cast";
+        b.settle();
+        EXPECT_EQ(right->health, 20);
+        EXPECT_EQ(c->mana, 0);
+    }
+}
+
 // The queued use resolves its cast whole at once when the queue reaches it: its hit lands in that
 // same frame, before a long wait queued earlier ends, and the earlier steps keep their order.
 TEST(ForcedMoves, AnInstantUseLandsItsHitBeforeTheStepsQueuedEarlierGoOn) {

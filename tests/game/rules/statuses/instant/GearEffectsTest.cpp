@@ -1,6 +1,8 @@
 // Gear effects: each does what its name says to what its target wears.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/game/rules/statuses/instant/GearBoardFixture.h"
 
 namespace transform_and_gear_effects_test {
@@ -33,15 +35,24 @@ const Case kCases[] = {
          return w.weapon().empty() && w.thief.equipment[Equipment::kWeapon].id == w.sword_id &&
                 w.trinket().name == "Pebble" && w.popups() == std::vector<std::string>{"COMBAT_POPUP_ITEM_STOLEN"};
      }},
-    {"any slot but the trinket by default", "StealEquipment", 1, "", none,
-     [](Board& w) { return w.weapon().empty() && w.thief.equipment[Equipment::kWeapon].id == w.sword_id &&
-                           w.trinket().name == "Pebble"; }},
+    {"any slot by default", "StealEquipment", 1, "", none,
+     [](Board& w) {
+         const bool sword_went = w.weapon().empty() && w.thief.equipment[Equipment::kWeapon].id == w.sword_id &&
+                                 w.trinket().name == "Pebble";
+         const bool pebble_went = w.trinket().empty() && w.thief.equipment[Equipment::kTrinket].name == "Pebble" &&
+                                  w.weapon().id == w.sword_id;
+         return sword_went != pebble_went;
+     }},
+    {"the trinket too by default", "StealEquipment", 1, "", [](Board& w) { w.weapon() = Equipment(); },
+     [](Board& w) { return w.trinket().empty() && w.thief.equipment[Equipment::kTrinket].name == "Pebble"; }},
     {"the trinket only when named", "StealEquipment", 1, "trinket", none,
      [](Board& w) { return w.trinket().empty() && w.thief.equipment[Equipment::kTrinket].name == "Pebble"; }},
     {"no armour to take", "StealEquipment", 1, "armor", none,
      [](Board& w) { return w.weapon().id == w.sword_id && w.thief.equipment[Equipment::kWeapon].empty() && w.popups().empty(); }},
-    {"the modifier slot is never taken", "StealEquipment", 1, "modifier", none,
-     [](Board& w) { return w.weapon().id == w.sword_id && w.trinket().name == "Pebble"; }},
+    // The modifier has no slot to take from: the word counts as any other.
+    {"a word that names no slot takes from any", "StealEquipment", 1, "modifier",
+     [](Board& w) { w.weapon() = Equipment(); },
+     [](Board& w) { return w.trinket().empty() && w.thief.equipment[Equipment::kTrinket].name == "Pebble"; }},
     {"the applier's slot must be open", "StealEquipment", 1, "weapon",
      [](Board& w) { w.thief.equipment[Equipment::kWeapon] = Equipment("Keeper"); },
      [](Board& w) { return w.weapon().id == w.sword_id && w.thief.equipment[Equipment::kWeapon].name == "Keeper"; }},
@@ -78,6 +89,53 @@ TEST(TransformAndGearEffects, EachDoesWhatItsNameSaysToWhatItsTargetWears) {
         c.arrange(w);
         w.b.apply(c.status, w.f, c.amount, c.data, w.s);
         EXPECT_TRUE(c.holds(w));
+    }
+}
+
+// Hears an item of its owner go over to another character.
+class DebugWTF : public DeriveComponentWithBoilerplate<DebugWTF, Passive, 692> {
+public:
+    void OnWeaponTransferred(Character* receiver, Equipment* item, int64_t item_id) override {
+        heard.push_back({receiver, item, item_id});
+    }
+    void OnItemCloned(Character* clone, Equipment* item, int64_t former_item_id) override {
+        cloned.push_back({clone, item, former_item_id});
+    }
+    struct Heard {
+        Character* receiver;
+        Equipment* item;
+        int64_t id;
+    };
+    std::vector<Heard> heard, cloned;
+};
+
+// A stolen item and a weapon handed over tell the passives of the one who gave it up who has it
+// now, the slot it is worn in there, and its id, so that what was bound to it can follow.
+TEST(TransformAndGearEffects, TheGiversPassivesHearWhereTheItemWentAndTheSlotItFilled) {
+    struct Row {
+        const char* status;
+        const char* data;
+        // F gives its sword up to S: S applies the theft to F, F hands the weapon to S.
+        bool applied_to_f;
+    };
+    const Row rows[] = {{"StealEquipment", "weapon", true}, {"ForceTransferWeapon", "", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.status);
+        Board w;
+        w.b.frame();
+        auto* ear = w.b.scene->AddComponent<DebugWTF>(w.f->entity);
+        ear->init(1, nullptr, true);
+        if (row.applied_to_f)
+            w.b.apply(row.status, w.f, 1, row.data, w.s);
+        else
+            w.b.apply(row.status, w.s, 1, row.data, w.f);
+        EXPECT_EQ(w.thief.equipment[Equipment::kWeapon].id, w.sword_id);
+        EXPECT_TRUE(ear->cloned.empty()) << "nothing was cloned";
+        EXPECT_EQ(ear->heard.size(), 1u);
+        if (ear->heard.size() != 1u) continue;
+        EXPECT_EQ(ear->heard[0].receiver, w.s);
+        EXPECT_EQ(ear->heard[0].item, &w.thief.equipment[Equipment::kWeapon]);
+        EXPECT_EQ(ear->heard[0].id, w.sword_id);
     }
 }
 
