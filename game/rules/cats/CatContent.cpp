@@ -538,6 +538,17 @@ std::string CatContent::BaseAbilityName(const std::string& ability) const {
     return ability_definitions.child(base).exists() ? base : ability;
 }
 
+std::vector<std::string> CatContent::defined_classes(const std::vector<std::string>& list) const {
+    if (classes.child_count() == 0) return list;
+    std::vector<std::string> out;
+    for (const std::string& name : list)
+        if (class_definition(name).exists()) out.push_back(name);
+    if (!out.empty()) return out;
+    for (const RukObject& definition : classes)
+        if (!definition.name.empty() && definition.name != "Colorless") return {definition.name};
+    return out;
+}
+
 std::string_view base_ability_name(std::string_view name, int* level) {
     size_t end = name.size();
     while (end > 0 && std::isdigit(static_cast<unsigned char>(name[end - 1]))) --end;

@@ -107,6 +107,11 @@ public:
     void read_catgen(const RukObject& root, const ContentSource& source, ContentErrors& errors);
 
     const RukObject& class_definition(std::string_view name) const { return classes.child(name); }
+    // The entries of a class list this content defines, in list order, for the lists that offer
+    // or make cats: the demo's and modders' data need not have every class the full game has.
+    // Where it defines none of them, its first class other than "Colorless" alone (nothing when
+    // it has none). A content without any class table cannot judge, and keeps the list as given.
+    std::vector<std::string> defined_classes(const std::vector<std::string>& list) const;
     // The mutations entry of a part's frame, or the null node.
     const RukObject& GetMutation(MutationKey key) const;
     // Pools by name: "Jester" and "AnyUnlocked" join every unlocked class's pool (every class

@@ -103,19 +103,23 @@ void set_director_view(Context& context, DirectorView* view) { context.local<Vie
 std::string saves_user_folder(Context& context) { return context.local<ViewSlot>().user_folder; }
 void set_saves_user_folder(Context& context, std::string folder) { context.local<ViewSlot>().user_folder = std::move(folder); }
 
-std::vector<std::string> GetTeamClassList(int32_t team_type, Random& r) {
+namespace {
+
+std::vector<std::string> team_class_list(int32_t team_type, const std::vector<std::string>& base,
+                                         const std::vector<std::string>& all, Random& r) {
     switch (team_type) {
-        case 0: return kBaseClasses;
-        case 1: return kAllClasses;
+        case 0: return base;
+        case 1: return all;
         case 2: {
             std::vector<std::string> out;
-            for (int i = 0; i < 16; ++i) out.push_back(kAllClasses[random_index(int(kAllClasses.size()), r)]);
+            if (all.empty()) return out;
+            for (int i = 0; i < 16; ++i) out.push_back(all[random_index(int(all.size()), r)]);
             std::sort(out.begin(), out.end());
             return out;
         }
         case 3: {
             std::vector<std::string> out;
-            for (const std::string& c : kAllClasses)
+            for (const std::string& c : all)
                 for (int i = 0; i < 4; ++i) out.push_back(c);
             return out;
         }
@@ -123,9 +127,20 @@ std::vector<std::string> GetTeamClassList(int32_t team_type, Random& r) {
     }
 }
 
+}  // namespace
+
+std::vector<std::string> GetTeamClassList(int32_t team_type, Random& r) {
+    return team_class_list(team_type, kBaseClasses, kAllClasses, r);
+}
+
+std::vector<std::string> GetDefinedTeamClassList(int32_t team_type, Random& r) {
+    const cats::CatContent& content = cats::cat_content();
+    return team_class_list(team_type, content.defined_classes(kBaseClasses), content.defined_classes(kAllClasses), r);
+}
+
 std::vector<std::pair<cats::CatData*, std::string>> AssignTeamClasses(const std::vector<cats::CatData*>& team,
                                                                       int32_t team_type, Random& r) {
-    std::vector<std::string> classes = GetTeamClassList(team_type, r);
+    std::vector<std::string> classes = GetDefinedTeamClassList(team_type, r);
     random_shuffle(classes, r);
     if (classes.size() > team.size()) classes.resize(team.size());
     std::vector<std::pair<cats::CatData*, std::string>> out;
@@ -550,7 +565,7 @@ void QuilDirector::GoOnAnAdventure(const std::string& map_file, int32_t team_typ
     starting_party = party;
     director->PauseScene("House");
     OpenPlace(Place::ClassChooser, PlaceArgs{.name = map_file,
-                                             .classes = GetTeamClassList(team_type, thread_random),
+                                             .classes = GetDefinedTeamClassList(team_type, thread_random),
                                              .on_close = [self, map_file] {
                                                  if (QuilDirector* q = self.get()) q->Depart(map_file, false);
                                              }});

@@ -253,7 +253,7 @@ std::vector<cats::CatData> developer_party(director::QuilDirector* campaign, int
     std::vector<cats::CatData*> team;
     for (cats::CatData& cat : party) team.push_back(&cat);
     for (auto& [cat, class_name] : director::AssignTeamClasses(team, team_type, thread_random))
-        if (cat->class_name == "Colorless" && class_name != "Colorless") cat->set_class(class_name, true);
+        if (cat->class_name == "Colorless") cat->set_class(class_name, true);
     for (cats::CatData& cat : party)
         for (int32_t i = 0; i < level_ups; ++i) cat.LevelUpAtRandom();
     return party;

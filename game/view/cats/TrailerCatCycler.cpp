@@ -93,7 +93,10 @@ void TrailerCatCycler::make_cat() {
     const int32_t mode = trailer_mode;
     const bool full = mode == kFull;
     cat.Randomize(3, false);
-    if (random_chance(0.5, r)) cat.set_class(random_pick(names(kClasses), r), true);
+    if (random_chance(0.5, r)) {
+        const std::vector<std::string> classes = cats::cat_content().defined_classes(names(kClasses));
+        if (!classes.empty()) cat.set_class(random_pick(classes, r), true);
+    }
     if (random_chance(0.03, r) && full) cat.old_age_stage = 2;
     if (random_chance(0.2, r) && full) {
         const int n = random_int_luck(1, 5, -1.0, r);

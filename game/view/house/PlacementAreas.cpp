@@ -18,6 +18,7 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
@@ -440,7 +441,7 @@ void ButchBox::DepartNow(std::vector<int64_t> party) {
     std::vector<std::string> classes;
     Settings* settings = director != nullptr ? director->context.settings : nullptr;
     if (settings != nullptr && settings->get_bool("demomode", false, false))
-        classes = {"Fighter", "Hunter", "Mage", "Tank", "Medic", "Thief"};
+        classes = cats::cat_content().defined_classes({"Fighter", "Hunter", "Mage", "Tank", "Medic", "Thief"});
     else if (d->progression != nullptr)
         d->progression->DepartureClassList(classes);
     else

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/dialogue/DialogueWorld.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
@@ -294,6 +296,66 @@ TEST(HouseBox, ARefusedCatIsExplainedToTheGuideAndATakenOneIsNot) {
         });
         EXPECT_EQ(box->AddCat(cat), c.told.empty());
         EXPECT_EQ(told, c.told);
+    }
+}
+
+// A view that sets out at once and keeps the class lists the class chooser is opened with.
+struct ChooserView final : director::DirectorView {
+    bool transition_busy(director::QuilDirector&) override { return false; }
+    bool begin_transition(director::QuilDirector&, director::TransitionRequest, std::function<void()> cue) override {
+        if (cue) cue();
+        return true;
+    }
+    Component* open_place(director::QuilDirector&, director::Place place, Scene&, director::PlaceArgs args) override {
+        if (place == director::Place::ClassChooser) offered.push_back(args.classes);
+        return nullptr;
+    }
+    void register_command(Component&, std::string, int, std::function<void(std::vector<std::string>)>,
+                          std::vector<std::string>) override {}
+    void print(std::string) override {}
+    std::vector<std::vector<std::string>> offered;
+};
+
+// In demo mode the box sets out offering the six base classes, but only those the class data
+// defines: no collar of a class without a definition; class data that defines none of them
+// offers its first class instead.
+TEST(HouseBox, DemoModeOffersOnlyTheBaseClassesTheClassDataDefines) {
+    struct Case {
+        const char* what;
+        const char* classes;  // the class data
+        std::vector<std::string> offered;
+    };
+    const Case cases[] = {
+        {"the demo's classes", nullptr, {"Fighter", "Hunter", "Mage"}},
+        {"every base class", "Colorless { } Thief { } Medic { } Tank { } Mage { } Hunter { } Fighter { }",
+         {"Fighter", "Hunter", "Mage", "Tank", "Medic", "Thief"}},
+        {"two of them", "Colorless { } Medic { } Druid { } Hunter { }", {"Hunter", "Medic"}},
+        {"none of them", "Colorless { } Druid { } Monk { }", {"Druid"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PipeHome home;
+        std::shared_ptr<cats::CatContent> data;
+        if (c.classes == nullptr) {
+            content::ContentErrors errors;
+            data = cats::CatContent::load(errors);
+        } else {
+            data = std::make_shared<cats::CatContent>();
+            data->classes = RukObject::load_from_text(c.classes);
+        }
+        cats::set_cat_content(data);
+        home.settings.set_bool("demomode", true);
+        ChooserView view;
+        director::set_director_view(home.director->context, &view);
+        auto* box = home.house->AddComponent<house::ButchBox>(home.house->create_entity());
+        ASSERT_NE(box, nullptr);
+        box->init(true);
+        house::HouseCat* cat = home.new_cat(-6.0);
+        box->DepartNow({cat->cat()->id});
+        ASSERT_EQ(view.offered.size(), 1u);
+        EXPECT_EQ(view.offered[0], c.offered);
+        director::set_director_view(home.director->context, &home.view);
+        cats::set_cat_content(nullptr);
     }
 }
 

@@ -357,8 +357,11 @@ TEST(DevLauncher, ADeveloperBattleOnALevelThatCannotBeFoughtOnLeavesTheLauncherW
 // Each developer battle brings a party the launcher's settings make: as many cats as the team
 // size, given the classes of the team type with their kits (the testing kit under the fuzz
 // test), levelled up as the entry says; a second battle of the automatic play has a new one.
+// Only classes the demo defines are given: cats the demo's base classes do not reach stay
+// Colorless, with the Colorless kit.
 TEST(DevLauncher, EveryDeveloperBattleBringsANewPartyOfTheLaunchersSizeAndType) {
-    const std::set<std::string> base{"Fighter", "Hunter", "Mage", "Tank", "Medic", "Thief"};
+    // The base classes the demo defines.
+    const std::set<std::string> base{"Fighter", "Hunter", "Mage"};
     // The classes the demo defines, whose kits hand out spells.
     const std::set<std::string> with_kits{"Fighter", "Hunter", "Mage"};
     struct Case {
@@ -398,10 +401,19 @@ TEST(DevLauncher, EveryDeveloperBattleBringsANewPartyOfTheLaunchersSizeAndType) 
                 EXPECT_EQ(spells, c.spells) << cat.class_name;
             }
         }
+        const size_t colorless = size_t(std::count_if(played->team_cats.begin(), played->team_cats.end(),
+                                                      [](const cats::CatData& cat) { return cat.class_name == "Colorless"; }));
         if (c.all_base) {
-            EXPECT_EQ(classes.size(), std::min<size_t>(c.cats, base.size()));
+            EXPECT_EQ(classes.size() - classes.count("Colorless"), std::min<size_t>(c.cats, base.size()))
+                << "each classed cat a class of its own";
+            EXPECT_EQ(colorless, c.cats - std::min<size_t>(c.cats, base.size()));
+        } else {
+            EXPECT_EQ(colorless, 0u);
         }
-        for (const std::string& k : classes) EXPECT_TRUE(c.all_base ? base.count(k) > 0 : k != "Colorless") << k;
+        for (const std::string& k : classes) {
+            EXPECT_TRUE(cats::cat_content().class_definition(k).exists()) << k << " has no definition in the demo";
+            if (c.all_base && k != "Colorless") EXPECT_EQ(base.count(k), 1u) << k;
+        }
         EXPECT_TRUE(l.campaign->debug_launch);
         EXPECT_FALSE(l.campaign->use_winning_teams);
         // The battle's cats are the party's.

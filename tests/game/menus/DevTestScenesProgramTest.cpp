@@ -11,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseDay.h"
 #include "game/rules/events/EventOutcomes.h"
@@ -42,6 +45,8 @@
 #include "game/view/house/HouseCat.h"
 #include "game/view/cats/RagdollTest.h"
 #include "game/view/cats/TrailerCatCycler.h"
+#include "util/ruk/RukObject.h"
+#include "tests/common/WarningCapture.h"
 #include "game/view/menus/DevLauncher.h"
 #include "game/view/menus/ClassChooser.h"
 #include "game/view/cats/BreedingTest.h"
@@ -469,6 +474,39 @@ TEST_F(DevTestScenesProgram, TheTrailerCatsShowANewCatOnEachRestartKey) {
     // Not the unset backdrop's near black: a place's sky above the cat.
     const std::array<int, 3> sky = pic.at(200, 250);
     EXPECT_GT(sky[0] + sky[1] + sky[2], 3 * 0x20) << sky[0] << " " << sky[1] << " " << sky[2];
+}
+
+// A trailer cat that gets a class gets one the class data defines, however few it has; with
+// none of the trailer's classes defined the cat stays Colorless.
+TEST(TrailerCats, ACatIsOnlyGivenAClassTheClassDataDefines) {
+    struct Case {
+        const char* classes;  // the class data
+        std::set<std::string> allowed;
+    };
+    const Case cases[] = {
+        {"Colorless { } Fighter { } Druid { }", {"Colorless", "Fighter", "Druid"}},
+        {"Colorless { } Jester { }", {"Colorless", "Jester"}},
+        {"Colorless { }", {"Colorless"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.classes);
+        auto data = std::make_shared<cats::CatContent>();
+        data->classes = RukObject::load_from_text(c.classes);
+        cats::set_cat_content(data);
+        const test::WarningCapture no_art;  // the cats are made without the trailer's art
+        Director director;
+        Scene* scene = director.CreateScene("Test");
+        std::set<std::string> seen;
+        for (int i = 0; i < 40; ++i) {
+            auto* cycler = scene->AddComponent<cats::TrailerCatCycler>(scene->create_entity());
+            ASSERT_NE(cycler, nullptr);
+            seen.insert(cycler->cat.class_name);
+        }
+        for (const std::string& name : seen) EXPECT_EQ(c.allowed.count(name), 1u) << name << " has no definition";
+        EXPECT_EQ(seen.size(), c.allowed.size()) << "every defined class turns up";
+        director.destroy_all();
+        cats::set_cat_content(nullptr);
+    }
 }
 
 // The word-wrap test's boxes show their texts; R reads the tables again and builds them anew.

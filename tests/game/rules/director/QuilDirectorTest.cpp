@@ -2553,6 +2553,73 @@ TEST_F(RunTest, ADeveloperTeamIsNewCatsOfTheTeamTypesClassesLevelledUpAsSet) {
     }
 }
 
+// Where the class data lacks classes of a team type's list (the demo's, a modder's), a team is
+// offered and made only of the classes it defines: the class chooser's collars and the developer
+// team's cats; with none of them defined, the data's first class other than Colorless stands in.
+// Cats the defined classes do not reach stay Colorless.
+TEST_F(RunTest, ATeamIsOfferedAndMadeOnlyOfTheClassesTheClassDataDefines) {
+    const char* demo_like = "Colorless { } Fighter { } Hunter { } Mage { } Jester { } Tinkerer { }";
+    struct Case {
+        const char* classes;  // the class data
+        int32_t team_type;
+        int32_t count;
+        std::vector<std::string> offered;  // empty: sixteen draws of the defined classes
+        size_t classed;                    // cats of the team given a class other than Colorless
+    };
+    const Case cases[] = {
+        {demo_like, 0, 4, {"Fighter", "Hunter", "Mage"}, 3},
+        {demo_like, 1, 4, {"Fighter", "Hunter", "Mage", "Tinkerer", "Jester"}, 4},
+        {demo_like, 2, 3, {}, 3},
+        {demo_like, 3, 1, {"Fighter", "Fighter", "Fighter", "Fighter", "Hunter", "Hunter", "Hunter", "Hunter", "Mage", "Mage",
+                           "Mage", "Mage", "Tinkerer", "Tinkerer", "Tinkerer", "Tinkerer", "Jester", "Jester", "Jester", "Jester"},
+         1},
+        {"Colorless { } Monk { } Druid { }", 0, 2, {"Monk"}, 1},
+        {"Colorless { } Psychic { }", 2, 2, {}, 2},
+    };
+    int slot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.classes) + ", team type " + std::to_string(c.team_type));
+        auto cat_content = std::make_shared<cats::CatContent>();
+        cat_content->classes = RukObject::load_from_text(c.classes);
+        std::set<std::string> defined;
+        for (const RukObject& definition : cat_content->classes) defined.insert(definition.name);
+        auto database = std::make_shared<ContentDatabase>();
+        database->put<cats::CatContent>("cats", cat_content);
+        engine.context.use_content(database);
+        view = RecordingView();
+        QuilDirector* d = begun("steamcampaign0" + std::to_string(++slot) + ".sav");
+        auto work = engine.use_streams();
+
+        d->GoOnAnAdventure("alley.ruk", c.team_type, c.count, false);
+        ASSERT_FALSE(view.all_args.empty());
+        const std::vector<std::string>& offered = view.all_args.back().classes;
+        if (c.offered.empty()) {
+            EXPECT_EQ(offered.size(), 16u);
+            for (const std::string& name : offered) EXPECT_TRUE(defined.count(name) && name != "Colorless") << name;
+        } else {
+            EXPECT_EQ(offered, c.offered);
+        }
+
+        d->DebugGenAdventureCats(c.team_type, c.count);
+        ASSERT_EQ(d->party.size(), size_t(c.count));
+        size_t classed = 0;
+        std::set<std::string> made;
+        for (int64_t id : d->party) {
+            const cats::CatData* cat = d->cat_database->GetCat(id);
+            ASSERT_NE(cat, nullptr);
+            EXPECT_EQ(defined.count(cat->class_name), 1u) << cat->class_name << " has no definition";
+            if (cat->class_name != "Colorless") {
+                ++classed;
+                made.insert(cat->class_name);
+            }
+        }
+        EXPECT_EQ(classed, c.classed);
+        if (c.team_type != 2 && c.team_type != 3) EXPECT_EQ(made.size(), classed) << "each cat a class of its own";
+        d->destroy_entity();
+        engine.update();
+    }
+}
+
 // The developer's start sets out with a developer team made as the developer's settings say: the
 // level-ups set are taken, and the party sets out as it was made.
 TEST_F(RunTest, TheDevelopersStartSetsOutWithADeveloperTeamOfItsSettings) {
