@@ -236,7 +236,9 @@ TEST_F(HouseLookProgram, TheHouseBlursBehindTheStorageOutlinesTheShownCatAndShad
     const double right = unshadowed.mean(x1 + 1, piece[1] + 10, x1 + 4, y1 + 3) - shadowed.mean(x1 + 1, piece[1] + 10, x1 + 4, y1 + 3);
     const double below = unshadowed.mean(piece[0] + 10, y1 + 1, x1 + 3, y1 + 4) - shadowed.mean(piece[0] + 10, y1 + 1, x1 + 3, y1 + 4);
     const double far = unshadowed.mean(1050, 200, 1250, 300) - shadowed.mean(1050, 200, 1250, 300);
-    const double far_too = unshadowed.mean(1050, 520, 1250, 620) - shadowed.mean(1050, 520, 1250, 620);
+    // Both in the open sky, where the flicker is all that changes: lower down, over the end-day
+    // sign and the neighbour's house, a loaded machine's two pictures differed by more.
+    const double far_too = unshadowed.mean(1050, 330, 1250, 430) - shadowed.mean(1050, 330, 1250, 430);
     // The film look's flicker moves the whole picture a little: the shadow is darker than that.
     EXPECT_GT(right - far, 4.0) << "beside the piece " << found["piece box"];
     EXPECT_GT(below - far, 4.0) << "below the piece " << found["piece box"];
