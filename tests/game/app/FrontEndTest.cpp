@@ -107,11 +107,18 @@ private:
             case 3:
                 if (live("SaveSelectionScreen") && calm && waited(30)) click(240, 420);
                 break;
-            case 4:
+            case 4: {
                 // The campaign's first scene is its opening; the player leaves it for the title
                 // through the pause menu.
-                if (!left_opening_ && first_of<menus::BeaniesIntroSequence>(d, "Cutscene") != nullptr && calm &&
-                    waited(60)) {
+                // Escape is pressed a second after the opening has settled: the slots' screen, which
+                // keeps the cancel for itself, and every fade gone. Counted from the click, a fast
+                // machine's frames had run out before the opening came, and the press fell on its
+                // first frame.
+                const bool settled = first_of<menus::BeaniesIntroSequence>(d, "Cutscene") != nullptr && calm &&
+                                     !live("SaveSelectionScreen") && !pause::transition_running(d);
+                if (!settled) opening_settled_at_ = -1;
+                else if (opening_settled_at_ < 0) opening_settled_at_ = frame;
+                if (!left_opening_ && settled && frame - opening_settled_at_ >= 60) {
                     results_["new slot on disk"] = std::filesystem::exists(slot) ? "ok" : "no file";
                     auto* campaign = director::QuilDirector::live(d);
                     results_["campaign on the slot"] =
@@ -128,6 +135,7 @@ private:
                     click(640, 440);
                 }
                 break;
+            }
             case 5:
                 if (live("MainMenu") && !live("Notice") && calm && waited(20)) {
                     auto* campaign = director::QuilDirector::live(d);
@@ -171,6 +179,7 @@ private:
         give_up_after(app, frame, 3000, 10);
     }
     bool left_opening_ = false;
+    int64_t opening_settled_at_ = -1;
 };
 
 // A campaign continued from its slot onto its map, where the player stands as in a battle of a

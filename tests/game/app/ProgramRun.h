@@ -48,6 +48,9 @@ inline std::map<std::string, std::string> read_report(const std::string& path) {
     return found;
 }
 
+// Set by a test of the frame rate's own setting: its run is not held to 60 frames a second.
+inline bool uncapped_frame_rate = false;
+
 // A whole run of the program in a fresh process: a data folder, a user folder, and a close
 // request after a number of frames. Ends the child with appmain's exit code.
 inline void run_program(const std::string& data, const std::string& xdg, std::vector<std::string> args,
@@ -73,8 +76,12 @@ inline void run_program(const std::string& data, const std::string& xdg, std::ve
     if (extra)
         extra(app);
     // The software GL driver of the test machines spends a third of a drawn run's time on the
-    // window's four samples a pixel; a run draws one unless its test asks for more. The test's own
-    // arguments come after and win.
+    // window's four samples a pixel; a run draws one unless its test asks for more. Fades and
+    // tweens last seconds while scripts count frames: uncapped, a quiet fast machine drew several
+    // times the frames of a loaded one through each, and a script's press fell where the other's
+    // did not; at most 60 frames a second, the two see the same. The test's own arguments come
+    // after and win.
+    if (!uncapped_frame_rate) args.insert(args.begin(), {"-framerate_cap", "60"});
     args.insert(args.begin(), {"-antialias", "0"});
     args.insert(args.begin(), "Quillmoor");
     std::vector<char*> argv;
@@ -95,6 +102,7 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         GTEST_FLAG_SET(death_test_style, "threadsafe");
+        uncapped_frame_rate = false;
         // The child of a death test runs this again from the start: it finds the parent's folder
         // in the environment instead of making its own.
         if (const char* inherited = std::getenv("QUILL_RUN_ROOT")) {

@@ -157,6 +157,7 @@ TEST(QuilApplication, LanguageFollowsThePlatformLanguageOnlyWhenItChanges) {
 }
 
 TEST_F(ProgramRun, StartsRunsClosesAndWritesItsSettings) {
+    program_test::uncapped_frame_rate = true;  // the frame rate's default is among what it checks
     EXPECT_EXIT(run_program(data, xdg,
                             {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
                              "-steam_language", "german"},

@@ -355,6 +355,7 @@ const SettingCase kSettingCases[] = {
 };
 
 TEST_F(PauseMenuProgram, EverySettingChangedInTheMenuIsStoredOnResumeAndUsedByTheGame) {
+    program_test::uncapped_frame_rate = true;  // the menu's frame rate cap is one of the settings changed
     const std::string report = root + "/settings_report.txt";
     const std::string settings_path = user + "settings.txt";
     std::vector<std::string> args = kWindowArgs;
