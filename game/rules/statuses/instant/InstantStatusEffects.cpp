@@ -631,8 +631,10 @@ struct PendingForcedUses {
         std::erase_if(waiting, [c](const PooledHandle<Character>& h) { return !h.get() || h.get() == c; });
     }
 };
+// One per thread, as the non-stacking uses' own: the automatic play's workers fight their
+// battles side by side.
 PendingForcedUses& pending_forced_uses() {
-    static PendingForcedUses pending;
+    thread_local PendingForcedUses pending;
     return pending;
 }
 
