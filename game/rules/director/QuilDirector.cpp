@@ -130,17 +130,13 @@ std::vector<std::string> team_class_list(int32_t team_type, const std::vector<st
 }  // namespace
 
 std::vector<std::string> GetTeamClassList(int32_t team_type, Random& r) {
-    return team_class_list(team_type, kBaseClasses, kAllClasses, r);
-}
-
-std::vector<std::string> GetDefinedTeamClassList(int32_t team_type, Random& r) {
     const cats::CatContent& content = cats::cat_content();
     return team_class_list(team_type, content.defined_classes(kBaseClasses), content.defined_classes(kAllClasses), r);
 }
 
 std::vector<std::pair<cats::CatData*, std::string>> AssignTeamClasses(const std::vector<cats::CatData*>& team,
                                                                       int32_t team_type, Random& r) {
-    std::vector<std::string> classes = GetDefinedTeamClassList(team_type, r);
+    std::vector<std::string> classes = GetTeamClassList(team_type, r);
     random_shuffle(classes, r);
     if (classes.size() > team.size()) classes.resize(team.size());
     std::vector<std::pair<cats::CatData*, std::string>> out;
@@ -565,7 +561,7 @@ void QuilDirector::GoOnAnAdventure(const std::string& map_file, int32_t team_typ
     starting_party = party;
     director->PauseScene("House");
     OpenPlace(Place::ClassChooser, PlaceArgs{.name = map_file,
-                                             .classes = GetDefinedTeamClassList(team_type, thread_random),
+                                             .classes = GetTeamClassList(team_type, thread_random),
                                              .on_close = [self, map_file] {
                                                  if (QuilDirector* q = self.get()) q->Depart(map_file, false);
                                              }});

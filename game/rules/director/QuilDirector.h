@@ -124,13 +124,12 @@ struct EnemyDifficulty {
 EnemyDifficulty enemy_difficulty(const RukObject& level, int32_t node_kind, bool easy_fight_override);
 
 // The class lists of the team types (0 the six base classes, 1 all thirteen, 2 sixteen draws of
-// those, sorted, 3 each of the thirteen four times, anything else none).
+// those, sorted, 3 each of the thirteen four times, anything else none), each of only the classes
+// the loaded class data defines (cats::CatContent::defined_classes), the draws of type 2 among
+// those: what a team is offered or made of.
 std::vector<std::string> GetTeamClassList(int32_t team_type, Random& r);
-// The same lists made of the classes the loaded class data defines (cats::CatContent::defined_classes),
-// the draws of type 2 among those: what a team is offered or made of.
-std::vector<std::string> GetDefinedTeamClassList(int32_t team_type, Random& r);
-// The (cat, class) pairs of the cats still "Colorless", given the defined classes of the team
-// type in a shuffled order (team type 4 keeps them colourless).
+// The (cat, class) pairs of the cats still "Colorless", given the classes of the team type in a
+// shuffled order (team type 4 keeps them colourless).
 std::vector<std::pair<cats::CatData*, std::string>> AssignTeamClasses(const std::vector<cats::CatData*>& team,
                                                                       int32_t team_type, Random& r);
 

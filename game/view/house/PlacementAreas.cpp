@@ -18,7 +18,6 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "brennicswf/renderer/MovieClip.h"
-#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
@@ -441,7 +440,7 @@ void ButchBox::DepartNow(std::vector<int64_t> party) {
     std::vector<std::string> classes;
     Settings* settings = director != nullptr ? director->context.settings : nullptr;
     if (settings != nullptr && settings->get_bool("demomode", false, false))
-        classes = cats::cat_content().defined_classes({"Fighter", "Hunter", "Mage", "Tank", "Medic", "Thief"});
+        classes = director::GetTeamClassList(0, thread_random);
     else if (d->progression != nullptr)
         d->progression->DepartureClassList(classes);
     else

@@ -109,11 +109,10 @@ private:
                 break;
             case 4: {
                 // The campaign's first scene is its opening; the player leaves it for the title
-                // through the pause menu.
-                // Escape is pressed a second after the opening has settled: the slots' screen, which
-                // keeps the cancel for itself, and every fade gone. Counted from the click, a fast
-                // machine's frames had run out before the opening came, and the press fell on its
-                // first frame.
+                // through the pause menu. Escape is pressed a second after the opening has settled,
+                // the slots' screen (which keeps the cancel for itself) and every fade gone: counted
+                // from the click, a fast machine's frames had run out before the opening came, and
+                // the press fell on its first frame.
                 const bool settled = first_of<menus::BeaniesIntroSequence>(d, "Cutscene") != nullptr && calm &&
                                      !live("SaveSelectionScreen") && !pause::transition_running(d);
                 if (!settled) opening_settled_at_ = -1;

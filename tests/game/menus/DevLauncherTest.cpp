@@ -360,10 +360,8 @@ TEST(DevLauncher, ADeveloperBattleOnALevelThatCannotBeFoughtOnLeavesTheLauncherW
 // Only classes the demo defines are given: cats the demo's base classes do not reach stay
 // Colorless, with the Colorless kit.
 TEST(DevLauncher, EveryDeveloperBattleBringsANewPartyOfTheLaunchersSizeAndType) {
-    // The base classes the demo defines.
+    // The base classes the demo defines, whose kits hand out spells.
     const std::set<std::string> base{"Fighter", "Hunter", "Mage"};
-    // The classes the demo defines, whose kits hand out spells.
-    const std::set<std::string> with_kits{"Fighter", "Hunter", "Mage"};
     struct Case {
         const char* entry;  // null: the automatic fuzz test
         const char* size;
@@ -395,7 +393,7 @@ TEST(DevLauncher, EveryDeveloperBattleBringsANewPartyOfTheLaunchersSizeAndType) 
         for (const cats::CatData& cat : played->team_cats) {
             classes.insert(cat.class_name);
             EXPECT_EQ(cat.level, c.level) << cat.class_name;
-            if (with_kits.count(cat.class_name) && c.spells > 0) {
+            if (base.count(cat.class_name) && c.spells > 0) {
                 size_t spells = 0;
                 for (size_t i = 1; i < cat.abilities.spells.size(); ++i) spells += cat.abilities.spells[i] != "None";
                 EXPECT_EQ(spells, c.spells) << cat.class_name;
