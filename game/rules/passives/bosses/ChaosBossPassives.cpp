@@ -13,6 +13,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/forms/FormChanger.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -77,7 +78,13 @@ void ChaosBossFormChangeGuide::ChangeForm() {
                 break;
             }
     if (!passive_phase) {
-        const double threshold = (data ? data : &RukObject::shared_null)->child("passives_health_threshold").get_number_or(0.5);
+        // Written as a fraction or as a text such as "25%".
+        const RukObject& given = (data ? data : &RukObject::shared_null)->child("passives_health_threshold");
+        if (given.exists() && given.type != RukObject::Type::Number && !given.is_percent())
+            Logger::warning("ChaosBossFormChangeGuide on " + owner->name +
+                                ": its \"passives_health_threshold\" is neither a number nor a percent; 0.5 is used",
+                            "data");
+        const double threshold = given.get_percent_or(0.5);
         passive_phase = used_active.size() >= active_pieces.size() ||
                         static_cast<double>(owner->health) <= threshold * static_cast<double>(owner->max_health);
     }

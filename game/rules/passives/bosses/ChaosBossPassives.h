@@ -28,7 +28,7 @@ public:
 };
 
 // Data: "active_pieces" and "passive_pieces" (lists of texts), "passives_health_threshold" (the
-// share of the maximum health at or below which passive pieces join, 0.5).
+// share of the maximum health at or below which passive pieces join, a fraction or "N%", 0.5).
 class ChaosBossFormChangeGuide
     : public DeriveComponentWithBoilerplate<ChaosBossFormChangeGuide, Passive, class_id::ChaosBossFormChangeGuide> {
 public:

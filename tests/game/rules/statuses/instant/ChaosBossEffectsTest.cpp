@@ -1,6 +1,10 @@
 // The chaos boss faces its cell and walks its pieces without repeats.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "tests/common/WarningCapture.h"
+
 #include "tests/game/rules/statuses/instant/EffectBoardFixture.h"
 
 namespace body_cat_boss_test {
@@ -66,6 +70,40 @@ TEST(BodyCatAndBossEffects, TheChaosBossWalksItsPiecesWithoutRepeats) {
     auto* form = dynamic_cast<FormChanger*>(b.attach("FormChanger", c, forms));
     b.apply("ChaosBossFormChange", c, 1);
     EXPECT_EQ(form->current_form, "Start");
+}
+
+// The passive pieces join once the boss's health is at most the threshold's share of its maximum,
+// the share written as a fraction or as a percent; a threshold that is neither is said and 0.5
+// stands in.
+TEST(BodyCatAndBossEffects, TheChaosBossWornDownPastItsThresholdTakesPassivePieces) {
+    const char* forms = "{ initial_form Start Start { } A { } B { } AX { } BX { } }";
+    struct Case {
+        const char* threshold;  // the data's value, or nullptr without the key
+        int health_percent;
+        bool passive_piece;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"\"25%\"", 25, true, false},  {"\"25%\"", 26, false, false}, {"0.25", 25, true, false},
+        {"0.25", 26, false, false},    {nullptr, 50, true, false},    {nullptr, 51, false, false},
+        {"lots", 50, true, true},      {"lots", 51, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.threshold ? k.threshold : "no key") + " at " + std::to_string(k.health_percent) + "%");
+        test::WarningCapture warnings;
+        BoundBattle b;
+        Character* boss = b.cat("Boss", {5, 1}, 2);
+        auto* form = dynamic_cast<FormChanger*>(b.attach("FormChanger", boss, forms));
+        ASSERT_NE(form, nullptr);
+        const std::string data = std::string("{ active_pieces [A B] passive_pieces [X] ") +
+                                 (k.threshold ? std::string("passives_health_threshold ") + k.threshold : std::string()) + " }";
+        ASSERT_NE(b.attach("ChaosBossFormChangeGuide", boss, data), nullptr);
+        boss->max_health = 100;
+        boss->health = k.health_percent;
+        b.apply("ChaosBossFormChange", boss, 1);
+        EXPECT_EQ(form->current_form.size(), k.passive_piece ? 2u : 1u) << form->current_form;
+        EXPECT_EQ(warnings.count_containing("passives_health_threshold"), k.warned ? 1u : 0u);
+    }
 }
 
 }  // namespace
