@@ -100,11 +100,14 @@ void FinalBossBeamQueue::OnAbilityHit(Ability* ability) {
     queued_cells.erase(queued_cells.begin());
 }
 
-void FinalBossBeamQueue::queue_cast(Ability* ability, iVec2D target, iVec2D facing) {
+void FinalBossBeamQueue::queue_cast(Ability* ability, iVec2D target, iVec2D facing, bool show_name) {
     auto* control = FindSceneComponent<battlefield::TurnControl>();
     if (!control || !ability) return;
     TurnAction cast = TurnAction::use_ability(ability, target, facing, owner);
-    cast.plain.primed = true;
+    // The boss's script, not its choice: it goes off as the queue reaches it, even an ability that
+    // would otherwise be primed for a turn, and no cast reaction answers it.
+    cast.plain.extra = true;
+    cast.plain.show_name = show_name;
     control->QueueAction(cast);
 }
 
@@ -118,7 +121,7 @@ void FinalBossBeamQueue::OnReceivedDamageReport(const DamageReport& report) {
     }
     tracked_attacker = {};
     if (released) return;
-    if (!queued_cells.empty()) queue_cast(release_ability, queued_cells.front(), owner->facing);
+    if (!queued_cells.empty()) queue_cast(release_ability, queued_cells.front(), owner->facing, true);
     released = true;
 }
 

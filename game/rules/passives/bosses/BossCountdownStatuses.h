@@ -58,8 +58,9 @@ public:
     bool released = false;
 
 private:
-    // A use of `ability` by the owner at `target`, fired at once, at the back of the turn queue.
-    void queue_cast(Ability* ability, iVec2D target, iVec2D facing);
+    // A use of `ability` by the owner at `target`, fired at once, at the back of the turn queue;
+    // `show_name` names it as it is cast.
+    void queue_cast(Ability* ability, iVec2D target, iVec2D facing, bool show_name = false);
 };
 
 // Data: "other_character" (the partner's definition name), "other_form_change_abilities" (the

@@ -2,6 +2,8 @@
 
 #include "tests/game/rules/passives/bosses/ArenaFixture.h"
 
+#include <functional>
+
 namespace boss_countdown_test {
 namespace {
 
@@ -142,6 +144,59 @@ TEST(BossBeamQueue, MarkedCellsAreStruckInTurnOnceTheCountdownIsGone) {
     ASSERT_FALSE(b.control->actions.empty());
     EXPECT_EQ(b.control->actions.back().plain.ability, o->spells[3]);
     EXPECT_FALSE(q->released);
+}
+
+// The casts the beam queue puts on the turn queue are the boss's script: each goes off as the queue
+// reaches it, even an ability that the boss would otherwise prime for a turn, and the release names
+// itself as it is cast.
+TEST(BossBeamQueue, ItsCastsGoOffAsTheQueueReachesThemEvenAbilitiesThatWouldBePrimed) {
+    const std::string at_range = "target { target_mode tile min_range 0 max_range 9 max_aoe 0 knockback_mode zero } } ";
+    const std::string primed = "class MeleeAttackAbility cost { act_points 0 prime 1 } ";
+    BoundBattle b("Mark { " + primed + "damage_instance { damage 0 type spell } " + at_range + "Beam { " + primed +
+                  "damage_instance { damage 0 type spell } " + at_range + "Shift { " + primed +
+                  "damage_instance { damage 0 type spell } " + at_range);
+    b.lay_bare_ground();
+    Character* o = b.cat("O", {3, 3}, 1);
+    Character* f = b.cat("F", {6, 3}, 2);
+    for (const char* name : {"Mark", "Beam", "Shift"}) o->spells.push_back(b.own(o, name));
+    auto idle = [&](Character* c) { battlefield::battle_services(*b.director).passive_hook(*c, battlefield::PassiveHook::PreIdleUpkeep); };
+    auto* q = static_cast<FinalBossBeamQueue*>(b.attach("FinalBossBeamQueue", o, "{ queue Mark release Beam transform Shift }"));
+    ASSERT_NE(q, nullptr);
+    b.control->actions.clear();
+
+    struct Step {
+        const char* what;
+        std::function<void()> raise;
+        Ability* cast;
+        bool named;
+    };
+    const Step steps[] = {
+        {"the mark at the attacker",
+         [&] {
+             b.apply("FinalBossHitCountdown", o, 1, "{ stacks 2 }");
+             b.hit(o, 1, f);
+             idle(o);
+         },
+         o->spells[1], false},
+        {"the release at the first blow after the countdown",
+         [&] {
+             q->queued_cells = {f->position()};
+             b.hit(o, 1, f);
+         },
+         o->spells[2], true},
+        {"the change of form at the next idle moment", [&] { idle(o); }, o->spells[3], false},
+    };
+    for (const Step& k : steps) {
+        SCOPED_TRACE(k.what);
+        k.raise();
+        ASSERT_EQ(b.control->actions.size(), 1u);
+        EXPECT_EQ(b.control->actions.front().plain.ability, k.cast);
+        EXPECT_EQ(b.control->actions.front().plain.show_name, k.named);
+        const int64_t before = k.cast->cast_serial;
+        EXPECT_EQ(b.play_queued_casts(), 1);
+        EXPECT_EQ(o->primed_ability, nullptr) << "not primed";
+        EXPECT_NE(k.cast->cast_serial, before) << "cast at once";
+    }
 }
 
 }  // namespace
