@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -214,8 +215,12 @@ void FinalBossSyncAnimations::late_update() {
     auto* theirs = static_cast<FormChanger*>(other_forms.get());
     if (!mine || !theirs || !partner || partner->casting || mine->current_form == theirs->current_form) return;
     const std::string ability = d.child("other_form_change_abilities").child(mine->current_form).get_string_or("");
-    if (Ability* a = partner->FindAbility(ability, true))
-        partner->DoAction(TurnAction::use_ability(a, partner->position(), partner->facing, partner));
+    if (Ability* a = partner->FindAbility(ability, true)) {
+        // The partner follows the boss now, never a turn later through a primed cast.
+        TurnAction follow = TurnAction::use_ability(a, partner->position(), partner->facing, partner);
+        follow.plain.extra = true;
+        partner->DoAction(std::move(follow));
+    }
 }
 
 void FinalBossSyncAnimations::OnReceivedDamageReport(const DamageReport& report) {

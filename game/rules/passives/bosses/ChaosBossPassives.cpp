@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -124,8 +125,12 @@ void ChaosHeadDropIn::DropIn() {
     const RukObject& d = data ? *data : RukObject::shared_null;
     if (auto* lock = owner->GetComponent<LockOrientationFaceTile>(); lock && !lock->removed) lock->FaceFrom(owner->start_cell);
     const std::string name = d.child("ability").get_string_or("");
-    if (Ability* a = owner->FindAbility(name, true))
-        owner->DoAction(TurnAction::use_ability(a, owner->start_cell, owner->facing, owner));
+    if (Ability* a = owner->FindAbility(name, true)) {
+        // The drop-in goes off now, never primed for a turn: the fight waits on it.
+        TurnAction drop = TurnAction::use_ability(a, owner->start_cell, owner->facing, owner);
+        drop.plain.extra = true;
+        owner->DoAction(std::move(drop));
+    }
     const std::string music = d.child("new_music").get_string_or("");
     if (director::QuilDirector* campaign = owner->director ? director::QuilDirector::live(*owner->director) : nullptr)
         if (director::DirectorView* view = campaign->view()) view->music_cue(*campaign, "battle:" + music);

@@ -1,6 +1,7 @@
 #include "game/rules/passives/bosses/ManglerMonster.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -81,7 +82,10 @@ void ManglerMonsterPassive::Attack() {
     if (!owner) return;
     Ability* attack = owner->FindAbility(data_text(data), true);
     if (!attack || !attack->CanUse(false) || stunned_or_immobile(*owner)) return;
-    owner->DoAction(TurnAction::use_ability(attack, owner->position(), direction, owner));
+    // Its walk is its script, not a decision: the strike goes off now, never primed for a turn.
+    TurnAction strike = TurnAction::use_ability(attack, owner->position(), direction, owner);
+    strike.plain.extra = true;
+    owner->DoAction(std::move(strike));
 }
 
 namespace {

@@ -57,6 +57,22 @@ TEST(ChaosHeadDropIn, TheBossDropsInFromItsStartOnceNoHeadOfItsSideIsLeft) {
     }
 }
 
+// The drop-in goes off as its callback runs, also when its ability is one the boss would otherwise
+// prime for a turn.
+TEST(ChaosHeadDropIn, TheDropInGoesOffAtOnceEvenWithAnAbilityThatWouldBePrimed) {
+    BoundBattle b("Slam { class MeleeAttackAbility cost { act_points 0 prime 1 } damage_instance { damage 2 type physical } "
+                  "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } ");
+    Character* boss = b.cat("B", {5, 1}, 2);
+    Character* t = b.cat("T", {4, 1}, 1);
+    boss->start_cell = {5, 1};
+    boss->facing = {-1, 0};
+    boss->spells.push_back(b.own(boss, "Slam"));
+    ASSERT_NE(b.attach("ChaosHeadDropIn", boss, "{ tag head ability Slam new_music chaos_two }"), nullptr);
+    b.rest();
+    EXPECT_EQ(boss->primed_ability, nullptr);
+    EXPECT_LT(t->health, 20);
+}
+
 // Records the one-off animations each character is asked to play.
 struct PlayRecorder : characters::CharacterView {
     bool play(Character& c, const std::string& name, std::function<void()>) override {
@@ -119,6 +135,29 @@ TEST(FinalBossSyncAnimations, ThePartnerFollowsTheBossesFormsHitsAndDeath) {
     EXPECT_TRUE(boss->dead);
     EXPECT_TRUE(twin->dead) << "it dies with the boss";
     characters::set_character_view(*b.director, nullptr);
+}
+
+// The partner takes the boss's form at once, also when its ability is one it would otherwise prime
+// for a turn.
+TEST(FinalBossSyncAnimations, ThePartnerFollowsAtOnceEvenWithAnAbilityThatWouldBePrimed) {
+    BoundBattle b("Turn { class MeleeAttackAbility cost { act_points 0 prime 1 } "
+                  "  damage_instance { damage 0 type status effects { FormChange { stacks 1 form Angry } } } "
+                  "  target { target_mode direction aoe_mode custom custom_aoe [[0 0]] knockback_mode zero } } ");
+    const char* forms = "{ initial_form Start Start { } Angry { } }";
+    Character* boss = b.cat("B", {2, 2}, 2);
+    Character* twin = b.cat("Twin", {6, 6}, 2);
+    auto* boss_forms = dynamic_cast<FormChanger*>(b.attach("FormChanger", boss, forms));
+    auto* twin_forms = dynamic_cast<FormChanger*>(b.attach("FormChanger", twin, forms));
+    ASSERT_TRUE(boss_forms && twin_forms);
+    twin->spells.push_back(b.own(twin, "Turn"));
+    ASSERT_NE(b.attach("FinalBossSyncAnimations", boss, "{ other_character Twin other_form_change_abilities { Angry Turn } }"), nullptr);
+    b.frame();
+    b.settle();
+    b.apply("FormChange", boss, 1, "Angry");
+    b.frame();
+    b.settle();
+    EXPECT_EQ(twin->primed_ability, nullptr);
+    EXPECT_EQ(twin_forms->current_form, "Angry");
 }
 
 }  // namespace

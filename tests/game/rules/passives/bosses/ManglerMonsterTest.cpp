@@ -100,6 +100,22 @@ TEST(ManglerMonsterPassive, AttackStrikesAlongItsWayUnlessStunned) {
     EXPECT_EQ(ahead->health, 20) << "no Mangler, no attack";
 }
 
+// The command's strike goes off at once, also when its ability is one a character would otherwise
+// prime for a turn.
+TEST(ManglerMonsterPassive, AttackGoesOffAtOnceEvenWithAnAbilityThatWouldBePrimed) {
+    BoundBattle b("Chomp { class MeleeAttackAbility cost { act_points 0 prime 1 } damage_instance { damage 2 type physical } "
+                  "  target { target_mode direction aoe_mode custom custom_aoe [[1 0]] knockback_mode zero } } ");
+    Character* m = b.cat("Mangler", {5, 5}, 2);
+    Character* ahead = b.cat("Ahead", {4, 5}, 1);
+    m->spells.push_back(b.own(m, "Chomp"));
+    ASSERT_NE(b.attach("ManglerMonsterPassive", m, "Chomp"), nullptr);
+    b.frame();
+    b.apply("ManglerAttack", m, 1);
+    b.settle();
+    EXPECT_EQ(m->primed_ability, nullptr);
+    EXPECT_EQ(ahead->health, 18);
+}
+
 // The partner's command turns the Mangler: without data always away from where it goes, with true
 // it may keep going.
 TEST(ManglerMonsterPassive, ThePartnersShuffleTurnsItAwayUnlessTheDataLetsItKeepItsWay) {
