@@ -111,6 +111,8 @@ void ChanceToDisableActionsIfNotCharmed::OnTurnBegin() {
         if (!warned && owner)
             Logger::warning("ChanceToDisableActionsIfNotCharmed on " + owner->name + ": its data is not a chance", "data");
         warned = true;
+        // The turn's roll is drawn all the same, so that the rolls after it stay where they were.
+        random_unit(thread_random);
         disabled = false;
         return;
     }

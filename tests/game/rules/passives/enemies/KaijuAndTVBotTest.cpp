@@ -7,6 +7,7 @@
 
 #include "game/rules/battlefield/Level.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "util/core/Random.h"
 
 namespace kaiju_and_tv_bot_test {
 
@@ -169,7 +170,12 @@ TEST(ChanceToDisableActionsIfNotCharmed, ADrawnTurnLeavesOnlyTheMoveUnlessCharme
         Character* charmer = b.cat("C", {7, 7}, 1);
         ASSERT_NE(b.attach("ChanceToDisableActionsIfNotCharmed", o, c.chance), nullptr);
         if (c.charmed) ASSERT_NE(b.apply("Charmed", o, 2, "", charmer), nullptr);
+        // One roll a turn, whatever the data: the rolls after it are the same.
+        Random one_roll_on = thread_random;
+        random_unit(one_roll_on);
         b.begin_turn(o);
+        EXPECT_TRUE(thread_random.s0 == one_roll_on.s0 && thread_random.s1 == one_roll_on.s1 &&
+                    thread_random.s2 == one_roll_on.s2 && thread_random.s3 == one_roll_on.s3);
         b.refresh(o);
         EXPECT_EQ(o->basic_attack->cost_info.cant_cast, c.disabled);
         EXPECT_EQ(o->spells[0]->cost_info.cant_cast, c.disabled);
