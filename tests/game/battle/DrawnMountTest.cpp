@@ -1,7 +1,8 @@
 // The meadow's stray hound, drawn (a cat is a cat of the house only with its looks): a cat that
 // stands beside it is offered the ride as its bonus ability, climbs on through the ability's own
 // cast, and sits inside while the hound fights on the cats' side, chosen by its brain for the
-// rider; when the hound falls the cat lands beside it and takes its own turns again.
+// rider; when the hound falls the cat lands beside it and takes its own turns again. A cat played
+// by its brain climbs on by itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -158,6 +159,40 @@ TEST(DrawnMount, ACatBesideTheMeadowsHoundRidesItAndTheHoundFightsForTheCatsUnti
     ASSERT_TRUE(b.run_until([&] { return b.control->current_character != pickle || b.level->victory || b.level->defeat; }, 20000));
     const std::vector<std::string> after(b.services.trace.begin() + static_cast<std::ptrdiff_t>(from), b.services.trace.end());
     EXPECT_EQ(std::find(after.begin(), after.end(), "Pickle loses its turn"), after.end()) << "Pickle acts for itself again";
+}
+
+// A cat played by its brain that stands beside the unridden hound at the start of its turn climbs
+// on as its first action; the hound is then of the cats' side.
+TEST(DrawnMount, ACatPlayedByItsBrainBesideTheUnriddenHoundRidesIt) {
+    DrawnHound d({});
+    DemoBattle& b = *d.b;
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    Character* hound = b.find("StrayHound(1,8)");
+    Character* pickle = b.find("Pickle");
+    ASSERT_TRUE(hound && pickle);
+    passives::Mount* mount = mount_of(hound);
+    ASSERT_NE(mount, nullptr);
+    b.step(5);
+    ASSERT_EQ(bonus_of(pickle), "RideHound");
+
+    b.services.thinks = [pickle](const Character& c) { return &c == pickle; };
+    std::vector<std::pair<std::string, iVec2D>> pickle_casts;
+    bool pickle_turn_over = false;
+    b.services.before_action = [&](Character& c, const TurnAction& a) {
+        if (&c == pickle && a.kind() == TurnActionKind::UseAbility && a.plain.ability)
+            pickle_casts.emplace_back(a.plain.ability->name, a.plain.target);
+    };
+    b.services.after_turn = [&] {
+        b.note_changes();
+        if (b.control->current_character == pickle) pickle_turn_over = true;
+    };
+    ASSERT_TRUE(b.run_until([&] { return pickle_turn_over || !pickle_casts.empty(); }, 20000)) << "Pickle never acted";
+    ASSERT_FALSE(pickle_casts.empty()) << "Pickle's brain ended its turn without acting";
+    EXPECT_EQ(pickle_casts.front().first, "RideHound");
+    EXPECT_EQ(pickle_casts.front().second, hound->position());
+    ASSERT_TRUE(b.run_until([&] { return mount->rider.get() == pickle; }, 2000)) << "Pickle never got on";
+    EXPECT_EQ(passives::ridden_mount(*pickle), hound);
+    EXPECT_EQ(hound->faction, faction_id::allies);
 }
 
 }  // namespace

@@ -145,9 +145,11 @@ void immediate_use_ability(DamageInstance*, Character* target, Character*, int, 
     if (Ability* ability = immediate_ability(target, data)) use_on_the_spot(target, ability, target->facing);
 }
 
-// Along the hit's direction; without a hit there is no direction, and nothing is used.
+// Along the hit's direction. A hit with no direction of its own still makes the use, which the
+// cast then aims as it aims any use given no direction (a one-cell character along its facing);
+// without a hit nothing is used.
 void immediate_use_directional_ability(DamageInstance* damage, Character* target, Character*, int, const RukObject& data) {
-    if (!damage || (damage->direction == iVec2D{0, 0})) return;
+    if (!damage) return;
     if (stunned(target) && !child_of(data, "even_if_stunned").get_bool_or(false)) return;
     if (Ability* ability = immediate_ability(target, data)) use_on_the_spot(target, ability, damage->direction);
 }

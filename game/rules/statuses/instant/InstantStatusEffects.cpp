@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -342,33 +341,56 @@ void use_ability_madness(DamageInstance*, Character* target, Character* source, 
     });
 }
 
-// One use waiting per character: a second application before the first use is chosen is dropped.
-// The scene is told by its serial: a later battle's scene may take the pooled place of an ended
-// one, and its characters must not inherit the uses that never came there.
+// The characters with a non-stacking use still waiting, for the scene they were made to act in: a
+// second application before the first use comes is dropped. One record per thread, as the
+// automatic play's workers fight their battles side by side; the two statuses keep one each.
+//
+// The scene is told by a handle as well as by its serial: a director counts its scenes from 1, so
+// the next battle run in the same thread has the ended one's serials again, and its scene may take
+// the ended scene's pooled place. A handle made before that scene ended never resolves to a later
+// one, so the uses that never came there hold nobody back in the next.
 struct PendingUses {
+    PooledHandle<Scene> scene;
     uint64_t scene_serial = 0;
-    std::set<int64_t> characters;
-};
-thread_local PendingUses pending_non_stack_uses;
+    std::vector<PooledHandle<Character>> waiting;
 
-void use_ability_non_stack(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
-    PendingUses& pending = pending_non_stack_uses;
-    const uint64_t serial = target->entity && target->entity->scene ? target->entity->scene->serial : 0;
-    if (pending.scene_serial != serial) {
-        pending.scene_serial = serial;
-        pending.characters.clear();
+    // Forgets every waiting use unless `c` belongs to the scene seen last.
+    void seen_in(const Character* c) {
+        Scene* s = c->entity ? c->entity->scene : nullptr;
+        const uint64_t serial = s ? s->serial : 0;
+        if (s && scene.get() == s && scene_serial == serial) return;
+        scene = PooledHandle<Scene>(s);
+        scene_serial = serial;
+        waiting.clear();
     }
-    if (stunned(target) || target->dead || pending.characters.count(target->id)) return;
+    bool holds(const Character* c) const {
+        return std::any_of(waiting.begin(), waiting.end(), [c](const PooledHandle<Character>& h) { return h.get() == c; });
+    }
+    void drop(const Character* c) {
+        std::erase_if(waiting, [c](const PooledHandle<Character>& h) { return !h.get() || h.get() == c; });
+    }
+};
+
+PendingUses& pending_non_stack_uses() {
+    thread_local PendingUses pending;
+    return pending;
+}
+
+// The ability the data itself names, aimed by the character's brain. A name that makes no ability
+// gives an empty use, which the queue never takes: the queue goes straight on with what follows,
+// and the character's turn goes on as before.
+void use_ability_non_stack(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
+    PendingUses& pending = pending_non_stack_uses();
+    pending.seen_in(target);
+    if (stunned(target) || target->dead || pending.holds(target)) return;
     if (!turn_control_of(target)) return;
-    pending.characters.insert(target->id);
-    queue_forced(target, [who = PooledHandle<Character>(target), id = target->id,
-                          data = std::make_shared<const RukObject>(data)] {
-        pending_non_stack_uses.characters.erase(id);
+    pending.waiting.emplace_back(target);
+    queue_forced(target, [who = PooledHandle<Character>(target), data = std::make_shared<const RukObject>(data)] {
         Character* t = who.get();
+        pending_non_stack_uses().drop(t);
         if (!t || !t->brain) return;
         Ability* ability = t->FindOrCreateAbility(text_or(*data, "None"));
-        if (!ability) return;
-        play_next(t, t->brain->ChooseBestActionForAbility(ability, nullptr));
+        play_next(t, ability ? t->brain->ChooseBestActionForAbility(ability, nullptr) : TurnAction());
     });
 }
 
@@ -619,34 +641,16 @@ void flipped_facing_force_attack(DamageInstance*, Character* target, Character*,
     });
 }
 
-// The characters with a forced use still waiting, for the scene they were forced in: a character
-// is forced once until its use comes.
-struct PendingForcedUses {
-    uint64_t scene_serial = 0;
-    std::vector<PooledHandle<Character>> waiting;
-    bool holds(const Character* c) const {
-        return std::any_of(waiting.begin(), waiting.end(), [c](const PooledHandle<Character>& h) { return h.get() == c; });
-    }
-    void drop(const Character* c) {
-        std::erase_if(waiting, [c](const PooledHandle<Character>& h) { return !h.get() || h.get() == c; });
-    }
-};
-// One per thread, as the non-stacking uses' own: the automatic play's workers fight their
-// battles side by side.
-PendingForcedUses& pending_forced_uses() {
-    thread_local PendingForcedUses pending;
+PendingUses& pending_forced_uses() {
+    thread_local PendingUses pending;
     return pending;
 }
 
 // The ability the data itself names, used on the target's own cell along its facing; never twice
 // pending for one character.
 void force_use_ability_non_stack(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
-    PendingForcedUses& pending = pending_forced_uses();
-    const uint64_t serial = target->entity && target->entity->scene ? target->entity->scene->serial : 0;
-    if (serial != pending.scene_serial) {
-        pending.scene_serial = serial;
-        pending.waiting.clear();
-    }
+    PendingUses& pending = pending_forced_uses();
+    pending.seen_in(target);
     if (stunned(target) || target->dead || pending.holds(target)) return;
     if (!turn_control_of(target)) return;
     pending.waiting.emplace_back(target);

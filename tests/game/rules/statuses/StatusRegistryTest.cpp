@@ -809,6 +809,42 @@ TEST(ForcedStatusesInTheAlley, OneUseWaitsPerCharacterForTheNonStackingForm) {
     EXPECT_EQ(b.control->actions.size(), 1u) << "after its use was chosen, a new one may wait";
 }
 
+// A non-stacking use of a name that makes no ability plays nothing and holds nothing up: what was
+// queued after it runs, the turn that was running goes on, and the character may wait for a use
+// again.
+TEST(ForcedStatusesInTheAlley, ANonStackingUseOfNoAbilityPlaysNothingAndTheBattleGoesOn) {
+    for (const char* name : {"None", "NoSuchAbility"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<DemoBattle> battle = alley_with_brains();
+        DemoBattle& b = *battle;
+        Character* soot = b.find("Soot");
+        ASSERT_NE(soot, nullptr);
+        ASSERT_TRUE(b.run_until([&] { return b.control->current_character != nullptr; }, 2000)) << "no turn began";
+        Character* acting = b.control->current_character;
+        const RukObject nothing = ability_text(name);
+        int forced_by_soot = 0;
+        b.services.before_action = [&](Character& c, const TurnAction& a) {
+            if (&c == soot && a.kind() == TurnActionKind::UseAbility && a.plain.extra) ++forced_by_soot;
+        };
+        apply_status("UseAbility_NonStack", soot, 1, &nothing, nullptr, nullptr, false, true);
+        ASSERT_EQ(b.control->actions.size(), 1u);
+        bool reached = false;
+        Character* acting_then = nullptr;
+        size_t queued_then = 99;
+        b.control->QueueCallback([&] {
+            reached = true;
+            acting_then = b.control->current_character;
+            queued_then = b.control->actions.size();
+        });
+        ASSERT_TRUE(b.run_until([&] { return reached; }, 2000)) << "the queue stopped at the empty use";
+        EXPECT_EQ(acting_then, acting) << "the turn that was running was neither ended nor skipped";
+        EXPECT_EQ(queued_then, 0u) << "the empty use left nothing in the queue";
+        EXPECT_EQ(forced_by_soot, 0);
+        apply_status("UseAbility_NonStack", soot, 1, &nothing, nullptr, nullptr, false, true);
+        EXPECT_EQ(b.control->actions.size(), 1u) << "once its use came, another may wait";
+    }
+}
+
 TEST(ForcedStatusesInTheAlley, VaporizingTakesItsKindOfCharacterOffTheFieldAndUndoingGivesBackTheLastHit) {
     DemoBattle b({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
     Character* soot = b.find("Soot");

@@ -146,6 +146,32 @@ TEST(ForcedActions, TheNonStackingUsesWaitingInAnEndedSceneHoldNobodyBackInTheNe
     }
 }
 
+// A battle that ended with a use still waiting holds nobody back in the next battle of the same
+// thread, whose director counts its scenes and components from the start again.
+TEST(ForcedActions, TheNonStackingUsesLeftWaitingByAnEndedBattleHoldNobodyBackInTheNext) {
+    for (const char* status : {"UseAbility_NonStack", "ForceUseAbility_NonStack"}) {
+        SCOPED_TRACE(status);
+        uint64_t first_serial = 0;
+        int64_t first_id = -1;
+        for (int battle = 0; battle < 2; ++battle) {
+            SCOPED_TRACE(battle == 0 ? "first battle" : "second battle");
+            BoundBattle b;
+            Character* c = b.cat("Cat", {4, 4}, 1);
+            b.frame();
+            if (battle == 0) {
+                first_serial = b.scene->serial;
+                first_id = c->id;
+            } else {
+                ASSERT_EQ(b.scene->serial, first_serial) << "the same scene serial as the battle before";
+                ASSERT_EQ(c->id, first_id) << "the same character id as the battle before";
+            }
+            b.apply(status, c, 1, "Bolt");
+            b.apply(status, c, 1, "Bolt");
+            EXPECT_EQ(b.control->actions.size(), 1u) << "one use waits, its callback never run";
+        }
+    }
+}
+
 // The source's weapon goes to the target, whose own weapon breaks; an unarmed source gives nothing.
 TEST(ForcedActions, AWeaponHandedOverBreaksTheTargetsOwn) {
     for (bool source_armed : {true, false}) {

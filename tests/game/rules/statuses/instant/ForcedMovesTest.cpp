@@ -160,24 +160,26 @@ TEST(ForcedMoves, AnAbilityUsedOnTheSpotStrikesAlongTheFacingOrTheHitsDirection)
         const char* status;
         const char* data;
         bool stunned;
-        bool with_hit;  // a hit coming from the right, direction (-1, 0)
+        const char* hit;  // "", or a hit coming from the right along "(-1, 0)", or one with no direction "(0, 0)"
         bool waits_for_the_queue;
         int right_health, left_health;  // the enemies at (5, 4) and (3, 4)
     };
     const std::vector<Row> rows = {
-        {"ImmediateUseAbility", "Hit", false, false, false, 18, 20},
-        {"ImmediateUseAbility", "{ ability Hit }", false, false, false, 18, 20},
-        {"ImmediateUseAbility", "Hit", true, false, false, 20, 20},
-        {"ImmediateUseAbility", "{ ability Hit even_if_stunned true }", true, false, false, 18, 20},
-        {"ImmediateUseAbility", "Nothing", false, false, false, 20, 20},
-        {"ImmediateUseDirectionalAbility", "Hit", false, true, false, 20, 18},
-        {"ImmediateUseDirectionalAbility", "Hit", false, false, false, 20, 20},
-        {"ImmediateUseAbility_Instant", "Hit", false, false, true, 18, 20},
-        {"ImmediateUseAbility_Instant", "Hit", true, false, true, 18, 20},
+        {"ImmediateUseAbility", "Hit", false, "", false, 18, 20},
+        {"ImmediateUseAbility", "{ ability Hit }", false, "", false, 18, 20},
+        {"ImmediateUseAbility", "Hit", true, "", false, 20, 20},
+        {"ImmediateUseAbility", "{ ability Hit even_if_stunned true }", true, "", false, 18, 20},
+        {"ImmediateUseAbility", "Nothing", false, "", false, 20, 20},
+        {"ImmediateUseDirectionalAbility", "Hit", false, "(-1, 0)", false, 20, 18},
+        {"ImmediateUseDirectionalAbility", "Hit", false, "", false, 20, 20},
+        // A hit with no direction still makes the use, along the facing (to the left there).
+        {"ImmediateUseDirectionalAbility", "Hit", false, "(0, 0)", false, 20, 18},
+        {"ImmediateUseAbility_Instant", "Hit", false, "", true, 18, 20},
+        {"ImmediateUseAbility_Instant", "Hit", true, "", true, 18, 20},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.status) + " " + row.data + (row.stunned ? " stunned" : "") +
-                     (row.with_hit ? " with a hit" : ""));
+                     (*row.hit ? std::string(" with a hit along ") + row.hit : std::string()));
         WarningCapture warnings;
         BoundBattle b;
         Character* c = b.cat("Cat", {4, 4}, 1);
@@ -185,10 +187,12 @@ TEST(ForcedMoves, AnAbilityUsedOnTheSpotStrikesAlongTheFacingOrTheHitsDirection)
         Character* left = b.cat("Left", {3, 4}, 2);
         b.frame();
         if (row.stunned) c->flags.set(21);
+        const bool directionless = std::string(row.hit) == "(0, 0)";
+        if (directionless) c->facing = {-1, 0};
         DamageInstance hit;
-        hit.direction = {-1, 0};
+        hit.direction = directionless ? iVec2D{0, 0} : iVec2D{-1, 0};
         hit.source = right->grid_object;
-        EXPECT_EQ(apply_status(row.status, c, 1, &b.keep(row.data), right, row.with_hit ? &hit : nullptr, false, true),
+        EXPECT_EQ(apply_status(row.status, c, 1, &b.keep(row.data), right, *row.hit ? &hit : nullptr, false, true),
                   nullptr);
         if (row.waits_for_the_queue) {
             EXPECT_EQ(right->health, 20) << "not before the queue runs";
