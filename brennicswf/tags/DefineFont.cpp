@@ -84,13 +84,28 @@ void DefineFont::decode() {
             r.align();
         }
         const uint16_t kerning_count = r.read_u16();
+        kerning_by_pair.clear();
+        const uint64_t record_size = wide_codes ? 6 : 4;
+        kerning_by_pair.reserve(std::min<uint64_t>(kerning_count, r.remaining() / record_size));
         for (uint32_t i = 0; i < kerning_count; ++i) {
             const uint16_t c1 = wide_codes ? r.read_u16() : r.read_u8();
             const uint16_t c2 = wide_codes ? r.read_u16() : r.read_u8();
             const int16_t adjust = r.read_s16();
-            kerning_by_pair[static_cast<uint32_t>(c1) | static_cast<uint32_t>(c2) << 16] =
-                static_cast<float>(adjust * 0.05);
+            kerning_by_pair.emplace_back(static_cast<uint32_t>(c1) | static_cast<uint32_t>(c2) << 16,
+                                         static_cast<float>(adjust * 0.05));
         }
+        // A pair listed twice keeps its last adjustment: the stable sort leaves repeats in file order.
+        std::stable_sort(kerning_by_pair.begin(), kerning_by_pair.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        size_t kept = 0;
+        for (const auto& pair : kerning_by_pair) {
+            if (kept > 0 && kerning_by_pair[kept - 1].first == pair.first)
+                kerning_by_pair[kept - 1].second = pair.second;
+            else
+                kerning_by_pair[kept++] = pair;
+        }
+        kerning_by_pair.resize(kept);
+        kerning_by_pair.shrink_to_fit();
     }
     if (dictionary != nullptr)
         dictionary->set_character(this, character_id);
@@ -171,8 +186,10 @@ FontGlyph* DefineFont::glyph_for_code(uint16_t char_code, int32_t stroke) {
 }
 
 float DefineFont::kerning(uint16_t code1, uint16_t code2) const {
-    const auto it = kerning_by_pair.find(static_cast<uint32_t>(code1) | static_cast<uint32_t>(code2) << 16);
-    return it != kerning_by_pair.end() ? it->second : 0.0f;
+    const uint32_t key = static_cast<uint32_t>(code1) | static_cast<uint32_t>(code2) << 16;
+    const auto it = std::lower_bound(kerning_by_pair.begin(), kerning_by_pair.end(), key,
+                                     [](const std::pair<uint32_t, float>& e, uint32_t k) { return e.first < k; });
+    return it != kerning_by_pair.end() && it->first == key ? it->second : 0.0f;
 }
 
 } // namespace brennic::swf

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brennicswf/SWFTag.h"
@@ -32,7 +33,9 @@ public:
     uint32_t code_table_offset = 0;
     uint32_t offset_table = 0; // byte offset of the OffsetTable in the tag's own copy of its body
     FlatHashMap<uint16_t, uint16_t> glyph_index_by_code;
-    FlatHashMap<uint32_t, float> kerning_by_pair;
+    // Kerning pairs (the first code in the low half of the key) sorted by key, one entry a pair:
+    // a hash map cost a font's thousands of pairs five to ten times their 8 bytes.
+    std::vector<std::pair<uint32_t, float>> kerning_by_pair;
     float ascent = 0.0f;
     float descent = 0.0f;
     float leading = 0.0f;

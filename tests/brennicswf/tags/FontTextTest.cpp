@@ -55,6 +55,28 @@ TEST(Font, LayoutMetricsAdvancesAndKerning) {
     EXPECT_EQ(f->build_glyph(-1, 0), nullptr);
 }
 
+// The pairs are looked up in one sorted table: the file's order must not matter, a pair listed
+// twice keeps the adjustment the file gave it last, and (a, b) is never (b, a).
+TEST(Font, KerningPairsInAnyOrderAndRepeated) {
+    FontRecipe font;
+    font.wide_codes = true;
+    font.kerning = {{'x', 0x4E2D, 5},  {0xFFFF, 1, -3}, {'B', 'A', 30}, {0x4E2D, 'x', 12},
+                    {1, 0xFFFF, 9},    {'B', 'A', -20}, {'A', 'B', -50}, {'B', 'A', 44}};
+    auto s = load(file(cat({font3(font), show_frame()})));
+    ASSERT_TRUE(s->ok()) << s->error;
+    swf::DefineFont* f = font_of(*s);
+    ASSERT_NE(f, nullptr);
+    const struct {
+        uint16_t first, second;
+        float adjust;
+    } cases[] = {{'x', 0x4E2D, 5},  {0x4E2D, 'x', 12}, {0xFFFF, 1, -3}, {1, 0xFFFF, 9}, {'B', 'A', 44},
+                 {'A', 'B', -50},   {'A', 'A', 0},     {'x', 'x', 0},   {0, 0, 0},      {0xFFFF, 0xFFFF, 0},
+                 {1, 0xFFFE, 0},    {0x4E2D, 'y', 0}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(f->kerning(c.first, c.second), c.adjust) << c.first << " " << c.second;
+    EXPECT_EQ(f->kerning_by_pair.size(), 6u);
+}
+
 TEST(Font, WithoutLayoutEveryAdvanceIsAnEm) {
     FontRecipe font;
     font.layout = false;
