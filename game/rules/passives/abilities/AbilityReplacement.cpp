@@ -4,6 +4,8 @@
 // evolve by a stream seeded from the cat so that a cat and slot always evolve the same way.
 #include "game/rules/passives/abilities/AbilityReplacement.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -219,6 +221,25 @@ void ReplaceBrain::OnInit() {
     if (owner->brain) owner->entity->scene->destroy_component(owner->brain, true);
     owner->brain = nullptr;
     owner->brain = characters::attach_brain(name, owner, d);
+}
+
+void CopiedSpells::OverrideSpells(std::vector<std::string>& spells) {
+    constexpr size_t kSlots = 4;
+    if (const Character* from = get_source()) {
+        const bool upgraded = data && data->child("upgraded").get_bool_or(false);
+        for (size_t i = 0; i < spells.size() && i < kSlots; ++i) {
+            const Ability* spell = i < from->spells.size() ? from->spells[i] : nullptr;
+            std::string name = spell ? spell->definition_name() : std::string("None");
+            if (upgraded && name != "None") {
+                std::string next = cats::cat_content().NextLevelAbilityName(name, false);
+                if (next != "None") name = std::move(next);
+            }
+            spells[i] = std::move(name);
+        }
+        last_copied.assign(spells.begin(), spells.begin() + static_cast<std::ptrdiff_t>(std::min(spells.size(), kSlots)));
+        return;
+    }
+    if (!last_copied.empty()) spells = last_copied;
 }
 
 }  // namespace brennic::passives

@@ -77,11 +77,15 @@ public:
     void OnInit() override;
 };
 
-// Lasts one stack per turn of its owner.
+// The owner's four spell slots hold copies of its source's spells, each raised a level with
+// "upgraded" where the content has one; lasts one stack per turn of its owner. A source that has
+// left the battle leaves the spells last copied from it.
 class CopiedSpells : public DeriveComponentWithBoilerplate<CopiedSpells, Status, class_id::CopiedSpells> {
 public:
     void OnInit() override { refreshes_item_effects = true; }
     void OnTurnEnd() override { SubtractStacks(1, true); }
+    void OverrideSpells(std::vector<std::string>& spells) override;
+    std::vector<std::string> last_copied;
 };
 
 }  // namespace brennic::passives

@@ -96,7 +96,7 @@ void EnemiesGetPickupsKnockedOut::CharacterInAuraReceiveDamage(Character* target
     damage.AddEffect("KnockOutPickups", stacks, 1.0, false);
 }
 
-void DamageReductionAura::CharacterInAuraReceiveDamage(Character* target, DamageInstance& damage, bool speculative) {
+void DamageReductionAura::CharacterInAuraReceivedDamage(Character* target, DamageInstance& damage, bool speculative) {
     if (speculative && damage.speculative()) {
         const Character* from = damage.GetSourceCharacter();
         if (!from || !target || !from->IsAlly(target)) return;
@@ -116,7 +116,7 @@ void LowHealthAllyDodgeChanceAura::OnInit() {
     threshold = data->child("threshold").get_int_or(5);
 }
 
-void LowHealthAllyDodgeChanceAura::CharacterInAuraReceiveDamage(Character* target, DamageInstance& damage,
+void LowHealthAllyDodgeChanceAura::CharacterInAuraReceivedDamage(Character* target, DamageInstance& damage,
                                                                 bool speculative) {
     if (!owner || !target || !owner->IsAlly(target) || target->health > threshold) return;
     support_dodge(*this, damage, speculative, chance);
@@ -132,7 +132,7 @@ void AlphaDodgeChance::OnInit() {
     chance = data->child("chance").get_percent_or(0.5);
 }
 
-void AlphaDodgeChance::CharacterInAuraReceiveDamage(Character* target, DamageInstance& damage, bool speculative) {
+void AlphaDodgeChance::CharacterInAuraReceivedDamage(Character* target, DamageInstance& damage, bool speculative) {
     if (!target || !owner_is_alpha(target)) return;
     support_dodge(*this, damage, speculative, chance);
 }

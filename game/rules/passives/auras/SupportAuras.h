@@ -31,20 +31,21 @@ public:
     void CharacterInAuraReceiveDamage(Character* target, DamageInstance& damage, bool speculative) override;
 };
 
-// Hits on allies in the aura are lowered by the stack count, never below 1.
+// Hits on allies in the aura are lowered by the stack count, never below 1. It asks after the
+// ally's own passives have had their say, so that what they add is lowered too.
 class DamageReductionAura : public DeriveComponentWithBoilerplate<DamageReductionAura, AuraBase, class_id::DamageReductionAura> {
 public:
-    void CharacterInAuraReceiveDamage(Character* target, DamageInstance& damage, bool speculative) override;
+    void CharacterInAuraReceivedDamage(Character* target, DamageInstance& damage, bool speculative) override;
     StatusIconInfo get_aura_icon_info(Character* in_aura) override;
 };
 
 // Data: "chance" (0.5) and "threshold" (5). Allies at the threshold's health or less dodge by the
-// chance.
+// chance. Both dodge auras ask after the ally's own passives, so they see the hit as those left it.
 class LowHealthAllyDodgeChanceAura
     : public DeriveComponentWithBoilerplate<LowHealthAllyDodgeChanceAura, Passive, class_id::LowHealthAllyDodgeChanceAura> {
 public:
     void OnInit() override;
-    void CharacterInAuraReceiveDamage(Character* target, DamageInstance& damage, bool speculative) override;
+    void CharacterInAuraReceivedDamage(Character* target, DamageInstance& damage, bool speculative) override;
     StatusIconInfo get_aura_icon_info(Character* in_aura) override;
     int32_t threshold = 5;
     double chance = 0.5;
@@ -54,7 +55,7 @@ public:
 class AlphaDodgeChance : public DeriveComponentWithBoilerplate<AlphaDodgeChance, Passive, class_id::AlphaDodgeChance> {
 public:
     void OnInit() override;
-    void CharacterInAuraReceiveDamage(Character* target, DamageInstance& damage, bool speculative) override;
+    void CharacterInAuraReceivedDamage(Character* target, DamageInstance& damage, bool speculative) override;
     StatusIconInfo get_aura_icon_info(Character* in_aura) override;
     double chance = 0.5;
 };

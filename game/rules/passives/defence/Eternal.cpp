@@ -13,12 +13,18 @@ namespace brennic::passives {
 
 namespace {
 
-// Some cell of the owner's footprint is off the board, or another solid character stands on it.
+// Some cell of the owner's footprint is off the board, or holds another solid occupant of the
+// owner's layer, a character or not. Those of the owner's own team group share cells with it, as
+// they do everywhere.
 bool misplaced(Character& c, const battlefield::TacticsGrid& g) {
-    for (iVec2D cell : c.grid_object->occupied_tiles()) {
+    const battlefield::TacticsObject* self = c.grid_object;
+    for (iVec2D cell : self->occupied_tiles()) {
         if (!g.in_bounds(cell)) return true;
-        for (Character* other : g.characters_at(cell, c.grid_object->layer))
-            if (other != &c && other->grid_object && other->grid_object->solid) return true;
+        for (const battlefield::TacticsObject* o : g.occupants(cell)) {
+            if (!o || o == self || o->character == &c || !o->solid) continue;
+            if (self->team_group != 0 && o->team_group == self->team_group) continue;
+            if (battlefield::layers_match(o->layer, self->layer)) return true;
+        }
     }
     return false;
 }

@@ -166,6 +166,58 @@ TEST(AbilityReplacement, CopiedSpellsLoseAStackEachTurnEnd) {
     EXPECT_TRUE(copied->removed);
 }
 
+// A cat that copies another's spells holds them in its four slots, a level up with "upgraded"
+// where the content has one, for as many of its turn ends as the copy has stacks, even once the
+// source has gone; then its own come back.
+TEST(AbilityReplacement, CopiedSpellsFillTheSlotsWithTheSourcesSpellsWhileTheyLast) {
+    auto slots = [](const Character* c) {
+        std::string out;
+        for (const Ability* s : c->spells) out += name_of(s) + " ";
+        return out;
+    };
+    struct Row {
+        const char* data;
+        const char* first;  // the copy in slot 0 of Marigold's Fireball
+    };
+    const Row rows[] = {{"", "Fireball"}, {"{ upgraded true }", "Fireball2"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.data);
+        Alley a;
+        Character* soot = a.b.find("Soot");
+        Character* marigold = a.b.find("Marigold");
+        ASSERT_NE(soot, nullptr);
+        ASSERT_NE(marigold, nullptr);
+        ASSERT_EQ(name_of(marigold->spells.at(0)), "Fireball");
+        a.b.step(2);
+        const std::string own = slots(soot);
+        std::string copied;
+        for (size_t i = 0; i < soot->spells.size(); ++i) {
+            const Ability* s = i < marigold->spells.size() ? marigold->spells[i] : nullptr;
+            copied += (i == 0 ? std::string(row.first) : name_of(s)) + " ";
+        }
+        ASSERT_NE(own, copied) << "the copy shows a change";
+        // Soot copies from Marigold: the instant status gives its applier the copy.
+        apply_status("CopySpells", marigold, 2, &a.data(row.data), soot, nullptr, false, true);
+        a.b.step(2);
+        EXPECT_EQ(slots(soot), copied);
+        // A source that has left the battle no longer answers: the next rebuild keeps the copy.
+        Status* copy = nullptr;
+        for (Passive* p : soot->get_passives())
+            if (p && !p->removed && p->type_id() == CopiedSpells::kTypeId) copy = static_cast<Status*>(p);
+        ASSERT_NE(copy, nullptr);
+        copy->set_source(nullptr);
+        soot->recompute_item_effects();
+        a.b.step(2);
+        EXPECT_EQ(slots(soot), copied) << "the source is gone";
+        run_turn_end_hooks(soot);
+        a.b.step(2);
+        EXPECT_EQ(slots(soot), copied) << "one stack is left";
+        run_turn_end_hooks(soot);
+        a.b.step(2);
+        EXPECT_EQ(slots(soot), own) << "the copy is over";
+    }
+}
+
 // The one who strikes a cat is given one of the cat's spells (not its bonus ability), drawn from
 // the rules stream; a cat without spells, or a target that is no cat, gives nothing.
 TEST(AbilityReplacement, ACatsStrikerIsGivenOneOfItsSpellsDrawnFromTheStream) {

@@ -56,6 +56,19 @@ struct Side : BoundBattle {
         d.id = DamageInstance::NextID();
         to->ReceiveDamage(d);
     }
+    // The same blow carrying one stack of a status, which lands only with the blow.
+    void blow_carrying(Character* from, Character* to, int amount, const char* status) {
+        DamageInstance d;
+        d.source = from->grid_object;
+        d.amount = amount;
+        d.type = damage_type::physical;
+        d.can_backstab = false;
+        d.direction = {1, 0};
+        d.target_cell = to->position();
+        d.id = DamageInstance::NextID();
+        d.AddEffect(status, 1, 1.0, false);
+        to->ReceiveDamage(d);
+    }
     void alpha(Character* x) {
         apply("AlphaCat", x, 1);
         x->recompute_stats(nullptr, true);
@@ -130,6 +143,12 @@ TEST(SupportAuras, EachActsWhereTheBattleRaisesItsHook) {
              return num(hurt) + " " + num(healed) + " " + num(m.b->health) + " " + num(shown.frame) + "/" +
                     num(shown.stacks) + " " + num(hidden.frame);
          }, "19 13 17 28/5 -1"},
+        // The lowering comes after what the ally's own passives add to the blow: 3 + 4 - 5.
+        {"DamageReductionAura", "{ stacks 5 range 2 }", [](Side& m, Passive*) {
+             m.attach("TakeExtraDamage", m.c, "4");
+             m.blow(m.b, m.c, 3);
+             return num(m.c->health);
+         }, "18"},
         // An ally low on health dodges every blow by a chance above 1; at more health it does not.
         {"LowHealthAllyDodgeChanceAura", "{ chance 2 threshold 5 }", [](Side& m, Passive* p) {
              m.blow(m.b, m.c, 3);
@@ -140,6 +159,20 @@ TEST(SupportAuras, EachActsWhereTheBattleRaisesItsHook) {
              return num(high) + " " + num(m.c->health) + " " + num(shown.frame) + "/" + num(shown.stacks) +
                     (shown.show_percent ? "%" : "");
          }, "17 5 108/200%"},
+        // The dodge weighs the blow as the ally's own passives left it: a friendly blow they
+        // brought to nothing is no blow to dodge, and what it carries lands.
+        {"LowHealthAllyDodgeChanceAura", "{ chance 2 threshold 5 }", [](Side& m, Passive*) {
+             m.c->health = 5;
+             m.attach("BlockDamageUnderThreshold", m.c, "{ threshold 1 }");
+             m.blow_carrying(m.a, m.c, 1, "StrengthUp");
+             return num(m.c->health) + " " + num(m.c->status_stacks("StrengthUp"));
+         }, "5 1"},
+        {"AlphaDodgeChance", "{ chance 100% }", [](Side& m, Passive*) {
+             m.alpha(m.c);
+             m.attach("BlockDamageUnderThreshold", m.c, "{ threshold 1 }");
+             m.blow_carrying(m.a, m.c, 1, "StrengthUp");
+             return num(m.c->health) + " " + num(m.c->status_stacks("StrengthUp"));
+         }, "20 1"},
         // The alphas of both sides dodge; others do not.
         {"AlphaDodgeChance", "{ chance 100% }", [](Side& m, Passive* p) {
              m.alpha(m.b);

@@ -57,5 +57,47 @@ TEST(Eternal, TheOwnerReturnsOnceForEachStackWithItsShareOfHealthAndItsStatuses)
     }
 }
 
+// Something solid of the owner's layer that came onto the body's cell while the owner lay dead
+// sets the owner aside as it returns, even when that thing is no character; a fellow of its own
+// team group shares the cell with it, as team groups do everywhere.
+TEST(Eternal, TheOwnerReturningUnderSomethingSolidIsSetAsideUnlessItIsOfItsTeamGroup) {
+    struct Row {
+        const char* what;
+        bool character;
+        int32_t group;  // of both the owner and the thing; 0 is none
+        bool stays;
+    };
+    const Row rows[] = {
+        {"a solid thing that is no character", false, 0, false},
+        {"a character of the owner's team group", true, 4, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Deaths d("{ stacks 1 }");
+        d.add_displacement_manager();
+        const iVec2D grave = d.c->position();
+        d.hit(d.c, d.c->health, d.foe);
+        ASSERT_TRUE(d.c->dead);
+        TacticsObject* thing = nullptr;
+        if (row.character) {
+            thing = d.cat("X", {5, 5}, 1)->grid_object;
+        } else {
+            thing = d.scene->AddComponent<TacticsObject>(d.scene->create_entity());
+            thing->init();
+            thing->solid = 1;
+            thing->layer = d.c->grid_object->layer;
+        }
+        thing->team_group = row.group;
+        d.c->grid_object->team_group = row.group;
+        thing->Move(grave, true, false);
+        for (int i = 0; i < 600 && d.c->dead; ++i) d.frame();
+        ASSERT_FALSE(d.c->dead);
+        for (int i = 0; i < 300; ++i) d.frame();
+        EXPECT_EQ(d.c->position() == grave, row.stays)
+            << "the owner stands at " << d.c->position().x << "," << d.c->position().y;
+        EXPECT_EQ(thing->cell, grave) << "the thing keeps its cell";
+    }
+}
+
 }  // namespace
 }  // namespace bound_test
