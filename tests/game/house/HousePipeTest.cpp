@@ -326,7 +326,7 @@ TEST(HouseBox, DemoModeOffersOnlyTheBaseClassesTheClassDataDefines) {
         std::vector<std::string> offered;
     };
     const Case cases[] = {
-        {"the demo's classes", nullptr, {"Fighter", "Hunter", "Mage"}},
+        {"the demo's classes", nullptr, {"Fighter", "Hunter", "Mage", "Thief"}},
         {"every base class", "Colorless { } Thief { } Medic { } Tank { } Mage { } Hunter { } Fighter { }",
          {"Fighter", "Hunter", "Mage", "Tank", "Medic", "Thief"}},
         {"two of them", "Colorless { } Medic { } Druid { } Hunter { }", {"Hunter", "Medic"}},

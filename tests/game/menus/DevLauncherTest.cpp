@@ -361,7 +361,7 @@ TEST(DevLauncher, ADeveloperBattleOnALevelThatCannotBeFoughtOnLeavesTheLauncherW
 // Colorless, with the Colorless kit.
 TEST(DevLauncher, EveryDeveloperBattleBringsANewPartyOfTheLaunchersSizeAndType) {
     // The base classes the demo defines, whose kits hand out spells.
-    const std::set<std::string> base{"Fighter", "Hunter", "Mage"};
+    const std::set<std::string> base{"Fighter", "Hunter", "Mage", "Thief"};
     struct Case {
         const char* entry;  // null: the automatic fuzz test
         const char* size;

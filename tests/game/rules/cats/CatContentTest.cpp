@@ -46,7 +46,7 @@ TEST_F(CatContentFolder, TheDemoLoadsWithoutErrors) {
     EXPECT_EQ(content->GetAbilityPool("Fighter").child_count(), 4);
     EXPECT_EQ(content->GetPassivePool("disorders").child_count(), 5);
     // Every class's pools joined, Colorless included.
-    EXPECT_EQ(content->GetAbilityPool("Jester").child_count(), 20);
+    EXPECT_EQ(content->GetAbilityPool("Jester").child_count(), 24);
     EXPECT_EQ(content->NextLevelAbilityName("Slash"), "Slash2");
     EXPECT_EQ(content->NextLevelAbilityName("Slash2"), "None");
     EXPECT_EQ(content->GetMutation({CatPartID::ear2, 8}).child("lck").get_int_or(0), 1);
