@@ -272,6 +272,15 @@ shape("VampireFang", [path("M -5 -10 Q 0 -13 5 -10 L 2 8 Q 0 12 -2 8 Z", "f4f0e4
 shape("SqueakyMouse", [path("M -10 6 Q -10 -6 2 -6 Q 10 -6 11 4 Z", "b0b0b8", "line { width 1.5 color 404048 join round }"),
                        ellipse(0, -7, 3, 3, "e0a0b0", "line { width 1 color 404048 }"), ellipse(7, -1, 1.2, 1.2, "202020"),
                        path("M -10 4 Q -15 0 -13 -6", None, "line { width 1.5 color 404048 cap round }")])
+shape("EchoShell", [path("M -12 8 Q -14 -8 0 -12 Q 14 -8 12 8 Z", "f0c8a8", "line { width 1.5 color 7a5040 join round }"), path("M 0 8 L 0 -10 M -6 8 L -5 -9 M 6 8 L 5 -9", None, "line { width 1 color 9a6a50 cap round }"), ellipse(0, 9, 5, 2.5, "e0b090")])
+shape("GlowCap", [path("M -4 0 L 4 0 L 3 11 L -3 11 Z", "f0ead8", "line { width 1.5 color 6a6050 join round }"), path("M -12 1 Q -12 -12 0 -12 Q 12 -12 12 1 Z", "60c0e0", "line { width 1.5 color 205a70 join round }"), ellipse(-5, -5, 2, 2, "e8fbff"), ellipse(4, -7, 2.5, 2, "e8fbff")])
+shape("SwiftFeather", [path("M -10 12 Q -8 -6 11 -12 Q 6 5 -10 12 Z", "e8f0f8", "line { width 1.5 color 405060 join round }"), path("M -10 12 L 8 -9", None, "line { width 1 color 405060 cap round }")])
+shape("Whetstone", [path("M -12 -3 L 10 -8 L 12 3 L -10 8 Z", "8a8a92", "line { width 1.5 color 3a3a42 join round }"), path("M -8 2 L 8 -2", None, "line { width 1 color c8c8d0 cap round }")])
+shape("TinWhistle", [path("M -13 -3 L 9 -3 L 9 3 L -13 3 Z", "c0c4c8", "line { width 1.5 color 505458 join round }"), path("M 9 -4 L 14 -2 L 14 2 L 9 4 Z", "a0a4a8", "line { width 1.5 color 505458 join round }"), ellipse(-7, 0, 1.3, 1.3, "303438"), ellipse(-2, 0, 1.3, 1.3, "303438"), ellipse(3, 0, 1.3, 1.3, "303438")])
+shape("FlowerBud", [path("M 0 12 Q -2 4 0 -2", None, "line { width 2 color 3a7a2a cap round }"), path("M 0 5 Q 6 2 8 -2 Q 2 -1 0 5 Z", "5aa04a", "line { width 1.5 color 2a5a1a join round }"), path("M 0 -1 Q -7 -6 0 -14 Q 7 -6 0 -1 Z", "e070a0", "line { width 1.5 color 803050 join round }")])
+shape("AmberBead", [ellipse(0, 0, 10, 10, "e0a030", "line { width 1.5 color 7a4a10 join round }"), path("M -4 -5 L 1 -1 L -2 1 L 4 5", None, "line { width 1.5 color fff080 cap round join round }")])
+shape("PomPomMitten", [path("M -8 10 L -8 -3 Q -8 -11 0 -11 Q 8 -11 8 -3 L 8 10 Z", "c03030", "line { width 1.5 color 5a1010 join round }"), ellipse(-9, 1, 3, 4, "c03030", "line { width 1.5 color 5a1010 join round }"), path("M -9 7 L 9 7 L 9 11 L -9 11 Z", "f0f0f0", "line { width 1.5 color 808080 join round }"), ellipse(0, -12, 3.5, 3.5, "f0f0f0", "line { width 1.5 color 808080 join round }")])
+shape("BoneCharm", [path("M -9 -2 L 9 -2 L 9 2 L -9 2 Z", "f0ead8", "line { width 1.5 color 6a6050 join round }"), ellipse(-10, -3, 3, 3, "f0ead8", "line { width 1.5 color 6a6050 join round }"), ellipse(-10, 3, 3, 3, "f0ead8", "line { width 1.5 color 6a6050 join round }"), ellipse(10, -3, 3, 3, "f0ead8", "line { width 1.5 color 6a6050 join round }"), ellipse(10, 3, 3, 3, "f0ead8", "line { width 1.5 color 6a6050 join round }")])
 
 # ---- screens ----
 shape("PortraitBgMale", [ellipse(0, 0, 108, 108, "4a6aa0", "line { width 6 color 22304a }")])
@@ -394,7 +403,8 @@ for name, syms in (("HeadItemF", ["HatParty", "TinCanHelmet", "HatBow", "PaperCr
                    ("Weapon", ["RustyNail", "Sword", "Wand", "Nothing", "CarvedWand", "ThornySwitch"]),
                    ("Trinket", ["Charm", "Pouch", "Nothing", "BottleCapShield", "LuckyPenny", "Nothing", "GlassMarble", "SpringHeels",
                                 "BottledSpirit", "SealedLetter", "NettleLeaf", "TrophyWhisker", "SeedPouch",
-                                "YarnTangle", "VampireFang", "SqueakyMouse"])):
+                                "YarnTangle", "VampireFang", "SqueakyMouse",
+                                "EchoShell", "GlowCap", "SwiftFeather", "Whetstone", "TinWhistle", "FlowerBud", "AmberBead", "PomPomMitten", "BoneCharm"])):
     variants(name + "Clip", name, syms, ["{ symbol ClawClip name aux }"] if name.startswith("Head") else [])
 
 # The item icons: per frame (the item's "frame", from 1) the art of its kind's clip fitted onto the
@@ -417,7 +427,8 @@ for export, syms in (("HeadItemIcon", ["HatParty", "TinCanHelmet", "HatBow", "Pa
                      ("WeaponIcon", ["RustyNail", "Sword", "Wand", "Nothing", "CarvedWand", "ThornySwitch"]),
                      ("TrinketIcon", ["Charm", "Pouch", "Nothing", "BottleCapShield", "LuckyPenny", "Nothing", "GlassMarble",
                                       "SpringHeels", "BottledSpirit", "SealedLetter", "NettleLeaf", "TrophyWhisker", "SeedPouch",
-                                "YarnTangle", "VampireFang", "SqueakyMouse"])):
+                                "YarnTangle", "VampireFang", "SqueakyMouse",
+                                "EchoShell", "GlowCap", "SwiftFeather", "Whetstone", "TinWhistle", "FlowerBud", "AmberBead", "PomPomMitten", "BoneCharm"])):
     w(f"  {export}Clip {{ export {export} frames {len(syms)} scripts {{ 0 stop }} layers [")
     w("    { symbol ItemIconPlate }")
     for i, sym in enumerate(syms):

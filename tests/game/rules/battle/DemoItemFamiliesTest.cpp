@@ -223,6 +223,124 @@ TEST(DemoItemFamilies, EachItemDoesWhatItsFamilyDoesInTheAlleysBattle) {
              EXPECT_LE(std::abs(a.x - c.x) + std::abs(a.y - c.y), 1) << b.label(*frightened) << " is not beside Bramble";
              EXPECT_GE(bramble->mana, 0);
          }},
+        // Imbue attack statuses: the whetstone makes Bramble's first blow of the battle leave 2
+        // Bleed, where the rusty nail's own blow leaves none.
+        {"Imbue attack statuses", "Whetstone",
+         [](bool worn) {
+             std::vector<Worn> pieces{{0, Equipment::kWeapon, "RustyNail"}};
+             if (worn) pieces.push_back({0, Equipment::kTrinket, "Whetstone"});
+             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             Character* bramble = b.find("Bramble");
+             ASSERT_NE(bramble, nullptr);
+             EXPECT_EQ(bramble->status_stacks("ImbueBleed"), worn ? 2 : 0) << "as the battle began";
+             EXPECT_EQ(bleed_after_brambles_first_blow(b), worn ? 2 : 0);
+             // The first blow used the whetstone up once its cast was done.
+             ASSERT_TRUE(b.run_until([&] { return !bramble->casting; }, 2000));
+             EXPECT_EQ(bramble->status_stacks("ImbueBleed"), 0);
+         }},
+        // Ally support passives: as Bramble kills, the tin whistle gives each of its allies 1
+        // strength, and Bramble none.
+        {"Ally support passives and auras", "TinWhistle",
+         [](bool worn) {
+             // With the switch Bramble lands the last blow on the nearer pigeon.
+             std::vector<Worn> pieces{{0, Equipment::kWeapon, "ThornySwitch"}};
+             if (worn) pieces.push_back({0, Equipment::kTrinket, "TinWhistle"});
+             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             Character* bramble = b.find("Bramble");
+             ASSERT_NE(bramble, nullptr);
+             // The strength of each of Bramble's living allies, by name.
+             const auto strength_of_the_others = [&] {
+                 std::string out;
+                 for (Character* c : b.characters())
+                     if (c->cat && c != bramble && !c->dead) out += b.label(*c) + " " + std::to_string(c->status_stacks("StrengthUp")) + " ";
+                 return out;
+             };
+             ASSERT_EQ(strength_of_the_others(), "Marigold 0 Pickle 0 Soot 0 ");
+             ASSERT_GE(brambles_health_gain_at_first_kill(b), 0) << "Bramble killed nobody";
+             const std::string after = strength_of_the_others();
+             ASSERT_FALSE(after.empty()) << "Bramble's allies are all gone";
+             std::istringstream allies(after);
+             for (std::string name, stacks; allies >> name >> stacks;) EXPECT_EQ(stacks, worn ? "1" : "0") << name;
+             EXPECT_EQ(bramble->status_stacks("StrengthUp"), 0);
+         }},
+        // Turn-counted statuses: the flower bud opens as Bramble's third turn begins, with 2
+        // strength; through its first two turns Bramble has none.
+        {"Turn-counted statuses", "FlowerBud",
+         [](bool worn) {
+             std::unique_ptr<DemoBattle> battle =
+                 dressed_battle(worn ? std::vector<Worn>{{0, Equipment::kTrinket, "FlowerBud"}} : std::vector<Worn>{});
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             Character* bramble = b.find("Bramble");
+             ASSERT_NE(bramble, nullptr);
+             const auto brambles_turns = [&] {
+                 return std::count(b.services.trace.begin(), b.services.trace.end(), std::string("turn Bramble"));
+             };
+             int early_strength = 0;
+             ASSERT_TRUE(b.run_until(
+                 [&] {
+                     if (brambles_turns() <= 2) early_strength = std::max(early_strength, bramble->status_stacks("StrengthUp"));
+                     return brambles_turns() >= 4 || bramble->dead;
+                 },
+                 kStepLimit));
+             ASSERT_FALSE(bramble->dead) << "Bramble fell before its fourth turn";
+             EXPECT_EQ(early_strength, 0) << "the bud opened before Bramble's third turn";
+             EXPECT_EQ(bramble->status_stacks("StrengthUp"), worn ? 2 : 0);
+             EXPECT_EQ(bramble->status_stacks("LateBloomer"), 0) << "the bud stays after it has opened";
+         }},
+        // Ability replacement: with the amber bead Bramble's basic attack is the zap, and it
+        // strikes with it; without it Bramble strikes with its paw.
+        {"Ability replacement and conjured abilities", "AmberBead",
+         [](bool worn) {
+             std::unique_ptr<DemoBattle> battle =
+                 dressed_battle(worn ? std::vector<Worn>{{0, Equipment::kTrinket, "AmberBead"}} : std::vector<Worn>{});
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             Character* bramble = b.find("Bramble");
+             ASSERT_NE(bramble, nullptr);
+             ASSERT_NE(bramble->basic_attack, nullptr);
+             EXPECT_EQ(bramble->basic_attack->name, worn ? "BasicZap" : "BasicMelee");
+             const Blow blow = brambles_first_blow(b);
+             ASSERT_NE(blow.foe, nullptr);
+             const auto struck_with = [&](const std::string& attack) {
+                 return std::any_of(b.services.trace.begin(), b.services.trace.end(),
+                                    [&](const std::string& l) { return l.rfind("Bramble " + attack + " ", 0) == 0; });
+             };
+             EXPECT_EQ(struck_with("BasicZap"), worn);
+             EXPECT_EQ(struck_with("BasicMelee"), !worn);
+         }},
+        // Kill reports: the bone charm gives Bramble 2 shield in the step its blow kills.
+        {"Kill and damage-report statuses", "BoneCharm",
+         [](bool worn) {
+             // The nail leaves no Bleed: Bramble's first kill is one of its blows.
+             std::vector<Worn> pieces{{0, Equipment::kWeapon, "RustyNail"}};
+             if (worn) pieces.push_back({0, Equipment::kTrinket, "BoneCharm"});
+             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             Character* bramble = b.find("Bramble");
+             ASSERT_NE(bramble, nullptr);
+             const int32_t shield_before = bramble->shield;
+             int32_t shield_at_blow = -1;
+             const std::string killed_by_bramble = " by Bramble";
+             ASSERT_TRUE(b.run_until(
+                 [&] {
+                     const bool killed = std::any_of(b.services.trace.begin(), b.services.trace.end(), [&](const std::string& l) {
+                         return l.rfind("dies ", 0) == 0 && l.size() > killed_by_bramble.size() &&
+                                l.compare(l.size() - killed_by_bramble.size(), killed_by_bramble.size(), killed_by_bramble) == 0;
+                     });
+                     if (!killed) shield_at_blow = bramble->shield;
+                     return killed || bramble->dead;
+                 },
+                 kStepLimit));
+             ASSERT_FALSE(bramble->dead) << "Bramble killed nobody";
+             EXPECT_EQ(shield_at_blow, shield_before) << "Bramble's shield moved before its kill";
+             EXPECT_EQ(bramble->shield - shield_at_blow, worn ? 2 : 0);
+         }},
     };
     for (const FamilyCase& c : cases)
         for (bool worn : {true, false}) {

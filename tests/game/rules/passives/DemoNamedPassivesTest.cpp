@@ -197,7 +197,11 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
     for (const std::string_view met : {"Damage reactions that counter or cast", "Death rattles and death-rattle revives",
                                        "Swallowing", "Damage and range auras", "Dealt damage modifiers",
                                        "Status application modifiers", "Death and kill triggers", "Tile trails and tile spreading",
-                                       "Status combinators", "Leech and damage-report statuses", "Autocast passives"}) {
+                                       "Status combinators", "Leech and damage-report statuses", "Autocast passives",
+                                       "Double-cast passives", "Spell and attack damage modifiers", "Extra actions and item-ability passives",
+                                       "Imbue attack statuses", "Ally support passives and auras", "Turn-counted statuses",
+                                       "Ability replacement and conjured abilities", "Coins, bounty and turn statuses",
+                                       "Kill and damage-report statuses", "Instant character statuses"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";
