@@ -18,6 +18,7 @@
 #include "game/rules/passives/items/Pickups.h"
 #include "game/rules/statuses/StatusRules.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -196,7 +197,10 @@ void SpawnThingOnDamage::OnReceivedDamageReport(const DamageReport& report) {
     spawn_rules::face_away(made, cell, *owner);
     if (const RukObject& cast = d.child("auto_cast"); cast.exists())
         if (TurnControl* control = FindSceneComponent<TurnControl>()) {
-            Ability* a = made->FindAbility(cast.get_string_or(""), true);
+            // The content's mistake is named; the thing's turn then comes with nothing to cast.
+            const std::string wanted = cast.get_string_or("");
+            Ability* a = made->FindAbility(wanted, true);
+            if (!a) Logger::warning("couldn't locate ability " + wanted + " in FindAbility", "Passives");
             control->QueueActionFront(TurnAction::use_ability(a, made->position(), made->facing, made));
         }
     if (coins > 0) {
