@@ -242,7 +242,17 @@ void SpawnThingOnDeath::OnDeath(Character*, const KillerList*) {
 void SpawnRandomPickupsOnTaggedUnitKilled::OnKillAny(Character* victim) {
     namespace er = event_spawn_rules;
     const RukObject& d = er::data_of(*this);
-    if (!owner || !victim || !victim->grid_object || !victim->has_tag(d.child("tag").get_string_or(""))) return;
+    if (!owner) return;
+    // The tag is required: data without one is the content's mistake, named at each kill, and
+    // nothing drops.
+    const RukObject& tagged = d.child("tag");
+    if (tagged.type != RukObject::Type::String && tagged.type != RukObject::Type::Number &&
+        tagged.type != RukObject::Type::Bool) {
+        Logger::warning("SpawnRandomPickupsOnTaggedUnitKilled of " + owner->name + ": field \"tag\" does not exist or is not a string",
+                        "Passives");
+        return;
+    }
+    if (!victim || !victim->grid_object || !victim->has_tag(tagged.get_string_or(""))) return;
     TacticsGrid* g = grid();
     if (!g) return;
     const int n = spawn_rules::count(d.child("count"), 1, owner->luck);

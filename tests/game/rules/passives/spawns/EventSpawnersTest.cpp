@@ -208,6 +208,20 @@ TEST(SpawnRandomPickupsOnTaggedUnitKilled, AKillOfATaggedCharacterDropsItsCountA
     }
 }
 
+TEST(SpawnRandomPickupsOnTaggedUnitKilled, DataWithoutATagIsReportedAndDropsNothing) {
+    Board w;
+    Character* owner = w.b.cat("Owner", {2, 5}, 1);
+    Character* victim = w.b.cat("Victim", {5, 5}, 2);
+    ASSERT_NE(w.b.attach("SpawnRandomPickupsOnTaggedUnitKilled", owner, "{ count 2 }"), nullptr);
+    w.b.frame();
+    victim->tags.push_back("loot");
+    WarningCapture warnings;
+    w.hit(victim, owner, 40, damage_type::physical);
+    ASSERT_TRUE(victim->dead);
+    EXPECT_TRUE(w.named("RandomPickup").empty());
+    EXPECT_EQ(warnings.count_containing("SpawnRandomPickupsOnTaggedUnitKilled of Owner: field \"tag\" does not exist"), 1u);
+}
+
 TEST(JumpAttackLeaveBehind, TheThingStaysOnTheTakeOffCellFacingAsTheOwner) {
     Board w;
     Character* owner = w.b.cat("Owner", {2, 2}, 1);
