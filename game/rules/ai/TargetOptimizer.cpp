@@ -214,7 +214,9 @@ void TargetOptimizer::refresh_grid_distances(Character* c, const SpeculativeAbil
     };
     auto corpse = [&](const Character* o) { return allowed(o) && (corpse_sub ? o == corpse_sub : is_corpse(o)); };
 
-    fill(c, enemy_grid, enemy, false, nullptr);
+    const std::vector<iVec2D>* enemy_sources = c->enemy_source_cells.empty() ? nullptr : &c->enemy_source_cells;
+    const std::vector<iVec2D>* ally_sources = c->ally_source_cells.empty() ? nullptr : &c->ally_source_cells;
+    fill(c, enemy_grid, enemy, false, enemy_sources);
     if (facing_grid.width != grid->width || facing_grid.height != grid->height) facing_grid.resize(grid->width, grid->height);
     std::vector<std::vector<iVec2D>> foes;
     for (Character* o : scene_characters(*this))
@@ -231,8 +233,8 @@ void TargetOptimizer::refresh_grid_distances(Character* c, const SpeculativeAbil
                         if (!holds(f, d) && f.count < 4) f.dirs[f.count++] = d;
                 }
         }
-    fill(c, enemy_grid, enemy, true, nullptr);
-    fill(c, ally_grid, ally, true, nullptr);
+    fill(c, enemy_grid, enemy, true, enemy_sources);
+    fill(c, ally_grid, ally, true, ally_sources);
     fill(c, corpse_grid, corpse, true, nullptr);
 }
 

@@ -962,6 +962,10 @@ public:
     PooledHandle<Character> illusion_link;
     bool allied_to_illusion_link = false;
     PooledHandle<Character> aggro_target;
+    // Cells the brain measures its distances to foes (or friends) from instead of where they
+    // stand, when a passive wants it at one side of its aggro target; empty: where they stand.
+    std::vector<iVec2D> enemy_source_cells;
+    std::vector<iVec2D> ally_source_cells;
     bool ignored_by_small_enemies = false;
     bool sees_hidden = false;
     bool tramples_temporarily = false;

@@ -38,8 +38,10 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     shields_keep_alive = fades_instead_of_dying = false;
     // Held only while a passive that sees what hides says so again below.
     sees_hidden = false;
-    // Only the aggro passives choose a victim, and each writes its own again below.
+    // Only the aggro passives choose a victim (and the cells around it), and each writes its own again below.
     aggro_target = {};
+    enemy_source_cells.clear();
+    ally_source_cells.clear();
     no_health_only_shield = false;
     bonus_spell_damage_display = 0;
     champion_growth = champion_or_elite && kind != CharacterKind::boss ? 1 : 0;

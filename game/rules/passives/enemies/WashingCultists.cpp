@@ -14,6 +14,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/Lobbing.h"
+#include "game/rules/passives/enemies/ActionRequests.h"
 #include "game/rules/passives/forms/FormChanger.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
@@ -119,8 +120,12 @@ void JohnnyWasher::start() {
 
 void JohnnyWasher::ModifyDerivedStats() {
     Character* t = target.get();
-    // The brain then walks the washer toward the creature's back.
-    if (owner && t && live_passive_of<JohnnyNeedsWashing>(t)) owner->aggro_target = PooledHandle<Character>(t);
+    JohnnyNeedsWashing* needs = live_passive_of<JohnnyNeedsWashing>(t);
+    if (!owner || !needs) return;
+    owner->aggro_target = PooledHandle<Character>(t);
+    // The brain measures its way to the creature from the cells behind it, so it walks the washer
+    // round to the creature's back rather than to its nearest side.
+    (owner->IsEnemy(t) ? owner->enemy_source_cells : owner->ally_source_cells) = needs->GetWashCells();
 }
 
 bool JohnnyWasher::is_washing_now(Character* t) const {
@@ -168,9 +173,7 @@ void JohnnyWasher::queue_strike() {
         if (o->dead || o->off_grid()) return;
         const RukObject& d = w->data ? *w->data : RukObject::shared_null;
         if (stunned(*o) && !d.child("even_if_stunned").get_bool_or(false)) return;
-        const RukObject& named = d.type == RukObject::Type::Object ? d.child("ability") : RukObject::shared_null;
-        const std::string name = named.is_container() ? "attack" : named.get_string_or("attack");
-        Ability* a = o->FindAbility(name, true);
+        Ability* a = enemy_rules::find_ability(o, enemy_rules::ability_name_keyed(w->data));
         if (!a || !a->CanUse(false)) return;
         TurnAction strike = TurnAction::use_ability(a, o->position(), o->facing, o);
         strike.plain.extra = true;

@@ -18,6 +18,7 @@
 #include "game/rules/passives/items/Pickups.h"
 #include "game/rules/statuses/StatusRules.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -196,7 +197,10 @@ void SpawnThingOnDamage::OnReceivedDamageReport(const DamageReport& report) {
     spawn_rules::face_away(made, cell, *owner);
     if (const RukObject& cast = d.child("auto_cast"); cast.exists())
         if (TurnControl* control = FindSceneComponent<TurnControl>()) {
-            Ability* a = made->FindAbility(cast.get_string_or(""), true);
+            // The content's mistake is named; the thing's turn then comes with nothing to cast.
+            const std::string wanted = cast.get_string_or("");
+            Ability* a = made->FindAbility(wanted, true);
+            if (!a) Logger::warning("couldn't locate ability " + wanted + " in FindAbility", "Passives");
             control->QueueActionFront(TurnAction::use_ability(a, made->position(), made->facing, made));
         }
     if (coins > 0) {
@@ -238,7 +242,17 @@ void SpawnThingOnDeath::OnDeath(Character*, const KillerList*) {
 void SpawnRandomPickupsOnTaggedUnitKilled::OnKillAny(Character* victim) {
     namespace er = event_spawn_rules;
     const RukObject& d = er::data_of(*this);
-    if (!owner || !victim || !victim->grid_object || !victim->has_tag(d.child("tag").get_string_or(""))) return;
+    if (!owner) return;
+    // The tag is required: data without one is the content's mistake, named at each kill, and
+    // nothing drops.
+    const RukObject& tagged = d.child("tag");
+    if (tagged.type != RukObject::Type::String && tagged.type != RukObject::Type::Number &&
+        tagged.type != RukObject::Type::Bool) {
+        Logger::warning("SpawnRandomPickupsOnTaggedUnitKilled of " + owner->name + ": field \"tag\" does not exist or is not a string",
+                        "Passives");
+        return;
+    }
+    if (!victim || !victim->grid_object || !victim->has_tag(tagged.get_string_or(""))) return;
     TacticsGrid* g = grid();
     if (!g) return;
     const int n = spawn_rules::count(d.child("count"), 1, owner->luck);

@@ -29,8 +29,11 @@ Character* build_twin(Passive& p, bool from_cat) {
     owner->OnPreSpawnCharacter(name);
     Scene* scene = p.entity ? p.entity->scene : nullptr;
     const bool custom = owner->definition->child("graphics").child("custom_cat_data").exists();
-    if (from_cat && owner->cat && !custom) return characters::SpawnCharacterFromCatData(name, owner->cat, scene);
-    return characters::SpawnCharacter(name, scene);
+    Character* twin = from_cat && owner->cat && !custom ? characters::SpawnCharacterFromCatData(name, owner->cat, scene)
+                                                        : characters::SpawnCharacter(name, scene);
+    // A twin of an elite is its equal, not its minion: it takes the elite's buffs as they are.
+    if (twin) twin->keep_elite_buff_names = true;
+    return twin;
 }
 
 // The battle-start spawns around the owner; false when the owner's chain tag stops them.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/Presentation.h"
+#include "game/rules/ai/TargetOptimizer.h"
 #include "game/rules/battlefield/TurnOrder.h"
 #include "game/rules/passives/forms/FormChanger.h"
 #include "game/rules/passives/enemies/WashingCultists.h"
@@ -144,6 +145,35 @@ TEST(JohnnyWasher, AimsItsBrainAtTheCreature) {
     EXPECT_EQ(w->owner->aggro_target.get(), bath.creature);
 }
 
+// The brain's distance to the creature is measured from the cells behind it, so a cell at the
+// creature's back beats a cell at its side, which would be as near to the creature itself.
+TEST(JohnnyWasher, ItsBrainMeasuresTheWayToTheCreaturesBack) {
+    Bath bath;
+    JohnnyWasher* w = bath.washer("Washer", {1, 1});
+    bath.b.frame();
+    w->owner->recompute_stats(nullptr, false);
+    EXPECT_EQ(w->owner->ally_source_cells, bath.needs->GetWashCells());
+    EXPECT_TRUE(w->owner->enemy_source_cells.empty()) << "the creature is the washer's ally";
+
+    auto* optimizer = bath.b.scene->AddComponent<ai::TargetOptimizer>(bath.b.grid->entity);
+    ai::SpeculativeAbilityMetric m;
+    m.distance_to_enemy = m.total_distance_moved = 0.0;
+    m.distance_to_aggro_target = -1.0;
+    struct Case {
+        iVec2D cell;
+        double score;
+    };
+    // The creature fills 4..6 x 4..6 facing right: (3, 5) and (4, 3) are wash cells, (5, 7) and
+    // (7, 5) touch its side and front; a washer may pass through its ally.
+    for (const Case& c : {Case{{3, 5}, 0.0}, Case{{4, 3}, 0.0}, Case{{5, 7}, -1.0}, Case{{7, 5}, -4.0}, Case{{1, 1}, -5.0}})
+        EXPECT_EQ(optimizer->move_score(w->owner, c.cell, m), c.score) << c.cell.x << "," << c.cell.y;
+
+    // Without the creature's passive the washer measures from where its friends stand again.
+    bath.needs->Remove();
+    w->owner->recompute_stats(nullptr, false);
+    EXPECT_TRUE(w->owner->ally_source_cells.empty());
+}
+
 // Once the creature is dead the washer strikes once, from its cell in its facing, and never
 // again; a washer stunned meanwhile waits until the stun is over.
 TEST(JohnnyWasher, StrikesOnceWhenTheCreatureIsGone) {
@@ -170,6 +200,22 @@ TEST(JohnnyWasher, StrikesOnceWhenTheCreatureIsGone) {
         for (int i = 0; i < 3; ++i) bath.b.frame();
         EXPECT_TRUE(bath.b.control->actions.empty()) << "one strike only";
     }
+}
+
+// A washer without the ability its data names says which one it missed and strikes no more.
+TEST(JohnnyWasher, AMissingStrikeIsReportedByName) {
+    WarningCapture warnings;
+    Bath bath;
+    JohnnyWasher* w = bath.washer("Washer", {2, 2}, "{ ability Scrub }");
+    bath.b.frame();
+    bath.b.hit(bath.creature, 100);
+    bath.b.frame();
+    ASSERT_EQ(bath.b.control->actions.size(), 1u);
+    bath.run_callbacks();
+    EXPECT_EQ(warnings.count_containing("couldn't locate ability Scrub in FindAbility"), 1u);
+    for (int i = 0; i < 3; ++i) bath.b.frame();
+    EXPECT_TRUE(bath.b.control->actions.empty()) << "no second attempt";
+    EXPECT_TRUE(w->cast_running);
 }
 
 // A strike whose turn comes while the washer is stunned is lost, unless "even_if_stunned".

@@ -100,6 +100,28 @@ TEST(SpawnThingOnDamage, AQualifyingHitThrowsTheThingOutBehindTheOwner) {
     }
 }
 
+// The thing's "auto_cast" is queued to run next, aimed at its own cell; an ability the thing
+// lacks is reported by name and the thing's turn comes with nothing to cast.
+TEST(SpawnThingOnDamage, TheThingsAutoCastRunsNextAndAMissingOneIsReported) {
+    WarningCapture warnings;
+    Board w;
+    Character* owner = w.b.cat("Owner", {5, 5}, 2);
+    Character* attacker = w.b.cat("Attacker", {4, 5}, 1);
+    w.b.attach("SpawnThingOnDamage", owner, "{ auto_cast Zap }");
+    w.b.frame();
+    w.b.control->actions.clear();
+    w.hit(owner, attacker, 2, damage_type::physical);
+    const std::vector<Character*> fleas = w.named("Flea");
+    ASSERT_EQ(fleas.size(), 1u);
+    ASSERT_FALSE(w.b.control->actions.empty());
+    const TurnAction& next = w.b.control->actions.front();
+    EXPECT_EQ(next.kind(), TurnActionKind::UseAbility);
+    EXPECT_EQ(next.plain.source.get(), fleas[0]);
+    EXPECT_EQ(next.plain.target, fleas[0]->position());
+    EXPECT_EQ(next.plain.ability, nullptr);
+    EXPECT_EQ(warnings.count_containing("couldn't locate ability Zap in FindAbility"), 1u);
+}
+
 TEST(SpawnThingOnDamage, AnAttackersLuckMakesABadSpawnRarer) {
     auto spawns_in = [](double attacker_luck) {
         int spawned = 0;
@@ -184,6 +206,20 @@ TEST(SpawnRandomPickupsOnTaggedUnitKilled, AKillOfATaggedCharacterDropsItsCountA
         EXPECT_LE(static_cast<int>(drops.size()), k.hi);
         for (Character* d : drops) EXPECT_LE(std::abs(d->position().x - 5) + std::abs(d->position().y - 5), 2);
     }
+}
+
+TEST(SpawnRandomPickupsOnTaggedUnitKilled, DataWithoutATagIsReportedAndDropsNothing) {
+    Board w;
+    Character* owner = w.b.cat("Owner", {2, 5}, 1);
+    Character* victim = w.b.cat("Victim", {5, 5}, 2);
+    ASSERT_NE(w.b.attach("SpawnRandomPickupsOnTaggedUnitKilled", owner, "{ count 2 }"), nullptr);
+    w.b.frame();
+    victim->tags.push_back("loot");
+    WarningCapture warnings;
+    w.hit(victim, owner, 40, damage_type::physical);
+    ASSERT_TRUE(victim->dead);
+    EXPECT_TRUE(w.named("RandomPickup").empty());
+    EXPECT_EQ(warnings.count_containing("SpawnRandomPickupsOnTaggedUnitKilled of Owner: field \"tag\" does not exist"), 1u);
 }
 
 TEST(JumpAttackLeaveBehind, TheThingStaysOnTheTakeOffCellFacingAsTheOwner) {

@@ -84,6 +84,51 @@ TEST(SpawnOnBattleStart, TheChainTagStopsASpawnedSpawner) {
     EXPECT_TRUE(w.named("Egg").empty()) << "the spawned spawner carries the tag";
 }
 
+// An elite's twin takes the elite's buffs as they are; any other spawn takes their minion form.
+TEST(SpawnOnBattleStart, AnElitesTwinKeepsItsBuffsWhereAMinionTakesTheirMinionForm) {
+    struct Case {
+        const char* passive;
+        const char* object;
+        std::vector<std::string> buffs;
+    };
+    const Case cases[] = {
+        {"SpawnOnBattleStart", "twin", {"Tough", "Quick"}},
+        {"SpawnOnceWhenSettled", "twin", {"Tough", "Quick"}},
+        {"SpawnOnBattleStart", "Imp", {"Sturdy", "Quick"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.passive) + " " + k.object);
+        auto content = std::make_shared<characters::CharacterContent>();
+        content->characters = RukObject::load_from_text(
+            "Owner { properties { elite true can_be_champion false } } Imp { properties { elite true can_be_champion false } }");
+        content->elite_buffs = RukObject::load_from_text("Tough { minion_alt Sturdy } Quick { }");
+        characters::set_character_content(content);
+        {
+            BoundBattle b;
+            b.lay_bare_ground();
+            Character* owner = b.cat("Owner", {5, 5}, 2);
+            owner->is_elite = true;
+            owner->elite_buff_count = 2;
+            owner->elite_buffs = {"Tough", "Quick"};
+            ASSERT_NE(b.attach(k.passive, owner, std::string("{ object ") + k.object + " }"), nullptr);
+            if (std::string(k.passive) == "SpawnOnBattleStart") {
+                b.scene->AddComponent<Level>(b.grid->entity)->start();
+            } else {
+                b.frame();
+                b.control->start_delay = -1.0;
+                b.control->update();
+            }
+            b.settle();
+            std::vector<Character*> made;
+            for (Character* c : battlefield::scene_characters(*b.grid))
+                if (c != owner && !c->destroyed && c->spawner.get() == owner) made.push_back(c);
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(made[0]->elite_buffs, k.buffs);
+        }
+        characters::set_character_content(nullptr);
+    }
+}
+
 TEST(SpawnOnceWhenSettled, TheFirstIdleFrameSpawnsOnceAndThePassiveGoes) {
     Board w;
     Character* owner = w.b.cat("Owner", {5, 5}, 2);
