@@ -3,7 +3,8 @@
 // after it falls and is burned by a holy blessing, the foundry's raccoon bouncer swaps
 // places with the monk a cat strikes and takes the blow, the rooftop's prowler comes in hidden and
 // bites from behind harder than from the front, and its beetle in a tin crawls out of its can when
-// the can is beaten off.
+// the can is beaten off. The glutton lets a rot fly out as it falls, and the prowler slips away from
+// a cat that comes beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,6 +198,79 @@ TEST(DemoLaterWaves, TheRooftopsProwlerComesInHiddenAndBitesHarderFromBehind) {
         EXPECT_EQ(before - after, k.damage);
         EXPECT_EQ(bleed, k.bleed);
         EXPECT_EQ(prowler->status_stacks("StealthUntilBasicAttack"), 0) << "its bite gave it away";
+    }
+}
+
+// The meadow's glutton lets a last rot fly out as it falls, thrown onto a free cell close to where it
+// fell; without its death spawn none comes.
+TEST(DemoLaterWaves, TheMeadowsGluttonLetsARotFlyOutAsItFalls) {
+    for (const bool spawn : {true, false}) {
+        SCOPED_TRACE(spawn ? "with its death spawn" : "without");
+        PassivesByName installed;
+        SecondWaveBattle w("meadow");
+        ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+        ASSERT_TRUE(w.arrived()) << "no second wave";
+        Character* glutton = wave_living(w.b, "Glutton");
+        ASSERT_NE(glutton, nullptr);
+        if (!spawn)
+            glutton->for_each_passive([](Passive* p) {
+                if (p->type_name() == "SpawnOnDowned") p->Remove();
+            });
+        const std::vector<iVec2D> body = glutton->grid_object->occupied_tiles();
+        const auto flies = [&] {
+            std::vector<Character*> out;
+            for (Character* c : w.b.characters())
+                if (c->name == "RotFly" && !c->dead && wave_on_board(c)) out.push_back(c);
+            return out;
+        };
+        ASSERT_TRUE(flies().empty());
+        // A fall with no blow: the flies it sheds when hurt stay out of it.
+        glutton->Die(true, nullptr, false);
+        w.b.run_until([&] { return !flies().empty(); }, 600);
+        const std::vector<Character*> now = flies();
+        if (!spawn) {
+            EXPECT_TRUE(now.empty()) << "a fly came without the passive";
+            continue;
+        }
+        ASSERT_EQ(now.size(), 1u) << "one fly crawls out";
+        EXPECT_EQ(now[0]->faction, glutton->faction);
+        // Within two cells of the four cells it filled.
+        const iVec2D at = now[0]->position();
+        std::string filled;
+        for (iVec2D c : body) filled += " " + std::to_string(c.x) + "," + std::to_string(c.y);
+        EXPECT_TRUE(std::any_of(body.begin(), body.end(), [&](iVec2D c) { return std::abs(c.x - at.x) + std::abs(c.y - at.y) <= 2; }))
+            << at.x << "," << at.y << " from" << filled;
+        EXPECT_FALSE(w.b.level->victory) << "the fly still fights";
+    }
+}
+
+// A cat that ends a walk beside the rooftop's prowler sends it a step away at once, out of its turn.
+TEST(DemoLaterWaves, TheRooftopsProwlerSlipsAwayFromACatThatComesBesideIt) {
+    for (const bool slips : {true, false}) {
+        SCOPED_TRACE(slips ? "with its slip" : "without");
+        PassivesByName installed;
+        // The step away is its brain's choice of cell.
+        ai::install_brains();
+        SecondWaveBattle w("rooftop");
+        ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+        ASSERT_TRUE(w.arrived()) << "no second wave";
+        Character* prowler = wave_living(w.b, "Prowler");
+        ASSERT_NE(prowler, nullptr);
+        if (!slips)
+            prowler->for_each_passive([](Passive* p) {
+                if (p->type_name() == "MoveAwayWhenEnemyAdjacent") p->Remove();
+            });
+        Character* cat = w.cat("Bramble");
+        ASSERT_NE(cat, nullptr);
+        prowler->grid_object->Move({6, 3}, true, true);
+        cat->grid_object->Move({3, 3}, true, true);
+        ASSERT_TRUE(w.act(cat, cat->basic_move, {5, 3})) << "the cat never had its turn";
+        ASSERT_EQ(cat->position(), (iVec2D{5, 3})) << "the walk was refused";
+        w.b.step(120);
+        const iVec2D now = prowler->position();
+        const int gap = std::abs(now.x - 5) + std::abs(now.y - 3);
+        if (slips) EXPECT_GT(gap, 1) << "it stayed beside the cat at " << now.x << "," << now.y;
+        else EXPECT_EQ(now, (iVec2D{6, 3}));
     }
 }
 

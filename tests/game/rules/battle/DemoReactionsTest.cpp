@@ -97,6 +97,51 @@ TEST(DemoReactions, TheCrowBesideTheQueenPecksHarder) {
     EXPECT_EQ(with.at("Crow(8,7)"), without.at("Crow(8,7)"));
 }
 
+// The alley's crow saps the strength of a cat beside it, not of one a cell farther: Soot placed north
+// of the crow has one strength less than Soot placed on its usual cell, and the same without the
+// aura.
+TEST(DemoReactions, ACatBesideTheAlleysCrowLosesAStrength) {
+    PassivesByName installed;
+    const auto strength_at = [](iVec2D soot, bool aura) {
+        DemoBattle b({.tie_order = kAlleyTieOrder,
+                      .placed = {{"Marigold", {1, 2}}, {"Bramble", {2, 3}}, {"Pickle", {2, 5}}, {"Soot", soot}}});
+        EXPECT_TRUE(b.services.refusals.empty());
+        Character* crow = b.find("Crow(7,2)");
+        Character* cat = b.find("Soot");
+        EXPECT_NE(crow, nullptr);
+        EXPECT_NE(cat, nullptr);
+        if (!crow || !cat) return -100;
+        if (!aura) strip(*crow, "StrDownAura");
+        b.step(5);
+        cat->recompute_stats(nullptr, false);
+        EXPECT_EQ(cat->position(), soot);
+        return cat->stats[Character::kStr];
+    };
+    const int far = strength_at({1, 4}, true);
+    EXPECT_EQ(strength_at({7, 1}, true), far - 1) << "beside the crow";
+    EXPECT_EQ(strength_at({6, 1}, true), far) << "diagonal to it";
+    EXPECT_EQ(strength_at({7, 1}, false), far) << "without the aura";
+}
+
+// The rat king's hoard: as his battle begins two coins lie on two free cells of his board for the
+// cats to pick up.
+TEST(DemoReactions, TheRatKingsBattleBeginsWithTwoCoinsOfHisHoardOnTheBoard) {
+    PassivesByName installed;
+    DemoBattle b({.level = "ratking"});
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    b.step(5);
+    std::vector<iVec2D> cells;
+    for (Character* c : b.characters())
+        if (c->name == "Coin" && !c->dead && c->grid_object && c->grid_object->is_on_grid()) cells.push_back(c->position());
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_NE(cells[0], cells[1]);
+    for (iVec2D cell : cells) {
+        SCOPED_TRACE(std::to_string(cell.x) + "," + std::to_string(cell.y));
+        EXPECT_TRUE(b.grid->in_bounds(cell));
+        EXPECT_EQ(b.grid->character_at(cell, battlefield::TacticsLayer::Characters), nullptr) << "a free cell";
+    }
+}
+
 // Every cast as it starts outside its caster's own turn, "who ability (out of turn)", with
 // " (dead)" before it when the caster lies dead.
 struct OutOfTurnCasts {
