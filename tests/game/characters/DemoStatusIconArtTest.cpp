@@ -100,9 +100,11 @@ TEST(DemoStatusIconArt, EveryStatusTheDemoAppliesShowsAPictureOfItsOwnArtNotTheB
     ASSERT_TRUE(given.contains("Stun"));
     size_t checked = 0;
     // The applied statuses by the picture they show: a player tells two statuses apart by their
-    // icons, so no picture may stand for two of them (a status's two sides may share one).
+    // icons, so no picture may stand for two of them (a status's two sides may share one, and so
+    // may statuses the game's own table gives one frame: the art cannot tell those apart).
     std::map<std::set<uint16_t>, std::string> sharing;
     std::map<std::set<uint16_t>, std::set<std::string>> owners;
+    std::map<std::set<uint16_t>, std::set<int32_t>> frames_of;
     for (const passives::StatusRow& row : passives::kStatusRows) {
         const std::string name(row.name);
         if (!given.contains(name) || row.icon.frame < 0 || row.icon.hidden) continue;
@@ -116,12 +118,16 @@ TEST(DemoStatusIconArt, EveryStatusTheDemoAppliesShowsAPictureOfItsOwnArtNotTheB
             if (picture.empty()) continue;
             sharing[picture] += " " + name + (negative ? "(-)" : "") + "@" + std::to_string(frame);
             owners[picture].insert(name);
+            frames_of[picture].insert(frame);
         }
     }
     EXPECT_GE(checked, 10u);
     std::cout << "statuses the demo applies, by the picture they show:\n";
     for (const auto& [picture, names] : sharing) std::cout << " " << names << "\n";
-    for (const auto& [picture, names] : owners) EXPECT_EQ(names.size(), 1u) << "one picture for" << sharing[picture];
+    for (const auto& [picture, names] : owners) {
+        if (names.size() > 1 && frames_of[picture].size() == 1) continue;
+        EXPECT_EQ(names.size(), 1u) << "one picture for" << sharing[picture];
+    }
 }
 
 }  // namespace

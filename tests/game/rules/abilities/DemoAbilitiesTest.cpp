@@ -180,8 +180,8 @@ TEST(DemoAbilityTexts, NamesAndDescriptionsInBothLanguages) {
         {"Pounce2", "Pounce+", "Leap at an enemy up to 4 cells away for 5 damage.", "Sprung+",
          "Springt einen Feind bis zu 4 Felder weit an: 5 Schaden."},
         {"Sprint", "Sprint", "Run up to 5 cells.", "Sprinten", "Renne bis zu 5 Felder."},
-        {"Groom", "Groom", "Heal yourself or an adjacent ally for 3.", "Putzen",
-         "Heilt dich oder einen benachbarten Verbündeten um 3."},
+        {"Groom", "Groom", "Heal yourself or an adjacent ally for 3, and lick 2 stacks off one of its ills.", "Putzen",
+         "Heilt dich oder einen benachbarten Verbündeten um 3 und leckt 2 Stapel von einem seiner Leiden ab."},
         {"Rekindle", "Rekindle", "Bring a fallen ally up to 2 cells away back with 5 health.", "Neu entfachen",
          "Holt einen gefallenen Verbündeten bis zu 2 Felder weit mit 5 Lebenspunkten zurück."},
     });

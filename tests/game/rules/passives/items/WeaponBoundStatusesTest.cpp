@@ -169,6 +169,9 @@ TEST(WeaponBoundStatuses, ACloneWithCopiedItemsGetsTheStatusOnItsCopy) {
     w.b.apply("CurrentWeaponDamageUp", w.o, 3);
     Ability* copy = w.b.own(w.o, "Copy");
     w.o->abilities.emplace_back(copy);
+    // As above: the copy's id comes from the program's counter, brought past the board's own 21.
+    while (items::next_equipment_id() < 21) {
+    }
     w.b.cast(w.o, copy, {3, 5});
     Character* clone = nullptr;
     for (Character* c : battlefield::scene_characters(*w.b.control))
