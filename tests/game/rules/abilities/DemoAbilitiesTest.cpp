@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/rules/cats/CatData.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/abilities/DemoAbilityFiles.h"
 #include "tests/game/rules/passives/PassivesByName.h"
 #include "util/text/Csv.h"
@@ -134,6 +135,25 @@ TEST(DemoAbilities, EachDemoAbilityHitsTheCellsAndDealsTheDamageOfItsDefinition)
                 }
         }
     }
+}
+
+// Grooming mends and licks two stacks off one ill of the groomed; a buff is no ill and stays.
+TEST(DemoAbilities, GroomingLicksTwoStacksOffAnIllOfTheGroomed) {
+    brennic::test::PassivesByName as_the_game_builds_them;
+    AbilityBattle b(demo_definitions());
+    Character* caster = b.add_character("Cat", {4, 4}, 1);
+    Character* ally = b.add_character("Ally", {3, 4}, 1);
+    ally->health = 5;
+    passives::apply_status("Bleed", ally, 3, nullptr, nullptr, nullptr, false, true);
+    passives::apply_status("StrengthUp", ally, 1, nullptr, nullptr, nullptr, false, true);
+    ASSERT_EQ(ally->status_stacks("Bleed"), 3);
+    Ability* groom = b.give(caster, "Groom");
+    ASSERT_EQ(groom->CastRefusal(false), "");
+    caster->DoAction(TurnAction::use_ability(groom, {3, 4}, {-1, 0}, caster));
+    b.settle();
+    EXPECT_EQ(ally->health, 8);
+    EXPECT_EQ(ally->status_stacks("Bleed"), 1);
+    EXPECT_EQ(ally->status_stacks("StrengthUp"), 1);
 }
 
 TEST(DemoAbilities, MovesReachTheCellsWithinTheirRange) {
