@@ -30,10 +30,15 @@ using battlefield::TacticsGrid;
 // The grid's memo key for the step's shared explosion id.
 constexpr int32_t kSharedIdKey = 1082;
 
-TacticsGrid* grid_for(Character* source, Character* also_hit) {
+// The board of the scene being stepped, else the one the characters (or the hit's own object,
+// such as a mine that nobody laid) stand on.
+TacticsGrid* grid_for(Character* source, Character* also_hit, const battlefield::TacticsObject* from = nullptr) {
+    if (current_scene && !current_scene->shutting_down)
+        if (Component* g = current_scene->first_of_type(TacticsGrid::kTypeId)) return static_cast<TacticsGrid*>(g);
     for (Character* c : {source, also_hit})
         if (c && c->entity)
             if (TacticsGrid* g = c->FindSceneComponent<TacticsGrid>()) return g;
+    if (from && from->entity) return from->FindSceneComponent<TacticsGrid>();
     return nullptr;
 }
 
@@ -80,6 +85,10 @@ void lay(TacticsGrid& grid, const std::string& animation, iVec2D cell, iVec2D di
         0.0);
 }
 
+void explode_on(TacticsGrid& grid, Character* source, Ability* ability, Passive* passive, iVec2D center, int damage,
+                Character* also_hit, std::span<Character* const> spared, ElementList elements, std::string animation,
+                int knockback, int radius, int64_t damage_id);
+
 }  // namespace explosions
 
 namespace x = explosions;
@@ -88,7 +97,16 @@ void TinkererExplosion(Character* source, Ability* ability, Passive* passive, iV
                        Character* also_hit, std::span<Character* const> spared, battlefield::ElementList elements,
                        std::string animation, int knockback, int radius, int64_t damage_id) {
     x::TacticsGrid* grid = x::grid_for(source, also_hit);
-    if (!grid || !grid->entity || !grid->entity->scene || grid->entity->scene->shutting_down) return;
+    if (!grid) return;
+    x::explode_on(*grid, source, ability, passive, center, damage, also_hit, spared, elements, std::move(animation), knockback,
+                  radius, damage_id);
+}
+
+void explosions::explode_on(TacticsGrid& board, Character* source, Ability* ability, Passive* passive, iVec2D center,
+                            int damage, Character* also_hit, std::span<Character* const> spared, ElementList elements,
+                            std::string animation, int knockback, int radius, int64_t damage_id) {
+    TacticsGrid* grid = &board;
+    if (!grid->entity || !grid->entity->scene || grid->entity->scene->shutting_down) return;
     DamageInstance blast;
     blast.type = characters::damage_type::spell;
     blast.id = damage_id == kSharedExplosionId ? x::shared_id(*grid) : damage_id == -1 ? DamageInstance::NextID() : damage_id;
@@ -102,7 +120,14 @@ void TinkererExplosion(Character* source, Ability* ability, Passive* passive, iV
     blast.target_cell = center;
     for (Character* c : spared)
         if (c && c->grid_object) c->grid_object->received_damage_ids.push_back(blast.id);
-    if (source) source->for_each_passive([&](Passive* p) { p->OnTinkererExplosion(blast, ability, animation, radius); });
+    if (source) {
+        // Every passive still on the source shapes the blast, switched off or not.
+        const std::vector<Passive*>& list = source->get_passives();
+        ++source->passive_iteration;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i] && !list[i]->removed && !list[i]->destroyed) list[i]->OnTinkererExplosion(blast, ability, animation, radius);
+        --source->passive_iteration;
+    }
     const PooledHandle<Character> from(source);
     const PooledHandle<Character> also(also_hit);
     x::lay(*grid, animation, center, {0, 0}, blast, from, also);
@@ -126,7 +151,14 @@ void TinkererExplosionWith(Character* source, Ability* ability, Passive* passive
 template <bool Small>
 void HitExplosionAt<Small>::OnAppliedToTile(const DamageInstance& d, iVec2D cell, int stacks, const RukObject*) {
     Character* source = d.GetSourceCharacter();
-    if (!source) return;
+    if (!source) {
+        // A hit of no character's (a mine going off) still bursts, on the board its object is on.
+        x::TacticsGrid* grid = x::grid_for(nullptr, nullptr, d.source);
+        if (!grid) return;
+        x::explode_on(*grid, nullptr, d.ability, d.passive, cell, stacks, nullptr, {}, battlefield::ElementList(x::Element::fire),
+                      Small ? "FireBlastSmall" : "Explosion", Small ? 0 : 1, 1, d.id);
+        return;
+    }
     TinkererExplosionWith(source, d.ability, d.passive, cell, stacks, nullptr, nullptr,
                           battlefield::ElementList(x::Element::fire), Small ? "FireBlastSmall" : "Explosion",
                           Small ? 0 : 1, 1, d.id);

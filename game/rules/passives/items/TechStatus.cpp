@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/rules/characters/Character.h"
 #include "game/rules/statuses/StatusApply.h"
@@ -21,7 +22,15 @@ bool takes_the_bonus(const Character& c) {
 int Tech::level() const { return std::clamp(stacks, 0, kMaxLevel); }
 
 void Tech::Spend(int amount) {
-    if (owner) owner->for_each_passive([&](Passive* p) { p->OnSpendTech(this, amount); });
+    if (owner) {
+        // Every passive still on the owner caps or floors the spend, enabled or not, as when the
+        // pool of a craft is chosen.
+        const std::vector<Passive*>& list = owner->get_passives();
+        ++owner->passive_iteration;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i] && !list[i]->removed && !list[i]->destroyed) list[i]->OnSpendTech(this, amount);
+        --owner->passive_iteration;
+    }
     stacks = saturated_stacks(stacks, -static_cast<int64_t>(amount));
     set_source(owner);
     if (amount != 0) OnStacksAdded(-amount);

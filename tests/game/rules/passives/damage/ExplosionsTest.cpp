@@ -72,6 +72,35 @@ TEST(Explosions, TheSourcesPassivesHearOfTheBlastBeforeItIsLaid) {
     EXPECT_EQ(w.lost(beyond), 0);
 }
 
+// What shapes the blast is every passive still on the source, one switched off included.
+TEST(Explosions, ASwitchedOffPassiveOfTheSourceStillWidensItsBlasts) {
+    Board w;
+    Passive* wider = w.b.attach("IncreaseExplosionSize", w.s);
+    ASSERT_NE(wider, nullptr);
+    wider->stacks = 1;
+    wider->enabled = false;
+    Character* two_away = w.foe("T", {6, 6});
+    DamageInstance d = w.hit(0);
+    w.land(d, "HitExplosion", 3, {6, 4});
+    EXPECT_EQ(w.lost(two_away), 3);
+}
+
+// A mine that nobody laid has no character behind its hit; its burst still strikes the cells
+// around it, on the board the mine lies on.
+TEST(Explosions, AHitOfNoCharacterStillBurstsAroundWhereItLanded) {
+    Board w;
+    // The mine's own object: on the board, no character's.
+    Entity* e = w.b.scene->create_entity();
+    auto* mine = w.b.scene->AddComponent<battlefield::TacticsObject>(e);
+    Character* beside = w.foe("B", {6, 5});
+    Character* away = w.foe("A", {6, 6});
+    DamageInstance d = w.hit(0);
+    d.source = mine;
+    w.land(d, "HitExplosion", 3, {6, 4});
+    EXPECT_EQ(w.lost(beside), 3);
+    EXPECT_EQ(w.lost(away), 0);
+}
+
 // The passives that change what an explosion does to whom: the source's spare its allies or add
 // statuses; a target's own leaves it whole.
 TEST(Explosions, ThePassivesOfSourceAndTargetChangeWhatTheBlastDoes) {

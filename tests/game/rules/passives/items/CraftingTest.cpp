@@ -129,6 +129,14 @@ const CraftCase kCrafts[] = {
      },
      Equipment::kWeapon, "Wrench0", 0},
     {"a cap on the spend keeps the rest", 5, "", with("CapTechSpent", 1), Equipment::kWeapon, "Wrench3", 4},
+    {"a cap still caps while it is switched off", 5, "",
+     [](Workshop& w) {
+         Passive* cap = w.b.attach("CapTechSpent", w.c, "");
+         ASSERT_NE(cap, nullptr);
+         cap->stacks = 1;
+         cap->enabled = false;
+     },
+     Equipment::kWeapon, "Wrench3", 4},
     {"a minimum of 2 lets a craft at level 3 spend 1", 3, "", with("MinimumTech", 2), Equipment::kWeapon, "Wrench3", 2},
     {"below the minimum a spend raises the tech to it", 1, "", with("MinimumTech", 2), Equipment::kWeapon, "Wrench1",
      2},
