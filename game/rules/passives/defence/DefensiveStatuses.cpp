@@ -150,6 +150,8 @@ template <class Self, int Id> void BlurLike<Self, Id>::OnReceivedDamage(DamageIn
 }
 
 template class BlurLike<Blur, class_id::Blur>;
+
+void Blur::OnStacksAdded(int added) { stacks = std::min(stacks, added > 10 ? 90 : 70); }
 template class BlurLike<DodgeChance_Status, class_id::DodgeChance_Status>;
 
 void OldStealth::OnCastAbility(Ability* ability) {

@@ -61,7 +61,12 @@ template <class Self, int Id> class BlurLike : public DeriveComponentWithBoilerp
 public:
     void OnReceivedDamage(DamageInstance& damage, bool speculative) override;
 };
-class Blur : public BlurLike<Blur, class_id::Blur> {};
+// A blur never hides more than 70 percent of the hits on its owner; only a single large grant (over
+// ten stacks at once) reaches 90.
+class Blur : public BlurLike<Blur, class_id::Blur> {
+public:
+    void OnStacksAdded(int added) override;
+};
 class DodgeChance_Status : public BlurLike<DodgeChance_Status, class_id::DodgeChance_Status> {};
 
 // A third of the hits on the owner miss until it completes a counted cast begun while hidden.

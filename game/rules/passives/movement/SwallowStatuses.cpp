@@ -264,6 +264,13 @@ void Consumed::OnInit() {
         return;
     }
     const Vec3D stood_at = owner->display_position;
+    // Until a swallower is seen, a spit puts the character back where it stood, never at a corner
+    // of the board.
+    if (owner->grid_object && owner->grid_object->grid && owner->grid_object->grid->in_bounds(owner->position())) {
+        consumer_cell = owner->position();
+        consumer_facing = owner->facing;
+        consumer_position = stood_at;
+    }
     if (owner->grid_object) owner->grid_object->Move(battlefield::kOffMapCell, true, false);
     priority = -999;
     const std::string struggle = d.type == RukObject::Type::String ? d.get_string_or("")
@@ -283,7 +290,10 @@ void Consumed::OnInit() {
             consuming->AttachConsumed(this, d);
         }
     }
-    record_consumer();
+    // A swallower that is gone, or did not take its half, makes no swallow: the character is let
+    // go at once and nothing of the swallow is done to it.
+    late_update();
+    if (removed) return;
     // Whatever the swallowed character was about to do is off.
     owner->InterruptActions();
     owner->CancelQueuedMovement(true);

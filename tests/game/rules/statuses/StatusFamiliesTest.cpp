@@ -565,6 +565,31 @@ TEST(HitStatuses, DodgeTakesAStackPerAvoidedHitBlurCostsAccuracyAndAMarkMakesMel
     EXPECT_DOUBLE_EQ(marked.accuracy, 1.0) << "a mark makes melee hits sure";
 }
 
+TEST(HitStatuses, BlurIsCappedAtSeventyPercentOrNinetyForOneLargeGrant) {
+    struct Case {
+        std::vector<int> grants;
+        int stacks;
+    };
+    const Case cases[] = {
+        {{12}, 12},      {{100}, 90}, {{70, 5}, 70}, {{11, 11}, 22}, {{60, 20}, 80},
+        {{60, 8}, 68},   {{65, 6}, 70}, {{5, 5}, 10}, {{95}, 90},
+    };
+    for (const Case& c : cases) {
+        StatusField f;
+        std::string grants;
+        for (int n : c.grants) {
+            f.give("Blur", f.b, n, f.b);
+            grants += std::to_string(n) + " ";
+        }
+        EXPECT_EQ(f.b->status_stacks("Blur"), c.stacks) << grants;
+        // The cap is what the hits meet: one percent of accuracy lost per stack kept.
+        DamageInstance blurred = f.blow(f.a, 4);
+        blurred.cant_miss = false;
+        receive_damage_passives(blurred, DamageHookContext{f.a, f.b, {}, false});
+        EXPECT_NEAR(blurred.accuracy, 1.0 - c.stacks * 0.01, 1e-9) << grants;
+    }
+}
+
 // --- Ice and stone --------------------------------------------------------------------------
 
 TEST(FreezeStatuses, IceBlocksShattersAndThawsIntoWater) {

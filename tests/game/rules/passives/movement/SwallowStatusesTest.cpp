@@ -213,6 +213,39 @@ TEST(Swallowing, TheSwallowDoesWhatItsDataAsksOnceTheVictimHasFlownIn) {
     }
 }
 
+// An eater that has fallen swallows nothing: the victim stays on its own cell, is held by nobody,
+// and none of what the data would do to a swallowed character is done to it.
+TEST(Swallowing, AFallenEaterSwallowsNothingAndTheVictimStaysWhereItStood) {
+    struct Case {
+        const char* what;
+        const char* data;
+    };
+    const Case cases[] = {
+        {"nothing asked", "{ }"},
+        {"killed and fed statuses", "{ kill_on_consume true extra_statuses { StrengthUp 2 } }"},
+        {"a struggle ability", "Struggle"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BoundBattle b;
+        Character* eater = b.cat("Eater", {3, 3}, 2);
+        Character* victim = b.cat("Mouse", {7, 6}, 1);
+        victim->facing = {0, 1};
+        b.hit(eater, 40, victim);
+        ASSERT_TRUE(eater->dead);
+        b.apply("Consumed", victim, 1, k.data, eater);
+        EXPECT_FALSE(victim->HasStatus("Consumed")) << "the swallow ends at once";
+        EXPECT_EQ(consuming_of(eater), nullptr) << "the fallen eater holds nobody";
+        EXPECT_EQ(victim->grid_object->cell, (iVec2D{7, 6})) << "back where it stood, not at a corner of the board";
+        b.settle();
+        EXPECT_EQ(victim->grid_object->cell, (iVec2D{7, 6}));
+        EXPECT_FALSE(victim->dead);
+        EXPECT_EQ(victim->status_stacks("StrengthUp"), 0);
+        victim->recompute_stats(nullptr, false);
+        EXPECT_FALSE(victim->has_flag(20) || victim->has_flag(21)) << "free to move";
+    }
+}
+
 // A hit from an ability may make the eater spit: a sure flat chance always does, a chance per
 // point of damage as the damage says; a hit from no ability, or status damage, never does.
 TEST(ChanceToSpitOnDamage, AnAbilitysHitMayMakeTheEaterSpit) {
