@@ -1,6 +1,7 @@
 #include "game/view/battlefield/Lighting.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -11,6 +12,9 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/battlefield/SpellParticle.h"
+#include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterView.h"
+#include "game/rules/passives/enemies/ScriptedCreatures.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/DisplayObjectContainer.h"
@@ -263,7 +267,41 @@ void LightSource::mark_dirty() {
     if (Lighting* l = lighting.get()) l->refresh_needed = true;
 }
 
+namespace {
+
+// A wisp's light says whether its dodge of the turn is still to come: while it is, the light is
+// as the wisp came; once spent, half as wide and dimmer. A one-off playing keeps the light as it
+// is, so the change comes when the dodge or the hit has been seen.
+void show_wisp_dodge(LightSource& light) {
+    if (!light.entity) return;
+    passives::WispDodge* wisp = nullptr;
+    for (Component* c : light.entity->components)
+        if (c && !c->destroyed && c->has_type(class_id::WispDodge) && !static_cast<Passive*>(c)->removed) {
+            wisp = static_cast<passives::WispDodge*>(c);
+            break;
+        }
+    Character* owner = wisp ? wisp->owner : nullptr;
+    if (!owner) return;
+    std::array<float, 4>& colour = wisp->saved_light_colour();
+    if (wisp->saved_light_size() < 0.0) {
+        wisp->saved_light_size() = light.size;
+        colour = {light.multiply.r, light.multiply.g, light.multiply.b, light.multiply.a};
+    }
+    if (owner->director && character_view(*owner->director).animating(*owner)) return;
+    const bool ready = wisp->stacks > 0;
+    const double size = ready ? wisp->saved_light_size() : wisp->saved_light_size() * 0.5;
+    if (light.size != size) {
+        light.size = size;
+        light.dirty = 1;
+    }
+    light.multiply = ready ? Lighting::Rgba{colour[0], colour[1], colour[2], colour[3]}
+                           : Lighting::Rgba{colour[0] * 0.7f, colour[1] * 0.7f, colour[2] * 0.7f, 1.0f};
+}
+
+}  // namespace
+
 void LightSource::late_update() {
+    show_wisp_dodge(*this);
     const Vec3D p = transform ? transform->position : Vec3D{0, 0, 0};
     const bool moved = std::abs(p.x - last_position.x) >= 0.001 || std::abs(p.y - last_position.y) >= 0.001 ||
                        std::abs(p.z - last_position.z) >= 0.001;

@@ -27,6 +27,7 @@
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/battlefield/Lighting.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "game/rules/passives/PassiveDispatch.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
@@ -483,6 +484,47 @@ TEST(StatusArt, ACarriedLightShinesOnItsCharactersPlaceUntilThePassiveGoes) {
     p->Remove();
     alley.battle->step(2);
     EXPECT_EQ(kept.get(), nullptr) << "the light goes with the passive";
+}
+
+// A wisp's light is as it came while its dodge of the turn is ready, half as wide and dimmer once a
+// hit has spent it, and whole again when its next turn gives the dodge back.
+TEST(StatusArt, AWispsLightShrinksAndDimsOnceItsDodgeIsSpentAndComesBackWithIt) {
+    QUILL_REQUIRE_GL();
+    DrawnAlley alley;
+    Character* c = alley.still_enemy();
+    ASSERT_NE(c, nullptr);
+    static const RukObject data = RukObject::load_from_text("color [1 0.5 0.2] glow [0 0 1 0.5] size 4");
+    ASSERT_NE(attach_passive_of_class("CharacterLightSource", c, data, false), nullptr);
+    static const RukObject none;
+    ASSERT_NE(attach_passive_of_class("WispDodge", c, none, false), nullptr);
+    run_turn_begin_hooks(c);
+    alley.battle->step(2);
+    LightSource* light = nullptr;
+    for (Component* k : c->entity->components)
+        if (k && !k->destroyed && k->has_type(LightSource::kTypeId)) light = static_cast<LightSource*>(k);
+    ASSERT_NE(light, nullptr);
+    EXPECT_DOUBLE_EQ(light->size, 4.0);
+    EXPECT_FLOAT_EQ(light->multiply.g, 0.5f);
+
+    DamageInstance hit;
+    hit.amount = 3;
+    hit.type = damage_type::physical;
+    hit.id = DamageInstance::NextID();
+    const int health = c->health;
+    c->ReceiveDamage(hit);
+    EXPECT_EQ(c->health, health) << "the hit is dodged";
+    alley.battle->step(240);
+    EXPECT_DOUBLE_EQ(light->size, 2.0);
+    EXPECT_FLOAT_EQ(light->multiply.r, 0.7f);
+    EXPECT_FLOAT_EQ(light->multiply.g, 0.35f);
+    EXPECT_FLOAT_EQ(light->multiply.b, 0.14f);
+    EXPECT_FLOAT_EQ(light->multiply.a, 1.0f);
+
+    run_turn_begin_hooks(c);
+    alley.battle->step(2);
+    EXPECT_DOUBLE_EQ(light->size, 4.0) << "never halved twice: the first light is kept";
+    EXPECT_FLOAT_EQ(light->multiply.r, 1.0f);
+    EXPECT_FLOAT_EQ(light->multiply.b, 0.2f);
 }
 
 // An elite's particles come out around it, spread over its size and height, and stop while its

@@ -331,7 +331,7 @@ bool DigestDeadBodies::holds_dead_body() const {
 }
 
 void DigestDeadBodies::late_update() {
-    if (queued || !owner || !holds_dead_body()) return;
+    if (queued || lacks_ability || !owner || !holds_dead_body()) return;
     TurnControl* control = owner->FindSceneComponent<TurnControl>();
     if (!control) return;
     queued = true;
@@ -345,7 +345,12 @@ void DigestDeadBodies::late_update() {
         if (!o || !c || o->dead || o->off_grid()) return;
         Ability* digest = enemy_rules::find_ability(o, enemy_rules::ability_name_keyed(p->data));
         p->queued = false;
-        if (!digest) return;
+        // Asking again on the next frame would keep the action queue from ever running dry, and
+        // the battle would wait for good: the fault is told once and the body stays undigested.
+        if (!digest) {
+            p->lacks_ability = true;
+            return;
+        }
         TurnAction action = TurnAction::use_ability(digest, o->position(), o->facing, o);
         enemy_rules::make_instant(action, o);
         if (p->holds_dead_body()) c->QueueActionFront(std::move(action));

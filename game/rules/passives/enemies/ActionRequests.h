@@ -83,6 +83,8 @@ class DigestDeadBodies
 public:
     void late_update() override;
     bool queued = false;
+    // Set once a digestion found no ability of the data's name; no further digestion is tried.
+    bool lacks_ability = false;
 
 private:
     bool holds_dead_body() const;

@@ -5,11 +5,13 @@
 // and poison and burns.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
+#include "game/rules/passives/ClassMembers.h"
 #include "game/rules/passives/Passive.h"
 
 namespace brennic::passives {
@@ -47,11 +49,16 @@ BumblefootButtFart* find_butt_fart(Character* c);
 
 // The stacks are the dodges left: one at each turn beginning. A real blow is dodged; a preview
 // shows it as harmless.
-class WispDodge : public DeriveComponentWithBoilerplate<WispDodge, Passive, class_id::WispDodge> {
+class WispDodge : public DeriveComponentWithBoilerplate<WispDodge, Passive, class_id::WispDodge>,
+                  public OwnMembers<class_id::WispDodge> {
 public:
     void OnTurnBegin() override { stacks = 1; }
     void OnReceiveDamage(DamageInstance& damage, bool speculative) override;
     void late_update() override;
+    // The owner's light as it was before the wisp first changed it: the diameter (below 0 until
+    // saved) and the colour, which the picture side keeps here and goes back to.
+    double& saved_light_size() { return std::get<0>(own_members); }
+    std::array<float, 4>& saved_light_colour() { return std::get<1>(own_members); }
 };
 
 // Water heals it, grass harms it not at all, fire burns it more, poison never lands; it is grass.

@@ -241,6 +241,44 @@ TEST_F(ContentLoadingFolder, AbilitiesTakeTheirTemplateAndTheirVariantsTheirBase
         << all_messages(errors);
 }
 
+// An ability given twice, by two files or twice in one, is said with the file of the later
+// definition, which is the one the game uses (a mod's file overrides the base's this way).
+TEST_F(ContentLoadingFolder, AnAbilityDefinedTwiceIsSaidAndTheLaterDefinitionIsUsed) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* message;
+        int range;
+    };
+    const Case cases[] = {
+        {"two files",
+         {{"data/abilities/a.ruk", "Vanish { range 2 cost { mana 1 } } Hop { range 1 }"},
+          {"data/abilities/b.ruk", "Vanish { range 5 }"}},
+         "data/abilities/b.ruk: key \"Vanish\": Ability \"Vanish\" defined in multiple places",
+         5},
+        {"one file twice",
+         {{"data/abilities/a.ruk", "Vanish { range 2 } Hop { range 1 } Vanish { range 3 }"}},
+         "data/abilities/a.ruk: key \"Vanish\": Ability \"Vanish\" defined in multiple places",
+         3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fs::remove_all(root_ / "data/abilities");
+        for (const auto& [path, text] : k.files) write(path, text);
+        use_root(root_.string() + "/");
+        ContentErrors errors;
+        auto cats = CatContent::load(errors);
+        size_t said = 0;
+        for (const std::string& m : errors.messages()) said += m.find("defined in multiple places") != std::string::npos;
+        EXPECT_EQ(said, 1u) << all_messages(errors);
+        EXPECT_TRUE(has_message(errors, k.message)) << all_messages(errors);
+        const RukObject& vanish = cats->ability_definitions.child("Vanish");
+        EXPECT_EQ(vanish.child("range").get_int_or(0), k.range);
+        EXPECT_FALSE(vanish.child("cost").exists()) << "the later definition stands alone, never merged";
+        EXPECT_EQ(cats->ability_definitions.child("Hop").child("range").get_int_or(0), 1);
+    }
+}
+
 // The content keeps its definitions as its own tables: the resource cache lets go of each
 // definition file it read, so that the next load reads it again (a broken one is reported again,
 // not passed over as the broken tree a first load left behind), while a tree someone else still

@@ -342,5 +342,37 @@ TEST(DigestDeadBodies, ADeadSwallowedBodyIsDigestedAtTheOwnersCellWhileItIsHeld)
     }
 }
 
+// A swallower whose data names an ability it lacks must not hold up the battle: with the body
+// still held, the turn controller's queue runs dry and the deciding character is asked again.
+TEST(DigestDeadBodies, AnAbilityItLacksIsToldOnceAndTheBattleStillComesToTheNextDecision) {
+    WarningCapture warnings;
+    Board w;
+    Character* eater = w.b.cat("Eater", {3, 3}, 2);
+    w.b.give(eater, "Chew");
+    w.brain_for(eater);
+    Character* victim = w.b.cat("Mouse", {5, 5}, 1);
+    auto* p = static_cast<DigestDeadBodies*>(w.b.attach("DigestDeadBodies", eater, "{ ability Gnaw }"));
+    ASSERT_NE(p, nullptr);
+    w.b.frame();
+    ASSERT_NE(w.b.apply("Consumed", victim, 1, "", eater), nullptr);
+    victim->Die(true, nullptr, false);
+    w.b.control->start_delay = -1.0;
+    w.b.control->current_character = eater;
+    // The first steps run the digestion's callback; the battle must go on deciding after it.
+    int64_t decisions = 0;
+    bool idle_seen = false;
+    for (int step = 0; step < 12; ++step) {
+        if (step == 3) decisions = w.b.control->decision_count;
+        w.b.frame();
+        if (step >= 3) idle_seen = idle_seen || w.b.control->actions.empty();
+        w.b.settle();
+        eater->FinishCast(false);
+    }
+    EXPECT_TRUE(idle_seen) << "the digestion kept the action queue busy every frame";
+    EXPECT_GT(w.b.control->decision_count, decisions) << "the battle stood still";
+    EXPECT_EQ(warnings.count_containing("couldn't locate ability Gnaw"), 1u);
+    EXPECT_EQ(eater->health, 20) << "nothing was digested";
+}
+
 }  // namespace
 }  // namespace action_request_test
