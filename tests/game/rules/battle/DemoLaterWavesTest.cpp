@@ -4,7 +4,7 @@
 // places with the monk a cat strikes and takes the blow, the rooftop's prowler comes in hidden and
 // bites from behind harder than from the front, and its beetle in a tin crawls out of its can when
 // the can is beaten off. The glutton lets a rot fly out as it falls, and the prowler slips away from
-// a cat that comes beside it.
+// a cat that comes beside it; it comes in shrunk, walking farther and harder to hit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -199,6 +199,53 @@ TEST(DemoLaterWaves, TheRooftopsProwlerComesInHiddenAndBitesHarderFromBehind) {
         EXPECT_EQ(bleed, k.bleed);
         EXPECT_EQ(prowler->status_stacks("StealthUntilBasicAttack"), 0) << "its bite gave it away";
     }
+}
+
+// The rooftop's prowler comes in shrunk by a stack: against the same prowler with the stack taken
+// off, it walks 2 cells farther, is drawn at three quarters of its size, and a cat's blow at it keeps
+// 85% of the chance to land that it has without (its hiding counts in both).
+TEST(DemoLaterWaves, TheRooftopsProwlerComesInShrunkWalkingFartherAndHarderToHit) {
+    struct Seen {
+        int32_t reduce = -1, movement = -1;
+        double scale = -1.0, accuracy = -1.0;
+    };
+    const auto seen = [](bool shrunk) {
+        Seen out;
+        SecondWaveBattle w("rooftop");
+        EXPECT_TRUE(w.b.services.refusals.empty());
+        EXPECT_TRUE(w.arrived()) << "no second wave";
+        Character* prowler = wave_living(w.b, "Prowler");
+        Character* cat = w.cat("Bramble");
+        EXPECT_TRUE(prowler && cat);
+        if (!prowler || !cat || !cat->basic_attack) return out;
+        if (!shrunk)
+            prowler->for_each_passive([](Passive* p) {
+                if (p->type_name() == "Reduce") p->Remove();
+            });
+        w.b.step(5);
+        prowler->recompute_stats(nullptr, false);
+        out.reduce = prowler->status_stacks("Reduce");
+        out.movement = prowler->movement;
+        out.scale = prowler->draw_scale;
+        prowler->grid_object->Move({6, 3}, true, true);
+        cat->grid_object->Move({5, 3}, true, true);
+        DamageInstance hit;
+        cat->basic_attack->ConstructDamage(hit, cat->position(), prowler->position(), prowler->position(), {1, 0}, false,
+                                           DamageInstance::NextID(), 0);
+        hit.accuracy = 1.0;
+        prowler->receive_damage_passives(hit, nullptr, false);
+        out.accuracy = hit.accuracy;
+        return out;
+    };
+    PassivesByName installed;
+    const Seen with = seen(true);
+    const Seen without = seen(false);
+    EXPECT_EQ(with.reduce, 1) << "it arrives with one stack";
+    EXPECT_EQ(without.reduce, 0);
+    EXPECT_EQ(with.movement, without.movement + 2);
+    EXPECT_DOUBLE_EQ(with.scale, 0.75 * without.scale);
+    ASSERT_GT(without.accuracy, 0.0) << "a blow at it can land at all";
+    EXPECT_NEAR(with.accuracy, 0.85 * without.accuracy, 1e-9);
 }
 
 // The meadow's glutton lets a last rot fly out as it falls, thrown onto a free cell close to where it

@@ -201,7 +201,8 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Double-cast passives", "Spell and attack damage modifiers", "Extra actions and item-ability passives",
                                        "Imbue attack statuses", "Ally support passives and auras", "Turn-counted statuses",
                                        "Ability replacement and conjured abilities", "Coins, bounty and turn statuses",
-                                       "Kill and damage-report statuses", "Instant character statuses"}) {
+                                       "Kill and damage-report statuses", "Instant character statuses",
+                                       "Size statuses: Enlarge and Reduce", "Hazards that move characters"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";
