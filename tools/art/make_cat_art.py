@@ -281,6 +281,7 @@ shape("FlowerBud", [path("M 0 12 Q -2 4 0 -2", None, "line { width 2 color 3a7a2
 shape("AmberBead", [ellipse(0, 0, 10, 10, "e0a030", "line { width 1.5 color 7a4a10 join round }"), path("M -4 -5 L 1 -1 L -2 1 L 4 5", None, "line { width 1.5 color fff080 cap round join round }")])
 shape("PomPomMitten", [path("M -8 10 L -8 -3 Q -8 -11 0 -11 Q 8 -11 8 -3 L 8 10 Z", "c03030", "line { width 1.5 color 5a1010 join round }"), ellipse(-9, 1, 3, 4, "c03030", "line { width 1.5 color 5a1010 join round }"), path("M -9 7 L 9 7 L 9 11 L -9 11 Z", "f0f0f0", "line { width 1.5 color 808080 join round }"), ellipse(0, -12, 3.5, 3.5, "f0f0f0", "line { width 1.5 color 808080 join round }")])
 shape("BoneCharm", [path("M -9 -2 L 9 -2 L 9 2 L -9 2 Z", "f0ead8", "line { width 1.5 color 6a6050 join round }"), ellipse(-10, -3, 3, 3, "f0ead8", "line { width 1.5 color 6a6050 join round }"), ellipse(-10, 3, 3, 3, "f0ead8", "line { width 1.5 color 6a6050 join round }"), ellipse(10, -3, 3, 3, "f0ead8", "line { width 1.5 color 6a6050 join round }"), ellipse(10, 3, 3, 3, "f0ead8", "line { width 1.5 color 6a6050 join round }")])
+shape("OilFlask", [path("M -3 -12 L 3 -12 L 3 -6 Q 10 -2 10 5 Q 10 12 0 12 Q -10 12 -10 5 Q -10 -2 -3 -6 Z", "d8c060", "line { width 1.5 color 6a5a20 join round }"), path("M -4 -14 L 4 -14 L 4 -11 L -4 -11 Z", "8a6040", "line { width 1 color 4a3020 join round }"), ellipse(-4, 4, 2, 3, "f8ecb0")])
 
 # ---- screens ----
 shape("PortraitBgMale", [ellipse(0, 0, 108, 108, "4a6aa0", "line { width 6 color 22304a }")])
@@ -404,7 +405,7 @@ for name, syms in (("HeadItemF", ["HatParty", "TinCanHelmet", "HatBow", "PaperCr
                    ("Trinket", ["Charm", "Pouch", "Nothing", "BottleCapShield", "LuckyPenny", "Nothing", "GlassMarble", "SpringHeels",
                                 "BottledSpirit", "SealedLetter", "NettleLeaf", "TrophyWhisker", "SeedPouch",
                                 "YarnTangle", "VampireFang", "SqueakyMouse",
-                                "EchoShell", "GlowCap", "SwiftFeather", "Whetstone", "TinWhistle", "FlowerBud", "AmberBead", "PomPomMitten", "BoneCharm"])):
+                                "EchoShell", "GlowCap", "SwiftFeather", "Whetstone", "TinWhistle", "FlowerBud", "AmberBead", "PomPomMitten", "BoneCharm", "OilFlask"])):
     variants(name + "Clip", name, syms, ["{ symbol ClawClip name aux }"] if name.startswith("Head") else [])
 
 # The item icons: per frame (the item's "frame", from 1) the art of its kind's clip fitted onto the
@@ -428,7 +429,7 @@ for export, syms in (("HeadItemIcon", ["HatParty", "TinCanHelmet", "HatBow", "Pa
                      ("TrinketIcon", ["Charm", "Pouch", "Nothing", "BottleCapShield", "LuckyPenny", "Nothing", "GlassMarble",
                                       "SpringHeels", "BottledSpirit", "SealedLetter", "NettleLeaf", "TrophyWhisker", "SeedPouch",
                                 "YarnTangle", "VampireFang", "SqueakyMouse",
-                                "EchoShell", "GlowCap", "SwiftFeather", "Whetstone", "TinWhistle", "FlowerBud", "AmberBead", "PomPomMitten", "BoneCharm"])):
+                                "EchoShell", "GlowCap", "SwiftFeather", "Whetstone", "TinWhistle", "FlowerBud", "AmberBead", "PomPomMitten", "BoneCharm", "OilFlask"])):
     w(f"  {export}Clip {{ export {export} frames {len(syms)} scripts {{ 0 stop }} layers [")
     w("    { symbol ItemIconPlate }")
     for i, sym in enumerate(syms):

@@ -740,6 +740,9 @@ public:
     static inline std::function<void(Character&)> cat_parts_refresh;
     // The item an ability came from (the cat's move or attack supplier, a worn item's grant).
     std::map<const Ability*, int64_t> ability_item_ids;
+    // Records the item an ability came from, in the ability too: that is what makes a worn
+    // weapon's strike its weapon ability, which the weapon's buffs and wear act on.
+    void set_ability_item(Ability* ability, int64_t item_id);
 
     // --- Animation states, graphics, script functions, start and the per-frame upkeep.
 

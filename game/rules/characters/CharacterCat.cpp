@@ -91,8 +91,14 @@ void Character::InitFromCatData(const std::string& definition_name, CatData* fro
     refresh_shown_name();
     kind_label = source->class_name;
     if (!ignore_skills) {
-        if (!basic_move) basic_move = CreateAbility(this, source->GetMove());
-        if (!basic_attack) basic_attack = CreateAbility(this, source->GetBasicAttack());
+        if (!basic_move) {
+            basic_move = CreateAbility(this, source->GetMove());
+            if (basic_move && source->GetMoveItemId() >= 0) set_ability_item(basic_move, source->GetMoveItemId());
+        }
+        if (!basic_attack) {
+            basic_attack = CreateAbility(this, source->GetBasicAttack());
+            if (basic_attack && source->GetBasicAttackItemId() >= 0) set_ability_item(basic_attack, source->GetBasicAttackItemId());
+        }
         for (const std::string& spell : source->abilities.spells) spells.push_back(CreateAbility(this, spell));
         bool disabled[4] = {false, false, false, false};
         for (const RukObject* e : source->collect_effect_entries("DisablePassiveSlot")) {

@@ -57,6 +57,12 @@ bool Character::IsMidMove() const {
     return !at_rest;
 }
 
+void Character::set_ability_item(Ability* ability, int64_t item_id) {
+    if (!ability) return;
+    ability_item_ids[ability] = item_id;
+    ability->source_item_id = item_id;
+}
+
 // The cat's own multipliers; in battle the live passives stand in for the slot definitions,
 // which the idle upkeep's version of this look-up accounts for.
 equipment_bonus Character::equipment_multipliers() const { return cat ? cat->GetEquipmentBonus() : equipment_bonus{}; }
@@ -165,7 +171,7 @@ void Character::recompute_item_effects() {
             Ability* old = basic_move;
             RemoveAbility(old, kMoveSlot);
             basic_move = TakeStoredOrCreateAbility(move, kMoveSlot);
-            if (basic_move && move == own_move && cat->GetMoveItemId() >= 0) ability_item_ids[basic_move] = cat->GetMoveItemId();
+            if (basic_move && move == own_move && cat->GetMoveItemId() >= 0) set_ability_item(basic_move, cat->GetMoveItemId());
             tell_brains(old, basic_move);
         }
         if (!basic_attack || basic_attack->name != attack) {
@@ -174,7 +180,7 @@ void Character::recompute_item_effects() {
             if (attack != "None") {
                 basic_attack = TakeStoredOrCreateAbility(attack, kAttackSlot);
                 if (basic_attack && attack == own_attack && cat->GetBasicAttackItemId() >= 0)
-                    ability_item_ids[basic_attack] = cat->GetBasicAttackItemId();
+                    set_ability_item(basic_attack, cat->GetBasicAttackItemId());
             }
             tell_brains(old, basic_attack);
         }
@@ -299,7 +305,7 @@ void Character::refresh_item_grants() {
         }
         if (!ability_name.empty()) {
             if (Ability* a = CreateAbility(this, ability_name)) {
-                ability_item_ids[a] = item_id;
+                set_ability_item(a, item_id);
                 if (bonus_passives)
                     for (const RukObject& child : *bonus_passives)
                         if (Passive* p = attach_passive(child.name, this, child, false)) p->granting_ability = a;

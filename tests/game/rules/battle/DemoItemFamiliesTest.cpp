@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/abilities/Ability.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 
 namespace brennic::demo_battle {
@@ -73,6 +74,17 @@ Blow brambles_first_blow(DemoBattle& b) {
     }
     EXPECT_TRUE(blow.foe->health < before || blow.foe->dead) << "the blow on " << foe << " never landed";
     return blow;
+}
+
+// How much health the foe of Bramble's first blow lost to it (-1: no blow landed).
+int32_t damage_of_brambles_first_blow(DemoBattle& b) {
+    std::string foe;
+    if (!b.run_until([&] { return !(foe = foe_struck(b.services.trace, 0, "Bramble")).empty(); }, kStepLimit)) return -1;
+    Character* struck = b.find(foe);
+    if (!struck) return -1;
+    const int32_t before = struck->health;
+    for (int i = 0; i < 2000 && struck->health >= before && !struck->dead; ++i) b.step();
+    return before - struck->health;
 }
 
 int bleed_after_brambles_first_blow(DemoBattle& b) {
@@ -341,12 +353,47 @@ TEST(DemoItemFamilies, EachItemDoesWhatItsFamilyDoesInTheAlleysBattle) {
              EXPECT_EQ(shield_at_blow, shield_before) << "Bramble's shield moved before its kill";
              EXPECT_EQ(bramble->shield - shield_at_blow, worn ? 2 : 0);
          }},
+        // Weapon-bound statuses: the oil flask oils the weapon Bramble holds as the battle begins,
+        // and the nail's blow, the weapon's own strike, deals 1 more than its 3.
+        {"Weapon and item passives", "OilFlask",
+         [](bool worn) {
+             std::vector<Worn> pieces{{0, Equipment::kWeapon, "RustyNail"}};
+             if (worn) pieces.push_back({0, Equipment::kTrinket, "OilFlask"});
+             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             Character* bramble = b.find("Bramble");
+             ASSERT_NE(bramble, nullptr);
+             EXPECT_EQ(bramble->status_stacks("CurrentWeaponDamageUp"), worn ? 1 : 0) << "as the battle began";
+             ASSERT_NE(bramble->basic_attack, nullptr);
+             EXPECT_EQ(bramble->basic_attack->name, "NailStab");
+             EXPECT_TRUE(bramble->basic_attack->IsWeaponAbility()) << "the nail's strike is the weapon's";
+             EXPECT_EQ(damage_of_brambles_first_blow(b), worn ? 4 : 3);
+         }},
     };
     for (const FamilyCase& c : cases)
         for (bool worn : {true, false}) {
             SCOPED_TRACE(std::string(c.family) + ": " + c.item + (worn ? " worn" : " not worn"));
             c.check(worn);
         }
+}
+
+// The strike a worn weapon brings is the weapon's own ability, so using it wears the weapon: the
+// carved wand's first bolt leaves it one charge fewer.
+TEST(DemoItemFamilies, AWornWeaponsStrikeWearsTheWeapon) {
+    std::unique_ptr<DemoBattle> battle = dressed_battle({{0, Equipment::kWeapon, "CarvedWand"}});
+    DemoBattle& b = *battle;
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    Character* bramble = b.find("Bramble");
+    ASSERT_NE(bramble, nullptr);
+    ASSERT_NE(bramble->basic_attack, nullptr);
+    ASSERT_EQ(bramble->basic_attack->name, "WandBolt");
+    EXPECT_TRUE(bramble->basic_attack->IsWeaponAbility());
+    const int32_t charges = bramble->cat->equipment[Equipment::kWeapon].durability;
+    ASSERT_GT(charges, 1);
+    ASSERT_GE(damage_of_brambles_first_blow(b), 0);
+    ASSERT_TRUE(b.run_until([&] { return !bramble->casting; }, 2000));
+    EXPECT_EQ(bramble->cat->equipment[Equipment::kWeapon].durability, charges - 1);
 }
 
 }  // namespace

@@ -40,7 +40,9 @@ TEST(DeathChancePassives, ARoundsEndMayBringTheOwnerBack) {
     const Case cases[] = {
         {"{ stacks 100 health 50% }", true, false, 10, 0},
         {"{ stacks 100 }", true, false, 1, 0},
-        {"{ stacks 100 health 3 statuses { StrengthUp 1 } }", false, false, 3, 1},
+        // The living keep their health: the revival's health is for a corpse.
+        {"{ stacks 100 health 3 statuses { StrengthUp 1 } }", false, false, 8, 1},
+        {"{ stacks 100 health 50% }", false, false, 8, 0},
         {"{ stacks 100 statuses { StrengthUp 1 } }", false, false, 8, 1},
         {"{ stacks 0 health 50% }", true, true, 0, 0},
     };
@@ -61,6 +63,31 @@ TEST(DeathChancePassives, ARoundsEndMayBringTheOwnerBack) {
         EXPECT_EQ(c->dead, k.dead_after);
         if (!k.dead_after) EXPECT_EQ(c->health, k.health_after);
         EXPECT_EQ(c->status_stacks("StrengthUp"), k.strength_up);
+    }
+}
+
+// Through the character's own round upkeep: a living owner hurt down to 8 keeps its 8 whatever
+// health the revival would give, and a corpse comes back with that health.
+TEST(DeathChancePassives, TheRoundsUpkeepRevivesTheDeadAndLeavesTheLivingTheirHealth) {
+    for (const bool dead_first : {false, true}) {
+        SCOPED_TRACE(dead_first ? "on the dead" : "on the living");
+        BoundBattle b;
+        Character* c = b.cat("C", {2, 2}, 1);
+        Character* killer = b.cat("K", {1, 2}, 2);
+        ASSERT_NE(b.attach("ChanceToRevive", c, "{ stacks 100 health 15 }"), nullptr);
+        b.frame();
+        if (dead_first) {
+            // A blow of just its health: the corpse stays on the board.
+            b.hit(c, c->health, killer);
+            ASSERT_TRUE(c->dead);
+            ASSERT_TRUE(c->grid_object && c->grid_object->is_on_grid());
+        } else {
+            b.hit(c, c->health - 8, killer);
+            ASSERT_EQ(c->health, 8);
+        }
+        c->RoundUpkeep();
+        EXPECT_FALSE(c->dead);
+        EXPECT_EQ(c->health, dead_first ? 15 : 8);
     }
 }
 
