@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/content/SpawnContent.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "game/rules/statuses/Status.h"
-#include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/rules/battle/DemoClassBoard.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 
 namespace brennic::demo_battle {
@@ -26,48 +25,27 @@ const RukObject& thief_team() {
     return team;
 }
 
-// The blank board with the rogue and the fighter on the left. Nobody acts of their own: every turn
-// of the battle waits, and the tests cast for whom they please. The rogue's two passives are the
+// The blank board with the rogue and the fighter on the left. The rogue's two passives are the
 // ones the case names (none by default), not the ones its class hands out at random.
-struct Hideout {
-    PassivesByName installed;
-    std::unique_ptr<DemoBattle> b;
+struct Hideout : DemoClassBoard {
     Character* wisp = nullptr;
     Character* bramble = nullptr;
 
-    explicit Hideout(std::vector<CatPassiveSlot> passives = {}) {
-        const DemoContent& content = demo_content();
-        use_demo_folder();
-        ContentErrors errors;
-        set_spawn_content(SpawnContent::load(content.cats->items, errors));
-        const auto dress = [passives](CatData& cat, size_t) {
+    explicit Hideout(std::vector<CatPassiveSlot> passives = {})
+        : DemoClassBoard(thief_team(), dress(std::move(passives)), {{"Wisp", {2, 4}}, {"Bramble", {1, 3}}}) {
+        wisp = b->find("Wisp");
+        bramble = b->find("Bramble");
+        b->step(120);
+    }
+    static std::function<void(CatData&, size_t)> dress(std::vector<CatPassiveSlot> passives) {
+        return [passives = std::move(passives)](CatData& cat, size_t) {
             const int slots[] = {CatAbilitySlots::kPassive0, CatAbilitySlots::kPassive1};
             for (size_t i = 0; i < std::size(slots); ++i)
                 cat.abilities.passive_slots[static_cast<size_t>(slots[i])] =
                     cat.class_name == "Thief" && i < passives.size() ? passives[i] : CatPassiveSlot{};
         };
-        b = std::make_unique<DemoBattle>(Options{.level = "blank",
-                                                 .team = &thief_team(),
-                                                 .dress_cat = dress,
-                                                 .placed = {{"Wisp", {2, 4}}, {"Bramble", {1, 3}}}});
-        hold_everyone();
-        wisp = b->find("Wisp");
-        bramble = b->find("Bramble");
-        b->step(120);
     }
-    ~Hideout() {
-        b.reset();
-        set_spawn_content(nullptr);
-    }
-    void hold_everyone() {
-        for (Character* c : b->characters())
-            if (!b->services.script.contains(b->label(*c))) b->services.script[b->label(*c)].assign(200, {});
-    }
-    Ability* spell(const char* name) {
-        for (Ability* a : wisp->spells)
-            if (a && a->definition_name() == name) return a;
-        return nullptr;
-    }
+    Ability* spell(const char* name) const { return DemoClassBoard::spell(wisp, name); }
     // The rat of the board beside the rogue, on its right, facing as asked: facing right it turns
     // its back on the rogue.
     Character* rat_beside(iVec2D facing) {
@@ -77,21 +55,7 @@ struct Hideout {
         rat->Face(facing, true, false);
         return rat;
     }
-    // Casts and steps on until the battle is between actions again.
-    void cast(Ability* a, iVec2D at) {
-        ASSERT_NE(a, nullptr);
-        wisp->act_points = 1;
-        wisp->mana = std::max(wisp->mana, 5);
-        a->refresh_data();
-        ASSERT_EQ(a->CastRefusal(false), "") << a->definition_name();
-        const std::vector<iVec2D> tiles = a->TargetTiles();
-        ASSERT_NE(std::find(tiles.begin(), tiles.end(), at), tiles.end()) << a->definition_name() << " cannot reach the cell";
-        wisp->DoAction(TurnAction::use_ability(a, at, at - wisp->position(), wisp));
-        b->finish_casts();
-        b->step(40);
-        hold_everyone();
-        b->run_until([&] { return !b->control->IsBusy(); }, 3000);
-    }
+    void cast(Ability* a, iVec2D at) { DemoClassBoard::cast(wisp, a, at); }
     int hidden() const { return wisp->status_stacks("StealthUntilBasicAttack"); }
     // The stealth it came in with taken away, as though it had been seen already.
     void reveal() {
@@ -249,7 +213,9 @@ TEST(DemoThief, FromBehindTheCheapShotStunsAndThePoisonedBladePoisons) {
     }
 }
 
-TEST(DemoThief, ANewSaveOffersTheRogueWhereItOffersTheOtherClasses) {
+// A new save has the tinkerer and the rogue among its classes, and a party setting out from the
+// house is offered them beside the fighter, the hunter and the mage.
+TEST(DemoThief, ANewSaveOffersTheRogueAndTheTinkererWhereItOffersTheOtherClasses) {
     test::TempUserFolder dir;
     use_demo_folder();
     const auto locked = ResourceManager::get<RukResource>("data/locked_content.ruk");
@@ -262,7 +228,7 @@ TEST(DemoThief, ANewSaveOffersTheRogueWhereItOffersTheOtherClasses) {
     const std::vector<std::string> offered = save.GetUnlockedClasses(false);
     for (const char* name : {"Fighter", "Hunter", "Mage", "Tinkerer", "Thief"})
         EXPECT_NE(std::find(offered.begin(), offered.end(), name), offered.end()) << name;
-    EXPECT_TRUE(demo_content().cats->classes.contains("Thief"));
+    for (const char* name : {"Tinkerer", "Thief"}) EXPECT_TRUE(demo_content().cats->classes.contains(name)) << name;
     ResourceManager::clear();
     reset_file_cache();
 }

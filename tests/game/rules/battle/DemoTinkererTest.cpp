@@ -1,8 +1,7 @@
 // The demo's tinkerer on the headless blank board, beside a fighter: its robot is built on the cell
 // it aims at, raised by its tech, and fights on the cats' side; current harms the robot not but
 // winds it up for a turn more; its firecracker bursts over the cells beside where it lands and
-// spares the cats; its blow crafts a weapon into its empty paw and then throws it. And a new save
-// offers the class at departure with the others.
+// spares the cats; its blow crafts a weapon into its empty paw and then throws it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +9,8 @@
 #include <vector>
 
 #include "game/rules/ai/Brains.h"
-#include "game/rules/content/SpawnContent.h"
 #include "game/rules/passives/enemies/RobotPassive.h"
-#include "game/rules/saves/QuilSaveFile.h"
-#include "tests/game/rules/battle/DemoBattle.h"
-#include "tests/game/rules/saves/SaveTestSupport.h"
+#include "tests/game/rules/battle/DemoClassBoard.h"
 
 namespace brennic::demo_battle {
 namespace {
@@ -27,69 +23,29 @@ const RukObject& tinkerer_team() {
 }
 
 // The blank board with the tinkerer and the fighter on the left, the demo's item pools in place
-// for the crafts. Nobody acts of their own: every turn of the battle waits, and the tests cast for
-// whom they please. The class passives a class hands out at random are taken off again, so that
+// for the crafts. The class passives a class hands out at random are taken off again, so that
 // the tinkerer's tech is its class's least.
-struct Workshop {
-    PassivesByName installed;
-    std::unique_ptr<DemoBattle> b;
+struct Workshop : DemoClassBoard {
     Character* cog = nullptr;
     Character* bramble = nullptr;
 
-    Workshop() {
-        // The demo's content is read first: reading it leaves the resource folders cleared.
-        const DemoContent& content = demo_content();
-        use_demo_folder();
-        ContentErrors errors;
-        set_spawn_content(SpawnContent::load(content.cats->items, errors));
-        const auto plain = [](CatData& cat, size_t) {
-            for (int slot : {CatAbilitySlots::kPassive0, CatAbilitySlots::kPassive1})
-                cat.abilities.passive_slots[static_cast<size_t>(slot)] = {};
-        };
-        b = std::make_unique<DemoBattle>(Options{.level = "blank",
-                                                 .team = &tinkerer_team(),
-                                                 .dress_cat = plain,
-                                                 .placed = {{"Cog", {2, 4}}, {"Bramble", {1, 3}}}});
-        hold_everyone();
+    Workshop()
+        : DemoClassBoard(tinkerer_team(),
+                         [](CatData& cat, size_t) {
+                             for (int slot : {CatAbilitySlots::kPassive0, CatAbilitySlots::kPassive1})
+                                 cat.abilities.passive_slots[static_cast<size_t>(slot)] = {};
+                         },
+                         {{"Cog", {2, 4}}, {"Bramble", {1, 3}}}) {
         cog = b->find("Cog");
         bramble = b->find("Bramble");
         // Until the first turn has begun and the board has come to rest.
         b->step(120);
-    }
-    ~Workshop() {
-        b.reset();
-        set_spawn_content(nullptr);
-    }
-    // Every character on the board that has no turns written waits through its turns.
-    void hold_everyone() {
-        for (Character* c : b->characters())
-            if (!b->services.script.contains(b->label(*c))) b->services.script[b->label(*c)].assign(200, {});
-    }
-    Ability* spell(Character* c, const char* name) {
-        for (Ability* a : c->spells)
-            if (a && a->definition_name() == name) return a;
-        return nullptr;
     }
     // A foe of the board put on the cell, or null.
     Character* foe_at(const char* label, iVec2D cell) {
         Character* f = b->find(label);
         if (f) f->grid_object->Move(cell, true, true);
         return f;
-    }
-    // Casts and steps on until the battle is between actions again, when what a cast used up is
-    // cleared away.
-    void cast(Character* who, Ability* a, iVec2D at) {
-        who->act_points = 1;
-        who->mana = std::max(who->mana, 5);
-        a->refresh_data();
-        ASSERT_EQ(a->CastRefusal(false), "") << a->definition_name();
-        const std::vector<iVec2D> tiles = a->TargetTiles();
-        ASSERT_NE(std::find(tiles.begin(), tiles.end(), at), tiles.end()) << a->definition_name() << " cannot reach the cell";
-        who->DoAction(TurnAction::use_ability(a, at, at - who->position(), who));
-        b->finish_casts();
-        b->step(40);
-        hold_everyone();
-        b->run_until([&] { return !b->control->IsBusy(); }, 3000);
     }
     Character* robot() {
         for (Character* c : b->characters())
@@ -238,26 +194,6 @@ TEST(DemoTinkerer, TinkerFitsAGadgetIntoAnEmptyArmourSlotOfAnAllyBeside) {
     const int before = worn();
     w.cast(w.cog, w.spell(w.cog, "Tinker"), w.bramble->position());
     EXPECT_EQ(worn(), before + 1);
-}
-
-// A new save has the tinkerer among its classes, and a party setting out from the house is
-// offered it beside the fighter, the hunter and the mage.
-TEST(DemoTinkerer, ANewSaveOffersTheTinkererWhereItOffersTheOtherClasses) {
-    test::TempUserFolder dir;
-    use_demo_folder();
-    const auto locked = ResourceManager::get<RukResource>("data/locked_content.ruk");
-    ASSERT_TRUE(locked);
-    saves::QuilSaveFile save;
-    save.backup_count = 0;
-    save.set_user_folder(dir.folder());
-    ASSERT_EQ(save.Open("campaign01.sav", nullptr), SQLSaveFile::OpenStatus::Ok) << save.error_message();
-    save.LoadLockedContent(locked->object);
-    const std::vector<std::string> offered = save.GetUnlockedClasses(false);
-    for (const char* name : {"Fighter", "Hunter", "Mage", "Tinkerer"})
-        EXPECT_NE(std::find(offered.begin(), offered.end(), name), offered.end()) << name;
-    EXPECT_TRUE(demo_content().cats->classes.contains("Tinkerer"));
-    ResourceManager::clear();
-    reset_file_cache();
 }
 
 }  // namespace
