@@ -82,21 +82,39 @@ struct PlayRecorder : characters::CharacterView {
     std::vector<std::string> played;
 };
 
-// The final boss B and its partner Twin, each with the forms Start and Angry; Twin's "Turn" takes
-// it to Angry. Twin follows B's change of form, plays B's hits and dies with B.
-TEST(FinalBossSyncAnimations, ThePartnerFollowsTheBossesFormsHitsAndDeath) {
-    BoundBattle b("Turn { class MeleeAttackAbility cost { act_points 0 } "
-                  "  damage_instance { damage 0 type status effects { FormChange { stacks 1 form Angry } } } "
-                  "  target { target_mode direction aoe_mode custom custom_aoe [[0 0]] knockback_mode zero } } ");
-    const char* forms = "{ initial_form Start Start { } Angry { } }";
+// The final boss B and its partner Twin, each with the forms Start and Angry; Twin's "Turn" (of
+// the cost given) takes it to Angry.
+struct Partners {
+    BoundBattle b;
     Character* boss = b.cat("B", {2, 2}, 2);
     Character* twin = b.cat("Twin", {6, 6}, 2);
+    FormChanger* boss_forms = nullptr;
+    FormChanger* twin_forms = nullptr;
+
+    explicit Partners(const std::string& cost)
+        : b("Turn { class MeleeAttackAbility cost { " + cost + " } "
+            "  damage_instance { damage 0 type status effects { FormChange { stacks 1 form Angry } } } "
+            "  target { target_mode direction aoe_mode custom custom_aoe [[0 0]] knockback_mode zero } } ") {
+        const char* forms = "{ initial_form Start Start { } Angry { } }";
+        boss_forms = dynamic_cast<FormChanger*>(b.attach("FormChanger", boss, forms));
+        twin_forms = dynamic_cast<FormChanger*>(b.attach("FormChanger", twin, forms));
+        twin->spells.push_back(b.own(twin, "Turn"));
+        synced = b.attach("FinalBossSyncAnimations", boss, "{ other_character Twin other_form_change_abilities { Angry Turn } }");
+    }
+    Passive* synced = nullptr;
+};
+
+// Twin follows B's change of form, plays B's hits and dies with B.
+TEST(FinalBossSyncAnimations, ThePartnerFollowsTheBossesFormsHitsAndDeath) {
+    Partners p("act_points 0");
+    BoundBattle& b = p.b;
+    Character* boss = p.boss;
+    Character* twin = p.twin;
     Character* cat = b.cat("C", {2, 3}, 1);
-    auto* boss_forms = dynamic_cast<FormChanger*>(b.attach("FormChanger", boss, forms));
-    auto* twin_forms = dynamic_cast<FormChanger*>(b.attach("FormChanger", twin, forms));
+    FormChanger* boss_forms = p.boss_forms;
+    FormChanger* twin_forms = p.twin_forms;
     ASSERT_TRUE(boss_forms && twin_forms);
-    twin->spells.push_back(b.own(twin, "Turn"));
-    ASSERT_NE(b.attach("FinalBossSyncAnimations", boss, "{ other_character Twin other_form_change_abilities { Angry Turn } }"), nullptr);
+    ASSERT_NE(p.synced, nullptr);
     PlayRecorder view;
     characters::set_character_view(*b.director, &view);
     b.frame();
@@ -140,17 +158,13 @@ TEST(FinalBossSyncAnimations, ThePartnerFollowsTheBossesFormsHitsAndDeath) {
 // The partner takes the boss's form at once, also when its ability is one it would otherwise prime
 // for a turn.
 TEST(FinalBossSyncAnimations, ThePartnerFollowsAtOnceEvenWithAnAbilityThatWouldBePrimed) {
-    BoundBattle b("Turn { class MeleeAttackAbility cost { act_points 0 prime 1 } "
-                  "  damage_instance { damage 0 type status effects { FormChange { stacks 1 form Angry } } } "
-                  "  target { target_mode direction aoe_mode custom custom_aoe [[0 0]] knockback_mode zero } } ");
-    const char* forms = "{ initial_form Start Start { } Angry { } }";
-    Character* boss = b.cat("B", {2, 2}, 2);
-    Character* twin = b.cat("Twin", {6, 6}, 2);
-    auto* boss_forms = dynamic_cast<FormChanger*>(b.attach("FormChanger", boss, forms));
-    auto* twin_forms = dynamic_cast<FormChanger*>(b.attach("FormChanger", twin, forms));
-    ASSERT_TRUE(boss_forms && twin_forms);
-    twin->spells.push_back(b.own(twin, "Turn"));
-    ASSERT_NE(b.attach("FinalBossSyncAnimations", boss, "{ other_character Twin other_form_change_abilities { Angry Turn } }"), nullptr);
+    Partners p("act_points 0 prime 1");
+    BoundBattle& b = p.b;
+    Character* boss = p.boss;
+    Character* twin = p.twin;
+    FormChanger* twin_forms = p.twin_forms;
+    ASSERT_TRUE(p.boss_forms && twin_forms);
+    ASSERT_NE(p.synced, nullptr);
     b.frame();
     b.settle();
     b.apply("FormChange", boss, 1, "Angry");
