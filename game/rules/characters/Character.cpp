@@ -13,6 +13,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/statuses/PlainStatuses.h"
+#include "game/rules/statuses/SharedStatusClasses.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/abilities/Ability.h"
 #include "util/diagnostics/Logger.h"
@@ -82,6 +83,16 @@ bool Character::HasStatus(std::string_view status_name) const {
     bool found = false;
     for_each_live_status(entity, status_name, [&](const Status*) { found = true; });
     return found;
+}
+
+bool Character::HasTrample() const {
+    if (trample) return true;
+    if (!entity) return false;
+    for (Component* c : entity->components) {
+        if (!c || c->destroyed || !c->enabled || !c->has_type(passives::Trample::kTypeId)) continue;
+        if (!static_cast<const Status*>(c)->removed) return true;
+    }
+    return false;
 }
 
 int32_t Character::status_stacks(std::string_view status_name) const {

@@ -235,7 +235,9 @@ public:
         return allied_by_factions(other, strict);
     }
     virtual bool IsEnemy(const Character* other, bool strict = false) const final;
-    virtual bool HasTrample() const { return trample || HasStatus("Trample"); }
+    // Its own trample flag, or a live trample status of any kind (one that lasts only until its
+    // owner rests tramples too).
+    virtual bool HasTrample() const;
     // Hands the elements acting on the character to every enabled passive.
     virtual void OnElementInfluence(const ElementList& elements);
     // Drops the cancelable Move steps of the queue; with push_others, whoever shares the cells

@@ -84,5 +84,31 @@ TEST(TrampleStatuses, OnlyTheFirstTrampleOfACharacterActs) {
     EXPECT_EQ(y.g->health, 20 - 5);
 }
 
+// The trample that lasts until its owner rests is a trample on its own: a push carries its owner
+// through the occupants of the path, and the trample of last resort leaves a step to it.
+TEST(TrampleStatuses, ATrampleUntilSettledAloneMakesItsOwnerATrampler) {
+    {
+        Yard y;
+        Character* in_path[] = {y.b.cat("A", {4, 3}, 2), y.b.cat("B", {5, 3}, 2)};
+        ASSERT_NE(y.b.apply("TempTrampleUntilSettled", y.o, 3, "", y.o), nullptr);
+        EXPECT_TRUE(y.o->HasTrample());
+        y.push(y.p, 3);
+        EXPECT_EQ(y.o->position(), (iVec2D{6, 3})) << "not stopped by the first occupant";
+        for (Character* c : in_path) {
+            SCOPED_TRACE(c->name);
+            EXPECT_EQ(c->health, 20 - 3);
+            EXPECT_NE(c->position(), y.o->position());
+        }
+    }
+    Yard y;
+    y.g->grid_object->Move({4, 3}, true, false);
+    ASSERT_NE(y.b.apply("JustInCaseTrample", y.o, 4), nullptr);
+    ASSERT_NE(y.b.apply("TempTrampleUntilSettled", y.o, 3, "", y.o), nullptr);
+    y.o->grid_object->Move({4, 3}, false, false);
+    y.run();
+    EXPECT_EQ(y.g->health, 20 - 3) << "one trample, not the last resort's as well";
+    EXPECT_NE(y.g->position(), (iVec2D{4, 3}));
+}
+
 }  // namespace
 }  // namespace trample_statuses_test
