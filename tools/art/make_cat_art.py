@@ -282,6 +282,9 @@ shape("AmberBead", [ellipse(0, 0, 10, 10, "e0a030", "line { width 1.5 color 7a4a
 shape("PomPomMitten", [path("M -8 10 L -8 -3 Q -8 -11 0 -11 Q 8 -11 8 -3 L 8 10 Z", "c03030", "line { width 1.5 color 5a1010 join round }"), ellipse(-9, 1, 3, 4, "c03030", "line { width 1.5 color 5a1010 join round }"), path("M -9 7 L 9 7 L 9 11 L -9 11 Z", "f0f0f0", "line { width 1.5 color 808080 join round }"), ellipse(0, -12, 3.5, 3.5, "f0f0f0", "line { width 1.5 color 808080 join round }")])
 shape("BoneCharm", [path("M -9 -2 L 9 -2 L 9 2 L -9 2 Z", "f0ead8", "line { width 1.5 color 6a6050 join round }"), ellipse(-10, -3, 3, 3, "f0ead8", "line { width 1.5 color 6a6050 join round }"), ellipse(-10, 3, 3, 3, "f0ead8", "line { width 1.5 color 6a6050 join round }"), ellipse(10, -3, 3, 3, "f0ead8", "line { width 1.5 color 6a6050 join round }"), ellipse(10, 3, 3, 3, "f0ead8", "line { width 1.5 color 6a6050 join round }")])
 shape("OilFlask", [path("M -3 -12 L 3 -12 L 3 -6 Q 10 -2 10 5 Q 10 12 0 12 Q -10 12 -10 5 Q -10 -2 -3 -6 Z", "d8c060", "line { width 1.5 color 6a5a20 join round }"), path("M -4 -14 L 4 -14 L 4 -11 L -4 -11 Z", "8a6040", "line { width 1 color 4a3020 join round }"), ellipse(-4, 4, 2, 3, "f8ecb0")])
+shape("WindChime", [path("M -10 -8 L 10 -8 L 8 -11 L -8 -11 Z", "a07850", "line { width 1.5 color 4a3020 join round }"), path("M -6 -8 L -6 0 M 0 -8 L 0 3 M 6 -8 L 6 -2", None, "line { width 1 color 6a6050 }"), path("M -7.5 0 L -4.5 0 L -4.5 7 L -7.5 7 Z", "c8d8e8", "line { width 1 color 4a5a6a join round }"), path("M -1.5 3 L 1.5 3 L 1.5 11 L -1.5 11 Z", "c8d8e8", "line { width 1 color 4a5a6a join round }"), path("M 4.5 -2 L 7.5 -2 L 7.5 5 L 4.5 5 Z", "c8d8e8", "line { width 1 color 4a5a6a join round }")])
+shape("MusicBox", [path("M -10 -2 L 10 -2 L 10 10 L -10 10 Z", "b06a3a", "line { width 1.5 color 4a2a10 join round }"), path("M -11 -6 L 11 -6 L 10 -2 L -10 -2 Z", "c88050", "line { width 1.5 color 4a2a10 join round }"), path("M 10 2 L 14 2 L 14 -1", None, "line { width 1.5 color c8a040 cap round join round }"), ellipse(-4, -10, 2, 1.5, "303030"), path("M -2 -10 L -2 -15 L 2 -16", None, "line { width 1 color 303030 cap round join round }")])
+shape("BoxingGlove", [path("M -8 6 L -8 -4 Q -8 -12 1 -12 Q 10 -12 10 -3 Q 10 6 3 6 Z", "d02828", "line { width 1.5 color 5a0a0a join round }"), ellipse(-8, -2, 3, 4, "d02828", "line { width 1.5 color 5a0a0a join round }"), path("M -7 6 L 5 6 L 5 12 L -7 12 Z", "f0f0f0", "line { width 1.5 color 808080 join round }")])
 
 # ---- screens ----
 shape("PortraitBgMale", [ellipse(0, 0, 108, 108, "4a6aa0", "line { width 6 color 22304a }")])
@@ -405,7 +408,7 @@ for name, syms in (("HeadItemF", ["HatParty", "TinCanHelmet", "HatBow", "PaperCr
                    ("Trinket", ["Charm", "Pouch", "Nothing", "BottleCapShield", "LuckyPenny", "Nothing", "GlassMarble", "SpringHeels",
                                 "BottledSpirit", "SealedLetter", "NettleLeaf", "TrophyWhisker", "SeedPouch",
                                 "YarnTangle", "VampireFang", "SqueakyMouse",
-                                "EchoShell", "GlowCap", "SwiftFeather", "Whetstone", "TinWhistle", "FlowerBud", "AmberBead", "PomPomMitten", "BoneCharm", "OilFlask"])):
+                                "EchoShell", "GlowCap", "SwiftFeather", "Whetstone", "TinWhistle", "FlowerBud", "AmberBead", "PomPomMitten", "BoneCharm", "OilFlask", "WindChime", "MusicBox", "BoxingGlove"])):
     variants(name + "Clip", name, syms, ["{ symbol ClawClip name aux }"] if name.startswith("Head") else [])
 
 # The item icons: per frame (the item's "frame", from 1) the art of its kind's clip fitted onto the
@@ -429,7 +432,7 @@ for export, syms in (("HeadItemIcon", ["HatParty", "TinCanHelmet", "HatBow", "Pa
                      ("TrinketIcon", ["Charm", "Pouch", "Nothing", "BottleCapShield", "LuckyPenny", "Nothing", "GlassMarble",
                                       "SpringHeels", "BottledSpirit", "SealedLetter", "NettleLeaf", "TrophyWhisker", "SeedPouch",
                                 "YarnTangle", "VampireFang", "SqueakyMouse",
-                                "EchoShell", "GlowCap", "SwiftFeather", "Whetstone", "TinWhistle", "FlowerBud", "AmberBead", "PomPomMitten", "BoneCharm", "OilFlask"])):
+                                "EchoShell", "GlowCap", "SwiftFeather", "Whetstone", "TinWhistle", "FlowerBud", "AmberBead", "PomPomMitten", "BoneCharm", "OilFlask", "WindChime", "MusicBox", "BoxingGlove"])):
     w(f"  {export}Clip {{ export {export} frames {len(syms)} scripts {{ 0 stop }} layers [")
     w("    { symbol ItemIconPlate }")
     for i, sym in enumerate(syms):

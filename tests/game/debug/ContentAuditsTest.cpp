@@ -119,7 +119,7 @@ TEST(ContentAudits, TheIconReportListsThePlaceholderFramesInByteOrder) {
 }
 
 // What the reports say of the demo's own data, so a change of its tooltips shows here.
-TEST(ContentAudits, TheDemosOwnTooltipsCoverTwentySevenOfTheNamesWithAnIcon) {
+TEST(ContentAudits, TheDemosOwnTooltipsCoverTwentyEightOfTheNamesWithAnIcon) {
     const RukObject demo = keyword_file("demo/data/keyword_tooltips.ruk");
     ASSERT_TRUE(demo.is_container());
     const std::vector<std::string> missing = missing_keyword_tooltip_names(demo);
@@ -137,7 +137,8 @@ TEST(ContentAudits, TheDemosOwnTooltipsCoverTwentySevenOfTheNamesWithAnIcon) {
     EXPECT_FALSE(holds(missing, "Robot")) << "the tinkerer's robot is explained";
     EXPECT_FALSE(holds(missing, "ImbueBleed")) << "the whetstone's bleeding blows are explained";
     EXPECT_FALSE(holds(missing, "Reduce")) << "the shrunk prowler's size is explained";
-    EXPECT_EQ(missing.size(), 201u) << "twenty-seven of the demo's tooltips are for names that show an icon";
+    EXPECT_FALSE(holds(missing, "ExtraBasicAttacks_Status")) << "the boxing glove's second act is explained";
+    EXPECT_EQ(missing.size(), 200u) << "twenty-eight of the demo's tooltips are for names that show an icon";
     EXPECT_FALSE(holds(missing, "Zombie")) << "the risen rat's state is explained";
 }
 

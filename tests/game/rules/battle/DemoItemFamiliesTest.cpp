@@ -108,6 +108,11 @@ int32_t brambles_health_gain_at_first_kill(DemoBattle& b) {
     return -1;
 }
 
+// How many turns have begun so far.
+size_t turns_begun(const DemoBattle& b) {
+    return std::count_if(b.services.trace.begin(), b.services.trace.end(), [](const std::string& l) { return l.rfind("turn ", 0) == 0; });
+}
+
 struct FamilyCase {
     const char* family;
     const char* item;
@@ -369,6 +374,88 @@ TEST(DemoItemFamilies, EachItemDoesWhatItsFamilyDoesInTheAlleysBattle) {
              EXPECT_EQ(bramble->basic_attack->name, "NailStab");
              EXPECT_TRUE(bramble->basic_attack->IsWeaponAbility()) << "the nail's strike is the weapon's";
              EXPECT_EQ(damage_of_brambles_first_blow(b), worn ? 4 : 3);
+         }},
+        // Delayed wind: the chime's blow leaves a gust on the foe's cell that strikes it half a
+        // second later, before the battle moves on to the next turn. Bramble strikes the pigeon
+        // from the cell above it with Soot standing below it: the gust deals 1 and knocks the
+        // pigeon against Soot, and the bump costs each of them 1 more.
+        {"Delayed wind", "WindChime",
+         [](bool worn) {
+             std::vector<Worn> pieces{{0, Equipment::kWeapon, "RustyNail"}};
+             if (worn) pieces.push_back({0, Equipment::kTrinket, "WindChime"});
+             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             Character* bramble = b.find("Bramble");
+             Character* soot = b.find("Soot");
+             ASSERT_TRUE(bramble && soot);
+             const Blow blow = brambles_first_blow(b);
+             ASSERT_NE(blow.foe, nullptr);
+             ASSERT_FALSE(blow.foe->dead) << "the blow alone killed " << b.label(*blow.foe);
+             const iVec2D foe_at = blow.foe->position(), from = bramble->position(), behind = soot->position();
+             ASSERT_EQ(foe_at - from, (iVec2D{0, 1})) << "Bramble struck from another side";
+             ASSERT_EQ(behind - foe_at, (iVec2D{0, 1})) << "Soot is not behind the pigeon";
+             const int32_t after_blow = blow.foe->health, soots = soot->health;
+             const size_t turns = turns_begun(b);
+             ASSERT_TRUE(b.run_until([&] { return turns_begun(b) > turns; }, 2000)) << "the next turn never began";
+             EXPECT_EQ(after_blow - blow.foe->health, worn ? 2 : 0) << "between the blow and the next turn";
+             EXPECT_EQ(soots - soot->health, worn ? 1 : 0) << "Soot, behind the pigeon";
+         }},
+        // Team casts from a pool: as Bramble's turn begins the music box has it zap a foe in reach,
+        // and the zap leaves its turn whole, so it strikes or walks after it in the same turn.
+        {"Metronome and team casts", "MusicBox",
+         [](bool worn) {
+             // The cats have the brains the game gives them, so the player's brain aims the zap.
+             ai::install_brains();
+             std::unique_ptr<DemoBattle> battle =
+                 dressed_battle(worn ? std::vector<Worn>{{0, Equipment::kTrinket, "MusicBox"}} : std::vector<Worn>{});
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             Character* bramble = b.find("Bramble");
+             ASSERT_NE(bramble, nullptr);
+             const auto brambles_turns = [&] {
+                 return std::count(b.services.trace.begin(), b.services.trace.end(), std::string("turn Bramble"));
+             };
+             size_t zapped_at = 0;
+             b.run_until(
+                 [&] {
+                     if (bramble->casting && bramble->casting->name == "Zap" && !zapped_at) zapped_at = b.services.trace.size();
+                     return zapped_at || brambles_turns() >= 6 || bramble->dead;
+                 },
+                 kStepLimit);
+             if (!worn) {
+                 EXPECT_EQ(zapped_at, 0u) << "Bramble zapped without the music box";
+                 return;
+             }
+             ASSERT_GT(zapped_at, 0u) << "Bramble never zapped in " << brambles_turns() << " turns";
+             ASSERT_EQ(b.services.trace.back(), "turn Bramble") << "the zap came after Bramble's turn began";
+             const size_t turns = turns_begun(b);
+             ASSERT_TRUE(b.run_until([&] { return turns_begun(b) > turns || bramble->dead; }, kStepLimit));
+             bool acted = false;
+             for (size_t i = zapped_at; i < b.services.trace.size(); ++i)
+                 acted = acted || b.services.trace[i].rfind("Bramble walks", 0) == 0 || !foe_struck(b.services.trace, i, "Bramble").empty();
+             EXPECT_TRUE(acted) << "Bramble did nothing after its zap in that turn";
+         }},
+        // Turn statuses: the boxing glove's status, from the battle's start, gives Bramble a second
+        // act point as each of its turns begins, so after its first blow of a turn it can strike again.
+        {"Basic-attack and turn statuses", "BoxingGlove",
+         [](bool worn) {
+             std::vector<Worn> pieces{{0, Equipment::kWeapon, "RustyNail"}};
+             if (worn) pieces.push_back({0, Equipment::kTrinket, "BoxingGlove"});
+             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             DemoBattle& b = *battle;
+             ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+             Character* bramble = b.find("Bramble");
+             ASSERT_NE(bramble, nullptr);
+             EXPECT_EQ(bramble->status_stacks("ExtraBasicAttacks_Status"), worn ? 1 : 0) << "as the battle began";
+             ASSERT_TRUE(b.run_until([&] { return !b.services.trace.empty() && b.services.trace.back() == "turn Bramble"; }, kStepLimit));
+             EXPECT_EQ(bramble->act_points, worn ? 2 : 1) << "as Bramble's first turn began";
+             const Blow blow = brambles_first_blow(b);
+             ASSERT_NE(blow.foe, nullptr);
+             ASSERT_TRUE(b.run_until([&] { return !bramble->casting; }, 2000));
+             EXPECT_EQ(bramble->act_points, worn ? 1 : 0) << "after the blow";
+             ASSERT_NE(bramble->basic_attack, nullptr);
+             EXPECT_EQ(bramble->basic_attack->CastRefusal(false).empty(), worn) << bramble->basic_attack->CastRefusal(false);
          }},
     };
     for (const FamilyCase& c : cases)

@@ -202,7 +202,8 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Imbue attack statuses", "Ally support passives and auras", "Turn-counted statuses",
                                        "Ability replacement and conjured abilities", "Coins, bounty and turn statuses",
                                        "Kill and damage-report statuses", "Instant character statuses",
-                                       "Size statuses: Enlarge and Reduce", "Hazards that move characters"}) {
+                                       "Size statuses: Enlarge and Reduce", "Hazards that move characters",
+                                       "Delayed wind", "Metronome and team casts", "Basic-attack and turn statuses"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";
