@@ -38,6 +38,13 @@ std::unique_ptr<DemoBattle> dressed_battle(const std::vector<Worn>& worn) {
     }});
 }
 
+// Bramble with the weapon, and the trinket when it is worn.
+std::vector<Worn> armed(const char* weapon, bool worn, const char* trinket) {
+    std::vector<Worn> pieces{{0, Equipment::kWeapon, weapon}};
+    if (worn) pieces.push_back({0, Equipment::kTrinket, trinket});
+    return pieces;
+}
+
 // The foe named by the first trace line from `from` on in which `who` strikes one ("Bramble
 // NailStab Pigeon(6,3)"); empty when there is none.
 std::string foe_struck(const std::vector<std::string>& trace, size_t from, const std::string& who) {
@@ -134,9 +141,7 @@ TEST(DemoItemFamilies, EachItemDoesWhatItsFamilyDoesInTheAlleysBattle) {
         // Status application modifiers: the nettle leaf adds a stack to the Bleed the switch leaves.
         {"Status application modifiers", "NettleLeaf",
          [](bool worn) {
-             std::vector<Worn> pieces{{0, Equipment::kWeapon, "ThornySwitch"}};
-             if (worn) pieces.push_back({0, Equipment::kTrinket, "NettleLeaf"});
-             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             std::unique_ptr<DemoBattle> battle = dressed_battle(armed("ThornySwitch", worn, "NettleLeaf"));
              DemoBattle& b = *battle;
              ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
              EXPECT_EQ(bleed_after_brambles_first_blow(b), worn ? 2 : 1);
@@ -146,9 +151,7 @@ TEST(DemoItemFamilies, EachItemDoesWhatItsFamilyDoesInTheAlleysBattle) {
         {"Death and kill triggers", "TrophyWhisker",
          [](bool worn) {
              // With the switch Bramble lands the last blow on the nearer pigeon.
-             std::vector<Worn> pieces{{0, Equipment::kWeapon, "ThornySwitch"}};
-             if (worn) pieces.push_back({0, Equipment::kTrinket, "TrophyWhisker"});
-             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             std::unique_ptr<DemoBattle> battle = dressed_battle(armed("ThornySwitch", worn, "TrophyWhisker"));
              DemoBattle& b = *battle;
              ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
              const int32_t gain = brambles_health_gain_at_first_kill(b);
@@ -185,9 +188,7 @@ TEST(DemoItemFamilies, EachItemDoesWhatItsFamilyDoesInTheAlleysBattle) {
         // Status combinators: the yarn tangle's blows leave one of its pool's statuses, never both.
         {"Status combinators", "YarnTangle",
          [](bool worn) {
-             std::vector<Worn> pieces{{0, Equipment::kWeapon, "RustyNail"}};
-             if (worn) pieces.push_back({0, Equipment::kTrinket, "YarnTangle"});
-             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             std::unique_ptr<DemoBattle> battle = dressed_battle(armed("RustyNail", worn, "YarnTangle"));
              DemoBattle& b = *battle;
              ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
              const Blow blow = brambles_first_blow(b);
@@ -198,9 +199,7 @@ TEST(DemoItemFamilies, EachItemDoesWhatItsFamilyDoesInTheAlleysBattle) {
         // Leech and damage-report statuses: the vampire fang heals Bramble by 2 as its blow hurts.
         {"Leech and damage-report statuses", "VampireFang",
          [](bool worn) {
-             std::vector<Worn> pieces{{0, Equipment::kWeapon, "RustyNail"}};
-             if (worn) pieces.push_back({0, Equipment::kTrinket, "VampireFang"});
-             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             std::unique_ptr<DemoBattle> battle = dressed_battle(armed("RustyNail", worn, "VampireFang"));
              DemoBattle& b = *battle;
              ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
              Character* bramble = b.find("Bramble");
@@ -244,9 +243,7 @@ TEST(DemoItemFamilies, EachItemDoesWhatItsFamilyDoesInTheAlleysBattle) {
         // Bleed, where the rusty nail's own blow leaves none.
         {"Imbue attack statuses", "Whetstone",
          [](bool worn) {
-             std::vector<Worn> pieces{{0, Equipment::kWeapon, "RustyNail"}};
-             if (worn) pieces.push_back({0, Equipment::kTrinket, "Whetstone"});
-             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             std::unique_ptr<DemoBattle> battle = dressed_battle(armed("RustyNail", worn, "Whetstone"));
              DemoBattle& b = *battle;
              ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
              Character* bramble = b.find("Bramble");
@@ -262,9 +259,7 @@ TEST(DemoItemFamilies, EachItemDoesWhatItsFamilyDoesInTheAlleysBattle) {
         {"Ally support passives and auras", "TinWhistle",
          [](bool worn) {
              // With the switch Bramble lands the last blow on the nearer pigeon.
-             std::vector<Worn> pieces{{0, Equipment::kWeapon, "ThornySwitch"}};
-             if (worn) pieces.push_back({0, Equipment::kTrinket, "TinWhistle"});
-             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             std::unique_ptr<DemoBattle> battle = dressed_battle(armed("ThornySwitch", worn, "TinWhistle"));
              DemoBattle& b = *battle;
              ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
              Character* bramble = b.find("Bramble");
@@ -334,9 +329,7 @@ TEST(DemoItemFamilies, EachItemDoesWhatItsFamilyDoesInTheAlleysBattle) {
         {"Kill and damage-report statuses", "BoneCharm",
          [](bool worn) {
              // The nail leaves no Bleed: Bramble's first kill is one of its blows.
-             std::vector<Worn> pieces{{0, Equipment::kWeapon, "RustyNail"}};
-             if (worn) pieces.push_back({0, Equipment::kTrinket, "BoneCharm"});
-             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             std::unique_ptr<DemoBattle> battle = dressed_battle(armed("RustyNail", worn, "BoneCharm"));
              DemoBattle& b = *battle;
              ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
              Character* bramble = b.find("Bramble");
@@ -362,9 +355,7 @@ TEST(DemoItemFamilies, EachItemDoesWhatItsFamilyDoesInTheAlleysBattle) {
         // and the nail's blow, the weapon's own strike, deals 1 more than its 3.
         {"Weapon and item passives", "OilFlask",
          [](bool worn) {
-             std::vector<Worn> pieces{{0, Equipment::kWeapon, "RustyNail"}};
-             if (worn) pieces.push_back({0, Equipment::kTrinket, "OilFlask"});
-             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             std::unique_ptr<DemoBattle> battle = dressed_battle(armed("RustyNail", worn, "OilFlask"));
              DemoBattle& b = *battle;
              ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
              Character* bramble = b.find("Bramble");
@@ -381,9 +372,7 @@ TEST(DemoItemFamilies, EachItemDoesWhatItsFamilyDoesInTheAlleysBattle) {
         // pigeon against Soot, and the bump costs each of them 1 more.
         {"Delayed wind", "WindChime",
          [](bool worn) {
-             std::vector<Worn> pieces{{0, Equipment::kWeapon, "RustyNail"}};
-             if (worn) pieces.push_back({0, Equipment::kTrinket, "WindChime"});
-             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             std::unique_ptr<DemoBattle> battle = dressed_battle(armed("RustyNail", worn, "WindChime"));
              DemoBattle& b = *battle;
              ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
              Character* bramble = b.find("Bramble");
@@ -440,9 +429,7 @@ TEST(DemoItemFamilies, EachItemDoesWhatItsFamilyDoesInTheAlleysBattle) {
         // act point as each of its turns begins, so after its first blow of a turn it can strike again.
         {"Basic-attack and turn statuses", "BoxingGlove",
          [](bool worn) {
-             std::vector<Worn> pieces{{0, Equipment::kWeapon, "RustyNail"}};
-             if (worn) pieces.push_back({0, Equipment::kTrinket, "BoxingGlove"});
-             std::unique_ptr<DemoBattle> battle = dressed_battle(pieces);
+             std::unique_ptr<DemoBattle> battle = dressed_battle(armed("RustyNail", worn, "BoxingGlove"));
              DemoBattle& b = *battle;
              ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
              Character* bramble = b.find("Bramble");
