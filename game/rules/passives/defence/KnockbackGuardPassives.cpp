@@ -130,8 +130,10 @@ void StationaryRegen::OnTurnEndQueued() {
     Passive::OnTurnEndQueued();
     Character* c = owner;
     if (!c || !IsActive()) return;
+    // A share is rounded up, but not past a whole number the percent only misses by the
+    // decimal's error: "7%" of 100 is 7, not 8.
     const int32_t amount = data && data->is_percent()
-                               ? static_cast<int32_t>(std::ceil(data->get_percent_or(0.0) * c->max_health))
+                               ? static_cast<int32_t>(std::ceil(data->get_percent_or(0.0) * c->max_health - 1e-9))
                                : stacks;
     if (amount == 0) return;
     if (c->dead) {

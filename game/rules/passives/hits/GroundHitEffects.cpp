@@ -222,7 +222,11 @@ void SpawnRock::OnAppliedToTile(const DamageInstance& d, iVec2D cell, int stacks
         Character* rock = characters::SpawnAndLobCharacter(thrower, d.ability, "SmallRock", to, start,
                                                            battlefield::TurnControl::SpawnIn::initiative);
         if (!rock) continue;
+        // Neither this hit nor the rest of the cast that threw it strikes the rock: a cast whose
+        // hits carry no id of their own still lands its later ones under its cast's.
         if (rock->grid_object && d.id >= 0) rock->grid_object->received_damage_ids.push_back(d.id);
+        if (rock->grid_object && d.ability && d.ability->cast_serial >= 0)
+            rock->grid_object->received_damage_ids.push_back(d.ability->cast_serial);
         const battlefield::CellList ways = battlefield::directions_towards({to.x - cell.x, to.y - cell.y});
         if (!ways.empty()) rock->facing = ways[static_cast<size_t>(random_index(static_cast<int>(ways.size()), thread_random))];
     }

@@ -125,6 +125,41 @@ TEST(SpawnHitEffects, RocksAreThrownOntoTheHitCellOrPastWhoStandsThere) {
     }
 }
 
+// A rock thrown by a cast whose hits carry no id of their own (a cast that may strike a cell
+// more than once) is still spared the rest of that cast: the cast's own id marks it.
+TEST(SpawnHitEffects, ARockThrownByACastIsSparedTheRestOfThatCast) {
+    AbilityBattle b(R"(
+Quake {
+    class AOESpellAbility
+    damage_instance { type spell damage 2 }
+    target { min_range 1 max_range 5 min_aoe 0 max_aoe 1 can_multihit true }
+}
+)");
+    Character* attacker = b.add_character("Cat", {2, 5}, 1);
+    Ability* quake = b.give(attacker, "Quake");
+    quake->cast_serial = Ability::NextCastSerial();
+    lay_ground(b, {5, 5});
+    DamageInstance d = hit_from(attacker, {5, 5}, {1, 0}, "SpawnRock", 1);
+    d.ability = quake;
+    d.id = -1;
+    {
+        auto streams = b.director->use_streams();
+        b.grid->damage_tile(d, {5, 5});
+    }
+    b.settle();
+    const std::vector<Character*> rocks = spawned_named(b, "SmallRock");
+    ASSERT_EQ(rocks.size(), 1u);
+    Character* rock = rocks[0];
+    rock->health = rock->max_health = 5;
+    DamageInstance later = hit_from(attacker, rock->position(), {1, 0}, nullptr, 0);
+    later.amount = 2;
+    later.cant_miss = true;
+    later.ability = quake;
+    later.id = quake->cast_serial;
+    EXPECT_FALSE(rock->grid_object->ReceiveDamage(later, false)) << "the cast's later hit passes the rock by";
+    EXPECT_EQ(rock->health, 5);
+}
+
 // A cleave's drops follow what the hit took: food (cooked when the target burns, poisoned for a
 // zombie), scrap for shield points, a blessing for a divine shield.
 TEST(SpawnHitEffects, ACleaveThrowsWhatTheHitTook) {

@@ -109,9 +109,13 @@ TEST(StationaryRegen, ATurnEndedInPlaceHealsAndAMovedOneDoesNot) {
     struct Case {
         const char* data;
         bool moved;
-        int healed;  // for a maximum health of 10
+        int healed;
+        int max_health = 10;
     };
-    const Case cases[] = {{"25%", false, 3}, {"25%", true, 0}, {"2", false, 2}, {"0", false, 0}};
+    // A share is rounded up, and a share that is a whole number of health is that number: the
+    // percent's decimal error never adds a point.
+    const Case cases[] = {{"25%", false, 3}, {"25%", true, 0}, {"2", false, 2},     {"0", false, 0},
+                          {"7%", false, 7, 100}, {"70%", false, 7}, {"14%", false, 7, 50}, {"12.5%", false, 2}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.data) + (k.moved ? " moved" : ""));
         BoundBattle b;
@@ -121,10 +125,10 @@ TEST(StationaryRegen, ATurnEndedInPlaceHealsAndAMovedOneDoesNot) {
         b.begin_turn(c);
         b.control->current_character = c;
         if (k.moved) b.walk(c, {4, 3});
-        c->max_health = 10;
-        c->health = 5;
+        c->max_health = k.max_health;
+        c->health = 1;
         b.end_turn(c);
-        EXPECT_EQ(c->health - 5, k.healed);
+        EXPECT_EQ(c->health - 1, k.healed);
     }
 }
 
