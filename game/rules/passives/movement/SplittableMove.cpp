@@ -4,6 +4,7 @@
 
 #include "engine/ComponentSystem/Entity.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/characters/Character.h"
 #include "util/ruk/RukObject.h"
 
@@ -27,6 +28,9 @@ void SplittableMove::refresh() {
     splits_left = CombinedStackCount(kStackKey);
     spent = 0;
     saved_move_count = owner ? owner->move_points : 0;
+    // The move was read shortened by what it walked: it is read whole again before its next use,
+    // or a new turn would start with the last turn's leftover range.
+    if (split_active && owner) abilities::bump_refresh_counter(owner);
     split_active = false;
     budget = owner && owner->basic_move ? 2 * owner->basic_move->target_info.max_range : 0;
 }

@@ -77,6 +77,18 @@ TEST(SplittableMove, ANewTurnStartsAgain) {
     EXPECT_EQ(w.c->move_points, 5);
 }
 
+// The owner's own turn start gives the whole range back, also when the shortened move was
+// already read again in the turn before (as the board does to show what is left).
+TEST(SplittableMove, TheTurnsStartGivesTheWholeRangeBack) {
+    Walker w({1});
+    w.walk_by(1);
+    w.c->basic_move->RefreshIfStale();
+    ASSERT_EQ(w.range(), 3);
+    w.c->BeginTurn(battlefield::TurnKind::Main);
+    w.c->basic_move->RefreshIfStale();
+    EXPECT_EQ(w.range(), 4);
+}
+
 // The statuses that hand out move points start the splits again, with the move's whole range.
 TEST(SplittableMove, StatusesThatHandOutMovesStartTheSplitsAgain) {
     for (const char* status : {"RefreshMovePoints", "InterchangeMoveActPoints"}) {

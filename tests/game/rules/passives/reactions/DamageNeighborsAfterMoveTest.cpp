@@ -64,5 +64,26 @@ TEST(DamageNeighborsAfterMove, EachWalkCountsItsOwnCells) {
     EXPECT_EQ(foe->health, 18) << "two cells on the second walk";
 }
 
+// The strike pushes each neighbour away from the owner, along the side it stands on (the board
+// has no knockback runner: the push stays on each struck object).
+TEST(DamageNeighborsAfterMove, TheStrikePushesEachNeighbourAway) {
+    BoundBattle b;
+    Character* owner = b.cat("Owner", {2, 4}, 1);
+    Character* east = b.cat("East", {6, 4}, 2);
+    Character* south = b.cat("South", {5, 5}, 1);
+    Character* north = b.cat("North", {5, 3}, 2);
+    east->facing = {-1, 0};
+    south->facing = {0, -1};
+    north->facing = {0, 1};
+    b.attach("DamageNeighborsAfterMove", owner, "{ damage 1 type physical knockback 1 }");
+    owner->idle_upkeep();
+    b.walk(owner, {5, 4});
+    ASSERT_EQ(owner->position(), (iVec2D{5, 4}));
+    EXPECT_EQ(east->grid_object->knockback, (iVec2D{1, 0}));
+    EXPECT_EQ(south->grid_object->knockback, (iVec2D{0, 1}));
+    EXPECT_EQ(north->grid_object->knockback, (iVec2D{0, -1}));
+    EXPECT_EQ(owner->grid_object->knockback, (iVec2D{0, 0}));
+}
+
 }  // namespace
 }  // namespace damage_neighbors_test
