@@ -26,6 +26,7 @@
 #include "game/rules/statuses/Status.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::characters {
 
@@ -73,7 +74,7 @@ void Character::ApplyBackstabBonus(DamageInstance& dmg, Character* attacker) con
     double m = attacker ? attacker->backstab_bonus : 1.25;
     const int32_t a = attacker ? attacker->backstab_bonus_add : 0;
     m += backstab_vulnerability;
-    const double scaled = std::ceil(std::abs(static_cast<double>(dmg.amount)) * m);
+    const double scaled = round_up(std::abs(static_cast<double>(dmg.amount)) * m);
     dmg.amount = saturate(static_cast<int64_t>(sign_of(dmg.amount)) * static_cast<int64_t>(std::min(scaled, 2e9)) + a);
     dmg.backstabbed = true;
 }

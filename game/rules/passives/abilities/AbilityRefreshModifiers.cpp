@@ -10,6 +10,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -173,7 +174,7 @@ void BasicAttackDamageMultiplier::OnRefreshAbility(Ability* a) {
     if (!a->IsBasicAttack(false)) return;
     const double m = data->get_percent_or(1.0);
     DamageInstance& d = a->damage_instance;
-    if (d.is_damage) d.amount = static_cast<int>(std::ceil(d.amount * m));
+    if (d.is_damage) d.amount = static_cast<int>(round_up(d.amount * m));
     if (d.is_heal) d.amount = static_cast<int>(std::floor(d.amount * m));
     if (d.amount == 0) d.no_amount = true;
 }

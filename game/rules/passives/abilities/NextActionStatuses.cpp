@@ -12,6 +12,7 @@
 #include "game/rules/statuses/StatusApply.h"
 #include "util/text/Strings.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -193,7 +194,7 @@ void ReviveNextRound::OnRoundEnd() {
     const RukObject& wanted = data->child("revive_health");
     int64_t target = owner->max_health;
     if (wanted.is_percent()) {
-        const double h = std::ceil(owner->max_health * wanted.get_percent());
+        const double h = round_up(owner->max_health * wanted.get_percent());
         target = (h < INT_MIN || h > INT_MAX) ? INT_MIN : static_cast<int64_t>(h);
     } else if (wanted.type == RukObject::Type::Number) {
         target = wanted.get_int();

@@ -12,6 +12,7 @@
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/passives/triggers/TriggerStatusPassives.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -128,7 +129,7 @@ void OverhealGainsBothShield::OnDealtDamageReport(Character* target, const Damag
 void Empath::OnDealtDamageReport(Character* target, const DamageReport& report) {
     if (!owner || !target || target == owner || report.healing < 1) return;
     const double fraction = data->type == RukObject::Type::Number || data->is_percent() ? data->get_percent_or(1.0) : 1.0;
-    holy_heal(owner, owner, static_cast<int>(std::ceil(fraction * report.healing)));
+    holy_heal(owner, owner, static_cast<int>(round_up(fraction * report.healing)));
 }
 
 void StatusOnHeal::OnDealtDamageReport(Character*, const DamageReport& report) {

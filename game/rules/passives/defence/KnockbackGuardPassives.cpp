@@ -14,6 +14,7 @@
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/passives/spawns/CorpseCounter.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -133,7 +134,7 @@ void StationaryRegen::OnTurnEndQueued() {
     // A share is rounded up, but not past a whole number the percent only misses by the
     // decimal's error: "7%" of 100 is 7, not 8.
     const int32_t amount = data && data->is_percent()
-                               ? static_cast<int32_t>(std::ceil(data->get_percent_or(0.0) * c->max_health - 1e-9))
+                               ? static_cast<int32_t>(round_up(data->get_percent_or(0.0) * c->max_health))
                                : stacks;
     if (amount == 0) return;
     if (c->dead) {

@@ -14,6 +14,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -54,7 +55,7 @@ void AbilityDamageMultiplier::OnInit() {
 void AbilityDamageMultiplier::OnRefreshAbility(Ability* ability) {
     if (!ability) return;
     for (DamageInstance* d : {&ability->damage_instance, &ability->splash_damage, &ability->self_damage}) {
-        const double scaled = std::ceil(std::abs(static_cast<double>(d->amount)) * multiplier);
+        const double scaled = round_up(std::abs(static_cast<double>(d->amount)) * multiplier);
         const double bounded = std::min(scaled, 2e9);
         d->amount = d->amount < 0 ? -static_cast<int32_t>(bounded) : d->amount > 0 ? static_cast<int32_t>(bounded) : 0;
     }

@@ -25,6 +25,7 @@
 #include "util/core/RandomShuffle.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -347,7 +348,7 @@ void GlobalEnemyAutoRevive::OnRoundEnd() {
     const double p = data->get_percent_or(1.0);
     for (Character* c : characters_of(*this)) {
         if (!c->dead || !hostile_to_player_side(c->faction) || !stands_on_grid(*c, *g) || c->IsBoss()) continue;
-        const auto h = static_cast<int32_t>(std::ceil(c->max_health * p));
+        const auto h = static_cast<int32_t>(round_up(c->max_health * p));
         c->Revive(h);
         if (h == 0 && c->no_health_only_shield) c->GainShield(1, false);
     }

@@ -27,6 +27,7 @@
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -120,7 +121,7 @@ int32_t threshold(const ConditionHit& h, int32_t maximum) {
     }
     const int32_t flat = h.data->child("threshold_flat").get_int_or(0);
     const double share = h.data->child("threshold_percent").get_percent_or(0.0);
-    return std::max(flat, static_cast<int32_t>(std::ceil(share * static_cast<double>(maximum))));
+    return std::max(flat, static_cast<int32_t>(round_up(share * static_cast<double>(maximum))));
 }
 
 bool is_physical_type(int32_t t) {

@@ -18,6 +18,7 @@
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -158,7 +159,7 @@ void FlatBackstabDamage::OnAppliedToDamageInstance(DamageInstance& d, Character*
     Character* source = d.GetSourceCharacter();
     const int64_t grown = int64_t{d.amount} + stacks;
     const double m = (source ? source->backstab_bonus : 1.25) + target->backstab_vulnerability - 0.25;
-    const double scaled = std::ceil(std::abs(static_cast<double>(grown)) * m);
+    const double scaled = round_up(std::abs(static_cast<double>(grown)) * m);
     const int64_t sign = grown > 0 ? 1 : grown < 0 ? -1 : 0;
     d.amount = h::saturate((source ? source->backstab_bonus_add : 0) + sign * static_cast<int64_t>(std::min(scaled, 4e9)));
     // The ordinary backstab rule must not raise this hit again.
@@ -230,7 +231,7 @@ void RNGCannonRandomDamage::OnAppliedToDamageInstance(DamageInstance& d, Charact
 void HealPercentMaxHP::OnAppliedToDamageInstance(DamageInstance& d, Character* target, int stacks, const RukObject*,
                                                  bool) {
     if (!target) return;
-    d.amount = h::saturate(-static_cast<int64_t>(std::ceil(stacks * 0.01 * target->max_health)));
+    d.amount = h::saturate(-static_cast<int64_t>(round_up(stacks * 0.01 * target->max_health)));
 }
 
 void DamageBasedOnMissingHealth::OnAppliedToDamageInstance(DamageInstance& d, Character* target, int stacks,
@@ -367,7 +368,7 @@ void Leech::OnDamageReport(Character* dealer, Character*, const DamageReport& r,
 
 void LeechPercent::OnDamageReport(Character* dealer, Character*, const DamageReport& r, int stacks, const RukObject*) {
     if (h::health_lost(r) > 0)
-        h::heal(dealer, static_cast<int64_t>(std::ceil(stacks * static_cast<double>(h::health_lost(r)) * 0.01)));
+        h::heal(dealer, static_cast<int64_t>(round_up(stacks * static_cast<double>(h::health_lost(r)) * 0.01)));
 }
 
 void FlatLeechIfDamaged::OnDamageReport(Character* dealer, Character*, const DamageReport& r, int stacks,

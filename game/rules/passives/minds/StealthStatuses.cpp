@@ -10,6 +10,7 @@
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusRules.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -128,7 +129,7 @@ void StealthBuffs::ModifyDerivedStats() {
 
 void StealthBuffs::OnConstructDamage(DamageInstance& damage) {
     if (!live_stealth(owner) || !damage.ability || !status_rules::is_blow(damage.type) || damage.amount < 1) return;
-    damage.amount = static_cast<int32_t>(std::min(std::ceil(damage.amount * 1.5), 2e9));
+    damage.amount = static_cast<int32_t>(std::min(round_up(damage.amount * 1.5), 2e9));
 }
 
 void BackstabCritChance::OnBackstab(DamageInstance& damage, Character*, bool) {

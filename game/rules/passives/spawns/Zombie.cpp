@@ -21,6 +21,7 @@
 #include "game/rules/statuses/StatusRules.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -101,7 +102,7 @@ namespace {
 
 // "N%" of the maximum health rounded up, a plain number as it is, anything else 1.
 int32_t rebirth_health(const RukObject& value, int32_t max_health) {
-    if (value.is_percent()) return static_cast<int32_t>(std::ceil(value.get_percent_or(0.0) * max_health));
+    if (value.is_percent()) return static_cast<int32_t>(round_up(value.get_percent_or(0.0) * max_health));
     if (value.type == RukObject::Type::Number) return value.get_int_or(1);
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -18,7 +19,7 @@ void reduce(Ability& ability, const RukObject& reduction) {
     if (cost < 1) return;
     int64_t taken = 0;
     if (reduction.is_percent()) {
-        const double share = std::ceil(reduction.get_percent_or(0.0) * static_cast<double>(cost));
+        const double share = round_up(reduction.get_percent_or(0.0) * static_cast<double>(cost));
         taken = std::max<int64_t>(static_cast<int64_t>(std::clamp(share, -2e9, 2e9)), 1);
     } else {
         taken = reduction.get_int_or(0);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/rules/characters/Character.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -21,7 +22,7 @@ void StatShaper<Self, Id, Shape, Priority>::ModifyBaseStats() {
     auto& s = c->stats;
     if constexpr (Shape == StatShape::multiply) {
         const double m = static_cast<Self*>(this)->multiplier;
-        for (int32_t& v : s) v = static_cast<int32_t>(std::ceil(v * m));
+        for (int32_t& v : s) v = static_cast<int32_t>(round_up(v * m));
     } else if constexpr (Shape == StatShape::charisma_is_max) {
         // Charisma's own value takes no part, so it may go down.
         int32_t best = s[Character::kStr];

@@ -22,6 +22,7 @@
 #include "game/rules/passives/abilities/AbilityRefreshModifiers.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -85,7 +86,7 @@ void ManaRegenMultiplierIfManaEmpty::OnInit() {
 
 void ManaRegenMultiplierIfManaEmpty::ModifyDerivedStats() {
     if (!owner || owner->mana != 0) return;
-    owner->mana_regen = static_cast<int32_t>(std::ceil(owner->mana_regen * multiplier));
+    owner->mana_regen = static_cast<int32_t>(round_up(owner->mana_regen * multiplier));
 }
 
 bool ManaRegenMultiplierIfManaEmpty::IsActive() { return owner && owner->mana == 0; }

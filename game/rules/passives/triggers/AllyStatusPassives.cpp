@@ -11,6 +11,7 @@
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/passives/triggers/TriggerStatusPassives.h"
 #include "util/memory/ComponentHandle.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -92,7 +93,7 @@ void StatusAnyCatAllyWhoKills::OnCharacterDies(Character*, Character* killer, co
 
 void KillsHeal::OnKill(Character*) {
     if (!owner) return;
-    const int amount = data->is_percent() ? static_cast<int>(std::ceil(data->get_percent_or(0.0) * owner->max_health)) : stacks;
+    const int amount = data->is_percent() ? static_cast<int>(round_up(data->get_percent_or(0.0) * owner->max_health)) : stacks;
     if (amount == 0) return;
     owner->GainHealth(amount, nullptr, false, false, false, false);
 }

@@ -19,6 +19,7 @@
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -96,7 +97,7 @@ void ManaRegenMultiplierIfNoCastSpells::ModifyDerivedStats() {
         owner->health_regen += no_action_health_regen;
         m += no_action_bonus;
     }
-    if (!cast_a_spell) owner->mana_regen = static_cast<int32_t>(std::ceil(owner->mana_regen * m));
+    if (!cast_a_spell) owner->mana_regen = static_cast<int32_t>(round_up(owner->mana_regen * m));
 }
 
 // --- Statuses at the turn's end --------------------------------------------------------------

@@ -48,6 +48,7 @@
 #include "game/rules/statuses/instant/TurnEffects.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -198,7 +199,7 @@ void remove_status(DamageInstance*, Character* target, Character*, int, const Ru
 void revive(DamageInstance*, Character* target, Character*, int amount, const RukObject& data) {
     if (!target->dead || !target->grid_object || target->grid_object->removed) return;
     int64_t health = amount;
-    if (data.is_percent()) health = static_cast<int64_t>(std::ceil(static_cast<double>(target->max_health) * data.get_percent()));
+    if (data.is_percent()) health = static_cast<int64_t>(round_up(static_cast<double>(target->max_health) * data.get_percent()));
     target->Revive(saturate(health));
 }
 

@@ -18,6 +18,7 @@
 #include "game/rules/statuses/StatusApply.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives::turn_effects {
 
@@ -121,7 +122,7 @@ void remove_turns_this_round(DamageInstance*, Character* target, Character*, int
 void reanimate(DamageInstance*, Character* target, Character* source, int amount, const RukObject& data) {
     if (!target->dead || !target->grid_object || target->grid_object->removed) return;
     int64_t health = amount;
-    if (data.is_percent()) health = static_cast<int64_t>(std::ceil(static_cast<double>(target->max_health) * data.get_percent()));
+    if (data.is_percent()) health = static_cast<int64_t>(round_up(static_cast<double>(target->max_health) * data.get_percent()));
     target->Revive(saturate(health));
     if (target != source) target->native_faction = target->base_faction = target->faction;
     apply_status("Zombie", target, 1, nullptr, source, nullptr, false, true);

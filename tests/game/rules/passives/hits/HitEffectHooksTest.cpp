@@ -176,6 +176,9 @@ const HitCase kHitCases[] = {
     {"RNGCannonRandomDamage", 90, "", 'f', 1000, nothing,
      [](const DamageInstance& d) { return d.amount >= 0 && d.amount < 90; }},
     {"HealPercentMaxHP", 25, "", 'f', 4, nothing, [](const DamageInstance& d) { return d.amount == -5; }},
+    // 7% of 100 is a hair above 7 in binary decimals; the hair is no point of healing.
+    {"HealPercentMaxHP", 7, "", 'f', 4, [](Board&, Character* t, DamageInstance&) { t->max_health = 100; },
+     [](const DamageInstance& d) { return d.amount == -7; }},
     {"DamageBasedOnMissingHealth", 10, "", 'f', 4, [](Board&, Character* t, DamageInstance&) { t->health = 5; },
      [](const DamageInstance& d) { return d.amount == 7; }},
     {"BonusDamageBasedOnMana", 2, "", 'f', 1, [](Board&, Character* t, DamageInstance&) { t->mana = 4; },
