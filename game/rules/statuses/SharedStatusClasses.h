@@ -35,14 +35,14 @@ public:
 
 // A glyph of a demonic boss: it outlives its owner's death without acting while the owner is
 // dead, and a mute on its entity hides its icon (and keeps it from being stolen) frame by frame
-// (DemonicGlyphs.cpp).
+// (DemonicGlyphStealer.cpp).
 class DemonicGlyph : public DeriveComponentWithBoilerplate<DemonicGlyph, Status, 709> {
 public:
     void OnInit() override;
-    void early_update() override { triggered = false; }
+    void early_update() override { hide_icon = false; }
     StatusIconInfo get_icon_info() override;
     // Cleared at every early update; while set the status shows no icon frame.
-    bool triggered = false;
+    bool hide_icon = false;
 };
 // The glyphs that change what their owner may do and when it acts: as one lands, the owner's
 // conditional bundles look again, its numbers are worked out anew and it takes its place in the

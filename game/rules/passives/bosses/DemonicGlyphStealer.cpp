@@ -42,7 +42,7 @@ void DemonicGlyph::OnInit() {
 }
 
 StatusIconInfo DemonicGlyph::get_icon_info() {
-    if (!triggered) return Status::get_icon_info();
+    if (!hide_icon) return Status::get_icon_info();
     StatusIconInfo none;
     none.stacks = 0;
     return none;
@@ -83,7 +83,7 @@ void MuteDemonicGlyphDisplay::update() {
     // Runs after the glyphs' early update cleared the mark, so it holds for the whole frame.
     for (Component* c : entity->components)
         if (c && !c->destroyed && c->has_type(DemonicGlyph::kTypeId) && !static_cast<Passive*>(c)->removed)
-            static_cast<DemonicGlyph*>(c)->triggered = true;
+            static_cast<DemonicGlyph*>(c)->hide_icon = true;
 }
 
 // --- The glyphs on the boss's art ----------------------------------------------------------------
@@ -154,7 +154,7 @@ void steal_demonic_glyph(DamageInstance*, Character* target, Character* source, 
         if (c && !c->destroyed && c->has_type(DemonicGlyph::kTypeId)) {
             auto* glyph = static_cast<DemonicGlyph*>(c);
             // A glyph already taken off must not be stolen a second time.
-            if (!glyph->triggered && !glyph->removed) glyphs.emplace_back(glyph);
+            if (!glyph->hide_icon && !glyph->removed) glyphs.emplace_back(glyph);
         }
     for (const PooledHandle<DemonicGlyph>& handle : glyphs) {
         DemonicGlyph* glyph = handle.get();

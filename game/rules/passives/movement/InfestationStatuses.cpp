@@ -37,6 +37,10 @@ void SpiderInfested::OnInit() {
     active_while_dead = true;
     removed_on_death = false;
     if (Character* from = get_source()) spawn_faction = from->faction;
+    if (spider_infested_faction_override != -1) {
+        spawn_faction = spider_infested_faction_override;
+        spider_infested_faction_override = -1;
+    }
 }
 
 void SpiderInfested::OnDeath(Character*, const KillerList*) { corpse_detail::pop_with_corpse(*this); }

@@ -37,6 +37,10 @@ public:
     int32_t spawn_faction = -1;
 };
 
+// A side that the next spider infestation to land gives its spiders instead of its applier's;
+// code sets it just before it applies one, and that landing puts it back to -1 (none).
+inline int32_t spider_infested_faction_override = -1;
+
 class DeathwormUnderground
     : public DeriveComponentWithBoilerplate<DeathwormUnderground, Status, class_id::DeathwormUnderground> {
 public:

@@ -119,9 +119,9 @@ template <class T> void check_double_cast() {
 
 template <class T> void check_glyph() {
     Fixture f;
-    T* s = f.made_twice<T>(+[](T* t) { t->triggered = true; });
+    T* s = f.made_twice<T>(+[](T* t) { t->hide_icon = true; });
     expect_status_defaults(s, T::kTypeName);
-    EXPECT_FALSE(s->triggered) << T::kTypeName;
+    EXPECT_FALSE(s->hide_icon) << T::kTypeName;
 }
 
 TEST(SharedConstructors, TrampleDoubleCastAndGlyphClassesStartAlike) {

@@ -59,7 +59,7 @@ TEST(StealDemonicGlyph, AHitTakesTheShownGlyphsOfTheTargetAndFliesThemToTheThief
         auto* fire = static_cast<DemonicGlyph*>(b.apply("DemonicGlyph_Fire", boss, 2));
         ASSERT_NE(fire, nullptr);
         b.frame();
-        fire->triggered = c.hidden_fire;
+        fire->hide_icon = c.hidden_fire;
         hit_carrying(b, boss, c.hit_by_itself ? boss : thief, "StealDemonicGlyph");
         EXPECT_EQ(live_glyphs(boss), c.left);
         if (stealer) EXPECT_EQ(stealer->stolen, c.stolen);

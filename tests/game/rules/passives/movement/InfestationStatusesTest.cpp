@@ -1,5 +1,9 @@
 // The infesters: a popped corpse bursts into its brood, and the worm wakes under a move ending on its burrow.
 
+#include "engine/ComponentSystem/FixedStepper.h"
+#include "game/rules/battlefield/Level.h"
+#include "game/rules/passives/field/BattleModifiers.h"
+#include "game/rules/passives/movement/InfestationStatuses.h"
 #include "tests/game/rules/passives/bosses/ArenaFixture.h"
 
 namespace boss_countdown_test {
@@ -48,6 +52,36 @@ TEST(Infested, APoppedCorpseBurstsIntoItsBroodOnTheInfestersSide) {
     }
 }
 
+// A side set just before a spider infestation lands is its spiders' in place of the infester's,
+// and only that landing's: the next one goes by its infester again.
+TEST(SpiderInfested, ASideSetJustBeforeItLandsIsItsSpidersOnce) {
+    Arena a;
+    a.f->faction = a.f->native_faction = a.f->base_faction = 5;
+    Character* other = a.b.cat("P", {1, 1}, 1);
+    spider_infested_faction_override = 4;
+    auto* first = static_cast<SpiderInfested*>(a.b.apply("SpiderInfested", a.o, 2, "", a.f));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->spawn_faction, 4);
+    EXPECT_EQ(spider_infested_faction_override, -1) << "used once";
+    auto* second = static_cast<SpiderInfested*>(a.b.apply("SpiderInfested", other, 1, "", a.f));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->spawn_faction, 5);
+
+    a.o->base_corpse_health = 3;
+    a.o->recompute_stats(nullptr, true);
+    a.blow(a.f, static_cast<int>(a.o->health));
+    ASSERT_TRUE(a.o->dead);
+    a.b.frame();
+    a.b.frame();
+    int spiders = 0;
+    for (Character* c : battlefield::scene_characters(*a.b.control))
+        if (c->name == "TinySpider" && !c->destroyed) {
+            ++spiders;
+            EXPECT_EQ(c->faction, 4);
+        }
+    EXPECT_EQ(spiders, 2);
+}
+
 // A burrowed worm leaves the board, and a move that ends on its burrow (not beside it) queues its
 // strike there, put at the front of the queue when the queue reaches it; a stunned worm sleeps on,
 // and the worm back on the board is no longer burrowed.
@@ -85,6 +119,34 @@ TEST(DeathwormUnderground, AMoveEndingOnTheBurrowWakesTheWormToStrikeThere) {
         w->EndMove(false);
         EXPECT_EQ(live(w, "DeathwormUnderground"), 0);
     }
+}
+
+// While a side that sees hidden things is in the fight, the burrow is marked under the worm's own
+// key, and not before.
+TEST(DeathwormUnderground, TheBurrowIsMarkedWhileHiddenThingsAreShown) {
+    BoundBattle b;
+    std::vector<std::pair<std::vector<iVec2D>, std::string>> marks;
+    // Put back however the test ends, so the later tests draw nothing into these marks.
+    struct Restore {
+        decltype(draw_area_indicator) saved = draw_area_indicator;
+        ~Restore() { draw_area_indicator = saved; }
+    } restore;
+    draw_area_indicator = [&marks](Component&, const std::vector<iVec2D>& cells, const std::string& key) {
+        marks.emplace_back(cells, key);
+    };
+    b.scene->AddComponent<battlefield::Level>(b.scene->create_entity());
+    Character* w = b.cat("W", {5, 5}, 2);
+    Status* worm = b.apply("DeathwormUnderground", w, 1, "Hit");
+    ASSERT_NE(worm, nullptr);
+    FixedStepper(*b.director).step(2);
+    EXPECT_TRUE(marks.empty()) << "nobody sees hidden things";
+    Character* seer = b.cat("Seer", {1, 1}, 1);
+    ASSERT_NE(b.attach("ShowHiddenThings", seer), nullptr);
+    seer->mark_passives_dirty();
+    FixedStepper(*b.director).step(2);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.back().first, std::vector<iVec2D>{(iVec2D{5, 5})});
+    EXPECT_EQ(marks.back().second, "dwtrap" + std::to_string(worm->id));
 }
 
 }  // namespace
