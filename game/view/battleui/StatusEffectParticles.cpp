@@ -91,7 +91,14 @@ void StatusEffectParticles::attach_to_statuses(Character& c) {
     c.for_each_passive_all([&](Passive* p) {
         if (!p->IsStatus()) return;
         bool scale = true;
-        const std::string_view particle = particle_of(p->type_name(), scale);
+        std::string_view particle = particle_of(p->type_name(), scale);
+        // A status derived from one with particles shows them too: the stealth that lasts until the
+        // owner's basic attack drifts the same mist as any stealth.
+        for (const ParticleRow& row : kParticles)
+            if (particle.empty() && p->IsA(std::string(row.status))) {
+                scale = row.scale_with_stacks;
+                particle = row.particle;
+            }
         if (particle.empty()) return;
         for (StatusEffectParticles* existing : have)
             if (existing->status.get() == p) return;

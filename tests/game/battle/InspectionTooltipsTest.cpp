@@ -1496,6 +1496,30 @@ TEST(StatusParticles, AStatusKeepsOneEmitterThatStopsWhileUnseenOrEmptyAndGoesWi
     EXPECT_EQ(emitter.get(), nullptr);
 }
 
+TEST(StatusParticles, EveryStealthDriftsItsMistFromTheStatusRowsFrame) {
+    struct Case {
+        const char* status;
+        std::vector<std::string> emitters;
+    };
+    const Case cases[] = {
+        {"Stealth", {"PassiveStealth"}},
+        {"StealthUntilBasicAttack", {"PassiveStealth"}},
+        {"Fear", {}},
+    };
+    for (const Case& k : cases) {
+        Inspection t("");
+        auto* menu = t.scene->AddComponent<StatusMenu>(t.scene->create_entity());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(apply_status(k.status, t.b, 1, nullptr, nullptr, nullptr, false, false), nullptr) << k.status;
+        menu->late_update();
+        menu->late_update();
+        std::vector<std::string> emitters;
+        for (StatusEffectParticles* p : t.b->entity->GetComponents<StatusEffectParticles>())
+            if (!p->destroyed && p->emitter) emitters.push_back(p->emitter->name);
+        EXPECT_EQ(emitters, k.emitters) << k.status;
+    }
+}
+
 }  // namespace
 }  // namespace brennic
 
