@@ -153,6 +153,8 @@ public:
     // frame; "texture": the body's texture; "palette": the fur palette); each replaces an entry
     // of the same key, and the cat is drawn anew so they show at once.
     virtual void override_cat_parts(Character&, const std::vector<std::pair<std::string, int32_t>>& /*settings*/) {}
+    // The parts of those keys are drawn by the cat's looks again, and the cat is drawn anew.
+    virtual void forget_cat_part_overrides(Character&, const std::vector<std::string>& /*keys*/) {}
     virtual void remap_sound(Character&, const std::string& /*event*/, const std::string& /*name*/) {}
     // A clip stopped by a frame script waits for the character's projectiles; answers whether one
     // waits, and releases it.

@@ -244,6 +244,12 @@ void AnimatorCharacterLook::override_cat_parts(Character& c, const std::vector<s
     c.cat_parts->refresh();
 }
 
+void AnimatorCharacterLook::forget_cat_part_overrides(Character& c, const std::vector<std::string>& keys) {
+    if (!c.cat_parts) return;
+    for (const std::string& key : keys) c.cat_parts->part_settings.erase(key);
+    c.cat_parts->refresh();
+}
+
 namespace {
 
 CatParts* as_cat_parts(Component& c) { return c.has_type(CatParts::kTypeId) ? static_cast<CatParts*>(&c) : nullptr; }

@@ -3,14 +3,19 @@
 // rest, per-character aliases win, and the look plays the rules' states on the clip.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 
@@ -119,6 +124,26 @@ TEST(CharacterAnimator, OwnAliasesAndVariantsComeFromTheClipLabels) {
     c->forced_animation_state = -1;
     s.step(3);
     EXPECT_EQ(AnimatorStage::label(c), "idleF");
+}
+
+// Parts drawn otherwise than the cat's looks say are drawn by its looks again once forgotten; the
+// others stay as they were set.
+TEST(CharacterAnimator, AForgottenPartOverrideGivesThePartBackToTheCatsLooks) {
+    // Outlives the stage, whose cat art points to it.
+    cats::CatData record;
+    record.visuals.palette_override = -1;
+    AnimatorStage s({"idleF"});
+    Character* c = s.add();
+    c->cat = &record;
+    c->cat_parts = s.scene->AddComponent<cats::CatParts>(c->entity, &record, std::string(), false);
+    ASSERT_NE(c->cat_parts, nullptr);
+    AnimatorCharacterLook look;
+    look.override_cat_parts(*c, {{"mouth", 3}, {"tail", 4}, {"palette", 5}});
+    ASSERT_EQ(c->cat_parts->visuals.palette_override, 5);
+    look.forget_cat_part_overrides(*c, {"mouth", "eye1", "palette"});
+    EXPECT_EQ(c->cat_parts->part_settings, (std::map<std::string, int32_t, std::less<>>{{"tail", 4}}));
+    EXPECT_EQ(c->cat_parts->visuals.palette_override, -1) << "its own fur again";
+    c->cat = nullptr;
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ void DybbukPossessed::OnInit() {
     Status::OnInit();
     Character* cat = owner;
     if (!cat) return;
+    // Marked in the tactical view as a boss of the dybbuk's side.
+    cat->tactical_view_frame = "boss1";
     // Re-sorted by initiative: it now takes its turns as the dybbuk's.
     if (TurnControl* control = cat->FindSceneComponent<TurnControl>()) {
         control->RemoveCharacter(cat);
@@ -102,6 +104,7 @@ void DybbukPossessed::OnReceivedDamage(DamageInstance& damage, bool speculative)
 }
 
 void DybbukPossessed::OnRemove() {
+    if (owner) owner->tactical_view_frame = "auto";
     take_back_lent_ability(owner, punch_self);
     Character* dybbuk = live_dybbuk();
     if (owner && dybbuk) leave_through_exit(dybbuk);
@@ -111,21 +114,32 @@ void DybbukPossessed::OnRemove() {
 void DybbukPossessed::leave_through_exit(Character* dybbuk) {
     const std::string name = data ? data->child("exit_ability").get_string_or("") : std::string();
     Ability* exit = name.empty() ? nullptr : dybbuk->FindAbility(name, true);
+    if (!exit) return;
     TacticsGrid* g = grid();
     const iVec2D from = dybbuk_rules::board_cell(owner);
-    if (!exit || !g || !g->in_bounds(from)) return;
-    const iVec2D aim{std::clamp(from.x + 4 * exit_direction.x, 0, dybbuk_rules::kBoardEdge),
-                     std::clamp(from.y + 4 * exit_direction.y, 0, dybbuk_rules::kBoardEdge)};
-    const iVec2D target = g->closest_condition_from_cell(aim, [g, from](iVec2D c) {
-        if (std::abs(c.x - from.x) + std::abs(c.y - from.y) < 3) return false;
-        return !g->has_character_at(c, TacticsLayer::Characters);
-    });
-    if (!g->in_bounds(target)) return;
-    const std::vector<iVec2D> ways = battlefield::directions_towards(exit_direction);
-    if (!ways.empty()) dybbuk->Face(ways[static_cast<size_t>(random_index(static_cast<int>(ways.size()), thread_random))], true, false);
-    TurnAction leave = TurnAction::use_ability(exit, target, dybbuk->facing, dybbuk);
-    leave.plain.extra = true;
-    dybbuk->DoAction(std::move(leave), false);
+    if (g && g->in_bounds(from)) {
+        const iVec2D aim{std::clamp(from.x + 4 * exit_direction.x, 0, dybbuk_rules::kBoardEdge),
+                         std::clamp(from.y + 4 * exit_direction.y, 0, dybbuk_rules::kBoardEdge)};
+        const iVec2D target = g->closest_condition_from_cell(aim, [g, from](iVec2D c) {
+            if (std::abs(c.x - from.x) + std::abs(c.y - from.y) < 3) return false;
+            return !g->has_character_at(c, TacticsLayer::Characters);
+        });
+        if (g->in_bounds(target)) {
+            // It comes out of the cat: its picture starts where the cat's stands.
+            dybbuk->display_position = owner->off_grid() ? owner->cell_display_position(from) : owner->display_position;
+            const std::vector<iVec2D> ways = battlefield::directions_towards(exit_direction);
+            if (!ways.empty())
+                dybbuk->Face(ways[static_cast<size_t>(random_index(static_cast<int>(ways.size()), thread_random))], true,
+                             false);
+            TurnAction leave = TurnAction::use_ability(exit, target, dybbuk->facing, dybbuk);
+            leave.plain.extra = true;
+            dybbuk->DoAction(std::move(leave), false);
+        }
+    }
+    // The face the ghost gave the cat goes with it.
+    if (owner->cat_parts)
+        character_look(owner->director)
+            .forget_cat_part_overrides(*owner, {"mouth", "eye1", "eye2", "eyebrow1", "eyebrow2", "palette"});
 }
 
 }  // namespace brennic::passives

@@ -136,8 +136,12 @@ void collide_with_throw_target(DamageInstance* damage, Character* target, Charac
 void black_hole_suck(DamageInstance*, Character* target, Character* source, int, const RukObject&) {
     if (target->being_pulled_in || !source) return;
     if (target->grid_object) target->grid_object->Move({-4000, -4000}, false, false);
-    target->CancelQueuedAnimations();
+    // Whatever it was doing is off, the cast under way included: its completion step goes with
+    // the queue below, and a cast left running would hold the battle for good.
+    target->InterruptActions();
+    target->CancelQueuedMovement(true);
     target->CancelPrimed();
+    if (target->grid_object) target->grid_object->knockback = {0, 0};
     if (CombatAnimationQueue* queue = target->combat_animation_queue) {
         queue->CancelQueued(true);
         // A slide, leap or flight under way would go on from a cell the target no longer holds (a

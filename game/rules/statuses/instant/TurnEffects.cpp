@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/movement/SplittableMove.h"
 #include "game/rules/statuses/StatusApply.h"
+#include "util/core/Random.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
 #include "util/core/RoundUp.h"
@@ -130,8 +133,8 @@ void reanimate(DamageInstance*, Character* target, Character* source, int amount
         if (TurnControl* control = turn_control_of(target)) control->AddRoundEndTurn(target, false);
 }
 
-// A target off the grid casts only what may be cast from there, at the cell it stood on last or
-// else the first cell the ability can reach.
+// A target off the grid casts only what may be cast from there: at the cell it stood on last, or
+// else at one of the cells the ability reaches that lie nearest to it.
 void queue_use_ability(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
     TurnControl* control = turn_control_of(target);
     if (!control) return;
@@ -144,13 +147,22 @@ void queue_use_ability(DamageInstance*, Character* target, Character*, int, cons
         if (t->off_grid()) {
             if (!ability->allow_offmap_casts) return;
             at = t->grid_object->last_board_cell;
-            if (at == kNoCell) {
-                const std::vector<iVec2D> cells = ability->TargetTiles();
-                if (cells.empty()) return;
-                at = cells.front();
+            const std::vector<iVec2D> cells = ability->TargetTiles();
+            if (cells.empty()) return;
+            if (std::find(cells.begin(), cells.end(), at) == cells.end()) {
+                auto steps = [at](iVec2D c) { return std::abs(int64_t{c.x} - at.x) + std::abs(int64_t{c.y} - at.y); };
+                int64_t least = steps(cells.front());
+                for (iVec2D c : cells) least = std::min(least, steps(c));
+                std::vector<iVec2D> nearest;
+                for (iVec2D c : cells)
+                    if (steps(c) == least) nearest.push_back(c);
+                at = nearest[static_cast<size_t>(random_index(static_cast<int>(nearest.size()), thread_random))];
             }
         }
-        t->DoAction(TurnAction::use_ability(ability, at, t->facing, t));
+        TurnAction use = TurnAction::use_ability(ability, at, t->facing, t);
+        // Not its own choice: the cast is free and starts nothing that follows a chosen one.
+        use.plain.extra = true;
+        t->DoAction(use);
     });
 }
 

@@ -1,5 +1,6 @@
 // The dybbuk's possession: the possessed cat's brain asks its passives.
 
+#include "game/rules/characters/CharacterAnimation.h"
 #include "tests/game/rules/passives/reactions/TrapperBoardFixture.h"
 
 namespace trapper_test {
@@ -122,6 +123,73 @@ TEST(DybbukPossessed, TheDybbukLeavesAtLeastThreeStepsAwayAlongTheWayOut) {
         EXPECT_GE(std::abs(at.x - k.cat_cell.x) + std::abs(at.y - k.cat_cell.y), 3);
         if (k.cat_cell == iVec2D{4, 4}) EXPECT_EQ(at, k.expected);
         EXPECT_EQ(p.dybbuk->facing, k.way_out);
+    }
+}
+
+// While possessed the cat is marked as a boss in the tactical view, and its own mark comes back.
+TEST(DybbukPossessed, TheCatIsMarkedAsABossWhilePossessed) {
+    Possession p;
+    p.cat->facing = {0, -1};
+    const std::string own = p.cat->GetStatusFrameName();
+    ASSERT_NE(own.rfind("boss1", 0), 0u);
+    DybbukPossessed* s = p.possess();
+    ASSERT_NE(s, nullptr);
+    p.cat->facing = {0, -1};
+    EXPECT_EQ(p.cat->GetStatusFrameName(), "boss1F");
+    p.cat->facing = {1, 0};
+    EXPECT_EQ(p.cat->GetStatusFrameName(), "boss1B");
+    s->Remove();
+    p.cat->facing = {0, -1};
+    EXPECT_EQ(p.cat->GetStatusFrameName(), own);
+}
+
+// The look a test cat is drawn with: what the rules ask to forget of its parts.
+struct ForgettingLook : characters::CharacterLook {
+    std::vector<std::string> forgotten;
+    void forget_cat_part_overrides(Character&, const std::vector<std::string>& keys) override {
+        forgotten.insert(forgotten.end(), keys.begin(), keys.end());
+    }
+};
+
+// As it leaves, the dybbuk comes out of the cat (its picture starts where the cat stands, or on
+// the cat's last cell when the cat is off the board), and the face it gave the cat goes with it.
+// Without its exit it does not leave, and the face stays.
+TEST(DybbukPossessed, TheDybbukComesOutOfTheCatAndTakesTheFaceItGaveWithIt) {
+    struct Case {
+        const char* what;
+        bool off_board;
+        bool has_exit;
+    };
+    const Case cases[] = {
+        {"the cat on the board", false, true},
+        {"the cat off the board", true, true},
+        {"a dybbuk without its exit", false, false},
+    };
+    const std::vector<std::string> face{"mouth", "eye1", "eye2", "eyebrow1", "eyebrow2", "palette"};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Possession p;
+        ForgettingLook look;
+        characters::set_character_look(*p.w.b.director, &look);
+        // The look never follows the pointer: the cat only has to be drawn as a cat.
+        int parts = 0;
+        p.cat->cat_parts = reinterpret_cast<cats::CatParts*>(&parts);
+        if (!k.has_exit) p.dybbuk->abilities.clear();
+        DybbukPossessed* s = p.possess();
+        ASSERT_NE(s, nullptr);
+        s->exit_direction = {1, 0};
+        p.cat->display_position = p.cat->cell_display_position({4, 4}) + Vec3D{0.0, 0.25, 0.0};
+        if (k.off_board) p.cat->grid_object->Move({-4000, -4000}, false, false);
+        const Vec3D before = p.dybbuk->display_position;
+        s->Remove();
+        const Vec3D expected = k.off_board ? p.cat->cell_display_position({4, 4}) : p.cat->display_position;
+        const Vec3D at = k.has_exit ? expected : before;
+        EXPECT_DOUBLE_EQ(p.dybbuk->display_position.x, at.x);
+        EXPECT_DOUBLE_EQ(p.dybbuk->display_position.y, at.y);
+        EXPECT_DOUBLE_EQ(p.dybbuk->display_position.z, at.z);
+        EXPECT_EQ(look.forgotten, k.has_exit ? face : std::vector<std::string>{});
+        p.cat->cat_parts = nullptr;
+        characters::set_character_look(*p.w.b.director, nullptr);
     }
 }
 

@@ -178,6 +178,25 @@ TEST(BlackHolePassive, WhatEntersItOrFliesPastNearItIsDrawnIn) {
     }
 }
 
+// What walks into the hole on its turn is cut off in the middle of its walk: the walk is over, and
+// the battle goes on to what comes next rather than waiting on it for good.
+TEST(BlackHolePassive, AWalkCutShortByThePullEndsAndTheBattleGoesOn) {
+    BoundBattle b;
+    Character* hole = lay(b, {5, 5});
+    ASSERT_NE(b.attach("BlackHolePassive", hole, "0"), nullptr);
+    Character* w = b.cat("W", {3, 5}, 1);
+    b.frame();
+    const TurnAction walk = TurnAction::use_ability(w->basic_move, {5, 5}, {1, 0}, w);
+    b.control->current_character = w;
+    b.control->current_action = walk;
+    w->DoAction(walk);
+    for (int frame = 0; frame < 240; ++frame) b.frame();
+    ASSERT_TRUE(w->fallen_out);
+    EXPECT_EQ(w->casting, nullptr);
+    EXPECT_EQ(b.control->current_action.kind(), battlefield::TurnActionKind::None);
+    b.control->current_character = nullptr;
+}
+
 // The mark that keeps a second pull off lasts while the action runs: the battle's next idle
 // upkeep clears it, so one who fell in and came back is drawn in again, and one still lying in
 // the hole is not drawn in over and over (which would keep the battle busy for good).
@@ -188,9 +207,12 @@ TEST(BlackHolePassive, ThePulledMarkLastsUntilTheNextIdleUpkeep) {
     Character* w = b.cat("W", {6, 5}, 1);
     b.frame();
     w->display_position.y = 1.0;
+    // A push still waiting in it is not given from the hole.
+    w->grid_object->knockback = {1, 0};
     b.frame();
     EXPECT_TRUE(w->being_pulled_in) << "lifted beside it, it is drawn in";
     EXPECT_EQ(w->grid_object->cell, (iVec2D{-4000, -4000}));
+    EXPECT_EQ(w->grid_object->knockback, (iVec2D{0, 0}));
     for (int frame = 0; frame < 240; ++frame) b.frame();
     ASSERT_TRUE(w->fallen_out);
     EXPECT_FALSE(w->being_pulled_in) << "the idle upkeep after the fall clears the mark";

@@ -9,6 +9,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 
 using namespace brennic;
@@ -306,6 +307,53 @@ TEST(QueuedUseInTheAlley, TheTargetUsesTheNamedAbilityOnItsOwnCellOnceTheQueueRe
     ASSERT_TRUE(b.run_until([&] { return b.control->actions.empty() && !marigold->casting; }, 2000));
     EXPECT_EQ(marigold->health, mended) << "a stunned character uses nothing";
     marigold->flags.reset(21);
+}
+
+// Off the board only an ability that may be cast from there goes off: at the cell its user stood
+// on last when the ability reaches it, else at one of the reachable cells nearest to that cell.
+// The queued use is not its user's own choice: it costs nothing.
+TEST(QueuedUse, OffTheBoardItIsCastFromTheLastCellAtTheNearestCellItReaches) {
+    struct Case {
+        const char* what;
+        const char* ability;
+        bool off_board;
+        bool cast;
+        // Steps from the last cell to the cell aimed at.
+        int steps;
+    };
+    const Case cases[] = {
+        {"on the board: its own cell", "Near", false, true, 0},
+        {"off the board, the last cell in reach", "Near", true, true, 0},
+        {"off the board, the last cell out of reach", "Far", true, true, 2},
+        {"off the board, an ability bound to the board", "Grounded", true, false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        bound_test::BoundBattle b(
+            "Near { class AOESpellAbility cost { act_points 1 allow_offmap_casts true } damage_instance { damage 0 } "
+            "  target { min_range 0 max_range 3 min_aoe 0 max_aoe 0 } } "
+            "Far { class AOESpellAbility cost { act_points 1 allow_offmap_casts true } damage_instance { damage 0 } "
+            "  target { min_range 2 max_range 3 min_aoe 0 max_aoe 0 } } "
+            "Grounded { class AOESpellAbility cost { act_points 1 } damage_instance { damage 0 } "
+            "  target { min_range 0 max_range 3 min_aoe 0 max_aoe 0 } } ");
+        b.lay_bare_ground();
+        b.control->battle_began = true;
+        Character* c = b.cat("C", {4, 4}, 1);
+        b.frame();
+        c->act_points = 0;
+        if (k.off_board) c->grid_object->Move({-4000, -4000}, false, false);
+        const RukObject name = text_value(k.ability);
+        apply_status("QueueUseAbility", c, 1, &name, c, nullptr, false, true);
+        for (int i = 0; i < 60; ++i) b.frame();
+        b.settle();
+        Ability* a = c->FindAbility(k.ability, true);
+        ASSERT_NE(a, nullptr) << "made on demand";
+        EXPECT_EQ(a->current_action.kind() == battlefield::TurnActionKind::UseAbility, k.cast);
+        if (!k.cast) continue;
+        EXPECT_TRUE(a->current_action.plain.extra);
+        const iVec2D at = a->current_action.plain.target;
+        EXPECT_EQ(std::abs(at.x - 4) + std::abs(at.y - 4), k.steps);
+    }
 }
 
 // A cat mutates one random piece per unit of the amount; none for 0 or less.
