@@ -247,8 +247,11 @@ Vec3D above(const Character& c) { return {c.display_position.x, c.display_positi
 
 }  // namespace
 
-DamageNumber* PopupKey(Character& at, const std::string& key, const std::string& style) {
-    return PopupKeyAt(at, above(at), key, style);
+DamageNumber* PopupKey(Character& at, const std::string& key, const std::string& style,
+                       const std::vector<std::string>& extra_styles) {
+    DamageNumber* n = new_number(at);
+    if (n) n->init_key(key, above(at), style, &at, extra_styles, 0);
+    return n;
 }
 
 DamageNumber* PopupKeyAt(Character& at, Vec3D position, const std::string& key, const std::string& style) {

@@ -98,7 +98,8 @@ private:
 
 // --- Popups: what the character methods show, each on a new entity of the character's scene,
 // half a unit above its picture. Null when the scene shuts down.
-DamageNumber* PopupKey(Character& at, const std::string& key, const std::string& style);
+DamageNumber* PopupKey(Character& at, const std::string& key, const std::string& style,
+                       const std::vector<std::string>& extra_styles = {});
 // The same, made at a point of the caller's choosing (it still follows the character).
 DamageNumber* PopupKeyAt(Character& at, Vec3D position, const std::string& key, const std::string& style);
 DamageNumber* PopupText(Character& at, const std::u16string& text, const std::string& style);

@@ -184,6 +184,16 @@ void read_bonus_priority(Passive& p) {
 
 }  // namespace
 
+void ReplaceBasicMove_Mutation::OnInit() {
+    ReplaceBasicMove::OnInit();
+    priority = -1;
+}
+
+void ReplaceBasicAttack_Mutation::OnInit() {
+    ReplaceBasicAttack::OnInit();
+    priority = -1;
+}
+
 void ReplaceSpell::OverrideSpells(std::vector<std::string>& spells) {
     const int slot = data ? data->child("slot").get_int_or(0) : 0;
     const std::string name = ability_name(*this);

@@ -26,10 +26,18 @@ public:
 
 class ReplaceBasicMove : public BasicAbilityReplacer<ReplaceBasicMove, Passive, class_id::ReplaceBasicMove, true> {};
 class ReplaceBasicAttack : public BasicAbilityReplacer<ReplaceBasicAttack, Passive, class_id::ReplaceBasicAttack, false> {};
+// A mutation's replacement runs before the others of the default priority, so that one from an
+// item or another source wins over it whatever the order they came in.
 class ReplaceBasicMove_Mutation
-    : public DeriveComponentWithBoilerplate<ReplaceBasicMove_Mutation, ReplaceBasicMove, class_id::ReplaceBasicMove_Mutation> {};
+    : public DeriveComponentWithBoilerplate<ReplaceBasicMove_Mutation, ReplaceBasicMove, class_id::ReplaceBasicMove_Mutation> {
+public:
+    void OnInit() override;
+};
 class ReplaceBasicAttack_Mutation
-    : public DeriveComponentWithBoilerplate<ReplaceBasicAttack_Mutation, ReplaceBasicAttack, class_id::ReplaceBasicAttack_Mutation> {};
+    : public DeriveComponentWithBoilerplate<ReplaceBasicAttack_Mutation, ReplaceBasicAttack, class_id::ReplaceBasicAttack_Mutation> {
+public:
+    void OnInit() override;
+};
 
 // The status forms sort after plain passives and so win over them; they stop with their owner's
 // death and do not vanish when applied to a dead owner.

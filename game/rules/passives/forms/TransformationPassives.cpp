@@ -89,9 +89,9 @@ namespace {
 
 // The turn rule of a timed or threshold transformation: keep the turns with 5 and 6, end the one
 // running with 6; any other rule waits for a turn by initiative.
-void transform_by_mode(Character* owner, const std::string& name, TurnControl::SpawnIn mode) {
+Character* transform_by_mode(Character* owner, const std::string& name, TurnControl::SpawnIn mode) {
     const bool keep = mode == TurnControl::SpawnIn::keep_turns || mode == TurnControl::SpawnIn::keep_turns_end_turn;
-    TransformCharacter(owner, name, keep, false, mode == TurnControl::SpawnIn::keep_turns_end_turn);
+    return TransformCharacter(owner, name, keep, false, mode == TurnControl::SpawnIn::keep_turns_end_turn);
 }
 
 }  // namespace
@@ -237,8 +237,13 @@ template <class Self, int32_t Id> void TimedTransformation<Self, Id>::count_down
         Character* c = self.get();
         if (!c) return;
         c->keep_display_on_transform = true;
-        transform_by_mode(c, name, mode);
+        Character* made = transform_by_mode(c, name, mode);
         c->keep_display_on_transform = false;
+        // The old form, still playing out on the same cell, is drawn just behind the new one.
+        if (made) {
+            c->display_position.x -= 0.01;
+            c->display_position.z -= 0.01;
+        }
         if (c->combat_animation_queue) c->combat_animation_queue->keep_queue = true;
     });
     queue->QueueCallback(

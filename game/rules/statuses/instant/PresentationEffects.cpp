@@ -49,13 +49,16 @@ std::vector<std::string> names_in(const RukObject& v) {
     return names;
 }
 
-// The data's "text" as a popup over the target, in the data's "style" (else the status look).
+// The data's "text" (or the data itself when it is no object) as a popup over the target, in the
+// data's "style" (else the status look) with the styles a list of them adds.
 void show_text(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
     if (!in_live_scene(target)) return;
-    const std::string text = data.child("text").get_string_or("");
+    const RukObject& key = data.type == RukObject::Type::Object ? data.child("text") : data;
+    const std::string text = own_text(key);
     if (text.empty()) return;
     const RukObject& style = data.child("style");
-    characters::PopupKey(*target, text, is_scalar(style) ? style.get_string_or("") : std::string("status_default"));
+    characters::PopupKey(*target, text, is_scalar(style) ? style.get_string_or("") : std::string("status_default"),
+                         names_in(style));
 }
 
 // A damage number of the amount over the target, styled as the data's "style" names; nobody is hurt.

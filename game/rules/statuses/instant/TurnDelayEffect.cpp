@@ -25,6 +25,7 @@
 #include "game/rules/passives/abilities/TurnEndReturnStatuses.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -35,9 +36,13 @@ bool in_live_scene(const Character* c) {
     return c && c->entity && c->entity->scene && !c->entity->scene->shutting_down;
 }
 
-// The battle's turns wait the data's number of seconds; nothing happens when the time is up.
+// The battle's turns wait the data's number of seconds; nothing happens when the time is up. Data
+// that is no number is told of, naming the target, and waits no time.
 void turn_control_delay(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
     if (!in_live_scene(target)) return;
+    if (data.type != RukObject::Type::Number)
+        Logger::warning("TurnControlDelay on " + target->name + ": its data is not a number of seconds; the battle does not wait",
+                        "data");
     schedule_callback(target->entity->scene, data.get_number_or(0.0), [] {});
 }
 

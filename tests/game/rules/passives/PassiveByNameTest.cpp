@@ -528,7 +528,8 @@ TEST(PassiveByName, AClassAnswersTheHooksItDeclaresBelowItsBase) {
         int count, set_up;
     };
     for (const Case& c : {Case{"AddStrength", 1, 0}, Case{"TileDamageMultiplier", 2, 1}, Case{"WeaponCountsAsBasicAttack", 2, 1}, Case{"DicerArt", 3, 3},
-                          Case{"CharacterTypeGainsStatusAtBattleStart", 2, 1}, Case{"ReplaceBasicMove_Mutation", 0, 0},
+                          Case{"CharacterTypeGainsStatusAtBattleStart", 2, 1}, Case{"ReplaceBasicMove_Mutation", 1, 1},
+                          Case{"TransformOnElementInfluencex", 0, 0},
                           Case{"NoSuchPassive", 0, 0}}) {
         const OwnHooks own = own_hooks_of_passive_class(c.name);
         EXPECT_EQ(own.count, c.count) << c.name;

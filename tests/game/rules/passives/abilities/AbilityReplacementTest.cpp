@@ -65,6 +65,11 @@ TEST(AbilityReplacement, EachReplacerHoldsItsSlotWhileItLastsAndTheStatusFormsWi
         {"TransformBasicAttack", "ClawSwipe", "ReplaceBasicAttack", "NailStab", false, "ClawSwipe", "ClawSwipe"},
         {"ReplaceBasicAttack", "NailStab", "TransformBasicAttack", "Chomp", false, "Chomp", "NailStab"},
         {"ReplaceBasicMove", "Sprint", "TransformBasicMove", "DefaultMove", true, "DefaultMove", "Sprint"},
+        // A mutation's replacement gives way to another one of the default priority, whichever
+        // came first.
+        {"ReplaceBasicAttack", "NailStab", "ReplaceBasicAttack_Mutation", "ClawSwipe", false, "NailStab", "NailStab"},
+        {"ReplaceBasicAttack_Mutation", "ClawSwipe", "ReplaceBasicAttack", "NailStab", false, "NailStab", "ClawSwipe"},
+        {"ReplaceBasicMove", "Sprint", "ReplaceBasicMove_Mutation", "DefaultMove", true, "Sprint", "Sprint"},
         // No name: the slot keeps its ability.
         {"ReplaceBasicAttack", "", nullptr, nullptr, false, "BasicMelee", "BasicMelee"},
     };

@@ -101,6 +101,10 @@ TEST(TimedTransformation, AnAnimationPlaysBeforeTheChange) {
     ASSERT_NE(moth, nullptr);
     EXPECT_EQ(moth->name, "Moth");
     EXPECT_TRUE(c->grid_object->removed);
+    // The old form, playing out on the cell, is drawn just behind the new one.
+    EXPECT_NEAR(c->display_position.x, moth->display_position.x - 0.01, 1e-9);
+    EXPECT_NEAR(c->display_position.z, moth->display_position.z - 0.01, 1e-9);
+    EXPECT_DOUBLE_EQ(c->display_position.y, moth->display_position.y);
 }
 
 // Stacks of every status of the named class count together, and the owner turns once.

@@ -90,6 +90,9 @@ TEST(PresentationEffects, WordsAndMadeUpNumbersFloatUpInTheirStylesAndHurtNobody
         {"ShowText", 1, "{ text HELLO }", "HELLO", "Plain", 1.0},
         {"ShowText", 1, "{ text HELLO style loud }", "HELLO", "Loud", 1.0},
         {"ShowText", 1, "{ style loud }", "", "", 0.0},
+        // Data that is no object is the text itself; a list of styles adds to the status look.
+        {"ShowText", 1, "HELLO", "HELLO", "Plain", 1.0},
+        {"ShowText", 1, "{ text HELLO style [big] }", "HELLO", "Plain", 3.0},
         {"ShowFakeDamage", 4, "", "-4", "Hurt", 1.0},
         {"ShowFakeDamage", 9, "{ style [big] }", "-9", "Hurt", 3.0},
         {"ShowFakeDamage", 9, "{ style big }", "-9", "Hurt", 3.0},
