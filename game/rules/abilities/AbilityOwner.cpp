@@ -199,9 +199,8 @@ bool damage_backstab_flipped(const DamageInstance&) { return false; }
 void set_last_hit_flag(DamageInstance& d, bool last) {
     d.extra_flag_e = last;
 }
-void owner_construct_damage(Character* owner, DamageInstance& d) {
-    owner->for_each_passive([&](Passive* p) { p->OnConstructDamage(d); });
-}
+// The caster's own critical values, its passives and the auras around it shape every hit it casts.
+void owner_construct_damage(Character* owner, DamageInstance& d) { owner->OnConstructDamage(d); }
 iVec2D owner_facing_towards(const Character* c, iVec2D cell) {
     if (!c || !c->grid_object) return {1, 0};
     const iVec2D C = c->grid_object->rotation_pivot;

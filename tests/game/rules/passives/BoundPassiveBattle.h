@@ -58,6 +58,11 @@ struct BoundBattle : ability_test::AbilityBattle {
         c->health = 20;
         c->move_points = 5;
         c->act_points = 5;
+        // As a character whose data names no critical values: no chance of its own, and a
+        // critical blow that a passive grants doubles.
+        c->base_crit_chance = -999;
+        c->base_crit_multiplier = 2.0;
+        c->crit_multiplier = 2.0;
         return c;
     }
 

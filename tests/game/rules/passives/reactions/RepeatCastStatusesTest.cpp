@@ -88,6 +88,9 @@ TEST(RepeatCasts, EachRepeatsTheCastAsOftenAsItsStacksAndTheRepeatNumbersAllow) 
         BoundBattle b;
         Character* caster = b.cat("Cat", {4, 4}, 1);
         Character* enemy = b.cat("Enemy", {5, 4}, 2);
+        // The luck that makes every roll succeed makes every blow critical too: a critical blow
+        // that adds nothing keeps each blow at 2.
+        caster->base_crit_multiplier = 1.0;
         if (row.luck) ASSERT_NE(b.apply("LuckUp", caster, row.luck), nullptr);
         caster->recompute_stats(nullptr, true);
         Status* s = b.apply(row.status, caster, row.stacks);

@@ -60,6 +60,8 @@ TEST(StatStatuses, EachRaisesItsNumbersAtEveryRecomputationWhileItLasts) {
         SCOPED_TRACE(std::string(k.status) + " " + std::to_string(k.stacks));
         BoundBattle b;
         Character* c = b.cat("Cat", {4, 4}, 1);
+        // A chance of its own that starts at 0, so that luck's share of it shows.
+        c->base_crit_chance = 0;
         b.frame();
         c->recompute_stats(nullptr, false);
         const Numbers before = numbers_of(c);
@@ -151,6 +153,21 @@ TEST(StatStatuses, InstantMaximumHealthOutlivesItsOwnersDeath) {
     c->for_each_passive([](Passive* p) { p->OnOwnerDeath(); });
     EXPECT_EQ(c->status_stacks("InstantMaxHealthUp"), 3);
     EXPECT_EQ(c->status_stacks("StrengthUp"), 0);
+}
+
+// A raised chance of critical blows reaches the blows of the caster's abilities, which double.
+TEST(StatStatuses, ARaisedCriticalChanceMakesTheCastersStrikesCritical) {
+    for (bool raised : {false, true}) {
+        SCOPED_TRACE(raised ? "raised" : "not raised");
+        BoundBattle b;
+        Character* cat = b.cat("Cat", {4, 4}, 1);
+        Character* foe = b.cat("Foe", {5, 4}, 2);
+        cat->base_crit_chance = 0;
+        if (raised) ASSERT_NE(b.apply("CritChanceUp", cat, 100), nullptr);
+        b.frame();
+        b.strike(cat);
+        EXPECT_EQ(foe->health, raised ? 20 - 4 : 20 - 2);
+    }
 }
 
 }  // namespace
