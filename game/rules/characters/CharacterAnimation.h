@@ -142,6 +142,10 @@ public:
     virtual std::vector<std::string> clip_labels(const Character&) const { return {}; }
     // A per-character alias was set (an empty target clears it).
     virtual void alias_changed(Character&, const std::string& /*name*/, const std::string& /*target*/) {}
+    // A looping state animation keeps what it resolved to when it started: this starts it again
+    // through the aliases as they are now. A one-off that plays goes on; the state's animation
+    // follows it through the new aliases anyway.
+    virtual void restart_state_animation(Character&) {}
     // The label the shadow clip stops at.
     virtual void set_shadow_label(Character&, const std::string& /*label*/) {}
     // A death injury changed the cat: its parts are drawn anew, and a sound event of the

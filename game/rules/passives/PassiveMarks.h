@@ -82,8 +82,9 @@ public:
     // The palette rows its data lists (0 for an entry that is no number).
     int32_t palette_count() const;
     int32_t palette_row(int32_t index) const;
-    // The face the dicer means to throw (0-based), set by its brain.
-    int32_t face = 0;
+    // The face the dicer means to throw (0-based), set by its brain; until the brain first plans
+    // one, frame 6, the one past the six faces.
+    int32_t face = 6;
     int32_t shown_face = 0;
     int32_t palette_index = 0;
     // The partner's die rolled in the last update.

@@ -173,6 +173,9 @@ public:
         for (size_t i = 0; i < colour.size(); ++i)
             app_.clear_color[i] = colour[i];
     }
+    std::array<float, 4> clear_colour() const override {
+        return {app_.clear_color[0], app_.clear_color[1], app_.clear_color[2], app_.clear_color[3]};
+    }
     void reset_atlas_placements() override { swf::bitmap_fill_atlas().reset_placement(); }
     int32_t atlas_page_count() const override {
         return static_cast<int32_t>(swf::bitmap_fill_atlas().layers.size());

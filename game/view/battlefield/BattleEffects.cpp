@@ -8,6 +8,7 @@
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Context.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
@@ -15,6 +16,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/ViewGeometry.h"
+#include "game/view/menus/ProgramServices.h"
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 
@@ -61,6 +63,59 @@ ScreenShake* ScreenShake::of_scene(Component& in) {
     auto* shake = scene->AddComponent<ScreenShake>(scene->create_entity());
     if (shake) shake->init(false);
     return shake;
+}
+
+RealityScrambler* RealityScrambler::find_or_make(Component& in) {
+    if (RealityScrambler* r = in.FindSceneComponent<RealityScrambler>()) return r;
+    Director* d = in.director;
+    if (d && d->shared_scene)
+        if (auto* r = static_cast<RealityScrambler*>(d->shared_scene->first_of_type(kTypeId)); r && r->is_live()) return r;
+    Scene* scene = in.entity ? in.entity->scene : nullptr;
+    if (!scene || scene->shutting_down) return nullptr;
+    auto* made = scene->AddComponent<RealityScrambler>(scene->create_entity());
+    if (made) {
+        const menus::ProgramServices* program = d ? menus::program_services(*d) : nullptr;
+        if (program) made->saved_clear_colour = program->clear_colour();
+    }
+    return made;
+}
+
+namespace {
+
+AudioCore* first_live_audio(Director& d) {
+    for (Scene* s : d.scenes)
+        if (s && !s->shutting_down)
+            if (auto* a = static_cast<AudioCore*>(s->first_of_type(AudioCore::kTypeId)); a && a->is_live()) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+void RealityScrambler::black_out(double seconds) {
+    timer = seconds;
+    dark_ = true;
+    if (entity && entity->scene) entity->scene->render_hidden = true;
+    if (!director) return;
+    if (AudioCore* audio = first_live_audio(*director)) audio->muted = true;
+    if (menus::ProgramServices* program = menus::program_services(*director)) program->set_clear_colour({0.0f, 0.0f, 0.0f, 1.0f});
+}
+
+void RealityScrambler::update() {
+    if (timer <= 0.0) return;
+    const double dt = director ? director->dt : 1.0 / 60.0;
+    timer -= dt * (entity ? entity->time_scale : 1.0) * time_scale;
+    if (timer <= 0.0) restore();
+}
+
+void RealityScrambler::end() { restore(); }
+
+void RealityScrambler::restore() {
+    if (!dark_) return;
+    dark_ = false;
+    if (entity && entity->scene) entity->scene->render_hidden = false;
+    if (!director) return;
+    if (AudioCore* audio = first_live_audio(*director)) audio->muted = false;
+    if (menus::ProgramServices* program = menus::program_services(*director)) program->set_clear_colour(saved_clear_colour);
 }
 
 void ScreenShake::request(double time, double intensity) {

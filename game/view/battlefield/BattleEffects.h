@@ -62,6 +62,27 @@ private:
     bool saved_ = false;
 };
 
+// The moment the board is torn apart: its scene is not drawn, nothing is heard and the frame is
+// cleared to black. A scramble during the moment starts it over. The component stays for the
+// next one and gives back the clear colour the frame had when the component was made.
+class RealityScrambler : public DeriveComponentWithBoilerplate<RealityScrambler, Component, 1549> {
+public:
+    // The scrambler of `in`'s scene, else of the shared scene, else a new one in `in`'s scene;
+    // none while that scene shuts down.
+    static RealityScrambler* find_or_make(Component& in);
+    void black_out(double seconds);
+    void update() override;
+    void end() override;
+
+    double timer = 0.0;
+    std::array<float, 4> saved_clear_colour{0.0f, 0.0f, 0.0f, 1.0f};
+
+private:
+    void restore();
+    // A moment is running: only then is there anything to give back.
+    bool dark_ = false;
+};
+
 class HitPause : public DeriveComponentWithBoilerplate<HitPause, Component, 1083> {
 public:
     static constexpr double kPause = 0.25;

@@ -13,12 +13,10 @@
 #include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/util/ScriptBindings.h"
-#include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Context.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/CoreComponents/Animator.h"
-#include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/Audio/AudioSource.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
@@ -418,25 +416,8 @@ void CombatEffectPresentation::distortion_ring(Component* at, double speed, doub
 }
 
 void CombatEffectPresentation::black_out(Component* in_scene_of, double seconds) {
-    if (!in_scene_of || !in_scene_of->entity || !in_scene_of->director) return;
-    Scene* battle = in_scene_of->entity->scene;
-    Director* d = in_scene_of->director;
-    if (!battle || battle->shutting_down || !d->shared_scene || battle == d->shared_scene) return;
-    AudioCore* audio = nullptr;
-    for (Scene* s : d->scenes)
-        if (s && !s->shutting_down)
-            if (auto* a = static_cast<AudioCore*>(s->first_of_type(AudioCore::kTypeId)); a && a->is_live()) {
-                audio = a;
-                break;
-            }
-    battle->render_hidden = true;
-    if (audio) audio->muted = true;
-    const PooledHandle<Scene> hidden(battle);
-    const PooledHandle<AudioCore> silenced(audio);
-    schedule_callback(d->shared_scene, seconds, [hidden, silenced] {
-        if (Scene* s = hidden.get()) s->render_hidden = false;
-        if (AudioCore* a = silenced.get()) a->muted = false;
-    });
+    if (!in_scene_of) return;
+    if (RealityScrambler* scrambler = RealityScrambler::find_or_make(*in_scene_of)) scrambler->black_out(seconds);
 }
 
 void CombatEffectPresentation::switch_music(Component* in_game_of, std::string_view song, int layer,

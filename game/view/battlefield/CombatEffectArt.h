@@ -70,8 +70,9 @@ public:
     void play_particles_from(std::string_view definition, Component* bound_to, Component* at, int count) override;
     void shake_screen(Component* in_scene_of, double time, double intensity) override;
     void distortion_ring(Component* at, double speed, double intensity, double radius) override;
-    // The battle's scene is not drawn and no new sound plays until the seconds have passed; the
-    // countdown runs in the shared scene, so the battle's turns do not wait for it.
+    // The battle's scene is not drawn, no new sound plays and the frame is cleared to black until
+    // the seconds have passed; the battle's RealityScrambler counts them down, and the battle's
+    // turns do not wait for it.
     void black_out(Component* in_scene_of, double seconds) override;
     // Through the game's music director, when it has one.
     void switch_music(Component* in_game_of, std::string_view song, int layer, double crossfade_speed) override;

@@ -414,6 +414,11 @@ void AnimatorCharacterLook::alias_changed(Character& c, const std::string& name,
         a->aliases[name] = target;
 }
 
+void AnimatorCharacterLook::restart_state_animation(Character& c) {
+    Animator* a = animator_of(c);
+    if (a && !a->running.active && !a->queued.active) a->restart(false);
+}
+
 void install_character_look(Director& d) {
     static AnimatorCharacterLook look;
     set_character_look(d, &look);

@@ -69,6 +69,7 @@ public:
     void play_spawn_in(Character& c, const std::string& name, bool random_frame) override;
     std::vector<std::string> clip_labels(const Character& c) const override { return clip_frame_labels(c); }
     void alias_changed(Character& c, const std::string& name, const std::string& target) override;
+    void restart_state_animation(Character& c) override;
     void set_shadow_label(Character& c, const std::string& label) override;
     void refresh_cat_parts(Character& c) override;
     void set_face(Character& c, const std::string& face) override;

@@ -74,6 +74,7 @@ public:
     virtual std::vector<swf::SWF*> loaded_art_files() { return {}; }
     // The colour (red, green, blue, alpha) the frame is cleared to before anything is drawn.
     virtual void set_clear_colour(const std::array<float, 4>& /*colour*/) {}
+    virtual std::array<float, 4> clear_colour() const { return {0.0f, 0.0f, 0.0f, 1.0f}; }
 };
 
 ProgramServices* program_services(Director& director);

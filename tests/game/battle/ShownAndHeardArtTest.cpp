@@ -9,6 +9,7 @@
 
 #include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/DetatchedCombatEffect.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/view/battlefield/CombatEffectArt.h"
@@ -159,7 +160,7 @@ TEST(ShownAndHeardArt, TheBattleGoesUndrawnForAMomentWhileTheBoardIsScrambledAnd
     apply_status("ScrambleEverything", cat, 1, nullptr, cat, nullptr, false, true);
     EXPECT_TRUE(battle->render_hidden) << "black while everybody is set down anew";
     EXPECT_EQ(battle->first_of_type(CallbackDelay::kTypeId), nullptr) << "the black-out holds no turn of the battle";
-    EXPECT_NE(alley.battle->director->shared_scene->first_of_type(CallbackDelay::kTypeId), nullptr);
+    EXPECT_FALSE(battlefield::detached_effects_hold_turn(*battle));
     alley.battle->step(30);
     EXPECT_TRUE(battle->render_hidden) << "half a second in";
     alley.battle->step(30);

@@ -19,11 +19,13 @@
 #include "brennicswf/util/ScriptBindings.h"
 #include "common/WarningCapture.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/ComponentTypeList.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/CoreComponents/Animator.h"
+#include "engine/CoreComponents/Audio/AudioCore.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
@@ -38,6 +40,7 @@
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "tests/game/rules/abilities/AbilityFixture.h"
 #include "tests/game/support/BattleEffectField.h"
+#include "tests/game/support/NullProgramServices.h"
 #include "util/ruk/RukObject.h"
 
 using namespace brennic::battlefield;
@@ -587,6 +590,45 @@ TEST(CombatEffectArt, ChainLinksStandAtTheirSpacingFromTheHeadTowardTheThrower) 
         EXPECT_NEAR(at.y, c.expected.y, 1e-12) << c.k;
         EXPECT_NEAR(at.z, c.expected.z, 1e-12) << c.k;
     }
+}
+
+// The frame's clear colour as the program holds it.
+class ClearColourProgram : public test::NullProgramServices {
+public:
+    void set_clear_colour(const std::array<float, 4>& colour) override { clear = colour; }
+    std::array<float, 4> clear_colour() const override { return clear; }
+    std::array<float, 4> clear{0.2f, 0.3f, 0.4f, 1.0f};
+};
+
+// A scramble blacks the battle out for three quarters of a second: its scene is not drawn, the
+// sound is muted and the frame is cleared to black. A second scramble half a second in starts
+// the moment over, and afterwards the scene, the sound and the frame's own colour come back.
+TEST(RealityScrambler, TheBlackoutLastsItsMomentFromTheLastScrambleAndGivesEverythingBack) {
+    EffectField f(true);
+    ClearColourProgram program;
+    menus::set_program_services(f.director, &program);
+    auto* audio = f.scene->AddComponent<AudioCore>(f.scene->create_entity());
+    ASSERT_NE(audio, nullptr);
+    f.step();
+    const std::array<float, 4> black{0.0f, 0.0f, 0.0f, 1.0f};
+    const std::array<float, 4> own = program.clear;
+    const auto steps_for = [&](double seconds) { return static_cast<int>(std::lround(seconds / f.director.dt)); };
+    const auto dark = [&] { return f.scene->render_hidden && audio->muted && program.clear == black; };
+    const auto light = [&] { return !f.scene->render_hidden && !audio->muted && program.clear == own; };
+
+    f.director.presentation().black_out(f.grid, 0.75);
+    EXPECT_TRUE(dark());
+    f.step(steps_for(0.5));
+    EXPECT_TRUE(dark());
+    f.director.presentation().black_out(f.grid, 0.75);
+    f.step(steps_for(0.5));
+    EXPECT_TRUE(dark()) << "a second after the first scramble, half a second after the second";
+    f.step(steps_for(0.3));
+    EXPECT_TRUE(light());
+    ComponentTypeList* scramblers = f.scene->type_list(RealityScrambler::kTypeId);
+    ASSERT_NE(scramblers, nullptr);
+    EXPECT_EQ(scramblers->size(), 1u) << "the second scramble used the first one's";
+    menus::set_program_services(f.director, nullptr);
 }
 
 }  // namespace

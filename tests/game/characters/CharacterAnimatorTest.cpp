@@ -146,5 +146,32 @@ TEST(CharacterAnimator, AForgottenPartOverrideGivesThePartBackToTheCatsLooks) {
     c->cat = nullptr;
 }
 
+// An alias set while the idle loops changes nothing until the idle starts again: the restart
+// starts it through the alias at once. A one-off that plays is not cut short; the idle after it
+// follows the alias.
+TEST(CharacterAnimator, ARestartedStateAnimationTakesTheAliasesAsTheyAreNow) {
+    AnimatorStage s({"idleF", "idleB", "ThiefIdleF", "ThiefIdleB", "shootF"});
+    Character* c = s.add();
+    AnimatorCharacterLook look;
+    s.step(2);
+    ASSERT_EQ(AnimatorStage::label(c), "idleF");
+    c->SetAnimationAlias("idle", "ThiefIdle");
+    s.step(2);
+    EXPECT_EQ(AnimatorStage::label(c), "idleF") << "the loop keeps what it started as";
+    look.restart_state_animation(*c);
+    s.step();
+    EXPECT_EQ(AnimatorStage::label(c), "ThiefIdleF");
+
+    c->SetAnimationAlias("idle", "idle");
+    ASSERT_TRUE(look.play_once(*c, "shoot", {}));
+    s.step();
+    ASSERT_EQ(AnimatorStage::label(c), "shootF");
+    look.restart_state_animation(*c);
+    s.step();
+    EXPECT_EQ(AnimatorStage::label(c), "shootF") << "the one-off goes on";
+    for (int i = 0; i < 10 && AnimatorStage::label(c) == "shootF"; ++i) s.step();
+    EXPECT_EQ(AnimatorStage::label(c), "idleF");
+}
+
 }  // namespace
 }  // namespace brennic

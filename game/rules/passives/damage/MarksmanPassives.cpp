@@ -298,17 +298,27 @@ void AddAllyNeighborsToAbilityRange::OnRefreshAbility(Ability* ability) {
 
 // --- Projectiles ---------------------------------------------------------------------------
 
+namespace {
+
+// The catch plays on the catcher's own animator at once, over whatever it shows: the shot it
+// stops is already gone.
+void play_catch(Character& catcher) {
+    if (catcher.director) characters::character_look(catcher.director).play_once(catcher, "catch", {});
+}
+
+}  // namespace
+
 void CatchProjectiles::OnHitByProjectile(Projectile* p) {
     if (!p || !owner || (owner->grid_object && p->source == owner->grid_object)) return;
     if (p->params && p->params->child("uncatchable").get_bool_or(false)) return;
     double chance = data->child("chance").get_number_or(1.0);
     const Character* launcher = p->source ? p->source->character : nullptr;
     if (launcher && owner->IsAlly(launcher)) chance = data->child("ally_chance").get_number_or(chance);
-    if (!random_chance_luck(chance, owner->luck, thread_random) || !p->Cancel()) return;
+    if (!random_chance_luck(chance, owner->luck_bonus, thread_random) || !p->Cancel()) return;
     ShowTextPopup("COMBAT_POPUP_CATCH");
     static const std::vector<std::string> kSkipped{"chance", "ally_chance"};
     ApplyStatusList(marksman_status_list(data), owner, &kSkipped, 1, owner, 0);
-    characters::character_detail::view_of(*owner).queue_animation(owner, "catch");
+    play_catch(*owner);
 }
 
 void CatchBoomerang::OnInit() { priority = -1; }
@@ -325,7 +335,7 @@ void CatchBoomerang::OnHitByProjectile(Projectile* p) {
     if (!p || !owner || p->boomerang || !p->ability || linked_item_id < 0) return;
     if (p->ability->source_item_id != linked_item_id || p->source != owner->grid_object || !p->Cancel()) return;
     ShowTextPopup("COMBAT_POPUP_CATCH");
-    characters::character_detail::view_of(*owner).queue_animation(owner, "catch");
+    play_catch(*owner);
 }
 
 void BouncyProjectiles::OnHitOtherWithProjectile(Character* hit, Projectile* p) {

@@ -14,6 +14,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/ai/Brain.h"
@@ -211,7 +212,10 @@ void SharkySmellsBlood::update() {
             owner->IsEnemy(c))
             ++count;
     bleeding = count;
-    if (count != previous && owner->cat_parts) owner->SetAnimationAlias("idle", count > 0 ? "ThiefIdle" : "idle");
+    if (count != previous && owner->cat_parts) {
+        owner->SetAnimationAlias("idle", count > 0 ? "ThiefIdle" : "idle");
+        if (owner->director) characters::character_look(owner->director).restart_state_animation(*owner);
+    }
     for (int32_t i = previous; i < count; ++i) {
         const int32_t id = control->AddRoundEndTurn(owner, false);
         if (id == -1) break;

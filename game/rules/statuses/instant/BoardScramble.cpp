@@ -73,7 +73,8 @@ void scramble_everything(DamageInstance*, Character* target, Character* source, 
         }
         const iVec2D cell = grid->random_open_tile(d->grid_object);
         if (!grid->in_bounds(cell)) {
-            if (!d->dead) d->Die(false, nullptr, false);
+            // Squeezed out by the board, not struck: a cat takes no injury for it.
+            if (!d->dead) d->Die(true, nullptr, false);
             d->OnCorpsePop(true);
             d->grid_object->RemoveFromGrid(true);
             continue;

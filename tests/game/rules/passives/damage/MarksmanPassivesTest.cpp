@@ -12,6 +12,7 @@
 #include "game/rules/battlefield/Projectile.h"
 #include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/battlefield/Trap.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/passives/damage/MarksmanPassives.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
@@ -42,6 +43,17 @@ public:
     std::vector<std::string> animations;
 };
 
+// The animations the rules play on the characters' own animators.
+struct MarksLook : brennic::characters::CharacterLook {
+    bool play_once(Character& c, const std::string& name, std::function<void()> done) override {
+        played.push_back(c.name + ":" + name);
+        if (done) done();
+        return true;
+    }
+    int count(const std::string& what) const { return static_cast<int>(std::count(played.begin(), played.end(), what)); }
+    std::vector<std::string> played;
+};
+
 // The party's food as the battle hands it out.
 class FoodServices : public brennic::battlefield::BattleServices {
 public:
@@ -57,12 +69,14 @@ const char* kMarksmanAbilities =
 
 struct Marks : BoundBattle {
     MarksView view;
+    MarksLook look;
     FoodServices services;
     Character* a;  // the owner, faction 1, at (1, 1)
     Character* b;  // its foe, faction 2, at (2, 1)
     Character* c;  // its ally, faction 1, at (6, 6)
     Marks() : BoundBattle(kMarksmanAbilities) {
         director->set_presentation(&view);
+        brennic::characters::set_character_look(*director, &look);
         brennic::battlefield::set_battle_services(*director, &services);
         a = cat("A", {1, 1}, 1);
         b = cat("B", {2, 1}, 2);
@@ -71,6 +85,7 @@ struct Marks : BoundBattle {
     }
     ~Marks() {
         brennic::battlefield::set_battle_services(*director, nullptr);
+        brennic::characters::set_character_look(*director, nullptr);
         director->set_presentation(nullptr);
     }
     // The Shot in the basic attack's slot and the first spell's, for the ranges widened.
@@ -301,8 +316,7 @@ TEST(MarksmanPassives, EachActsWhereTheBattleRaisesItsHook) {
              std::vector<iVec2D> landed;
              m.fly(m.b, m.a->position(), RukObject::shared_null, landed);
              const std::string caught = num(static_cast<int>(landed.size())) + num(m.a->held_coins) +
-                                        num(m.popups("COMBAT_POPUP_CATCH")) +
-                                        num(static_cast<int>(std::count(m.view.animations.begin(), m.view.animations.end(), "catch")));
+                                        num(m.popups("COMBAT_POPUP_CATCH")) + num(m.look.count("A:catch"));
              const RukObject hard = RukObject::load_from_text("p { uncatchable true }").child("p");
              m.fly(m.b, m.a->position(), hard, landed);
              return caught + " " + num(static_cast<int>(landed.size()));
@@ -323,11 +337,29 @@ TEST(MarksmanPassives, EachActsWhereTheBattleRaisesItsHook) {
                  thrown->source_item_id = item;
                  std::vector<iVec2D> landed;
                  m.fly(m.a, {4, 1}, RukObject::shared_null, landed, thrown, true);
-                 out += ability_test::text(landed) + num(m.popups("COMBAT_POPUP_CATCH")) + " ";
+                 out += ability_test::text(landed) + num(m.popups("COMBAT_POPUP_CATCH")) + num(m.look.count("A:catch")) + " ";
                  delete thrown;
              }
              return out;
-         }, "1 (1,1)1 "},
+         }, "11 (1,1)11 "},
+        // The catch is rolled with the catcher's luck: a lucky one stops most of twenty shots
+        // that an unlucky one lets through.
+        {"CatchProjectiles", "{ chance 0.3 }", [](Marks& m, Passive*) {
+             std::string out;
+             for (const int32_t luck : {105, -95}) {
+                 m.a->base_stats[Character::kLck] = luck;
+                 m.a->recompute_stats(nullptr, true);
+                 int caught = 0;
+                 for (int shot = 0; shot < 20; ++shot) {
+                     m.a->health = 20;
+                     std::vector<iVec2D> landed;
+                     m.fly(m.b, m.a->position(), RukObject::shared_null, landed);
+                     if (landed.empty()) ++caught;
+                 }
+                 out += std::string(caught >= 15 ? "most" : caught <= 2 ? "few" : "some") + " ";
+             }
+             return out;
+         }, "most few "},
         // The owner's shots hop on to the nearest enemy that each has not been hit by them.
         {"BouncyProjectiles", "{ max_bounces 1 }", [](Marks& m, Passive*) { return shot_landings(m, {{4, 1}, {6, 1}}); },
          "(2,1)(4,1)"},

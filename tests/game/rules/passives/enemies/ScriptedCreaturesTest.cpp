@@ -12,6 +12,7 @@
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/battlefield/Elements.h"
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/passives/enemies/ScriptedCreatures.h"
 #include "tests/game/rules/characters/InstalledCharacters.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
@@ -187,6 +188,52 @@ TEST(SharkySmellsBlood, ATurnAtTheRoundsEndForEachBleedingEnemyAndNoShownChoice)
     r.b.control->round += 1;
     r.lay_out();
     EXPECT_EQ(r.extra_turns(), 1);
+}
+
+// What the shark's rules ask of its picture: the aliases it sets and the restarts of its state's
+// animation.
+struct SharkLook : characters::CharacterLook {
+    const Character* who = nullptr;
+    std::string asked;
+    void alias_changed(Character& c, const std::string& name, const std::string& target) override {
+        if (&c == who) asked += name + ">" + target + " ";
+    }
+    void restart_state_animation(Character& c) override {
+        if (&c == who) asked += "restart ";
+    }
+};
+
+// A shark drawn as a cat idles as a thief while an enemy bleeds: as the frenzy comes and as it
+// goes, its idle is aliased and started again, so that the picture changes at once and not only
+// at its next change of state. One not drawn as a cat asks nothing of its picture.
+TEST(SharkySmellsBlood, ItsIdleBecomesTheThiefsAtOnceWhileAnEnemyBleeds) {
+    for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "drawn as a cat" : "not drawn as a cat");
+        SharkRound r;
+        SharkLook look;
+        look.who = r.s;
+        characters::set_character_look(*r.b.director, &look);
+        // The noting look never follows the pointer: the shark only has to be drawn as a cat.
+        int parts = 0;
+        const auto count = [&] {
+            if (drawn) r.s->cat_parts = reinterpret_cast<cats::CatParts*>(&parts);
+            const int n = r.extra_turns();
+            r.s->cat_parts = nullptr;
+            return n;
+        };
+        EXPECT_EQ(count(), 0);
+        EXPECT_EQ(look.asked, "") << "nothing changed";
+        SharkRound::bleed(r.a, true);
+        EXPECT_EQ(count(), 1);
+        const std::string frenzied = "idle>ThiefIdle idleF>ThiefIdleF idleB>ThiefIdleB restart ";
+        EXPECT_EQ(look.asked, drawn ? frenzied : "");
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(look.asked, drawn ? frenzied : "") << "the count stayed";
+        SharkRound::bleed(r.a, false);
+        EXPECT_EQ(count(), 0);
+        EXPECT_EQ(look.asked, drawn ? frenzied + "idle>idle idleF>idleF idleB>idleB restart " : "");
+        characters::set_character_look(*r.b.director, nullptr);
+    }
 }
 
 // A shark under the player's brain (charmed to the player's side, say) standing between two foes,

@@ -454,6 +454,9 @@ TEST(DicerArt, ItsForeheadShowsItsDiesFaceAndItsColoursRunWhileTheDieRolls) {
         w.frame();
         w.scene->run_phase(brennic::kPrerender);
     };
+    // Until its brain plans a throw, the dice show the frame after the six faces.
+    show();
+    EXPECT_EQ(look.frames["dice"], 6);
     // Without a partner or a brain there is no face to show.
     art->face = 2;
     show();

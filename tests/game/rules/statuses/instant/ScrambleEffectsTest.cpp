@@ -14,6 +14,7 @@
 #include "game/rules/passives/reactions/CounterLaunchStatuses.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace scramble_effects_test {
@@ -83,17 +84,26 @@ TEST(ScrambleEffects, TheBoardIsSetDownAnewAndTheAppliersEnemiesConfusedOrSentAw
     }
 }
 
+// Squeezed out of the board, a cat dies uninjured: the board gave it no place, no blow struck it.
 TEST(ScrambleEffects, WhoeverFindsNoCellDies) {
+    test::InstalledContent content;
+    content->injuries = RukObject::load_from_text("limp { id 3 text INJURY_LIMP }");
     bound_test::BoundBattle b;
     Character* s = b.cat("S", {0, 0}, 1);
     // A footprint of five by ten: two immovable stones that every such strip of the board crosses
     // leave it no cell once everybody is lifted.
     Character* giant = b.cat("G", {5, 5}, 2);
+    cats::CatData record;
+    giant->cat = &record;
+    giant->death_injury = "limp";
     giant->grid_object->set_footprint_5x10();
     for (iVec2D at : {iVec2D{2, 2}, iVec2D{7, 7}}) make_immovable(b.cat("Stone", at, 0));
     b.frame();
     b.apply("ScrambleEverything", s, 1, "", s);
     EXPECT_TRUE(giant->dead);
+    EXPECT_EQ(record.GetTotalInjuryCount(), 0);
+    EXPECT_TRUE(giant->injury_texts.empty());
+    giant->cat = nullptr;
     EXPECT_FALSE(giant->grid_object->is_on_grid());
     EXPECT_FALSE(s->dead);
     EXPECT_TRUE(s->grid_object->is_on_grid());
