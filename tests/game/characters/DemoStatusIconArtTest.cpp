@@ -96,8 +96,11 @@ TEST(DemoStatusIconArt, EveryStatusTheDemoAppliesShowsAPictureOfItsOwnArtNotTheB
     }
     ASSERT_FALSE(everywhere.empty()) << "the art has no disc under its pictures";
 
-    const std::set<std::string> given = names_inside_the_demos_definitions();
+    std::set<std::string> given = names_inside_the_demos_definitions();
     ASSERT_TRUE(given.contains("Stun"));
+    // No data of the demo puts on the harder basic blows yet, but the game's table gives them a
+    // frame past the art's first hundred, and the art draws one there for them.
+    given.insert("HeavyHits");
     size_t checked = 0;
     // The applied statuses by the picture they show: a player tells two statuses apart by their
     // icons, so no picture may stand for two of them (a status's two sides may share one, and so

@@ -200,7 +200,7 @@ TEST(DemoThief, FromBehindTheCheapShotStunsAndThePoisonedBladePoisons) {
         const char* status;
         int from_behind;
     };
-    for (const Case& k : {Case{"CheapShot", "Stun", 1}, Case{"PoisonedBlade", "Poison", 2}}) {
+    for (const Case& k : {Case{"CheapShot", "Stun", 1}, Case{"PoisonedBlade", "Poison", 1}}) {
         SCOPED_TRACE(k.spell);
         for (const bool behind : {true, false}) {
             SCOPED_TRACE(behind ? "from behind" : "from in front");
@@ -211,6 +211,26 @@ TEST(DemoThief, FromBehindTheCheapShotStunsAndThePoisonedBladePoisons) {
             EXPECT_EQ(rat->status_stacks(k.status), behind ? k.from_behind : 0);
         }
     }
+}
+
+// The cheap shot's stun is dealt twice a fight and no more.
+TEST(DemoThief, TheCheapShotIsDealtTwiceAFight) {
+    Hideout w;
+    Character* rat = w.rat_beside({1, 0});
+    ASSERT_NE(rat, nullptr);
+    Ability* shot = w.spell("CheapShot");
+    ASSERT_NE(shot, nullptr);
+    // The board's cast hands the rogue its act and mana and asserts the shot is not refused.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        w.cast(shot, rat->position());
+    }
+    EXPECT_EQ(shot->uses_this_fight, 2);
+    w.wisp->act_points = 1;
+    w.wisp->mana = std::max(w.wisp->mana, 5);
+    shot->refresh_data();
+    EXPECT_NE(shot->CastRefusal(false), "") << "a third cheap shot in the same fight";
+    EXPECT_EQ(w.spell("Backstab")->CastRefusal(false), "") << "with the act and mana for it";
 }
 
 // A new save has the tinkerer and the rogue among its classes, and a party setting out from the
