@@ -56,7 +56,7 @@ std::string AOESpellAbility::cast_animation() const {
 void AOESpellAbility::OnTrigger() {
     std::function<void(int64_t)> hit = construct_on_projectile_hit_callback(owner_cell(), current_action.plain.target,
                                                                             current_action.plain.facing);
-    const double luck = owner ? owner->luck : 0.0;
+    const double luck = owner ? owner->luck_bonus : 0.0;
     hit_count = target_info.multihit_min +
                 static_cast<int32_t>(random_luck_roll(luck, thread_random) * (target_info.multihit_max + 1 - target_info.multihit_min));
     const RukObject& graphics = GetGraphics();

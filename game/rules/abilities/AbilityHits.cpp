@@ -36,7 +36,7 @@ iVec2D neg(iVec2D v) { return {-v.x, -v.y}; }
 std::vector<iVec2D> Ability::HitTiles(iVec2D target, iVec2D facing) {
     std::vector<iVec2D> cells = AOETiles(target, facing);
     const TargetInfo& t = target_info;
-    const double luck = owner ? owner->luck : 0.0;
+    const double luck = owner ? owner->luck_bonus : 0.0;
     if (t.aoe_chance < 1.0 || t.max_targets >= 0) {
         std::vector<iVec2D> kept;
         for (iVec2D c : cells)

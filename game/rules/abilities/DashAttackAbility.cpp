@@ -126,7 +126,7 @@ void DashAttackAbility::OnTrigger() {
         settle_characters_off(owner);
     });
     motion::queue_dash_end(owner, run);
-    const double luck = owner ? owner->luck : 0.0;
+    const double luck = owner ? owner->luck_bonus : 0.0;
     hit_count = target_info.multihit_min +
                 static_cast<int32_t>(random_luck_roll(luck, thread_random) * (target_info.multihit_max + 1 - target_info.multihit_min));
     CombatAnimation attack = CombatAnimationQueue::ConstructAnimation(motion::key_text(g.child("dash_attack_animation"), "attack"),

@@ -146,7 +146,7 @@ void DamageConsumedCharactersAbility::OnTrigger() {
     const RukObject& g = def("graphics");
     std::string animation = motion::key_text(g.child("animation"), "Default");
     if (animation == "Default") animation = owner && !owner->default_attack_animation.empty() ? owner->default_attack_animation : "attack";
-    const double luck = owner ? owner->luck : 0.0;
+    const double luck = owner ? owner->luck_bonus : 0.0;
     hit_count = target_info.multihit_min +
                 static_cast<int32_t>(random_luck_roll(luck, thread_random) * (target_info.multihit_max + 1 - target_info.multihit_min));
     CombatAnimation step = CombatAnimationQueue::ConstructAnimation(animation, [this] {

@@ -39,7 +39,7 @@ bool is_tile_mode(TargetMode m) {
 }  // namespace
 
 int32_t roll_hit_count(const Ability& a) {
-    const double luck = a.owner ? a.owner->luck : 0.0;
+    const double luck = a.owner ? a.owner->luck_bonus : 0.0;
     const int32_t lo = a.target_info.multihit_min, hi = a.target_info.multihit_max;
     return lo + static_cast<int32_t>(random_luck_roll(luck, thread_random) * (hi + 1 - lo));
 }

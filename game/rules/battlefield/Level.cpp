@@ -699,7 +699,7 @@ double Level::CatLuck() const {
     int cats = 0;
     for (const Character* c : scene_characters(*this))
         if (c->IsPlayerCatWithData()) {
-            cat_luck += (c->luck - 5.0) * 0.1;
+            cat_luck += c->luck_bonus;
             ++cats;
         }
     return cats > 0 ? cat_luck / cats : 0.0;

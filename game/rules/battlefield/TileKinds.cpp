@@ -356,7 +356,7 @@ void TileKind<Self, Base, Id>::OnCharacterBeginTurn(Character* c) {
                                           "IntelligenceUp", "CharismaUp",  "LuckUp"};
         random_shuffle(stats, thread_random);
         for (size_t i = 0; i < 2; ++i) {
-            const double r = random_luck_roll(-c->luck, thread_random);
+            const double r = random_luck_roll(-c->luck_bonus, thread_random);
             d.AddEffectStacks(stats[i], r >= 0.5 ? -1 : 1);
         }
         c->grid_object->ReceiveDamage(d, false);
@@ -574,7 +574,7 @@ void TileKind<Self, Base, Id>::DoRoundEndStuff() {
                 }
             } else {
                 double luck = 0.0;
-                if (const Character* c = board->character_at(t->cell(), TacticsLayer::Characters)) luck = c->luck;
+                if (const Character* c = board->character_at(t->cell(), TacticsLayer::Characters)) luck = c->luck_bonus;
                 if (random_luck_roll(luck, thread_random) < 0.5) t->StalactiteFall();
             }
             t->last_round = r;

@@ -174,7 +174,6 @@ public:
     int32_t health_regen = 0;
     int32_t mana_regen = 1;
     int32_t tile_desire_cost = 0;
-    double luck = 0.0;
     double ai_scale = 1.0;
     std::vector<std::string> tags;
     // Bits 0-63 are the character's own elements, 128-191 the elements of the tiles it crosses

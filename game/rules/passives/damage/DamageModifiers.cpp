@@ -130,7 +130,7 @@ void BasicAttackChanceForMultiEffect::OnConstructDamage(DamageInstance& damage) 
     if (!owner || !damage.ability || !damage.ability->IsBasicAttack(false)) return;
     const RukObject& chance = data->child("chance");
     const double p = chance.type == RukObject::Type::Number ? chance.get_number_or(1.0) : 1.0;
-    if (!random_chance_luck(p, owner->luck, thread_random)) return;
+    if (!random_chance_luck(p, owner->luck_bonus, thread_random)) return;
     for (const RukObject& entry : data->child("effects")) {
         const DamageInstance::StatusApplication e = DamageInstance::DecodeStatusApplication(entry, nullptr, {}, {});
         damage.AddEffect(e.name, e.stacks, e.chance, true);
@@ -248,7 +248,7 @@ void CantDodgeBackstabs::OnReceiveDamage(DamageInstance& damage, bool) {
 void ChanceToBlock::OnReceivedDamage(DamageInstance& damage, bool speculative) {
     if (speculative || !owner || damage.amount <= 0 || !attack_kind(damage.type)) return;
     if (!damage.source || !damage.source->character || from_own_object(this, damage)) return;
-    if (!random_chance_luck(chance_of(*data, 0.15), owner->luck, thread_random)) return;
+    if (!random_chance_luck(chance_of(*data, 0.15), owner->luck_bonus, thread_random)) return;
     damage.blocked = true;
     damage.knockback = 0;
 }
@@ -309,7 +309,7 @@ void ReflectProjectiles::OnHitByProjectile(Projectile* projectile) {
     iVec2D facing{(span.x > 0) - (span.x < 0), (span.y > 0) - (span.y < 0)};
     if (std::abs(span.x) < std::abs(span.y)) facing.x = 0;
     else if (std::abs(span.y) < std::abs(span.x)) facing.y = 0;
-    if (!(random_luck_roll(-owner->luck, thread_random) < chance_of(*data, 1.0))) return;
+    if (!(random_luck_roll(-owner->luck_bonus, thread_random) < chance_of(*data, 1.0))) return;
     // The source is read before the projectile turns: a reflection makes the owner its source.
     TacticsObject* shooter = projectile->source;
     Character* by = projectile->ability && projectile->ability->owner ? projectile->ability->owner
@@ -333,7 +333,7 @@ void ReflectProjectiles::OnHitByProjectile(Projectile* projectile) {
 void ChanceToBlockProjectiles::OnHitByProjectile(Projectile* projectile) {
     if (!projectile || !owner) return;
     if (projectile->source && projectile->source == owner->grid_object) return;
-    if (!(random_luck_roll(-owner->luck, thread_random) < chance_of(*data, 0.15)) || !projectile->Cancel()) return;
+    if (!(random_luck_roll(-owner->luck_bonus, thread_random) < chance_of(*data, 0.15)) || !projectile->Cancel()) return;
     if (director) director->presentation().play_sound_event("DamageBlocked", this);
     // Half a cell off the owner's picture on each axis, where the projectile met it.
     const Vec3D p = owner->display_position;

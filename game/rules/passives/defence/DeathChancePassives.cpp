@@ -33,7 +33,7 @@ void ChanceToRevive::OnInit() {
 void ChanceToRevive::OnRoundEnd() {
     Character* o = owner;
     if (removed || !o) return;
-    if (!(stacks * 0.01 > random_luck_roll(-o->luck, thread_random))) return;
+    if (!(stacks * 0.01 > random_luck_roll(-o->luck_bonus, thread_random))) return;
     const RukObject& d = data ? *data : RukObject::shared_null;
     const RukObject& health = d.child("health");
     int32_t h = health.get_int_or(0);
@@ -68,7 +68,7 @@ template <class Self, int32_t Id, DetectorCells Cells> void DetectorOf<Self, Id,
     for (iVec2D cell : o->grid_object->occupied_tiles(o->grid_object->previous_cell)) {
         if (!grid->in_bounds(cell) || !detectors::cell_qualifies(*grid, cell, Cells)) continue;
         const double chance = from_data ? d.child("chance").get_percent_or(1.0) : this->stacks * 0.01;
-        if (!(chance > random_luck_roll(-o->luck, thread_random))) continue;
+        if (!(chance > random_luck_roll(-o->luck_bonus, thread_random))) continue;
         std::string name = Cells == DetectorCells::metal ? "Coin" : "SmallRock";
         if constexpr (from_data) {
             const RukObject& objects = d.child("object");

@@ -213,7 +213,7 @@ void ConfusionEffectOnTaggedAbilities::OnCastAbility(Ability* ability) {
     ShowTextPopup("COMBAT_POPUP_CONFUSED");
     PlayTick("");
     queue_thinking(owner);
-    if (random_luck_roll(owner->luck, thread_random) >= 0.33) return;
+    if (random_luck_roll(owner->luck_bonus, thread_random) >= 0.33) return;
     owner->QueueCallback(
         [self = PooledHandle<ConfusionEffectOnTaggedAbilities>(this)] {
             ConfusionEffectOnTaggedAbilities* p = self.get();
@@ -274,9 +274,9 @@ template <class Self, int32_t Id> void SpawnLifeRoll<Self, Id>::OnSpawnIn() {
     Character* o = this->owner;
     if (!o) return;
     if constexpr (std::is_same_v<Self, StartDead>) {
-        if (this->data->get_percent_or(1.0) > random_luck_roll(o->luck, thread_random)) o->MakeCorpse();
+        if (this->data->get_percent_or(1.0) > random_luck_roll(o->luck_bonus, thread_random)) o->MakeCorpse();
     } else {
-        if (this->data->get_percent_or(0.5) <= random_luck_roll(-o->luck, thread_random))
+        if (this->data->get_percent_or(0.5) <= random_luck_roll(-o->luck_bonus, thread_random))
             o->MakeCorpse();
         else
             o->health = o->max_health;

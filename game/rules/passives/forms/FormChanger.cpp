@@ -390,7 +390,7 @@ void ChanceToFormChangeOnAbilityDamage::OnReceivedDamage(DamageInstance& damage,
         default: return;
     }
     Character* from = apply_detail::character_of(damage.source);
-    const double luck = from == owner ? 0.0 : (from ? from->luck : 0.0) - (owner ? owner->luck : 0.0);
+    const double luck = from == owner ? 0.0 : (from ? from->luck_bonus : 0.0) - (owner ? owner->luck_bonus : 0.0);
     if (data->child("chance").get_percent_or(1.0) > random_luck_roll(-luck, thread_random))
         switch_to(required_text(*this, *data, "form"));
 }

@@ -319,7 +319,7 @@ void CounterAttack::OnAppliedStatuses(DamageInstance& damage) {
     if (rr::bool_key(data, "melee_only", false) && !(physical && !damage.ranged)) return;
     if (rr::bool_key(data, "ranged_only", false) && !(physical && damage.ranged)) return;
     const double chance = data ? data->child("chance").get_percent_or(1.0) : 1.0;
-    if (!random_chance_luck(chance, o->luck, thread_random)) return;
+    if (!random_chance_luck(chance, o->luck_bonus, thread_random)) return;
     TurnControl* control = rr::turn_control(o);
     if (rr::stunned(o) || !control) return;
     const PooledHandle<CounterAttack> self(this);
@@ -359,7 +359,7 @@ void ChanceToBlockAndCounter::OnReceivedDamage(DamageInstance& damage, bool spec
     if (rr::bool_key(data, "backstab_only", false) && !damage.backstabbed) return;
     if (rr::stunned(o)) return;
     const double chance = data ? data->child("chance").get_percent_or(0.15) : 0.15;
-    if (!random_chance_luck(chance, o->luck, thread_random)) return;
+    if (!random_chance_luck(chance, o->luck_bonus, thread_random)) return;
     damage.blocked = true;
     damage.knockback = 0;
     TurnControl* control = rr::turn_control(o);

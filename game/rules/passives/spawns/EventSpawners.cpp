@@ -163,11 +163,11 @@ void SpawnThingOnDamage::OnReceivedDamageReport(const DamageReport& report) {
     const bool good = d.child("good").get_bool_or(false);
     // Luck: the attacker's for a good spawn, against it otherwise; a self-inflicted bad one has none.
     Character* attacker = hit.source ? hit.source->character : nullptr;
-    double luck = owner->luck;
+    double luck = owner->luck_bonus;
     if (attacker == owner)
-        luck = good ? owner->luck : 0.0;
+        luck = good ? owner->luck_bonus : 0.0;
     else if (attacker)
-        luck = (good ? attacker->luck : -attacker->luck) + owner->luck;
+        luck = (good ? attacker->luck_bonus : -attacker->luck_bonus) + owner->luck_bonus;
     if (d.child("melee_ability_only").get_bool_or(false) &&
         !((hit.type == damage_type::physical || hit.type == damage_type::physical_spell) && !hit.ranged && hit.ability))
         return;
@@ -255,7 +255,7 @@ void SpawnRandomPickupsOnTaggedUnitKilled::OnKillAny(Character* victim) {
     if (!victim || !victim->grid_object || !victim->has_tag(tagged.get_string_or(""))) return;
     TacticsGrid* g = grid();
     if (!g) return;
-    const int n = spawn_rules::count(d.child("count"), 1, owner->luck);
+    const int n = spawn_rules::count(d.child("count"), 1, owner->luck_bonus);
     for (int i = 0; i < n; ++i) {
         Character* made = spawn_rules::build(*this, "RandomPickup");
         if (!made) return;

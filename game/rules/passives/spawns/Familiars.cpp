@@ -112,7 +112,7 @@ void SpawnItemLinkedFamiliar::OnPreBattleStart() {
     link_tag = "itemlinktag_" + std::to_string(linked_item_id);
     spawned = true;
     const RukObject& d = familiar_rules::data_of(*this);
-    const double luck = d.child("good").get_bool_or(true) ? owner->luck : -owner->luck;
+    const double luck = d.child("good").get_bool_or(true) ? owner->luck_bonus : -owner->luck_bonus;
     const int attempts = spawn_rules::count(d.child("number"), 1, luck);
     TacticsGrid* g = grid();
     for (int i = 0; i < attempts; ++i) {
@@ -170,7 +170,7 @@ void DropAsFamiliarOnArmorBreak::OnAppliedStatuses(DamageInstance&) {
 void DropAsFamiliarOnTookDamage::OnAppliedStatuses(DamageInstance& damage) {
     if (!owner || damage.amount <= 0) return;
     const double chance = spawn_rules::chance(familiar_rules::data_of(*this));
-    if (chance >= 1.0 || chance > random_luck_roll(-owner->luck, thread_random)) DropAsFamiliar();
+    if (chance >= 1.0 || chance > random_luck_roll(-owner->luck_bonus, thread_random)) DropAsFamiliar();
 }
 
 void ReturnBoundItemOnBattleEnd::OnBattleEnd() {

@@ -19,7 +19,7 @@ namespace timed_spawn_rules {
 const RukObject& data_of(const Passive& p) { return p.data ? *p.data : RukObject::shared_null; }
 
 double luck_of(const Passive& p, const RukObject& d) {
-    return d.child("good").get_bool_or(true) ? p.owner->luck : -p.owner->luck;
+    return d.child("good").get_bool_or(true) ? p.owner->luck_bonus : -p.owner->luck_bonus;
 }
 
 // The "twin" of a cat is built from its cat, unless that cat is the one its own data made for it.

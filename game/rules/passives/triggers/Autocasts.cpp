@@ -50,7 +50,7 @@ template <class Self, int32_t Id, AutocastMoment When> void Autocast<Self, Id, W
     const bool off_map = When == AutocastMoment::round_end && cell == kOffMapCell && a->allow_offmap_casts;
     if (!g->in_bounds(cell) && !off_map) return;
     const double polarity = d.child("advantage_polarity").get_number_or(1.0);
-    const double roll = random_luck_roll(-(polarity * o->luck), thread_random);
+    const double roll = random_luck_roll(-(polarity * o->luck_bonus), thread_random);
     if (!(d.child("chance").get_percent_or(1.0) > roll)) return;
     if (o->has_flag(21) && !d.child("even_if_stunned").get_bool_or(false)) return;
     TurnAction action = TurnAction::use_ability(a, cell, o->facing, o);

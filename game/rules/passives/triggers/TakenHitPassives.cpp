@@ -72,7 +72,7 @@ void StatusOnHurt<Self, Id, OnlyIdle>::OnAppliedStatuses(DamageInstance& damage)
     if (this->removed || !o || damage.amount <= 0) return;
     if (OnlyIdle && o->casting) return;
     const double chance = this->data ? this->data->child("chance").get_percent_or(1.0) : 1.0;
-    if (chance < 1.0 && !(random_luck_roll(-o->luck, thread_random) < chance)) return;
+    if (chance < 1.0 && !(random_luck_roll(-o->luck_bonus, thread_random) < chance)) return;
     static const std::vector<std::string> skipped{"chance"};
     damage_trigger::apply(this, o, 1, &skipped);
 }

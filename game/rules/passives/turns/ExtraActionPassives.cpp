@@ -51,7 +51,7 @@ void RemoveOncePerFightRestriction::OnRefreshAbility(Ability* ability) {
 void AbilityChargeRefundChance::OnCastAbility(Ability* ability) {
     Character* o = owner;
     if (removed || !o || !ability || !data) return;
-    double luck = o->luck;
+    double luck = o->luck_bonus;
     if (luck > 0 && data->contains("advantage_softcap")) {
         const double cap = data->child("advantage_softcap").get_number();
         if (cap != 0) luck = cap * std::tanh(luck / cap);

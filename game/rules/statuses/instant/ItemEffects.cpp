@@ -118,7 +118,7 @@ void find_item_from_pool(DamageInstance*, Character* target, Character* source, 
     const AdventureState& adventure = battle_services(*target->director).adventure;
     if (adventure.house_defence || data.get_string_or("") == "none") return;
     const RukObject& pool = data.type == RukObject::Type::Object ? data.child("pool") : RukObject::shared_null;
-    const Equipment item(cats::cat_content().RollItemFromDraw(pool, source ? source->luck : 0.0));
+    const Equipment item(cats::cat_content().RollItemFromDraw(pool, source ? source->luck_bonus : 0.0));
     bool from_bird = false;
     if (source)
         for (Passive* p : source->get_passives())

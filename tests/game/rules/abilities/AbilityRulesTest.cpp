@@ -939,6 +939,26 @@ TEST(AbilityHits, SplashDamageFromTheAreaBeginOnAndTargetsCappedByMaxTargets) {
     EXPECT_EQ(text(b.give(c, "Far")->HitTiles({3, 0}, {1, 0})), text({{5, 0}, {4, 0}, {3, 0}}));
 }
 
+// The caster's luck tilts a chancy area: over many casts a lucky caster's area keeps more of its
+// cells than a plain one's, an unlucky one's fewer.
+TEST(AbilityHits, TheCastersLuckTiltsWhichCellsOfAChancyAreaAreKept) {
+    AbilityBattle b(R"(
+        Spray { damage_instance { damage 1 } target { min_aoe 1 max_aoe 1 aoe_chance 0.5 } }
+    )");
+    int kept[3] = {0, 0, 0};
+    const int32_t luck[3] = {-25, 5, 35};
+    for (int k = 0; k < 3; ++k) {
+        Character* c = b.add_character("C" + std::to_string(k), {0, 2 * k}, 1);
+        c->base_stats[Character::kLck] = luck[k];
+        c->recompute_stats(nullptr, true);
+        Ability* spray = b.give(c, "Spray");
+        for (int i = 0; i < 100; ++i) kept[k] += static_cast<int>(spray->HitTiles({5, 5}, {1, 0}).size());
+    }
+    EXPECT_LT(kept[0], kept[1]) << "unlucky";
+    EXPECT_LT(kept[1], kept[2]) << "lucky";
+    EXPECT_GT(kept[2], 325) << "of 500 cells, half of which a plain caster keeps";
+}
+
 // A passive an ability grants (borrowing a class name of the table).
 class AddBonusRange : public DeriveComponentWithBoilerplate<AddBonusRange, Passive, 129> {};
 

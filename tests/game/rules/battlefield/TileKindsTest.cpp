@@ -717,7 +717,9 @@ TEST(TileKinds, ToxicNeverNamesOneStatTwiceAndLuckTurnsChangesUp) {
     TacticsTile* toxic = f.tile("ToxicTile", {0, 0});
     f.step();
     Character* c = f.character({0, 0});
-    c->luck = 50;
+    // Luck so great that every roll goes its way.
+    c->base_stats[Character::kLck] = 505;
+    c->recompute_stats(nullptr, true);
     // The statuses that still count, in the order they landed.
     auto statuses = [c] {
         std::vector<Status*> out;

@@ -130,8 +130,8 @@ TEST(SpawnThingOnDamage, AnAttackersLuckMakesABadSpawnRarer) {
             w.b.director->seed_random(100 + round);
             Character* owner = w.b.cat("Owner", {5, 5}, 2);
             Character* attacker = w.b.cat("Attacker", {4, 5}, 1);
-            attacker->luck = attacker_luck;
-            owner->luck = 0;
+            attacker->luck_bonus = attacker_luck;
+            owner->luck_bonus = 0;
             w.b.attach("SpawnThingOnDamage", owner, "{ chance 0.5 }");
             w.b.frame();
             w.hit(owner, attacker, 1, damage_type::physical);

@@ -81,7 +81,8 @@ TEST(Autocasts, LuckTiltsTheChanceByThePolarity) {
     int casts[2] = {0, 0};
     for (int side = 0; side < 2; ++side) {
         Autocasting t("AutocastEachTurn", side == 0 ? "{ ability Hit chance 0.5 }" : "{ ability Hit chance 0.5 advantage_polarity -1 }");
-        t.o->luck = 3;
+        t.o->base_stats[Character::kLck] = 35;
+        t.o->recompute_stats(nullptr, true);
         t.e->max_health = t.e->health = 100000;
         for (int i = 0; i < 200; ++i) t.at(Moment::turn_end);
         casts[side] = (100000 - t.e->health) / 2;

@@ -88,7 +88,7 @@ TEST(ExtraActionPassives, ACastMayHaveItsChargeBack) {
         b.cat("E", {3, 2}, 2);
         Ability* charged = b.own(c, "Charged");
         c->spells.push_back(charged);
-        c->luck = 3;
+        c->luck_bonus = 3;
         ASSERT_NE(b.attach("AbilityChargeRefundChance", c, k.data), nullptr);
         b.frame();
         ASSERT_EQ(charged->cost_info.charge, 2);
