@@ -80,6 +80,8 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"DicerArt", Why::ActsInItsPhase, "game/rules/passives/field/BattleObjects.cpp"},
     {"DieWhenOnlyGolemsLeft", Why::ActsInItsPhase, "game/rules/passives/enemies/DeathRules.cpp"},
     {"DigestDeadBodies", Why::ActsInItsPhase, "game/rules/passives/enemies/ActionRequests.cpp"},
+    // The drop of an item as a familiar, which both of its family's moments call.
+    {"DropAsFamiliarBase", Why::ReadBy, "game/rules/passives/spawns/Familiars.cpp"},
     {"DisablePassiveSlot", Why::ReadBy, "game/rules/characters/CharacterCat.cpp"},
     {"DisplayBuddyCatOnSpawn", Why::ActsInItsPhase, "game/rules/passives/enemies/PartnerPassives.cpp"},
     {"DisplayDangerAOE", Why::ActsInItsPhase, "game/rules/passives/looks/ReactionAnimations.cpp"},
@@ -185,10 +187,8 @@ inline constexpr Reviewed kReviewedStatuses[] = {
 };
 
 // Built on the manifest's word, yet they answer no hook of their own beyond their set-up and phases
-// and no routine reads them: an aura with no effect of its own (the bases named alone), the drop
-// of an item as a familiar without a moment to drop (the base named alone), and a place first in
-// the list that nothing asks for.
-inline constexpr std::string_view kShellPassives[] = {"AuraBase", "GlobalAuraBase", "DropAsFamiliarBase"};
+// and no routine reads them: an aura with no effect of its own (the bases named alone).
+inline constexpr std::string_view kShellPassives[] = {"AuraBase", "GlobalAuraBase"};
 
 // Status classes that only hold their stacks and members: none; one that loses its behaviour
 // comes back here.
