@@ -767,6 +767,9 @@ TEST(CatInfoPanel, TheInventoryShowsTheShownCatsNameAndSpells) {
     BackpackBase b({});
     b.first->abilities.spells = {"Hiss", "None", "None", "None"};
     b.second->abilities.spells = {"None", "None", "None", "None"};
+    // A passive with a title of its own (a brawler's) would show the title in place of the name.
+    for (cats::CatData* cat : {b.first, b.second})
+        for (int slot : {cats::CatAbilitySlots::kPassive0, cats::CatAbilitySlots::kPassive1}) cat->abilities.passive_slots[static_cast<size_t>(slot)] = {};
     menus::InventoryScreen2* screen = b.open(items::Inventory::kBackpack);
     ASSERT_NE(screen, nullptr);
     b.step(2);

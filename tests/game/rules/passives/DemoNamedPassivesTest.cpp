@@ -203,7 +203,10 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Ability replacement and conjured abilities", "Coins, bounty and turn statuses",
                                        "Kill and damage-report statuses", "Instant character statuses",
                                        "Size statuses: Enlarge and Reduce", "Hazards that move characters",
-                                       "Delayed wind", "Metronome and team casts", "Basic-attack and turn statuses"}) {
+                                       "Delayed wind", "Metronome and team casts", "Basic-attack and turn statuses",
+                                       "Detectors, corpse health and chance to revive", "Knockback, sight and tint passives",
+                                       "Combat and cast status passives", "Spell-cast, death and kill reactions",
+                                       "Random magic missiles"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";
