@@ -136,7 +136,7 @@ void Character::knockblock_speculation(const DamageInstance& s, iVec2D d, iVec2D
     hit.extra_flag_c = true;
     // A crash the preview foresees counts the defender's guards only when the one it crashes into
     // counts the defender as an ally: the AI expects its push into a foe to hurt.
-    hit.ally_check = true;
+    hit.collateral = true;
     (void)s;
     // What this character's thorns add to the obstacle's share.
     const int32_t own_thorns = contact_damage.from_data && contact_damage.amount > 0 ? contact_damage.amount : 0;

@@ -411,7 +411,6 @@ void DamageInstance::Merge(const DamageInstance& o) {
     QUILL_OR(extra_flag_f);
     QUILL_OR(extra_flag_g);
     QUILL_OR(no_retaliation);
-    QUILL_OR(ally_check);
 #undef QUILL_OR
     can_instapop = can_instapop && o.can_instapop;
     if (!hit_tag) hit_tag = o.hit_tag;

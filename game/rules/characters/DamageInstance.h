@@ -104,7 +104,9 @@ struct DamageInstanceFields {
     bool extra_flag_a : 1 = false;
     bool force_no_knockback : 1 = false;
     bool contact_requires_adjacency : 1 = true;
-    // Incidental damage such as a knockback collision.
+    // Incidental damage such as the crash a preview foresees at the end of a push: the defender's
+    // guarding passives count such a hit only when its source's character counts the defender as
+    // an ally, and keeping only its lasting effects keeps none.
     bool collateral : 1 = false;
     bool non_lethal : 1 = false;
     bool ignore_immunity : 1 = false;
@@ -138,9 +140,6 @@ struct DamageInstanceFields {
     bool is_heal : 1 = false;
     bool no_amount : 1 = false;
     bool in_refresh : 1 = false;
-    // On a preview: the defender's guarding passives count the hit only when its source's
-    // character counts the defender as an ally.
-    bool ally_check : 1 = false;
     bool negated : 1 = false;
     // A magic missile fired in answer to a hit: kinetic spikes do not answer it in turn.
     bool from_kinetic_spikes : 1 = false;

@@ -50,7 +50,7 @@ void add_data_statuses(const Passive* p, DamageInstance& damage, const char* exc
 }
 
 bool ally_check_passes(const Passive* p, const DamageInstance& damage, bool speculative) {
-    if (!speculative || !damage.ally_check) return true;
+    if (!speculative || !damage.collateral) return true;
     const Character* from = apply_detail::character_of(damage.source);
     return from && p && p->owner && from->IsAlly(p->owner, false);
 }

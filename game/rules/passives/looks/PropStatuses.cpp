@@ -148,7 +148,8 @@ void FloatingRockTrap::OnAppliedStatuses(DamageInstance& d) {
     const bool blow = t == damage_type::physical || t == damage_type::spell || t == damage_type::status_spell ||
                       t == damage_type::physical_spell || t == damage_type::trap || t == damage_type::knockblock ||
                       t == damage_type::generic_physical || t == damage_type::trample;
-    if ((d.GetSourceCharacter() && d.amount > 0 && blow) || d.collateral) Remove();
+    // A hit that spares life brings the rock down whoever deals it.
+    if ((d.GetSourceCharacter() && d.amount > 0 && blow) || d.non_lethal) Remove();
 }
 
 void FloatingRockTrap::ModifyBaseStats() {

@@ -13,6 +13,7 @@
 #include "game/rules/battlefield/TurnAction.h"
 #include "game/rules/passives/field/BattleModifiers.h"
 #include "game/rules/passives/spawns/CorpseStatuses.h"
+#include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
 
@@ -99,7 +100,17 @@ void DeathwormUnderground::CharacterInAuraEndMove(Character* mover) {
         const iVec2D facing = w->GetFacingTowardsFrom(burrow, m && m->grid_object ? m->position() : burrow);
         const std::string name = status->data ? status->data->get_string_or("") : "";
         Ability* bite = name.empty() ? nullptr : w->FindAbility(name, true);
-        if (!bite) return;
+        if (!bite) {
+            // Bad data leaves the worm asleep rather than ending the fight, but never silently.
+            if (!status->missing_strike_reported)
+                Logger::warning("DeathwormUnderground on character \"" + w->name + "\" " +
+                                    (name.empty() ? std::string("names no ability to strike with")
+                                                  : "names the ability \"" + name + "\", which it does not have") +
+                                    "; the worm does not strike",
+                                "content");
+            status->missing_strike_reported = true;
+            return;
+        }
         TurnAction strike = TurnAction::use_ability(bite, burrow, facing, w);
         strike.plain.extra = true;
         w->Face(facing, false, false);

@@ -52,6 +52,8 @@ public:
 
     // A strike is queued and not yet carried out.
     bool triggered = false;
+    // The worm's data names no strike it has; said once, not at every step on the burrow.
+    bool missing_strike_reported = false;
 
 private:
     std::vector<iVec2D> burrow_cells() const;

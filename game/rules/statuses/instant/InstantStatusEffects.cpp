@@ -16,6 +16,7 @@
 #include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "util/diagnostics/Logger.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/ai/Brain.h"
 #include "game/rules/ai/SpeculativeAbilityMetric.h"
@@ -537,6 +538,14 @@ Ability* named_ability(Character* c, const RukObject& data) {
 void set_crazy_eye_background_weights(DamageInstance*, Character* target, Character*, int, const RukObject& data) {
     if (target == nullptr || !set_eye_weight_targets) return;
     const RukObject& weights = data.child("weights");
+    // A weight left out counts as 0; one that is there but no number is a fault of the data.
+    for (int i = 0; i < 3; ++i) {
+        const RukObject& w = weights.item(i);
+        if (w.exists() && w.type != RukObject::Type::Number)
+            Logger::warning("SetCrazyEyeBackgroundWeights on " + target->name + ": weight " + std::to_string(i + 1) +
+                                " of \"weights\" is \"" + w.get_string_or("") + "\", not a number; it counts as 0",
+                            "content");
+    }
     set_eye_weight_targets(*target, weights.item(0).get_number_or(0.0), weights.item(1).get_number_or(0.0),
                            weights.item(2).get_number_or(0.0));
 }

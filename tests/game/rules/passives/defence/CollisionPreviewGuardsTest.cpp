@@ -69,6 +69,7 @@ TEST(CollisionPreviewGuards, ACrashIntoAnEnemyIsForeseenWholeAndOneIntoAnAllyIsR
         {"NextDamageReduceThisTurn", true, 2, -4},
         {"NextDamageReduceAndPushback", true, 1, -4},  // x 0.75, truncated
         {"NextDamageReduceAndHealAllies", true, 1, -3},
+        {"KnockbackDamageImmuneUntilSettled", true, 1, 0},
     };
     for (const Guard& g : guards) {
         for (const bool into_ally : {false, true}) {
@@ -91,6 +92,7 @@ TEST(CollisionPreviewGuards, AvoidingDefencesKeepToTheFlagOfAPreview) {
         {"Blur", true, 50, 0},
         {"DodgeChance_Status", true, 50, 0},
         {"OldStealth", true, 1, 0},
+        {"Stealth", true, 1, 0},
         // Worn by C, beside A: the aura guards the owner's allies.
         {"AllyDodgeChanceAura { chance \"100%\" }", false, 0, 0},
     };
@@ -112,7 +114,7 @@ TEST(CollisionPreviewGuards, AvoidingDefencesKeepToTheFlagOfAPreview) {
             hit.amount = 4;
             hit.type = std::string_view(g.entry) == "SpellShield" ? damage_type::spell : damage_type::physical;
             hit.can_backstab = false;
-            hit.ally_check = flagged;
+            hit.collateral = flagged;
             const std::vector<SpeculatedHit> seen = t.a->SpeculateDamage(hit, false, false);
             const double change = seen.empty() ? 0.0 : seen.front().health_change;
             if (flagged)

@@ -303,7 +303,7 @@ TEST(ImmunityPassives, GuardedImmunitiesLetAnEnemysCollisionPreviewThrough) {
             d.amount = 4;
             d.type = damage_type::knockblock;
             d.cant_miss = true;
-            d.ally_check = true;
+            d.collateral = true;
             const std::vector<SpeculatedHit> seen = t.a->SpeculateDamage(d, false, false);
             ASSERT_FALSE(seen.empty());
             const bool guarded = std::string_view(entry) != "AllDamageImmune_IncludingSpeculative 1";

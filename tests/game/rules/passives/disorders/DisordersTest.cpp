@@ -255,7 +255,7 @@ TEST(EnrageOnDamage, AnAllyCheckedEstimateEnragesOnlyForABlowFromOneWhoCountsThe
         d.type = damage_type::physical;
         d.amount = 3;
         d.source = from->grid_object;
-        d.ally_check = k.ally_check;
+        d.collateral = k.ally_check;
         d.id = DamageInstance::NextID();
         DamageHookContext hit;
         hit.source = from;

@@ -266,7 +266,16 @@ TEST(FloatingRockTrap, ItFallsWhenHitOrPushedOnceTheActionThatMadeItFloatIsOver)
         {"a blow from nobody, later", true, [](RockBoard& w) { w.b.hit(w.r, 2, nullptr); }, true},
         {"a heal, later", true, [](RockBoard& w) { w.b.hit(w.r, -2, w.f); }, true},
         {"a burn's tick, later", true, [](RockBoard& w) { w.b.hit(w.r, 2, w.f, damage_type::status); }, true},
-        {"a knock into it, later", true,
+        {"a sourceless hit that spares life, later", true,
+         [](RockBoard& w) {
+             DamageInstance d;
+             d.amount = 0;
+             d.non_lethal = true;
+             d.id = DamageInstance::NextID();
+             w.r->ReceiveDamage(d);
+         },
+         false},
+        {"a sourceless knock into it, later", true,
          [](RockBoard& w) {
              DamageInstance d;
              d.amount = 0;
@@ -274,7 +283,7 @@ TEST(FloatingRockTrap, ItFallsWhenHitOrPushedOnceTheActionThatMadeItFloatIsOver)
              d.id = DamageInstance::NextID();
              w.r->ReceiveDamage(d);
          },
-         false},
+         true},
         {"a push, later", true, [](RockBoard& w) { w.r->grid_object->Move({3, 2}, false, false); }, false},
         {"a push in the same action", false, [](RockBoard& w) { w.r->grid_object->Move({3, 2}, false, false); }, true},
     };

@@ -4,6 +4,7 @@
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/passives/field/BattleModifiers.h"
 #include "game/rules/passives/movement/InfestationStatuses.h"
+#include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/bosses/ArenaFixture.h"
 
 namespace boss_countdown_test {
@@ -118,6 +119,39 @@ TEST(DeathwormUnderground, AMoveEndingOnTheBurrowWakesTheWormToStrikeThere) {
         w->grid_object->Move({5, 6}, false, false);
         w->EndMove(false);
         EXPECT_EQ(live(w, "DeathwormUnderground"), 0);
+    }
+}
+
+// A worm whose data names a strike it does not have, or none, stays asleep, and says so once,
+// naming the worm and what its data names, however often it is woken.
+TEST(DeathwormUnderground, AStrikeTheWormDoesNotHaveIsReportedOnceAndNothingIsQueued) {
+    struct Case {
+        const char* data;
+        const char* told;
+    };
+    for (const Case& k : {Case{"Gnaw", "\"Gnaw\""}, Case{"", "names no ability"}}) {
+        SCOPED_TRACE(k.data);
+        test::WarningCapture warnings;
+        BoundBattle b;
+        Character* w = b.cat("W", {5, 5}, 1);
+        Character* m = b.cat("M", {5, 2}, 2);
+        ASSERT_NE(b.apply("DeathwormUnderground", w, 1, k.data), nullptr);
+        for (int wake = 0; wake < 2; ++wake) {
+            SCOPED_TRACE(wake);
+            b.control->actions.clear();
+            b.walk(m, {5, 4});
+            b.walk(m, {5, 5});
+            ASSERT_EQ(b.control->actions.size(), 1u);
+            TurnAction callback = b.control->actions.front();
+            b.control->actions.pop_front();
+            ASSERT_EQ(callback.kind(), TurnActionKind::Callback);
+            callback.callback();
+            EXPECT_TRUE(b.control->actions.empty()) << "no strike is queued";
+        }
+        ASSERT_EQ(warnings.texts.size(), 1u);
+        EXPECT_NE(warnings.texts[0].find("\"W\""), std::string::npos) << warnings.texts[0];
+        EXPECT_NE(warnings.texts[0].find(k.told), std::string::npos) << warnings.texts[0];
+        EXPECT_EQ(live(w, "DeathwormUnderground"), 1);
     }
 }
 

@@ -1,6 +1,9 @@
 // Effects that ask the battle's picture for what their name says.
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "tests/common/WarningCapture.h"
 #include "tests/game/rules/statuses/instant/RecordBoardFixture.h"
 
 namespace record_and_field_effects_test {
@@ -65,6 +68,39 @@ TEST(BattlePicture, WithoutAPictureNothingIsAsked) {
     Character* f = b.cat("F", {4, 4}, 2);
     for (const char* status : {"PlayBackground", "RemoveAmbientLightEffects", "ParticleBurst"})
         EXPECT_EQ(b.apply(status, f, 1, "1"), nullptr) << status;
+}
+
+// The wall of eyes is aimed at the three "weights"; one left out counts as 0 unremarked, one that
+// is no number counts as 0 and is told of, naming the target and which weight it is.
+TEST(BattlePicture, EyeWeightsThatAreNoNumbersAreToldOfAndCountAsZero) {
+    struct Case {
+        const char* data;
+        std::array<double, 3> weights;
+        std::vector<const char*> told;
+    };
+    const Case cases[] = {
+        {"{ weights [0.5 1 2] }", {0.5, 1, 2}, {}},
+        {"{ weights [0.5] }", {0.5, 0, 0}, {}},
+        {"{ other 1 }", {0, 0, 0}, {}},
+        {"{ weights [0.5 high 2] }", {0.5, 0, 2}, {"weight 2"}},
+        {"{ weights [yes 1 no] }", {0, 1, 0}, {"weight 1", "weight 3"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.data);
+        test::WarningCapture warnings;
+        std::array<double, 3> aimed{9, 9, 9};
+        set_eye_weight_targets = [&aimed](Component&, double a, double b, double c) { aimed = {a, b, c}; };
+        BoundBattle b;
+        Character* f = b.cat("F", {4, 4}, 2);
+        b.apply("SetCrazyEyeBackgroundWeights", f, 1, k.data);
+        set_eye_weight_targets = nullptr;
+        EXPECT_EQ(aimed, k.weights);
+        ASSERT_EQ(warnings.texts.size(), k.told.size());
+        for (size_t i = 0; i < k.told.size(); ++i) {
+            EXPECT_NE(warnings.texts[i].find(k.told[i]), std::string::npos) << warnings.texts[i];
+            EXPECT_NE(warnings.texts[i].find("on F"), std::string::npos) << warnings.texts[i];
+        }
+    }
 }
 
 }  // namespace
