@@ -19,8 +19,11 @@
 #include <vector>
 
 #include "engine/ComponentSystem/Director.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/SyntheticHand.h"
 #include "game/app/WatchedPlay.h"
@@ -38,6 +41,7 @@
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapScreen.h"
 #include "game/view/menus/InventoryScreen.h"
+#include "game/view/shops/Shop.h"
 #include "game/view/menus/Menus.h"
 
 namespace brennic {
@@ -108,6 +112,14 @@ protected:
             return;
         }
         if (auto* e = first_of<events::WorldEvent>(d, "Event")) {
+            // The event's cat plays what the chosen option and its outcome ask of it: a name its
+            // art lacks is a missing animation, which the clip skips without a word.
+            for (const std::string& name : {e->run.context.cat_animation, e->run.context.animation.name})
+                if (e->animator != nullptr && !name.empty() && name != "none" && !e->animator->has_animation(name, "", true))
+                    event_unposed_.insert(name);
+            std::string unposed;
+            for (const std::string& name : event_unposed_) unposed += (unposed.empty() ? "" : " ") + name;
+            results_["event animations the art lacks"] = unposed.empty() ? "ok" : unposed;
             if (!calm || !waited(40)) return;
             if (!e->headline.empty()) click(kEndButton[0], kEndButton[1]);
             else if (e->choices_shown) click(kChoice0[0], kChoice0[1]);
@@ -115,7 +127,16 @@ protected:
             return;
         }
         if (live("Shop")) {
-            if (calm && waited(60)) click(kShopExit[0], kShopExit[1]);
+            if (!calm || !waited(60)) return;
+            // A treasure room's chest is opened first; its room lets the party go by itself.
+            auto* shop = first_of<shops::Shop>(d, "Shop");
+            Renderer* r = shop != nullptr && shop->panel != nullptr ? shop->panel->live_renderer() : nullptr;
+            if (shop != nullptr && shop->treasure_room && !shop->treasure_done && r != nullptr && r->find_child("chest") != nullptr) {
+                const AABB b = r->get_world_bounds_of_child("chest");
+                click(static_cast<float>((b.min_x + b.max_x) / 2), static_cast<float>((b.min_y + b.max_y) / 2));
+            } else {
+                click(kShopExit[0], kShopExit[1]);
+            }
             return;
         }
         if (live("ClassChooser")) {
@@ -272,6 +293,7 @@ protected:
     int32_t close_tries_ = 0;
     int32_t battles_ = 0, nodes_ = 0, level_ups_ = 0, forced_ = 0;
     std::set<std::string> met_;
+    std::set<std::string> event_unposed_;
 };
 
 class WholeRunProgram : public ProgramRun {};
@@ -310,6 +332,8 @@ TEST_F(WholeRunProgram, DISABLED_ANewSlotWalksBothChaptersPastTheirBossesAndHome
         EXPECT_EQ(met.count(screen), 1u) << screen << " never showed";
     EXPECT_NE((" " + f["battles"] + " ").find(" boss "), std::string::npos) << "the rat king was not fought: " << f["road"];
     EXPECT_TRUE(f["lost"].empty()) << "lost at " << f["lost"];
+    EXPECT_TRUE(f["event animations the art lacks"].empty() || f["event animations the art lacks"] == "ok")
+        << f["event animations the art lacks"];
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing animations or clips, the first: " << missing.front();
 }
 
