@@ -229,6 +229,8 @@ protected:
         map::MapNode* home = nullptr;
         for (map::MapNode* n : screen->chapter->nodes) {
             if (n == nullptr || n->cleared || n == screen->current_node()) continue;
+            // A shop stays open after a visit; the player who has seen it walks on.
+            if (n->type == map::MapNodeType::shop && entered_.count(screen->map_name + ":" + n->name) > 0) continue;
             const Button* b = screen->node_button(n);
             if (b == nullptr || b->state != kButtonEnable) continue;
             if (n->type == map::MapNodeType::home) {
@@ -245,6 +247,7 @@ protected:
         }
         if (screen->marker->destination != nullptr || screen->entering_node) {
             node_ = next->name;
+            entered_.insert(screen->map_name + ":" + next->name);
             ++nodes_;
             results_["road"] += (results_["road"].empty() ? "" : " ") + screen->map_name + ":" + next->name;
             if (next->type == map::MapNodeType::home || next->type == map::MapNodeType::exit) left_map_ = true;
@@ -294,6 +297,7 @@ protected:
     int32_t battles_ = 0, nodes_ = 0, level_ups_ = 0, forced_ = 0;
     std::set<std::string> met_;
     std::set<std::string> event_unposed_;
+    std::set<std::string> entered_;
 };
 
 class WholeRunProgram : public ProgramRun {};
