@@ -1890,8 +1890,9 @@ TEST_F(MapScreenTest, APartyPageShowsTheStatusesWaitingForTheCatsNextFights) {
           lingering("Wet 1", 1), lingering("NoSuchStatus 1", 1), lingering("Poison 4", 0)},
          {{2, u"5"}, {60, u"15%"}, {34, u"2"}}},
         {"a fall in strength", {lingering("StrengthUp -3", 1)}, {{43, u"3"}}},
-        // Frame 108, past the end of the demo's 100 pictures.
-        {"beyond the art", {lingering("Blur 20", 3)}, {{99, u"20%"}}},
+        {"a late picture", {lingering("Blur 20", 3)}, {{107, u"20%"}}},
+        // Frame 128, past the end of the demo's 115 pictures.
+        {"beyond the art", {lingering("Adrenaline 2", 3)}, {{114, u"2"}}},
         {"stacks in the data", {lingering("Burn { stacks 4 }", 1), lingering("Poison { }", 1)}, {{2, u"4"}, {7, u"1"}}},
         {"more than four",
          {lingering("StrengthUp 1", 1), lingering("Bleed 1", 1), lingering("Burn 1", 1), lingering("CritChanceUp 1", 1),
