@@ -1420,7 +1420,7 @@ TEST(StatusIconSign, TheNegativeFrameShowsTheCountsSizeUnderTheThreshold) {
         int32_t box_frame;  // of the status box's icon, from 0
     } cases[] = {
         {"StrengthUp", -3, 44, "3", 43}, {"StrengthUp", -1, 44, "", 43}, {"StrengthUp", 3, 35, "3", 34},
-        {"StrengthUp", 1, 35, "", 34},   {"Burn", -1, burn, "-1", burn - 1}, {"Blur", 2, 100, "2%", 107},
+        {"StrengthUp", 1, 35, "", 34},   {"Burn", -1, burn, "-1", burn - 1}, {"Blur", 2, 108, "2%", 107},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.status) + " " + std::to_string(k.stacks));
