@@ -13,6 +13,8 @@ namespace brennic::passives {
 
 void GlobalModifier::OnInit() { RegisterGlobal(); }
 
+void GlobalAuraBase::OnInit() { RegisterGlobal(); }
+
 void GlobalModifier::end() {
     if (WeatherLook* look = weather_look())
         if (Component* drawn = look->drawn.get()) drawn->destroy_entity();

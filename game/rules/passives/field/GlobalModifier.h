@@ -48,7 +48,7 @@ public:
 // An aura of its owner's that reaches every character of the battle: it joins the grid's list.
 class GlobalAuraBase : public DeriveComponentWithBoilerplate<GlobalAuraBase, Passive, class_id::GlobalAuraBase> {
 public:
-    void OnInit() override { RegisterGlobal(); }
+    void OnInit() override;
 };
 
 }  // namespace brennic::passives

@@ -51,6 +51,10 @@ inline constexpr Reviewed kReviewedPassives[] = {
     {"AdvancedTint", Why::ActsAsItArrives, "game/rules/passives/looks/EliteTints.cpp"},
     {"AdventureTokenPassivePool", Why::ActsAsItArrives, "game/rules/passives/spawns/CampaignLinked.cpp"},
     {"AlienBeastEyeStalks", Why::ReadBy, "game/view/characters/CharacterPictures.cpp"},
+    // The bases of the auras: placing the area and the sides it reaches, or joining the grid's
+    // list, is all the base does; its family's members add the effects.
+    {"AuraBase", Why::ActsAsItArrives, "game/rules/passives/auras/AuraPassives.cpp"},
+    {"GlobalAuraBase", Why::ActsAsItArrives, "game/rules/passives/field/GlobalModifier.cpp"},
     {"BasicAIDangerZone", Why::ActsInItsPhase, "game/rules/passives/enemies/AIDangerZones.cpp"},
     {"OrthogonalAIDangerZone", Why::ActsInItsPhase, "game/rules/passives/enemies/AIDangerZones.cpp"},
     {"ExtraTurnsPerTaggedUnit", Why::ActsInItsPhase, "game/rules/passives/enemies/BossDifficulty.cpp"},
@@ -187,8 +191,8 @@ inline constexpr Reviewed kReviewedStatuses[] = {
 };
 
 // Built on the manifest's word, yet they answer no hook of their own beyond their set-up and phases
-// and no routine reads them: an aura with no effect of its own (the bases named alone).
-inline constexpr std::string_view kShellPassives[] = {"AuraBase", "GlobalAuraBase"};
+// and no routine reads them: none; one that loses its behaviour comes back here.
+inline constexpr std::array<std::string_view, 0> kShellPassives{};
 
 // Status classes that only hold their stacks and members: none; one that loses its behaviour
 // comes back here.
