@@ -781,7 +781,17 @@ void WorldEvent::setupNonWheelRoll() {
     const std::string animation =
         run.roll_without_wheel(subject_stats(), party_coins(), d != nullptr && d->HasGlobalTag("fail_all_events"), thread_random);
     play_sound_event(this, "Event_CatAni_" + animation);
-    advance();
+    // The cat acts out its try before the result shows; whatever it was doing gives way at once,
+    // and a pose its art lacks leads on at once too.
+    if (animator != nullptr) {
+        animator->restart(true);
+        const PooledHandle<WorldEvent> self(this);
+        animator->play(animation, [self] {
+            if (WorldEvent* w = self.get()) w->advance();
+        });
+    } else {
+        advance();
+    }
 }
 
 void WorldEvent::initializeWheel() {

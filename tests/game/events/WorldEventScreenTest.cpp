@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/events/WorldEventRecord.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/items/Inventory.h"
 #include "game/rules/map/ChapterMap.h"
@@ -58,6 +60,7 @@
 #include "tests/game/support/DataFolder.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/NullProgramServices.h"
+#include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
 
 using namespace brennic;
@@ -1115,6 +1118,124 @@ TEST_F(WorldEventScreenTest, TheSubjectsAttackIsACardWithItsNameAndDamageNotABut
     const std::set<uint16_t> on_card = symbols_shown(card), on_end = symbols_shown(end.get());
     std::set_intersection(on_card.begin(), on_card.end(), on_end.begin(), on_end.end(), std::inserter(shared, shared.end()));
     EXPECT_TRUE(shared.empty()) << shared.size() << " pictures of the end button on the attack card";
+}
+
+// The names of the poses an outcome of the demo's events asks for by name, nested ones included.
+void named_poses(const RukObject& outcome, std::set<std::string>& into) {
+    for (const RukObject& entry : outcome.children) {
+        if (entry.name == "play_animation" || entry.name == "play_result_animation")
+            into.insert(entry.children.empty() ? entry.get_string_or("") : entry.item(0).get_string_or(""));
+        named_poses(entry, into);
+    }
+}
+
+// Every pose the event can ask of its cat is drawn in the demo's art, on both event clips: the
+// wheel's, the reactions to a result and to chance, the outcomes' own, the pose of each stat a
+// choice tries when its option names none, and each pose the demo's events name. The animator
+// passes over a pose its clip lacks without a word, so a pose asked for later without its art
+// fails here and nowhere else.
+TEST_F(WorldEventScreenTest, EveryPoseTheEventAsksOfItsCatIsInTheDemosArt) {
+    use_events("Plain { intro { title T prompt P cat_choice random } main { prompt M options { look { label L success { } fail { } } } } }\n"
+               "Spinner { intro { title T prompt P cat_choice random event_clip WorldEventWheel } main { prompt M options { "
+               "look { label L success { } fail { } } } } }");
+    std::set<std::string> asked = {
+        // The result's reaction, and a roll of chance's.
+        "resultGood", "resultBad", "resultVeryGood", "resultVeryBad",
+        // Outcomes: a blow under 10 and one of 10 or more, coins, a thing and a weapon found, cursed
+        // ones, an ill, a change of body.
+        "get_hit", "get_hit_big", "get_coin", "get_item", "get_weapon", "get_cursed_item", "get_cursed_weapon", "get_disorder",
+        "get_mutation",
+        // The twirl as the wheel is spun.
+        "spin"};
+    const RukObject no_main = RukObject::load_from_text("options { }");
+    std::vector<std::string> stats(std::begin(events::kOptionStats), std::end(events::kOptionStats));
+    for (const char* other : {"coins", "quest", "none"}) stats.emplace_back(other);
+    for (const std::string& stat : stats) {
+        const events::EventOption o = events::read_option(RukObject::load_from_text("stat " + stat), no_main);
+        asked.insert({o.animation, o.animation_fail});
+    }
+    size_t demo_events = 0;
+    for (const auto& file : std::filesystem::directory_iterator(std::string(QUILL_SOURCE_DIR) + "/demo/data/events")) {
+        std::ifstream in(file.path());
+        const RukObject events_of_file = RukObject::load_from_text(std::string(std::istreambuf_iterator<char>(in), {}));
+        for (const RukObject& event : events_of_file.children) {
+            ++demo_events;
+            named_poses(event.child("main").child("setup"), asked);
+            for (const RukObject& option : event.child("main").child("options").children) {
+                const events::EventOption o = events::read_option(option, event.child("main"));
+                asked.insert({o.animation, o.animation_fail});
+                named_poses(option, asked);
+            }
+        }
+    }
+    ASSERT_GT(demo_events, 10u) << "the demo's events were read";
+    EXPECT_TRUE(asked.contains("choice_cha"));
+    for (const char* name : {"Plain", "Spinner"}) {
+        SCOPED_TRACE(name);
+        events::WorldEvent* e = open(name);
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(step_until([&] { return e->animator != nullptr; }, 30));
+        ASSERT_NE(e->animator->state_table, nullptr);
+        std::set<std::string> poses = asked;
+        for (const auto& [state, pose] : e->animator->state_table->state_animations) poses.insert(pose);
+        for (const auto& [states, pose] : e->animator->state_table->transitions) poses.insert(pose);
+        EXPECT_TRUE(poses.contains("critwin") && poses.contains("finishspin")) << "the wheel's poses are asked";
+        swf::MovieClip* cat = child(*e, "cat");
+        ASSERT_NE(cat, nullptr);
+        for (const std::string& pose : poses) EXPECT_TRUE(cat->hasLabel(pose)) << "the event's cat has no pose " << pose;
+        engine.DestroyScene("Event");
+        engine.update();
+    }
+}
+
+// Rolled without the wheel, the cat acts out what its choice tries, or the option's own pose for
+// its success or its failure, and the result shows only once the pose is over; a pose the art
+// lacks leads on to the result at once.
+TEST_F(WorldEventScreenTest, WithoutTheWheelTheCatActsOutItsChoiceBeforeTheResultShows) {
+    struct Case {
+        const char* option;
+        const char* pose;
+    };
+    const Case cases[] = {
+        {"stat cha success { }", "choice_cha"},
+        {"stat coins stat_min 0 success { } fail { }", "choice_coins"},
+        {"stat none success { }", "choice_none"},
+        {"stat str animation choice_dex animation_fail choice_lck success { }", "choice_dex"},
+        {"stat str animation choice_dex animation_fail choice_lck fail { }", "choice_lck"},
+        {"stat str animation no_such_pose success { }", ""},
+    };
+    std::string events;
+    for (const Case& c : cases)
+        events += "Try" + std::to_string(&c - cases) + " { intro { title T prompt P cat_choice random } main { prompt M options { look { label L " +
+                  c.option + " } } } }\n";
+    use_events(events);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        events::WorldEvent* e = open("Try" + std::to_string(&c - cases));
+        ASSERT_NE(e, nullptr);
+        play_to_choice(*e);
+        if (HasFatalFailure()) return;
+        swf::MovieClip* cat = child(*e, "cat");
+        ASSERT_NE(cat, nullptr);
+        sounds.clear();
+        press(*e, "choice0");
+        int posed = -1;
+        int frame = 0;
+        ASSERT_TRUE(step_until([&] {
+            if (posed < 0 && *c.pose && cat->currentLabel() == c.pose) posed = frame;
+            ++frame;
+            return !e->headline.empty();
+        })) << "no result shown";
+        if (*c.pose) {
+            ASSERT_GE(posed, 0) << "the cat never took " << c.pose;
+            EXPECT_GE(frame - posed, 20) << "the result waited for the pose to end";
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), std::string("Event_CatAni_") + c.pose), 1);
+        } else {
+            EXPECT_LE(frame, 20) << "a pose the art lacks holds nothing up";
+        }
+        engine.DestroyScene("Event");
+        engine.update();
+    }
 }
 
 }  // namespace
