@@ -29,6 +29,8 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/DistortionRings.h"
@@ -326,8 +328,37 @@ void attach_spell_particle_art(SpellParticle& p) {
     });
 }
 
+namespace {
+
+// A character's own animation (a dodge, a turn's start, a shell closing): played once in its
+// facing, then back to the state it was in. The character's next steps wait for it, unless the
+// queue counts it as idle; art without it shows nothing, as a reaction missing from a creature's
+// art is no fault of the battle's, but a character that runs off without a clip for it leaves a
+// dust cloud where it stood.
+void play_character_animation(characters::Character& c, const std::string& name) {
+    Scene* scene = c.entity ? c.entity->scene : nullptr;
+    if (!scene || scene->shutting_down) return;
+    characters::CharacterLook& look = characters::character_look(c.director);
+    if (!look.has_animation(c, name)) {
+        if (name == "runAway" && effect_art_shell(c))
+            SpawnSpellParticleAtPoint(scene, "Dustcloud", c.display_position, iVec2D{0, 0}, nullptr, 0.0, -1);
+        return;
+    }
+    if (!look.play_once(c, name, nullptr)) return;
+    characters::CombatAnimationQueue* queue = c.combat_animation_queue;
+    if (!queue) return;
+    const std::vector<std::string>& idle = queue->idle_animations;
+    if (std::find(idle.begin(), idle.end(), name) == idle.end()) queue->QueueWaitForAnimationFront({});
+}
+
+}  // namespace
+
 void CombatEffectPresentation::queue_animation(Component* owner, std::string_view animation) {
     if (!owner) return;
+    if (owner->has_type(characters::Character::kTypeId)) {
+        play_character_animation(*static_cast<characters::Character*>(owner), std::string(animation));
+        return;
+    }
     if (owner->has_type(CombatMessagePopup::kTypeId)) {
         battleui::show_combat_message(*static_cast<CombatMessagePopup*>(owner));
         return;

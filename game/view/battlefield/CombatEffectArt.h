@@ -54,7 +54,8 @@ Vec3D chain_link_position(const ProjectileChain& chain, int32_t k);
 
 // The battle's presentation for the detached effects: it gives each grid its effect spawner, draws
 // the effects, plays their sound events on their entities and keeps a landing shot or a spell clip
-// busy until its animation has played.
+// busy until its animation has played. A character's own animations (a dodge, a block, a shell)
+// play on its animator, and its animation queue waits for them.
 class CombatEffectPresentation : public Presentation {
 public:
     void queue_animation(Component* owner, std::string_view animation) override;

@@ -1,15 +1,22 @@
-// What the game's own view does when a status asks for a face or for other music: in the alley
-// drawn with the demo's cat art, a cat's face becomes the one named, and the game's music director
-// changes its layer and song.
+// What the game's own view does when a status asks for a face or for other music, and when a
+// character's rules ask for one of its own animations: in the alley drawn with the demo's cat art,
+// a cat's face becomes the one named, the game's music director changes its layer and song, and a
+// fighter that dodges or blocks a blow plays the reaction in its facing and stands idle again.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "game/rules/battlefield/DetatchedCombatEffect.h"
+#include "game/rules/battlefield/SpellParticle.h"
+#include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/view/battlefield/CombatEffectArt.h"
@@ -165,6 +172,135 @@ TEST(ShownAndHeardArt, TheBattleGoesUndrawnForAMomentWhileTheBoardIsScrambledAnd
     EXPECT_TRUE(battle->render_hidden) << "half a second in";
     alley.battle->step(30);
     EXPECT_FALSE(battle->render_hidden) << "drawn again after three quarters of a second";
+}
+
+// A blow of `other` on `target` through the damage pipeline: missed, or blocked by the target.
+void strike_for_reaction(Character& target, Character& other, bool blocked) {
+    DamageInstance d;
+    d.amount = 3;
+    d.type = damage_type::physical;
+    d.source = other.grid_object;
+    d.id = DamageInstance::NextID();
+    if (blocked) {
+        d.cant_miss = true;
+        d.blocked = true;
+    } else {
+        d.accuracy = -10.0;
+    }
+    target.ReceiveDamage(d);
+}
+
+// The battle holds in the turn it is in: nobody acts on, and what was under way plays out.
+void hold_alley_battle(ShownAlley& alley) {
+    alley.battle->services.choose = [](Character&) { return battlefield::TurnAction(); };
+    alley.battle->step(120);
+}
+
+Character* drawn_alley_creature(const ShownAlley& alley) {
+    for (Character* c : alley.battle->characters())
+        if (!c->IsPlayerCatWithData() && !c->dead && c->grid_object && c->entity->GetComponent<Animator>()) return c;
+    return nullptr;
+}
+
+// The cat fighter and the alley's creatures carry both reactions: the one asked for plays once in
+// the character's facing, holds the character's queue while it plays, and gives way to the idle.
+TEST(ShownAndHeardArt, AFighterDodgesAMissedBlowAndBracesAgainstABlockedOneThenStandsIdle) {
+    for (const bool cat_case : {true, false}) {
+        for (const bool blocked : {false, true}) {
+            const std::string reaction = blocked ? "blocked" : "dodge";
+            SCOPED_TRACE(std::string(cat_case ? "cat " : "creature ") + reaction);
+            ShownAlley alley;
+            Character* target = cat_case ? alley.drawn_cat() : drawn_alley_creature(alley);
+            ASSERT_NE(target, nullptr);
+            Character* other = nullptr;
+            for (Character* o : alley.battle->characters())
+                if (o != target && o->grid_object) other = o;
+            ASSERT_NE(other, nullptr);
+            Animator* a = target->entity->GetComponent<Animator>();
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(target->combat_animation_queue, nullptr);
+            hold_alley_battle(alley);
+            ASSERT_FALSE(a->running.active || a->queued.active) << "nothing plays before the blow";
+            const int health = target->health;
+
+            strike_for_reaction(*target, *other, blocked);
+            EXPECT_EQ(target->health, health);
+            EXPECT_TRUE(target->combat_animation_queue->IsBusy()) << "the character's next steps wait for it";
+            alley.battle->step(2);
+            ASSERT_TRUE(a->running.active);
+            EXPECT_EQ(a->running.animation, reaction);
+            swf::MovieClip* clip = a->get_target();
+            ASSERT_NE(clip, nullptr);
+            const std::string label = clip->currentLabel();
+            EXPECT_TRUE(label == reaction + "F" || label == reaction + "B") << label;
+
+            int steps = 0;
+            while ((a->running.active || target->combat_animation_queue->IsBusy()) && steps < 120) {
+                alley.battle->step(1);
+                ++steps;
+            }
+            EXPECT_LT(steps, 120) << "the reaction ends";
+            EXPECT_FALSE(a->running.active);
+            EXPECT_EQ(a->current.state, kAnimIdle);
+            EXPECT_EQ(clip->currentLabel().rfind("idle", 0), 0u) << clip->currentLabel();
+        }
+    }
+}
+
+// As the alley plays on, every fighter starts its turns in its "StartTurn" pose, the cats as the
+// creatures, in the facing it stands in.
+TEST(ShownAndHeardArt, FightersStartTheirTurnsInTheirTurnPose) {
+    ShownAlley alley;
+    std::set<std::string> seen;
+    for (int i = 0; i < 1200 && seen.size() < 2; ++i) {
+        alley.battle->step(1);
+        for (Character* c : alley.battle->characters()) {
+            const Animator* a = c->entity ? c->entity->GetComponent<Animator>() : nullptr;
+            if (!a || !a->running.active || a->running.animation != "StartTurn") continue;
+            swf::MovieClip* clip = a->get_target();
+            const std::string label = clip ? clip->currentLabel() : std::string();
+            EXPECT_TRUE(label == "StartTurnF" || label == "StartTurnB") << c->name << " " << label;
+            seen.insert(c->IsPlayerCatWithData() ? "cat" : "creature");
+        }
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"cat", "creature"}));
+}
+
+// A shell closing asks for "turtlestart", which the demo's creatures do not carry: nothing plays,
+// nothing waits for it, and the character stands as it stood.
+TEST(ShownAndHeardArt, AnAnimationTheArtLacksIsSkippedAndHoldsNothing) {
+    ShownAlley alley;
+    Character* creature = drawn_alley_creature(alley);
+    ASSERT_NE(creature, nullptr);
+    Animator* a = creature->entity->GetComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    hold_alley_battle(alley);
+    ASSERT_FALSE(character_look(creature->director).has_animation(*creature, "turtlestart"));
+    const size_t queued = creature->combat_animation_queue->steps.size();
+    apply_status("Invulnerable", creature, 1, nullptr, creature, nullptr, false, true);
+    EXPECT_EQ(creature->combat_animation_queue->steps.size(), queued) << "no wait for an animation that never plays";
+    EXPECT_FALSE(a->running.active || a->queued.active);
+    alley.battle->step(2);
+    EXPECT_FALSE(a->running.active);
+    EXPECT_EQ(a->current.state, kAnimIdle);
+}
+
+// A creature that runs off with no clip for it leaves a dust cloud where it stood.
+TEST(ShownAndHeardArt, ACreatureWithoutARunningOffClipLeavesADustCloud) {
+    ShownAlley alley;
+    Character* creature = drawn_alley_creature(alley);
+    ASSERT_NE(creature, nullptr);
+    hold_alley_battle(alley);
+    ASSERT_FALSE(character_look(creature->director).has_animation(*creature, "runAway"));
+    Scene* battle = alley.battle->scene;
+    ASSERT_EQ(battle->first_of_type(battlefield::SpellParticle::kTypeId), nullptr);
+    const Vec3D stood = creature->display_position;
+    creature->RunAway(false);
+    const auto* cloud = static_cast<battlefield::SpellParticle*>(battle->first_of_type(battlefield::SpellParticle::kTypeId));
+    ASSERT_NE(cloud, nullptr);
+    EXPECT_EQ(cloud->clip, "Dustcloud");
+    EXPECT_NEAR(cloud->position.x, stood.x, 0.01);
+    EXPECT_FALSE(creature->grid_object->is_on_grid()) << "the creature has left the board";
 }
 
 }  // namespace
