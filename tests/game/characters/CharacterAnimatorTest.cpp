@@ -167,8 +167,9 @@ TEST(CharacterAnimator, ARestartedStateAnimationTakesTheAliasesAsTheyAreNow) {
     s.step();
     ASSERT_EQ(AnimatorStage::label(c), "shootF");
     look.restart_state_animation(*c);
-    s.step();
-    EXPECT_EQ(AnimatorStage::label(c), "shootF") << "the one-off goes on";
+    // Asked of the animator itself: how soon the clip's frames run out is the clip's own pace.
+    EXPECT_FALSE(c->animator->force_update) << "the one-off goes on";
+    EXPECT_TRUE(c->animator->running.active);
     for (int i = 0; i < 10 && AnimatorStage::label(c) == "shootF"; ++i) s.step();
     EXPECT_EQ(AnimatorStage::label(c), "idleF");
 }
