@@ -4,7 +4,9 @@
 // places with the monk a cat strikes and takes the blow, the rooftop's prowler comes in hidden and
 // bites from behind harder than from the front, and its beetle in a tin crawls out of its can when
 // the can is beaten off. The glutton lets a rot fly out as it falls, and the prowler slips away from
-// a cat that comes beside it; it comes in shrunk, walking farther and harder to hit.
+// a cat that comes beside it; it comes in shrunk, walking farther and harder to hit. The glutton
+// braces itself with a cat in its belly, and the monk's pebble hits harder from farther and draws
+// the cat it strikes in beside the monk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -319,6 +321,63 @@ TEST(DemoLaterWaves, TheRooftopsProwlerSlipsAwayFromACatThatComesBesideIt) {
         if (slips) EXPECT_GT(gap, 1) << "it stayed beside the cat at " << now.x << "," << now.y;
         else EXPECT_EQ(now, (iVec2D{6, 3}));
     }
+}
+
+// The meadow's glutton braces itself once a cat is in its belly: its swallow hands it 2 Brace, and
+// the swallowed cat none.
+TEST(DemoLaterWaves, TheMeadowsGluttonBracesItselfWithACatInItsBelly) {
+    PassivesByName installed;
+    SecondWaveBattle w("meadow");
+    ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+    ASSERT_TRUE(w.arrived()) << "no second wave";
+    Character* glutton = wave_living(w.b, "Glutton");
+    ASSERT_NE(glutton, nullptr);
+    Character* cat = w.cat("Pickle");
+    ASSERT_NE(cat, nullptr);
+    const iVec2D beside = glutton->position() + iVec2D{-1, 0};
+    cat->grid_object->Move(beside, true, true);
+    Ability* swallow = glutton->FindAbility("Swallow", false);
+    ASSERT_NE(swallow, nullptr);
+    ASSERT_EQ(glutton->status_stacks("Brace"), 0);
+    ASSERT_TRUE(w.act(glutton, swallow, beside)) << "the glutton never had its turn";
+    ASSERT_EQ(passives::swallowed_characters(glutton), std::vector<Character*>{cat}) << "swallowed whole";
+    EXPECT_EQ(glutton->status_stacks("Brace"), 2);
+    EXPECT_EQ(cat->status_stacks("Brace"), 0);
+}
+
+// The foundry's monk in its sling stance: a pebble slung from 4 cells off hits 2 harder than one
+// from 2 cells off (1 for each cell past the second), and a pebble that lands draws the cat in
+// beside the monk.
+TEST(DemoLaterWaves, TheFoundrysMonksPebbleHitsHarderFromFartherAndDrawsTheCatIn) {
+    // What the pebble took from the cat, and how far from the monk the cat then stood.
+    const auto pebble_from = [](int cells) {
+        PassivesByName installed;
+        SecondWaveBattle w("foundry");
+        EXPECT_TRUE(w.b.services.refusals.empty());
+        EXPECT_TRUE(w.arrived()) << "no second wave";
+        Character* monk = wave_living(w.b, "RaccoonMonk");
+        Character* bouncer = wave_living(w.b, "RaccoonBouncer");
+        Character* cat = w.cat("Bramble");
+        EXPECT_TRUE(monk && bouncer && cat);
+        if (!monk || !bouncer || !cat) return std::pair{-1, -1};
+        // Out of the bouncer's reach, so that it swaps with no one.
+        bouncer->grid_object->Move({9, 0}, true, true);
+        monk->grid_object->Move({7, 9}, true, true);
+        const iVec2D at{7 - cells, 9};
+        cat->grid_object->Move(at, true, true);
+        Ability* pebble = monk->FindOrCreateAbility("MonkPebble");
+        EXPECT_NE(pebble, nullptr);
+        if (!pebble) return std::pair{-1, -1};
+        const int32_t before = cat->health + cat->shield;
+        EXPECT_TRUE(w.act(monk, pebble, at)) << "the monk never had its turn";
+        const iVec2D now = cat->position(), m = monk->position();
+        return std::pair{before - (cat->health + cat->shield), std::abs(now.x - m.x) + std::abs(now.y - m.y)};
+    };
+    const auto near = pebble_from(2), far = pebble_from(4);
+    EXPECT_GT(near.first, 0) << "the pebble lands";
+    EXPECT_EQ(far.first, near.first + 2);
+    EXPECT_EQ(near.second, 1) << "drawn in beside the monk";
+    EXPECT_EQ(far.second, 1) << "drawn in beside the monk";
 }
 
 TEST(DemoLaterWaves, TheRooftopsBeetleCrawlsOutOfItsTinWhenTheTinIsBeatenOff) {

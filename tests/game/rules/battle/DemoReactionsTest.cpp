@@ -142,6 +142,42 @@ TEST(DemoReactions, TheRatKingsBattleBeginsWithTwoCoinsOfHisHoardOnTheBoard) {
     }
 }
 
+// The crow queen swoops in sooner every second round: her initiative in the rounds she fights is 2
+// higher in every other one than without her pattern, and the same in the rounds between.
+TEST(DemoReactions, TheCrowQueenSwoopsInSoonerEverySecondRound) {
+    PassivesByName installed;
+    // Her initiative at each of her first four turns, by round.
+    const auto initiatives = [](bool pattern) {
+        Script script;
+        for (const char* cat : {"Bramble", "Pickle", "Soot", "Marigold"}) script[cat] = {{}, {}, {}, {}, {}};
+        DemoBattle b({.level = "crowqueen", .placed = {{"Bramble", {1, 2}}, {"Pickle", {1, 7}}, {"Soot", {1, 3}}, {"Marigold", {1, 5}}}},
+                     script);
+        EXPECT_TRUE(b.services.refusals.empty());
+        Character* queen = spawn_near(b, "CrowQueen", {9, 3});
+        EXPECT_NE(queen, nullptr);
+        std::vector<std::pair<int32_t, int32_t>> seen;
+        if (!queen) return seen;
+        b.services.script[b.label(*queen)] = {{}, {}, {}, {}, {}};
+        if (!pattern) strip(*queen, "BonusTurnPattern");
+        b.services.after_turn = [&] {
+            b.note_changes();
+            if (b.control->current_character == queen) seen.emplace_back(b.control->round, queen->initiative);
+        };
+        b.run_until([&] { return seen.size() >= 4; }, kAlleyStepLimit);
+        return seen;
+    };
+    const auto with = initiatives(true), without = initiatives(false);
+    ASSERT_EQ(with.size(), 4u);
+    ASSERT_EQ(without.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE("turn " + std::to_string(i + 1) + " in round " + std::to_string(with[i].first));
+        EXPECT_EQ(with[i].first, without[i].first) << "a turn a round";
+        if (i > 0) EXPECT_EQ(with[i].first, with[i - 1].first + 1);
+        // Her first round holds the pattern's first entry; every round's end moves it on.
+        EXPECT_EQ(with[i].second - without[i].second, i % 2 == 1 ? 2 : 0);
+    }
+}
+
 // Every cast as it starts outside its caster's own turn, "who ability (out of turn)", with
 // " (dead)" before it when the caster lies dead.
 struct OutOfTurnCasts {

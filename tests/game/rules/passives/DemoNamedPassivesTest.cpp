@@ -206,7 +206,9 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Delayed wind", "Metronome and team casts", "Basic-attack and turn statuses",
                                        "Detectors, corpse health and chance to revive", "Knockback, sight and tint passives",
                                        "Combat and cast status passives", "Spell-cast, death and kill reactions",
-                                       "Random magic missiles"}) {
+                                       "Random magic missiles",
+                                       "Turn pattern, AI weight and stat-driven passives", "Reload, trail and ranged-shot statuses",
+                                       "Displacement, knock-up and pull statuses", "Redirecting statuses"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";
