@@ -137,16 +137,16 @@ struct StrikeCase {
 
 TEST(DemoThief, ItsStrikesFromBehindDealTheirExtraDamageThroughRealCasts) {
     const StrikeCase cases[] = {
-        // 2, and 2 more from behind, raised a quarter by the backstab: ceil(4 x 1.25).
-        {"the backstab", "Backstab", {}, true, 5, 2},
+        // 3, and 1 more from behind, raised a quarter by the backstab: ceil(4 x 1.25).
+        {"the backstab", "Backstab", {}, true, 5, 3},
         // The basic blow of 2 from behind, ceil(2 x 1.25).
         {"the basic blow", nullptr, {}, true, 3, 2},
         // One more on every backstab, after its raise.
-        {"the backstab of an opportunist", "Backstab", {{"Opportunist", 1}}, true, 6, 2},
-        {"the backstab of a level 2 opportunist", "Backstab", {{"Opportunist", 2}}, true, 7, 2},
-        // Hidden, half again as much before anything else: 2 x 1.5 = 3, ceil((3 + 2) x 1.25).
-        {"the hidden ambusher's backstab", "Backstab", {{"Ambusher", 1}}, false, 7, 3},
-        {"the ambusher's backstab once seen", "Backstab", {{"Ambusher", 1}}, true, 5, 2},
+        {"the backstab of an opportunist", "Backstab", {{"Opportunist", 1}}, true, 6, 3},
+        {"the backstab of a level 2 opportunist", "Backstab", {{"Opportunist", 2}}, true, 7, 3},
+        // Hidden, half again as much before anything else: ceil(3 x 1.5) = 5, ceil((5 + 1) x 1.25).
+        {"the hidden ambusher's backstab", "Backstab", {{"Ambusher", 1}}, false, 8, 5},
+        {"the ambusher's backstab once seen", "Backstab", {{"Ambusher", 1}}, true, 5, 3},
     };
     for (const StrikeCase& k : cases) {
         SCOPED_TRACE(k.what);
@@ -231,6 +231,20 @@ TEST(DemoThief, TheCheapShotIsDealtTwiceAFight) {
     shot->refresh_data();
     EXPECT_NE(shot->CastRefusal(false), "") << "a third cheap shot in the same fight";
     EXPECT_EQ(w.spell("Backstab")->CastRefusal(false), "") << "with the act and mana for it";
+}
+
+// Slipping away again is for once a fight: the second is refused though the rogue has the act and
+// the mana for it.
+TEST(DemoThief, ItSlipsAwayOnceAFight) {
+    Hideout w;
+    Ability* slip = w.spell("SlipAway");
+    ASSERT_NE(slip, nullptr);
+    w.cast(slip, w.wisp->position());
+    EXPECT_EQ(slip->uses_this_fight, 1);
+    w.wisp->act_points = 1;
+    w.wisp->mana = std::max(w.wisp->mana, 5);
+    slip->refresh_data();
+    EXPECT_NE(slip->CastRefusal(false), "") << "a second slip in the same fight";
 }
 
 // A new save has the tinkerer and the rogue among its classes, and a party setting out from the

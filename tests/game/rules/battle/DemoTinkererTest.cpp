@@ -145,6 +145,34 @@ TEST(DemoTinkerer, CurrentHarmsTheRobotNotAndWindsItUpForOneTurnMore) {
     EXPECT_GT(Workshop::lost(rat), rat_lost);
 }
 
+// The jolt is dealt twice a fight and the firecracker lobbed once; past that the spell is refused
+// though the tinkerer has the act and the mana for it.
+TEST(DemoTinkerer, ItsJoltAndItsFirecrackerAreCastAsOftenAFightAsTheySay) {
+    struct Case {
+        const char* spell;
+        int per_fight;
+        iVec2D aim;
+    };
+    for (const Case& k : {Case{"Jumpstart", 2, {4, 4}}, Case{"Firecracker", 1, {5, 4}}}) {
+        SCOPED_TRACE(k.spell);
+        Workshop w;
+        ASSERT_NE(w.foe_at("Rat(8,5)", k.aim), nullptr);
+        Ability* spell = w.spell(w.cog, k.spell);
+        ASSERT_NE(spell, nullptr);
+        // The board's cast hands the tinkerer its act and mana and asserts the spell is not refused.
+        for (int i = 0; i < k.per_fight; ++i) {
+            SCOPED_TRACE(i);
+            w.cast(w.cog, spell, k.aim);
+        }
+        EXPECT_EQ(spell->uses_this_fight, k.per_fight);
+        w.cog->act_points = 1;
+        w.cog->mana = std::max(w.cog->mana, 5);
+        spell->refresh_data();
+        EXPECT_NE(spell->CastRefusal(false), "") << "one cast more in the same fight";
+        EXPECT_EQ(w.spell(w.cog, "Tinker")->CastRefusal(false), "") << "with the act and mana for it";
+    }
+}
+
 TEST(DemoTinkerer, TheFirecrackerBurstsOverTheCellsBesideWhereItLandsAndSparesTheCats) {
     Workshop w;
     Character* centre = w.foe_at("PlumpPigeon(8,1)", {5, 4});
