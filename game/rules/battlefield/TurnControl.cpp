@@ -90,11 +90,13 @@ bool TurnControl::IsBusy() {
 // pass; until then its health, stats and passives are not yet its own, so no turn may begin
 // or decide with it on the board. Headless nothing else would hold the turn that long. One
 // that died before it was set up never will be, and holds nothing: it would hold the battle
-// for good.
+// for good. Nor does what takes no turns (a pickup thrown onto the board): no turn waits for it,
+// and a thrown one that never lands would hold the battle for good as well.
 bool TurnControl::fighter_entering() const {
     ComponentListRef<Character> all = GetSceneComponents<Character>();
     for (uint32_t i = 0; i < all.size(); ++i)
-        if (all[i] && !all[i]->destroyed && !all[i]->started && !all[i]->dead) return true;
+        if (all[i] && !all[i]->destroyed && !all[i]->started && !all[i]->dead && all[i]->turn_order.takes_turns)
+            return true;
     return false;
 }
 
