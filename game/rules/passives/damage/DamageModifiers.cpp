@@ -19,6 +19,7 @@
 #include "util/core/Random.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 
@@ -61,7 +62,7 @@ namespace {
 
 using namespace damage_detail;
 
-int round_up(double v) { return static_cast<int>(std::ceil(v)); }
+int round_up(double v) { return static_cast<int>(brennic::round_up(v)); }
 
 // Grows a heal (a negative amount) and keeps it a heal of at least 1.
 void grow_heal(DamageInstance& damage, int new_amount) { damage.amount = new_amount >= 0 ? -1 : new_amount; }

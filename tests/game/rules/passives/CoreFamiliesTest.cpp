@@ -629,6 +629,8 @@ TEST(DamageModifiers, EachChangesTheHitsItsOwnerBuildsSendsOrTakes) {
         {"CapReceivedDamage 3", false, 10, damage_type::physical, 3},
         {"CapReceivedDamage 3", false, -10, damage_type::heal, -10},
         {"TakeExtraDamage \"50%\"", false, 5, damage_type::physical, 3},
+        // 7% of 100 is a hair above 7 in binary decimals: the hair is no point of damage.
+        {"TakeExtraDamage \"7%\"", false, 100, damage_type::physical, 7},
         {"TakeExtraDamage 2", false, 5, damage_type::physical, 7},
         {"TakeExtraDamage 2", false, -4, damage_type::heal, -4},
         {"BoostReceivedHealing 2", false, -1, damage_type::heal, -3},
