@@ -62,8 +62,6 @@ namespace {
 
 using namespace damage_detail;
 
-int round_up(double v) { return static_cast<int>(brennic::round_up(v)); }
-
 // Grows a heal (a negative amount) and keeps it a heal of at least 1.
 void grow_heal(DamageInstance& damage, int new_amount) { damage.amount = new_amount >= 0 ? -1 : new_amount; }
 
@@ -171,7 +169,7 @@ void TakeExtraDamage::OnReceivedDamage(DamageInstance& damage, bool speculative)
     if (!ally_check_passes(this, damage, speculative) || damage.amount <= 0) return;
     const std::string text = data->type == RukObject::Type::String ? data->get_string_or("") : "";
     if (!text.empty() && text.back() == '%')
-        damage.amount = round_up(damage.amount * data->get_percent_or(1.0));
+        damage.amount = static_cast<int32_t>(round_up(damage.amount * data->get_percent_or(1.0)));
     else
         damage.amount += stacks;
 }
@@ -271,7 +269,7 @@ void DamageReflection::OnAppliedStatuses(DamageInstance& damage) {
     const double share = data->type == RukObject::Type::String || data->type == RukObject::Type::Number
                              ? data->get_percent_or(1.0)
                              : 1.0;
-    DamageInstance back = MakeDamageInstance(round_up(damage.amount * share), nullptr, false);
+    DamageInstance back = MakeDamageInstance(static_cast<int>(round_up(damage.amount * share)), nullptr, false);
     damage.source->ReceiveDamage(back, false);
 }
 
