@@ -90,8 +90,9 @@ bool TurnControl::IsBusy() {
 // pass; until then its health, stats and passives are not yet its own, so no turn may begin
 // or decide with it on the board. Headless nothing else would hold the turn that long. One
 // that died before it was set up never will be, and holds nothing: it would hold the battle
-// for good. Nor does what takes no turns (a pickup thrown onto the board): no turn waits for it,
-// and a thrown one that never lands would hold the battle for good as well.
+// for good. Nor does what takes no turns (a pickup): no turn waits for it, and one collected as
+// it comes onto the board (a meal dropped where someone stands is eaten at once) is off the board
+// before its start, which then never completes.
 bool TurnControl::fighter_entering() const {
     ComponentListRef<Character> all = GetSceneComponents<Character>();
     for (uint32_t i = 0; i < all.size(); ++i)
