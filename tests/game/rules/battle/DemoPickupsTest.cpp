@@ -244,8 +244,8 @@ TEST(DemoPickups, TheBiggerRandomPickupsAreBiggerCoinsAndMeals) {
 }
 
 // Now and then a pigeon has landed on a board of the run, away from the cats. It is no one's
-// foe and the fight does not wait for it; a cat that brings it down grows stronger and finds an
-// item rising from it.
+// foe, but the cats may hunt it (and the board is cleared only once they have); a cat that brings
+// it down grows stronger and finds an item rising from it.
 TEST(DemoPickups, APigeonLandsOnSomeBattlesOfTheRunAndRewardsTheCatThatBringsItDown) {
     int with_bird = 0;
     uint64_t bird_seed = 0;
