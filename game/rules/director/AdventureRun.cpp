@@ -839,6 +839,9 @@ void QuilDirector::PauseMapScene() {
 
 Component* QuilDirector::EnterBattle(const std::string& level, bool enemy_ambush, bool party_ambush) {
     if (director == nullptr) return nullptr;
+    // The ambush roll and the level's own rolls come from the run's rules stream whoever opens
+    // the battle, so that a run's seed decides its battle.
+    auto streams = director->use_streams();
     if (troll_engine) troll_engine->RecordLevel(level);
     for (auto it = pending_recruits.begin(); it != pending_recruits.end();) {
         const bool eligible = it->mode == 0 || (it->mode == 1 && node_kind == kNodeBoss);

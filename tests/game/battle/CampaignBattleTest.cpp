@@ -18,6 +18,7 @@
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/characters/Character.h"
@@ -106,18 +107,20 @@ struct CampaignRun {
         set_saves_user_folder(engine.context, saves.folder());
         view.engine = &engine;
         set_director_view(engine.context, &view);
-        engine.seed_random(11);
         {
             auto work = engine.use_streams();
             campaign = engine.shared_scene->AddComponent<QuilDirector>(engine.shared_scene->create_entity(),
                                                                        std::string("steamcampaign01.sav"));
+            // A new save draws its generator afresh; the run is seeded after it, so that every run
+            // of a test fights the same battle (the same cats, the same pickups, a bird or none).
+            random_seed(thread_random, 11);
+            campaign->save.database.BeginSave();
+            campaign->save.CacheIntProperty("game_began", 1);
+            campaign->save.CacheIntProperty("on_adventure", 1);
+            campaign->save.CacheIntProperty("adventure_started", 1);
+            campaign->save.Commit();
+            for (int i = 0; i < 2; ++i) campaign->party.push_back(campaign->cat_database->CreateCat(i)->id);
         }
-        campaign->save.database.BeginSave();
-        campaign->save.CacheIntProperty("game_began", 1);
-        campaign->save.CacheIntProperty("on_adventure", 1);
-        campaign->save.CacheIntProperty("adventure_started", 1);
-        campaign->save.Commit();
-        for (int i = 0; i < 2; ++i) campaign->party.push_back(campaign->cat_database->CreateCat(i)->id);
         campaign->chapter_id = "alley";
         campaign->node_kind = kNodeBattle;
         engine.CreateScene("Map");
@@ -236,9 +239,10 @@ TEST(CampaignBattle, TheLastBossFallingFinishesTheBattleAndLeadsIntoTheEnding) {
     FixedStepper stepper(run.engine);
     for (int64_t i = 0; i < kStepLimit && run.view.transition_busy(*run.campaign); ++i) stepper.step(1);
     ASSERT_FALSE(run.view.transition_busy(*run.campaign));
-    // Her two guards fall once the fight is under way, the way in over; she drops in with her court.
+    // Her two guards, and the pigeon this run's battle has on the roof, fall once the fight is
+    // under way, the way in over; she drops in with her court.
     for (Character* c : scene_characters(*run.level()))
-        if (c->name == "Crow" && !c->dead) c->Die(true, nullptr, false);
+        if ((c->name == "Crow" || c->name == "Bird") && !c->dead) c->Die(true, nullptr, false);
     Character* queen = nullptr;
     for (int64_t i = 0; i < kStepLimit && !(queen = find_queen()); ++i) stepper.step(1);
     ASSERT_NE(queen, nullptr) << "the queen never came down";
@@ -295,7 +299,7 @@ TEST(CampaignBattle, TheLastBossFallingPlaysTheWholeEndingAndTakesThePartyHome) 
     };
     for (int64_t i = 0; i < kStepLimit && run.view.transition_busy(*run.campaign); ++i) step();
     for (Character* c : scene_characters(*run.level()))
-        if (c->name == "Crow" && !c->dead) c->Die(true, nullptr, false);
+        if ((c->name == "Crow" || c->name == "Bird") && !c->dead) c->Die(true, nullptr, false);
     Character* queen = nullptr;
     for (int64_t i = 0; i < kStepLimit && !(queen = find("CrowQueen")); ++i) step();
     ASSERT_NE(queen, nullptr) << "the queen never came down";
@@ -330,6 +334,65 @@ TEST(CampaignBattle, TheLastBossFallingPlaysTheWholeEndingAndTakesThePartyHome) 
         EXPECT_NE(cat->flags & cats::cat_flags::kKept, 0u) << "a cat of the party did not come home from the run";
     }
     strings_database().clear();
+}
+
+// A run's seed decides its battle: two runs of the same seed, one after the other in the same
+// program, lay out the queen's roof alike (the cats, their cells, the pickups and the pigeon) and
+// roll the same ambush.
+TEST(CampaignBattle, TheSameSeedFightsTheSameBattle) {
+    auto lay_out = [] {
+        CampaignRun run;
+        run.campaign->chapter_id = "rooftop";
+        run.campaign->node_kind = kNodeBoss;
+        EXPECT_NE(run.campaign->EnterBattle("levels/alley/boss/CrowQueen/crowqueen.lvl", false, false), nullptr);
+        run.engine.update();
+        std::vector<std::string> board;
+        if (run.level() == nullptr) return board;
+        for (Character* c : scene_characters(*run.level())) {
+            std::string line = c->name + " hp " + std::to_string(c->health);
+            if (c->grid_object) line += " at " + std::to_string(c->grid_object->cell.x) + "," + std::to_string(c->grid_object->cell.y);
+            board.push_back(line);
+        }
+        auto* control = run.level()->FindSceneComponent<TurnControl>();
+        board.push_back(std::string("ambush ") + (control && control->ambush ? "yes" : "no"));
+        return board;
+    };
+    const std::vector<std::string> first = lay_out();
+    ASSERT_FALSE(first.empty()) << "the battle never opened";
+    EXPECT_NE(std::count_if(first.begin(), first.end(), [](const std::string& l) { return l.rfind("PlayerCat", 0) == 0; }), 0);
+    EXPECT_EQ(lay_out(), first);
+}
+
+// The pigeon belongs to no side the cats are allied with: while it stands, the queen's roof is
+// not cleared and she stays away, though her guards are down; once the cats bring it down too,
+// she drops in.
+TEST(CampaignBattle, AStrayPigeonHoldsTheQueenBackUntilItFalls) {
+    CampaignRun run;
+    run.campaign->chapter_id = "rooftop";
+    run.campaign->node_kind = kNodeBoss;
+    ASSERT_NE(run.campaign->EnterBattle("levels/alley/boss/CrowQueen/crowqueen.lvl", false, false), nullptr);
+    run.engine.update();
+    ASSERT_NE(run.level(), nullptr);
+    auto find = [&](const char* name) -> Character* {
+        for (Character* c : scene_characters(*run.level()))
+            if (c->name == name && !c->dead) return c;
+        return nullptr;
+    };
+    Character* bird = find("Bird");
+    ASSERT_NE(bird, nullptr) << "this run's battle has no pigeon on the roof";
+    FixedStepper stepper(run.engine);
+    for (int64_t i = 0; i < kStepLimit && run.view.transition_busy(*run.campaign); ++i) stepper.step(1);
+    for (Character* c : scene_characters(*run.level()))
+        if (c->name == "Crow" && !c->dead) c->Die(true, nullptr, false);
+    for (int64_t i = 0; i < 600 && find("CrowQueen") == nullptr; ++i) stepper.step(1);
+    EXPECT_EQ(find("CrowQueen"), nullptr) << "the queen came down with the pigeon still standing";
+    EXPECT_FALSE(run.level()->NoEnemiesLeft());
+    ASSERT_EQ(find("Bird"), bird);
+    bird->Die(true, nullptr, false);
+    Character* queen = nullptr;
+    for (int64_t i = 0; i < kStepLimit && !(queen = find("CrowQueen")); ++i) stepper.step(1);
+    EXPECT_NE(queen, nullptr) << "the queen never came down after the pigeon fell";
+    EXPECT_NE(run.engine.GetLiveScene("Battle"), nullptr) << "the pigeon's fall ended the fight";
 }
 
 TEST(CampaignBattle, ALevelNoBattleCanBeFoughtOnIsNamedAndLeadsBackToTheMap) {

@@ -119,10 +119,14 @@ void find_item_from_pool(DamageInstance*, Character* target, Character* source, 
     if (adventure.house_defence || data.get_string_or("") == "none") return;
     const RukObject& pool = data.type == RukObject::Type::Object ? data.child("pool") : RukObject::shared_null;
     const Equipment item(cats::cat_content().RollItemFromDraw(pool, source ? source->luck_bonus : 0.0));
+    // Asked of the entity, not of the passives at work: the bird hands its reward out as it dies,
+    // when a dead character's list no longer holds it.
     bool from_bird = false;
-    if (source)
-        for (Passive* p : source->get_passives())
-            if (!p->removed && p->IsA("BirdRewards")) from_bird = true;
+    if (source && source->entity)
+        for (Component* c : source->entity->components)
+            if (c && !c->destroyed && c->has_type(Passive::kTypeId) && !static_cast<Passive*>(c)->removed &&
+                c->IsA("BirdRewards"))
+                from_bird = true;
     hand_to_party(from_bird ? source : target, item, adventure);
 }
 
