@@ -39,7 +39,7 @@ RunningContent<CatContent>& running_cat_content() {
 
 // The mutation files each add frames to the part groups; a frame two files give is merged field
 // by field, and said.
-void load_mutations(RukObject& table, std::map<std::string, std::string, std::less<>>& origin, ContentErrors& errors) {
+void load_mutations(RukObject& table, DefinitionOrigins& origin, ContentErrors& errors) {
     for (const std::string& path : list_resource_files("data/mutations", ".ruk", true)) {
         const RukObject& root = load_content_ruk(path, errors);
         if (root.type != RukObject::Type::Object) continue;
@@ -108,7 +108,7 @@ const std::string& scalar_text(const RukObject& value) {
     return scalar ? value.string_value : none;
 }
 
-using OriginMap = std::map<std::string, std::string, std::less<>>;
+using OriginMap = DefinitionOrigins;
 struct Origins {
     OriginMap classes, abilities, passives, items, mutations;
 };

@@ -45,7 +45,7 @@ public:
     // By character name; a missing name reads as the null node.
     RukObject characters;
     // The file each definition came from.
-    std::map<std::string, std::string, std::less<>> origins;
+    content::DefinitionOrigins origins;
     RukObject elite_buffs;
     RukObject boss_elite_buffs;
     // The AI's named weight presets ("data/ai_presets/"), each a table of presets by name.

@@ -1,8 +1,8 @@
 // Folder tables, templates and variants, each problem a message and never a stop.
 #include "game/rules/content/ContentLoading.h"
 
+#include <algorithm>
 #include <optional>
-#include <unordered_map>
 
 #include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -97,17 +97,23 @@ void merge_ability_folder(const std::string& folder, const RukObject& templates,
 
 RukObject expand_variants(WorkTable& work, std::string_view kind, std::string_view folder, ContentErrors& errors) {
     std::vector<RukObject>& entries = work.table.children;
-    // A base is the entry a lookup by its name finds: the last of that name.
-    std::unordered_map<std::string_view, size_t> by_name;
-    by_name.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) by_name[entries[i].name] = i;
+    // A base is the entry a lookup by its name finds (the last of that name): the table's own key
+    // index answers, so no second index of every entry is built for the few variants.
+    constexpr size_t kNoEntry = static_cast<size_t>(-1);
+    auto entry_named = [&](std::string_view name) -> size_t {
+        const RukObject& found = work.table.child(name);
+        if (&found < entries.data() || &found >= entries.data() + entries.size()) return kNoEntry;
+        return static_cast<size_t>(&found - entries.data());
+    };
 
     enum class State : uint8_t { Open, OnChain, Done, LeftOut };
     std::vector<State> state(entries.size(), State::Open);
-    // Completed variants; an entry that is no variant is complete as it stands.
-    std::vector<RukObject> done(entries.size());
+    // Completed variants, by entry (a set holds few among its thousands of entries); an entry that
+    // is no variant is complete as it stands.
+    std::vector<std::pair<size_t, RukObject>> done;
+    std::vector<uint32_t> done_at(entries.size(), 0);
     std::vector<bool> is_variant(entries.size(), false);
-    auto completed = [&](size_t i) -> const RukObject& { return is_variant[i] ? done[i] : entries[i]; };
+    auto completed = [&](size_t i) -> const RukObject& { return is_variant[i] ? done[done_at[i]].second : entries[i]; };
     auto leave_out = [&](size_t i, const std::string& why) {
         state[i] = State::LeftOut;
         const std::string& name = entries[i].name;
@@ -142,12 +148,11 @@ RukObject expand_variants(WorkTable& work, std::string_view kind, std::string_vi
                 break;
             }
             const std::string& base_text = base_name.string_value;
-            auto found = by_name.find(base_text);
-            if (found == by_name.end()) {
+            const size_t base = entry_named(base_text);
+            if (base == kNoEntry) {
                 failure = "is a variant of \"" + base_text + "\", which no file defines";
                 break;
             }
-            const size_t base = found->second;
             if (state[base] == State::OnChain) {
                 failure = "is a variant of \"" + base_text + "\", which leads back to it";
                 break;
@@ -170,19 +175,29 @@ RukObject expand_variants(WorkTable& work, std::string_view kind, std::string_vi
                 RukObject merged = completed(link.base);
                 merged.name = entries[link.entry].name;
                 merged.deep_merge(entries[link.entry], merge_always);
-                done[link.entry] = std::move(merged);
+                done_at[link.entry] = static_cast<uint32_t>(done.size());
+                done.emplace_back(link.entry, std::move(merged));
                 state[link.entry] = State::Done;
             }
         }
     }
 
-    // The entries move to the result: the work table is spent.
+    // The entries move to the result: the work table is spent. With none left out, the table
+    // itself is the result, each variant put in its entry's place under the same name, and its
+    // key index stands as it is.
     RukObject out;
     out.type = Type::Object;
-    out.children.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (state[i] == State::Done) out.children.push_back(std::move(is_variant[i] ? done[i] : entries[i]));
-    out.reindex();
+    if (std::find(state.begin(), state.end(), State::LeftOut) == state.end()) {
+        for (auto& [entry, variant] : done) entries[entry] = std::move(variant);
+        out.children = std::move(entries);
+        out.index = std::move(work.table.index);
+    } else {
+        out.children.reserve(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (state[i] == State::Done)
+                out.children.push_back(std::move(is_variant[i] ? done[done_at[i]].second : entries[i]));
+        out.reindex();
+    }
     work.table = RukObject();
     return out;
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +18,7 @@ namespace brennic::content {
 // A table being combined from a folder, with the file each definition came from.
 struct WorkTable {
     RukObject table;
-    std::map<std::string, std::string, std::less<>> origins;
+    DefinitionOrigins origins;
 
     // The file of a definition, or the folder when none is known.
     std::string file_of(std::string_view name, std::string_view folder) const;

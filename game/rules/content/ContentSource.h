@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/rules/content/Uses.h"
+#include "util/memory/FlatHashMap.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::content {
@@ -18,6 +19,11 @@ struct ContentSource {
     // load order; empty when the base data alone made it.
     std::vector<std::string> mod_folders;
 };
+
+// The file each definition of a table was read from, by the definition's name. Filled for every
+// definition a load reads and asked only for a message: hashed, so that a set of thousands of
+// definitions is not a tree of string comparisons and a node apiece.
+using DefinitionOrigins = FlatHashMap<std::string, std::string>;
 
 // The source of a data file over the current data roots (the data folder, then each mod folder).
 ContentSource content_source_of(std::string_view file);

@@ -28,7 +28,7 @@ public:
     RukObject move_presets;
     RukObject events;
     // The file each event was read from, for messages about it.
-    std::map<std::string, std::string, std::less<>> event_files;
+    DefinitionOrigins event_files;
     RukObject shops;
     RukObject weather;
     RukObject house_weather;

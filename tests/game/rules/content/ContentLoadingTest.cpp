@@ -283,7 +283,7 @@ TEST_F(ContentLoadingFolder, AnAbilityDefinedTwiceIsSaidAndTheLaterDefinitionIsU
 // definition file it read, so that the next load reads it again (a broken one is reported again,
 // not passed over as the broken tree a first load left behind), while a tree someone else still
 // holds is copied for the content, never emptied under its holder.
-TEST_F(ContentLoadingFolder, EveryLoadReadsTheDefinitionFilesAgainAndLeavesAHeldTreeWhole) {
+TEST_F(ContentLoadingFolder, EveryLoadReadsTheDefinitionOriginsAgainAndLeavesAHeldTreeWhole) {
     write("data/items/i.ruk", "Cane { power 1 }");
     write("data/characters/c.ruk", "Rat { hp 3 }");
     write("data/characters/d.ruk", "Bat { hp 2");
@@ -501,6 +501,8 @@ TEST(ContentVariants, MatchTheModelOnASeededTableOfGeneratedInputs) {
         std::map<std::string, std::string> got;
         for (const RukObject& e : expanded.children) got[e.name] = e.to_string();
         EXPECT_EQ(got, want);
+        // And a lookup by name finds each completed entry, whether or not one was left out.
+        for (const auto& [name, text] : want) EXPECT_EQ(expanded.child(name).to_string(), text) << name;
         // Every entry left out is said once.
         EXPECT_EQ(errors.messages().size(), static_cast<size_t>(count) - want.size());
     }
@@ -515,6 +517,32 @@ namespace {
 // A battle holds definitions of the content it started with: the events are not reloaded under
 // it. Outside a battle the new events replace the old, and whoever still holds the old content
 // reads it unchanged.
+// A name given twice is the later entry, to a lookup and to a variant built on it; the completed
+// table answers lookups by name with none of its entries left out and with one.
+TEST(ContentVariants, LookupsFindTheCompletedEntriesAndTheLaterOfARepeatedName) {
+    for (const bool one_left_out : {false, true}) {
+        SCOPED_TRACE(one_left_out ? "one left out" : "none left out");
+        std::string text = "Cane { power 1 } Staff { power 3 } Cane { power 2 weight 1 } "
+                           "Cane2 { variant_of Cane power 5 } Cane3 { variant_of Cane2 }";
+        if (one_left_out) text += " Lost { variant_of Nowhere }";
+        WorkTable work;
+        work.table = RukObject::load_from_text(text);
+        ContentErrors errors;
+        const RukObject out = expand_variants(work, "Item", "data/items", errors);
+        EXPECT_EQ(errors.messages().size(), one_left_out ? 1u : 0u) << all_messages(errors);
+        ASSERT_EQ(out.child_count(), 5);
+        EXPECT_EQ(out.item(1).name, "Staff");
+        EXPECT_EQ(out.item(4).name, "Cane3");
+        EXPECT_EQ(out.child("Cane").child("power").get_int_or(0), 2);
+        EXPECT_EQ(out.child("Staff").child("power").get_int_or(0), 3);
+        EXPECT_EQ(out.child("Cane2").child("power").get_int_or(0), 5);
+        EXPECT_EQ(out.child("Cane2").child("weight").get_int_or(0), 1);
+        EXPECT_EQ(out.child("Cane3").child("power").get_int_or(0), 5);
+        EXPECT_EQ(out.child("Cane3").child("weight").get_int_or(0), 1);
+        EXPECT_FALSE(out.contains("Lost"));
+    }
+}
+
 TEST_F(ContentLoadingFolder, EventsReloadOutsideABattleOnly) {
     write("data/events/e.ruk", "Stray { coins 2 main { options { go { } } } } Flood { coins 0 main { options { go { } } } }");
     use_root(root_.string() + "/");
