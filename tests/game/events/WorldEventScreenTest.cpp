@@ -1133,7 +1133,9 @@ void named_poses(const RukObject& outcome, std::set<std::string>& into) {
 // wheel's, the reactions to a result and to chance, the outcomes' own, the pose of each stat a
 // choice tries when its option names none, and each pose the demo's events name. The animator
 // passes over a pose its clip lacks without a word, so a pose asked for later without its art
-// fails here and nowhere else.
+// fails here and nowhere else. Each of these poses is heard as it starts ("Event_CatAni_" and the
+// pose), and the audio core passes over a name its sets lack just as silently: the demo's sets
+// answer every one.
 TEST_F(WorldEventScreenTest, EveryPoseTheEventAsksOfItsCatIsInTheDemosArt) {
     use_events("Plain { intro { title T prompt P cat_choice random } main { prompt M options { look { label L success { } fail { } } } } }\n"
                "Spinner { intro { title T prompt P cat_choice random event_clip WorldEventWheel } main { prompt M options { "
@@ -1170,6 +1172,16 @@ TEST_F(WorldEventScreenTest, EveryPoseTheEventAsksOfItsCatIsInTheDemosArt) {
     }
     ASSERT_GT(demo_events, 10u) << "the demo's events were read";
     EXPECT_TRUE(asked.contains("choice_cha"));
+    std::set<std::string> sounds_of_sets;
+    for (const auto& file : std::filesystem::directory_iterator(std::string(QUILL_SOURCE_DIR) + "/demo/audio")) {
+        if (file.path().extension() != ".ruk") continue;
+        std::ifstream in(file.path());
+        const RukObject set = RukObject::load_from_text(std::string(std::istreambuf_iterator<char>(in), {}));
+        for (const RukObject& group : set.child("SoundEffectGroups").children) sounds_of_sets.insert(group.name);
+    }
+    ASSERT_TRUE(sounds_of_sets.contains("Event_ChoiceButton_Click")) << "the demo's sound sets were read";
+    for (const std::string& pose : asked)
+        if (!pose.empty()) EXPECT_TRUE(sounds_of_sets.contains("Event_CatAni_" + pose)) << "no sound for the pose " << pose;
     for (const char* name : {"Plain", "Spinner"}) {
         SCOPED_TRACE(name);
         events::WorldEvent* e = open(name);
