@@ -6,7 +6,7 @@ Music is composed here from a seeded melody over a I-vi-IV-V progression and ren
 note; sox shapes the sound effects and the ambience, oggenc encodes everything. Run it from the
 repository root: tools/make_demo_audio.py (with "battle", only the battle's sounds and their set; with "npcvoices", only the voices of the
 people the player talks to; with "battleui", only
-the battle interface's sounds and the interface's set; with "weather", only the storm's and the kaiju's; with "housecat", only a house cat's frame sounds; with "event", only the sounds of what an event's outcome gives its cat). The output is committed, so keep it small: music is
+the battle interface's sounds and the interface's set; with "weather", only the storm's and the kaiju's; with "housecat", only a house cat's frame sounds; with "event", only the sounds of what an event's outcome gives its cat and of its torn picture). The output is committed, so keep it small: music is
 mono 22050 Hz at a low Vorbis quality."""
 import array
 import math
@@ -326,7 +326,8 @@ def event_outcome_sounds():
     """What an event's outcome gives its cat, heard as the cat's pose for it starts: a bright chime
     for a thing found, a metallic ring for a weapon, a low dissonant drone for a cursed one (lower
     still for a cursed weapon), a wobbling tone for an ill of the mind and a bubbling for a change
-    of body (the events "Event_CatAni_get_*" of ui_sfx.ruk)."""
+    of body (the events "Event_CatAni_get_*" of ui_sfx.ruk), and the rip of the subject's picture
+    torn off ("Event_PaperTear")."""
     ui = os.path.join(ROOT, "ui")
     sox_effect(os.path.join(ui, "item_chime.ogg"), "synth", "0.7", "sine", "E6", "synth", "0.7", "sine", "mix", "B6",
                "synth", "0.7", "pluck", "mix", "E7", "fade", "0", "0.7", "0.6", "gain", "-n", "-8")
@@ -339,6 +340,9 @@ def event_outcome_sounds():
         sox_effect(os.path.join(ui, name), "synth", "0.9", "sawtooth", low, "synth", "0.9", "sawtooth", "mix", "%-6",
                    "synth", "0.9", "sine", "mix", "%+6", "lowpass", "900", "tremolo", "5", "40",
                    "fade", "q", "0.08", "0.9", "0.5", "gain", "-n", "-9")
+    # The subject's old picture torn off over the new: a dry rip of paper fibres.
+    sox_effect(os.path.join(ui, "paper_tear.ogg"), "synth", "0.35", "whitenoise", "vol", "0.5", "highpass", "1800", "lowpass", "7000",
+               "tremolo", "45", "85", "fade", "q", "0.01", "0.35", "0.2", "gain", "-n", "-12")
     sox_effect(os.path.join(ui, "disorder_wobble.ogg"), "synth", "0.8", "sine", "440", "synth", "0.8", "sine", "fmod", "6",
                "vol", "0.5", "fade", "q", "0.05", "0.8", "0.3", "gain", "-n", "-9")
     sox_effect(os.path.join(ui, "mutation_bubble.ogg"), "synth", "0.8", "sine", "300-900", "synth", "0.8", "square",
