@@ -6,7 +6,7 @@ Music is composed here from a seeded melody over a I-vi-IV-V progression and ren
 note; sox shapes the sound effects and the ambience, oggenc encodes everything. Run it from the
 repository root: tools/make_demo_audio.py (with "battle", only the battle's sounds and their set; with "npcvoices", only the voices of the
 people the player talks to; with "battleui", only
-the battle interface's sounds and the interface's set; with "weather", only the storm's and the kaiju's; with "housecat", only a house cat's frame sounds; with "event", only the sounds of what an event's outcome gives its cat and of its torn picture). The output is committed, so keep it small: music is
+the battle interface's sounds and the interface's set; with "weather", only the storm's and the kaiju's; with "housecat", only a house cat's frame sounds; with "event", only the sounds of what an event's outcome gives its cat and of its torn picture; with "drawers", only the slide of the house's drawers). The output is committed, so keep it small: music is
 mono 22050 Hz at a low Vorbis quality."""
 import array
 import math
@@ -267,6 +267,13 @@ def house_cat_sounds():
                "fade", "q", "0.01", "0.1", "0.08", "gain", "-n", "-12")
     sox_effect(os.path.join(house, "paw_thump.ogg"), "synth", "0.16", "sine", "110-55", "synth", "0.16", "brownnoise", "mix",
                "lowpass", "400", "fade", "q", "0.005", "0.16", "0.14", "gain", "-n", "-8")
+
+
+def drawer_sounds():
+    """The house's drawers: a wooden board sliding out or back in (the events "DrawerOpen_*" and
+    "DrawerClose_*" of ui_sfx.ruk)."""
+    sox_effect(os.path.join(ROOT, "ui", "drawer_slide.ogg"), "synth", "0.3", "brownnoise", "vol", "0.6", "bandpass", "650",
+               "1.5q", "tremolo", "22", "35", "fade", "q", "0.04", "0.3", "0.12", "gain", "-n", "-10")
 
 
 def battle_interface_sounds():
@@ -665,6 +672,10 @@ def main():
     if sys.argv[1:] == ["event"]:
         event_outcome_sounds()
         return 0
+    # The drawers' slide alone (its entries stand in ui_sfx.ruk).
+    if sys.argv[1:] == ["drawers"]:
+        drawer_sounds()
+        return 0
     # The battle's own sounds and their set alone, leaving every other file as it is.
     if sys.argv[1:] == ["battle"]:
         battle_sounds()
@@ -688,6 +699,7 @@ def main():
     weather_sounds()
     house_cat_sounds()
     event_outcome_sounds()
+    drawer_sounds()
     sox_effect(os.path.join(ROOT, "util", "silence.ogg"), "trim", "0", "1")
     layered_song("main_menu", seed=11, bpm=100, bars=8)
     radio_song("catsanova", seed=21, bpm=112, bars=8, lead="pluck")
