@@ -6,7 +6,7 @@ Music is composed here from a seeded melody over a I-vi-IV-V progression and ren
 note; sox shapes the sound effects and the ambience, oggenc encodes everything. Run it from the
 repository root: tools/make_demo_audio.py (with "battle", only the battle's sounds and their set; with "npcvoices", only the voices of the
 people the player talks to; with "battleui", only
-the battle interface's sounds and the interface's set; with "weather", only the storm's and the kaiju's; with "housecat", only a house cat's frame sounds). The output is committed, so keep it small: music is
+the battle interface's sounds and the interface's set; with "weather", only the storm's and the kaiju's; with "housecat", only a house cat's frame sounds; with "event", only the sounds of what an event's outcome gives its cat and of its torn picture; with "drawers", only the slide of the house's drawers). The output is committed, so keep it small: music is
 mono 22050 Hz at a low Vorbis quality."""
 import array
 import math
@@ -269,6 +269,13 @@ def house_cat_sounds():
                "lowpass", "400", "fade", "q", "0.005", "0.16", "0.14", "gain", "-n", "-8")
 
 
+def drawer_sounds():
+    """The house's drawers: a wooden board sliding out or back in (the events "DrawerOpen_*" and
+    "DrawerClose_*" of ui_sfx.ruk)."""
+    sox_effect(os.path.join(ROOT, "ui", "drawer_slide.ogg"), "synth", "0.3", "brownnoise", "vol", "0.6", "bandpass", "650",
+               "1.5q", "tremolo", "22", "35", "fade", "q", "0.04", "0.3", "0.12", "gain", "-n", "-10")
+
+
 def battle_interface_sounds():
     """The battle's bar: a card flicked, a pointer crossing one, the end-turn board, the bar rising
     and sinking, and the turn marker's flight to an ally (rising) or an enemy (falling)."""
@@ -320,6 +327,34 @@ def battle_sounds():
                "synth", "0.25", "sine", "mix", "1200-500", "fade", "q", "0.01", "0.25", "0.2", "vol", "0.45")
     sox_effect(os.path.join(combat, "whiff.ogg"), "synth", "0.3", "pinknoise", "band", "1200", "900",
                "fade", "q", "0.05", "0.3", "0.25", "vol", "0.35")
+
+
+def event_outcome_sounds():
+    """What an event's outcome gives its cat, heard as the cat's pose for it starts: a bright chime
+    for a thing found, a metallic ring for a weapon, a low dissonant drone for a cursed one (lower
+    still for a cursed weapon), a wobbling tone for an ill of the mind and a bubbling for a change
+    of body (the events "Event_CatAni_get_*" of ui_sfx.ruk), and the rip of the subject's picture
+    torn off ("Event_PaperTear")."""
+    ui = os.path.join(ROOT, "ui")
+    sox_effect(os.path.join(ui, "item_chime.ogg"), "synth", "0.7", "sine", "E6", "synth", "0.7", "sine", "mix", "B6",
+               "synth", "0.7", "pluck", "mix", "E7", "fade", "0", "0.7", "0.6", "gain", "-n", "-8")
+    # Partials off the harmonic series ring as struck metal does, not as a bell.
+    sox_effect(os.path.join(ui, "weapon_ring.ogg"), "synth", "0.8", "square", "880", "synth", "0.8", "sine", "mix", "2350",
+               "synth", "0.8", "sine", "mix", "3710", "lowpass", "5000", "fade", "l", "0", "0.8", "0.78",
+               "gain", "-n", "-10")
+    for name, low in (("cursed_drone.ogg", "A2"), ("cursed_weapon_drone.ogg", "F2")):
+        # A tritone and a beating near-unison over the low note.
+        sox_effect(os.path.join(ui, name), "synth", "0.9", "sawtooth", low, "synth", "0.9", "sawtooth", "mix", "%-6",
+                   "synth", "0.9", "sine", "mix", "%+6", "lowpass", "900", "tremolo", "5", "40",
+                   "fade", "q", "0.08", "0.9", "0.5", "gain", "-n", "-9")
+    # The subject's old picture torn off over the new: a dry rip of paper fibres.
+    sox_effect(os.path.join(ui, "paper_tear.ogg"), "synth", "0.35", "whitenoise", "vol", "0.5", "highpass", "1800", "lowpass", "7000",
+               "tremolo", "45", "85", "fade", "q", "0.01", "0.35", "0.2", "gain", "-n", "-12")
+    sox_effect(os.path.join(ui, "disorder_wobble.ogg"), "synth", "0.8", "sine", "440", "synth", "0.8", "sine", "fmod", "6",
+               "vol", "0.5", "fade", "q", "0.05", "0.8", "0.3", "gain", "-n", "-9")
+    sox_effect(os.path.join(ui, "mutation_bubble.ogg"), "synth", "0.8", "sine", "300-900", "synth", "0.8", "square",
+               "amod", "11", "vol", "0.3", "bend", "0.2,400,0.2", "lowpass", "2500", "fade", "q", "0.03", "0.8", "0.25",
+               "gain", "-n", "-10")
 
 
 # The cats' voice sets: each a comment, its traits (Meta) and the sounds the game asks a cat for
@@ -633,6 +668,14 @@ def main():
     if sys.argv[1:] == ["weather"]:
         weather_sounds()
         return 0
+    # The sounds of what an event's outcome gives its cat alone (their entries stand in ui_sfx.ruk).
+    if sys.argv[1:] == ["event"]:
+        event_outcome_sounds()
+        return 0
+    # The drawers' slide alone (its entries stand in ui_sfx.ruk).
+    if sys.argv[1:] == ["drawers"]:
+        drawer_sounds()
+        return 0
     # The battle's own sounds and their set alone, leaving every other file as it is.
     if sys.argv[1:] == ["battle"]:
         battle_sounds()
@@ -655,6 +698,8 @@ def main():
     ambience()
     weather_sounds()
     house_cat_sounds()
+    event_outcome_sounds()
+    drawer_sounds()
     sox_effect(os.path.join(ROOT, "util", "silence.ogg"), "trim", "0", "1")
     layered_song("main_menu", seed=11, bpm=100, bars=8)
     radio_song("catsanova", seed=21, bpm=112, bars=8, lead="pluck")

@@ -31,6 +31,7 @@
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/SyntheticHand.h"
+#include "game/app/WatchedPlay.h"
 #include "game/app/WindowPixels.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -128,7 +129,7 @@ public:
                                               "build drawer muffles music", "camera moved over",  "music clear again",
                                               "room's reverb",             "house's reverb again"};
 
-private:
+protected:
     static Vec2D on_screen(house::House* h, Vec2D world) {
         return h != nullptr && h->camera != nullptr ? h->camera->world_to_screen(world) : Vec2D{};
     }
@@ -387,9 +388,11 @@ class CatStatsDrawerProgram : public ProgramRun {};
 
 TEST_F(CatStatsDrawerProgram, ACatClickedAtHomeIsShownTaggedSteppedPastAndSavedThenTheBuildDrawerMufflesTheMusicAndTheRoomSetsTheReverb) {
     const std::string shot = root + "/cat_stats_drawer.png";
-    std::map<std::string, std::string> found = program_test::play_windowed<CatStatsProbe>(xdg, user, root + "/cat_stats.txt", 9000, shot);
+    std::map<std::string, std::string> found = program_test::play_windowed<program_test::HearingProbe<CatStatsProbe>>(xdg, user, root + "/cat_stats.txt", 9000, shot);
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
     for (const char* name : CatStatsProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    // Every sound the drawer and its cards ask for is the demo's.
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
 
     // The drawer's violet board at the left of the screen, the shown cat's portrait board in it.
     int w = 0, h = 0, n = 0;

@@ -23,6 +23,7 @@
 #include "engine/CoreComponents/Transform.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/SyntheticHand.h"
+#include "game/app/WatchedPlay.h"
 #include "game/app/WindowPixels.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -110,7 +111,7 @@ public:
         "listed again",              "placed again",     "drawer shut before a day with a piece in store",
         "jack hears of the furnishing"};
 
-private:
+protected:
     // Drags with the left button from a point of the interface screen to a point the callback
     // gives (it may change as the game moves); one call a frame, true once the button is up.
     size_t fits_ = 0;
@@ -402,9 +403,11 @@ class FurnitureProgram : public ProgramRun {};
 TEST_F(FurnitureProgram, ABasketIsBoughtPutUpMovedFeltInTheNightStoredPutUpAgainAndStandsThereAfterARestart) {
     const std::string drawer_shot = root + "/build_drawer.png", room_shot = root + "/furnished_room.png";
     std::map<std::string, std::string> found =
-        program_test::play_windowed<FurnitureProbe>(xdg, user, root + "/furniture.txt", 8000, drawer_shot, room_shot);
+        program_test::play_windowed<program_test::HearingProbe<FurnitureProbe>>(xdg, user, root + "/furniture.txt", 8000, drawer_shot, room_shot);
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
     for (const char* name : FurnitureProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    // Every sound the building drawer and the pieces it places ask for is the demo's.
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
 
     // The drawer's board is dark violet on the left of the screen with the basket's slot in it.
     int w = 0, h = 0, n = 0;

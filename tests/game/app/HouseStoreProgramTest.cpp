@@ -16,6 +16,7 @@
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/SyntheticHand.h"
+#include "game/app/WatchedPlay.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseInventory.h"
@@ -34,7 +35,7 @@ class StoreProbe : public SyntheticHand {
 public:
     StoreProbe(std::string report, std::string user) : SyntheticHand(std::move(report), std::move(user)) { to_window = 1.0f; }
 
-private:
+protected:
     static int64_t counter(house::House& h, const char* name) {
         auto* box = h.status_ui != nullptr ? dynamic_cast<swf::DynamicTextBox*>(h.status_ui->find_child(name)) : nullptr;
         if (box == nullptr) return -1;
@@ -118,8 +119,10 @@ private:
 class HouseStoreProgram : public ProgramRun {};
 
 TEST_F(HouseStoreProgram, TheRunsCoinsAndFoodFlyHomeAtMostAHundredAndTwentyEachWhileTheHouseWaits) {
-    std::map<std::string, std::string> found = program_test::play_windowed<StoreProbe>(xdg, user, root + "/store.txt", 7000);
+    std::map<std::string, std::string> found = program_test::play_windowed<program_test::HearingProbe<StoreProbe>>(xdg, user, root + "/store.txt", 7000);
     ASSERT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
+    // Every sound the store and its zoomers ask for is the demo's.
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
     EXPECT_EQ(found["coin zoomers"], "120");
     EXPECT_EQ(found["food zoomers"], "120");
     for (const char* name : {"locked at first", "gold before", "climbed", "food within the house", "unlocked after", "gold after", "food after"})

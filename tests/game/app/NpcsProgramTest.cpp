@@ -22,6 +22,7 @@
 #include "game/app/ProgramRun.h"
 #include "game/app/HouseHand.h"
 #include "game/app/SyntheticHand.h"
+#include "game/app/WatchedPlay.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
@@ -86,7 +87,7 @@ public:
                                               "house awake",         "donation mode",
                                               "only Steven takes it", "given to Steven",   "map closed"};
 
-private:
+protected:
     void script(app::QuilApplication& app, int64_t frame) override {
         Director& d = app.director;
         const bool calm = !menus::screen_transition_busy(d);
@@ -319,9 +320,11 @@ class NpcsProgram : public ProgramRun {};
 
 TEST_F(NpcsProgram, TheNextDayTheMapOpensAndTracysOfficeSaysHerFirstLine) {
     const std::string map_shot = root + "/npc_map.png", office_shot = root + "/tracy_office.png";
-    std::map<std::string, std::string> found = program_test::play_windowed<NpcsProbe>(xdg, user, root + "/npcs.txt", 12000, map_shot, office_shot);
+    std::map<std::string, std::string> found = program_test::play_windowed<program_test::HearingProbe<NpcsProbe>>(xdg, user, root + "/npcs.txt", 12000, map_shot, office_shot);
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
     for (const char* name : NpcsProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    // Every sound the office, its map and the speaker's voice ask for is the demo's.
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
     EXPECT_EQ(found["line"], "Hello, neighbour! I'm Tracy. I heard your cats came home in one piece.");
     EXPECT_EQ(found["thanks"], "Lovely choice! I'll have it sent over to the house.");
     for (const std::string& shot : {map_shot, office_shot}) {

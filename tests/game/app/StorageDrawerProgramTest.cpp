@@ -22,6 +22,7 @@
 #include "engine/CoreComponents/Transform.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/SyntheticHand.h"
+#include "game/app/WatchedPlay.h"
 #include "game/app/WindowPixels.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
@@ -89,7 +90,7 @@ public:
                                               "quest view",                "the letter stays",  "ordinary view again",
                                               "pad points",                "drawers closed",    "pad points gone"};
 
-private:
+protected:
     static const app::VirtualNavGrid* nav_of(house::House* h) {
         Scene* s = h->owning_scene();
         return static_cast<const app::VirtualNavGrid*>(s->first_of_type(app::VirtualNavGrid::kTypeId));
@@ -279,9 +280,12 @@ class StorageDrawerProgram : public ProgramRun {};
 
 TEST_F(StorageDrawerProgram, ItemsThrownAwayAndTakenBackAreSavedAtOnceAndAFullStorageRefusesBeforeTheItemLeaves) {
     const std::string shot = root + "/storage_drawers.png";
-    std::map<std::string, std::string> found = program_test::play_windowed<StorageProbe>(xdg, user, root + "/storage.txt", 9000, shot);
+    std::map<std::string, std::string> found =
+        program_test::play_windowed<program_test::HearingProbe<StorageProbe>>(xdg, user, root + "/storage.txt", 9000, shot);
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
     for (const char* name : StorageProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    // The drawers' opening, closing and every move of an item between them are the demo's sounds.
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
 
     // The storage's violet board at the left, the trash's grey one at the right.
     int w = 0, h = 0, n = 0;

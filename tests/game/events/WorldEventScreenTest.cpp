@@ -707,6 +707,18 @@ TEST_F(WorldEventScreenTest, TheResultsCutsceneShowsThePartyAsItWasUntilItsMovie
     EXPECT_TRUE(view.transitions.empty()) << "no way out was taken";
 }
 
+// The sounds the demo's own sets hold (audio/*.ruk), by name.
+std::set<std::string> demo_sound_names() {
+    std::set<std::string> names;
+    for (const auto& file : std::filesystem::directory_iterator(std::string(QUILL_SOURCE_DIR) + "/demo/audio")) {
+        if (file.path().extension() != ".ruk") continue;
+        std::ifstream in(file.path());
+        const RukObject set = RukObject::load_from_text(std::string(std::istreambuf_iterator<char>(in), {}));
+        for (const RukObject& group : set.child("SoundEffectGroups").children) names.insert(group.name);
+    }
+    return names;
+}
+
 // The demo's painter: a gilded portrait by the fountain, turned to the rain by a good pose (torn
 // off, and paid) or to a sad grave by a bad one, which makes the cat cry.
 TEST_F(WorldEventScreenTest, TheDemosPainterTurnsThePortraitByThePosesResult) {
@@ -728,6 +740,7 @@ TEST_F(WorldEventScreenTest, TheDemosPainterTurnsThePortraitByThePosesResult) {
         ASSERT_TRUE(step_until([&] { return !e->headline.empty(); }));
         EXPECT_EQ(e->subject_frame()->current_frame, posed ? 2 : 3);
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Event_PaperTear"), 1);
+        EXPECT_TRUE(demo_sound_names().contains("Event_PaperTear")) << "the tear is heard in the demo";
         // The outcome's pay stays in the purse once the result is shown.
         EXPECT_EQ(campaign->inventory->coins, coins_before + (posed ? 2 : 0));
         EXPECT_EQ(step_until([&] { return shown(e->clip_renderer->find_child("tears")); }, 60), !posed);
@@ -1133,7 +1146,9 @@ void named_poses(const RukObject& outcome, std::set<std::string>& into) {
 // wheel's, the reactions to a result and to chance, the outcomes' own, the pose of each stat a
 // choice tries when its option names none, and each pose the demo's events name. The animator
 // passes over a pose its clip lacks without a word, so a pose asked for later without its art
-// fails here and nowhere else.
+// fails here and nowhere else. Each of these poses is heard as it starts ("Event_CatAni_" and the
+// pose), and the audio core passes over a name its sets lack just as silently: the demo's sets
+// answer every one.
 TEST_F(WorldEventScreenTest, EveryPoseTheEventAsksOfItsCatIsInTheDemosArt) {
     use_events("Plain { intro { title T prompt P cat_choice random } main { prompt M options { look { label L success { } fail { } } } } }\n"
                "Spinner { intro { title T prompt P cat_choice random event_clip WorldEventWheel } main { prompt M options { "
@@ -1170,6 +1185,10 @@ TEST_F(WorldEventScreenTest, EveryPoseTheEventAsksOfItsCatIsInTheDemosArt) {
     }
     ASSERT_GT(demo_events, 10u) << "the demo's events were read";
     EXPECT_TRUE(asked.contains("choice_cha"));
+    const std::set<std::string> sounds_of_sets = demo_sound_names();
+    ASSERT_TRUE(sounds_of_sets.contains("Event_ChoiceButton_Click")) << "the demo's sound sets were read";
+    for (const std::string& pose : asked)
+        if (!pose.empty()) EXPECT_TRUE(sounds_of_sets.contains("Event_CatAni_" + pose)) << "no sound for the pose " << pose;
     for (const char* name : {"Plain", "Spinner"}) {
         SCOPED_TRACE(name);
         events::WorldEvent* e = open(name);
