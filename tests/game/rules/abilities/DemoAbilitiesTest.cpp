@@ -40,6 +40,8 @@ struct CastCase {
     iVec2D facing;
     std::vector<Other> others;
     int mana_left;
+    // The caster's health when it casts (of its 10).
+    int caster_health = 10;
 };
 
 // The caster stands at (4, 4) facing +x with 10 health and 10 mana; enemies are faction 2 and
@@ -78,11 +80,12 @@ TEST(DemoAbilities, EachDemoAbilityHitsTheCellsAndDealsTheDamageOfItsDefinition)
          {{"E1", {5, 4}, 2, 10, 10, "Fear", 1}, {"E2", {4, 3}, 2, 10, 10, "Fear", 1}, {"Ally", {3, 4}, 1, 10, 10, "", 0},
           {"Far", {6, 4}, 2, 10, 10, "", 0}},
          9},
-        // Two cells along each axis; only enemies are weakened.
+        // Two cells along each axis; only enemies are weakened. A fighter roars only once at half
+        // its health.
         {"Roar", {4, 4}, {1, 0},
          {{"E1", {6, 4}, 2, 10, 10, "Weakness", 2}, {"E2", {4, 2}, 2, 10, 10, "Weakness", 2}, {"Ally", {3, 4}, 1, 10, 10, "", 0},
           {"Diagonal", {5, 5}, 2, 10, 10, "", 0}},
-         8},
+         8, 5},
         // The three cells in front, friend or foe.
         {"Cleave", {4, 4}, {1, 0},
          {{"E1", {5, 3}, 2, 10, 7, "", 0}, {"Ally", {5, 4}, 1, 10, 7, "", 0}, {"E2", {5, 5}, 2, 10, 7, "", 0},
@@ -100,6 +103,7 @@ TEST(DemoAbilities, EachDemoAbilityHitsTheCellsAndDealsTheDamageOfItsDefinition)
         Character* caster = b.add_character("Cat", {4, 4}, 1);
         caster->mana_matters = true;
         caster->mana = 10;
+        caster->health = k.caster_health;
         std::vector<Character*> others;
         for (const Other& o : k.others) {
             others.push_back(b.add_character(o.name, o.cell, o.faction));
@@ -118,7 +122,7 @@ TEST(DemoAbilities, EachDemoAbilityHitsTheCellsAndDealsTheDamageOfItsDefinition)
         b.settle();
         EXPECT_FALSE(a->casting) << k.ability << ": the cast completes when its queue has played";
         EXPECT_EQ(caster->mana, k.mana_left) << k.ability;
-        EXPECT_EQ(caster->health, 10) << k.ability;
+        EXPECT_EQ(caster->health, k.caster_health) << k.ability;
         for (size_t i = 0; i < others.size(); ++i) {
             const Other& o = k.others[i];
             EXPECT_EQ(others[i]->health, o.expected_health) << k.ability << " on " << o.name;

@@ -294,7 +294,7 @@ TEST(ClassSetUp, TheFuzzTestKitFillsTheSlotsFromThePools) {
     c->fuzz_test = true;
     test::InstalledContent content(c);
     const std::set<std::string> fighter_spells = {"Slash", "Headbutt", "Roar", "Cleave"};
-    const std::set<std::string> passives = {"Lucky", "Sturdy", "Nimble", "NineLives", "ThickHide", "SkillShare", "Brawler", "Bulldozer"};
+    const std::set<std::string> passives = {"Lucky", "Sturdy", "Nimble", "NineLives", "Cornered", "ThickHide", "SkillShare", "Brawler", "Bulldozer"};
     const std::set<std::string> disorders = {"None", "DejaVu", "Clumsy", "Jittery", "Sleepy", "Forgetful"};
     int upgraded_spells = 0, upgraded_passives = 0, with_disorder = 0, with_items = 0;
     for (uint64_t seed = 1; seed <= 60; ++seed) {
@@ -415,8 +415,8 @@ TEST(Strays, APartnerStrayTakesItsPartnersGenderAndLearnsFromTheirClasses) {
     game.couple_ids = {queen->id, tom->id};
     const std::set<std::string> mage_spells = {"Fireball", "Frost", "Zap", "Mend"};
     const std::set<std::string> hunter_spells = {"Volley", "PinningShot", "Pounce", "Trap"};
-    const std::set<std::string> mage_passives = {"ManaFlow", "Scholar", "SkillShare", "Spellweaver"};
-    const std::set<std::string> hunter_passives = {"Nimble", "Sharpshooter", "Lucky", "TrophyHunter"};
+    const std::set<std::string> mage_passives = {"ManaFlow", "Scholar", "SkillShare", "Spellweaver", "WarmPresence", "SoulSiphon"};
+    const std::set<std::string> hunter_passives = {"Nimble", "Sharpshooter", "Lucky", "TrophyHunter", "KeenEye"};
     FurnitureEffects partner{{{"GayStrayChance", 1e6}}};
     int as_queen = 0, as_tom = 0, neutral = 0, renamed = 0;
     for (uint64_t seed = 1; seed <= 120; ++seed) {

@@ -1,0 +1,211 @@
+// What the demo's cats learn beyond their first kit, each on the headless blank board in the cat
+// that has it: the cat casts, is struck or takes its turns through the battle's own routine, and
+// what the passive or the ability does is read off the board and held against the same board
+// without it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/rules/abilities/Ability.h"
+#include "tests/game/rules/battle/DemoClassBoard.h"
+
+namespace brennic::demo_battle {
+namespace {
+
+const RukObject& knack_team() {
+    static const RukObject team = RukObject::load_from_text(
+        "Bramble { class Fighter sex 0 spells [Roar Headbutt] }\n"
+        "Soot { class Hunter sex 1 spells [PinningShot Volley] }\n"
+        "Marigold { class Mage sex 1 spells [Fireball Mend] }\n"
+        "Pickle { class Colorless sex 0 move DefaultMove attack BasicMelee spells [Scratch] }\n"
+        "Wisp { class Thief sex 1 spells [Backstab SlipAway] }\n");
+    return team;
+}
+
+// The blank board with the five cats on the left. The cat of the class named learns the passive
+// named (none: it learns nothing); the passives a class hands out at random are taken off every
+// cat, so that only the one under test is at work.
+struct KnackYard : DemoClassBoard {
+    KnackYard(const std::string& cls, const std::string& passive, int32_t level = 1)
+        : DemoClassBoard(knack_team(), dress(cls, passive, level),
+                         {{"Bramble", {1, 3}}, {"Soot", {1, 5}}, {"Marigold", {2, 4}}, {"Pickle", {1, 7}}, {"Wisp", {0, 9}}}) {
+        b->step(120);
+    }
+    static std::function<void(CatData&, size_t)> dress(std::string cls, std::string passive, int32_t level) {
+        return [cls, passive, level](CatData& cat, size_t) {
+            for (int slot : {CatAbilitySlots::kPassive0, CatAbilitySlots::kPassive1})
+                cat.abilities.passive_slots[static_cast<size_t>(slot)] = {};
+            if (cat.class_name == cls && !passive.empty())
+                cat.abilities.passive_slots[static_cast<size_t>(CatAbilitySlots::kPassive0)] = {passive, level};
+        };
+    }
+    Character* cat(const char* name) { return b->find(name); }
+    // The board's rat put on the cell, with the health asked (0: its own).
+    Character* rat_at(iVec2D cell, int32_t health = 0) {
+        Character* f = b->find("Rat(8,5)");
+        if (!f) return nullptr;
+        f->grid_object->Move(cell, true, true);
+        if (health > 0) f->health = health;
+        return f;
+    }
+};
+
+// A rat that dodges (its foes' luck aside) every blow dodges most of the hunter's shots, but
+// none of those of a hunter with a keen eye: each of its six shots lands.
+TEST(DemoLearnedKnacks, AKeenEyedHuntersShotsCannotBeDodged) {
+    static const RukObject dodging = RukObject::load_from_text("v { chance 100% }").child("v");
+    for (const char* passive : {"", "KeenEye"}) {
+        SCOPED_TRACE(passive);
+        KnackYard s("Hunter", passive);
+        Character* soot = s.cat("Soot");
+        ASSERT_NE(soot, nullptr);
+        soot->grid_object->Move({2, 5}, true, true);
+        Character* rat = s.rat_at({4, 5});
+        ASSERT_NE(rat, nullptr);
+        ASSERT_NE(attach_passive("DodgeChance", rat, dodging, false), nullptr);
+        int32_t landed = 0;
+        for (int shot = 0; shot < 6; ++shot) {
+            rat->health = rat->max_health;
+            const int32_t before = rat->health;
+            s.cast(soot, soot->basic_attack, {4, 5});
+            if (rat->health < before) ++landed;
+        }
+        if (std::string(passive) == "KeenEye") EXPECT_EQ(landed, 6);
+        else EXPECT_LT(landed, 3);
+    }
+}
+
+// A cornered cat brought to a third of its health by a rat's bite hisses at once and frightens
+// the rat beside it; without the passive the rat is never frightened, nor is it while the bite
+// leaves the cat above a third. (The fright is watched for at every step: the rat shakes it off
+// as its turn ends.)
+TEST(DemoLearnedKnacks, ACorneredCatHissesWhenBroughtLow) {
+    const struct {
+        const char* passive;
+        bool brought_low;
+        bool frightened;
+    } cases[] = {{"", true, false}, {"Cornered", true, true}, {"Cornered", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.passive) + (c.brought_low ? " brought low" : " still well"));
+        KnackYard s("Colorless", c.passive);
+        Character* pickle = s.cat("Pickle");
+        ASSERT_NE(pickle, nullptr);
+        pickle->grid_object->Move({3, 2}, true, true);
+        Character* rat = s.rat_at({4, 2});
+        ASSERT_NE(rat, nullptr);
+        const int32_t third = pickle->max_health / 3;
+        ASSERT_GT(third, 1);
+        // One point above a third: any bite brings it down to it; or at full health.
+        const int32_t before = c.brought_low ? third + 1 : pickle->max_health;
+        pickle->health = before;
+        // The rat bites it in the rat's own turn, and the rounds go on to the next.
+        s.b->services.script["Rat(8,5)"].assign(200, {cast(rat->basic_attack->definition_name(), "Pickle")});
+        bool frightened = false;
+        const int32_t from = s.b->control->round;
+        ASSERT_TRUE(s.b->run_until(
+            [&] {
+                frightened = frightened || rat->status_stacks("Fear") > 0;
+                if (pickle->health < before) s.b->services.script["Rat(8,5)"].assign(200, {});
+                return pickle->health < before && s.b->control->round > from + 1;
+            },
+            200000));
+        ASSERT_FALSE(pickle->dead);
+        EXPECT_EQ(frightened, c.frightened);
+    }
+}
+
+// A hurt fighter beside a mage with a warm presence heals 1 more over a round (2 at level 2) than
+// beside a mage without it.
+TEST(DemoLearnedKnacks, AWarmMageHealsTheAllyBesideItEveryTurn) {
+    const struct {
+        const char* passive;
+        int32_t level;
+        int32_t more;
+    } cases[] = {{"", 1, 0}, {"WarmPresence", 1, 1}, {"WarmPresence", 2, 2}};
+    int32_t plain_gain = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.passive) + " level " + std::to_string(c.level));
+        KnackYard s("Mage", c.passive, c.level);
+        Character* bramble = s.cat("Bramble");
+        ASSERT_NE(bramble, nullptr);
+        bramble->grid_object->Move({3, 4}, true, true);
+        bramble->health = 2;
+        const int32_t from = s.b->control->round;
+        ASSERT_TRUE(s.b->run_until([&] { return s.b->control->round > from + 1; }, 200000));
+        const int32_t gain = bramble->health - 2;
+        if (plain_gain < 0) plain_gain = gain;
+        EXPECT_EQ(gain - plain_gain, c.more);
+    }
+}
+
+// A mage with a soul siphon that finishes a rat with its fireball in its own turn gets 2 mana back
+// (3 at level 2) beyond what the same turn leaves a mage without it.
+TEST(DemoLearnedKnacks, ASoulSiphoningMagesKillGivesItManaBack) {
+    const struct {
+        const char* passive;
+        int32_t level;
+        int32_t more;
+    } cases[] = {{"", 1, 0}, {"SoulSiphon", 1, 2}, {"SoulSiphon", 2, 3}};
+    int32_t plain_mana = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.passive) + " level " + std::to_string(c.level));
+        KnackYard s("Mage", c.passive, c.level);
+        Character* marigold = s.cat("Marigold");
+        ASSERT_NE(marigold, nullptr);
+        Character* rat = s.rat_at({4, 4}, 1);
+        ASSERT_NE(rat, nullptr);
+        s.b->services.script["Marigold"].assign(200, {cast("Fireball", "Rat(8,5)")});
+        marigold->mana = 0;
+        ASSERT_TRUE(s.b->run_until([&] { return rat->dead && !s.b->control->IsBusy(); }, 200000));
+        ASSERT_LT(marigold->mana, marigold->max_mana) << "the mana is not cut off at the top";
+        if (plain_mana < 0) plain_mana = marigold->mana;
+        EXPECT_EQ(marigold->mana - plain_mana, c.more);
+    }
+}
+
+// A rogue with street smarts has Hiss as its bonus ability, and its hiss frightens the rat beside
+// it; a rogue without it has no bonus ability.
+TEST(DemoLearnedKnacks, AStreetSmartRogueHissesAsItsBonusAbility) {
+    for (const char* passive : {"", "StreetSmarts"}) {
+        SCOPED_TRACE(passive);
+        KnackYard s("Thief", passive);
+        Character* wisp = s.cat("Wisp");
+        ASSERT_NE(wisp, nullptr);
+        if (std::string(passive).empty()) {
+            EXPECT_EQ(wisp->bonus_ability, nullptr);
+            continue;
+        }
+        ASSERT_NE(wisp->bonus_ability, nullptr);
+        EXPECT_EQ(wisp->bonus_ability->definition_name(), "Hiss");
+        wisp->grid_object->Move({3, 2}, true, true);
+        Character* rat = s.rat_at({4, 2});
+        ASSERT_NE(rat, nullptr);
+        s.cast(wisp, wisp->bonus_ability, {3, 2});
+        EXPECT_GT(rat->status_stacks("Fear"), 0);
+    }
+}
+
+// The fighter's roar is refused while it stands above half its health; at half it roars and
+// weakens the rat two cells off.
+TEST(DemoLearnedKnacks, AFighterRoarsOnlyAtHalfItsHealth) {
+    KnackYard s("", "");
+    Character* bramble = s.cat("Bramble");
+    ASSERT_NE(bramble, nullptr);
+    bramble->grid_object->Move({3, 4}, true, true);
+    Character* rat = s.rat_at({5, 4});
+    ASSERT_NE(rat, nullptr);
+    Ability* roar = KnackYard::spell(bramble, "Roar");
+    ASSERT_NE(roar, nullptr);
+    bramble->act_points = 1;
+    bramble->mana = 5;
+    bramble->health = bramble->max_health / 2 + 1;
+    roar->refresh_data();
+    EXPECT_NE(roar->CastRefusal(false), "") << "above half its health";
+    bramble->health = bramble->max_health / 2;
+    s.cast(bramble, roar, bramble->position());
+    EXPECT_EQ(rat->status_stacks("Weakness"), 2);
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
