@@ -1,7 +1,7 @@
-// When the demo's enemies act outside the plain order of turns: a cast before anyone's first turn,
-// a weakness that sets in a moment after a bite. Each is seen in a battle of the demo's levels as
-// the turn controller plays it, and a run without the passive or effect shows the difference is
-// its.
+// When the demo's enemies act outside the plain order of turns, and what their bites make a cat do
+// out of its own: a cast before anyone's first turn, a weakness that sets in a moment after a
+// bite, a cat sent reeling off by one. Each is seen in a battle of the demo's levels as the turn
+// controller plays it, and a run without the passive or effect shows the difference is its.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +115,35 @@ TEST(DemoEnemyTiming, TheRotFlysBiteWeakensTheCatItBitAMomentLater) {
         EXPECT_GE(waited, 20) << "a moment after the bite";
         EXPECT_LE(waited, 40);
         EXPECT_EQ(w.turns_begun(), turns) << "the battle waits for the rot";
+    }
+}
+
+// The zombie rat's bite sends the cat it bit reeling off: after the bite the cat stands farther
+// from the rat than before; bitten by a plain gnaw instead, it stays where it stood.
+TEST(DemoEnemyTiming, TheZombieRatsBiteSendsTheCatItBitReelingOff) {
+    PassivesByName installed;
+    for (const bool rotten : {true, false}) {
+        SCOPED_TRACE(rotten ? "its rotten gnaw" : "a plain gnaw");
+        OneActorBattle w("meadow", "ZombieRat", "Bramble");
+        ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+        ASSERT_NE(w.actor, nullptr);
+        ASSERT_NE(w.actor->basic_attack, nullptr);
+        EXPECT_EQ(w.actor->basic_attack->definition_name(), "RottenGnaw");
+        w.ability = rotten ? w.actor->basic_attack : w.actor->FindOrCreateAbility("Gnaw");
+        ASSERT_NE(w.ability, nullptr);
+        const auto apart = [&] {
+            const iVec2D p = w.victim->position(), q = w.actor->position();
+            return std::max(std::abs(p.x - q.x), std::abs(p.y - q.y));
+        };
+        const iVec2D stood = w.victim->position();
+        const int before = apart();
+        const int health = w.victim->health;
+        ASSERT_TRUE(w.b.run_until([&] { return w.victim->health < health; }, kAlleyStepLimit)) << "no bite ever landed";
+        w.b.step(120);
+        if (rotten)
+            EXPECT_GT(apart(), before) << "it reeled off";
+        else
+            EXPECT_EQ(w.victim->position(), stood);
     }
 }
 

@@ -209,7 +209,8 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Random magic missiles",
                                        "Turn pattern, AI weight and stat-driven passives", "Reload, trail and ranged-shot statuses",
                                        "Displacement, knock-up and pull statuses", "Redirecting statuses",
-                                       "Abilities cast at battle start", "Timed delays and temporary passives"}) {
+                                       "Abilities cast at battle start", "Timed delays and temporary passives",
+                                       "Forced actions and forced moves"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";
