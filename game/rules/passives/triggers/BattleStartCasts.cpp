@@ -1,5 +1,6 @@
 #include "game/rules/passives/triggers/BattleStartCasts.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/rules/abilities/Ability.h"
@@ -34,7 +35,15 @@ template <class Self, int32_t Id, BattleStartCast How> void AbilityOnBattleStart
     TurnAction action;
     if constexpr (How == BattleStartCast::use_ai) {
         if (!o->brain) return;
+        // The cast is the passive's and costs the owner nothing, but the battle starts before the
+        // owner's first turn has handed it any points: its brain weighs the ability as if it could
+        // pay them, and the owner keeps what it had.
+        const int32_t acts = o->act_points, moves = o->move_points;
+        o->act_points = std::max(acts, a->cost_info.act_points);
+        o->move_points = std::max(moves, a->cost_info.move_points);
         action = o->brain->ChooseBestActionForAbility(a, nullptr);
+        o->act_points = acts;
+        o->move_points = moves;
         if (action.kind() == TurnActionKind::None) return;
     } else {
         if (a->TargetTiles().empty()) return;

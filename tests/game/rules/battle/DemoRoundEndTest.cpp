@@ -67,8 +67,9 @@ TEST(DemoRoundEnd, TheRatKingSwipesAtTheCatBesideItAsEachRoundEnds) {
     const int32_t health_before = m.cat->health;
     ASSERT_TRUE(m.b->run_until([&] { return m.b->control->round >= 4; }, 20000));
     // A swipe at each of the first three round ends, and none in between.
-    const std::vector<std::string> expected = {king + " Scratch in round 1", king + " Scratch in round 2",
-                                               king + " Scratch in round 3"};
+    // His opening glare comes before the first round.
+    const std::vector<std::string> expected = {king + " RoyalGlare in round 0", king + " Scratch in round 1",
+                                               king + " Scratch in round 2", king + " Scratch in round 3"};
     EXPECT_EQ(m.extra_casts, expected);
     EXPECT_LT(m.cat->health, health_before) << "the swipes reached the cat beside the king";
 }
@@ -83,7 +84,7 @@ TEST(DemoRoundEnd, ACastToldToHappenOnceHappensAtTheFirstRoundEndOnly) {
     ASSERT_NE(passives::attach_passive_of_class("AbilityOnRoundEndOnce", m.king, once, false), nullptr);
     const std::string king = m.b->label(*m.king);
     ASSERT_TRUE(m.b->run_until([&] { return m.b->control->round >= 4; }, 20000));
-    EXPECT_EQ(m.extra_casts, std::vector<std::string>{king + " Scratch in round 1"});
+    EXPECT_EQ(m.extra_casts, (std::vector<std::string>{king + " RoyalGlare in round 0", king + " Scratch in round 1"}));
 }
 
 // A modder's round-end cast that names no ability: the battle goes on, the entry is warned of once
@@ -97,7 +98,8 @@ TEST(DemoRoundEnd, ARoundEndCastThatNamesNoAbilityIsWarnedOfOnceAndCastsNothing)
     static const RukObject nameless = RukObject::load_from_text("v { every_round true }").child("v");
     ASSERT_NE(passives::attach_passive_of_class("AbilityOnRoundEnd", m.king, nameless, false), nullptr);
     ASSERT_TRUE(m.b->run_until([&] { return m.b->control->round >= 4; }, 20000));
-    EXPECT_TRUE(m.extra_casts.empty());
+    // Only his opening glare, before the first round.
+    EXPECT_EQ(m.extra_casts, std::vector<std::string>{m.b->label(*m.king) + " RoyalGlare in round 0"});
     EXPECT_EQ(warnings.count_containing("names no \"ability\""), 1u);
 }
 

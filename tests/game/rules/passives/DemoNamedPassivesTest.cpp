@@ -212,7 +212,9 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Ability enabling, throw-target and rewriting passives",
                                        "Familiar and summon passives", "Movement, kill and mana-cost statuses",
                                        "Special damage and health reactions", "Ranged, trap, kill-count and charm passives",
-                                       "Ability and brain replacement passives"}) {
+                                       "Ability and brain replacement passives",
+                                       "Abilities cast at battle start", "Timed delays and temporary passives",
+                                       "Forced actions and forced moves"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";
