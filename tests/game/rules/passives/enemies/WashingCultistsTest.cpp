@@ -9,6 +9,7 @@
 
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/ai/TargetOptimizer.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/TurnOrder.h"
 #include "game/rules/passives/forms/FormChanger.h"
 #include "game/rules/passives/enemies/WashingCultists.h"
