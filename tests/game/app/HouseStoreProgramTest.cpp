@@ -118,7 +118,7 @@ private:
 class HouseStoreProgram : public ProgramRun {};
 
 TEST_F(HouseStoreProgram, TheRunsCoinsAndFoodFlyHomeAtMostAHundredAndTwentyEachWhileTheHouseWaits) {
-    std::map<std::string, std::string> found = program_test::play_windowed<StoreProbe>(xdg, user, root + "/store.txt", 7000);
+    std::map<std::string, std::string> found = program_test::play_in_small_window<StoreProbe>(xdg, user, root + "/store.txt", 7000);
     ASSERT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
     EXPECT_EQ(found["coin zoomers"], "120");
     EXPECT_EQ(found["food zoomers"], "120");
