@@ -341,7 +341,8 @@ std::map<std::string, std::string> play_with_scaled_hand(float window_scale, con
     EXPECT_EXIT(run_program(demo_folder(), xdg, std::move(args), close_after_frames,
                             [window_scale, report, user, extra...](app::QuilApplication& app) {
                                 static Probe probe(report, user, extra...);
-                                probe.to_window *= window_scale;
+                                static const bool scaled = (probe.to_window *= window_scale, true);
+                                (void)scaled;
                                 static PointerDevices devices(input_devices());
                                 set_input_devices(&devices);
                                 set_input_focus_override(FocusOverride::Focused);
