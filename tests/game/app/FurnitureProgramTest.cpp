@@ -422,7 +422,7 @@ TEST_F(FurnitureProgram, ABasketIsBoughtPutUpMovedFeltInTheNightStoredPutUpAgain
             std::filesystem::copy_file(shot, path, std::filesystem::copy_options::overwrite_existing);
 
     const std::map<std::string, std::string> after =
-        program_test::play_windowed<FurnitureRestartProbe>(xdg, user, root + "/furniture_restart.txt", 6000);
+        program_test::play_in_small_window<FurnitureRestartProbe>(xdg, user, root + "/furniture_restart.txt", 6000);
     EXPECT_EQ(after.count("stuck at step"), 0u);
     ASSERT_EQ(after.count("standing"), 1u);
     EXPECT_NE(after.at("standing").find(found["id"] + ":" + found["last place"]), std::string::npos)

@@ -215,7 +215,7 @@ private:
 class HouseCommandsProgram : public ProgramRun {};
 
 TEST_F(HouseCommandsProgram, EachHouseCommandDoesWhatItSaysAndTheNextDayTheBuildDrawerOpens) {
-    std::map<std::string, std::string> found = program_test::play_windowed<CommandsProbe>(xdg, user, root + "/commands.txt", 8000);
+    std::map<std::string, std::string> found = program_test::play_in_small_window<CommandsProbe>(xdg, user, root + "/commands.txt", 8000);
     ASSERT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
     ASSERT_EQ(found.count("console"), 0u) << "the running game has no console";
     for (const char* name : CommandsProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;

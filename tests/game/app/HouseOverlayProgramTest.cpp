@@ -230,7 +230,7 @@ private:
 class HouseOverlayProgram : public ProgramRun {};
 
 TEST_F(HouseOverlayProgram, EachCameraDrawsItsLayersThePortraitExplainsTheMutationsAndAFullStorageOpensTheTrash) {
-    std::map<std::string, std::string> found = program_test::play_windowed<OverlayProbe>(xdg, user, root + "/overlay.txt", 7000);
+    std::map<std::string, std::string> found = program_test::play_in_small_window<OverlayProbe>(xdg, user, root + "/overlay.txt", 7000);
     ASSERT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
     for (const char* name : OverlayProbe::kChecks) EXPECT_EQ(found[name], "ok") << name << " (hot area " << found["hot area"] << ")";
     // The garden's shed shows one frame per storage upgrade.

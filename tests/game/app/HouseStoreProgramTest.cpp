@@ -119,7 +119,7 @@ protected:
 class HouseStoreProgram : public ProgramRun {};
 
 TEST_F(HouseStoreProgram, TheRunsCoinsAndFoodFlyHomeAtMostAHundredAndTwentyEachWhileTheHouseWaits) {
-    std::map<std::string, std::string> found = program_test::play_windowed<program_test::HearingProbe<StoreProbe>>(xdg, user, root + "/store.txt", 7000);
+    std::map<std::string, std::string> found = program_test::play_in_small_window<program_test::HearingProbe<StoreProbe>>(xdg, user, root + "/store.txt", 7000);
     ASSERT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
     // Every sound the store and its zoomers ask for is the demo's.
     EXPECT_EQ(found["sounds the sets lack"], "ok");

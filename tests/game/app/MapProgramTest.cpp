@@ -619,7 +619,7 @@ protected:
                     const Vec2D at = give_up->center_position();
                     ButtonManager* buttons = give_up->live_manager();
                     if (!pointed_) {
-                        move_pointer(float(at.x) / to_window, float(at.y) / to_window);
+                        move_pointer(float(at.x), float(at.y));
                         pointed_ = true;
                         pointed_at_ = frame;
                     } else if (buttons != nullptr && buttons->button_under_mouse(false, false) == give_up && frame - pointed_at_ >= 10) {
@@ -639,7 +639,7 @@ protected:
                             };
                         }
                         ++tries_;
-                        click(float(at.x) / to_window, float(at.y) / to_window);
+                        click(float(at.x), float(at.y));
                     }
                 }
                 break;
@@ -659,7 +659,7 @@ protected:
                     house_gold_ = campaign->house_inventory->house_gold;
                     house_food_ = campaign->house_inventory->house_food;
                     const Vec2D at = yes->center_position();
-                    click(float(at.x) / to_window, float(at.y) / to_window);
+                    click(float(at.x), float(at.y));
                 }
                 break;
             }
@@ -761,7 +761,7 @@ TEST_F(MapProgram, ANewRunsMapIsShownWalkedAndEnteredAndTheSlotContinuesOnTheNod
 
 
 TEST_F(MapProgram, WhatAWonBattleGaveFliesFromThePartyIntoTheHudAsTheMapShowsAgain) {
-    std::map<std::string, std::string> found = play<GainsProbe>("gains");
+    std::map<std::string, std::string> found = program_test::play_in_small_window<GainsProbe>(xdg, user, root + "/gains.txt", 5000);
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
     for (const char* name : GainsProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
 }
@@ -769,7 +769,10 @@ TEST_F(MapProgram, WhatAWonBattleGaveFliesFromThePartyIntoTheHudAsTheMapShowsAga
 TEST_F(MapProgram, ANewSlotsFirstFightIsLedByTheGuideUntilTheFirstMoveIsChosenAndThePauseMenusGiveUpSkipsToTheHouse) {
     const std::string shot = root + "/first_fight.png";
     using Watched = program_test::WatchedProbe<FirstFightProbe>;
-    std::map<std::string, std::string> found = program_test::play_windowed<Watched>(xdg, user, root + "/first_fight.txt", 7000, shot);
+    // The picture is only looked at by a developer who asks for it.
+    const auto play_first_fight = std::getenv("QUILL_FIRST_FIGHT_SHOT") ? program_test::play_windowed<Watched, std::string>
+                                                                        : program_test::play_in_small_window<Watched, std::string>;
+    std::map<std::string, std::string> found = play_first_fight(xdg, user, root + "/first_fight.txt", 7000, shot);
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"] << "; " << found["details"];
     for (const char* name : FirstFightProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
     // A new player's way from the title through the slot, the tutorial's map, the first fight and

@@ -186,7 +186,7 @@ TEST_F(ProgressionProgram, ARunsBossUnlocksWithAPopupAndTheProgressIsThereAfterA
     if (const char* keep = std::getenv("QUILL_POPUP_SHOT"))
         std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
 
-    found = play<ProgressRestartProbe>("restart");
+    found = program_test::play_in_small_window<ProgressRestartProbe>(xdg, user, root + "/restart.txt", 6000);
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << "; scenes: " << found["scenes"];
     for (const char* name : ProgressRestartProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
 }

@@ -313,7 +313,7 @@ TEST_F(StorageDrawerProgram, ItemsThrownAwayAndTakenBackAreSavedAtOnceAndAFullSt
         std::filesystem::copy_file(shot, path, std::filesystem::copy_options::overwrite_existing);
 
     const std::map<std::string, std::string> after =
-        program_test::play_windowed<StorageRestartProbe>(xdg, user, root + "/storage_restart.txt", 6000);
+        program_test::play_in_small_window<StorageRestartProbe>(xdg, user, root + "/storage_restart.txt", 6000);
     EXPECT_EQ(after.count("stuck at step"), 0u);
     ASSERT_EQ(after.count("contents"), 1u);
     EXPECT_EQ(after.at("contents"), found["contents"]);

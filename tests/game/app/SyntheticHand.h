@@ -331,13 +331,18 @@ private:
 
 // Plays the demo in a child process with a hand of class `Probe` (made from the report's path,
 // the user folder and `extra`) on its mouse and keys, and returns the report its script wrote.
+// The hand's window pixels per interface pixel are its own times `window_scale`, for a window
+// smaller than the one it was written for.
 template <class Probe, class... Extra>
-std::map<std::string, std::string> play_with_hand(const std::string& xdg, const std::string& user,
-                                                  const std::string& report, std::vector<std::string> args,
-                                                  int close_after_frames, Extra... extra) {
+std::map<std::string, std::string> play_with_scaled_hand(float window_scale, const std::string& xdg,
+                                                         const std::string& user, const std::string& report,
+                                                         std::vector<std::string> args, int close_after_frames,
+                                                         Extra... extra) {
     EXPECT_EXIT(run_program(demo_folder(), xdg, std::move(args), close_after_frames,
-                            [report, user, extra...](app::QuilApplication& app) {
+                            [window_scale, report, user, extra...](app::QuilApplication& app) {
                                 static Probe probe(report, user, extra...);
+                                static const bool scaled = (probe.to_window *= window_scale, true);
+                                (void)scaled;
                                 static PointerDevices devices(input_devices());
                                 set_input_devices(&devices);
                                 set_input_focus_override(FocusOverride::Focused);
@@ -354,6 +359,13 @@ std::map<std::string, std::string> play_with_hand(const std::string& xdg, const 
     return read_report(report);
 }
 
+template <class Probe, class... Extra>
+std::map<std::string, std::string> play_with_hand(const std::string& xdg, const std::string& user,
+                                                  const std::string& report, std::vector<std::string> args,
+                                                  int close_after_frames, Extra... extra) {
+    return play_with_scaled_hand<Probe>(1.0f, xdg, user, report, std::move(args), close_after_frames, extra...);
+}
+
 // The program in a 1280 x 720 window, its pointer the synthetic hand's alone.
 template <class Probe, class... Extra>
 std::map<std::string, std::string> play_windowed(const std::string& xdg, const std::string& user, const std::string& report,
@@ -361,6 +373,19 @@ std::map<std::string, std::string> play_windowed(const std::string& xdg, const s
     return play_with_hand<Probe>(
         xdg, user, report,
         {"-screen_mode", "windowed", "-window__width", "1280", "-window_height", "720", "-use_device_cursors", "false"},
+        close_after_frames, extra...);
+}
+
+// The same in a 320 x 180 window, for a play whose checks read no point of a picture: the software
+// renderer of the test machines fills every pixel of every frame, and a drawn run's frames are
+// most of its time.
+template <class Probe, class... Extra>
+std::map<std::string, std::string> play_in_small_window(const std::string& xdg, const std::string& user,
+                                                        const std::string& report, int close_after_frames,
+                                                        Extra... extra) {
+    return play_with_scaled_hand<Probe>(
+        0.25f, xdg, user, report,
+        {"-screen_mode", "windowed", "-window__width", "320", "-window_height", "180", "-use_device_cursors", "false"},
         close_after_frames, extra...);
 }
 

@@ -168,16 +168,27 @@ template <class T> T* live(QuilApplication& app, const char* scene) {
     return s != nullptr ? static_cast<T*>(s->first_of_type(T::kTypeId)) : nullptr;
 }
 
+// The window a run draws in. The software renderer of the test machines fills every pixel of
+// every frame, and a run's frames are most of its time: a run whose checks read no point of its
+// picture draws a window of a sixteenth of the pixels, unless a developer names a file for the
+// picture to look at.
+struct WindowSize {
+    const char* width;
+    const char* height;
+};
+constexpr WindowSize kFullWindow{"1280", "720"}, kSmallWindow{"320", "180"};
+WindowSize small_unless_shown(const char* shot_variable) { return std::getenv(shot_variable) ? kFullWindow : kSmallWindow; }
+
 class DevTestScenesProgram : public ProgramRun {
 protected:
     // Runs the game, clicks the entry, plays the steps; the report's lines by name, and the picture.
     std::map<std::string, std::string> play(const std::string& entry, std::vector<Step> steps, const std::string& shot,
-                                            int frames = 6000, Step each_pass = {}) {
+                                            int frames = 6000, Step each_pass = {}, WindowSize window = kFullWindow) {
         const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
         const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
         const std::string report = root + "/" + entry + ".txt";
         EXPECT_EXIT(run_program(demo, xdg,
-                                {"-screen_mode", "windowed", "-window__width", "1280", "-window_height", "720",
+                                {"-screen_mode", "windowed", "-window__width", window.width, "-window_height", window.height,
                                  "-use_device_cursors", "false", "-dev_mode", "true", "-debug_text_visible", "true",
                                  "-screenshot", shot, "-screenshot_frame", "1000000"},
                                 frames,
@@ -525,7 +536,7 @@ TEST_F(DevTestScenesProgram, TheWordWrapTestShowsItsTextsAndRebuildsThemOnR) {
              p.tap(kR);
          },
          [sample](QuilApplication& app, Player& p) { p.note("after", sample(app)); }},
-        shot);
+        shot, 6000, {}, small_unless_shown("QUILL_WORDWRAP_SHOT"));
     ASSERT_EQ(found["done"], "yes");
     EXPECT_EQ(found["before"].rfind("The alley cats gather", 0), 0u) << found["before"];
     EXPECT_EQ(found["after"], found["before"]);
@@ -560,7 +571,7 @@ TEST_F(DevTestScenesProgram, TheHouseTestOpensWithTheStraysOfTheDayByTheDoor) {
         p.note("kept in the slot", house::load_house_day(*campaign, saved) ? std::to_string(saved.cats.size()) : "unreadable");
     };
     auto wait = [](QuilApplication&, Player& p) { p.idle(30); };
-    std::map<std::string, std::string> found = play("housetest", {wait, wait, look}, shot);
+    std::map<std::string, std::string> found = play("housetest", {wait, wait, look}, shot, 6000, {}, small_unless_shown("QUILL_HOUSETEST_SHOT"));
     ASSERT_EQ(found["done"], "yes");
     ASSERT_EQ(found["house"], "open");
     EXPECT_EQ(found["slot"], menus::HousePlaceholder::kTestSave);
@@ -609,7 +620,7 @@ TEST_F(DevTestScenesProgram, TheRagdollTestHangsTheCatAtTheMouse) {
              p.note("ragdoll", rag != nullptr && rag->active ? "hanging" : "not hanging");
              p.note("right of centre", r != nullptr && r->cat_transform != nullptr && r->cat_transform->position.x > 5 ? "yes" : "no");
          }},
-        shot);
+        shot, 6000, {}, small_unless_shown("QUILL_RAGDOLL_SHOT"));
     ASSERT_EQ(found["done"], "yes");
     EXPECT_EQ(found["opened"], "yes");
     EXPECT_EQ(found["let go frame"], "0");
@@ -862,7 +873,7 @@ TEST_F(DevTestScenesProgram, TheMinecartJumpsARockScoresAndACrashStartsAgain) {
     });
     // Far enough into the new run for the picture to hold the first rock ahead.
     steps.push_back(stepping([player_x](QuilApplication& app, Player&) { return player_x(app) >= 23.0; }));
-    std::map<std::string, std::string> found = play("minecarts", std::move(steps), shot);
+    std::map<std::string, std::string> found = play("minecarts", std::move(steps), shot, 6000, {}, small_unless_shown("QUILL_MINECART_SHOT"));
     ASSERT_EQ(found["done"], "yes");
     EXPECT_EQ(found["opened"], "yes");
     EXPECT_EQ(found["launcher"], "gone");
@@ -931,7 +942,7 @@ TEST_F(DevTestScenesProgram, TheEventDebuggerChoosesTheEventAndTheOutcomeTheMapP
         p.note("outcome after", debugger(app) != nullptr ? debugger(app)->forced_outcome : "none");
         return true;
     }, 30));
-    std::map<std::string, std::string> found = play("eventdebug", std::move(steps), shot);
+    std::map<std::string, std::string> found = play("eventdebug", std::move(steps), shot, 6000, {}, small_unless_shown("QUILL_EVENTDEBUG_SHOT"));
     ASSERT_EQ(found["done"], "yes");
     EXPECT_EQ(found["launcher"], "gone");
     EXPECT_GT(std::stoi(found["names"]), 10);
@@ -987,7 +998,7 @@ protected:
             };
             auto wait = [](QuilApplication&, Player& p) { p.idle(20); };
             std::map<std::string, std::string> found =
-                play(c.entry, {until_ready(opened), wait, look}, root + "/" + c.entry + ".png", 4000);
+                play(c.entry, {until_ready(opened), wait, look}, root + "/" + c.entry + ".png", 4000, {}, kSmallWindow);
             // No fatal check inside the loop: the child that plays a later entry runs the earlier
             // rows' checks on empty reports before it reaches its own.
             EXPECT_EQ(found["done"], "yes");

@@ -113,6 +113,17 @@ std::map<std::string, std::string> read_settings(const std::string& path) {
 
 const std::vector<std::string> kWindowArgs = {"-screen_mode", "windowed", "-window__width", "1280",
                                               "-window_height", "720"};
+// For a script whose checks read neither a picture nor the window's size: the software renderer of
+// the test machines fills every pixel of every frame, and a drawn run's frames are most of its time.
+const std::vector<std::string> kSmallWindowArgs = {"-screen_mode", "windowed", "-window__width", "320",
+                                                   "-window_height", "180"};
+
+// The value after `name` in a run's arguments.
+int window_side(const std::vector<std::string>& args, const std::string& name, int otherwise) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == name) return std::stoi(args[i + 1]);
+    return otherwise;
+}
 
 // The child's side: a script of steps, one every few frames, each injecting events or looking
 // at the game; what it finds goes to the report.
@@ -120,10 +131,11 @@ class PauseScript {
 public:
     using Look = std::function<void(QuilApplication&, PauseScript&)>;
 
-    explicit PauseScript(std::string report) : report_(std::move(report)) {
+    // The script's points are the interface screen's (1280 x 720), put on a window of that size.
+    PauseScript(std::string report, int width, int height) : report_(std::move(report)), to_window_(width / 1280.0f) {
         devices.focus = true;
-        devices.width = 1280;
-        devices.height = 720;
+        devices.width = width;
+        devices.height = height;
     }
 
     void key(int32_t scancode) {
@@ -184,8 +196,9 @@ public:
         });
     }
     // Moves the mouse onto a point of the window and clicks there.
-    void click_at(float x, float y) {
-        steps_.push_back([this, x, y](QuilApplication&) {
+    void click_at(float screen_x, float screen_y) {
+        steps_.push_back([this, screen_x, screen_y](QuilApplication&) {
+            const float x = screen_x * to_window_, y = screen_y * to_window_;
             devices.mouse_x = x;
             devices.mouse_y = y;
             queue(0, PlatformEventType::MouseMotion, [x, y](PlatformEvent& e) {
@@ -260,7 +273,8 @@ private:
             lines_.push_back("missing: " + what);
             return;
         }
-        const Vec2D at = b->center_position();
+        const Vec2D on_screen = b->center_position();
+        const Vec2D at{on_screen.x * to_window_, on_screen.y * to_window_};
         devices.mouse_x = static_cast<float>(at.x);
         devices.mouse_y = static_cast<float>(at.y);
         queue(0, PlatformEventType::MouseMotion, [at](PlatformEvent& e) {
@@ -287,6 +301,8 @@ private:
     }
 
     std::string report_;
+    // Window pixels per pixel of the interface screen.
+    float to_window_ = 1.0f;
     std::vector<std::function<void(QuilApplication&)>> steps_;
     std::multimap<int64_t, PlatformEvent> scheduled_;
     std::vector<PlatformEvent> due_;
@@ -299,8 +315,9 @@ private:
 void run_script(const std::string& data, const std::string& xdg, std::vector<std::string> args,
                 const std::function<void(PauseScript&)>& write, const std::string& report,
                 const std::function<void(QuilApplication&)>& before = {}) {
+    const int width = window_side(args, "-window__width", 1280), height = window_side(args, "-window_height", 720);
     run_program(data, xdg, std::move(args), 1000000, [&](QuilApplication& app) {
-        static PauseScript script(report);
+        static PauseScript script(report, width, height);
         write(script);
         if (before)
             before(app);
@@ -475,7 +492,7 @@ std::string marks(ControlRebindingButton* r) {
 
 TEST_F(PauseMenuProgram, RebindingSwapsATakenKeyRefusesWhatCannotMoveAndKeepsItAcrossARestart) {
     const std::string report = root + "/rebind_report.txt";
-    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kSmallWindowArgs, [&](PauseScript& s) {
         s.key(41);
         s.click("pb_settings");
         s.click("pb_controlsettings");
@@ -543,7 +560,7 @@ TEST_F(PauseMenuProgram, RebindingSwapsATakenKeyRefusesWhatCannotMoveAndKeepsItA
 
     // The next start reads the bindings back, the cleared slot as cleared.
     const std::string second = root + "/rebind_second.txt";
-    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kSmallWindowArgs, [&](PauseScript& s) {
         s.look([](QuilApplication& app, PauseScript& sc) {
             auto* c = static_cast<QuilControls*>(app.director.shared_scene->first_of_type(QuilControls::kTypeId));
             for (const char* name : {"hspell0", "hspell1", "hweapon", "examine", "skip"})
@@ -617,7 +634,7 @@ TEST_F(PauseMenuProgram, ClosingTheWindowMidBattleKeepsTheLastCompleteSaveAndRec
             save.Close();
         }
         const std::string report = root + "/quit_" + c.where + ".txt";
-        std::vector<std::string> args = kWindowArgs;
+        std::vector<std::string> args = kSmallWindowArgs;
         if (std::string(c.where) == "Battle") {
             args.push_back("-testscene");
             args.push_back("battle");
@@ -662,7 +679,7 @@ std::string pause_state(QuilApplication& app) {
 
 TEST_F(PauseMenuProgram, ThePauseKeyTogglesOnItsPressStopsOnlyTheScenesBelowAndYieldsToAPreventer) {
     const std::string report = root + "/pause_report.txt";
-    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kSmallWindowArgs, [&](PauseScript& s) {
         s.look([](QuilApplication& app, PauseScript&) {
             // A scene stopped before the pause, and one above the pause layer.
             app.director.CreateScene("Held")->paused = true;
@@ -709,7 +726,7 @@ TEST_F(PauseMenuProgram, ThePauseKeyTogglesOnItsPressStopsOnlyTheScenesBelowAndY
 // bindings are written: the program ends on its own, before its script does.
 TEST_F(PauseMenuProgram, QuittingFromTheMenuWritesTheSettingsAndEndsTheGame) {
     const std::string report = root + "/quit_button.txt";
-    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kSmallWindowArgs, [&](PauseScript& s) {
         s.key(41);
         s.click("pb_settings");
         s.click("pb_audiosettings");
@@ -735,7 +752,7 @@ std::string axes_of(BindingGroup& g) {
 
 TEST_F(PauseMenuProgram, TheGamepadPanelTakesPadButtonsIgnoresAHalfPulledTriggerKeepsSelectAndSwapsTheSticks) {
     const std::string report = root + "/pad_report.txt";
-    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kSmallWindowArgs, [&](PauseScript& s) {
         s.key(41);
         s.click("pb_settings");
         s.click("pb_controlsettings");
@@ -785,7 +802,7 @@ TEST_F(PauseMenuProgram, TheGamepadPanelTakesPadButtonsIgnoresAHalfPulledTrigger
 
 TEST_F(PauseMenuProgram, ChoosingALanguageStoresItSwitchesTheTextsAndRebuildsThePanelInIt) {
     const std::string report = root + "/language_report.txt";
-    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kSmallWindowArgs, [&](PauseScript& s) {
         s.key(41);
         s.click("pb_settings");
         s.look([](QuilApplication& app, PauseScript& sc) {
@@ -830,7 +847,7 @@ TEST_F(PauseMenuProgram, ChoosingALanguageStoresItSwitchesTheTextsAndRebuildsThe
 // some texts change only once the place is left; the panel switch waits for its confirmation.
 TEST_F(PauseMenuProgram, LeavingTheGameSettingsOfACampaignInANewLanguageWarnsFirst) {
     const std::string report = root + "/language_warning_report.txt";
-    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kSmallWindowArgs, [&](PauseScript& s) {
         // The slot chosen on the title: its director takes the placeholder's place.
         s.look([](QuilApplication& app, PauseScript& sc) {
             if (director::QuilDirector* placeholder = director::QuilDirector::live(app.director))
@@ -876,7 +893,7 @@ TEST_F(PauseMenuProgram, LeavingTheGameSettingsOfACampaignInANewLanguageWarnsFir
 // The M key mutes the game and gives it back its usual volume: the setting and the buses follow.
 TEST_F(PauseMenuProgram, TheMKeyMutesTheGameAndGivesItsVolumeBack) {
     const std::string report = root + "/mute_report.txt";
-    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kSmallWindowArgs, [&](PauseScript& s) {
         auto note_volume = [](const char* when) {
             return [when](QuilApplication& app, PauseScript& sc) {
                 AudioEngine* audio = AudioEngine::instance();
@@ -926,7 +943,7 @@ TEST_F(PauseMenuProgram, EscapeOpensNoPauseMenuUnderTheSlotsNoticeNorOverTheTitl
     auto wait = [](PauseScript& s, int steps) {
         for (int i = 0; i < steps; ++i) s.look([](QuilApplication&, PauseScript&) {});
     };
-    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kSmallWindowArgs, [&](PauseScript& s) {
         s.click_in("MainMenu", "btn_play");
         wait(s, 12);
         s.click_in("SaveSelectionScreen", "bounds2");
@@ -960,7 +977,7 @@ TEST_F(PauseMenuProgram, EscapeOpensNoPauseMenuUnderTheSlotsNoticeNorOverTheTitl
 
 TEST_F(PauseMenuProgram, TheDevelopersStartOpensTheLauncherAndTheReturnToTheTitleCountsItAgain) {
     const std::string report = root + "/dev_start_report.txt";
-    std::vector<std::string> args = kWindowArgs;
+    std::vector<std::string> args = kSmallWindowArgs;
     args.insert(args.end(), {"-dev_mode", "true"});
     auto note_start = [](const char* when) {
         return [when](QuilApplication& app, PauseScript& sc) {
@@ -1049,7 +1066,7 @@ TEST_F(PauseMenuProgram, ThePausePanelsOfACampaignShowItsCollarsHouseBossAndMap)
         save.Close();
     }
     const std::string report = root + "/hints_report.txt";
-    EXPECT_EXIT(run_script(demo_folder(), xdg, kWindowArgs, [&](PauseScript& s) {
+    EXPECT_EXIT(run_script(demo_folder(), xdg, kSmallWindowArgs, [&](PauseScript& s) {
         // The slot chosen on the title; its progression records as the campaign has earned them.
         s.look([](QuilApplication& app, PauseScript&) {
             if (director::QuilDirector* placeholder = director::QuilDirector::live(app.director))
