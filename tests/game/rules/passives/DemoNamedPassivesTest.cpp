@@ -27,6 +27,8 @@ namespace fs = std::filesystem;
 void collect_names(const RukObject& node, std::set<std::string>& names, bool own_name = true) {
     if (own_name && !node.name.empty()) names.insert(node.name);
     if (node.type == RukObject::Type::String) names.insert(node.string_value);
+    // An ability aimed a turn ahead is carried to its firing by the status its key names.
+    if (node.name == "delayed_trigger" && node.get_bool_or(false)) names.insert("DelayedTrigger");
     for (const RukObject& child : node.children) collect_names(child, names);
 }
 
@@ -214,7 +216,10 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Special damage and health reactions", "Ranged, trap, kill-count and charm passives",
                                        "Ability and brain replacement passives",
                                        "Abilities cast at battle start", "Timed delays and temporary passives",
-                                       "Forced actions and forced moves"}) {
+                                       "Forced actions and forced moves",
+                                       "Primed abilities", "Action requests and reaction passives",
+                                       "Targeting preferences and AI-facing passives",
+                                       "Afterimages, mimics, split moves and evasive jumps"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";
