@@ -40,7 +40,7 @@ using program_test::SyntheticHand;
 
 // Where the tutorial's art puts its nodes, and where the event clip puts its buttons.
 constexpr float kMeeting[2] = {400, 400}, kFirstFight[2] = {250, 400};
-constexpr float kTitleOk[2] = {820, 560}, kChoice0[2] = {820, 380}, kEndButton[2] = {940, 580}, kRight[2] = {510, 560};
+constexpr float kTitleOk[2] = {820, 560}, kChoice0[2] = {800, 380}, kEndButton[2] = {904, 580}, kRight[2] = {510, 560};
 constexpr float kAttackCard[2] = {880, 618};
 
 class EventProbe : public SyntheticHand {
@@ -224,8 +224,8 @@ TEST_F(EventProgram, TheMapsEventIsPlayedWithTheMouseAndTheNextSendsAChosenCatIn
     EXPECT_GT(button[0], panel[0] + 30) << "the option's button is lighter than the panel";
     EXPECT_GT(button[0], button[2] + 30) << "and wooden";
     // "Eat" tries no stat: its icon is the cat's dark paw on a light disc, not a bare disc.
-    const std::array<int, 3> paw = program_test::colour_around(pixels, w, h, kChoice0[0] - 204, kChoice0[1] + 2);
-    const std::array<int, 3> disc = program_test::colour_around(pixels, w, h, kChoice0[0] - 194, kChoice0[1] + 3);
+    const std::array<int, 3> paw = program_test::colour_around(pixels, w, h, kChoice0[0] - 188, kChoice0[1] + 2);
+    const std::array<int, 3> disc = program_test::colour_around(pixels, w, h, kChoice0[0] - 178, kChoice0[1] + 3);
     for (int i = 0; i < 3; ++i) EXPECT_LT(paw[size_t(i)], 90) << "the paw, channel " << i;
     for (int i = 0; i < 3; ++i) EXPECT_GT(disc[size_t(i)], 140) << "the disc round it, channel " << i;
     // The subject's attack is a dark card beside its stats, not a green board like the end button's.

@@ -559,7 +559,7 @@ private:
                     results_["collar previewed"] = ok(cat(0)->class_name == "Fighter" && cat(0)->level == 0 &&
                                                           box_of(*chooser, "Fighter")->wearer == ids_[0],
                                                       "no preview");
-                    click(550, 300);
+                    click(560, 480);
                 }
                 break;
             case 5:

@@ -38,7 +38,7 @@ namespace {
 using program_test::ProgramRun;
 using program_test::SyntheticHand;
 
-constexpr float kCardOk[2] = {640, 672}, kBuildTab[2] = {24, 200};
+constexpr float kCardOk[2] = {640, 644}, kBuildTab[2] = {24, 200};
 
 DebugConsole* console_of(Director& d) {
     for (Scene* s : d.scenes)

@@ -53,7 +53,7 @@ using program_test::house_is_running;
 using program_test::SyntheticHand;
 
 // The sign of the status panel and the night card's OK, on the interface screen.
-constexpr float kSign[2] = {1120, 640}, kCardOk[2] = {640, 672};
+constexpr float kSign[2] = {1120, 640}, kCardOk[2] = {640, 644};
 
 class HouseProbe : public program_test::HouseHand {
 public:

@@ -293,7 +293,7 @@ protected:
         }
         return !cards_shown && house_runs && calm && night_cards_ > 0 && waited(60);
     }
-    static constexpr float kNightCardOk[2] = {640, 672};
+    static constexpr float kNightCardOk[2] = {640, 644};
 
     // The guide's sequences heard so far, comma-separated.
     std::string heard() const {

@@ -335,6 +335,62 @@ TEST(CombatMenuCards, ADisabledCardDrawsEveryDressedPartDimmed) {
     }
 }
 
+// A card's numbers are read beside their marks, never over them: a two-figure cost stays left of
+// the class dot in the corner and a volley's damage ("2x3") right of its damage badge and inside
+// the card. Every kind an ability can be has a glyph on its badge, not a blank square.
+TEST(CombatMenuCards, TheNumbersStayClearOfTheMarksAndEveryKindHasAGlyph) {
+    Board board;
+    swf::DisplayObject* object = board.shell.instantiate("CardButton");
+    ASSERT_NE(object, nullptr);
+    struct Release {
+        swf::DisplayObject* o;
+        ~Release() { swf::DisplayObject::release(o); }
+    } release{object};
+    auto* card = static_cast<swf::MovieClip*>(object);
+    card->gotoAndStopLabel("up");
+    auto drawn_text = [&](const char* name, const std::u16string& text) {
+        auto* box = dynamic_cast<swf::DynamicTextBox*>(card->getChildByName(name));
+        EXPECT_NE(box, nullptr) << name;
+        if (box == nullptr) return swf::Rect{};
+        box->set_text(text, false, true);
+        const swf::Rect t = box->visibleBounds();
+        const swf::Matrix3x2& m = box->matrix;
+        return swf::Rect{m.map_x(t.xmin, 0), m.map_x(t.xmax, 0), m.map_y(0, t.ymin), m.map_y(0, t.ymax)};
+    };
+    auto mark = [&](const char* name) {
+        swf::DisplayObject* part = card->getChildByName(name);
+        EXPECT_NE(part, nullptr) << name;
+        return part != nullptr ? part->getBounds() : swf::Rect{};
+    };
+    auto apart = [](const swf::Rect& a, const swf::Rect& b) {
+        return a.xmax <= b.xmin || b.xmax <= a.xmin || a.ymax <= b.ymin || b.ymax <= a.ymin;
+    };
+    const swf::Rect cost = drawn_text("mana", u"12");
+    const swf::Rect dot = mark("classed_indicator");
+    EXPECT_GT(cost.xmax - cost.xmin, 8.0f) << "the cost is drawn";
+    EXPECT_TRUE(apart(cost, dot)) << "cost " << cost.xmin << ".." << cost.xmax << ", dot " << dot.xmin << ".." << dot.xmax;
+    const swf::Rect damage = drawn_text("damage", u"2x3");
+    auto* badge_clip = dynamic_cast<swf::MovieClip*>(card->getChildByName("damage_icon"));
+    ASSERT_NE(badge_clip, nullptr);
+    badge_clip->gotoAndStopLabel("physical");
+    const swf::Rect badge = mark("damage_icon");
+    EXPECT_GT(badge.xmax - badge.xmin, 8.0f) << "the badge is drawn";
+    EXPECT_GT(damage.xmax - damage.xmin, 8.0f) << "the damage is drawn";
+    EXPECT_TRUE(apart(damage, badge)) << "damage " << damage.xmin << ".." << damage.xmax << ", badge " << badge.xmin << ".." << badge.xmax;
+    EXPECT_LE(damage.xmax, 34.0f) << "inside the card's face";
+
+    auto* kind = dynamic_cast<swf::MovieClip*>(card->getChildByName("type"));
+    ASSERT_NE(kind, nullptr);
+    for (const char* label : {"melee", "ranged", "magic", "heal", "movement", "buff", "debuff", "misc"}) {
+        ASSERT_TRUE(kind->hasLabel(label)) << label;
+        kind->gotoAndStopLabel(label);
+        int32_t drawn = 0;
+        for (uint32_t i = 0; i < kind->children.size(); ++i)
+            if (kind->children[i] != nullptr && kind->children[i]->drawn()) ++drawn;
+        EXPECT_GE(drawn, 2) << label << ": the badge and its glyph";
+    }
+}
+
 // The bar's cards reached with the gamepad: the links of its two rows and the way past empty slots.
 TEST(CombatMenuNavigation, TheGamepadMovesAlongTheRowsAndStepsPastEmptySlots) {
     MenuBoard fixture;

@@ -1257,4 +1257,44 @@ TEST_F(WorldEventScreenTest, WithoutTheWheelTheCatActsOutItsChoiceBeforeTheResul
     }
 }
 
+// Every step's buttons lie on the event's panel (260 to 1020 across), right of the subject's
+// picture (which ends at 560): a choice or the result's buttons reaching past the panel's edge read
+// as cut off.
+TEST_F(WorldEventScreenTest, EveryStepsButtonsStandOnThePanel) {
+    for (const char* art : {"swfs/events.swf", "swfs/ui.swf", "swfs/menus.swf", "swfs/cats.swf", "swfs/inventory.swf", "swfs/prompts.swf"})
+        art_shell::undrawn_demo_swf(art);
+    swf::install_drawing_display_hooks();
+    for (const char* clip_name : {"WorldEvent", "WorldEventWheel", "WorldEventSong"}) {
+        swf::DisplayObject* object = shell.instantiate(clip_name);
+        ASSERT_NE(object, nullptr) << clip_name;
+        struct Release {
+            swf::DisplayObject* o;
+            ~Release() { swf::DisplayObject::release(o); }
+        } release{object};
+        auto* clip = dynamic_cast<swf::MovieClip*>(object);
+        ASSERT_NE(clip, nullptr) << clip_name;
+        int32_t seen = 0;
+        for (int32_t frame = 0; frame < clip->frameCount(); ++frame) {
+            clip->gotoFrame(frame);
+            clip->setPlaying(false);
+            for (const char* name : {"choice0", "choice1", "choice2", "choice3", "ok", "skip"}) {
+                swf::DisplayObject* button = clip->getChildByName(name);
+                if (button == nullptr || !button->drawn()) continue;
+                // The button's board is its hit area; the quest bubble beside a choice stands
+                // out of the panel on purpose.
+                auto* parts = dynamic_cast<swf::DisplayObjectContainer*>(button);
+                swf::DisplayObject* hit = parts != nullptr ? parts->getChildByName("bounds") : nullptr;
+                ASSERT_NE(hit, nullptr) << clip_name << " " << name;
+                ++seen;
+                const swf::Rect local = hit->getBounds();
+                const swf::Rect b{local.xmin + button->matrix.tx, local.xmax + button->matrix.tx, 0, 0};
+                EXPECT_GT(b.xmax - b.xmin, 100.0f) << clip_name << " frame " << frame << " " << name;
+                EXPECT_GE(b.xmin, 560.0f) << clip_name << " frame " << frame << " " << name;
+                EXPECT_LE(b.xmax, 1020.0f) << clip_name << " frame " << frame << " " << name;
+            }
+        }
+        EXPECT_GE(seen, 2) << clip_name;
+    }
+}
+
 }  // namespace

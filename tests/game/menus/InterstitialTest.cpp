@@ -423,5 +423,28 @@ TEST(Interstitial, ANightOfTheHousePlaysItsEventsAsCardsThenItsSeasonCutscene) {
     EXPECT_EQ(n.program.played.size(), 1u) << "the season's cutscene after the cards";
 }
 
+// The card's OK stands inside the card's frame, under its text: the frame draws its two lines
+// within 20 pixels of its edge, and a button over them is cut by them.
+TEST(Interstitial, TheOkButtonStandsInsideTheFrameUnderTheText) {
+    Night n;
+    swf::DisplayObject* card = n.shell.instantiate("Interstitial");
+    ASSERT_NE(card, nullptr);
+    struct Release {
+        swf::DisplayObject* o;
+        ~Release() { swf::DisplayObject::release(o); }
+    } release{card};
+    auto* root = dynamic_cast<swf::MovieClip*>(card);
+    ASSERT_NE(root, nullptr);
+    root->gotoFrame(0);
+    swf::DisplayObject* ok = root->getChildByName("ok");
+    swf::DisplayObject* frame = root->getChildByName("fg");
+    swf::DisplayObject* text = root->getChildByName("label");
+    ASSERT_TRUE(ok != nullptr && frame != nullptr && text != nullptr);
+    const swf::Rect button = ok->getBounds(), lines = frame->getBounds(), words = text->getBounds();
+    EXPECT_LE(button.ymax, lines.ymax - 20.0f) << "the button's foot " << button.ymax << ", the frame's " << lines.ymax;
+    EXPECT_GE(button.ymin, words.ymax) << "the button's top " << button.ymin << ", the text's foot " << words.ymax;
+    EXPECT_GE(button.ymax - button.ymin, 40.0f) << "the button is there";
+}
+
 }  // namespace
 }  // namespace brennic::menus
