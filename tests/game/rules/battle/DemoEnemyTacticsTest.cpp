@@ -119,8 +119,12 @@ TEST(DemoEnemyTactics, AfterHisSlamTheRatKingGoesForACatItDidNotStrike) {
         EXPECT_TRUE(b.run_until([&] { return king_turns >= 3; }, kAlleyStepLimit));
         return target;
     };
-    EXPECT_EQ(struck_at(false), "RoyalSwipe at Pickle") << "without it he swipes the cat his slam struck";
-    EXPECT_EQ(struck_at(true), "RoyalSwipe at Bramble");
+    // Which blow his brain picks (a swipe, or his second slam) is its own affair; whom it aims at is
+    // the passive's.
+    const auto aimed_at = [](const std::string& s) { return s.substr(s.rfind(" at ") + 4); };
+    const std::string without = struck_at(false), with = struck_at(true);
+    EXPECT_EQ(aimed_at(without), "Pickle") << without << ": without it he strikes again at the cat his slam struck";
+    EXPECT_EQ(aimed_at(with), "Bramble") << with;
 }
 
 // Bramble fells the rat of (8,2) beside him in the rat king's battle: the rat of (8,7) rushes at

@@ -54,6 +54,11 @@ struct KingsMeadow {
                 extra_casts.push_back(b->label(c) + " " + a.plain.ability->name + " in round " +
                                       std::to_string(b->control->round));
         };
+        // His taste for a cat he has not struck since his last turn began is another test's: here
+        // the round ends' swipes at the one cat beside him are what is watched.
+        king->for_each_passive([](Passive* p) {
+            if (p->type_name() == "AlwaysHitDifferentTargets") p->Remove();
+        });
         // Every character waits, so the cat stays beside the king and only the round ends act.
         for (Character* c : b->characters()) b->services.script[b->label(*c)] = std::vector<std::vector<Step>>(12);
     }
