@@ -71,20 +71,21 @@ void AudioBus::ApplyReverb(const I3DL2Parameters& i3dl2, float wet_share) {
 
 void AudioBus::UpdateVoices() {
     AudioBackend* b = engine->backend();
-    // By index: a sound given its voice here joins its chosen bus's list, which may be this one.
-    for (size_t i = 0; i < voices.size(); ++i)
-        if (voices[i] && voices[i]->waiting) voices[i]->CreateVoiceNow();
+    // One walk, by index: a sound given its voice here joins its chosen bus's list, which may be
+    // this one, and is looked at again when the walk reaches its new entry.
     int live = 0;
-    for (PlayingSound*& s : voices) {
+    for (size_t i = 0; i < voices.size(); ++i) {
+        PlayingSound* s = voices[i];
         if (!s)
             continue;
+        if (s->waiting) s->CreateVoiceNow();
         if (s->waiting) {
             ++live;
             continue;
         }
         if (!s->voice || s->stopped || (!s->endless_loop() && b->get_state(s->voice).buffers_queued == 0)) {
             s->release();
-            s = nullptr;
+            voices[i] = nullptr;
             continue;
         }
         ++live;

@@ -36,6 +36,23 @@ void FAUDIOCALL ignore_bytes(FAudioVoiceCallback*, uint32_t) {}
 void FAUDIOCALL ignore_context(FAudioVoiceCallback*, void*) {}
 void FAUDIOCALL ignore_error(FAudioVoiceCallback*, void*, uint32_t) {}
 
+// The table of every voice that has no callback of its own. FAudio reads a voice's table twice
+// each pass; a table for each such voice cost the mixer a cache line per voice per pass.
+FAudioVoiceCallback* quiet_callbacks() {
+    static FAudioVoiceCallback table = [] {
+        FAudioVoiceCallback t{};
+        t.OnBufferEnd = &ignore_context;
+        t.OnBufferStart = &ignore_context;
+        t.OnLoopEnd = &ignore_context;
+        t.OnStreamEnd = &ignore_void;
+        t.OnVoiceError = &ignore_error;
+        t.OnVoiceProcessingPassEnd = &ignore_void;
+        t.OnVoiceProcessingPassStart = &ignore_bytes;
+        return t;
+    }();
+    return &table;
+}
+
 // The installed FAudio keeps a copy of a voice effect's last parameters (our bus filters' and
 // reverbs' settings) and never frees it. Every FAudio engine allocates through this table, and
 // once the last engine is released, whatever it still holds can only be such a leftover.
@@ -149,19 +166,19 @@ public:
         format.nAvgBytesPerSec = f.byte_rate;
         format.nBlockAlign = f.block_align;
         format.wBitsPerSample = f.bits;
-        auto bridge = std::make_unique<CallbackBridge>();
-        bridge->table.OnBufferEnd = &on_buffer_end;
-        bridge->table.OnBufferStart = &ignore_context;
-        bridge->table.OnLoopEnd = &ignore_context;
-        bridge->table.OnStreamEnd = &ignore_void;
-        bridge->table.OnVoiceError = &ignore_error;
-        bridge->table.OnVoiceProcessingPassEnd = &ignore_void;
-        bridge->table.OnVoiceProcessingPassStart = &ignore_bytes;
-        bridge->target = callback;
+        std::unique_ptr<CallbackBridge> bridge;
+        FAudioVoiceCallback* table = quiet_callbacks();
+        if (callback) {
+            bridge = std::make_unique<CallbackBridge>();
+            bridge->table = *table;
+            bridge->table.OnBufferEnd = &on_buffer_end;
+            bridge->target = callback;
+            table = &bridge->table;
+        }
         FAudioSendDescriptor send{0, fa(output)};
         FAudioVoiceSends sends{1, &send};
         FAudioSourceVoice* voice = nullptr;
-        if (FAudio_CreateSourceVoice(audio_, &voice, &format, 0, max_ratio, &bridge->table, output ? &sends : nullptr,
+        if (FAudio_CreateSourceVoice(audio_, &voice, &format, 0, max_ratio, table, output ? &sends : nullptr,
                                      nullptr) != 0 ||
             !voice)
             return nullptr;

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -67,6 +68,54 @@ TEST_F(FAudioDevice, CaptureEffectSeesTheStreamedMusic) {
     for (float v : read_captured_samples(engine->music_main)) peak = std::max(peak, std::fabs(v));
     EXPECT_GT(peak, 0.01f);
     stream.Stop(false);
+}
+
+// Voices with a callback hear the end of their own buffers, each with its context, while voices
+// without one play beside them.
+TEST_F(FAudioDevice, BufferEndsReachTheirOwnVoicesCallback) {
+    struct Ends : VoiceCallback {
+        std::atomic<int> count{0};
+        std::atomic<void*> last{nullptr};
+        void on_buffer_end(void* context) override {
+            last = context;
+            ++count;
+        }
+    };
+    Ends first, second;
+    static const std::vector<int16_t> samples(960, 1000);
+    const AudioFormat format{kFormatPcm, 1, 48000, 96000, 2, 16};
+    AudioBackend* b = engine->backend();
+    int first_context = 0, second_context = 0;
+    struct Voice {
+        VoiceCallback* callback;
+        void* context;
+        AudioVoice* voice = nullptr;
+    };
+    Voice voices[] = {{nullptr, nullptr}, {&first, &first_context}, {nullptr, nullptr}, {&second, &second_context}};
+    for (Voice& v : voices) {
+        v.voice = b->create_source_voice(format, 2.0f, v.callback, engine->sfx_main->voice);
+        ASSERT_TRUE(v.voice);
+        AudioBufferDesc buffer;
+        buffer.flags = kBufferEndOfStream;
+        buffer.bytes = static_cast<uint32_t>(samples.size() * 2);
+        buffer.data = reinterpret_cast<const uint8_t*>(samples.data());
+        buffer.context = v.context;
+        b->submit_buffer(v.voice, buffer);
+    }
+    // The second callback's voice plays first: each callback counts only its own voice's end.
+    b->start(voices[3].voice, kCommitNow);
+    EXPECT_TRUE(wait_for([&] { return second.count == 1; }));
+    EXPECT_EQ(second.last, &second_context);
+    EXPECT_EQ(first.count, 0);
+    for (Voice& v : voices) b->start(v.voice, kCommitNow);
+    EXPECT_TRUE(wait_for([&] {
+        for (Voice& v : voices)
+            if (b->get_state(v.voice).buffers_queued != 0) return false;
+        return first.count == 1;
+    }));
+    EXPECT_EQ(first.last, &first_context);
+    EXPECT_EQ(second.count, 1);
+    for (Voice& v : voices) b->destroy_voice(v.voice);
 }
 
 TEST_F(FAudioDevice, BusIsNotDestroyedWhileFed) {
