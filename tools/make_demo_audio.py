@@ -652,6 +652,14 @@ radio_state_machine: {
 """
 
 
+def write_set(name):
+    """A sound set's first version. The sets in demo/audio have grown entry by entry since they were
+    first written here, and those files are now their source: one already there is left alone."""
+    if os.path.exists(os.path.join(ROOT, name)):
+        return
+    write(name, SETS[name])
+
+
 def main():
     random.seed(1)
     if sys.argv[1:] == ["voices"]:
@@ -679,15 +687,15 @@ def main():
     # The battle's own sounds and their set alone, leaving every other file as it is.
     if sys.argv[1:] == ["battle"]:
         battle_sounds()
-        write("combat_sfx.ruk", SETS["combat_sfx.ruk"])
+        write_set("combat_sfx.ruk")
         return 0
     # The battle interface's sounds and the interface's set alone.
     if sys.argv[1:] == ["battleui"]:
         battle_interface_sounds()
-        write("ui_sfx.ruk", SETS["ui_sfx.ruk"])
+        write_set("ui_sfx.ruk")
         return 0
-    for name, text in SETS.items():
-        write(name, text)
+    for name in SETS:
+        write_set(name)
     write(os.path.join("music", "music_info.ruk"), MUSIC_INFO)
     write(os.path.join("music", "radio.ruk"), RADIO)
     sound_effects()
