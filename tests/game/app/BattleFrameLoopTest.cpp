@@ -3,7 +3,9 @@
 // hits and deaths, and the same state once it is decided.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "tests/game/app/ProgramRun.h"
+#include "tests/game/app/WatchedPlay.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::battlescene;
@@ -106,10 +109,18 @@ TEST_F(BattleFrameLoop, TheDeveloperBattleDrawnByTheGamesLoopTakesTheSameTurnsAs
                             1 << 30,
                             [report](QuilApplication& app) {
                                 auto pass = app.event_source;
-                                app.event_source = [&app, pass, report, done = false](PlatformEvent& e) mutable {
+                                static Hearing hearing;
+                                static std::map<std::string, std::string> heard;
+                                app.event_source = [&app, pass, report, done = false, heard_at = int64_t(-1)](PlatformEvent& e) mutable {
+                                    if (heard_at != app.frames_presented) {
+                                        heard_at = app.frames_presented;
+                                        hearing.listen(app, heard);
+                                    }
                                     if (!done && (decided(app.director) || app.fixed_steps >= kStepLimit)) {
                                         done = true;
                                         write_played(report, app.director, app.fixed_steps);
+                                        std::ofstream out(report + ".heard");
+                                        for (const auto& [k, v] : heard) out << k << ": " << v << "\n";
                                         e = PlatformEvent{};
                                         e.type = PlatformEventType::WindowCloseRequested;
                                         return true;
@@ -119,6 +130,11 @@ TEST_F(BattleFrameLoop, TheDeveloperBattleDrawnByTheGamesLoopTakesTheSameTurnsAs
                             }),
                 ::testing::ExitedWithCode(0), "");
     const Played drawn = read_played(report);
+    // Every cast, hit, death and turn start of the battle, its bar and its ending ask for sounds
+    // of the demo's sets.
+    std::map<std::string, std::string> heard = read_report(report + ".heard");
+    EXPECT_EQ(heard["sounds the sets lack"], "ok");
+    EXPECT_GT(std::atoi(heard["sounds asked"].c_str()), 20);
     const Played headless = play_headless(demo);
     RecordProperty("drawn_steps", std::to_string(drawn.steps));
     RecordProperty("drawn_decided", drawn.decided ? "yes" : "no");

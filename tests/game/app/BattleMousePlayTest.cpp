@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
@@ -41,6 +42,7 @@
 #include "tests/game/app/DeskDevices.h"
 #include "tests/game/app/ProgramRun.h"
 #include "tests/game/app/ScriptedPlayer.h"
+#include "tests/game/app/WatchedPlay.h"
 #include "platform/InputDevices.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
@@ -396,9 +398,16 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
                             4000,
                             [report, inspect](QuilApplication& app) {
                                 static Player player(report);
+                                static Hearing hearing;
                                 player.inspect_shot = inspect;
                                 if (!inspect.empty()) app.screenshot_path = inspect;
                                 feed_scripted_player(app, player, [](QuilApplication& a) {
+                                    std::map<std::string, std::string> heard;
+                                    hearing.listen(a, heard);
+                                    // The picture taken next ends the program.
+                                    static bool noted = false;
+                                    if (player.stage == 10 && !std::exchange(noted, true))
+                                        for (const auto& [k, v] : heard) player.note(k, v);
                                     return player.stage == 10 && a.frames_presented > a.screenshot_frame + 5;
                                 });
                             }),
@@ -417,6 +426,9 @@ TEST_F(BattleMousePlay, AHitIsAimedAndLandedWithTheMouseAndTheWindowShowsTheInte
     EXPECT_EQ(found["pad_slowdown"], "0.500000 0.250000");
     EXPECT_EQ(found["card_sounds"], "ok");
     EXPECT_EQ(found["sounds_played"], "1 1 1") << "the end-turn board's click, the attack card's, the bar's rise";
+    // The cards pointed at and pressed, the aim over the cells, the hit and the turns passing
+    // are heard with the demo's sounds.
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
     EXPECT_EQ(found["outlined"], "ok");
     EXPECT_EQ(found["hover_pieces"], "1 1 1");
     EXPECT_EQ(found["pips"], "ok");

@@ -22,6 +22,7 @@
 #include "platform/InputDevices.h"
 #include "tests/game/app/ProgramRun.h"
 #include "tests/game/app/ScriptedPlayer.h"
+#include "tests/game/app/WatchedPlay.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -127,8 +128,13 @@ TEST_F(BattleWebbedCat, TheBarSwapsTheAttackForBreakWebWhichTearsAStackAway) {
                             3000,
                             [report](QuilApplication& app) {
                                 static WebbedPlayer player(report);
-                                feed_scripted_player(app, player, [](QuilApplication&) {
+                                static Hearing hearing;
+                                feed_scripted_player(app, player, [](QuilApplication& played) {
+                                    // Heard at every pass the player looks at.
+                                    std::map<std::string, std::string> heard;
+                                    hearing.listen(played, heard);
                                     if (player.stage != 9) return false;
+                                    for (const auto& [k, v] : heard) player.note(k, v);
                                     player.stage = 10;
                                     return true;
                                 });
@@ -144,6 +150,8 @@ TEST_F(BattleWebbedCat, TheBarSwapsTheAttackForBreakWebWhichTearsAStackAway) {
     EXPECT_EQ(found["cards_caught"].find(found["attack_before"]), std::string::npos) << found["cards_caught"];
     EXPECT_EQ(found["stacks_after_tear"], "1");
     EXPECT_EQ(found["attack_after_tear"], "BreakWeb") << "one stack is left to tear";
+    // The web caught, the bar's cards pointed at and pressed and the web torn are heard.
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
 }
 
 }  // namespace

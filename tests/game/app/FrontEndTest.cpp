@@ -77,7 +77,7 @@ public:
                                               "back to the title", "no raw text on the title", "no raw text in the settings",
                                               "no raw text on the slots"};
 
-private:
+protected:
     void script(app::QuilApplication& app, int64_t frame) override {
         Director& d = app.director;
         const bool calm = !menus::screen_transition_busy(d);
@@ -355,7 +355,7 @@ public:
                                               "slot saved on the run"};
     std::string shot;
 
-private:
+protected:
     static menus::BeaniesIntroSequence* intro_of(Director& d) {
         return first_of<menus::BeaniesIntroSequence>(d, "Cutscene");
     }
@@ -514,7 +514,7 @@ public:
                                               "classes given", "no preview left", "departed"};
     std::string shot;
 
-private:
+protected:
     static menus::ClassChooser* chooser_of(Director& d) { return first_of<menus::ClassChooser>(d, "ClassChooser"); }
     static menus::ClassTagBox* box_of(menus::ClassChooser& c, const std::string& collar) {
         for (menus::ClassTagBox* b : c.collar_boxes)
@@ -683,18 +683,23 @@ TEST_F(FrontEnd, AContinuedRunAsksBeforeASaveScumQuitAndIsGivenUpFromThePauseMen
 }
 
 TEST_F(FrontEnd, TheTitleLeadsToASlotMadeOnDiskIntoItsCampaignAndBackAndTheSlotIsDeleted) {
-    std::map<std::string, std::string> found = play<FrontEndProbe>();
+    std::map<std::string, std::string> found = play<program_test::HearingProbe<FrontEndProbe>>();
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"];
     for (const char* name : FrontEndProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    // The title's boards, its settings and the slots' screen ask for sounds the demo has.
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
+    EXPECT_EQ(found["a board's click"], "ok");
 }
 
 // The intro's 150 frames play out, then the fade from black leads to the title; held from the
 // start, the skip is confirmed after two thirds of a second and the title follows a second's
 // fade to black later, long before the movie's end.
 TEST_F(FrontEnd, ANewSlotOpensWithThreeCatsOfWhichThePlayerPicksTwoForTheTutorial) {
-    std::map<std::string, std::string> found = play<NewCampaignProbe>();
+    std::map<std::string, std::string> found = play<program_test::HearingProbe<NewCampaignProbe>>();
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << ": " << found["scenes"] << "; " << found["dialogue"];
     for (const char* name : NewCampaignProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    // The slot's first screens, the cats to pick from and the tutorial's start are heard with the demo's sounds.
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
     const char* path = std::getenv("QUILL_INTRO_SHOT");
     EXPECT_TRUE(std::filesystem::exists(path != nullptr ? std::string(path) : root + "/report.txt.choice.png"));
 }
@@ -710,9 +715,11 @@ TEST_F(FrontEnd, TheCollarChooserPreviewsCollarsOnTheShownCatAndGivesTheirClasse
         ASSERT_TRUE(save.Commit());
         save.Close();
     }
-    std::map<std::string, std::string> found = play<CollarProbe>();
+    std::map<std::string, std::string> found = play<program_test::HearingProbe<CollarProbe>>();
     EXPECT_EQ(found.count("stuck at step"), 0u) << found["stuck at step"] << ": " << found["scenes"];
     for (const char* name : CollarProbe::kChecks) EXPECT_EQ(found[name], "ok") << name;
+    // The collars tried on and the departure are heard with the demo's sounds.
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
 }
 
 // The intro's 150 frames play out, then the fade from black leads to the title; held from the

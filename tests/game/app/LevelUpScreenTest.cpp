@@ -39,6 +39,7 @@
 #include "tests/game/app/DeskDevices.h"
 #include "tests/game/app/ProgramRun.h"
 #include "tests/game/app/ShownTexts.h"
+#include "tests/game/app/WatchedPlay.h"
 
 namespace brennic::program_test {
 namespace level_up {
@@ -232,6 +233,16 @@ template <class P> void drive(app::QuilApplication& app, P& probe) {
     };
 }
 
+// A probe that hears its play too (see Hearing): its report says what the screen asked for that
+// the sound sets lack.
+template <class P> struct Heard : P {
+    Hearing hearing;
+    bool look(app::QuilApplication& app) {
+        hearing.listen(app, this->results);
+        return P::look(app);
+    }
+};
+
 class LevelUpScreenRun : public ProgramRun {
 protected:
     // The demo in a 640 x 360 window in developer mode, the probe (set up by `set`) at the desk;
@@ -262,9 +273,9 @@ TEST_F(LevelUpScreenRun, TheCampaignsLevelUpShowsTheScreenAndTheClickedChoiceIsK
         const std::string report = root + "/level_up_" + std::to_string(plan.card) + ".txt";
         const char* shot_env = std::getenv("QUILL_LEVELUP_SHOT");
         const std::string shot = shot_env ? shot_env : root + "/level_up.png";
-        std::map<std::string, std::string> found = play<Probe>(
+        std::map<std::string, std::string> found = play<Heard<Probe>>(
             report,
-            [report, plan](Probe& probe) {
+            [report, plan](Heard<Probe>& probe) {
                 probe.plan = plan;
                 probe.report = report;
             },
@@ -281,6 +292,9 @@ TEST_F(LevelUpScreenRun, TheCampaignsLevelUpShowsTheScreenAndTheClickedChoiceIsK
         EXPECT_EQ(found["spells reread"], found["spells after"]);
         EXPECT_EQ(found["level reread"], "1");
         EXPECT_EQ(found["options drawn"], plan.reroll ? "8" : "4");
+        // The screen's opening, its reroll, a card taken and the swipe closing it are the demo's sounds.
+        EXPECT_EQ(found["sounds the sets lack"], "ok");
+        EXPECT_EQ(found["a board's click"], "ok");
     }
 }
 
@@ -423,7 +437,7 @@ struct PetProbe {
 
 TEST_F(LevelUpScreenRun, ThePlayerPetsThePreviewCatTurnsItBackFromAnUnfinishedPoseAndMakesItHiss) {
     const std::string report = root + "/level_up_petting.txt";
-    std::map<std::string, std::string> found = play<PetProbe>(report, [report](PetProbe& probe) { probe.report = report; });
+    std::map<std::string, std::string> found = play<Heard<PetProbe>>(report, [report](Heard<PetProbe>& probe) { probe.report = report; });
     std::string seen;
     for (const auto& [k, v] : found) seen += k + ": " + v + "\n";
     EXPECT_EQ(found["stuck at"], "") << seen;
@@ -448,6 +462,8 @@ TEST_F(LevelUpScreenRun, ThePlayerPetsThePreviewCatTurnsItBackFromAnUnfinishedPo
     EXPECT_EQ(found["hissed"], "yes") << seen;
     EXPECT_EQ(found["angry face"], "angry");
     EXPECT_EQ(found["angry"], "yes");
+    // The strokes, the purr and the hiss are the demo's sounds.
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
 }
 
 // The preview cat is a figure of its own, drawn through the pane's spot: a mage turns to face the

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -19,18 +20,18 @@
 
 namespace brennic::program_test {
 
-// A probe's play heard: from its first frame every sound the running game asks for by name is
-// noted (the audio core's "all" debug mode reports each request, known or not), and the report
-// says which of them the loaded sound sets lack, how many were asked, and whether a board's
-// click and the opening of the pause menu and of a screen's transition were among them.
-template <class Probe> class HearingProbe : public Probe {
+// What a play heard: from the first frame it is given, every sound the running game asks for by
+// name is noted (the audio core's "all" debug mode reports each request, known or not), and its
+// report says which of them the loaded sound sets lack, how many were asked, and whether a
+// board's click and the opening of the pause menu and of a screen's transition were among them.
+// Given every frame by a test's own driver; it adds no frames of its own.
+class Hearing {
 public:
-    using Probe::Probe;
     static constexpr const char* kHeard[] = {"sounds the sets lack", "a board's click", "the pause menu's opening",
                                              "a screen's transition"};
 
-protected:
-    void script(app::QuilApplication& app, int64_t frame) override {
+    // Takes what was asked since the last frame and writes the report's lines into `results`.
+    void listen(app::QuilApplication& app, std::map<std::string, std::string>& results) {
         Director& d = app.director;
         AudioCore* core = nullptr;
         for (Scene* s : d.scenes)
@@ -65,20 +66,35 @@ protected:
         auto heard_one = [this](auto&& pred) {
             return std::any_of(heard_.begin(), heard_.end(), pred) ? std::string("ok") : std::string("not asked");
         };
-        this->results_["sounds the sets lack"] = listening_ ? (lacking.empty() ? "ok" : lacking) : "no audio core";
-        this->results_["sounds asked"] = std::to_string(heard_.size());
-        this->results_["a board's click"] = heard_one([](const std::string& n) { return n.ends_with("_Click"); });
-        this->results_["the pause menu's opening"] = heard_one([](const std::string& n) { return n == "PauseMenu_Open"; });
-        this->results_["a screen's transition"] = heard_one([](const std::string& n) { return n.starts_with("TransitionEnter_"); });
-        Probe::script(app, frame);
+        results["sounds the sets lack"] = listening_ ? (lacking.empty() ? "ok" : lacking) : "no audio core";
+        results["sounds asked"] = std::to_string(heard_.size());
+        results["a board's click"] = heard_one([](const std::string& n) { return n.ends_with("_Click"); });
+        results["the pause menu's opening"] = heard_one([](const std::string& n) { return n == "PauseMenu_Open"; });
+        results["a screen's transition"] = heard_one([](const std::string& n) { return n.starts_with("TransitionEnter_"); });
     }
 
+private:
     bool listening_ = false;
     // A sound may be asked for off the main thread.
     std::mutex asked_mutex_;
     std::vector<std::string> asked_;
     std::set<std::string> heard_;
     std::set<std::string> lacking_;
+};
+
+// A probe's play heard (see Hearing), its lines added to the probe's report.
+template <class Probe> class HearingProbe : public Probe {
+public:
+    using Probe::Probe;
+    static constexpr auto& kHeard = Hearing::kHeard;
+
+protected:
+    void script(app::QuilApplication& app, int64_t frame) override {
+        hearing_.listen(app, this->results_);
+        Probe::script(app, frame);
+    }
+
+    Hearing hearing_;
 };
 
 // A probe's play watched: each time the live scenes change and the screen has then stood still

@@ -26,6 +26,8 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
+#include "engine/UtilComponents/Particles/ParticleSystem.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/view/battlefield/CombatEffectArt.h"
@@ -51,11 +53,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The demo's battle art, its creatures and its cat art.
+// The demo's battle art, its creatures, its cat art and the battle interface's art (where the
+// motes of mist some particles are drawn with stand).
 struct DemoArt {
     swf::SWF* combat = &art_shell::drawn_demo_swf("swfs/combat.swf");
     swf::SWF* cats = &art_shell::drawn_demo_swf("swfs/cats.swf");
     swf::SWF* creatures = &art_shell::drawn_demo_swf("swfs/creatures.swf");
+    swf::SWF* battleui = &art_shell::drawn_demo_swf("swfs/battleui.swf");
 };
 DemoArt demo_art() { return {}; }
 
@@ -119,6 +123,9 @@ struct Outcome {
     // The animations the abilities of the characters left on the field name that their art
     // lacks, in either facing ("Crow hiss B").
     std::set<std::string> unposed;
+    // The clips of the particles that showed one, and of those whose clip could not be made.
+    std::set<std::string> particle_clips_shown;
+    std::set<std::string> particle_clips_unmade;
 };
 
 // A live death poof of the battle scene (its clip is "DeathPoof" and a size).
@@ -134,7 +141,7 @@ bool death_poof_showing(const Component& in_scene) {
 // that rate (DemoBattle::frames_per_second).
 Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false, double frames_per_second = 0.0) {
     art_shell::SymbolShell shell([] {
-        return std::vector<swf::SWF*>{demo_art().combat, demo_art().cats, demo_art().creatures};
+        return std::vector<swf::SWF*>{demo_art().combat, demo_art().cats, demo_art().creatures, demo_art().battleui};
     });
     AnimatorCharacterView view;
     HeardEffects effects;
@@ -146,6 +153,9 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false, do
         demo_art();
         options.prepare = [&](Director& d) {
             d.context.shell = &shell;
+            // Particles and widgets make their clips through the start-up's lookup of the loaded
+            // art, as in the game.
+            widget_hooks().instantiate_symbol = [&shell](const std::string& name) { return shell.instantiate(name); };
             // The face's places come from the cat art's "CatHeadPlacements", as in the game.
             install_cat_head_placements(&shell);
             install_character_look(d);
@@ -198,6 +208,20 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false, do
                 }
             }
         };
+        const auto note_particles = [&] {
+            ComponentListRef<ParticleSystem> systems = b.control->GetSceneComponents<ParticleSystem>();
+            for (uint32_t k = 0; k < systems.size(); ++k) {
+                const ParticleSystem* system = systems[k];
+                if (system == nullptr || system->destroyed) continue;
+                const std::string& clip = system->definition.movieclip_name;
+                if (system->clip_warned) out.particle_clips_unmade.insert(clip);
+                for (uint32_t i = 0; i < system->slot_count(); ++i)
+                    if (system->slots()[i].live() && system->slots()[i].display != nullptr) {
+                        out.particle_clips_shown.insert(clip);
+                        break;
+                    }
+            }
+        };
         size_t trace_at_poof = 0;
         out.ended = b.run_until(
             [&] {
@@ -206,6 +230,7 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false, do
                     out.trace_moved_under_poof |= b.services.trace.size() != trace_at_poof;
                 }
                 note_stand_in();
+                note_particles();
                 for (Character* c : b.characters()) {
                     const Animator* a = c->entity ? c->entity->GetComponent<Animator>() : nullptr;
                     swf::MovieClip* clip = a && a->running.active ? a->get_target() : nullptr;
@@ -283,6 +308,7 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false, do
         b.director->set_presentation(nullptr);
     }
     set_cat_head_placement_source({});
+    widget_hooks().instantiate_symbol = nullptr;
     return out;
 }
 
@@ -346,6 +372,11 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
         for (const char* side : {"", "F", "B"}) fell |= drawn.poses.contains(std::string(fallen) + " dying" + side);
         EXPECT_TRUE(fell) << fallen << " died without its fall";
     }
+    // The particles are drawn with their clips, as the game makes them, the mist of the battle
+    // interface's art among them.
+    EXPECT_EQ(drawn.particle_clips_unmade, std::set<std::string>{});
+    EXPECT_TRUE(drawn.particle_clips_shown.contains("MoteMist"));
+    EXPECT_TRUE(headless.particle_clips_shown.empty());
 }
 
 // The demo's combat sounds on the in-memory mixer, with a listener where the sources stand.
@@ -517,6 +548,9 @@ TEST(DemoBattleDrawn, APoppedCorpsesPoofHoldsTheNextActionDrawnAndTheTurnsStayTh
     // The demo's poofs play for a good part of a second.
     EXPECT_GT(drawn.poof_steps, 10);
     EXPECT_FALSE(drawn.trace_moved_under_poof) << "the battle went on under the poof";
+    // The popped bird bursts into feathers drawn by their clip.
+    EXPECT_EQ(drawn.particle_clips_unmade, std::set<std::string>{});
+    EXPECT_TRUE(drawn.particle_clips_shown.contains("GibFeather"));
 }
 
 // A cat falls and is brought back by Rekindle: drawn, with the cat's death and rise played by its

@@ -29,6 +29,7 @@
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/app/ProgramRun.h"
+#include "game/app/WatchedPlay.h"
 #include "brennicswf/renderer/DisplayObjectContainer.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/renderer/TextLayout.h"
@@ -218,8 +219,12 @@ public:
         std::ofstream out(report_);
         for (const std::string& l : lines_)
             out << l << "\n";
+        for (const auto& [k, v] : heard_)
+            out << k << ": " << v << "\n";
         out << "done: yes\n";
     }
+    // The play is heard (see Hearing) and the report says what it asked for that the sets lack.
+    void hear() { hearing_on_ = true; }
 
     static PauseMenu* menu(QuilApplication& app) {
         PauseMenuScene* p = find_pause_scene(app.director);
@@ -234,6 +239,7 @@ public:
     bool next(QuilApplication& app, PlatformEvent& e) {
         if (app.frames_presented != frame_) {
             frame_ = app.frames_presented;
+            if (hearing_on_) hearing_.listen(app, heard_);
             // The first passes let the title or the battle come up, the title once the intro
             // before it has ended.
             if (pass_ >= 20 || app.director.GetLiveScene("Cutscene") == nullptr)
@@ -293,10 +299,7 @@ private:
         scheduled_.emplace(pass_ + after, e);
     }
     void finish() {
-        std::ofstream out(report_);
-        for (const std::string& l : lines_)
-            out << l << "\n";
-        out << "done: yes\n";
+        write_report();
         queue(1, PlatformEventType::WindowCloseRequested, [](PlatformEvent&) {});
     }
 
@@ -309,6 +312,9 @@ private:
     std::vector<std::string> lines_;
     int64_t frame_ = -1;
     int64_t pass_ = 0;
+    bool hearing_on_ = false;
+    program_test::Hearing hearing_;
+    std::map<std::string, std::string> heard_;
 };
 
 // Runs the game with the script that `write` writes, and ends the child with the game's code.
@@ -380,6 +386,7 @@ TEST_F(PauseMenuProgram, EverySettingChangedInTheMenuIsStoredOnResumeAndUsedByTh
     for (const char* a : {"-antialias", "4", "-SFXVolume", "90", "-MeowVolumeHouse", "80"})
         args.push_back(a);
     EXPECT_EXIT(run_script(demo_folder(), xdg, args, [&](PauseScript& s) {
+        s.hear();
         s.key(41);  // the pause key
         s.look([](QuilApplication& app, PauseScript& sc) {
             PauseMenu* m = PauseScript::menu(app);
@@ -443,6 +450,10 @@ TEST_F(PauseMenuProgram, EverySettingChangedInTheMenuIsStoredOnResumeAndUsedByTh
     EXPECT_EQ(found["screen mode after"], "0");
     EXPECT_EQ(found["paused after"], "no");
     EXPECT_EQ(found["title paused after"], "no");
+    // The menu's opening, its panels' boards, toggles and sliders are heard with the demo's sounds.
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
+    EXPECT_EQ(found["the pause menu's opening"], "ok");
+    EXPECT_EQ(found["a board's click"], "ok");
 
     std::map<std::string, std::string> stored = read_settings(settings_path);
     for (const SettingCase& c : kSettingCases)
@@ -493,6 +504,7 @@ std::string marks(ControlRebindingButton* r) {
 TEST_F(PauseMenuProgram, RebindingSwapsATakenKeyRefusesWhatCannotMoveAndKeepsItAcrossARestart) {
     const std::string report = root + "/rebind_report.txt";
     EXPECT_EXIT(run_script(demo_folder(), xdg, kSmallWindowArgs, [&](PauseScript& s) {
+        s.hear();
         s.key(41);
         s.click("pb_settings");
         s.click("pb_controlsettings");
@@ -550,6 +562,8 @@ TEST_F(PauseMenuProgram, RebindingSwapsATakenKeyRefusesWhatCannotMoveAndKeepsItA
     EXPECT_EQ(found["select"], "5:1 3:0 0:0");
     EXPECT_EQ(found["select_0 marks"], "-,conflicted");
     EXPECT_EQ(found["paused after"], "no");
+    // A slot taken up, a key given to it, one swapped away and one refused are heard.
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
 
     std::map<std::string, std::string> stored = read_settings(user + "settings.txt");
     EXPECT_EQ(stored["zcontrolbinding_hspell0_0_buttonid"], "8");
@@ -753,6 +767,7 @@ std::string axes_of(BindingGroup& g) {
 TEST_F(PauseMenuProgram, TheGamepadPanelTakesPadButtonsIgnoresAHalfPulledTriggerKeepsSelectAndSwapsTheSticks) {
     const std::string report = root + "/pad_report.txt";
     EXPECT_EXIT(run_script(demo_folder(), xdg, kSmallWindowArgs, [&](PauseScript& s) {
+        s.hear();
         s.key(41);
         s.click("pb_settings");
         s.click("pb_controlsettings");
@@ -798,6 +813,8 @@ TEST_F(PauseMenuProgram, TheGamepadPanelTakesPadButtonsIgnoresAHalfPulledTrigger
     EXPECT_EQ(found["skip"], "5:1 3:3 0:0");
     EXPECT_EQ(found["pointer"], "2- 2+ 3- 3+");
     EXPECT_EQ(found["camera"], "0- 0+ 1- 1+");
+    // The pad's panel and its slots are heard with the demo's sounds.
+    EXPECT_EQ(found["sounds the sets lack"], "ok");
 }
 
 TEST_F(PauseMenuProgram, ChoosingALanguageStoresItSwitchesTheTextsAndRebuildsThePanelInIt) {
