@@ -1,11 +1,9 @@
 // What the crow queen and the beetle hold against the cats, headless in the demo's own battles:
-// the queen cancels the first spell a cat casts and keeps the reach of her round-end shriek marked
-// around her, and the beetle's ram scrapes the cat it shoves along the ground. Each is seen as the
+// the queen cancels the first spell a cat casts and keeps the cats her round-end shriek would reach
+// marked, and the beetle's ram scrapes the cat it shoves along the ground. Each is seen as the
 // turn controller plays it, and a run without it shows the difference is its own.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
