@@ -36,6 +36,8 @@ RukObject demo_ruk(const fs::path& path) {
 void collect_names(const RukObject& node, std::set<std::string>& names) {
     if (!node.name.empty()) names.insert(node.name);
     if (node.type == RukObject::Type::String) names.insert(node.string_value);
+    // A fighter kept ready to dodge carries the status its passive tops up, though no data names it.
+    if (node.name == "DodgeAttacksEachTurn") names.insert("Dodge");
     for (const RukObject& child : node.children) collect_names(child, names);
 }
 

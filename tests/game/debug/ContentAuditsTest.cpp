@@ -119,7 +119,7 @@ TEST(ContentAudits, TheIconReportListsThePlaceholderFramesInByteOrder) {
 }
 
 // What the reports say of the demo's own data, so a change of its tooltips shows here.
-TEST(ContentAudits, TheDemosOwnTooltipsCoverTwentyEightOfTheNamesWithAnIcon) {
+TEST(ContentAudits, TheDemosOwnTooltipsCoverTwentyNineOfTheNamesWithAnIcon) {
     const RukObject demo = keyword_file("demo/data/keyword_tooltips.ruk");
     ASSERT_TRUE(demo.is_container());
     const std::vector<std::string> missing = missing_keyword_tooltip_names(demo);
@@ -138,7 +138,8 @@ TEST(ContentAudits, TheDemosOwnTooltipsCoverTwentyEightOfTheNamesWithAnIcon) {
     EXPECT_FALSE(holds(missing, "ImbueBleed")) << "the whetstone's bleeding blows are explained";
     EXPECT_FALSE(holds(missing, "Reduce")) << "the shrunk prowler's size is explained";
     EXPECT_FALSE(holds(missing, "ExtraBasicAttacks_Status")) << "the boxing glove's second act is explained";
-    EXPECT_EQ(missing.size(), 200u) << "twenty-eight of the demo's tooltips are for names that show an icon";
+    EXPECT_FALSE(holds(missing, "Dodge")) << "the monk's readied dodge is explained";
+    EXPECT_EQ(missing.size(), 199u) << "twenty-nine of the demo's tooltips are for names that show an icon";
     EXPECT_FALSE(holds(missing, "Zombie")) << "the risen rat's state is explained";
 }
 

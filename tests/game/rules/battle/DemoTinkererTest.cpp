@@ -182,6 +182,11 @@ TEST(DemoTinkerer, TheFirecrackerBurstsOverTheCellsBesideWhereItLandsAndSparesTh
     ASSERT_NE(beside, nullptr);
     ASSERT_NE(corner, nullptr);
     w.bramble->grid_object->Move({5, 3}, true, true);
+    // The monk stands ready to dodge the first blow or spell that reaches it; that is taken off here, so the
+    // blast is what it meets.
+    beside->for_each_passive([](Passive* p) {
+        if (p->type_name() == "Dodge") p->Remove();
+    });
     const int before_centre = Workshop::lost(centre), before_beside = Workshop::lost(beside);
     w.cast(w.cog, w.spell(w.cog, "Firecracker"), {5, 4});
     EXPECT_GT(Workshop::lost(centre), before_centre) << "the cracker's own hit";

@@ -29,6 +29,8 @@ void collect_names(const RukObject& node, std::set<std::string>& names, bool own
     if (node.type == RukObject::Type::String) names.insert(node.string_value);
     // An ability aimed a turn ahead is carried to its firing by the status its key names.
     if (node.name == "delayed_trigger" && node.get_bool_or(false)) names.insert("DelayedTrigger");
+    // A fighter kept ready to dodge carries the status its passive tops up, though no data names it.
+    if (node.name == "DodgeAttacksEachTurn") names.insert("Dodge");
     for (const RukObject& child : node.children) collect_names(child, names);
 }
 
@@ -221,7 +223,8 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Targeting preferences and AI-facing passives",
                                        "Afterimages, mimics, split moves and evasive jumps",
                                        "Teleport-back, copied-spells and drag statuses", "Disguise, counterspell and muting",
-                                       "Animation and reaction passives"}) {
+                                       "Animation and reaction passives",
+                                       "Corpse counter, dodge top-up and queued-hook pauses"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/DetatchedCombatEffect.h"
 #include "game/rules/passives/PassiveMarks.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
