@@ -252,5 +252,45 @@ TEST(DemoLearnedKnacks, ARogueThatPlaysDeadSwipesFromWhereItFell) {
     }
 }
 
+// Through the fogged monocle some of the mage's fireballs (an arcane spell) go wrong: the cast
+// stops, the rat is spared and the mage's own punch hurts it instead. Without it every fireball
+// lands.
+TEST(DemoLearnedKnacks, AFoggedMonocleTurnsSomeArcaneSpellsIntoAPunchInTheFace) {
+    for (const bool worn : {false, true}) {
+        SCOPED_TRACE(worn ? "worn" : "not worn");
+        // The cats learn nothing at random, as in the other yards.
+        DemoClassBoard s(knack_team(), [worn, plain = KnackYard::dress("", "", 1)](CatData& cat, size_t i) {
+            plain(cat, i);
+            if (worn && cat.class_name == "Mage") {
+                items::Equipment monocle("FoggedMonocle");
+                monocle.id = 9200;
+                cat.equipment[Equipment::kFace] = monocle;
+            }
+        }, {{"Bramble", {1, 3}}, {"Soot", {1, 5}}, {"Marigold", {2, 4}}, {"Pickle", {1, 7}}, {"Wisp", {0, 9}}});
+        s.b->step(120);
+        Character* marigold = s.b->find("Marigold");
+        ASSERT_NE(marigold, nullptr);
+        Character* rat = s.b->find("Rat(8,5)");
+        ASSERT_NE(rat, nullptr);
+        rat->grid_object->Move({6, 4}, true, true);
+        int spared = 0;
+        for (int i = 0; i < 12; ++i) {
+            rat->health = rat->max_health;
+            marigold->health = marigold->max_health;
+            const int32_t rats = rat->health, own = marigold->health;
+            s.cast(marigold, KnackYard::spell(marigold, "Fireball"), {6, 4});
+            if (rat->health < rats) continue;
+            ++spared;
+            EXPECT_LT(marigold->health, own) << "cast " << i << " spared the rat, but the mage did not punch itself";
+        }
+        if (worn) {
+            EXPECT_GT(spared, 0);
+            EXPECT_LT(spared, 12);
+        } else {
+            EXPECT_EQ(spared, 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle

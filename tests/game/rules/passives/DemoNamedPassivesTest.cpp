@@ -220,7 +220,7 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Primed abilities", "Action requests and reaction passives",
                                        "Targeting preferences and AI-facing passives",
                                        "Afterimages, mimics, split moves and evasive jumps",
-                                       "Passive base", "Abilities of the dead"}) {
+                                       "Passive base", "Abilities of the dead", "Passive hooks"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";
