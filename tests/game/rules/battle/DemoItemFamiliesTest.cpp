@@ -470,5 +470,51 @@ TEST(DemoItemFamilies, AWornWeaponsStrikeWearsTheWeapon) {
     EXPECT_EQ(bramble->cat->equipment[Equipment::kWeapon].durability, charges - 1);
 }
 
+// The glass shard may snap on each blow it lands: fought until it breaks, it breaks in a step in
+// which a foe lost health to Bramble's slash, never before Bramble has struck, and once broken it
+// no longer gives Bramble its slash.
+TEST(DemoItemFamilies, AGlassShardMaySnapOnABlowItLands) {
+    std::unique_ptr<DemoBattle> battle = dressed_battle({{0, Equipment::kWeapon, "GlassShard"}});
+    DemoBattle& b = *battle;
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    Character* bramble = b.find("Bramble");
+    ASSERT_NE(bramble, nullptr);
+    ASSERT_NE(bramble->basic_attack, nullptr);
+    ASSERT_EQ(bramble->basic_attack->name, "ShardSlash");
+    Equipment& shard = bramble->cat->equipment[Equipment::kWeapon];
+    const auto foes_health = [&] {
+        int64_t sum = 0;
+        for (Character* c : b.characters())
+            if (!c->cat && !c->dead) sum += c->health;
+        return sum;
+    };
+    const auto foes_standing = [&] {
+        size_t n = 0;
+        for (Character* c : b.characters()) n += !c->cat && !c->dead ? 1 : 0;
+        return n;
+    };
+    const auto slashes = [&] {
+        return std::count_if(b.services.trace.begin(), b.services.trace.end(),
+                             [](const std::string& l) { return l.rfind("Bramble ShardSlash ", 0) == 0; });
+    };
+    bool broke_on_a_landed_blow = false;
+    for (int64_t step = 0; step < kStepLimit && !(shard.flags & Equipment::kBroken) && !bramble->dead; ++step) {
+        const int64_t before = foes_health();
+        const size_t foes_before = foes_standing();
+        b.step();
+        if (shard.flags & Equipment::kBroken) {
+            broke_on_a_landed_blow = foes_health() < before || foes_standing() < foes_before;
+            EXPECT_GE(slashes(), 1) << "the shard broke before Bramble struck";
+        }
+    }
+    ASSERT_TRUE(shard.flags & Equipment::kBroken) << "the shard never broke in " << slashes() << " slashes";
+    EXPECT_TRUE(broke_on_a_landed_blow) << "it broke in a step in which no foe was hurt";
+    EXPECT_EQ(shard.durability, 0);
+    ASSERT_TRUE(b.run_until([&] { return !bramble->casting; }, 2000));
+    b.step(2);
+    EXPECT_TRUE(bramble->basic_attack == nullptr || bramble->basic_attack->name != "ShardSlash")
+        << "the broken shard still gives its slash";
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle

@@ -207,5 +207,90 @@ TEST(DemoLearnedKnacks, AFighterRoarsOnlyAtHalfItsHealth) {
     EXPECT_EQ(rat->status_stacks("Weakness"), 2);
 }
 
+// A rogue playing dead, bitten down by the rat beside it, keeps its turns while it lies dead, and
+// its swipe hurts the rat; a rogue without it has no turn once it is down. It stays down either
+// way.
+TEST(DemoLearnedKnacks, ARogueThatPlaysDeadSwipesFromWhereItFell) {
+    for (const char* passive : {"", "PlayDead"}) {
+        SCOPED_TRACE(passive);
+        const bool plays_dead = std::string(passive) == "PlayDead";
+        KnackYard s("Thief", passive);
+        Character* wisp = s.cat("Wisp");
+        ASSERT_NE(wisp, nullptr);
+        ASSERT_NE(wisp->basic_attack, nullptr);
+        EXPECT_EQ(wisp->basic_attack->definition_name(), "BasicMelee") << "standing, it has its own blow";
+        wisp->grid_object->Move({3, 2}, true, true);
+        Character* rat = s.rat_at({4, 2});
+        ASSERT_NE(rat, nullptr);
+        wisp->health = 1;
+        // The rat bites until Wisp is down, then only waits.
+        s.b->services.script["Rat(8,5)"].assign(200, {cast(rat->basic_attack->definition_name(), "Wisp")});
+        s.b->services.script["Wisp"].assign(200, {cast("PlayDeadSwipe", "Rat(8,5)")});
+        ASSERT_TRUE(s.b->run_until([&] { return wisp->dead; }, 200000)) << "the rat never bit Wisp down";
+        s.b->services.script["Rat(8,5)"].assign(200, {});
+        const int32_t rats_health = rat->health;
+        const size_t from = s.b->services.trace.size();
+        const int32_t round = s.b->control->round;
+        ASSERT_TRUE(s.b->run_until([&] { return s.b->control->round > round + 2 || rat->dead; }, 200000));
+        size_t turns = 0, swipes = 0;
+        for (size_t i = from; i < s.b->services.trace.size(); ++i) {
+            const std::string& line = s.b->services.trace[i];
+            turns += line == "turn Wisp" ? 1 : 0;
+            swipes += line == "Wisp PlayDeadSwipe Rat(8,5)" ? 1 : 0;
+        }
+        EXPECT_TRUE(wisp->dead);
+        if (plays_dead) {
+            EXPECT_GE(turns, 2u);
+            EXPECT_GE(swipes, 1u);
+            EXPECT_LT(rat->health, rats_health) << "the downed cat's swipe did not land";
+            ASSERT_NE(wisp->basic_attack, nullptr);
+            EXPECT_EQ(wisp->basic_attack->definition_name(), "PlayDeadSwipe");
+        } else {
+            EXPECT_EQ(turns, 0u);
+            EXPECT_EQ(rat->health, rats_health);
+        }
+    }
+}
+
+// Through the fogged monocle some of the mage's fireballs (an arcane spell) go wrong: the cast
+// stops, the rat is spared and the mage's own punch hurts it instead. Without it every fireball
+// lands.
+TEST(DemoLearnedKnacks, AFoggedMonocleTurnsSomeArcaneSpellsIntoAPunchInTheFace) {
+    for (const bool worn : {false, true}) {
+        SCOPED_TRACE(worn ? "worn" : "not worn");
+        // The cats learn nothing at random, as in the other yards.
+        DemoClassBoard s(knack_team(), [worn, plain = KnackYard::dress("", "", 1)](CatData& cat, size_t i) {
+            plain(cat, i);
+            if (worn && cat.class_name == "Mage") {
+                items::Equipment monocle("FoggedMonocle");
+                monocle.id = 9200;
+                cat.equipment[Equipment::kFace] = monocle;
+            }
+        }, {{"Bramble", {1, 3}}, {"Soot", {1, 5}}, {"Marigold", {2, 4}}, {"Pickle", {1, 7}}, {"Wisp", {0, 9}}});
+        s.b->step(120);
+        Character* marigold = s.b->find("Marigold");
+        ASSERT_NE(marigold, nullptr);
+        Character* rat = s.b->find("Rat(8,5)");
+        ASSERT_NE(rat, nullptr);
+        rat->grid_object->Move({6, 4}, true, true);
+        int spared = 0;
+        for (int i = 0; i < 12; ++i) {
+            rat->health = rat->max_health;
+            marigold->health = marigold->max_health;
+            const int32_t rats = rat->health, own = marigold->health;
+            s.cast(marigold, KnackYard::spell(marigold, "Fireball"), {6, 4});
+            if (rat->health < rats) continue;
+            ++spared;
+            EXPECT_LT(marigold->health, own) << "cast " << i << " spared the rat, but the mage did not punch itself";
+        }
+        if (worn) {
+            EXPECT_GT(spared, 0);
+            EXPECT_LT(spared, 12);
+        } else {
+            EXPECT_EQ(spared, 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
