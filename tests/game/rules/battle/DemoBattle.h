@@ -732,5 +732,20 @@ inline DamageInstance sure_blow_from(Character* from, int32_t amount) {
     return d;
 }
 
+// Takes every passive of that class off the character: the same battle without it shows what it
+// did.
+inline void strip_passives_of_class(Character& c, const std::string& class_name) {
+    c.for_each_passive([&](Passive* p) {
+        if (p->type_name() == class_name) p->Remove();
+    });
+}
+
+// Every turn of everyone in the battle a wait, but those the caller writes.
+inline Script all_wait(DemoBattle& b, int turns = 12) {
+    Script script;
+    for (Character* c : b.characters()) script[b.label(*c)] = std::vector<std::vector<Step>>(static_cast<size_t>(turns));
+    return script;
+}
+
 }  // namespace demo_battle
 }  // namespace brennic

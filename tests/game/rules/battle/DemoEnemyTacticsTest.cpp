@@ -19,19 +19,6 @@ namespace brennic::demo_battle {
 namespace enemy_tactics {
 namespace {
 
-void strip(Character& c, const std::string& class_name) {
-    c.for_each_passive([&](Passive* p) {
-        if (p->type_name() == class_name) p->Remove();
-    });
-}
-
-// Every turn of everyone in the battle a wait, but those the caller writes.
-Script all_wait(DemoBattle& b, int turns = 12) {
-    Script script;
-    for (Character* c : b.characters()) script[b.label(*c)] = std::vector<std::vector<Step>>(static_cast<size_t>(turns));
-    return script;
-}
-
 int distance_between(const Character& a, const Character& b) {
     int d = 1 << 20;
     for (iVec2D x : a.grid_object->occupied_tiles())
@@ -98,7 +85,7 @@ TEST(DemoEnemyTactics, AfterHisSlamTheRatKingGoesForACatItDidNotStrike) {
         if (!king || !pickle || !bramble) return std::string("nobody");
         EXPECT_EQ(distance_between(*king, *pickle), 1);
         EXPECT_EQ(distance_between(*king, *bramble), 1);
-        if (!different_targets) strip(*king, "AlwaysHitDifferentTargets");
+        if (!different_targets) strip_passives_of_class(*king, "AlwaysHitDifferentTargets");
         b.services.script = all_wait(b);
         // His court called in first, so that his brain weighs blows at the cats.
         b.services.script["RatKing(9,4)"] = {{cast_at("CallTheCourt", {11, 4})}, {cast("ThroneSlam", "Pickle")}};
@@ -141,7 +128,7 @@ TEST(DemoEnemyTactics, RatsRushAtTheCatThatFelledOneOfTheirs) {
         EXPECT_NE(victim, nullptr);
         EXPECT_NE(other, nullptr);
         if (!bramble || !victim || !other) return std::pair{-1, -1};
-        if (!passive) strip(*other, "MoveTowardsKillers");
+        if (!passive) strip_passives_of_class(*other, "MoveTowardsKillers");
         // The fire of its cell burns a point off it as its own turn, before Bramble's, begins: any
         // blow then fells it.
         victim->health = 2;
@@ -184,9 +171,9 @@ Springs prowler_struck_at(bool passive, uint64_t seed) {
     if (!prowler) return seen;
     const std::string label = b.label(*prowler);
     // In the open, and holding still: only its spring moves it.
-    strip(*prowler, "StealthUntilBasicAttack");
-    strip(*prowler, "MoveAwayWhenEnemyAdjacent");
-    if (!passive) strip(*prowler, "ChanceToBackflip");
+    strip_passives_of_class(*prowler, "StealthUntilBasicAttack");
+    strip_passives_of_class(*prowler, "MoveAwayWhenEnemyAdjacent");
+    if (!passive) strip_passives_of_class(*prowler, "ChanceToBackflip");
     Script script = all_wait(b, 40);
     for (const char* cat : {"Bramble", "Pickle", "Soot", "Marigold"}) script.erase(cat);
     b.services.script = script;

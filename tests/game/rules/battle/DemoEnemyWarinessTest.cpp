@@ -16,18 +16,6 @@ namespace brennic::demo_battle {
 namespace enemy_wariness {
 namespace {
 
-void strip(Character& c, const std::string& class_name) {
-    c.for_each_passive([&](Passive* p) {
-        if (p->type_name() == class_name) p->Remove();
-    });
-}
-
-Script all_wait(DemoBattle& b, int turns = 12) {
-    Script script;
-    for (Character* c : b.characters()) script[b.label(*c)] = std::vector<std::vector<Step>>(static_cast<size_t>(turns));
-    return script;
-}
-
 // The raccoon monk beside Bramble in a battle of the foundry: after each of its turns it holds one
 // dodge, Bramble's slash then misses it and spends the dodge, and its next turn readies another;
 // a monk without the passive (and the dodge it had readied) takes the same slash.
@@ -43,7 +31,7 @@ TEST(DemoEnemyWariness, TheRaccoonMonkDodgesTheFirstBlowAfterEachOfItsTurns) {
         ASSERT_NE(monk, nullptr);
         const std::string label = b.label(*monk);
         if (!passive) {
-            strip(*monk, "DodgeAttacksEachTurn");
+            strip_passives_of_class(*monk, "DodgeAttacksEachTurn");
             monk->for_each_passive([](Passive* p) {
                 if (p->type_name() == "Dodge") p->Remove();
             });

@@ -18,18 +18,6 @@ namespace brennic::demo_battle {
 namespace queen_and_beetle {
 namespace {
 
-void strip(Character& c, const std::string& class_name) {
-    c.for_each_passive([&](Passive* p) {
-        if (p->type_name() == class_name) p->Remove();
-    });
-}
-
-Script all_wait(DemoBattle& b, int turns = 12) {
-    Script script;
-    for (Character* c : b.characters()) script[b.label(*c)] = std::vector<std::vector<Step>>(static_cast<size_t>(turns));
-    return script;
-}
-
 // On her roof Marigold throws two fireballs at the crow of (8,7), one a turn: with the queen on the
 // board the first is cancelled, its mana spent and the crow unhurt, and only the second burns it;
 // a queen that has lost her readiness lets both through.
@@ -55,7 +43,7 @@ TEST(DemoQueenAndBeetle, TheCrowQueenCancelsTheFirstSpellACatCasts) {
         b.services.script["Marigold"] = {{cast("Fireball", "Crow(8,7)")}, {cast("Fireball", "Crow(8,7)")}, {}};
         b.step(2);
         EXPECT_EQ(queen->status_stacks("Counterspell"), 1) << "she comes in ready";
-        if (!ready) strip(*queen, "Counterspell");
+        if (!ready) strip_passives_of_class(*queen, "Counterspell");
         out.crow_health = crow->health + crow->shield;
         b.services.after_turn = [&] {
             b.note_changes();
@@ -100,7 +88,7 @@ TEST(DemoQueenAndBeetle, TheCatsTheCrowQueensShriekReachesStandMarkedAroundHer) 
         ASSERT_NE(queen, nullptr);
         b.services.script = all_wait(b);
         b.services.script[b.label(*queen)] = std::vector<std::vector<Step>>(12);
-        if (!marking) strip(*queen, "DisplayDangerAOE");
+        if (!marking) strip_passives_of_class(*queen, "DisplayDangerAOE");
         Marks marks;
         ai::set_preview_overlay(*b.director, &marks);
         b.step(30);

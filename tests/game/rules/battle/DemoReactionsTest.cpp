@@ -14,12 +14,6 @@ using namespace brennic::characters;
 namespace brennic::demo_battle {
 namespace {
 
-void strip(Character& c, const std::string& class_name) {
-    c.for_each_passive([&](Passive* p) {
-        if (p->type_name() == class_name) p->Remove();
-    });
-}
-
 // The beetle braces in its shell when a blow hurts it: Bramble's slash in the alley's first round
 // leaves it one Brace, and none without its trigger.
 TEST(DemoReactions, ABeetleStruckInTheAlleyBraces) {
@@ -32,7 +26,7 @@ TEST(DemoReactions, ABeetleStruckInTheAlleyBraces) {
         ASSERT_NE(beetle, nullptr);
         ASSERT_EQ(b.label(*beetle), "Beetle(3,3)");
         EXPECT_EQ(beetle->status_stacks("Brace"), 0);
-        if (!trigger) strip(*beetle, "StatusOnTookDamage");
+        if (!trigger) strip_passives_of_class(*beetle, "StatusOnTookDamage");
         const int before = beetle->health + beetle->shield;
         int brace = -1, lost = -1;
         b.services.after_turn = [&] {
@@ -65,7 +59,7 @@ TEST(DemoReactions, TheCrowBesideTheQueenPecksHarder) {
         EXPECT_NE(queen, nullptr);
         if (!queen) return std::map<std::string, int>{};
         b.services.script[b.label(*queen)] = {{}, {}};
-        if (!aura) strip(*queen, "BoostDamageAura");
+        if (!aura) strip_passives_of_class(*queen, "BoostDamageAura");
         std::map<std::string, int> took;
         const auto& t = b.services.trace;
         b.run_until(
@@ -111,7 +105,7 @@ TEST(DemoReactions, ACatBesideTheAlleysCrowLosesAStrength) {
         EXPECT_NE(crow, nullptr);
         EXPECT_NE(cat, nullptr);
         if (!crow || !cat) return -100;
-        if (!aura) strip(*crow, "StrDownAura");
+        if (!aura) strip_passives_of_class(*crow, "StrDownAura");
         b.step(5);
         cat->recompute_stats(nullptr, false);
         EXPECT_EQ(cat->position(), soot);
@@ -158,7 +152,7 @@ TEST(DemoReactions, TheCrowQueenSwoopsInSoonerEverySecondRound) {
         std::vector<std::pair<int32_t, int32_t>> seen;
         if (!queen) return seen;
         b.services.script[b.label(*queen)] = {{}, {}, {}, {}, {}};
-        if (!pattern) strip(*queen, "BonusTurnPattern");
+        if (!pattern) strip_passives_of_class(*queen, "BonusTurnPattern");
         b.services.after_turn = [&] {
             b.note_changes();
             if (b.control->current_character == queen) seen.emplace_back(b.control->round, queen->initiative);
@@ -217,7 +211,7 @@ TEST(DemoReactions, TheAlleysEnemiesFleeCounterAndScreamAsTheyFall) {
         if (who) {
             Character* c = b.find(who);
             EXPECT_NE(c, nullptr) << who;
-            if (c) strip(*c, passive);
+            if (c) strip_passives_of_class(*c, passive);
         }
         OutOfTurnCasts seen;
         EXPECT_TRUE(b.run_until([&] { seen.look(b); return b.level->victory || b.level->defeat; }, kAlleyStepLimit));
