@@ -17,9 +17,9 @@
 #include "game/rules/characters/DamageNumber.h"
 #include "game/rules/statuses/ApplyStatus.h"
 #include "util/core/Random.h"
+#include "util/core/RoundUp.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
-#include "util/core/RoundUp.h"
 
 namespace brennic::passives {
 

@@ -61,4 +61,16 @@ struct DemoClassBoard {
     }
 };
 
+// A dressing for the board's cats: every passive a class hands out at random is taken off, and
+// the cat of the class named (none when empty) learns the passive named at that level, so that
+// only the one under test is at work.
+inline std::function<void(CatData&, size_t)> learning_only(std::string cls, std::string passive, int32_t level) {
+    return [cls = std::move(cls), passive = std::move(passive), level](CatData& cat, size_t) {
+        for (int slot : {CatAbilitySlots::kPassive0, CatAbilitySlots::kPassive1})
+            cat.abilities.passive_slots[static_cast<size_t>(slot)] = {};
+        if (cat.class_name == cls && !passive.empty())
+            cat.abilities.passive_slots[static_cast<size_t>(CatAbilitySlots::kPassive0)] = {passive, level};
+    };
+}
+
 }  // namespace brennic::demo_battle

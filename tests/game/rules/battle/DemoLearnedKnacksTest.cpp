@@ -28,17 +28,9 @@ const RukObject& knack_team() {
 // cat, so that only the one under test is at work.
 struct KnackYard : DemoClassBoard {
     KnackYard(const std::string& cls, const std::string& passive, int32_t level = 1)
-        : DemoClassBoard(knack_team(), dress(cls, passive, level),
+        : DemoClassBoard(knack_team(), learning_only(cls, passive, level),
                          {{"Bramble", {1, 3}}, {"Soot", {1, 5}}, {"Marigold", {2, 4}}, {"Pickle", {1, 7}}, {"Wisp", {0, 9}}}) {
         b->step(120);
-    }
-    static std::function<void(CatData&, size_t)> dress(std::string cls, std::string passive, int32_t level) {
-        return [cls, passive, level](CatData& cat, size_t) {
-            for (int slot : {CatAbilitySlots::kPassive0, CatAbilitySlots::kPassive1})
-                cat.abilities.passive_slots[static_cast<size_t>(slot)] = {};
-            if (cat.class_name == cls && !passive.empty())
-                cat.abilities.passive_slots[static_cast<size_t>(CatAbilitySlots::kPassive0)] = {passive, level};
-        };
     }
     Character* cat(const char* name) { return b->find(name); }
     // The board's rat put on the cell, with the health asked (0: its own).
@@ -259,7 +251,7 @@ TEST(DemoLearnedKnacks, AFoggedMonocleTurnsSomeArcaneSpellsIntoAPunchInTheFace) 
     for (const bool worn : {false, true}) {
         SCOPED_TRACE(worn ? "worn" : "not worn");
         // The cats learn nothing at random, as in the other yards.
-        DemoClassBoard s(knack_team(), [worn, plain = KnackYard::dress("", "", 1)](CatData& cat, size_t i) {
+        DemoClassBoard s(knack_team(), [worn, plain = learning_only("", "", 1)](CatData& cat, size_t i) {
             plain(cat, i);
             if (worn && cat.class_name == "Mage") {
                 items::Equipment monocle("FoggedMonocle");

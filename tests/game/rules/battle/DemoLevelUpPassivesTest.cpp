@@ -27,17 +27,9 @@ const RukObject& demo_team() {
 // cat, so that only the one under test is at work.
 struct Schoolyard : DemoClassBoard {
     Schoolyard(const std::string& cls, const std::string& passive, int32_t level = 1)
-        : DemoClassBoard(demo_team(), dress(cls, passive, level),
+        : DemoClassBoard(demo_team(), learning_only(cls, passive, level),
                          {{"Bramble", {1, 3}}, {"Soot", {1, 5}}, {"Marigold", {2, 4}}, {"Pickle", {1, 7}}}) {
         b->step(120);
-    }
-    static std::function<void(CatData&, size_t)> dress(std::string cls, std::string passive, int32_t level) {
-        return [cls, passive, level](CatData& cat, size_t) {
-            for (int slot : {CatAbilitySlots::kPassive0, CatAbilitySlots::kPassive1})
-                cat.abilities.passive_slots[static_cast<size_t>(slot)] = {};
-            if (cat.class_name == cls && !passive.empty())
-                cat.abilities.passive_slots[static_cast<size_t>(CatAbilitySlots::kPassive0)] = {passive, level};
-        };
     }
     Character* cat(const char* name) { return b->find(name); }
     // A foe of the board put on the cell, facing the cats, with the health asked (0: its own).
