@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/DebugTools/DebugConsole.h"

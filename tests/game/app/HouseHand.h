@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "game/app/SyntheticHand.h"

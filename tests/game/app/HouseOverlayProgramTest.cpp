@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Camera.h"

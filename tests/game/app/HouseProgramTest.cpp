@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Camera.h"

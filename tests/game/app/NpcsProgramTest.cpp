@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "brennicswf/renderer/DisplayObject.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Renderer.h"

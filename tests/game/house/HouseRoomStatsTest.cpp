@@ -12,6 +12,7 @@
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/renderer/TextLayout.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"
