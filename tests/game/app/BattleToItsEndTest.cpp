@@ -42,6 +42,7 @@
 #include "tests/game/app/DeskDevices.h"
 #include "tests/game/app/ProgramRun.h"
 #include "tests/game/app/ScriptedPlayer.h"
+#include "tests/game/app/WatchedPlay.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -55,6 +56,8 @@ namespace fs = std::filesystem;
 constexpr int32_t kSouth = 0, kNext = 10;
 // Past this many frames the player gives up: a battle whose input never arrives never ends.
 constexpr int64_t kFrameLimit = 2400;
+// The duel's streams from the moment its board stands: every run plays, and asks for, the same.
+constexpr uint64_t kSeed = 7;
 
 // The demo's data with the duel as the developer board: every entry a link to the demo's, the
 // levels folder a folder of links but for "blank.lvl", which is the duel the build wrote.
@@ -392,21 +395,39 @@ TEST_F(BattleToItsEnd, ALaunchedBattleIsPlayedToItsEndScreenAndTheLauncherComesB
                                 1 << 30,
                                 [report, way, shot_only](QuilApplication& app) {
                                     static DuelPlayer player(report, way.pad);
+                                    static Hearing hearing;
                                     feed_scripted_player(app, player, [shot_only](QuilApplication& a) {
+                                        std::map<std::string, std::string> heard;
+                                        hearing.listen(a, heard);
                                         if (shot_only && !player.found["decided"].empty() &&
                                             a.screenshot_frame > a.frames_presented + 100000)
                                             a.screenshot_frame = a.frames_presented + 20;
                                         static bool asked = false;
                                         if (player.stage != 99 || asked) return false;
+                                        for (const auto& [k, v] : heard) player.note(k, v);
                                         asked = true;
                                         return true;
                                     });
+                                    // The launcher's entry draws the party and the board from a fresh
+                                    // seed, all in the pass of its click; the duel fought on them is
+                                    // seeded once they stand, before its first step.
+                                    auto fed = app.event_source;
+                                    app.event_source = [&app, fed](PlatformEvent& e) mutable {
+                                        static bool seeded = false;
+                                        if (!seeded && app.director.GetLiveScene("Battle") != nullptr) {
+                                            seeded = true;
+                                            app.director.seed_random(kSeed);
+                                        }
+                                        return fed(e);
+                                    };
                                 }),
                     ::testing::ExitedWithCode(0), "");
         std::map<std::string, std::string> found = read_report(report);
         EXPECT_EQ(found["fighters"], "1 1") << "the party of one and the fly";
         EXPECT_TRUE(found["decided"] == "victory" || found["decided"] == "defeat") << found["decided"] << " " << found["progress"];
         if (shot_only) continue;
+        // Every sound the duel, its end screen and the launcher ask for is the demo's.
+        EXPECT_EQ(found["sounds the sets lack"], "ok") << found["sounds asked"] << " asked";
         const std::string end_screen = found["decided"] == "defeat" ? "CombatMessage_Defeat" : "CombatMessage_VictoryWithRewards";
         EXPECT_NE(found["screens"].find(end_screen), std::string::npos) << found["screens"];
         EXPECT_EQ(found["back"], "launcher");

@@ -52,7 +52,7 @@ constexpr const char* kKind = "Basket";
 constexpr const char* kLargeRoom = "Floor1_Large";
 constexpr const char* kSmallRoom = "Floor1_Small";
 // The build drawer's tab, closed and open; the sign; a spot of the drawer.
-constexpr float kTabClosed[2] = {24, 200}, kTabOpen[2] = {324, 200}, kSign[2] = {1120, 640};
+constexpr float kTabClosed[2] = {24, 200}, kTabOpen[2] = {324, 200}, kSign[2] = {1150, 676};
 constexpr float kDrawerSpot[2] = {150, 400};
 
 using program_test::house_of;

@@ -54,7 +54,7 @@ using program_test::house_is_running;
 using program_test::SyntheticHand;
 
 // The sign of the status panel and the night card's OK, on the interface screen.
-constexpr float kSign[2] = {1120, 640}, kCardOk[2] = {640, 644};
+constexpr float kSign[2] = {1150, 676}, kCardOk[2] = {640, 644};
 
 class HouseProbe : public program_test::HouseHand {
 public:
@@ -64,9 +64,9 @@ public:
     }
 
     static constexpr const char* kChecks[] = {
-        "house after the first run", "four cats home",      "two rooms open",        "cat picked up",
+        "house after the first run", "four cats home",      "the sign clear of the cats home",      "two rooms open",        "cat picked up",
         "dropped in another room",   "night cards played",  "next day",          "still in that room",
-        "four cats in the box",      "sign says depart",    "collar chooser",    "home again",
+        "four cats in the box",      "sign says depart",    "the sign clear of the box's cats",    "collar chooser",    "home again",
         "the party is back",         "tracy moved in",      "the guide waits for the cats inside",
         "the guide's first days",    "the run's unlock told at home", "no raw text in the house"};
 
@@ -126,6 +126,14 @@ protected:
                     // The attic waits for its upgrade.
                     results_["two rooms open"] = ok(rooms == 2, std::to_string(rooms).c_str());
                     results_["no raw text in the house"] = program_test::no_raw_texts(d);
+                    {
+                        // The party home stands in a row from the box, the End day sign beside it.
+                        std::vector<house::HouseCat*> home;
+                        for (const auto& handle : h->returned_cats)
+                            if (house::HouseCat* c = handle.get(); c != nullptr && c->present) home.push_back(c);
+                        results_["the sign clear of the cats home"] =
+                            sign_clear_of(h, h->status_ui != nullptr ? h->status_ui->find_child("depart") : nullptr, home);
+                    }
                     app.screenshot_path = day_shot_;
                     app.screenshot_frame = frame + 1;
                     advance();
@@ -258,7 +266,15 @@ protected:
                     results_["four cats in the box"] = ok(h->box()->occupied() == 4, std::to_string(h->box()->occupied()).c_str());
                     results_["sign says depart"] = ok(h->depart_mode, "end day");
                     // The sign has slid over to the box.
-                    const swf::DisplayObject* sign = h->status_ui != nullptr ? h->status_ui->find_child("depart") : nullptr;
+                    swf::DisplayObject* sign = h->status_ui != nullptr ? h->status_ui->find_child("depart") : nullptr;
+                    results_["the sign clear of the box's cats"] =
+                        h->box() != nullptr ? sign_clear_of(h, sign, h->box()->places) : std::string("no box");
+                    if (const char* keep = std::getenv("QUILL_HOUSE_DEPART_SHOT"); keep != nullptr && !depart_shot_) {
+                        depart_shot_ = true;
+                        app.screenshot_path = keep;
+                        app.screenshot_frame = frame + 1;
+                        break;
+                    }
                     if (sign != nullptr) click(sign->matrix.tx, sign->matrix.ty);
                 }
                 break;
@@ -343,7 +359,35 @@ protected:
         }
     }
 
+    // The sign stands beside the cats at the box, never under their feet: each cat's picture, on
+    // the screen, ends above the sign's top or beside it.
+    static std::string sign_clear_of(house::House* h, swf::DisplayObject* sign, const std::vector<house::HouseCat*>& cats) {
+        if (sign == nullptr || h->camera == nullptr) return "no sign or camera";
+        const swf::Rect board = sign->getBounds();
+        std::string found;
+        int looked = 0;
+        for (house::HouseCat* c : cats) {
+            if (c == nullptr || c->body == nullptr || c->body->display == nullptr) continue;
+            ++looked;
+            const swf::Rect art = c->body->display->getBounds();
+            double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+            for (const Vec2D corner : {Vec2D{art.xmin, art.ymin}, Vec2D{art.xmax, art.ymin}, Vec2D{art.xmin, art.ymax}, Vec2D{art.xmax, art.ymax}}) {
+                const Vec2D seen = h->camera->world_to_screen(c->body->local_to_world(corner));
+                x0 = std::min(x0, seen.x), x1 = std::max(x1, seen.x), y0 = std::min(y0, seen.y), y1 = std::max(y1, seen.y);
+            }
+            const bool beside = x1 <= board.xmin || x0 >= board.xmax;
+            if (!beside && y1 > board.ymin)
+                found += (found.empty() ? "" : "; ") + std::string("cat ") + std::to_string(c->cat_id) + " reaches down to " +
+                         std::to_string(int(y1)) + " over the sign's top " + std::to_string(int(board.ymin)) + " (x " +
+                         std::to_string(int(x0)) + ".." + std::to_string(int(x1)) + ", sign " + std::to_string(int(board.xmin)) + ".." +
+                         std::to_string(int(board.xmax)) + ")";
+        }
+        if (looked == 0) return "no cat";
+        return found.empty() ? "ok" : found;
+    }
+
     std::string day_shot_, card_shot_;
+    bool depart_shot_ = false;
     std::vector<int64_t> party_;
     std::vector<int64_t> runners_;
     house::HouseCat* moved_ = nullptr;

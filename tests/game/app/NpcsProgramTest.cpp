@@ -53,7 +53,7 @@ using program_test::SyntheticHand;
 
 // On the interface screen: the sign, the map's tab while closed, and Tracy's button on the open
 // map (the drawer slides in by its width).
-constexpr float kSign[2] = {1120, 640}, kMapTab[2] = {24, 380};
+constexpr float kSign[2] = {1150, 676}, kMapTab[2] = {24, 380};
 constexpr float kMapTabOpen[2] = {float(24 + npcs::NPCMapDrawer::kOpenPosition), 380};
 constexpr float kTracy[2] = {float(-430 + npcs::NPCMapDrawer::kOpenPosition), 560};
 constexpr float kTrash[2] = {float(-860 + npcs::NPCMapDrawer::kOpenPosition), 400};

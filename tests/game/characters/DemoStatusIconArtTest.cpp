@@ -110,10 +110,16 @@ TEST(DemoStatusIconArt, EveryStatusTheDemoAppliesShowsAPictureOfItsOwnArtNotTheB
     std::map<std::set<uint16_t>, std::string> sharing;
     std::map<std::set<uint16_t>, std::set<std::string>> owners;
     std::map<std::set<uint16_t>, std::set<int32_t>> frames_of;
+    // The game's table gives some statuses no frame of their own (0): they all show the art's
+    // first picture, which is drawn for these, both of which make their bearer less. Any other the
+    // demo applies would show a picture meant for something else: a placeholder to the player.
+    const std::set<std::string> first_picture_drawn_for = {"NextDamageReduceThisTurn", "Reduce"};
+    std::set<std::string> on_the_first_picture;
     for (const passives::StatusRow& row : passives::kStatusRows) {
         const std::string name(row.name);
         if (!given.contains(name) || row.icon.frame < 0 || row.icon.hidden) continue;
         ++checked;
+        if (row.icon.frame == 0 || row.icon.negative_frame == 0) on_the_first_picture.insert(name);
         for (const bool negative : {false, true}) {
             const int32_t frame = negative ? row.icon.negative_frame : row.icon.frame;
             if (frame < 0) continue;
@@ -127,6 +133,7 @@ TEST(DemoStatusIconArt, EveryStatusTheDemoAppliesShowsAPictureOfItsOwnArtNotTheB
         }
     }
     EXPECT_GE(checked, 10u);
+    EXPECT_EQ(on_the_first_picture, first_picture_drawn_for) << "the statuses the demo applies that show the art's first picture";
     std::cout << "statuses the demo applies, by the picture they show:\n";
     for (const auto& [picture, names] : sharing) std::cout << " " << names << "\n";
     for (const auto& [picture, names] : owners) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -971,6 +972,26 @@ TEST(SaveSelection, AnEmptySlotsCatHasItsFacePlaced) {
             EXPECT_GT(std::abs(left.matrix[4] - right.matrix[4]), 1.0f) << "the pair stands apart, part " << int(pair_start);
         }
     }
+}
+
+// The way back is told where it reads as the screen's, not as a slot's: clear of every slot's
+// board, cat and delete button by a line's height, and on the screen.
+TEST(SaveSelection, TheHintStandsClearOfEverySlotAndOnTheScreen) {
+    Base b(true);
+    ASSERT_GT(b.steps_to_title(400), 0);
+    SaveSelection* slots = b.open_slots();
+    ASSERT_NE(slots, nullptr);
+    const std::array<double, 4> hint = slots->panel->child_world_bounds("hint");
+    ASSERT_GT(hint[1] - hint[0], 20.0) << "the hint is drawn";
+    EXPECT_GE(hint[2], 0.0);
+    EXPECT_LE(hint[3], 720.0);
+    for (int32_t slot = 0; slot < 3; ++slot)
+        for (const std::string part : {"b" + std::to_string(slot), "b" + std::to_string(slot) + ".terminate", "bounds" + std::to_string(slot)}) {
+            const std::array<double, 4> box = slots->panel->child_world_bounds(part);
+            ASSERT_GT(box[1] - box[0], 1.0) << part << " is drawn";
+            const bool apart = hint[1] <= box[0] || box[1] <= hint[0] || hint[3] + 16.0 <= box[2] || box[3] + 16.0 <= hint[2];
+            EXPECT_TRUE(apart) << part << " spans " << box[2] << ".." << box[3] << ", the hint " << hint[2] << ".." << hint[3];
+        }
 }
 
 TEST(SaveSelection, ADamagedSlotOffersItsNewestGoodBackupAndCanBeDeleted) {

@@ -144,9 +144,10 @@ TEST(DemoNamedPassives, EveryStatusTheDemoAppliesThatShowsAnIconHasItsTooltipInB
         }
     }
     EXPECT_GE(checked, 10u);
-    // A frame 0 is no frame of the status's own: those show the first picture of the icon art.
-    std::cout << "statuses the demo applies that show the placeholder icon:" << (placeholder_icons.empty() ? " none" : placeholder_icons)
-              << "\n";
+    // A frame 0 is no frame of the status's own: those show the first picture of the icon art, one
+    // picture for them all (the art's own test holds it to the ones it is drawn for).
+    std::cout << "statuses the demo applies without a frame of their own, on the icon art's first picture:"
+              << (placeholder_icons.empty() ? " none" : placeholder_icons) << "\n";
 }
 
 // The families of passives and statuses (PassiveFamilies.inc, each with the classes and statuses
