@@ -212,11 +212,10 @@ void DrawCommandList::add_draw(uint32_t mode, uint32_t vertex_array, uint32_t fi
         return;
     pending_gl_state.vertex_array = vertex_array;
     Material* const drawn_material = pending_gl_state.material;
-    // Without a full program that built (none made yet, a broken file) the others draw on
-    // their own.
-    if (standard_as_full && standard_rank(drawn_material) > 0 && DefaultFullMaterial &&
-        DefaultFullMaterial->shader && DefaultFullMaterial->shader->compiled)
-        pending_gl_state.material = DefaultFullMaterial;
+    // Without a program that built (none made yet, a broken file) the others draw on their own.
+    if (standard_as && standard_rank(drawn_material) > 0 && standard_rank(drawn_material) < standard_rank(standard_as) &&
+        standard_as->shader && standard_as->shader->compiled)
+        pending_gl_state.material = standard_as;
     if (RenderTarget* target = current_render_target;
         target && target->depth_stencil_on_demand &&
         (pending_gl_state.flags & (glstate::kDepthTest | glstate::kStencilTest)) != 0)

@@ -70,11 +70,12 @@ public:
     DrawCommandList& operator=(const DrawCommandList&) = delete;
 
     bool recording_enabled = true;
-    // While set, draws of the plain and gradient materials record the full one, which draws
-    // what they draw (the gradient atlas's row 0 is white, and a fill that is no bitmap reads
-    // no bitmap). On a software renderer a program's first draw compiles its code, at a cost
-    // above the whole frame's: the loading frames, the first the player sees, build one.
-    bool standard_as_full = false;
+    // While set to a standard material, draws of the standard materials below it (plain below
+    // gradient below full) record it, which draws what they draw (the gradient atlas's row 0 is
+    // white, and a fill that is no bitmap reads no bitmap). On a software renderer a program's
+    // first draw compiles its code, at a cost above the whole frame's: the loading frames, the
+    // first the player sees, build one, the lightest that draws the loader.
+    Material* standard_as = nullptr;
     bool replaying = false;
     int32_t draw_call_count = 0;
     int32_t flush_count = 0;

@@ -228,10 +228,17 @@ public:
     void release_swfs();
     // One loading-screen frame: frame start, the loader drawn, frame end.
     void draw_loading_frame(double seconds);
-    // Builds the plain and gradient standard programs once. The graphics set-up builds only the
-    // full one, which the loading frames draw every fill with: the first frame waits for one
-    // program, and the first frame that is not a loading frame builds the others.
+    // Builds the plain, gradient and full standard programs once. The graphics set-up builds
+    // none: the loading frames draw every fill with one (loading_program()), so the first frame
+    // waits for one program, and the first frame that is not a loading frame builds the others.
     void build_standard_shaders();
+    enum class Standard { plain, gradient, full };
+    // Builds one standard material's program if the material is the application's own and has
+    // none yet; the material drawn as that standard one.
+    Material* build_standard_shader(Standard which);
+    // The standard material the loading frames draw every standard fill with, its program built
+    // (once): the gradient one, or the full one for a loader with bitmaps.
+    Material* loading_program();
     // The texture atlases around loading: settings before the loader, the gradient texture
     // after the loader and after the game files, the bitmap generator after loading.
     void configure_bitmap_atlas();

@@ -12,6 +12,8 @@
 
 #include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/SWFTag.h"
+#include "brennicswf/swf.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/Startup/CursorState.h"
 #include "platform/Platform.h"
@@ -218,27 +220,56 @@ void ApplicationBase::initGraphics() {
     Material& default_material = standard.plain;
     Material& gradient_material = standard.gradient;
     Material& full_material = standard.full;
-    full_material.set_shader(get_shader("default_full.shader"));
     DefaultMaterial = &default_material;
     DefaultGradientMaterial = &gradient_material;
     DefaultFullMaterial = &full_material;
     default_material.standard = gradient_material.standard = full_material.standard = true;
-    // The full material needs the atlas on its own units before its first draw: left on unit 0
-    // beside the gradient ramp, the two sampler kinds make every draw of the material fail, and
-    // pooled meshes of the plain and gradient materials merge into its groups and vanish too.
     swf::bitmap_fill_atlas().init_textures();
-    swf::bitmap_fill_atlas().bind_textures(full_material);
     set_current_material(DefaultMaterial);
     install_gl_immediate_sink();
 }
 
 void ApplicationBase::build_standard_shaders() {
+    build_standard_shader(Standard::plain);
+    build_standard_shader(Standard::gradient);
+    build_standard_shader(Standard::full);
+}
+
+Material* ApplicationBase::build_standard_shader(Standard which) {
     StandardMaterials& standard = standard_materials();
+    Material& material = which == Standard::full       ? standard.full
+                         : which == Standard::gradient ? standard.gradient
+                                                       : standard.plain;
+    Material* const current = which == Standard::full       ? DefaultFullMaterial
+                              : which == Standard::gradient ? DefaultGradientMaterial
+                                                            : DefaultMaterial;
     // Only the application's own: a drawing context made before the window keeps its defaults.
-    if (DefaultMaterial == &standard.plain && !standard.plain.shader)
-        standard.plain.set_shader(get_shader("default.shader"));
-    if (DefaultGradientMaterial == &standard.gradient && !standard.gradient.shader)
-        standard.gradient.set_shader(get_shader("default_gradient.shader"));
+    if (current != &material)
+        return current;
+    if (!material.shader) {
+        material.set_shader(get_shader(which == Standard::full       ? "default_full.shader"
+                                       : which == Standard::gradient ? "default_gradient.shader"
+                                                                     : "default.shader"));
+        // The full material needs the atlas on its own units before its first draw: left on
+        // unit 0 beside the gradient ramp, the two sampler kinds make every draw of the material
+        // fail, and pooled meshes of the plain and gradient materials merge into its groups and
+        // vanish too. A material keeps its textures' units only once it has a program.
+        if (which == Standard::full)
+            swf::bitmap_fill_atlas().bind_textures(material);
+    }
+    return &material;
+}
+
+Material* ApplicationBase::loading_program() {
+    // A loader without bitmaps draws every fill with the gradient program, whose fragment code
+    // is a fraction of the full one's (no atlas table, no smoothed lookup of a layered texture):
+    // on a software renderer the first frame then compiles far less. One with bitmaps needs
+    // the full program, which draws the others' fills as they draw them.
+    bool bitmaps = false;
+    if (loader_swf)
+        for (const swf::SWFTag* tag : loader_swf->dictionary.characters)
+            bitmaps = bitmaps || (tag && swf::is_bitmap_code(tag->code));
+    return build_standard_shader(bitmaps ? Standard::full : Standard::gradient);
 }
 
 void ApplicationBase::release_graphics() {

@@ -207,9 +207,9 @@ void ApplicationBase::draw_loading_frame(double seconds) {
     }
     // The first frame waits for every program it draws with to be built: one is enough here.
     DrawCommandList& list = draw_list();
-    list.standard_as_full = true;
+    list.standard_as = loading_program();
     RenderLoadingFrame(seconds);
-    list.standard_as_full = false;
+    list.standard_as = nullptr;
     FrameEnd();
     frame_allocator.reset();
 }

@@ -68,8 +68,10 @@ public:
         for (const DrawGroup& group : draw_list().groups()) {
             if (group.command_count == 0)
                 continue;
-            if (group.state.material == DefaultMaterial || group.state.material == DefaultGradientMaterial)
-                ++plain_or_gradient_groups;
+            if (group.state.material == DefaultMaterial)
+                ++plain_groups;
+            else if (group.state.material == DefaultGradientMaterial)
+                ++gradient_groups;
             else if (group.state.material == DefaultFullMaterial)
                 ++full_groups;
         }
@@ -87,7 +89,8 @@ public:
     std::atomic<bool> task_started{false};
     int32_t frames_before_task = 0;
     // Groups with draws that the loader's frames recorded, by material.
-    int32_t plain_or_gradient_groups = 0;
+    int32_t plain_groups = 0;
+    int32_t gradient_groups = 0;
     int32_t full_groups = 0;
 };
 
@@ -115,8 +118,7 @@ TEST(SwfLoading, DemoLoaderIsDrawnAndGameFilesLoad) {
         << "the default font is exported by the game files";
 
     // The first loading frame shows the loader's art, not only the clear colour: count pixels
-    // that differ from the background. The yarn is a bitmap fill: its draw group takes in the
-    // pooled shapes drawn with it, so a full material without the atlas loses them all.
+    // that differ from the background (a loading program that failed would lose them all).
     ASSERT_GT(app.width, 0);
     int differing = 0;
     for (int y = 0; y < app.height; y += 4)
@@ -178,24 +180,27 @@ TEST(SwfLoading, TheFirstLoadingFrameComesBeforeTheTaskAndWithoutDepthAndStencil
     EXPECT_EQ(app.main_target->colour_renderbuffer.get(), colour);
 }
 
-// A loading frame draws its plain and gradient fills with the full material, so the first
-// frame builds one program; the picture is the one the three materials draw, and a game frame
-// still draws with each of them.
+// The demo's loader has no bitmaps: a loading frame draws its plain and gradient fills with the
+// gradient material, so the first frame builds one program, the lighter one; the picture is the
+// one the three materials draw, and a game frame still draws with each of them.
 TEST(SwfLoading, LoadingFramesDrawTheirFillsWithOneProgramAndTheSamePicture) {
     if (!gl_available())
         GTEST_SKIP() << "needs a display";
     LoadingApp app(kDemo);
-    // The set-up built the full program only; the loading frames build no other.
-    ASSERT_TRUE(DefaultFullMaterial && DefaultFullMaterial->shader);
-    EXPECT_TRUE(DefaultFullMaterial->shader->compiled);
+    // The set-up built no program; the loading frames build the gradient one only.
     EXPECT_EQ(DefaultMaterial->shader, nullptr);
     EXPECT_EQ(DefaultGradientMaterial->shader, nullptr);
+    EXPECT_EQ(DefaultFullMaterial->shader, nullptr);
     app.load_start_up_swfs();
     ASSERT_NE(app.loader_clip, nullptr);
-    EXPECT_GT(app.full_groups, 0);
-    EXPECT_EQ(app.plain_or_gradient_groups, 0);
-    EXPECT_FALSE(draw_list().standard_as_full);
+    EXPECT_GT(app.gradient_groups, 0);
+    EXPECT_EQ(app.plain_groups, 0);
+    EXPECT_EQ(app.full_groups, 0);
+    EXPECT_EQ(draw_list().standard_as, nullptr);
     EXPECT_EQ(DefaultMaterial->shader, nullptr);
+    EXPECT_EQ(DefaultFullMaterial->shader, nullptr);
+    ASSERT_NE(DefaultGradientMaterial->shader, nullptr);
+    EXPECT_TRUE(DefaultGradientMaterial->shader->compiled);
 
     app.screenshot_path = "memory";
     app.screenshot_frame = 0;
@@ -203,21 +208,53 @@ TEST(SwfLoading, LoadingFramesDrawTheirFillsWithOneProgramAndTheSamePicture) {
     ASSERT_FALSE(app.pixels.empty());
     const std::vector<uint8_t> loading = app.pixels;
 
-    app.plain_or_gradient_groups = 0;
+    app.plain_groups = 0;
     app.screenshot_path = "memory";
     app.FrameBegin();
     app.RenderLoadingFrame(0.0);
     app.FrameEnd();
-    EXPECT_GT(app.plain_or_gradient_groups, 0) << "a game frame draws plain fills with their own program";
-    ASSERT_NE(DefaultMaterial->shader, nullptr);
-    EXPECT_TRUE(DefaultMaterial->shader->compiled);
-    ASSERT_NE(DefaultGradientMaterial->shader, nullptr);
-    EXPECT_TRUE(DefaultGradientMaterial->shader->compiled);
+    EXPECT_GT(app.plain_groups, 0) << "a game frame draws plain fills with their own program";
+    for (Material* m : {DefaultMaterial, DefaultGradientMaterial, DefaultFullMaterial}) {
+        ASSERT_NE(m->shader, nullptr) << "a game frame builds every standard program";
+        EXPECT_TRUE(m->shader->compiled);
+    }
     ASSERT_EQ(app.pixels.size(), loading.size());
     size_t differing = 0;
     for (size_t i = 0; i < loading.size(); ++i)
         differing += app.pixels[i] != loading[i];
     EXPECT_EQ(differing, 0u);
+}
+
+// The loading frames' program follows the loader: a loader with bitmaps needs the full one (the
+// gradient program draws no bitmap fill), one without draws with the gradient one. Only the
+// chosen program is built, once.
+TEST(SwfLoading, TheLoadingProgramIsTheLightestThatDrawsTheLoader) {
+    if (!gl_available())
+        GTEST_SKIP() << "needs a display";
+    const struct {
+        const char* loader;
+        bool bitmaps;
+    } cases[] = {{"loader.swf", false}, {"ui.swf", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loader);
+        LoadingApp app(kDemo);
+        app.loader_swf = std::make_unique<swf::SWF>();
+        ASSERT_TRUE(app.loader_swf->load(std::string("swfs/") + c.loader, false, 1.0));
+        Material* const chosen = app.loading_program();
+        Material* const other = c.bitmaps ? DefaultGradientMaterial : DefaultFullMaterial;
+        EXPECT_EQ(chosen, c.bitmaps ? DefaultFullMaterial : DefaultGradientMaterial);
+        ASSERT_NE(chosen->shader, nullptr);
+        EXPECT_TRUE(chosen->shader->compiled);
+        EXPECT_EQ(other->shader, nullptr);
+        EXPECT_EQ(DefaultMaterial->shader, nullptr);
+        EXPECT_EQ(app.loading_program(), chosen);
+        // The full program samples the bitmap atlas on units of its own (on the gradient ramp's
+        // unit its draws, and the pooled shapes merged into them, fail).
+        if (c.bitmaps) {
+            EXPECT_NE(chosen->texture_units[1].texture, nullptr);
+            EXPECT_NE(chosen->texture_units[2].texture, nullptr);
+        }
+    }
 }
 
 // The game's application object is never destroyed, so its shutdown is what frees the game's

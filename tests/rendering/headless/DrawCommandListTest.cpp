@@ -177,9 +177,9 @@ TEST(DrawCommandList, StandardMaterialsMergeUpwardsAndOthersStartAGroup) {
     list.flush();
 }
 
-// With standard_as_full, plain and gradient draws record the full material, whatever their
+// With standard_as the full material, plain and gradient draws record it, whatever their
 // neighbours; other materials keep theirs, the material of the draws that follow is their own,
-// and a full material whose program did not build replaces nothing.
+// and a material whose program did not build replaces nothing.
 TEST(DrawCommandList, StandardAsFullRecordsEveryStandardDrawWithTheFullMaterial) {
     HeadlessRenderer renderer;
     auto shader = test::headless_shader({});
@@ -188,7 +188,7 @@ TEST(DrawCommandList, StandardAsFullRecordsEveryStandardDrawWithTheFullMaterial)
     StandardMaterialSet materials(shader.get());
     auto& [plain, gradient, full, custom] = materials;
     DrawCommandList& list = draw_list();
-    list.standard_as_full = true;
+    list.standard_as = &full;
     set_current_material(&plain);
     list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
     EXPECT_EQ(pending_gl_state.material, &plain);
@@ -220,11 +220,48 @@ TEST(DrawCommandList, StandardAsFullRecordsEveryStandardDrawWithTheFullMaterial)
     list.flush();
     DefaultFullMaterial = &full;
 
-    list.standard_as_full = false;
+    list.standard_as = nullptr;
     full.set_shader(shader.get());
     list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
     EXPECT_EQ(list.groups()[0].state.material, &plain);
     list.flush();
+}
+
+// With standard_as the gradient material, plain draws record it and gradient ones keep it, while
+// a full draw (a bitmap fill, which the gradient program cannot draw) and other materials keep
+// their own; a gradient material whose program did not build replaces nothing.
+TEST(DrawCommandList, StandardAsGradientRecordsOnlyTheDrawsBelowIt) {
+    HeadlessRenderer renderer;
+    auto shader = test::headless_shader({});
+    auto broken = test::headless_shader({}, 78);
+    broken->compiled = false;
+    StandardMaterialSet materials(shader.get());
+    auto& [plain, gradient, full, custom] = materials;
+    DrawCommandList& list = draw_list();
+    list.standard_as = &gradient;
+    const struct {
+        Material* drawn;
+        Material* recorded;
+    } cases[] = {{&plain, &gradient}, {&full, &full}, {&custom, &custom}, {&gradient, &gradient}, {&plain, &gradient}};
+    uint32_t vertex_array = 5;
+    for (const auto& c : cases) {
+        set_current_material(c.drawn);
+        list.add_draw(GL_TRIANGLES, vertex_array++, 0, 6, 0);
+        EXPECT_EQ(pending_gl_state.material, c.drawn);
+    }
+    ASSERT_EQ(list.groups().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(list.groups()[i].state.material, cases[i].recorded) << i;
+    list.flush();
+
+    gradient.set_shader(broken.get());
+    set_current_material(&plain);
+    list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
+    ASSERT_EQ(list.groups().size(), 1u);
+    EXPECT_EQ(list.groups()[0].state.material, &plain);
+    list.flush();
+    list.standard_as = nullptr;
+    gradient.set_shader(shader.get());
 }
 
 TEST(DrawCommandList, ANewPrimitiveModeStartsAGroupEvenWithEqualState) {

@@ -50,7 +50,7 @@ public:
         reset_stencil_state();
         DrawCommandList& list = draw_list();
         list.recording_enabled = true;
-        list.standard_as_full = false;
+        list.standard_as = nullptr;
         list.pre_flush_callbacks.clear();
         zero_draw_statistics();
         gl.recorder.clear();
