@@ -94,16 +94,8 @@ void* Context::claimed_slot(size_t slot, const std::type_info& type, std::shared
     return inline_locals_[slot];
 }
 
-namespace {
-thread_local const Context* t_running_context = nullptr;
-}  // namespace
-
-const Context* running_context() { return t_running_context; }
-
-ScopedRunningContext::ScopedRunningContext(const Context* context) : outer_(t_running_context) {
-    t_running_context = context;
-}
-
-ScopedRunningContext::~ScopedRunningContext() { t_running_context = outer_; }
+namespace context_detail {
+constinit thread_local const Context* t_running_context = nullptr;
+}  // namespace context_detail
 
 }  // namespace brennic

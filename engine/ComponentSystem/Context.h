@@ -170,13 +170,20 @@ private:
 // while one of its scenes makes a component, inside Director::use_streams(), and in the
 // parallel_for bodies and queued work of its scenes. Null outside all of them. Code that cannot
 // be handed its director (the content accessors) reads it from here.
-const Context* running_context();
+namespace context_detail {
+// Constant-initialised, so that reaching it from any file is one read of the thread's block (a
+// scope is set up around every component a scene makes).
+extern constinit thread_local const Context* t_running_context;
+}  // namespace context_detail
+inline const Context* running_context() { return context_detail::t_running_context; }
 
 // Installs a context as the thread's running one until it ends; scopes nest.
 class ScopedRunningContext {
 public:
-    explicit ScopedRunningContext(const Context* context);
-    ~ScopedRunningContext();
+    explicit ScopedRunningContext(const Context* context) : outer_(context_detail::t_running_context) {
+        context_detail::t_running_context = context;
+    }
+    ~ScopedRunningContext() { context_detail::t_running_context = outer_; }
     ScopedRunningContext(const ScopedRunningContext&) = delete;
     ScopedRunningContext& operator=(const ScopedRunningContext&) = delete;
 

@@ -57,20 +57,22 @@ ScopedRandomStreams::ScopedRandomStreams(Random& rules, Random& visual)
         rules_ = visual_ = nullptr;
         return;
     }
-    saved_rules_ = thread_random;
-    saved_visual_ = thread_visual_random;
-    thread_random = rules;
-    thread_visual_random = visual;
+    thread_rules_ = &thread_random;
+    thread_visual_ = &thread_visual_random;
+    saved_rules_ = *thread_rules_;
+    saved_visual_ = *thread_visual_;
+    *thread_rules_ = rules;
+    *thread_visual_ = visual;
     t_installed_rules = rules_;
     t_installed_visual = visual_;
 }
 
 ScopedRandomStreams::~ScopedRandomStreams() {
     if (!rules_) return;
-    *rules_ = thread_random;
-    *visual_ = thread_visual_random;
-    thread_random = saved_rules_;
-    thread_visual_random = saved_visual_;
+    *rules_ = *thread_rules_;
+    *visual_ = *thread_visual_;
+    *thread_rules_ = saved_rules_;
+    *thread_visual_ = saved_visual_;
     t_installed_rules = outer_rules_;
     t_installed_visual = outer_visual_;
 }

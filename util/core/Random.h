@@ -45,6 +45,10 @@ private:
     Random* visual_;
     Random* outer_rules_;
     Random* outer_visual_;
+    // thread_random and thread_visual_random of this thread, looked up once when installing:
+    // every reach of a thread_local that has a constructor is a call.
+    Random* thread_rules_ = nullptr;
+    Random* thread_visual_ = nullptr;
     Random saved_rules_;
     Random saved_visual_;
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "util/diagnostics/Logger.h"
@@ -35,6 +36,18 @@ int64_t round_up(int64_t v, int64_t unit) { return (v + unit - 1) / unit * unit;
 }
 
 }  // namespace
+
+void PoolLock::wait() noexcept {
+    for (int spins = 0; held_.load(std::memory_order_relaxed); ++spins) {
+        if (spins >= 64) {
+            std::this_thread::yield();
+        } else {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+    }
+}
 
 ComponentPool::ComponentPool(size_t object_size, size_t object_align, int64_t reserve_size,
                              int64_t grow_count)
@@ -85,25 +98,6 @@ void ComponentPool::grow() {
     link_of(object_of(last)) = nullptr;
 }
 
-void* ComponentPool::alloc() {
-    std::lock_guard lock(mutex_);
-    if (!free_head_) grow();
-    char* block = free_head_;
-    void* object = object_of(block);
-    free_head_ = link_of(object);
-    return object;
-}
-
-void ComponentPool::release(void* object) noexcept {
-    if (!object) return;
-    std::lock_guard lock(mutex_);
-    char* block = block_of(object);
-    advance_generation(object);
-    link_of(object) = free_head_;
-    if (reinterpret_cast<uintptr_t>(block) > reinterpret_cast<uintptr_t>(free_head_)) unsorted_ = true;
-    free_head_ = block;
-}
-
 void ComponentPool::sort_free_lists() {
     PoolRegistry& r = pool_registry();
     std::lock_guard registry_lock(r.mutex);
@@ -111,7 +105,7 @@ void ComponentPool::sort_free_lists() {
     for (ComponentPool* pool : r.pools) {
         // The emptiness and order test is made under the pool's lock: a release on another
         // thread may be pushing onto this list right now.
-        std::lock_guard lock(pool->mutex_);
+        std::lock_guard lock(pool->lock_);
         if (!pool->free_head_ || !pool->unsorted_) continue;
         blocks.clear();
         for (char* b = pool->free_head_; b; b = link_of(pool->object_of(b))) blocks.push_back(b);
@@ -124,7 +118,7 @@ void ComponentPool::sort_free_lists() {
 }
 
 ComponentPool::Stats ComponentPool::stats() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(lock_);
     Stats s;
     s.stride = stride_;
     s.header = header_;
@@ -139,7 +133,7 @@ ComponentPool::Stats ComponentPool::stats() {
 }
 
 size_t ComponentPool::free_objects(void** out, size_t max) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(lock_);
     size_t n = 0;
     for (char* b = free_head_; b && n < max; b = link_of(object_of(b))) out[n++] = object_of(b);
     return n;

@@ -16,6 +16,22 @@
 
 namespace brennic {
 
+// The lock of one pool, held for a few instructions at a time: taken free it is one atomic
+// exchange and given back with one store, where a mutex costs a library call each way, and a
+// pool is taken twice in every component's life. A waiter spins briefly, then yields its core
+// (a holder may be growing the pool, which maps pages).
+class PoolLock {
+public:
+    void lock() noexcept {
+        while (held_.exchange(true, std::memory_order_acquire)) wait();
+    }
+    void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+private:
+    void wait() noexcept;
+    std::atomic<bool> held_{false};
+};
+
 class ComponentPool {
 public:
     static constexpr int64_t kDefaultReserveSize = 0x40000000;  // 1 GiB per range
@@ -67,7 +83,7 @@ public:
     size_t free_objects(void** out, size_t max);
 
 private:
-    void grow();  // caller holds mutex_
+    void grow();  // caller holds lock_
     char* block_of(void* object) const { return static_cast<char*>(object) - header_; }
     void* object_of(char* block) const { return block + header_; }
     static char*& link_of(void* object) { return *static_cast<char**>(object); }
@@ -83,12 +99,33 @@ private:
     char* free_head_ = nullptr;
     uint64_t reservations_ = 0;
     uint64_t commits_ = 0;
-    std::mutex mutex_;
+    PoolLock lock_;
     bool unsorted_ = false;
 };
 
-// The one pool of class T, made on first use.
-template <class T> ComponentPool& class_pool() {
+// In the header: an allocation and a release are a few instructions once the pool is warm.
+inline void* ComponentPool::alloc() {
+    std::lock_guard lock(lock_);
+    if (!free_head_) grow();
+    char* block = free_head_;
+    void* object = object_of(block);
+    free_head_ = link_of(object);
+    return object;
+}
+
+inline void ComponentPool::release(void* object) noexcept {
+    if (!object) return;
+    std::lock_guard lock(lock_);
+    char* block = block_of(object);
+    advance_generation(object);
+    link_of(object) = free_head_;
+    if (reinterpret_cast<uintptr_t>(block) > reinterpret_cast<uintptr_t>(free_head_)) unsorted_ = true;
+    free_head_ = block;
+}
+
+// The one pool of class T, made on first use. Always inline: out of line, the guard test of the
+// static is a call in every allocation and release.
+template <class T> [[gnu::always_inline]] inline ComponentPool& class_pool() {
     static ComponentPool pool(sizeof(T), alignof(T));
     return pool;
 }

@@ -194,6 +194,25 @@ TEST(ComponentPool, SortingWhileOtherThreadsReleaseKeepsEveryBlock) {
     for (size_t i = 0; i < n; ++i) EXPECT_EQ(live.count(frees[i]), 0u);
 }
 
+// The pool's lock alone keeps a plain counter whole: with a lost exclusion, two threads read the
+// same value and one increment vanishes. Four threads and a short hold make the waiting path run.
+TEST(PoolLock, ThreadsTakingItInTurnLoseNoUpdate) {
+    brennic::PoolLock lock;
+    constexpr int kThreads = 4, kRounds = 200000;
+    volatile int64_t counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int r = 0; r < kRounds; ++r) {
+                lock.lock();
+                counter = counter + 1;
+                lock.unlock();
+            }
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(counter, int64_t{kThreads} * kRounds);
+}
+
 // A refused reservation must end the program through the logger's fatal error, never carve
 // blocks from a null range.
 TEST(ComponentPoolDeathTest, RefusedReservationIsFatal) {
