@@ -49,16 +49,6 @@ def wood(w=64, h=64):
     return to_rgba(rgb)
 
 
-def yarn(w=32, h=32):
-    y, x = np.mgrid[0:h, 0:w].astype(np.float64)
-    strand = 0.5 + 0.5 * np.cos(2 * math.pi * (x + y) / 8)  # diagonal strands
-    twist = 0.5 + 0.5 * np.cos(2 * math.pi * (x - y) / 16)
-    n = periodic_noise(w, h, 3, ((2, 1.0), (4, 0.5)))
-    base = np.array([0.86, 0.33, 0.40])
-    shade = (0.68 + 0.28 * strand * (0.6 + 0.4 * twist) + 0.06 * n)[..., None]
-    return to_rgba(np.clip(base * shade + 0.05 * strand[..., None], 0, 1))
-
-
 def stars(w=256, h=128, seed=11):
     rng = random.Random(seed)
     alpha = np.zeros((h, w))
@@ -78,7 +68,7 @@ def stars(w=256, h=128, seed=11):
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '../../demo/art/textures')
     os.makedirs(out, exist_ok=True)
-    for name, img in (('wood', wood()), ('yarn', yarn()), ('stars', stars())):
+    for name, img in (('wood', wood()), ('stars', stars())):
         h, w = img.shape[:2]
         write_png(os.path.join(out, name + '.png'), w, h, img.tobytes())
 
