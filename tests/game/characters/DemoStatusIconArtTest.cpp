@@ -38,6 +38,8 @@ void collect_names(const RukObject& node, std::set<std::string>& names) {
     if (node.type == RukObject::Type::String) names.insert(node.string_value);
     // A fighter kept ready to dodge carries the status its passive tops up, though no data names it.
     if (node.name == "DodgeAttacksEachTurn") names.insert("Dodge");
+    // Whoever fells a fighter with a bounty on it carries the stat boost the bounty pays, though no data names it.
+    if (node.name == "StatBounty" || node.string_value == "StatBounty") names.insert("AllStatsUp");
     for (const RukObject& child : node.children) collect_names(child, names);
 }
 

@@ -6,7 +6,8 @@
 // the can is beaten off. The glutton lets a rot fly out as it falls, and the prowler slips away from
 // a cat that comes beside it; it comes in shrunk, walking farther and harder to hit. The glutton
 // braces itself with a cat in its belly, and the monk's pebble hits harder from farther and draws
-// the cat it strikes in beside the monk.
+// the cat it strikes in beside the monk. The meadow's cutpurse runs off once its bites have filled
+// its pockets, and the cat that fells it first collects the bounty on its head.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,7 +100,7 @@ TEST(DemoLaterWaves, TheMeadowsSecondWaveBringsAGluttonThatSwallowsACatBesideIt)
     ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
     EXPECT_EQ(w.b.level->max_wave, 1);
     ASSERT_TRUE(w.arrived()) << "no second wave";
-    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Glutton", "Rat", "Rat", "ZombieRat"}));
+    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Cutpurse", "Glutton", "Rat", "Rat", "ZombieRat"}));
     Character* glutton = wave_living(w.b, "Glutton");
     ASSERT_NE(glutton, nullptr);
     EXPECT_EQ(glutton->grid_object->occupied_tiles().size(), 4u);
@@ -517,7 +518,7 @@ TEST(DemoLaterWaves, TheMeadowsZombieRatGetsUpOnceAndAHolyBlessingBurnsIt) {
     EXPECT_EQ(zombie->status_stacks("AutoReanimate"), 0) << "it rises once";
     EXPECT_EQ(zombie->stats[Character::kStr], strength - 2) << "weaker than before";
     EXPECT_TRUE(zombie->IsEnemy(bramble)) << "still of the rats' side";
-    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Glutton", "Rat", "Rat", "ZombieRat"})) << "still to be beaten";
+    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Cutpurse", "Glutton", "Rat", "Rat", "ZombieRat"})) << "still to be beaten";
     // Undead twice over (the rat's own nature and the zombie it rose as), it is still burned once.
     EXPECT_EQ(bless_at(zombie), -3);
 
@@ -527,6 +528,93 @@ TEST(DemoLaterWaves, TheMeadowsZombieRatGetsUpOnceAndAHolyBlessingBurnsIt) {
     w.b.step(600);
     EXPECT_TRUE(zombie->dead) << "felled again, it stays down";
     EXPECT_EQ(w.b.deaths[zombie->id], 2);
+}
+
+// The meadow's cutpurse, brought beside Bramble once the second wave is in: each of its bites
+// pockets 2 coins without taking any from the cats, and the turn after its pockets reach 5 it runs
+// off the board with them instead of biting again; a cutpurse without the passive stays and bites
+// on.
+TEST(DemoLaterWaves, TheMeadowsCutpurseRunsOffOnceItsPocketsHoldFiveCoins) {
+    PassivesByName installed;
+    for (const bool passive : {true, false}) {
+        SCOPED_TRACE(passive ? "with its passive" : "without");
+        SecondWaveBattle w("meadow");
+        ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+        ASSERT_TRUE(w.arrived()) << "no second wave";
+        Character* cutpurse = wave_living(w.b, "Cutpurse");
+        Character* bramble = w.cat("Bramble");
+        ASSERT_NE(cutpurse, nullptr) << "the meadow's second wave brings its cutpurse";
+        ASSERT_NE(bramble, nullptr);
+        cutpurse->grid_object->Move(w.b.grid->closest_open_tile({bramble->position() + iVec2D(1, 0)}, cutpurse->grid_object, false), true,
+                                    true);
+        if (!passive) strip_passives_of_class(*cutpurse, "RunWhenHasCoins");
+        cutpurse->held_coins = 1;
+        // From here the script plays every turn: everyone waits but the cutpurse, which bites.
+        const std::string label = w.b.label(*cutpurse);
+        w.b.services.choose = nullptr;
+        w.b.services.script = all_wait(w.b, 200);
+        w.b.services.script[label] = std::vector<std::vector<Step>>(12, std::vector<Step>{cast("FilchingBite", "Bramble")});
+        const int32_t party_coins = Character::player_coins ? *Character::player_coins : -1;
+        // After each of the cutpurse's turns: its coins and whether it still stands on the board.
+        std::vector<std::pair<int32_t, bool>> after;
+        w.turn_end = [&](Character& c) {
+            if (&c == cutpurse) after.emplace_back(cutpurse->held_coins, wave_on_board(cutpurse));
+        };
+        w.b.run_until([&] { return after.size() >= 4 || !wave_on_board(cutpurse); }, kAlleyStepLimit);
+        const auto& t = w.b.services.trace;
+        const auto bites = std::count(t.begin(), t.end(), label + " FilchingBite Bramble");
+        if (passive) {
+            ASSERT_FALSE(wave_on_board(cutpurse)) << "it ran off";
+            EXPECT_FALSE(cutpurse->dead);
+            EXPECT_EQ(bites, 2) << "two bites filled its pockets";
+            EXPECT_EQ(cutpurse->held_coins, 5) << "it took its coins along";
+            ASSERT_GE(after.size(), 2u);
+            EXPECT_EQ(after[0], std::make_pair(3, true));
+            EXPECT_EQ(after[1], std::make_pair(5, true));
+        } else {
+            ASSERT_EQ(after.size(), 4u);
+            EXPECT_TRUE(wave_on_board(cutpurse));
+            EXPECT_EQ(bites, 4);
+            EXPECT_EQ(cutpurse->held_coins, 9);
+        }
+        if (Character::player_coins) EXPECT_EQ(*Character::player_coins, party_coins) << "the bites take no coins from the cats";
+    }
+}
+
+// The bounty on the meadow's cutpurse: it carries the bounty's icon as it comes in, and the cat
+// whose slash fells it comes away with 1 to every stat, still held two of its turns later; no
+// other cat gets any.
+TEST(DemoLaterWaves, TheCatThatFellsTheMeadowsCutpurseCollectsItsBounty) {
+    PassivesByName installed;
+    SecondWaveBattle w("meadow");
+    ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+    ASSERT_TRUE(w.arrived()) << "no second wave";
+    Character* cutpurse = wave_living(w.b, "Cutpurse");
+    Character* bramble = w.cat("Bramble");
+    ASSERT_NE(cutpurse, nullptr);
+    ASSERT_NE(bramble, nullptr);
+    EXPECT_EQ(cutpurse->status_stacks("StatBounty"), 1);
+    EXPECT_EQ(bramble->status_stacks("AllStatsUp"), 0);
+    const iVec2D beside = w.b.grid->closest_open_tile({bramble->position() + iVec2D(1, 0)}, cutpurse->grid_object, false);
+    cutpurse->grid_object->Move(beside, true, true);
+    cutpurse->health = 1;
+    bramble->recompute_stats(nullptr, false);
+    const auto before = bramble->stats;
+    Ability* slash = bramble->FindAbility("Slash", false);
+    ASSERT_NE(slash, nullptr);
+    ASSERT_TRUE(w.act(bramble, slash, beside)) << "Bramble never had its turn";
+    ASSERT_TRUE(cutpurse->dead) << "the slash felled it";
+    EXPECT_EQ(bramble->status_stacks("AllStatsUp"), 1);
+    int bramble_turns = 0;
+    w.turn_end = [&](Character& c) {
+        if (&c == bramble) ++bramble_turns;
+    };
+    ASSERT_TRUE(w.b.run_until([&] { return bramble_turns >= 2; }, 3000));
+    EXPECT_EQ(bramble->status_stacks("AllStatsUp"), 1);
+    bramble->recompute_stats(nullptr, false);
+    for (int stat = 0; stat < Character::kStatCount; ++stat) EXPECT_EQ(bramble->stats[stat] - before[stat], 1) << "stat " << stat;
+    for (Character* c : w.b.characters())
+        if (c != bramble && c->is_player_cat) EXPECT_EQ(c->status_stacks("AllStatsUp"), 0) << w.b.label(*c);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ void collect_names(const RukObject& node, std::set<std::string>& names, bool own
     if (node.name == "delayed_trigger" && node.get_bool_or(false)) names.insert("DelayedTrigger");
     // A fighter kept ready to dodge carries the status its passive tops up, though no data names it.
     if (node.name == "DodgeAttacksEachTurn") names.insert("Dodge");
+    // Whoever fells a fighter with a bounty on it carries the stat boost the bounty pays, though no data names it.
+    if (node.name == "StatBounty" || node.string_value == "StatBounty") names.insert("AllStatsUp");
     for (const RukObject& child : node.children) collect_names(child, names);
 }
 
@@ -226,6 +228,7 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Teleport-back, copied-spells and drag statuses", "Disguise, counterspell and muting",
                                        "Animation and reaction passives",
                                        "Corpse counter, dodge top-up and queued-hook pauses",
+                                       "Run-away conditions", "Campaign-linked passives, bounties and the alpha",
                                        "Passive base", "Abilities of the dead", "Passive hooks"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
