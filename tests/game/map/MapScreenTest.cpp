@@ -1891,8 +1891,8 @@ TEST_F(MapScreenTest, APartyPageShowsTheStatusesWaitingForTheCatsNextFights) {
          {{2, u"5"}, {60, u"15%"}, {34, u"2"}}},
         {"a fall in strength", {lingering("StrengthUp -3", 1)}, {{43, u"3"}}},
         {"a late picture", {lingering("Blur 20", 3)}, {{107, u"20%"}}},
-        // Frame 128, past the end of the demo's 115 pictures.
-        {"beyond the art", {lingering("Adrenaline 2", 3)}, {{114, u"2"}}},
+        // Frame 128, past the end of the demo's 124 pictures.
+        {"beyond the art", {lingering("Adrenaline 2", 3)}, {{123, u"2"}}},
         {"stacks in the data", {lingering("Burn { stacks 4 }", 1), lingering("Poison { }", 1)}, {{2, u"4"}, {7, u"1"}}},
         {"more than four",
          {lingering("StrengthUp 1", 1), lingering("Bleed 1", 1), lingering("Burn 1", 1), lingering("CritChanceUp 1", 1),

@@ -4,10 +4,15 @@
 // the alley's script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
+#include <map>
+
 #include "game/rules/ai/Brains.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/rules/passives/PassivesByName.h"
 
 namespace brennic::demo_battle {
 namespace {
@@ -66,6 +71,86 @@ TEST(DemoWeb, AWebbedCatTearsAStackAwayWithEachBreakWebAndThenHasItsShotBack) {
         EXPECT_EQ(soot->position(), (iVec2D{3, 2})) << "no tear moves it";
         EXPECT_GE(soot->health, health_at_catch - 3) << "tearing does it no harm (only the pigeon may)";
     }
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
+
+namespace brennic::demo_battle {
+namespace {
+
+// The alley's second wave brings a bin spider lying in wait: the first cat to end a walk of its
+// own beside it is bitten at once, in that cat's own turn, and caught in the spider's web; the
+// spider's watch is then spent. Played as the alley's own battle, with the cats' and the
+// enemies' brains, but for the walks up to the spider, written as it arrives.
+TEST(DemoWeb, TheAlleysBinSpiderBitesTheFirstCatToEndAWalkBesideItAndWebsIt) {
+    test::PassivesByName installed;
+    std::unique_ptr<DemoBattle> battle = battle_thought_on({.tie_order = kAlleyTieOrder, .placed = kAlleyTeamCells}, alley_script());
+    DemoBattle& b = *battle;
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    Character* spider = nullptr;
+    int watch_on_arrival = -1;
+    // The cat sent up to the spider, the cell it walks to, and what came of its turn.
+    std::string approacher, walker;
+    iVec2D beside{-1, -1};
+    struct Turn {
+        std::string of;
+        iVec2D at;
+        int health_before, health_after, watch_after;
+        bool webbed;
+    };
+    std::vector<Turn> walker_turns;
+    int walker_health = 0;
+    std::vector<std::string>& trace = b.services.trace;
+    const auto turns_of = [&](const std::string& who) {
+        return static_cast<size_t>(std::count(trace.begin(), trace.end(), "turn " + who));
+    };
+    b.services.after_turn = [&] {
+        b.note_changes();
+        if (!spider && (spider = b.find("BinSpider(10,4)"))) watch_on_arrival = spider->status_stacks("TowerDefenseStatus");
+        if (!spider || spider->dead) return;
+        // A cat walks up to the spider, straight beside it once its walk reaches that far: the
+        // first of the team still standing, unwebbed, as the spider arrives.
+        if (approacher.empty())
+            for (Character* c : b.characters())
+                if (c->cat && !c->dead && !c->HasStatus("Webbed") && approacher.empty()) approacher = b.label(*c);
+        Character* cat = b.find(approacher);
+        if (walker.empty() && cat && !cat->dead && cat->basic_move && b.control->current_character != cat) {
+            const iVec2D at = spider->position();
+            const auto apart = [&](iVec2D c) { return std::abs(c.x - at.x) + std::abs(c.y - at.y); };
+            const std::vector<iVec2D> cells = cat->basic_move->TargetTiles();
+            const iVec2D* best = nullptr;
+            for (const iVec2D& cell : cells)
+                if (!best || apart(cell) < apart(*best)) best = &cell;
+            if (!best || cat->HasStatus("Webbed")) return;
+            std::vector<std::vector<Step>>& plan = b.services.script[approacher];
+            plan.resize(turns_of(approacher), {hunt()});
+            plan.push_back({walk(*best)});
+            if (apart(*best) == 1) {
+                walker = approacher;
+                beside = *best;
+                walker_health = cat->health;
+            }
+            return;
+        }
+        Character* w = walker.empty() ? nullptr : b.find(walker);
+        if (!w || !walker_turns.empty() || b.control->current_character != w) return;
+        walker_turns.push_back({walker, w->position(), walker_health, w->health, spider->status_stacks("TowerDefenseStatus"),
+                                w->HasStatus("Webbed")});
+        walker_health = w->health;
+    };
+    ASSERT_TRUE(b.run_until([&] { return !walker_turns.empty() || b.level->victory || b.level->defeat; }, kAlleyStepLimit));
+    EXPECT_EQ(watch_on_arrival, 1) << "it arrives lying in wait";
+    ASSERT_FALSE(walker.empty()) << "no cat could walk up to the spider";
+    ASSERT_FALSE(walker_turns.empty()) << walker << " had no turn beside the spider";
+    // The walk up: bitten for 2 in the cat's own turn (the bite is the spider's, out of its turn),
+    // caught, and the watch spent.
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), walker + " walks to " + ScriptedServices::cell_text(beside)), 1);
+    EXPECT_EQ(walker_turns[0].at, beside);
+    EXPECT_EQ(walker_turns[0].health_before - walker_turns[0].health_after, 2);
+    EXPECT_TRUE(walker_turns[0].webbed);
+    EXPECT_EQ(walker_turns[0].watch_after, 0);
+    EXPECT_FALSE(spider->HasStatus("TowerDefenseStatus"));
 }
 
 }  // namespace
