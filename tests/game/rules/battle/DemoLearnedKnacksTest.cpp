@@ -4,6 +4,7 @@
 // without it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,136 @@ TEST(DemoLearnedKnacks, AFoggedMonocleTurnsSomeArcaneSpellsIntoAPunchInTheFace) 
         } else {
             EXPECT_EQ(spared, 0);
         }
+    }
+}
+
+// A colorless cat that has learned the zoomies takes another turn right after the one it casts
+// them in, before any other fighter's, and strikes the rat beside it in that turn; the zoomies
+// come once a fight, and after the extra turn the others' turns come between its own again. A cat
+// without them takes no turn out of order.
+TEST(DemoLearnedKnacks, ACatWithTheZoomiesTakesAnotherTurnRightAfterItsOwn) {
+    for (const bool learned : {false, true}) {
+        SCOPED_TRACE(learned ? "learned" : "not learned");
+        const RukObject team = RukObject::load_from_text(
+            std::string("Bramble { class Fighter sex 0 spells [Slash] }\n"
+                        "Pickle { class Colorless sex 0 move DefaultMove attack BasicMelee spells [Scratch") +
+            (learned ? " Zoomies" : "") + "] }\n");
+        DemoClassBoard s(team, learning_only("", "", 1), {{"Bramble", {1, 3}}, {"Pickle", {0, 9}}});
+        s.b->step(120);
+        Character* pickle = s.b->find("Pickle");
+        ASSERT_NE(pickle, nullptr);
+        ASSERT_NE(pickle->basic_attack, nullptr);
+        Character* rat = s.b->find("Rat(8,5)");
+        ASSERT_NE(rat, nullptr);
+        // The rat beside it does not dodge, and the board's other fighters wait through every turn.
+        strip_passives_of_class(*rat, "DodgeChance");
+        rat->grid_object->Move({1, 9}, true, true);
+        for (Character* c : s.b->characters())
+            if (c != pickle) s.b->services.script[s.b->label(*c)].assign(400, {});
+        // Every turn it tries the zoomies first, then its blow at the rat.
+        const std::string blow = "Pickle " + pickle->basic_attack->definition_name() + " Rat(8,5)";
+        s.b->services.script["Pickle"].assign(200, {cast("Zoomies", "Pickle"), cast(pickle->basic_attack->definition_name(), "Rat(8,5)")});
+        const size_t from = s.b->services.trace.size();
+        std::vector<size_t> turns;
+        ASSERT_TRUE(s.b->run_until(
+            [&] {
+                turns.clear();
+                for (size_t i = from; i < s.b->services.trace.size(); ++i)
+                    if (s.b->services.trace[i] == "turn Pickle") turns.push_back(i);
+                return turns.size() >= 4 && !s.b->control->IsBusy();
+            },
+            200000));
+        const std::vector<std::string>& trace = s.b->services.trace;
+        // The lines between two of its turns.
+        auto between = [&](size_t k) { return std::vector<std::string>(trace.begin() + long(turns[k]) + 1, trace.begin() + long(turns[k + 1])); };
+        auto holds_line = [](const std::vector<std::string>& lines, const std::string& l) {
+            return std::find(lines.begin(), lines.end(), l) != lines.end();
+        };
+        auto other_turns = [](const std::vector<std::string>& lines) {
+            return std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("turn ", 0) == 0; });
+        };
+        if (learned) {
+            EXPECT_TRUE(holds_line(between(0), "Pickle Zoomies Pickle"));
+            EXPECT_FALSE(holds_line(between(0), blow)) << "the zoomies were the turn's action";
+            EXPECT_EQ(other_turns(between(0)), 0) << "the extra turn comes right after";
+            EXPECT_TRUE(holds_line(between(1), blow)) << "the extra turn has its action";
+            EXPECT_GT(other_turns(between(1)), 0) << "one extra turn, then the others' turns";
+            for (size_t k : {1u, 2u}) EXPECT_FALSE(holds_line(between(k), "Pickle Zoomies Pickle")) << "once a fight";
+            EXPECT_EQ(other_turns(between(2)), other_turns(between(1)));
+        } else {
+            for (size_t k : {0u, 1u, 2u}) {
+                EXPECT_TRUE(holds_line(between(k), blow));
+                EXPECT_GT(other_turns(between(k)), 0);
+            }
+        }
+        EXPECT_LT(rat->health, rat->max_health);
+        EXPECT_EQ(pickle->status_stacks("TakeBonusTurnWithStatus"), 0);
+    }
+}
+
+// A rat between two fighters bites the one it picks of its own accord; once the other has puffed
+// itself up in its own turn, the rat bites that one instead. The puffed-up fur lasts until the
+// fighter's next turn begins.
+TEST(DemoLearnedKnacks, APuffedUpFighterDrawsTheRatsBite) {
+    std::string bitten_of_its_own_accord;
+    for (const bool puffed : {false, true}) {
+        SCOPED_TRACE(puffed ? "puffed up" : "not puffed up");
+        const RukObject team = RukObject::load_from_text(
+            "Bramble { class Fighter sex 0 spells [Slash PuffUp] }\n"
+            "Thistle { class Fighter sex 1 spells [Slash PuffUp] }\n");
+        // The rat chooses its blow with the brain of its data.
+        ai::install_brains();
+        DemoClassBoard s(team, learning_only("", "", 1), {{"Bramble", {3, 4}}, {"Thistle", {3, 6}}});
+        s.b->step(120);
+        Character* rat = s.b->find("Rat(8,5)");
+        ASSERT_NE(rat, nullptr);
+        strip_passives_of_class(*rat, "DodgeChance");
+        rat->grid_object->Move({3, 5}, true, true);
+        // Only the rat thinks for itself; everyone else waits.
+        for (Character* c : s.b->characters())
+            if (c != rat) s.b->services.script[s.b->label(*c)].assign(400, {});
+        s.b->services.script.erase("Rat(8,5)");
+        s.b->services.thinks = [rat](const Character& c) { return &c == rat; };
+        Character* puffer = nullptr;
+        if (puffed) {
+            ASSERT_FALSE(bitten_of_its_own_accord.empty());
+            const std::string other = bitten_of_its_own_accord == "Bramble" ? "Thistle" : "Bramble";
+            puffer = s.b->find(other.c_str());
+            ASSERT_NE(puffer, nullptr);
+            // It puffs itself up in its own turn, and then only waits.
+            s.b->services.script[other].assign(400, {cast("PuffUp", other)});
+            ASSERT_TRUE(s.b->run_until([&] { return puffer->status_stacks("Taunting") > 0 && !s.b->control->IsBusy(); }, 200000));
+            s.b->services.script[other].assign(400, {});
+            EXPECT_EQ(puffer->status_stacks("Taunting"), 1);
+        }
+        Character* fighters[] = {s.b->find("Bramble"), s.b->find("Thistle")};
+        ASSERT_TRUE(fighters[0] && fighters[1]);
+        for (Character* f : fighters) f->health = f->max_health;
+        ASSERT_TRUE(s.b->run_until(
+            [&] {
+                return std::any_of(std::begin(fighters), std::end(fighters), [](Character* f) { return f->health < f->max_health; }) &&
+                       !s.b->control->IsBusy();
+            },
+            200000))
+            << "the rat never bit";
+        std::string bitten;
+        for (Character* f : fighters)
+            if (f->health < f->max_health) bitten += s.b->label(*f);
+        if (!puffed) {
+            bitten_of_its_own_accord = bitten;
+            EXPECT_TRUE(bitten == "Bramble" || bitten == "Thistle") << bitten;
+            continue;
+        }
+        EXPECT_EQ(bitten, s.b->label(*puffer));
+        const size_t from = s.b->services.trace.size();
+        const std::string its_turn = "turn " + s.b->label(*puffer);
+        ASSERT_TRUE(s.b->run_until(
+            [&] {
+                return std::find(s.b->services.trace.begin() + long(from), s.b->services.trace.end(), its_turn) != s.b->services.trace.end() &&
+                       !s.b->control->IsBusy();
+            },
+            200000));
+        EXPECT_EQ(puffer->status_stacks("Taunting"), 0) << "its next turn has begun";
     }
 }
 

@@ -43,10 +43,10 @@ TEST_F(CatContentFolder, TheDemoLoadsWithoutErrors) {
     EXPECT_TRUE(content->voice_sets.at("gravel").distinctly_male);
     EXPECT_TRUE(content->voice_sets.at("old_tom").cat_swears);
     EXPECT_EQ(content->male_names.size(), 10u);
-    EXPECT_EQ(content->GetAbilityPool("Fighter").child_count(), 4);
+    EXPECT_EQ(content->GetAbilityPool("Fighter").child_count(), 5);
     EXPECT_EQ(content->GetPassivePool("disorders").child_count(), 5);
     // Every class's pools joined, Colorless included.
-    EXPECT_EQ(content->GetAbilityPool("Jester").child_count(), 24);
+    EXPECT_EQ(content->GetAbilityPool("Jester").child_count(), 26);
     EXPECT_EQ(content->NextLevelAbilityName("Slash"), "Slash2");
     EXPECT_EQ(content->NextLevelAbilityName("Slash2"), "None");
     EXPECT_EQ(content->GetMutation({CatPartID::ear2, 8}).child("lck").get_int_or(0), 1);

@@ -43,7 +43,7 @@ TEST(RandomCat, DrawOrderGivesTheSameCatWhateverGenderIsAsked) {
         EXPECT_EQ(any.class_name, "Colorless");
         EXPECT_EQ(any.level, 0);
         EXPECT_EQ(any.abilities.birth_spells, any.abilities.spells);
-        const std::set<std::string> colorless = {"Scratch", "Hiss", "Pounce", "Groom"};
+        const std::set<std::string> colorless = {"Scratch", "Hiss", "Pounce", "Groom", "Zoomies"};
         EXPECT_TRUE(colorless.count(any.abilities.spells[0])) << any.abilities.spells[0];
         EXPECT_EQ(any.abilities.spells[1], "None");
         EXPECT_EQ(any.abilities.basic_move, "DefaultMove");
@@ -293,7 +293,7 @@ TEST(ClassSetUp, TheFuzzTestKitFillsTheSlotsFromThePools) {
     auto c = test::demo_content();
     c->fuzz_test = true;
     test::InstalledContent content(c);
-    const std::set<std::string> fighter_spells = {"Slash", "Headbutt", "Roar", "Cleave"};
+    const std::set<std::string> fighter_spells = {"Slash", "Headbutt", "Roar", "Cleave", "PuffUp"};
     const std::set<std::string> passives = {"Lucky", "Sturdy", "Nimble", "NineLives", "Cornered", "ThickHide", "SkillShare", "Brawler", "Bulldozer"};
     const std::set<std::string> disorders = {"None", "DejaVu", "Clumsy", "Jittery", "Sleepy", "Forgetful"};
     int upgraded_spells = 0, upgraded_passives = 0, with_disorder = 0, with_items = 0;
