@@ -7,7 +7,8 @@
 // a cat that comes beside it; it comes in shrunk, walking farther and harder to hit. The glutton
 // braces itself with a cat in its belly, and the monk's pebble hits harder from farther and draws
 // the cat it strikes in beside the monk. The meadow's cutpurse runs off once its bites have filled
-// its pockets, and the cat that fells it first collects the bounty on its head.
+// its pockets, and the cat that fells it first collects the bounty on its head. The foundry's
+// furnace imp comes in bearing a bite glyph that makes its swipes hurt more for as long as it holds it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/movement/SwallowStatuses.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 
 using namespace brennic::characters;
@@ -123,7 +125,7 @@ TEST(DemoLaterWaves, TheFoundrysBouncerSwapsPlacesWithTheMonkACatStrikesAndTakes
     ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
     EXPECT_EQ(w.b.level->max_wave, 1);
     ASSERT_TRUE(w.arrived()) << "no second wave";
-    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"RaccoonBouncer", "RaccoonMonk"}));
+    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"FurnaceImp", "RaccoonBouncer", "RaccoonMonk"}));
     Character* monk = wave_living(w.b, "RaccoonMonk");
     Character* bouncer = wave_living(w.b, "RaccoonBouncer");
     ASSERT_NE(monk, nullptr);
@@ -615,6 +617,47 @@ TEST(DemoLaterWaves, TheCatThatFellsTheMeadowsCutpurseCollectsItsBounty) {
     for (int stat = 0; stat < Character::kStatCount; ++stat) EXPECT_EQ(bramble->stats[stat] - before[stat], 1) << "stat " << stat;
     for (Character* c : w.b.characters())
         if (c != bramble && c->is_player_cat) EXPECT_EQ(c->status_stacks("AllStatsUp"), 0) << w.b.label(*c);
+}
+
+// The foundry's furnace imp comes in with the second wave bearing a bite glyph, and its swipe (2)
+// hits 1 harder while the glyph is on it; a glyph stolen off it takes the 1 along.
+TEST(DemoLaterWaves, TheFoundrysFurnaceImpHitsHarderWhileItBearsItsBiteGlyph) {
+    struct Case {
+        const char* what;
+        bool stolen;
+        int32_t damage;
+    };
+    const Case cases[] = {
+        {"bearing its glyph", false, 3},
+        {"its glyph stolen", true, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        PassivesByName installed;
+        SecondWaveBattle w("foundry");
+        ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+        ASSERT_TRUE(w.arrived()) << "no second wave";
+        Character* imp = wave_living(w.b, "FurnaceImp");
+        ASSERT_NE(imp, nullptr);
+        EXPECT_EQ(imp->status_stacks("DemonicGlyph_Bite"), 1) << "it comes in bearing the glyph";
+        Character* cat = w.cat("Bramble");
+        ASSERT_NE(cat, nullptr);
+        if (k.stolen) {
+            apply_status("StealDemonicGlyph", imp, 1, nullptr, cat, nullptr, false, true);
+            EXPECT_EQ(imp->status_stacks("DemonicGlyph_Bite"), 0);
+            w.b.step(2);
+        }
+        imp->grid_object->Move({6, 3}, true, true);
+        cat->grid_object->Move({5, 3}, true, true);
+        int32_t before = 0, after = -1;
+        w.turn_end = [&](Character& c) {
+            if (&c == imp && after < 0) after = cat->health + cat->shield;
+        };
+        ASSERT_TRUE(w.act(imp, imp->basic_attack, {5, 3}, [&] { before = cat->health + cat->shield; }))
+            << "the imp never had its turn";
+        ASSERT_GE(after, 0) << "the imp's turn never ended";
+        EXPECT_EQ(before - after, k.damage);
+    }
 }
 
 }  // namespace
