@@ -231,7 +231,9 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Run-away conditions", "Campaign-linked passives, bounties and the alpha",
                                        "Passive base", "Abilities of the dead", "Passive hooks",
                                        "Binding statuses", "Tower defense and shoot-here statuses",
-                                       "Shared status rules", "Bonus turns and AI control"}) {
+                                       "Shared status rules", "Bonus turns and AI control",
+                                       "Event and arena enemy passives",
+                                       "Enemy scripts of heads, walls, sharks, puffs, wisps and plants"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";
