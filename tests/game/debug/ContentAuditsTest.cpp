@@ -119,7 +119,7 @@ TEST(ContentAudits, TheIconReportListsThePlaceholderFramesInByteOrder) {
 }
 
 // What the reports say of the demo's own data, so a change of its tooltips shows here.
-TEST(ContentAudits, TheDemosOwnTooltipsCoverTwentyNineOfTheNamesWithAnIcon) {
+TEST(ContentAudits, TheDemosOwnTooltipsCoverThirtyOfTheNamesWithAnIcon) {
     const RukObject demo = keyword_file("demo/data/keyword_tooltips.ruk");
     ASSERT_TRUE(demo.is_container());
     const std::vector<std::string> missing = missing_keyword_tooltip_names(demo);
@@ -139,7 +139,8 @@ TEST(ContentAudits, TheDemosOwnTooltipsCoverTwentyNineOfTheNamesWithAnIcon) {
     EXPECT_FALSE(holds(missing, "Reduce")) << "the shrunk prowler's size is explained";
     EXPECT_FALSE(holds(missing, "ExtraBasicAttacks_Status")) << "the boxing glove's second act is explained";
     EXPECT_FALSE(holds(missing, "Dodge")) << "the monk's readied dodge is explained";
-    EXPECT_EQ(missing.size(), 199u) << "twenty-nine of the demo's tooltips are for names that show an icon";
+    EXPECT_FALSE(holds(missing, "SpiderInfested")) << "the infested rat's nest is explained";
+    EXPECT_EQ(missing.size(), 198u) << "thirty of the demo's tooltips are for names that show an icon";
     EXPECT_FALSE(holds(missing, "Zombie")) << "the risen rat's state is explained";
 }
 

@@ -225,7 +225,9 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Teleport-back, copied-spells and drag statuses", "Disguise, counterspell and muting",
                                        "Animation and reaction passives",
                                        "Corpse counter, dodge top-up and queued-hook pauses",
-                                       "Passive base", "Abilities of the dead", "Passive hooks"}) {
+                                       "Passive base", "Abilities of the dead", "Passive hooks",
+                                       "Infestation, burrowing and the floating rock",
+                                       "Bloat eye passives"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";
