@@ -178,14 +178,13 @@ TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
     EXPECT_FALSE(b.level->defeat);
     EXPECT_TRUE(broken.empty()) << broken.front();
     // The first wave ended, and then the second came: a pigeon elite and a raccoon champion, each
-    // with twice its kind's health, and a firefly; the raccoon is first noted at its full 40, at the
-    // end of the turn it came in (no one had struck it yet).
+    // with twice its kind's health; the raccoon is first noted at its full 40, at the end of the
+    // turn it came in (no one had struck it yet).
     ASSERT_GT(wave_seen_at_turn, 0);
     EXPECT_EQ(b.level->current_wave, 2) << "past the last wave";
     const auto arrives = [&](const std::string& line) { return std::count(trace.begin(), trace.end(), line); };
     EXPECT_EQ(arrives("arrives Pigeon(11,2) at (11,2) health 22"), 1);
     EXPECT_EQ(arrives("arrives Raccoon(11,5) at (11,5) health 40"), 1);
-    EXPECT_EQ(arrives("arrives Firefly(11,3) at (11,3) health 4"), 1);
     for (Character* c : b.characters())
         if (b.label(*c) == "Raccoon(11,5)") EXPECT_EQ(c->max_health, 40);
     const auto first_arrival = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("arrives"); });
@@ -198,15 +197,14 @@ TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
     EXPECT_LT(raccoon_death, last_first_wave_death);
     EXPECT_LT(last_first_wave_death, first_arrival) << "the second wave came before the first was beaten";
     // Bramble, hurt by every blow of the first wave, falls in the fourth round to the pigeon of
-    // (8,6); Marigold strikes the firefly down, the party's four cats (the fallen one counted)
-    // outnumber the two enemies left of the second wave, which run away, and the battle is won.
+    // (8,6); the party's four cats (the fallen one counted) outnumber the two enemies of the
+    // second wave, which run away, and the battle is won.
     std::set<std::string> dead, fighting;
     for (Character* c : b.characters()) (c->dead ? dead : fighting).insert(b.label(*c));
-    EXPECT_EQ(dead, (std::set<std::string>{"Bramble", "Pigeon(6,3)", "Pigeon(8,6)", "Crow(7,2)", "Raccoon(7,4)", "Firefly(11,3)"}));
+    EXPECT_EQ(dead, (std::set<std::string>{"Bramble", "Pigeon(6,3)", "Pigeon(8,6)", "Crow(7,2)", "Raccoon(7,4)"}));
     EXPECT_EQ(fighting, (std::set<std::string>{"Marigold", "Pickle", "Soot"}));
     EXPECT_EQ(arrives("dies Bramble by Pigeon(8,6)"), 1);
-    EXPECT_EQ(arrives("dies Firefly(11,3) by Marigold"), 1);
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("dies "); }), 6);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("dies "); }), 5);
     // The victory screen comes once, after the battle's closing pause.
     b.step(300);
     EXPECT_EQ(b.services.victories, 1);

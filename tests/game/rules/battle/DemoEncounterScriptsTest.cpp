@@ -1,8 +1,7 @@
 // Creatures of the demo whose fights follow a script of their own, played through the turn
 // controller. The tutorial's young rat king cannot be beaten before he has dropped his loose brick,
 // his blows spare the last cat standing, and from the ninth round he runs off and leaves the court
-// to the cats. The alley's firefly darts aside from the first blow struck at it after each of its
-// turns begins.
+// to the cats.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -203,61 +202,6 @@ TEST(DemoTutorialBoss, FromTheNinthRoundTheYoungRatKingRunsOffAndTheCatsWin) {
     EXPECT_FALSE(king_on_board());
     EXPECT_EQ(court.b.services.victories, 1);
     EXPECT_EQ(court.b.services.defeats, 0);
-}
-
-// The alley's second wave brings the firefly. After its turn it dodges the first cat's blow
-// whole; the second cat's blow before its next turn lands; its next turn readies it again.
-TEST(DemoFirefly, TheAlleysFireflyDodgesOneBlowBetweenTwoOfItsTurns) {
-    PassivesByName installed;
-    Board alley({.level = "alley"});
-    ASSERT_TRUE(alley.b.services.refusals.empty()) << alley.b.services.refusals.front();
-    for (Character* c : alley.b.characters())
-        if (!c->is_player_cat && c->kill_required_now && !c->dead) c->Die(true, nullptr, false);
-    Character* fly = nullptr;
-    ASSERT_TRUE(alley.b.run_until([&] { return alley.b.level->current_wave >= 1 && (fly = alley.named("Firefly")); }, 3000))
-        << "the second wave brought no firefly";
-    const auto dodges = [&] {
-        for (Passive* p : fly->get_passives())
-            if (p && p->type_name() == "WispDodge") return p->stacks;
-        return -1;
-    };
-    ASSERT_EQ(dodges(), 1);
-
-    Character* bramble = alley.b.find("Bramble");
-    Character* soot = alley.b.find("Soot");
-    ASSERT_TRUE(bramble && soot);
-    const iVec2D at = fly->position();
-    bramble->grid_object->Move(at + iVec2D{-1, 0}, true, true);
-    soot->grid_object->Move(at + iVec2D{0, at.y > 0 ? -1 : 1}, true, true);
-    // From the fly's next turn on, each of the two cats strikes it once; what the fly kept after
-    // each of their turns and after its own is written down.
-    bool fly_turned = false;
-    std::vector<Character*> struck_by;
-    std::vector<std::pair<int, int>> after;  // health, dodges left
-    alley.plan = [&](Character& c) {
-        if (!fly_turned || fly->dead || (&c != bramble && &c != soot)) return TurnAction();
-        if (std::find(struck_by.begin(), struck_by.end(), &c) != struck_by.end()) return TurnAction();
-        struck_by.push_back(&c);
-        return Board::use(c, c.basic_attack, fly->position());
-    };
-    // Tougher than it is, so that the landing blow leaves it standing for its next turn.
-    fly->base_health = fly->max_health = fly->health = 30;
-    const int health = fly->health;
-    alley.b.services.after_turn = [&] {
-        Character* now = alley.b.control->current_character;
-        if (now == fly && !fly_turned) {
-            fly_turned = true;
-            return;
-        }
-        if (fly_turned && (now == fly || now == bramble || now == soot) && after.size() < 3) after.push_back({fly->health, dodges()});
-    };
-    ASSERT_TRUE(alley.b.run_until([&] { return after.size() >= 3 || fly->dead; }, 6000));
-    ASSERT_EQ(struck_by.size(), 2u) << "both cats struck before the fly's next turn";
-    ASSERT_EQ(after.size(), 3u);
-    EXPECT_EQ(after[0], std::make_pair(health, 0)) << "the first blow is dodged and spends the dodge";
-    EXPECT_LT(after[1].first, health) << "the second blow lands";
-    EXPECT_EQ(after[1].second, 0);
-    EXPECT_EQ(after[2].second, 1) << "its own turn readies it again";
 }
 
 }  // namespace
