@@ -187,9 +187,11 @@ void RenderTarget::ensure_depth_stencil() {
 }
 
 void RenderTarget::attachment_callback(Texture2D* t) {
-    if (t == texture && mode != kRenderTargetOwnTexture)
+    // The same texture made again has another name: it is attached again.
+    if (t == texture && t->name() == attached_name_ && mode != kRenderTargetOwnTexture)
         return;
     texture = t;
+    attached_name_ = t->name();
     GLuint attach_to = framebuffer.get();
     if (mode == kRenderTargetRenderbuffer || samples != 0) {
         ensure_resolve_framebuffer();

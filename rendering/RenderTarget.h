@@ -78,6 +78,7 @@ private:
     void attachment_callback(Texture2D* t);
     void bind_callback(bool clear);
     std::unique_ptr<Texture2D> own_texture_;
+    uint32_t attached_name_ = 0;
 };
 
 // The target being drawn into (null: the window) and its size.

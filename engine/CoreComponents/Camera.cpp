@@ -89,7 +89,13 @@ void Camera::release_target() {
     if (render_target == nullptr)
         return;
     if (render_target == shared_target) {
-        --shared_target_users;
+        // The last camera to let go frees it: a battle whose texture cameras all have nothing to
+        // draw holds no full-size multisampled buffers.
+        if (--shared_target_users == 0) {
+            shared_target->release();
+            delete shared_target;
+            shared_target = nullptr;
+        }
     } else if (own_target_) {
         render_target->release();
         delete render_target;
@@ -282,7 +288,8 @@ void Camera::pop_scissor() {
 void Camera::render() {
     if (render_mode == 1 || core == nullptr)
         return;
-    const bool check_empty = skip_when_empty && render_to_texture_flag && !drew_content;
+    // A camera that has not drawn yet has no picture to keep either: it too may skip.
+    const bool check_empty = skip_when_empty && render_to_texture_flag && (!drew_content || !holds_picture_);
     drew_content = false;
     current_camera = this;
     const Shell* shell = director != nullptr ? director->context.shell : nullptr;
@@ -293,6 +300,7 @@ void Camera::render() {
             for (size_t i = 0; i < core->layers.size() && !any; ++i)
                 any = i < layer_mask.size() && layer_mask[i] && !core->layers[i].packets.empty();
             if (!any) {
+                forget_picture();
                 current_camera = nullptr;
                 if (render_mode == 2)
                     render_mode = 1;
@@ -336,6 +344,7 @@ void Camera::render() {
             t.create(tw, th, samples, kRenderTargetExternalTexture, float_colour, true);
         t.attach_texture(render_texture);
         t.bind(true);
+        holds_picture_ = true;
         push_blend_state({GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_FUNC_ADD, GL_FUNC_ADD});
     }
     RenderStateStack& stack = render_state_stack();
@@ -366,6 +375,25 @@ void Camera::render() {
     current_camera = nullptr;
     if (render_mode == 2)
         render_mode = 1;
+}
+
+void Camera::forget_picture() {
+    // What it drew last was nothing (the frame before this one drew nothing, or none came yet):
+    // one clear texel reads the same to every sampler as a cleared full-size texture, and its
+    // target is not needed until something comes to draw.
+    if (holds_picture_ || render_texture == nullptr || render_texture->width != 1 || render_texture->height != 1) {
+        if (render_texture == nullptr)
+            render_texture = new Texture2D();
+        const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        render_texture->upload(1, 1, clear, float_colour ? 5 : 1);
+        if (texture_unit >= 0) {
+            Texture2D* texture = render_texture;
+            const int32_t unit = texture_unit;
+            draw_list().add_callback([texture, unit] { texture->bind_on_unit(unit); });
+        }
+    }
+    holds_picture_ = false;
+    release_target();
 }
 
 void Camera::render_layer(int32_t layer) {

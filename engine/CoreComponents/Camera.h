@@ -98,7 +98,11 @@ private:
     void release_target();
     void delete_post_process();
     void run_post_process(int32_t layer);
+    void forget_picture();
     bool own_target_ = false;
+    // The texture holds what the camera drew last; false while it is the one clear texel that
+    // stands for nothing drawn.
+    bool holds_picture_ = false;
 };
 
 // The live cameras of the component's scene that see the layer, in the scene's order.

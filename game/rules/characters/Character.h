@@ -300,7 +300,12 @@ public:
     // Every passive of the character's entity that is not removed, in the list's order, with no
     // dead filter: what a dead character must still hear (its death, its corpse popping).
     template <class F> void for_each_passive_all(F&& fn);
-    void mark_passives_dirty() { passives_dirty = true; }
+    // A passive came, went, woke or slept: the list is rebuilt at its next walk, and the
+    // abilities, which the passives edit as they are read, re-read their data at their next use.
+    void mark_passives_dirty() {
+        passives_dirty = true;
+        ++ability_state.refresh_counter;
+    }
     // Whether a passive of the list may rename, rescale or cancel a status the character receives
     // (or applies). Counted when the list is rebuilt, so enabled or removed passives still count:
     // a yes means ask them, a no that an application may skip the walk. Most characters hold none.

@@ -406,7 +406,7 @@ void Character::receive_contact_and_knockback(DamageInstance& w, Character* atta
     }
     // A cast that keeps its caster's state leaves a death for the character's update to publish.
     if (dead != dead_state_applied && !(casting && casting->super_armor_active)) {
-        passives_dirty = true;
+        mark_passives_dirty();
         dead_state_applied = dead;
         if (TacticsGrid* g = grid()) ++g->aura_stamp;
         if (dead)

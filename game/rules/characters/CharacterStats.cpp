@@ -176,7 +176,12 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
             recompute_item_effects();
         }
     }
-    if (before != snapshot() || note_before != recompute_note) ++stats_version;
+    // The abilities evaluate their formulas against these figures when they read their data; a
+    // figure that moved makes them read it again at their next use, and only then.
+    if (before != snapshot() || note_before != recompute_note) {
+        ++stats_version;
+        ++ability_state.refresh_counter;
+    }
 }
 
 }  // namespace brennic::characters

@@ -138,7 +138,7 @@ void Character::update() {
     }
 
     if (dead != dead_state_applied) {
-        passives_dirty = true;
+        mark_passives_dirty();
         if (TacticsGrid* g = grid()) ++g->aura_stamp;
         dead_state_applied = dead;
         // Every live status hears it, also those that stop acting once their owner is dead.

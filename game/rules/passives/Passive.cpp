@@ -145,6 +145,12 @@ void Passive::on_enable() {
     SetAuraTiles(owner ? owner->position() : iVec2D{});
 }
 
+// A disabled passive stays in the list but its hooks are skipped, so what it gave the owner's
+// abilities goes at their next read.
+void Passive::on_disable() {
+    if (owner) owner->mark_passives_dirty();
+}
+
 // --- Hooks with a base behaviour --------------------------------------------------------------
 
 StatusIconInfo Passive::get_icon_info() {

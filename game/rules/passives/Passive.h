@@ -39,6 +39,7 @@ public:
 
     void end() override;
     void on_enable() override;
+    void on_disable() override;
 
 #define QUILL_HOOK(Ret, Name, Params, Args) \
     virtual Ret Name Params {               \

@@ -5,6 +5,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Presentation.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/characters/Character.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
@@ -94,10 +95,15 @@ DamageInstance Status::MakeDamageInstance(int amount, Character* constructor, bo
     return damage;
 }
 
+void Status::stacks_moved() {
+    if (owner) abilities::bump_refresh_counter(owner);
+}
+
 void Status::SetStacks(int n, Character* new_source) {
     const int old = stacks;
     if (n == old) return;
     stacks = n;
+    stacks_moved();
     if (n > old) {
         set_source(new_source);
         OnStacksAdded(n - old);
@@ -111,7 +117,10 @@ void Status::RemoveStacks(int n) {
     if (stacks > 0) {
         const int taken = std::min(n, stacks);
         stacks -= taken;
-        if (taken != 0) OnStacksRemoved(taken);
+        if (taken != 0) {
+            stacks_moved();
+            OnStacksRemoved(taken);
+        }
     }
     if (stacks == 0) Remove();
 }
@@ -119,7 +128,10 @@ void Status::RemoveStacks(int n) {
 void Status::SubtractStacks(int n, bool remove_at_zero) {
     const int32_t before = stacks;
     stacks = saturated_stacks(before, -static_cast<int64_t>(n));
-    if (stacks != before) OnStacksRemoved(before - stacks);
+    if (stacks != before) {
+        stacks_moved();
+        OnStacksRemoved(before - stacks);
+    }
     if (remove_at_zero && stacks == 0) Remove();
 }
 

@@ -59,6 +59,10 @@ public:
     virtual void OnStacksRemoved(int removed_stacks) { passive_detail::ignore(removed_stacks); }
 
     void SetStacks(int n, Character* new_source);
+    // The count moved after the set-up: the owner's abilities, which may scale with it, re-read
+    // their data at their next use. Called by the shared routines that move a count (stacking,
+    // setting, taking stacks away, the count effects).
+    void stacks_moved();
     void RemoveStacks(int n);
     void SubtractStacks(int n, bool remove_at_zero);
     // The shared tick-down of statuses that last a number of turns: one stack goes (at most what

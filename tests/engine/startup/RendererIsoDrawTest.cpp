@@ -1,8 +1,11 @@
 // Renderers and cameras drawn on a GL context under Xvfb against reference pictures: a row of
 // tiles placed by the isometric projection with the floor reflection of a post, a square clipped
 // by a smaller tilted mask and the same square whose mask is hidden; a camera that draws the
-// layers it sees into a texture of its own.
+// layers it sees into a texture of its own, and holds neither its target nor a texture of the
+// target's size while it sees nothing to draw.
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/DrawHooks.h"
@@ -15,6 +18,8 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "rendering/GlObject.h"
+#include "rendering/Texture.h"
 #include "rendering/support/GlTestContext.h"
 
 namespace brennic {
@@ -151,6 +156,78 @@ TEST_F(CameraDraw, CameraRendersItsLayersIntoItsTexture) {
     EXPECT_EQ(screen.at(32, 18), test::kClearRgb) << "the camera drew into its texture only";
     const Picture p = test::read_framebuffer(camera->render_target->framebuffer.get(), 320, 180);
     test::expect_matches_reference(p, "camera_render_to_texture");
+}
+
+// The texture's middle texel, as floats (a read through a framebuffer of its own).
+std::array<float, 4> middle_texel(const Texture2D& texture) {
+    GlFramebuffer read = GlFramebuffer::create();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read.get());
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.name(), 0);
+    std::array<float, 4> texel{-1, -1, -1, -1};
+    glReadPixels(texture.width / 2, texture.height / 2, 1, 1, GL_RGBA, GL_FLOAT, texel.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return texel;
+}
+
+// A texture camera holds its target and a texture of the target's size only while it has
+// something to draw: before anything comes and from the second frame after it has gone, its
+// texture is one clear texel (what a sampler read from the cleared picture) and it has no target.
+TEST_F(CameraDraw, TextureCameraHoldsNoTargetWhileItHasNothingToDraw) {
+    GlTestContext& gl = GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    set_current_material(DefaultMaterial);
+    RenderCore* core = static_cast<RenderCore*>(scene->first_of_type(RenderCore::kTypeId));
+    ASSERT_NE(core, nullptr);
+    for (const bool float_format : {false, true}) {
+        SCOPED_TRACE(float_format ? "float colour" : "8-bit colour");
+        Quad square(600, 600, 0.9f, 0.5f, 0.2f);
+        Renderer* art = make<Renderer>(square, {0, 0, 0});
+        art->pixels_per_unit = 60;
+        art->y_sign = -1;
+        art->sync_display_object();
+        art->layer = 1;
+        Camera* camera = scene->AddComponent<Camera>(scene->create_entity());
+        camera->show_only_layers(0, 0);
+        camera->target_width = 1280;
+        camera->target_height = 720;
+        camera->render_to_texture(0.25, -1, float_format);
+        const auto frame = [&] {
+            test::render_scene(16, 16, [&] {
+                render_state_stack().set_ortho(0, 1280, 720, 0);
+                core->prerender();
+                art->prerender();
+                camera->render();
+            });
+        };
+        const auto expect = [&](bool target, int32_t w, int32_t h, float alpha, const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(camera->render_target != nullptr, target);
+            ASSERT_NE(camera->render_texture, nullptr);
+            EXPECT_EQ(camera->render_texture->width, w);
+            EXPECT_EQ(camera->render_texture->height, h);
+            const std::array<float, 4> texel = middle_texel(*camera->render_texture);
+            EXPECT_NEAR(texel[3], alpha, 0.01f);
+            if (alpha == 0.0f)
+                EXPECT_EQ(texel, (std::array<float, 4>{0, 0, 0, 0}));
+        };
+        frame();
+        expect(false, 1, 1, 0.0f, "nothing yet");
+        EXPECT_FALSE(camera->drew_content);
+        art->layer = 0;
+        frame();
+        expect(true, 320, 180, 1.0f, "the square came");
+        EXPECT_TRUE(camera->drew_content);
+        art->layer = 1;
+        frame();
+        expect(true, 320, 180, 0.0f, "the square went: the picture cleared");
+        frame();
+        expect(false, 1, 1, 0.0f, "still nothing");
+        art->layer = 0;
+        frame();
+        expect(true, 320, 180, 1.0f, "the square again");
+        camera->end();
+        art->end();
+    }
 }
 
 } // namespace

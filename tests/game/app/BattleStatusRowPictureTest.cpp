@@ -123,7 +123,9 @@ class BattleStatusRowPicture : public ProgramRun {};
 TEST_F(BattleStatusRowPicture, TheIconsOfTwoStatusesShowOverTheFighterInTheirArtsColours) {
     const std::string report = root + "/icons.txt";
     const std::string shot = shot_path("QUILL_STATUS_ROW_SHOT", root + "/row.png");
-    EXPECT_EXIT(run_program(demo_folder(), xdg, meadow_battle_args(shot), 3000,
+    // One battle every run: an unseeded one set its fighters out anew each time, and the picture
+    // read another board.
+    EXPECT_EXIT(run_program(demo_folder(), xdg, meadow_battle_args(shot, {"-testseed", "7"}), 3000,
                             watched_until_closed<RowWatcher>(report)),
                 ::testing::ExitedWithCode(0), "");
     std::vector<std::array<double, 7>> icons;
@@ -139,6 +141,7 @@ TEST_F(BattleStatusRowPicture, TheIconsOfTwoStatusesShowOverTheFighterInTheirArt
         }
     }
     ASSERT_EQ(icons.size(), 2u) << read_text(report);
+    SCOPED_TRACE("icons seen: " + read_text(report));
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
     ASSERT_NE(pixels, nullptr) << shot;
@@ -150,7 +153,10 @@ TEST_F(BattleStatusRowPicture, TheIconsOfTwoStatusesShowOverTheFighterInTheirArt
         frames.push_back(frame);
         SCOPED_TRACE("icon frame " + std::to_string(frame));
         EXPECT_EQ(int(icon[5]), 0) << "still: it has appeared";
-        const std::array<int, 3> want = mark_colour(frame), middle = colour_at(icon[1], icon[2]), disc = colour_at(icon[3], icon[4]);
+        // The icon's middle may fall on the pixel row of a gap in its mark (the paw's pad and toes):
+        // the mark's colour is that of its light pixels round the middle.
+        const std::array<int, 3> want = mark_colour(frame), middle = mark_colour_around(pixels, w, h, icon[1], icon[2]),
+                                 disc = colour_at(icon[3], icon[4]);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(middle[size_t(i)], want[size_t(i)], 45) << "the mark, channel " << i;
         for (int i = 0; i < 3; ++i) EXPECT_LT(disc[size_t(i)], 90) << "the dark disc round it, channel " << i;
     }

@@ -41,6 +41,8 @@
 #include "game/view/menus/Menus.h"
 #include "game/view/npcs/NPCMapDrawer.h"
 #include "game/view/npcs/NPCOffice.h"
+#include "game/view/pause/PauseHost.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "game/view/shops/Shop.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "util/text/Strings.h"
@@ -103,6 +105,14 @@ protected:
             write();
         }
         if (!past_title_and_first_slot(app, frame, 9000, 14)) return;
+        // When the night's cards, an unlock's message and the guide's lines come and go on the way to
+        // the map's tab, for the report of a click on it that did not open the map.
+        if (step_ == 5) {
+            const bool speaks = guide_speaks(d), cards = d.GetLiveScene("Interstitial") != nullptr, popup = d.GetLiveScene("UnlockMessage") != nullptr;
+            if (speaks != was_speaking_ || cards != was_cards_ || popup != was_popup_)
+                timeline_ += " " + std::to_string(frame) + (cards ? "C" : "c") + (popup ? "P" : "p") + (speaks ? "G" : "g");
+            was_speaking_ = speaks, was_cards_ = cards, was_popup_ = popup;
+        }
         // What the first run unlocked is told at home: the popup is read and closed as a player would.
         if (answer_unlock_popup(app) || answer_guide(app)) {
             give_up_after(app, frame, 9000, 16);
@@ -127,17 +137,21 @@ protected:
                 }
                 break;
             case 5:
-                if (past_the_night_cards(d, house_runs, calm) && map != nullptr) {
+                // The morning's word about the open pipe comes once the house runs, and the house takes
+                // no input while it is said; a click let go before it ends, or under an unlock's
+                // message, is not the tab's.
+                if (past_the_night_cards(d, house_runs, calm) && map != nullptr && pipe_hint_told(d) && tab_takes_a_click(d, map)) {
                     results_["night cards played"] = ok(campaign->current_day == day_before_ + 1, std::to_string(campaign->current_day).c_str());
                     const auto& npcs = campaign->progression->npcs;
                     results_["moved in"] = ok(npcs[director::NPC::Tracy].unlocked && npcs[director::NPC::Frank].unlocked, "not yet");
                     results_["tab shown"] = ok(!map->panel->disabled && shown(map->panel, "npc_alert"), "hidden, or no alert on it");
+                    results_["at the tab's click"] = tab_state(app, map);
                     click(kMapTab[0], kMapTab[1]);
                 }
                 break;
             case 6:
                 if (waited(40) && map != nullptr) {
-                    results_["map open"] = ok(map->panel->IsOpen() && !map->donating, "closed");
+                    results_["map open"] = ok(map->panel->IsOpen() && !map->donating, ("closed; at the click: " + results_["at the tab's click"] + "; now: " + tab_state(app, map)).c_str());
                     {
                         // Tracy has her first line; with the pipe open Butch and Tink have word that
                         // they take cats; nobody else has anything to say.
@@ -299,6 +313,45 @@ protected:
         return &shop->state.stock[size_t(bought_)];
     }
 
+    // The guide has told a player who skipped its lessons of the open pipe, and says no more.
+    static bool pipe_hint_told(Director& d) {
+        dialogue::Tutorial* guide = dialogue::campaign_guide(d);
+        return guide != nullptr && guide->HasFlag("house_pipe") && guide->current_sequence == nullptr;
+    }
+    // Nothing stands between a click and the map's tab: its button answers, the house's buttons are
+    // neither blocked nor held by a line, no message is up or due, no drawer is open, and no screen
+    // has taken this frame's cancel.
+    static bool tab_takes_a_click(Director& d, npcs::NPCMapDrawer* map) {
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        Button* tab = map->panel != nullptr ? map->panel->tab() : nullptr;
+        auto* buttons = tab != nullptr ? tab->FindSceneComponent<ButtonManager>() : nullptr;
+        house::HouseDrawerUI* ui = map->panel->coordinator();
+        Scene* s = map->owning_scene();
+        return tab != nullptr && tab->interactive() && buttons != nullptr && !buttons->blocked() &&
+               s != nullptr && !s->input_locked && ui != nullptr && ui->open() == nullptr && !pause::cancel_consumed &&
+               d.GetLiveScene("UnlockMessage") == nullptr && campaign != nullptr && campaign->progression != nullptr &&
+               campaign->progression->pending_popups.empty();
+    }
+    // What stands between a click and the map's tab: its button, the house's buttons, the screens
+    // and lines over the house, and the frame's cancel.
+    std::string tab_state(app::QuilApplication& app, npcs::NPCMapDrawer* map) {
+        Director& d = app.director;
+        director::QuilDirector* campaign = director::QuilDirector::live(d);
+        Button* tab = map != nullptr && map->panel != nullptr ? map->panel->tab() : nullptr;
+        ButtonManager* buttons = tab != nullptr ? tab->FindSceneComponent<ButtonManager>() : nullptr;
+        house::HouseDrawerUI* ui = map != nullptr && map->panel != nullptr ? map->panel->coordinator() : nullptr;
+        std::string out = "frame " + std::to_string(app.frames_presented);
+        out += tab == nullptr ? " no tab" : " tab state " + std::to_string(tab->state) + (tab->interactive() ? " interactive" : " not interactive");
+        if (buttons != nullptr) out += std::string(buttons->blocked() ? " blocked" : "");
+        if (ui != nullptr && ui->open() != nullptr) out += " a drawer open";
+        if (pause::cancel_consumed) out += " cancel consumed";
+        if (guide_speaks(d)) out += " guide speaks";
+        if (d.GetLiveScene("UnlockMessage") != nullptr) out += " popup";
+        if (campaign != nullptr && campaign->progression != nullptr) out += " popups due " + std::to_string(campaign->progression->pending_popups.size());
+        out += " heard " + heard() + " timeline" + timeline_;
+        return out;
+    }
+
     static house::HouseCat* cat_in_house(house::House* h, int64_t id) {
         ComponentListRef<house::HouseCat> all = h->GetSceneComponents<house::HouseCat>();
         for (uint32_t i = 0; i < all.size(); ++i)
@@ -307,6 +360,8 @@ protected:
     }
 
     std::string map_shot_, office_shot_;
+    std::string timeline_;
+    bool was_speaking_ = false, was_cards_ = false, was_popup_ = false;
     // The entry bought in Tracy's shop, its slot and its units before.
     int bought_ = -1, slot_ = 0;
     int32_t units_before_ = 0;

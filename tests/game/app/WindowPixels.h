@@ -24,4 +24,30 @@ inline std::array<int, 3> colour_around(const unsigned char* rgb, int w, int h, 
     return sum;
 }
 
+// The colour of a light mark drawn on a dark ground, read around a point of it: the middle colour,
+// channel by channel, of the pixels of the 7 x 7 round the point that are lighter than the ground
+// (one channel over `ground`). A gap of the mark's art at the point (between a paw's pad and
+// toes) leaves it the mark's colour, where the mean of the pixels next to the point would take the
+// gap's dark; with no light pixel there it is black.
+inline std::array<int, 3> mark_colour_around(const unsigned char* rgb, int w, int h, double vx, double vy, int ground = 100) {
+    std::array<std::array<int, 49>, 3> seen{};
+    int count = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const int x = int(vx) + dx, y = int(vy) + dy;
+            if (x < 0 || y < 0 || x >= w || y >= h) continue;
+            const unsigned char* p = rgb + (size_t(y) * size_t(w) + size_t(x)) * 3;
+            if (std::max({p[0], p[1], p[2]}) < ground) continue;
+            for (size_t i = 0; i < 3; ++i) seen[i][size_t(count)] = p[i];
+            ++count;
+        }
+    std::array<int, 3> out{0, 0, 0};
+    if (count == 0) return out;
+    for (size_t i = 0; i < 3; ++i) {
+        std::sort(seen[i].begin(), seen[i].begin() + count);
+        out[i] = seen[i][size_t(count / 2)];
+    }
+    return out;
+}
+
 }  // namespace brennic::program_test

@@ -145,7 +145,17 @@ TEST(BattleScene, AWonBattleShowsTheVictoryScreenWithItsLines) {
     Scene* layer = b.director->GetLiveScene("Transition");
     ASSERT_NE(layer, nullptr);
     auto shown = [&] { return static_cast<Transition*>(layer->first_of_type(Transition::kTypeId)); };
-    b.run_until([&] { return shown() != nullptr; }, 6000);
+    // The alley's later wave falls as it comes in: its spider lies in wait, and the brains would
+    // take their time over it.
+    b.run_until(
+        [&] {
+            for (Character* c : scene_characters(*b.level))
+                if (!c->IsPlayerCatWithData() && c->kill_required_now && !c->dead &&
+                    std::find(enemies.begin(), enemies.end(), c) == enemies.end())
+                    c->dead = true;
+            return shown() != nullptr;
+        },
+        6000);
     Transition* t = shown();
     ASSERT_NE(t, nullptr) << "no victory screen: victories " << b.services.victories << " victory " << b.level->victory << " effects " << b.level->victory_effects_done << " timer " << b.level->end_timer << " busy " << b.control->IsBusy();
     EXPECT_EQ(t->name, "CombatMessage_VictoryWithRewards");

@@ -341,8 +341,15 @@ TEST_F(LevelAutoPlayTest, ProblemsCountOnlyWhileAPlayLives) {
 // and every passive without its frame in "PassiveIcon", are listed once.
 TEST_F(LevelAutoPlayTest, UnderADebuggerTheRandomBrainListsTheAbilitiesAndPassivesWhoseIconTheArtLacks) {
     art_shell::DemoArtShell shell({"swfs/battleui.swf"}, false);
-    // The art's own labels (demo/art/battleui.ruk): those of the ability icon and of the passive icon.
-    const std::set<std::string> ability_labels{"unknown", "move", "attack", "spell", "heal"};
+    // The art's own labels (demo/art/battleui.ruk): the ability icon's read from the art, which has
+    // one per ability of the demo's cats, and the passive icon's.
+    swf::DisplayObject* ability_icon = shell.instantiate("AbilityIcon");
+    ASSERT_NE(dynamic_cast<swf::MovieClip*>(ability_icon), nullptr);
+    struct Release {
+        swf::DisplayObject* o;
+        ~Release() { swf::DisplayObject::release(o); }
+    } release{ability_icon};
+    const auto has_ability_icon = [&](const std::string& label) { return static_cast<swf::MovieClip*>(ability_icon)->hasLabel(label); };
     const std::set<std::string> passive_labels{"unknown"};
     for (const bool attached : {false, true}) {
         SCOPED_TRACE(attached);
@@ -362,7 +369,7 @@ TEST_F(LevelAutoPlayTest, UnderADebuggerTheRandomBrainListsTheAbilitiesAndPassiv
             ASSERT_NE(brain, nullptr);
             brain->ChooseAction();
             for (const std::unique_ptr<abilities::Ability>& a : c->abilities)
-                if (a && (a->IsSpell() || a->IsBasicAttack(false)) && !ability_labels.count(a->GetIconName()))
+                if (a && (a->IsSpell() || a->IsBasicAttack(false)) && !has_ability_icon(a->GetIconName()))
                     expected["Ability Without Icon"].insert(a->name);
             c->for_each_passive([&](passives::Passive* p) {
                 if (p->type_name() != "None" && !passive_labels.count(p->type_name())) expected["Passive Without Icon"].insert(p->type_name());

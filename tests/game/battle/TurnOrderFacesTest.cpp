@@ -3,10 +3,16 @@
 // frame its data names), and an item's card on the bar shows the item's own icon.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayDraw.h"
 #include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -17,6 +23,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/VirtualCharacter.h"
 #include "game/rules/items/EquipmentRules.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/battleui/BattleHud.h"
@@ -24,6 +31,7 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/characters/CharacterAnimator.h"
 #include "game/view/characters/CharacterPictures.h"
+#include "util/text/Strings.h"
 #include "tests/game/battle/DrawnMeadow.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DemoArtShell.h"
@@ -234,6 +242,123 @@ TEST(AbilityCard, TheBadgesShowTheKindOfTheAbilityAndOfItsDamage) {
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->currentLabel(), "FIRE");
     swf::DisplayObject::release(card);
+}
+
+// Every ability a cat of the demo can carry shows a picture of its own on its card, never the
+// stand-in with its name written on it: what the classes' pools hand out, the named pools, the
+// teams the demo plays with, and what its items, mutations and passives give a cat. An ability of
+// a higher level shows the picture of its base, and one whose picture the art lacks still shows
+// its name. The picture stays clear of the card's cost, damage and badges.
+TEST(AbilityCard, EveryAbilityTheDemosCatsCanCarryShowsAPictureOfItsOwn) {
+    const DemoContent& content = demo_content();
+    ASSERT_TRUE(content.cats);
+    set_cat_content(content.cats);
+    struct Reset {
+        ~Reset() { set_cat_content(nullptr); }
+    } reset;
+    const RukObject& definitions = content.cats->ability_definitions;
+    std::set<std::string> names;
+    std::function<void(const RukObject&)> collect = [&](const RukObject& o) {
+        if (o.type == RukObject::Type::String && definitions.child(o.string_value).exists()) names.insert(o.string_value);
+        for (const RukObject& child : o.children) collect(child);
+    };
+    for (const RukObject* tree : {&content.cats->classes, &content.cats->ability_pools, &content.cats->items,
+                                  &content.cats->mutations, &content.cats->passive_definitions})
+        collect(*tree);
+    int32_t teams = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(QUILL_SOURCE_DIR) + "/demo/data")) {
+        const std::string file = entry.path().filename().string();
+        if (file != "team.ruk" && !file.ends_with("_team.ruk")) continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        collect(RukObject::load_from_text(text.str()));
+        ++teams;
+    }
+    EXPECT_GE(teams, 4) << "the demo's team and the three for automatic play";
+    // One of each source: a class's walk, a tutorial cat's spit, a worn item's blow, a knack's hiss.
+    for (const char* name : {"DefaultMove", "Spit", "NailStab", "CorneredHiss", "TinkerThrow"})
+        EXPECT_TRUE(names.count(name)) << name;
+
+    art_shell::DemoArtShell shell({"swfs/battleui.swf"}, false);
+    Director director;
+    Scene* scene = director.CreateScene("Cards");
+    VirtualCharacter* holder = scene->AddComponent<VirtualCharacter>(scene->create_entity());
+    ASSERT_NE(holder, nullptr);
+    struct Shown {
+        std::string label;
+        bool name_written = false;
+        std::set<uint16_t> pictures;  // the symbols drawn on the icon
+        std::vector<std::string> covered;  // the card's marks and numbers the picture runs into
+    };
+    // Where a part of the card is drawn, in the card's space; a text box with the widest text it
+    // shows on a card of the demo.
+    auto drawn_at = [](swf::MovieClip* card, const char* name, const std::u16string& text) {
+        swf::DisplayObject* part = card->getChildByName(name);
+        auto* box = dynamic_cast<swf::DynamicTextBox*>(part);
+        if (box == nullptr) return part != nullptr ? part->getBounds() : swf::Rect{};
+        box->set_text(text, false, true);
+        const swf::Rect t = box->visibleBounds();
+        const swf::Matrix3x2& m = box->matrix;
+        return swf::Rect{m.map_x(t.xmin, 0), m.map_x(t.xmax, 0), m.map_y(0, t.ymin), m.map_y(0, t.ymax)};
+    };
+    auto show = [&](const RukObject& from, const std::string& name) {
+        Shown out;
+        std::unique_ptr<Ability> a = CreateVirtualAbility(*holder, from, name, false);
+        EXPECT_NE(a, nullptr) << name;
+        auto* card = dynamic_cast<swf::MovieClip*>(shell.instantiate("CardButton"));
+        EXPECT_NE(card, nullptr);
+        if (a == nullptr || card == nullptr) return out;
+        card->gotoAndStop(0);
+        DressAbilityCard(a.get(), card);
+        if (auto* icon = dynamic_cast<swf::MovieClip*>(card->getChildByName("icon"))) {
+            out.label = icon->currentLabel();
+            for (uint32_t i = 0; i < icon->children.size(); ++i) {
+                swf::DisplayObject* child = icon->children[i];
+                if (child == nullptr || !child->drawn()) continue;
+                if (child->name && std::string_view(child->name) == "label")
+                    out.name_written = true;
+                else
+                    out.pictures.insert(child->character_id);
+            }
+            if (!out.name_written) {
+                const swf::Rect picture = icon->getBounds();
+                for (const auto& [part, text] : {std::pair{"mana", u"12"}, std::pair{"damage", u"2x3"}, std::pair{"type", u""},
+                                                 std::pair{"damage_icon", u""}, std::pair{"element0", u""},
+                                                 std::pair{"classed_indicator", u""}}) {
+                    const swf::Rect r = drawn_at(card, part, text);
+                    const bool apart = picture.xmax <= r.xmin || r.xmax <= picture.xmin || picture.ymax <= r.ymin ||
+                                       r.ymax <= picture.ymin;
+                    if (!apart) out.covered.push_back(part);
+                }
+            }
+        }
+        swf::DisplayObject::release(card);
+        return out;
+    };
+    std::map<std::set<uint16_t>, std::string> owner_of;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const Shown shown = show(definitions, name);
+        EXPECT_EQ(shown.label, split_trailing_number(name, 0).name);
+        EXPECT_NE(shown.label, "unknown");
+        EXPECT_FALSE(shown.name_written);
+        EXPECT_FALSE(shown.pictures.empty());
+        EXPECT_TRUE(shown.covered.empty()) << "the picture runs into " << shown.covered.front();
+        const auto [at, fresh] = owner_of.emplace(shown.pictures, name);
+        EXPECT_TRUE(fresh) << "the same picture as " << at->second;
+    }
+    EXPECT_GE(names.size(), 40u);
+
+    const Shown second = show(definitions, "Fireball2");
+    EXPECT_EQ(second.label, "Fireball");
+    EXPECT_EQ(second.pictures, show(definitions, "Fireball").pictures);
+    const RukObject lacking = RukObject::load_from_text(
+        "Lacking { class AOESpellAbility meta { ability_icon NoPictureDrawn } damage_instance { damage 1 } }");
+    const Shown stand_in = show(lacking, "Lacking");
+    EXPECT_EQ(stand_in.label, "unknown");
+    EXPECT_TRUE(stand_in.name_written);
+    director.destroy_all();
 }
 
 }  // namespace

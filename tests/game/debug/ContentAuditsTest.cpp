@@ -119,7 +119,7 @@ TEST(ContentAudits, TheIconReportListsThePlaceholderFramesInByteOrder) {
 }
 
 // What the reports say of the demo's own data, so a change of its tooltips shows here.
-TEST(ContentAudits, TheDemosOwnTooltipsCoverThirtyFiveOfTheNamesWithAnIcon) {
+TEST(ContentAudits, TheDemosOwnTooltipsCoverThirtySixOfTheNamesWithAnIcon) {
     const RukObject demo = keyword_file("demo/data/keyword_tooltips.ruk");
     ASSERT_TRUE(demo.is_container());
     const std::vector<std::string> missing = missing_keyword_tooltip_names(demo);
@@ -144,8 +144,9 @@ TEST(ContentAudits, TheDemosOwnTooltipsCoverThirtyFiveOfTheNamesWithAnIcon) {
     EXPECT_FALSE(holds(missing, "Webbed")) << "the bin spider's web is explained";
     EXPECT_FALSE(holds(missing, "TowerDefenseStatus")) << "the bin spider's lying in wait is explained";
     EXPECT_FALSE(holds(missing, "Taunting")) << "the fighter's puffed-up fur is explained";
+    EXPECT_FALSE(holds(missing, "SpiderInfested")) << "the infested rat's nest is explained";
     EXPECT_FALSE(holds(missing, "DemonicGlyph_Bite")) << "the furnace imp's bite glyph is explained";
-    EXPECT_EQ(missing.size(), 193u) << "thirty-five of the demo's tooltips are for names that show an icon";
+    EXPECT_EQ(missing.size(), 192u) << "thirty-six of the demo's tooltips are for names that show an icon";
     EXPECT_FALSE(holds(missing, "Zombie")) << "the risen rat's state is explained";
 }
 

@@ -49,7 +49,10 @@ void double_status(DamageInstance*, Character* target, Character* source, int, c
         const int32_t old = s->stacks;
         s->stacks = saturated_stacks(old, old);
         s->set_source(source);
-        if (old != 0) s->OnStacksAdded(old);
+        if (old != 0) {
+            s->stacks_moved();
+            s->OnStacksAdded(old);
+        }
         if (s->stacks == 0) s->Remove();
     });
 }

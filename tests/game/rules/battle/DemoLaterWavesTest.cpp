@@ -7,8 +7,10 @@
 // a cat that comes beside it; it comes in shrunk, walking farther and harder to hit. The glutton
 // braces itself with a cat in its belly, and the monk's pebble hits harder from farther and draws
 // the cat it strikes in beside the monk. The meadow's cutpurse runs off once its bites have filled
-// its pockets, and the cat that fells it first collects the bounty on its head. The foundry's
-// furnace imp comes in bearing a bite glyph that makes its swipes hurt more for as long as it holds it.
+// its pockets, and the cat that fells it first collects the bounty on its head. The meadow's infested
+// rat bursts into spiders as it falls, and the foundry's soot toad hops nearer to a cat that acts.
+// The foundry's furnace imp comes in bearing a bite glyph that makes its swipes hurt more for as
+// long as it holds it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +24,6 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/movement/SwallowStatuses.h"
-#include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 
 using namespace brennic::characters;
@@ -102,7 +103,7 @@ TEST(DemoLaterWaves, TheMeadowsSecondWaveBringsAGluttonThatSwallowsACatBesideIt)
     ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
     EXPECT_EQ(w.b.level->max_wave, 1);
     ASSERT_TRUE(w.arrived()) << "no second wave";
-    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Cutpurse", "Glutton", "Rat", "Rat", "ZombieRat"}));
+    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Cutpurse", "Glutton", "InfestedRat", "Rat", "Rat", "ZombieRat"}));
     Character* glutton = wave_living(w.b, "Glutton");
     ASSERT_NE(glutton, nullptr);
     EXPECT_EQ(glutton->grid_object->occupied_tiles().size(), 4u);
@@ -125,7 +126,7 @@ TEST(DemoLaterWaves, TheFoundrysBouncerSwapsPlacesWithTheMonkACatStrikesAndTakes
     ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
     EXPECT_EQ(w.b.level->max_wave, 1);
     ASSERT_TRUE(w.arrived()) << "no second wave";
-    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"FurnaceImp", "RaccoonBouncer", "RaccoonMonk"}));
+    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"FurnaceImp", "RaccoonBouncer", "RaccoonMonk", "SootToad"}));
     Character* monk = wave_living(w.b, "RaccoonMonk");
     Character* bouncer = wave_living(w.b, "RaccoonBouncer");
     ASSERT_NE(monk, nullptr);
@@ -148,6 +149,9 @@ TEST(DemoLaterWaves, TheFoundrysBouncerSwapsPlacesWithTheMonkACatStrikesAndTakes
     EXPECT_EQ(bouncer->status_stacks("BodyGuard"), 1) << "a guard a stack";
 
     // A blow at the bouncer itself is no ally's: it stays where it is and keeps its last guard.
+    // In the cat's next turn: the soot toad's hop after the first blow outlasts the steps the
+    // first act waits.
+    ASSERT_TRUE(w.b.run_until([&] { return w.b.control->current_character != first; }, 3000));
     const int32_t struck = bouncer->health;
     ASSERT_TRUE(w.act(first, first->basic_attack, {6, 4}));
     EXPECT_EQ(bouncer->position(), (iVec2D{6, 4}));
@@ -520,7 +524,8 @@ TEST(DemoLaterWaves, TheMeadowsZombieRatGetsUpOnceAndAHolyBlessingBurnsIt) {
     EXPECT_EQ(zombie->status_stacks("AutoReanimate"), 0) << "it rises once";
     EXPECT_EQ(zombie->stats[Character::kStr], strength - 2) << "weaker than before";
     EXPECT_TRUE(zombie->IsEnemy(bramble)) << "still of the rats' side";
-    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Cutpurse", "Glutton", "Rat", "Rat", "ZombieRat"})) << "still to be beaten";
+    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Cutpurse", "Glutton", "InfestedRat", "Rat", "Rat", "ZombieRat"}))
+        << "still to be beaten";
     // Undead twice over (the rat's own nature and the zombie it rose as), it is still burned once.
     EXPECT_EQ(bless_at(zombie), -3);
 
@@ -617,6 +622,83 @@ TEST(DemoLaterWaves, TheCatThatFellsTheMeadowsCutpurseCollectsItsBounty) {
     for (int stat = 0; stat < Character::kStatCount; ++stat) EXPECT_EQ(bramble->stats[stat] - before[stat], 1) << "stat " << stat;
     for (Character* c : w.b.characters())
         if (c != bramble && c->is_player_cat) EXPECT_EQ(c->status_stacks("AllStatsUp"), 0) << w.b.label(*c);
+}
+
+// The meadow's infested rat comes in with two spiders nesting in it: the cat's blow that fells it
+// bursts its corpse into two tiny spiders of the rats' side beside where it fell; without the nest
+// its corpse lets nothing out.
+TEST(DemoLaterWaves, TheMeadowsInfestedRatsCorpseBurstsIntoTwoSpidersOfItsSide) {
+    for (const bool nest : {true, false}) {
+        SCOPED_TRACE(nest ? "with its nest" : "without");
+        PassivesByName installed;
+        SecondWaveBattle w("meadow");
+        ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+        ASSERT_TRUE(w.arrived()) << "no second wave";
+        Character* rat = wave_living(w.b, "InfestedRat");
+        Character* bramble = w.cat("Bramble");
+        ASSERT_TRUE(rat && bramble);
+        EXPECT_EQ(rat->status_stacks("SpiderInfested"), 2) << "it comes in with the nest";
+        if (!nest) strip_passives_of_class(*rat, "SpiderInfested");
+        rat->grid_object->Move({6, 4}, true, true);
+        bramble->grid_object->Move({5, 4}, true, true);
+        rat->health = 1;
+        rat->shield = 0;
+        w.b.note_changes();
+        const auto spiders = [&] {
+            std::vector<Character*> out;
+            for (Character* c : w.b.characters())
+                if (c->name == "TinySpider" && !c->dead && wave_on_board(c)) out.push_back(c);
+            return out;
+        };
+        ASSERT_TRUE(spiders().empty());
+        ASSERT_TRUE(w.act(bramble, bramble->basic_attack, {6, 4})) << "Bramble never had its turn";
+        ASSERT_TRUE(rat->dead) << "the blow felled it";
+        w.b.run_until([&] { return !spiders().empty(); }, 600);
+        const std::vector<Character*> now = spiders();
+        if (!nest) {
+            EXPECT_TRUE(now.empty()) << "a spider came without the nest";
+            continue;
+        }
+        ASSERT_EQ(now.size(), 2u) << "one spider a stack";
+        for (Character* spider : now) {
+            const iVec2D at = spider->position();
+            SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+            EXPECT_EQ(spider->faction, rat->faction);
+            EXPECT_TRUE(spider->IsEnemy(bramble));
+            EXPECT_LE(std::abs(at.x - 6) + std::abs(at.y - 4), 2) << "beside where the rat fell";
+        }
+        EXPECT_NE(now[0]->position(), now[1]->position());
+        EXPECT_FALSE(w.b.level->victory) << "the spiders still fight";
+    }
+}
+
+// The foundry's soot toad hops after whoever acts: a cat's step brings it, out of its turn, nearer
+// to the cat than the step alone did; without its goggling it stays where it sat.
+TEST(DemoLaterWaves, TheFoundrysSootToadHopsNearerToACatThatActs) {
+    for (const bool hops : {true, false}) {
+        SCOPED_TRACE(hops ? "with its hop" : "without");
+        PassivesByName installed;
+        SecondWaveBattle w("foundry");
+        ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+        ASSERT_TRUE(w.arrived()) << "no second wave";
+        Character* toad = wave_living(w.b, "SootToad");
+        Character* bramble = w.cat("Bramble");
+        ASSERT_TRUE(toad && bramble);
+        if (!hops) strip_passives_of_class(*toad, "BloatEyePassive2");
+        toad->grid_object->Move({8, 8}, true, true);
+        bramble->grid_object->Move({2, 8}, true, true);
+        w.b.note_changes();
+        ASSERT_TRUE(w.act(bramble, bramble->basic_move, {3, 8})) << "Bramble never had its turn";
+        w.b.step(300);
+        ASSERT_EQ(bramble->position(), (iVec2D{3, 8})) << "the step was taken";
+        const iVec2D at = toad->position();
+        if (!hops) {
+            EXPECT_EQ(at, (iVec2D{8, 8})) << "it stayed where it sat";
+            continue;
+        }
+        EXPECT_LT(std::abs(at.x - 3) + std::abs(at.y - 8), 5) << "it hopped nearer: " << at.x << "," << at.y;
+        EXPECT_TRUE(toad->IsEnemy(bramble));
+    }
 }
 
 // The foundry's furnace imp comes in with the second wave bearing a bite glyph, and its swipe (2)

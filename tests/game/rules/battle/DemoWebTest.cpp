@@ -129,15 +129,22 @@ TEST(DemoWeb, TheAlleysBinSpiderBitesTheFirstCatToEndAWalkBesideItAndWebsIt) {
             if (apart(*best) == 1) {
                 walker = approacher;
                 beside = *best;
-                walker_health = cat->health;
+                walker_health = -1;  // read as the walk begins
             }
             return;
         }
         Character* w = walker.empty() ? nullptr : b.find(walker);
-        if (!w || !walker_turns.empty() || b.control->current_character != w) return;
+        if (!w || !walker_turns.empty() || b.control->current_character != w || walker_health < 0) return;
         walker_turns.push_back({walker, w->position(), walker_health, w->health, spider->status_stacks("TowerDefenseStatus"),
                                 w->HasStatus("Webbed")});
         walker_health = w->health;
+    };
+    // The cat's health is read as its walk up begins: the wave's other creatures may strike it
+    // between the turn its walk is written in and the walk itself.
+    b.services.before_action = [&](Character& who, const TurnAction& action) {
+        if (!walker.empty() && walker_turns.empty() && b.label(who) == walker && action.plain.ability != nullptr &&
+            action.plain.ability == who.basic_move)
+            walker_health = who.health;
     };
     ASSERT_TRUE(b.run_until([&] { return !walker_turns.empty() || b.level->victory || b.level->defeat; }, kAlleyStepLimit));
     EXPECT_EQ(watch_on_arrival, 1) << "it arrives lying in wait";

@@ -232,6 +232,8 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Passive base", "Abilities of the dead", "Passive hooks",
                                        "Binding statuses", "Tower defense and shoot-here statuses",
                                        "Shared status rules", "Bonus turns and AI control",
+                                       "Event and arena enemy passives",
+                                       "Infestation, burrowing and the floating rock", "Bloat eye passives",
                                        "Demonic glyphs"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
