@@ -737,6 +737,8 @@ TEST(DemoLaterWaves, TheFoundrysFurnaceImpHitsHarderWhileItBearsItsBiteGlyph) {
         };
         ASSERT_TRUE(w.act(imp, imp->basic_attack, {5, 3}, [&] { before = cat->health + cat->shield; }))
             << "the imp never had its turn";
+        // The soot toad's hops after the swipe may hold the turn's end back a while.
+        w.b.run_until([&] { return after >= 0; }, 600);
         ASSERT_GE(after, 0) << "the imp's turn never ended";
         EXPECT_EQ(before - after, k.damage);
     }
