@@ -103,7 +103,7 @@ TEST(DemoLaterWaves, TheMeadowsSecondWaveBringsAGluttonThatSwallowsACatBesideIt)
     ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
     EXPECT_EQ(w.b.level->max_wave, 1);
     ASSERT_TRUE(w.arrived()) << "no second wave";
-    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Cutpurse", "Glutton", "InfestedRat", "Rat", "Rat", "ZombieRat"}));
+    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Cutpurse", "Glutton", "InfestedRat", "Rat", "ZombieRat"}));
     Character* glutton = wave_living(w.b, "Glutton");
     ASSERT_NE(glutton, nullptr);
     EXPECT_EQ(glutton->grid_object->occupied_tiles().size(), 4u);
@@ -524,7 +524,7 @@ TEST(DemoLaterWaves, TheMeadowsZombieRatGetsUpOnceAndAHolyBlessingBurnsIt) {
     EXPECT_EQ(zombie->status_stacks("AutoReanimate"), 0) << "it rises once";
     EXPECT_EQ(zombie->stats[Character::kStr], strength - 2) << "weaker than before";
     EXPECT_TRUE(zombie->IsEnemy(bramble)) << "still of the rats' side";
-    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Cutpurse", "Glutton", "InfestedRat", "Rat", "Rat", "ZombieRat"}))
+    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Cutpurse", "Glutton", "InfestedRat", "Rat", "ZombieRat"}))
         << "still to be beaten";
     // Undead twice over (the rat's own nature and the zombie it rose as), it is still burned once.
     EXPECT_EQ(bless_at(zombie), -3);
