@@ -7,12 +7,15 @@
 #include <stb_image.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "brennicswf/renderer/DisplayObject.h"
@@ -24,6 +27,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/statuses/StatusApply.h"
+#include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/CombatMenu.h"
 #include "game/view/characters/StatusBar.h"
@@ -79,8 +83,20 @@ struct RowWatcher {
             Character* c = marked.get();
             Camera* camera = Camera::find_main(s);
             if (c == nullptr || camera == nullptr || c->status_bar == nullptr) return;
-            // Each icon's middle and a point of its disc beside its mark (art units of the icon),
-            // on the virtual screen.
+            // The battle's shake moves the main camera only while the frame is drawn (the fall of
+            // its opening leaves it a few pixels low): the picture is drawn from there.
+            Vec2D shaken{0, 0};
+            if (auto* shake = static_cast<ScreenShake*>(s->first_of_type(ScreenShake::kTypeId));
+                shake != nullptr && shake->main_camera == camera) {
+                const double t = app.director.interpolation, z = camera->zoom() != 0.0 ? camera->zoom() : 1.0;
+                const auto lerp = [t](double a, double b) { return a + (b - a) * t; };
+                shaken = {lerp(shake->previous_offset.x, shake->offset.x) / z,
+                          lerp(shake->previous_offset.y + shake->previous_kick, shake->offset.y + shake->kick) / z};
+            }
+            // Each icon's middle and the points of its disc left and right of its mark, on the
+            // virtual screen. A point of the icon's art goes through the art's own placing in its
+            // renderer (pixels of the art, dozens to a world unit) before the renderer's placing in
+            // the world and the camera's.
             for (const PooledHandle<Component>& h : c->status_bar->icons) {
                 Component* k = h.get();
                 if (k == nullptr || !k->has_type(StatusIcon::kTypeId)) continue;
@@ -88,13 +104,16 @@ struct RowWatcher {
                 RendererIso* r = icon->renderer;
                 if (r == nullptr || r->display == nullptr || icon->detached) continue;
                 const Matrix4 m = r->iso_matrix();
-                const auto screen = [&](double x, double y) {
-                    return camera->world_to_screen({m.m[0] * x + m.m[4] * y + m.m[12], m.m[1] * x + m.m[5] * y + m.m[13]});
+                const swf::Matrix3x2 art = r->display->concatenatedMatrix();
+                const auto screen = [&](double ax, double ay) {
+                    const double x = art.map_x(float(ax), float(ay)), y = art.map_y(float(ax), float(ay));
+                    return camera->world_to_screen(
+                        {m.m[0] * x + m.m[4] * y + m.m[12] - shaken.x, m.m[1] * x + m.m[5] * y + m.m[13] - shaken.y});
                 };
-                const Vec2D middle = screen(0, 0), disc = screen(9.5, 0);
+                const Vec2D middle = screen(0, 0), right = screen(9.5, 0), left = screen(-9.5, 0);
                 std::ostringstream line;
-                line << "icon " << icon->info.frame << " " << middle.x << " " << middle.y << " " << disc.x << " " << disc.y << " "
-                     << icon->state << " " << r->alpha;
+                line << "icon " << icon->info.frame << " " << middle.x << " " << middle.y << " " << right.x << " "
+                     << right.y << " " << icon->state << " " << r->alpha << " " << left.x << " " << left.y;
                 lines.push_back(line.str());
             }
             write();
@@ -128,13 +147,13 @@ TEST_F(BattleStatusRowPicture, TheIconsOfTwoStatusesShowOverTheFighterInTheirArt
     EXPECT_EXIT(run_program(demo_folder(), xdg, meadow_battle_args(shot, {"-testseed", "7"}), 3000,
                             watched_until_closed<RowWatcher>(report)),
                 ::testing::ExitedWithCode(0), "");
-    std::vector<std::array<double, 7>> icons;
+    std::vector<std::array<double, 9>> icons;
     {
         std::istringstream lines(read_text(report));
         for (std::string line; std::getline(lines, line);) {
             std::istringstream in(line);
             std::string tag;
-            std::array<double, 7> v{};
+            std::array<double, 9> v{};
             in >> tag;
             for (double& x : v) in >> x;
             if (tag == "icon") icons.push_back(v);
@@ -143,28 +162,48 @@ TEST_F(BattleStatusRowPicture, TheIconsOfTwoStatusesShowOverTheFighterInTheirArt
     ASSERT_EQ(icons.size(), 2u) << read_text(report);
     SCOPED_TRACE("icons seen: " + read_text(report));
     int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
+    const std::unique_ptr<unsigned char, void (*)(void*)> picture(stbi_load(shot.c_str(), &w, &h, &n, 3),
+                                                                  stbi_image_free);
+    const unsigned char* pixels = picture.get();
     ASSERT_NE(pixels, nullptr) << shot;
     ASSERT_EQ(w, 1280);
-    const auto colour_at = [&](double x, double y) { return colour_around(pixels, w, h, x, y); };
+    // A point off the picture reads as black, which would pass for the dark disc: every point
+    // read, with the pixels round it, must lie on the picture.
+    const auto on_picture = [&](double x, double y, int margin) {
+        return x >= margin && y >= margin && x < w - margin && y < h - margin;
+    };
+    // The icons stand side by side, so a point of an icon's disc lies nearer its own middle than
+    // half-way to its neighbour's.
+    const double apart = std::hypot(icons[0][1] - icons[1][1], icons[0][2] - icons[1][2]);
     std::vector<int> frames;
     for (const auto& icon : icons) {
         const int frame = int(icon[0]);
         frames.push_back(frame);
         SCOPED_TRACE("icon frame " + std::to_string(frame));
         EXPECT_EQ(int(icon[5]), 0) << "still: it has appeared";
+        ASSERT_TRUE(on_picture(icon[1], icon[2], 3)) << "the icon's middle " << icon[1] << ", " << icon[2];
         // The icon's middle may fall on the pixel row of a gap in its mark (the paw's pad and toes):
         // the mark's colour is that of its light pixels round the middle.
-        const std::array<int, 3> want = mark_colour(frame), middle = mark_colour_around(pixels, w, h, icon[1], icon[2]),
-                                 disc = colour_at(icon[3], icon[4]);
+        const std::array<int, 3> want = mark_colour(frame), middle = mark_colour_around(pixels, w, h, icon[1], icon[2]);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(middle[size_t(i)], want[size_t(i)], 45) << "the mark, channel " << i;
-        for (int i = 0; i < 3; ++i) EXPECT_LT(disc[size_t(i)], 90) << "the dark disc round it, channel " << i;
+        for (const auto& [side, x, y] : {std::tuple{"right", icon[3], icon[4]}, std::tuple{"left", icon[7], icon[8]}}) {
+            SCOPED_TRACE(std::string("the disc's point ") + side + " of the mark at " + std::to_string(x) + ", " +
+                         std::to_string(y));
+            const double out = std::hypot(x - icon[1], y - icon[2]);
+            EXPECT_GT(out, 3.0) << "beside the mark, not on it";
+            EXPECT_LT(out, apart / 2.0) << "within its own icon";
+            ASSERT_TRUE(on_picture(x, y, 1));
+            // The disc's own colour, little of the ground through it: the ground under the row is a
+            // dark green that a bound of darkness alone lets pass.
+            const std::array<int, 3> disc = colour_around(pixels, w, h, x, y), want_disc = {0x2c, 0x1f, 0x38};
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(disc[size_t(i)], want_disc[size_t(i)], 25) << "the dark disc round the mark, channel " << i;
+        }
     }
     EXPECT_NE(frames[0], frames[1]) << "two icons of their own";
     // Side by side in one row.
     EXPECT_NEAR(icons[0][2], icons[1][2], 2.0);
     EXPECT_GT(std::abs(icons[0][1] - icons[1][1]), 10.0);
-    stbi_image_free(pixels);
 }
 
 }  // namespace
