@@ -13,6 +13,7 @@
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/battlefield/Elements.h"
@@ -206,7 +207,21 @@ void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card) {
     const RukObject& source = by_level.child("icon").exists() ? by_level : definition;
     const RukObject& icon = source.child("icon");
     const std::string label = icon.type == RukObject::Type::String ? icon.string_value : passive.name;
-    dress_icon(child_of(card, "icon"), label, content::SpawnDatabase::PassiveName(passive.name, passive.level));
+    swf::DisplayObject* slot = child_of(card, "icon");
+    if (slot == nullptr) return;
+    // The card's own icon holds the abilities' pictures; a passive's are drawn in a clip of their
+    // own, which takes the icon's place and a name the next dressing of the same card passes over.
+    const WidgetHooks& hooks = widget_hooks();
+    swf::DisplayObject* made = hooks.instantiate_symbol ? hooks.instantiate_symbol("PassiveIcon") : nullptr;
+    auto* shown = dynamic_cast<swf::MovieClip*>(made);
+    if (shown == nullptr || slot->parent == nullptr) {
+        if (made != nullptr) swf::DisplayObject::release(made);
+        dress_icon(slot, label, content::SpawnDatabase::PassiveName(passive.name, passive.level));
+        return;
+    }
+    dress_icon(shown, label, content::SpawnDatabase::PassiveName(passive.name, passive.level));
+    slot->parent->replaceChild(slot, shown);
+    shown->name = "iconx";
 }
 
 void DressItemCard(int64_t item_id, Character* character, swf::DisplayObject* card, std::vector<std::string>& active_sets) {

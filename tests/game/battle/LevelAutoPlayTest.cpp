@@ -341,16 +341,18 @@ TEST_F(LevelAutoPlayTest, ProblemsCountOnlyWhileAPlayLives) {
 // and every passive without its frame in "PassiveIcon", are listed once.
 TEST_F(LevelAutoPlayTest, UnderADebuggerTheRandomBrainListsTheAbilitiesAndPassivesWhoseIconTheArtLacks) {
     art_shell::DemoArtShell shell({"swfs/battleui.swf"}, false);
-    // The art's own labels (demo/art/battleui.ruk): the ability icon's read from the art, which has
-    // one per ability of the demo's cats, and the passive icon's.
+    // The art's own labels (demo/art/battleui.ruk), read from the art: the ability icon has one per
+    // ability of the demo's cats, the passive icon one per passive a cat of the demo can carry.
     swf::DisplayObject* ability_icon = shell.instantiate("AbilityIcon");
+    swf::DisplayObject* passive_icon = shell.instantiate("PassiveIcon");
     ASSERT_NE(dynamic_cast<swf::MovieClip*>(ability_icon), nullptr);
+    ASSERT_NE(dynamic_cast<swf::MovieClip*>(passive_icon), nullptr);
     struct Release {
         swf::DisplayObject* o;
         ~Release() { swf::DisplayObject::release(o); }
-    } release{ability_icon};
+    } release{ability_icon}, release_passive{passive_icon};
     const auto has_ability_icon = [&](const std::string& label) { return static_cast<swf::MovieClip*>(ability_icon)->hasLabel(label); };
-    const std::set<std::string> passive_labels{"unknown"};
+    const auto has_passive_icon = [&](const std::string& label) { return static_cast<swf::MovieClip*>(passive_icon)->hasLabel(label); };
     for (const bool attached : {false, true}) {
         SCOPED_TRACE(attached);
         battlefield::debugger_attached_answer = [attached] { return attached; };
@@ -372,7 +374,7 @@ TEST_F(LevelAutoPlayTest, UnderADebuggerTheRandomBrainListsTheAbilitiesAndPassiv
                 if (a && (a->IsSpell() || a->IsBasicAttack(false)) && !has_ability_icon(a->GetIconName()))
                     expected["Ability Without Icon"].insert(a->name);
             c->for_each_passive([&](passives::Passive* p) {
-                if (p->type_name() != "None" && !passive_labels.count(p->type_name())) expected["Passive Without Icon"].insert(p->type_name());
+                if (p->type_name() != "None" && !has_passive_icon(p->type_name())) expected["Passive Without Icon"].insert(p->type_name());
             });
         }
         d.context.shell = nullptr;

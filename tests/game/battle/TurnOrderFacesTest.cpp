@@ -18,6 +18,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
@@ -244,6 +245,31 @@ TEST(AbilityCard, TheBadgesShowTheKindOfTheAbilityAndOfItsDamage) {
     swf::DisplayObject::release(card);
 }
 
+// Where a part of a card is drawn, in the card's space; a text box with the widest text it shows
+// on a card of the demo.
+swf::Rect drawn_at(swf::MovieClip* card, const char* name, const std::u16string& text) {
+    swf::DisplayObject* part = card->getChildByName(name);
+    auto* box = dynamic_cast<swf::DynamicTextBox*>(part);
+    if (box == nullptr) return part != nullptr ? part->getBounds() : swf::Rect{};
+    box->set_text(text, false, true);
+    const swf::Rect t = box->visibleBounds();
+    const swf::Matrix3x2& m = box->matrix;
+    return swf::Rect{m.map_x(t.xmin, 0), m.map_x(t.xmax, 0), m.map_y(0, t.ymin), m.map_y(0, t.ymax)};
+}
+
+// The card's marks and numbers that a picture drawn over `picture` runs into.
+std::vector<std::string> parts_covered_by(swf::MovieClip* card, const swf::Rect& picture) {
+    std::vector<std::string> covered;
+    for (const auto& [part, text] : {std::pair{"mana", u"12"}, std::pair{"damage", u"2x3"}, std::pair{"type", u""},
+                                     std::pair{"damage_icon", u""}, std::pair{"element0", u""},
+                                     std::pair{"classed_indicator", u""}}) {
+        const swf::Rect r = drawn_at(card, part, text);
+        const bool apart = picture.xmax <= r.xmin || r.xmax <= picture.xmin || picture.ymax <= r.ymin || r.ymax <= picture.ymin;
+        if (!apart) covered.push_back(part);
+    }
+    return covered;
+}
+
 // Every ability a cat of the demo can carry shows a picture of its own on its card, never the
 // stand-in with its name written on it: what the classes' pools hand out, the named pools, the
 // teams the demo plays with, and what its items, mutations and passives give a cat. An ability of
@@ -291,17 +317,6 @@ TEST(AbilityCard, EveryAbilityTheDemosCatsCanCarryShowsAPictureOfItsOwn) {
         std::set<uint16_t> pictures;  // the symbols drawn on the icon
         std::vector<std::string> covered;  // the card's marks and numbers the picture runs into
     };
-    // Where a part of the card is drawn, in the card's space; a text box with the widest text it
-    // shows on a card of the demo.
-    auto drawn_at = [](swf::MovieClip* card, const char* name, const std::u16string& text) {
-        swf::DisplayObject* part = card->getChildByName(name);
-        auto* box = dynamic_cast<swf::DynamicTextBox*>(part);
-        if (box == nullptr) return part != nullptr ? part->getBounds() : swf::Rect{};
-        box->set_text(text, false, true);
-        const swf::Rect t = box->visibleBounds();
-        const swf::Matrix3x2& m = box->matrix;
-        return swf::Rect{m.map_x(t.xmin, 0), m.map_x(t.xmax, 0), m.map_y(0, t.ymin), m.map_y(0, t.ymax)};
-    };
     auto show = [&](const RukObject& from, const std::string& name) {
         Shown out;
         std::unique_ptr<Ability> a = CreateVirtualAbility(*holder, from, name, false);
@@ -321,17 +336,7 @@ TEST(AbilityCard, EveryAbilityTheDemosCatsCanCarryShowsAPictureOfItsOwn) {
                 else
                     out.pictures.insert(child->character_id);
             }
-            if (!out.name_written) {
-                const swf::Rect picture = icon->getBounds();
-                for (const auto& [part, text] : {std::pair{"mana", u"12"}, std::pair{"damage", u"2x3"}, std::pair{"type", u""},
-                                                 std::pair{"damage_icon", u""}, std::pair{"element0", u""},
-                                                 std::pair{"classed_indicator", u""}}) {
-                    const swf::Rect r = drawn_at(card, part, text);
-                    const bool apart = picture.xmax <= r.xmin || r.xmax <= picture.xmin || picture.ymax <= r.ymin ||
-                                       r.ymax <= picture.ymin;
-                    if (!apart) out.covered.push_back(part);
-                }
-            }
+            if (!out.name_written) out.covered = parts_covered_by(card, icon->getBounds());
         }
         swf::DisplayObject::release(card);
         return out;
@@ -359,6 +364,123 @@ TEST(AbilityCard, EveryAbilityTheDemosCatsCanCarryShowsAPictureOfItsOwn) {
     EXPECT_EQ(stand_in.label, "unknown");
     EXPECT_TRUE(stand_in.name_written);
     director.destroy_all();
+}
+
+// Every passive a cat of the demo can carry shows a picture of its own on its card in the battle's
+// panel, never the stand-in with its name written on it: what the classes' pools and the named
+// pools hand out, the knacks a levelling cat learns, what the teams the demo plays with carry, what
+// its items and mutations give, and what a bottle holds. A passive of a higher level keeps its
+// picture, and one whose picture the art lacks still shows its name. The picture stays clear of
+// the card's numbers.
+TEST(PassiveCard, EveryPassiveTheDemosCatsCanCarryShowsAPictureOfItsOwn) {
+    const DemoContent& content = demo_content();
+    ASSERT_TRUE(content.cats);
+    set_cat_content(content.cats);
+    struct Reset {
+        ~Reset() { set_cat_content(nullptr); }
+    } reset;
+    const RukObject& definitions = content.cats->passive_definitions;
+    std::set<std::string> names;
+    std::function<void(const RukObject&)> collect = [&](const RukObject& o) {
+        if (o.type == RukObject::Type::String && definitions.child(o.string_value).exists()) names.insert(o.string_value);
+        for (const RukObject& child : o.children) collect(child);
+    };
+    for (const RukObject* tree : {&content.cats->classes, &content.cats->passive_pools, &content.cats->items,
+                                  &content.cats->mutations})
+        collect(*tree);
+    const auto load = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return RukObject::load_from_text(text.str());
+    };
+    // The demo's own cats: its teams, the tutorial's, the hand-made ones and the generated ones.
+    int32_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(QUILL_SOURCE_DIR) + "/demo/data")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".ruk") continue;
+        collect(load(entry.path()));
+        ++files;
+    }
+    EXPECT_GE(files, 10);
+    const RukObject knacks = load(std::string(QUILL_SOURCE_DIR) + "/demo/data/passives/knacks.ruk");
+    for (const RukObject& knack : knacks.children) names.insert(knack.name);
+    // One of each source: a class's pool, a named pool, a knack, a team's disorder, a taught one.
+    for (const char* name : {"Sturdy", "Frail", "Cornered", "Superstitious", "Stubborn"}) EXPECT_TRUE(names.count(name)) << name;
+    EXPECT_GE(names.size(), 35u);
+    // A bottled passive may hold any passive of the table, so a worn bottle brings in the rest.
+    bool bottled = false;
+    for (const RukObject& item : content.cats->items.children) bottled |= item.child("str_aux_is_copy_passive").get_bool_or(false);
+    EXPECT_TRUE(bottled);
+    if (bottled)
+        for (const RukObject& passive : definitions.children) names.insert(passive.name);
+
+    art_shell::DemoArtShell shell({"swfs/battleui.swf"}, false);
+    // The game's symbol lookup, which the card makes its passive's picture with.
+    widget_hooks().instantiate_symbol = [&shell](const std::string& symbol) { return shell.instantiate(symbol); };
+    struct Unhook {
+        ~Unhook() { widget_hooks().instantiate_symbol = nullptr; }
+    } unhook;
+    struct Shown {
+        std::string label;
+        bool name_written = false;
+        std::set<uint16_t> pictures;  // the symbols drawn on the icon
+        std::vector<std::string> covered;
+    };
+    auto show = [&](const std::string& name, int32_t level) {
+        Shown out;
+        auto* card = dynamic_cast<swf::MovieClip*>(shell.instantiate("CardButton"));
+        EXPECT_NE(card, nullptr);
+        if (card == nullptr) return out;
+        card->gotoAndStop(0);
+        DressPassiveCard(PassiveLevel{name, level}, card);
+        if (auto* icon = dynamic_cast<swf::MovieClip*>(card->getChildByName("iconx"))) {
+            out.label = icon->currentLabel();
+            for (uint32_t i = 0; i < icon->children.size(); ++i) {
+                swf::DisplayObject* child = icon->children[i];
+                if (child == nullptr || !child->drawn()) continue;
+                if (child->name && std::string_view(child->name) == "label")
+                    out.name_written = true;
+                else
+                    out.pictures.insert(child->character_id);
+            }
+            if (!out.name_written) out.covered = parts_covered_by(card, icon->getBounds());
+        }
+        swf::DisplayObject::release(card);
+        return out;
+    };
+    std::map<std::set<uint16_t>, std::string> owner_of;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const Shown shown = show(name, 1);
+        EXPECT_EQ(shown.label, name);
+        EXPECT_FALSE(shown.name_written);
+        EXPECT_FALSE(shown.pictures.empty());
+        EXPECT_TRUE(shown.covered.empty()) << "the picture runs into " << shown.covered.front();
+        const auto [at, fresh] = owner_of.emplace(shown.pictures, name);
+        EXPECT_TRUE(fresh) << "the same picture as " << at->second;
+    }
+    EXPECT_GE(names.size(), 50u);
+
+    const Shown second = show("WarmPresence", 2);
+    EXPECT_EQ(second.label, "WarmPresence");
+    EXPECT_EQ(second.pictures, show("WarmPresence", 1).pictures);
+    const Shown stand_in = show("NoPictureDrawn", 1);
+    EXPECT_EQ(stand_in.label, "unknown");
+    EXPECT_TRUE(stand_in.name_written);
+
+    // The card is dressed every frame: the picture made once stays, and no second one piles up.
+    auto* card = dynamic_cast<swf::MovieClip*>(shell.instantiate("CardButton"));
+    ASSERT_NE(card, nullptr);
+    card->gotoAndStop(0);
+    DressPassiveCard(PassiveLevel{"Lucky", 1}, card);
+    swf::DisplayObject* first = card->getChildByName("iconx");
+    const uint32_t children = card->children.size();
+    DressPassiveCard(PassiveLevel{"Lucky", 1}, card);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(card->getChildByName("iconx"), first);
+    EXPECT_EQ(card->getChildByName("icon"), nullptr);
+    EXPECT_EQ(card->children.size(), children);
+    swf::DisplayObject::release(card);
 }
 
 }  // namespace
