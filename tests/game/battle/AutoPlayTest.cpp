@@ -110,8 +110,8 @@ TEST_F(AutoPlay, EveryEnemyOfAWonBattleIsCountedDead) {
     options.battles_per_level = 6;
     options.levels = {"alley", "rooftop", "foundry"};
     // The rooftop's beetle in a tin falls twice, as the tin and as the beetle that crawls out of it;
-    // the beetle's fall counts at least.
-    const std::map<std::string, int32_t> enemies{{"alley", 5}, {"rooftop", 6}, {"foundry", 6}};
+    // the beetle's fall counts at least. Its second wave's firefly stays with the beetle and falls.
+    const std::map<std::string, int32_t> enemies{{"alley", 5}, {"rooftop", 7}, {"foundry", 6}};
     std::vector<std::string> problems;
     int won = 0;
     for (const LevelStatistics& s : run_auto_play(options, problems))

@@ -368,12 +368,13 @@ TEST(DemoLevels, TheRooftopAndTheAlleyLoadAsDrawnUp) {
         iVec2D trap;
         std::vector<std::string> enemies;  // name, champion "+", elite "*"
         int32_t max_wave;
+        std::vector<std::string> second_wave;  // what its spawn records of the second wave name
     };
     const Case cases[] = {
         {"rooftop", 10, 10, {{"FireTile", 3}, {"WaterTile", 6}, {"GrassTile", 10}, {"DirtTile", 4}, {"RoadTile", 77}},
-         {5, 7}, {"Crow", "Pigeon", "Pigeon", "Raccoon+"}, 1},
+         {5, 7}, {"Crow", "Pigeon", "Pigeon", "Raccoon+"}, 1, {"Firefly", "Prowler", "TinBeetle"}},
         {"alley", 12, 8, {{"FireTile", 1}, {"WaterTile", 3}, {"GrassTile", 20}, {"RoadTile", 72}},
-         {6, 5}, {"Crow", "Pigeon", "Pigeon", "Raccoon"}, 1},
+         {6, 5}, {"Crow", "Pigeon", "Pigeon", "Raccoon"}, 1, {"BinSpider", "Pigeon_Elite", "Raccoon_Champion"}},
     };
     for (const Case& k : cases) {
         DemoBattle b({.level = k.level});
@@ -398,6 +399,14 @@ TEST(DemoLevels, TheRooftopAndTheAlleyLoadAsDrawnUp) {
         std::sort(enemies.begin(), enemies.end());
         EXPECT_EQ(enemies, k.enemies) << k.level;
         EXPECT_EQ(cats, 4) << k.level;
+        std::vector<std::string> second_wave;
+        const auto& records = b.level->level_resource->objects;
+        for (size_t i = 0; i < records.size(); ++i)
+            if (records[i].wave == 1)
+                second_wave.push_back(
+                    b.level->spawns_file->object.child(std::to_string(b.level->ResolveSpawnId(i))).child("object").get_string_or(""));
+        std::sort(second_wave.begin(), second_wave.end());
+        EXPECT_EQ(second_wave, k.second_wave) << k.level;
     }
 }
 

@@ -1,7 +1,8 @@
 // Creatures of the demo whose fights follow a script of their own, played through the turn
 // controller. The tutorial's young rat king cannot be beaten before he has dropped his loose brick,
 // his blows spare the last cat standing, and from the ninth round he runs off and leaves the court
-// to the cats.
+// to the cats. The rooftop's firefly darts aside from the first blow struck at it after each of its
+// turns begins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "game/rules/ai/Brain.h"
+#include "game/rules/ai/Brains.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/passives/enemies/EncounterScripts.h"
 #include "tests/game/rules/battle/DemoBattle.h"
@@ -202,6 +204,83 @@ TEST(DemoTutorialBoss, FromTheNinthRoundTheYoungRatKingRunsOffAndTheCatsWin) {
     EXPECT_FALSE(king_on_board());
     EXPECT_EQ(court.b.services.victories, 1);
     EXPECT_EQ(court.b.services.defeats, 0);
+}
+
+// The rooftop's second wave brings the firefly, which plays its turns by its own brain. Two cats
+// are put beside it where its turn left it: the first one's blow is dodged whole, the second one's
+// lands before its next turn, and that turn readies it again. (Cats placed beside it before its
+// turn would find it flown off, out of their reach.)
+TEST(DemoFirefly, TheRooftopsFireflyDodgesOneBlowBetweenTwoOfItsTurns) {
+    PassivesByName installed;
+    ai::install_brains();
+    Board roof({.level = "rooftop"});
+    ASSERT_TRUE(roof.b.services.refusals.empty()) << roof.b.services.refusals.front();
+    for (Character* c : roof.b.characters())
+        if (!c->is_player_cat && c->kill_required_now && !c->dead) c->Die(true, nullptr, false);
+    Character* fly = nullptr;
+    ASSERT_TRUE(roof.b.run_until([&] { return roof.b.level->current_wave >= 1 && (fly = roof.named("Firefly")); }, 3000))
+        << "the second wave brought no firefly";
+    ASSERT_NE(fly->brain, nullptr);
+    const auto dodges = [&] {
+        for (Passive* p : fly->get_passives())
+            if (p && p->type_name() == "WispDodge") return p->stacks;
+        return -1;
+    };
+    ASSERT_EQ(dodges(), 1);
+
+    Character* bramble = roof.b.find("Bramble");
+    Character* pickle = roof.b.find("Pickle");
+    ASSERT_TRUE(bramble && pickle);
+    // Tougher than it is, so that the landing blow leaves it standing for its next turn.
+    fly->base_health = fly->max_health = fly->health = 30;
+    const int health = fly->health;
+    int fly_turns = 0;
+    std::vector<iVec2D> moved_from;  // where the fly stood as each of its turns began
+    std::vector<Character*> struck_by;
+    std::vector<std::pair<int, int>> after;  // health, dodges left
+    roof.plan = [&](Character& c) {
+        if (&c == fly) {
+            if (moved_from.size() == static_cast<size_t>(fly_turns)) moved_from.push_back(fly->position());
+            return fly->brain->Think();
+        }
+        if (fly_turns == 0 || fly->dead || (&c != bramble && &c != pickle)) return TurnAction();
+        if (std::find(struck_by.begin(), struck_by.end(), &c) != struck_by.end()) return TurnAction();
+        struck_by.push_back(&c);
+        return Board::use(c, c.basic_attack, fly->position());
+    };
+    bool placed = true;
+    iVec2D landed{-1, -1};
+    roof.b.services.after_turn = [&] {
+        Character* now = roof.b.control->current_character;
+        if (now == fly && ++fly_turns == 1) {
+            landed = fly->position();
+            // Two free cells beside it, for the two cats.
+            placed = false;
+            std::vector<iVec2D> free;
+            for (iVec2D d : {iVec2D{-1, 0}, iVec2D{0, -1}, iVec2D{0, 1}, iVec2D{1, 0}}) {
+                const iVec2D cell = fly->position() + d;
+                if (roof.b.grid->in_bounds(cell) && !roof.b.grid->has_character_at(cell, TacticsLayer::Characters))
+                    free.push_back(cell);
+            }
+            if (free.size() < 2) return;
+            bramble->grid_object->Move(free[0], true, true);
+            pickle->grid_object->Move(free[1], true, true);
+            placed = bramble->position() == free[0] && pickle->position() == free[1];
+            return;
+        }
+        if (fly_turns > 0 && (now == fly || now == bramble || now == pickle) && after.size() < 3) after.push_back({fly->health, dodges()});
+    };
+    ASSERT_TRUE(roof.b.run_until([&] { return after.size() >= 3 || fly->dead; }, 6000));
+    ASSERT_TRUE(placed) << "no two free cells beside the fly";
+    ASSERT_EQ(struck_by.size(), 2u) << "both cats struck before the fly's next turn";
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0], std::make_pair(health, 0)) << "the first blow is dodged and spends the dodge";
+    EXPECT_LT(after[1].first, health) << "the second blow lands";
+    EXPECT_EQ(after[1].second, 0);
+    EXPECT_EQ(after[2].second, 1) << "its own turn readies it again";
+    ASSERT_GE(moved_from.size(), 1u);
+    // It flew at the cats in its first turn, so the cats were put beside the cell it flew to.
+    EXPECT_NE(landed, moved_from[0]) << "the fly kept to its cell";
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST(DemoLaterWaves, TheRooftopsProwlerComesInHiddenAndBitesHarderFromBehind) {
         ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
         EXPECT_EQ(w.b.level->max_wave, 1);
         ASSERT_TRUE(w.arrived()) << "no second wave";
-        EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Prowler", "TinBeetle"}));
+        EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Firefly", "Prowler", "TinBeetle"}));
         Character* prowler = wave_living(w.b, "Prowler");
         ASSERT_NE(prowler, nullptr);
         EXPECT_EQ(prowler->status_stacks("StealthUntilBasicAttack"), 1) << "it comes in hidden";
@@ -407,7 +407,7 @@ TEST(DemoLaterWaves, TheRooftopsBeetleCrawlsOutOfItsTinWhenTheTinIsBeatenOff) {
     EXPECT_EQ(beetle->faction, tin->faction);
     EXPECT_FALSE(wave_on_board(tin));
     EXPECT_FALSE(w.b.level->victory) << "the beetle still fights";
-    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Beetle", "Prowler"}));
+    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Beetle", "Firefly", "Prowler"}));
 }
 
 // The second waves come in long after the cats began to outnumber the first, when any enemy that

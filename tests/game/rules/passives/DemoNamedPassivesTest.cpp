@@ -233,6 +233,7 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Binding statuses", "Tower defense and shoot-here statuses",
                                        "Shared status rules", "Bonus turns and AI control",
                                        "Event and arena enemy passives",
+                                       "Enemy scripts of heads, walls, sharks, puffs, wisps and plants",
                                        "Infestation, burrowing and the floating rock", "Bloat eye passives",
                                        "Demonic glyphs"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
