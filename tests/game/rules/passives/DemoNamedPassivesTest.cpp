@@ -233,7 +233,8 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Binding statuses", "Tower defense and shoot-here statuses",
                                        "Shared status rules", "Bonus turns and AI control",
                                        "Event and arena enemy passives",
-                                       "Infestation, burrowing and the floating rock", "Bloat eye passives"}) {
+                                       "Infestation, burrowing and the floating rock", "Bloat eye passives",
+                                       "Enemy scripts of guards, chasers and the washing cultists"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";
