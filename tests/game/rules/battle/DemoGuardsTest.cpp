@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,72 @@ TEST(DemoGuards, TheCrowQueenShrieksHerFuryWhenHerMantleIsTornAway) {
     watch(40);
     EXPECT_EQ(furies, 2);
     EXPECT_FALSE(queen->dead);
+}
+
+// Bramble, beside the rat king, strikes at him (or at a rat of his court) in his first two turns;
+// everyone else waits. The first cat's blow that hurts the king brings his guard from behind the
+// throne up to Bramble within Bramble's own turn, to strike him; the second blow, or a blow on a
+// mere rat, brings nothing, and without its passive the guard stays put.
+TEST(DemoGuards, TheRatKingsGuardRushesOnceAtTheFirstCatToHurtTheKing) {
+    PassivesByName installed;
+    struct Case {
+        const char* what;
+        const char* target;
+        iVec2D bramble;
+        bool passive;
+        bool rushes;
+    };
+    const Case cases[] = {
+        {"a blow on the king", "RatKing(9,4)", {8, 4}, true, true},
+        {"a blow on a rat of his court", "Rat(8,2)", {7, 2}, true, false},
+        {"a blow on the king, the guard without its passive", "RatKing(9,4)", {8, 4}, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        DemoBattle b({.level = "ratking", .placed = {{"Bramble", k.bramble}, {"Soot", {1, 5}}, {"Marigold", {2, 6}}, {"Pickle", {1, 3}}}});
+        ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+        Character* guard = b.find("RatGuard(11,5)");
+        Character* bramble = b.find("Bramble");
+        Character* target = b.find(k.target);
+        ASSERT_NE(guard, nullptr);
+        ASSERT_NE(bramble, nullptr);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(guard->name, "RatGuard");
+        if (!k.passive) strip_passives_of_class(*guard, "SecurityBotProtect");
+        target->health = target->max_health;
+        b.services.script = all_wait(b);
+        b.services.script["Bramble"] = {{cast("Slash", k.target)}, {cast("Slash", k.target)}};
+        // The guard's blows, by the turn of Bramble's they came in (0 outside his turns), and at
+        // the end of each of his turns the health of whom he struck and the guard's distance to him.
+        std::vector<int> blows, target_health, guard_distance, bramble_health;
+        int bramble_turns = 0;
+        const int bramble_start = bramble->health;
+        b.services.before_action = [&](Character& c, const TurnAction& a) {
+            if (&c == guard && a.kind() == TurnActionKind::UseAbility && a.plain.ability == guard->basic_attack)
+                blows.push_back(b.control->current_character == bramble ? bramble_turns + 1 : 0);
+        };
+        b.services.after_turn = [&] {
+            b.note_changes();
+            if (b.control->current_character != bramble) return;
+            ++bramble_turns;
+            target_health.push_back(target->health);
+            bramble_health.push_back(bramble->health);
+            const iVec2D d = guard->position() - bramble->position();
+            guard_distance.push_back(std::abs(d.x) + std::abs(d.y));
+        };
+        ASSERT_TRUE(b.run_until([&] { return bramble_turns >= 2; }, kAlleyStepLimit));
+        ASSERT_EQ(target_health.size(), 2u);
+        EXPECT_LT(target_health[0], target->max_health) << "Bramble's first blow hurt " << k.target;
+        if (k.rushes) {
+            EXPECT_EQ(blows, std::vector<int>{1}) << "one blow, in Bramble's first turn";
+            EXPECT_EQ(guard_distance[0], 1) << "it ran up beside Bramble";
+            EXPECT_LT(bramble_health[0], bramble_start) << "and its blow hurt him";
+        } else {
+            EXPECT_TRUE(blows.empty());
+            EXPECT_EQ(bramble_health[1], bramble_start) << "nobody struck back";
+            EXPECT_EQ(guard->position(), iVec2D(11, 5)) << "it stayed behind the throne";
+        }
+    }
 }
 
 }  // namespace
