@@ -270,6 +270,33 @@ std::vector<std::string> parts_covered_by(swf::MovieClip* card, const swf::Rect&
     return covered;
 }
 
+// What a dressed card's icon shows: its label, whether the name is written in place of a picture,
+// the symbols drawn, and the card's marks and numbers the picture runs into.
+struct Shown {
+    std::string label;
+    bool name_written = false;
+    std::set<uint16_t> pictures;
+    std::vector<std::string> covered;
+};
+
+Shown shown_on(swf::MovieClip* card, const char* slot) {
+    Shown out;
+    auto* icon = dynamic_cast<swf::MovieClip*>(card->getChildByName(slot));
+    if (icon == nullptr) return out;
+    out.label = icon->currentLabel();
+    for (uint32_t i = 0; i < icon->children.size(); ++i) {
+        swf::DisplayObject* child = icon->children[i];
+        if (child == nullptr || !child->drawn()) continue;
+        if (child->name && std::string_view(child->name) == "label")
+            out.name_written = true;
+        else
+            out.pictures.insert(child->character_id);
+    }
+    if (!out.name_written) out.covered = parts_covered_by(card, icon->getBounds());
+    return out;
+}
+
+
 // Every ability a cat of the demo can carry shows a picture of its own on its card, never the
 // stand-in with its name written on it: what the classes' pools hand out, the named pools, the
 // teams the demo plays with, and what its items, mutations and passives give a cat. An ability of
@@ -311,12 +338,6 @@ TEST(AbilityCard, EveryAbilityTheDemosCatsCanCarryShowsAPictureOfItsOwn) {
     Scene* scene = director.CreateScene("Cards");
     VirtualCharacter* holder = scene->AddComponent<VirtualCharacter>(scene->create_entity());
     ASSERT_NE(holder, nullptr);
-    struct Shown {
-        std::string label;
-        bool name_written = false;
-        std::set<uint16_t> pictures;  // the symbols drawn on the icon
-        std::vector<std::string> covered;  // the card's marks and numbers the picture runs into
-    };
     auto show = [&](const RukObject& from, const std::string& name) {
         Shown out;
         std::unique_ptr<Ability> a = CreateVirtualAbility(*holder, from, name, false);
@@ -326,18 +347,7 @@ TEST(AbilityCard, EveryAbilityTheDemosCatsCanCarryShowsAPictureOfItsOwn) {
         if (a == nullptr || card == nullptr) return out;
         card->gotoAndStop(0);
         DressAbilityCard(a.get(), card);
-        if (auto* icon = dynamic_cast<swf::MovieClip*>(card->getChildByName("icon"))) {
-            out.label = icon->currentLabel();
-            for (uint32_t i = 0; i < icon->children.size(); ++i) {
-                swf::DisplayObject* child = icon->children[i];
-                if (child == nullptr || !child->drawn()) continue;
-                if (child->name && std::string_view(child->name) == "label")
-                    out.name_written = true;
-                else
-                    out.pictures.insert(child->character_id);
-            }
-            if (!out.name_written) out.covered = parts_covered_by(card, icon->getBounds());
-        }
+        out = shown_on(card, "icon");
         swf::DisplayObject::release(card);
         return out;
     };
@@ -420,12 +430,6 @@ TEST(PassiveCard, EveryPassiveTheDemosCatsCanCarryShowsAPictureOfItsOwn) {
     struct Unhook {
         ~Unhook() { widget_hooks().instantiate_symbol = nullptr; }
     } unhook;
-    struct Shown {
-        std::string label;
-        bool name_written = false;
-        std::set<uint16_t> pictures;  // the symbols drawn on the icon
-        std::vector<std::string> covered;
-    };
     auto show = [&](const std::string& name, int32_t level) {
         Shown out;
         auto* card = dynamic_cast<swf::MovieClip*>(shell.instantiate("CardButton"));
@@ -433,18 +437,7 @@ TEST(PassiveCard, EveryPassiveTheDemosCatsCanCarryShowsAPictureOfItsOwn) {
         if (card == nullptr) return out;
         card->gotoAndStop(0);
         DressPassiveCard(PassiveLevel{name, level}, card);
-        if (auto* icon = dynamic_cast<swf::MovieClip*>(card->getChildByName("iconx"))) {
-            out.label = icon->currentLabel();
-            for (uint32_t i = 0; i < icon->children.size(); ++i) {
-                swf::DisplayObject* child = icon->children[i];
-                if (child == nullptr || !child->drawn()) continue;
-                if (child->name && std::string_view(child->name) == "label")
-                    out.name_written = true;
-                else
-                    out.pictures.insert(child->character_id);
-            }
-            if (!out.name_written) out.covered = parts_covered_by(card, icon->getBounds());
-        }
+        out = shown_on(card, "iconx");
         swf::DisplayObject::release(card);
         return out;
     };
