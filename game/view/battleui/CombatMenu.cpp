@@ -207,10 +207,15 @@ void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card) {
     const RukObject& source = by_level.child("icon").exists() ? by_level : definition;
     const RukObject& icon = source.child("icon");
     const std::string label = icon.type == RukObject::Type::String ? icon.string_value : passive.name;
+    // The card's own icon holds the abilities' pictures; a passive's are drawn in a clip of their
+    // own, which takes the icon's place under a name of its own: a card dressed again (each frame,
+    // or for another passive) dresses the clip it already has.
+    if (swf::DisplayObject* own = child_of(card, "iconx")) {
+        dress_icon(own, label, content::SpawnDatabase::PassiveName(passive.name, passive.level));
+        return;
+    }
     swf::DisplayObject* slot = child_of(card, "icon");
     if (slot == nullptr) return;
-    // The card's own icon holds the abilities' pictures; a passive's are drawn in a clip of their
-    // own, which takes the icon's place and a name the next dressing of the same card passes over.
     const WidgetHooks& hooks = widget_hooks();
     swf::DisplayObject* made = hooks.instantiate_symbol ? hooks.instantiate_symbol("PassiveIcon") : nullptr;
     auto* shown = dynamic_cast<swf::MovieClip*>(made);

@@ -270,6 +270,19 @@ std::vector<std::string> parts_covered_by(swf::MovieClip* card, const swf::Rect&
     return covered;
 }
 
+RukObject read_ruk(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return RukObject::load_from_text(text.str());
+}
+
+// Every text of the tree that names an entry of the definitions, wherever it stands.
+void collect_named(const RukObject& definitions, const RukObject& tree, std::set<std::string>& names) {
+    if (tree.type == RukObject::Type::String && definitions.child(tree.string_value).exists()) names.insert(tree.string_value);
+    for (const RukObject& child : tree.children) collect_named(definitions, child, names);
+}
+
 // What a dressed card's icon shows: its label, whether the name is written in place of a picture,
 // the symbols drawn, and the card's marks and numbers the picture runs into.
 struct Shown {
@@ -296,7 +309,6 @@ Shown shown_on(swf::MovieClip* card, const char* slot) {
     return out;
 }
 
-
 // Every ability a cat of the demo can carry shows a picture of its own on its card, never the
 // stand-in with its name written on it: what the classes' pools hand out, the named pools, the
 // teams the demo plays with, and what its items, mutations and passives give a cat. An ability of
@@ -311,10 +323,7 @@ TEST(AbilityCard, EveryAbilityTheDemosCatsCanCarryShowsAPictureOfItsOwn) {
     } reset;
     const RukObject& definitions = content.cats->ability_definitions;
     std::set<std::string> names;
-    std::function<void(const RukObject&)> collect = [&](const RukObject& o) {
-        if (o.type == RukObject::Type::String && definitions.child(o.string_value).exists()) names.insert(o.string_value);
-        for (const RukObject& child : o.children) collect(child);
-    };
+    const auto collect = [&](const RukObject& tree) { collect_named(definitions, tree, names); };
     for (const RukObject* tree : {&content.cats->classes, &content.cats->ability_pools, &content.cats->items,
                                   &content.cats->mutations, &content.cats->passive_definitions})
         collect(*tree);
@@ -322,10 +331,7 @@ TEST(AbilityCard, EveryAbilityTheDemosCatsCanCarryShowsAPictureOfItsOwn) {
     for (const auto& entry : std::filesystem::directory_iterator(std::string(QUILL_SOURCE_DIR) + "/demo/data")) {
         const std::string file = entry.path().filename().string();
         if (file != "team.ruk" && !file.ends_with("_team.ruk")) continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        collect(RukObject::load_from_text(text.str()));
+        collect(read_ruk(entry.path()));
         ++teams;
     }
     EXPECT_GE(teams, 4) << "the demo's team and the three for automatic play";
@@ -391,28 +397,19 @@ TEST(PassiveCard, EveryPassiveTheDemosCatsCanCarryShowsAPictureOfItsOwn) {
     } reset;
     const RukObject& definitions = content.cats->passive_definitions;
     std::set<std::string> names;
-    std::function<void(const RukObject&)> collect = [&](const RukObject& o) {
-        if (o.type == RukObject::Type::String && definitions.child(o.string_value).exists()) names.insert(o.string_value);
-        for (const RukObject& child : o.children) collect(child);
-    };
+    const auto collect = [&](const RukObject& tree) { collect_named(definitions, tree, names); };
     for (const RukObject* tree : {&content.cats->classes, &content.cats->passive_pools, &content.cats->items,
                                   &content.cats->mutations})
         collect(*tree);
-    const auto load = [](const std::filesystem::path& path) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return RukObject::load_from_text(text.str());
-    };
     // The demo's own cats: its teams, the tutorial's, the hand-made ones and the generated ones.
     int32_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(QUILL_SOURCE_DIR) + "/demo/data")) {
         if (!entry.is_regular_file() || entry.path().extension() != ".ruk") continue;
-        collect(load(entry.path()));
+        collect(read_ruk(entry.path()));
         ++files;
     }
     EXPECT_GE(files, 10);
-    const RukObject knacks = load(std::string(QUILL_SOURCE_DIR) + "/demo/data/passives/knacks.ruk");
+    const RukObject knacks = read_ruk(std::string(QUILL_SOURCE_DIR) + "/demo/data/passives/knacks.ruk");
     for (const RukObject& knack : knacks.children) names.insert(knack.name);
     // One of each source: a class's pool, a named pool, a knack, a team's disorder, a taught one.
     for (const char* name : {"Sturdy", "Frail", "Cornered", "Superstitious", "Stubborn"}) EXPECT_TRUE(names.count(name)) << name;
@@ -472,6 +469,10 @@ TEST(PassiveCard, EveryPassiveTheDemosCatsCanCarryShowsAPictureOfItsOwn) {
     EXPECT_NE(first, nullptr);
     EXPECT_EQ(card->getChildByName("iconx"), first);
     EXPECT_EQ(card->getChildByName("icon"), nullptr);
+    EXPECT_EQ(card->children.size(), children);
+    // A card dressed for another passive (the cat selector's carousel) shows that passive's picture.
+    DressPassiveCard(PassiveLevel{"Frail", 1}, card);
+    EXPECT_EQ(shown_on(card, "iconx").label, "Frail");
     EXPECT_EQ(card->children.size(), children);
     swf::DisplayObject::release(card);
 }
