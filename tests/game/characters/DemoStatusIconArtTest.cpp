@@ -19,6 +19,7 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DemoDataNames.h"
 #include "tests/game/support/DrawnDemoArt.h"
 #include "util/ruk/RukObject.h"
 
@@ -27,42 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-RukObject demo_ruk(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return RukObject::load_from_text(text);
-}
-
-void collect_names(const RukObject& node, std::set<std::string>& names) {
-    if (!node.name.empty()) names.insert(node.name);
-    if (node.type == RukObject::Type::String) names.insert(node.string_value);
-    // A fighter kept ready to dodge carries the status its passive tops up, though no data names it.
-    if (node.name == "DodgeAttacksEachTurn") names.insert("Dodge");
-    // Whoever fells a fighter with a bounty on it carries the stat boost the bounty pays, though no data names it.
-    if (node.name == "StatBounty" || node.string_value == "StatBounty") names.insert("AllStatsUp");
-    for (const RukObject& child : node.children) collect_names(child, names);
-}
-
-// Every key and text inside the definitions of the demo's data and levels, its keyword tooltips
-// left out (a tooltip puts nothing into play) and the definitions' own names too (an ability
-// named as a status is, is not that status).
-std::set<std::string> names_inside_the_demos_definitions() {
-    std::set<std::string> names;
-    const fs::path demo = fs::path(QUILL_SOURCE_DIR) / "demo";
-    for (const char* folder : {"data", "levels"})
-        for (const auto& entry : fs::recursive_directory_iterator(demo / folder)) {
-            if (!entry.is_regular_file() || entry.path().extension() != ".ruk") continue;
-            if (entry.path().filename() == "keyword_tooltips.ruk") continue;
-            for (const RukObject& definition : demo_ruk(entry.path()))
-                for (const RukObject& child : definition.children) collect_names(child, names);
-        }
-    return names;
-}
-
 art_shell::SymbolShell demo_game_art() {
     return art_shell::SymbolShell([] {
         std::vector<swf::SWF*> files;
-        const RukObject list = demo_ruk(fs::path(QUILL_SOURCE_DIR) / "demo/swfs/swflist.ruk");
+        const RukObject list = demo_names::read_ruk(fs::path(QUILL_SOURCE_DIR) / "demo/swfs/swflist.ruk");
         for (const RukObject& name : list.child("game")) files.push_back(&art_shell::drawn_demo_swf("swfs/" + name.get_string()));
         return files;
     });
@@ -100,7 +69,7 @@ TEST(DemoStatusIconArt, EveryStatusTheDemoAppliesShowsAPictureOfItsOwnArtNotTheB
     }
     ASSERT_FALSE(everywhere.empty()) << "the art has no disc under its pictures";
 
-    std::set<std::string> given = names_inside_the_demos_definitions();
+    std::set<std::string> given = demo_names::given(false);
     ASSERT_TRUE(given.contains("Stun"));
     // No data of the demo puts on the harder basic blows yet, but the game's table gives them a
     // frame past the art's first hundred, and the art draws one there for them.

@@ -16,6 +16,7 @@
 
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/statuses/StatusRegistry.h"
+#include "tests/game/support/DemoDataNames.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/Csv.h"
 
@@ -24,46 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void collect_names(const RukObject& node, std::set<std::string>& names, bool own_name = true) {
-    if (own_name && !node.name.empty()) names.insert(node.name);
-    if (node.type == RukObject::Type::String) names.insert(node.string_value);
-    // An ability aimed a turn ahead is carried to its firing by the status its key names.
-    if (node.name == "delayed_trigger" && node.get_bool_or(false)) names.insert("DelayedTrigger");
-    // A fighter kept ready to dodge carries the status its passive tops up, though no data names it.
-    if (node.name == "DodgeAttacksEachTurn") names.insert("Dodge");
-    // Whoever fells a fighter with a bounty on it carries the stat boost the bounty pays, though no data names it.
-    if (node.name == "StatBounty" || node.string_value == "StatBounty") names.insert("AllStatsUp");
-    for (const RukObject& child : node.children) collect_names(child, names);
-}
+std::string demo_file_text(const fs::path& path) { return demo_names::file_text(path); }
 
-std::string demo_file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Every key and text of the ruk files under the demo's data and levels folders but its keyword
-// tooltips, with the number of files read.
-// `definitions`: the names the files give their own entries count too (an ability called as a
-// status is, is not that status).
+// Every key and text of the demo's data but its keyword tooltips, with the number of files read.
 std::set<std::string> names_the_demo_gives(size_t& files, bool definitions = true) {
-    std::set<std::string> names;
-    files = 0;
-    const fs::path demo = fs::path(QUILL_SOURCE_DIR) / "demo";
-    for (const char* folder : {"data", "levels"})
-        for (const auto& entry : fs::recursive_directory_iterator(demo / folder)) {
-            if (!entry.is_regular_file() || entry.path().extension() != ".ruk") continue;
-            // The keyword tooltips describe names for the texts; giving one a tooltip brings it
-            // into no battle.
-            if (entry.path().filename() == "keyword_tooltips.ruk") continue;
-            const RukObject file = RukObject::load_from_text(demo_file_text(entry.path()));
-            if (definitions) collect_names(file, names);
-            else
-                for (const RukObject& definition : file) collect_names(definition, names, false);
-            ++files;
-        }
-    return names;
+    return demo_names::given(definitions, &files);
 }
 
 TEST(DemoNamedPassives, ListsThePassiveAndStatusClassesTheDemosDataNeverNames) {
