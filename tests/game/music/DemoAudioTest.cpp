@@ -10,6 +10,12 @@
 #include "engine/audio/AudioSceneSupport.h"
 #include "game/view/music/GameAudio.h"
 #include "game/view/music/QuilsicController.h"
+#include "util/ruk/RukObject.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 using namespace brennic::music;
 
@@ -34,9 +40,26 @@ TEST_F(DemoAudio, EveryEventAndSongDecodes) {
     std::sort(active.begin(), active.end());
     EXPECT_EQ(active, (std::vector<std::string>{"CombatSFX", "HouseSFX", "NPC_Tracy", "NPC_VoiceTest", "UISFX", "chatterbox",
                                                 "chirpy", "gravel", "mellow", "old_tom", "squeaky"}));
+    // The events a set's file names with no files at all: meant to be heard as nothing. Any other
+    // event left without a sound lost its files on the way.
+    std::set<std::string> silent;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(QUILL_SOURCE_DIR) + "/demo/audio")) {
+        if (entry.path().extension() != ".ruk") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const RukObject file = RukObject::load_from_text(text.str());
+        for (const RukObject& group : file.child("SoundEffectGroups").children)
+            if (group.child("files").exists() && group.child("files").children.empty())
+                silent.insert(file.child("SetName").get_string_or("") + "/" + group.name);
+    }
     size_t events = 0;
     for (auto& [set_name, set] : core->sets) {
         for (auto& [event, group] : set.groups) {
+            if (silent.contains(set_name + "/" + event)) {
+                EXPECT_TRUE(group.variants.empty()) << set_name << "/" << event;
+                continue;
+            }
             ASSERT_FALSE(group.variants.empty()) << set_name << "/" << event;
             for (SoundData* d : group.variants) {
                 d->load();
