@@ -74,7 +74,7 @@ TEST(DemoSpawn, TheRatKingCallsARatOntoTheCellItAimsAtAndTheRatFightsFromTheNext
 }
 
 // The crow queen's roof: two crow champions keep it, and only once they have fallen does the queen
-// drop in with her court (a wave comes when the board is cleared, so she cannot stand on it
+// drop in with her consort and court (a wave comes when the board is cleared, so she cannot stand on it
 // before hers); the fight goes on until she falls too.
 TEST(DemoSpawn, TheCrowQueenDropsInWithHerCourtOnceHerGuardsHaveFallen) {
     DemoBattle b({.level = "crowqueen"});
@@ -90,7 +90,7 @@ TEST(DemoSpawn, TheCrowQueenDropsInWithHerCourtOnceHerGuardsHaveFallen) {
         if (c->name == "Crow" && !c->dead) c->Die(true, nullptr, false);
     ASSERT_TRUE(b.run_until([&] { return alive("CrowQueen") == 1; }, 200)) << "the queen never came";
     EXPECT_EQ(b.level->current_wave, 1);
-    EXPECT_EQ(alive("Crow"), 1) << "a crow of her court";
+    EXPECT_EQ(alive("CrowConsort"), 1) << "her consort";
     EXPECT_EQ(alive("Pigeon"), 1) << "a pigeon of her court";
     EXPECT_FALSE(b.level->victory) << "the guards' fall ended the fight";
     Character* queen = first_named(b, "CrowQueen");
