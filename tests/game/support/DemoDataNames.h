@@ -31,6 +31,8 @@ inline void collect(const RukObject& node, std::set<std::string>& names, bool ow
     if (node.name == "DodgeAttacksEachTurn") names.insert("Dodge");
     // Whoever fells a fighter with a bounty on it carries the stat boost the bounty pays.
     if (node.name == "StatBounty" || node.string_value == "StatBounty") names.insert("AllStatsUp");
+    // A fighter that copies a cat carries the status that holds the copy and its own record.
+    if (node.name == "T2CopyCat" || node.string_value == "T2CopyCat") names.insert("T2CopyCatInternal");
     for (const RukObject& child : node.children) collect(child, names);
 }
 

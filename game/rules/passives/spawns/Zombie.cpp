@@ -90,6 +90,8 @@ void ReviveOnWin::OnBattleEnd() {
     if (removed || !o || !o->dead || !data) return;
     const Level* level = FindSceneComponent<Level>();
     if (!level || !level->victory) return;
+    // The victory is the player side's: a foe getting up from it would take the won battle back.
+    if (!Faction::AreAllied(o->lasting_faction(), faction_id::allies)) return;
     double share = 1.0;
     if (data->is_percent())
         share = data->get_percent_or(1.0);

@@ -10,7 +10,7 @@
 // its pockets, and the cat that fells it first collects the bounty on its head. The meadow's infested
 // rat bursts into spiders as it falls, and the foundry's soot toad hops nearer to a cat that acts.
 // The foundry's furnace imp comes in bearing a bite glyph that makes its swipes hurt more for as
-// long as it holds it.
+// long as it holds it, and its copycat becomes a copy of the first cat its paw strikes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +22,8 @@
 #include "game/rules/ai/Brains.h"
 #include "game/rules/ai/Brain.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/items/Equipment.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/movement/SwallowStatuses.h"
 #include "tests/game/rules/battle/DemoBattle.h"
@@ -126,7 +128,7 @@ TEST(DemoLaterWaves, TheFoundrysBouncerSwapsPlacesWithTheMonkACatStrikesAndTakes
     ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
     EXPECT_EQ(w.b.level->max_wave, 1);
     ASSERT_TRUE(w.arrived()) << "no second wave";
-    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"FurnaceImp", "RaccoonBouncer", "RaccoonMonk", "SootToad"}));
+    EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"Copycat", "FurnaceImp", "RaccoonBouncer", "RaccoonMonk", "SootToad"}));
     Character* monk = wave_living(w.b, "RaccoonMonk");
     Character* bouncer = wave_living(w.b, "RaccoonBouncer");
     ASSERT_NE(monk, nullptr);
@@ -741,6 +743,94 @@ TEST(DemoLaterWaves, TheFoundrysFurnaceImpHitsHarderWhileItBearsItsBiteGlyph) {
         w.b.run_until([&] { return after >= 0; }, 600);
         ASSERT_GE(after, 0) << "the imp's turn never ended";
         EXPECT_EQ(before - after, k.damage);
+    }
+}
+
+// The foundry's copycat comes in with the second wave holding a cat's record of its own. The
+// party cat its paw strikes it copies: that cat's class with the class's own passives, stats, worn
+// items (each a new item of its own) and attack, in place of the paw, while its own id and coat
+// stay; a foe of the cats that the paw strikes is not copied. A felled copy stays down as the cats
+// win.
+TEST(DemoLaterWaves, TheFoundrysCopycatBecomesACopyOfTheCatItsPawStrikes) {
+    struct Case {
+        const char* struck;
+        bool copied;
+        const char* class_name;
+        const char* attack;
+    };
+    const Case cases[] = {
+        {"Soot", true, "Hunter", "BasicShot"},
+        {"Bramble", true, "Fighter", "BasicMelee"},
+        {"FurnaceImp", false, "", "MimicPaw"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.struck);
+        PassivesByName installed;
+        SecondWaveBattle w("foundry");
+        ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+        ASSERT_TRUE(w.arrived()) << "no second wave";
+        Character* copycat = wave_living(w.b, "Copycat");
+        ASSERT_NE(copycat, nullptr);
+        ASSERT_TRUE(copycat->cat && copycat->owns_cat_copy) << "it comes in with a record of its own";
+        ASSERT_NE(copycat->basic_attack, nullptr);
+        ASSERT_EQ(copycat->basic_attack->name, "MimicPaw");
+        Character* struck = k.copied ? w.cat(k.struck) : wave_living(w.b, k.struck);
+        ASSERT_NE(struck, nullptr);
+        const cats::CatData own = *copycat->cat;
+        const std::string own_class = own.class_name;
+        const int32_t own_max_health = copycat->max_health;
+        const auto own_stats = copycat->stats;
+        const int32_t own_health = copycat->health;
+
+        copycat->grid_object->Move({6, 3}, true, true);
+        struck->grid_object->Move({5, 3}, true, true);
+        const int32_t before = struck->health + struck->shield;
+        ASSERT_TRUE(w.act(copycat, copycat->basic_attack, {5, 3})) << "the copycat never had its turn";
+        w.b.run_until([&] { return !w.b.control->current_character || w.b.control->current_character != copycat; }, 600);
+        EXPECT_GT(before - (struck->health + struck->shield), 0) << "the paw's swipe landed";
+
+        ASSERT_NE(copycat->basic_attack, nullptr);
+        EXPECT_EQ(copycat->basic_attack->name, k.attack);
+        EXPECT_EQ(copycat->HasStatus("T2CopyCatInternal"), k.copied);
+        if (!k.copied) {
+            EXPECT_EQ(copycat->cat->class_name, own_class);
+            EXPECT_EQ(copycat->stats, own_stats);
+            EXPECT_EQ(copycat->max_health, own_max_health);
+            continue;
+        }
+        EXPECT_EQ(copycat->stats, struck->stats) << "the cat's stats";
+        // The copycat's health beside its constitution (5 less 4 for each of its own 3) stays its
+        // own; the rest of the cat's comes along, its class's health passive with it (a fighter's 2).
+        EXPECT_EQ(struck->max_health - copycat->max_health, 7);
+        EXPECT_EQ(copycat->health, own_health) << "no health given";
+        EXPECT_EQ(before - (struck->health + struck->shield), 1) << "the paw's swipe";
+        const cats::CatData& model = *struck->cat;
+        EXPECT_EQ(copycat->cat->class_name, k.class_name);
+        EXPECT_EQ(model.class_name, k.class_name);
+        EXPECT_EQ(copycat->cat->name, model.name) << "it takes the cat's name too";
+        EXPECT_EQ(copycat->cat->id, own.id) << "its own id";
+        EXPECT_EQ(copycat->cat->visuals.texture, own.visuals.texture) << "its own coat";
+        EXPECT_EQ(copycat->cat->visuals.palette, own.visuals.palette);
+        int worn = 0;
+        for (int slot = 0; slot < cats::EquipmentSlots::kCount; ++slot) {
+            const items::Equipment& mine = copycat->cat->equipment[slot];
+            const items::Equipment& theirs = model.equipment[slot];
+            EXPECT_EQ(mine.name, theirs.name) << "slot " << slot;
+            if (theirs.name.empty()) continue;
+            ++worn;
+            EXPECT_NE(mine.id, theirs.id) << "a copy of the item, not the cat's own";
+        }
+        EXPECT_GT(worn, 0) << "the cat wears something to copy";
+        EXPECT_TRUE(copycat->IsEnemy(struck)) << "still a foe of the cats";
+
+        // Felled with the rest of its wave, it stays down as the cats win, though the class it
+        // copied gets a fallen cat of its own back up at a won battle's end.
+        w.plan = nullptr;
+        for (Character* c : w.b.characters())
+            if (!c->is_player_cat && c->kill_required_now && !c->dead) c->Die(true, nullptr, false);
+        ASSERT_TRUE(w.b.run_until([&] { return w.b.services.victories > 0; }, 6000)) << "the cats' win never came";
+        EXPECT_TRUE(copycat->dead);
+        EXPECT_EQ(w.b.services.defeats, 0);
     }
 }
 

@@ -131,31 +131,35 @@ TEST(InjuryImmunity, ADeathLeavesTheCatNoInjury) {
 }
 
 // Dead as its side wins, the owner comes back with the data's share of its 20 health; a lost
-// battle, or an owner alive, changes nothing.
+// battle, or an owner alive, changes nothing. An owner of the foes' side stays dead as the player's
+// side wins.
 TEST(ReviveOnWin, TheDeadComeBackWhenTheirSideWins) {
     struct Case {
         const char* data;
         bool victory;
         bool alive_after;
         int32_t health_after;
+        bool foe = false;
     };
     const Case cases[] = {
         {"50%", true, true, 10},
         {"0.25", true, true, 5},
         {"50%", false, false, 0},
+        {"50%", true, false, 0, true},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.data) + (k.victory ? " won" : " lost"));
+        SCOPED_TRACE(std::string(k.data) + (k.victory ? " won" : " lost") + (k.foe ? " by a foe" : ""));
         Board w;
         Level* level = w.b.scene->AddComponent<Level>(w.b.grid->entity);
-        ASSERT_NE(w.b.attach("ReviveOnWin", w.o, k.data), nullptr);
+        Character* owner = k.foe ? w.foe : w.o;
+        ASSERT_NE(w.b.attach("ReviveOnWin", owner, k.data), nullptr);
         w.b.frame();
-        w.b.hit(w.o, 100, w.foe);
-        ASSERT_TRUE(w.o->dead);
+        w.b.hit(owner, 100, k.foe ? w.o : w.foe);
+        ASSERT_TRUE(owner->dead);
         level->victory = k.victory;
-        w.o->OnBattleEnd(k.victory);
-        EXPECT_EQ(!w.o->dead, k.alive_after);
-        EXPECT_EQ(w.o->health, k.health_after);
+        owner->OnBattleEnd(k.victory);
+        EXPECT_EQ(!owner->dead, k.alive_after);
+        EXPECT_EQ(owner->health, k.health_after);
     }
 }
 
