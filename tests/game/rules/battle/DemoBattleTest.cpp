@@ -197,14 +197,16 @@ TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
     EXPECT_LT(raccoon_death, last_first_wave_death);
     EXPECT_LT(last_first_wave_death, first_arrival) << "the second wave came before the first was beaten";
     // Bramble, hurt by every blow of the first wave, falls in the fourth round to the pigeon of
-    // (8,6); the party's four cats (the fallen one counted) outnumber the two enemies of the
-    // second wave, which run away, and the battle is won.
+    // (8,6); the party's four cats (the fallen one counted) outnumber the enemies of the second
+    // wave, which run away, and the battle is won. The cur at the wave's heels is the nearest of
+    // it and falls first, to Pickle.
     std::set<std::string> dead, fighting;
     for (Character* c : b.characters()) (c->dead ? dead : fighting).insert(b.label(*c));
-    EXPECT_EQ(dead, (std::set<std::string>{"Bramble", "Pigeon(6,3)", "Pigeon(8,6)", "Crow(7,2)", "Raccoon(7,4)"}));
+    EXPECT_EQ(dead, (std::set<std::string>{"Bramble", "Pigeon(6,3)", "Pigeon(8,6)", "Crow(7,2)", "Raccoon(7,4)", "AlleyCur(10,6)"}));
     EXPECT_EQ(fighting, (std::set<std::string>{"Marigold", "Pickle", "Soot"}));
     EXPECT_EQ(arrives("dies Bramble by Pigeon(8,6)"), 1);
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("dies "); }), 5);
+    EXPECT_EQ(arrives("dies AlleyCur(10,6) by Pickle"), 1);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("dies "); }), 6);
     // The victory screen comes once, after the battle's closing pause.
     b.step(300);
     EXPECT_EQ(b.services.victories, 1);
@@ -374,7 +376,7 @@ TEST(DemoLevels, TheRooftopAndTheAlleyLoadAsDrawnUp) {
         {"rooftop", 10, 10, {{"FireTile", 3}, {"WaterTile", 6}, {"GrassTile", 10}, {"DirtTile", 4}, {"RoadTile", 77}},
          {5, 7}, {"Crow", "Pigeon", "Pigeon", "Raccoon+"}, 1, {"Firefly", "Prowler", "TinBeetle"}},
         {"alley", 12, 8, {{"FireTile", 1}, {"WaterTile", 3}, {"GrassTile", 20}, {"RoadTile", 72}},
-         {6, 5}, {"Crow", "Pigeon", "Pigeon", "Raccoon"}, 1, {"BinSpider", "Pigeon_Elite", "Raccoon_Champion"}},
+         {6, 5}, {"Crow", "Pigeon", "Pigeon", "Raccoon"}, 1, {"AlleyCur", "BinSpider", "Pigeon_Elite", "Raccoon_Champion"}},
     };
     for (const Case& k : cases) {
         DemoBattle b({.level = k.level});

@@ -10,7 +10,8 @@
 // its pockets, and the cat that fells it first collects the bounty on its head. The meadow's infested
 // rat bursts into spiders as it falls, and the foundry's soot toad hops nearer to a cat that acts.
 // The foundry's furnace imp comes in bearing a bite glyph that makes its swipes hurt more for as
-// long as it holds it, and its copycat becomes a copy of the first cat its paw strikes.
+// long as it holds it, and its copycat becomes a copy of the first cat its paw strikes. The alley's
+// cur bounds after a cat that walks in its own turn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -831,6 +832,64 @@ TEST(DemoLaterWaves, TheFoundrysCopycatBecomesACopyOfTheCatItsPawStrikes) {
         ASSERT_TRUE(w.b.run_until([&] { return w.b.services.victories > 0; }, 6000)) << "the cats' win never came";
         EXPECT_TRUE(copycat->dead);
         EXPECT_EQ(w.b.services.defeats, 0);
+    }
+}
+
+// A cur tags along after the alley's second wave and bounds after a cat that walks in its own
+// turn: before that cat's turn is over the cur has walked, out of its turn, to the cat's heels. A
+// walk by one of the cur's own side leaves it where it stood, and without its chase a cat's walk
+// does too. The alley is won once the rest of the wave is beaten, the cur standing or not.
+TEST(DemoLaterWaves, TheAlleysCurBoundsAfterACatThatWalksInItsOwnTurn) {
+    for (const bool chases : {true, false}) {
+        SCOPED_TRACE(chases ? "with its chase" : "without");
+        PassivesByName installed;
+        // The cur's own brain aims its bound, as in the running game.
+        ai::install_brains();
+        SecondWaveBattle w("alley");
+        ASSERT_TRUE(w.b.services.refusals.empty()) << w.b.services.refusals.front();
+        ASSERT_TRUE(w.arrived()) << "no second wave";
+        // The cur tags along: the wave is beaten without it.
+        EXPECT_EQ(wave_enemies(w.b), (std::vector<std::string>{"BinSpider", "Pigeon", "Raccoon"}));
+        Character* cur = wave_living(w.b, "AlleyCur");
+        Character* pigeon = wave_living(w.b, "Pigeon");  // the elite
+        Character* bramble = w.cat("Bramble");
+        ASSERT_TRUE(cur && pigeon && bramble);
+        if (!chases) strip_passives_of_class(*cur, "Terminator2Chase");
+        cur->grid_object->Move({9, 6}, true, true);
+        bramble->grid_object->Move({2, 6}, true, true);
+        pigeon->grid_object->Move({11, 1}, true, true);
+        // Where the cur stood as the turn of the one walking ended: the pigeon's, then Bramble's.
+        std::vector<iVec2D> cur_at_end_of;
+        Character* walking = nullptr;
+        w.turn_end = [&](Character& c) {
+            if (&c == walking) cur_at_end_of.push_back(cur->position());
+            if (&c == walking) walking = nullptr;
+        };
+
+        walking = pigeon;
+        ASSERT_TRUE(w.act(pigeon, pigeon->basic_move, {11, 0})) << "the pigeon never had its turn";
+        ASSERT_TRUE(w.b.run_until([&] { return !cur_at_end_of.empty(); }, 600)) << "the pigeon's turn never ended";
+        EXPECT_EQ(pigeon->position(), (iVec2D{11, 0})) << "the pigeon's walk was taken";
+        EXPECT_EQ(cur_at_end_of[0], (iVec2D{9, 6})) << "its own side's walk is not chased";
+
+        ASSERT_EQ(cur_at_end_of.size(), 1u);
+        walking = bramble;
+        ASSERT_TRUE(w.act(bramble, bramble->basic_move, {4, 6})) << "Bramble never had her turn";
+        ASSERT_TRUE(w.b.run_until([&] { return cur_at_end_of.size() >= 2; }, 600)) << "Bramble's turn never ended";
+        ASSERT_EQ(bramble->position(), (iVec2D{4, 6})) << "the walk was taken";
+        const iVec2D at = cur_at_end_of[1];
+        if (!chases) {
+            EXPECT_EQ(at, (iVec2D{9, 6})) << "it stayed where it stood";
+            continue;
+        }
+        EXPECT_LE(std::abs(at.x - 4) + std::abs(at.y - 6), 2) << "it bounded to her heels: " << at.x << "," << at.y;
+
+        // The rest of the wave falls: the alley is won with the cur still on its feet.
+        for (Character* c : w.b.characters())
+            if (c != cur && !c->is_player_cat && c->kill_required_now && !c->dead) c->Die(true, nullptr, false);
+        ASSERT_TRUE(w.b.run_until([&] { return w.b.level->victory || w.b.level->defeat; }, 3000)) << "the battle never ended";
+        EXPECT_TRUE(w.b.level->victory);
+        EXPECT_FALSE(cur->dead);
     }
 }
 
