@@ -374,7 +374,7 @@ TEST(DemoLevels, TheRooftopAndTheAlleyLoadAsDrawnUp) {
     };
     const Case cases[] = {
         {"rooftop", 10, 10, {{"FireTile", 3}, {"WaterTile", 6}, {"GrassTile", 10}, {"DirtTile", 4}, {"RoadTile", 77}},
-         {5, 7}, {"Crow", "Pigeon", "Pigeon", "Raccoon+"}, 1, {"Firefly", "Prowler", "TinBeetle"}},
+         {5, 7}, {"Crow", "Pigeon", "Pigeon", "Raccoon+"}, 1, {"Firefly", "Hedgehog", "Prowler", "TinBeetle"}},
         {"alley", 12, 8, {{"FireTile", 1}, {"WaterTile", 3}, {"GrassTile", 20}, {"RoadTile", 72}},
          {6, 5}, {"Crow", "Pigeon", "Pigeon", "Raccoon"}, 1, {"AlleyCur", "BinSpider", "Pigeon_Elite", "Raccoon_Champion"}},
     };

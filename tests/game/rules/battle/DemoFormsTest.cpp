@@ -1,9 +1,12 @@
 // The demo's rat king has two forms and rats are paranoid: in the headless alley the king, once
 // its health drops to 10, turns cornered (and stronger on entering the form, and drawn to every
-// blow struck on the field), and a cat that ends its move right behind a rat is bitten for it.
+// blow struck on the field), and a cat that ends its move right behind a rat is bitten for it. The
+// rooftop's hedgehog rolls itself up when struck and unrolls as its turn begins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "game/rules/passives/disorders/Disorders.h"
@@ -266,6 +269,93 @@ TEST(DemoForms, TheMonksMirrorImageSparesItAndItsNightmareBringsTheDemon) {
     b.step(30);
     EXPECT_GT(cat->status_stacks("SleepParalysis"), 0);
     EXPECT_EQ(named_on_board(b, "SleepParalysisDemon").size(), 1u) << "the demon stalks the sleeper";
+}
+
+// The rooftop's second wave brings a hedgehog that rolls itself up when a cat strikes it: the next
+// blow before its turn hurts it 1 less and its spines prick the striker, while its name and tooltip
+// say it is rolled up; as its own turn begins it unrolls, and the next blow hurts it in full again.
+TEST(DemoForms, TheRooftopsHedgehogRollsUpWhenStruckAndUnrollsAsItsTurnBegins) {
+    PassivesByName installed;
+    DemoBattle b({.level = "rooftop", .placed = kRooftopTeamCells});
+    ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+    Character* bramble = b.find("Bramble");
+    ASSERT_NE(bramble, nullptr);
+    Character* hog = nullptr;
+    // Until the cats have something to strike, nobody acts.
+    std::function<TurnAction(Character&)> plan;
+    b.services.choose = [&](Character& c) { return plan ? plan(c) : TurnAction(TurnActionKind::BrainEndTurn); };
+    for (Character* c : b.characters())
+        if (!c->is_player_cat && c->kill_required_now && !c->dead) c->Die(true, nullptr, false);
+    ASSERT_TRUE(b.run_until(
+        [&] {
+            const std::vector<Character*> hogs = b.level->current_wave >= 1 ? named_on_board(b, "Hedgehog") : std::vector<Character*>();
+            hog = hogs.empty() ? nullptr : hogs.front();
+            return hog != nullptr;
+        },
+        3000))
+        << "the second wave brought no hedgehog";
+    FormChanger* forms = form_changer_of(hog);
+    ASSERT_NE(forms, nullptr);
+    iVec2D beside{-1, -1};
+    for (iVec2D d : {iVec2D{-1, 0}, iVec2D{0, -1}, iVec2D{0, 1}, iVec2D{1, 0}}) {
+        const iVec2D cell = hog->position() + d;
+        if (b.grid->in_bounds(cell) && !b.grid->has_character_at(cell, TacticsLayer::Characters)) beside = cell;
+    }
+    ASSERT_TRUE(b.grid->in_bounds(beside)) << "no free cell beside the hedgehog";
+    bramble->grid_object->Move(beside, true, true);
+    ASSERT_EQ(bramble->position(), beside);
+    // Tougher than it is, so that three blows leave it standing.
+    hog->base_health = hog->max_health = hog->health = 30;
+
+    struct Seen {
+        int hog_health;
+        int cat_health;
+        std::string form;
+        std::string name;
+        std::string tooltip;
+    };
+    const auto seen = [&] { return Seen{hog->health, bramble->health, forms->current_form, hog->display_name, hog->tooltip}; };
+    const Seen start = seen();
+    // Bramble strikes twice in its first turn and once in its next; nobody else acts.
+    std::vector<Seen> before_blows;
+    std::vector<Seen> hog_turns;
+    int bramble_turns = 0;
+    plan = [&](Character& c) {
+        if (&c != bramble || hog->dead) return TurnAction(TurnActionKind::BrainEndTurn);
+        const size_t wanted = bramble_turns == 0 ? 2 : 3;
+        if (before_blows.size() >= wanted) return TurnAction(TurnActionKind::BrainEndTurn);
+        before_blows.push_back(seen());
+        bramble->act_points = std::max(bramble->act_points, 1);
+        return TurnAction::use_ability(bramble->basic_attack, hog->position(), bramble->GetFacingTowards(hog->position()), bramble);
+    };
+    Seen after_third;
+    b.services.after_turn = [&] {
+        Character* now = b.control->current_character;
+        if (now == bramble && ++bramble_turns == 2) after_third = seen();
+        if (now == hog && !before_blows.empty()) hog_turns.push_back(seen());
+    };
+    ASSERT_TRUE(b.run_until([&] { return bramble_turns >= 2; }, 8000)) << before_blows.size() << " blows";
+
+    EXPECT_EQ(start.form, "Open");
+    EXPECT_EQ(start.name, "CHARACTER_HEDGEHOG_NAME");
+    EXPECT_EQ(start.tooltip, "CHARACTER_HEDGEHOG_TOOLTIP");
+    ASSERT_EQ(before_blows.size(), 3u);
+    ASSERT_GE(hog_turns.size(), 1u);
+    const int first = before_blows[0].hog_health - before_blows[1].hog_health;
+    const int second = before_blows[1].hog_health - hog_turns[0].hog_health;
+    const int third = before_blows[2].hog_health - after_third.hog_health;
+    ASSERT_GT(first, 1) << "the first blow lands in full";
+    EXPECT_EQ(before_blows[1].cat_health, before_blows[0].cat_health) << "no spines yet";
+    EXPECT_EQ(before_blows[1].form, "Curled") << "struck, it rolled up";
+    EXPECT_EQ(before_blows[1].name, "CHARACTER_HEDGEHOG_CURLED_NAME");
+    EXPECT_EQ(before_blows[1].tooltip, "CHARACTER_HEDGEHOG_CURLED_TOOLTIP");
+    EXPECT_EQ(second, first - 1) << "rolled up, a blow hurts it 1 less";
+    EXPECT_EQ(hog_turns[0].cat_health, before_blows[1].cat_health - 1) << "its spines prick the striker";
+    EXPECT_EQ(hog_turns[0].form, "Open") << "its turn unrolled it";
+    EXPECT_EQ(hog_turns[0].name, "CHARACTER_HEDGEHOG_NAME");
+    EXPECT_EQ(before_blows[2].form, "Open");
+    EXPECT_EQ(third, first) << "unrolled, the blow hurts in full again";
+    EXPECT_EQ(after_third.form, "Curled") << "and it rolls up again";
 }
 
 }  // namespace

@@ -206,7 +206,8 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Final boss hit countdowns, beam queue and synced partner",
                                        "Mother tumors", "Mother grow controller",
                                        "Possession and copies",
-                                       "Terminator passives"}) {
+                                       "Terminator passives",
+                                       "Form changer"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";
