@@ -35,6 +35,7 @@
 #include "game/app/ShownTexts.h"
 #include "game/app/WatchedPlay.h"
 #include "game/app/SyntheticHand.h"
+#include "game/app/PassiveCards.h"
 #include "game/app/WindowPixels.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -329,28 +330,7 @@ public:
                                               "the storage's passive cards, the other cat", "the backpack's attack card"};
 
 private:
-    // Each of the shown cat's four passive slots has its card: a learnt passive's card shows that
-    // passive's own picture (the battle's strip of pictures names its frames by passive), an
-    // empty slot's card no picture, not even the one another cat left on it.
-    static std::string passive_cards(const menus::CatSelector* selector, const cats::CatData* cat) {
-        if (selector == nullptr || selector->panel == nullptr || cat == nullptr) return "no panel";
-        std::string out;
-        for (size_t t = 0; t < cat->abilities.passive_slots.size(); ++t) {
-            const cats::CatPassiveSlot& slot = cat->abilities.passive_slots[t];
-            const std::string child = "passive" + std::to_string(t);
-            Button* b = selector->panel->has_child(child) ? selector->panel->get_button(child, false) : nullptr;
-            swf::MovieClip* card = b != nullptr ? b->live_movieclip() : nullptr;
-            if (card == nullptr) {
-                out += "no card " + child + "; ";
-                continue;
-            }
-            auto* icon = dynamic_cast<swf::MovieClip*>(card->getChildByName("iconx"));
-            const std::string label = icon != nullptr ? icon->currentLabel() : std::string("no picture");
-            const std::string wanted = slot.name == "None" ? std::string("no picture") : slot.name;
-            if (label != wanted) out += child + " shows " + label + " for " + slot.name + "; ";
-        }
-        return out.empty() ? "ok" : out;
-    }
+    static MenuPanel* panel_of(const menus::CatSelector* selector) { return selector != nullptr ? selector->panel : nullptr; }
     // The cat's basic attack stands on a card of its own beside the spells.
     static std::string attack_card(const menus::CatSelector* selector) {
         if (selector == nullptr || selector->panel == nullptr) return "no panel";
@@ -424,7 +404,7 @@ private:
                     // it to the cat.
                     results_["saved at once"] = ok(names_in(*campaign, "inventory_backpack") == std::vector<std::string>{"Stick"},
                                                    "the backpack on disk still holds it");
-                    results_["the backpack's passive cards"] = passive_cards(backpack->selector, cat);
+                    results_["the backpack's passive cards"] = program_test::passive_cards(panel_of(backpack->selector), cat);
                     results_["the backpack's attack card"] = attack_card(backpack->selector);
                     app.screenshot_path = shot_;
                     app.screenshot_frame = frame + 1;
@@ -454,7 +434,7 @@ private:
                 }
                 if (storage != nullptr && other_cat_ != 0 && !other_checked_ && frame - other_since_ >= 60) {
                     results_["the storage's passive cards, the other cat"] =
-                        passive_cards(storage->selector, campaign->cat_database->GetCat(other_cat_));
+                        program_test::passive_cards(panel_of(storage->selector), campaign->cat_database->GetCat(other_cat_));
                     other_checked_ = true;
                 }
                 if (storage != nullptr && waited(40) && (other_cat_ == 0 || other_checked_)) {
@@ -471,7 +451,7 @@ private:
                                                     "not stored");
                     results_["storage saved"] = ok(names_in(*campaign, "inventory_storage") == std::vector<std::string>{"Bandana"},
                                                    "the storage on disk lacks it");
-                    results_["the storage's passive cards"] = passive_cards(storage->selector, cat);
+                    results_["the storage's passive cards"] = program_test::passive_cards(panel_of(storage->selector), cat);
                     write();
                     close_window();
                 }
