@@ -30,6 +30,7 @@
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "game/app/PassiveCards.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/SyntheticHand.h"
 #include "game/app/WatchedPlay.h"
@@ -123,6 +124,7 @@ public:
                                               "its name",                  "its strength",       "its portrait",
                                               "tag button locked",         "tag button unlocked", "selector open",
                                               "tag given",                 "selector closed",     "no npc wants the first cat", "next cat", "jack wants the next cat",
+                                              "its passive cards",         "the next cat's passive cards",
                                               "family tree locked",        "family tree unlocked", "family tree shown",
                                               "tree of the shown cat",     "house back after the tree", "dwarfism given", "only one dwarfism", "no shop known",
                                               "jack's shortcut",           "no sale on a friday",
@@ -209,6 +211,10 @@ protected:
                     // The cats' drawer leaves the music as it is.
                     results_["music clear under it"] = ok(music != nullptr && music->filter_mix_target == 0.0f, "muffled");
                     cat_ = h->returned_cats.back().get();
+                    // Passives and a disorder it learnt on its run, one raised a level, for the
+                    // drawer's cards to show.
+                    if (cats::CatData* record = cat_->cat())
+                        record->abilities.passive_slots = {{{"Sturdy", 2}, {"None", 1}, {"Superstitious", 1}, {"None", 1}}};
                     advance();
                 }
                 break;
@@ -227,6 +233,7 @@ protected:
                                                   wide_to_utf8(strength).c_str());
                     results_["its portrait"] = ok(drawer->portrait != nullptr && drawer->portrait->cat == record, "no portrait of it");
                     results_["tag button locked"] = ok(button_state(drawer, "nametag_button") == kButtonDisabled, std::to_string(button_state(drawer, "nametag_button")).c_str());
+                    results_["its passive cards"] = program_test::passive_cards(drawer->stats_buttons, record);
                     campaign->save.CacheIntProperty("catinfo_unlock_tags", 1);
                     app.screenshot_path = shot_;
                     app.screenshot_frame = frame + 1;
@@ -254,7 +261,12 @@ protected:
                     results_["no npc wants the first cat"] = ok(!npcs_shown(drawer), "npcs shown");
                     // Jack opens for cats as the next cat comes home injured: the drawer names him.
                     campaign->progression->npcs[director::NPC::Jack].accepting_cats = true;
-                    if (cats::CatData* next = expected_next_ != nullptr ? expected_next_->cat() : nullptr) next->injury_counts[2] = 1;
+                    // The next cat's passives fill the slots the first cat's leave empty, and
+                    // empty one it filled: the cards are dressed again for it.
+                    if (cats::CatData* next = expected_next_ != nullptr ? expected_next_->cat() : nullptr) {
+                        next->injury_counts[2] = 1;
+                        next->abilities.passive_slots = {{{"Lucky", 1}, {"Nimble", 2}, {"None", 1}, {"Frail", 1}}};
+                    }
                     click(kNextCat[0], kNextCat[1]);
                 }
                 break;
@@ -263,6 +275,8 @@ protected:
                     results_["next cat"] = ok(expected_next_ != nullptr && expected_next_ != cat_ && drawer->shown() == expected_next_, "not the next one");
                     results_["jack wants the next cat"] = ok(npcs_shown(drawer) && npc_face(drawer, 0) == "jack" && npc_face(drawer, 1).empty(),
                                                              npc_face(drawer, 0).c_str());
+                    results_["the next cat's passive cards"] =
+                        program_test::passive_cards(drawer->stats_buttons, expected_next_ != nullptr ? expected_next_->cat() : nullptr);
                     results_["family tree locked"] = ok(button_state(drawer, "familytree") == kButtonDisabled, "shown");
                     campaign->save.CacheIntProperty("catinfo_unlock_inbreeding", 1);
                     advance();
@@ -402,6 +416,16 @@ TEST_F(CatStatsDrawerProgram, ACatClickedAtHomeIsShownTaggedSteppedPastAndSavedT
     ASSERT_EQ(w, 1280);
     const std::array<int, 3> board = program_test::colour_around(pixels, w, h, 150, 520);
     EXPECT_GT(board[2], board[1] + 10) << "the drawer's board is violet";
+    // The clicked cat's first passive is drawn on its card below the stats, as a picture: colours
+    // far from the card's plain face below it.
+    const std::array<int, 3> face = program_test::colour_around(pixels, w, h, 82, 562);
+    int farthest = 0;
+    for (int y = 542; y <= 552; y += 2)
+        for (int x = 74; x <= 90; x += 2) {
+            const std::array<int, 3> c = program_test::colour_around(pixels, w, h, x, y);
+            farthest = std::max(farthest, std::abs(c[0] - face[0]) + std::abs(c[1] - face[1]) + std::abs(c[2] - face[2]));
+        }
+    EXPECT_GT(farthest, 150) << "the first passive's card shows its picture";
     stbi_image_free(pixels);
     if (const char* path = std::getenv("QUILL_CAT_STATS_SHOT"); path != nullptr && std::filesystem::exists(shot))
         std::filesystem::copy_file(shot, path, std::filesystem::copy_options::overwrite_existing);

@@ -37,6 +37,7 @@
 #include "platform/InputDevices.h"
 #include "platform/PlatformEvent.h"
 #include "tests/game/app/DeskDevices.h"
+#include "tests/game/app/PassiveCards.h"
 #include "tests/game/app/ProgramRun.h"
 #include "tests/game/app/ShownTexts.h"
 #include "tests/game/app/WatchedPlay.h"
@@ -677,6 +678,9 @@ struct MutationProbe {
                     for (const cats::MutationKey& key : cat->GetMutationKeys())
                         mutations += cats::cat_content().GetMutation(key).exists() ? 1 : 0;
                     results["mutations"] = std::to_string(mutations);
+                    // A disorder it brought home, for the pane's cards to show beside what the
+                    // level gives.
+                    cat->abilities.passive_slots[cats::CatAbilitySlots::kDisorder0] = {"Superstitious", 1};
                     campaign->EnterLevelUp({cat});
                     stage = 1;
                     since = frame;
@@ -684,6 +688,7 @@ struct MutationProbe {
                 break;
             case 1:
                 if (screen != nullptr && !menus::screen_transition_busy(d) && frame - since > 40) {
+                    results["passive cards"] = passive_cards(screen->pane, screen->cat);
                     rest_on_badge();
                     stage = 2;
                     since = frame;
@@ -739,6 +744,8 @@ TEST_F(LevelUpScreenRun, PointingAtTheBadgeUnderTheCushionExplainsTheMutationsBe
     for (const auto& [k, v] : found) seen += k + ": " + v + "\n";
     EXPECT_EQ(found["stuck at"], "") << seen;
     ASSERT_NE(found["parts"], "none") << seen;
+    // The cat's passives stand on the pane's cards, each as its own picture.
+    EXPECT_EQ(found["passive cards"], "ok") << seen;
     EXPECT_EQ(found["main key"], "mut_info" + found["parts"]) << seen;
     ASSERT_EQ(found["main shown"], "yes") << seen;
     ASSERT_NE(found["mutations"], "0") << "the mutated head is one\n" << seen;

@@ -35,6 +35,7 @@
 #include "game/app/ShownTexts.h"
 #include "game/app/WatchedPlay.h"
 #include "game/app/SyntheticHand.h"
+#include "game/app/PassiveCards.h"
 #include "game/app/WindowPixels.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -324,9 +325,19 @@ public:
         : SlotHand(std::move(report), std::move(user)), shot_(std::move(shot)) {}
 
     static constexpr const char* kChecks[] = {"backpack opened", "map paused", "bandana put on", "saved at once",
-                                              "backpack closed", "bandana stored", "storage saved"};
+                                              "backpack closed", "bandana stored", "storage saved",
+                                              "the backpack's passive cards", "the storage's passive cards",
+                                              "the storage's passive cards, the other cat", "the backpack's attack card"};
 
 private:
+    static MenuPanel* panel_of(const menus::CatSelector* selector) { return selector != nullptr ? selector->panel : nullptr; }
+    // The cat's basic attack stands on a card of its own beside the spells.
+    static std::string attack_card(const menus::CatSelector* selector) {
+        if (selector == nullptr || selector->panel == nullptr) return "no panel";
+        Button* b = selector->panel->has_child("attack") ? selector->panel->get_button("attack", false) : nullptr;
+        if (b == nullptr) return "no attack card";
+        return !b->label.empty() && b->state != kButtonDisabled ? "ok" : "the attack card is empty";
+    }
     static std::vector<std::string> names_in(director::QuilDirector& c, const char* list) {
         std::vector<std::string> out;
         for (const items::Equipment& item : c.save.LoadEquipmentList(list)) out.push_back(item.name);
@@ -355,6 +366,16 @@ private:
                 if (screen != nullptr && live("Map") && calm && waited(60)) {
                     campaign->inventory->add_item("Bandana", items::Inventory::kBackpack);
                     campaign->inventory->add_item("Stick", items::Inventory::kBackpack);
+                    // The tutorial's cats have learnt nothing yet: each is given passives and a
+                    // disorder of its own, one raised a level, in slots the other cat leaves
+                    // empty, for the screens' cards to show and to clear when the cat changes.
+                    static const std::array<std::array<cats::CatPassiveSlot, 4>, 2> kLearnt = {{
+                        {{{"Sturdy", 2}, {"None", 1}, {"Superstitious", 1}, {"None", 1}}},
+                        {{{"Lucky", 1}, {"Nimble", 2}, {"None", 1}, {"Frail", 1}}},
+                    }};
+                    for (size_t k = 0; k < campaign->party.size() && k < kLearnt.size(); ++k)
+                        if (cats::CatData* cat = campaign->cat_database->GetCat(campaign->party[k]))
+                            cat->abilities.passive_slots = kLearnt[k];
                     click(1130, 660);
                 }
                 break;
@@ -383,6 +404,8 @@ private:
                     // it to the cat.
                     results_["saved at once"] = ok(names_in(*campaign, "inventory_backpack") == std::vector<std::string>{"Stick"},
                                                    "the backpack on disk still holds it");
+                    results_["the backpack's passive cards"] = program_test::passive_cards(panel_of(backpack->selector), cat);
+                    results_["the backpack's attack card"] = attack_card(backpack->selector);
                     app.screenshot_path = shot_;
                     app.screenshot_frame = frame + 1;
                     advance();
@@ -401,7 +424,20 @@ private:
                 }
                 break;
             case 8:
-                if (storage != nullptr && waited(40)) {
+                if (storage != nullptr && waited(40) && other_cat_ == 0 && campaign->party.size() > 1) {
+                    // The carousel turned to the other cat first: its cards are dressed again
+                    // for that cat's passives.
+                    other_cat_ = campaign->party[campaign->party[0] == shown_cat_ ? 1 : 0];
+                    storage->selector->SelectCat(other_cat_);
+                    other_since_ = frame;
+                    break;
+                }
+                if (storage != nullptr && other_cat_ != 0 && !other_checked_ && frame - other_since_ >= 60) {
+                    results_["the storage's passive cards, the other cat"] =
+                        program_test::passive_cards(panel_of(storage->selector), campaign->cat_database->GetCat(other_cat_));
+                    other_checked_ = true;
+                }
+                if (storage != nullptr && waited(40) && (other_cat_ == 0 || other_checked_)) {
                     storage->selector->SelectCat(shown_cat_);
                     if (menus::InventoryItemBox* b = box_named(*storage, "Bandana"); b != nullptr && b->transform != nullptr)
                         click(float(b->target_x), float(b->target_y));
@@ -415,6 +451,7 @@ private:
                                                     "not stored");
                     results_["storage saved"] = ok(names_in(*campaign, "inventory_storage") == std::vector<std::string>{"Bandana"},
                                                    "the storage on disk lacks it");
+                    results_["the storage's passive cards"] = program_test::passive_cards(panel_of(storage->selector), cat);
                     write();
                     close_window();
                 }
@@ -483,6 +520,10 @@ private:
 
     std::string shot_;
     int64_t shown_cat_ = -1;
+    // The cat the storage's carousel is turned to before the shown one, and when.
+    int64_t other_cat_ = 0;
+    int64_t other_since_ = 0;
+    bool other_checked_ = false;
     int facing_ = 0;
     int64_t facing_since_ = 0;
 };
@@ -802,6 +843,16 @@ TEST_F(MapProgram, TheBackpackPutsAnItemOnACatTheStorageTakesItOffAndARestartFin
     const std::array<int, 3> cell = program_test::colour_around(pixels, w, h, 1150, 580);
     EXPECT_GT(cone[0], cone[1] + 80) << "the bandana sits on the head slot";
     EXPECT_LT(cell[0] + cell[1] + cell[2], 200) << "an empty cell is dark";
+    // The shown cat's first passive (each cat has one) is drawn on its card, over the board's
+    // foot, as a picture: colours far from the card's plain face below it.
+    const std::array<int, 3> face = program_test::colour_around(pixels, w, h, 205, 610);
+    int farthest = 0;
+    for (int y = 584; y <= 600; y += 2)
+        for (int x = 195; x <= 215; x += 2) {
+            const std::array<int, 3> c = program_test::colour_around(pixels, w, h, x, y);
+            farthest = std::max(farthest, std::abs(c[0] - face[0]) + std::abs(c[1] - face[1]) + std::abs(c[2] - face[2]));
+        }
+    EXPECT_GT(farthest, 150) << "the first passive's card shows its picture";
     stbi_image_free(pixels);
     if (const char* keep = std::getenv("QUILL_INVENTORY_SHOT"))
         std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
