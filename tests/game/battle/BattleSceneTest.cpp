@@ -146,11 +146,12 @@ TEST(BattleScene, AWonBattleShowsTheVictoryScreenWithItsLines) {
     ASSERT_NE(layer, nullptr);
     auto shown = [&] { return static_cast<Transition*>(layer->first_of_type(Transition::kTypeId)); };
     // The alley's later wave falls as it comes in: its spider lies in wait, and the brains would
-    // take their time over it.
+    // take their time over it; the cur that tags along, which the win does not wait for, would
+    // wear the cats down meanwhile.
     b.run_until(
         [&] {
             for (Character* c : scene_characters(*b.level))
-                if (!c->IsPlayerCatWithData() && c->kill_required_now && !c->dead &&
+                if (!c->IsPlayerCatWithData() && (c->kill_required_now || c->name == "AlleyCur") && !c->dead &&
                     std::find(enemies.begin(), enemies.end(), c) == enemies.end())
                     c->dead = true;
             return shown() != nullptr;

@@ -114,7 +114,7 @@ TEST(StatusRow, EveryFightersRowStandsJustOverTheTopOfItsPictureCentredOverItsFe
                         0.37, 0.01);
         }
     }
-    EXPECT_EQ(seen, (std::set<std::string>{"PlayerCat", "Rat", "RatKing", "Beetle", "Pigeon", "Crow", "Raccoon", "StrayHound"}));
+    EXPECT_EQ(seen, (std::set<std::string>{"PlayerCat", "Rat", "RatKing", "Beetle", "Pigeon", "Crow", "Raccoon", "StrayHound", "OldMole"}));
     // The marker of the turn stands over the row of the fighter whose turn it is.
     auto* marker = static_cast<CurrentTurnIndicator*>(b.scene->first_of_type(CurrentTurnIndicator::kTypeId));
     ASSERT_NE(marker, nullptr);

@@ -108,9 +108,9 @@ TEST(TurnOrderFaces, EveryPortraitShowsItsFightersOwnArtAndLetsItGoWithIt) {
         }
     }
     EXPECT_EQ(cats, 4);
-    // The meadow's three rats and its fourth (a rat or the king), its stray hound, and the king set
-    // beside them.
-    EXPECT_EQ(creatures, 6);
+    // The meadow's three rats and its fourth (a rat or the king), its stray hound, its old mole, and
+    // the king set beside them.
+    EXPECT_EQ(creatures, 7);
 
     // A fighter that leaves the battle lets its portrait's art go at once; the portrait fades.
     TurnOrderPortrait* kings = nullptr;
