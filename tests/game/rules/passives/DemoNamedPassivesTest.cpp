@@ -201,7 +201,8 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Event and arena enemy passives",
                                        "Enemy scripts of heads, walls, sharks, puffs, wisps and plants",
                                        "Infestation, burrowing and the floating rock", "Bloat eye passives",
-                                       "Demonic glyphs", "Enemy scripts of guards, chasers and the washing cultists"}) {
+                                       "Demonic glyphs", "Enemy scripts of guards, chasers and the washing cultists",
+                                       "T3Vorgrim spawning phase", "Chaos boss passives"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";
