@@ -86,6 +86,10 @@ TEST(DemoEnemyTactics, AfterHisSlamTheRatKingGoesForACatItDidNotStrike) {
         EXPECT_EQ(distance_between(*king, *pickle), 1);
         EXPECT_EQ(distance_between(*king, *bramble), 1);
         if (!different_targets) strip_passives_of_class(*king, "AlwaysHitDifferentTargets");
+        // His face held to the gate narrows the blows his brain weighs; here he turns freely, so
+        // that only his taste for new targets tells the two battles apart.
+        strip_passives_of_class(*king, "LockOrientationFaceTile");
+        king->lock_orientation = {0, 0};
         b.services.script = all_wait(b);
         // His court called in first, so that his brain weighs blows at the cats.
         b.services.script["RatKing(9,4)"] = {{cast_at("CallTheCourt", {11, 4})}, {cast("ThroneSlam", "Pickle")}};

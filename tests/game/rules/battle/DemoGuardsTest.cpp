@@ -371,5 +371,130 @@ TEST(DemoGuards, TheRatKingsGuardRushesOnceAtTheFirstCatToHurtTheKing) {
     }
 }
 
+// Everyone waits; a cat's blow corners the king. Mangy rats climb out of the two drains of his
+// court: one at once, before his next turn, then one as his squeak is ready again (three of his
+// turns later), two in all. Without his spawning phase none comes, as he only waits.
+TEST(DemoGuards, TheCorneredRatKingCallsRatsOutOfTheDrainsBetweenTurns) {
+    PassivesByName installed;
+    // His brain picks the drain of each later call, as in a battle that plays itself.
+    ai::install_brains();
+    const std::vector<iVec2D> drains{{6, 0}, {6, 9}};
+    for (const bool phase : {true, false}) {
+        SCOPED_TRACE(phase ? "with his spawning phase" : "without it");
+        DemoBattle b({.level = "ratking"});
+        ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+        Character* king = b.find("RatKing(9,4)");
+        Character* bramble = b.find("Bramble");
+        ASSERT_NE(king, nullptr);
+        ASSERT_NE(bramble, nullptr);
+        // The phase sleeps with his cornered form until he is cornered.
+        if (!phase)
+            king->for_each_passive_all([](Passive* p) {
+                if (p->type_name() == "T3VorgrimSpawningPhase") p->Remove();
+            });
+        b.services.script = all_wait(b, 60);
+        const std::string kings_turn = "turn " + b.label(*king);
+        // The newcomers hunt; the cats are kept whole so that the fight goes on.
+        std::vector<Character*> cats;
+        for (const char* name : {"Bramble", "Soot", "Marigold", "Pickle"}) cats.push_back(b.find(name));
+        b.services.after_turn = [&] {
+            for (Character* c : cats)
+                if (c && !c->dead) c->health = c->max_health;
+        };
+        std::vector<int> known;
+        for (Character* c : b.characters()) known.push_back(c->id);
+        struct Arrival {
+            iVec2D cell;
+            bool in_kings_turn;
+            int kings_turns_since;
+        };
+        std::vector<Arrival> arrivals;
+        size_t cornered_at = 0;
+        auto kings_turns_since = [&] {
+            return static_cast<int>(std::count(b.services.trace.begin() + static_cast<std::ptrdiff_t>(cornered_at),
+                                               b.services.trace.end(), kings_turn));
+        };
+        auto watch = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                b.step();
+                for (Character* c : b.characters())
+                    if (std::find(known.begin(), known.end(), c->id) == known.end()) {
+                        known.push_back(c->id);
+                        EXPECT_EQ(c->name, "MangyRat");
+                        arrivals.push_back({c->position(), b.control->current_character == king, kings_turns_since()});
+                    }
+            }
+        };
+        // Crowned, through his first turns, nothing climbs out.
+        ASSERT_TRUE(b.run_until([&] { return std::count(b.services.trace.begin(), b.services.trace.end(), kings_turn) >= 2; },
+                                kAlleyStepLimit));
+        ASSERT_TRUE(b.run_until([&] { return b.control->current_character == bramble; }, kAlleyStepLimit));
+        watch(1);
+        EXPECT_TRUE(arrivals.empty()) << "no rat while he is crowned";
+        king->health = 13;
+        cornered_at = b.services.trace.size();
+        king->ReceiveDamage(sure_blow_from(bramble, 6));
+        ASSERT_LE(king->health, 10);
+        ASSERT_FALSE(king->dead);
+        ASSERT_TRUE(b.run_until([&] { watch(1); return kings_turns_since() >= 1; }, kAlleyStepLimit));
+        const size_t before_his_turn = arrivals.size();
+        ASSERT_TRUE(b.run_until([&] { watch(1); return kings_turns_since() >= 10; }, 20000));
+        if (!phase) {
+            EXPECT_TRUE(arrivals.empty());
+            continue;
+        }
+        ASSERT_EQ(before_his_turn, 1u) << "one rat before his next turn; the second opening call finds the squeak spent";
+        EXPECT_FALSE(arrivals[0].in_kings_turn);
+        EXPECT_EQ(arrivals[0].kings_turns_since, 0);
+        ASSERT_EQ(arrivals.size(), 2u) << "two rats a fight";
+        for (const Arrival& a : arrivals) {
+            SCOPED_TRACE(ScriptedServices::cell_text(a.cell));
+            EXPECT_NE(std::find(drains.begin(), drains.end(), a.cell), drains.end()) << "out of a drain";
+        }
+        EXPECT_EQ(arrivals[1].kings_turns_since, 3) << "ready again as his third turn since has begun";
+        EXPECT_FALSE(king->dead);
+    }
+}
+
+// The king keeps his face to the gate of his hall, toward cell (2,2): after he walks south he
+// still faces west, and a cat striking him from the east, behind him, does not turn him. Without
+// the lock his walk turns him away from the gate.
+TEST(DemoGuards, TheRatKingKeepsFacingTheGateOfHisHallWhereverHeWalks) {
+    PassivesByName installed;
+    const iVec2D west{-1, 0};
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "with the lock" : "without it");
+        DemoBattle b({.level = "ratking", .placed = {{"Bramble", {11, 7}}, {"Soot", {1, 5}}, {"Marigold", {2, 6}}, {"Pickle", {1, 3}}}});
+        ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+        Character* king = b.find("RatKing(9,4)");
+        Character* bramble = b.find("Bramble");
+        ASSERT_NE(king, nullptr);
+        ASSERT_NE(bramble, nullptr);
+        if (!locked) {
+            strip_passives_of_class(*king, "LockOrientationFaceTile");
+            king->lock_orientation = {0, 0};
+        }
+        b.services.script = all_wait(b);
+        b.services.script["RatKing(9,4)"] = {{walk({9, 6})}};
+        b.services.script["Bramble"] = {{}, {cast("Slash", "RatKing(9,4)")}};
+        int kings_turns = 0, brambles_turns = 0;
+        iVec2D after_walk{0, 0};
+        const int health = king->health;
+        b.services.after_turn = [&] {
+            if (b.control->current_character == king && ++kings_turns == 1) after_walk = king->facing;
+            if (b.control->current_character == bramble) ++brambles_turns;
+        };
+        ASSERT_TRUE(b.run_until([&] { return kings_turns >= 1 && brambles_turns >= 2; }, kAlleyStepLimit));
+        ASSERT_EQ(king->position(), (iVec2D{9, 6})) << "he walked south";
+        if (!locked) {
+            EXPECT_NE(after_walk, west);
+            continue;
+        }
+        EXPECT_EQ(after_walk, west);
+        EXPECT_LT(king->health, health) << "Bramble's blow from behind landed";
+        EXPECT_EQ(king->facing, west) << "and did not turn him";
+    }
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle
