@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -476,7 +477,8 @@ TEST(DemoGuards, TheRatKingKeepsFacingTheGateOfHisHallWhereverHeWalks) {
         }
         b.services.script = all_wait(b);
         b.services.script["RatKing(9,4)"] = {{walk({9, 6})}};
-        b.services.script["Bramble"] = {{}, {cast("Slash", "RatKing(9,4)")}};
+        // The king's cell (9,6) is two cells from Bramble: he slashes at the king's cell beside him.
+        b.services.script["Bramble"] = {{}, {cast_at("Slash", {10, 7})}};
         int kings_turns = 0, brambles_turns = 0;
         iVec2D after_walk{0, 0};
         const int health = king->health;
@@ -491,8 +493,96 @@ TEST(DemoGuards, TheRatKingKeepsFacingTheGateOfHisHallWhereverHeWalks) {
             continue;
         }
         EXPECT_EQ(after_walk, west);
+        const std::vector<std::string>& trace = b.services.trace;
+        EXPECT_NE(std::find(trace.begin(), trace.end(), "Bramble Slash (10,7)"), trace.end()) << "Bramble slashed at him";
         EXPECT_LT(king->health, health) << "Bramble's blow from behind landed";
         EXPECT_EQ(king->facing, west) << "and did not turn him";
+    }
+}
+
+// Bramble slashes at a rat of the court and at the king, from one side of each or from the other,
+// with his victim turned one way or the other first; the blow lands from behind when it drives
+// the way its victim looks, and only that blow is raised a quarter. The facing is taken as the
+// blow comes, before anything can turn the victim. The king has walked south first: his lock
+// then keeps him looking west at the gate whatever he is turned to, so for him only the blow
+// from the east is one from behind; unlocked, either side can be his back.
+TEST(DemoGuards, OnlyABlowFromBehindARatOrTheRatKingIsABackstab) {
+    PassivesByName installed;
+    const iVec2D west{-1, 0}, east{1, 0};
+    struct Case {
+        const char* what;
+        const char* target;
+        bool locked;
+        iVec2D turned;    // the way the victim is turned just before the blow
+        iVec2D bramble;   // where Bramble stands
+        iVec2D aim;       // the victim's cell next to him that he slashes at
+        iVec2D looks;     // the victim's facing as the blow comes
+        bool behind;
+    };
+    // The king stands on (9,6) to (10,7) once he has walked; a rat of his court on (8,2).
+    const Case cases[] = {
+        {"a rat looking west, struck from the east", "Rat(8,2)", false, west, {9, 2}, {8, 2}, west, true},
+        {"a rat looking west, struck from the west", "Rat(8,2)", false, west, {7, 2}, {8, 2}, west, false},
+        {"a rat looking east, struck from the west", "Rat(8,2)", false, east, {7, 2}, {8, 2}, east, true},
+        {"a rat looking east, struck from the east", "Rat(8,2)", false, east, {9, 2}, {8, 2}, east, false},
+        {"the locked king, struck from the east", "RatKing(9,4)", true, east, {11, 7}, {10, 7}, west, true},
+        {"the locked king, struck from the west", "RatKing(9,4)", true, east, {8, 6}, {9, 6}, west, false},
+        {"the unlocked king looking west, struck from the east", "RatKing(9,4)", false, west, {11, 7}, {10, 7}, west, true},
+        {"the unlocked king looking west, struck from the west", "RatKing(9,4)", false, west, {8, 6}, {9, 6}, west, false},
+        {"the unlocked king looking east, struck from the west", "RatKing(9,4)", false, east, {8, 6}, {9, 6}, east, true},
+        {"the unlocked king looking east, struck from the east", "RatKing(9,4)", false, east, {11, 7}, {10, 7}, east, false},
+    };
+    // What a blow from in front took off each victim, the measure of the one from behind.
+    std::map<std::string, int> from_in_front;
+    for (const bool from_behind : {false, true}) {
+        for (const Case& k : cases) {
+            if (k.behind != from_behind) continue;
+            SCOPED_TRACE(k.what);
+            DemoBattle b({.level = "ratking", .placed = {{"Bramble", k.bramble}, {"Soot", {1, 5}}, {"Marigold", {2, 6}}, {"Pickle", {1, 3}}}});
+            ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+            Character* victim = b.find(k.target);
+            Character* king = b.find("RatKing(9,4)");
+            Character* bramble = b.find("Bramble");
+            ASSERT_NE(victim, nullptr);
+            ASSERT_NE(king, nullptr);
+            ASSERT_NE(bramble, nullptr);
+            ASSERT_EQ(bramble->position(), k.bramble);
+            if (!k.locked) {
+                strip_passives_of_class(*victim, "LockOrientationFaceTile");
+                victim->lock_orientation = {0, 0};
+            }
+            b.services.script = all_wait(b);
+            b.services.script["RatKing(9,4)"] = {{walk({9, 6})}};
+            b.services.script["Bramble"] = {{}, {cast_at("Slash", k.aim)}};
+            int brambles_turns = 0, before = 0;
+            iVec2D looks{0, 0};
+            bool slashed = false;
+            b.services.before_action = [&](Character& c, const TurnAction& a) {
+                if (&c != bramble || a.kind() != TurnActionKind::UseAbility || a.plain.ability->name != "Slash") return;
+                slashed = true;
+                victim->Face(k.turned, true, false);
+                looks = victim->facing;
+                before = victim->health;
+            };
+            b.services.after_turn = [&] {
+                if (b.control->current_character == bramble) ++brambles_turns;
+            };
+            ASSERT_TRUE(b.run_until([&] { return brambles_turns >= 2; }, kAlleyStepLimit));
+            ASSERT_EQ(king->position(), (iVec2D{9, 6})) << "the king walked south";
+            ASSERT_TRUE(slashed);
+            EXPECT_EQ(looks, k.looks);
+            const int loss = before - victim->health;
+            ASSERT_GT(loss, 0) << "the slash landed";
+            if (!k.behind) {
+                // Both blows from in front of a victim take the same.
+                if (from_in_front.count(k.target)) EXPECT_EQ(loss, from_in_front[k.target]);
+                from_in_front[k.target] = loss;
+                continue;
+            }
+            ASSERT_GT(from_in_front[k.target], 0);
+            // A quarter more, rounded up.
+            EXPECT_EQ(loss, (from_in_front[k.target] * 5 + 3) / 4);
+        }
     }
 }
 
