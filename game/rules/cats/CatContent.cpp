@@ -288,7 +288,8 @@ void CatContent::check_references(ContentErrors& errors) const {
     };
     for (const RukObject& p : passive_definitions.children) {
         const auto file = [&] { return origin_of(o.passives, p.name, "data/passives"); };
-        check_class(p.child("class"), file, [&] { return p.name + ".class"; });
+        // A disorder's class is "Disorder", which no cat has: its card takes the disorders' rim.
+        if (p.child("class").get_string_or("") != "Disorder") check_class(p.child("class"), file, [&] { return p.name + ".class"; });
         check_entries(p.child("passives"), file, [&] { return p.name + ".passives"; });
         const RukObject& grant = p.child("grant_ability");
         if (grant.type == RukObject::Type::String && grant.string_value != "None" && have_abilities &&

@@ -79,6 +79,41 @@ void dress_icon(swf::DisplayObject* icon, const std::string& label, const std::u
     write(child_of(clip, "label"), name);
 }
 
+// A picture made from the strip `symbol` takes the place of the card's "icon" spot under a name of
+// its own: a card dressed again (each frame, or for another passive or ability) dresses the clip
+// it already has. Without the strip the spot itself is dressed.
+void place_icon(swf::DisplayObject* card, const char* symbol, const std::string& label, const std::u16string& name) {
+    if (swf::DisplayObject* own = child_of(card, "iconx")) {
+        dress_icon(own, label, name);
+        return;
+    }
+    swf::DisplayObject* slot = child_of(card, "icon");
+    if (slot == nullptr) return;
+    const WidgetHooks& hooks = widget_hooks();
+    swf::DisplayObject* made = hooks.instantiate_symbol ? hooks.instantiate_symbol(symbol) : nullptr;
+    auto* shown = dynamic_cast<swf::MovieClip*>(made);
+    if (shown == nullptr || slot->parent == nullptr) {
+        if (made != nullptr) swf::DisplayObject::release(made);
+        dress_icon(slot, label, name);
+        return;
+    }
+    dress_icon(shown, label, name);
+    slot->parent->replaceChild(slot, shown);
+    shown->name = "iconx";
+}
+
+// The battle's cards carry the abilities' pictures in their art; a card drawn in another screen's
+// art has only a spot for it, which a clip of the pictures takes (and which a state change of the
+// card may name as the spot again).
+void dress_ability_icon(swf::DisplayObject* card, const std::string& label, const std::u16string& name) {
+    auto* art = dynamic_cast<swf::MovieClip*>(child_of(card, "icon"));
+    if (art != nullptr && art->hasLabel("unknown")) {
+        dress_icon(art, label, name);
+        return;
+    }
+    place_icon(card, "AbilityIcon", label, name);
+}
+
 struct ElementMark {
     Element element;
     const char* label;
@@ -176,7 +211,7 @@ void DressAbilityCard(Ability* a, swf::DisplayObject* card) {
         const std::string name = "element" + std::to_string(n);
         stop_at(child_of(card, name.c_str()), "MUSIC");
     }
-    dress_icon(child_of(card, "icon"), a->GetIconName(), a->GetDisplayName());
+    dress_ability_icon(card, a->GetIconName(), a->GetDisplayName());
     if (a->source_item_id >= 0 && child_of(card, "item") != nullptr) {
         const Character* owner = a->owner;
         const items::Equipment* worn = owner ? const_cast<Character*>(owner)->FindEquippedItem(a->source_item_id) : nullptr;
@@ -208,25 +243,8 @@ void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card) {
     const RukObject& icon = source.child("icon");
     const std::string label = icon.type == RukObject::Type::String ? icon.string_value : passive.name;
     // The card's own icon holds the abilities' pictures; a passive's are drawn in a clip of their
-    // own, which takes the icon's place under a name of its own: a card dressed again (each frame,
-    // or for another passive) dresses the clip it already has.
-    if (swf::DisplayObject* own = child_of(card, "iconx")) {
-        dress_icon(own, label, content::SpawnDatabase::PassiveName(passive.name, passive.level));
-        return;
-    }
-    swf::DisplayObject* slot = child_of(card, "icon");
-    if (slot == nullptr) return;
-    const WidgetHooks& hooks = widget_hooks();
-    swf::DisplayObject* made = hooks.instantiate_symbol ? hooks.instantiate_symbol("PassiveIcon") : nullptr;
-    auto* shown = dynamic_cast<swf::MovieClip*>(made);
-    if (shown == nullptr || slot->parent == nullptr) {
-        if (made != nullptr) swf::DisplayObject::release(made);
-        dress_icon(slot, label, content::SpawnDatabase::PassiveName(passive.name, passive.level));
-        return;
-    }
-    dress_icon(shown, label, content::SpawnDatabase::PassiveName(passive.name, passive.level));
-    slot->parent->replaceChild(slot, shown);
-    shown->name = "iconx";
+    // own, which takes the icon's place.
+    place_icon(card, "PassiveIcon", label, content::SpawnDatabase::PassiveName(passive.name, passive.level));
 }
 
 void DressItemCard(int64_t item_id, Character* character, swf::DisplayObject* card, std::vector<std::string>& active_sets) {

@@ -327,7 +327,9 @@ public:
     static constexpr const char* kChecks[] = {"backpack opened", "map paused", "bandana put on", "saved at once",
                                               "backpack closed", "bandana stored", "storage saved",
                                               "the backpack's passive cards", "the storage's passive cards",
-                                              "the storage's passive cards, the other cat", "the backpack's attack card"};
+                                              "the storage's passive cards, the other cat", "the backpack's attack card",
+                                              "the backpack's ability cards", "the storage's ability cards",
+                                              "the storage's ability cards, the other cat", "the storage's ability cards, one lit"};
 
 private:
     static MenuPanel* panel_of(const menus::CatSelector* selector) { return selector != nullptr ? selector->panel : nullptr; }
@@ -373,9 +375,16 @@ private:
                         {{{"Sturdy", 2}, {"None", 1}, {"Superstitious", 1}, {"None", 1}}},
                         {{{"Lucky", 1}, {"Nimble", 2}, {"None", 1}, {"Frail", 1}}},
                     }};
+                    // Spells likewise: one raised a level, and slots the other cat leaves empty.
+                    static const std::array<std::array<std::string, 4>, 2> kSpells = {{
+                        {{"Fireball2", "None", "Mend", "None"}},
+                        {{"Frost", "Zap", "None", "Groom"}},
+                    }};
                     for (size_t k = 0; k < campaign->party.size() && k < kLearnt.size(); ++k)
-                        if (cats::CatData* cat = campaign->cat_database->GetCat(campaign->party[k]))
+                        if (cats::CatData* cat = campaign->cat_database->GetCat(campaign->party[k])) {
                             cat->abilities.passive_slots = kLearnt[k];
+                            cat->abilities.spells = kSpells[k];
+                        }
                     click(1130, 660);
                 }
                 break;
@@ -406,6 +415,7 @@ private:
                                                    "the backpack on disk still holds it");
                     results_["the backpack's passive cards"] = program_test::passive_cards(panel_of(backpack->selector), cat);
                     results_["the backpack's attack card"] = attack_card(backpack->selector);
+                    results_["the backpack's ability cards"] = program_test::ability_cards(panel_of(backpack->selector), cat);
                     app.screenshot_path = shot_;
                     app.screenshot_frame = frame + 1;
                     advance();
@@ -435,6 +445,8 @@ private:
                 if (storage != nullptr && other_cat_ != 0 && !other_checked_ && frame - other_since_ >= 60) {
                     results_["the storage's passive cards, the other cat"] =
                         program_test::passive_cards(panel_of(storage->selector), campaign->cat_database->GetCat(other_cat_));
+                    results_["the storage's ability cards, the other cat"] =
+                        program_test::ability_cards(panel_of(storage->selector), campaign->cat_database->GetCat(other_cat_));
                     other_checked_ = true;
                 }
                 if (storage != nullptr && waited(40) && (other_cat_ == 0 || other_checked_)) {
@@ -444,7 +456,13 @@ private:
                 }
                 break;
             case 9:
-                if (storage != nullptr && waited(40)) {
+                // The pointer rests on the first spell's card: the card lights up, which builds
+                // its children again, and still shows the spell's picture.
+                if (storage != nullptr && waited(40) && hover_since_ == 0) {
+                    move_pointer(216, 638);
+                    hover_since_ = frame;
+                }
+                if (storage != nullptr && hover_since_ != 0 && frame - hover_since_ >= 30) {
                     const cats::CatData* cat = campaign->cat_database->GetCat(shown_cat_);
                     results_["bandana stored"] = ok(cat != nullptr && cat->equipment.slots[items::Equipment::kHead].empty() &&
                                                         campaign->inventory->items.storage.size() == 1,
@@ -452,6 +470,11 @@ private:
                     results_["storage saved"] = ok(names_in(*campaign, "inventory_storage") == std::vector<std::string>{"Bandana"},
                                                    "the storage on disk lacks it");
                     results_["the storage's passive cards"] = program_test::passive_cards(panel_of(storage->selector), cat);
+                    results_["the storage's ability cards"] = program_test::ability_cards(panel_of(storage->selector), cat);
+                    Button* spell = panel_of(storage->selector) != nullptr ? panel_of(storage->selector)->get_button("spell0", false) : nullptr;
+                    results_["the storage's ability cards, one lit"] =
+                        spell == nullptr || spell->state != kButtonOver ? std::string("the first spell's card is not lit")
+                                                                        : program_test::ability_cards(panel_of(storage->selector), cat);
                     write();
                     close_window();
                 }
@@ -524,6 +547,8 @@ private:
     int64_t other_cat_ = 0;
     int64_t other_since_ = 0;
     bool other_checked_ = false;
+    // When the pointer came to rest on a spell's card of the storage.
+    int64_t hover_since_ = 0;
     int facing_ = 0;
     int64_t facing_since_ = 0;
 };
@@ -853,6 +878,25 @@ TEST_F(MapProgram, TheBackpackPutsAnItemOnACatTheStorageTakesItOffAndARestartFin
             farthest = std::max(farthest, std::abs(c[0] - face[0]) + std::abs(c[1] - face[1]) + std::abs(c[2] - face[2]));
         }
     EXPECT_GT(farthest, 150) << "the first passive's card shows its picture";
+    // Likewise the first spell's card (each cat has one) in the row of ability cards at the foot.
+    const std::array<int, 3> spell_face = program_test::colour_around(pixels, w, h, 216, 653);
+    int spell_farthest = 0;
+    for (int y = 630; y <= 648; y += 2)
+        for (int x = 206; x <= 226; x += 2) {
+            const std::array<int, 3> c = program_test::colour_around(pixels, w, h, x, y);
+            spell_farthest = std::max(spell_farthest, std::abs(c[0] - spell_face[0]) + std::abs(c[1] - spell_face[1]) +
+                                                          std::abs(c[2] - spell_face[2]));
+        }
+    EXPECT_GT(spell_farthest, 150) << "the first spell's card shows its picture";
+    // The shown cat's disorder (each cat has one, in one of the two right-hand cards) has the
+    // disorders' red rim across the top of its card; a passive's rim is pale violet.
+    int reddest = -255;
+    for (const int x : {375, 435})
+        for (int y = 565; y <= 576; ++y) {
+            const std::array<int, 3> c = program_test::colour_around(pixels, w, h, x, y);
+            reddest = std::max(reddest, c[0] - c[1]);
+        }
+    EXPECT_GT(reddest, 70) << "the disorder's card has a red rim";
     stbi_image_free(pixels);
     if (const char* keep = std::getenv("QUILL_INVENTORY_SHOT"))
         std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);

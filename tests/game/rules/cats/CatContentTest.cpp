@@ -196,7 +196,8 @@ TEST_F(CatContentFolder, UnknownNamesAreReportedWithTheirFileAndEntry) {
                              "num_brows 2 num_mouths 2 voice_pitch_range_low 0.1");
     write("data/classes/cats.ruk", "Fighter { ability_pool [Slash Slahs] passive_pool [Tough] }");
     write("data/abilities/a.ruk", "Slash { meta { class Figther } }");
-    write("data/passives/p.ruk", "Tough { class Fighter passives { MulticlassLevelUp Wizard } }");
+    // A disorder's class is one no cat has, and sound.
+    write("data/passives/p.ruk", "Tough { class Fighter passives { MulticlassLevelUp Wizard } } Itchy { class Disorder }");
     write("data/injuries.ruk", "torn { id 1 scars { ears 2 wing 1 } }");
     write("data/mutations/m.ruk", "fins { 1 { } } ears { 2 { } }");
     write("data/special_strays.ruk", "ghost { catdata nobody }");
