@@ -15,6 +15,12 @@
 
 namespace brennic::program_test {
 
+// The panel's card of that name and its live clip, both null when the panel has no such card.
+inline std::pair<Button*, swf::MovieClip*> card_of(MenuPanel* panel, const std::string& child) {
+    Button* b = panel->has_child(child) ? panel->get_button(child, false) : nullptr;
+    return {b, b != nullptr ? b->live_movieclip() : nullptr};
+}
+
 // "ok" when each of the cat's four passive slots has its card and a learnt passive's card shows
 // that passive's own picture (the battle's strip of pictures names its frames by passive) while
 // an empty slot's card shows none, not even the one another cat left on it; a disorder's card (the
@@ -26,8 +32,7 @@ inline std::string passive_cards(MenuPanel* panel, const cats::CatData* cat) {
     for (size_t t = 0; t < cat->abilities.passive_slots.size(); ++t) {
         const cats::CatPassiveSlot& slot = cat->abilities.passive_slots[t];
         const std::string child = "passive" + std::to_string(t);
-        Button* b = panel->has_child(child) ? panel->get_button(child, false) : nullptr;
-        swf::MovieClip* card = b != nullptr ? b->live_movieclip() : nullptr;
+        const auto [b, card] = card_of(panel, child);
         if (card == nullptr) {
             out += "no card " + child + "; ";
             continue;
@@ -55,8 +60,7 @@ inline std::string ability_cards(MenuPanel* panel, const cats::CatData* cat) {
     for (size_t i = 0; i < cat->abilities.spells.size(); ++i) slots.emplace_back("spell" + std::to_string(i), cat->abilities.spells[i]);
     std::string out;
     for (const auto& [child, ability] : slots) {
-        Button* b = panel->has_child(child) ? panel->get_button(child, false) : nullptr;
-        swf::MovieClip* card = b != nullptr ? b->live_movieclip() : nullptr;
+        const auto [b, card] = card_of(panel, child);
         if (card == nullptr) {
             out += "no card " + child + "; ";
             continue;
