@@ -45,6 +45,8 @@ void LockOrientationFaceTile::OnMove() {
     if (owner) FaceFrom(owner->position());
 }
 
+void LockOrientationFaceTile::OnPreBattleStart() { OnMove(); }
+
 void ChaosBossFormChangeGuide::OnInit() {
     const RukObject* d = data ? data : &RukObject::shared_null;
     for (const RukObject& e : d->child("active_pieces")) active_pieces.push_back(e.get_string_or(""));

@@ -21,6 +21,9 @@ class LockOrientationFaceTile
 public:
     void OnInit() override;
     void OnMove() override;
+    // A character made before its level stands it on its cell looked toward the tile from
+    // nowhere at its set-up, and a placing is no move: it looks again from where it stands.
+    void OnPreBattleStart() override;
     // Turns the owner toward the cell as seen from `from` and locks it that way.
     void FaceFrom(iVec2D from);
 

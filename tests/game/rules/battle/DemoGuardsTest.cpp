@@ -471,10 +471,15 @@ TEST(DemoGuards, TheRatKingKeepsFacingTheGateOfHisHallWhereverHeWalks) {
         Character* bramble = b.find("Bramble");
         ASSERT_NE(king, nullptr);
         ASSERT_NE(bramble, nullptr);
+        // Set up before the level stood him on his cell, he still faces the gate as the fight opens.
+        if (locked) EXPECT_EQ(king->facing, west) << "as the fight opens";
         if (!locked) {
             strip_passives_of_class(*king, "LockOrientationFaceTile");
             king->lock_orientation = {0, 0};
         }
+        // Turned away from the gate before his walk: the lock holds him to it, and without it
+        // nothing brings him back.
+        king->Face({1, 0}, false, false);
         b.services.script = all_wait(b);
         b.services.script["RatKing(9,4)"] = {{walk({9, 6})}};
         // The king's cell (9,6) is two cells from Bramble: he slashes at the king's cell beside him.
