@@ -103,12 +103,11 @@ void Status::SetStacks(int n, Character* new_source) {
     const int old = stacks;
     if (n == old) return;
     stacks = n;
-    stacks_moved();
     if (n > old) {
         set_source(new_source);
-        OnStacksAdded(n - old);
+        stacks_added(n - old);
     } else {
-        OnStacksRemoved(old - n);
+        stacks_removed(old - n);
     }
     if (stacks == 0) Remove();
 }
@@ -117,10 +116,7 @@ void Status::RemoveStacks(int n) {
     if (stacks > 0) {
         const int taken = std::min(n, stacks);
         stacks -= taken;
-        if (taken != 0) {
-            stacks_moved();
-            OnStacksRemoved(taken);
-        }
+        if (taken != 0) stacks_removed(taken);
     }
     if (stacks == 0) Remove();
 }
@@ -128,10 +124,7 @@ void Status::RemoveStacks(int n) {
 void Status::SubtractStacks(int n, bool remove_at_zero) {
     const int32_t before = stacks;
     stacks = saturated_stacks(before, -static_cast<int64_t>(n));
-    if (stacks != before) {
-        stacks_moved();
-        OnStacksRemoved(before - stacks);
-    }
+    if (stacks != before) stacks_removed(before - stacks);
     if (remove_at_zero && stacks == 0) Remove();
 }
 

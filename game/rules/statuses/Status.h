@@ -63,6 +63,15 @@ public:
     // their data at their next use. Called by the shared routines that move a count (stacking,
     // setting, taking stacks away, the count effects).
     void stacks_moved();
+    // The count went up or down by `n` (not 0): the abilities told, then the status's hook.
+    void stacks_added(int n) {
+        stacks_moved();
+        OnStacksAdded(n);
+    }
+    void stacks_removed(int n) {
+        stacks_moved();
+        OnStacksRemoved(n);
+    }
     void RemoveStacks(int n);
     void SubtractStacks(int n, bool remove_at_zero);
     // The shared tick-down of statuses that last a number of turns: one stack goes (at most what

@@ -293,10 +293,7 @@ Status* apply_class(const StatusClassInfo& of, Character* target, int amount, co
                 existing->stacks = saturated_stacks(before, amount);
                 existing->set_source(source);
                 // The hooks hear what the count really moved by, which saturation may have cut short.
-                if (existing->stacks != before) {
-                    existing->stacks_moved();
-                    existing->OnStacksAdded(existing->stacks - before);
-                }
+                if (existing->stacks != before) existing->stacks_added(existing->stacks - before);
                 if (existing->stacks == 0) existing->Remove();
                 return existing;
             }

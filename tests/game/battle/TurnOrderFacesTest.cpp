@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +34,7 @@
 #include "tests/game/battle/DrawnMeadow.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DemoDataNames.h"
 #include "tests/game/support/DrawnDemoArt.h"
 
 using namespace brennic::battlefield;
@@ -270,12 +269,14 @@ std::vector<std::string> parts_covered_by(swf::MovieClip* card, const swf::Rect&
     return covered;
 }
 
-RukObject read_ruk(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return RukObject::load_from_text(text.str());
-}
+using demo_names::read_ruk;
+
+// The demo's content installed as the cats' for the test's span.
+struct DemoCatContent {
+    const DemoContent& content = demo_content();
+    DemoCatContent() { set_cat_content(content.cats); }
+    ~DemoCatContent() { set_cat_content(nullptr); }
+};
 
 // Every text of the tree that names an entry of the definitions, wherever it stands.
 void collect_named(const RukObject& definitions, const RukObject& tree, std::set<std::string>& names) {
@@ -315,12 +316,9 @@ Shown shown_on(swf::MovieClip* card, const char* slot) {
 // a higher level shows the picture of its base, and one whose picture the art lacks still shows
 // its name. The picture stays clear of the card's cost, damage and badges.
 TEST(AbilityCard, EveryAbilityTheDemosCatsCanCarryShowsAPictureOfItsOwn) {
-    const DemoContent& content = demo_content();
+    const DemoCatContent installed;
+    const DemoContent& content = installed.content;
     ASSERT_TRUE(content.cats);
-    set_cat_content(content.cats);
-    struct Reset {
-        ~Reset() { set_cat_content(nullptr); }
-    } reset;
     const RukObject& definitions = content.cats->ability_definitions;
     std::set<std::string> names;
     const auto collect = [&](const RukObject& tree) { collect_named(definitions, tree, names); };
@@ -389,12 +387,9 @@ TEST(AbilityCard, EveryAbilityTheDemosCatsCanCarryShowsAPictureOfItsOwn) {
 // picture, and one whose picture the art lacks still shows its name. The picture stays clear of
 // the card's numbers.
 TEST(PassiveCard, EveryPassiveTheDemosCatsCanCarryShowsAPictureOfItsOwn) {
-    const DemoContent& content = demo_content();
+    const DemoCatContent installed;
+    const DemoContent& content = installed.content;
     ASSERT_TRUE(content.cats);
-    set_cat_content(content.cats);
-    struct Reset {
-        ~Reset() { set_cat_content(nullptr); }
-    } reset;
     const RukObject& definitions = content.cats->passive_definitions;
     std::set<std::string> names;
     const auto collect = [&](const RukObject& tree) { collect_named(definitions, tree, names); };

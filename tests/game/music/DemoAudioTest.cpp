@@ -10,12 +10,10 @@
 #include "engine/audio/AudioSceneSupport.h"
 #include "game/view/music/GameAudio.h"
 #include "game/view/music/QuilsicController.h"
-#include "util/ruk/RukObject.h"
+#include "tests/game/support/DemoDataNames.h"
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 using namespace brennic::music;
 
@@ -45,10 +43,7 @@ TEST_F(DemoAudio, EveryEventAndSongDecodes) {
     std::set<std::string> silent;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(QUILL_SOURCE_DIR) + "/demo/audio")) {
         if (entry.path().extension() != ".ruk") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const RukObject file = RukObject::load_from_text(text.str());
+        const RukObject file = demo_names::read_ruk(entry.path());
         for (const RukObject& group : file.child("SoundEffectGroups").children)
             if (group.child("files").exists() && group.child("files").children.empty())
                 silent.insert(file.child("SetName").get_string_or("") + "/" + group.name);

@@ -212,7 +212,8 @@ TEST(DrawCommandList, StandardAsFullRecordsEveryStandardDrawWithTheFullMaterial)
     EXPECT_EQ(list.groups()[0].state.material, &plain);
     list.flush();
 
-    // Nor does it without a full material at all.
+    // Nor does it without a full material at all, its program built.
+    full.set_shader(shader.get());
     DefaultFullMaterial = nullptr;
     list.add_draw(GL_TRIANGLES, 5, 0, 6, 0);
     ASSERT_EQ(list.groups().size(), 1u);

@@ -49,10 +49,7 @@ void double_status(DamageInstance*, Character* target, Character* source, int, c
         const int32_t old = s->stacks;
         s->stacks = saturated_stacks(old, old);
         s->set_source(source);
-        if (old != 0) {
-            s->stacks_moved();
-            s->OnStacksAdded(old);
-        }
+        if (old != 0) s->stacks_added(old);
         if (s->stacks == 0) s->Remove();
     });
 }

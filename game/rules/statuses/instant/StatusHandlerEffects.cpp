@@ -61,17 +61,11 @@ void partial_purge(DamageInstance*, Character* target, Character*, int amount, c
     if (s->stacks > 0) {
         const int taken = static_cast<int>(std::min<int64_t>(s->stacks, reach));
         s->stacks -= taken;
-        if (taken) {
-            s->stacks_moved();
-            s->OnStacksRemoved(taken);
-        }
+        if (taken) s->stacks_removed(taken);
     } else if (s->stacks < 0) {
         const int given = static_cast<int>(std::min<int64_t>(-static_cast<int64_t>(s->stacks), reach));
         s->stacks += given;
-        if (given) {
-            s->stacks_moved();
-            s->OnStacksAdded(given);
-        }
+        if (given) s->stacks_added(given);
     }
     if (s->stacks == 0) s->Remove();
 }

@@ -617,6 +617,18 @@ private:
     CharacterMakers saved_makers_;
 };
 
+// Nobody acts of their own accord: every turn ends at once unless `plan` (read at each choice, so
+// a test may set it at any time) gives its character an action for it.
+inline void choose_by_plan(DemoBattle& b, const std::function<TurnAction(Character&)>& plan) {
+    b.services.choose = [&plan](Character& c) {
+        if (plan) {
+            TurnAction a = plan(c);
+            if (a.kind() != TurnActionKind::None) return a;
+        }
+        return TurnAction(TurnActionKind::BrainEndTurn);
+    };
+}
+
 // The alley's battle: two written rounds (in the rounds that follow the enemies hunt), played
 // until the second wave is beaten.
 // The order of the alley's equal initiatives that its scripts were worked out for: the pigeons

@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,17 +16,13 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/passives/enemies/EncounterScripts.h"
 #include "tests/game/rules/battle/DemoBattle.h"
+#include "tests/game/support/DemoDataNames.h"
 
 namespace brennic::demo_battle {
 namespace {
 
 const RukObject& tutorial_team() {
-    static const RukObject team = [] {
-        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/tutorial_team.ruk", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return RukObject::load_from_text(text.str());
-    }();
+    static const RukObject team = demo_names::read_ruk(std::string(QUILL_SOURCE_DIR) + "/demo/data/tutorial_team.ruk");
     return team;
 }
 
@@ -41,13 +35,7 @@ struct Board {
     std::function<TurnAction(Character&)> plan;
 
     explicit Board(const Options& options) : b(options) {
-        b.services.choose = [this](Character& c) {
-            if (plan) {
-                TurnAction a = plan(c);
-                if (a.kind() != TurnActionKind::None) return a;
-            }
-            return TurnAction(TurnActionKind::BrainEndTurn);
-        };
+        choose_by_plan(b, plan);
         b.step();
     }
     Character* named(const std::string& name) {

@@ -67,13 +67,7 @@ struct SecondWaveBattle {
             b.note_changes();
             if (turn_end && b.control->current_character) turn_end(*b.control->current_character);
         };
-        b.services.choose = [this](Character& c) {
-            if (plan) {
-                TurnAction a = plan(c);
-                if (a.kind() != TurnActionKind::None) return a;
-            }
-            return TurnAction(TurnActionKind::BrainEndTurn);
-        };
+        choose_by_plan(b, plan);
         b.step();
         for (Character* c : b.characters())
             if (!c->is_player_cat && c->kill_required_now && !c->dead) c->Die(true, nullptr, false);
