@@ -47,6 +47,8 @@ void LockOrientationFaceTile::OnMove() {
 
 void LockOrientationFaceTile::OnPreBattleStart() { OnMove(); }
 
+void LockOrientationFaceTile::OnSpawnIn() { OnMove(); }
+
 void ChaosBossFormChangeGuide::OnInit() {
     const RukObject* d = data ? data : &RukObject::shared_null;
     for (const RukObject& e : d->child("active_pieces")) active_pieces.push_back(e.get_string_or(""));

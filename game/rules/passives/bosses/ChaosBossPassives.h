@@ -22,8 +22,10 @@ public:
     void OnInit() override;
     void OnMove() override;
     // A character made before its level stands it on its cell looked toward the tile from
-    // nowhere at its set-up, and a placing is no move: it looks again from where it stands.
+    // nowhere at its set-up, and a placing is no move: it looks again from where it stands, as
+    // the battle opens and as it comes in later (a wave, a summons).
     void OnPreBattleStart() override;
+    void OnSpawnIn() override;
     // Turns the owner toward the cell as seen from `from` and locks it that way.
     void FaceFrom(iVec2D from);
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "tests/game/rules/characters/InstalledCharacters.h"
+#include "tests/game/rules/passives/PassivesByName.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "game/rules/battlefield/Trap.h"
 #include "game/rules/battlefield/VictoryScreen.h"
@@ -481,6 +483,36 @@ TEST_F(LevelTest, WavesEndInVictoryAndALastCatDownInDefeat) {
         b.step(30);
         EXPECT_EQ(services.defeats, 1);
     }
+}
+
+// A fighter locked toward a tile looks toward it from its cell as its battle opens and as a later
+// wave brings it in: the level only stands it there, which is no move of its own.
+TEST_F(LevelTest, ALockedFighterFacesItsTileAsTheBattleOpensAndAsItsWaveComes) {
+    PassivesByName makers;
+    InstalledCharacters content("Warden { properties { health 5 } passives { LockOrientationFaceTile 2 } }");
+    write_text("data/spawns.ruk", "1 { utility PlayerSpawn }\n2 { object Warden }\n");
+    LevelResource level = ground(10, 10);
+    level.objects = {spawn_at(0, 9, 1), spawn_at(8, 2, 2), spawn_at(2, 8, 2, 1)};
+    write_level("wardens", level);
+    services.adventure.cats.resize(1);
+    services.adventure.cats[0].id = 1;
+    BattleFixture b;
+    Level* lvl = start(b, "wardens");
+    b.step(50);
+    ASSERT_EQ(named(b, "Warden").size(), 1u);
+    Character* first = named(b, "Warden")[0];
+    EXPECT_EQ(first->facing, (iVec2D{-1, 0})) << "from (8, 2) toward (2, 2)";
+    EXPECT_EQ(first->lock_orientation, first->facing);
+    first->dead = true;
+    b.step(50);
+    ASSERT_EQ(lvl->current_wave, 1);
+    Character* second = nullptr;
+    for (Character* w : named(b, "Warden"))
+        if (!w->dead) second = w;
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->grid_object->cell, (iVec2D{2, 8}));
+    EXPECT_EQ(second->facing, (iVec2D{0, -1})) << "from (2, 8) toward (2, 2)";
+    EXPECT_EQ(second->lock_orientation, second->facing);
 }
 
 // A living character of no side holds off the next wave and the win unless the battle need not
