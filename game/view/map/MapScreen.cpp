@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "brennicswf/renderer/DisplayObjectContainer.h"
@@ -1111,7 +1112,7 @@ void MapScreen::prerender() {
     if (title == nullptr) return;
     title->iterateChildren(
         [this](swf::DisplayObject* child) {
-            if (child->name == "box") set_display_text(child, area_title, true, false);
+            if (std::strcmp(child->name, "box") == 0) set_display_text(child, area_title, true, false);
             return swf::IterateChildrenNext::Continue;
         },
         true);

@@ -1837,6 +1837,34 @@ TEST_F(MapScreenTest, APartyPagesHeadAndBarFollowTheCatsCarriedHealth) {
     }
 }
 
+// The map's titles are drawn in English: in any other language the title turns to its plain box,
+// which shows the area's name in that language.
+TEST_F(MapScreenTest, InAnotherLanguageTheMapsTitleBoxShowsTheAreasName) {
+    drawn_art = true;
+    write("data/maps/titled.ruk", std::string(kWalk) + "area_name CHAPTER_AREA_ALLEY\n");
+    {
+        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/cutscenes.csv", std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        CsvTable table;
+        parse_csv(table, text);
+        strings_database().load_table(table, "cutscenes.csv");
+    }
+    strings_database().set_language("de");
+    QuilDirector* d = on_map("titled.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    step(2);
+    // The box is written as a frame is about to be drawn (this test draws none).
+    s->scene->run_phase(kPrerender);
+    strings_database().set_language("en");
+    auto* title = dynamic_cast<swf::MovieClip*>(s->hud->find_child("world_name"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->currentLabel(), "fallback");
+    auto* box = dynamic_cast<swf::DynamicTextBox*>(title->getChildByName("box"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text, u"Die Gasse");
+}
+
 // The party pages follow the party even while the map takes no input: a party that is gone (which
 // holds the map's input) hides them, and one back shows its pages again.
 TEST_F(MapScreenTest, ThePartyPagesFollowThePartyWhileTheMapTakesNoInput) {
