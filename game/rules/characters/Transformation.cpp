@@ -67,7 +67,6 @@ Character* TransformCharacter(Character* from, std::string name, bool keep_turn,
     spawner->OnPreSpawnCharacter(name);
     if (from->is_champion && !ends_with(name, "_Champion")) name += "_Champion";
 
-    const iVec2D cell = old_object->cell;
     Character* made = SpawnInPlaceOf(old_object, name, scene, from->facing);
     if (!made) return nullptr;
     made->recompute_stats(nullptr, true);

@@ -305,12 +305,6 @@ template <class Self, int32_t Id> bool FormTrigger<Self, Id>::switch_to(const st
     return f && f->ChangeForm(name, false);
 }
 
-namespace {
-
-bool in_grid(const Character* c) { return c->grid_object && !c->off_grid(); }
-
-}  // namespace
-
 template <class Self, int32_t Id, bool WhileDead> void FrameFormTrigger<Self, Id, WhileDead>::step() {
     Character* o = this->owner;
     if (!o || this->removed) return;

@@ -28,8 +28,6 @@ using battlefield::TurnControl;
 
 namespace {
 
-bool reported_damage(const DamageReport& r) { return r.health_damage > 0 || r.shield_damage > 0 || r.divine_shield_damage > 0; }
-
 // One more application of a "meat" or "pill" feeding per stack of the owner's consumable bonuses.
 int feedings(const Character* o) {
     int n = 1;

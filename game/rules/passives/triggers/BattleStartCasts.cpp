@@ -5,6 +5,7 @@
 
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/ai/Brain.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "util/ruk/RukObject.h"
