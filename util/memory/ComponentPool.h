@@ -17,9 +17,10 @@
 namespace brennic {
 
 // The lock of one pool, held for a few instructions at a time: taken free it is one atomic
-// exchange and given back with one store, where a mutex costs a library call each way, and a
-// pool is taken twice in every component's life. A waiter spins briefly, then yields its core
-// (a holder may be growing the pool, which maps pages).
+// exchange and given back with one store, where a mutex costs a library call each way. It is
+// taken when a thread's own list of the pool is empty or full, and by the readers of the pool's
+// whole state. A waiter spins briefly, then yields its core (a holder may be growing the pool,
+// which maps pages).
 class PoolLock {
 public:
     void lock() noexcept {
@@ -32,6 +33,53 @@ private:
     std::atomic<bool> held_{false};
 };
 
+namespace pool_detail {
+// A thread's own short free list of one pool: the blocks it released last, newest first, handed
+// out again on this thread without the pool's lock.
+struct CachedBlocks {
+    char* head = nullptr;
+    char* tail = nullptr;  // the oldest, where the pool's list is spliced on
+    uint32_t count = 0;
+};
+
+// Every thread that uses a pool has one of these, with a list per pool (by the pool's index).
+// `busy` is raised around each use of the lists; a reader of a pool's whole state marks the pool
+// taken, makes every thread's earlier stores visible with one process-wide barrier, waits until no
+// thread is inside a use, and only then empties the lists into the pool. So the usual path takes
+// no locked instruction: a store, a load, and a store to leave.
+struct ThreadCaches {
+    std::atomic<bool> busy{false};
+    uint32_t size = 0;
+    CachedBlocks* lists = nullptr;
+};
+
+extern constinit thread_local ThreadCaches* t_caches;
+struct ThreadCachesOwner;
+
+// A cached list holds at most this many blocks; past it the list goes back to the pool.
+inline constexpr uint32_t kCachedBlockBound = 32;
+
+#if defined(__SANITIZE_THREAD__)
+#define QUILL_POOL_SEEN_BY_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUILL_POOL_SEEN_BY_TSAN 1
+#endif
+#endif
+
+inline void enter(ThreadCaches* t) noexcept {
+#if defined(QUILL_POOL_SEEN_BY_TSAN)
+    // The sanitizer does not see the process-wide barrier: a sequentially consistent exchange
+    // here, which it does see, pairs with the reader's store of the taken flag.
+    t->busy.exchange(true, std::memory_order_seq_cst);
+#else
+    t->busy.store(true, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+#endif
+}
+inline void leave(ThreadCaches* t) noexcept { t->busy.store(false, std::memory_order_release); }
+}  // namespace pool_detail
+
 class ComponentPool {
 public:
     static constexpr int64_t kDefaultReserveSize = 0x40000000;  // 1 GiB per range
@@ -42,15 +90,18 @@ public:
                   int64_t reserve_size = kDefaultReserveSize, int64_t grow_count = 1);
     ComponentPool(const ComponentPool&) = delete;
     ComponentPool& operator=(const ComponentPool&) = delete;
-    // Leaves the registry, so sort_free_lists never touches a dead pool. The class pools are
-    // never destroyed before exit; its address space stays reserved either way.
+    // Takes back the blocks threads hold for it and leaves the registry, so sort_free_lists never
+    // touches a dead pool and no thread hands out its blocks again. The class pools are never
+    // destroyed before exit; its address space stays reserved either way.
     ~ComponentPool();
 
     // Never returns null; a failure to reserve or commit memory is fatal.
     void* alloc();
-    // Null does nothing. The object's destructor must already have run.
+    // Null does nothing. The object's destructor must already have run. Any thread may release a
+    // block, whichever thread allocated it.
     void release(void* object) noexcept;
-    // Restores ascending address order of every pool whose free list may have lost it.
+    // Restores ascending address order of every pool whose free list may have lost it. The blocks
+    // that threads hold go back to their pools first.
     static void sort_free_lists();
 
     static std::atomic_ref<uint64_t> generation(const void* object) {
@@ -66,7 +117,8 @@ public:
         g.store(g.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     }
 
-    // Read-only figures for tests and diagnostics (taken under the pool's lock).
+    // Read-only figures for tests and diagnostics (taken under the pool's lock, after the blocks
+    // that threads hold went back onto the pool's list).
     struct Stats {
         int64_t stride = 0;
         int64_t header = 0;
@@ -83,7 +135,21 @@ public:
     size_t free_objects(void** out, size_t max);
 
 private:
+    friend struct pool_detail::ThreadCachesOwner;
     void grow();  // caller holds lock_
+    void* alloc_locked();
+    void release_locked(void* object) noexcept;
+    // Marks every pool of `pools` taken, waits out the threads inside a use of their lists and
+    // splices those lists onto the pools' own; the caller holds the registry's lock, then calls
+    // give_back on each once it is done.
+    static void take_back_cached(ComponentPool* const* pools, size_t count);
+    void give_back() { taken_.store(false, std::memory_order_release); }
+    void splice_locked(pool_detail::CachedBlocks& c);  // caller holds lock_
+    void note_order(char* block, char* head) noexcept {
+        if (reinterpret_cast<uintptr_t>(block) > reinterpret_cast<uintptr_t>(head) &&
+            !unsorted_.load(std::memory_order_relaxed))
+            unsorted_.store(true, std::memory_order_relaxed);
+    }
     char* block_of(void* object) const { return static_cast<char*>(object) - header_; }
     void* object_of(char* block) const { return block + header_; }
     static char*& link_of(void* object) { return *static_cast<char**>(object); }
@@ -96,31 +162,61 @@ private:
     char* commit_end_ = nullptr;
     char* range_end_ = nullptr;
     char* carve_next_ = nullptr;
-    char* free_head_ = nullptr;
+    // Written under lock_; atomic because a release into a thread's empty list reads it without
+    // the lock, to keep the order flag as if the block had gone onto this list.
+    std::atomic<char*> free_head_{nullptr};
     uint64_t reservations_ = 0;
     uint64_t commits_ = 0;
     PoolLock lock_;
-    bool unsorted_ = false;
+    std::atomic<bool> unsorted_{false};
+    // Set while a reader of the whole state gathers the threads' lists: meanwhile every
+    // allocation and release goes through the lock.
+    std::atomic<bool> taken_{false};
+    uint32_t index_ = 0;  // this pool's list in every thread's ThreadCaches
 };
 
-// In the header: an allocation and a release are a few instructions once the pool is warm.
+// In the header: an allocation and a release are a few instructions once the pool is warm. The
+// thread's own list is used last in, first out, in front of the pool's, so one thread sees the
+// order it would see with the pool's list alone.
 inline void* ComponentPool::alloc() {
-    std::lock_guard lock(lock_);
-    if (!free_head_) grow();
-    char* block = free_head_;
-    void* object = object_of(block);
-    free_head_ = link_of(object);
-    return object;
+    if (pool_detail::ThreadCaches* t = pool_detail::t_caches; t && index_ < t->size) {
+        pool_detail::enter(t);
+        if (!taken_.load(std::memory_order_seq_cst)) {
+            pool_detail::CachedBlocks& c = t->lists[index_];
+            if (char* block = c.head) {
+                void* object = object_of(block);
+                c.head = link_of(object);
+                --c.count;
+                pool_detail::leave(t);
+                return object;
+            }
+        }
+        pool_detail::leave(t);
+    }
+    return alloc_locked();
 }
 
 inline void ComponentPool::release(void* object) noexcept {
     if (!object) return;
-    std::lock_guard lock(lock_);
-    char* block = block_of(object);
-    advance_generation(object);
-    link_of(object) = free_head_;
-    if (reinterpret_cast<uintptr_t>(block) > reinterpret_cast<uintptr_t>(free_head_)) unsorted_ = true;
-    free_head_ = block;
+    if (pool_detail::ThreadCaches* t = pool_detail::t_caches; t && index_ < t->size) {
+        pool_detail::enter(t);
+        if (!taken_.load(std::memory_order_seq_cst)) {
+            pool_detail::CachedBlocks& c = t->lists[index_];
+            if (c.count < pool_detail::kCachedBlockBound) {
+                char* block = block_of(object);
+                advance_generation(object);
+                note_order(block, c.head ? c.head : free_head_.load(std::memory_order_relaxed));
+                link_of(object) = c.head;
+                if (!c.head) c.tail = block;
+                c.head = block;
+                ++c.count;
+                pool_detail::leave(t);
+                return;
+            }
+        }
+        pool_detail::leave(t);
+    }
+    release_locked(object);
 }
 
 // The one pool of class T, made on first use. Always inline: out of line, the guard test of the

@@ -4,8 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -19,6 +23,63 @@ using brennic::ComponentPool;
 namespace {
 
 bool four_k_pages() { return sysconf(_SC_PAGESIZE) == 4096; }
+
+// One thread that stays alive between steps: run() hands it a step and waits until it is done,
+// so a test can leave blocks with a live thread and look at the pool meanwhile.
+class StepThread {
+public:
+    StepThread() : thread_([this] { loop(); }) {}
+    ~StepThread() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    void run(std::function<void()> step) {
+        std::unique_lock lock(mutex_);
+        steps_.push_back(std::move(step));
+        wake_.notify_all();
+        wake_.wait(lock, [&] { return steps_.empty() && !running_; });
+    }
+
+private:
+    void loop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || !steps_.empty(); });
+            if (steps_.empty()) return;
+            std::function<void()> step = std::move(steps_.front());
+            steps_.pop_front();
+            running_ = true;
+            lock.unlock();
+            step();
+            lock.lock();
+            running_ = false;
+            wake_.notify_all();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> steps_;
+    bool running_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// Takes every block the pool has free, so that what is released next is all the list holds.
+std::vector<void*> drain(ComponentPool& pool) {
+    std::vector<void*> taken;
+    while (pool.stats().free_head) taken.push_back(pool.alloc());
+    return taken;
+}
+
+std::vector<void*> free_list(ComponentPool& pool) {
+    std::vector<void*> out(4096);
+    out.resize(pool.free_objects(out.data(), out.size()));
+    return out;
+}
 
 }  // namespace
 
@@ -88,6 +149,46 @@ TEST(ComponentPool, DescendingReleasesKeepTheListAscending) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(out[i], blocks[i]) << i;
     for (int i = 0; i < 5; ++i) EXPECT_EQ(pool.alloc(), blocks[i]) << "lowest address first";
     for (void* p : rest) pool.release(p);
+}
+
+// The same through a thread's own list and past its bound, where the list goes back onto the
+// pool's: the order and the flag are those of one list.
+TEST(ComponentPool, DescendingReleasesOfManyBlocksKeepOneAscendingList) {
+    for (const int count : {5, 32, 33, 34, 100}) {
+        SCOPED_TRACE(count);
+        ComponentPool pool(56, 8);
+        std::vector<void*> blocks;
+        for (int i = 0; i < count; ++i) blocks.push_back(pool.alloc());
+        std::vector<void*> rest = drain(pool);
+        pool.release(blocks.back());
+        ComponentPool::sort_free_lists();
+        for (int i = count - 2; i >= 0; --i) pool.release(blocks[i]);
+        EXPECT_FALSE(pool.stats().unsorted);
+        EXPECT_EQ(free_list(pool), blocks);
+        for (int i = 0; i < count; ++i) ASSERT_EQ(pool.alloc(), blocks[i]) << i;
+        for (void* p : rest) pool.release(p);
+    }
+}
+
+TEST(ComponentPool, AllocationsAfterManyReleasesComeNewestFirst) {
+    for (const int count : {1, 32, 33, 65, 100}) {
+        SCOPED_TRACE(count);
+        ComponentPool pool(64, 8);
+        std::vector<void*> rest = drain(pool);
+        std::vector<void*> blocks;
+        for (int i = 0; i < count; ++i) blocks.push_back(pool.alloc());
+        for (void* p : blocks) pool.release(p);
+        const std::vector<void*> newest_first(blocks.rbegin(), blocks.rend());
+        std::vector<void*> again;
+        for (int i = 0; i < count; ++i) again.push_back(pool.alloc());
+        EXPECT_EQ(again, newest_first);
+        for (void* p : again) pool.release(p);
+        const std::vector<void*> listed = free_list(pool);
+        ASSERT_GE(listed.size(), static_cast<size_t>(count));
+        EXPECT_EQ(std::vector<void*>(listed.begin(), listed.begin() + count), blocks)
+            << "newest first, in front of what the last growth left";
+        for (void* p : rest) pool.release(p);
+    }
 }
 
 TEST(ComponentPool, AscendingReleasesSetTheFlagAndSortRestoresOrder) {
@@ -192,6 +293,153 @@ TEST(ComponentPool, SortingWhileOtherThreadsReleaseKeepsEveryBlock) {
     std::vector<void*> frees(100000);
     const size_t n = pool.free_objects(frees.data(), frees.size());
     for (size_t i = 0; i < n; ++i) EXPECT_EQ(live.count(frees[i]), 0u);
+}
+
+// A block released on a thread other than the one that took it: that thread hands it out again,
+// newest first, and no other thread gets it while it is out.
+TEST(ComponentPool, BlocksReleasedOnAnotherThreadAreHandedOutThereOnce) {
+    ComponentPool pool(64, 8);
+    std::vector<void*> mine;
+    for (int i = 0; i < 10; ++i) mine.push_back(pool.alloc());
+    std::vector<void*> theirs;
+    StepThread other;
+    other.run([&] {
+        for (void* p : mine) pool.release(p);
+        for (int i = 0; i < 10; ++i) theirs.push_back(pool.alloc());
+    });
+    EXPECT_EQ(theirs, std::vector<void*>(mine.rbegin(), mine.rend()));
+    for (int i = 0; i < 40; ++i) {
+        void* p = pool.alloc();
+        EXPECT_EQ(std::count(theirs.begin(), theirs.end(), p), 0) << "handed out twice";
+    }
+}
+
+// What a live thread holds counts as free for the pool's figures, and once they are read the
+// blocks are the pool's again: the thread that released them cannot hand them out a second time.
+TEST(ComponentPool, FiguresCountBlocksAThreadHoldsAndTakeThemBack) {
+    ComponentPool pool(64, 8);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 5; ++i) blocks.push_back(pool.alloc());
+    std::vector<void*> rest = drain(pool);
+    StepThread other;
+    other.run([&] {
+        for (void* p : blocks) pool.release(p);
+    });
+    const auto s = pool.stats();
+    EXPECT_EQ(s.free_head, static_cast<char*>(blocks.back()) - s.header);
+    EXPECT_TRUE(s.unsorted) << "ascending releases, as if onto the pool's own list";
+    EXPECT_EQ(free_list(pool), std::vector<void*>(blocks.rbegin(), blocks.rend()));
+    std::set<void*> taken;
+    for (int i = 0; i < 5; ++i) taken.insert(pool.alloc());
+    EXPECT_EQ(taken, std::set<void*>(blocks.begin(), blocks.end()));
+    void* later = nullptr;
+    other.run([&] { later = pool.alloc(); });
+    EXPECT_EQ(taken.count(later), 0u) << "the thread's list still held a block the pool gave out";
+}
+
+// A thread that ends with blocks on its list gives them back: the next allocations on another
+// thread take exactly those, newest first, with no new pages, and no later reading of the
+// pool finds them free again.
+TEST(ComponentPool, AThreadThatEndsGivesBackTheBlocksItHeld) {
+    ComponentPool pool(64, 8);
+    std::vector<void*> rest = drain(pool);
+    std::vector<void*> released;
+    std::thread([&] {
+        for (int i = 0; i < 6; ++i) released.push_back(pool.alloc());
+        for (void* p : released) pool.release(p);
+    }).join();
+    std::vector<void*> first;
+    for (int i = 0; i < 6; ++i) first.push_back(pool.alloc());
+    EXPECT_EQ(first, std::vector<void*>(released.rbegin(), released.rend()));
+    for (void* p : free_list(pool)) EXPECT_EQ(std::count(first.begin(), first.end(), p), 0);
+}
+
+TEST(ComponentPool, SortTakesInTheBlocksThreadsHold) {
+    ComponentPool pool(56, 8);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 6; ++i) blocks.push_back(pool.alloc());
+    std::vector<void*> rest = drain(pool);
+    StepThread other;
+    for (int i = 0; i < 6; i += 2) pool.release(blocks[i]);
+    other.run([&] {
+        for (int i = 1; i < 6; i += 2) pool.release(blocks[i]);
+    });
+    ComponentPool::sort_free_lists();
+    EXPECT_FALSE(pool.stats().unsorted);
+    EXPECT_EQ(free_list(pool), blocks);
+    void* theirs = nullptr;
+    other.run([&] { theirs = pool.alloc(); });
+    EXPECT_EQ(theirs, blocks[0]) << "lowest address first, on every thread";
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(pool.alloc(), blocks[i]) << i;
+}
+
+// A pool destroyed while a live thread holds some of its blocks: a later pool (which may take
+// its place in every thread's lists) hands out only blocks of its own.
+TEST(ComponentPool, APoolMadeAfterADestroyedOneHandsOutOnlyItsOwnBlocks) {
+    StepThread other;
+    auto* dead = new ComponentPool(64, 8);
+    void* old_block = nullptr;
+    other.run([&] {
+        old_block = dead->alloc();
+        dead->release(old_block);
+    });
+    delete dead;
+    ComponentPool pool(64, 8);
+    void* fresh = nullptr;
+    other.run([&] { fresh = pool.alloc(); });
+    const auto s = pool.stats();
+    EXPECT_NE(fresh, old_block);
+    EXPECT_GE(static_cast<char*>(fresh), s.range_base);
+    EXPECT_LT(static_cast<char*>(fresh), s.commit_end);
+}
+
+// Blocks handed from thread to thread, each released by a thread that did not take it, while
+// the threads come and go: every block the pool ever cut is live or free exactly once at the end.
+TEST(ComponentPool, BlocksPassedBetweenThreadsAreNeitherLostNorSharedTwice) {
+    ComponentPool pool(64, 8);
+    constexpr int kThreads = 4, kRounds = 3000;
+    std::mutex mutex;
+    std::deque<void*> passed;
+    std::atomic<int> twice{0};
+    std::vector<std::vector<void*>> kept(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int r = 0; r < kRounds; ++r) {
+                auto* p = static_cast<int64_t*>(pool.alloc());
+                if (p[1] != 0) ++twice;  // word 1 marks a block in use; the pool never writes it
+                p[1] = 1;
+                void* other = nullptr;
+                {
+                    std::lock_guard lock(mutex);
+                    passed.push_back(p);
+                    if (passed.size() > 8) {
+                        other = passed.front();
+                        passed.pop_front();
+                    }
+                }
+                if (other && r % 5) {
+                    static_cast<int64_t*>(other)[1] = 0;
+                    pool.release(other);
+                } else if (other) {
+                    kept[t].push_back(other);
+                }
+            }
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(twice.load(), 0) << "a block in use was handed out again";
+    std::set<void*> live(passed.begin(), passed.end());
+    for (auto& v : kept)
+        for (void* p : v) EXPECT_TRUE(live.insert(p).second);
+    std::vector<void*> frees(100000);
+    const size_t n = pool.free_objects(frees.data(), frees.size());
+    std::set<void*> free_set(frees.begin(), frees.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_EQ(free_set.size(), n) << "a block is on the free list twice";
+    for (void* p : free_set) EXPECT_EQ(live.count(p), 0u);
+    const auto s = pool.stats();
+    ASSERT_EQ(s.reservations, 1u);
+    EXPECT_EQ(static_cast<int64_t>(live.size() + n), (s.carve_next - s.range_base) / s.stride)
+        << "every block cut is live or free";
 }
 
 // The pool's lock alone keeps a plain counter whole: with a lost exclusion, two threads read the
