@@ -214,8 +214,13 @@ void DrawCommandList::add_draw(uint32_t mode, uint32_t vertex_array, uint32_t fi
     Material* const drawn_material = pending_gl_state.material;
     // Without a program that built (none made yet, a broken file) the others draw on their own.
     if (standard_as && standard_rank(drawn_material) > 0 && standard_rank(drawn_material) < standard_rank(standard_as) &&
-        standard_as->shader && standard_as->shader->compiled)
+        standard_as->shader && standard_as->shader->built())
         pending_gl_state.material = standard_as;
+    // A program that waited for its first draw is linked as that draw is recorded, not when the
+    // flush binds it: its link's working memory then does not come on top of what a software
+    // renderer holds while it replays the frame.
+    if (Material* recorded = pending_gl_state.material; recorded && recorded->shader)
+        recorded->shader->built();
     if (RenderTarget* target = current_render_target;
         target && target->depth_stencil_on_demand &&
         (pending_gl_state.flags & (glstate::kDepthTest | glstate::kStencilTest)) != 0)

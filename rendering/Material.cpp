@@ -1,6 +1,7 @@
 // Materials: uniform slots against the shader's table, and the bind with its per-program cache.
 #include "rendering/Material.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "rendering/GLState.h"
@@ -50,10 +51,18 @@ void Material::set_shader(Shader* new_shader) {
     shader = new_shader;
     if (shader)
         shader->materials.insert(this);
-    std::vector<UniformSlot> old = std::move(slots);
+    build_slots(std::move(slots));
+}
+
+void Material::take_uniform_table() {
+    build_slots(std::move(slots));
+}
+
+void Material::build_slots(std::vector<UniformSlot> old) {
     slots.clear();
     names.clear();
-    if (shader) {
+    const bool waiting = shader && shader->compile_pending;
+    if (shader && !waiting) {
         slots.reserve(shader->uniforms.size());
         for (size_t i = 0; i < shader->uniforms.size(); ++i) {
             UniformSlot slot;
@@ -65,9 +74,24 @@ void Material::set_shader(Shader* new_shader) {
     for (const UniformSlot& o : old) {
         if (!o.uniform)
             continue;
+        if (waiting) {
+            PendingUniform& p = pending.emplace_back();
+            p.name = o.uniform->name;
+            std::memcpy(p.value, o.value, sizeof p.value);
+            continue;
+        }
         auto it = names.find(o.uniform->name);
         if (it != names.end())
             std::memcpy(slots[static_cast<size_t>(it->second)].value, o.value, sizeof o.value);
+    }
+    if (!waiting) {
+        for (const PendingUniform& p : pending) {
+            auto it = names.find(p.name);
+            if (it != names.end())
+                std::memcpy(slots[static_cast<size_t>(it->second)].value, p.value, sizeof p.value);
+        }
+        pending.clear();
+        pending.shrink_to_fit();
     }
     auto slot_of = [this](const char* n) {
         auto it = names.find(n);
@@ -90,16 +114,32 @@ std::unique_ptr<Material> Material::clone() const {
     copy->slots = slots;
     copy->texture_units = texture_units;
     copy->names = names;
+    copy->pending = pending;
     return copy;
 }
 
 void Material::set_uniform_bytes(std::string_view name, const void* bytes, size_t size) {
     auto it = names.find(name);
-    if (it == names.end())
+    if (it == names.end()) {
+        if (shader && shader->compile_pending)
+            keep_until_linked(name, bytes, size);
         return;
+    }
     UniformSlot& slot = slots[static_cast<size_t>(it->second)];
     std::memcpy(slot.value, bytes, size > sizeof slot.value ? sizeof slot.value : size);
     slot.dirty = true;
+    uniforms_dirty = true;
+}
+
+void Material::keep_until_linked(std::string_view name, const void* bytes, size_t size) {
+    auto same = [name](const PendingUniform& p) { return p.name == name; };
+    auto it = std::find_if(pending.begin(), pending.end(), same);
+    if (it == pending.end()) {
+        pending.emplace_back().name = name;
+        it = pending.end() - 1;
+    }
+    PendingUniform& p = *it;
+    std::memcpy(p.value, bytes, size > sizeof p.value ? sizeof p.value : size);
     uniforms_dirty = true;
 }
 
@@ -145,6 +185,11 @@ void Material::set_texture(std::string_view name, Texture* texture, int32_t unit
 }
 
 void Material::bind() {
+    // The draw list links a waiting program as its first draw is recorded; one bound otherwise
+    // first (a callback's own pass, a direct bind) is compiled here, every material of it then
+    // given its slots.
+    if (shader && shader->compile_pending)
+        shader->compile();
     bool just_bound = false;
     if (bound_material != this) {
         if (shader != bound_program_shader || !shader) {

@@ -2,7 +2,8 @@
 // by uniform name at any time and reach GL only when the material is bound, and then only those
 // that differ from what the program already holds (the cache is per program, across materials).
 // Every draw is recorded with the material current at that moment; a material must outlive
-// the draws recorded with it.
+// the draws recorded with it. While its shader's link waits for the first draw the values wait
+// by name, and those the linked program has become its slots.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -25,6 +26,12 @@ struct UniformSlot {
     ShaderUniform* uniform = nullptr;
     unsigned char value[64] = {};
     bool dirty = true;
+};
+
+// A value set before the shader's uniform table was read.
+struct PendingUniform {
+    std::string name;
+    unsigned char value[64] = {};
 };
 
 struct TextureUnit {
@@ -54,10 +61,13 @@ public:
     std::vector<UniformSlot> slots;
     std::array<TextureUnit, 16> texture_units;
     FlatHashMap<std::string, int32_t> names;
+    std::vector<PendingUniform> pending;
     bool uniforms_dirty = true;
     bool textures_dirty = true;
 
     void set_shader(Shader* new_shader);
+    // The shader has just linked: its uniform table becomes the slots, with the values waiting.
+    void take_uniform_table();
     std::unique_ptr<Material> clone() const;
     void bind();
 
@@ -77,6 +87,12 @@ public:
 
     // Writes a slot's value directly (the draw list's per-draw values); -1 is ignored.
     void write_slot(int32_t slot, const void* bytes, size_t size);
+
+private:
+    void keep_until_linked(std::string_view name, const void* bytes, size_t size);
+    // Slots for the shader's table (none while its link waits), keeping the values of `old`
+    // and of `pending` whose names it has; while the link waits every value waits by name.
+    void build_slots(std::vector<UniformSlot> old);
 };
 
 // The material following draws use, the one last bound, and the shader whose program is in use.

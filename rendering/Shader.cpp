@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include "rendering/GlCapabilities.h"
+#include "rendering/Material.h"
 #include "util/diagnostics/Logger.h"
 #include "util/text/Strings.h"
 
@@ -96,6 +97,7 @@ std::string get_shader_info_log(uint32_t shader) {
 }
 
 void Shader::compile() {
+    compile_pending = false;
     vertex_shader = GlShaderObject::adopt(glCreateShader(GL_VERTEX_SHADER));
     fragment_shader = GlShaderObject::adopt(glCreateShader(GL_FRAGMENT_SHADER));
     program = GlProgram::adopt(glCreateProgram());
@@ -172,6 +174,8 @@ void Shader::compile() {
         program.reset();
         compiled = false;
     }
+    for (Material* m : materials)
+        m->take_uniform_table();
 }
 
 void Shader::report_unsupported_uniform(ShaderUniform& uniform) {

@@ -4,7 +4,10 @@
 // 1 or 0, so the file keeps stage-only code apart with preprocessor tests. The program adds no
 // text of its own: the file starts with its "#version" line.
 // After linking, the program's active uniforms are read into a table; materials keep their
-// values against it, and each entry's setter is how a value reaches GL.
+// values against it, and each entry's setter is how a value reaches GL. A program can wait for
+// its first draw to be compiled and linked (defer_compile): on a software renderer a linked
+// program holds its generated code, and a battle makes many for effects it may never show.
+// Materials made with it meanwhile keep their values by name and take the table at the link.
 #pragma once
 #include <cstdint>
 #include <set>
@@ -45,7 +48,18 @@ public:
     // The mod folder the file (or a layer of it) came from; empty for the game's own data.
     std::string mod_folder;
 
+    // Set while the compile and link wait for the program's first use.
+    bool compile_pending = false;
+
+    // Compiles and links now, and hands the uniform table to the materials made with it so far.
     void compile();
+    void defer_compile() { compile_pending = true; }
+    // Whether the program built, compiling and linking it first if that was deferred.
+    bool built() {
+        if (compile_pending)
+            compile();
+        return compiled;
+    }
     uint32_t program_name() const { return program.get(); }
 
     // Says once per uniform that its type cannot be set, naming the file (and the mod folder

@@ -38,7 +38,8 @@ Shader* ApplicationBase::get_shader(const std::string& name) {
         return slot.get();
     }
     shader.source = text->text;
-    shader.compile();
+    // Linked when first drawn: many programs are made for effects a screen may never show.
+    shader.defer_compile();
     return slot.get();
 }
 

@@ -256,6 +256,10 @@ Material* ApplicationBase::build_standard_shader(Standard which) {
         // vanish too. A material keeps its textures' units only once it has a program.
         if (which == Standard::full)
             swf::bitmap_fill_atlas().bind_textures(material);
+        // Nearly every screen draws with the standard programs: linked here, at the first game
+        // frame's start, while the heap is smaller than at the first draw of a screen's art.
+        if (material.shader)
+            material.shader->built();
     }
     return &material;
 }
@@ -393,6 +397,9 @@ void ApplicationBase::FrameEnd() {
             const Viewport v = viewport;
             const bool bars = (v.width < ww || v.height < wh) && (size.width != ww || size.height != wh);
             Material* material = presentation_material(window_settings.render_scale);
+            // Linked now, not in the flush that draws with it, like the draws' own programs.
+            if (material && material->shader)
+                material->shader->built();
             draw_list().add_callback([target, v, bars, material] {
                 if (bars) {
                     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -401,7 +408,7 @@ void ApplicationBase::FrameEnd() {
                 }
                 // Without its shader (a missing or broken file) the picture is still shown, scaled
                 // down by the blit instead.
-                if (material && material->shader && material->shader->compiled && target->texture)
+                if (material && material->shader && material->shader->built() && target->texture)
                     target->blit_with_shader(v.x, v.y, v.width, v.height, material);
                 else
                     target->present(v.x, v.y, v.width, v.height);

@@ -88,7 +88,7 @@ TEST(RenderFrame, AScaledPictureIsShownEvenWithoutItsSupersamplingShader) {
     for (bool demo_data : {true, false}) {
         FrameApp app(320, 180, "2", demo_data);
         EXPECT_EQ(app.supersampler2i, nullptr) << "made before a scaled frame needs it";
-        EXPECT_EQ(app.presentation_material(2.0)->shader->compiled, demo_data);
+        EXPECT_EQ(app.presentation_material(2.0)->shader->built(), demo_data);
         app.clear_color[0] = 1;
         app.clear_color[1] = app.clear_color[2] = 0;
         app.clear_color[3] = 1;
@@ -191,7 +191,7 @@ TEST(RenderFrame, AModShaderWithAnUnsupportedUniformNamesItsFileAndModAndDrawsOn
     resource_layers().add_folder(mod);
     WarningBoxes boxes;
     Material* glow = app.get_material("glow", "glow.shader");
-    ASSERT_TRUE(glow->shader->compiled);
+    ASSERT_TRUE(glow->shader->built());
     EXPECT_EQ(glow->shader->mod_folder, mod);
     glow->bind();
     glow->bind();
@@ -201,6 +201,45 @@ TEST(RenderFrame, AModShaderWithAnUnsupportedUniformNamesItsFileAndModAndDrawsOn
         << boxes.texts[0];
     app.frame();  // and the next frame is drawn as ever
     EXPECT_EQ(app.width, 160);
+}
+
+// A shader the application makes is compiled and linked in the frame that first draws with it,
+// not when its material is made, and the value set in between is the one drawn; a material that
+// is never drawn leaves its program unbuilt.
+TEST(RenderFrame, AShaderIsLinkedInTheFrameThatFirstDrawsIt) {
+    REQUIRE_DISPLAY();
+    FrameApp app(160, 90);
+    const std::string mod = app.dir + "/mods/Solid/";
+    std::filesystem::create_directories(mod + "shaders");
+    std::ofstream(mod + "shaders/solid.shader")
+        << "#version 150\n#if COMPILING_VERTEX_PROGRAM\nin vec2 position;\n"
+           "void vert() { gl_Position = vec4(position, 0, 1); }\n#endif\n"
+           "#if COMPILING_FRAGMENT_PROGRAM\nuniform vec4 colour;\nout vec4 c;\n"
+           "void frag() { c = colour; }\n#endif\n";
+    resource_layers().add_folder(mod);
+    Material* solid = app.get_material("solid", "solid.shader");
+    Material* unused = app.get_material("unused", "supersampler2i.shader");
+    solid->set_vec4f("colour", 0, 1, 0, 1);
+    EXPECT_EQ(solid->shader->program_name(), 0u);
+    app.frame();
+    EXPECT_EQ(solid->shader->program_name(), 0u) << "a frame that does not draw it links nothing";
+
+    // A quad over the whole window in the program's own units.
+    VertexBuffer mesh;
+    for (int c = 0; c < 4; ++c)
+        mesh.vertices.push_back({c == 1 || c == 2 ? 1.f : -1.f, c >= 2 ? 1.f : -1.f, 1, 1, 1, 1, {}});
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        mesh.indices.push_back(i);
+    app.frame([&] {
+        set_current_material(solid);
+        mesh.draw();
+        set_current_material(DefaultMaterial);
+    });
+    EXPECT_NE(solid->shader->program_name(), 0u);
+    EXPECT_TRUE(solid->shader->compiled);
+    EXPECT_EQ(app.pixel(80, 45), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_TRUE(unused->shader->compile_pending);
+    EXPECT_EQ(unused->shader->program_name(), 0u);
 }
 
 }  // namespace

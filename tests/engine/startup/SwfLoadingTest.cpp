@@ -200,7 +200,7 @@ TEST(SwfLoading, LoadingFramesDrawTheirFillsWithOneProgramAndTheSamePicture) {
     EXPECT_EQ(DefaultMaterial->shader, nullptr);
     EXPECT_EQ(DefaultFullMaterial->shader, nullptr);
     ASSERT_NE(DefaultGradientMaterial->shader, nullptr);
-    EXPECT_TRUE(DefaultGradientMaterial->shader->compiled);
+    EXPECT_TRUE(DefaultGradientMaterial->shader->built());
 
     app.screenshot_path = "memory";
     app.screenshot_frame = 0;
@@ -216,7 +216,7 @@ TEST(SwfLoading, LoadingFramesDrawTheirFillsWithOneProgramAndTheSamePicture) {
     EXPECT_GT(app.plain_groups, 0) << "a game frame draws plain fills with their own program";
     for (Material* m : {DefaultMaterial, DefaultGradientMaterial, DefaultFullMaterial}) {
         ASSERT_NE(m->shader, nullptr) << "a game frame builds every standard program";
-        EXPECT_TRUE(m->shader->compiled);
+        EXPECT_TRUE(m->shader->built());
     }
     ASSERT_EQ(app.pixels.size(), loading.size());
     size_t differing = 0;
@@ -244,7 +244,7 @@ TEST(SwfLoading, TheLoadingProgramIsTheLightestThatDrawsTheLoader) {
         Material* const other = c.bitmaps ? DefaultGradientMaterial : DefaultFullMaterial;
         EXPECT_EQ(chosen, c.bitmaps ? DefaultFullMaterial : DefaultGradientMaterial);
         ASSERT_NE(chosen->shader, nullptr);
-        EXPECT_TRUE(chosen->shader->compiled);
+        EXPECT_TRUE(chosen->shader->built());
         EXPECT_EQ(other->shader, nullptr);
         EXPECT_EQ(DefaultMaterial->shader, nullptr);
         EXPECT_EQ(app.loading_program(), chosen);

@@ -1038,7 +1038,7 @@ TEST(BattleOutline, TheDrawnBattleHangsItsPassesOnItsCamerasWithTheirMaterials) 
         Material* m = shell.material(u.material, "");
         ASSERT_NE(m, nullptr) << u.material;
         ASSERT_NE(m->shader, nullptr) << u.material;
-        EXPECT_TRUE(m->shader->compiled) << u.material;
+        EXPECT_TRUE(m->shader->built()) << u.material;
         std::vector<float> held(u.value.size(), -1.0f);
         const auto slot = m->names.find(std::string(u.name));
         ASSERT_NE(slot, m->names.end()) << u.material << " " << u.name;
@@ -1047,7 +1047,7 @@ TEST(BattleOutline, TheDrawnBattleHangsItsPassesOnItsCamerasWithTheirMaterials) 
     }
     for (const char* name : {"jumpflood_composite", "distortions", "clipped_cursor"}) {
         Material* m = shell.material(name, "");
-        ASSERT_TRUE(m && m->shader && m->shader->compiled) << name;
+        ASSERT_TRUE(m && m->shader && m->shader->built()) << name;
     }
     // The run conditions read the cameras each time.
     for (PostProcessEffect* e : {t.outline_blur_effect, t.jump_flood_init_effect, t.outline_glow_effect, t.jump_flood_composite_effect}) {
@@ -1100,6 +1100,7 @@ TEST(BattleOutline, EachFrameTheShownCharacterIsOutlinedInTheColourOfItsSide) {
         std::vector<int32_t> out;
         for (size_t i = 1; i < t.jump_flood_init_effect->passes.size(); ++i) {
             Material* m = t.jump_flood_init_effect->passes[i].material;
+            if (m->shader) m->shader->built();
             const auto slot = m->names.find(std::string("offset"));
             int32_t v = -1;
             if (slot != m->names.end()) std::memcpy(&v, m->slots[size_t(slot->second)].value, 4);
@@ -1109,6 +1110,7 @@ TEST(BattleOutline, EachFrameTheShownCharacterIsOutlinedInTheColourOfItsSide) {
     };
     const auto held = [](PostProcessEffect* e, const char* name, size_t n) {
         Material* m = e->passes.front().material;
+        if (m->shader) m->shader->built();
         std::vector<float> v(n, -1.0f);
         const auto slot = m->names.find(std::string(name));
         if (slot != m->names.end()) std::memcpy(v.data(), m->slots[size_t(slot->second)].value, n * sizeof(float));

@@ -44,8 +44,10 @@ Options drawn_battle(battle_field::BattleArtShell& shell) {
     return options;
 }
 
+// The values as the material's first draw would upload them: its program linked first.
 std::vector<float> held(Material* m, const char* name, size_t count) {
     std::vector<float> out(count, -1.0f);
+    if (m->shader) m->shader->built();
     const auto slot = m->names.find(std::string(name));
     if (slot == m->names.end()) return {};
     std::memcpy(out.data(), m->slots[size_t(slot->second)].value, count * sizeof(float));
@@ -53,6 +55,7 @@ std::vector<float> held(Material* m, const char* name, size_t count) {
 }
 
 int32_t held_int(Material* m, const char* name) {
+    if (m->shader) m->shader->built();
     const auto slot = m->names.find(std::string(name));
     if (slot == m->names.end()) return -1;
     int32_t v = 0;
@@ -75,7 +78,7 @@ TEST(CombatShaders, TheDrawnBattleMakesEveryMaterialWithItsShaderTexturesAndValu
         Material* m = shell.material(name, "");
         ASSERT_NE(m, nullptr) << name;
         ASSERT_NE(m->shader, nullptr) << name;
-        EXPECT_TRUE(m->shader->compiled) << name;
+        EXPECT_TRUE(m->shader->built()) << name;
         EXPECT_EQ(m->shader->name, CombatShaders::shader_of(name)) << name;
     }
     // Each sampler on its unit, with the image of the demo's textures.
@@ -142,7 +145,7 @@ TEST(CombatShaders, TheShadowMaterialsReadTheShadeCamerasPicture) {
         Material* m = shell.material(name, "");
         ASSERT_NE(m, nullptr) << name;
         ASSERT_NE(m->shader, nullptr) << name;
-        EXPECT_TRUE(m->shader->compiled) << name;
+        EXPECT_TRUE(m->shader->built()) << name;
         EXPECT_EQ(m->shader->name, std::string(name) + ".shader");
         EXPECT_EQ(held_int(m, "shaded"), TacticsTest::kShadeTextureUnit) << name;
         EXPECT_EQ(held_int(m, "bitmap_atlas"), 1) << name << ": the atlases are bound";
@@ -163,7 +166,7 @@ TEST(CombatShaders, TheCatsPaletteMaterialReadsThePaletteMapAndDrawsTheCatsColou
     Material* battle_palettes = shell.material("paletted", "");
     ASSERT_NE(battle_palettes, nullptr);
     ASSERT_NE(battle_palettes->shader, nullptr);
-    EXPECT_TRUE(battle_palettes->shader->compiled);
+    EXPECT_TRUE(battle_palettes->shader->built());
     EXPECT_EQ(battle_palettes->shader->name, "paletted_full.shader");
     EXPECT_EQ(held_int(battle_palettes, "palettemap"), 6);
     Texture2D* map = shell.texture(TacticsTest::kPaletteTexture);
@@ -173,7 +176,7 @@ TEST(CombatShaders, TheCatsPaletteMaterialReadsThePaletteMapAndDrawsTheCatsColou
 
     Material* own_palettes = shell.material("paletted_in_its_shader", "paletted.shader");
     ASSERT_NE(own_palettes, nullptr);
-    ASSERT_TRUE(own_palettes->shader && own_palettes->shader->compiled);
+    ASSERT_TRUE(own_palettes->shader && own_palettes->shader->built());
     // "MagicBurst" at frame 6: a red disc of radius 30 art pixels, a green one of 18, a blue core of 7.
     auto* art = b.scene->AddComponent<RendererIso>(b.scene->create_entity(), "MagicBurst");
     ASSERT_NE(art, nullptr);

@@ -105,7 +105,7 @@ TEST(ClassShaders, TheJesterDrawsWithTheRainbowMaterialMadeCurrentWithTheAtlases
     EXPECT_NE(jester, shell.cache["jester_ui"].get());
     EXPECT_NE(jester->texture_units[1].texture, nullptr);
     EXPECT_NE(jester->texture_units[2].texture, nullptr);
-    EXPECT_TRUE(jester->shader != nullptr && jester->shader->compiled);
+    EXPECT_TRUE(jester->shader != nullptr && jester->shader->built());
     // Asked again, the same material is made current again.
     set_current_material(previous);
     EXPECT_EQ(GetClassShader(director, "Jester"), jester);

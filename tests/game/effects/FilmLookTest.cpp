@@ -75,7 +75,9 @@ struct FilmWorld {
     RenderCore* core = nullptr;
 };
 
+// The value as the material's first draw would upload it: its program linked first.
 float uniform(const Material* m, const std::string& name, int index = 0) {
+    if (m->shader) m->shader->built();
     const auto found = m->names.find(name);
     if (found == m->names.end()) {
         ADD_FAILURE() << "the shader has no uniform " << name;

@@ -24,7 +24,9 @@ namespace {
 
 class ShaderTestApp : public ApplicationBase {};
 
+// The value as the material's first draw would upload it: its program linked first.
 float shader_test_uniform(const Material* m, const std::string& name) {
+    if (m->shader) m->shader->built();
     const auto found = m->names.find(name);
     if (found == m->names.end()) {
         ADD_FAILURE() << "the shader has no uniform " << name;
@@ -50,6 +52,7 @@ TEST(ShaderTestScene, TheEyesPassRunsAfterLayer34OverTheFrameOnItsOwnClock) {
     ASSERT_NE(test->material, nullptr);
     EXPECT_EQ(test->material, app.get_material("crazyeye", "crazyeyebackground.shader"));
     ASSERT_NE(test->material->shader, nullptr);
+    EXPECT_TRUE(test->material->shader->built()) << "the shader compiles";
     EXPECT_NE(test->material->shader->program_name(), 0u) << "the shader compiles";
     EXPECT_EQ(test->material->texture_units[6].texture, app.get_texture("eyestrip.png"));
 

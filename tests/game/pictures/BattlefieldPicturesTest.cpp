@@ -62,7 +62,7 @@ TEST(BattlefieldPictures, TheBattleShadersOfTheDemoDataCompile) {
     for (const char* name : {"ground_lighting.shader", "godray_with_noise.shader", "distortion_ring.shader",
                              "distortion_scream.shader", "abberated_distortion_postprocess.shader"}) {
         Shader* shader = gl.shader(name);
-        EXPECT_TRUE(shader->compiled) << name;
+        EXPECT_TRUE(shader->built()) << name;
         EXPECT_NE(shader->program_name(), 0u) << name;
     }
     EXPECT_TRUE(warnings.texts.empty()) << warnings.texts.front();
@@ -269,7 +269,7 @@ TEST(BattlefieldPictures, DistortionArtBendsThePictureByItsColours) {
     Material* art = distortion_art_material(*f.grid);
     ASSERT_NE(art, nullptr);
     EXPECT_EQ(art, f.shell.material("distorter", ""));
-    EXPECT_TRUE(art->shader->compiled);
+    EXPECT_TRUE(art->shader->built());
     EXPECT_FALSE(main->layer_mask[size_t(kDistortionParticleLayer)]) << "the main camera leaves the particles to its twin";
 
     constexpr int kW = 200, kH = 120;

@@ -9,8 +9,10 @@
 
 namespace brennic::test {
 
-// The integer set for the uniform, or -1 when the material's program has no such uniform.
+// The integer set for the uniform, or -1 when the material's program has no such uniform. The
+// program is linked first, as its first draw would: until then the values wait by name.
 inline int32_t int_uniform_of(const Material& m, std::string_view name) {
+    if (m.shader) m.shader->built();
     auto it = m.names.find(std::string(name));
     if (it == m.names.end()) return -1;
     int32_t value = 0;
