@@ -329,26 +329,27 @@ TEST(DemoBattleDrawn, TheAlleyDrawnTakesTheSameTurnsAndEndsInTheSameStateAsHeadl
     EXPECT_EQ(drawn.trace, headless.trace);
     EXPECT_EQ(drawn.hash, headless.hash);
     // The view was really there: every character left on the field at the end (the four cats, the
-    // four enemies of the first wave, which all fell, and the cur at the second wave's heels, which
-    // never runs; the rest of the second wave ran away) had an animator and a shadow, every enemy
-    // was shown by the clip of its name, and every cat by its own looks.
+    // four enemies of the first wave, which all fell, the cur at the second wave's heels, which
+    // never runs, and the yard dog's head and four paws of the last wave; the rest of the second
+    // wave ran away) had an animator and a shadow, every enemy was shown by the clip of its name,
+    // and every cat by its own looks.
     EXPECT_EQ(headless.animators, 0u);
-    EXPECT_EQ(drawn.animators, 9u);
+    EXPECT_EQ(drawn.animators, 14u);
     EXPECT_EQ(headless.fighters_shown, 0u);
-    EXPECT_EQ(drawn.fighters_shown, 5u);
+    EXPECT_EQ(drawn.fighters_shown, 10u);
     // The two pigeons.
     EXPECT_EQ(drawn.alley_pigeons, 2u);
     // Every creature has a portrait; the cats have none of their own (their portrait is their cat
     // art). No champion is left on the field to show its champion's.
     EXPECT_EQ(headless.portraits, 0u);
-    EXPECT_EQ(drawn.portraits, 5u);
+    EXPECT_EQ(drawn.portraits, 10u);
     EXPECT_EQ(drawn.champion_portraits, 0u);
     EXPECT_EQ(headless.cats_drawn, 0u);
     EXPECT_EQ(drawn.cats_drawn, 4u);
     EXPECT_EQ(drawn.cats_with_looks, 4u);
-    EXPECT_EQ(drawn.shadows, 9u);
+    EXPECT_EQ(drawn.shadows, 14u);
     EXPECT_EQ(headless.masked, 0u);
-    EXPECT_EQ(drawn.masked, 9u);
+    EXPECT_EQ(drawn.masked, 14u);
     // The battle scene drew it: every ground tile with art (cobbles, weeds, the puddle, and the
     // tiles the battle laid since, a fire by the clip of its level) is drawn by its clip.
     EXPECT_FALSE(headless.battle_view);
@@ -564,9 +565,9 @@ TEST(DemoBattleDrawn, ARevivalDrawnTakesTheSameTurnsInTheSameOrderAsHeadless) {
     EXPECT_EQ(drawn.trace, headless.trace);
     EXPECT_EQ(drawn.hash, headless.hash);
     // Every character left on the field at the end has its animator: the four cats, the pigeon
-    // and the crow that fell, and the cur at the second wave's heels, which never runs (those that
-    // ran away are gone).
-    EXPECT_EQ(drawn.animators, 7u);
+    // and the crow that fell, the cur at the second wave's heels, which never runs (those that
+    // ran away are gone), and the yard dog's head and four paws.
+    EXPECT_EQ(drawn.animators, 12u);
     for (const Outcome* run : {&headless, &drawn}) {
         const std::vector<std::string>& t = run->trace;
         const auto dies = std::find(t.begin(), t.end(), "dies Soot by Pigeon(6,3)");

@@ -181,7 +181,7 @@ TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
     // with twice its kind's health; the raccoon is first noted at its full 40, at the end of the
     // turn it came in (no one had struck it yet).
     ASSERT_GT(wave_seen_at_turn, 0);
-    EXPECT_EQ(b.level->current_wave, 2) << "past the last wave";
+    EXPECT_EQ(b.level->current_wave, 3) << "past the last wave";
     const auto arrives = [&](const std::string& line) { return std::count(trace.begin(), trace.end(), line); };
     EXPECT_EQ(arrives("arrives Pigeon(11,2) at (11,2) health 22"), 1);
     EXPECT_EQ(arrives("arrives Raccoon(11,5) at (11,5) health 40"), 1);
@@ -198,15 +198,17 @@ TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
     EXPECT_LT(last_first_wave_death, first_arrival) << "the second wave came before the first was beaten";
     // Bramble, hurt by every blow of the first wave, falls in the fourth round to the pigeon of
     // (8,6); the party's four cats (the fallen one counted) outnumber the enemies of the second
-    // wave, which run away, and the battle is won. The cur at the wave's heels is the nearest of
-    // it and falls first, to Pickle.
+    // wave, which run away. The cur at the wave's heels is the nearest of it and falls first, to
+    // Pickle. Then the yard dog comes, its head and four paws standing on the board in this battle
+    // of no passives; one paw and the head fall, and the battle is won.
     std::set<std::string> dead, fighting;
     for (Character* c : b.characters()) (c->dead ? dead : fighting).insert(b.label(*c));
-    EXPECT_EQ(dead, (std::set<std::string>{"Bramble", "Pigeon(6,3)", "Pigeon(8,6)", "Crow(7,2)", "Raccoon(7,4)", "AlleyCur(10,6)"}));
-    EXPECT_EQ(fighting, (std::set<std::string>{"Marigold", "Pickle", "Soot"}));
+    EXPECT_EQ(dead, (std::set<std::string>{"Bramble", "Pigeon(6,3)", "Pigeon(8,6)", "Crow(7,2)", "Raccoon(7,4)", "AlleyCur(10,6)",
+                                           "YardDog(10,3)", "YardDogPaw(9,5)"}));
+    EXPECT_EQ(fighting, (std::set<std::string>{"Marigold", "Pickle", "Soot", "YardDogPaw(9,1)", "YardDogPaw(11,1)", "YardDogPaw(11,5)"}));
     EXPECT_EQ(arrives("dies Bramble by Pigeon(8,6)"), 1);
     EXPECT_EQ(arrives("dies AlleyCur(10,6) by Pickle"), 1);
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("dies "); }), 6);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("dies "); }), 8);
     // The victory screen comes once, after the battle's closing pause.
     b.step(300);
     EXPECT_EQ(b.services.victories, 1);
@@ -371,12 +373,14 @@ TEST(DemoLevels, TheRooftopAndTheAlleyLoadAsDrawnUp) {
         std::vector<std::string> enemies;  // name, champion "+", elite "*"
         int32_t max_wave;
         std::vector<std::string> second_wave;  // what its spawn records of the second wave name
+        std::vector<std::string> third_wave;   // and of the third
     };
     const Case cases[] = {
         {"rooftop", 10, 10, {{"FireTile", 3}, {"WaterTile", 6}, {"GrassTile", 10}, {"DirtTile", 4}, {"RoadTile", 77}},
-         {5, 7}, {"Crow", "Pigeon", "Pigeon", "Raccoon+"}, 1, {"Firefly", "Hedgehog", "Prowler", "TinBeetle"}},
+         {5, 7}, {"Crow", "Pigeon", "Pigeon", "Raccoon+"}, 1, {"Firefly", "Hedgehog", "Prowler", "TinBeetle"}, {}},
         {"alley", 12, 8, {{"FireTile", 1}, {"WaterTile", 3}, {"GrassTile", 20}, {"RoadTile", 72}},
-         {6, 5}, {"Crow", "Pigeon", "Pigeon", "Raccoon"}, 1, {"AlleyCur", "BinSpider", "Pigeon_Elite", "Raccoon_Champion"}},
+         {6, 5}, {"Crow", "Pigeon", "Pigeon", "Raccoon"}, 2, {"AlleyCur", "BinSpider", "Pigeon_Elite", "Raccoon_Champion"},
+         {"YardDog", "YardDogPaw", "YardDogPaw", "YardDogPaw", "YardDogPaw"}},
     };
     for (const Case& k : cases) {
         DemoBattle b({.level = k.level});
@@ -401,14 +405,15 @@ TEST(DemoLevels, TheRooftopAndTheAlleyLoadAsDrawnUp) {
         std::sort(enemies.begin(), enemies.end());
         EXPECT_EQ(enemies, k.enemies) << k.level;
         EXPECT_EQ(cats, 4) << k.level;
-        std::vector<std::string> second_wave;
+        std::vector<std::string> later_waves[2];
         const auto& records = b.level->level_resource->objects;
         for (size_t i = 0; i < records.size(); ++i)
-            if (records[i].wave == 1)
-                second_wave.push_back(
+            if (records[i].wave == 1 || records[i].wave == 2)
+                later_waves[records[i].wave - 1].push_back(
                     b.level->spawns_file->object.child(std::to_string(b.level->ResolveSpawnId(i))).child("object").get_string_or(""));
-        std::sort(second_wave.begin(), second_wave.end());
-        EXPECT_EQ(second_wave, k.second_wave) << k.level;
+        for (std::vector<std::string>& wave : later_waves) std::sort(wave.begin(), wave.end());
+        EXPECT_EQ(later_waves[0], k.second_wave) << k.level;
+        EXPECT_EQ(later_waves[1], k.third_wave) << k.level;
     }
 }
 

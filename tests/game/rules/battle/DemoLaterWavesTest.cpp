@@ -832,7 +832,7 @@ TEST(DemoLaterWaves, TheFoundrysCopycatBecomesACopyOfTheCatItsPawStrikes) {
 // A cur tags along after the alley's second wave and bounds after a cat that walks in its own
 // turn: before that cat's turn is over the cur has walked, out of its turn, to the cat's heels. A
 // walk by one of the cur's own side leaves it where it stood, and without its chase a cat's walk
-// does too. The alley is won once the rest of the wave is beaten, the cur standing or not.
+// does too. The alley's last wave comes once the rest of the wave is beaten, the cur standing or not.
 TEST(DemoLaterWaves, TheAlleysCurBoundsAfterACatThatWalksInItsOwnTurn) {
     for (const bool chases : {true, false}) {
         SCOPED_TRACE(chases ? "with its chase" : "without");
@@ -878,7 +878,13 @@ TEST(DemoLaterWaves, TheAlleysCurBoundsAfterACatThatWalksInItsOwnTurn) {
         }
         EXPECT_LE(std::abs(at.x - 4) + std::abs(at.y - 6), 2) << "it bounded to her heels: " << at.x << "," << at.y;
 
-        // The rest of the wave falls: the alley is won with the cur still on its feet.
+        // The rest of the wave falls: the yard dog comes with the cur still on its feet, and once
+        // the dog falls too the alley is won.
+        for (Character* c : w.b.characters())
+            if (c != cur && !c->is_player_cat && c->kill_required_now && !c->dead) c->Die(true, nullptr, false);
+        ASSERT_TRUE(w.b.run_until([&] { return w.b.level->current_wave >= 2 && wave_living(w.b, "YardDog"); }, 3000))
+            << "the cur held off the last wave";
+        EXPECT_FALSE(w.b.level->victory);
         for (Character* c : w.b.characters())
             if (c != cur && !c->is_player_cat && c->kill_required_now && !c->dead) c->Die(true, nullptr, false);
         ASSERT_TRUE(w.b.run_until([&] { return w.b.level->victory || w.b.level->defeat; }, 3000)) << "the battle never ended";

@@ -208,7 +208,7 @@ TEST(DemoNamedPassives, ListsTheFamiliesOfPassivesAndStatusesTheDemosDataNeverMe
                                        "Possession and copies",
                                        "Terminator passives",
                                        "Form changer",
-                                       "T3Vorgrim spawning phase", "Chaos boss passives"}) {
+                                       "T3Vorgrim spawning phase", "Chaos boss passives", "Mega dino drop controller"}) {
         const auto* family = std::find_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family& f) { return f.title == met; });
         ASSERT_NE(family, std::end(kFamilies)) << met;
         EXPECT_EQ(listing.find("  " + std::string(met) + " ("), std::string::npos) << met << " is carried by the demo";
