@@ -147,15 +147,15 @@ void SpawnAbility::SpawnRepetition(bool stagger, int32_t count) {
 
 std::string SpawnAbility::DrawObjectName() {
     const RukObject& object = spawn_block(*this).child("object");
-    std::string name;
+    std::string object_name;
     if (object.type == RukObject::Type::Array) {
         if (object.child_count() > 0)
-            name = object.children[static_cast<size_t>(random_int(0, static_cast<int>(object.child_count()), thread_random))]
+            object_name = object.children[static_cast<size_t>(random_int(0, static_cast<int>(object.child_count()), thread_random))]
                        .get_string_or("");
     } else {
-        name = object.get_string_or("");
+        object_name = object.get_string_or("");
     }
-    if (name == "RANDOM_1X1_ENEMY") {
+    if (object_name == "RANDOM_1X1_ENEMY") {
         const std::vector<std::string>& pools = content::spawn_content().medium_enemy_pools;
         return pools.empty() ? std::string() : pools[static_cast<size_t>(random_int(0, static_cast<int>(pools.size()), thread_random))];
     }
@@ -165,12 +165,12 @@ std::string SpawnAbility::DrawObjectName() {
         {"RANDOM_SPECIFIC_CHAPTER_ENEMY_LARGE", "large"},
     };
     for (const auto& [placeholder, size] : kChapterPools) {
-        if (name != placeholder) continue;
+        if (object_name != placeholder) continue;
         const std::string chapter = spawn_block(*this).child("chapter").get_string_or("");
         const auto& maps = content::spawn_content().maps;
         const auto found = maps.find(chapter + ".ruk");
         if (found == maps.end()) {
-            Logger::warning(this->name + ": no chapter map \"data/maps/" + chapter + ".ruk\" for " + name, "abilities");
+            Logger::warning(this->name + ": no chapter map \"data/maps/" + chapter + ".ruk\" for " + object_name, "abilities");
             return std::string();
         }
         const RukObject& list = found->second.child("enemy_pools").child(size);
@@ -178,7 +178,7 @@ std::string SpawnAbility::DrawObjectName() {
         return list.children[static_cast<size_t>(random_int(0, static_cast<int>(list.child_count()), thread_random))]
             .get_string_or("");
     }
-    return name;
+    return object_name;
 }
 
 CatData* make_flesh_golem(Character* caster, const std::string& appearance, bool include_passives) {
@@ -298,17 +298,17 @@ Character* SpawnAbility::SpawnAt(iVec2D s, std::vector<int64_t>& team_cloned) {
     Scene* scene = owner->entity->scene;
     const RukObject& spawn = spawn_block(*this);
     const RukObject& g = GetGraphics();
-    std::string name = DrawObjectName();
-    if (name.empty()) {
+    std::string object_name = DrawObjectName();
+    if (object_name.empty()) {
         Logger::warning(this->name + ": its \"spawn\" names no \"object\" to make; nothing is spawned", "abilities");
         return nullptr;
     }
-    owner->OnPreSpawnCharacter(name);
+    owner->OnPreSpawnCharacter(object_name);
 
     bool skip = false;
     std::unique_ptr<CatData> cat(MakeCatData(skip, team_cloned));
     if (skip) return nullptr;
-    Character* x = cat ? characters::SpawnCharacterFromCatData(name, cat.get(), scene) : characters::SpawnCharacter(name, scene);
+    Character* x = cat ? characters::SpawnCharacterFromCatData(object_name, cat.get(), scene) : characters::SpawnCharacter(object_name, scene);
     if (!x) return nullptr;
     // The clone's items are new items; what was bound to the originals may follow them.
     if (cat && x->cat)
@@ -336,7 +336,7 @@ Character* SpawnAbility::SpawnAt(iVec2D s, std::vector<int64_t>& team_cloned) {
         s = grid->closest_open_tile_for_object(s, x->grid_object);
     // A full board leaves no cell for it: nothing is spawned, and the log says why.
     if (grid && !grid->in_bounds(s)) {
-        Logger::warning(name + " is not spawned by " + this->name + ": no free cell is left on the board", "abilities");
+        Logger::warning(object_name + " is not spawned by " + this->name + ": no free cell is left on the board", "abilities");
         x->destroy_entity();
         return nullptr;
     }

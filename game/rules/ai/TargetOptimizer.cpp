@@ -367,12 +367,12 @@ ActionScore TargetOptimizer::evaluate_action(Character* c, const AbilityCandidat
     if (!grid) return result;
     const iVec2D src = action.stand;
     const iVec2D q = action.target, v = action.facing;
-    const int64_t id = next_speculation_id_++;
+    const int64_t speculation_id = next_speculation_id_++;
     A->RefreshIfStale();
     const double mana_factor = std::pow(m.spend_mana_scale, A->cost_info.mana);
     // A cast that tramples with its own hit never counts that hit on its caster, as the real
     // trample spares it.
-    if (A->override_trample_damage && c->grid_object) c->grid_object->last_speculative_damage_id = id;
+    if (A->override_trample_damage && c->grid_object) c->grid_object->last_speculative_damage_id = speculation_id;
     const bool secondary = m.consider_secondary_damage && !m.accurate_knockback;
     int32_t priority = INT32_MIN;
     double sum = 0.0;
@@ -399,7 +399,7 @@ ActionScore TargetOptimizer::evaluate_action(Character* c, const AbilityCandidat
         if (tp > priority && w > 0) priority = tp;
     };
     auto stamp = [&](DamageInstance& di) {
-        if (di.id != -1) di.id = id;
+        if (di.id != -1) di.id = speculation_id;
         di.extra_flag_c = true;
     };
     // The splashes a hit would throw onto the cells around it are queued as a real hit queues them

@@ -111,8 +111,8 @@ CatData* CatDatabase::GetCat(int64_t cat_id) {
     // Reading filed no other cat, so the place still stands.
     if (loaded_cats.size() != filed_before) return file(std::move(cat));
     CatData* raw = cat.get();
-    const int64_t id = raw->id;
-    loaded_cats.insert_or_assign(place, id, std::move(cat));
+    const int64_t filed_id = raw->id;
+    loaded_cats.insert_or_assign(place, filed_id, std::move(cat));
     return raw;
 }
 

@@ -560,10 +560,10 @@ LevelUpTake LevelUpOffer::select_option(const LevelUpOption& o) {
     if (option_chosen) return take;
     option_chosen = true;
     auto done = [&take] { take.outcome = LevelUpTake::kDone; };
-    auto choose = [&take](int32_t mode, const char* prompt, int32_t number) {
+    auto choose = [&take](int32_t mode, const char* question, int32_t number) {
         take.outcome = LevelUpTake::kChooseSlot;
         take.chooser_mode = mode;
-        take.prompt = prompt;
+        take.prompt = question;
         take.number = number;
     };
     auto& passives = cat->abilities.passive_slots;

@@ -59,9 +59,9 @@ const CaveWords& cave_words() {
 }
 
 const std::u16string& random_cave_word(size_t length, Random& r) {
-    static const std::u16string kNone;
+    static const std::u16string kNoText;
     const std::vector<std::u16string>& row = cave_words().rows[length];
-    if (row.empty()) return kNone;
+    if (row.empty()) return kNoText;
     return row[static_cast<size_t>(random_unit(r) * static_cast<double>(row.size()))];
 }
 

@@ -159,10 +159,10 @@ void Character::Capture() {
         return;
     }
     if (!cat) return;
-    const int64_t id = party_id(*this);
-    if (id == -1 || holds_cat(adventure, id)) return;
+    const int64_t captured_id = party_id(*this);
+    if (captured_id == -1 || holds_cat(adventure, captured_id)) return;
     AdventureCat joined;
-    joined.id = id;
+    joined.id = captured_id;
     (adventure.cats.size() <= 3 ? adventure.cats : adventure.extra_cats).push_back(joined);
 }
 

@@ -255,8 +255,8 @@ bool QuilDirector::IsOnAdventure(bool started_only) {
 std::vector<const items::Equipment*> QuilDirector::GetAdventureCatItems() const {
     std::vector<const items::Equipment*> out;
     if (cat_database == nullptr) return out;
-    for (int64_t id : party)
-        if (const cats::CatData* cat = cat_database->GetCat(id))
+    for (int64_t cat_id : party)
+        if (const cats::CatData* cat = cat_database->GetCat(cat_id))
             for (const items::Equipment& item : cat->equipment.slots)
                 if (!item.empty()) out.push_back(&item);
     return out;
@@ -290,8 +290,8 @@ double QuilDirector::GetPartyLuckBonus() {
 void QuilDirector::WearRunItems(bool went_far) {
     // The items of GetAdventureItems, reached for writing: what the party wears, then the backpack.
     if (cat_database != nullptr)
-        for (int64_t id : party)
-            if (cats::CatData* cat = cat_database->GetCat(id))
+        for (int64_t cat_id : party)
+            if (cats::CatData* cat = cat_database->GetCat(cat_id))
                 for (items::Equipment& item : cat->equipment.slots)
                     if (!item.empty()) item.OnStore(went_far);
     if (inventory != nullptr)
@@ -384,8 +384,8 @@ void QuilDirector::AnswerSaveScum(int32_t location) {
     if (troll_engine == nullptr) return;
     std::vector<cats::CatData*> cats;
     if (cat_database != nullptr)
-        for (int64_t id : party)
-            if (cats::CatData* cat = cat_database->GetCat(id)) cats.push_back(cat);
+        for (int64_t cat_id : party)
+            if (cats::CatData* cat = cat_database->GetCat(cat_id)) cats.push_back(cat);
     DirectorView& v = *view();
     const bool intro_done =
         v.guide_has_flag(*this, "steven_savescum_intro") || v.guide_has_flag(*this, "steven_savescum_intro_houseboss");
@@ -451,15 +451,15 @@ void QuilDirector::ContinueAdventure() {
     }
     if (director->GetScene("House") != nullptr) director->DestroyScene("House");
     if (progression == nullptr || !progression->house_boss_due()) {
-        const bool started = save.GetIntProperty("adventure_started", 0) != 0;
+        const bool run_started = save.GetIntProperty("adventure_started", 0) != 0;
         ByteStream map;
         save.LoadFile("chapter_map", map);
         std::vector<uint8_t> bytes;
         if (map.mode == ByteStream::Reading && map.size() > 0)
             bytes.assign(map.read_data, map.read_data + map.size());
         RestoreMapState(bytes);
-        OpenPlace(Place::Map, PlaceArgs{.flag = started, .name = "continue"});
-        if (started) {
+        OpenPlace(Place::Map, PlaceArgs{.flag = run_started, .name = "continue"});
+        if (run_started) {
             const int64_t loc = save.GetIntProperty("savescumlocation", 0);
             if (loc != 0 && act != 0) AnswerSaveScum(static_cast<int32_t>(loc));
         } else {
@@ -493,8 +493,8 @@ void QuilDirector::StartTutorialAdventure(std::vector<int64_t> cat_ids) {
     if (troll_engine) troll_engine->team_size = static_cast<int32_t>(party.size());
     starting_party = party;
     std::vector<cats::CatData*> pair;
-    for (int64_t id : party)
-        if (cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr) {
+    for (int64_t cat_id : party)
+        if (cats::CatData* cat = cat_database ? cat_database->GetCat(cat_id) : nullptr) {
             cat->flags |= cats::cat_flags::kSetOut;
             pair.push_back(cat);
         }
@@ -577,8 +577,8 @@ void QuilDirector::PruneRunMembers() {
     for (Companion& c : companions)
         if (c.flags & 0x1) c.health = INT32_MAX;
     std::erase_if(companions, [](const Companion& c) { return c.health < 1; });
-    std::erase_if(reserve, [this](int64_t id) {
-        cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr;
+    std::erase_if(reserve, [this](int64_t cat_id) {
+        cats::CatData* cat = cat_database ? cat_database->GetCat(cat_id) : nullptr;
         if (cat == nullptr) return false;
         cat->equipment.ClearTemporaryItems();
         if (!cat->carried_state.dead && !cat->carried_state.ran_away) return false;
@@ -590,8 +590,8 @@ void QuilDirector::PruneRunMembers() {
 
 void QuilDirector::RecordPartyProgress() {
     if (cat_database == nullptr) return;
-    auto stamp = [this](int64_t id) {
-        cats::CatData* cat = cat_database->GetCat(id);
+    auto stamp = [this](int64_t cat_id) {
+        cats::CatData* cat = cat_database->GetCat(cat_id);
         if (cat == nullptr) return;
         if (chapter_index != 0) cat->adventure_marks |= uint64_t{1} << (chapter_index % 64);
         if (std::pair<int32_t, int32_t>(cat->best_act, cat->best_chapter) < std::pair<int32_t, int32_t>(act, chapter)) {
@@ -600,8 +600,8 @@ void QuilDirector::RecordPartyProgress() {
             cat->best_difficulty = static_cast<int8_t>(GetDifficultyBonus(false));
         }
     };
-    for (int64_t id : party) stamp(id);
-    for (int64_t id : reserve) stamp(id);
+    for (int64_t cat_id : party) stamp(cat_id);
+    for (int64_t cat_id : reserve) stamp(cat_id);
 }
 
 namespace {
@@ -653,8 +653,8 @@ void QuilDirector::ReturnToMap(bool, bool save_run) {
         if (director->GetScene(name) != nullptr) director->DestroyScene(name);
     event_extra_count = 0;
     PruneRunMembers();
-    std::erase_if(party, [this](int64_t id) {
-        cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr;
+    std::erase_if(party, [this](int64_t cat_id) {
+        cats::CatData* cat = cat_database ? cat_database->GetCat(cat_id) : nullptr;
         if (cat == nullptr) return false;
         cat->equipment.ClearTemporaryItems();
         if (!cat->carried_state.dead && !cat->carried_state.ran_away) return false;
@@ -703,15 +703,15 @@ void QuilDirector::CompleteReturnHome(bool finished) {
     const bool hb = house_boss_fight;
     const bool went_far = hb || chapter > 3;
     // What the party wore comes home ahead of everything already in the storage.
-    for (int64_t id : party)
-        if (cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr)
+    for (int64_t cat_id : party)
+        if (cats::CatData* cat = cat_database ? cat_database->GetCat(cat_id) : nullptr)
             for (items::Equipment& item : cat->equipment.slots)
                 if (item.id != -1) item.sort_order -= 9999999;
     if (hb && finished && progression) {
         // Read before the boss is beaten: beating it clears the name.
         const uint8_t rank = house_boss_rank(progression->house_boss);
-        for (int64_t id : party)
-            if (cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr)
+        for (int64_t cat_id : party)
+            if (cats::CatData* cat = cat_database ? cat_database->GetCat(cat_id) : nullptr)
                 if ((cat->flags & cats::cat_flags::kCorpseDestroyed) == 0) cat->stars.push_back(rank);
         progression->BeatHouseBoss();
     }
@@ -726,8 +726,8 @@ void QuilDirector::CompleteReturnHome(bool finished) {
         for (int32_t i = 0; i < inventory->furniture_boxes; ++i)
             house_inventory->AddRandomFurniturePiece("adventure", false);
     }
-    auto settle = [this](int64_t id, bool may_retire) {
-        cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr;
+    auto settle = [this](int64_t cat_id, bool may_retire) {
+        cats::CatData* cat = cat_database ? cat_database->GetCat(cat_id) : nullptr;
         if (cat == nullptr) return;
         if (cat->carried_state.dead || cat->carried_state.ran_away) {
             cat->flags |= cat->carried_state.dead ? cats::cat_flags::kDied : cats::cat_flags::kGone;
@@ -739,10 +739,10 @@ void QuilDirector::CompleteReturnHome(bool finished) {
         if (may_retire && !cat->IsKitten()) cat->flags |= cats::cat_flags::kRetired;
         if (may_retire) cat->flags |= cats::cat_flags::kKept;
     };
-    for (int64_t id : party) settle(id, finished);
-    for (int64_t id : reserve) {
-        const cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr;
-        settle(id, finished && cat != nullptr && cat->level > 0);
+    for (int64_t cat_id : party) settle(cat_id, finished);
+    for (int64_t cat_id : reserve) {
+        const cats::CatData* cat = cat_database ? cat_database->GetCat(cat_id) : nullptr;
+        settle(cat_id, finished && cat != nullptr && cat->level > 0);
     }
     for (const PendingRecruit& r : pending_recruits)
         if (r.hostile && cat_database) cat_database->RemoveCat(r.cat_id);
@@ -757,11 +757,11 @@ void QuilDirector::CompleteReturnHome(bool finished) {
         inventory->items.renumber_backpack();
         std::vector<int64_t> ids;
         items_come_home.clear();
-        for (const auto& [id, item] : inventory->items.backpack) {
-            ids.push_back(id);
+        for (const auto& [item_id, item] : inventory->items.backpack) {
+            ids.push_back(item_id);
             items_come_home.push_back(item);
         }
-        for (int64_t id : ids) inventory->items.move_item(id, items::Inventory::kStorage);
+        for (int64_t item_id : ids) inventory->items.move_item(item_id, items::Inventory::kStorage);
         inventory->coins = 0;
         inventory->food = 0;
         inventory->furniture_boxes = 0;

@@ -64,7 +64,7 @@ void Inventory::Save(saves::QuilSaveFile& save) const {
     for (auto [where, name] : {std::pair{&items.backpack, kBackpackList}, std::pair{&items.storage, kStorageList},
                                 std::pair{&items.trash, kTrashList}}) {
         std::vector<items::Equipment> copies;
-        for (const auto& [id, item] : *where) copies.push_back(item);
+        for (const auto& [item_id, item] : *where) copies.push_back(item);
         std::vector<items::Equipment*> list;
         for (items::Equipment& item : copies) list.push_back(&item);
         save.SaveEquipmentList(name, list);

@@ -209,14 +209,14 @@ void QuilDirector::RegisterConsoleCommands() {
         // would leave the two disagreeing until the battle ends.
         constexpr int32_t kBattleSceneClass = 1983;
         if (d.director != nullptr)
-            for (Scene* scene : d.director->scenes)
-                if (!scene->destroy_requested && scene->first_of_type(kBattleSceneClass) != nullptr) {
+            for (Scene* each_scene : d.director->scenes)
+                if (!each_scene->destroy_requested && each_scene->first_of_type(kBattleSceneClass) != nullptr) {
                     d.view()->print("can't do this while in battle");
                     return;
                 }
         if (d.cat_database == nullptr) return;
-        for (int64_t id : d.party)
-            if (cats::CatData* cat = d.cat_database->GetCat(id)) cat->carried_state.lingering_entries.clear();
+        for (int64_t cat_id : d.party)
+            if (cats::CatData* cat = d.cat_database->GetCat(cat_id)) cat->carried_state.lingering_entries.clear();
     });
     command("trigger_butterfly_effect", 0, [](QuilDirector& d, const std::vector<std::string>&) {
         if (d.progression != nullptr) d.progression->PickTimeTravelFrame();

@@ -113,7 +113,7 @@ std::string GlobalProgressionData::CurrentNPCSequence(int32_t npc) {
     if (npc < 0 || npc >= NPC::NPC_COUNT) return {};
     QuilDirector* campaign = director ? QuilDirector::live(*director) : nullptr;
     if (npc == NPC::Beanies && campaign && campaign->inventory) {
-        for (const auto& [id, item] : campaign->inventory->items.storage)
+        for (const auto& [item_id, item] : campaign->inventory->items.storage)
             if (item.flags & content::SpawnDatabase::kQuestCompleteFlag) return "beanies_quest_complete";
     }
     if (npc == NPC::Beanies && !FindLostSideQuest().empty()) return "beanies_quest_fail";

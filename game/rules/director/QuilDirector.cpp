@@ -239,12 +239,12 @@ Component* QuilDirector::OpenPlace(Place place, PlaceArgs args) {
     if (director == nullptr) return nullptr;
     // The save-scum cutscene is nothing but the wait before its continuation.
     if (place == Place::HouseBossSaveScum && !args.on_close) return nullptr;
-    Scene* scene = director->CreateScene(std::string(place_row(place).scene));
-    if (scene == nullptr || scene->shutting_down) return nullptr;
+    Scene* place_scene = director->CreateScene(std::string(place_row(place).scene));
+    if (place_scene == nullptr || place_scene->shutting_down) return nullptr;
     // The save-scum cutscene shows nothing of its own: the rules make it, with or without a view.
     if (place == Place::HouseBossSaveScum)
-        return scene->AddComponent<HouseBossSaveScumCutscene>(scene->create_entity(), std::move(args.on_close));
-    return view()->open_place(*this, place, *scene, std::move(args));
+        return place_scene->AddComponent<HouseBossSaveScumCutscene>(place_scene->create_entity(), std::move(args.on_close));
+    return view()->open_place(*this, place, *place_scene, std::move(args));
 }
 
 void QuilDirector::LoadCampaignComponents() {
@@ -418,8 +418,8 @@ void QuilDirector::FinishAdventure() {
     WearRunItems(house_boss_fight || chapter > 3);
     // Every cat of the run is lost with it, save the one that got away: that one is only gone,
     // and leaves what it could take off.
-    auto lose = [this](int64_t id) {
-        cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr;
+    auto lose = [this](int64_t cat_id) {
+        cats::CatData* cat = cat_database ? cat_database->GetCat(cat_id) : nullptr;
         if (cat == nullptr) return;
         if (!cat->carried_state.ran_away || cat->carried_state.dead) {
             cat->flags |= cats::cat_flags::kDied;
@@ -430,8 +430,8 @@ void QuilDirector::FinishAdventure() {
         }
         cat->EndAdventure();
     };
-    for (int64_t id : party) lose(id);
-    for (int64_t id : reserve) lose(id);
+    for (int64_t cat_id : party) lose(cat_id);
+    for (int64_t cat_id : reserve) lose(cat_id);
     for (const PendingRecruit& r : pending_recruits) {
         if (cats::CatData* cat = cat_database ? cat_database->GetCat(r.cat_id) : nullptr) cat->EndAdventure();
         if (r.hostile && cat_database) cat_database->RemoveCat(r.cat_id);
@@ -521,8 +521,8 @@ void QuilDirector::GoOnAnAdventure(const std::string& map_file, std::vector<std:
     if (&cat_ids != &party) party = std::move(cat_ids);
     if (troll_engine) troll_engine->team_size = static_cast<int32_t>(party.size());
     starting_party = party;
-    for (int64_t id : party)
-        if (cats::CatData* cat = cat_database ? cat_database->GetCat(id) : nullptr) {
+    for (int64_t cat_id : party)
+        if (cats::CatData* cat = cat_database ? cat_database->GetCat(cat_id) : nullptr) {
             cat->flags |= 0x80000;
             cat->ResetCarriedBattleState();
         }
@@ -570,7 +570,7 @@ void QuilDirector::GoOnAnAdventure(const std::string& map_file, int32_t team_typ
 
 void QuilDirector::DebugGenAdventureCats(int32_t team_type, int32_t count) {
     if (cat_database == nullptr) return;
-    for (int64_t id : debug_generated_cats) cat_database->DeleteCat(id);
+    for (int64_t cat_id : debug_generated_cats) cat_database->DeleteCat(cat_id);
     debug_generated_cats = party;
     if (use_winning_teams) {
         party = save.LoadWinningTeams(*cat_database);
@@ -751,7 +751,7 @@ void QuilDirector::StartHouseBossBattle(const std::string& boss) {
 void QuilDirector::PlayTransition(const std::string& kind, std::function<void()> on_done, double delay) {
     DirectorView& v = *view();
     TransitionRequest request;
-    auto party = [](const char* quotes, const char* state, const char* start, const char* voice, const char* face) {
+    auto party_line = [](const char* quotes, const char* state, const char* start, const char* voice, const char* face) {
         CatAdventureCutsceneConfig c;
         c.quotes_key = quotes;
         c.animation_state = state;
@@ -762,13 +762,13 @@ void QuilDirector::PlayTransition(const std::string& kind, std::function<void()>
     };
     if (kind == "embark") {
         request = {"AdventureEmbarkCutscene", delay, "audio/music/stingers/team_intro.ogg",
-                   party("embark_quotes", "idle", "StartTurn", "", ""), ""};
+                   party_line("embark_quotes", "idle", "StartTurn", "", ""), ""};
     } else if (kind == "return") {
         request = {"AdventureReturnCutscene", delay, "audio/music/stingers/adventure_return.ogg",
-                   party("return_quotes", "walk", "", "Happy", "happy"), ""};
+                   party_line("return_quotes", "walk", "", "Happy", "happy"), ""};
     } else if (kind == "return_early") {
         request = {"AdventureReturnEarlyCutscene", delay, "audio/music/stingers/adventure_return_early.ogg",
-                   party("return_early_quotes", "walk", "", "Normal", "sad"), ""};
+                   party_line("return_early_quotes", "walk", "", "Normal", "sad"), ""};
     } else if (kind == "defeat") {
         request = {"CombatMessage_Defeat", delay, "audio/music/stingers/adventure_fail.ogg", CatAdventureCutsceneConfig{},
                    ""};
@@ -889,8 +889,8 @@ CombatRewards QuilDirector::RollCombatRewards(double luck) {
 std::vector<std::string> QuilDirector::CombatRewardAverages(const std::string& what) const {
     const std::string bonus = what + "_bonus";
     const RukObject& acts = reward_table().child("acts");
-    auto average = [&](const RukObject& chapter, const char* section) {
-        const RukObject& pair = chapter.child(section).child(what);
+    auto average = [&](const RukObject& chapter_block, const char* section) {
+        const RukObject& pair = chapter_block.child(section).child(what);
         return (pair.item(0).get_number() + pair.item(1).get_number()) / 2.0;
     };
     std::vector<std::string> lines;
@@ -915,8 +915,8 @@ std::vector<std::string> QuilDirector::CombatRewardAverages(const std::string& w
 std::vector<const cats::CatData*> QuilDirector::GetAdventureCats() {
     std::vector<const cats::CatData*> out;
     if (cat_database == nullptr) return out;
-    for (int64_t id : party)
-        if (const cats::CatData* cat = cat_database->GetCat(id)) out.push_back(cat);
+    for (int64_t cat_id : party)
+        if (const cats::CatData* cat = cat_database->GetCat(cat_id)) out.push_back(cat);
     return out;
 }
 

@@ -50,11 +50,11 @@ Random& beanies_rng(GlobalProgressionData& data) { return data.npcs[NPC::Beanies
 }  // namespace
 
 void GlobalProgressionData::UnlockQuestItem(const std::string& name, bool give) {
-    const bool started = holds(active_item_quests, name);
-    if (!started) active_item_quests.push_back(name);
+    const bool quest_started = holds(active_item_quests, name);
+    if (!quest_started) active_item_quests.push_back(name);
     if (!give) return;
     items::Inventory* inventory = inventory_of(*this);
-    if (!started && inventory) inventory->insert_item(Equipment(name), items::Inventory::kStorage, -1);
+    if (!quest_started && inventory) inventory->insert_item(Equipment(name), items::Inventory::kStorage, -1);
     FixQuestItems();
 }
 
@@ -106,7 +106,7 @@ void GlobalProgressionData::FixQuestItems() {
         missing.push_back(quest);
         ++i;
     }
-    for (int64_t id : stray) inventory->remove(id);
+    for (int64_t item_id : stray) inventory->remove(item_id);
     for (const std::string& quest : missing) inventory->insert_item(Equipment(quest), items::Inventory::kStorage, -1);
     std::vector<int64_t> order;
     for (const Equipment* item : inventory->get_items(items::Inventory::kStorage, is_quest, true)) order.push_back(item->id);
@@ -154,8 +154,8 @@ Equipment* GlobalProgressionData::GenerateSideQuestItem(const std::string& pool,
     const std::string name = drawn->get_string_or("");
     Equipment item(name);
     const auto& ids = content::spawn_content().chapter_ids;
-    const auto id = ids.find(chapter);
-    item.hint_destination = uint8_t(id == ids.end() ? 0 : id->second);
+    const auto found_hint = ids.find(chapter);
+    item.hint_destination = uint8_t(found_hint == ids.end() ? 0 : found_hint->second);
     inventory->insert_item(item, items::Inventory::kStorage, -1);
     recent_side_quest_items.push_back(name);
     open_side_quests.push_back(name);
@@ -190,7 +190,7 @@ std::string GlobalProgressionData::FindLostSideQuest() {
         bool kept = false;
         if (inventory)
             for (const auto* where : {&inventory->storage, &inventory->trash})
-                for (const auto& [id, item] : *where) kept = kept || quest_name(item) == quest;
+                for (const auto& [item_id, item] : *where) kept = kept || quest_name(item) == quest;
         if (!kept) return quest;
     }
     return {};

@@ -95,10 +95,10 @@ int64_t HouseInventory::AddFurniturePiece(const std::string& kind, bool rare) {
         const RukObject& can = data.child("can_be_rare");
         if (!(can.type == RukObject::Type::Bool && !can.bool_value)) entry->flags |= kFurnitureRare;
     }
-    const int64_t id = entry->id;
+    const int64_t piece_id = entry->id;
     pieces_.push_back(std::move(entry));
     ++pieces_revision;
-    return id;
+    return piece_id;
 }
 
 void HouseInventory::KeepPiece(const FurniturePieceEntry& piece) {
@@ -111,8 +111,8 @@ void HouseInventory::KeepPiece(const FurniturePieceEntry& piece) {
     pieces_.push_back(std::make_unique<FurniturePieceEntry>(piece));
 }
 
-void HouseInventory::RemoveFurniturePiece(int64_t id) {
-    auto found = std::find_if(pieces_.begin(), pieces_.end(), [id](const auto& p) { return p->id == id; });
+void HouseInventory::RemoveFurniturePiece(int64_t piece_id) {
+    auto found = std::find_if(pieces_.begin(), pieces_.end(), [piece_id](const auto& p) { return p->id == piece_id; });
     if (found == pieces_.end()) return;
     *found = std::move(pieces_.back());
     pieces_.pop_back();
@@ -128,14 +128,14 @@ int64_t HouseInventory::AddRandomFurniturePiece(const std::string& pool, bool ra
     return AddFurniturePiece(kind.name, rare);
 }
 
-FurniturePieceEntry* HouseInventory::FindPiece(int64_t id) {
+FurniturePieceEntry* HouseInventory::FindPiece(int64_t piece_id) {
     for (const auto& p : pieces_)
-        if (p->id == id) return p.get();
+        if (p->id == piece_id) return p.get();
     return nullptr;
 }
 
-const FurniturePieceEntry* HouseInventory::FindPiece(int64_t id) const {
-    return const_cast<HouseInventory*>(this)->FindPiece(id);
+const FurniturePieceEntry* HouseInventory::FindPiece(int64_t piece_id) const {
+    return const_cast<HouseInventory*>(this)->FindPiece(piece_id);
 }
 
 bool HouseInventory::CanUnlockUpgrade(const std::string& name) const {
@@ -177,8 +177,8 @@ void HouseInventory::RebuildRoomUnlocks() {
 
 bool HouseInventory::IsRoomUnlocked(const std::string& room) const {
     const auto data = house_resource();
-    const RukObject& id = object_of(data).child("rooms").child(room).child("id");
-    return std::binary_search(rooms_.begin(), rooms_.end(), is_text(id) ? id.get_string() : room);
+    const RukObject& room_id = object_of(data).child("rooms").child(room).child("id");
+    return std::binary_search(rooms_.begin(), rooms_.end(), is_text(room_id) ? room_id.get_string() : room);
 }
 
 void HouseInventory::UnlockAllUpgrades(bool skip_basement) {
@@ -216,11 +216,11 @@ std::string HouseInventory::Load(saves::QuilSaveFile& save) {
     furniture_id_counter = std::max(save.database.GetMaxIndexFromIntTable("furniture"),
                                     save.GetIntProperty("furnitureid_counter", 0));
     std::string why;
-    for (int64_t id : save.database.GetIndicesFromIntTable("furniture")) {
+    for (int64_t piece_id : save.database.GetIndicesFromIntTable("furniture")) {
         auto entry = std::make_unique<FurniturePieceEntry>();
         entry->id = -1;
-        if (!save.Load(id, *entry)) {
-            why = "save file " + save.database.file_name() + ": furniture " + std::to_string(id) +
+        if (!save.Load(piece_id, *entry)) {
+            why = "save file " + save.database.file_name() + ": furniture " + std::to_string(piece_id) +
                   " cannot be read; the save is left as it is";
             break;
         }

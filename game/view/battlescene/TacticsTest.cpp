@@ -223,7 +223,7 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
     }
     // 20. The overlay of cell marks; a battle that skips its presentation draws none.
     if (drawn)
-        if (auto* overlay = CreateSceneComponent<battleui::ImmediateModeGameUI>()) overlay->disabled = fast_mode;
+        if (auto* game_ui = CreateSceneComponent<battleui::ImmediateModeGameUI>()) game_ui->disabled = fast_mode;
     // 21.
     if (drawn) create_background();
     // 22, 23.

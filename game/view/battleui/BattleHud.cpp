@@ -213,25 +213,25 @@ void TurnOrderPortrait::update() {
 
 void TurnOrderUI::update() {
     TurnControl* control = control_of(*this);
-    Scene* scene = owning_scene();
-    if (control == nullptr || scene == nullptr) return;
+    Scene* own_scene = owning_scene();
+    if (control == nullptr || own_scene == nullptr) return;
     const StatusMenu* menu = FindSceneComponent<StatusMenu>();
     selected_character = menu ? menu->focus : nullptr;
     for (TurnOrderPortrait* p : portraits) p->slot = -1;
     const bool at_end = control->position == control->turns.end();
     if (at_end) current_slot = 2147483647;
-    if (scene->first_of_type(CombatMessagePopup::kTypeId) != nullptr) current_slot = 0;
+    if (own_scene->first_of_type(CombatMessagePopup::kTypeId) != nullptr) current_slot = 0;
     std::vector<TurnOrderPortrait*> list;
     const int64_t marker_id = -10 - control->round;
-    const auto find = [&](int64_t id) -> TurnOrderPortrait* {
+    const auto find = [&](int64_t fighter_id) -> TurnOrderPortrait* {
         for (TurnOrderPortrait* p : portraits)
-            if (p->entry.id == id) return p;
+            if (p->entry.id == fighter_id) return p;
         return nullptr;
     };
     const auto make = [&](TurnOrderEntry e) -> TurnOrderPortrait* {
-        if (scene->shutting_down) return nullptr;
-        Entity* holder = scene->create_entity();
-        auto* p = scene->AddComponent<TurnOrderPortrait>(holder);
+        if (own_scene->shutting_down) return nullptr;
+        Entity* holder = own_scene->create_entity();
+        auto* p = own_scene->AddComponent<TurnOrderPortrait>(holder);
         if (p) {
             p->ui = this;
             p->init(std::move(e));
@@ -593,8 +593,8 @@ void CurrentTurnIndicator::end() {
 
 bool CurrentTurnIndicator::IsBusy() const {
     if (progress > 0.0 && target.get() != nullptr) return true;
-    const Scene* scene = owning_scene();
-    return scene != nullptr && const_cast<Scene*>(scene)->first_of_type(CombatMessagePopup::kTypeId) != nullptr;
+    const Scene* own_scene = owning_scene();
+    return own_scene != nullptr && const_cast<Scene*>(own_scene)->first_of_type(CombatMessagePopup::kTypeId) != nullptr;
 }
 
 int32_t CurrentTurnIndicator::state_for(const Character& c) { return allied_with_player(c) ? kAlly : kEnemy; }
@@ -648,8 +648,8 @@ void CurrentTurnIndicator::late_update() {
     // The fighter the turn is on, or the one it is about to pass to.
     Character* next = nullptr;
     if (control) next = control->pending.kind == TurnKind::None ? control->current_character : control->pending.character.get();
-    Scene* scene = owning_scene();
-    const bool message_up = scene && scene->first_of_type(CombatMessagePopup::kTypeId) != nullptr;
+    Scene* own_scene = owning_scene();
+    const bool message_up = own_scene && own_scene->first_of_type(CombatMessagePopup::kTypeId) != nullptr;
     // While a battle message is on screen a change of fighter waits; the marker stays put.
     if (next != target.get() && !message_up) {
         if (target.get() != nullptr) {
@@ -810,25 +810,25 @@ std::vector<iVec2D> compute_threat_area(Character& c, const std::vector<iVec2D>&
 }
 
 void StatusMenu::init() {
-    Scene* scene = owning_scene();
-    if (scene == nullptr) return;
+    Scene* own_scene = owning_scene();
+    if (own_scene == nullptr) return;
     // A battle without a renderer draws no panel and no pips.
-    const bool drawn = !scene->shutting_down && FindSceneComponent<RenderCore>() != nullptr;
+    const bool drawn = !own_scene->shutting_down && FindSceneComponent<RenderCore>() != nullptr;
     if (drawn)
-        if (auto* r = scene->AddComponent<Renderer>(scene->create_entity(), std::string("StatusMenu"))) {
+        if (auto* r = own_scene->AddComponent<Renderer>(own_scene->create_entity(), std::string("StatusMenu"))) {
             r->set_layer(42);
             // Out of view until a turn begins.
             if (r->transform) r->transform->position.x = r->transform->previous_position.x = kPanelShownX + kPanelHiddenX;
             panel = PooledHandle<Renderer>(r);
         }
     if (portrait_reference == nullptr) portrait_reference = new swf::ReferenceRenderer();
-    if (!FindSceneComponent<CurrentTurnIndicator>()) scene->AddComponent<CurrentTurnIndicator>(scene->create_entity());
+    if (!FindSceneComponent<CurrentTurnIndicator>()) own_scene->AddComponent<CurrentTurnIndicator>(own_scene->create_entity());
     if (!drawn) return;
-    if (auto* r = scene->AddComponent<RendererIso>(scene->create_entity(), std::string("GroundMouseCursorPip"))) {
+    if (auto* r = own_scene->AddComponent<RendererIso>(own_scene->create_entity(), std::string("GroundMouseCursorPip"))) {
         r->set_layer(18);
         ground_pip = PooledHandle<RendererIso>(r);
     }
-    if (auto* r = scene->AddComponent<RendererIso>(scene->create_entity(), std::string("MouseCursorPip3D"))) {
+    if (auto* r = own_scene->AddComponent<RendererIso>(own_scene->create_entity(), std::string("MouseCursorPip3D"))) {
         r->tag |= 1;
         pip_3d = PooledHandle<RendererIso>(r);
     }
@@ -837,7 +837,7 @@ void StatusMenu::init() {
         // Only a panel that some camera draws can be pointed at.
         swf::DisplayObject* hot = r->get_child_by_path("mutation_tt");
         if (hot != nullptr && !find_cameras_for_layer(this, r->layer).empty())
-            if (auto* b = scene->AddComponent<Button>(r->entity)) {
+            if (auto* b = own_scene->AddComponent<Button>(r->entity)) {
                 b->init_with_clip(hot, nullptr, u"mutation_tooltip", r);
                 b->state = kButtonDisabled;
                 mutation_button = PooledHandle<Button>(b);
@@ -855,8 +855,8 @@ void StatusMenu::enable_pips(bool on) {
 }
 
 void StatusMenu::unlocked_update() {
-    Scene* scene = owning_scene();
-    Camera* camera = scene ? Camera::find_main(scene) : nullptr;
+    Scene* own_scene = owning_scene();
+    Camera* camera = own_scene ? Camera::find_main(own_scene) : nullptr;
     const TacticsGrid* grid = FindSceneComponent<TacticsGrid>();
     if (camera == nullptr) return;
     const Vec3D ground = iso_ground_point(camera->mouse_position());
@@ -971,14 +971,14 @@ void StatusMenu::draw_examine_areas(ImmediateModeGameUI& overlay, Character& c) 
     }
     const std::vector<iVec2D> reach = walk ? walk->TargetTiles() : std::vector<iVec2D>{c.position()};
     const std::vector<iVec2D> threat = compute_threat_area(c, reach, threats);
-    const std::string id = std::to_string(c.id);
+    const std::string status_key = std::to_string(c.id);
     if (!threat.empty()) {
-        overlay.DrawAreaCells(threat, "ha" + id, {0, 0, 0, 0}, 10);
-        overlay.DrawQuarterOutlines(threat, "ha" + id, {1.0f, 0.0f, 0.0f, 0.15f});
+        overlay.DrawAreaCells(threat, "ha" + status_key, {0, 0, 0, 0}, 10);
+        overlay.DrawQuarterOutlines(threat, "ha" + status_key, {1.0f, 0.0f, 0.0f, 0.15f});
     }
     if (walk) {
-        overlay.DrawAreaCells(reach, "hr" + id, {0, 0, 0, 0}, 9);
-        overlay.DrawQuarterOutlines(reach, "hr" + id, {0.0f, 0.0f, 0.0f, 0.15f});
+        overlay.DrawAreaCells(reach, "hr" + status_key, {0, 0, 0, 0}, 9);
+        overlay.DrawQuarterOutlines(reach, "hr" + status_key, {0.0f, 0.0f, 0.0f, 0.15f});
     }
 }
 

@@ -312,19 +312,19 @@ Button* CombatMenu::button(const std::string& name) const {
 }
 
 void CombatMenu::init() {
-    Scene* scene = owning_scene();
-    if (scene == nullptr) return;
+    Scene* own_scene = owning_scene();
+    if (own_scene == nullptr) return;
     const std::string background =
         director ? content::TilesetEntry(director->context, "combat_ui_background", "BarBackground") : "BarBackground";
-    background_renderer = scene->AddComponent<Renderer>(scene->create_entity(), background);
+    background_renderer = own_scene->AddComponent<Renderer>(own_scene->create_entity(), background);
     if (background_renderer) background_renderer->set_layer(39);
-    menu_renderer = scene->AddComponent<Renderer>(scene->create_entity(), std::string("CombatMenu"));
+    menu_renderer = own_scene->AddComponent<Renderer>(own_scene->create_entity(), std::string("CombatMenu"));
     if (menu_renderer == nullptr) return;
     menu_renderer->set_layer(42);
     auto* controls = FindOrCreateSharedComponent<app::QuilControls>();
     for (const std::string& name : kButtonNames) {
         swf::DisplayObject* clip = menu_renderer->get_child_by_path(name);
-        Button* b = clip ? scene->AddComponent<Button>(scene->create_entity()) : nullptr;
+        Button* b = clip ? own_scene->AddComponent<Button>(own_scene->create_entity()) : nullptr;
         if (b) {
             b->init_with_clip(clip, nullptr, u"", menu_renderer);
             b->group = 99;
@@ -563,20 +563,20 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
             b->description = content::SpawnDatabase::PassiveDescription(pname, plevel);
         } else if (c.kind == ContentItem) {
             b->display_only = 1;
-            const int64_t id = c.item_id;
+            const int64_t item_id = c.item_id;
             const size_t record = contents.size() - 1;
-            b->on_prerender = [this, id, record, handle = PooledHandle<Button>(b)] {
+            b->on_prerender = [this, item_id, record, handle = PooledHandle<Button>(b)] {
                 Button* self = handle.get();
                 if (self == nullptr) return;
                 std::vector<std::string> sets;
-                DressItemCard(id, character.get(), self->live_clip(), sets);
+                DressItemCard(item_id, character.get(), self->live_clip(), sets);
                 if (record >= contents.size()) return;
                 std::vector<SecondaryTooltip>& out = contents[record].secondary;
                 out.clear();
                 for (const std::string& s : sets)
                     out.push_back({s, localized_text(s), content::SpawnDatabase::SetBonusDescription(s)});
             };
-            if (const items::Equipment* item = who ? who->FindEquippedItem(id) : nullptr)
+            if (const items::Equipment* item = who ? who->FindEquippedItem(item_id) : nullptr)
                 b->description = content::SpawnDatabase::ItemTooltip(*item);
         }
     }
@@ -591,14 +591,14 @@ void CombatMenu::show(std::vector<ActionBarOption> options, Character* who) {
         Button* walk = button("bMove");
         if (q && q->mouse_override_active && q->virtual_mouse && walk) {
             // The cursor lands where the card will stand once the bar has slid in.
-            std::vector<std::pair<Transform*, double>> kept;
+            std::vector<std::pair<Transform*, double>> kept_rows;
             for (Renderer* r : {menu_renderer, background_renderer})
                 if (r && r->transform) {
-                    kept.emplace_back(r->transform, r->transform->position.y);
+                    kept_rows.emplace_back(r->transform, r->transform->position.y);
                     r->transform->position.y = 0.0;
                 }
             q->virtual_mouse->SelectButton(walk);
-            for (auto& [t, y] : kept) t->position.y = y;
+            for (auto& [t, y] : kept_rows) t->position.y = y;
         }
         focus_move_on_show = false;
     }

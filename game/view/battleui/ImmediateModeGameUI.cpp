@@ -106,14 +106,14 @@ void ImmediateModeGameUI::DrawQuarterOutlines(std::vector<iVec2D> cells, const s
 }
 
 void ImmediateModeGameUI::late_update() {
-    Scene* scene = owning_scene();
+    Scene* own_scene = owning_scene();
     for (Mark& request : requests) {
         auto found = marks.find(request.id);
         PooledHandle<RendererIso> renderer;
         if (found == marks.end() || found->second.renderer.get() == nullptr) {
             if (found != marks.end()) marks.erase(found);
-            if (scene == nullptr || scene->shutting_down) continue;
-            RendererIso* r = scene->AddComponent<RendererIso>(scene->create_entity(), request.clip);
+            if (own_scene == nullptr || own_scene->shutting_down) continue;
+            RendererIso* r = own_scene->AddComponent<RendererIso>(own_scene->create_entity(), request.clip);
             if (r == nullptr) continue;
             r->set_layer(render_layer_of(request.layer_kind));
             if (request.layer_kind == 6) r->extra_layers.push_back(22);

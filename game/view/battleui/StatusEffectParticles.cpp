@@ -60,7 +60,7 @@ void StatusEffectParticles::init(Status* s, std::string particle) {
 void StatusEffectParticles::update() {
     Status* s = status.get();
     if (s == nullptr || s->removed || s->destroyed) {
-        if (Scene* scene = owning_scene()) scene->destroy_component(this, true);
+        if (Scene* own_scene = owning_scene()) own_scene->destroy_component(this, true);
         return;
     }
     if (emitter_handle.get() == nullptr) return;

@@ -225,10 +225,10 @@ Renderer* ToolTip::ensure(Box& box) {
         r->destroy_entity();
         r = nullptr;
     }
-    Scene* scene = owning_scene();
-    if (r == nullptr && scene && !scene->shutting_down) {
+    Scene* own_scene = owning_scene();
+    if (r == nullptr && own_scene && !own_scene->shutting_down) {
         // On the scene's own layer: the tooltip's layer has no other.
-        r = scene->AddComponent<Renderer>(scene->create_entity(), box.request.clip);
+        r = own_scene->AddComponent<Renderer>(own_scene->create_entity(), box.request.clip);
         box.renderer = PooledHandle<Renderer>(r);
         box.made_clip = box.request.clip;
     }

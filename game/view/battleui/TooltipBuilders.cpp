@@ -315,8 +315,8 @@ TooltipRequest character_tooltip(Character& focus) {
             }
             if (Material* fur = parts ? parts->palette_material : nullptr)
                 request.on_create = [fur](Renderer& box) {
-                    if (auto* icon = dynamic_cast<swf::DisplayObjectContainer*>(box.find_child("allyicon")))
-                        icon->material_override = fur;
+                    if (auto* ally_icon = dynamic_cast<swf::DisplayObjectContainer*>(box.find_child("allyicon")))
+                        ally_icon->material_override = fur;
                 };
         }
     }

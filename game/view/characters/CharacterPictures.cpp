@@ -482,10 +482,10 @@ void bind_character_script_functions(Character& c, Renderer& r) {
     b.bind_function("SetQuilTVText", [who](swf::MovieClip* screen) { hand_to_rig(passives::find_tv_bot_screen(who.get()), screen); });
     b.bind_function("SetChaosBossAlt",
                     [who](swf::MovieClip* piece) { hand_to_rig(passives::find_chaos_boss_pieces(who.get()), piece); });
-    b.bind_function("SetGlyphFrameAlt", [who](swf::MovieClip* clip, std::string glyph) {
+    b.bind_function("SetGlyphFrameAlt", [who](swf::MovieClip* glyph_clip, std::string glyph) {
         passives::DemonicGlyphFrames* frames = passives::find_glyph_frames(who.get());
         const int32_t frame = frames ? frames->frame_for(glyph) : 0;
-        if (frames && frames->hand_over(clip, std::move(glyph))) clip->gotoAndStop(frame);
+        if (frames && frames->hand_over(glyph_clip, std::move(glyph))) glyph_clip->gotoAndStop(frame);
     });
     // A die's rolling animation: it starts to roll, and where it lands the new face is drawn.
     b.bind_function("begin_rolling", [who] {

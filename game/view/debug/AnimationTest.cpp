@@ -227,8 +227,8 @@ void AnimationTest::register_commands() {
     for (swf::SWF* file : program->loaded_art_files()) {
         if (file == nullptr) continue;
         std::vector<std::string> exported;
-        for (const auto& [name, id] : file->dictionary.symbol_classes)
-            if (id != 0) exported.push_back(name);
+        for (const auto& [name, symbol_id] : file->dictionary.symbol_classes)
+            if (symbol_id != 0) exported.push_back(name);
         std::sort(exported.begin(), exported.end());
         for (const std::string& name : exported) console->add_argument_option("movieclip", name);
     }

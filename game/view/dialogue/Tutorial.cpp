@@ -25,11 +25,11 @@ constexpr int32_t kDefaultLayer = 30;
 }  // namespace
 
 bool Tutorial::StartSequence(std::string name, cats::CatData* cat, bool once) {
-    const bool started = NPCDialogController::StartSequence(std::move(name), cat, once);
+    const bool sequence_started = NPCDialogController::StartSequence(std::move(name), cat, once);
     // Its first piece may already have handed over to a sequence that could not start: then
     // nothing runs, and nothing may stay locked.
-    if (started && current_sequence != nullptr) LockControls();
-    return started;
+    if (sequence_started && current_sequence != nullptr) LockControls();
+    return sequence_started;
 }
 
 void Tutorial::EndSequence() {

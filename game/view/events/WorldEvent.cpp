@@ -275,8 +275,8 @@ void WorldEvent::init(std::string event_name, bool debug) {
     // Modes 1 and 2 know their subject before the first screen; the player's choice comes later.
     std::vector<CatData*> party;
     if (d != nullptr && d->cat_database != nullptr)
-        for (int64_t id : d->party)
-            if (CatData* c = d->cat_database->GetCat(id)) party.push_back(c);
+        for (int64_t cat_id : d->party)
+            if (CatData* c = d->cat_database->GetCat(cat_id)) party.push_back(c);
     run.read_intro(event_name, *event);
     run.choose_random_subject(party, d != nullptr ? d->forced_event_cat_id : -1, thread_random);
     if (run.context.subject != nullptr) {
@@ -616,11 +616,11 @@ void WorldEvent::open_replace_chooser(cats::CatData& cat, bool passive, const st
     Scene* own = owning_scene();
     // One question at a time; the end button stays for another press.
     if (director == nullptr || own == nullptr || director->GetLiveScene("SelectAbility") != nullptr) return;
-    Scene* scene = director->CreateScene("SelectAbility");
-    if (scene == nullptr || scene->shutting_down) return;
+    Scene* picker_scene = director->CreateScene("SelectAbility");
+    if (picker_scene == nullptr || picker_scene->shutting_down) return;
     own->paused = true;
     const PooledHandle<WorldEvent> self(this);
-    scene->AddComponent<menus::AbilityChooser>(scene->create_entity(), own, &cat,
+    picker_scene->AddComponent<menus::AbilityChooser>(picker_scene->create_entity(), own, &cat,
                                                int32_t(passive ? menus::AbilityChooser::kPassive : menus::AbilityChooser::kAbility),
                                                name, 1, prompt_key,
                                                std::function<void(int32_t)>([self, on_choice = std::move(on_choice)](int32_t slot) {

@@ -309,8 +309,8 @@ void CatStatsDrawer::ShowCat(HouseCat* cat) {
         portrait->size_scale = record->GetSizeScale(false);
     }
     // 7.
-    for (auto [to, id] : {std::pair{lover_portrait, record->personality.lover_id}, std::pair{hater_portrait, record->personality.hater_id}})
-        if (const cats::CatData* other = cat_record(*this, id); other != nullptr && to != nullptr) {
+    for (auto [to, other_id] : {std::pair{lover_portrait, record->personality.lover_id}, std::pair{hater_portrait, record->personality.hater_id}})
+        if (const cats::CatData* other = cat_record(*this, other_id); other != nullptr && to != nullptr) {
             to->cat = other;
             to->refresh();
         }
@@ -425,14 +425,14 @@ void CatStatsDrawer::ShowFamilyTree() {
     if (!alive(cat) || director == nullptr || menus::screen_transition_busy(*director)) return;
     Director* dir = director;
     const std::string own = owning_scene() != nullptr ? owning_scene()->name : std::string("House");
-    const int64_t id = cat->cat_id;
+    const int64_t cat_id = cat->cat_id;
     // The house's scene is looked up by name at each end: the tree may outlive it.
-    menus::begin_screen_transition(*dir, "QuickSwipeTransition", [dir, own, id] {
+    menus::begin_screen_transition(*dir, "QuickSwipeTransition", [dir, own, cat_id] {
         QuilDirector* d = QuilDirector::live(*dir);
         Scene* house_scene = dir->GetLiveScene(own);
         Scene* tree = house_scene != nullptr && d != nullptr ? dir->CreateScene("FamilyTree") : nullptr;
         if (tree == nullptr) return;
-        tree->AddComponent<cats::FamilyTree>(tree->create_entity(), id, [dir, own] {
+        tree->AddComponent<cats::FamilyTree>(tree->create_entity(), cat_id, [dir, own] {
             if (Scene* back = dir->GetLiveScene(own)) back->inactive = false;
         }, d->cat_database);
         house_scene->inactive = true;

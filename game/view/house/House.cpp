@@ -149,12 +149,12 @@ bool House::init(bool is_night, bool skip_boss_music) {
         party = d->party;
         party.insert(party.end(), d->reserve.begin(), d->reserve.end());
     }
-    for (int64_t id : party) {
-        if (day.FindCat(id) != nullptr) continue;
-        const cats::CatData* cat = d->cat_database != nullptr ? d->cat_database->GetCat(id) : nullptr;
+    for (int64_t cat_id : party) {
+        if (day.FindCat(cat_id) != nullptr) continue;
+        const cats::CatData* cat = d->cat_database != nullptr ? d->cat_database->GetCat(cat_id) : nullptr;
         constexpr uint64_t kNotComing = cats::cat_flags::kDied | cats::cat_flags::kGone | cats::cat_flags::kCorpseDestroyed;
         if (cat == nullptr || cat_dead(cat) || (cat->flags & kNotComing)) continue;
-        if (AddReturningCat(id) != nullptr) came_home = true;
+        if (AddReturningCat(cat_id) != nullptr) came_home = true;
     }
     if (d->house_defended && d->house_inventory != nullptr)
         d->house_inventory->house_food = std::max(d->house_inventory->house_food, GetFoodStorage());

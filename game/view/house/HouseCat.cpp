@@ -151,13 +151,13 @@ cats::CatData* HouseCat::cat() const {
     return d != nullptr && d->cat_database != nullptr ? d->cat_database->GetCat(cat_id) : nullptr;
 }
 
-void HouseCat::init(int64_t id) {
-    cat_id = id;
+void HouseCat::init(int64_t new_id) {
+    cat_id = new_id;
     transform = GetOrAddComponent<Transform>();
     cats::CatData* data = cat();
     Scene* s = owning_scene();
     if (data == nullptr || s == nullptr) {
-        Logger::log("the house has no cat " + std::to_string(id) + " to show; it is left out", kCatsChannel);
+        Logger::log("the house has no cat " + std::to_string(new_id) + " to show; it is left out", kCatsChannel);
         present = false;
         active = false;
         return;

@@ -264,8 +264,8 @@ void InventoryTrashDrawers::snapshot_locations() {
     locations.clear();
     items::Inventory* inventory = drawers_inventory(*this);
     if (inventory == nullptr) return;
-    for (const auto& [id, item] : inventory->storage) locations[id] = kInStorage;
-    for (const auto& [id, item] : inventory->trash) locations[id] = kInTrash;
+    for (const auto& [item_id, item] : inventory->storage) locations[item_id] = kInStorage;
+    for (const auto& [item_id, item] : inventory->trash) locations[item_id] = kInTrash;
 }
 
 void InventoryTrashDrawers::store_display_order() {
@@ -309,7 +309,7 @@ void InventoryTrashDrawers::refresh_items() {
     pass(items::Inventory::kStorage, true);
     pass(items::Inventory::kTrash, false);
     // 5.
-    for (auto& [id, box] : old) {
+    for (auto& [item_id, box] : old) {
         drawers_detach(box->attached_panel, box->transform);
         box->destroy_entity();
     }
@@ -374,7 +374,7 @@ void InventoryTrashDrawers::refresh_item_locations() {
     if (quest_mode != 0) {
         target = 0;
         if (inventory != nullptr)
-            for (const auto& [id, item] : inventory->storage) target += item.IsQuestItem() ? 1 : 0;
+            for (const auto& [item_id, item] : inventory->storage) target += item.IsQuestItem() ? 1 : 0;
     }
     const DrawerSides sides = grow_drawer_sides({storage_side, trash_side}, quest_mode != shown_mode, target,
                                                 inventory != nullptr ? static_cast<int32_t>(inventory->trash.size()) : 0);
@@ -454,7 +454,7 @@ bool InventoryTrashDrawers::move_to_storage(int64_t item_id) {
     if (item == nullptr || inventory->storage.count(item_id) != 0) return false;
     if (item->ShouldBeDestroyed()) return false;
     int32_t held = 0;
-    for (const auto& [id, stored] : inventory->storage) held += stored.IsQuestItem() ? 0 : 1;
+    for (const auto& [stored_id, stored] : inventory->storage) held += stored.IsQuestItem() ? 0 : 1;
     if (!item->IsQuestItem() && held >= storage_capacity()) {
         // Refused before the item leaves the trash.
         if (director != nullptr) menus::show_notice(*director, drawers_text("POPUP_STORAGE_FULL"), {});

@@ -161,10 +161,10 @@ void MapScreen::process_newinventory_items() {
         delay += 1.0;
     };
     if (d->cat_database != nullptr)
-        for (int64_t id : d->party)
-            if (cats::CatData* cat = d->cat_database->GetCat(id))
+        for (int64_t cat_id : d->party)
+            if (cats::CatData* cat = d->cat_database->GetCat(cat_id))
                 for (items::Equipment& item : cat->equipment.slots) fly_new(item);
-    for (auto& [id, item] : inventory.items.backpack) fly_new(item);
+    for (auto& [item_id, item] : inventory.items.backpack) fly_new(item);
 
     // Furniture boxes, a second apart, however many.
     const int32_t old_boxes = shown_boxes, boxes = inventory.furniture_boxes;

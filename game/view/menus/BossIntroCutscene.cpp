@@ -52,14 +52,14 @@ void BossIntroCutscene::init(std::string boss, std::string fallback) {
     boss_key = info.contains(boss) ? std::move(boss) : std::move(fallback);
     GetOrAddComponent<CutsceneMouseHider>();
     Renderer* r = entity != nullptr ? entity->GetComponent<Renderer>() : nullptr;
-    Scene* scene = owning_scene();
-    if (r == nullptr || scene == nullptr) return;
+    Scene* own_scene = owning_scene();
+    if (r == nullptr || own_scene == nullptr) return;
     QuilDirector* campaign = director != nullptr ? QuilDirector::live(*director) : nullptr;
     const std::vector<const cats::CatData*> party =
         campaign != nullptr ? campaign->GetAdventureCats() : std::vector<const cats::CatData*>{};
     const int32_t speakers = int32_t(std::min<size_t>(party.size(), 4));
     talker = speakers > 0 ? random_index(speakers, thread_random) : 0;
-    figures = place_party(*scene, entity, *r, party);
+    figures = place_party(*own_scene, entity, *r, party);
     if (auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(r->display)) {
         const PooledHandle<BossIntroCutscene> self(this);
         clip->ensureBindings().bind_function("PlayCatTalkAnimation", [self] {

@@ -50,13 +50,13 @@ std::vector<cats::CatParts*> place_party(Scene& scene, Entity* entity, Renderer&
 void CatAdventureCutscene::init(CatAdventureCutsceneConfig given) {
     config = std::move(given);
     Renderer* r = entity != nullptr ? entity->GetComponent<Renderer>() : nullptr;
-    Scene* scene = owning_scene();
-    if (r == nullptr || scene == nullptr) return;
+    Scene* own_scene = owning_scene();
+    if (r == nullptr || own_scene == nullptr) return;
     if (config.hide_mouse) GetOrAddComponent<CutsceneMouseHider>();
     QuilDirector* campaign = director != nullptr ? QuilDirector::live(*director) : nullptr;
     const std::vector<const cats::CatData*> party =
         campaign != nullptr ? campaign->GetAdventureCats() : std::vector<const cats::CatData*>{};
-    figures = place_party(*scene, entity, *r, party);
+    figures = place_party(*own_scene, entity, *r, party);
     if (!config.face.empty())
         for (cats::CatParts* figure : figures)
             if (figure != nullptr) figure->set_face(config.face);

@@ -90,20 +90,20 @@ void CatSelector::init(int64_t first_cat) {
             if (controls != nullptr) right->hotkey = &controls->nforward;
         }
     }
-    Scene* scene = owning_scene();
+    Scene* own_scene = owning_scene();
     // Art without the figure's clips shows the cats without them (or without shadows).
     Shell* shell = director != nullptr ? director->context.shell : nullptr;
     const bool figure_art = shell != nullptr && shell->has_symbol("CatTest");
     const bool shadow_art = shell != nullptr && shell->has_symbol("DefaultShadow");
     if (!figure_art) Logger::warning("the art has no clip \"CatTest\": the cat selector shows no cats", "CatSelector");
-    if (figure_art && campaign != nullptr && campaign->cat_database != nullptr && scene != nullptr)
-        for (int64_t id : campaign->party) {
-            cats::CatData* cat = campaign->cat_database->GetCat(id);
-            Entity* e = cat != nullptr ? scene->create_entity() : nullptr;
+    if (figure_art && campaign != nullptr && campaign->cat_database != nullptr && own_scene != nullptr)
+        for (int64_t party_cat : campaign->party) {
+            cats::CatData* cat = campaign->cat_database->GetCat(party_cat);
+            Entity* e = cat != nullptr ? own_scene->create_entity() : nullptr;
             if (e == nullptr) continue;
-            auto* figure = scene->AddComponent<Renderer>(e, std::string("CatTest"));
+            auto* figure = own_scene->AddComponent<Renderer>(e, std::string("CatTest"));
             if (figure != nullptr) figure->set_layer(kFigureLayer);
-            auto* parts = scene->AddComponent<cats::CatParts>(e, cat, std::string(), false);
+            auto* parts = own_scene->AddComponent<cats::CatParts>(e, cat, std::string(), false);
             // The clip's scripts make the cat speak.
             if (swf::DisplayObjectContainer* art = figure != nullptr ? figure->get_container() : nullptr) {
                 const PooledHandle<cats::CatParts> voice(parts);
@@ -111,11 +111,11 @@ void CatSelector::init(int64_t first_cat) {
                     if (cats::CatParts* p = voice.get()) p->play_voice(name, false, 1.0, 1.0);
                 });
             }
-            if (auto* shadow = shadow_art ? scene->AddComponent<Renderer>(e, std::string("DefaultShadow")) : nullptr) {
+            if (auto* shadow = shadow_art ? own_scene->AddComponent<Renderer>(e, std::string("DefaultShadow")) : nullptr) {
                 if (swf::MovieClip* clip = shadow->get_movieclip()) clip->setPlaying(false);
                 shadow->set_layer(kShadowLayer);
             }
-            Animator* animator = scene->AddComponent<Animator>(e);
+            Animator* animator = own_scene->AddComponent<Animator>(e);
             if (animator != nullptr) {
                 if (!animator->use_state_table(kStateTable) && animator->state_table) {
                     animator->state_table->set_state_animation(0, "idle");
@@ -129,12 +129,12 @@ void CatSelector::init(int64_t first_cat) {
                 animator->set_state(0, "_DEFAULT");
             }
             Transform* t = figure != nullptr ? figure->GetComponent<Transform>() : nullptr;
-            if (t == nullptr) t = scene->AddComponent<Transform>(e);
+            if (t == nullptr) t = own_scene->AddComponent<Transform>(e);
             cats.push_back(t);
             pet_meters.push_back(0.0);
             figures.push_back(parts);
             animators.push_back(animator);
-            cat_ids.push_back(id);
+            cat_ids.push_back(party_cat);
         }
     if (first_cat == -1 && !cat_ids.empty()) first_cat = cat_ids.front();
     const auto at = std::find(cat_ids.begin(), cat_ids.end(), first_cat);
@@ -163,8 +163,8 @@ void CatSelector::fill_panel() {
     if (cat != nullptr && panel != nullptr) FillCatInfoPanel(cat, panel, CatInfoFlags{.name_with_gender = true}, {});
 }
 
-void CatSelector::SelectCat(int64_t id) {
-    const auto at = std::find(cat_ids.begin(), cat_ids.end(), id);
+void CatSelector::SelectCat(int64_t chosen_id) {
+    const auto at = std::find(cat_ids.begin(), cat_ids.end(), chosen_id);
     if (at == cat_ids.end()) return;
     const int32_t n = static_cast<int32_t>(cat_ids.size());
     const int32_t wanted = static_cast<int32_t>(at - cat_ids.begin());
@@ -172,7 +172,7 @@ void CatSelector::SelectCat(int64_t id) {
     int32_t delta = wrap(wanted - wrap(index, n), n);
     if (delta > n / 2) delta -= n;
     index += delta;
-    cat_id = id;
+    cat_id = chosen_id;
     fill_panel();
 }
 

@@ -163,22 +163,22 @@ double ease_in_out_back(double t) {
     return u * u * (1.79745475 * u + 1.29745475) + 1.0;
 }
 
-cats::CatData* ClassChooser::cat_of(int64_t id) const {
+cats::CatData* ClassChooser::cat_of(int64_t cat_id) const {
     director::QuilDirector* campaign = director != nullptr ? director::QuilDirector::live(*director) : nullptr;
-    return campaign != nullptr && campaign->cat_database != nullptr ? campaign->cat_database->GetCat(id) : nullptr;
+    return campaign != nullptr && campaign->cat_database != nullptr ? campaign->cat_database->GetCat(cat_id) : nullptr;
 }
 
-const cats::CatData* ClassChooser::snapshot_of(int64_t id) const {
+const cats::CatData* ClassChooser::snapshot_of(int64_t cat_id) const {
     for (size_t i = 0; i < party.size() && i < snapshots.size(); ++i)
-        if (party[i] == id) return &snapshots[i];
+        if (party[i] == cat_id) return &snapshots[i];
     return nullptr;
 }
 
 void ClassChooser::init(std::vector<std::string> collars, std::function<void()> done) {
-    Scene* scene = owning_scene();
-    if (scene == nullptr || director == nullptr) return;
+    Scene* own_scene = owning_scene();
+    if (own_scene == nullptr || director == nullptr) return;
     // 1.
-    RenderCore* core = scene->AddComponent<RenderCore>(scene->create_entity(), kRenderLayers);
+    RenderCore* core = own_scene->AddComponent<RenderCore>(own_scene->create_entity(), kRenderLayers);
     if (core != nullptr) {
         core->pixels_per_unit = 1.0;
         core->y_sign = 1;
@@ -186,30 +186,30 @@ void ClassChooser::init(std::vector<std::string> collars, std::function<void()> 
         // 2. The cats stand in front of one another by their depth.
         core->get_layer(25)->sort_by_transform_depth();
     }
-    if (auto* camera = scene->AddComponent<Camera>(scene->create_entity())) camera->set_screen_space({1280.0, 720.0});
+    if (auto* camera = own_scene->AddComponent<Camera>(own_scene->create_entity())) camera->set_screen_space({1280.0, 720.0});
     on_done = std::move(done);
     director::QuilDirector* campaign = director::QuilDirector::live(*director);
     // 3, 4.
-    top_panel = inventory_board_panel(*scene, "collars", kTopLayer, true, "ClassChooser");
-    bottom_panel = inventory_board_panel(*scene, "collars", kBottomLayer, false, "ClassChooser");
+    top_panel = inventory_board_panel(*own_scene, "collars", kTopLayer, true, "ClassChooser");
+    bottom_panel = inventory_board_panel(*own_scene, "collars", kBottomLayer, false, "ClassChooser");
     if (top_panel != nullptr) {
         top_panel->set_wtext("title", text_of("COLLARS_TITLE"));
         top_panel->set_wtext("hint", text_of("COLLARS_HINT"));
     }
     // 5.
     if (campaign != nullptr) party = campaign->party;
-    for (int64_t id : party)
-        if (cats::CatData* cat = cat_of(id)) snapshots.push_back(*cat);
+    for (int64_t cat_id : party)
+        if (cats::CatData* cat = cat_of(cat_id)) snapshots.push_back(*cat);
     // A cat the database has lost is no party cat of this screen.
-    std::erase_if(party, [this](int64_t id) { return cat_of(id) == nullptr; });
+    std::erase_if(party, [this](int64_t cat_id) { return cat_of(cat_id) == nullptr; });
     // 6.
-    for (int64_t id : party) {
-        cats::CatData* cat = cat_of(id);
+    for (int64_t cat_id : party) {
+        cats::CatData* cat = cat_of(cat_id);
         if (cat->level == 0 && cat->class_name == kColorless) cat->PreviewClass(kColorless);
         if (cat->class_name == kColorless) continue;
-        if (auto* box = scene->AddComponent<ClassTagBox>(scene->create_entity(), this)) {
+        if (auto* box = own_scene->AddComponent<ClassTagBox>(own_scene->create_entity(), this)) {
             box->set_collar(cat->class_name);
-            box->wearer = id;
+            box->wearer = cat_id;
             collar_boxes.push_back(box);
         }
     }
@@ -222,11 +222,11 @@ void ClassChooser::init(std::vector<std::string> collars, std::function<void()> 
             b->style = "CloseButton";
         for (int i = 0; i < 4; ++i) top_panel->register_button("spell" + std::to_string(i), u"", {});
         // 8.
-        if (top_panel->entity != nullptr) selector = scene->AddComponent<CatSelector>(top_panel->entity, int64_t{-1});
+        if (top_panel->entity != nullptr) selector = own_scene->AddComponent<CatSelector>(top_panel->entity, int64_t{-1});
     }
     // 9.
     for (const std::string& collar : collars)
-        if (auto* box = scene->AddComponent<ClassTagBox>(scene->create_entity(), this)) {
+        if (auto* box = own_scene->AddComponent<ClassTagBox>(own_scene->create_entity(), this)) {
             box->set_collar(collar);
             collar_boxes.push_back(box);
         }
@@ -240,7 +240,7 @@ void ClassChooser::init(std::vector<std::string> collars, std::function<void()> 
         }
     // 11.
     if (battleui::AbilityTooltip* tip = FindComponentInAnyScene<battleui::AbilityTooltip>(); tip == nullptr)
-        scene->AddComponent<battleui::AbilityTooltip>(scene->create_entity());
+        own_scene->AddComponent<battleui::AbilityTooltip>(own_scene->create_entity());
 }
 
 void ClassChooser::update() {
@@ -261,8 +261,8 @@ std::array<double, 2> ClassChooser::neck_position() const {
 }
 
 void ClassChooser::layout() {
-    Scene* scene = owning_scene();
-    if (scene == nullptr) return;
+    Scene* own_scene = owning_scene();
+    if (own_scene == nullptr) return;
     // 1. A collar that came back from a cat takes the grid place of the one just put on, or goes
     // to the end of the grid.
     const int32_t free_count = settle_worn_boxes(collar_boxes, [](const ClassTagBox& box) { return box.wearer != -1; });
@@ -278,8 +278,8 @@ void ClassChooser::layout() {
     grid_top = g.top;
     // 4.
     if (columns != columns_before) {
-        lay_grid_cells(*scene, "InventoryGridClassBGBox", columns, g, kGridLayer, grid_boxes);
-        if (app::VirtualNavGrid* grid = fresh_nav_grid(*scene)) {
+        lay_grid_cells(*own_scene, "InventoryGridClassBGBox", columns, g, kGridLayer, grid_boxes);
+        if (app::VirtualNavGrid* grid = fresh_nav_grid(*own_scene)) {
             const auto neck = neck_position();
             const int32_t neck_point = grid->add_point({neck[0], neck[1]});
             grid->points[static_cast<size_t>(neck_point)].right = neck_point + 1;
@@ -312,10 +312,10 @@ void ClassChooser::layout() {
     }
 }
 
-void ClassChooser::restore_cat(int64_t id, bool preview_colorless) {
+void ClassChooser::restore_cat(int64_t cat_id, bool preview_colorless) {
     for (size_t i = 0; i < party.size() && i < snapshots.size(); ++i) {
-        if (party[i] != id) continue;
-        cats::CatData* cat = cat_of(id);
+        if (party[i] != cat_id) continue;
+        cats::CatData* cat = cat_of(cat_id);
         if (cat == nullptr) return;
         *cat = snapshots[i];
         if (preview_colorless && cat->level == 0 && cat->class_name == kColorless) cat->PreviewClass(kColorless);
@@ -324,8 +324,8 @@ void ClassChooser::restore_cat(int64_t id, bool preview_colorless) {
 
 void ClassChooser::try_close() {
     bool colorless = false;
-    for (int64_t id : party)
-        if (const cats::CatData* cat = cat_of(id)) colorless = colorless || cat->class_name == kColorless;
+    for (int64_t cat_id : party)
+        if (const cats::CatData* cat = cat_of(cat_id)) colorless = colorless || cat->class_name == kColorless;
     if (!colorless) {
         close();
         return;
@@ -353,8 +353,8 @@ void ClassChooser::close() {
             if (box->wearer != -1)
                 if (cats::CatData* cat = c->cat_of(box->wearer)) cat->set_class(box->collar, true);
         // 4.
-        for (int64_t id : c->party)
-            if (cats::CatData* cat = c->cat_of(id); cat != nullptr && cat->level == 0 && cat->class_name == kColorless)
+        for (int64_t cat_id : c->party)
+            if (cats::CatData* cat = c->cat_of(cat_id); cat != nullptr && cat->level == 0 && cat->class_name == kColorless)
                 cat->set_class(kColorless, true);
         // 5.
         if (c->on_done) {

@@ -82,12 +82,12 @@ std::array<double, 3> wake_exposure(double wake_fade) {
 }
 
 void BeaniesIntroSequence::init() {
-    Scene* scene = owning_scene();
-    if (scene == nullptr || director == nullptr) return;
+    Scene* own_scene = owning_scene();
+    if (own_scene == nullptr || director == nullptr) return;
     // 1.
-    Camera* camera = set_up_sequence_scene(*this, *scene);
+    Camera* camera = set_up_sequence_scene(*this, *own_scene);
     // 2.
-    dialogue = scene->AddComponent<dialogue::NPCDialogController>(scene->create_entity());
+    dialogue = own_scene->AddComponent<dialogue::NPCDialogController>(own_scene->create_entity());
     if (dialogue != nullptr) {
         dialogue->init(kScript);
         dialogue->StartSequence("intro", nullptr, false);
@@ -120,8 +120,8 @@ void BeaniesIntroSequence::init() {
     if (Scene* layer = director->GetLiveScene("Transition"))
         if (auto* ts = static_cast<TransitionScene*>(layer->first_of_type(TransitionScene::kTypeId))) ts->finish_transition();
     const PooledHandle<BeaniesIntroSequence> self(this);
-    if (Entity* e = scene->create_entity())
-        if (auto* wake = scene->AddComponent<Transition>(e))
+    if (Entity* e = own_scene->create_entity())
+        if (auto* wake = own_scene->AddComponent<Transition>(e))
             wake->begin("WakeUpTransition_Out", [self] {
                 BeaniesIntroSequence* intro = self.get();
                 if (intro == nullptr) return;
@@ -151,7 +151,7 @@ void BeaniesIntroSequence::init() {
         if (clip_renderer->find_child(place) == nullptr)
             Logger::warning(dialogue->script_path() + ": the clip has no place \"" + place + "\" for a cat: it is not shown",
                             "BeaniesIntroSequence");
-        Animator* animator = scene->AddComponent<Animator>(clip_entity);
+        Animator* animator = own_scene->AddComponent<Animator>(clip_entity);
         if (animator != nullptr) {
             animator->set_target(clip_renderer->get_movieclip(), place);
             if (!animator->use_state_table(kStateTable) && animator->state_table) {
@@ -164,7 +164,7 @@ void BeaniesIntroSequence::init() {
                 ani->gotoAndPlay(static_cast<int32_t>(std::floor(random_unit(thread_visual_random) * ani->frameCount())));
         }
         animators.push_back(animator);
-        auto* parts = scene->AddComponent<cats::CatParts>(clip_entity, cat, place, false);
+        auto* parts = own_scene->AddComponent<cats::CatParts>(clip_entity, cat, place, false);
         if (parts != nullptr) parts->size_scale = cat->GetSizeScale(false);
         cat_parts.push_back(parts);
         if (auto* holder = dynamic_cast<swf::DisplayObjectContainer*>(clip_renderer->find_child(place)))

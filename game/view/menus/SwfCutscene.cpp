@@ -377,9 +377,9 @@ void CutsceneCatArt::init(std::vector<const cats::CatData*> cats) {
         Logger::warning("cats for a cutscene that shows no movie are left out", "CutsceneCatArt");
         return;
     }
-    Scene* scene = movie_renderer->entity->scene;
+    Scene* own_scene = movie_renderer->entity->scene;
     for (size_t i = 0; i < cats.size(); ++i) {
-        auto* parts = cats[i] != nullptr ? scene->AddComponent<CatParts>(movie_renderer->entity, cats[i],
+        auto* parts = cats[i] != nullptr ? own_scene->AddComponent<CatParts>(movie_renderer->entity, cats[i],
                                                                          "cat" + std::to_string(i + 1), true)
                                          : nullptr;
         if (parts != nullptr) parts->size_scale = cats[i]->GetSizeScaleModifiers();

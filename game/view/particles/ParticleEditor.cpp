@@ -55,14 +55,14 @@ Renderer* moved_to(Renderer* r, int32_t layer) {
 
 }  // namespace
 
-Renderer* ParticleTest::backdrop(const char* clip, int32_t layer) {
+Renderer* ParticleTest::backdrop(const char* clip, int32_t draw_layer) {
     Shell* shell = director != nullptr ? director->context.shell : nullptr;
     // A data folder without the editor's own art still shows the particles.
     if (shell == nullptr || !shell->has_symbol(clip)) {
         Logger::warning(std::string("particle editor: the art has no clip \"") + clip + "\"", "particles");
         return nullptr;
     }
-    return moved_to(CreateSceneComponent<Renderer>(std::string(clip)), layer);
+    return moved_to(CreateSceneComponent<Renderer>(std::string(clip)), draw_layer);
 }
 
 void ParticleTest::palette_drawing() { battlescene::use_palette_material(director != nullptr ? director->context.shell : nullptr); }
@@ -89,9 +89,9 @@ void ParticleTest::init_3d() {
     main_camera->set_main();
     if (main_camera->transform != nullptr) main_camera->transform->scale = {1.15, 1.15};
     main_camera->hide_layers(37, kLayerCount);
-    for (int32_t layer : {3, 1, 29}) main_camera->hide_layer(layer);
+    for (int32_t hidden_layer : {3, 1, 29}) main_camera->hide_layer(hidden_layer);
     distortion_camera->hide_layers(0, kLayerCount);
-    for (int32_t layer : {3, 1}) distortion_camera->show_layer(layer);
+    for (int32_t shown_layer : {3, 1}) distortion_camera->show_layer(shown_layer);
     distortion_camera->render_to_texture(0.25, -1, true);
     if (render != nullptr) {
         render->get_layer(1)->mode = 2;

@@ -76,8 +76,8 @@ void PauseMenu::show_completion_hints(const std::vector<std::string>& collar_cla
     // The classes still on the run (the adventure's collars of the others are dimmed).
     std::set<std::string> on_run;
     if (adventure && campaign->cat_database != nullptr)
-        for (int64_t id : campaign->party)
-            if (const cats::CatData* cat = campaign->cat_database->GetCat(id)) on_run.insert(cat->class_name);
+        for (int64_t cat_id : campaign->party)
+            if (const cats::CatData* cat = campaign->cat_database->GetCat(cat_id)) on_run.insert(cat->class_name);
 
     swf::MovieClip* collars = as_clip(r->find_child("collars"));
     rebuild_at(collars, static_cast<int32_t>(collar_classes.size()) - 1);
@@ -151,8 +151,8 @@ void PauseMenu::SetupAdventureCompletionHints() {
     if (campaign == nullptr) return;
     std::set<std::string> classes;
     if (campaign->cat_database != nullptr)
-        for (int64_t id : campaign->starting_party)
-            if (const cats::CatData* cat = campaign->cat_database->GetCat(id)) classes.insert(cat->class_name);
+        for (int64_t cat_id : campaign->starting_party)
+            if (const cats::CatData* cat = campaign->cat_database->GetCat(cat_id)) classes.insert(cat->class_name);
     show_completion_hints(std::vector<std::string>(classes.begin(), classes.end()), true);
 }
 

@@ -291,14 +291,14 @@ void PauseMenu::SetupMainSidebar(bool main_menu) {
                     return;
                 // Back at the title the developer's start counts again.
                 skip_dev_launcher = false;
-                PauseMenuScene* scene = find_pause_scene(*d);
-                if (scene == nullptr)
+                PauseMenuScene* pause_scene = find_pause_scene(*d);
+                if (pause_scene == nullptr)
                     return;
-                if (auto* music = scene->FindComponentInAnyScene<QuilsicController>()) {
+                if (auto* music = pause_scene->FindComponentInAnyScene<QuilsicController>()) {
                     music->StopMusic(2.0);
                     music->SetAmbience("none", 2.0);
                 }
-                begin_quit_transition(*scene, "QuitToMenuTransition", [d] {
+                begin_quit_transition(*pause_scene, "QuitToMenuTransition", [d] {
                     if (PauseHost* host = pause_host(*d))
                         host->request_restart();
                 });
@@ -315,10 +315,10 @@ void PauseMenu::SetupMainSidebar(bool main_menu) {
             return;
         Director* d = p->director;
         p->TryCleanQuit([d] {
-            PauseMenuScene* scene = d != nullptr ? find_pause_scene(*d) : nullptr;
-            if (scene == nullptr)
+            PauseMenuScene* pause_scene = d != nullptr ? find_pause_scene(*d) : nullptr;
+            if (pause_scene == nullptr)
                 return;
-            begin_quit_transition(*scene, "QuitToDesktopTransition", [d] {
+            begin_quit_transition(*pause_scene, "QuitToDesktopTransition", [d] {
                 if (PauseHost* host = pause_host(*d))
                     host->set_running(false);
             });
@@ -339,8 +339,8 @@ void PauseMenu::SetupMainSidebar(bool main_menu) {
     bool shown = campaign != nullptr && !campaign->party_empty() && campaign->act() != 0 &&
                  !campaign->tutorial_blocking();
     if (director != nullptr)
-        for (const char* scene : {"StorageItems", "ClassChooser", "Cutscene", "ActSelection"})
-            if (director->GetScene(scene) != nullptr)
+        for (const char* scene_name : {"StorageItems", "ClassChooser", "Cutscene", "ActSelection"})
+            if (director->GetScene(scene_name) != nullptr)
                 shown = false;
     if (!shown)
         hide(*panel, "pb_abandon");

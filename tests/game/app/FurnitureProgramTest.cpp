@@ -148,7 +148,6 @@ protected:
     void script(app::QuilApplication& app, int64_t frame) override {
         Director& d = app.director;
         const bool calm = !menus::screen_transition_busy(d);
-        auto live = [&d](const char* name) { return d.GetLiveScene(name) != nullptr; };
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         house::House* h = house_of(d);
         const bool house_runs = house_is_running(d);

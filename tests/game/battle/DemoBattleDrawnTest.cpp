@@ -296,8 +296,8 @@ Outcome play(bool drawn, bool pop_first_corpse = false, bool revival = false, do
                     ++out.tiles_drawn;
             }
         }
-        if (const auto* battle = b.control->FindSceneComponent<battlescene::TacticsTest>())
-            out.battle_view = battle->main_camera && Camera::find_main(b.scene) == battle->main_camera;
+        if (const auto* tactics = b.control->FindSceneComponent<battlescene::TacticsTest>())
+            out.battle_view = tactics->main_camera && Camera::find_main(b.scene) == tactics->main_camera;
         out.trace = b.services.trace;
         out.sounds = effects.heard;
         out.sound_times = effects.times;

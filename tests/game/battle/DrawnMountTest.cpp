@@ -134,7 +134,7 @@ TEST(DrawnMount, ACatBesideTheMeadowsHoundRidesItAndTheHoundFightsForTheCatsUnti
     for (const auto& [ability, cell] : hound_casts) {
         SCOPED_TRACE(ability + " " + ScriptedServices::cell_text(cell));
         for (Character* c : b.characters())
-            if (c->position() == cell && !c->dead) EXPECT_FALSE(c->cat) << "it turned on a cat";
+            if (c->position() == cell && !c->dead) { EXPECT_FALSE(c->cat) << "it turned on a cat"; }
         bit |= ability == "HoundBite";
     }
     EXPECT_TRUE(bit) << "the hound never bit";

@@ -180,7 +180,7 @@ TEST(KeywordTooltips, OneBoxPerAbilityAndKeywordFollowingAliasesSignsAndNoneText
         EXPECT_EQ(text(s, "itemname"), w.title);
         EXPECT_EQ(text(s, "desc"), w.desc);
         EXPECT_DOUBLE_EQ(s.show_delay, 0.5);
-        if (w.frame != -2) EXPECT_EQ(s.frames.at("status"), w.frame);
+        if (w.frame != -2) { EXPECT_EQ(s.frames.at("status"), w.frame); }
     }
     EXPECT_TRUE(bool(boxes.at("kw_tooltip_1").on_create));
 }
@@ -472,9 +472,9 @@ TEST(TooltipBack, TheBoardFitsTheTextAndTheBoxGrowsDownwardFromItsTitle) {
         }
         EXPECT_LE(back->current_frame, last_frame) << c.lines << " lines";
         EXPECT_GE(height, last_height) << c.lines << " lines";
-        if (c.lines == 0) EXPECT_EQ(back->current_frame, back->frameCount() - 1) << "the shortest board for a title alone";
-        if (c.lines == 6) EXPECT_GT(height, last_height + 30.0) << "a taller board for more text";
-        if (c.lines == 30) EXPECT_EQ(back->current_frame, 0) << "the tallest board for the longest text";
+        if (c.lines == 0) { EXPECT_EQ(back->current_frame, back->frameCount() - 1) << "the shortest board for a title alone"; }
+        if (c.lines == 6) { EXPECT_GT(height, last_height + 30.0) << "a taller board for more text"; }
+        if (c.lines == 30) { EXPECT_EQ(back->current_frame, 0) << "the tallest board for the longest text"; }
         // The foot of the box on the point (at size one the anchor is exact), unless the text
         // runs past the tallest board: the whole clip is then held on screen.
         if (c.lines <= 12) {
@@ -487,7 +487,7 @@ TEST(TooltipBack, TheBoardFitsTheTextAndTheBoxGrowsDownwardFromItsTitle) {
         // The margins that mark each board's text are never drawn.
         auto* container = dynamic_cast<swf::DisplayObjectContainer*>(back);
         ASSERT_NE(container, nullptr);
-        if (swf::DisplayObject* margin = container->findChild("margin")) EXPECT_FALSE(margin->drawn());
+        if (swf::DisplayObject* margin = container->findChild("margin")) { EXPECT_FALSE(margin->drawn()); }
         last_frame = back->current_frame;
         last_height = height;
     }
@@ -717,9 +717,10 @@ TEST(CharacterTooltip, TheSideBoxesNeverStandOverTheAimedCellOrItsCharacter) {
             EXPECT_TRUE(r[1] <= cell[0] + 1e-6 || r[0] >= cell[1] - 1e-6)
                 << box.request.key << " at " << r[0] << ".." << r[1] << ", the cell at " << cell[0] << ".." << cell[1];
             // A few boxes find room without covering the main box.
-            if (c.boxes <= 3)
+            if (c.boxes <= 3) {
                 EXPECT_TRUE(r[1] <= main[0] + 1e-6 || r[0] >= main[1] - 1e-6 || r[3] <= main[2] + 1e-6 || r[2] >= main[3] - 1e-6)
                     << box.request.key << " at " << r[0] << ".." << r[1] << " x " << r[2] << ".." << r[3];
+            }
             // And wholly on the screen, however many columns the boxes make.
             EXPECT_GE(r[0], -1e-6) << box.request.key;
             EXPECT_LE(r[1], 1280.0 + 1e-6) << box.request.key;
@@ -809,7 +810,7 @@ TEST(CurrentTurnMarker, WhileAPrimedAbilityGoesOffTheMarkerStandsBehindItsFighte
         const double toward_viewer = -(marker->renderer->depth_offset.x + marker->renderer->depth_offset.z);
         EXPECT_EQ(toward_viewer < 0.0, c.behind) << c.casting << c.releasing;
         ASSERT_NE(marker->animator, nullptr);
-        if (c.behind) EXPECT_EQ(marker->animator->requested.state, 0) << "its plain look";
+        if (c.behind) { EXPECT_EQ(marker->animator->requested.state, 0) << "its plain look"; }
     }
     t.a->casting = nullptr;
     t.a->releasing_primed = false;
@@ -926,7 +927,7 @@ TEST(CurrentTurnMarker, TheMarkerEasesToTheNextFighterTakingItsLookHalfwayWithAT
 }
 
 TEST(FloatingIcons, TheHeartShieldBubbleAndCorpseStandBesideEachOtherOverTheFighterWithTheirNumbers) {
-    struct Piece {
+    struct IconPiece {
         std::string clip;
         double dx, dz;     // from the floater anchor, before the nudge toward the viewer
         int nudges;        // how many depth nudges toward the viewer
@@ -940,7 +941,7 @@ TEST(FloatingIcons, TheHeartShieldBubbleAndCorpseStandBesideEachOtherOverTheFigh
         bool inanimate;
         double bar;                           // -1: no heart
         double dy;                            // over the anchor
-        std::vector<Piece> pieces;
+        std::vector<IconPiece> pieces;
     };
     const double hurt = 11.0 / 12.0 * 0.9;
     const std::vector<Case> cases{
@@ -982,7 +983,7 @@ TEST(FloatingIcons, TheHeartShieldBubbleAndCorpseStandBesideEachOtherOverTheFigh
         std::map<std::string, const ImmediateModeGameUI::Mark*> by_clip;
         for (const auto& [id, m] : overlay->marks) by_clip[m.clip] = &m;
         EXPECT_EQ(by_clip.size(), c.pieces.size()) << c.what;
-        for (const Piece& p : c.pieces) {
+        for (const IconPiece& p : c.pieces) {
             ASSERT_TRUE(by_clip.count(p.clip)) << c.what << ": no " << p.clip;
             const ImmediateModeGameUI::Mark& m = *by_clip[p.clip];
             EXPECT_EQ(m.layer_kind, 2) << c.what;
@@ -1252,7 +1253,7 @@ TEST(StatusRowLimit, IconsPastTheLimitLeaveTheRowAndAPlusIconCountsThem) {
         EXPECT_EQ(statuses, c.shown);
         EXPECT_EQ(plus, c.plus);
         // The "+N" icon stands last.
-        if (c.plus > 0) EXPECT_EQ(static_cast<StatusIcon*>(bar->icons.back().get())->info.frame, 67);
+        if (c.plus > 0) { EXPECT_EQ(static_cast<StatusIcon*>(bar->icons.back().get())->info.frame, 67); }
         // A let-go icon glides to where the row last put it while it fades.
         for (size_t j = c.shown; j < before.size(); ++j)
             if (StatusIcon* gone = before[j].get()) {
@@ -1623,7 +1624,7 @@ TEST(TooltipRebuild, AnotherKeyStartsTheSameClipOverAndTheSameKeyKeepsItRunning)
         t.tip->Show(s.key, request);
         t.tip->late_update();
         ASSERT_NE(t.tip->main.renderer.get(), nullptr) << s.key;
-        if (renderer != nullptr) EXPECT_EQ(t.tip->main.renderer.get(), renderer) << "the same clip keeps its renderer";
+        if (renderer != nullptr) { EXPECT_EQ(t.tip->main.renderer.get(), renderer) << "the same clip keeps its renderer"; }
         renderer = t.tip->main.renderer.get();
         swf::DisplayObject* now = title();
         ASSERT_NE(now, nullptr) << s.key;

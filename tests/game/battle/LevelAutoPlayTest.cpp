@@ -380,8 +380,8 @@ TEST_F(LevelAutoPlayTest, UnderADebuggerTheRandomBrainListsTheAbilitiesAndPassiv
         d.context.shell = nullptr;
         if (!attached) expected.clear();
         EXPECT_EQ(play->problems, expected);
-        if (attached) EXPECT_FALSE(expected["Passive Without Icon"].empty()) << "the alley's fighters have passives the art has no icon for";
-        if (attached) EXPECT_EQ(expected.count("Ability Without Icon"), 0u) << "every spell and attack of the alley has its icon";
+        if (attached) { EXPECT_FALSE(expected["Passive Without Icon"].empty()) << "the alley's fighters have passives the art has no icon for"; }
+        if (attached) { EXPECT_EQ(expected.count("Ability Without Icon"), 0u) << "every spell and attack of the alley has its icon"; }
         play->destroy_entity();
         stepper.step(1);
     }

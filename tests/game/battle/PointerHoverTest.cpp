@@ -246,8 +246,8 @@ TEST(ExamineAreas, WhileExamineIsHeldTheFocussWalkAndItsThreatFromThereAreMarked
             EXPECT_EQ(m->layer_kind, 3);
         } else if (m->clip.starts_with("QuarterOutline")) {
             outline_alpha[m->id.substr(0, 4)] = m->color[3];
-            if (m->id.starts_with("olha")) EXPECT_EQ(m->color[0], 1.0f);
-            if (m->id.starts_with("olhr")) EXPECT_EQ(m->color[0], 0.0f);
+            if (m->id.starts_with("olha")) { EXPECT_EQ(m->color[0], 1.0f); }
+            if (m->id.starts_with("olhr")) { EXPECT_EQ(m->color[0], 0.0f); }
         }
     }
     const auto sorted = [](std::vector<iVec2D> v) {

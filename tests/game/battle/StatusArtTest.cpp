@@ -561,7 +561,7 @@ TEST(StatusArt, AnElitesParticlesFollowItWhileItStandsAndIsDrawn) {
     c->ReceiveDamage(blow);
     ASSERT_TRUE(c->dead);
     alley.battle->step(1);
-    if (ParticleEmitter* still = kept.get()) EXPECT_FALSE(still->enabled) << "fallen";
+    if (ParticleEmitter* still = kept.get()) { EXPECT_FALSE(still->enabled) << "fallen"; }
 }
 
 // A character drawn into the background is the target of the background's placeholder spots.

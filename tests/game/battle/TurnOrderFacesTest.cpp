@@ -77,7 +77,7 @@ TEST(TurnOrderFaces, EveryPortraitShowsItsFightersOwnArtAndLetsItGoWithIt) {
         swf::MovieClip* face = face_of(*p);
         ASSERT_NE(face, nullptr) << c->name;
         for (const auto& [name, frame] : frames) {
-            if (c->name == name) EXPECT_EQ(face->current_frame, frame) << name;
+            if (c->name == name) { EXPECT_EQ(face->current_frame, frame) << name; }
         }
         auto* spot = dynamic_cast<swf::DisplayObjectContainer*>(face->findChild("cathead"));
         ASSERT_NE(spot, nullptr) << c->name;

@@ -71,11 +71,12 @@ TEST(TurnStripRound, TheNewRoundsStripSlidesInOnlyOnceTheOldOneHasFadedOut) {
                 if (!is_old(p)) continue;
                 any_old = true;
                 for (const auto& [q, c] : seen)
-                    if (!is_old(q))
+                    if (!is_old(q)) {
                         EXPECT_FALSE(c.left < a.right && a.left < c.right)
                             << "round " << round << ", frame " << frame << ": portrait " << c.id << " of the new round at ["
                             << c.left << ", " << c.right << "] over portrait " << a.id << " of the old at [" << a.left
                             << ", " << a.right << "]";
+                    }
             }
             frames_with_old += any_old ? 1 : 0;
             b.step(1);

@@ -252,7 +252,7 @@ TEST(CombatObjects, EveryNameMakesItsClassOnAnEntityOfItsOwnAndAnyOtherIsWarnedO
         const size_t entities = f.scene->entities.size();
         EXPECT_EQ(CreateInstantiatableInCombatObject(name, *f.scene, data), nullptr) << name;
         EXPECT_EQ(f.scene->entities.size(), entities) << name;
-        if (*name) EXPECT_EQ(warnings.count_containing("NO OBJECT NAMED " + std::string(name)), 1u) << name;
+        if (*name) { EXPECT_EQ(warnings.count_containing("NO OBJECT NAMED " + std::string(name)), 1u) << name; }
     }
     EXPECT_EQ(warnings.count_containing("NO OBJECT NAMED "), 5u);
     f.scene->shutting_down = true;

@@ -122,8 +122,9 @@ TEST(TileArt, TheDemosGroundTilesAndWhatRainMakesOfThemAreDrawn) {
             if (t->art == "none") continue;
             EXPECT_NE(f.ground(t->cell()), nullptr) << when << ": " << t->type_name() << " has no art \"" << t->art << "\"";
             // What the tile box under the pointer shows of it (a tile without a name shows none).
-            if (!t->name_key.empty())
+            if (!t->name_key.empty()) {
                 EXPECT_NE(texts.find("\n" + t->name_key + ","), std::string::npos) << when << ": " << t->name_key << " is not in the demo's texts";
+            }
         }
     };
     drawn("as laid");

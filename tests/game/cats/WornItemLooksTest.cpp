@@ -75,8 +75,9 @@ TEST(WornItemLooks, EveryDemoItemHasItsOwnArtAtTheFrameItsDataNames) {
         const std::string clip_name = clip_of.at(item.child("kind").get_string_or(""));
         const int64_t frame = item.child("frame").get_int_or(-1);
         ASSERT_GE(frame, 1);
-        if (!item.child("passives").child("TintItem").exists())
+        if (!item.child("passives").child("TintItem").exists()) {
             EXPECT_TRUE(taken.emplace(std::make_pair(clip_name, frame), item.name).second) << "frame " << frame << " of " << clip_name;
+        }
         std::unique_ptr<swf::DisplayObject, void (*)(swf::DisplayObject*)> art(shell.instantiate(clip_name), &swf::DisplayObject::release);
         auto* clip = dynamic_cast<swf::MovieClip*>(art.get());
         ASSERT_NE(clip, nullptr);

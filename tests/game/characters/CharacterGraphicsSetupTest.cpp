@@ -215,8 +215,9 @@ TEST(CharacterGraphicsSetup, EveryCharacterIsReflectedButOneThatCastsNoReflectio
         install_status_art_look(b.director);
         const RukObject definition = RukObject::load_from_text("graphics { }");
         Character* c = b.character("Pigeon", "Pigeon", definition, false);
-        if (row.no_reflection == Passive::before_set_up)
+        if (row.no_reflection == Passive::before_set_up) {
             ASSERT_NE(passives::attach_passive_of_class("NoReflection", c, RukObject::shared_null, false), nullptr);
+        }
         SetUpCharacterGraphics(*c);
         ASSERT_NE(c->renderer, nullptr);
         EXPECT_EQ(c->renderer->layer, 25);
@@ -228,8 +229,9 @@ TEST(CharacterGraphicsSetup, EveryCharacterIsReflectedButOneThatCastsNoReflectio
         EXPECT_EQ(std::count(layers.begin(), layers.end(), 21), row.reflected);
         EXPECT_EQ(std::count(layers.begin(), layers.end(), 2), 1);
         EXPECT_EQ(std::count(layers.begin(), layers.end(), 22), 1) << "still in the shade picture";
-        if (row.no_reflection == Passive::after_set_up)
+        if (row.no_reflection == Passive::after_set_up) {
             EXPECT_EQ(layers, (std::vector<int32_t>{22, 24, 2})) << "the last layer takes the reflection's place";
+        }
         c->definition = &RukObject::shared_null;
     }
 }

@@ -70,7 +70,7 @@ std::set<std::string> demo_character_clips(std::set<std::string>* pickups = null
 void expect_a_fall(swf::MovieClip& fighter) {
     for (const char* side : {"", "F", "B"}) {
         if (!fighter.hasLabel(std::string("idle") + side)) continue;
-        for (const std::string label : {std::string("dying") + side, std::string("dead") + side}) {
+        for (const std::string& label : {std::string("dying") + side, std::string("dead") + side}) {
             if (!fighter.hasLabel(label)) {
                 ADD_FAILURE() << "no \"" << label << "\"";
                 continue;
@@ -78,7 +78,7 @@ void expect_a_fall(swf::MovieClip& fighter) {
             fighter.gotoAndStopLabel(label);
             auto* ani = dynamic_cast<swf::MovieClip*>(fighter.getChildByName("ani"));
             ASSERT_NE(ani, nullptr) << label;
-            if (label.starts_with("dying")) EXPECT_GT(ani->frameCount(), 1) << label << " is animated";
+            if (label.starts_with("dying")) { EXPECT_GT(ani->frameCount(), 1) << label << " is animated"; }
         }
     }
 }
@@ -197,8 +197,9 @@ TEST(DemoCreatureArt, EveryAnimationACharactersAbilitiesNameIsOnItsClip) {
                 ++checked;
                 EXPECT_TRUE(fighter->hasLabel(label)) << c.name << "'s " << ability << " plays \"" << label << "\", which " << clip << " lacks";
                 for (const char* side : {"F", "B"})
-                    if (fighter->hasLabel(std::string("idle") + side))
+                    if (fighter->hasLabel(std::string("idle") + side)) {
                         EXPECT_TRUE(fighter->hasLabel(label + side)) << c.name << "'s " << ability << " from side " << side;
+                    }
             }
         }
     EXPECT_GT(checked, 20u);

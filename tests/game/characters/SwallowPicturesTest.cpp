@@ -178,7 +178,7 @@ TEST(SwallowedCat, AMountedCatIsDrawnOnItsSwallowerInItsOwnLooksUntilLetOut) {
 
         passives::drop_consumed(eater);
         EXPECT_TRUE(shown->destroyed) << "let out, it is no longer drawn on the swallower";
-        if (holder_is_cat) EXPECT_FALSE(eater->cat_parts->destroyed);
+        if (holder_is_cat) { EXPECT_FALSE(eater->cat_parts->destroyed); }
         characters::set_character_view(director, nullptr);
         director.destroy_all();
     }

@@ -461,9 +461,9 @@ TEST(HouseTutorial, WhileTheGuideSpeaksNoDrawerStaysOpenAndItsWaitForTheFurnitur
 
 // A house of a later day: a room and `grown` grown cats inside it, at rest.
 struct LaterHouse {
-    LaterHouse(Campaign& c, int grown, int64_t day = 5) : c(c) {
-        c.campaign->current_day = day;
-        house = c.director->CreateScene("House");
+    LaterHouse(Campaign& campaign, int grown, int64_t day = 5) : c(campaign) {
+        campaign.campaign->current_day = day;
+        house = campaign.director->CreateScene("House");
         room = house->AddComponent<house::FurnitureGrid>(house->create_entity());
         for (int i = 0; i < grown; ++i) add_cat(room);
     }

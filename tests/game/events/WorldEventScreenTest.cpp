@@ -449,8 +449,9 @@ TEST_F(WorldEventScreenTest, TheSubjectReactsToItsResultAfterTheOutcomesOwnAnima
         if (*c.first) wanted.push_back(c.first);
         wanted.push_back(reaction);
         EXPECT_EQ(heard, wanted);
-        if (*c.first)
+        if (*c.first) {
             EXPECT_NE(std::find(shown_labels.begin(), shown_labels.end(), c.first), shown_labels.end()) << "the outcome's animation was shown";
+        }
         engine.DestroyScene("Event");
         engine.update();
     }
@@ -474,15 +475,15 @@ TEST_F(WorldEventScreenTest, TheHoveredChoicesStatGrowsItsShellAndTheOthersShrin
     ASSERT_NE(buttons, nullptr);
     buttons->mode = 1;  // the pad's focus stays where it is put
     const std::vector<std::string> stats = {"coins", "str", "dex", "con", "int", "cha", "spd", "lck"};
-    auto shell = [&](const std::string& stat) { return child(*e, ("shell" + stat).c_str()); };
-    for (const std::string& stat : stats) ASSERT_NE(shell(stat), nullptr) << "the demo's clip has the shell of " << stat;
+    auto shell_of = [&](const std::string& stat) { return child(*e, ("shell" + stat).c_str()); };
+    for (const std::string& stat : stats) ASSERT_NE(shell_of(stat), nullptr) << "the demo's clip has the shell of " << stat;
     auto focus = [&](const char* button) {
         buttons->set_selected(button != nullptr ? e->menu->get_button(button, false) : nullptr);
     };
     // Only `grown` rests highlighted; every other shell rests at normal.
     auto only = [&](const std::string& grown) {
         for (const std::string& stat : stats)
-            if (shell(stat)->currentLabel() != (stat == grown ? "highlighted" : "normal") || shell(stat)->playing()) return false;
+            if (shell_of(stat)->currentLabel() != (stat == grown ? "highlighted" : "normal") || shell_of(stat)->playing()) return false;
         return true;
     };
     EXPECT_TRUE(only("")) << "nothing hovered";
@@ -490,20 +491,20 @@ TEST_F(WorldEventScreenTest, TheHoveredChoicesStatGrowsItsShellAndTheOthersShrin
 
     focus("choice0");
     ASSERT_TRUE(step_until([&] { return only("str"); }, 40)) << "str's shell grows for the first shown choice";
-    swf::DisplayObjectContainer* row = shell("str")->parent;
+    swf::DisplayObjectContainer* row = shell_of("str")->parent;
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->slotOf(shell("str")), int(row->children.size()) - 1) << "the grown shell is drawn over the others";
+    EXPECT_EQ(row->slotOf(shell_of("str")), int(row->children.size()) - 1) << "the grown shell is drawn over the others";
 
     focus("choice1");
     ASSERT_TRUE(step_until([&] { return only("dex"); }, 40)) << "dex grows, str shrinks back";
 
     // dex taken while str still grows: str turns back from its top at once.
     focus("choice0");
-    ASSERT_TRUE(step_until([&] { return shell("str")->current_frame >= 2; }, 5));
-    ASSERT_LT(shell("str")->current_frame, shell("str")->labelFrame("highlighted"));
+    ASSERT_TRUE(step_until([&] { return shell_of("str")->current_frame >= 2; }, 5));
+    ASSERT_LT(shell_of("str")->current_frame, shell_of("str")->labelFrame("highlighted"));
     focus("choice1");
     step_until([] { return false; }, 2);
-    EXPECT_GT(shell("str")->current_frame, shell("str")->labelFrame("highlighted")) << "str shrinks at once";
+    EXPECT_GT(shell_of("str")->current_frame, shell_of("str")->labelFrame("highlighted")) << "str shrinks at once";
     EXPECT_TRUE(step_until([&] { return only("dex"); }, 40));
 
     // A choice rolling against no stat, or none hovered: every shell rests.
@@ -681,7 +682,7 @@ TEST_F(WorldEventScreenTest, TheResultsCutsceneShowsThePartyAsItWasUntilItsMovie
             looked_live_at = frame;
             live_neck = parts[0]->visuals.entry(cats::kPartNeckItem).frame;
         }
-        if (looked_live_at < 0) EXPECT_EQ(parts[0]->visuals.entry(cats::kPartNeckItem).frame, bare_neck) << "at " << frame;
+        if (looked_live_at < 0) { EXPECT_EQ(parts[0]->visuals.entry(cats::kPartNeckItem).frame, bare_neck) << "at " << frame; }
         swf::MovieClip* item = movie(film->findChild("newitem"));
         if (item_at < 0 && item != nullptr && shown(item) && item->first_child() != nullptr) item_at = frame;
         return false;
@@ -1188,7 +1189,7 @@ TEST_F(WorldEventScreenTest, EveryPoseTheEventAsksOfItsCatIsInTheDemosArt) {
     const std::set<std::string> sounds_of_sets = demo_sound_names();
     ASSERT_TRUE(sounds_of_sets.contains("Event_ChoiceButton_Click")) << "the demo's sound sets were read";
     for (const std::string& pose : asked)
-        if (!pose.empty()) EXPECT_TRUE(sounds_of_sets.contains("Event_CatAni_" + pose)) << "no sound for the pose " << pose;
+        if (!pose.empty()) { EXPECT_TRUE(sounds_of_sets.contains("Event_CatAni_" + pose)) << "no sound for the pose " << pose; }
     for (const char* name : {"Plain", "Spinner"}) {
         SCOPED_TRACE(name);
         events::WorldEvent* e = open(name);

@@ -432,7 +432,7 @@ TEST(HouseCatThrow, ALetGoCatFliesAtHalfItsCarriedSpeedAtMostTwentyAndTumblesOnl
         const Vec2D v = cat->physics->velocity;
         // The pointer is read in whole pixels of the window.
         EXPECT_NEAR(std::hypot(v.x, v.y), c.speed, 1e-3);
-        if (c.speed > 0.0) EXPECT_NEAR(std::atan2(v.y, v.x), std::atan2(0.8, 0.6), 1e-3) << "it flew off the way it was carried";
+        if (c.speed > 0.0) { EXPECT_NEAR(std::atan2(v.y, v.x), std::atan2(0.8, 0.6), 1e-3) << "it flew off the way it was carried"; }
         EXPECT_EQ(cat->thrown, c.tumbles);
     }
 }

@@ -100,8 +100,8 @@ namespace {
 // the one with more time left to stand (the larger cat id when the times are equal), and being
 // rivals it swats; cats out of each other's reach leave each other alone.
 TEST(HouseCatSwat, OfTwoRivalsFaceToFaceOnlyTheOneWithMoreTimeLeftSwats) {
-    struct Home : house_test::CampaignHouse {
-        Home() : CampaignHouse({"swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf"}) {}
+    struct RivalsHome : house_test::CampaignHouse {
+        RivalsHome() : CampaignHouse({"swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf"}) {}
         house::HouseCat* standing_cat(double x, double timer) {
             cats::CatData* data = campaign->cat_database->CreateCat(3);
             auto* c = house->AddComponent<house::HouseCat>(house->create_entity());
@@ -127,7 +127,7 @@ TEST(HouseCatSwat, OfTwoRivalsFaceToFaceOnlyTheOneWithMoreTimeLeftSwats) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Home home;
+        RivalsHome home;
         house::HouseCat* first = home.standing_cat(0.0, c.first_timer);
         house::HouseCat* second = home.standing_cat(c.gap, c.second_timer);
         first->cat()->personality.hater_id = second->cat_id;
@@ -138,7 +138,7 @@ TEST(HouseCatSwat, OfTwoRivalsFaceToFaceOnlyTheOneWithMoreTimeLeftSwats) {
         EXPECT_EQ(second->swatting, c.second_swats);
     }
     // Equal times: the larger cat id acts.
-    Home home;
+    RivalsHome home;
     house::HouseCat* first = home.standing_cat(0.0, 2.0);
     house::HouseCat* second = home.standing_cat(0.6, 2.0);
     ASSERT_LT(first->cat_id, second->cat_id);

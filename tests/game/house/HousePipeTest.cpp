@@ -95,7 +95,7 @@ TEST(HousePipe, ACatSlidesDownWithTheInputLockedAndIsHandedToTheMapAtTheEndOfIts
     while (handed.empty() && frames < 240) {
         home.fixed();
         ++frames;
-        if (handed.empty()) ASSERT_TRUE(home.controls->is_locked()) << "unlocked mid-slide at frame " << frames;
+        if (handed.empty()) { ASSERT_TRUE(home.controls->is_locked()) << "unlocked mid-slide at frame " << frames; }
     }
     ASSERT_EQ(handed.size(), 1u) << "the slide never ended";
     EXPECT_EQ(handed[0], cat);

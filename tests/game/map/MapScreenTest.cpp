@@ -692,7 +692,8 @@ TEST_F(MapScreenTest, ReleasingRMakesANewMapOnlyForADeveloper) {
         int art = 0;
         ComponentListRef<Renderer> renderers = after->GetSceneComponents<Renderer>();
         for (uint32_t i = 0; i < renderers.size(); ++i)
-            if (Renderer* r = renderers[i]; r != nullptr && !r->destroyed && !r->entity->being_destroyed && r->clip_name == "MapArt_Tutorial")
+            if (Renderer* art_renderer = renderers[i]; art_renderer != nullptr && !art_renderer->destroyed &&
+                                                       !art_renderer->entity->being_destroyed && art_renderer->clip_name == "MapArt_Tutorial")
                 ++art;
         EXPECT_EQ(art, 2);
         d->destroy_entity();
@@ -1163,8 +1164,6 @@ TEST_F(MapScreenTest, WithoutAGuideNoMapDriverStaysAndTheBossIsNotRefused) {
     EXPECT_EQ(s->marker->next_node, node(*d, "boss"));
 }
 
-}  // namespace
-
 // The map's console: the next event's name and result forced (the result decides the rewards of
 // the events until one leaves for the map, and with everything unlocked the roll), a random event
 // drawn from the chapter's own events, and the run ended won or lost behind the transition home.
@@ -1312,7 +1311,7 @@ TEST_F(MapScreenTest, AMapStartedForPlayPlaysItsChaptersMusicOnTheMapLayerWithIt
         ASSERT_NE(screen(*d), nullptr);
         EXPECT_EQ(music->current_music, c.music);
         EXPECT_EQ(music->layer, c.active ? 1 : 0);
-        if (c.active) EXPECT_DOUBLE_EQ(music->music_player->speed, 0.5);
+        if (c.active) { EXPECT_DOUBLE_EQ(music->music_player->speed, 0.5); }
         EXPECT_EQ(music->ambience_player->slot_a.loop, c.loop);
         EXPECT_EQ(d->reverb_name, "map");
         music->destroy_entity();
@@ -1476,8 +1475,6 @@ TEST_F(MapScreenTest, TheBackpackOpensOnThePadsInventoryButtonAndShowsNoNewItemM
     EXPECT_NE(engine.GetScene("CatStatus"), nullptr) << "the backpack is open";
     EXPECT_TRUE(engine.GetScene("Map")->paused) << "over the map, which waits";
 }
-
-namespace {
 
 // The map's own music comes back once a cutscene after a fight, with its own music, has ended.
 TEST_F(MapScreenTest, AfterAPostCombatCutsceneTheMapsMusicPlaysAgainOnTheMapLayer) {
@@ -1802,7 +1799,7 @@ TEST_F(MapScreenTest, APartyPageShowsTheCatsClassAndItsHeadInTheColoursOfItsChai
         auto* cycler = head->renderer->entity->GetComponent<cats::JesterPaletteCycler>();
         ASSERT_NE(cycler, nullptr);
         EXPECT_EQ(cycler->enabled, c.palette == -69);
-        if (c.palette != -69) EXPECT_EQ(palette_of(*own->material), c.palette);
+        if (c.palette != -69) { EXPECT_EQ(palette_of(*own->material), c.palette); }
     }
 }
 

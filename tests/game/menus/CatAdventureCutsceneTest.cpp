@@ -91,7 +91,7 @@ TEST(CatAdventureCutscene, EachKindShowsItsPartyOrNone) {
         EXPECT_EQ(t->name, c.clip);
         auto* party = t->entity->GetComponent<CatAdventureCutscene>();
         EXPECT_EQ(party != nullptr, c.party);
-        if (party != nullptr) EXPECT_EQ(party->config.face, c.face);
+        if (party != nullptr) { EXPECT_EQ(party->config.face, c.face); }
     }
 }
 

@@ -55,7 +55,7 @@ TEST(CatPetting, SixQuickClicksMakeTheCatHissUntilItHasCalmedDown) {
         EXPECT_EQ(p.hisses, c.hisses) << c.what;
         EXPECT_EQ(p.angry, c.angry_after) << c.what;
         EXPECT_EQ(p.last == PetReaction::Petted, !c.angry_after) << c.what;
-        if (c.angry_after) EXPECT_EQ(p.pet_time, 0.0) << c.what;
+        if (c.angry_after) { EXPECT_EQ(p.pet_time, 0.0) << c.what; }
     }
 }
 

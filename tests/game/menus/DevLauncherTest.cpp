@@ -410,7 +410,7 @@ TEST(DevLauncher, EveryDeveloperBattleBringsANewPartyOfTheLaunchersSizeAndType) 
         }
         for (const std::string& k : classes) {
             EXPECT_TRUE(cats::cat_content().class_definition(k).exists()) << k << " has no definition in the demo";
-            if (c.all_base && k != "Colorless") EXPECT_EQ(base.count(k), 1u) << k;
+            if (c.all_base && k != "Colorless") { EXPECT_EQ(base.count(k), 1u) << k; }
         }
         EXPECT_TRUE(l.campaign->debug_launch);
         EXPECT_FALSE(l.campaign->use_winning_teams);
@@ -991,8 +991,8 @@ TEST(DevLauncher, TheTrailerModesDecideTheCatsDecoration) {
             EXPECT_EQ(with_defects, 0);
             EXPECT_EQ(old, 0);
         }
-        if (mode == 1) EXPECT_EQ(with_items, 0);
-        if (mode == 2) EXPECT_GT(with_items, kCats / 2) << "five slots at one half each";
+        if (mode == 1) { EXPECT_EQ(with_items, 0); }
+        if (mode == 2) { EXPECT_GT(with_items, kCats / 2) << "five slots at one half each"; }
     }
     cats::trailer_mode = 0;
 }
@@ -1084,7 +1084,7 @@ TEST(DevLauncherRagdoll, SelectHoldsTheCatAtTheMouseInItsRagdollPose) {
     EXPECT_EQ(renderer->get_movieclip()->currentLabel(), "ragdoll");
     EXPECT_EQ(rt->grab_offset.y, 0.5);
     EXPECT_DOUBLE_EQ(rt->cat_transform->position.y, mouse.y - 0.5);
-    if (Cursor* cursor = Cursor::instance()) EXPECT_EQ(cursor->name, "grabr");
+    if (Cursor* cursor = Cursor::instance()) { EXPECT_EQ(cursor->name, "grabr"); }
     // Let go: frame 0 at once.
     select(0, 1);
     rt->update();
@@ -1254,7 +1254,7 @@ TEST(DevLauncherSaves, TheHouseTestTheShopAndTheAdventureOpenWhatTheyName) {
                     << piece->name << " cannot be placed";
             }
         }
-        if (std::string(c.button) == "shoptests") EXPECT_EQ(campaign->inventory->coins, 20);
+        if (std::string(c.button) == "shoptests") { EXPECT_EQ(campaign->inventory->coins, 20); }
         if (std::string(c.button) == "eventdebug") {
             EXPECT_EQ(campaign->inventory->coins, 25);
             EXPECT_EQ(campaign->party.size(), 4u);

@@ -563,7 +563,7 @@ TEST(InventoryScreen, TheGridFitsTheBackpackAndTheSortsKeepQuestItemsLast) {
         EXPECT_EQ(screen->columns, c.columns);
         EXPECT_DOUBLE_EQ(screen->cell_size, c.cell);
         EXPECT_EQ(screen->grid_boxes.size(), size_t(c.columns * c.columns));
-        if (c.items == 401) EXPECT_GT(screen->boxes.back()->target_y, screen->boxes[380]->target_y + screen->cell_size / 2);
+        if (c.items == 401) { EXPECT_GT(screen->boxes.back()->target_y, screen->boxes[380]->target_y + screen->cell_size / 2); }
         if (c.items == 17) {
             // Taking items away keeps the grid.
             for (int i = 0; i < 5; ++i) b.campaign->inventory->items.backpack.erase(b.ids[size_t(i)]);
@@ -986,7 +986,7 @@ TEST(SaveSelection, TheHintStandsClearOfEverySlotAndOnTheScreen) {
     EXPECT_GE(hint[2], 0.0);
     EXPECT_LE(hint[3], 720.0);
     for (int32_t slot = 0; slot < 3; ++slot)
-        for (const std::string part : {"b" + std::to_string(slot), "b" + std::to_string(slot) + ".terminate", "bounds" + std::to_string(slot)}) {
+        for (const std::string& part : {"b" + std::to_string(slot), "b" + std::to_string(slot) + ".terminate", "bounds" + std::to_string(slot)}) {
             const std::array<double, 4> box = slots->panel->child_world_bounds(part);
             ASSERT_GT(box[1] - box[0], 1.0) << part << " is drawn";
             const bool apart = hint[1] <= box[0] || box[1] <= hint[0] || hint[3] + 16.0 <= box[2] || box[3] + 16.0 <= hint[2];

@@ -44,8 +44,8 @@ struct PromptWorld : dialogue_test::DialogueWorld {
         for (int i = 0; i < 120 && prompt() != nullptr && !prompt()->waiting(); ++i) fixed();
     }
     // Steps while a box of that scene is up, at most two seconds.
-    void until_closed(const char* scene) {
-        for (int i = 0; i < 120 && director->GetLiveScene(scene) != nullptr; ++i) fixed();
+    void until_closed(const char* scene_name) {
+        for (int i = 0; i < 120 && director->GetLiveScene(scene_name) != nullptr; ++i) fixed();
     }
     static void press(YesNoPrompt* p, const char* button) {
         Button* b = p != nullptr && p->panel != nullptr ? p->panel->get_button(button, false) : nullptr;

@@ -158,7 +158,7 @@ TEST(Minecart, TheTrackBuildsJoinedPiecesWithRocksOnEverySecondOne) {
         const MinecartTrack::Piece& a = it->second;
         const MinecartTrack::Piece& b = std::next(it)->second;
         ASSERT_EQ(b.index, a.index + 1);
-        if (a.index < 7) EXPECT_EQ(a.type, 0) << a.index;
+        if (a.index < 7) { EXPECT_EQ(a.type, 0) << a.index; }
         if (b.index >= 7) {
             const auto& next = segments[size_t(a.type)].successors;
             EXPECT_NE(std::find(next.begin(), next.end(), b.type), next.end()) << a.type << " then " << b.type;

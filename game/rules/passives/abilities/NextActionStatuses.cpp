@@ -257,12 +257,12 @@ void KillsToMeatAndHealthThisTurn::OnKill(Character* victim) {
     int32_t n = count.type == RukObject::Type::Number ? count.get_int() : 1;
     if (cells.size() > 1 && n > 2) n = 2;
     TacticsGrid* grid = owner->grid();
-    Scene* scene = owner->owning_scene();
+    Scene* own_scene = owner->owning_scene();
     for (int32_t i = 0; i < n; ++i)
         for (iVec2D p : cells) {
             std::string food = "Food";
             owner->OnPreSpawnCharacter(food);
-            Character* made = SpawnCharacter(food, scene);
+            Character* made = SpawnCharacter(food, own_scene);
             if (!made) continue;
             if (made->grid_object && grid) made->grid_object->Move(grid->closest_open_tile({p}, made->grid_object, false), false, false);
             owner->OnSpawnCharacter(made, nullptr);

@@ -112,10 +112,10 @@ void GlobalManaBurnAura::OnAnyCharacterEndTurn(Character* c) {
 }
 
 void GlobalBrutalManaDrainAura::OnInit() {
-    Scene* scene = owning_scene();
-    if (scene == nullptr || scene->shutting_down) return;
+    Scene* own_scene = owning_scene();
+    if (own_scene == nullptr || own_scene->shutting_down) return;
     const PooledHandle<GlobalBrutalManaDrainAura> held(this);
-    schedule_callback(scene, 0.25, [held] {
+    schedule_callback(own_scene, 0.25, [held] {
         GlobalBrutalManaDrainAura* a = held.get();
         if (a == nullptr || a->destroyed) return;
         for (Character* c : battlefield::scene_characters(*a)) {
@@ -127,8 +127,8 @@ void GlobalBrutalManaDrainAura::OnInit() {
 }
 
 void GlobalBrutalManaDrainAura::late_update() {
-    Scene* scene = owning_scene();
-    if (scene == nullptr || scene->shutting_down) return;
+    Scene* own_scene = owning_scene();
+    if (own_scene == nullptr || own_scene->shutting_down) return;
     for (Character* c : battlefield::scene_characters(*this))
         if (drained.insert(static_cast<int32_t>(c->id)).second) drain_later(*this, c);
 }
@@ -196,8 +196,8 @@ bool StrengthInNumbersAura::member(const Character* c) const {
 }
 
 void StrengthInNumbersAura::late_update() {
-    Scene* scene = owning_scene();
-    if (removed || scene == nullptr || scene->shutting_down) return;
+    Scene* own_scene = owning_scene();
+    if (removed || own_scene == nullptr || own_scene->shutting_down) return;
     count = count_self ? 1 : 0;
     for (Character* c : battlefield::scene_characters(*this))
         if (c != owner && member(c)) ++count;

@@ -201,11 +201,11 @@ const char* Meaty::food_for(int32_t stacks) { return stacks > 2 ? "BiggestFood" 
 void Meaty::OnOwnCorpsePop() {
     TacticsGrid* grid = owner ? owner->grid() : nullptr;
     if (!grid || !owner->grid_object || !grid->in_bounds(owner->grid_object->cell)) return;
-    Scene* scene = owner->owning_scene();
+    Scene* own_scene = owner->owning_scene();
     for (iVec2D tile : owner->grid_object->occupied_tiles()) {
         std::string food = food_for(stacks);
         owner->OnPreSpawnCharacter(food);
-        Character* made = SpawnCharacter(food, scene);
+        Character* made = SpawnCharacter(food, own_scene);
         if (!made) continue;
         if (made->grid_object) made->grid_object->Move(grid->closest_open_tile({tile}, made->grid_object, false), false, false);
         owner->OnSpawnCharacter(made, nullptr);

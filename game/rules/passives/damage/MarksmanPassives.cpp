@@ -349,14 +349,14 @@ void BouncyProjectiles::OnHitOtherWithProjectile(Character* hit, Projectile* p) 
     TacticsGrid* g = grid();
     if (!g || p->bounce_count >= total) return;
     const iVec2D from = p->hit_cell;
-    const int64_t id = p->damage_id;
+    const int64_t damage_id = p->damage_id;
     const iVec2D next = g->closest_condition_from_cell(from, [&](iVec2D c) {
         if (!g->in_bounds(c) || manhattan(c, from) > range) return false;
         Character* first = g->character_at(c, TacticsLayer::Characters);
         if (!first) first = g->character_at(c, TacticsLayer::Any);
         if (!first || first == hit || first->inanimate || !owner->IsEnemy(first) || !first->grid_object) return false;
         const std::vector<int64_t>& taken = first->grid_object->received_damage_ids;
-        return std::find(taken.begin(), taken.end(), id) == taken.end();
+        return std::find(taken.begin(), taken.end(), damage_id) == taken.end();
     });
     if (!(next == kNotFound)) p->Bounce(next);
 }

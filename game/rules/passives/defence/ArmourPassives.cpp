@@ -363,9 +363,9 @@ void DropSoulJarOnDeath::OnOwnCorpsePop() {
         owner->cat->UnequipItem(given_up, Inventory::kNowhere, true);
     }
     const Equipment jar(data->child("item").get_string_or(""));
-    Scene* scene = owner->entity ? owner->entity->scene : owning_scene();
-    if (scene && !scene->shutting_down)
-        if (characters::ItemBagger* bagger = scene->AddComponent<characters::ItemBagger>(scene->create_entity()))
+    Scene* own_scene = owner->entity ? owner->entity->scene : owning_scene();
+    if (own_scene && !own_scene->shutting_down)
+        if (characters::ItemBagger* bagger = own_scene->AddComponent<characters::ItemBagger>(own_scene->create_entity()))
             bagger->init(jar, owner->display_position, owner);
     const bool no_loot = owner->director && battle_services(*owner->director).adventure.no_loot;
     if (Inventory* inventory = items::current_inventory())

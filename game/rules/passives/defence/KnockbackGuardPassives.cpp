@@ -190,14 +190,14 @@ void KillsToMeat::OnKill(Character* victim) {
 void KillsToMeat::OnCorpsePop(Character* corpse) {
     if (!owner || !corpse || !corpse->grid_object) return;
     TacticsGrid* grid = corpse->grid();
-    Scene* scene = corpse->entity ? corpse->entity->scene : nullptr;
-    if (!grid || !scene || scene->shutting_down) return;
+    Scene* own_scene = corpse->entity ? corpse->entity->scene : nullptr;
+    if (!grid || !own_scene || own_scene->shutting_down) return;
     iVec2D at = corpse->grid_object->cell;
     if (!grid->in_bounds(at)) at = corpse->grid_object->last_board_cell;
     for (iVec2D cell : corpse->grid_object->occupied_tiles(at)) {
         std::string name = data && data->type == RukObject::Type::String ? data->get_string_or("Food") : "Food";
         owner->OnPreSpawnCharacter(name);
-        Character* food = characters::SpawnCharacter(name, scene);
+        Character* food = characters::SpawnCharacter(name, own_scene);
         if (!food) continue;
         if (food->grid_object) {
             const iVec2D to = grid->closest_open_tile_for_object(cell, food->grid_object);

@@ -114,13 +114,13 @@ void Bird::OnOwnCorpsePop() {
     TacticsGrid* g = grid();
     if (!owner || !owner->grid_object || !g || !death_rules::burning(*owner, cooked) || !g->in_bounds(owner->position()))
         return;
-    Scene* scene = entity ? entity->scene : nullptr;
+    Scene* own_scene = entity ? entity->scene : nullptr;
     const std::string leg = data && data->type == RukObject::Type::String ? data->string_value : "CookedChickenLeg";
     for (iVec2D cell : owner->grid_object->occupied_tiles(owner->position())) {
-        if (!scene || scene->shutting_down) return;
+        if (!own_scene || own_scene->shutting_down) return;
         std::string name = leg;
         owner->OnPreSpawnCharacter(name);
-        Character* made = characters::SpawnCharacter(name, scene);
+        Character* made = characters::SpawnCharacter(name, own_scene);
         if (!made || !made->grid_object) continue;
         made->grid_object->Move(g->closest_open_tile_for_object(cell, made->grid_object), false, false);
         owner->OnSpawnCharacter(made, nullptr);
@@ -172,9 +172,9 @@ void BossRewards::OnDeath(Character* killer, const KillerList* killers) {
     const std::string name = pool.random_item(thread_random).get_string_or("");
     if (name.empty()) return;
     const items::Equipment item(name);
-    Scene* scene = entity ? entity->scene : nullptr;
-    if (scene && !scene->shutting_down)
-        if (auto* bagger = scene->AddComponent<characters::ItemBagger>(scene->create_entity()))
+    Scene* own_scene = entity ? entity->scene : nullptr;
+    if (own_scene && !own_scene->shutting_down)
+        if (auto* bagger = own_scene->AddComponent<characters::ItemBagger>(own_scene->create_entity()))
             bagger->init(item, owner->display_position, owner);
     if (items::Inventory* inventory = items::current_inventory()) inventory->insert_item(item, items::Inventory::kBackpack, -1);
 }

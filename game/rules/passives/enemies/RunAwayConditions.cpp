@@ -89,8 +89,8 @@ void RunWhenCatsTrappedOnceEach::OnInit() {
 bool RunWhenCatsTrappedOnceEach::ShouldRunAway() {
     for (Character* c : player_cats(*this))
         if (std::find(seen_cats.begin(), seen_cats.end(), c->id) == seen_cats.end()) seen_cats.push_back(static_cast<int32_t>(c->id));
-    for (int32_t id : seen_cats)
-        if (std::find(trapped_cats.begin(), trapped_cats.end(), id) == trapped_cats.end()) return false;
+    for (int32_t cat_id : seen_cats)
+        if (std::find(trapped_cats.begin(), trapped_cats.end(), cat_id) == trapped_cats.end()) return false;
     return true;
 }
 
@@ -98,8 +98,8 @@ void RunWhenCatsTrappedOnceEach::CharacterInAuraReceivedDamage(Character* target
     if (speculative || !target || !target->IsPlayerCatWithData() || !damage.source || !damage.source->entity) return;
     const battlefield::Trap* trap = damage.source->entity->GetComponent<battlefield::Trap>();
     if (!trap || trap->owner.get() != owner) return;
-    const auto id = static_cast<int32_t>(target->id);
-    if (std::find(trapped_cats.begin(), trapped_cats.end(), id) == trapped_cats.end()) trapped_cats.push_back(id);
+    const auto cat_id = static_cast<int32_t>(target->id);
+    if (std::find(trapped_cats.begin(), trapped_cats.end(), cat_id) == trapped_cats.end()) trapped_cats.push_back(cat_id);
 }
 
 bool RunWhenLastPlayerCatIsCharmed::ShouldRunAway() {
@@ -137,8 +137,8 @@ void RunWhenLastPlayerCatIsCharmed::OnRunAway() {
     // A later part of the game finds one of the cats taken under the data's key.
     if (taken_ids.empty() || data->type != RukObject::Type::Object || !data->contains("legacy_savekey")) return;
     const std::string key = data->child("legacy_savekey").get_string_or("");
-    const int64_t id = taken_ids[static_cast<size_t>(random_index(static_cast<int>(taken_ids.size()), thread_random))];
-    if (director) battle_services(*director).adventure.named_values[key] = id;
+    const int64_t cat_id = taken_ids[static_cast<size_t>(random_index(static_cast<int>(taken_ids.size()), thread_random))];
+    if (director) battle_services(*director).adventure.named_values[key] = cat_id;
 }
 
 void RunInXTurns::OnTurnBegin() {

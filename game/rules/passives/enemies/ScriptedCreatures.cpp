@@ -217,9 +217,9 @@ void SharkySmellsBlood::update() {
         if (owner->director) characters::character_look(owner->director).restart_state_animation(*owner);
     }
     for (int32_t i = previous; i < count; ++i) {
-        const int32_t id = control->AddRoundEndTurn(owner, false);
-        if (id == -1) break;
-        granted.push_back(id);
+        const int32_t turn_id = control->AddRoundEndTurn(owner, false);
+        if (turn_id == -1) break;
+        granted.push_back(turn_id);
     }
     for (int32_t i = count; i < previous; ++i) {
         auto it = control->position == control->turns.end() ? control->turns.end() : std::next(control->position);
@@ -236,8 +236,8 @@ int SharkySmellsBlood::TauntPriority(Character* other) { return bleeds(other) ? 
 TurnAction SharkySmellsBlood::OnCharacterRequestAction(Character* acting) {
     battlefield::TurnControl* control = owner ? owner->FindSceneComponent<battlefield::TurnControl>() : nullptr;
     if (!control || control->running_turn_id < 0 || control->running_turn_id > INT32_MAX) return TurnAction();
-    const auto id = static_cast<int32_t>(control->running_turn_id);
-    if (std::find(granted.begin(), granted.end(), id) == granted.end()) return TurnAction();
+    const auto turn_id = static_cast<int32_t>(control->running_turn_id);
+    if (std::find(granted.begin(), granted.end(), turn_id) == granted.end()) return TurnAction();
     return status_rules::ai_takeover(acting);
 }
 

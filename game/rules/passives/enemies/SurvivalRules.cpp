@@ -76,10 +76,10 @@ void PositionalWeakPoint_Base::OnObjectReceiveDamage(DamageInstance& damage, boo
     held.pending_effects.reserve(0);
 }
 
-void PositionalWeakPoint_Base::resolve(int64_t id) {
+void PositionalWeakPoint_Base::resolve(int64_t damage_id) {
     auto chosen = pending_hits.end();
     for (auto it = pending_hits.begin(); it != pending_hits.end(); ++it) {
-        if (it->id != id) continue;
+        if (it->id != damage_id) continue;
         if (chosen == pending_hits.end()) chosen = it;
         if (is_weak_point(it->source_cell)) {
             chosen = it;
@@ -89,7 +89,7 @@ void PositionalWeakPoint_Base::resolve(int64_t id) {
     if (chosen == pending_hits.end()) return;
     DamageInstance hit = *chosen;
     hit.released = true;
-    std::erase_if(pending_hits, [&](const DamageInstance& held) { return held.id == id; });
+    std::erase_if(pending_hits, [&](const DamageInstance& held) { return held.id == damage_id; });
     if (owner && owner->grid_object) owner->grid_object->ReceiveDamage(hit, false);
 }
 
@@ -100,20 +100,20 @@ void PositionalWeakPoint_Base::late_update() {
         if (std::find(ids.begin(), ids.end(), held.id) == ids.end()) ids.push_back(held.id);
     // An attack is underway while one of its projectiles or particles, still to land, may yet
     // bring it from a weak point.
-    auto underway = [&](int64_t id) {
+    auto underway = [&](int64_t damage_id) {
         ComponentTypeList* list = scene ? scene->type_list(battlefield::DetatchedCombatEffect::kTypeId) : nullptr;
         if (!list) return false;
         ++list->refcount;
         ComponentListRef<battlefield::DetatchedCombatEffect> effects(list);
         for (uint32_t i = 0; i < effects.size(); ++i) {
             const battlefield::DetatchedCombatEffect* e = effects[i];
-            if (!e || e->destroyed || !e->on_complete || e->damage_id != id) continue;
+            if (!e || e->destroyed || !e->on_complete || e->damage_id != damage_id) continue;
             if (e->tag_cell == iVec2D{-5000, -5000} || is_weak_point(e->tag_cell)) return true;
         }
         return false;
     };
-    for (int64_t id : ids)
-        if (!underway(id)) resolve(id);
+    for (int64_t damage_id : ids)
+        if (!underway(damage_id)) resolve(damage_id);
 }
 
 void PositionalWeakPoint_Base::OnPreIdleUpkeep() {

@@ -171,10 +171,10 @@ void GasCloudBehavior2::blast() {
     hit.AddElement(Element::napalm);
     hit.target_cell = at;
     PooledHandle<TacticsGrid> board(g);
-    Scene* scene = entity->scene;
+    Scene* own_scene = entity->scene;
     // The flames land a frame after the art's moment: the cloud has left the board by then.
-    auto land = [board, hit, at, scene](int64_t) {
-        schedule_callback(scene, 1.0 / 30.0, [board, hit, at] {
+    auto land = [board, hit, at, own_scene](int64_t) {
+        schedule_callback(own_scene, 1.0 / 30.0, [board, hit, at] {
             TacticsGrid* grid = board.get();
             if (!grid) return;
             DamageInstance centre = hit;
@@ -191,7 +191,7 @@ void GasCloudBehavior2::blast() {
             }
         });
     };
-    battlefield::SpawnSpellParticleAtPoint(scene, "FireBlastMedium", owner->grid_object->display_position(at),
+    battlefield::SpawnSpellParticleAtPoint(own_scene, "FireBlastMedium", owner->grid_object->display_position(at),
                                            iVec2D{0, 0}, land, 0.0, -1);
 }
 

@@ -242,8 +242,8 @@ void SpawnTilePuddleOnBattleStart::OnBattleStart() {
 
 void SpawnVolcanoOnBattleStart::OnBattleStart() {
     TacticsGrid* g = grid();
-    Scene* scene = owning_scene();
-    if (!g || !scene || scene->shutting_down) return;
+    Scene* own_scene = owning_scene();
+    if (!g || !own_scene || own_scene->shutting_down) return;
     // Data without a volcano to place is the data's mistake: said, and nothing placed.
     const std::string object = data->child("object").get_string_or("");
     if (object.empty()) {
@@ -282,7 +282,7 @@ void SpawnVolcanoOnBattleStart::OnBattleStart() {
         };
         const auto at = std::find_if(candidates.begin(), candidates.end(), clear);
         if (at == candidates.end()) return;
-        Character* volcano = characters::SpawnCharacter(object, scene);
+        Character* volcano = characters::SpawnCharacter(object, own_scene);
         if (volcano && volcano->grid_object) volcano->grid_object->Move(*at, false, false);
         if (tile_name() == "None") continue;
         const auto k = static_cast<int32_t>(std::ceil((lo + hi) * 3.141592653589793));

@@ -50,8 +50,8 @@ double whole(const RukObject& n) { return std::trunc(n.get_number_or(0.0) + 0.5)
 
 void SpecialGodRays::OnInit() {
     // Not a listed battle-wide passive: no registration.
-    Scene* scene = owning_scene();
-    if (scene == nullptr || scene->shutting_down) return;
+    Scene* own_scene = owning_scene();
+    if (own_scene == nullptr || own_scene->shutting_down) return;
     const bool many = data->type == RukObject::Type::Object || data->type == RukObject::Type::Array;
     const int n = many ? data->child_count() : 1;
     for (int i = 0; i < n; ++i) {

@@ -65,16 +65,16 @@ void CockroachSwarm::OnInit() {
 }
 
 void AddTilesetObjects::OnInit() {
-    Scene* scene = owning_scene();
+    Scene* own_scene = owning_scene();
     const RukObject& d = *data;
     auto add = [&](const RukObject& child) {
         const RukObject& count = child.child("count");
         const int low = count.type == RukObject::Type::Number ? count.get_int_or(1) : count.item(0).get_int_or(1);
         const int high = count.item(1).get_int_or(low);
         const int n = random_int(low, high + 1, thread_random);
-        if (!scene || scene->shutting_down || !battlefield::make_in_combat_object) return;
+        if (!own_scene || own_scene->shutting_down || !battlefield::make_in_combat_object) return;
         for (int i = 0; i < n; ++i)
-            if (Component* made = battlefield::make_in_combat_object(child.name, *scene, child))
+            if (Component* made = battlefield::make_in_combat_object(child.name, *own_scene, child))
                 objects.push_back(PooledHandle<Component>(made));
     };
     if (d.type == RukObject::Type::Object || d.type == RukObject::Type::Array) {
@@ -91,9 +91,9 @@ void AddTilesetObjects::OnRemove() {
 }
 
 void ClearDefaultDebris::OnInit() {
-    Scene* scene = owning_scene();
-    if (!scene) return;
-    ComponentTypeList* debris = scene->type_list(kDebrisClassId);
+    Scene* own_scene = owning_scene();
+    if (!own_scene) return;
+    ComponentTypeList* debris = own_scene->type_list(kDebrisClassId);
     if (!debris) return;
     // The list is the scene's snapshot: take it before anything goes.
     std::vector<Component*> doomed(debris->begin(), debris->end());

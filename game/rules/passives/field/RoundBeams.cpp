@@ -56,11 +56,11 @@ void JudgementDay::late_update() {
 }
 
 void JudgementDay::OnRoundEndQueued() {
-    const int64_t id = DamageInstance::NextID();
+    const int64_t damage_id = DamageInstance::NextID();
     for (iVec2D cell : marked) {
         DamageInstance strike = MakeDamageInstance(stacks, nullptr, true);
         strike.type = damage_type::spell;
-        strike.id = id;
+        strike.id = damage_id;
         strike.target_cell = cell;
         strike.AddElement(Element::holy);
         if (SpellParticle* p = beam(*this, "HyperBeam", strike, 0.0))
@@ -106,11 +106,11 @@ void SolarFlare::late_update() {
 }
 
 void SolarFlare::OnRoundEndQueued() {
-    const int64_t id = DamageInstance::NextID();
+    const int64_t damage_id = DamageInstance::NextID();
     for (iVec2D c : flare_cells()) {
         DamageInstance strike = flare_damage;
         strike.type = damage_type::spell;
-        strike.id = id;
+        strike.id = damage_id;
         strike.target_cell = c;
         beam(*this, "Holybeam", strike, (std::abs(c.x - target.x) + std::abs(c.y - target.y)) * 0.25);
     }

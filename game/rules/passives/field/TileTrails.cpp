@@ -80,11 +80,11 @@ void LimitedTileTrail::OnMove() {
 // Also while its owner is dead: a body pushed along still leaves traps.
 void BearTrapTrail::OnMove() {
     TacticsGrid* g = grid();
-    Scene* scene = entity ? entity->scene : nullptr;
-    if (!owner || !g || !scene) return;
+    Scene* own_scene = entity ? entity->scene : nullptr;
+    if (!owner || !g || !own_scene) return;
     for (iVec2D cell : tile_trail_rules::cells_left_behind(*owner)) {
         if (!g->in_bounds(cell)) continue;
-        TacticsTile* made = battlefield::create_trap_of_class(class_id::BearTrap, scene);
+        TacticsTile* made = battlefield::create_trap_of_class(class_id::BearTrap, own_scene);
         if (!made) continue;
         made->faction = owner->faction;
         if (made->is_a(class_id::Trap)) static_cast<Trap*>(made)->owner = PooledHandle<Character>(owner);

@@ -166,8 +166,8 @@ void Windy::OnRemove() {
 
 void Windy::OnInit() {
     GlobalModifier::OnInit();
-    Scene* scene = owning_scene();
-    if (scene && !scene->shutting_down) {
+    Scene* own_scene = owning_scene();
+    if (own_scene && !own_scene->shutting_down) {
         // The wind sets its own rate and never runs ahead.
         emitter.clip = "WindFull";
         emitter.shown = true;

@@ -214,25 +214,25 @@ template <class Self, int32_t Id> void TimedTransformation<Self, Id>::start() {
 }
 
 template <class Self, int32_t Id> void TimedTransformation<Self, Id>::count_down() {
-    Character* owner = this->owner;
+    Character* holder = this->owner;
     if (this->stacks > 0) {
         this->stacks -= 1;
         this->OnStacksRemoved(1);
         if (this->stacks == 0) this->Remove();
     }
-    if (!this->removed || this->stacks >= 1 || !owner || owner->dead) return;
-    const RukObject& data = *this->data;
-    const std::string name = text_or_pick(data.child("object"), "");
-    const TurnControl::SpawnIn mode = spawn_mode(data.child("initiative"));
-    const RukObject& animation = data.child("animation");
-    if (!animation.exists() || !owner->combat_animation_queue) {
-        transform_by_mode(owner, name, mode);
+    if (!this->removed || this->stacks >= 1 || !holder || holder->dead) return;
+    const RukObject& config = *this->data;
+    const std::string name = text_or_pick(config.child("object"), "");
+    const TurnControl::SpawnIn mode = spawn_mode(config.child("initiative"));
+    const RukObject& animation = config.child("animation");
+    if (!animation.exists() || !holder->combat_animation_queue) {
+        transform_by_mode(holder, name, mode);
         return;
     }
     // The old form plays its change before it steps aside; its art goes on playing off the board
     // until the queue has run, and only then leaves the board's display.
-    characters::CombatAnimationQueue* queue = owner->combat_animation_queue;
-    PooledHandle<Character> self(owner);
+    characters::CombatAnimationQueue* queue = holder->combat_animation_queue;
+    PooledHandle<Character> self(holder);
     queue->QueueAnimation(animation.get_string_or(""), [self, name, mode] {
         Character* c = self.get();
         if (!c) return;

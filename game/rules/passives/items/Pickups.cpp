@@ -158,10 +158,10 @@ void Pickup::sound_on(Character* collector, const char* event) {
 void CoinPickup::OnCollected(Character* collector, int value) {
     if (!collector) return;
     collector->GainCoins(amount_for(collector, value));
-    Scene* scene = owner && owner->entity ? owner->entity->scene : nullptr;
-    if (!scene || scene->shutting_down || !owner->grid_object) return;
+    Scene* own_scene = owner && owner->entity ? owner->entity->scene : nullptr;
+    if (!own_scene || own_scene->shutting_down || !owner->grid_object) return;
     const char* effect = stacks <= 2 ? "MoneyPickupSmall" : stacks <= 5 ? "MoneyPickupMedium" : "MoneyPickupLarge";
-    if (auto* shine = scene->AddComponent<battlefield::SpellParticle>(scene->create_entity()))
+    if (auto* shine = own_scene->AddComponent<battlefield::SpellParticle>(own_scene->create_entity()))
         shine->init(effect, -1, owner->grid_object->cell, 0.0, RukObject::shared_null, {});
 }
 

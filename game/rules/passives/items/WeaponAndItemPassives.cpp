@@ -200,9 +200,9 @@ void ReclaimItemOnBreak::OnBreakEquipment(Equipment* item) {
     Equipment copy = *item;
     copy.durability = std::min(stacks, most);
     copy.flags &= ~Equipment::kBroken;
-    Scene* scene = owner->entity ? owner->entity->scene : nullptr;
-    if (scene && !scene->shutting_down)
-        if (characters::ItemBagger* bagger = scene->AddComponent<characters::ItemBagger>(scene->create_entity()))
+    Scene* own_scene = owner->entity ? owner->entity->scene : nullptr;
+    if (own_scene && !own_scene->shutting_down)
+        if (characters::ItemBagger* bagger = own_scene->AddComponent<characters::ItemBagger>(own_scene->create_entity()))
             bagger->init(copy, owner->display_position, owner);
     inventory->insert_item(copy, Inventory::kBackpack, -1);
 }

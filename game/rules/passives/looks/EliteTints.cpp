@@ -37,25 +37,25 @@ float component(const RukObject& v) { return v.type == RukObject::Type::Number ?
 
 template <class Self, int32_t Id> void EliteTintBase<Self, Id>::OnInit() {
     this->active_while_dead = true;
-    const RukObject* data = this->data;
-    if (!data) return;
+    const RukObject* tint_data = this->data;
+    if (!tint_data) return;
     const std::string who = std::string(Self::kTypeName) + " of " + (this->owner ? this->owner->name : std::string("nobody"));
     float colour[3] = {1.0f, 1.0f, 1.0f};
     double amount = Self::kAmount;
     const auto amount_of = [](const RukObject& v) {
         return v.type == RukObject::Type::Number ? v.number_value : Self::kAmount;
     };
-    const size_t n = data->type == RukObject::Type::Array ? data->children.size() : 0;
-    if (is_plain(*data)) {
-        named(*data, who, colour);
+    const size_t n = tint_data->type == RukObject::Type::Array ? tint_data->children.size() : 0;
+    if (is_plain(*tint_data)) {
+        named(*tint_data, who, colour);
     } else if (n == 1) {
-        named(data->children[0], who, colour);
+        named(tint_data->children[0], who, colour);
     } else if (n == 2) {
-        named(data->children[0], who, colour);
-        amount = amount_of(data->children[1]);
+        named(tint_data->children[0], who, colour);
+        amount = amount_of(tint_data->children[1]);
     } else if (n == 3 || n == 4) {
-        for (int i = 0; i < 3; ++i) colour[i] = component(data->children[static_cast<size_t>(i)]);
-        if (n == 4) amount = amount_of(data->children[3]);
+        for (int i = 0; i < 3; ++i) colour[i] = component(tint_data->children[static_cast<size_t>(i)]);
+        if (n == 4) amount = amount_of(tint_data->children[3]);
     } else {
         return;
     }

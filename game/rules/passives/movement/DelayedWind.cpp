@@ -58,7 +58,7 @@ void DelayedWindTimer::update() {
     if (countdown >= 0.0) return;
     dw::TacticsGrid* grid = FindSceneComponent<dw::TacticsGrid>();
     if (grid && entity && entity->scene && !entity->scene->shutting_down) {
-        const int64_t id = DamageInstance::NextID();
+        const int64_t damage_id = DamageInstance::NextID();
         Character* blower = entity->GetComponent<Character>();
         battlefield::TacticsObject* from = entity->GetComponent<battlefield::TacticsObject>();
         PooledHandle<dw::TacticsGrid> held(grid);
@@ -68,7 +68,7 @@ void DelayedWindTimer::update() {
             d.source = from;
             d.ability = g.ability;
             d.passive = g.passive;
-            d.id = id;
+            d.id = damage_id;
             d.type = characters::damage_type::spell;
             d.amount = g.damage;
             d.direction = g.direction;

@@ -95,9 +95,9 @@ void DeathwormUnderground::CharacterInAuraEndMove(Character* mover) {
         status->triggered = false;
         Character* w = worm.get();
         if (!w || !w->grid_object || w->has_flag(kStunned)) return;
-        const iVec2D burrow = w->grid_object->last_board_cell;
+        const iVec2D burrow_cell = w->grid_object->last_board_cell;
         const Character* m = stepper.get();
-        const iVec2D facing = w->GetFacingTowardsFrom(burrow, m && m->grid_object ? m->position() : burrow);
+        const iVec2D facing = w->GetFacingTowardsFrom(burrow_cell, m && m->grid_object ? m->position() : burrow_cell);
         const std::string name = status->data ? status->data->get_string_or("") : "";
         Ability* bite = name.empty() ? nullptr : w->FindAbility(name, true);
         if (!bite) {
@@ -111,7 +111,7 @@ void DeathwormUnderground::CharacterInAuraEndMove(Character* mover) {
             status->missing_strike_reported = true;
             return;
         }
-        TurnAction strike = TurnAction::use_ability(bite, burrow, facing, w);
+        TurnAction strike = TurnAction::use_ability(bite, burrow_cell, facing, w);
         strike.plain.extra = true;
         w->Face(facing, false, false);
         control->QueueActionFront(strike);

@@ -127,8 +127,8 @@ void JustInCaseTrample::OnMove() {
     TacticsObject* me = owner->grid_object;
     if (!grid || !me) return;
     auto* displacements = FindSceneComponent<characters::DisplacementManager>();
-    const int64_t id = DamageInstance::NextID();
-    DamageInstance trample = trample_hit(owner, nullptr, me->cell, id, stacks, false);
+    const int64_t damage_id = DamageInstance::NextID();
+    DamageInstance trample = trample_hit(owner, nullptr, me->cell, damage_id, stacks, false);
     owner->for_each_passive([&](Passive* p) { p->OnConstructDamage(trample); });
     // A trampling dash strikes with its own hit, not the status's; never its own caster.
     Ability* dash = owner->casting && owner->casting->override_trample_damage ? owner->casting : nullptr;
@@ -136,7 +136,7 @@ void JustInCaseTrample::OnMove() {
     for (iVec2D cell : me->occupied_tiles(me->cell)) {
         if (!grid->in_bounds(cell)) continue;
         if (dash) {
-            DamageInstance hit = trample_hit(owner, dash, cell, id, 0, false);
+            DamageInstance hit = trample_hit(owner, dash, cell, damage_id, 0, false);
             const TacticsGrid::CellOccupants everyone = grid->occupants(cell);
             for (TacticsObject* o : everyone)
                 if (o != me) o->ReceiveDamage(hit, false);

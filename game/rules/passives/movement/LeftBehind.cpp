@@ -30,31 +30,31 @@ template <class Self, int32_t Id, bool Image> void StepOffLeaver<Self, Id, Image
 }
 
 template <class Self, int32_t Id, bool Image> void StepOffLeaver<Self, Id, Image>::OnMove() {
-    Character* owner = this->owner;
-    if (!armed || !owner || !owner->grid_object) return;
+    Character* holder = this->owner;
+    if (!armed || !holder || !holder->grid_object) return;
     armed = false;
-    TacticsGrid* grid = owner->grid();
-    const iVec2D cell = owner->grid_object->previous_cell;
+    TacticsGrid* grid = holder->grid();
+    const iVec2D cell = holder->grid_object->previous_cell;
     if (!grid || !grid->in_bounds(cell)) return;
     for (const TacticsObject* o : grid->occupants(cell))
         if (o->layer == TacticsLayer::Characters || o->layer == TacticsLayer::Any) return;
-    Scene* scene = owner->entity ? owner->entity->scene : nullptr;
-    if (!scene || scene->shutting_down) return;
+    Scene* own_scene = holder->entity ? holder->entity->scene : nullptr;
+    if (!own_scene || own_scene->shutting_down) return;
     std::string name = this->data ? this->data->child("object").get_string_or("") : "";
-    owner->OnPreSpawnCharacter(name);
+    holder->OnPreSpawnCharacter(name);
     std::unique_ptr<cats::CatData> copy;
-    if (Image && owner->cat) {
-        copy = std::make_unique<cats::CatData>(*owner->cat);
+    if (Image && holder->cat) {
+        copy = std::make_unique<cats::CatData>(*holder->cat);
         copy->id = -1;
         copy->ResetCarriedBattleState();
     }
-    Character* left = copy ? characters::SpawnCharacterFromCatData(name, copy.get(), scene) : characters::SpawnCharacter(name, scene);
+    Character* left = copy ? characters::SpawnCharacterFromCatData(name, copy.get(), own_scene) : characters::SpawnCharacter(name, own_scene);
     if (!left) return;
-    if (Image) left->faction = owner->faction;
+    if (Image) left->faction = holder->faction;
     if (left->grid_object) left->grid_object->Move(cell, true, false);
-    left->Face(owner->facing, true, false);
+    left->Face(holder->facing, true, false);
     left->held_coins = 0;
-    owner->OnSpawnCharacter(left, nullptr);
+    holder->OnSpawnCharacter(left, nullptr);
 }
 
 template class StepOffLeaver<AfterImage, class_id::AfterImage, true>;

@@ -48,7 +48,7 @@ void Trample::update() {
         tracked_value = -1;
 }
 
-void Trample::DoTrample(int64_t id) {
+void Trample::DoTrample(int64_t damage_id) {
     if (!owner || trample_disabled || removed) return;
     TacticsGrid* grid = owner->grid();
     TacticsObject* me = owner->grid_object;
@@ -72,10 +72,10 @@ void Trample::DoTrample(int64_t id) {
         if (!listed) knockbacks->trampling.push_back(me);
     }
 
-    if (id == -1) id = tracked_value;
-    if (id == -1) id = tracked_value = DamageInstance::NextID();
+    if (damage_id == -1) damage_id = tracked_value;
+    if (damage_id == -1) damage_id = tracked_value = DamageInstance::NextID();
 
-    DamageInstance trample = trail_detail::trample_hit(owner, nullptr, me->cell, id, amount, true);
+    DamageInstance trample = trail_detail::trample_hit(owner, nullptr, me->cell, damage_id, amount, true);
     owner->OnConstructDamage(trample);
 
     // A trampling dash strikes with its own hit, and never its own caster.
@@ -93,7 +93,7 @@ void Trample::DoTrample(int64_t id) {
         for (TacticsObject* o : everyone)
             if (o && o->character) standing.push_back(o->character);
         if (dash) {
-            DamageInstance hit = trail_detail::trample_hit(owner, dash, cell, id, 0, true);
+            DamageInstance hit = trail_detail::trample_hit(owner, dash, cell, damage_id, 0, true);
             for (TacticsObject* o : everyone)
                 if (o != me) o->ReceiveDamage(hit, false);
         }

@@ -88,7 +88,7 @@ void MonkCatReactionAbilities::CharacterInAuraOnCastAbility(Character* caster, A
     const PooledHandle<MonkCatReactionAbilities> self(this);
     const std::string chosen = kind;
     control->QueueCallback([self, chosen] {
-        if (MonkCatReactionAbilities* me = self.get(); me && !me->removed) me->answer(chosen);
+        if (MonkCatReactionAbilities* reactions = self.get(); reactions && !reactions->removed) reactions->answer(chosen);
     });
 }
 

@@ -158,11 +158,11 @@ bool TrapperLike<Self, Base, Id, Kind>::crossing_owner(Character* victim) const 
 
 template <class Self, class Base, int32_t Id, TrapperKind Kind>
 void TrapperLike<Self, Base, Id, Kind>::look_again_later(Character* victim) {
-    Scene* scene = this->entity ? this->entity->scene : nullptr;
+    Scene* own_scene = this->entity ? this->entity->scene : nullptr;
     const PooledHandle<Self> self(static_cast<Self*>(this));
     const PooledHandle<Character> who(victim);
     // Either may be gone by then: the second look is skipped.
-    schedule_callback(scene, trapper_rules::kLookAgainSeconds, [self, who] {
+    schedule_callback(own_scene, trapper_rules::kLookAgainSeconds, [self, who] {
         Self* trapper = self.get();
         Character* v = who.get();
         if (trapper && v && !trapper->removed) trapper->Trap(v);

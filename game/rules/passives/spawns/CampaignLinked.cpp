@@ -69,10 +69,10 @@ void LegacySpawnSavedCatIfExists::OnPreBattleStart() {
     if (removed || !o || !o->grid_object || !data || !campaign) return;
     const std::string key = data->get_string_or("");
     if (key.empty()) return;
-    const int64_t id = campaign->save.GetIntProperty(key, -1);
+    const int64_t cat_id = campaign->save.GetIntProperty(key, -1);
     // Used up whether or not the cat is still there, so the next battle finds nothing.
     campaign->save.SetIntProperty(key, -1);
-    cats::CatData* cat = campaign->cat_database ? campaign->cat_database->GetCat(id) : nullptr;
+    cats::CatData* cat = campaign->cat_database ? campaign->cat_database->GetCat(cat_id) : nullptr;
     if (!cat) return;
     std::string name = "CustomEnemyCat";
     o->OnPreSpawnCharacter(name);

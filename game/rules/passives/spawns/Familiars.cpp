@@ -216,8 +216,8 @@ void SpawnCatCloneOnCorpsePopped::OnOwnCorpsePop() {
         clone->abilities.passive_slots[static_cast<size_t>(k)] = cats::CatPassiveSlot{};
     std::string name = o->name;
     o->OnPreSpawnCharacter(name);
-    Scene* scene = entity ? entity->scene : nullptr;
-    Character* made = scene ? characters::SpawnCharacterFromCatData(name, clone, scene) : nullptr;
+    Scene* own_scene = entity ? entity->scene : nullptr;
+    Character* made = own_scene ? characters::SpawnCharacterFromCatData(name, clone, own_scene) : nullptr;
     if (!made || !made->grid_object) return;
     const iVec2D cell = g->closest_open_tile(familiar_rules::owner_cells(*o), made->grid_object, false);
     if (!g->in_bounds(cell)) {

@@ -82,8 +82,8 @@ void SpawnEachTurn::OnTurnEndQueued() {
     if (!owner || !IsFirstWithStackKey("")) return;
     const RukObject& d = timed_spawn_rules::data_of(*this);
     // Several passives of one stack key act as one: their chances add up, the largest count goes.
-    auto number = [](const RukObject& data) {
-        const RukObject& n = data.child("number");
+    auto number = [](const RukObject& entry) {
+        const RukObject& n = entry.child("number");
         return n.type == RukObject::Type::Number ? n.get_int_or(1) : 1;
     };
     double chance = spawn_rules::chance(d);

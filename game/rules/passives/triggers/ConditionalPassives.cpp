@@ -258,8 +258,8 @@ void PassiveWhenOnTile::OnInit() {
 bool PassiveWhenOnTile::CheckCondition() {
     if (!owner || tile_classes.empty()) return false;
     for (const battlefield::TacticsTile* tile : owner->get_standing_tiles())
-        for (int32_t id : tile_classes)
-            if (tile && tile->has_type(id)) return true;
+        for (int32_t tile_class : tile_classes)
+            if (tile && tile->has_type(tile_class)) return true;
     return false;
 }
 

@@ -23,10 +23,10 @@ void AllySpendWatch<Self, Id, ToSpender>::OnInit() {
 
 template <class Self, int32_t Id, bool ToSpender>
 void AllySpendWatch<Self, Id, ToSpender>::CharacterInAuraSpendMana(Character* caster, Ability*, int& cost) {
-    Character* owner = this->owner;
-    if (!owner || !caster || caster == owner || !owner->IsAlly(caster) || cost < threshold) return;
+    Character* holder = this->owner;
+    if (!holder || !caster || caster == holder || !holder->IsAlly(caster) || cost < threshold) return;
     static const std::vector<std::string> skipped{"threshold"};
-    damage_trigger::apply(this, ToSpender ? caster : owner, 1, &skipped);
+    damage_trigger::apply(this, ToSpender ? caster : holder, 1, &skipped);
 }
 
 template class AllySpendWatch<StatusWhenAllySpendsMana, class_id::StatusWhenAllySpendsMana, false>;
@@ -69,11 +69,11 @@ void StatusOnFullMana::OnGainMana(int& amount) {
 
 template <class Self, int32_t Id, bool Scaled>
 void OnOverMana<Self, Id, Scaled>::OnGainMana(int& amount) {
-    Character* owner = this->owner;
-    if (amount <= 0 || !owner) return;
-    const int64_t beyond = int64_t{owner->mana} + amount - owner->max_mana;
+    Character* holder = this->owner;
+    if (amount <= 0 || !holder) return;
+    const int64_t beyond = int64_t{holder->mana} + amount - holder->max_mana;
     if (beyond <= 0) return;
-    damage_trigger::apply(this, owner, Scaled ? static_cast<int>(std::min<int64_t>(amount, beyond)) : 1);
+    damage_trigger::apply(this, holder, Scaled ? static_cast<int>(std::min<int64_t>(amount, beyond)) : 1);
 }
 
 template class OnOverMana<StatusOnOverMana, class_id::StatusOnOverMana, false>;

@@ -174,9 +174,9 @@ void EnergyStorm::OnAbilityComplete(Ability*, int repeat_pending) {
 
 void DamageEnemiesOnKill::OnKill(Character* victim) {
     if (!owner || victim == owner) return;
-    Scene* scene = entity ? entity->scene : nullptr;
+    Scene* own_scene = entity ? entity->scene : nullptr;
     TacticsGrid* g = grid();
-    if (!scene || !g) return;
+    if (!own_scene || !g) return;
     DamageInstance burst = MakeDamageInstance(stacks, nullptr, false);
     burst.type = damage_type::spell;
     // One id for every copy: a character of several cells is struck once.
@@ -187,10 +187,10 @@ void DamageEnemiesOnKill::OnKill(Character* victim) {
             const PooledHandle<TacticsGrid> board(g);
             const PooledHandle<Character> killer(owner);
             // The burst of a killer that is gone by then has nothing to strike with.
-            schedule_callback(scene, 0.5, [scene, board, killer, burst, cell] {
+            schedule_callback(own_scene, 0.5, [own_scene, board, killer, burst, cell] {
                 if (!board.get() || !killer.get()) return;
                 battlefield::SpawnSpellParticle(
-                    scene, "fx_magicSplash", cell, burst.direction,
+                    own_scene, "fx_magicSplash", cell, burst.direction,
                     [board, burst, cell](int64_t) {
                         if (TacticsGrid* grid = board.get()) {
                             DamageInstance hit = burst;

@@ -340,8 +340,8 @@ TEST(GenericBrain, KeepsOffBurningGroundUnlessStrikingFromThereIsWorthIt) {
         Character* c = b.add_character("C", {0, 2}, 1);
         b.add_character("E", k.enemy, 2);
         const RukObject fire = RukObject::load_from_text("x fire");
-        if (k.fireproof) ASSERT_NE(attach_passive_of_class("ElementImmune", c, fire.child("x"), false), nullptr);
-        if (k.fire) ASSERT_NE(brennic::battlefield::SpawnTile("FireTile", b.scene, {2, 2}), nullptr);
+        if (k.fireproof) { ASSERT_NE(attach_passive_of_class("ElementImmune", c, fire.child("x"), false), nullptr); }
+        if (k.fire) { ASSERT_NE(brennic::battlefield::SpawnTile("FireTile", b.scene, {2, 2}), nullptr); }
         const std::optional<iVec2D> to = first_walk(b, c);
         ASSERT_TRUE(to.has_value());
         EXPECT_TRUE(*to == k.walks_to) << text({*to});
@@ -360,7 +360,7 @@ TEST(GenericBrain, ClosingInItStopsShortOfTheZoneItsEnemyMarks) {
         AbilityBattle b(kAbilities);
         Character* c = b.add_character("C", {0, 2}, 1);
         Character* e = b.add_character("E", {5, 2}, 2);
-        if (zone) ASSERT_NE(attach_passive_at_level("BasicAIDangerZone", e, 3), nullptr);
+        if (zone) { ASSERT_NE(attach_passive_at_level("BasicAIDangerZone", e, 3), nullptr); }
         // The characters' set-up comes with the frame's start; their slots are filled after it.
         b.scene->start_pending();
         b.scene->run_phase(kEarlyUpdate);

@@ -683,7 +683,7 @@ TEST(PlayerBrain, ADirectionAimedFromBesideTheCasterCountsWhenTheAbilityShowsIts
             t.brain->update();
             const bool valid = t.brain->confirmed_action.kind() == TurnActionKind::UseAbility;
             EXPECT_EQ(valid, shown ? r.valid_shown : r.valid_plain) << shown << " " << r.cell.x << "," << r.cell.y;
-            if (valid) EXPECT_TRUE(t.brain->confirmed_action.plain.facing == r.facing) << r.cell.x << "," << r.cell.y;
+            if (valid) { EXPECT_TRUE(t.brain->confirmed_action.plain.facing == r.facing) << r.cell.x << "," << r.cell.y; }
             t.brain->ResetChoice();
             t.brain->active = true;
         }

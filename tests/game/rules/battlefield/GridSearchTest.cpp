@@ -461,7 +461,7 @@ TEST(GridSearch, PathsFollowAnOccupantsStateBetweenQueries) {
         EXPECT_EQ(f.grid->advanced_pathfind(mover, {0, 0}, {2, 0}, 10, false), s.want) << s.what;
         // Twice in a row, as a brain asks: the answer stays.
         EXPECT_EQ(f.grid->advanced_pathfind(mover, {0, 0}, {2, 0}, 10, false), s.want) << s.what;
-        if (&s != &steps[0]) EXPECT_EQ(f.grid->tile_cost_builds(), builds) << s.what;
+        if (&s != &steps[0]) { EXPECT_EQ(f.grid->tile_cost_builds(), builds) << s.what; }
     }
 }
 

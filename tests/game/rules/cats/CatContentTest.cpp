@@ -68,7 +68,7 @@ TEST_F(CatContentFolder, EveryDemoPassiveHasANameAndADescriptionInEveryLanguage)
             for (const char* field : {"name", "desc"}) {
                 const std::string key = passive.child(field).get_string_or("");
                 EXPECT_FALSE(key.empty()) << passive.name << " has no " << field;
-                if (!key.empty()) EXPECT_NE(wide_to_utf8(strings.get_text(key)), key) << passive.name << " " << language;
+                if (!key.empty()) { EXPECT_NE(wide_to_utf8(strings.get_text(key)), key) << passive.name << " " << language; }
             }
     }
     strings.clear();

@@ -115,8 +115,9 @@ TEST_F(LevelUpOfferTest, EachLevelOffersWhatItsTableAsks) {
                 EXPECT_EQ(o.amount, cat.level == 4 ? 2 : 1);
                 EXPECT_EQ(o.full_heal, high ? 0 : 1);
             }
-            if (o.type == Type::NewAbility)
+            if (o.type == Type::NewAbility) {
                 EXPECT_EQ(std::find(c.spells.begin(), c.spells.end(), o.key), c.spells.end()) << o.key << " is held";
+            }
         }
     }
 }
@@ -350,12 +351,13 @@ TEST_F(LevelUpOfferTest, SuperchaosOffersJesterChoicesAndUpgradesAndStats) {
     // No upgrade exists for this cat: a failing upgrade request is replaced by its backup.
     for (const LevelUpOption& o : offer.shown()) {
         SCOPED_TRACE(o.key);
-        if (o.type == Type::NewAbility)
+        if (o.type == Type::NewAbility) {
             EXPECT_TRUE(offer.jester_actives.contains(o.key));
-        else if (o.type == Type::NewPassive)
+        } else if (o.type == Type::NewPassive) {
             EXPECT_TRUE(offer.jester_passives.contains(o.key));
-        else if (o.type != Type::Error)  // a Jester kind whose backup fails as well has no fallback
+        } else if (o.type != Type::Error) {  // a Jester kind whose backup fails as well has no fallback
             EXPECT_TRUE(o.type == Type::Stat && o.amount == 2 && o.full_heal == 1);
+        }
     }
 }
 

@@ -201,7 +201,7 @@ TEST(CharacterInjuries, ADyingCatTakesItsInjuryPassesWithTheirTextsAndDeathSound
             EXPECT_EQ(c->injury_texts.front(), r.fades ? "INJURY_FADE" : "INJURY_LIMP") << r.name;
             // An injury without a death sound of its own (the fade) leaves the fall's sound as it is.
             EXPECT_EQ(look.remaps.size(), r.fades ? 0u : static_cast<size_t>(r.injuries)) << r.name;
-            if (!r.fades) EXPECT_EQ(look.remaps.front(), "DeathSound=Limp_Death") << r.name;
+            if (!r.fades) { EXPECT_EQ(look.remaps.front(), "DeathSound=Limp_Death") << r.name; }
             EXPECT_EQ(look.refreshes, 1) << r.name << ": the parts are drawn anew once";
         } else {
             EXPECT_TRUE(look.remaps.empty()) << r.name;

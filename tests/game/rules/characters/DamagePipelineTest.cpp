@@ -598,7 +598,7 @@ TEST(DamagePipeline, SpeculationMatchesTheRealOutcomeThroughShieldsPassivesAndSt
         ASSERT_EQ(guess.size(), 1u) << "hit " << i;
         const int health_before = b->health;
         b->ReceiveDamage(d);
-        if (f) EXPECT_EQ(guess[0].health_change, f->change) << "case " << i;
+        if (f) { EXPECT_EQ(guess[0].health_change, f->change) << "case " << i; }
         ASSERT_EQ(guess[0].health_change, b->health - health_before)
             << "hit " << i << ": amount " << d.amount << ", health " << health_before << "/" << b->max_health
             << ", shield " << before.shield << ", divine " << before.divine << ", piercing " << d.piercing;

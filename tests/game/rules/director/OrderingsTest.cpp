@@ -9,7 +9,7 @@
 namespace brennic::director {
 namespace {
 
-const OrderingEntry a{1, "a"}, b{2, "b"}, c{3, "c"};
+const OrderingEntry kA{1, "a"}, kB{2, "b"}, kC{3, "c"};
 
 TEST(Orderings, ListsEveryOrderingInHeapsOrder) {
     using List = std::vector<OrderingEntry>;
@@ -20,15 +20,15 @@ TEST(Orderings, ListsEveryOrderingInHeapsOrder) {
     };
     const Case cases[] = {
         {"empty list", {}, {List{}}},
-        {"one entry", {a}, {{a}}},
-        {"two entries", {a, b}, {{a, b}, {b, a}}},
-        {"three entries", {a, b, c}, {{a, b, c}, {b, a, c}, {c, a, b}, {a, c, b}, {b, c, a}, {c, b, a}}},
+        {"one entry", {kA}, {{kA}}},
+        {"two entries", {kA, kB}, {{kA, kB}, {kB, kA}}},
+        {"three entries", {kA, kB, kC}, {{kA, kB, kC}, {kB, kA, kC}, {kC, kA, kB}, {kA, kC, kB}, {kB, kC, kA}, {kC, kB, kA}}},
     };
     for (const Case& k : cases) EXPECT_EQ(all_orderings(k.input), k.expected) << k.what;
 }
 
 TEST(Orderings, FourEntriesGiveTwentyFourDifferentOrderings) {
-    const std::vector<OrderingEntry> input{a, b, c, {4, "d"}};
+    const std::vector<OrderingEntry> input{kA, kB, kC, {4, "d"}};
     const auto all = all_orderings(input);
     ASSERT_EQ(all.size(), 24u);
     const std::set<std::vector<OrderingEntry>> distinct(all.begin(), all.end());

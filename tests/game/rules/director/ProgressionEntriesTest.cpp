@@ -387,7 +387,6 @@ TEST_F(ProgressionSaveTest, ASequenceWithoutItsNpcIsFoundInTheScriptsAndOneInTwo
     p.TriggerNPCUnlockSequence(NPC::NPC_AUTO, "tink_song");
     p.TriggerNPCUnlockSequence(NPC::NPC_AUTO, "shared");
     p.TriggerNPCUnlockSequence(NPC::NPC_AUTO, "nobody_has_it");
-    using Sequence = saves::ProgressRecord::NpcSequence;
     EXPECT_EQ(p.queued_npc_sequences, (std::vector<Sequence>{{NPC::Tink, "tink_song"}, {NPC::Tink, "shared"},
                                                             {NPC::NPC_AUTO, "nobody_has_it"}}));
     EXPECT_EQ(warnings.count_containing("data/npc_scripts/frank_progression.ruk: sequence shared: NPC Sequence shared "

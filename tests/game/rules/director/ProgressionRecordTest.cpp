@@ -78,7 +78,7 @@ TEST_F(ProgressionSaveTest, ProgressSavedAtHomeIsThereWhenTheSlotIsOpenedAgain) 
 
 // Each row writes a record of an older version and loads it: the migration brings it up to date.
 TEST_F(ProgressionSaveTest, ARecordOfAnOlderVersionIsBroughtUpToDateAsItLoads) {
-    struct Row {
+    struct UpgradeRow {
         const char* what;
         int32_t version;
         const char* favour;
@@ -86,7 +86,7 @@ TEST_F(ProgressionSaveTest, ARecordOfAnOlderVersionIsBroughtUpToDateAsItLoads) {
         std::function<void(OldProgressBlob&)> fill;
         std::function<void(GlobalProgressionData&, QuilSaveFile&)> check;
     };
-    const std::vector<Row> rows = {
+    const std::vector<UpgradeRow> rows = {
         {"Butch's storage upgrades become numbered levels", 14,
          "Butch { upgrade_storage_1 { } upgrade_storage_2 { } upgrade_storage_3 { } upgrade_storage_4 { } }", "",
          [](OldProgressBlob& b) {
@@ -159,7 +159,7 @@ TEST_F(ProgressionSaveTest, ARecordOfAnOlderVersionIsBroughtUpToDateAsItLoads) {
          [](OldProgressBlob& b) { b.blank_collar_classes = {"Mage"}; },
          [](GlobalProgressionData& p, QuilSaveFile&) { EXPECT_TRUE(p.blank_collar_classes.empty()) << "no collars in stock"; }},
     };
-    for (const Row& row : rows) {
+    for (const UpgradeRow& row : rows) {
         SCOPED_TRACE(row.what);
         use_favour_data(row.favour);
         OldProgressBlob blob(row.version);

@@ -73,9 +73,9 @@ public:
         return nullptr;
     }
     void register_command(Component& owner, std::string name, int, std::function<void(std::vector<std::string>)> handler,
-                          std::vector<std::string> completions) override {
+                          std::vector<std::string> shown_completions) override {
         commands[name] = std::move(handler);
-        this->completions[name] = std::move(completions);
+        this->completions[name] = std::move(shown_completions);
         owners.insert(&owner);
     }
     void print(std::string line) override { lines.push_back(std::move(line)); }
@@ -399,7 +399,7 @@ TEST_F(DirectorTest, WhereASlotLandsFollowsItsProperties) {
         ASSERT_EQ(view.places.size(), 1u) << c.what;
         EXPECT_EQ(view.places[0], c.place) << c.what;
         EXPECT_EQ(view.last_args.flag, c.flag) << c.what;
-        if (c.game_began != 0) EXPECT_EQ(d->inventory->coins, 42) << c.what;
+        if (c.game_began != 0) { EXPECT_EQ(d->inventory->coins, 42) << c.what; }
         d->destroy_entity();
         std::filesystem::remove(slot_path("steamcampaign03.sav"));
     }
@@ -801,7 +801,7 @@ TEST_F(DirectorTest, ConsoleCommandsReadWholeNumbersAndStopWithTheirDirector) {
         view.run(c.command, {c.word});
         EXPECT_EQ(d->inventory->coins, c.coins) << c.command << " " << c.word;
         EXPECT_EQ(d->inventory->food, c.food) << c.command << " " << c.word;
-        if (std::string(c.command) == "set_day") EXPECT_EQ(d->current_day, c.day) << c.word;
+        if (std::string(c.command) == "set_day") { EXPECT_EQ(d->current_day, c.day) << c.word; }
     }
     view.run("AddChapterWeather", {"Rain"});
     view.run("AddChapterWeather", {"Hail"});
@@ -2179,7 +2179,7 @@ TEST_F(RunEndTest, ADeveloperRunBackAtTheFinalBossKeepsItsPartyAsAWinningTeam) {
         ASSERT_EQ(team.size(), c.team);
         std::set<std::u16string> names;
         for (int64_t id : team) names.insert(d->cat_database->GetCat(id)->name);
-        if (c.team != 0) EXPECT_EQ(names, (std::set<std::u16string>{u"Ash", u"Birch"}));
+        if (c.team != 0) { EXPECT_EQ(names, (std::set<std::u16string>{u"Ash", u"Birch"})); }
         d->destroy_entity();
         engine.update();
         std::filesystem::remove(slot_path("steamcampaign07.sav"));
@@ -2614,7 +2614,7 @@ TEST_F(RunTest, ATeamIsOfferedAndMadeOnlyOfTheClassesTheClassDataDefines) {
             }
         }
         EXPECT_EQ(classed, c.classed);
-        if (c.team_type != 2 && c.team_type != 3) EXPECT_EQ(made.size(), classed) << "each cat a class of its own";
+        if (c.team_type != 2 && c.team_type != 3) { EXPECT_EQ(made.size(), classed) << "each cat a class of its own"; }
         d->destroy_entity();
         engine.update();
     }

@@ -18,7 +18,7 @@ using namespace progression_test;
 
 TEST_F(ProgressionSaveTest, TheSavesPercentageCountsItsChecklist) {
     use_favour_data("Jack { jack_1 { } jack_2 { } jack_3 { level_display max } jack_4 { } }");
-    struct Row {
+    struct ChecklistRow {
         const char* what;
         const char* checklist;
         std::function<void(GlobalProgressionData&, QuilSaveFile&)> fill;
@@ -26,7 +26,7 @@ TEST_F(ProgressionSaveTest, TheSavesPercentageCountsItsChecklist) {
     };
     const char* kFour = "main { 40 { complete_chapter alley complete_chapter moon complete_chapter caves "
                         "complete_chapter core } 60 { adventure_unlock never } }";
-    const std::vector<Row> rows = {
+    const std::vector<ChecklistRow> rows = {
         {"nothing done", kFour, [](GlobalProgressionData&, QuilSaveFile&) {}, 0},
         {"three of a group of four count three quarters of its weight", kFour,
          [](GlobalProgressionData& p, QuilSaveFile&) {
@@ -60,7 +60,7 @@ TEST_F(ProgressionSaveTest, TheSavesPercentageCountsItsChecklist) {
         {"a checklist without main goals", "bonus { adventure_unlock ran }",
          [](GlobalProgressionData& p, QuilSaveFile&) { p.completed_entries = {"ran"}; }, 101},
     };
-    for (const Row& row : rows) {
+    for (const ChecklistRow& row : rows) {
         SCOPED_TRACE(row.what);
         QuilDirector* d = make_director();
         ASSERT_NE(d, nullptr);

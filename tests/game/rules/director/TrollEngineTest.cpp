@@ -270,7 +270,7 @@ TEST_F(TrollTest, EachContinueMidBattleEarnsMoreDejaVuAndALaterLine) {
         }
         EXPECT_EQ(with, c.cats_with_dejavu);
         EXPECT_EQ(top, c.top_level);
-        if (c.subject) EXPECT_EQ(dejavu_level(*a.subject), 1) << "the line's subject is the cat that got it";
+        if (c.subject) { EXPECT_EQ(dejavu_level(*a.subject), 1) << "the line's subject is the cat that got it"; }
     }
     troll->savescum_count = 99;
     EXPECT_EQ(troll->OnSaveScum(3, party, true, 3, r).sequence, "steven_savescum_100");

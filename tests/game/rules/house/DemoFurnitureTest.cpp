@@ -47,8 +47,6 @@ protected:
     test::TempUserFolder saves_;
 };
 
-}  // namespace
-
 TEST_F(DemoFurniture, EveryPieceHasAFootprintItsTextsAndItsArtsName) {
     const RukObject& catalogue = content::spawn_content().furniture_effects;
     const auto footprints = FurnitureMetaResource::Get();
@@ -123,3 +121,5 @@ TEST_F(DemoFurniture, ANewCampaignFindsJunkStandingInTheLivingRoom) {
     EXPECT_EQ(again.furniture.size(), given);
     EXPECT_EQ(d->house_inventory->pieces().size(), given);
 }
+
+}  // namespace

@@ -146,8 +146,6 @@ int end_day_in_child(DayEndTest& test, const std::function<QuilDirector*(Directo
     return status;
 }
 
-}  // namespace
-
 TEST_F(DayEndTest, TheNightTheSavesAndTheNewDayLandTogether) {
     begin_campaign();
     Director engine;
@@ -356,3 +354,5 @@ TEST_F(DayEndTest, AfterTheFirstRealAdventureFrankComesWithTheRainAndTheOpenPipe
         }
     }
 }
+
+}  // namespace

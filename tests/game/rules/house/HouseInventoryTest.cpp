@@ -74,8 +74,6 @@ protected:
     test::TempUserFolder saves_;
 };
 
-}  // namespace
-
 TEST_F(HouseInventoryTest, ANewCampaignHasTheDefaultHouseAndTheFoodOfAFreshSave) {
     Director engine;
     QuilDirector* d = open(engine);
@@ -271,3 +269,5 @@ TEST(HouseUnlocksRecord, EveryDamagedFormIsRefusedAndLeavesTheRecordAlone) {
         EXPECT_EQ(record.house, "Kept") << c.what;
     }
 }
+
+}  // namespace

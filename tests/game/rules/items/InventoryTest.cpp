@@ -91,7 +91,7 @@ TEST(Inventory, InsertionLandsWhereTheLocationSays) {
         EXPECT_EQ(int(f.inventory.storage.size()), c.storage) << c.what;
         EXPECT_EQ(int(f.inventory.trash.size()), c.trash) << c.what;
         EXPECT_EQ(f.game.house_gold, c.house_gold) << c.what;
-        if (c.backpack + c.storage == 1) EXPECT_EQ(f.inventory.find_item(item.id)->name, c.item) << c.what;
+        if (c.backpack + c.storage == 1) { EXPECT_EQ(f.inventory.find_item(item.id)->name, c.item) << c.what; }
     }
 }
 
@@ -129,7 +129,7 @@ TEST(Inventory, MovingTakesTheItemOutOfEveryPlaceAndTheTrashKeepsItUnconverted) 
         f.inventory.insert_item(item, items::Inventory::kBackpack, -1);
         Equipment* moved = f.inventory.move_item(item.id, c.to);
         EXPECT_EQ(moved != nullptr, c.found_after) << c.what;
-        if (moved) EXPECT_EQ(moved->name, c.item) << c.what;
+        if (moved) { EXPECT_EQ(moved->name, c.item) << c.what; }
         EXPECT_EQ(int(f.inventory.backpack.size()), c.backpack) << c.what;
         EXPECT_EQ(int(f.inventory.storage.size()), c.storage) << c.what;
         EXPECT_EQ(int(f.inventory.trash.size()), c.trash) << c.what;

@@ -25,8 +25,8 @@ const char* kRoadNodes =
 
 class Nemesis : public MapFolder {
 protected:
-    std::unique_ptr<ChapterMap> road(const std::string& nemesis) {
-        auto m = make(std::string(kRoadNodes) + nemesis, kRoad);
+    std::unique_ptr<ChapterMap> road(const std::string& nemesis_name) {
+        auto m = make(std::string(kRoadNodes) + nemesis_name, kRoad);
         EXPECT_TRUE(m) << refusal;
         return m;
     }

@@ -214,8 +214,9 @@ TEST_F(MapFolder, TheDemosMapsFindTheirLevelsBossesAndEvents) {
             const std::string level = select_level(*map, services, kind, nullptr, false, rules, errors);
             EXPECT_EQ(level.rfind(groups, 0), 0u) << kind << ": " << level;
         }
-        if (map->map_data.child("levels").contains("nemesis"))
+        if (map->map_data.child("levels").contains("nemesis")) {
             EXPECT_EQ(select_level(*map, services, "nemesis", nullptr, false, rules, errors).rfind("levels/alley/hard/", 0), 0u);
+        }
         const BossLevelInfo boss = select_boss_level(*map, services, MapNodeType::boss, "", rules, errors);
         EXPECT_EQ(boss.level, boss_level);
         EXPECT_EQ(boss.boss_cutscene, boss_cutscene);

@@ -119,7 +119,7 @@ TEST(ProgressRecord, ReadsEveryOlderLayoutWithTheFieldsItsVersionHolds) {
         EXPECT_EQ(r.queued_npc_sequences.size(), version >= 9 ? 1u : 0u);
         EXPECT_EQ(r.completed_entries.size(), version >= 10 ? 2u : 0u);
         ASSERT_EQ(r.pending_house_bosses.size(), version >= 11 ? 1u : 0u);
-        if (version >= 11) EXPECT_EQ(r.pending_house_bosses[0].times_fought, version >= 17 ? 2 : 0);
+        if (version >= 11) { EXPECT_EQ(r.pending_house_bosses[0].times_fought, version >= 17 ? 2 : 0); }
         ASSERT_EQ(r.completion_records.size(), version >= 13 ? 1u : 0u);
         if (version >= 13) {
             EXPECT_EQ(r.completion_records[0].area, "alley");

@@ -86,7 +86,7 @@ TEST_F(StockTest, AnEntryIsBuiltFromItsKeyAndFields) {
         EXPECT_EQ(stock[0].mandatory, c.mandatory);
         EXPECT_EQ(stock[0].allow_duplicates, c.duplicates);
         EXPECT_EQ(stock[0].slot, 0);
-        if (c.kind == ShopItemKind::Item) EXPECT_EQ(stock[0].item.name, c.name);
+        if (c.kind == ShopItemKind::Item) { EXPECT_EQ(stock[0].item.name, c.name); }
     }
 }
 

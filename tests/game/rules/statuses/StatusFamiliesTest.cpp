@@ -365,10 +365,10 @@ TEST(MindStatuses, CharmsFollowDataBossesAndMadnessAndOstracismChangeWhoIsAnAlly
 // (it borrows a passive's class id; only its hook matters).
 class AddStrength : public DeriveComponentWithBoilerplate<AddStrength, Passive, 203> {
 public:
-    void OnReceiveStatus(Character*, std::string& status_name, int& amount, const RukObject* data, DamageInstance*) override {
+    void OnReceiveStatus(Character*, std::string& status_name, int& amount, const RukObject* status_data, DamageInstance*) override {
         if (status_name != "RandomMagicMissile") return;
         sent += amount;
-        marked = marked && data && data->child("from_kinetic_spikes").get_bool_or(false);
+        marked = marked && status_data && status_data->child("from_kinetic_spikes").get_bool_or(false);
     }
     int sent = 0;
     bool marked = true;
@@ -847,7 +847,7 @@ TEST(RunAwayConditions, TheCharmerLeavesOneTakenCatsIdUnderItsKey) {
         const auto& values = battle_services(*f.director).adventure.named_values;
         const auto it = values.find("taken_by_the_cult");
         EXPECT_EQ(it != values.end(), k.stored);
-        if (it != values.end()) EXPECT_TRUE(it->second == 7 || it->second == 9) << it->second;
+        if (it != values.end()) { EXPECT_TRUE(it->second == 7 || it->second == 9) << it->second; }
         for (Character* c : cats_taken) c->cat = nullptr;
     }
 }

@@ -83,7 +83,7 @@ TEST(StatusRegistry, HoldsTheNamesTypesModesValuesAndFlagsItsTablesList) {
     for (const StatusRow& row : kStatusRows) {
         hit += row.hit_effect;
         hit_instant += row.hit_effect && row.type == StatusType::Instant;
-        if (row.hit_effect) EXPECT_EQ(row.stack_mode, StackMode::NoInstance) << row.name;
+        if (row.hit_effect) { EXPECT_EQ(row.stack_mode, StackMode::NoInstance) << row.name; }
     }
     EXPECT_EQ(hit, 467);
     EXPECT_EQ(hit_instant, 451);
@@ -578,7 +578,7 @@ TEST(StatusApplicationByName, InstantEffectsDoWhatTheirNamesSay) {
                                false, true),
                   nullptr);
         EXPECT_EQ(t.b->health, c.health_after);
-        if (c.shield_after >= 0) EXPECT_EQ(t.b->shield, c.shield_after);
+        if (c.shield_after >= 0) { EXPECT_EQ(t.b->shield, c.shield_after); }
         EXPECT_EQ(t.b->held_coins, c.coins_after);
         if (c.hit_damage >= 0) {
             EXPECT_EQ(hit.amount, c.hit_damage_after);

@@ -332,7 +332,7 @@ TEST(DispersedTurns, TheFirstOfTheCharactersExtraTurnsLeaveTheRound) {
         EXPECT_EQ(count(soot, TurnKind::Main), mains);
         // The ones kept are the last.
         for (const TurnEntry& e : control.turns)
-            if (e.kind == TurnKind::Dispersed && entry_of(e, soot)) EXPECT_EQ(e.id, soot_ids.back());
+            if (e.kind == TurnKind::Dispersed && entry_of(e, soot)) { EXPECT_EQ(e.id, soot_ids.back()); }
     }
 }
 

@@ -65,7 +65,7 @@ TEST(ForcedMoves, EachQueuesItsStepUnlessItsCharacterCannotAct) {
         if (state == "dead") c->dead = true;
         EXPECT_EQ(b.apply(row.status, c, 1, row.data), nullptr);
         EXPECT_EQ(b.control->actions.size(), row.queues ? 1u : 0u);
-        if (row.queues) EXPECT_EQ(b.control->actions.front().kind(), TurnActionKind::Callback);
+        if (row.queues) { EXPECT_EQ(b.control->actions.front().kind(), TurnActionKind::Callback); }
     }
 }
 
@@ -234,7 +234,7 @@ TEST(ForcedMoves, AnAbilityMadeForAUseOnTheSpotStaysWhenItCannotBeUsedNow) {
         hit.source = right->grid_object;
         apply_status(row.status, c, 1, &b.keep("Bolt"), right, &hit, false, true);
         ASSERT_EQ(c->abilities.size(), before + row.made);
-        if (row.made) EXPECT_EQ(c->abilities.back()->definition_name(), "Bolt");
+        if (row.made) { EXPECT_EQ(c->abilities.back()->definition_name(), "Bolt"); }
         EXPECT_FALSE(c->combat_animation_queue->IsBusy()) << "nothing is cast";
         b.settle();
         EXPECT_EQ(right->health, 20);

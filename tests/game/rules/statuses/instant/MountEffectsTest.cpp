@@ -103,7 +103,7 @@ TEST(EnterMount, TheMountRearsAndACatOfTheHouseRidesIt) {
         EXPECT_EQ(s.land(c.with_source ? s.r : nullptr), nullptr) << "an instant leaves no status";
         EXPECT_EQ(s.look.played, c.animation ? std::vector<std::string>{"rear"} : std::vector<std::string>{});
         EXPECT_EQ(s.rider_swallowed(), c.mounted);
-        if (s.mount) EXPECT_EQ(s.mount->rider.get(), c.mounted ? s.r : nullptr);
+        if (s.mount) { EXPECT_EQ(s.mount->rider.get(), c.mounted ? s.r : nullptr); }
         EXPECT_EQ(passives::ridden_mount(*s.r), c.mounted ? s.h : nullptr);
         EXPECT_EQ(s.form->current_form, c.mounted ? "Saddled" : "Unmounted");
         const int16_t side = c.mounted ? 1 : 0;
@@ -150,20 +150,20 @@ TEST(EnterMount, TheNextStepAfterTheSwallowEndsLetsTheRiderOff) {
 // only that cat: not one that stepped away, not one without its cat's parts; a ridden mount
 // offers it to nobody. A recompute keeps the ridden mount on its rider's side.
 TEST(EnterMount, ACatBesideAnUnriddenMountIsOfferedTheWayOn) {
-    struct Case {
+    struct MountCase {
         const char* what;
         iVec2D r_at;
         bool cat_parts;
         bool ridden;
         const char* bonus;
     };
-    const Case cases[] = {
+    const MountCase cases[] = {
         {"beside it", {3, 3}, true, false, "Climb"},
         {"two cells away", {2, 3}, true, false, "-"},
         {"without its cat's parts", {3, 3}, false, false, "-"},
         {"beside a ridden mount", {3, 3}, true, true, "-"},
     };
-    for (const Case& k : cases) {
+    for (const MountCase& k : cases) {
         SCOPED_TRACE(k.what);
         Stable s;
         s.r->kind = CharacterKind::cat;

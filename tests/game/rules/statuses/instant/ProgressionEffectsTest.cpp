@@ -307,7 +307,7 @@ TEST(GiveBoundItemToTarget, TheCarrierHandsItsItemToACat) {
         EXPECT_EQ(record.equipment[Equipment::kTrinket].name, std::string(row.trinket_after));
         EXPECT_EQ(carrier->bound_item.id, row.carrier_keeps ? id : -1);
         EXPECT_EQ(shared.backpack.size(), row.backpack_after);
-        if (row.backpack_after) EXPECT_EQ(shared.backpack.begin()->second.name, "Hat");
+        if (row.backpack_after) { EXPECT_EQ(shared.backpack.begin()->second.name, "Hat"); }
         cat->cat = nullptr;
     }
 }

@@ -51,7 +51,7 @@ TEST(FieldAndTurnEffects, ASmallCharacterIsSwallowedWholeAndItsHealthHurtsOrFeed
         EXPECT_EQ(f->dead, c.swallowed);
         EXPECT_EQ(!f->grid_object->is_on_grid(), c.swallowed) << "no body stays on the board";
         EXPECT_EQ(s->health, c.swallower_health);
-        if (c.swallowed) EXPECT_EQ(f->last_damage_source.get(), s->grid_object) << "the swallower is its killer";
+        if (c.swallowed) { EXPECT_EQ(f->last_damage_source.get(), s->grid_object) << "the swallower is its killer"; }
     }
 }
 

@@ -122,7 +122,7 @@ TEST(ReloadStatuses, ReloadOnlyTheAbilitiesTheirNamesPick) {
         }
         apply_status(c.name, t.b, 1, nullptr, t.a, nullptr, false, true);
         for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i]->charge_counter == 2, c.reloaded[i]) << "ability " << i;
-        if (c.reloaded[2]) EXPECT_EQ(spent->uses_this_fight, 0) << "a spent use comes back";
+        if (c.reloaded[2]) { EXPECT_EQ(spent->uses_this_fight, 0) << "a spent use comes back"; }
     }
 }
 
