@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "util/files/ByteStream.h"
 #include "util/files/RegularFile.h"

@@ -12,6 +12,7 @@
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
+#include "game/rules/characters/VirtualCharacter.h"
 
 namespace brennic::abilities {
 

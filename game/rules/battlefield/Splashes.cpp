@@ -7,6 +7,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "util/memory/ComponentHandle.h"
+#include "game/rules/characters/Character.h"
 
 namespace brennic::battlefield {
 

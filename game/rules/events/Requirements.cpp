@@ -9,6 +9,7 @@
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/events/EventOutcomes.h"
+#include "game/rules/items/Inventory.h"
 
 namespace brennic::events {
 

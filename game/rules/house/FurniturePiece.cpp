@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "resource_manager/FurnitureInfo.h"
+#include "game/rules/house/HouseLayout.h"
 
 namespace brennic::house {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/house/FurniturePiece.h"
 #include "game/rules/house/HouseLayout.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "resource_manager/ResourceManager.h"

@@ -18,6 +18,7 @@
 #include "rendering/RenderStateStack.h"
 #include "rendering/Texture.h"
 #include "util/core/Random.h"
+#include "brennicswf/renderer/DisplayDraw.h"
 
 namespace brennic::battlefield {
 

@@ -19,6 +19,7 @@
 #include "game/rules/passives/field/BattleModifiers.h"
 #include "game/rules/passives/field/GlobalModifier.h"
 #include "game/view/battlefield/Lighting.h"
+#include "util/ruk/RukObject.h"
 
 namespace brennic::battlefield {
 

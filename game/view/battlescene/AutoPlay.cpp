@@ -30,6 +30,7 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "util/core/Fnv1a.h"
 #include "util/diagnostics/Logger.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic::battlescene {
 

@@ -53,6 +53,7 @@
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/Strings.h"
+#include "brennicswf/renderer/DisplayObject.h"
 
 namespace brennic::battlescene {
 

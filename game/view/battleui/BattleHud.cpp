@@ -18,6 +18,7 @@
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "engine/UtilComponents/Widgets/Cursor.h"
+#include "rendering/Material.h"
 #include "game/view/app/VirtualMouse.h"
 #include "engine/CoreComponents/AnimationDeleter.h"
 #include "engine/CoreComponents/Animator.h"

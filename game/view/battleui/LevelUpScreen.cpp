@@ -34,6 +34,7 @@
 #include "util/memory/ComponentHandle.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
+#include "brennicswf/util/ScriptBindings.h"
 
 namespace brennic::battleui {
 

@@ -17,6 +17,9 @@ class Entity;
 class ParticleEmitter;
 class Scene;
 }  // namespace brennic
+namespace brennic::characters {
+class Character;
+}  // namespace brennic::characters
 namespace brennic::passives {
 class Status;
 }  // namespace brennic::passives

@@ -29,6 +29,7 @@
 #include "rendering/Material.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
+#include "engine/CoreComponents/RendererIso.h"
 
 namespace brennic::battleui {
 

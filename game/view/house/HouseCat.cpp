@@ -15,6 +15,7 @@
 #include "brennicswf/renderer/DisplayObject.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/renderer/TextLayout.h"
+#include "brennicswf/util/ScriptBindings.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Audio/AudioCore.h"

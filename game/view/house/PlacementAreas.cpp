@@ -37,6 +37,7 @@
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/text/StringsDatabase.h"
+#include "brennicswf/util/ScriptBindings.h"
 
 namespace brennic::house {
 

@@ -18,6 +18,7 @@
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/util/ScriptBindings.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"

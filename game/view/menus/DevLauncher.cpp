@@ -53,6 +53,7 @@
 #include "util/memory/ComponentHandle.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
+#include "brennicswf/renderer/DisplayObject.h"
 
 namespace brennic::menus {
 

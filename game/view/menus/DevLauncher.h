@@ -18,6 +18,9 @@
 namespace brennic {
 class MenuPanel;
 }  // namespace brennic
+namespace brennic::director {
+class QuilDirector;
+}  // namespace brennic::director
 namespace brennic::house {
 class House;
 class HouseInventory;

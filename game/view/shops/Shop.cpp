@@ -35,6 +35,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
+#include "brennicswf/util/ScriptBindings.h"
 
 namespace brennic::shops {
 

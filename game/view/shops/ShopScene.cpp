@@ -20,6 +20,7 @@
 #include "util/memory/ComponentHandle.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
+#include "game/rules/director/CampaignComponents.h"
 
 namespace brennic::shops {
 

@@ -3,6 +3,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/DetatchedCombatEffect.h"
+#include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "util/diagnostics/Logger.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"

@@ -8,6 +8,7 @@
 #include "game/rules/characters/CharacterAnimation.h"
 #include "util/ruk/RukObject.h"
 #include "game/rules/statuses/StatusRules.h"
+#include "engine/ComponentSystem/Scene.h"
 
 namespace brennic::passives {
 
