@@ -181,6 +181,21 @@ def find_font_file(name, base_dir):
     raise V.SourceError('font file %s not found' % name)
 
 
+def _entries(root, key, where):
+    """The entries of every section named `key`, in source order: a long source may add to a
+    section further down (a group of its own at the end), but a name given twice is refused, as
+    the later one would silently stand in for the earlier."""
+    seen = set()
+    entries = []
+    for section in root.all(key):
+        for name, node in section or []:
+            if name in seen:
+                raise V.SourceError('%s: %s names %s twice' % (where, key, name))
+            seen.add(name)
+            entries.append((name, node))
+    return entries
+
+
 class Document:
     def __init__(self, path):
         self.path = path
@@ -232,7 +247,7 @@ class Document:
             self.bitmaps[name] = Bitmap(name, w, h, rgba)
 
         self.shapes = {}
-        for name, node in root.get('shapes') or []:
+        for name, node in _entries(root, 'shapes', where):
             self.shapes[name] = shapemod.parse_shape(name, node, where)
             for bm in self.shapes[name].bitmap_names():
                 if bm not in self.bitmaps:
@@ -240,7 +255,7 @@ class Document:
 
         self.texts = {name: StaticText(name, node, self.fonts, where) for name, node in root.get('texts') or []}
         self.edits = {name: EditText(name, node, self.fonts, where) for name, node in root.get('edits') or []}
-        self.sprites = {name: tl.Timeline(name, node, where) for name, node in root.get('sprites') or []}
+        self.sprites = {name: tl.Timeline(name, node, where) for name, node in _entries(root, 'sprites', where)}
         root_node = root.get('root') or V.RukObject()
         self.root = tl.Timeline('root', root_node, where)
 

@@ -205,5 +205,104 @@ TEST(DemoCreatureArt, EveryAnimationACharactersAbilitiesNameIsOnItsClip) {
     EXPECT_GT(checked, 20u);
 }
 
+// Every definition of the demo's character files, by name.
+RukObject demo_character_definitions() {
+    RukObject all;
+    all.type = RukObject::Type::Object;
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(QUILL_SOURCE_DIR) / "demo/data/characters"))
+        for (const RukObject& c : demo_creature_art_ruk(("data/characters/" + file.path().filename().string()).c_str()))
+            if (c.is_container()) all.children.push_back(c);
+    all.reindex();
+    return all;
+}
+
+// The abilities a definition casts: its kit's, and those its passives cast (at any depth).
+void abilities_cast(const RukObject& node, std::vector<std::string>& out) {
+    for (const RukObject& child : node) {
+        if (child.name == "ability" && !child.is_container()) out.push_back(child.get_string_or(""));
+        if (child.is_container()) abilities_cast(child, out);
+    }
+}
+
+// The rooftop's hedgehog, the meadow's old mole and her molehills and the alley's cur were drawn
+// in a rat's, a steam vent's and a raccoon's art: a player saw a rat called a hedgehog. Each has
+// a clip no other character of the demo is drawn with, showing every pose it is put in (the
+// hedgehog's curling and uncurling, the hills' rising, handing on and taking in, each fighter's
+// bite landing mid-swing) and a portrait.
+TEST(DemoCreatureArt, TheHedgehogTheOldMoleHerMolehillsAndTheCurAreDrawnAsThemselves) {
+    art_shell::SymbolShell shell = demo_creature_art_shell();
+    const RukObject characters = demo_character_definitions();
+    RukObject abilities;
+    abilities.type = RukObject::Type::Object;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUILL_SOURCE_DIR) / "demo/data/abilities"))
+        for (const RukObject& a : demo_creature_art_ruk(("data/abilities/" + entry.path().filename().string()).c_str()))
+            abilities.children.push_back(a);
+    abilities.reindex();
+    const std::vector<std::string> sides = {"", "F", "B"};
+    for (const char* name : {"Hedgehog", "OldMole", "AlleyCur", "Molehill"}) {
+        SCOPED_TRACE(name);
+        const RukObject& c = characters.child(name);
+        ASSERT_TRUE(c.exists());
+        const std::string clip = c.child("graphics").child("movieclip").get_string_or("");
+        for (const RukObject& other : characters)
+            if (other.name != c.name)
+                EXPECT_NE(other.child("graphics").child("movieclip").get_string_or(""), clip) << other.name << " is drawn in the same art";
+        ASSERT_TRUE(shell.has_symbol(clip)) << clip;
+        std::unique_ptr<swf::DisplayObject> shown(shell.instantiate(clip));
+        auto* art = dynamic_cast<swf::MovieClip*>(shown.get());
+        ASSERT_NE(art, nullptr);
+        const bool fights = c.child("abilities").child("attack").exists();
+        std::vector<std::string> poses = {"idle", "hit", "dodge", "blocked"};
+        if (fights) poses.insert(poses.end(), {"attack", "StartTurn"});
+        std::vector<std::string> labels;
+        for (const std::string& pose : poses)
+            for (const std::string& side : sides) labels.push_back(pose + side);
+        std::vector<std::string> cast;
+        abilities_cast(c, cast);
+        if (fights) cast.push_back(c.child("abilities").child("attack").get_string_or(""));
+        for (const std::string& ability : cast) {
+            ASSERT_TRUE(abilities.child(ability).exists()) << ability;
+            const std::string label = abilities.child(ability).child("graphics").child("animation").get_string_or("");
+            if (!label.empty())
+                for (const std::string& side : sides) labels.push_back(label + side);
+        }
+        // A hill's tunnel passes play its animations toward each of the four neighbours, a cat's
+        // arrival its own; it rises from the ground with the animation its data names.
+        const RukObject& tunnel = c.child("passives").child("MotherTumorPassive");
+        for (const char* toward : {"RB", "LF", "LB", "RF"}) {
+            if (tunnel.child("pass_ani").exists()) labels.push_back(tunnel.child("pass_ani").get_string() + toward);
+            if (tunnel.child("receive_ani").exists())
+                for (const char* who : {"", "Cat"}) labels.push_back(tunnel.child("receive_ani").get_string() + toward + who);
+        }
+        for (const RukObject& caught : c.child("passives").child("MotherTumorSpawnInCapture"))
+            labels.push_back(caught.child("animation").get_string_or(""));
+        if (std::string(name) == "Molehill") EXPECT_GE(labels.size(), 12u + 4u + 8u + 3u);
+        for (const std::string& label : labels) {
+            if (!art->hasLabel(label)) {
+                ADD_FAILURE() << "no \"" << label << "\"";
+                continue;
+            }
+            art->gotoAndStopLabel(label);
+            auto* ani = dynamic_cast<swf::MovieClip*>(art->getChildByName("ani"));
+            ASSERT_NE(ani, nullptr) << label;
+            EXPECT_GT(ani->frameCount(), 1) << label << " is animated";
+        }
+        expect_a_fall(*art);
+        // The bite lands once, while the head is still out: after the lunge starts, before it ends.
+        if (fights) {
+            art->gotoAndStopLabel("attack");
+            auto* ani = dynamic_cast<swf::MovieClip*>(art->getChildByName("ani"));
+            ASSERT_NE(ani, nullptr);
+            std::vector<int32_t> landed;
+            art->ensureBindings().bind_function("castpoint", [&] { landed.push_back(ani->current_frame); });
+            for (int32_t i = 1; i < ani->frameCount(); ++i) ani->advance(1.0);
+            ASSERT_EQ(landed.size(), 1u);
+            EXPECT_GT(landed[0], 1);
+            EXPECT_LT(landed[0], ani->frameCount() - 2);
+        }
+        EXPECT_TRUE(shell.has_symbol(std::string(name) + "Portrait") || shell.has_symbol(clip + "Portrait")) << "no portrait";
+    }
+}
+
 } // namespace
 } // namespace brennic

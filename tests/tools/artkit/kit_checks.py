@@ -15,6 +15,7 @@ sys.path.insert(0, KIT)
 
 import avm2  # noqa: E402
 import bitmaps  # noqa: E402
+import document  # noqa: E402
 import geometry as geo  # noqa: E402
 import ruk  # noqa: E402
 import shapes  # noqa: E402
@@ -209,6 +210,32 @@ class Refusal(unittest.TestCase):
             self.assertIn('broken.ruk', r.stderr)
             self.assertIn('colour', r.stderr)
             self.assertEqual(open(out, 'rb').read(), b'old')
+
+    def test_a_section_given_again_further_down_adds_to_it_but_a_name_given_twice_is_refused(self):
+        first = 'shapes { Dot { paths [ { circle [0 0 5] fill ff0000 } ] } }\nsprites { Up { layers [ { symbol Dot } ] } }\n'
+        for later, said in (('shapes { Ring { paths [ { circle [0 0 9] line [2 00ff00] } ] } }\n'
+                              'sprites { Both { export Both layers [ { symbol Up } { symbol Ring } ] } }', None),
+                             ('shapes { Dot { paths [ { circle [0 0 9] fill 0000ff } ] } }', 'shapes names Dot twice'),
+                             ('sprites { Up { layers [ ] } }', 'sprites names Up twice')):
+            with self.subTest(later=later), tempfile.TemporaryDirectory() as d:
+                src = os.path.join(d, 'grouped.ruk')
+                out = os.path.join(d, 'out.swf')
+                with open(src, 'w') as f:
+                    f.write(first + later)
+                r = subprocess.run([sys.executable, os.path.join(KIT, 'build.py'), 'swf', src, out],
+                                   capture_output=True, text=True)
+                if said is None:
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    doc = document.Document(src)
+                    self.assertEqual(sorted(doc.shapes), ['Dot', 'Ring'])
+                    self.assertEqual(sorted(doc.sprites), ['Both', 'Up'])
+                    self.assertIn(b'Both', open(out, 'rb').read())
+                else:
+                    self.assertNotEqual(r.returncode, 0)
+                    self.assertIn('grouped.ruk', r.stderr)
+                    self.assertIn(said, r.stderr)
+                    self.assertNotIn('Traceback', r.stderr)
+                    self.assertFalse(os.path.exists(out))
 
     def test_a_static_text_without_its_words_or_with_an_unknown_alignment_is_named(self):
         for body, said in (('font F size 20', 'has no "text"'), ('font F size 20 text Hi align middle', 'unknown align')):
