@@ -207,8 +207,9 @@ TEST_F(CameraDraw, TextureCameraHoldsNoTargetWhileItHasNothingToDraw) {
             EXPECT_EQ(camera->render_texture->height, h);
             const std::array<float, 4> texel = middle_texel(*camera->render_texture);
             EXPECT_NEAR(texel[3], alpha, 0.01f);
-            if (alpha == 0.0f)
+            if (alpha == 0.0f) {
                 EXPECT_EQ(texel, (std::array<float, 4>{0, 0, 0, 0}));
+            }
         };
         frame();
         expect(false, 1, 1, 0.0f, "nothing yet");

@@ -139,8 +139,9 @@ TEST(PostProcess, MultisampledTargetsAreResolvedAsTheSource) {
         EXPECT_EQ(current_render_target, &target);
         target.unbind(false);
         draw_list().flush();
-        if (mode == kRenderTargetRenderbuffer)
+        if (mode == kRenderTargetRenderbuffer) {
             EXPECT_FALSE(target.resolve_renderbuffer) << "the copy texture is the resolve's only picture";
+        }
         target.needs_resolve = true;
         const double whole[4] = {0, 1, 0, 1};
         target.resolve(whole);

@@ -123,18 +123,18 @@ DemonicGlyphFrames* find_glyph_frames(const Character* c) {
 
 void DemonicGlyphStealer::OnPreIdleUpkeep() {
     if (stolen.empty() || !owner || !owner->entity || !owner->entity->scene) return;
-    Scene* scene = owner->entity->scene;
+    Scene* owner_scene = owner->entity->scene;
     std::string glyph = std::move(stolen.back());
     stolen.pop_back();
     // The glyph becomes the owner's when the rune's art reaches its moment, not before.
     battlefield::SpellParticle* rune = battlefield::SpawnSpellParticleAtPoint(
-        scene, kOverlayClip, owner->display_position, iVec2D{0, -1},
+        owner_scene, kOverlayClip, owner->display_position, iVec2D{0, -1},
         [who = PooledHandle<Character>(owner), glyph](int64_t) {
             if (Character* c = who.get(); c && c->entity && !c->entity->being_destroyed) attach_passive_at_level(glyph, c, 1);
         },
         0.001, -1);
     if (rune) rune->unlit = 1;
-    schedule_callback(scene, kPauseBetweenGlyphs, [] {});
+    schedule_callback(owner_scene, kPauseBetweenGlyphs, [] {});
     if (director) director->presentation().play_sound_event("RunesAppear" + std::to_string(runes_played % 5 + 1), this);
     ++runes_played;
 }

@@ -555,7 +555,7 @@ TEST(DemoWeather, TheTeamsWornItemsBringTheirBattleWidePassivesIntoTheBattle) {
         EXPECT_EQ(auras, worn ? 1 : 0);
         battle.step(2);
         for (Character* c : battle.characters())
-            if (!c->is_static) EXPECT_EQ(c->health_regen >= 1, worn) << c->name;
+            if (!c->is_static) { EXPECT_EQ(c->health_regen >= 1, worn) << c->name; }
         set_spawn_content(nullptr);
     }
 }
@@ -800,7 +800,7 @@ TEST(Weathers, AHeatWaveCutsDryHealsButNeverTurnsThemIntoBlows) {
         cat->health = 4;
         auto* heat = static_cast<HeatWave*>(t.attach("HeatWave", "x 5"));
         ASSERT_NE(heat, nullptr);
-        if (row.rain) ASSERT_NE(t.attach("Rain", "x 1"), nullptr);
+        if (row.rain) { ASSERT_NE(t.attach("Rain", "x 1"), nullptr); }
         EXPECT_TRUE(heat->get_elements().has(Element::heat));
         EXPECT_EQ(heat->get_aura_icon_info(cat).frame, row.icon ? 162 : -1);
         auto streams = t.director->use_streams();

@@ -186,7 +186,7 @@ TEST(DemoBattle, TheAlleyPlaysAsWorkedOutByHandThroughItsWavesToVictory) {
     EXPECT_EQ(arrives("arrives Pigeon(11,2) at (11,2) health 22"), 1);
     EXPECT_EQ(arrives("arrives Raccoon(11,5) at (11,5) health 40"), 1);
     for (Character* c : b.characters())
-        if (b.label(*c) == "Raccoon(11,5)") EXPECT_EQ(c->max_health, 40);
+        if (b.label(*c) == "Raccoon(11,5)") { EXPECT_EQ(c->max_health, 40); }
     const auto first_arrival = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("arrives"); });
     // The whole first wave falls before the second comes: the raccoon to Soot's shot, and last the
     // pigeon of (8,6) to Pickle, at the end of whose turn the second wave comes in.

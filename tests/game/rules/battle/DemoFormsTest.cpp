@@ -109,7 +109,7 @@ TEST(DemoForms, AHurtRatDropsWhatItsDataNamesBehindIt) {
         std::vector<Character*> made;
         for (Character* c : b.characters())
             if (std::find(before.begin(), before.end(), c) == before.end()) made.push_back(c);
-        if (made.size() == 1) EXPECT_EQ(made[0]->position(), at - facing) << "it lies behind the rat";
+        if (made.size() == 1) { EXPECT_EQ(made[0]->position(), at - facing) << "it lies behind the rat"; }
         return made.size();
     };
     EXPECT_EQ(blow(rat), 0u) << "its own blow drops nothing";

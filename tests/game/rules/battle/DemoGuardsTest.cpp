@@ -472,7 +472,7 @@ TEST(DemoGuards, TheRatKingKeepsFacingTheGateOfHisHallWhereverHeWalks) {
         ASSERT_NE(king, nullptr);
         ASSERT_NE(bramble, nullptr);
         // Set up before the level stood him on his cell, he still faces the gate as the fight opens.
-        if (locked) EXPECT_EQ(king->facing, west) << "as the fight opens";
+        if (locked) { EXPECT_EQ(king->facing, west) << "as the fight opens"; }
         if (!locked) {
             strip_passives_of_class(*king, "LockOrientationFaceTile");
             king->lock_orientation = {0, 0};
@@ -580,7 +580,7 @@ TEST(DemoGuards, OnlyABlowFromBehindARatOrTheRatKingIsABackstab) {
             ASSERT_GT(loss, 0) << "the slash landed";
             if (!k.behind) {
                 // Both blows from in front of a victim take the same.
-                if (from_in_front.count(k.target)) EXPECT_EQ(loss, from_in_front[k.target]);
+                if (from_in_front.count(k.target)) { EXPECT_EQ(loss, from_in_front[k.target]); }
                 from_in_front[k.target] = loss;
                 continue;
             }

@@ -581,7 +581,7 @@ TEST(DemoLaterWaves, TheMeadowsCutpurseRunsOffOnceItsPocketsHoldFiveCoins) {
             EXPECT_EQ(bites, 4);
             EXPECT_EQ(cutpurse->held_coins, 9);
         }
-        if (Character::player_coins) EXPECT_EQ(*Character::player_coins, party_coins) << "the bites take no coins from the cats";
+        if (Character::player_coins) { EXPECT_EQ(*Character::player_coins, party_coins) << "the bites take no coins from the cats"; }
     }
 }
 
@@ -618,7 +618,7 @@ TEST(DemoLaterWaves, TheCatThatFellsTheMeadowsCutpurseCollectsItsBounty) {
     bramble->recompute_stats(nullptr, false);
     for (int stat = 0; stat < Character::kStatCount; ++stat) EXPECT_EQ(bramble->stats[stat] - before[stat], 1) << "stat " << stat;
     for (Character* c : w.b.characters())
-        if (c != bramble && c->is_player_cat) EXPECT_EQ(c->status_stacks("AllStatsUp"), 0) << w.b.label(*c);
+        if (c != bramble && c->is_player_cat) { EXPECT_EQ(c->status_stacks("AllStatsUp"), 0) << w.b.label(*c); }
 }
 
 // The meadow's infested rat comes in with two spiders nesting in it: the cat's blow that fells it

@@ -160,7 +160,7 @@ TEST(DemoLevelUpPassives, ACatWithNineLivesGetsUpAgainAtARoundsEnd) {
         const bool up = s.b->run_until([&] { return !pickle->dead || s.b->control->round > fell_in + 15; }, 200000);
         ASSERT_TRUE(up) << "the rounds stopped going on: " << fell_in << " to " << s.b->control->round;
         EXPECT_EQ(!pickle->dead, std::string(passive) == "NineLives");
-        if (!pickle->dead) EXPECT_EQ(pickle->health, pickle->max_health / 2);
+        if (!pickle->dead) { EXPECT_EQ(pickle->health, pickle->max_health / 2); }
     }
 }
 

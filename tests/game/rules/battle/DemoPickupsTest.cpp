@@ -190,10 +190,11 @@ TEST(DemoPickups, ABattleOfTheRunLaysTwoToFourCoinsOrMealsOnFreeCells) {
             EXPECT_TRUE(b.grid->in_bounds(p->position()));
             ASSERT_NE(pickup_of(p), nullptr) << p->name;
             for (Character* o : b.characters())
-                if (o != p && lying(o) && o->grid_object->layer != battlefield::TacticsLayer::Pickups)
+                if (o != p && lying(o) && o->grid_object->layer != battlefield::TacticsLayer::Pickups) {
                     EXPECT_NE(o->position(), p->position()) << p->name << " lies under " << o->name;
+                }
             for (Character* q : pickups)
-                if (q != p) EXPECT_NE(q->position(), p->position()) << "two pickups on one cell";
+                if (q != p) { EXPECT_NE(q->position(), p->position()) << "two pickups on one cell"; }
         }
 
         // The one farthest to the east, so that the cell west of it is on the board.

@@ -166,7 +166,7 @@ TEST(DemoReactions, TheCrowQueenSwoopsInSoonerEverySecondRound) {
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE("turn " + std::to_string(i + 1) + " in round " + std::to_string(with[i].first));
         EXPECT_EQ(with[i].first, without[i].first) << "a turn a round";
-        if (i > 0) EXPECT_EQ(with[i].first, with[i - 1].first + 1);
+        if (i > 0) { EXPECT_EQ(with[i].first, with[i - 1].first + 1); }
         // Her first round holds the pattern's first entry; every round's end moves it on.
         EXPECT_EQ(with[i].second - without[i].second, i % 2 == 1 ? 2 : 0);
     }

@@ -91,7 +91,7 @@ TEST(SpawnHitEffects, DropsLandBehindTheTargetOrBackTowardTheAttacker) {
                             d.id),
                   made[0]->grid_object->received_damage_ids.end())
             << "the hit that made it does not strike it";
-        if (target) EXPECT_EQ(target->position(), (iVec2D{5, 5}));
+        if (target) { EXPECT_EQ(target->position(), (iVec2D{5, 5})); }
     }
 }
 
@@ -121,7 +121,7 @@ TEST(SpawnHitEffects, RocksAreThrownOntoTheHitCellOrPastWhoStandsThere) {
             const auto& ids = rock->grid_object->received_damage_ids;
             EXPECT_NE(std::find(ids.begin(), ids.end(), d.id), ids.end());
         }
-        if (rat) EXPECT_EQ(rat->position(), (iVec2D{5, 5}));
+        if (rat) { EXPECT_EQ(rat->position(), (iVec2D{5, 5})); }
     }
 }
 
@@ -299,10 +299,10 @@ TEST(SpawnHitEffects, AReplacedTargetGivesWayToWhatTheStatusNames) {
         std::vector<iVec2D> where;
         for (Character* c : made) {
             where.push_back(c->position());
-            if (std::string(row.status) != "BreakIntoRocks") EXPECT_EQ(c->faction, attacker->faction) << "the hitter's side";
+            if (std::string(row.status) != "BreakIntoRocks") { EXPECT_EQ(c->faction, attacker->faction) << "the hitter's side"; }
         }
-        if (std::string(row.status) != "WaggleClone") EXPECT_EQ(sorted(where), sorted(cells));
-        if (std::string(row.status) == "PopAndSpawn") EXPECT_EQ(made[0]->facing, (iVec2D{0, 1}));
+        if (std::string(row.status) != "WaggleClone") { EXPECT_EQ(sorted(where), sorted(cells)); }
+        if (std::string(row.status) == "PopAndSpawn") { EXPECT_EQ(made[0]->facing, (iVec2D{0, 1})); }
     }
 }
 
@@ -391,7 +391,7 @@ TEST(SpawnHitEffects, ObjectsLandOnTheHitCellAsTheirHookAllows) {
         b.settle();
         const std::vector<Character*> made = spawned_named(b, row.made);
         ASSERT_EQ(static_cast<int>(made.size()), row.count);
-        if (row.count == 1) EXPECT_EQ(made[0]->position(), row.at) << text({made[0]->position()});
+        if (row.count == 1) { EXPECT_EQ(made[0]->position(), row.at) << text({made[0]->position()}); }
     }
 }
 
@@ -462,7 +462,7 @@ TEST(SpawnHitEffects, TheOtherHooksAndHandlersPutWhatTheyNameWhereTheirRulesSay)
             else if (std::string(row.effect) == "CoinTossBounce") EXPECT_TRUE(away >= 1 && away <= row.amount) << text({at});
             else if (std::string(row.effect) == "Imprison") {
                 EXPECT_EQ(away, 1) << text({at});
-                if (row.wall_west) EXPECT_FALSE(at == iVec2D(4, 5)) << "the wall's cell";
+                if (row.wall_west) { EXPECT_FALSE(at == iVec2D(4, 5)) << "the wall's cell"; }
             } else EXPECT_GE(away, 1) << text({at});
         }
         if (std::string(row.effect) == "Imprison") {

@@ -29,37 +29,38 @@ namespace {
 
 using brennic::test::WarningCapture;
 
-// A member's value written as the notes write starting values.
-std::string text_of(bool v) { return v ? "true" : "false"; }
-std::string text_of(int32_t v) { return std::to_string(v); }
-std::string text_of(int64_t v) { return std::to_string(v); }
+// A member's value written as the notes write starting values. The classes still to come pick
+// among these by their members' kinds; a kind none of them holds any more leaves its overload unused.
+[[maybe_unused]] std::string text_of(bool v) { return v ? "true" : "false"; }
+[[maybe_unused]] std::string text_of(int32_t v) { return std::to_string(v); }
+[[maybe_unused]] std::string text_of(int64_t v) { return std::to_string(v); }
 std::string text_of(double v) {
     if (v == std::floor(v)) return std::to_string(static_cast<long long>(v));
     std::ostringstream out;
     out << v;
     return out.str();
 }
-std::string text_of(float v) { return text_of(static_cast<double>(v)); }
-std::string text_of(const std::string& v) { return "\"" + v + "\""; }
-std::string text_of(const ComponentHandle& v) { return v.pointer ? "set" : "empty"; }
-std::string text_of(void* v) { return v ? "set" : "null"; }
-std::string text_of(iVec2D v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")"; }
+[[maybe_unused]] std::string text_of(float v) { return text_of(static_cast<double>(v)); }
+[[maybe_unused]] std::string text_of(const std::string& v) { return "\"" + v + "\""; }
+[[maybe_unused]] std::string text_of(const ComponentHandle& v) { return v.pointer ? "set" : "empty"; }
+[[maybe_unused]] std::string text_of(void* v) { return v ? "set" : "null"; }
+[[maybe_unused]] std::string text_of(iVec2D v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")"; }
 template <class T> std::string text_of(T* v) { return v ? "set" : "null"; }
 // Records of other subsystems: their default state or their empty one, and anything else shows.
-std::string text_of(const battlefield::TurnAction& v) { return v.kind() == battlefield::TurnActionKind::None ? "empty" : "set"; }
-std::string text_of(const characters::DamageInstance& v) {
+[[maybe_unused]] std::string text_of(const battlefield::TurnAction& v) { return v.kind() == battlefield::TurnActionKind::None ? "empty" : "set"; }
+[[maybe_unused]] std::string text_of(const characters::DamageInstance& v) {
     const characters::DamageInstance fresh;
     const bool same = v.id == fresh.id && v.accuracy == fresh.accuracy && v.crit_multiplier == fresh.crit_multiplier &&
                       v.source == nullptr && v.ability == nullptr && v.effects.count == 0 && v.elements.empty();
     return same ? "default" : "changed";
 }
 [[maybe_unused]] std::string text_of(const ai::SpeculativeAbilityMetric& v) { return v == ai::SpeculativeAbilityMetric{} ? "default" : "changed"; }
-std::string text_of(const cats::CatData& v) {
+[[maybe_unused]] std::string text_of(const cats::CatData& v) {
     const cats::CatData fresh;
     return v.id == fresh.id && v.class_name == fresh.class_name && v.level == fresh.level && v.name.empty() ? "default"
                                                                                                           : "changed";
 }
-std::string text_of(const characters::DamageInstance::StatusApplication& v) {
+[[maybe_unused]] std::string text_of(const characters::DamageInstance::StatusApplication& v) {
     return "{" + std::string(v.name ? v.name : "") + ", " + std::to_string(v.stacks) + ", " + text_of(v.chance) + ", " +
            (v.data == &RukObject::shared_null ? "null data" : "other data") + "}";
 }

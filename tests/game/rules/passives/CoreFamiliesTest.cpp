@@ -471,7 +471,7 @@ TEST(CharacterState, ADelayedReviveBringsTheOwnerBackAfterItsRoundsWithTheHealth
             const int expected =
                 row.health_after_round_end[i] == -1 ? 1 + t.a->max_health / 2 : row.health_after_round_end[i];
             EXPECT_EQ(t.a->dead, expected == 0) << row.entries[0] << " round end " << i + 1;
-            if (expected) EXPECT_EQ(t.a->health, expected) << row.entries[0] << " round end " << i + 1;
+            if (expected) { EXPECT_EQ(t.a->health, expected) << row.entries[0] << " round end " << i + 1; }
         }
     }
 }
@@ -581,7 +581,7 @@ TEST(CharacterState, AShieldOnlyLifeLastsAsLongAsItsShields) {
         t.a->ReceiveDamage(d);
         t.a->late_update();
         EXPECT_EQ(t.a->dead, row.dies);
-        if (!row.dies) EXPECT_EQ(t.a->shield, row.shield_left);
+        if (!row.dies) { EXPECT_EQ(t.a->shield, row.shield_left); }
         if (!t.a->dead) continue;
         t.a->recompute_stats(nullptr, true);
         EXPECT_EQ(t.a->max_health, 0) << "it holds on the dead";
@@ -818,7 +818,7 @@ TEST(DamageModifiers, ReceivedHitsGainStatusesLoseTheirDodgeFromBehindAndLandOnl
         EXPECT_EQ(d.EffectStacks("Bleed"), row.bleed) << what;
         EXPECT_EQ(d.blocked, row.blocked) << what;
         EXPECT_EQ(d.cant_miss, row.cant_miss) << what;
-        if (row.blocked && std::string_view(row.entry).starts_with("ChanceToBlock")) EXPECT_EQ(d.knockback, 0) << what;
+        if (row.blocked && std::string_view(row.entry).starts_with("ChanceToBlock")) { EXPECT_EQ(d.knockback, 0) << what; }
     }
 }
 

@@ -164,7 +164,7 @@ TEST(PassiveByName, TheDataNodeGivesAClassItsStacksAndAStatusItsAmount) {
         Passive* s = attach_passive_of_class("Bleed", target, value, false);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->type_name(), "Bleed");
-        if (c.status_amount >= 0) EXPECT_EQ(s->stacks, c.status_amount);
+        if (c.status_amount >= 0) { EXPECT_EQ(s->stacks, c.status_amount); }
     }
     EXPECT_EQ(warnings.texts.size(), 0u);
 }

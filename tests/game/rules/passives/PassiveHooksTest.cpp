@@ -431,7 +431,7 @@ struct DrivenHook {
 };
 
 // Puts the character on the grid so that the routines that move or look at cells find it.
-void stand(HookBattle& t, Character* c) {
+void stand(HookBattle&, Character* c) {
     c->grid_object->character = c;
     const iVec2D cell = c->grid_object->cell;
     c->grid_object->cell = kNoCell;

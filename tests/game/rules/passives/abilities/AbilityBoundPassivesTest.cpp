@@ -455,7 +455,7 @@ TEST(RewritingPassives, WeaponAbilitiesCountAsBasicAttacks) {
         Character* c = b.cat("C", {3, 3}, 1);
         Ability* sword = b.give(c, "Sword");
         Ability* spell = b.give(c, "Spell");
-        if (with_passive) ASSERT_NE(b.attach("WeaponCountsAsBasicAttack", c), nullptr);
+        if (with_passive) { ASSERT_NE(b.attach("WeaponCountsAsBasicAttack", c), nullptr); }
         b.refresh(c);
         EXPECT_EQ(sword->IsBasicAttack(false), with_passive);
         EXPECT_FALSE(spell->IsBasicAttack(false));
@@ -520,7 +520,7 @@ TEST(ItemPassives, WornPiecesCountTowardsTheirSetAndEnableACast) {
         c->recompute_stats(nullptr, false);
         b.frame();
         b.refresh(c);
-        if (k.x >= 0) EXPECT_EQ(gate->x_set_by_passive, k.x);
+        if (k.x >= 0) { EXPECT_EQ(gate->x_set_by_passive, k.x); }
         EXPECT_EQ(!gate->cost_info.cant_cast, k.castable);
         c->cat = nullptr;
     }

@@ -351,7 +351,7 @@ TEST(AbilityReplacement, ADeadCatCastsItsSpellsAlternativeTheNewestForItsSlot) {
     a.b.step(2);
     EXPECT_EQ(internals(), 1) << "one alternative a slot, and none without a granting spell";
     for (Passive* p : pickle->get_passives())
-        if (p && p->IsA("DeadAltAbility")) EXPECT_TRUE(p->removed) << "it goes once it has set up its alternative";
+        if (p && p->IsA("DeadAltAbility")) { EXPECT_TRUE(p->removed) << "it goes once it has set up its alternative"; }
     EXPECT_EQ(name_of(pickle->spells[0]), first);
     pickle->Die(true, nullptr, true);
     a.b.step(2);

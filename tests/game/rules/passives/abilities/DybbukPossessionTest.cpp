@@ -95,7 +95,7 @@ TEST(DybbukPossessed, TheLastPartyCatPunchesItselfWhenItHasNothingBetterToDo) {
         const TurnAction choice = cat->brain->GetChoice();
         const bool punch = choice.kind() == TurnActionKind::UseAbility && choice.plain.ability == s->punch_self;
         EXPECT_EQ(punch, k.punches);
-        if (punch) EXPECT_EQ(choice.plain.target, cat->position());
+        if (punch) { EXPECT_EQ(choice.plain.target, cat->position()); }
     }
 }
 
@@ -121,7 +121,7 @@ TEST(DybbukPossessed, TheDybbukLeavesAtLeastThreeStepsAwayAlongTheWayOut) {
         p.w.b.settle();
         const iVec2D at = p.dybbuk->position();
         EXPECT_GE(std::abs(at.x - k.cat_cell.x) + std::abs(at.y - k.cat_cell.y), 3);
-        if (k.cat_cell == iVec2D{4, 4}) EXPECT_EQ(at, k.expected);
+        if (k.cat_cell == iVec2D{4, 4}) { EXPECT_EQ(at, k.expected); }
         EXPECT_EQ(p.dybbuk->facing, k.way_out);
     }
 }

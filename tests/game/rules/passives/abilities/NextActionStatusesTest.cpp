@@ -264,7 +264,7 @@ TEST(NextActionStatuses, ReviveNextRoundBringsTheDeadBackWhenItsStacksRunOut) {
             }
         }
         EXPECT_FALSE(present(c, "ReviveNextRound"));
-        if (std::string(k.data).find("StrengthUp") != std::string::npos) EXPECT_EQ(c->status_stacks("StrengthUp"), 2);
+        if (std::string(k.data).find("StrengthUp") != std::string::npos) { EXPECT_EQ(c->status_stacks("StrengthUp"), 2); }
     }
 }
 

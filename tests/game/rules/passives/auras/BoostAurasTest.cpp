@@ -12,7 +12,7 @@ namespace boost_auras_test {
 
 using namespace bound_test;
 
-struct Case {
+struct AuraCase {
     const char* aura;
     iVec2D c_cell;
     int c_side;
@@ -21,7 +21,7 @@ struct Case {
 
 // Next to O, or far off; on O's side or not. The area auras reach whoever stands in their area,
 // the grid-wide ones the owner's allies anywhere.
-const Case kCases[] = {
+const AuraCase kCases[] = {
     {"BoostDamageAura", {3, 2}, 1, true},
     {"BoostDamageAura", {6, 6}, 1, false},
     {"BoostDamageGlobalAura", {6, 6}, 1, true},
@@ -33,7 +33,7 @@ const Case kCases[] = {
 };
 
 TEST(BoostAuras, TheCharactersReachedStrikeHarderOrReachFarther) {
-    for (const Case& k : kCases) {
+    for (const AuraCase& k : kCases) {
         SCOPED_TRACE(std::string(k.aura) + " on a character at " + std::to_string(k.c_cell.x) + "," +
                      std::to_string(k.c_cell.y) + " of side " + std::to_string(k.c_side));
         BoundBattle b;
@@ -54,7 +54,7 @@ TEST(BoostAuras, TheCharactersReachedStrikeHarderOrReachFarther) {
         }
         // Never its own owner.
         o->recompute_stats(nullptr, true);
-        if (!damage) EXPECT_EQ(o->bonus_range, 0);
+        if (!damage) { EXPECT_EQ(o->bonus_range, 0); }
     }
 }
 

@@ -419,7 +419,7 @@ TEST(FinalBossShieldHealth, BlockedDamageDrainsThePoolsStateByState) {
         EXPECT_EQ(s.health->broken, c.broken) << c.what;
         s.b.settle();
         EXPECT_EQ(brk->cast_serial != serial, c.broken) << c.what;
-        if (c.broken) EXPECT_EQ(brk->current_action.plain.target, s.o->position()) << c.what;
+        if (c.broken) { EXPECT_EQ(brk->current_action.plain.target, s.o->position()) << c.what; }
     }
 }
 

@@ -53,7 +53,7 @@ TEST(ChaosHeadDropIn, TheBossDropsInFromItsStartOnceNoHeadOfItsSideIsLeft) {
         t->health = 20;
         b.rest();
         EXPECT_EQ(t->health < 20 ? 18 : 20, k.victim_health);
-        if (k.victim_health < 20 && k.lock) EXPECT_EQ(boss->facing, (iVec2D{0, 1}));
+        if (k.victim_health < 20 && k.lock) { EXPECT_EQ(boss->facing, (iVec2D{0, 1})); }
     }
 }
 
@@ -130,8 +130,8 @@ TEST(FinalBossSyncAnimations, ThePartnerFollowsTheBossesFormsHitsAndDeath) {
 
     const auto twin_played = [&] {
         std::vector<std::string> out;
-        for (const std::string& p : view.played)
-            if (p.starts_with("Twin:")) out.push_back(p);
+        for (const std::string& played : view.played)
+            if (played.starts_with("Twin:")) out.push_back(played);
         view.played.clear();
         return out;
     };

@@ -54,7 +54,7 @@ TEST(StealDemonicGlyph, AHitTakesTheShownGlyphsOfTheTargetAndFliesThemToTheThief
         Character* thief = b.cat("Thief", {2, 5}, 0);
         DemonicGlyphStealer* stealer = nullptr;
         if (c.thief_can_steal) stealer = static_cast<DemonicGlyphStealer*>(b.attach("DemonicGlyphStealer", thief));
-        if (c.thief_can_steal) ASSERT_NE(stealer, nullptr);
+        if (c.thief_can_steal) { ASSERT_NE(stealer, nullptr); }
         ASSERT_NE(b.apply("DemonicGlyph_Bite", boss, 1), nullptr);
         auto* fire = static_cast<DemonicGlyph*>(b.apply("DemonicGlyph_Fire", boss, 2));
         ASSERT_NE(fire, nullptr);
@@ -62,7 +62,7 @@ TEST(StealDemonicGlyph, AHitTakesTheShownGlyphsOfTheTargetAndFliesThemToTheThief
         fire->hide_icon = c.hidden_fire;
         hit_carrying(b, boss, c.hit_by_itself ? boss : thief, "StealDemonicGlyph");
         EXPECT_EQ(live_glyphs(boss), c.left);
-        if (stealer) EXPECT_EQ(stealer->stolen, c.stolen);
+        if (stealer) { EXPECT_EQ(stealer->stolen, c.stolen); }
         EXPECT_EQ(projectiles_in(b.scene), std::vector<std::string>(static_cast<size_t>(c.fireballs), "FireBallProjectile"));
         EXPECT_EQ(live_glyphs(thief), std::vector<std::string>{}) << "the glyphs come to the thief only later";
     }
@@ -139,7 +139,7 @@ TEST(StealDemonicGlyph, TheRobbedCharacterFeelsTheWindOfEachGlyph) {
         Character* boss = b.cat("Boss", {5, 5}, 1);
         Character* thief = b.cat("Thief", {2, 5}, 0);
         ASSERT_NE(b.attach("DiesToElement", boss, "{ element wind }"), nullptr);
-        if (has_glyph) ASSERT_NE(b.apply("DemonicGlyph_Movement", boss, 1), nullptr);
+        if (has_glyph) { ASSERT_NE(b.apply("DemonicGlyph_Movement", boss, 1), nullptr); }
         b.frame();
         hit_carrying(b, boss, thief, "StealDemonicGlyph");
         EXPECT_EQ(boss->dead, has_glyph);

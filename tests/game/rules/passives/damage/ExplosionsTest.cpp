@@ -122,7 +122,7 @@ TEST(Explosions, ThePassivesOfSourceAndTargetChangeWhatTheBlastDoes) {
         Character* centre = w.foe("C", {6, 4});
         Character* ally = w.b.cat("A", {6, 5}, 1);
         Character* foe = w.foe("F", {6, 3});
-        if (*k.passive) ASSERT_NE(w.b.attach(k.passive, k.on_source ? w.s : foe, k.data), nullptr);
+        if (*k.passive) { ASSERT_NE(w.b.attach(k.passive, k.on_source ? w.s : foe, k.data), nullptr); }
         DamageInstance d = w.hit(1);
         w.land(d, "HitExplosion", 3, {6, 4});
         EXPECT_EQ(w.lost(centre), 1);
@@ -156,7 +156,7 @@ TEST(EMP, TheSourcesBlastsSparkStunAndPushNothing) {
         Board w;
         // Pushes of 9: the stun is then sure.
         w.b.attach("AmplifyKnockback", w.s)->stacks = 8;
-        if (k.emp) ASSERT_NE(w.b.attach("EMP", w.s, k.data), nullptr);
+        if (k.emp) { ASSERT_NE(w.b.attach("EMP", w.s, k.data), nullptr); }
         Character* rod = w.foe("R", {6, 5});
         w.b.apply("IceArmor", rod, 1);
         w.b.attach("LightningRod", rod)->stacks = 1;
@@ -238,10 +238,10 @@ TEST(Explosions, EachBurstStrikesItsCellsOnceAndKillsItsTargetWhenItSaysSo) {
         w.s->health = w.s->max_health;
         apply_status(k.status, t, 4, &w.b.keep(k.data), w.s, nullptr, false, true);
         EXPECT_EQ(w.lost(w.s), k.source_lost) << k.status;
-        if (!k.target_dies) EXPECT_EQ(w.lost(t), k.target_lost) << k.status;
+        if (!k.target_dies) { EXPECT_EQ(w.lost(t), k.target_lost) << k.status; }
         EXPECT_EQ(w.lost(n), k.neighbour_lost) << k.status;
         EXPECT_EQ(t->dead, k.target_dies) << k.status;
-        if (k.target_dies) EXPECT_FALSE(t->grid_object->is_on_grid()) << k.status;
+        if (k.target_dies) { EXPECT_FALSE(t->grid_object->is_on_grid()) << k.status; }
     }
 }
 

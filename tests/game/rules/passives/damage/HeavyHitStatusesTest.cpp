@@ -179,7 +179,7 @@ TEST(HeavyHitStatuses, ChargedFistsFireAMissilePerStackWithEachStrike) {
         }
         // The missiles leave a tenth of a second apart, after the blow itself has landed.
         const int after_the_blow = w.t->health;
-        if (blow == Blow::strike) EXPECT_EQ(after_the_blow, 18);
+        if (blow == Blow::strike) { EXPECT_EQ(after_the_blow, 18); }
         for (int i = 0; i < 600; ++i) w.b.frame();
         // Each missile deals 1 to one of the two enemies.
         const int missile_damage = (after_the_blow - w.t->health) + (20 - far->health);

@@ -40,7 +40,7 @@ TEST(SureHitPassives, TheHitsOfTheKindsEachNamesCannotMiss) {
     for (const SureRow& row : rows) {
         SCOPED_TRACE(std::string(row.passive) + " on " + row.hit + (row.basic_attack ? " (basic attack)" : ""));
         Fight t;
-        if (*row.passive) ASSERT_NE(t.give(t.a, row.passive), nullptr);
+        if (*row.passive) { ASSERT_NE(t.give(t.a, row.passive), nullptr); }
         const RukObject definition = RukObject::load_from_text(std::string("damage_instance { ") + row.hit + " }");
         Ability ability(t.a, definition, nullptr);
         if (row.basic_attack) t.a->basic_attack = &ability;

@@ -31,7 +31,7 @@ struct Blow {
     bool cant_miss = false;
 };
 
-struct Case {
+struct BlowCase {
     const char* passive;
     const char* data;
     Blow blow;
@@ -44,7 +44,7 @@ struct Case {
 // Each armour passive turns the blow into what the wearer loses: softened, blocked from the front
 // (never from behind or the side), or left alone.
 TEST(ArmourPassives, EachTurnsTheBlowIntoWhatTheWearerLoses) {
-    const Case cases[] = {
+    const BlowCase cases[] = {
         {"ArmorDamageReduction", "{ amount 3 }", {5, damage_type::physical, {0, 0}}, 2, false},
         {"ArmorDamageReduction", "{ amount 3 }", {3, damage_type::physical, {0, 0}}, 1, false},
         {"ArmorDamageReduction", "{ amount 3 }", {1, damage_type::physical, {0, 0}}, 1, false},
@@ -67,7 +67,7 @@ TEST(ArmourPassives, EachTurnsTheBlowIntoWhatTheWearerLoses) {
         // A bare number is no chance: the data names none.
         {"DodgeChance", "10", {4, damage_type::physical, {0, 0}}, 4, false},
     };
-    for (const Case& c : cases) {
+    for (const BlowCase& c : cases) {
         SCOPED_TRACE(std::string(c.passive) + " " + c.data + " " + std::to_string(c.blow.amount) + " type " +
                      std::to_string(c.blow.type) + " dir " + std::to_string(c.blow.direction.x) + "," +
                      std::to_string(c.blow.direction.y));

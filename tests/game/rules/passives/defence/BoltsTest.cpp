@@ -35,7 +35,7 @@ TEST(BoltPassives, AHitDoesNothingToTheLivingAndRaisesTheDead) {
             b.hit(owner, 40, foe);
             ASSERT_TRUE(owner->dead);
         }
-        if (c.passive) ASSERT_NE(b.attach(c.passive, owner), nullptr);
+        if (c.passive) { ASSERT_NE(b.attach(c.passive, owner), nullptr); }
         owner->ReceiveDamage(blow(4, foe, c.electric, true));
         EXPECT_EQ(owner->health, c.health_after);
         EXPECT_EQ(owner->dead, !c.alive_after);

@@ -78,7 +78,7 @@ TEST(CollisionPreviewGuards, ACrashIntoAnEnemyIsForeseenWholeAndOneIntoAnAllyIsR
             t.guard(g);
             EXPECT_EQ(t.foreseen_crash(), into_ally ? g.ally_crash : -6);
             // The preview leaves the guard as it was: a one-off reducer is still there.
-            if (g.status) EXPECT_NE(t.a->status_stacks(g.entry), 0);
+            if (g.status) { EXPECT_NE(t.a->status_stacks(g.entry), 0); }
         }
     }
 }

@@ -61,7 +61,7 @@ TEST(DeathChancePassives, ARoundsEndMayBringTheOwnerBack) {
         }
         b.round_end(c);
         EXPECT_EQ(c->dead, k.dead_after);
-        if (!k.dead_after) EXPECT_EQ(c->health, k.health_after);
+        if (!k.dead_after) { EXPECT_EQ(c->health, k.health_after); }
         EXPECT_EQ(c->status_stacks("StrengthUp"), k.strength_up);
     }
 }

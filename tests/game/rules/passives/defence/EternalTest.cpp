@@ -13,10 +13,10 @@ struct Deaths : BoundBattle {
     Character* c = nullptr;
     Character* foe = nullptr;
     Passive* eternal = nullptr;
-    explicit Deaths(const std::string& data) {
+    explicit Deaths(const std::string& eternal_data) {
         c = cat("C", {3, 3}, 1);
         foe = cat("F", {6, 3}, 2);
-        eternal = attach("Eternal", c, data);
+        eternal = attach("Eternal", c, eternal_data);
     }
     // A hit from the foe of all the owner's health (no more, so the body stays whole), then
     // frames until the owner stands again (or 600 have run).

@@ -196,7 +196,7 @@ TEST(ChainKnockback, ACharacterKnockedIntoAnotherKnocksThatOneOn) {
         push_yard::Yard y;
         Character* g = y.b.cat("Wall", {5, 3}, 1);
         Character* holder = k.on_pusher ? y.p : y.b.cat("Aide", {8, 0}, k.ally ? 2 : 1);
-        if (*k.passive) ASSERT_NE(y.b.attach(k.passive, holder, "2"), nullptr);
+        if (*k.passive) { ASSERT_NE(y.b.attach(k.passive, holder, "2"), nullptr); }
         y.b.frame();
         y.push(y.p, 3);
         EXPECT_EQ(y.o->position(), (iVec2D{4, 3})) << "stopped by G";

@@ -383,8 +383,8 @@ TEST(DisorderCatching, ThoseWhoCannotSpreadOrCatchADiseaseLetNoneThrough) {
         CatData cat;
         c->cat = &cat;
         c->has_cat_data = true;
-        if (k.on_source) ASSERT_NE(b.attach(k.on_source, foe), nullptr) << k.what;
-        if (k.on_target) ASSERT_NE(b.attach(k.on_target, c), nullptr) << k.what;
+        if (k.on_source) { ASSERT_NE(b.attach(k.on_source, foe), nullptr) << k.what; }
+        if (k.on_target) { ASSERT_NE(b.attach(k.on_target, c), nullptr) << k.what; }
         b.frame();
         b.apply("SpreadDisease", c, 1, "{ disease DejaVu }", foe);
         EXPECT_EQ(cat.abilities.passive_slots[2].name == "DejaVu", k.caught) << k.what;

@@ -101,7 +101,7 @@ TEST(GroundFlopper, OnLandItFlopsTowardTheNearestWaterAndInWaterTheBrainDecides)
             EXPECT_EQ(a.plain.ability, fish->basic_move);
             drawn.insert(a.plain.target);
         }
-        if (!k.targets.empty()) EXPECT_EQ(drawn, k.targets);
+        if (!k.targets.empty()) { EXPECT_EQ(drawn, k.targets); }
         EXPECT_EQ(warnings.count_containing("couldn't locate ability Swim in FindAbility"), 40 * k.warnings);
     }
 }

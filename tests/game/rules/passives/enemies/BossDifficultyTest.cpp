@@ -102,7 +102,7 @@ TEST(DissuadeInstakills, APreviewOfAStatusAttackOnTheOwnerCountsAsALoss) {
         BoundBattle b;
         Character* a = b.cat("A", {4, 5}, 1);
         Character* o = b.cat("O", {5, 5}, 2);
-        if (k.passive) ASSERT_NE(b.attach("DissuadeInstakills", o), nullptr);
+        if (k.passive) { ASSERT_NE(b.attach("DissuadeInstakills", o), nullptr); }
         b.frame();
         DamageInstance d;
         d.amount = 2;

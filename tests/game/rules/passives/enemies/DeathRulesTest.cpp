@@ -124,7 +124,7 @@ TEST(FadeInsteadOfDie, TheCorpseGoesAtOnceAndItsPopHooksStaySilent) {
         Character* c = w.b.cat("Ghost", {4, 4}, 2);
         Character* foe = w.b.cat("Foe", {5, 4}, 0);
         ASSERT_NE(w.b.attach("SpawnOnDeath", c, "{ obj Moth }"), nullptr);
-        if (fades) ASSERT_NE(w.b.attach("FadeInsteadOfDie", c), nullptr);
+        if (fades) { ASSERT_NE(w.b.attach("FadeInsteadOfDie", c), nullptr); }
         c->recompute_stats(nullptr, false);
         w.fell(c, foe);
         w.gib(c);
@@ -208,7 +208,7 @@ TEST(BossRewards, ALuckyKillerOfThePlayersSideGetsARareItemOnce) {
         ASSERT_NE(w.b.attach("BossRewards", boss, k.data), nullptr);
         w.fell(boss, cat);
         ASSERT_EQ(inventory.backpack.size(), *k.item ? 1u : 0u);
-        if (*k.item) EXPECT_EQ(inventory.backpack.begin()->second.name, k.item);
+        if (*k.item) { EXPECT_EQ(inventory.backpack.begin()->second.name, k.item); }
         boss->Revive(0);
         w.fell(boss, cat);
         EXPECT_EQ(inventory.backpack.size(), *k.item ? 1u : 0u) << "once";

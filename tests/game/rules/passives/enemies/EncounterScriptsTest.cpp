@@ -46,12 +46,12 @@ TEST(BungaEntrance, TheBossStepsInOnceItsWarriorsFallOrItIsLow) {
         boss->facing = {1, 0};
         ASSERT_NE(b.attach("BungaEntrance", boss, k.data), nullptr);
         b.frame();
-        if (k.stunned) ASSERT_NE(b.apply("Stun", boss, 3), nullptr);
+        if (k.stunned) { ASSERT_NE(b.apply("Stun", boss, 3), nullptr); }
         boss->health = k.boss_health;
         if (k.warrior_dies) b.hit(w, 100, t);
         b.rest();
         EXPECT_EQ(t->health < 20, k.enters);
-        if (k.stunned) EXPECT_EQ(boss->status_stacks("Stun") == 0, k.enters);
+        if (k.stunned) { EXPECT_EQ(boss->status_stacks("Stun") == 0, k.enters); }
     }
 }
 

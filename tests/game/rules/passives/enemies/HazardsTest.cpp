@@ -332,7 +332,7 @@ TEST(BaitAura, ItsAuraDrawsTheLayersFoesOntoItWhenTheirWalkReaches) {
         Character* w = b.cat("W", c.at, c.side);
         w->brain = ai::make_brain("GenericBrain", w, RukObject{});
         b.frame();
-        if (c.stunned) ASSERT_NE(b.apply("Stun", w, 1), nullptr);
+        if (c.stunned) { ASSERT_NE(b.apply("Stun", w, 1), nullptr); }
         const TurnAction choice = w->brain->GetChoice();
         const bool drawn = choice.kind() == TurnActionKind::UseAbility && choice.plain.ability == w->basic_move &&
                            choice.plain.target == iVec2D(5, 5);

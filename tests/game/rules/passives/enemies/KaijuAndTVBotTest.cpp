@@ -169,7 +169,7 @@ TEST(ChanceToDisableActionsIfNotCharmed, ADrawnTurnLeavesOnlyTheMoveUnlessCharme
         Character* o = b.cat("O", {2, 2}, 2);
         Character* charmer = b.cat("C", {7, 7}, 1);
         ASSERT_NE(b.attach("ChanceToDisableActionsIfNotCharmed", o, c.chance), nullptr);
-        if (c.charmed) ASSERT_NE(b.apply("Charmed", o, 2, "", charmer), nullptr);
+        if (c.charmed) { ASSERT_NE(b.apply("Charmed", o, 2, "", charmer), nullptr); }
         // One roll a turn, whatever the data: the rolls after it are the same.
         Random one_roll_on = thread_random;
         random_unit(one_roll_on);

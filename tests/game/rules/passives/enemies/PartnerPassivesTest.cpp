@@ -243,7 +243,7 @@ TEST(Summons, WhatAMinionPopsTurnsIntoTheCatItsSpawnerWas) {
             s->has_cat_data = true;
         }
         m->spawner = PooledHandle<Character>(s);
-        if (k.reference) ASSERT_NE(b.attach("SpawnerCatDataReference", m), nullptr);
+        if (k.reference) { ASSERT_NE(b.attach("SpawnerCatDataReference", m), nullptr); }
         b.frame();
         whiskers.name = u"Renamed after the minion started";
         const std::string text = std::string("{ object CatClone clone_referenced_catdata true clone_items ") +

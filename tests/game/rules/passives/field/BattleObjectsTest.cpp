@@ -44,7 +44,7 @@ struct Objects : BoundBattle {
         frame();
     }
     // A battle object with the behaviour (none when empty), of faction 3, on the layer given.
-    Character* object(const std::string& behaviour, const std::string& data, iVec2D at,
+    Character* object(const std::string& behaviour, const std::string& behaviour_data, iVec2D at,
                       TacticsLayer layer = TacticsLayer::Characters) {
         Character* o = add_character(behaviour, {0, 0}, 3);
         o->kind = brennic::characters::CharacterKind::object;
@@ -52,7 +52,7 @@ struct Objects : BoundBattle {
         o->max_health = o->health = 20;
         o->grid_object->layer = layer;
         o->grid_object->Move(at, true, false);
-        if (!behaviour.empty()) EXPECT_NE(attach(behaviour, o, data), nullptr) << behaviour;
+        if (!behaviour.empty()) { EXPECT_NE(attach(behaviour, o, behaviour_data), nullptr) << behaviour; }
         frame();
         return o;
     }

@@ -76,8 +76,8 @@ TEST(TileTrails, AWalkLeavesItsTileBehindOrUnderItAsItsClassSays) {
         EXPECT_EQ(w.row(), k.row);
         // A second walk: the one-move trail is spent.
         w.b.walk(walker, {5, 2});
-        if (std::string(k.cls) == "LimitedTileTrail") EXPECT_EQ(w.ground({5, 5}), "BlankTile");
-        if (std::string(k.cls) == "TileTrail") EXPECT_EQ(w.ground({5, 5}), "DirtTile");
+        if (std::string(k.cls) == "LimitedTileTrail") { EXPECT_EQ(w.ground({5, 5}), "BlankTile"); }
+        if (std::string(k.cls) == "TileTrail") { EXPECT_EQ(w.ground({5, 5}), "DirtTile"); }
     }
 }
 

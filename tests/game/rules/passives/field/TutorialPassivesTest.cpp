@@ -53,7 +53,7 @@ TEST(TutorialRigCantLose, KeepsTheLastCatStandingAndALevelTwoRigKeepsItsOwnerAlw
         if (k.other_cat_down) t.c->dead = true;
         t.hit(t.b, t.a, 50);
         EXPECT_EQ(t.a->dead, k.owner_dead_after) << "level " << k.level << " other down " << k.other_cat_down;
-        if (!k.owner_dead_after) EXPECT_EQ(t.a->health, k.health_after) << "level " << k.level;
+        if (!k.owner_dead_after) { EXPECT_EQ(t.a->health, k.health_after) << "level " << k.level; }
     }
 }
 

@@ -47,7 +47,7 @@ TEST(ImbueStatuses, TheOwnersQualifyingCastsCarryTheStatusAndUseTheImbueUp) {
             if (a == Act::Spell) b.cast(owner, owner->spells[0], foe->position());
             b.settle();
         }
-        if (*k.carried) EXPECT_EQ(foe->status_stacks(k.carried), k.carried_stacks);
+        if (*k.carried) { EXPECT_EQ(foe->status_stacks(k.carried), k.carried_stacks); }
         EXPECT_EQ(owner->status_stacks(k.imbue), k.left);
     }
 }

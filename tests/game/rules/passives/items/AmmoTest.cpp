@@ -30,7 +30,7 @@ TEST(MarkStatuses, AmmoGoesOnceNothingIsLeft) {
         if (k.added != 0) w.b.apply("Ammo", w.o, k.added);
         if (k.taken != 0) ammo->SubtractStacks(k.taken, false);
         EXPECT_EQ(live(w.o, "Ammo"), k.kept ? 1 : 0);
-        if (k.kept) EXPECT_EQ(w.o->status_stacks("Ammo"), k.left);
+        if (k.kept) { EXPECT_EQ(w.o->status_stacks("Ammo"), k.left); }
     }
 }
 

@@ -24,7 +24,7 @@ const char* kFeedingAbilities =
     "  target { target_mode direction8 max_range 3 max_aoe 1 } } ";
 
 // A hit on the owner from a foe: amount (negative heals), the ability it comes with.
-void feeding_hit(BoundBattle& b, Character* target, Character* from, int amount, Ability* ability) {
+void feeding_hit(BoundBattle&, Character* target, Character* from, int amount, Ability* ability) {
     DamageInstance d;
     d.amount = amount;
     d.type = damage_type::physical;

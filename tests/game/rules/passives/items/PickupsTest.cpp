@@ -290,7 +290,7 @@ TEST(Pickups, TheCollectorsPassivesAndThePickupsOwnHearTheCollection) {
         PickupBattle b;
         Character* c = b.eater("C", {3, 3}, true, true);
         b.frame();
-        if (*r.passive) ASSERT_NE(b.attach(r.passive, c, "{ statuses { StrengthUp 1 } }"), nullptr);
+        if (*r.passive) { ASSERT_NE(b.attach(r.passive, c, "{ statuses { StrengthUp 1 } }"), nullptr); }
         Character* p = b.lay(r.pickup, {4, 3});
         b.walk(c, {4, 3});
         EXPECT_FALSE(PickupBattle::lying(p)) << r.passive << " " << r.pickup;

@@ -205,7 +205,7 @@ TEST(IncreaseItemUsesOnEquip, ANewlyHeldItemGainsOneUseUpToItsCap) {
         a.b.frame();
         EXPECT_EQ(a.slot(c.slot).durability, c.after);
         EXPECT_EQ((a.slot(c.slot).flags & Equipment::kExtended) != 0, c.extended);
-        if (c.uses >= 0) EXPECT_FALSE(a.slot(c.slot).flags & Equipment::kBroken);
+        if (c.uses >= 0) { EXPECT_FALSE(a.slot(c.slot).flags & Equipment::kBroken); }
         a.b.frame();
         EXPECT_EQ(a.slot(c.slot).durability, c.after) << "the same item again";
     }

@@ -173,7 +173,7 @@ TEST(Disguised, RevealingEndsTheWaitToJoinTheFightOnlyForOneThatWaited) {
     for (const bool waiting : {true, false}) {
         SCOPED_TRACE(waiting ? "waiting" : "not waiting");
         GuiseBoard g;
-        if (waiting) ASSERT_NE(g.b.attach("SkipFirstRounds", g.e), nullptr);
+        if (waiting) { ASSERT_NE(g.b.attach("SkipFirstRounds", g.e), nullptr); }
         auto entries_of = [&](const Character* who) {
             int n = 0;
             for (const TurnEntry& t : g.b.control->turns) n += t.character.get() == who;

@@ -316,7 +316,7 @@ TEST(ThiefPassives, BackstabsCritAndCarryTheirStatuses) {
             const int before = w.f->health;
             w.f->ReceiveDamage(blow);
             loss[with] = before - w.f->health;
-            if (with) EXPECT_EQ(w.f->status_stacks("Bleed"), k.bleed);
+            if (with) { EXPECT_EQ(w.f->status_stacks("Bleed"), k.bleed); }
         }
         EXPECT_EQ(loss[1] > loss[0], k.crit) << loss[0] << " " << loss[1];
     }

@@ -76,7 +76,7 @@ TEST(TargetPreferences, ThePreviewsTheyChangeTurnTheBrainsChoice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Board t;
-        if (*c.passive) ASSERT_NE(t.b.attach(c.passive, t.o), nullptr);
+        if (*c.passive) { ASSERT_NE(t.b.attach(c.passive, t.o), nullptr); }
         c.set_up(t);
         EXPECT_EQ(t.chosen(), c.chosen);
     }
@@ -93,8 +93,8 @@ TEST(TargetPreferences, RealBlowsStayWholeAndEachStruckCharacterIsRememberedOnce
         t.b.hit(t.g, 2, t.o);
         t.b.hit(t.g, 2, t.o);
         EXPECT_EQ(t.g->health, 16);
-        if (auto* list = dynamic_cast<AlwaysHitDifferentTargets*>(p)) EXPECT_EQ(list->struck.size(), 1u);
-        if (auto* list = dynamic_cast<PrioritizeHitDifferentTargets*>(p)) EXPECT_EQ(list->struck.size(), 1u);
+        if (auto* list = dynamic_cast<AlwaysHitDifferentTargets*>(p)) { EXPECT_EQ(list->struck.size(), 1u); }
+        if (auto* list = dynamic_cast<PrioritizeHitDifferentTargets*>(p)) { EXPECT_EQ(list->struck.size(), 1u); }
     }
 }
 

@@ -48,7 +48,7 @@ TEST(Infested, APoppedCorpseBurstsIntoItsBroodOnTheInfestersSide) {
             EXPECT_LE(std::abs(at.x - 3) + std::abs(at.y - 3), 2) << at.x << "," << at.y;
             EXPECT_FALSE(at == a.f->position());
         }
-        if (k.spawned == 2) EXPECT_FALSE(brood[0]->position() == brood[1]->position());
+        if (k.spawned == 2) { EXPECT_FALSE(brood[0]->position() == brood[1]->position()); }
         EXPECT_EQ(live(a.o, k.status), k.indestructible ? 0 : 1);
     }
 }

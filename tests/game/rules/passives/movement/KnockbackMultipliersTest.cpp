@@ -198,7 +198,7 @@ TEST(LineOfSightTrueSightAura, TheSidesBlowsOnEnemiesInSightAreSureAndCritical) 
         Character* a = b.cat("A", {6, 5}, 1);
         if (k.blocked) b.cat("X", {3, 5}, 2);
         ASSERT_NE(b.attach("LineOfSightTrueSightAura", w, "1.0"), nullptr);
-        if (k.sees_hidden) ASSERT_NE(b.attach("ShowHiddenThings", w), nullptr);
+        if (k.sees_hidden) { ASSERT_NE(b.attach("ShowHiddenThings", w), nullptr); }
         b.frame();
         w->recompute_stats(nullptr, false);
         Character* struck = k.target == 't' ? t : a;

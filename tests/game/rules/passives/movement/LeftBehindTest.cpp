@@ -45,7 +45,7 @@ TEST(LeftBehind, OneObjectIsLeftWhereEachWalkBegan) {
         std::vector<Character*> made = named(b, k.left);
         ASSERT_EQ(made.size(), 1u) << "one at the first step";
         EXPECT_EQ(made[0]->position(), (iVec2D{3, 3}));
-        if (k.left == std::string("Echo")) EXPECT_EQ(made[0]->faction, 4) << "the owner's side";
+        if (k.left == std::string("Echo")) { EXPECT_EQ(made[0]->faction, 4) << "the owner's side"; }
         // Between the walks the board comes to rest: the next walk leaves one again.
         for (int i = 0; i < 10; ++i) b.frame();
         c->move_points = 5;

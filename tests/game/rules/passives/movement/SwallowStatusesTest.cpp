@@ -148,7 +148,7 @@ TEST(Swallowing, ACloneOfTheSwallowedCopiesTheFirstCatHeldAndNothingElse) {
             held = b.apply("Consumed", first, 1, "", eater);
             ASSERT_NE(held, nullptr);
         }
-        if (c.meal == Meal::TwoCats) ASSERT_NE(b.apply("Consumed", second, 1, "", eater), nullptr);
+        if (c.meal == Meal::TwoCats) { ASSERT_NE(b.apply("Consumed", second, 1, "", eater), nullptr); }
         if (c.meal == Meal::SpatOut) held->Remove();
 
         b.cast(eater, b.give(eater, "Disgorge"), {5, 3});
@@ -195,8 +195,9 @@ TEST(Swallowing, TheSwallowDoesWhatItsDataAsksOnceTheVictimHasFlownIn) {
         Character* eater = b.cat("Eater", {3, 3}, 2);
         Character* victim = b.cat("Mouse", {5, 5}, 1);
         ASSERT_NE(b.apply("Consumed", victim, 1, k.data, eater), nullptr);
-        if (std::string(k.what).rfind("instant", 0) == 0)
+        if (std::string(k.what).rfind("instant", 0) == 0) {
             EXPECT_EQ(victim->display_position, (Vec3D{-5000.0, 0.0, -5000.0})) << "gone at once";
+        }
         EXPECT_FALSE(victim->HasStatus("Wet") || victim->HasStatus("StrengthUp") || victim->dead) << "not before the flight";
         b.settle();
         EXPECT_EQ(victim->HasStatus("Wet"), k.wet);
@@ -465,7 +466,7 @@ TEST(Swallowing, ACastUnderWayStopsAsItsCasterIsSwallowed) {
         victim->DoAction(TurnAction::use_ability(victim->basic_attack, victim->position(), {1, 0}, victim));
         ASSERT_EQ(victim->casting, victim->basic_attack);
         ASSERT_TRUE(victim->basic_attack->casting);
-        if (swallowed) ASSERT_NE(b.apply("Consumed", victim, 1, "", eater), nullptr);
+        if (swallowed) { ASSERT_NE(b.apply("Consumed", victim, 1, "", eater), nullptr); }
         EXPECT_EQ(victim->basic_attack->casting, !swallowed);
     }
 }

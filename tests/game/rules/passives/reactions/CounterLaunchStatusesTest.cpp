@@ -133,7 +133,7 @@ TEST(CounterStatuses, APreEmptiveCounterStrikesTheDeciderBeforeItsCastLands) {
         const std::string label = std::string(k.status) + " facing " + std::to_string(k.enemy_facing.x);
         EXPECT_EQ(enemy->health, k.enemy_health) << label;
         EXPECT_EQ(owner->health, k.owner_health) << label;
-        if (k.enemy_health < 20) EXPECT_EQ(owner_hit_first, 1) << label << ": the counter lands before the decided strike";
+        if (k.enemy_health < 20) { EXPECT_EQ(owner_hit_first, 1) << label << ": the counter lands before the decided strike"; }
         EXPECT_EQ(owner->status_stacks(k.status), k.stacks_after) << label;
     }
 }

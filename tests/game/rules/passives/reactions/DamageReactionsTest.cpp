@@ -108,7 +108,7 @@ TEST(DamageReactions, StepsAwayToTheFarthestCellFromTheHitter) {
         EXPECT_NE(at, iVec2D(4, 5));
         // From (4,5) with a reach of 3 no cell lies farther than 4 from the hitter's (3,5).
         EXPECT_EQ(distance(at, {3, 5}), 4);
-        if (std::string(data) == "{ }") EXPECT_EQ(distance(at, {4, 5}), 3);
+        if (std::string(data) == "{ }") { EXPECT_EQ(distance(at, {4, 5}), 3); }
     }
 }
 
@@ -523,7 +523,7 @@ TEST(SpecialReactions, AbilityHealthThresholdCastsOnceInsideTheBand) {
         t.b.frame();
         t.drain();
         t.b.settle();
-        if (k.casts) EXPECT_EQ(e->health, 18);
+        if (k.casts) { EXPECT_EQ(e->health, 18); }
     }
 }
 

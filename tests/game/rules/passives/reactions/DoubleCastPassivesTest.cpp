@@ -33,7 +33,7 @@ TEST(DoubleCasts, AQualifyingCastIsRepeatedOnceAtItsTarget) {
         enemy->facing = {-1, 0};
         caster->mana = 10;
         Given give;
-        if (row.passive) ASSERT_NE(give(caster, row.passive), nullptr);
+        if (row.passive) { ASSERT_NE(give(caster, row.passive), nullptr); }
         Ability* a = battle.give(caster, row.ability);
         caster->DoAction(TurnAction::use_ability(a, {5, 4}, {1, 0}, caster));
         // The rows count the hits: the bleeding a pounce leaves would go on at every round end.

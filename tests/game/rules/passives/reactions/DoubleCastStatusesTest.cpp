@@ -18,7 +18,7 @@ namespace double_cast_statuses_test {
 
 using namespace brennic;
 
-struct Row {
+struct CastRow {
     const char* status;
     int stacks;
     const char* ability;
@@ -30,7 +30,7 @@ struct Row {
 
 TEST(DoubleCastStatuses, TheNextQualifyingCastIsRepeatedAtItsTargetForAStack) {
     // BasicMelee hits for 2 and is no spell; Scratch and Pounce are spells hitting for 3.
-    const std::vector<Row> rows = {
+    const std::vector<CastRow> rows = {
         {"DoubleCast", 1, "BasicMelee", false, 6, 0},
         // One repeat per cast of the owner's own: the repeat itself is not repeated.
         {"DoubleCast", 2, "BasicMelee", false, 6, 1},
@@ -42,7 +42,7 @@ TEST(DoubleCastStatuses, TheNextQualifyingCastIsRepeatedAtItsTargetForAStack) {
         // Stunned by then: the stack goes, and nothing is repeated.
         {"DoubleCast", 2, "BasicMelee", true, 8, 1},
     };
-    for (const Row& row : rows) {
+    for (const CastRow& row : rows) {
         SCOPED_TRACE(std::string(row.status) + " " + std::to_string(row.stacks) + " " + row.ability +
                      (row.stunned ? " stunned" : ""));
         ability_test::AbilityBattle battle(ability_test::demo_ability_files({"abilities.ruk"}));

@@ -99,7 +99,7 @@ TEST(EnemySpellReactions, AnEnemysOwnSpellAloneSetsThemOff) {
             continue;
         }
         // The untargeted answer is cast from inside its queued step; the counter is queued as a cast.
-        if (cls == "CounterAttackAfterEnemyCastSpell") EXPECT_EQ(casts, k.answers ? 1 : 0);
+        if (cls == "CounterAttackAfterEnemyCastSpell") { EXPECT_EQ(casts, k.answers ? 1 : 0); }
         EXPECT_EQ(t.caster->health, before - (k.answers ? 2 : 0)) << "the strike lands on the caster";
     }
 }

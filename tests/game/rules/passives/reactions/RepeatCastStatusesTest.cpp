@@ -91,7 +91,7 @@ TEST(RepeatCasts, EachRepeatsTheCastAsOftenAsItsStacksAndTheRepeatNumbersAllow) 
         // The luck that makes every roll succeed makes every blow critical too: a critical blow
         // that adds nothing keeps each blow at 2.
         caster->base_crit_multiplier = 1.0;
-        if (row.luck) ASSERT_NE(b.apply("LuckUp", caster, row.luck), nullptr);
+        if (row.luck) { ASSERT_NE(b.apply("LuckUp", caster, row.luck), nullptr); }
         caster->recompute_stats(nullptr, true);
         Status* s = b.apply(row.status, caster, row.stacks);
         ASSERT_NE(s, nullptr);
@@ -127,7 +127,7 @@ TEST(RepeatCasts, AThrownObjectThrownAgainPlaysTheQuickThrowFromStartToEnd) {
                       "  target { min_range 1 max_range 3 max_aoe 0 knockback_mode zero } } ");
         Character* caster = b.cat("Cat", {4, 4}, 1);
         b.cat("Enemy", {6, 4}, 2);
-        if (row.kept) ASSERT_NE(b.apply("CastAgain", caster, row.kept), nullptr);
+        if (row.kept) { ASSERT_NE(b.apply("CastAgain", caster, row.kept), nullptr); }
         Ability* toss = b.own(caster, "Toss");
         caster->spells.push_back(toss);
         CastNotes* notes = notes_on(b, caster);

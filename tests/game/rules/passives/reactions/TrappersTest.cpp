@@ -99,7 +99,7 @@ TEST(Trappers, ThePassiveStrikesOnceAndTheStatusOnceAStackBetweenIdleMoments) {
         w.b.walk(m, {4, 2});
         t->FinishCast(false);
         EXPECT_EQ(m->health, 18);
-        if (status) EXPECT_EQ(p->stacks, 1);
+        if (status) { EXPECT_EQ(p->stacks, 1); }
         // Back out and in again before the battle rests: no second strike.
         w.b.walk(m, {5, 3});
         w.b.walk(m, {4, 3});
@@ -142,7 +142,7 @@ TEST(Trappers, AnAbilityTheOwnerLacksIsWarnedOfAndTheStatusMakesItsOwn) {
         t->FinishCast(false);
         EXPECT_EQ(m->health, k.mover_health);
         EXPECT_EQ(warnings.count_containing("couldn't locate ability Nothing"), k.warnings);
-        if (status) EXPECT_NE(t->FindAbility("Hit", true), nullptr);
+        if (status) { EXPECT_NE(t->FindAbility("Hit", true), nullptr); }
     }
 }
 

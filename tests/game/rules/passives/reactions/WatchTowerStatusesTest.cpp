@@ -76,7 +76,7 @@ TEST(WatchTowers, AnEnemysFinishedMoveDrawsABasicAttackWhenItCanReach) {
         w.run_queue({t, m});
         EXPECT_EQ(m->health, k.mover_health);
         EXPECT_EQ(live(t, k.status), k.left ? 1 : 0);
-        if (k.left) EXPECT_EQ(s->stacks, k.stacks_after);
+        if (k.left) { EXPECT_EQ(s->stacks, k.stacks_after); }
         const size_t remembered = std::string(k.status) == "TowerDefenseStatus2"
                                       ? static_cast<TowerDefenseStatus2*>(s)->countered.size()
                                       : static_cast<TowerDefenseStatus*>(s)->countered.size();

@@ -84,7 +84,7 @@ TEST(CorpseCounter, TheLastCountPopsTheCorpse) {
         t.c->ReceiveDamage(d);
         EXPECT_EQ(t.c->corpse_popped, !indestructible);
         EXPECT_EQ(t.c->grid_object->removed != 0, !indestructible);
-        if (indestructible) EXPECT_EQ(t.count(), 0);
+        if (indestructible) { EXPECT_EQ(t.count(), 0); }
     }
 }
 

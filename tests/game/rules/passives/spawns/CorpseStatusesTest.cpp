@@ -68,7 +68,7 @@ TEST(CorpseStatuses, AnAllyInfestationBurstsFromThePoppingCorpse) {
         w.o->base_corpse_health = k.indestructible ? 999999 : 3;
         w.o->recompute_stats(nullptr, true);
         w.kill_owner();
-        if (k.indestructible) EXPECT_EQ(live(w.o, "AllyInfested"), 0);
+        if (k.indestructible) { EXPECT_EQ(live(w.o, "AllyInfested"), 0); }
         w.frames(3);
         const std::vector<Character*> made = w.others();
         EXPECT_EQ(static_cast<int>(made.size()), k.spawned);

@@ -74,7 +74,7 @@ TEST(DeathSpawns, EachSpawnerLeavesItsCharactersOnDistinctFreeCellsNearTheBody) 
         b.hit(c, c->health, foe);
         ASSERT_TRUE(c->dead);
         if (k.at_pop) {
-            if (!c->corpse_popped) EXPECT_TRUE(on_board(b, k.spawned).empty()) << "nothing before the pop";
+            if (!c->corpse_popped) { EXPECT_TRUE(on_board(b, k.spawned).empty()) << "nothing before the pop"; }
             c->OnCorpsePop(true);
         } else {
             EXPECT_EQ(c->position(), (iVec2D{4, 4})) << "the downed owner stays where it fell";
@@ -88,11 +88,12 @@ TEST(DeathSpawns, EachSpawnerLeavesItsCharactersOnDistinctFreeCellsNearTheBody) 
             cells.insert({m->position().x, m->position().y});
             EXPECT_EQ(m->faction, k.side);
             EXPECT_LE(chebyshev(m->position(), {4, 4}), 2) << "near the body";
-            if (k.owner_stays) EXPECT_NE(m->position(), (iVec2D{4, 4})) << "the downed owner's cell is taken";
+            if (k.owner_stays) { EXPECT_NE(m->position(), (iVec2D{4, 4})) << "the downed owner's cell is taken"; }
         }
         EXPECT_EQ(cells.size(), made.size()) << "one a cell";
-        if (std::string(k.data).find("StrengthUp") != std::string::npos)
+        if (std::string(k.data).find("StrengthUp") != std::string::npos) {
             for (Character* m : made) EXPECT_EQ(m->status_stacks("StrengthUp"), 2);
+        }
     }
 }
 
@@ -149,7 +150,7 @@ TEST(DeathSpawns, TheFloorUnderTheBodyTurnsIntoTheTileTheDataNames) {
         };
         b.hit(slab, 100, foe);
         ASSERT_TRUE(slab->dead);
-        if (!at_pop) EXPECT_TRUE(fire_at({4, 4})) << "as it dies";
+        if (!at_pop) { EXPECT_TRUE(fire_at({4, 4})) << "as it dies"; }
         slab->OnCorpsePop(true);
         for (iVec2D cell : {iVec2D{4, 4}, iVec2D{5, 4}, iVec2D{4, 5}, iVec2D{5, 5}}) EXPECT_TRUE(fire_at(cell)) << cell.x << cell.y;
         EXPECT_FALSE(fire_at({6, 4})) << "only under the body";

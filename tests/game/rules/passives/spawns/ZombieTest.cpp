@@ -122,7 +122,7 @@ TEST(InjuryImmunity, ADeathLeavesTheCatNoInjury) {
     for (bool held : {false, true}) {
         SCOPED_TRACE(held ? "held" : "not held");
         Board w;
-        if (held) ASSERT_NE(w.b.attach("InjuryImmunity", w.o, ""), nullptr);
+        if (held) { ASSERT_NE(w.b.attach("InjuryImmunity", w.o, ""), nullptr); }
         w.b.frame();
         w.o->death_injury.clear();
         w.o->Die(false, nullptr, false);

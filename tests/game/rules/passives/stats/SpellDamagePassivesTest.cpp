@@ -157,7 +157,7 @@ TEST(SpellDamagePassives, TheHitsBuiltFromTheOwnersAbilitiesBurnLongerAndPierceF
     for (const char* passive : {"BetterBurn 3", "FreezePiercing 1", ""}) {
         SCOPED_TRACE(passive);
         Fight t;
-        if (*passive) ASSERT_NE(t.give(t.a, passive), nullptr);
+        if (*passive) { ASSERT_NE(t.give(t.a, passive), nullptr); }
         Ability ability(t.a, definition, nullptr);
         ability.refresh_data();
         DamageInstance hit;

@@ -118,7 +118,7 @@ TEST(StatStatuses, ABrittleFormBreaksAtTheFirstHitThatCostsHealthOrShield) {
         if (k.shield) c->GainShield(k.shield, false);
         ASSERT_NE(b.apply(k.status, c, 1, "", foe), nullptr);
         b.hit(c, k.hit, foe);
-        if (k.shield) EXPECT_EQ(c->health, 15) << "the shield took it";
+        if (k.shield) { EXPECT_EQ(c->health, 15) << "the shield took it"; }
         EXPECT_EQ(c->status_stacks(k.status), k.stays ? 1 : 0);
     }
 }
@@ -163,7 +163,7 @@ TEST(StatStatuses, ARaisedCriticalChanceMakesTheCastersStrikesCritical) {
         Character* cat = b.cat("Cat", {4, 4}, 1);
         Character* foe = b.cat("Foe", {5, 4}, 2);
         cat->base_crit_chance = 0;
-        if (raised) ASSERT_NE(b.apply("CritChanceUp", cat, 100), nullptr);
+        if (raised) { ASSERT_NE(b.apply("CritChanceUp", cat, 100), nullptr); }
         b.frame();
         b.strike(cat);
         EXPECT_EQ(foe->health, raised ? 20 - 4 : 20 - 2);

@@ -50,9 +50,10 @@ bool bundle_on(Character* c, ConditionalPassive* p) {
     Passive* wrapped = p->wrapped_passives.empty() ? nullptr : p->wrapped_passives[0].get();
     const bool passive_on = wrapped && wrapped->enabled;
     // A dead owner refuses the bundle's status; its passives still switch.
-    if (!c->dead)
+    if (!c->dead) {
         EXPECT_EQ(passive_on, c->status_stacks("IntelligenceUp") == 2)
             << "the wrapped passive and the bundle's status switch together";
+    }
     EXPECT_EQ(passive_on, p->IsActive());
     return passive_on;
 }

@@ -131,7 +131,7 @@ TEST(LightningAspectCharge, AnElectricHitThatDidSomethingChargesTheOwner) {
         ASSERT_NE(p, nullptr);
         p->stacks = k.stacks;
         b.frame();
-        if (k.dodged) ASSERT_NE(b.attach("ForceDodgeEverything", foe), nullptr);
+        if (k.dodged) { ASSERT_NE(b.attach("ForceDodgeEverything", foe), nullptr); }
         DamageInstance d;
         d.amount = 7;
         d.type = damage_type::spell;

@@ -191,7 +191,7 @@ TEST(TakenHitPassives, ADebuffOnAnEnemySpreadsToOthersOnce) {
             reached += got > 0;
         }
         EXPECT_EQ(reached, k.spread_to);
-        if (!k.on_ally) EXPECT_EQ(a->status_stacks(k.status), 0) << "never to the owner's ally";
+        if (!k.on_ally) { EXPECT_EQ(a->status_stacks(k.status), 0) << "never to the owner's ally"; }
         EXPECT_EQ(o->status_stacks(k.status), 0);
     }
 }

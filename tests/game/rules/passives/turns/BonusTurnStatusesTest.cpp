@@ -90,7 +90,7 @@ TEST(BonusTurnStatuses, InTheExtraTurnUnderAIControlTheAIChoosesThePlayersAction
         EXPECT_EQ(taken.ai_chosen, 1);
         ASSERT_EQ(taken.kind(), TurnActionKind::UseAbility);
         // Beside the foe, the strike alone is the cat's to use.
-        if (!spells) EXPECT_EQ(taken.plain.ability, w.o->basic_attack);
+        if (!spells) { EXPECT_EQ(taken.plain.ability, w.o->basic_attack); }
         w.end_turn();
         EXPECT_EQ(live(w.o, "TakeBonusTurnWithAIControl"), 0);
     }

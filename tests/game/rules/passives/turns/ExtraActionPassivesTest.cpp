@@ -61,7 +61,7 @@ TEST(ExtraActionPassives, TheOncePerFightLimitIsLiftedAtEachRefresh) {
         Character* c = b.cat("C", {2, 2}, 1);
         Ability* once = b.own(c, "Once");
         c->spells.push_back(once);
-        if (held) ASSERT_NE(b.attach("RemoveOncePerFightRestriction", c, ""), nullptr);
+        if (held) { ASSERT_NE(b.attach("RemoveOncePerFightRestriction", c, ""), nullptr); }
         b.frame();
         b.refresh(c);
         EXPECT_EQ(once->cost_info.uses_per_fight, held ? 0 : 2);

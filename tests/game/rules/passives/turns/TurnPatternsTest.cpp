@@ -44,7 +44,7 @@ TEST(BonusTurnPattern, EachRoundTakesTheNextEntryRoundAndRoundAgain) {
         EXPECT_EQ(c->turn_order.round_start_bonus_turns, rounds[i].round_start);
         EXPECT_EQ(c->turn_order.dispersed_bonus_turns, rounds[i].dispersed);
         EXPECT_EQ(c->turn_order.takes_main_turn, rounds[i].main);
-        if (rounds[i].initiative_up != kUnsaid) EXPECT_EQ(c->initiative - initiative, rounds[i].initiative_up);
+        if (rounds[i].initiative_up != kUnsaid) { EXPECT_EQ(c->initiative - initiative, rounds[i].initiative_up); }
     }
 }
 
