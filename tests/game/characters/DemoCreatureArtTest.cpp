@@ -167,16 +167,22 @@ TEST(DemoCreatureArt, TheStrikesFromTheSkyHaveTheirClipsInTheLoadedArt) {
         EXPECT_TRUE(shell.has_symbol(clip)) << "no art for the strike \"" << clip << "\"";
 }
 
+// Every definition of the demo's files of one data folder ("characters", "abilities"), by name.
+RukObject demo_definitions(const std::string& folder) {
+    RukObject all;
+    all.type = RukObject::Type::Object;
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(QUILL_SOURCE_DIR) / "demo/data" / folder))
+        for (const RukObject& c : demo_creature_art_ruk(("data/" + folder + "/" + file.path().filename().string()).c_str()))
+            if (c.is_container()) all.children.push_back(c);
+    all.reindex();
+    return all;
+}
+
 // Each ability a character of the demo fights with plays the animation its definition names on
 // that character's clip: a label the clip lacks plays nothing and is warned of at every cast.
 TEST(DemoCreatureArt, EveryAnimationACharactersAbilitiesNameIsOnItsClip) {
     art_shell::SymbolShell shell = demo_creature_art_shell();
-    RukObject abilities;
-    abilities.type = RukObject::Type::Object;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUILL_SOURCE_DIR) / "demo/data/abilities"))
-        for (const RukObject& a : demo_creature_art_ruk(("data/abilities/" + entry.path().filename().string()).c_str()))
-            abilities.children.push_back(a);
-    abilities.reindex();
+    const RukObject abilities = demo_definitions("abilities");
     ASSERT_TRUE(abilities.child("Hiss").exists());
     size_t checked = 0;
     for (const char* file : {"data/characters/characters.ruk", "data/characters/tutorial.ruk", "data/characters/kaiju.ruk"})
@@ -205,16 +211,6 @@ TEST(DemoCreatureArt, EveryAnimationACharactersAbilitiesNameIsOnItsClip) {
     EXPECT_GT(checked, 20u);
 }
 
-// Every definition of the demo's character files, by name.
-RukObject demo_character_definitions() {
-    RukObject all;
-    all.type = RukObject::Type::Object;
-    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(QUILL_SOURCE_DIR) / "demo/data/characters"))
-        for (const RukObject& c : demo_creature_art_ruk(("data/characters/" + file.path().filename().string()).c_str()))
-            if (c.is_container()) all.children.push_back(c);
-    all.reindex();
-    return all;
-}
 
 // The abilities a definition casts: its kit's, and those its passives cast (at any depth).
 void abilities_cast(const RukObject& node, std::vector<std::string>& out) {
@@ -231,13 +227,8 @@ void abilities_cast(const RukObject& node, std::vector<std::string>& out) {
 // bite landing mid-swing) and a portrait.
 TEST(DemoCreatureArt, TheHedgehogTheOldMoleHerMolehillsAndTheCurAreDrawnAsThemselves) {
     art_shell::SymbolShell shell = demo_creature_art_shell();
-    const RukObject characters = demo_character_definitions();
-    RukObject abilities;
-    abilities.type = RukObject::Type::Object;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUILL_SOURCE_DIR) / "demo/data/abilities"))
-        for (const RukObject& a : demo_creature_art_ruk(("data/abilities/" + entry.path().filename().string()).c_str()))
-            abilities.children.push_back(a);
-    abilities.reindex();
+    const RukObject characters = demo_definitions("characters");
+    const RukObject abilities = demo_definitions("abilities");
     const std::vector<std::string> sides = {"", "F", "B"};
     for (const char* name : {"Hedgehog", "OldMole", "AlleyCur", "Molehill"}) {
         SCOPED_TRACE(name);
@@ -245,8 +236,9 @@ TEST(DemoCreatureArt, TheHedgehogTheOldMoleHerMolehillsAndTheCurAreDrawnAsThemse
         ASSERT_TRUE(c.exists());
         const std::string clip = c.child("graphics").child("movieclip").get_string_or("");
         for (const RukObject& other : characters)
-            if (other.name != c.name)
+            if (other.name != c.name) {
                 EXPECT_NE(other.child("graphics").child("movieclip").get_string_or(""), clip) << other.name << " is drawn in the same art";
+            }
         ASSERT_TRUE(shell.has_symbol(clip)) << clip;
         std::unique_ptr<swf::DisplayObject> shown(shell.instantiate(clip));
         auto* art = dynamic_cast<swf::MovieClip*>(shown.get());
@@ -276,7 +268,9 @@ TEST(DemoCreatureArt, TheHedgehogTheOldMoleHerMolehillsAndTheCurAreDrawnAsThemse
         }
         for (const RukObject& caught : c.child("passives").child("MotherTumorSpawnInCapture"))
             labels.push_back(caught.child("animation").get_string_or(""));
-        if (std::string(name) == "Molehill") EXPECT_GE(labels.size(), 12u + 4u + 8u + 3u);
+        if (std::string(name) == "Molehill") {
+            EXPECT_GE(labels.size(), 12u + 4u + 8u + 3u);
+        }
         for (const std::string& label : labels) {
             if (!art->hasLabel(label)) {
                 ADD_FAILURE() << "no \"" << label << "\"";

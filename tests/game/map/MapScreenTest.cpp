@@ -271,6 +271,14 @@ protected:
         return d;
     }
     MapScreen* screen(QuilDirector& d) { return live_map_screen(d); }
+    // One of the demo's text tables (data/text/<file>) in the strings database.
+    static void load_demo_texts(const std::string& file) {
+        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/" + file, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        CsvTable table;
+        parse_csv(table, text);
+        strings_database().load_table(table, file);
+    }
     MapNode* node(QuilDirector& d, const std::string& name) { return screen(d)->chapter->FindNode(name, 0); }
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) engine.update();
@@ -1690,15 +1698,9 @@ TEST_F(MapScreenTest, TheHudShowsTheRunsWeathersAsManyAsItsArtHasRoomFor) {
 TEST_F(MapScreenTest, AWeatherUnderTheMouseExplainsItselfInTheTooltip) {
     FakeInputDevices devices;
     drawn_art = true;
-    {
-        // The demo's weather texts, in English.
-        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/content.csv", std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        CsvTable table;
-        parse_csv(table, text);
-        strings_database().load_table(table, "content.csv");
-        strings_database().set_language("en");
-    }
+    // The demo's weather texts, in English.
+    load_demo_texts("content.csv");
+    strings_database().set_language("en");
     QuilDirector* d = on_map("walk.ruk");
     MapScreen* s = screen(*d);
     ASSERT_NE(s, nullptr);
@@ -1839,13 +1841,7 @@ TEST_F(MapScreenTest, APartyPagesHeadAndBarFollowTheCatsCarriedHealth) {
 TEST_F(MapScreenTest, InAnotherLanguageTheMapsTitleBoxShowsTheAreasName) {
     drawn_art = true;
     write("data/maps/titled.ruk", std::string(kWalk) + "area_name CHAPTER_AREA_ALLEY\n");
-    {
-        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/cutscenes.csv", std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        CsvTable table;
-        parse_csv(table, text);
-        strings_database().load_table(table, "cutscenes.csv");
-    }
+    load_demo_texts("cutscenes.csv");
     strings_database().set_language("de");
     QuilDirector* d = on_map("titled.ruk");
     MapScreen* s = screen(*d);
