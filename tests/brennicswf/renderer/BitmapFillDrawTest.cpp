@@ -201,7 +201,7 @@ TEST_F(BitmapFillDraw, AGrowingAtlasKeepsItsPlacedBitmapsDrawable) {
     EXPECT_EQ(atlas.texture_side(), BitmapFillAtlas::kFirstTextureSide);
 
     // A bitmap that reaches far past the first side: the texture grows to the layer size.
-    TestBitmap big(200, 200, std::vector<uint32_t>(40000, kBlue), false);
+    TestBitmap big(200, 200, std::vector<uint32_t>(40000, kFillBlue), false);
     const int32_t bs = atlas.register_bitmap(big);
     auto b = quad(bs, -2, 52, 4, 0, 1);
     const Picture both = test::render_scene(96, 48, [&] {

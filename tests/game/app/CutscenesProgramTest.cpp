@@ -29,6 +29,7 @@
 #include "game/view/menus/ChapterIntroCutscene.h"
 #include "game/view/menus/InventoryScreen.h"
 #include "game/view/menus/Menus.h"
+#include "util/text/StringsDatabase.h"
 
 namespace brennic {
 namespace {

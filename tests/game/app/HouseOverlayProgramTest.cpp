@@ -45,6 +45,7 @@ using program_test::SyntheticHand;
 
 using program_test::house_of;
 using program_test::house_is_running;
+using battleui::ToolTip;
 
 // One packet a camera drew: the camera's name, the layer and what drew it.
 struct Drawn {

@@ -23,6 +23,8 @@
 
 namespace brennic::program_test {
 
+using app::QuilApplication;
+
 template <class Player, class Finished> void feed_scripted_player(QuilApplication& app, Player& player, Finished finished) {
     static DeskDevices* desk = nullptr;
     auto pass = app.event_source;

@@ -14,6 +14,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/RendererIso.h"
+#include "engine/CoreComponents/Transform.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/statuses/StatusApply.h"

@@ -48,7 +48,7 @@ struct Alley {
         content::ContentErrors errors;
         d.context.headless = true;
         d.context.use_content(content::load_game_content(errors));
-        install_auto_play_rules();
+        battlescene::install_auto_play_rules();
         d.seed_random(11);
         EXPECT_NE(battlescene::start_played_battle(d, "levels/alley/easy/alley.lvl", "data/team.ruk", true, true), nullptr);
         stepper.step(5);

@@ -30,6 +30,7 @@
 #include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/PlayedBattle.h"
 #include "game/view/battlescene/TacticsTest.h"
+#include "resource_manager/FolderListing.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "util/core/Random.h"
@@ -37,6 +38,7 @@
 #include "util/ruk/RukObject.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DemoArtShell.h"
+#include "tests/game/support/DrawnDemoArt.h"
 
 using namespace brennic::battlescene;
 

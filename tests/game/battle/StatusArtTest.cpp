@@ -24,6 +24,7 @@
 #include "game/rules/characters/YOffsetController.h"
 #include "game/rules/statuses/Status.h"
 #include "game/rules/statuses/StatusApply.h"
+#include "game/view/battlefield/BattleEffects.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/battlefield/Lighting.h"
 #include "game/rules/passives/PassiveByName.h"

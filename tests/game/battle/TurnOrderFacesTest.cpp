@@ -22,6 +22,7 @@
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/Lobbing.h"
 #include "game/rules/characters/VirtualCharacter.h"
 #include "game/rules/items/EquipmentRules.h"
 #include "game/view/battlescene/TacticsTest.h"

@@ -10,6 +10,7 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/content/Tilesets.h"

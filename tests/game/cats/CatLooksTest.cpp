@@ -14,6 +14,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/statuses/Status.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/FaceHooks.h"

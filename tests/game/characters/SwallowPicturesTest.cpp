@@ -23,6 +23,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/passives/movement/SwallowStatuses.h"
 #include "game/rules/statuses/ApplyStatus.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "game/view/characters/CharacterPictures.h"
 #include "util/ruk/RukObject.h"
 
@@ -32,6 +33,7 @@ namespace {
 using battlefield::TacticsGrid;
 using battlefield::TacticsObject;
 using characters::Character;
+using passives::apply_status;
 
 class SwallowSounds : public AudioScene {
 protected:

@@ -9,6 +9,7 @@
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/ButtonManager.h"
+#include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/director/CampaignComponents.h"

@@ -25,6 +25,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/house/FurniturePieceEntry.h"
 #include "game/rules/house/HouseInventory.h"
 #include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/FurniturePiece.h"
@@ -41,6 +42,7 @@
 namespace brennic {
 namespace {
 
+using house::FurniturePieceEntry;
 using house::HouseCat;
 
 // A room of 10 by 5 inner cells standing on the lawn: world x -5..5, floor y 0.

@@ -14,6 +14,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Events.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/ApplicationEvents.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/InputCore.h"

@@ -17,6 +17,7 @@
 #include "engine/widgets/WidgetWorld.h"
 #include "engine/ComponentSystem/ContentDatabase.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"

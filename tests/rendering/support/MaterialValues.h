@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "rendering/Material.h"
+#include "rendering/Shader.h"
 
 namespace brennic::test {
 

@@ -5,6 +5,7 @@
 // under the pointer and the reach of the attack after a walk.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/ComponentSystem/ComponentLookup.h"

@@ -7,6 +7,7 @@
 
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/characters/CharacterContent.h"
 #include "tests/game/rules/passives/PassiveFixture.h"
 #include "util/text/StringsDatabase.h"
 

@@ -12,6 +12,7 @@
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/FurniturePiece.h"
 #include "game/rules/house/HouseInventory.h"
 #include "tests/game/rules/house/HouseTestSupport.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "game/rules/passives/field/BattleModifiers.h"
 #include "tests/common/WarningCapture.h"
 #include "tests/game/rules/statuses/instant/RecordBoardFixture.h"
 
