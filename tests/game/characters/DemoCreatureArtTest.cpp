@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "brennicswf/renderer/MovieClip.h"
+#include "brennicswf/util/ScriptBindings.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
 #include "util/ruk/RukObject.h"

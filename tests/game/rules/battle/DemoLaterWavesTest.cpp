@@ -27,6 +27,7 @@
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "game/rules/passives/movement/SwallowStatuses.h"
+#include "game/rules/statuses/StatusApply.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 
 using namespace brennic::characters;
@@ -722,7 +723,7 @@ TEST(DemoLaterWaves, TheFoundrysFurnaceImpHitsHarderWhileItBearsItsBiteGlyph) {
         Character* cat = w.cat("Bramble");
         ASSERT_NE(cat, nullptr);
         if (k.stolen) {
-            apply_status("StealDemonicGlyph", imp, 1, nullptr, cat, nullptr, false, true);
+            passives::apply_status("StealDemonicGlyph", imp, 1, nullptr, cat, nullptr, false, true);
             EXPECT_EQ(imp->status_stacks("DemonicGlyph_Bite"), 0);
             w.b.step(2);
         }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/spawns/EventSpawners.h"
