@@ -176,19 +176,26 @@ TEST(RenderFrame, CachesKeepOneObjectPerName) {
     EXPECT_EQ(boxes.texts[0], "Shader file not found: shaders/no_such.shader");
 }
 
+// A mod folder of the app's own holding one shader: a flat vertex stage and the given fragment
+// stage. Returns the folder, which is added to the resource layers.
+std::string add_mod_shader(FrameApp& app, const std::string& mod_name, const std::string& file, const std::string& fragment) {
+    const std::string mod = app.dir + "/mods/" + mod_name + "/";
+    std::filesystem::create_directories(mod + "shaders");
+    std::ofstream(mod + "shaders/" + file) << "#version 150\n#if COMPILING_VERTEX_PROGRAM\nin vec2 position;\n"
+                                              "void vert() { gl_Position = vec4(position, 0, 1); }\n#endif\n"
+                                              "#if COMPILING_FRAGMENT_PROGRAM\n"
+                                           << fragment << "#endif\n";
+    resource_layers().add_folder(mod);
+    return mod;
+}
+
 // A mod's shader with a uniform the renderer cannot set: binding its material reports the file
 // and the mod, and the game goes on.
 TEST(RenderFrame, AModShaderWithAnUnsupportedUniformNamesItsFileAndModAndDrawsOn) {
     REQUIRE_DISPLAY();
     FrameApp app(160, 90);
-    const std::string mod = app.dir + "/mods/Shiny/";
-    std::filesystem::create_directories(mod + "shaders");
-    std::ofstream(mod + "shaders/glow.shader")
-        << "#version 150\n#if COMPILING_VERTEX_PROGRAM\nin vec2 position;\n"
-           "void vert() { gl_Position = vec4(position, 0, 1); }\n#endif\n"
-           "#if COMPILING_FRAGMENT_PROGRAM\nuniform mat3 rotation;\nout vec4 c;\n"
-           "void frag() { c = vec4(rotation[0], 1.0); }\n#endif\n";
-    resource_layers().add_folder(mod);
+    const std::string mod = add_mod_shader(app, "Shiny", "glow.shader",
+                                           "uniform mat3 rotation;\nout vec4 c;\nvoid frag() { c = vec4(rotation[0], 1.0); }\n");
     WarningBoxes boxes;
     Material* glow = app.get_material("glow", "glow.shader");
     ASSERT_TRUE(glow->shader->built());
@@ -209,14 +216,7 @@ TEST(RenderFrame, AModShaderWithAnUnsupportedUniformNamesItsFileAndModAndDrawsOn
 TEST(RenderFrame, AShaderIsLinkedInTheFrameThatFirstDrawsIt) {
     REQUIRE_DISPLAY();
     FrameApp app(160, 90);
-    const std::string mod = app.dir + "/mods/Solid/";
-    std::filesystem::create_directories(mod + "shaders");
-    std::ofstream(mod + "shaders/solid.shader")
-        << "#version 150\n#if COMPILING_VERTEX_PROGRAM\nin vec2 position;\n"
-           "void vert() { gl_Position = vec4(position, 0, 1); }\n#endif\n"
-           "#if COMPILING_FRAGMENT_PROGRAM\nuniform vec4 colour;\nout vec4 c;\n"
-           "void frag() { c = colour; }\n#endif\n";
-    resource_layers().add_folder(mod);
+    add_mod_shader(app, "Solid", "solid.shader", "uniform vec4 colour;\nout vec4 c;\nvoid frag() { c = colour; }\n");
     Material* solid = app.get_material("solid", "solid.shader");
     Material* unused = app.get_material("unused", "supersampler2i.shader");
     solid->set_vec4f("colour", 0, 1, 0, 1);
