@@ -161,11 +161,12 @@ TEST(DemoCreatureArt, EveryBurstTheDemosAbilitiesNameIsInTheLoadedArt) {
 
 // The storms from the sky strike through clips of the demo's combat art: lightning, meteors, the
 // beams of judgement and of the sun's flare, and the wind's gusts; and the spellweaver's magic
-// missiles burst through one the rules name themselves. Without them each strike would land at
-// once, unseen.
+// missiles fly and burst through clips the rules name themselves. Without them each strike would
+// land at once, unseen, and a missile would fly as a pebble.
 TEST(DemoCreatureArt, TheStrikesFromTheSkyHaveTheirClipsInTheLoadedArt) {
     art_shell::SymbolShell shell = demo_creature_art_shell();
-    for (const char* clip : {"Bolt", "MeteorFall", "HyperBeam", "Holybeam", "fx_windSpell", "MagicMissleBlast"})
+    for (const char* clip : {"Bolt", "MeteorFall", "HyperBeam", "Holybeam", "fx_windSpell", "MagicMissleBlast", "MagicMissileProjectile",
+                             "MagicMissileProjectileSmall"})
         EXPECT_TRUE(shell.has_symbol(clip)) << "no art for the strike \"" << clip << "\"";
 }
 
