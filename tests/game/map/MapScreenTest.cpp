@@ -272,14 +272,6 @@ protected:
         return d;
     }
     MapScreen* screen(QuilDirector& d) { return live_map_screen(d); }
-    // One of the demo's text tables (data/text/<file>) in the strings database.
-    static void load_demo_texts(const std::string& file) {
-        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/" + file, std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        CsvTable table;
-        parse_csv(table, text);
-        strings_database().load_table(table, file);
-    }
     MapNode* node(QuilDirector& d, const std::string& name) { return screen(d)->chapter->FindNode(name, 0); }
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) engine.update();
@@ -1699,9 +1691,15 @@ TEST_F(MapScreenTest, TheHudShowsTheRunsWeathersAsManyAsItsArtHasRoomFor) {
 TEST_F(MapScreenTest, AWeatherUnderTheMouseExplainsItselfInTheTooltip) {
     FakeInputDevices devices;
     drawn_art = true;
-    // The demo's weather texts, in English.
-    load_demo_texts("content.csv");
-    strings_database().set_language("en");
+    {
+        // The demo's weather texts, in English.
+        std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/demo/data/text/content.csv", std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        CsvTable table;
+        parse_csv(table, text);
+        strings_database().load_table(table, "content.csv");
+        strings_database().set_language("en");
+    }
     QuilDirector* d = on_map("walk.ruk");
     MapScreen* s = screen(*d);
     ASSERT_NE(s, nullptr);
@@ -1835,28 +1833,6 @@ TEST_F(MapScreenTest, APartyPagesHeadAndBarFollowTheCatsCarriedHealth) {
         ASSERT_NE(bar, nullptr);
         EXPECT_FLOAT_EQ(bar->scale_x, c.bar);
     }
-}
-
-// The map's titles are drawn in English: in any other language the title turns to its plain box,
-// which shows the area's name in that language.
-TEST_F(MapScreenTest, InAnotherLanguageTheMapsTitleBoxShowsTheAreasName) {
-    drawn_art = true;
-    write("data/maps/titled.ruk", std::string(kWalk) + "area_name CHAPTER_AREA_ALLEY\n");
-    load_demo_texts("cutscenes.csv");
-    strings_database().set_language("de");
-    QuilDirector* d = on_map("titled.ruk");
-    MapScreen* s = screen(*d);
-    ASSERT_NE(s, nullptr);
-    step(2);
-    // The box is written as a frame is about to be drawn (this test draws none).
-    s->scene->run_phase(kPrerender);
-    strings_database().set_language("en");
-    auto* title = dynamic_cast<swf::MovieClip*>(s->hud->find_child("world_name"));
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->currentLabel(), "fallback");
-    auto* box = dynamic_cast<swf::DynamicTextBox*>(title->getChildByName("box"));
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text, u"Die Gasse");
 }
 
 // The party pages follow the party even while the map takes no input: a party that is gone (which

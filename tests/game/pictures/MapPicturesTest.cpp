@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "brennicswf/renderer/DisplayDraw.h"
+#include "brennicswf/renderer/MovieClip.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
@@ -142,5 +144,53 @@ TEST(MapPictures, TheNemesisTheLettersHintAndTheRatKingsIntroAreDrawn) {
     reset_file_cache();
 }
 
+
+// The map's titles are drawn in English: in any other language the title turns to its plain box,
+// which shows the area's name in that language as the map is drawn.
+TEST(MapPictures, InAnotherLanguageTheMapsTitleBoxShowsTheAreasName) {
+    test::GlTestContext& gl = test::GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    ResourceManager::clear();
+    reset_file_cache();
+    resource_layers().set_folders({(fs::path(QUILL_SOURCE_DIR) / "demo").string() + "/"});
+    std::ifstream in((fs::path(QUILL_SOURCE_DIR) / "demo/data/text/cutscenes.csv").string(), std::ios::binary);
+    CsvTable table;
+    parse_csv(table, std::string(std::istreambuf_iterator<char>(in), {}));
+    strings_database().load_table(table, "cutscenes.csv");
+    strings_database().set_language("de");
+    {
+        art_shell::DemoArtShell shell({"swfs/map.swf", "swfs/ui.swf", "swfs/menus.swf", "swfs/cats.swf"}, true);
+        test::TempUserFolder saves;
+        test::AlleyOnTheView run(shell, saves.folder(), 5);
+        map::MapScreen* s = map::live_map_screen(*run.campaign);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+        FixedStepper stepper(run.engine);
+        stepper.step(2);
+        auto* title = dynamic_cast<swf::MovieClip*>(s->hud->find_child("world_name"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->currentLabel(), "fallback");
+        const test::Picture on_map = test::render_scene(1280, 720, [&] {
+            render_state_stack().set_ortho(0, 1280, 720, 0);
+            run.engine.render(1.0 / 60.0, 1.0);
+        });
+        keep(on_map, "alley_title_de.png");
+        auto* box = dynamic_cast<swf::DynamicTextBox*>(title->getChildByName("box"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text, u"Die Gasse");
+        // The name's pale letters on the box's dark plate at the top of the screen.
+        int letters = 0;
+        for (int y = 32; y < 60; ++y)
+            for (int x = 560; x < 720; ++x) {
+                const test::Rgb c = on_map.at(x, y);
+                if (c.r > 200 && c.g > 200 && c.b > 180) ++letters;
+            }
+        EXPECT_GT(letters, 60) << "the area's name is drawn in the title's box";
+    }
+    strings_database().set_language("en");
+    strings_database().clear();
+    ResourceManager::clear();
+    reset_file_cache();
+}
 }  // namespace
 }  // namespace brennic
