@@ -45,8 +45,6 @@ void LockOrientationFaceTile::OnMove() {
     if (owner) FaceFrom(owner->position());
 }
 
-void LockOrientationFaceTile::OnPreBattleStart() { OnMove(); }
-
 void LockOrientationFaceTile::OnSpawnIn() { OnMove(); }
 
 void ChaosBossFormChangeGuide::OnInit() {

@@ -22,9 +22,8 @@ public:
     void OnInit() override;
     void OnMove() override;
     // A character made before its level stands it on its cell looked toward the tile from
-    // nowhere at its set-up, and a placing is no move: it looks again from where it stands, as
-    // the battle opens and as it comes in later (a wave, a summons).
-    void OnPreBattleStart() override;
+    // nowhere at its set-up, and a placing is no move: it looks again from where it stands as it
+    // comes in, whether the battle opens with it or a wave or a summons brings it later.
     void OnSpawnIn() override;
     // Turns the owner toward the cell as seen from `from` and locks it that way.
     void FaceFrom(iVec2D from);
