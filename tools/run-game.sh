@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts Quillmoor on a data folder: tools/run-game.sh <path to Quillmoor> <data folder>
 # The data folder is the working directory, so its files are found as the game's data root.
-# Without a display the game runs under Xvfb for a few seconds, writes a picture of its window
+# Without a display the game runs under Xvfb until its title is up, writes a picture of its window
 # and quits; the picture's file name is printed.
 set -euo pipefail
 exe=$(realpath "$1")
@@ -15,10 +15,12 @@ shot="${TMPDIR:-/tmp}/quillmoor-$(date +%Y%m%d-%H%M%S).png"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # Nobody is at this screen to close a message box: errors print on stderr and end the run.
 export QUILL_UNATTENDED=1
-# About three seconds at 60 frames a second, then the picture and a clean exit. Software GL on a
-# small or busy machine may need a minute or more to draw 180 full-HD frames.
+# Four seconds of the game's own time, by when the intro has led to the title and its fade from
+# black is over, then the picture and a clean exit. Counted in the game's time, not in frames: a
+# fast driver draws so many frames that the 180th was still the intro's closing black. Software GL
+# on a small or busy machine may need a minute or more to draw those four seconds in full HD.
 status=0
-timeout 300 xvfb-run -a -s "-screen 0 1920x1080x24" "$exe" -screenshot "$shot" -screenshot_frame 180 "$@" || status=$?
+timeout 300 xvfb-run -a -s "-screen 0 1920x1080x24" "$exe" -screenshot "$shot" -screenshot_seconds 4 "$@" || status=$?
 if [ -f "$shot" ]; then
   echo "Quillmoor ran under Xvfb (exit code $status); screenshot: $shot"
 else

@@ -290,6 +290,15 @@ void ApplicationBase::init_timing() {
     screenshot_path = settings.get_string("screenshot", "", false);
     if (std::string frames = settings.get_string("screenshot_frame", "", false); !frames.empty())
         screenshot_frame = std::strtoll(frames.c_str(), nullptr, 10);
+    if (std::string seconds = settings.get_string("screenshot_seconds", "", false); !seconds.empty()) {
+        char* end = nullptr;
+        const double value = std::strtod(seconds.c_str(), &end);
+        if (end != seconds.c_str() && *end == '\0' && std::isfinite(value) && value >= 0.0)
+            screenshot_seconds = value;
+        else
+            Logger::warning("The setting screenshot_seconds (" + seconds +
+                            ") is not a number of seconds: the picture is taken by its frame count");
+    }
     if (frame_timing.frequency == 0)
         frame_timing.reset(0.0, perf_frequency);
     running = true;
@@ -450,7 +459,7 @@ void ApplicationBase::frame_end_timing() {
         }
     }
     if (window) {
-        if (!screenshot_path.empty() && frames_presented + 1 >= screenshot_frame) {
+        if (!screenshot_path.empty() && screenshot_due()) {
             if (take_screenshot(screenshot_path))
                 Logger::log("Screenshot written to " + screenshot_path);
             else
@@ -464,6 +473,15 @@ void ApplicationBase::frame_end_timing() {
     frame_timing.on_swap(counter());
     profiler->fold_frame(counter());
     OnFrameEnd();
+}
+
+bool ApplicationBase::screenshot_due() const {
+    // Counted in fixed steps, the game's own clock: the loading screen and a stalled frame's
+    // dropped debt add none, and however many frames a step is drawn in, the picture shows the
+    // step's state. The margin keeps a whole number of steps from falling short by rounding.
+    if (screenshot_seconds > 0.0)
+        return static_cast<double>(fixed_steps) * seconds_per_step >= screenshot_seconds - 1e-9;
+    return frames_presented + 1 >= screenshot_frame;
 }
 
 void ApplicationBase::PollEvents() {

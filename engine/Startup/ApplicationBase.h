@@ -185,7 +185,15 @@ public:
 
     // A run that writes one picture of its window and quits (the override "-screenshot").
     std::string screenshot_path;
+    // The picture is of the frame that presents this count of frames ("-screenshot_frame"), the
+    // loading screen's included...
     int64_t screenshot_frame = 60;
+    // ...or, when above zero, of the first frame drawn once the game has run this many seconds of
+    // its own time ("-screenshot_seconds"). A frame count lands at another moment of the game on
+    // every machine, as an unlocked frame rate draws as many frames as the driver manages: a fast
+    // one is still on an opening screen where a slow one has long passed it.
+    double screenshot_seconds = 0.0;
+    bool screenshot_due() const;
     // A test that takes several pictures of one run keeps it going after each.
     bool quit_after_screenshot = true;
     // Row `y` of the window's back buffer (0 the top row) into `rgba` (width * 4 bytes).

@@ -356,6 +356,36 @@ TEST(MainLoop, RatesOutsideTheSaneRangeAreClampedWithAWarning) {
     }
 }
 
+// A picture asked for at a time that is not one is still taken, by its frame count.
+TEST(MainLoop, AScreenshotTimeThatIsNoNumberOfSecondsIsRefusedWithAWarning) {
+    struct Case {
+        const char* stored;
+        double seconds;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"4.5", 4.5, ""},
+        {"soon", 0.0, "The setting screenshot_seconds (soon) is not a number of seconds: the picture is taken by its frame count"},
+        {"3s", 0.0, "The setting screenshot_seconds (3s) is not a number of seconds: the picture is taken by its frame count"},
+        {"-2", 0.0, "The setting screenshot_seconds (-2) is not a number of seconds: the picture is taken by its frame count"},
+        {"nan", 0.0, "The setting screenshot_seconds (nan) is not a number of seconds: the picture is taken by its frame count"},
+    };
+    for (const Case& c : cases) {
+        TestApp app;
+        app.frame_timing.reset(0.0, kFreq);
+        app.settings.overrides["screenshot_seconds"] = c.stored;
+        app.settings.overrides["screenshot_frame"] = "7";
+        Logger::set_unattended(true);
+        testing::internal::CaptureStderr();
+        app.init_timing();
+        const std::string err = testing::internal::GetCapturedStderr();
+        Logger::set_unattended(false);
+        EXPECT_EQ(err, *c.warning ? std::string("WARNING: ") + c.warning + "\n" : "") << c.stored;
+        EXPECT_EQ(app.screenshot_seconds, c.seconds) << c.stored;
+        EXPECT_EQ(app.screenshot_frame, 7) << c.stored;
+    }
+}
+
 TEST(MainLoop, SettingsAreWrittenAtTheNextStepOnlyWhenChanged) {
     TestApp app;
     app.frame_timing.reset(60.0, kFreq);

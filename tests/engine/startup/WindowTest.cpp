@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/startup/WindowApp.h"
@@ -159,6 +160,74 @@ TEST(Window, ToggleFullscreenGoesWindowedWithTheStoredOrDefaultSizeAndBack) {
     app.ToggleFullscreen();
     EXPECT_EQ(app.window_settings.width, 1000);
     EXPECT_EQ(app.window_settings.height, 600);
+}
+
+// A window whose clear colour's red channel is the number of fixed steps run, so the picture says
+// which step's state it shows; its clock is the test's, each frame lasting `frame_ticks`.
+class SteppedWindowApp : public WindowApp {
+public:
+    static constexpr int64_t kFreq = 1000000;
+    explicit SteppedWindowApp(int64_t frame_ticks) {
+        counter_frequency = kFreq;
+        counter = [this] { return now; };
+        event_source = [this, frame_ticks](PlatformEvent&) {
+            now += frame_ticks;
+            return false;
+        };
+    }
+    void OnFixedUpdate() override {
+        clear_color[0] = static_cast<float>(fixed_steps + 1) / 255.0f;
+        clear_color[1] = clear_color[2] = 0.0f;
+        clear_color[3] = 1.0f;
+    }
+    void OnFrameEnd() override { steps_at_frame_end.push_back(fixed_steps); }
+    int64_t now = 1000000;
+    std::vector<int64_t> steps_at_frame_end;
+};
+
+// However fast or slow the frames come, a picture asked for at a moment of the game's time shows
+// the first frame drawn at that moment; one asked for by frame count keeps counting frames.
+TEST(Window, AScreenshotInSecondsWaitsForTheGamesTimeAtAnyFrameRate) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        int64_t frame_ticks;  // microseconds from one frame to the next
+        const char* seconds;  // "-screenshot_seconds", or null for none
+        const char* frames;   // "-screenshot_frame", or null for none
+        const char* what;
+    };
+    const Case cases[] = {
+        {1000, "2", nullptr, "a driver drawing a thousand frames a second"},
+        {16666, "2", nullptr, "sixty frames a second"},
+        {100000, "2", "5", "ten frames a second, a frame count set too"},
+        {750000, "2", nullptr, "a machine that stalls at every frame"},
+        {1000, nullptr, "60", "by frame count"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SteppedWindowApp app(c.frame_ticks);
+        app.settings.overrides = {{"screen_mode", "windowed"}, {"window__width", "160"}, {"window_height", "90"},
+                                  {"antialias", "0"},         {"screenshot", "memory"}};
+        if (c.seconds) app.settings.overrides["screenshot_seconds"] = c.seconds;
+        if (c.frames) app.settings.overrides["screenshot_frame"] = c.frames;
+        app.initWindow();
+        ASSERT_NE(app.window, nullptr);
+        app.initGraphics();
+        app.frame_timing.reset(0.0, SteppedWindowApp::kFreq);
+        app.init_timing();
+        for (int i = 0; i < 5000 && app.running; ++i)
+            app.loop_iteration();
+        ASSERT_FALSE(app.running) << "no picture was taken";
+        ASSERT_GE(app.steps_at_frame_end.size(), 2u);
+        const int64_t steps = app.steps_at_frame_end.back();
+        EXPECT_EQ(app.pixel(80, 45)[0], steps) << "the picture is of the frame the run ended at";
+        if (c.seconds) {
+            // Two seconds are 120 steps at 60 a second, and the frame before had not reached them.
+            EXPECT_GE(steps, 120);
+            EXPECT_LT(app.steps_at_frame_end[app.steps_at_frame_end.size() - 2], 120);
+        } else {
+            EXPECT_EQ(app.frames_presented, 60);
+        }
+    }
 }
 
 }  // namespace
