@@ -20,7 +20,12 @@ export QUILL_UNATTENDED=1
 # fast driver draws so many frames that the 180th was still the intro's closing black. Software GL
 # on a small or busy machine may need a minute or more to draw those four seconds in full HD.
 status=0
-timeout 300 xvfb-run -a -s "-screen 0 1920x1080x24" "$exe" -screenshot "$shot" -screenshot_seconds 4 "$@" || status=$?
+# A caller's own moment (-screenshot_frame or -screenshot_seconds after the data folder) wins.
+when=(-screenshot_seconds 4)
+for arg in "$@"; do
+  case "$arg" in -screenshot_frame | -screenshot_seconds) when=() ;; esac
+done
+timeout 300 xvfb-run -a -s "-screen 0 1920x1080x24" "$exe" -screenshot "$shot" "${when[@]}" "$@" || status=$?
 if [ -f "$shot" ]; then
   echo "Quillmoor ran under Xvfb (exit code $status); screenshot: $shot"
 else
