@@ -125,6 +125,7 @@ public:
                                               "tag button locked",         "tag button unlocked", "selector open",
                                               "tag given",                 "selector closed",     "no npc wants the first cat", "next cat", "jack wants the next cat",
                                               "its passive cards",         "the next cat's passive cards",
+                                              "its ability cards",         "the next cat's ability cards",
                                               "family tree locked",        "family tree unlocked", "family tree shown",
                                               "tree of the shown cat",     "house back after the tree", "dwarfism given", "only one dwarfism", "no shop known",
                                               "jack's shortcut",           "no sale on a friday",
@@ -211,10 +212,12 @@ protected:
                     // The cats' drawer leaves the music as it is.
                     results_["music clear under it"] = ok(music != nullptr && music->filter_mix_target == 0.0f, "muffled");
                     cat_ = h->returned_cats.back().get();
-                    // Passives and a disorder it learnt on its run, one raised a level, for the
-                    // drawer's cards to show.
-                    if (cats::CatData* record = cat_->cat())
+                    // Passives and a disorder it learnt on its run, and spells, one of each raised
+                    // a level and some slots left empty, for the drawer's cards to show.
+                    if (cats::CatData* record = cat_->cat()) {
                         record->abilities.passive_slots = {{{"Sturdy", 2}, {"None", 1}, {"Superstitious", 1}, {"None", 1}}};
+                        record->abilities.spells = {{"Fireball2", "None", "Mend", "None"}};
+                    }
                     advance();
                 }
                 break;
@@ -234,6 +237,7 @@ protected:
                     results_["its portrait"] = ok(drawer->portrait != nullptr && drawer->portrait->cat == record, "no portrait of it");
                     results_["tag button locked"] = ok(button_state(drawer, "nametag_button") == kButtonDisabled, std::to_string(button_state(drawer, "nametag_button")).c_str());
                     results_["its passive cards"] = program_test::passive_cards(drawer->stats_buttons, record);
+                    results_["its ability cards"] = program_test::ability_cards(drawer->stats_buttons, record);
                     campaign->save.CacheIntProperty("catinfo_unlock_tags", 1);
                     app.screenshot_path = shot_;
                     app.screenshot_frame = frame + 1;
@@ -261,11 +265,12 @@ protected:
                     results_["no npc wants the first cat"] = ok(!npcs_shown(drawer), "npcs shown");
                     // Jack opens for cats as the next cat comes home injured: the drawer names him.
                     campaign->progression->npcs[director::NPC::Jack].accepting_cats = true;
-                    // The next cat's passives fill the slots the first cat's leave empty, and
-                    // empty one it filled: the cards are dressed again for it.
+                    // The next cat's passives and spells fill the slots the first cat's leave
+                    // empty, and empty one it filled: the cards are dressed again for it.
                     if (cats::CatData* next = expected_next_ != nullptr ? expected_next_->cat() : nullptr) {
                         next->injury_counts[2] = 1;
                         next->abilities.passive_slots = {{{"Lucky", 1}, {"Nimble", 2}, {"None", 1}, {"Frail", 1}}};
+                        next->abilities.spells = {{"Frost", "Zap", "None", "Groom"}};
                     }
                     click(kNextCat[0], kNextCat[1]);
                 }
@@ -277,6 +282,8 @@ protected:
                                                              npc_face(drawer, 0).c_str());
                     results_["the next cat's passive cards"] =
                         program_test::passive_cards(drawer->stats_buttons, expected_next_ != nullptr ? expected_next_->cat() : nullptr);
+                    results_["the next cat's ability cards"] =
+                        program_test::ability_cards(drawer->stats_buttons, expected_next_ != nullptr ? expected_next_->cat() : nullptr);
                     results_["family tree locked"] = ok(button_state(drawer, "familytree") == kButtonDisabled, "shown");
                     campaign->save.CacheIntProperty("catinfo_unlock_inbreeding", 1);
                     advance();
@@ -416,16 +423,23 @@ TEST_F(CatStatsDrawerProgram, ACatClickedAtHomeIsShownTaggedSteppedPastAndSavedT
     ASSERT_EQ(w, 1280);
     const std::array<int, 3> board = program_test::colour_around(pixels, w, h, 150, 520);
     EXPECT_GT(board[2], board[1] + 10) << "the drawer's board is violet";
-    // The clicked cat's first passive is drawn on its card below the stats, as a picture: colours
-    // far from the card's plain face below it.
-    const std::array<int, 3> face = program_test::colour_around(pixels, w, h, 82, 562);
-    int farthest = 0;
-    for (int y = 542; y <= 552; y += 2)
-        for (int x = 74; x <= 90; x += 2) {
-            const std::array<int, 3> c = program_test::colour_around(pixels, w, h, x, y);
-            farthest = std::max(farthest, std::abs(c[0] - face[0]) + std::abs(c[1] - face[1]) + std::abs(c[2] - face[2]));
-        }
-    EXPECT_GT(farthest, 150) << "the first passive's card shows its picture";
+    // The clicked cat's first passive is drawn on its card over the drawer's buttons, and its
+    // first spell on its card under the stats, each as a picture: colours far from the card's
+    // plain face below it.
+    struct Card {
+        const char* what;
+        int x, y;  // the card's middle on the screen
+    };
+    for (const Card& card : {Card{"the first passive's card", 82, 548}, Card{"the first spell's card", 117, 408}}) {
+        const std::array<int, 3> face = program_test::colour_around(pixels, w, h, card.x, card.y + 14);
+        int farthest = 0;
+        for (int y = card.y - 6; y <= card.y + 4; y += 2)
+            for (int x = card.x - 8; x <= card.x + 8; x += 2) {
+                const std::array<int, 3> c = program_test::colour_around(pixels, w, h, x, y);
+                farthest = std::max(farthest, std::abs(c[0] - face[0]) + std::abs(c[1] - face[1]) + std::abs(c[2] - face[2]));
+            }
+        EXPECT_GT(farthest, 150) << card.what << " shows its picture";
+    }
     stbi_image_free(pixels);
     if (const char* path = std::getenv("QUILL_CAT_STATS_SHOT"); path != nullptr && std::filesystem::exists(shot))
         std::filesystem::copy_file(shot, path, std::filesystem::copy_options::overwrite_existing);

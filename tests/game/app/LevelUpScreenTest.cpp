@@ -681,6 +681,9 @@ struct MutationProbe {
                     // A disorder it brought home, for the pane's cards to show beside what the
                     // level gives.
                     cat->abilities.passive_slots[cats::CatAbilitySlots::kDisorder0] = {"Superstitious", 1};
+                    // Spells it knows, one raised a level, and slots left empty, for the pane's
+                    // ability cards to show apart from the new abilities it is offered.
+                    cat->abilities.spells = {{"Fireball2", "None", "Mend", "None"}};
                     campaign->EnterLevelUp({cat});
                     stage = 1;
                     since = frame;
@@ -689,6 +692,7 @@ struct MutationProbe {
             case 1:
                 if (screen != nullptr && !menus::screen_transition_busy(d) && frame - since > 40) {
                     results["passive cards"] = passive_cards(screen->pane, screen->cat);
+                    results["ability cards"] = ability_cards(screen->pane, screen->cat);
                     rest_on_badge();
                     stage = 2;
                     since = frame;
@@ -746,6 +750,8 @@ TEST_F(LevelUpScreenRun, PointingAtTheBadgeUnderTheCushionExplainsTheMutationsBe
     ASSERT_NE(found["parts"], "none") << seen;
     // The cat's passives stand on the pane's cards, each as its own picture.
     EXPECT_EQ(found["passive cards"], "ok") << seen;
+    // And so do its attack and the spells it already knows.
+    EXPECT_EQ(found["ability cards"], "ok") << seen;
     EXPECT_EQ(found["main key"], "mut_info" + found["parts"]) << seen;
     ASSERT_EQ(found["main shown"], "yes") << seen;
     ASSERT_NE(found["mutations"], "0") << "the mutated head is one\n" << seen;
