@@ -51,8 +51,9 @@ struct ShownAlley {
     std::unique_ptr<DemoBattle> battle;
     music::QuilsicController* music = nullptr;
 
-    // The alley, or the level `board` names, with its cats placed where `placed` says.
-    explicit ShownAlley(const std::string& board = "alley", std::vector<std::pair<std::string, iVec2D>> placed = {}) {
+    // The alley, or the level `board` names, with its cats placed where `placed` says, drawn from `seed`.
+    explicit ShownAlley(const std::string& board = "alley", std::vector<std::pair<std::string, iVec2D>> placed = {},
+                        uint64_t seed = Options{}.seed) {
         art_shell::drawn_demo_swf("swfs/combat.swf");
         art_shell::drawn_demo_swf("swfs/creatures.swf");
         art_shell::drawn_demo_swf("swfs/cats.swf");
@@ -60,6 +61,7 @@ struct ShownAlley {
         options.workers = 0;
         options.level = board;
         options.placed = std::move(placed);
+        options.seed = seed;
         options.prepare = [this](Director& d) {
             d.context.shell = &shell;
             install_character_look(d);
@@ -400,6 +402,33 @@ TEST(ShownAndHeardArt, TheRooftopsHedgehogStandsAndFlinchesAsABallWhileRolledUp)
     ASSERT_LT(unrolls, shown.size()) << trail();
     EXPECT_LT(shown_index("idle", "Open", unrolls), shown.size()) << "unrolled, it stands as a hedgehog again: " << trail();
     for (size_t i = unrolls; i < shown.size(); ++i) EXPECT_EQ(shown[i].first.find("Curled"), std::string::npos) << trail();
+}
+
+// On the drawn meadow, played by every side's own brain, the old mole's heaps pass what they hold
+// along, take it in, toss it to her and she gulps it: each step plays its clip in the facing the
+// heap or the mole stands in.
+TEST(ShownAndHeardArt, TheMeadowsMoleAndHerHeapsPlayEveryStepOfTheirHunt) {
+    PassivesByName installed;
+    ShownAlley meadow("meadow", {}, 1);
+    DemoBattle& b = *meadow.battle;
+    b.services.thinks = [](const Character&) { return true; };
+    std::set<std::string> played;
+    for (int i = 0; i < 12000; ++i) {
+        b.step(1);
+        for (Character* c : b.characters()) {
+            if (c->name != "Molehill" && c->name != "OldMole") continue;
+            Animator* a = c->entity ? c->entity->GetComponent<Animator>() : nullptr;
+            swf::MovieClip* clip = a && a->running.active ? a->get_target() : nullptr;
+            if (clip) played.insert(clip->currentLabel());
+        }
+    }
+    // A step whose clip is missing ends at once and never plays.
+    for (const std::string step : {"pass", "receive", "toss", "consumeCat"}) {
+        const bool shown = std::any_of(played.begin(), played.end(), [&](const std::string& label) {
+            return label.rfind(step, 0) == 0 && (label.back() == 'F' || label.back() == 'B');
+        });
+        EXPECT_TRUE(shown) << step;
+    }
 }
 
 }  // namespace
