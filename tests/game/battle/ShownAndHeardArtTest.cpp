@@ -1,13 +1,18 @@
 // What the game's own view does when a status asks for a face or for other music, and when a
 // character's rules ask for one of its own animations: in the alley drawn with the demo's cat art,
 // a cat's face becomes the one named, the game's music director changes its layer and song, and a
-// fighter that dodges or blocks a blow plays the reaction in its facing and stands idle again.
+// fighter that dodges or blocks a blow plays the reaction in its facing and stands idle again; on
+// the drawn rooftop a creature that changes its form stands in that form's poses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/ComponentSystem/CallbackDelay.h"
 #include "engine/ComponentSystem/Scene.h"
@@ -18,6 +23,7 @@
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "game/rules/passives/forms/FormChanger.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/view/battlefield/CombatEffectArt.h"
 #include "game/view/battlescene/TacticsTest.h"
@@ -45,12 +51,17 @@ struct ShownAlley {
     std::unique_ptr<DemoBattle> battle;
     music::QuilsicController* music = nullptr;
 
-    ShownAlley() {
+    // The alley, or the level `board` names, with its cats placed where `placed` says, drawn from `seed`.
+    explicit ShownAlley(const std::string& board = "alley", std::vector<std::pair<std::string, iVec2D>> placed = {},
+                        uint64_t seed = Options{}.seed) {
         art_shell::drawn_demo_swf("swfs/combat.swf");
         art_shell::drawn_demo_swf("swfs/creatures.swf");
         art_shell::drawn_demo_swf("swfs/cats.swf");
         Options options;
         options.workers = 0;
+        options.level = board;
+        options.placed = std::move(placed);
+        options.seed = seed;
         options.prepare = [this](Director& d) {
             d.context.shell = &shell;
             install_character_look(d);
@@ -301,6 +312,123 @@ TEST(ShownAndHeardArt, ACreatureWithoutARunningOffClipLeavesADustCloud) {
     EXPECT_EQ(cloud->clip, "Dustcloud");
     EXPECT_NEAR(cloud->position.x, stood.x, 0.01);
     EXPECT_FALSE(creature->grid_object->is_on_grid()) << "the creature has left the board";
+}
+
+// The rooftop's hedgehog, struck by a cat, rolls itself up by its own reaction and then stands and
+// flinches as its clip's ball of spines; as its turn begins it unrolls out of the ball and stands
+// as a hedgehog again.
+TEST(ShownAndHeardArt, TheRooftopsHedgehogStandsAndFlinchesAsABallWhileRolledUp) {
+    PassivesByName installed;
+    ShownAlley roof("rooftop", kRooftopTeamCells);
+    DemoBattle& b = *roof.battle;
+    Character* bramble = b.find("Bramble");
+    ASSERT_NE(bramble, nullptr);
+    std::function<TurnAction(Character&)> plan;
+    b.services.choose = [&](Character& c) { return plan ? plan(c) : TurnAction(TurnActionKind::BrainEndTurn); };
+    for (Character* c : b.characters())
+        if (!c->is_player_cat && c->kill_required_now && !c->dead) c->Die(true, nullptr, false);
+    Character* hog = nullptr;
+    ASSERT_TRUE(b.run_until(
+        [&] {
+            if (b.level->current_wave < 1) return false;
+            for (Character* c : b.characters())
+                if (c->name == "Hedgehog" && !c->dead && c->grid_object && !c->grid_object->removed) hog = c;
+            return hog != nullptr;
+        },
+        3000))
+        << "the second wave brought no hedgehog";
+    FormChanger* forms = form_changer_of(hog);
+    ASSERT_NE(forms, nullptr);
+    Animator* a = hog->entity->GetComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    iVec2D beside{-1, -1};
+    for (iVec2D d : {iVec2D{-1, 0}, iVec2D{0, -1}, iVec2D{0, 1}, iVec2D{1, 0}}) {
+        const iVec2D cell = hog->position() + d;
+        if (b.grid->in_bounds(cell) && !b.grid->has_character_at(cell, TacticsLayer::Characters)) beside = cell;
+    }
+    ASSERT_TRUE(b.grid->in_bounds(beside)) << "no free cell beside the hedgehog";
+    bramble->grid_object->Move(beside, true, true);
+    hog->base_health = hog->max_health = hog->health = 30;
+
+    // Bramble strikes twice in one turn: the first blow rolls the hedgehog up, the second finds it
+    // rolled up. The labels the hedgehog's clip shows are kept, each with the form it showed in.
+    int blows = 0;
+    bool hog_turn_began = false;
+    plan = [&](Character& c) {
+        if (&c != bramble || blows >= 2 || hog_turn_began) return TurnAction(TurnActionKind::BrainEndTurn);
+        ++blows;
+        bramble->act_points = std::max(bramble->act_points, 1);
+        return TurnAction::use_ability(bramble->basic_attack, hog->position(), bramble->GetFacingTowards(hog->position()), bramble);
+    };
+    std::vector<std::pair<std::string, std::string>> shown;
+    const auto note = [&] {
+        swf::MovieClip* clip = a->get_target();
+        const std::string label = clip ? clip->currentLabel() : std::string();
+        if (!label.empty() && (shown.empty() || shown.back() != std::pair(label, forms->current_form)))
+            shown.emplace_back(label, forms->current_form);
+        if (b.control->current_character == hog) hog_turn_began = true;
+    };
+    // The first entry from `from` on of the animation `stem` in either facing, and in `form`.
+    const auto shown_index = [&](const std::string& stem, const std::string& form, size_t from) {
+        for (size_t i = from; i < shown.size(); ++i)
+            if ((shown[i].first == stem + "F" || shown[i].first == stem + "B") && shown[i].second == form) return i;
+        return shown.size();
+    };
+    const auto trail = [&] {
+        std::string t;
+        for (const auto& [label, form] : shown) t += label + "(" + form + ") ";
+        return t;
+    };
+    ASSERT_TRUE(b.run_until(
+        [&] {
+            note();
+            return hog_turn_began && !a->running.active && shown_index("idle", "Open", shown_index("unroll", "Open", 0)) < shown.size();
+        },
+        6000))
+        << blows << " blows; shown: " << trail();
+    EXPECT_EQ(blows, 2);
+
+    const size_t curls = shown_index("curl", "Open", 0);
+    ASSERT_LT(curls, shown.size()) << "struck, it rolls itself up: " << trail();
+    size_t rolled = curls;
+    while (rolled < shown.size() && shown[rolled].second != "Curled") ++rolled;
+    ASSERT_LT(rolled, shown.size()) << trail();
+    EXPECT_EQ(rolled, shown_index("idleCurled", "Curled", curls)) << "rolled up, it stands as a ball at once: " << trail();
+    const size_t flinches = shown_index("hitCurled", "Curled", rolled);
+    EXPECT_LT(flinches, shown.size()) << "the second blow finds a ball: " << trail();
+    const size_t hops = shown_index("StartTurnCurled", "Curled", rolled);
+    EXPECT_LT(hops, shown.size()) << "its turn begins with the ball's hop: " << trail();
+    const size_t unrolls = shown_index("unroll", "Open", rolled);
+    ASSERT_LT(unrolls, shown.size()) << trail();
+    EXPECT_LT(shown_index("idle", "Open", unrolls), shown.size()) << "unrolled, it stands as a hedgehog again: " << trail();
+    for (size_t i = unrolls; i < shown.size(); ++i) EXPECT_EQ(shown[i].first.find("Curled"), std::string::npos) << trail();
+}
+
+// On the drawn meadow, played by every side's own brain, the old mole's heaps pass what they hold
+// along, take it in, toss it to her and she gulps it: each step plays its clip in the facing the
+// heap or the mole stands in.
+TEST(ShownAndHeardArt, TheMeadowsMoleAndHerHeapsPlayEveryStepOfTheirHunt) {
+    PassivesByName installed;
+    ShownAlley meadow("meadow", {}, 1);
+    DemoBattle& b = *meadow.battle;
+    b.services.thinks = [](const Character&) { return true; };
+    std::set<std::string> played;
+    for (int i = 0; i < 12000; ++i) {
+        b.step(1);
+        for (Character* c : b.characters()) {
+            if (c->name != "Molehill" && c->name != "OldMole") continue;
+            Animator* a = c->entity ? c->entity->GetComponent<Animator>() : nullptr;
+            swf::MovieClip* clip = a && a->running.active ? a->get_target() : nullptr;
+            if (clip) played.insert(clip->currentLabel());
+        }
+    }
+    // A step whose clip is missing ends at once and never plays.
+    for (const std::string step : {"pass", "receive", "toss", "consumeCat"}) {
+        const bool shown = std::any_of(played.begin(), played.end(), [&](const std::string& label) {
+            return label.rfind(step, 0) == 0 && (label.back() == 'F' || label.back() == 'B');
+        });
+        EXPECT_TRUE(shown) << step;
+    }
 }
 
 }  // namespace

@@ -135,6 +135,7 @@ bool FormChanger::ChangeForm(const std::string& name, bool initial) {
     current_form = name;
     Brain* old_brain = owner->brain;
     if (ai::Brain* b = default_brain.get()) owner->brain = b;
+    const std::string suffixes_before = applied_suffix + '|' + applied_partial_suffix;
     clear_suffix();
 
     bool toggled = false, toggled_refreshing = false;
@@ -246,6 +247,10 @@ bool FormChanger::ChangeForm(const std::string& name, bool initial) {
     }
     if (form || toggled_refreshing) owner->recompute_item_effects();
     owner->SetAnimationState(owner->animation_state, owner->animation_state_animation);
+    // An idle loop keeps the clip it started with: a form that stands in other poses shows them at
+    // once, not from its next blow or turn on.
+    if (!initial && suffixes_before != applied_suffix + '|' + applied_partial_suffix)
+        characters::character_look(owner->director).restart_state_animation(*owner);
     return true;
 }
 
