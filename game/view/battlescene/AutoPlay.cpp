@@ -24,6 +24,7 @@
 #include "game/rules/content/GameContent.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "game/rules/statuses/Status.h"
 #include "game/view/battlescene/BattleCommands.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "resource_manager/FolderListing.h"
@@ -61,6 +62,28 @@ std::string argument(int argc, char* argv[], const char* name) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
     return {};
+}
+
+// Who is left in a battle that did not end (side, health, shields, mending, mana, cell,
+// statuses) and its last turns, to see why it did not.
+std::string describe_stalemate(const Component& in_battle, PlayedBattleServices& services) {
+    constexpr size_t kLastTraceLines = 60;
+    std::ostringstream o;
+    for (Character* c : scene_characters(in_battle)) {
+        const iVec2D at = c->position();
+        o << "  " << services.label(*c) << " side " << c->lasting_faction() << (c->dead ? " dead" : "")
+          << (c->off_grid() ? " off-board" : "") << (c->inanimate ? " inanimate" : "") << " health " << c->health << "/"
+          << c->max_health << " shield " << c->shield << "+" << c->divine_shield << " regen " << c->health_regen
+          << " mana " << c->mana << "/" << c->max_mana << " at " << at.x << "," << at.y;
+        if (c->entity)
+            for (Component* p : c->entity->components)
+                if (p && !p->destroyed && p->enabled && p->has_type(Status::kTypeId) && !static_cast<Status*>(p)->removed)
+                    o << " " << p->type_name() << "x" << static_cast<Status*>(p)->stacks;
+        o << "\n";
+    }
+    const size_t tail = std::min(services.trace.size(), kLastTraceLines);
+    for (size_t i = services.trace.size() - tail; i < services.trace.size(); ++i) o << "    | " << services.trace[i] << "\n";
+    return o.str();
 }
 
 std::vector<std::string> split_commas(const std::string& text) {
@@ -128,6 +151,8 @@ AutoPlayBattle play_auto_battle(const AutoPlayOptions& options, const std::strin
                              : lvl && lvl->defeat ? BattleFigures::Winner::Enemies
                                                   : BattleFigures::Winner::None;
         if (control) out.figures.rounds = control->round;
+        if (options.describe_stalemates && lvl && out.figures.winner == BattleFigures::Winner::None)
+            out.stalemate = describe_stalemate(*lvl, *services);
     }
     out.hash = played_battle_hash(director);
     set_battle_services(director, nullptr);
@@ -222,6 +247,8 @@ int run_auto_play_command(int argc, char* argv[]) {
     if (const std::string s = argument(argc, argv, "-autoplay_seed"); !s.empty()) options.seed = std::strtoull(s.c_str(), nullptr, 10);
     if (const std::string d = argument(argc, argv, "-autoplay_difficulty"); !d.empty()) options.difficulty = std::atoi(d.c_str());
     if (const std::string t = argument(argc, argv, "-autoplay_team"); !t.empty()) options.team_file = t;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-autoplay_stalemates") == 0) options.describe_stalemates = true;
     // The data folder is the working folder (or the one "resource_location.txt" names), as for
     // the game; then the rules the running game installs at start, without its window.
     init_data_roots();
@@ -236,6 +263,9 @@ int run_auto_play_command(int argc, char* argv[]) {
     const std::vector<LevelStatistics> levels = run_auto_play(options, problems);
     for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
     std::fputs(auto_play_report(levels).c_str(), stdout);
+    for (const LevelStatistics& l : levels)
+        for (const AutoPlayBattle& b : l.runs)
+            if (!b.stalemate.empty()) std::printf("stalemate in %s, seed %llu:\n%s", l.level.c_str(), (unsigned long long)b.seed, b.stalemate.c_str());
     return levels.empty() ? 1 : 0;
 }
 

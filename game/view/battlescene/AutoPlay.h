@@ -44,6 +44,8 @@ struct AutoPlayOptions {
     // is played as it stands.
     RukObject difficulty_levels;
     int32_t difficulty = 0;
+    // A stalemated battle writes down who is left, where and how, and its last turns.
+    bool describe_stalemates = false;
 };
 
 // The kind of map node a level of that path is fought on (the director's node kinds).
@@ -56,6 +58,8 @@ struct AutoPlayBattle {
     int64_t steps = 0;
     uint64_t hash = 0;
     std::vector<std::string> refusals;
+    // With `describe_stalemates`, a stalemate's last look: every character and the trace's tail.
+    std::string stalemate;
 };
 
 struct LevelStatistics {
@@ -88,7 +92,8 @@ std::vector<LevelStatistics> run_auto_play(const AutoPlayOptions& options, std::
 std::string auto_play_report(const std::vector<LevelStatistics>& levels);
 
 // The command-line tool: `Quillmoor -autoplay <battles per level> [-autoplay_levels a,b]
-// [-autoplay_workers n] [-autoplay_seed s]`, in the data folder. Returns the process's exit code.
+// [-autoplay_workers n] [-autoplay_seed s] [-autoplay_stalemates]`, in the data folder; the last
+// prints each stalemate's description after the figures. Returns the process's exit code.
 int run_auto_play_command(int argc, char* argv[]);
 // The makers of abilities, brains and passives by name that battles from data need, as the
 // running game installs them at its start.

@@ -148,6 +148,39 @@ TEST_F(AutoPlay, ADifficultyMakesALevelsEnemiesAsStrongAsARunsFightOnItsNode) {
     EXPECT_NE(with("0 { easy { champ_budget 9 } }", 0), plain) << "its rats were made champions";
 }
 
+// A battle cut short at the round limit can tell who was left in it and how it went last: every
+// fighter with its side, health and cell, and the last lines of its trace; a decided battle, or
+// one played without asking, tells nothing.
+TEST_F(AutoPlay, AStalemateTellsWhoIsLeftAndItsLastTurnsWhenAsked) {
+    options.battles_per_level = 1;
+    options.levels = {"alley"};
+    options.round_limit = 1;
+    std::vector<std::string> problems;
+    const std::vector<LevelStatistics> quiet = run_auto_play(options, problems);
+    ASSERT_EQ(quiet.size(), 1u);
+    ASSERT_EQ(quiet[0].stalemates, 1) << "no battle of the alley ends in its first round";
+    EXPECT_TRUE(quiet[0].runs[0].stalemate.empty());
+
+    options.describe_stalemates = true;
+    const std::vector<LevelStatistics> told = run_auto_play(options, problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    ASSERT_EQ(told.size(), 1u);
+    ASSERT_EQ(told[0].stalemates, 1);
+    const std::string& s = told[0].runs[0].stalemate;
+    for (const char* line : {"  Bramble side 1 health ", "  Pickle side 1 health ", "  Raccoon(7,4) side 2 health ",
+                             "    | round 1\n", "    | turn Bramble\n"})
+        EXPECT_NE(s.find(line), std::string::npos) << line << " missing from\n" << s;
+    EXPECT_EQ(told[0].runs[0].hash, quiet[0].runs[0].hash) << "telling changes nothing of the battle";
+
+    options.round_limit = 25;
+    options.levels = {"alley/tutorial/lesson"};
+    for (const LevelStatistics& l : run_auto_play(options, problems))
+        for (const AutoPlayBattle& b : l.runs) {
+            ASSERT_NE(b.figures.winner, BattleFigures::Winner::None);
+            EXPECT_TRUE(b.stalemate.empty()) << "a decided battle tells nothing";
+        }
+}
+
 TEST_F(AutoPlay, ALevelThatCannotBeFoughtOnIsReportedAndTheOthersPlay) {
     options.battles_per_level = 1;
     options.levels = {"nosuch", "rooftop"};

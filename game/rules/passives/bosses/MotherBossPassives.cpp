@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -571,8 +572,43 @@ void MotherGrowController::OnDeath(Character*, const KillerList*) {
             if (MotherTumorPassive* t = mb::tumor_of(c); t && std::find(beside.begin(), beside.end(), t) == beside.end())
                 beside.push_back(t);
     }
+    // The tumors linked to those beside her wither one after another as the corpses pop. A
+    // network that touches her nowhere (she was knocked away from it) would never hear of her
+    // fall and would keep what it holds for good: each of its tumors asks now.
+    std::set<const MotherTumorPassive*> reached;
+    std::deque<MotherTumorPassive*> open;
+    for (MotherTumorPassive* t : beside)
+        if (reached.insert(t).second) open.push_back(t);
+    while (!open.empty()) {
+        MotherTumorPassive* t = open.front();
+        open.pop_front();
+        if (!t->owner || !t->owner->grid_object) continue;
+        for (iVec2D d : mb::kNeighbours) {
+            const iVec2D n = t->owner->grid_object->cell + d;
+            if (!g->in_bounds(n)) continue;
+            for (Character* c : g->characters_at(n, battlefield::TacticsLayer::Characters))
+                if (MotherTumorPassive* next = mb::tumor_of(c); next && reached.insert(next).second) open.push_back(next);
+        }
+    }
+    std::vector<PooledHandle<MotherTumorPassive>> apart;
+    ComponentListRef<MotherTumorPassive> tumors = GetSceneComponents<MotherTumorPassive>();
+    for (uint32_t i = 0; i < tumors.size(); ++i)
+        if (mb::live_tumor(tumors[i]) && !reached.contains(tumors[i])) apart.emplace_back(tumors[i]);
     for (MotherTumorPassive* t : beside)
         if (mb::live_tumor(t)) t->CheckConnectedToMother();
+    for (const PooledHandle<MotherTumorPassive>& a : apart)
+        if (MotherTumorPassive* t = a.get(); mb::live_tumor(t)) t->CheckConnectedToMother();
+}
+
+void MotherGrowController::OnMove() {
+    // A network she was knocked away from is cut off from her as surely as by a fallen tumor:
+    // left standing, it would hand what it holds along forever and never to her.
+    std::vector<PooledHandle<MotherTumorPassive>> asking;
+    ComponentListRef<MotherTumorPassive> tumors = GetSceneComponents<MotherTumorPassive>();
+    for (uint32_t i = 0; i < tumors.size(); ++i)
+        if (mb::live_tumor(tumors[i])) asking.emplace_back(tumors[i]);
+    for (const PooledHandle<MotherTumorPassive>& a : asking)
+        if (MotherTumorPassive* t = a.get(); mb::live_tumor(t)) t->CheckConnectedToMother();
 }
 
 // --- The commands the mother's data applies --------------------------------------------------

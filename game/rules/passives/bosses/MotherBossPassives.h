@@ -96,6 +96,8 @@ class MotherGrowController
     : public DeriveComponentWithBoilerplate<MotherGrowController, Passive, class_id::MotherGrowController> {
 public:
     void OnDeath(Character* killer, const KillerList* killers) override;
+    // Moved off her cell (a blow knocks her away), every tumor asks whether it still reaches her.
+    void OnMove() override;
 
     // Grows up to `count` new tumors, casts the growing tumors' grow abilities and starts the
     // passing waves.

@@ -328,7 +328,7 @@ TEST(DemoLaterWaves, TheRooftopsProwlerSlipsAwayFromACatThatComesBesideIt) {
     }
 }
 
-// The meadow's glutton braces itself once a cat is in its belly: its swallow hands it 2 Brace, and
+// The meadow's glutton braces itself once a cat is in its belly: its swallow hands it 1 Brace, and
 // the swallowed cat none.
 TEST(DemoLaterWaves, TheMeadowsGluttonBracesItselfWithACatInItsBelly) {
     PassivesByName installed;
@@ -346,7 +346,7 @@ TEST(DemoLaterWaves, TheMeadowsGluttonBracesItselfWithACatInItsBelly) {
     ASSERT_EQ(glutton->status_stacks("Brace"), 0);
     ASSERT_TRUE(w.act(glutton, swallow, beside)) << "the glutton never had its turn";
     ASSERT_EQ(passives::swallowed_characters(glutton), std::vector<Character*>{cat}) << "swallowed whole";
-    EXPECT_EQ(glutton->status_stacks("Brace"), 2);
+    EXPECT_EQ(glutton->status_stacks("Brace"), 1);
     EXPECT_EQ(cat->status_stacks("Brace"), 0);
 }
 

@@ -129,5 +129,56 @@ TEST(DemoMole, AHillKnockedFlatCutsTheOneHoldingACatOffAndItCavesInLettingTheCat
     EXPECT_FALSE(m.mole->dead) << "she still stands";
 }
 
+// Knocked away from her hills while she stands, the hills no longer reach her: they cave in at
+// once and the cat one of them held comes out where that hill stood.
+TEST(DemoMole, KnockedAwayFromHerHillsSheLeavesThemCutOffAndTheyLetTheCatOut) {
+    PassivesByName installed;
+    Meadow m;
+    ASSERT_NE(m.mole, nullptr);
+    ASSERT_NE(m.cat, nullptr);
+    m.cat->grid_object->Move({8, 8}, true, true);
+    ASSERT_TRUE(m.run_to_turn(2));
+    Character* holder = m.after[1].holder;
+    ASSERT_NE(holder, nullptr);
+    ASSERT_FALSE(on_board(m.cat));
+
+    const iVec2D away{3, 6};
+    ASSERT_TRUE(m.b.grid->characters_at(away, TacticsLayer::Characters).empty());
+    // Not a silent placement: the move she makes when a blow knocks her back.
+    m.mole->grid_object->Move(away, false, true);
+    EXPECT_TRUE(m.b.run_until([&] { return m.hills().empty() && on_board(m.cat); }, 3000))
+        << m.hills().size() << " hills still stand";
+    EXPECT_EQ(m.cat->position(), (iVec2D{8, 8})) << "where the hill that held it stood";
+    EXPECT_FALSE(m.mole->dead) << "she still stands";
+}
+
+// Knocked away from her hills she may fall where none touches her; every hill caves in all the
+// same, and the cat one of them held comes out, so that the fight can still be ended.
+TEST(DemoMole, FallingAwayFromHerHillsSheStillLeavesNoHillStandingNorACatInside) {
+    PassivesByName installed;
+    Meadow m;
+    ASSERT_NE(m.mole, nullptr);
+    ASSERT_NE(m.cat, nullptr);
+    m.cat->grid_object->Move({8, 8}, true, true);
+    ASSERT_TRUE(m.run_to_turn(2));
+    ASSERT_NE(m.after[1].holder, nullptr) << "the cat is held under a hill";
+    ASSERT_FALSE(on_board(m.cat));
+    ASSERT_EQ(m.hills().size(), 2u);
+
+    const iVec2D away{3, 6};
+    ASSERT_TRUE(m.b.grid->characters_at(away, TacticsLayer::Characters).empty());
+    m.mole->grid_object->Move(away, true, true);
+    m.b.step(5);
+    ASSERT_EQ(m.mole->position(), away);
+    for (Character* h : m.hills())
+        ASSERT_GT(std::abs(h->position().x - away.x) + std::abs(h->position().y - away.y), 1) << "a hill touches her";
+
+    m.mole->ReceiveDamage(sure_blow_from(m.b.find("Soot"), 99));
+    ASSERT_TRUE(m.mole->dead);
+    EXPECT_TRUE(m.b.run_until([&] { return m.hills().empty(); }, 3000)) << m.hills().size() << " hills still stand";
+    EXPECT_TRUE(m.b.run_until([&] { return on_board(m.cat); }, 3000)) << "the cat stays inside";
+    EXPECT_FALSE(m.cat->dead);
+}
+
 }  // namespace
 }  // namespace brennic::demo_battle

@@ -231,6 +231,66 @@ TEST(DemoYardDog, APawIsNeverFelledAndALiftedPawTakesNoHarm) {
     EXPECT_EQ(y.b.grid->characters_at(y.head->start_cell, TacticsLayer::Characters).size(), 0u);
 }
 
+// The alley's battles are fought under its chapter's modifiers, which mend every fighter a little
+// each turn. The paws mend under them, but the head does not: a wound it takes down in the alley
+// is still open when it comes down again, so that the last cat or two standing can bring it down
+// over several drops.
+TEST(DemoYardDog, TheHeadsWoundsStayOpenUnderTheAlleysMendingFromOneDropToTheNext) {
+    PassivesByName installed;
+    Yard y;
+    ASSERT_NE(y.head, nullptr);
+    ASSERT_EQ(y.paws.size(), 4u);
+    std::ifstream in(std::filesystem::path(QUILL_SOURCE_DIR) / "demo/data/maps/alley.ruk", std::ios::binary);
+    const RukObject chapter = RukObject::load_from_text(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    int attached = 0;
+    for (const RukObject& m : chapter.child("battle_modifiers"))
+        if (Passive* p = attach_global_passive(m.child("class").get_string_or(""), y.b.grid, m.child("data"))) {
+            p->OnBattleStart();
+            ++attached;
+        }
+    ASSERT_GT(attached, 0) << "the alley's chapter brings its modifiers";
+    Character* head = y.head;
+    Character* soot = y.b.find("Soot");
+    Character* bramble = y.b.find("Bramble");
+    ASSERT_NE(soot, nullptr);
+    ASSERT_NE(bramble, nullptr);
+
+    // A paw struck lightly stays up and mends at its turn's end: the chapter's mending is in play.
+    Character* grazed = y.paws[3];
+    grazed->ReceiveDamage(sure_blow_from(soot, 1));
+    const int32_t grazed_health = grazed->health;
+    ASSERT_LT(grazed_health, grazed->max_health);
+    int head_turns = 0;
+    std::vector<int32_t> head_health_after_turn;
+    y.b.services.after_turn = [&] {
+        if (y.b.control->current_character == head) {
+            ++head_turns;
+            head_health_after_turn.push_back(head->health);
+        }
+    };
+    ASSERT_TRUE(y.play_until([&] { return grazed->health > grazed_health; }, 20000)) << "the paw never mended";
+
+    // Two paws lifted bring the head down; Bramble's blow wounds it.
+    y.paws[0]->ReceiveDamage(sure_blow_from(soot, 3));
+    y.paws[1]->ReceiveDamage(sure_blow_from(soot, 3));
+    ASSERT_TRUE(y.play_until([&] { return on_board(head); }, 20000)) << "the head never came down";
+    bramble->grid_object->Move({9, 3}, true, true);
+    const int32_t whole = head->health;
+    ASSERT_TRUE(y.strike(bramble, {10, 3})) << "Bramble never had her turn";
+    const int32_t wounded = head->health;
+    ASSERT_LT(wounded, whole);
+    ASSERT_FALSE(head->dead);
+
+    // Its turns down, its pull back and its turns over the fence leave the wound as it was.
+    head_turns = 0;
+    head_health_after_turn.clear();
+    ASSERT_TRUE(y.play_until([&] { return !on_board(head); }, 20000)) << "the head never pulled back";
+    ASSERT_TRUE(y.play_until([&] { return head_turns >= 3; }, 20000)) << "the head had no turns up";
+    ASSERT_FALSE(head_health_after_turn.empty());
+    for (int32_t h : head_health_after_turn) EXPECT_EQ(h, wounded) << "the head mended between its turns";
+    EXPECT_EQ(head->health, wounded);
+}
+
 // Every name and tooltip the dog's data shows, its forms' and its abilities' too, has its text in
 // English and German.
 TEST(DemoYardDog, ItsNamesAndTooltipsAreInEnglishAndGerman) {
