@@ -279,7 +279,7 @@ TEST(DemoCreatureArt, TheHedgehogTheOldMoleHerMolehillsTheCurAndTheYardDogAreDra
         for (const RukObject& form : c.child("passives").child("FormChanger")) {
             const std::string suffix = form.child("animation_suffix").get_string_or("");
             if (form.is_container() && !suffix.empty())
-                for (const char* pose : {"idle", "hit", "blocked", "StartTurn"})
+                for (const char* pose : {"idle", "hit", "blocked", "dodge", "StartTurn"})
                     for (const std::string& side : sides) labels.push_back(pose + suffix + side);
         }
         // A hill's tunnel passes play its animations toward each of the four neighbours, a cat's
