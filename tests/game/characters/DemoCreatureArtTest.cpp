@@ -223,17 +223,18 @@ void abilities_cast(const RukObject& node, std::vector<std::string>& out) {
     }
 }
 
-// The rooftop's hedgehog, the meadow's old mole and her molehills and the alley's cur were drawn
-// in a rat's, a steam vent's and a raccoon's art: a player saw a rat called a hedgehog. Each has
-// a clip no other character of the demo is drawn with, showing every pose it is put in (the
-// hedgehog's curling and uncurling, the hills' rising, handing on and taking in, each fighter's
-// bite landing mid-swing) and a portrait.
-TEST(DemoCreatureArt, TheHedgehogTheOldMoleHerMolehillsAndTheCurAreDrawnAsThemselves) {
+// The rooftop's hedgehog, the meadow's old mole and her molehills, the alley's cur and its yard
+// dog's head and paws were drawn in a rat's, a steam vent's and a raccoon's art: a player saw a
+// rat called a hedgehog. Each has a clip no other character of the demo is drawn with, showing
+// every pose it is put in (the hedgehog's curling and uncurling, the hills' rising, handing on and
+// taking in, a paw's stamp and its poses while held up, each fighter's blow landing mid-swing) and
+// a portrait.
+TEST(DemoCreatureArt, TheHedgehogTheOldMoleHerMolehillsTheCurAndTheYardDogAreDrawnAsThemselves) {
     art_shell::SymbolShell shell = demo_creature_art_shell();
     const RukObject characters = demo_definitions("characters");
     const RukObject abilities = demo_definitions("abilities");
     const std::vector<std::string> sides = {"", "F", "B"};
-    for (const char* name : {"Hedgehog", "OldMole", "AlleyCur", "Molehill"}) {
+    for (const char* name : {"Hedgehog", "OldMole", "AlleyCur", "Molehill", "YardDog", "YardDogPaw"}) {
         SCOPED_TRACE(name);
         const RukObject& c = characters.child(name);
         ASSERT_TRUE(c.exists());
@@ -255,11 +256,31 @@ TEST(DemoCreatureArt, TheHedgehogTheOldMoleHerMolehillsAndTheCurAreDrawnAsThemse
         std::vector<std::string> cast;
         abilities_cast(c, cast);
         if (fights) cast.push_back(c.child("abilities").child("attack").get_string_or(""));
+        std::vector<std::string> spells, on_top;
+        for (const RukObject& spell : c.child("abilities").child("spells")) spells.push_back(spell.get_string_or(""));
+        cast.insert(cast.end(), spells.begin(), spells.end());
         for (const std::string& ability : cast) {
             ASSERT_TRUE(abilities.child(ability).exists()) << ability;
             const std::string label = abilities.child(ability).child("graphics").child("animation").get_string_or("");
             if (!label.empty())
                 for (const std::string& side : sides) labels.push_back(label + side);
+            // What an ability has the standing legs of a big beast play ("DinoLegAnimation").
+            for (const char* part : {"damage_instance", "self_damage"}) {
+                const RukObject& legs = abilities.child(ability).child(part).child("effects").child("DinoLegAnimation");
+                if (legs.exists())
+                    for (const RukObject& tag : c.child("properties").child("tags"))
+                        if (tag.get_string_or("") == "megadinoleg") {
+                            for (const std::string& side : sides) labels.push_back(legs.get_string() + side);
+                            on_top.push_back(legs.get_string());
+                        }
+            }
+        }
+        // A form drawn in its own poses shows each of the poses it may be put in.
+        for (const RukObject& form : c.child("passives").child("FormChanger")) {
+            const std::string suffix = form.child("animation_suffix").get_string_or("");
+            if (form.is_container() && !suffix.empty())
+                for (const char* pose : {"idle", "hit", "blocked", "dodge", "StartTurn"})
+                    for (const std::string& side : sides) labels.push_back(pose + suffix + side);
         }
         // A hill's tunnel passes play its animations toward each of the four neighbours, a cat's
         // arrival its own; it rises from the ground with the animation its data names.
@@ -285,9 +306,16 @@ TEST(DemoCreatureArt, TheHedgehogTheOldMoleHerMolehillsAndTheCurAreDrawnAsThemse
             EXPECT_GT(ani->frameCount(), 1) << label << " is animated";
         }
         expect_a_fall(*art);
-        // The bite lands once, while the head is still out: after the lunge starts, before it ends.
-        if (fights) {
-            art->gotoAndStopLabel("attack");
+        // The bite lands once, while the head is still out: after the lunge starts, before it ends;
+        // so does the blow of a spell that lands something.
+        std::vector<std::string> blows;
+        if (fights) blows.push_back("attack");
+        for (const std::string& spell : spells)
+            if (abilities.child(spell).contains("self_damage") || abilities.child(spell).contains("damage_instance"))
+                blows.push_back(abilities.child(spell).child("graphics").child("animation").get_string_or("attack"));
+        for (const std::string& blow : blows) {
+            SCOPED_TRACE(blow);
+            art->gotoAndStopLabel(blow);
             auto* ani = dynamic_cast<swf::MovieClip*>(art->getChildByName("ani"));
             ASSERT_NE(ani, nullptr);
             std::vector<int32_t> landed;
@@ -296,6 +324,18 @@ TEST(DemoCreatureArt, TheHedgehogTheOldMoleHerMolehillsAndTheCurAreDrawnAsThemse
             ASSERT_EQ(landed.size(), 1u);
             EXPECT_GT(landed[0], 1);
             EXPECT_LT(landed[0], ani->frameCount() - 2);
+        }
+        // What the legs play over whatever each is doing lands nothing at any frame: a blow of
+        // theirs would land early or twice.
+        for (const std::string& label : on_top) {
+            SCOPED_TRACE(label);
+            art->gotoAndStopLabel(label);
+            auto* ani = dynamic_cast<swf::MovieClip*>(art->getChildByName("ani"));
+            ASSERT_NE(ani, nullptr);
+            int landed = 0;
+            art->ensureBindings().bind_function("castpoint", [&] { ++landed; });
+            for (int32_t i = 1; i < ani->frameCount(); ++i) ani->advance(1.0);
+            EXPECT_EQ(landed, 0);
         }
         EXPECT_TRUE(shell.has_symbol(std::string(name) + "Portrait") || shell.has_symbol(clip + "Portrait")) << "no portrait";
     }

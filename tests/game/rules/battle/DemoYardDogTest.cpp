@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/passives/forms/FormChanger.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "util/text/Csv.h"
@@ -289,6 +290,87 @@ TEST(DemoYardDog, TheHeadsWoundsStayOpenUnderTheAlleysMendingFromOneDropToTheNex
     ASSERT_FALSE(head_health_after_turn.empty());
     for (int32_t h : head_health_after_turn) EXPECT_EQ(h, wounded) << "the head mended between its turns";
     EXPECT_EQ(head->health, wounded);
+}
+
+// What the view is asked to play once, by whom and at which frame of the played battle; it
+// answers as a battle drawn by nobody does.
+struct PlayedOnce : CharacterLook {
+    // The frames the battle has played: the one playing is the next.
+    const int* frame = nullptr;
+    struct Play {
+        Character* who;
+        std::string name;
+        int at;
+    };
+    std::vector<Play> plays;
+    bool play_once(Character& c, const std::string& name, std::function<void()> done) override {
+        plays.push_back({&c, name, *frame + 1});
+        return CharacterLook::play_once(c, name, std::move(done));
+    }
+    bool played(Character* who, const std::string& name, int at) const {
+        return std::any_of(plays.begin(), plays.end(), [&](const Play& p) { return p.who == who && p.name == name && p.at == at; });
+    }
+};
+
+// As each paw comes home it stamps, and every paw already standing in the alley stamps with it;
+// a paw still away, or held up, does not.
+TEST(DemoYardDog, EachPawComingHomeStampsAndThePawsAlreadyStandingStampWithIt) {
+    PassivesByName installed;
+    Yard y;
+    ASSERT_NE(y.head, nullptr);
+    ASSERT_EQ(y.paws.size(), 4u);
+    Character* soot = y.b.find("Soot");
+    ASSERT_NE(soot, nullptr);
+    PlayedOnce look;
+    look.frame = &y.frame;
+    characters::set_character_look(*y.b.director, &look);
+    y.paws[0]->ReceiveDamage(sure_blow_from(soot, 3));
+    y.paws[1]->ReceiveDamage(sure_blow_from(soot, 3));
+    ASSERT_TRUE(y.play_until([&] { return on_board(y.head); }, 600)) << "the head never came down";
+    ASSERT_TRUE(y.play_until([&] { return !on_board(y.head); }, 20000)) << "the head never pulled back";
+    EXPECT_TRUE(std::none_of(look.plays.begin(), look.plays.end(), [](const PlayedOnce::Play& p) { return p.name == "stamp"; }))
+        << "nothing stamps while the paws are away";
+
+    // Each step, the paws that came home in it, and who stood before it.
+    std::map<Character*, int> home_at;
+    std::vector<std::pair<int, std::vector<Character*>>> landings;
+    for (int step = 0; step < 600 && home_at.size() < y.paws.size(); ++step) {
+        std::vector<Character*> standing;
+        for (Character* p : y.paws)
+            if (on_board(p)) standing.push_back(p);
+        y.play(1);
+        for (Character* p : y.paws)
+            if (on_board(p) && !home_at.contains(p)) {
+                home_at[p] = y.frame;
+                landings.emplace_back(y.frame, standing);
+            }
+    }
+    ASSERT_EQ(home_at.size(), 4u) << "the paws never all came home";
+    y.play(60);
+    characters::set_character_look(*y.b.director, nullptr);
+    ASSERT_EQ(landings.size(), 4u) << "the paws come home one after another";
+    for (size_t i = 0; i < landings.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& [at, before] = landings[i];
+        EXPECT_EQ(before.size(), i);
+        for (Character* p : before) EXPECT_TRUE(look.played(p, "stamp", at)) << "a standing paw kept still as another came home";
+        for (Character* p : y.paws)
+            if (!on_board(p)) ADD_FAILURE() << "a paw stayed away";
+    }
+    // The last paw home stamps only as it lands; no other paw comes after it.
+    Character* last = nullptr;
+    for (auto& [p, at] : home_at)
+        if (at == landings.back().first) last = p;
+    ASSERT_NE(last, nullptr);
+    int last_stamps = 0, first_stamps = 0;
+    for (const PlayedOnce::Play& p : look.plays) {
+        if (p.name != "stamp") continue;
+        if (p.who == last) ++last_stamps;
+        if (home_at[p.who] == landings.front().first) ++first_stamps;
+        EXPECT_GE(p.at, home_at[p.who]) << "a paw stamped before it was home";
+    }
+    EXPECT_GE(first_stamps, 3) << "once for each paw that came after it";
+    EXPECT_LE(last_stamps, 1);
 }
 
 // Every name and tooltip the dog's data shows, its forms' and its abilities' too, has its text in
