@@ -86,9 +86,9 @@ public:
     double dt = 1.0 / 60.0;
     double interpolation = 1.0;
 
-    // The rules and visual streams, installed as the thread's thread_random and
-    // thread_visual_random around every pass (ScopedRandomStreams): during a pass the live states
-    // are those two, and they are stored back here when it ends. Seeded from entropy until
+    // The rules and visual streams, lent to the thread as its thread_random and
+    // thread_visual_random around every pass (ScopedRandomStreams): a pass draws from these two
+    // themselves, so they are the live states at every moment. Seeded from entropy until
     // seed_random or a save says otherwise.
     Random random;
     Random visual_random;

@@ -40,42 +40,17 @@ int span_draw(int lo, int64_t span, double unit) {
 
 Random::Random() { random_seed(*this, entropy_seed()); }
 
-thread_local Random thread_random;
-thread_local Random thread_visual_random;
+namespace random_detail {
+thread_local constinit Random* t_rules = nullptr;
+thread_local constinit Random* t_visual = nullptr;
 
-namespace {
-// The pair a ScopedRandomStreams has installed on this thread (null: the thread's own).
-thread_local Random* t_installed_rules = nullptr;
-thread_local Random* t_installed_visual = nullptr;
-}  // namespace
+// Both in one place so a thread's first draw of either seeds the two together, rules first.
+thread_local Random t_own_rules;
+thread_local Random t_own_visual;
 
-ScopedRandomStreams::ScopedRandomStreams(Random& rules, Random& visual)
-    : rules_(&rules), visual_(&visual), outer_rules_(t_installed_rules), outer_visual_(t_installed_visual),
-      saved_rules_(0, 0, 0, 0), saved_visual_(0, 0, 0, 0) {
-    if (outer_rules_ == rules_ && outer_visual_ == visual_) {
-        // Already the thread's streams: the live state is in thread_random, not in `rules`.
-        rules_ = visual_ = nullptr;
-        return;
-    }
-    thread_rules_ = &thread_random;
-    thread_visual_ = &thread_visual_random;
-    saved_rules_ = *thread_rules_;
-    saved_visual_ = *thread_visual_;
-    *thread_rules_ = rules;
-    *thread_visual_ = visual;
-    t_installed_rules = rules_;
-    t_installed_visual = visual_;
-}
-
-ScopedRandomStreams::~ScopedRandomStreams() {
-    if (!rules_) return;
-    *rules_ = *thread_rules_;
-    *visual_ = *thread_visual_;
-    *thread_rules_ = saved_rules_;
-    *thread_visual_ = saved_visual_;
-    t_installed_rules = outer_rules_;
-    t_installed_visual = outer_visual_;
-}
+Random& own_rules() { return t_own_rules; }
+Random& own_visual() { return t_own_visual; }
+}  // namespace random_detail
 
 void random_reseed(Random& random) { random_seed(random, entropy_seed()); }
 

@@ -22,35 +22,75 @@ struct Random {
     Random(uint64_t w0, uint64_t w1, uint64_t w2, uint64_t w3) : s0(w0), s1(w1), s2(w2), s3(w3) {}
 };
 
+namespace random_detail {
+// The pair a ScopedRandomStreams has lent this thread (null: the thread's own). Plain pointers
+// with no constructor, so a draw reaches them with one thread-relative load and no call.
+extern thread_local constinit Random* t_rules;
+extern thread_local constinit Random* t_visual;
+// The thread's own pair, made (entropy seeded) at its first use on the thread.
+Random& own_rules();
+Random& own_visual();
+}  // namespace random_detail
+
+// Names the stream a draw on this thread goes to, looked up at each use: the one a
+// ScopedRandomStreams has lent the thread, or the thread's own. It converts to that `Random&`,
+// so `random_unit(thread_random)`, `Random& r = thread_random` and `thread_random = kept` reach
+// whichever is current; `get()` gives the Random itself where a member or an address is wanted.
+// It cannot be copied, so `auto kept = thread_random` does not compile where a copy of the state
+// was meant (write `Random kept = thread_random`).
+class ThreadStream {
+public:
+    explicit constexpr ThreadStream(bool visual) : visual_(visual) {}
+    ThreadStream(const ThreadStream&) = delete;
+    ThreadStream& operator=(const ThreadStream&) = delete;
+
+    Random& get() const {
+        Random* lent = visual_ ? random_detail::t_visual : random_detail::t_rules;
+        if (lent != nullptr) [[likely]]
+            return *lent;
+        return visual_ ? random_detail::own_visual() : random_detail::own_rules();
+    }
+    operator Random&() const { return get(); }
+    // `&thread_random` would be the name's address, not the stream's: write `&thread_random.get()`.
+    void operator&() const = delete;
+    const ThreadStream& operator=(const Random& state) const {
+        get() = state;
+        return *this;
+    }
+
+private:
+    bool visual_;
+};
+
 // Two generators per thread: thread_random for game rules, content and saves;
 // thread_visual_random for presentation (animation frames, sound variation, particles, shake).
-// While a Director runs a pass on this thread, they hold that director's own streams (below).
-extern thread_local Random thread_random;
-extern thread_local Random thread_visual_random;
+// While a Director runs a pass on this thread, they are that director's own streams (below).
+inline constexpr ThreadStream thread_random{false};
+inline constexpr ThreadStream thread_visual_random{true};
 
-// Makes `rules` and `visual` this thread's thread_random and thread_visual_random until the scope
-// ends, then stores the advanced streams back into them and gives the thread back the streams it
-// had. A battle then draws the same numbers whichever thread steps it and whatever that thread
-// drew before. Scopes nest; a scope over the pair that is already installed changes nothing, so
-// a pass started inside another pass of the same director keeps drawing from one stream.
+// Lends `rules` and `visual` to this thread as its thread_random and thread_visual_random until
+// the scope ends, then gives the thread back the streams it had. Draws inside go straight to
+// `rules` and `visual`, so they are the live states throughout, and a battle draws the same
+// numbers whichever thread steps it and whatever that thread drew before. Scopes nest; a scope
+// over the pair already lent changes nothing, so a pass started inside another pass of the same
+// director keeps drawing from one stream.
 class ScopedRandomStreams {
 public:
-    ScopedRandomStreams(Random& rules, Random& visual);
-    ~ScopedRandomStreams();
+    ScopedRandomStreams(Random& rules, Random& visual)
+        : outer_rules_(random_detail::t_rules), outer_visual_(random_detail::t_visual) {
+        random_detail::t_rules = &rules;
+        random_detail::t_visual = &visual;
+    }
+    ~ScopedRandomStreams() {
+        random_detail::t_rules = outer_rules_;
+        random_detail::t_visual = outer_visual_;
+    }
     ScopedRandomStreams(const ScopedRandomStreams&) = delete;
     ScopedRandomStreams& operator=(const ScopedRandomStreams&) = delete;
 
 private:
-    Random* rules_;
-    Random* visual_;
     Random* outer_rules_;
     Random* outer_visual_;
-    // thread_random and thread_visual_random of this thread, looked up once when installing:
-    // every reach of a thread_local that has a constructor is a call.
-    Random* thread_rules_ = nullptr;
-    Random* thread_visual_ = nullptr;
-    Random saved_rules_;
-    Random saved_visual_;
 };
 
 void random_reseed(Random& random);

@@ -168,7 +168,7 @@ SQLSaveFile::OpenStatus QuilSaveFile::Open(const std::string& slot, Settings* se
 
     LoadLockedContent();
     if (database.GetVersion() != 0) {
-        database.LoadDataFromTable(kProperties, "random_seed", thread_random);
+        database.LoadDataFromTable(kProperties, "random_seed", thread_random.get());
     } else {
         CreateNew();
         // A new save that could not be written (full disk) has no tables to read: the slot stays
@@ -200,7 +200,7 @@ void QuilSaveFile::CreateNew() {
     // No storefront account is signed in in this build.
     SetStringProperty("owner_steamid", "");
     random_reseed(thread_random);
-    database.SaveDataToTable(kProperties, "random_seed", thread_random);
+    database.SaveDataToTable(kProperties, "random_seed", thread_random.get());
     SaveUnlocks();
     EndUnlocksSave(database.EndSave());
 }
@@ -220,7 +220,7 @@ void QuilSaveFile::Close() {
 }
 
 bool QuilSaveFile::Commit() {
-    database.SaveDataToTable(kProperties, "random_seed", thread_random);
+    database.SaveDataToTable(kProperties, "random_seed", thread_random.get());
     int_cache_["savefile_timer"] = play_steps;
     double_cache_["savefile_timer_adjusted"] = adjusted_play_time;
     for (const auto& [key, value] : int_cache_) database.StoreInt(kProperties, key, value);

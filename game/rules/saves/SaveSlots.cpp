@@ -232,7 +232,7 @@ void QuilSaveFile::ReadSlotSummary(SaveSlotSummary& summary, const std::string& 
                 SerializeCatData(summary.cat, record, false);
                 database.BeginSave();
                 SaveFile("save_file_cat", record);
-                database.SaveDataToTable("properties", "random_seed", thread_random);
+                database.SaveDataToTable("properties", "random_seed", thread_random.get());
                 database.EndSave();
             }
         }

@@ -345,7 +345,7 @@ void LevelAutoPlay::StartNextBattle() {
         std::ofstream out(user_file(kReplayFile), std::ios::binary | std::ios::trunc);
         out << level << "\n" << runs_per_level << "\n" << (cats::fuzz_testing() ? 1 : 0) << "\n"
             << setting(d, "debug_collarsindex", 0) << "\n" << setting(d, "debug_teamsize", 4) << "\n";
-        for (const Random* r : {&thread_random, &thread_visual_random})
+        for (const Random* r : {&thread_random.get(), &thread_visual_random.get()})
             out << r->s0 << "\n" << r->s1 << "\n" << r->s2 << "\n" << r->s3 << "\n";
     }
     roll_weather(d);

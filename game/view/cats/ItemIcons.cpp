@@ -119,10 +119,10 @@ swf::DisplayObject* BuildItemIcon(Shell& shell, const std::string& item_name, co
     // stream seeded by the record.
     Random seeded;
     random_seed(seeded, item ? static_cast<uint64_t>(item->id) : 1234567u);
-    std::swap(seeded, thread_visual_random);
+    std::swap(seeded, thread_visual_random.get());
     auto* icon = dynamic_cast<swf::MovieClip*>(shell.instantiate(clip_name));
     if (icon != nullptr) icon->gotoAndStop(frame >= 0 ? frame : 0);
-    std::swap(seeded, thread_visual_random);
+    std::swap(seeded, thread_visual_random.get());
     if (icon == nullptr) return nullptr;
     randomize_item_piece_frames(icon, item);
 

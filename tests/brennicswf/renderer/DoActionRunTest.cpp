@@ -140,9 +140,9 @@ TEST(DoActionRun, RandomFramesComeFromTheVisualStream) {
     Random visual = thread_visual_random;
     run(Bytes().append(push_int(0)).append(push_str("setRandomFrame")).append(action(0x3D)), c.clip);
     EXPECT_EQ(c.clip->current_frame, random_index(1000, visual));
-    EXPECT_EQ(thread_random.s0, rules_before.s0);
-    EXPECT_EQ(thread_random.s3, rules_before.s3);
-    EXPECT_EQ(thread_visual_random.s0, visual.s0) << "one draw of the visual stream";
+    EXPECT_EQ(thread_random.get().s0, rules_before.s0);
+    EXPECT_EQ(thread_random.get().s3, rules_before.s3);
+    EXPECT_EQ(thread_visual_random.get().s0, visual.s0) << "one draw of the visual stream";
 }
 
 TEST(DoActionRun, VariablesPropertiesAndArithmetic) {

@@ -72,6 +72,56 @@ TEST(DirectorContext, TwoDirectorsSetUpAlikeFromOneSeedWhateverTheThreadDrewBefo
     EXPECT_EQ(first_draw(0), first_draw(13));
 }
 
+// A relay: made in another director's scene, it makes a Camera back in the first director's scene: set-up
+// that crosses from one director to the other and back.
+class Transition : public DeriveComponentWithBoilerplate<Transition, Component, 13> {
+public:
+    void init(brennic::Scene* back) { camera = back->AddComponent<Camera>(back->create_entity()); }
+    Camera* camera = nullptr;
+};
+
+// A bridge: draws from its director's rules stream on either side of a relay made in another
+// director.
+class TransitionScene : public DeriveComponentWithBoilerplate<TransitionScene, Component, 14> {
+public:
+    void init(brennic::Scene* other) {
+        before = brennic::random_next(brennic::thread_random);
+        relay = other->AddComponent<Transition>(other->create_entity(), scene);
+        after = brennic::random_next(brennic::thread_random);
+    }
+    uint64_t before = 0;
+    uint64_t after = 0;
+    Transition* relay = nullptr;
+};
+
+TEST(DirectorContext, SetUpThatCrossesToAnotherDirectorAndBackKeepsOneStreamEach) {
+    brennic::Director a;
+    brennic::Director b;
+    a.seed_random(41);
+    b.seed_random(42);
+    Random a_rules = a.random;
+    Random a_visual = a.visual_random;
+    const Random b_rules = b.random;
+    const Random b_visual = b.visual_random;
+    brennic::Scene* home = a.CreateScene("Battle");
+    brennic::Scene* away = b.CreateScene("Battle");
+
+    TransitionScene* bridge = home->AddComponent<TransitionScene>(home->create_entity(), away);
+    ASSERT_NE(bridge, nullptr);
+    ASSERT_NE(bridge->relay, nullptr);
+    ASSERT_NE(bridge->relay->camera, nullptr);
+
+    EXPECT_EQ(bridge->before, brennic::random_next(a_rules));
+    EXPECT_EQ(bridge->relay->camera->rules, brennic::random_next(a_rules))
+        << "back in the first director, the Camera goes on from the first director's last draw";
+    EXPECT_EQ(bridge->relay->camera->visual, brennic::random_next(a_visual));
+    EXPECT_EQ(bridge->after, brennic::random_next(a_rules)) << "and so does the bridge after it";
+    EXPECT_TRUE(same(a.random, a_rules)) << "the first director's stream moved on by all three draws";
+    EXPECT_TRUE(same(a.visual_random, a_visual));
+    EXPECT_TRUE(same(b.random, b_rules)) << "nothing was drawn in the other director";
+    EXPECT_TRUE(same(b.visual_random, b_visual));
+}
+
 struct Tally {
     int count = 0;
 };

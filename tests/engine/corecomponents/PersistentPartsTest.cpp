@@ -58,7 +58,7 @@ TEST(PersistentRandomizedParts, EachPlaceKeepsItsOwnFrameAcrossRebuilds) {
     const Random before = thread_visual_random;
     EXPECT_EQ(parts->get_frame(shown.at(2)), second);
     EXPECT_EQ(parts->get_frame(shown.at(1)), first);
-    EXPECT_EQ(thread_visual_random.s0, before.s0);
+    EXPECT_EQ(thread_visual_random.get().s0, before.s0);
     // Over seeds, the two places draw independently.
     int differ = 0;
     for (uint64_t seed = 1; seed <= 20; ++seed) {

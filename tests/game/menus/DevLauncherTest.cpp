@@ -545,7 +545,7 @@ TEST(DevLauncher, AHouseBossEntryFightsTheBossesLevelUnderItsThemeAndAMissingLev
         EXPECT_FALSE(t->autoplay);
         EXPECT_TRUE(l.house->destroy_requested) << "the launcher went";
         EXPECT_EQ(l.director->GetLiveScene("Notice"), nullptr);
-        EXPECT_NE(std::memcmp(&before, &thread_random, sizeof before), 0) << "reseeded";
+        EXPECT_NE(std::memcmp(&before, &thread_random.get(), sizeof before), 0) << "reseeded";
         EXPECT_TRUE(l.campaign->debug_launch);
         EXPECT_EQ(l.campaign->debug_level_ups, 4);
         // The kept winning team it asks for is let go again: this save has none.
@@ -703,7 +703,7 @@ TEST(DevLauncher, TheTestSceneEntriesOpenTheirScenesAndTheLauncherGoes) {
         EXPECT_TRUE(l.house->destroy_requested) << "the launcher went";
         EXPECT_EQ(l.director->GetLiveScene("Notice"), nullptr);
         // A reseed draws a new seed; the word-wrap test's entry leaves the stream where it was.
-        EXPECT_EQ(std::memcmp(&before, &thread_random, sizeof before) != 0, c.reseeds);
+        EXPECT_EQ(std::memcmp(&before, &thread_random.get(), sizeof before) != 0, c.reseeds);
         swf::shape_build_settings().simplify = true;
     }
 }

@@ -251,8 +251,8 @@ TEST_F(Visualiser, PilesComeCloserAndCloudsDriftAndWrapRound) {
     const Random rules = thread_random;
     v->advance({}, 2.0);
     // A wrapped cloud's new height and speed are presentation: the rules stream stays put.
-    EXPECT_EQ(thread_random.s0, rules.s0);
-    EXPECT_EQ(thread_random.s3, rules.s3);
+    EXPECT_EQ(thread_random.get().s0, rules.s0);
+    EXPECT_EQ(thread_random.get().s3, rules.s3);
 
     const double l0 = 0.66 * 2.9 + 1.0, l1 = 0.66 * -1.3 + 1.0;
     const Transform* t0 = v->piles[0].renderer->transform;

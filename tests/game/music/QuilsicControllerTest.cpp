@@ -344,8 +344,8 @@ TEST_F(Music, TheRadioLeavesTheRulesStreamAlone) {
         for (int j = 0; j < 6; ++j) music->NextRadioSong(0.5);
     }
     EXPECT_TRUE(music->radio_on);
-    EXPECT_EQ(thread_random.s0, before.s0);
-    EXPECT_EQ(thread_random.s3, before.s3);
+    EXPECT_EQ(thread_random.get().s0, before.s0);
+    EXPECT_EQ(thread_random.get().s3, before.s3);
 }
 
 TEST_F(Music, StationsStatesAndForcedFirstSong) {

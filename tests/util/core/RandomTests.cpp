@@ -304,8 +304,57 @@ TEST(Random, ScopedStreamsLendAPairAndTakeItBack) {
     EXPECT_EQ(rules.s0, expect_rules.s0);
     EXPECT_EQ(rules.s3, expect_rules.s3);
     EXPECT_EQ(visual.s0, expect_visual.s0);
-    EXPECT_EQ(thread_random.s0, seeded(100).s0) << "the thread's own stream is as it was";
-    EXPECT_EQ(thread_visual_random.s0, seeded(200).s0);
+    EXPECT_EQ(thread_random.get().s0, seeded(100).s0) << "the thread's own stream is as it was";
+    EXPECT_EQ(thread_visual_random.get().s0, seeded(200).s0);
+}
+
+// A lent pair is the live state while the scope is open, and a pair lent again under another
+// pair goes on from its last draw instead of starting over from where it was first lent.
+TEST(Random, ALentPairGoesOnWhereverItIsLentAgain) {
+    Random a_rules = seeded(5), a_visual = seeded(6);
+    Random b_rules = seeded(7), b_visual = seeded(8);
+    Random expect_a = seeded(5), expect_a_visual = seeded(6), expect_b = seeded(7);
+    {
+        ScopedRandomStreams a(a_rules, a_visual);
+        EXPECT_EQ(random_next(thread_random), random_next(expect_a));
+        EXPECT_EQ(a_rules.s0, expect_a.s0) << "the draw advanced the lent generator itself";
+        EXPECT_EQ(a_rules.s3, expect_a.s3);
+        {
+            ScopedRandomStreams b(b_rules, b_visual);
+            EXPECT_EQ(random_next(thread_random), random_next(expect_b));
+            {
+                ScopedRandomStreams a_again(a_rules, a_visual);
+                EXPECT_EQ(random_next(thread_random), random_next(expect_a)) << "not the first draw again";
+                EXPECT_EQ(random_next(thread_visual_random), random_next(expect_a_visual));
+            }
+            EXPECT_EQ(random_next(thread_random), random_next(expect_b)) << "the inner scope did not stay lent";
+        }
+        EXPECT_EQ(random_next(thread_random), random_next(expect_a));
+    }
+    EXPECT_EQ(a_rules.s0, expect_a.s0);
+    EXPECT_EQ(a_rules.s2, expect_a.s2);
+    EXPECT_EQ(a_visual.s1, expect_a_visual.s1);
+    EXPECT_EQ(b_rules.s1, expect_b.s1);
+    EXPECT_EQ(b_visual.s0, seeded(8).s0) << "nothing was drawn from the other visual stream";
+}
+
+// A state stored through the name while a pair is lent goes into the lent generator (as a loaded
+// save does), and a copy taken through the name is a copy of the state, not of the name.
+TEST(Random, StoringThroughTheNameReachesTheLentGenerator) {
+    Random rules = seeded(9), visual = seeded(10);
+    const Random own_before = thread_random;
+    {
+        ScopedRandomStreams lent(rules, visual);
+        const Random kept = thread_random;
+        random_next(thread_random);
+        thread_random = seeded(11);
+        EXPECT_EQ(rules.s0, seeded(11).s0);
+        EXPECT_EQ(kept.s0, seeded(9).s0) << "the copy did not move with the stream";
+        Random& chosen = rules.s0 == 0 ? thread_visual_random : thread_random;
+        EXPECT_EQ(&chosen, &rules);
+    }
+    EXPECT_EQ(thread_random.get().s0, own_before.s0) << "the thread's own stream is as it was";
+    EXPECT_EQ(thread_random.get().s1, own_before.s1);
 }
 
 // A scope on one thread leaves every other thread's streams alone.
@@ -313,7 +362,7 @@ TEST(Random, ScopedStreamsBelongToOneThread) {
     Random rules = seeded(1), visual = seeded(2);
     ScopedRandomStreams lent(rules, visual);
     uint64_t seen = 0;
-    std::thread other([&seen] { seen = thread_random.s0; });
+    std::thread other([&seen] { seen = thread_random.get().s0; });
     other.join();
     EXPECT_NE(seen, seeded(1).s0);
 }

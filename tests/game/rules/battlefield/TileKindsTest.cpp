@@ -709,7 +709,7 @@ TEST(TileKinds, StalagmitesDropOnEarthOncePerFallAndRollOncePerRound) {
     const Random after_first = thread_random;
     EXPECT_NE(before.s0, after_first.s0);
     s->DoRoundEndStuff();
-    EXPECT_EQ(thread_random.s0, after_first.s0);
+    EXPECT_EQ(thread_random.get().s0, after_first.s0);
 }
 
 TEST(TileKinds, ToxicNeverNamesOneStatTwiceAndLuckTurnsChangesUp) {

@@ -122,7 +122,7 @@ TEST(CatDatabase, CreatesBreedsClonesRemovesAndSavesCats) {
     EXPECT_EQ(again.name_history, names);
     const Random before = thread_random;
     CatData* loaded = again.GetCat(kit_before.id);
-    EXPECT_EQ(thread_random.s0, before.s0);  // loading draws nothing
+    EXPECT_EQ(thread_random.get().s0, before.s0);  // loading draws nothing
     ASSERT_NE(loaded, nullptr);
     kit_before.equipment[3].id = loaded->equipment[3].id;
     load_cat_head_placements(kit_before.visuals);

@@ -58,7 +58,7 @@ TEST(Injuries, EffectsDecideWhetherAndWhichInjury) {
         CatData immune = with_passive("Immune");
         const Random before = thread_random;
         EXPECT_FALSE(immune.InjureRandomly().exists());
-        EXPECT_EQ(thread_random.s0, before.s0);  // nothing drawn
+        EXPECT_EQ(thread_random.get().s0, before.s0);  // nothing drawn
         EXPECT_EQ(immune.last_injury, "none");
     }
     {
@@ -75,7 +75,7 @@ TEST(Injuries, EffectsDecideWhetherAndWhichInjury) {
         CatData no_torn = with_passive("NoTorn");
         const Random before = thread_random;
         EXPECT_FALSE(no_torn.Injure("torn_ear").exists());
-        EXPECT_NE(thread_random.s0, before.s0);  // the stat draw was made
+        EXPECT_NE(thread_random.get().s0, before.s0);  // the stat draw was made
     }
     {
         // At random: one of the seven stat injuries, drawn first.
@@ -125,7 +125,7 @@ TEST(Injuries, CountsStatsAndHealing) {
     CatData healthy;
     const Random before = thread_random;
     EXPECT_FALSE(healthy.RollInjury().exists());
-    EXPECT_EQ(thread_random.s0, before.s0);
+    EXPECT_EQ(thread_random.get().s0, before.s0);
 }
 
 TEST(Injuries, HealingClearsTheScarsOfBothSides) {
@@ -173,8 +173,8 @@ TEST(Injuries, EachScarTakesItsDrawsEvenWhenItsValueIsAPlainNumber) {
         for (int i = 0; i < c.draws; ++i) random_next(expected);
         CatData cat;
         cat.AddInjury(c.injury);
-        EXPECT_EQ(thread_random.s0, expected.s0) << c.injury;
-        EXPECT_EQ(thread_random.s1, expected.s1) << c.injury;
+        EXPECT_EQ(thread_random.get().s0, expected.s0) << c.injury;
+        EXPECT_EQ(thread_random.get().s1, expected.s1) << c.injury;
     }
     // The number is the scar frame whatever was drawn for it.
     test::SeededRandom s(9);

@@ -100,8 +100,8 @@ TEST(CatMutation, RandomPiecesMoveOnPastPartsWithoutCandidates) {
     const Random before = thread_random;
     EXPECT_FALSE(cat.MutateRandomPiece(true, "none", [](CatPartID) { return false; }));
     // Nothing accepted: no shuffle, no draw.
-    EXPECT_EQ(thread_random.s0, before.s0);
-    EXPECT_EQ(thread_random.s3, before.s3);
+    EXPECT_EQ(thread_random.get().s0, before.s0);
+    EXPECT_EQ(thread_random.get().s3, before.s3);
 }
 
 TEST(CatMutation, PartKeysWriteTheirEntries) {

@@ -172,7 +172,7 @@ TEST(ClassSetUp, APreviewShowsTheClassesAttackPlaceholdersAndPaletteWithoutItsKi
         cat.abilities.basic_attack = "OwnAttack";
         cat.abilities.spells[0] = "Scratch";
         cat.abilities.passive_slots[0] = {"Lucky", 1};
-        const uint64_t draws_before = thread_random.s0;
+        const uint64_t draws_before = thread_random.get().s0;
         cat.PreviewClass(c.preview);
         EXPECT_EQ(cat.class_name, c.preview) << c.what;
         EXPECT_EQ(cat.abilities.basic_attack, c.attack) << c.what;
@@ -182,7 +182,7 @@ TEST(ClassSetUp, APreviewShowsTheClassesAttackPlaceholdersAndPaletteWithoutItsKi
         EXPECT_EQ(cat.abilities.passive_slots[1].name, "STARTER_PLACEHOLDER_" + c.preview) << c.what;
         EXPECT_EQ(cat.visuals.palette_override, c.palette_override) << c.what;
         EXPECT_EQ(cat.level, 0) << c.what;
-        EXPECT_EQ(thread_random.s0, draws_before) << c.what << ": a preview draws nothing";
+        EXPECT_EQ(thread_random.get().s0, draws_before) << c.what << ": a preview draws nothing";
     }
 }
 

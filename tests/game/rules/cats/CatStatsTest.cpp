@@ -67,7 +67,7 @@ TEST(CatStats, MutationDrawsOnePointPerStepInOrder) {
     for (int i = 0; i < 3; ++i) expected[static_cast<int>(random_unit(copy) * 7)] += 1;
     for (int i = 0; i < 2; ++i) expected[static_cast<int>(random_unit(copy) * 7)] -= 1;
     EXPECT_EQ(s, expected);
-    EXPECT_EQ(thread_random.s0, copy.s0);
+    EXPECT_EQ(thread_random.get().s0, copy.s0);
 }
 
 TEST(CatStats, ImpossibleStrictMutationWarnsAndKeepsTheStats) {

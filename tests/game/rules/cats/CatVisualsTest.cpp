@@ -239,7 +239,7 @@ TEST(CatVisuals, RandomSidesOfPairsAndLimbs) {
     thread_random = before;
     EXPECT_EQ(v.GetPart(CatPartID::limbs, true),
               &v.entry(legs ? (first ? kPartLeg1 : kPartLeg2) : (first ? kPartArm1 : kPartArm2)));
-    EXPECT_EQ(thread_random.s0, replay.s0);
+    EXPECT_EQ(thread_random.get().s0, replay.s0);
 }
 
 TEST(CatVoice, ProgressDecidesSpeakingAndSwearingVoices) {

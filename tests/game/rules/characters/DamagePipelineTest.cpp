@@ -233,7 +233,7 @@ TEST(DamagePipeline, TheMissAndCritRollsDrawFromTheRulesStreamInTheirOrder) {
         t.b->ReceiveDamage(d);
         const int expected = !hits ? 20 : crits ? 20 - 12 : 20 - 6;
         EXPECT_EQ(t.b->health, expected) << "seed " << seed;
-        EXPECT_EQ(std::memcmp(&copy, &thread_random, sizeof(Random)), 0) << "seed " << seed;
+        EXPECT_EQ(std::memcmp(&copy, &thread_random.get(), sizeof(Random)), 0) << "seed " << seed;
     }
 }
 

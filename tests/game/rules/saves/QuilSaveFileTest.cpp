@@ -335,7 +335,7 @@ TEST(QuilSaveFile, OpensASlotBuiltByTheSqliteTool) {
     EXPECT_EQ(save.play_steps, 360);
     EXPECT_EQ(save.adjusted_play_time, 180.5);
     uint64_t words[4];
-    std::memcpy(words, &thread_random, sizeof words);
+    std::memcpy(words, &thread_random.get(), sizeof words);
     EXPECT_EQ(words[0], 1u);
     EXPECT_EQ(words[3], 4u);
     EXPECT_EQ(save.unlocks(QuilSaveFile::Classes), std::vector<std::string>{"Fighter"});

@@ -579,10 +579,10 @@ TEST(T3VorgrimSpawningPhase, ItsDrawsComeFromTheSecondStreamAndLeaveTheBattlesRo
     const TurnAction second = w.run_next();
     ASSERT_EQ(first.kind(), TurnActionKind::UseAbility);
     ASSERT_EQ(second.kind(), TurnActionKind::UseAbility);
-    EXPECT_TRUE(rules.s0 == thread_random.s0 && rules.s1 == thread_random.s1 && rules.s2 == thread_random.s2 &&
-                rules.s3 == thread_random.s3)
+    EXPECT_TRUE(rules.s0 == thread_random.get().s0 && rules.s1 == thread_random.get().s1 && rules.s2 == thread_random.get().s2 &&
+                rules.s3 == thread_random.get().s3)
         << "the battle's rolls untouched by the two picks";
-    EXPECT_FALSE(visual.s0 == thread_visual_random.s0 && visual.s1 == thread_visual_random.s1)
+    EXPECT_FALSE(visual.s0 == thread_visual_random.get().s0 && visual.s1 == thread_visual_random.get().s1)
         << "the picks drew from the second stream";
 }
 

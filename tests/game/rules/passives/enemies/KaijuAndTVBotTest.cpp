@@ -174,8 +174,8 @@ TEST(ChanceToDisableActionsIfNotCharmed, ADrawnTurnLeavesOnlyTheMoveUnlessCharme
         Random one_roll_on = thread_random;
         random_unit(one_roll_on);
         b.begin_turn(o);
-        EXPECT_TRUE(thread_random.s0 == one_roll_on.s0 && thread_random.s1 == one_roll_on.s1 &&
-                    thread_random.s2 == one_roll_on.s2 && thread_random.s3 == one_roll_on.s3);
+        EXPECT_TRUE(thread_random.get().s0 == one_roll_on.s0 && thread_random.get().s1 == one_roll_on.s1 &&
+                    thread_random.get().s2 == one_roll_on.s2 && thread_random.get().s3 == one_roll_on.s3);
         b.refresh(o);
         EXPECT_EQ(o->basic_attack->cost_info.cant_cast, c.disabled);
         EXPECT_EQ(o->spells[0]->cost_info.cant_cast, c.disabled);

@@ -369,7 +369,7 @@ TEST(DiceBehavior, ABlowRollsTheNextFaceWhichShowsOnceTheDieLands) {
         d->ReceiveDamage(w.blow(1));
         ASSERT_GE(die->next_face, 0);
         ASSERT_LT(die->next_face, 6);
-        EXPECT_FALSE(before.s0 == brennic::thread_random.s0 && before.s1 == brennic::thread_random.s1) << "drawn from the rules' stream";
+        EXPECT_FALSE(before.s0 == brennic::thread_random.get().s0 && before.s1 == brennic::thread_random.get().s1) << "drawn from the rules' stream";
         EXPECT_EQ(die->face(), 99) << "the old face shows while it tumbles";
         const int32_t rolled = die->next_face;
         die->BeginRolling();
