@@ -20,10 +20,14 @@ export QUILL_UNATTENDED=1
 # fast driver draws so many frames that the 180th was still the intro's closing black. Software GL
 # on a small or busy machine may need a minute or more to draw those four seconds in full HD.
 status=0
-# A caller's own moment (-screenshot_frame or -screenshot_seconds after the data folder) wins.
+# A caller's own picture (-screenshot) and moment (-screenshot_frame or -screenshot_seconds),
+# named after the data folder, win.
 when=(-screenshot_seconds 4)
+prev=
 for arg in "$@"; do
   case "$arg" in -screenshot_frame | -screenshot_seconds) when=() ;; esac
+  [ "$prev" = -screenshot ] && shot=$arg
+  prev=$arg
 done
 timeout 300 xvfb-run -a -s "-screen 0 1920x1080x24" "$exe" -screenshot "$shot" "${when[@]}" "$@" || status=$?
 if [ -f "$shot" ]; then
