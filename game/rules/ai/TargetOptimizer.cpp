@@ -10,6 +10,8 @@
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/abilities/AbilityOwner.h"
+#include "game/rules/abilities/EatAbilities.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/battlefield/GridDirections.h"
@@ -388,7 +390,15 @@ ActionScore TargetOptimizer::evaluate_action(Character* c, const AbilityCandidat
     } else {
         hits = AI->AreaCells(q, v);
     }
-    double d = (AI->base_score_requires_aoe && hits.empty()) ? 0.0 : AI->ai_base_score;
+    // A squeeze of what its caster holds never lands on the board, least of all on the caster
+    // standing in its area: it is weighed on the characters held inside, where it lands.
+    std::vector<Character*> held;
+    if (dynamic_cast<const abilities::DamageConsumedCharactersAbility*>(AI)) {
+        hits.clear();
+        for (Character* h : abilities::swallowed_by(c))
+            if (h && h->grid_object) held.push_back(h);
+    }
+    double d = (AI->base_score_requires_aoe && hits.empty() && held.empty()) ? 0.0 : AI->ai_base_score;
     const double aoe_chance = AI->target_info.aoe_chance;
     auto lift = [&] {
         if (priority == INT32_MIN && d > 0) priority = 0;
@@ -441,6 +451,17 @@ ActionScore TargetOptimizer::evaluate_action(Character* c, const AbilityCandidat
             const double u = AI->custom_ai_weight(di, x, v, false);
             d += mana_factor * aoe_chance * (u * AI->ai_weight_scale);
             lift();
+        }
+    }
+    for (Character* h : held) {
+        DamageInstance di;
+        AI->ConstructDamage(di, src, q, h->position(), v, false, -1, 255);
+        stamp(di);
+        for (const SpeculativeDamageResult& r : h->grid_object->SpeculativeReceiveDamage(di, secondary, m.simple)) {
+            last_amount = di.amount;
+            const double w = mana_factor * (score_outcome(c, r.detail, m, di.amount) * AI->ai_weight_scale);
+            taunt(r.detail.target, w);
+            sum += w;
         }
     }
     if (AI->self_from_data && c->grid_object) {

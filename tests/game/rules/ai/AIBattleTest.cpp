@@ -338,3 +338,50 @@ TEST(AIBattle, TheGluttonsBrainSwallowsACatAndSqueezesItOnTheDevelopersBoard) {
 
 }  // namespace
 }  // namespace brennic::demo_battle
+
+namespace brennic::demo_battle {
+namespace {
+
+// A lone cat beside the glutton is swallowed, and then no one of its side is left on the board:
+// the glutton, its brace gone, must squeeze it to its end rather than stroll about with it (its
+// own cells lie in the squeeze's area, but the squeeze never lands on them), so the battle is
+// lost in a bounded number of rounds instead of running on for ever.
+TEST(AIBattle, AGluttonHoldingTheLastCatSqueezesItAndTheBattleEnds) {
+    PassivesByName installed;
+    const RukObject team = RukObject::load_from_text("Bramble { class Fighter sex 0 spells [Slash Headbutt] }");
+    int held_last = 0;
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        Options options;
+        options.level = "blank";
+        options.team = &team;
+        options.placed = {{"Bramble", {4, 7}}};
+        BrainBattle run(1, seed, true, options);
+        DemoBattle& b = *run.battle;
+        ASSERT_TRUE(b.services.refusals.empty()) << b.services.refusals.front();
+        const PooledHandle<Character> eater(b.find("Glutton(5,7)"));
+        ASSERT_TRUE(eater.valid()) << "the level places it";
+        size_t swallowed_at = 0;
+        const bool over = b.run_until(
+            [&] {
+                if (Character* g = eater.get())
+                    for (Character* inside : passives::swallowed_characters(g))
+                        if (swallowed_at == 0 && inside->cat) {
+                            swallowed_at = b.services.trace.size();
+                            // In a battle the other cats soon knock off the brace the swallow gave.
+                            strip_passives_of_class(*g, "Brace");
+                        }
+                return b.level->victory || b.level->defeat;
+            },
+            kAlleyStepLimit * 3);
+        if (swallowed_at == 0) continue;
+        ++held_last;
+        int squeezes = 0;
+        for (size_t i = swallowed_at; i < b.services.trace.size(); ++i) squeezes += b.services.trace[i].starts_with("Glutton(5,7) Squeeze ");
+        EXPECT_TRUE(over && b.level->defeat) << "seed " << seed << ": the battle with its last cat held never ended";
+        EXPECT_GT(squeezes, 0) << "seed " << seed << ": the glutton never squeezed the cat it held";
+    }
+    EXPECT_GT(held_last, 0) << "the glutton never swallowed the lone cat";
+}
+
+}  // namespace
+}  // namespace brennic::demo_battle
