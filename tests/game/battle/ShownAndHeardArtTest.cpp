@@ -341,11 +341,7 @@ TEST(ShownAndHeardArt, TheRooftopsHedgehogStandsAndFlinchesAsABallWhileRolledUp)
     ASSERT_NE(forms, nullptr);
     Animator* a = hog->entity->GetComponent<Animator>();
     ASSERT_NE(a, nullptr);
-    iVec2D beside{-1, -1};
-    for (iVec2D d : {iVec2D{-1, 0}, iVec2D{0, -1}, iVec2D{0, 1}, iVec2D{1, 0}}) {
-        const iVec2D cell = hog->position() + d;
-        if (b.grid->in_bounds(cell) && !b.grid->has_character_at(cell, TacticsLayer::Characters)) beside = cell;
-    }
+    const iVec2D beside = free_cell_beside(*b.grid, *hog);
     ASSERT_TRUE(b.grid->in_bounds(beside)) << "no free cell beside the hedgehog";
     bramble->grid_object->Move(beside, true, true);
     hog->base_health = hog->max_health = hog->health = 30;

@@ -731,6 +731,17 @@ inline Character* spawn_near(DemoBattle& b, const char* name, iVec2D near) {
     return c;
 }
 
+// The last of the four cells beside `c` (west, north, south, east) that is on the board and
+// holds no character; {-1, -1} when none is.
+inline iVec2D free_cell_beside(const TacticsGrid& grid, const Character& c) {
+    iVec2D beside{-1, -1};
+    for (iVec2D d : {iVec2D{-1, 0}, iVec2D{0, -1}, iVec2D{0, 1}, iVec2D{1, 0}}) {
+        const iVec2D cell = c.position() + d;
+        if (grid.in_bounds(cell) && !grid.has_character_at(cell, TacticsLayer::Characters)) beside = cell;
+    }
+    return beside;
+}
+
 // A physical blow from a fighter that cannot miss and goes through armour: what a test deals
 // when only the hit's reaction matters, not the ability that would have made it.
 inline DamageInstance sure_blow_from(Character* from, int32_t amount) {
