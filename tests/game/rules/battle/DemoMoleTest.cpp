@@ -69,6 +69,13 @@ struct Meadow {
         return out;
     }
     bool run_to_turn(int n) { return b.run_until([&] { return mole_turns >= n; }, 20000); }
+    // Bramble set down two cells from her, where her hills take it in by her second turn: the hill
+    // holding it then (null if none does, or the turns never came).
+    Character* cat_held_under_a_hill() {
+        if (!mole || !cat) return nullptr;
+        cat->grid_object->Move({8, 8}, true, true);
+        return run_to_turn(2) ? after[1].holder : nullptr;
+    }
 };
 
 TEST(DemoMole, HerHillsDragACatThroughHerTunnelsToHerBiteAndCaveInOnceSheFalls) {
@@ -107,12 +114,9 @@ TEST(DemoMole, HerHillsDragACatThroughHerTunnelsToHerBiteAndCaveInOnceSheFalls) 
 TEST(DemoMole, AHillKnockedFlatCutsTheOneHoldingACatOffAndItCavesInLettingTheCatOut) {
     PassivesByName installed;
     Meadow m;
-    ASSERT_NE(m.mole, nullptr);
     ASSERT_NE(m.cat, nullptr);
-    m.cat->grid_object->Move({8, 8}, true, true);
     const int32_t health = m.cat->health;
-    ASSERT_TRUE(m.run_to_turn(2));
-    Character* holder = m.after[1].holder;
+    Character* holder = m.cat_held_under_a_hill();
     ASSERT_NE(holder, nullptr);
     ASSERT_EQ(holder->position(), (iVec2D{8, 8}));
     Character* between = nullptr;
@@ -134,12 +138,7 @@ TEST(DemoMole, AHillKnockedFlatCutsTheOneHoldingACatOffAndItCavesInLettingTheCat
 TEST(DemoMole, KnockedAwayFromHerHillsSheLeavesThemCutOffAndTheyLetTheCatOut) {
     PassivesByName installed;
     Meadow m;
-    ASSERT_NE(m.mole, nullptr);
-    ASSERT_NE(m.cat, nullptr);
-    m.cat->grid_object->Move({8, 8}, true, true);
-    ASSERT_TRUE(m.run_to_turn(2));
-    Character* holder = m.after[1].holder;
-    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(m.cat_held_under_a_hill(), nullptr);
     ASSERT_FALSE(on_board(m.cat));
 
     const iVec2D away{3, 6};
@@ -157,11 +156,7 @@ TEST(DemoMole, KnockedAwayFromHerHillsSheLeavesThemCutOffAndTheyLetTheCatOut) {
 TEST(DemoMole, FallingAwayFromHerHillsSheStillLeavesNoHillStandingNorACatInside) {
     PassivesByName installed;
     Meadow m;
-    ASSERT_NE(m.mole, nullptr);
-    ASSERT_NE(m.cat, nullptr);
-    m.cat->grid_object->Move({8, 8}, true, true);
-    ASSERT_TRUE(m.run_to_turn(2));
-    ASSERT_NE(m.after[1].holder, nullptr) << "the cat is held under a hill";
+    ASSERT_NE(m.cat_held_under_a_hill(), nullptr) << "the cat is held under a hill";
     ASSERT_FALSE(on_board(m.cat));
     ASSERT_EQ(m.hills().size(), 2u);
 
