@@ -12,11 +12,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/characters/CharacterAnimation.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/passives/forms/FormChanger.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "util/text/Csv.h"
@@ -59,14 +62,14 @@ struct Casts {
 };
 
 struct Yard {
-    DemoBattle b{{.level = "alley"}};
+    DemoBattle b;
     std::function<TurnAction(Character&)> plan;
     Character* head = nullptr;
     std::vector<Character*> paws;
     Casts casts;
     int frame = 0;
 
-    Yard() {
+    explicit Yard(const Options& options = {.level = "alley"}) : b(options) {
         // Nobody acts by choice: what the dog does comes from its own passives.
         choose_by_plan(b, plan);
         b.step();
@@ -238,18 +241,25 @@ TEST(DemoYardDog, APawIsNeverFelledAndALiftedPawTakesNoHarm) {
 // over several drops.
 TEST(DemoYardDog, TheHeadsWoundsStayOpenUnderTheAlleysMendingFromOneDropToTheNext) {
     PassivesByName installed;
-    Yard y;
+    // The chapter's rules taken as a run takes them, for the level to set up as the battle opens.
+    Options options{.level = "alley"};
+    std::shared_ptr<const SpawnContent> spawn;
+    struct LeaveNoContent {
+        ~LeaveNoContent() { set_spawn_content(nullptr); }
+    } leave_no_content;
+    options.prepare_scene = [&spawn](Scene& scene) {
+        use_demo_folder();
+        ContentErrors errors;
+        spawn = SpawnContent::load(cats::cat_content().items, errors);
+        set_spawn_content(spawn);
+        take_chapter_battle_rules(battle_services(*scene.director).adventure, spawn->map_definition("alley.ruk"));
+    };
+    Yard y(options);
     ASSERT_NE(y.head, nullptr);
     ASSERT_EQ(y.paws.size(), 4u);
-    std::ifstream in(std::filesystem::path(QUILL_SOURCE_DIR) / "demo/data/maps/alley.ruk", std::ios::binary);
-    const RukObject chapter = RukObject::load_from_text(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
-    int attached = 0;
-    for (const RukObject& m : chapter.child("battle_modifiers"))
-        if (Passive* p = attach_global_passive(m.child("class").get_string_or(""), y.b.grid, m.child("data"))) {
-            p->OnBattleStart();
-            ++attached;
-        }
-    ASSERT_GT(attached, 0) << "the alley's chapter brings its modifiers";
+    ASSERT_TRUE(std::any_of(y.b.grid->global_passives.begin(), y.b.grid->global_passives.end(),
+                            [](Passive* p) { return p->type_name() == std::string("GlobalHealthRegenAura"); }))
+        << "the alley's chapter brings its mending";
     Character* head = y.head;
     Character* soot = y.b.find("Soot");
     Character* bramble = y.b.find("Bramble");
