@@ -58,17 +58,19 @@ void RukTokenReader::reset(size_t keep_bytes) {
 namespace {
 
 // Sizes the reader's buffer for a text of length bytes plus the stop byte; returns false (after
-// reporting) for a text whose tokens could not be measured in 32 bits.
+// reporting) for a text whose tokens could not be measured in 32 bits, which is then read as
+// empty: the buffer still takes an empty document, even in a reader that has read nothing yet.
 bool make_room(std::unique_ptr<char[]>& buffer, size_t& capacity, size_t length) {
-    if (length > RukTokenReader::kMaxText) {
+    const bool fits = length <= RukTokenReader::kMaxText;
+    if (!fits) {
         report_ruk_error("RUK ERROR: text of " + std::to_string(length) + " bytes is too large to read");
-        return false;
+        length = 3;
     }
     if (capacity < length + 1) {
         buffer = std::make_unique_for_overwrite<char[]>(length + 1);
         capacity = length + 1;
     }
-    return true;
+    return fits;
 }
 
 }  // namespace

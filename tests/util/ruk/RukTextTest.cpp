@@ -2,6 +2,8 @@
 // layout, and round trips that keep every value (numbers, bracket texts, trailing comments).
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -310,6 +312,40 @@ TEST(RukText, TextOverTheSizeCapIsRefused) {
     text.resize(kMaxRukTextBytes);
     EXPECT_EQ(RukObject::load_from_text(text).child("hp").get_int_or(0), 10);
     EXPECT_EQ(capture.errors.size(), 1u);
+}
+
+// A text whose tokens cannot be measured in 32 bits is refused and read as empty, also by a
+// reader that has read nothing yet (it wrote through a buffer it had never made). The text is a
+// mapping of untouched pages: the refusal reads none of its bytes.
+TEST(RukText, TokenReaderRefusesATextTooLargeToMeasure) {
+    const size_t size = RukTokenReader::kMaxText + 1;
+    void* pages = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    struct Unmap {
+        void* pages;
+        size_t size;
+        ~Unmap() { munmap(pages, size); }
+    } unmap{pages, size};
+    const std::string_view text(static_cast<const char*>(pages), size);
+    const std::string refusal = "RUK ERROR: text of " + std::to_string(size) + " bytes is too large to read";
+    {
+        RukErrorCapture capture;
+        RukTokenReader reader;
+        reader.tokenize(text);
+        EXPECT_EQ(reader.size(), 0u);
+        EXPECT_EQ(capture.errors, (std::vector<std::string>{refusal}));
+    }
+    {
+        RukErrorCapture capture;
+        RukTokenReader reader;
+        reader.tokenize_document(text);
+        ASSERT_EQ(reader.size(), 2u);
+        EXPECT_EQ(reader.text(reader.next()), "{");
+        EXPECT_EQ(reader.text(reader.next()), "}");
+        EXPECT_EQ(capture.errors,
+                  (std::vector<std::string>{"RUK ERROR: text of " + std::to_string(size + 3) +
+                                            " bytes is too large to read"}));
+    }
 }
 
 // An error handler may load another document while the reader is still inside the first; the
