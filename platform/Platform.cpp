@@ -4,6 +4,12 @@
 #include <cerrno>
 
 #include <time.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <cstdio>
 
 #include <cstdlib>
 #include <string>
@@ -25,7 +31,44 @@ constexpr uint32_t kPlatformSubsystems =
     SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
 }  // namespace
 
-bool platform_init() { return SDL_InitSubSystem(kPlatformSubsystems) == 0; }
+namespace {
+
+std::atomic<DisplayLostHook> g_display_lost_hook{nullptr};
+std::atomic<bool> g_display_lost{false};
+thread_local bool t_ending = false;
+
+[[noreturn]] void end_on_lost_display() {
+    // Several threads can lose their connections at once (the window's and the pointer
+    // reader's): the first ends the process, the others must not return into the dead display.
+    // A hook that broke its promise and lost the display again ends it on the spot.
+    if (t_ending)
+        _exit(kDisplayLostExitCode);
+    t_ending = true;
+    if (g_display_lost.exchange(true))
+        for (;;)
+            pause();
+    std::fprintf(stderr, "%s\n", kDisplayLostMessage);
+    std::fflush(stderr);
+    if (DisplayLostHook hook = g_display_lost_hook.load())
+        hook();
+    std::fflush(nullptr);
+    _exit(kDisplayLostExitCode);
+}
+
+// Never returns: on a return Xlib would call exit() itself.
+int on_display_io_error(Display*) { end_on_lost_display(); }
+
+}  // namespace
+
+void set_display_lost_hook(DisplayLostHook hook) { g_display_lost_hook.store(hook); }
+
+bool platform_init() {
+    const bool ok = SDL_InitSubSystem(kPlatformSubsystems) == 0;
+    // After the video part started, which opened the display: one handler serves every
+    // connection of the process, SDL's, the GL driver's and the pointer reader's.
+    XSetIOErrorHandler(&on_display_io_error);
+    return ok;
+}
 
 namespace {
 

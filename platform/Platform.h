@@ -15,6 +15,21 @@ bool platform_init();
 void platform_quit();
 std::string platform_error();
 
+// A broken connection to the display (its server killed or gone) ends the process: nothing can
+// be drawn any more, and the window system's library would otherwise call exit() from inside the
+// frame, running the exit handlers and static destructors under the threads that still mix
+// sound, decode streams and write the log. platform_init installs the handler. It prints
+// kDisplayLostMessage on stderr, runs the hook (set_display_lost_hook; it must return and must
+// not touch the display), and ends the process with kDisplayLostExitCode without running exit
+// handlers or destructors. The first thread to lose its connection does this; any other one
+// waits for the end. A file write cut short there leaves what the writer's own scheme leaves:
+// the settings and save backups go to a temporary name and are renamed, and the save database
+// commits atomically.
+constexpr int kDisplayLostExitCode = 1;
+inline constexpr char kDisplayLostMessage[] = "The connection to the display was lost: the program ends";
+using DisplayLostHook = void (*)();
+void set_display_lost_hook(DisplayLostHook hook);
+
 int64_t performance_counter();
 int64_t performance_frequency();
 

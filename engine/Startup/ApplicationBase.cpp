@@ -140,6 +140,17 @@ void ApplicationBase::sync_error_suppression() {
                                   settings.get_bool("supress_errors", false, false));
 }
 
+namespace {
+
+// Runs when the display is gone, just before the process ends without its destructors: the log
+// says why, and its threads put every queued line in the file first.
+void log_lost_display() {
+    Logger::log(kDisplayLostMessage);
+    log_threads().stop();
+}
+
+}  // namespace
+
 int ApplicationBase::appmain(int argc, char* argv[]) {
     initSystems();
     OnCommandLine(argc, argv);
@@ -202,6 +213,7 @@ void ApplicationBase::initSystems() {
     Logger::log("Initiating SDL...");
     if (settings.get_bool("prevent_steam_sdl_rebind", false, true))
         unset_environment_variable("SDL_GAMECONTROLLERCONFIG");
+    set_display_lost_hook(&log_lost_display);
     platform_init();
 
     Logger::log("Initiating Loader Resources...");

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@
 #include "brennicswf/util/ScriptBindings.h"
 #include "game/view/app/QuilApplication.h"
 #include "game/app/ProgramRun.h"
+#include "platform/Platform.h"
+#include "platform/layer/PrivateDisplay.h"
 #include "rendering/StencilStack.h"
 #include "util/core/ProcessHooks.h"
 #include "util/diagnostics/LogThreads.h"
@@ -276,6 +279,36 @@ TEST_F(ProgramRun, UnwritableUserFolderStopsWithAMessageAndWritesNothing) {
         },
         ::testing::ExitedWithCode(1), "ERROR: Quillmoor cannot keep its settings and logs: the folder " + user +
                                           "logs cannot be made \\(Not a directory\\)");
+}
+
+// The display's server killed under the running game: the window system's library called exit()
+// inside the frame, which ran the exit handlers and destructors while the sound, decoder and log
+// threads still ran, and the log never said why. Now the game says why on stderr and in its log,
+// whose lines all reach the file, and ends with the display-lost code.
+TEST_F(ProgramRun, ALostDisplayEndsTheRunWithItsLineInTheLog) {
+    EXPECT_EXIT(
+        {
+            pid_t server = -1;
+            const std::string display = test::start_private_display(server);
+            if (display.empty())
+                std::_Exit(90);
+            setenv("DISPLAY", display.c_str(), 1);
+            run_program(data, xdg, {}, 1 << 30, [server](QuilApplication& app) {
+                app.event_source = [&app, server](PlatformEvent&) {
+                    if (app.frames_presented == 5) {
+                        kill(server, SIGTERM);
+                        waitpid(server, nullptr, 0);
+                    }
+                    if (app.frames_presented > 10000)
+                        std::_Exit(91);
+                    return false;
+                };
+            });
+        },
+        ::testing::ExitedWithCode(kDisplayLostExitCode), kDisplayLostMessage);
+    const std::string log = read_text(user + "logs/debug.log");
+    EXPECT_NE(log.find("Starting Game..."), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string(";] ") + kDisplayLostMessage + "\n"), std::string::npos) << log;
 }
 
 TEST_F(ProgramRun, ARunThatChangesNothingLeavesTheFileAlone) {
