@@ -210,6 +210,8 @@ void DrawCommandList::add_draw(uint32_t mode, uint32_t vertex_array, uint32_t fi
     // write past the arrays.
     if (!log_assert(instance_count_ < slot_capacity(), "draw recorded while the draw list is full: dropped"))
         return;
+    if (current_render_target != nullptr)
+        current_render_target->untouched_since_clear = false;
     pending_gl_state.vertex_array = vertex_array;
     Material* const drawn_material = pending_gl_state.material;
     // Without a program that built (none made yet, a broken file) the others draw on their own.
@@ -299,6 +301,10 @@ void DrawCommandList::add_callback(std::function<void()> callback) {
         callback();
         return;
     }
+    // A callback may draw, clear or copy into the target: it no longer holds the frame's clear
+    // alone.
+    if (current_render_target != nullptr)
+        current_render_target->untouched_since_clear = false;
     new_group(0);
     groups_.back().callback = std::move(callback);
     DrawGroup empty;

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "rendering/DrawCommandList.h"
@@ -67,6 +68,14 @@ VertexBuffer& blit_quad() {
 
 void release_blit_quad() { blit_quad_slot().reset(); }
 
+namespace {
+
+// Counts the buffers targets make: a borrower knows its lender's buffers by their number, as a
+// renderbuffer made again may take a deleted one's GL name.
+uint64_t buffers_made = 0;
+
+}  // namespace
+
 RenderTarget::RenderTarget() = default;
 
 RenderTarget::~RenderTarget() { release(); }
@@ -80,6 +89,8 @@ void RenderTarget::release() {
     scale_framebuffer.reset();
     scale_renderbuffer.reset();
     created = resolve_created = scale_created = false;
+    lender_ = nullptr;
+    lent_buffers_ = 0;
     if (mode != kRenderTargetExternalTexture)
         own_texture_.reset();
     texture = nullptr;
@@ -91,6 +102,9 @@ void RenderTarget::create(int32_t w, int32_t h, int32_t sample_count, int32_t ta
                           bool with_depth_stencil) {
     if (mode == kRenderTargetExternalTexture)
         texture = nullptr;
+    lender_ = nullptr;
+    lent_buffers_ = 0;
+    buffers_ = ++buffers_made;
     mode = target_mode;
     float_colour = float_colour_format;
     depth_stencil = with_depth_stencil;
@@ -151,6 +165,7 @@ void RenderTarget::ensure_depth_stencil() {
         return;
     depth_stencil = true;
     depth_stencil_on_demand = false;
+    buffers_ = ++buffers_made;
     GLint draw_binding = 0, renderbuffer_binding = 0, stencil_writes = 0;
     GLboolean depth_writes = GL_TRUE;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_binding);
@@ -184,6 +199,61 @@ void RenderTarget::ensure_depth_stencil() {
     glDepthMask(depth_writes);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_binding));
     glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer_binding));
+}
+
+void RenderTarget::clear_for_frame(const float colour[4], uint32_t mask) {
+    std::copy_n(colour, 4, frame_clear_colour_);
+    frame_clear_mask_ = mask;
+    clear_again();
+}
+
+void RenderTarget::clear_again() {
+    const std::array<float, 4> clear = {frame_clear_colour_[0], frame_clear_colour_[1], frame_clear_colour_[2],
+                                        frame_clear_colour_[3]};
+    const GLbitfield mask = frame_clear_mask_;
+    draw_list().add_callback([clear, mask] {
+        glStencilMask(0xFF);
+        applied_gl_state.stencil_write_mask = 0xFF;
+        glClearColor(clear[0], clear[1], clear[2], clear[3]);
+        if (mask)
+            glClear(mask);
+    });
+    // A clear of only some buffers leaves the others as the frame before left them.
+    constexpr uint32_t kAll = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    untouched_since_clear = (mask & kAll) == kAll;
+}
+
+bool RenderTarget::can_lend() const {
+    return untouched_since_clear && current_render_target == this && created && !borrowing() &&
+           mode == kRenderTargetRenderbuffer && samples > 0 && depth_stencil;
+}
+
+void RenderTarget::borrow_buffers_of(const RenderTarget& lender) {
+    if (borrows_from(lender))
+        return;
+    release();
+    mode = kRenderTargetExternalTexture;
+    float_colour = lender.float_colour;
+    colour_format = lender.colour_format;
+    depth_stencil = lender.depth_stencil;
+    depth_stencil_on_demand = false;
+    width = lender.width;
+    height = lender.height;
+    samples = lender.samples;
+    framebuffer = GlFramebuffer::create();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, lender.colour_renderbuffer.get());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              lender.depth_stencil_renderbuffer.get());
+    created = true;
+    attached_name_ = 0;
+    lender_ = &lender;
+    lent_buffers_ = lender.buffers_;
+    buffers_ = 0;
+}
+
+bool RenderTarget::borrows_from(const RenderTarget& lender) const {
+    return created && lender_ == &lender && lender.created && lent_buffers_ == lender.buffers_;
 }
 
 void RenderTarget::attachment_callback(Texture2D* t) {

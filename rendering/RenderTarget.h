@@ -53,6 +53,9 @@ public:
     // Made without depth and stencil, the target gets them at its first draw that tests either:
     // a frame that needs neither (the loading screen) does not pay for them.
     bool depth_stencil_on_demand = false;
+    // Set by clear_for_frame; any command recorded while this target is the current one unsets it
+    // (DrawCommandList): while it holds, the buffers hold nothing but the frame's clear.
+    bool untouched_since_clear = false;
 
     void create(int32_t w, int32_t h, int32_t sample_count, int32_t target_mode, bool float_colour_format,
                 bool with_depth_stencil);
@@ -64,6 +67,21 @@ public:
     void present(int32_t x, int32_t y, int32_t w, int32_t h);
     void blit_with_shader(int32_t x, int32_t y, int32_t w, int32_t h, Material* material);
     void release();
+
+    // The frame's first clear of this (bound) target, recorded; clear_again records the same
+    // clear later, which leaves the buffers as the frame found them when nothing but a borrower
+    // drew into them since.
+    void clear_for_frame(const float colour[4], uint32_t mask);
+    void clear_again();
+    // Whether a borrower may draw into this target's buffers now: it is the current target,
+    // multisampled, with depth and stencil, nothing was recorded into it since a frame clear that
+    // clears all three buffers, and its colour is in a renderbuffer.
+    bool can_lend() const;
+    // Made (again, when the lender's buffers were made again) as a framebuffer of its own around
+    // the lender's colour and depth-stencil renderbuffers, resolving into an external texture.
+    void borrow_buffers_of(const RenderTarget& lender);
+    bool borrows_from(const RenderTarget& lender) const;
+    bool borrowing() const { return lender_ != nullptr; }
 
     void ensure_resolve_framebuffer();
     // Attaches a cleared depth-stencil buffer of the target's size and samples, at once (the GL
@@ -79,6 +97,13 @@ private:
     void bind_callback(bool clear);
     std::unique_ptr<Texture2D> own_texture_;
     uint32_t attached_name_ = 0;
+    float frame_clear_colour_[4] = {0, 0, 0, 0};
+    uint32_t frame_clear_mask_ = 0;
+    // What a borrowing target's framebuffer is made around; not owned.
+    const RenderTarget* lender_ = nullptr;
+    uint64_t lent_buffers_ = 0;
+    // The number of the buffers create (or ensure_depth_stencil) made last; 0 for a borrower.
+    uint64_t buffers_ = 0;
 };
 
 // The target being drawn into (null: the window) and its size.

@@ -1,6 +1,7 @@
 // Cameras: the view matrix, the main-camera rule, layer masks, viewports as scissors, drawing
-// into a texture (shared with other cameras when it has the main target's size), and the
-// post-processing effects after each layer.
+// into a texture (at the main target's size in the main target's own buffers before the frame
+// draws into them, else in a target shared with other such cameras), and the post-processing
+// effects after each layer.
 #include "engine/CoreComponents/Camera.h"
 
 #include <GL/glew.h>
@@ -29,7 +30,8 @@ namespace brennic {
 
 namespace {
 
-// The target of the cameras that draw at the main target's size.
+// The target of the cameras that draw at the main target's size after something of the frame
+// was drawn into it.
 RenderTarget* shared_target = nullptr;
 int32_t shared_target_users = 0;
 
@@ -85,6 +87,8 @@ void Camera::setup() {
             main = false;
 }
 
+const RenderTarget* Camera::shared_full_size_target() { return shared_target; }
+
 void Camera::release_target() {
     if (render_target == nullptr)
         return;
@@ -102,6 +106,7 @@ void Camera::release_target() {
     }
     render_target = nullptr;
     own_target_ = false;
+    borrowed_ = false;
 }
 
 void Camera::delete_post_process() {
@@ -292,6 +297,7 @@ void Camera::render() {
     const bool check_empty = skip_when_empty && render_to_texture_flag && (!drew_content || !holds_picture_);
     drew_content = false;
     current_camera = this;
+    bool main_untouched = false;
     const Shell* shell = director != nullptr ? director->context.shell : nullptr;
     RenderTarget* main_target = shell != nullptr ? shell->main_target() : nullptr;
     if (render_to_texture_flag) {
@@ -317,33 +323,48 @@ void Camera::render() {
             render_texture = new Texture2D();
         if (render_texture->width != tw || render_texture->height != th)
             render_texture->create_empty(tw, th, float_colour ? 4 : 1);
-        if (render_target != nullptr && render_target == shared_target) {
-            --shared_target_users;
-            render_target = nullptr;
-        }
         const int32_t samples = main_target != nullptr ? main_target->samples : 0;
-        if (main_target != nullptr && tw == main_target->width && th == main_target->height && !float_colour) {
-            if (own_target_) {
-                render_target->release();
-                delete render_target;
-                own_target_ = false;
+        const bool full_size =
+            main_target != nullptr && tw == main_target->width && th == main_target->height && !float_colour;
+        // Drawn before anything of the window's frame, the camera draws into the window's own
+        // buffers, resolves them into its texture and clears them again as the frame found them;
+        // one that comes later (a higher order, or after another scene drew) takes the shared
+        // target, which is then made.
+        const bool borrow = full_size && main_target->can_lend();
+        if (borrow) {
+            if (!own_target_ || !render_target->borrowing()) {
+                release_target();
+                render_target = new RenderTarget();
+                own_target_ = true;
             }
-            if (shared_target == nullptr) {
-                shared_target = new RenderTarget();
-                shared_target->colour_format = GL_RGBA8;
+            render_target->borrow_buffers_of(*main_target);
+        } else if (full_size) {
+            if (render_target == nullptr || render_target != shared_target) {
+                release_target();
+                if (shared_target == nullptr) {
+                    shared_target = new RenderTarget();
+                    shared_target->colour_format = GL_RGBA8;
+                }
+                ++shared_target_users;
+                render_target = shared_target;
             }
-            ++shared_target_users;
-            render_target = shared_target;
-        } else if (!own_target_) {
+        } else if (!own_target_ || render_target->borrowing()) {
+            release_target();
             render_target = new RenderTarget();
             own_target_ = true;
         }
+        borrowed_ = borrow;
         RenderTarget& t = *render_target;
-        if (!t.created || t.width != tw || t.height != th || t.samples != samples || t.float_colour != float_colour ||
-            !t.depth_stencil)
+        if (!borrowed_ && (!t.created || t.width != tw || t.height != th || t.samples != samples ||
+                           t.float_colour != float_colour || !t.depth_stencil))
             t.create(tw, th, samples, kRenderTargetExternalTexture, float_colour, true);
+        // Attaching the texture is recorded while the window's target is the current one, but
+        // draws nothing into it.
+        main_untouched = main_target != nullptr && main_target->untouched_since_clear;
         t.attach_texture(render_texture);
         t.bind(true);
+        if (main_target != nullptr)
+            main_target->untouched_since_clear = main_untouched;
         holds_picture_ = true;
         push_blend_state({GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_FUNC_ADD, GL_FUNC_ADD});
     }
@@ -364,13 +385,23 @@ void Camera::render() {
         pop_scissor();
     stack.pop();
     if (render_to_texture_flag) {
+        // Only a layer that went back to the window's target while the camera drew touched it.
+        if (main_target != nullptr)
+            main_untouched = main_untouched && main_target->untouched_since_clear;
         render_target->unbind(true);
+        if (borrowed_)
+            main_target->clear_again();
+        else if (main_target != nullptr)
+            main_target->untouched_since_clear = main_untouched;
+        main_untouched = main_target != nullptr && main_target->untouched_since_clear;
         if (texture_unit >= 0) {
             Texture2D* texture = render_texture;
             const int32_t unit = texture_unit;
             draw_list().add_callback([texture, unit] { texture->bind_on_unit(unit); });
         }
         pop_blend_state();
+        if (main_target != nullptr)
+            main_target->untouched_since_clear = main_untouched;
     }
     current_camera = nullptr;
     if (render_mode == 2)

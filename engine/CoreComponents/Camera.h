@@ -92,6 +92,11 @@ public:
     void render_layer(int32_t layer);
     void push_scissor();
     void pop_scissor();
+    // The full-size target of the texture cameras that come after the window's frame began to
+    // draw, null while none holds it; for tests and tools.
+    static const RenderTarget* shared_full_size_target();
+    // Whether the camera's last picture was drawn in the window's own buffers.
+    bool drew_in_window_buffers() const { return borrowed_ && render_target != nullptr; }
 
 private:
     bool whole_viewport() const;
@@ -103,6 +108,7 @@ private:
     // The texture holds what the camera drew last; false while it is the one clear texel that
     // stands for nothing drawn.
     bool holds_picture_ = false;
+    bool borrowed_ = false;
 };
 
 // The live cameras of the component's scene that see the layer, in the scene's order.

@@ -362,13 +362,9 @@ void ApplicationBase::FrameBegin() {
     if (clear_color_buffer) mask |= GL_COLOR_BUFFER_BIT;
     if (clear_depth_buffer) mask |= GL_DEPTH_BUFFER_BIT;
     if (clear_stencil_buffer) mask |= GL_STENCIL_BUFFER_BIT;
-    draw_list().add_callback([clear, mask] {
-        glStencilMask(0xFF);
-        applied_gl_state.stencil_write_mask = 0xFF;
-        glClearColor(clear[0], clear[1], clear[2], clear[3]);
-        if (mask)
-            glClear(mask);
-    });
+    // Until something is recorded into the target, texture cameras may draw into its buffers and
+    // clear them again (Camera::render).
+    target.clear_for_frame(clear, mask);
 
     double mx = 0.0, my = 0.0;
     if (!fixed_aspect) {

@@ -2,7 +2,8 @@
 // tiles placed by the isometric projection with the floor reflection of a post, a square clipped
 // by a smaller tilted mask and the same square whose mask is hidden; a camera that draws the
 // layers it sees into a texture of its own, and holds neither its target nor a texture of the
-// target's size while it sees nothing to draw.
+// target's size while it sees nothing to draw; a texture camera of the window's size drawn before
+// the window's frame draws into the window's own buffers.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,9 +19,12 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "rendering/FrameState.h"
 #include "rendering/GlObject.h"
+#include "rendering/RenderTarget.h"
 #include "rendering/Texture.h"
 #include "rendering/support/GlTestContext.h"
+#include "tests/engine/support/BareShell.h"
 
 namespace brennic {
 namespace {
@@ -229,6 +233,126 @@ TEST_F(CameraDraw, TextureCameraHoldsNoTargetWhileItHasNothingToDraw) {
         camera->end();
         art->end();
     }
+}
+
+// The shell of a window whose frame is drawn into the given target.
+class WindowShell : public test::BareShell {
+public:
+    explicit WindowShell(RenderTarget* target) : target_(target) {}
+    RenderTarget* main_target() const override { return target_; }
+
+private:
+    RenderTarget* target_;
+};
+
+Picture texture_picture(const Texture2D& texture) {
+    GlFramebuffer read = GlFramebuffer::create();
+    glBindFramebuffer(GL_FRAMEBUFFER, read.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.name(), 0);
+    Picture p = test::read_framebuffer(read.get(), texture.width, texture.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return p;
+}
+
+// A texture camera of the window's size that the render core draws before anything of the
+// window's frame draws into the window's own multisampled buffers (no shared full-size target is
+// made), resolves them into its texture and leaves them cleared as the frame found them; one
+// ordered after the window's camera takes the shared target. The texture's picture and the
+// window's are the same either way, texel for texel, and a smaller texture camera drawn first
+// with its own target does not keep the next one from the window's buffers.
+TEST_F(CameraDraw, TextureCameraDrawnBeforeTheWindowsFrameDrawsInTheWindowsBuffers) {
+    GlTestContext& gl = GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    ASSERT_GE(max_render_target_samples(), 4);
+    set_current_material(DefaultMaterial);
+    RenderCore* core = static_cast<RenderCore*>(scene->first_of_type(RenderCore::kTypeId));
+    ASSERT_NE(core, nullptr);
+    ASSERT_EQ(Camera::shared_full_size_target(), nullptr);
+    constexpr int kW = 320, kH = 180;
+    RenderTarget window;
+    window.create(kW, kH, 4, kRenderTargetRenderbuffer, false, true);
+    WindowShell shell(&window);
+    director.context.shell = &shell;
+
+    Quad square(60, 60, 0.9f, 0.5f, 0.2f), bar(240, 20, 0.3f, 0.8f, 0.6f);
+    Renderer* shaded = make<Renderer>(square, {0, 0, 0}, 30);
+    Renderer* framed = make<Renderer>(bar, {0, -4, 0});
+    for (Renderer* r : {shaded, framed}) {
+        r->pixels_per_unit = 60;
+        r->y_sign = -1;
+        r->sync_display_object();
+    }
+    framed->layer = 2;
+    Camera* window_camera = scene->AddComponent<Camera>(scene->create_entity());
+    window_camera->show_only_layers(2, 2);
+    Camera* small = scene->AddComponent<Camera>(scene->create_entity());
+    small->show_only_layers(0, 0);
+    small->render_to_texture(0.5, -1, false);
+    Camera* full = scene->AddComponent<Camera>(scene->create_entity());
+    full->show_only_layers(0, 0);
+    full->render_to_texture(1.0, -1, false);
+
+    // As the application's frame: the window's target bound and cleared for the frame, the core
+    // drawing its cameras, the window's picture read after its resolve.
+    const auto frame = [&] {
+        begin_render_frame(DefaultMaterial);
+        window.bind(false);
+        window.clear_for_frame(test::kClear, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        render_state_stack().set_ortho(0, 1280, 720, 0);
+        core->prerender();
+        shaded->prerender();
+        framed->prerender();
+        core->render();
+        window.unbind(false);
+        draw_list().flush();
+        const double whole[4] = {0, 1, 0, 1};
+        window.resolve(whole);
+        return test::read_framebuffer(window.resolve_framebuffer.get(), kW, kH);
+    };
+
+    struct Step {
+        int32_t order;
+        bool in_window_buffers;
+    };
+    Picture first_texture, first_window;
+    int step = 0;
+    for (const Step s : {Step{0, true}, Step{1, false}, Step{0, true}, Step{0, true}}) {
+        SCOPED_TRACE("frame " + std::to_string(step) + ", order " + std::to_string(s.order));
+        full->order = s.order;
+        const Picture seen = frame();
+        ASSERT_NE(full->render_target, nullptr);
+        ASSERT_NE(full->render_texture, nullptr);
+        EXPECT_EQ(full->drew_in_window_buffers(), s.in_window_buffers);
+        EXPECT_FALSE(small->drew_in_window_buffers());
+        if (s.in_window_buffers) {
+            EXPECT_EQ(Camera::shared_full_size_target(), nullptr) << "the shared full-size target was made";
+            EXPECT_FALSE(full->render_target->colour_renderbuffer) << "a colour buffer of the camera's own";
+            EXPECT_FALSE(full->render_target->depth_stencil_renderbuffer);
+        } else {
+            EXPECT_NE(Camera::shared_full_size_target(), nullptr);
+            EXPECT_EQ(full->render_target, Camera::shared_full_size_target());
+        }
+        EXPECT_EQ(full->render_texture->width, kW);
+        EXPECT_EQ(full->render_texture->height, kH);
+        EXPECT_EQ(small->render_texture->width, kW / 2);
+        const Picture texture = texture_picture(*full->render_texture);
+        EXPECT_TRUE(test::near(texture.at(kW / 2, kH / 2), {230, 128, 51})) << texture.at(kW / 2, kH / 2);
+        EXPECT_EQ(texture.at(4, 4), (test::Rgb{0, 0, 0})) << "the camera's picture starts cleared";
+        EXPECT_EQ(seen.at(kW / 2, kH / 2), test::kClearRgb) << "the camera's drawing left in the window";
+        EXPECT_TRUE(test::near(seen.at(kW / 2, 150), {77, 204, 153})) << seen.at(kW / 2, 150);
+        if (step == 0) {
+            first_texture = texture;
+            first_window = seen;
+        } else {
+            EXPECT_TRUE(texture.rgb == first_texture.rgb) << "the camera's texture changed";
+            EXPECT_TRUE(seen.rgb == first_window.rgb) << "the window's picture changed";
+        }
+        ++step;
+    }
+    full->end();
+    EXPECT_EQ(Camera::shared_full_size_target(), nullptr);
+    director.context.shell = nullptr;
 }
 
 } // namespace
