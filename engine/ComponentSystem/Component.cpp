@@ -6,26 +6,17 @@
 #include "engine/ComponentSystem/Scene.h"
 
 namespace brennic {
+constinit thread_local Director* component_detail::t_creating_director = nullptr;
+
 namespace {
-thread_local Director* t_creating_director = nullptr;
 // Serials of components made outside any scene (none are in a phase list, so none is compared).
 thread_local uint32_t t_unattached_component_id = 0;
 
 uint32_t take_component_id() {
-    if (Director* d = t_creating_director) return d->next_component_id++;
+    if (Director* d = component_detail::t_creating_director) return d->next_component_id++;
     return t_unattached_component_id++;
 }
 }  // namespace
-
-CreatingDirectorScope::CreatingDirectorScope(Director* d) : outer_(t_creating_director) {
-    t_creating_director = d;
-    if (d != nullptr) {
-        streams_.emplace(d->random, d->visual_random);
-        context_.emplace(&d->context);
-    }
-}
-CreatingDirectorScope::~CreatingDirectorScope() { t_creating_director = outer_; }
-Director* creating_director() { return t_creating_director; }
 
 // Each director counts its own serials, so the phase order of a battle does not depend on what
 // other directors in the process have made.

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "util/memory/ComponentPool.h"
@@ -35,21 +34,13 @@ struct TypeIdChain {
 // component is attached, register with it. Scopes nest (a component made inside another's
 // initialisation) and restore the outer director. The director's random streams are the thread's
 // meanwhile, so a scene set up outside a pass (at start-up, say) draws from its own director's
-// streams and not from whatever the thread held.
-class CreatingDirectorScope {
-public:
-    explicit CreatingDirectorScope(Director* d);
-    ~CreatingDirectorScope();
-    CreatingDirectorScope(const CreatingDirectorScope&) = delete;
-    CreatingDirectorScope& operator=(const CreatingDirectorScope&) = delete;
-
-private:
-    Director* outer_;
-    std::optional<ScopedRandomStreams> streams_;
-    std::optional<ScopedRunningContext> context_;
-};
+// streams and not from whatever the thread held. The scope (`CreatingDirectorScope`) is in
+// Director.h, inline: every component's creation opens one.
+namespace component_detail {
+extern constinit thread_local Director* t_creating_director;
+}  // namespace component_detail
 // The innermost creating director of this thread, or null.
-Director* creating_director();
+inline Director* creating_director() { return component_detail::t_creating_director; }
 
 // Ids 0..2225; every scene sizes its per-class tables with this.
 inline constexpr int32_t kComponentClassIdCount = 2226;

@@ -28,7 +28,12 @@ constexpr std::array<TypeIdChain, kComponentClassIdCount> make_chains() {
     for (const ComponentClassInfo& c : kComponentClasses) chains[static_cast<size_t>(c.id)] = make_component_class_chain(c.id);
     return chains;
 }
-constexpr std::array<TypeIdChain, kComponentClassIdCount> kChains = make_chains();
+}  // namespace
+
+constexpr std::array<TypeIdChain, kComponentClassIdCount> class_table_detail::kChains = make_chains();
+
+namespace {
+using class_table_detail::kChains;
 
 constexpr bool every_class_has_a_chain() {
     for (const ComponentClassInfo& c : kComponentClasses)
@@ -71,12 +76,6 @@ int32_t class_id_of(std::string_view name) {
 int32_t class_base_of(int32_t id) {
     const ComponentClassInfo* c = find_component_class(id);
     return c ? c->base : -1;
-}
-
-const TypeIdChain* class_chain_of(int32_t id) {
-    if (id < 0 || id >= kComponentClassIdCount) return nullptr;
-    const TypeIdChain& chain = kChains[static_cast<size_t>(id)];
-    return chain.count ? &chain : nullptr;
 }
 
 bool class_is_a(int32_t id, int32_t base_id) {

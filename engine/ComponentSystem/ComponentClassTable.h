@@ -3,6 +3,7 @@
 // Construction by name and the class-declaration checks of DeriveComponentWithBoilerplate read it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -91,8 +92,18 @@ std::string_view class_name_of(int32_t id);
 int32_t class_id_of(std::string_view name);
 // The direct base's id; -1 for Component and for ids that no class holds.
 int32_t class_base_of(int32_t id);
-// The class's constant chain record; null for ids that no class holds.
-const TypeIdChain* class_chain_of(int32_t id);
+namespace class_table_detail {
+// Every class id's chain (count 0 where no class holds the id), built at compile time in the .cpp.
+extern const std::array<TypeIdChain, kComponentClassIdCount> kChains;
+}  // namespace class_table_detail
+
+// The class's constant chain record; null for ids that no class holds. Inline: a scene reads a
+// component's chain when it destroys it and again when it cleans it up.
+inline const TypeIdChain* class_chain_of(int32_t id) {
+    if (id < 0 || id >= kComponentClassIdCount) return nullptr;
+    const TypeIdChain& chain = class_table_detail::kChains[static_cast<size_t>(id)];
+    return chain.count ? &chain : nullptr;
+}
 // True when base_id lies on the chain of class id (a class is a kind of itself).
 bool class_is_a(int32_t id, int32_t base_id);
 

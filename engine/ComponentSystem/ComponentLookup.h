@@ -69,7 +69,11 @@ template <class T, class... Args> T* Scene::AddComponent(Entity* e, Args&&... ar
     constexpr uint16_t bits = phase_bits_of<T>();
     c->phase_bits = bits;
     c->filed_type_id = static_cast<int16_t>(T::kTypeId);
-    c->phase_priority = c->update_priority();
+    // A class that leaves the priority as Component has it files 0 without the virtual call.
+    if constexpr (std::is_same_v<decltype(&T::update_priority), int32_t (Component::*)() const>)
+        c->phase_priority = 0;
+    else
+        c->phase_priority = c->update_priority();
     for (int i = 0; i < kPhaseCount; ++i)
         if (bits & (1u << i)) phases[i].add(c);
     e->add_component(c);

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/ComponentSystem/Component.h"
 #include "engine/ComponentSystem/Context.h"
 #include "util/core/Random.h"
 
@@ -122,5 +123,42 @@ private:
 // The settings of the director a component belongs to; null before it is added, and in headless
 // runs that have none.
 Settings* settings_of(const Component& c);
+
+// While a scene creates a component: the creating director (component_detail in Component.h),
+// its streams and its context are the thread's, and the outer ones come back at the end. With
+// no director only the creating director changes.
+class CreatingDirectorScope {
+public:
+    explicit CreatingDirectorScope(Director* d)
+        : outer_(component_detail::t_creating_director),
+          outer_rules_(random_detail::t_rules),
+          outer_visual_(random_detail::t_visual),
+          outer_context_(context_detail::t_running_context),
+          lent_(d != nullptr) {
+        component_detail::t_creating_director = d;
+        if (d != nullptr) {
+            random_detail::t_rules = &d->random;
+            random_detail::t_visual = &d->visual_random;
+            context_detail::t_running_context = &d->context;
+        }
+    }
+    ~CreatingDirectorScope() {
+        component_detail::t_creating_director = outer_;
+        if (lent_) {
+            random_detail::t_rules = outer_rules_;
+            random_detail::t_visual = outer_visual_;
+            context_detail::t_running_context = outer_context_;
+        }
+    }
+    CreatingDirectorScope(const CreatingDirectorScope&) = delete;
+    CreatingDirectorScope& operator=(const CreatingDirectorScope&) = delete;
+
+private:
+    Director* outer_;
+    Random* outer_rules_;
+    Random* outer_visual_;
+    const Context* outer_context_;
+    bool lent_;
+};
 
 }  // namespace brennic

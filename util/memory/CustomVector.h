@@ -70,7 +70,8 @@ struct PodBuffer {
     }
     template <class T>
     static void release(Storage<T>& s, uint32_t) {
-        std::free(s.heap);
+        // Most lists that die never held anything (an entity's parked components): no call then.
+        if (s.heap) std::free(s.heap);
         s.heap = nullptr;
     }
 };
@@ -210,11 +211,10 @@ public:
     T& operator[](uint32_t i) { return begin()[i]; }
     const T& operator[](uint32_t i) const { return begin()[i]; }
 
+    // The append itself stays inline at every call; only the growth is a call.
     void push_back(const T& value) {
-        if (count == capacity) {
-            T copy = value;  // value may live in this list's storage
-            reserve(vector_detail::grown_capacity(capacity));
-            begin()[count++] = copy;
+        if (count == capacity) [[unlikely]] {
+            push_back_grown(value);
             return;
         }
         begin()[count++] = value;
@@ -284,6 +284,11 @@ public:
     void random_shuffle(Random& random);
 
 private:
+    [[gnu::noinline]] void push_back_grown(T value) {  // by value: it may live in this list's storage
+        reserve(vector_detail::grown_capacity(capacity));
+        begin()[count++] = value;
+    }
+
     void copy_exact(const T* source, uint32_t n) {
         if (n > Buffer::kInline)
             reserve(n);
