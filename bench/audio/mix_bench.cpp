@@ -14,6 +14,8 @@
 // The engine row gets there through its own update (the buses' sound lists, the active list,
 // the 3-D placement of each sound, the back end); the peer works it out inline. Both run in real
 // time; the figure is the CPU of the whole process (mixing thread and updates) for 2 s of audio.
+// main_share is the main thread's part of it (positions, updates, waking for each frame); the
+// rest is FAudio's mixing thread.
 // Also the in-memory test mixer's own speed, for reference.
 //   taskset -c 9 build/release/bench/bench_audio --benchmark_filter='MixEngine|MixFAudio' \
 //     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
@@ -102,6 +104,7 @@ void BM_MixEngineOnFAudio3D(benchmark::State& state) {
             sounds.push_back(s);
         }
         const double cpu0 = process_cpu();
+        const double main0 = thread_cpu();
         const auto start = std::chrono::steady_clock::now();
         int frame = 0;
         double update_cpu = 0.0;
@@ -116,11 +119,13 @@ void BM_MixEngineOnFAudio3D(benchmark::State& state) {
             std::this_thread::sleep_until(start + std::chrono::duration<double>((frame) / 60.0));
         }
         const double cpu = process_cpu() - cpu0;
+        const double main_cpu = thread_cpu() - main0;
         const double audio = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(cpu);
         state.counters["voices_per_cpu_s"] = kVoices * audio / cpu;
         state.counters["cpu_share"] = cpu / audio;
         state.counters["update_share"] = update_cpu / audio;
+        state.counters["main_share"] = main_cpu / audio;
         for (brennic::PlayingSound* s : sounds) s->release();
         brennic::AudioEngine::shutdown();
     }
@@ -188,6 +193,7 @@ void BM_MixFAudioAlone(benchmark::State& state) {
         auto ramp = [](double v, double lo, double hi) { return std::clamp((v - lo) / (hi - lo), 0.0, 1.0); };
         auto sign = [](double v) { return v > 0.0 ? 1.0 : v < 0.0 ? -1.0 : 0.0; };
         const double cpu0 = process_cpu();
+        const double main0 = thread_cpu();
         const auto start = std::chrono::steady_clock::now();
         int frame = 0;
         double update_cpu = 0.0;
@@ -221,11 +227,13 @@ void BM_MixFAudioAlone(benchmark::State& state) {
             std::this_thread::sleep_until(start + std::chrono::duration<double>(frame / 60.0));
         }
         const double cpu = process_cpu() - cpu0;
+        const double main_cpu = thread_cpu() - main0;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(cpu);
         state.counters["voices_per_cpu_s"] = kVoices * seconds / cpu;
         state.counters["cpu_share"] = cpu / seconds;
         state.counters["update_share"] = update_cpu / seconds;
+        state.counters["main_share"] = main_cpu / seconds;
         for (FAudioSourceVoice* v : voices) FAudioVoice_DestroyVoice(v);
         FAudioVoice_DestroyVoice(world);
         for (FAudioSubmixVoice* main : mains) FAudioVoice_DestroyVoice(main);
