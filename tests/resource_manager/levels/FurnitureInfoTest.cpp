@@ -168,12 +168,14 @@ TEST_F(FurnitureInfoTest, ReadsTheFileTheFootprintToolWrote) {
     EXPECT_EQ(error, "");
     EXPECT_EQ(meta.header_value, 1);
     EXPECT_EQ(size_t(meta.count), meta.footprints.size());
-    // The cat tree: a support under its trunk at the anchor's row, a perch beside the trunk.
+    // The cat tree: a support under its trunk at the anchor's row, a perch beside the trunk, and
+    // a trunk that ends in a cap with nothing over the perch.
     const FurnitureFootprint& tree = meta.footprints.at("object_cattree1");
     EXPECT_EQ(tree.tiles[11 * 24 + 12], 3);
     EXPECT_EQ(tree.tiles[12 * 24 + 12], 1);
     EXPECT_EQ(tree.tiles[13 * 24 + 13], 2);
-    EXPECT_EQ(tree.tiles[15 * 24 + 13], 2);
+    EXPECT_EQ(tree.tiles[15 * 24 + 12], 1);
+    EXPECT_EQ(tree.tiles[15 * 24 + 13], 0);
     EXPECT_EQ(tree.tiles[12 * 24 + 13], 0);
     EXPECT_EQ(meta.footprints.at("poop").tiles[12 * 24 + 12], 5);
     EXPECT_EQ(meta.encode(), file) << "the tool writes what the game would";

@@ -1,6 +1,6 @@
 // The demo's furniture: every piece of its catalogue has a footprint, its texts and the name of
-// its art, and a new campaign's house opens with junk standing in the living room, which the
-// night then counts.
+// its art, a cat sitting on any piece stood on a room's floor has room under the ceiling, and a
+// new campaign's house opens with junk standing in the living room, which the night then counts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseDay.h"
 #include "game/rules/house/HouseInventory.h"
+#include "game/rules/house/HouseLayout.h"
 #include "resource_manager/FurnitureInfo.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -78,6 +79,77 @@ TEST_F(DemoFurniture, EveryPieceHasAFootprintItsTextsAndItsArtsName) {
                                        [&](const RukObject& p) { return p.child(effect).get_number_or(0) > 0; });
         EXPECT_TRUE(given) << effect;
     }
+}
+
+// A grown cat sitting is about two cells tall: the cell it sits in and the one above it must both
+// be open. The roof corners the attic keeps furniture out of (the undrawn blocker) are open space
+// in its picture, so a head may reach into them; the room's border and every piece's solid or
+// surface tile may not.
+bool open_for_a_head(const RoomGrid& room, iVec2D c) {
+    if (!room.contains(c)) return false;
+    const uint8_t v = room.cell(c);
+    return v == kCellEmpty || v == kCellPoop || v == kCellBlockerA;
+}
+
+TEST_F(DemoFurniture, ACatSittingOnAPieceStoodOnARoomsFloorHasRoomUnderTheCeiling) {
+    const auto footprints = FurnitureMetaResource::Get();
+    ASSERT_NE(footprints, nullptr);
+    auto house = ResourceManager::get<RukResource>("data/house.ruk");
+    ASSERT_NE(house, nullptr);
+    std::vector<RoomDefinition> rooms;
+    for (const RukObject& entry : house->object.child("rooms").children) {
+        RoomDefinition room;
+        LayoutProblems problems;
+        ASSERT_TRUE(read_room_definition(house->object, "data/house.ruk", entry.name, room, problems)) << entry.name;
+        EXPECT_TRUE(problems.empty()) << entry.name;
+        rooms.push_back(room);
+    }
+    ASSERT_GE(rooms.size(), 3u);
+    int perches = 0;
+    std::set<std::string> cramped;
+    for (const auto& [kind, footprint] : footprints->footprints) {
+        const FootprintTiles& tiles = footprint_tiles(&footprint);
+        // A piece without supports hangs on the wall at whatever height the player puts it.
+        if (std::none_of(tiles.begin(), tiles.end(), [](uint8_t t) { return t == kCellSupport; })) continue;
+        int32_t lo_x = kFootprintSide, hi_x = -1, lo_y = kFootprintSide, hi_y = -1;
+        for (int32_t ty = 0; ty < kFootprintSide; ++ty)
+            for (int32_t tx = 0; tx < kFootprintSide; ++tx)
+                if (tiles[size_t(ty * kFootprintSide + tx)] != kCellEmpty) {
+                    lo_x = std::min(lo_x, tx), hi_x = std::max(hi_x, tx);
+                    lo_y = std::min(lo_y, ty), hi_y = std::max(hi_y, ty);
+                }
+        for (const RoomDefinition& room : rooms) {
+            RoomGrid bare;
+            bare.SetBuiltIn(room);
+            int fits = 0;
+            // Every spot of the bare room where it fits, either way round: its supports can only
+            // rest on the floor there.
+            for (const int32_t facing : {1, -1})
+                for (int32_t y = -lo_y; y + hi_y < bare.height(); ++y)
+                    for (int32_t x = facing > 0 ? -lo_x : hi_x; (facing > 0 ? x + hi_x : x - lo_x) < bare.width(); ++x) {
+                        const PlacedPiece piece{&tiles, {{x, y}, {facing, 1}}};
+                        if (!test_fit(bare, piece, false)) continue;
+                        ++fits;
+                        RoomGrid furnished = bare;
+                        stamp(furnished, piece);
+                        for (int32_t ty = 0; ty < kFootprintSide; ++ty)
+                            for (int32_t tx = 0; tx < kFootprintSide; ++tx) {
+                                if (tiles[size_t(ty * kFootprintSide + tx)] != kCellSurface) continue;
+                                const iVec2D top = piece.at.cell_of(tx, ty), seat{top.x, top.y + 1};
+                                if (!furnished.IsStandableCell(seat)) continue;
+                                ++perches;
+                                if (!open_for_a_head(furnished, seat) || !open_for_a_head(furnished, {seat.x, seat.y + 1}))
+                                    cramped.insert(kind + " in " + room.key + ": on its tile " + std::to_string(tx) + " " +
+                                                   std::to_string(ty));
+                            }
+                    }
+            EXPECT_GT(fits, 0) << kind << " fits nowhere in " << room.key;
+        }
+    }
+    EXPECT_GT(perches, 0);
+    std::string seen;
+    for (const std::string& c : cramped) seen += "\n  " + c;
+    EXPECT_TRUE(cramped.empty()) << "a sitting cat's head against the ceiling:" << seen;
 }
 
 TEST_F(DemoFurniture, ANewCampaignFindsJunkStandingInTheLivingRoom) {
