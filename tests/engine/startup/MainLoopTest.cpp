@@ -66,6 +66,16 @@ public:
     int post_hooks = 0;
 };
 
+// What init_timing warns of, read where an unattended run writes its warnings.
+std::string warnings_of_init_timing(TestApp& app) {
+    Logger::set_unattended(true);
+    testing::internal::CaptureStderr();
+    app.init_timing();
+    const std::string err = testing::internal::GetCapturedStderr();
+    Logger::set_unattended(false);
+    return err;
+}
+
 TEST(MainLoop, TimingSetUpReadsAndStoresItsSettings) {
     TestApp app;
     app.init_timing();
@@ -340,11 +350,7 @@ TEST(MainLoop, RatesOutsideTheSaneRangeAreClampedWithAWarning) {
         TestApp app;
         app.frame_timing.reset(0.0, kFreq);
         app.settings.values[c.key] = c.stored;
-        Logger::set_unattended(true);  // the warning goes to stderr, where the test reads it
-        testing::internal::CaptureStderr();
-        app.init_timing();
-        const std::string err = testing::internal::GetCapturedStderr();
-        Logger::set_unattended(false);
+        const std::string err = warnings_of_init_timing(app);
         EXPECT_EQ(err, *c.warning ? std::string("WARNING: ") + c.warning + "\n" : "") << c.stored;
         EXPECT_EQ(app.cap_ticks, c.cap_ticks) << c.stored;
         EXPECT_EQ(app.ticks_per_step, c.step_ticks) << c.stored;
@@ -375,11 +381,7 @@ TEST(MainLoop, AScreenshotTimeThatIsNoNumberOfSecondsIsRefusedWithAWarning) {
         app.frame_timing.reset(0.0, kFreq);
         app.settings.overrides["screenshot_seconds"] = c.stored;
         app.settings.overrides["screenshot_frame"] = "7";
-        Logger::set_unattended(true);
-        testing::internal::CaptureStderr();
-        app.init_timing();
-        const std::string err = testing::internal::GetCapturedStderr();
-        Logger::set_unattended(false);
+        const std::string err = warnings_of_init_timing(app);
         EXPECT_EQ(err, *c.warning ? std::string("WARNING: ") + c.warning + "\n" : "") << c.stored;
         EXPECT_EQ(app.screenshot_seconds, c.seconds) << c.stored;
         EXPECT_EQ(app.screenshot_frame, 7) << c.stored;
