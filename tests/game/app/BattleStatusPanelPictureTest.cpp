@@ -17,11 +17,13 @@
 
 #include "brennicswf/renderer/DisplayDraw.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "game/view/battlescene/TacticsTest.h"
 #include "game/view/battleui/BattleHud.h"
 #include "game/view/battleui/CombatMenu.h"
 #include "tests/game/app/BattleTurn.h"
@@ -86,6 +88,13 @@ struct PanelWatcher {
                 << "shield " << text("portrait_box.shield") << "\n"
                 << "hpbar " << x_of("hpbar.bar") << "\n"
                 << "manabar " << x_of("manabar.bar") << "\n";
+            // The shade camera draws before the window's frame does, in the window's own buffers,
+            // so no full-size target of the texture cameras' own is made.
+            const auto* tactics =
+                static_cast<const battlescene::TacticsTest*>(turn.scene->first_of_type(battlescene::TacticsTest::kTypeId));
+            out << "shade_in_window_buffers "
+                << (tactics && tactics->shade_camera && tactics->shade_camera->drew_in_window_buffers()) << "\n"
+                << "shared_target " << (Camera::shared_full_size_target() != nullptr) << "\n";
             std::ofstream(path) << out.str();
             app.screenshot_frame = frame + 1;
             stage = 2;
@@ -125,6 +134,8 @@ TEST_F(BattleStatusPanelPicture, ThePanelOfTheFighterWhoseTurnItIsShowsItsValues
     EXPECT_EQ(value_of(r, "shield"), "3");
     EXPECT_NEAR(std::stod(value_of(r, "hpbar")), -200.0 * (1.0 - double(health) / max_health), 1e-3);
     EXPECT_NEAR(std::stod(value_of(r, "manabar")), -200.0 * (1.0 - double(mana) / max_mana), 1e-3);
+    EXPECT_EQ(value_of(r, "shade_in_window_buffers"), "1") << r;
+    EXPECT_EQ(value_of(r, "shared_target"), "0") << r;
 
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
