@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "platform/Platform.h"
 #include "platform/SdlEventTranslate.h"
 
 namespace brennic {
@@ -51,6 +52,9 @@ public:
     void update_gamepads() override { SDL_GameControllerUpdate(); }
 
     std::vector<int32_t> connected_joysticks() override {
+        // The controls' first look at the pads: the pads' part starts here, after the first
+        // picture, and announces every pad connected before as added.
+        platform_start(PlatformPart::Gamepads);
         std::vector<int32_t> out;
         const int n = SDL_NumJoysticks();
         for (int i = 0; i < n; ++i) {

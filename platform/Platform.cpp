@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,29 @@
 namespace brennic {
 
 namespace {
-constexpr uint32_t kPlatformSubsystems =
-    SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+// What every owner starts at once: the window and its events. Sound and the pads would cost the
+// first picture one to three milliseconds of the main thread (the sound drivers probed, the pads'
+// devices and mapping table read), and some memory: they wait for platform_start.
+constexpr uint32_t kPlatformSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+constexpr uint32_t subsystems_of(PlatformPart part) {
+    return part == PlatformPart::Sound ? SDL_INIT_AUDIO : SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
+}
+
+// The owners (platform_init calls not taken back yet) and the later parts started for them: each
+// later part holds one start of SDL's until the last owner quits. A part SDL refused is not asked
+// for again.
+struct Owners {
+    std::mutex mutex;
+    int count = 0;
+    bool tried[kPlatformPartCount] = {};
+    bool started[kPlatformPartCount] = {};
+};
+
+Owners& owners() {
+    static Owners o;
+    return o;
+}
 }  // namespace
 
 namespace {
@@ -63,11 +85,27 @@ int on_display_io_error(Display*) { end_on_lost_display(); }
 void set_display_lost_hook(DisplayLostHook hook) { g_display_lost_hook.store(hook); }
 
 bool platform_init() {
+    {
+        std::lock_guard<std::mutex> lock(owners().mutex);
+        ++owners().count;
+    }
     const bool ok = SDL_InitSubSystem(kPlatformSubsystems) == 0;
     // After the video part started, which opened the display: one handler serves every
     // connection of the process, SDL's, the GL driver's and the pointer reader's.
     XSetIOErrorHandler(&on_display_io_error);
     return ok;
+}
+
+bool platform_start(PlatformPart part) {
+    Owners& o = owners();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    const int i = static_cast<int>(part);
+    // Without an owner no platform_quit would take the start back.
+    if (o.tried[i] || o.count == 0)
+        return o.started[i];
+    o.tried[i] = true;
+    o.started[i] = SDL_InitSubSystem(subsystems_of(part)) == 0;
+    return o.started[i];
 }
 
 namespace {
@@ -97,6 +135,19 @@ void platform_quit() {
     // SDL counts the starts of each part: a quit takes back one start, and only the last one
     // closes the video and audio parts. Tearing all of SDL down here would close the display
     // under every other window and GL context of the process that still draws.
+    {
+        Owners& o = owners();
+        std::lock_guard<std::mutex> lock(o.mutex);
+        if (o.count > 0 && --o.count == 0) {
+            // SDL's own order: the pads and the sound close before the video part.
+            for (PlatformPart part : {PlatformPart::Gamepads, PlatformPart::Sound}) {
+                const int i = static_cast<int>(part);
+                if (o.started[i])
+                    SDL_QuitSubSystem(subsystems_of(part));
+                o.tried[i] = o.started[i] = false;
+            }
+        }
+    }
     SDL_QuitSubSystem(kPlatformSubsystems);
     if (SDL_WasInit(0) != 0)
         return;

@@ -9,9 +9,21 @@
 
 namespace brennic {
 
-// Audio, video, joystick, gamepad and event parts; false when SDL refused (callers go on).
+// The video and event parts; false when SDL refused (callers go on). The first picture needs no
+// more: the other parts wait for platform_start.
 bool platform_init();
-// Takes back one platform_init: the parts close with the last owner that quits.
+
+// The parts started where the game first needs them: the sound by the sound engine's start, the
+// gamepads (SDL's joystick and game controller parts) by the controls' first look at the pads,
+// which then receive an "added" event for every pad already connected.
+enum class PlatformPart { Sound, Gamepads };
+inline constexpr int kPlatformPartCount = 2;
+// Starts the part once for all owners of platform_init; true when it runs. False when SDL
+// refused it, or with no platform_init to take it back (nothing is started then).
+bool platform_start(PlatformPart part);
+
+// Takes back one platform_init: the parts close with the last owner that quits, the later parts
+// with them.
 void platform_quit();
 std::string platform_error();
 

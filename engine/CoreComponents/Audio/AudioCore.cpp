@@ -17,6 +17,7 @@
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/CoreComponents/Animator.h"
 #include "engine/Startup/SettingsFile.h"
+#include "platform/Platform.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
@@ -89,6 +90,8 @@ void AudioCore::init() {
     Settings& settings = audio_settings(*this);
     AudioEngine* engine = AudioEngine::instance();
     if (!engine) {
+        // The sound part waits for the engine's start, after the first picture.
+        platform_start(PlatformPart::Sound);
         engine = AudioEngine::create(AudioEngine::backend_factory()());
         Logger::log(engine ? "Audio started at " + std::to_string(engine->mix_rate) + " Hz"
                            : std::string("Audio unavailable: no audio device could be opened; the game runs silent"),

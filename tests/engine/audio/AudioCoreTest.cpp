@@ -2,9 +2,15 @@
 // its sorting, limits, chances, delays and pre-emption, source limits, and routing.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
+
+#include <unistd.h>
 
 #include "brennicswf/renderer/MovieClip.h"
 #include "engine/CoreComponents/Audio/AudioFilterChannel.h"
@@ -15,6 +21,7 @@
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/audio/AudioSceneSupport.h"
+#include "platform/Platform.h"
 #include "brennicswf/util/ScriptBindings.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "util/ruk/RukObject.h"
@@ -586,6 +593,40 @@ TEST(AudioSettings, DirectorsWithoutSettingsEachKeepTheirOwn) {
     EXPECT_TRUE(audio_settings(*in_first).get_bool("debug_sound_events", false, false));
     EXPECT_FALSE(audio_settings(*in_second).has("debug_sound_events"));
     EXPECT_EQ(&audio_settings(*in_first), &audio_settings(*a->AddComponent<Transform>(a->create_entity())));
+}
+
+// The platform's sound part waits for the sound engine's start: the first picture is drawn before
+// it. The audio core's start of the engine starts it, for the platform's owners to close. The
+// parts are the process's: the test runs in a process of its own (other tests of this program
+// keep an owner, and what it started, for their whole process).
+class SoundPart : public AudioScene {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        owner = platform_init();
+        sound_before_core = SDL_WasInit(SDL_INIT_AUDIO);
+        AudioScene::SetUp();
+    }
+    void TearDown() override {
+        AudioScene::TearDown();
+        platform_quit();
+    }
+    bool owner = false;
+    uint32_t sound_before_core = 0;
+};
+
+TEST_F(SoundPart, TheAudioCoresStartOfTheEngineStartsTheSoundPart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            EXPECT_TRUE(owner) << platform_error();
+            EXPECT_EQ(sound_before_core, 0u);
+            EXPECT_NE(engine, nullptr);
+            EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+            std::fflush(nullptr);
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

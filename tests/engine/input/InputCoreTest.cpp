@@ -1,8 +1,15 @@
 // The input core: event values, each loop seeing each event once, the active device, the warp
-// filter and gamepads connected, removed and remapped while the game runs.
+// filter, gamepads connected, removed and remapped while the game runs, and a pad connected
+// before the start.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "engine/input/InputWorld.h"
+#include "platform/Platform.h"
 #include "util/core/ProcessHooks.h"
 
 namespace brennic {
@@ -206,3 +213,56 @@ TEST(InputCore, TheProcessHooksForgetThePadsOpenedThroughEarlierDevices) {
 
 }  // namespace
 }  // namespace brennic::input_test
+
+namespace brennic {
+namespace {
+
+// The game's own devices, not the fakes: a pad connected before the game starts reaches the
+// controls, though the pads' part of the platform starts only when the input core first looks for
+// pads. SDL then announces the pad as added, and the frame's events hand that to the input core.
+// The parts are the process's: the test runs in a process of its own (other tests of this program
+// keep an owner, and what it started, for their whole process).
+void pad_connected_before_the_start() {
+    // The test's own start of the joystick part, to connect a virtual pad before the game.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    const int32_t pad = SDL_JoystickGetDeviceInstanceID(index) + 1;
+    ASSERT_TRUE(platform_init()) << platform_error();
+    PlatformEvent e;
+    while (poll_event(e)) {
+    }
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    InputCore::reset_program_state();
+    Director director;
+    director.shared_scene->AddComponent<InputCore>(director.shared_scene->create_entity());
+    EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    ControllerEntry* entry = InputCore::find_controller(pad);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(entry->handle, nullptr);
+    EXPECT_EQ(InputCore::active_controller, 0);
+    int added = 0;
+    SDL_PumpEvents();
+    while (poll_event(e)) {
+        added += e.type == PlatformEventType::GamepadAdded && e.device == pad;
+        director.DispatchEvent(events::OnSystemEvent, e);
+    }
+    EXPECT_EQ(added, 1);
+    // The input core took the announcement: an added pad becomes the active one.
+    EXPECT_EQ(InputCore::active_controller, pad);
+    EXPECT_NE(InputCore::find_controller(pad)->handle, nullptr);
+}
+
+TEST(InputCorePads, APadConnectedBeforeTheStartReachesTheControlsWhenThePadsPartStarts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            pad_connected_before_the_start();
+            std::fflush(nullptr);
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace brennic

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
+#include "platform/InputDevices.h"
 #include "platform/Platform.h"
 #include "platform/SdlEventTranslate.h"
 
@@ -142,6 +144,78 @@ TEST(PlatformEvents, AddedDevicesReportTheirInstanceIdNotTheirIndex) {
     SDL_JoystickDetachVirtual(second);
     SDL_JoystickDetachVirtual(first);
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
+
+constexpr uint32_t kLaterParts = SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
+
+// Sound and the pads wait for their first use, are started once for all owners however often
+// they are asked for, and close with the last owner, which leaves nothing of SDL running.
+TEST(PlatformParts, SoundAndPadsWaitForTheirFirstUseAndCloseWithTheLastOwner) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_WasInit(0), 0u) << "an earlier test left a part of SDL running";
+    // No owner would take the start back.
+    EXPECT_FALSE(platform_start(PlatformPart::Sound));
+    EXPECT_FALSE(platform_start(PlatformPart::Gamepads));
+    EXPECT_EQ(SDL_WasInit(kLaterParts), 0u);
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(platform_init()) << platform_error();
+        ASSERT_TRUE(platform_init()) << platform_error();  // a second owner, as a test context is
+        EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << round;
+        EXPECT_EQ(SDL_WasInit(kLaterParts), 0u) << round;
+        for (int ask = 0; ask < 3; ++ask) {
+            EXPECT_TRUE(platform_start(PlatformPart::Sound)) << SDL_GetError();
+            EXPECT_TRUE(platform_start(PlatformPart::Gamepads)) << SDL_GetError();
+        }
+        EXPECT_EQ(SDL_WasInit(kLaterParts), kLaterParts) << round;
+        platform_quit();
+        EXPECT_EQ(SDL_WasInit(kLaterParts | SDL_INIT_VIDEO), kLaterParts | SDL_INIT_VIDEO) << round;
+        // Started once however often asked: one quit of the last owner closes them.
+        platform_quit();
+        EXPECT_EQ(SDL_WasInit(0), 0u) << round;
+    }
+}
+
+// A pad connected before the game starts: the pads' part starts at the controls' first look at
+// the pads, which then lists it, and the event queue announces it as added at that moment, not
+// before. The platform takes back its own start of the joystick part only.
+TEST(PlatformParts, APadConnectedBeforeThePadsStartIsAnnouncedAtTheControlsFirstLook) {
+    // The test's own start of the joystick part, to connect a virtual pad before the game.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    const int32_t pad = SDL_JoystickGetDeviceInstanceID(index) + 1;
+    ASSERT_TRUE(platform_init()) << platform_error();
+    SDL_PumpEvents();
+    PlatformEvent e;
+    int added_before = 0;
+    while (poll_event(e))
+        added_before += e.type == PlatformEventType::GamepadAdded;
+    EXPECT_EQ(added_before, 0);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+
+    const std::vector<int32_t> seen = input_devices().connected_joysticks();
+    EXPECT_EQ(seen, std::vector<int32_t>{pad});
+    std::vector<int32_t> added;
+    SDL_PumpEvents();
+    while (poll_event(e))
+        if (e.type == PlatformEventType::GamepadAdded)
+            added.push_back(e.device);
+    EXPECT_EQ(added, std::vector<int32_t>{pad});
+    // A second look starts nothing again: no second announcement.
+    EXPECT_EQ(input_devices().connected_joysticks(), std::vector<int32_t>{pad});
+    SDL_PumpEvents();
+    int added_again = 0;
+    while (poll_event(e))
+        added_again += e.type == PlatformEventType::GamepadAdded;
+    EXPECT_EQ(added_again, 0);
+
+    platform_quit();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER | SDL_INIT_VIDEO), 0u);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u) << "the test's own start was taken back";
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    EXPECT_EQ(SDL_WasInit(0), 0u);
 }
 
 TEST(PlatformTime, CounterIsMonotonicAndPreciseSleepIsNeverEarly) {
