@@ -33,7 +33,12 @@ constexpr char kStop = '"';
 
 }  // namespace
 
-const RukToken RukTokenReader::kPastEnd{"!", 1, 0};
+namespace {
+// The past-the-end token's text, with the bytes that any token's text may be read past.
+constexpr char kPastEndText[1 + RukTokenReader::kReadPast] = "!";
+}  // namespace
+
+const RukToken RukTokenReader::kPastEnd{kPastEndText, 1, 0};
 
 void RukTokenReader::reset(size_t keep_bytes) {
     count = 0;
@@ -57,18 +62,20 @@ void RukTokenReader::reset(size_t keep_bytes) {
 
 namespace {
 
-// Sizes the reader's buffer for a text of length bytes plus the stop byte; returns false (after
-// reporting) for a text whose tokens could not be measured in 32 bits, which is then read as
-// empty: the buffer still takes an empty document, even in a reader that has read nothing yet.
+// Sizes the reader's buffer for a text of length bytes plus the stop byte and the bytes that
+// may be read past it; returns false (after reporting) for a text whose tokens could not be
+// measured in 32 bits, which is then read as empty: the buffer still takes an empty document,
+// even in a reader that has read nothing yet.
 bool make_room(std::unique_ptr<char[]>& buffer, size_t& capacity, size_t length) {
     const bool fits = length <= RukTokenReader::kMaxText;
     if (!fits) {
         report_ruk_error("RUK ERROR: text of " + std::to_string(length) + " bytes is too large to read");
         length = 3;
     }
-    if (capacity < length + 1) {
-        buffer = std::make_unique_for_overwrite<char[]>(length + 1);
-        capacity = length + 1;
+    const size_t needed = length + 1 + RukTokenReader::kReadPast;
+    if (capacity < needed) {
+        buffer = std::make_unique_for_overwrite<char[]>(needed);
+        capacity = needed;
     }
     return fits;
 }
@@ -108,6 +115,7 @@ void RukTokenReader::run(size_t length, bool report) {
     const char* p = buffer.get();
     const char* const end = p + length;
     buffer[length] = kStop;
+    std::memset(buffer.get() + length + 1, 0, kReadPast);
 
     if (capacity < length / 6 + 4) {
         // A guess that fits indented data files; the list still grows when it is short.
@@ -240,17 +248,21 @@ void RukTokenReader::run(size_t length, bool report) {
                     // The text ends inside the string (perhaps just after a backslash).
                     if (!own) own = &owned.emplace_back(run_start, p);
                     open_string = true;
-                    string_data = own->data();
                     string_size = own->size();
+                    own->append(kReadPast, '\0');
+                    string_data = own->data();
                     p = end;
                     break;
                 }
                 if (*p == '"') {
                     const uint32_t tag = key ? RukKeyIndex::tag_of_hash(h) : 0;
-                    if (own)
-                        emit(own->data(), own->size() | kQuoted | hashed, tag);
-                    else
+                    if (own) {
+                        const size_t size = own->size();
+                        own->append(kReadPast, '\0');
+                        emit(own->data(), size | kQuoted | hashed, tag);
+                    } else {
                         emit(run_start, static_cast<size_t>(p - run_start) | kQuoted | hashed, tag);
+                    }
                     count_item();
                     ++p;
                     break;
@@ -312,14 +324,33 @@ bool may_be_number(std::string_view t) {
     return true;
 }
 
-// Sets a string the reader just made (empty; most values fit its inline buffer): appending
-// to it skips the general assignment's checks for overlap and for what it held before, which
-// cost more than the copy itself.
-void set_fresh(std::string& s, std::string_view t) {
-    if (s.empty()) [[likely]]
+// The longest text a string holds in its own inline buffer.
+constexpr size_t kShortText = std::string().capacity();
+static_assert(kShortText <= RukTokenReader::kReadPast);
+
+// Makes s, an empty string in its inline buffer, again over its own storage from the kShortText
+// bytes at text (a token's text, which may be read that far), then cuts it to size bytes. It
+// owns no memory, so it need not be destroyed first (its destructor would do nothing). Flattened,
+// so that none of the string's own routines stays a call and the fixed-length copy is written
+// out inline; kept out of line, so that the flattening holds.
+[[gnu::flatten, gnu::noinline]] void remake_short(std::string& s, const char* text, size_t size) {
+    if (text == nullptr || size > kShortText) __builtin_unreachable();
+    std::construct_at(&s, text, kShortText);
+    s.erase(size);
+}
+
+// Sets a string the reader just made (empty, in its inline buffer) to a token's text t. Most
+// texts are short and are copied by remake_short: appending would cost a call into the library
+// and another into memcpy for a handful of bytes. Longer texts are appended, which skips the
+// general assignment's checks for overlap and for what it held before.
+[[gnu::always_inline]] inline void set_fresh(std::string& s, std::string_view t) {
+    if (s.capacity() == kShortText && s.empty() && t.size() <= kShortText) [[likely]] {
+        remake_short(s, t.data(), t.size());
+    } else if (s.empty()) {
         s.append(t.data(), t.size());
-    else
+    } else {
         s.assign(t);
+    }
 }
 
 void read_scalar(RukObject& node, std::string_view t) {

@@ -36,6 +36,10 @@ struct RukTokenReader {
     static constexpr uint32_t kHashed = uint32_t{1} << 30;
     // Token lengths take 30 bits; no data file comes near this.
     static constexpr size_t kMaxText = (size_t{1} << 30) - 16;
+    // Every token's text may be read this many bytes from its start, past its end (zero bytes
+    // after the buffer's stop byte and after each kept-apart text), so that a short token's
+    // bytes can be copied as one run of fixed length, which the compiler writes out inline.
+    static constexpr size_t kReadPast = 16;
 
     // Cuts text into tokens; report decides whether an unclosed quote or comment is reported.
     void tokenize(std::string_view text, bool report = true);
@@ -90,13 +94,14 @@ private:
 
     void run(size_t length, bool report);
 
-    // The text as read, followed by the stop byte.
+    // The text as read, followed by the stop byte and kReadPast zero bytes.
     std::unique_ptr<char[]> buffer;
     size_t buffer_capacity = 0;
     std::unique_ptr<RukToken[]> tokens;
     size_t count = 0;
     size_t capacity = 0;
-    // Bytes of tokens that are not a plain slice of the text; a deque keeps them in place.
+    // Bytes of tokens that are not a plain slice of the text, each followed by kReadPast zero
+    // bytes; a deque keeps them in place.
     std::deque<std::string> owned;
     friend class RukTokenizer;
 };

@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -476,6 +478,35 @@ TEST(RukText, PrettyFormRoundTrips) {
     EXPECT_EQ(back.child("tags").item(2).get_string(), "}");
     EXPECT_FALSE(back.child("nothing").exists());
     EXPECT_TRUE(back.contains("nothing"));
+}
+
+// A short text is copied as a run of fixed length from where it starts, past its own end: as
+// the last bytes of a text read on its own (no closing bracket after it), quoted or escaped, and
+// as the past-the-end token, each length up to the edge of the string's own storage reads back
+// whole, with its terminator right after it.
+TEST(RukText, ShortTextsAtTheEndOfTheTextReadWhole) {
+    for (size_t n = 1; n <= 17; ++n) {
+        std::string word;
+        for (size_t i = 0; i < n; ++i) word.push_back(static_cast<char>('a' + i % 26));
+        const std::string escaped = word.substr(0, n - 1) + "\\t";
+        const std::string unescaped = word.substr(0, n - 1) + "t";
+        for (const auto& [text, expected] : {std::pair{word, word}, std::pair{"\"" + word + "\"", word},
+                                              std::pair{"\"" + escaped + "\"", unescaped}}) {
+            RukTokenReader reader;
+            reader.tokenize(text);
+            const RukObject v = RukObject::parse(reader);
+            EXPECT_EQ(v.string_value, expected) << text;
+            EXPECT_EQ(std::strlen(v.string_value.c_str()), n) << text;
+            EXPECT_FALSE(reader.ran_out) << text;
+        }
+    }
+    RukErrorCapture capture;
+    RukTokenReader reader;
+    reader.tokenize("");
+    const RukObject past_end = RukObject::parse(reader);
+    EXPECT_TRUE(reader.ran_out);
+    EXPECT_EQ(past_end.string_value, "!");
+    EXPECT_EQ(std::strlen(past_end.string_value.c_str()), 1u);
 }
 
 TEST(RukText, TokenReaderRunsOutWithBang) {
