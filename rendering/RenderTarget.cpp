@@ -225,7 +225,7 @@ void RenderTarget::clear_again() {
 
 bool RenderTarget::can_lend() const {
     return untouched_since_clear && current_render_target == this && created && !borrowing() &&
-           mode == kRenderTargetRenderbuffer && samples > 0 && depth_stencil;
+           mode == kRenderTargetRenderbuffer && samples > 0 && (depth_stencil || depth_stencil_on_demand);
 }
 
 void RenderTarget::borrow_buffers_of(const RenderTarget& lender) {

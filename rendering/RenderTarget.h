@@ -74,8 +74,9 @@ public:
     void clear_for_frame(const float colour[4], uint32_t mask);
     void clear_again();
     // Whether a borrower may draw into this target's buffers now: it is the current target,
-    // multisampled, with depth and stencil, nothing was recorded into it since a frame clear that
-    // clears all three buffers, and its colour is in a renderbuffer.
+    // multisampled, with depth and stencil (or making them on demand: the borrower makes them
+    // first), nothing was recorded into it since a frame clear that clears all three buffers, and
+    // its colour is in a renderbuffer.
     bool can_lend() const;
     // Made (again, when the lender's buffers were made again) as a framebuffer of its own around
     // the lender's colour and depth-stencil renderbuffers, resolving into an external texture.

@@ -337,6 +337,8 @@ void Camera::render() {
                 render_target = new RenderTarget();
                 own_target_ = true;
             }
+            // Its draws may test depth or stencil: a window's buffer made on demand is made now.
+            main_target->ensure_depth_stencil();
             render_target->borrow_buffers_of(*main_target);
         } else if (full_size) {
             if (render_target == nullptr || render_target != shared_target) {

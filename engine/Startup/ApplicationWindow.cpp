@@ -342,18 +342,15 @@ void ApplicationBase::FrameBegin() {
     if (!main_target)
         main_target = std::make_unique<RenderTarget>();
     RenderTarget& target = *main_target;
-    // A loading screen seldom draws masks or layers: its frames leave out the depth-stencil
-    // buffer (at full HD and 4x as large as the colour, and filled by a software renderer before
-    // the first frame shows) until a draw tests it; the first game frame adds it to the same
-    // colour buffer instead of making the target again.
-    const bool with_depth_stencil = !drawing_loading_frame;
+    // The depth-stencil buffer (at full HD and 4x as large as the colour, and filled by a
+    // software renderer when made) waits for the first draw that tests depth or stencil, or for a
+    // texture camera that draws in the window's buffers: a screen of plain art (the loading
+    // screen, the intro) never pays for it. Once made it stays with the colour buffer.
     if (!target.created || target.width != size.width || target.height != size.height || target.samples != samples ||
         (target.mode == kRenderTargetOwnTexture) != scaled) {
         target.create(size.width, size.height, window_settings.antialias,
-                      scaled ? kRenderTargetOwnTexture : kRenderTargetRenderbuffer, false, with_depth_stencil);
-        target.depth_stencil_on_demand = !with_depth_stencil;
-    } else if (with_depth_stencil) {
-        target.ensure_depth_stencil();
+                      scaled ? kRenderTargetOwnTexture : kRenderTargetRenderbuffer, false, false);
+        target.depth_stencil_on_demand = true;
     }
     target.bind(false);
 

@@ -205,7 +205,7 @@ void SwfCutscene::init(std::string cutscene_name, std::function<void()> end_call
     if (Entity* e = own->create_entity()) {
         banner_renderer = own->AddComponent<Renderer>(e, std::string("CutsceneSkipBanner"));
         if (banner_renderer != nullptr) {
-            banner_renderer->alpha = 0.0;
+            set_banner_alpha(0.0);
             if (swf::MovieClip* b = banner()) {
                 b->setPlaying(false);
                 b->blend_mode = 2;
@@ -260,6 +260,14 @@ void SwfCutscene::SetFallbackCatArt(const std::string& prefix, const std::string
 }
 
 swf::MovieClip* SwfCutscene::movie() const { return movie_renderer != nullptr ? movie_renderer->get_movieclip() : nullptr; }
+// Faded out, the banner would still be drawn, as a layer: under the depth test, which makes
+// the window's depth-stencil buffer for a picture that nothing shows.
+void SwfCutscene::set_banner_alpha(double alpha) {
+    if (banner_renderer == nullptr) return;
+    banner_renderer->alpha = alpha;
+    banner_renderer->visible = alpha > 0.0;
+}
+
 swf::MovieClip* SwfCutscene::banner() const { return banner_renderer != nullptr ? banner_renderer->get_movieclip() : nullptr; }
 
 void SwfCutscene::unlocked_update() {
@@ -283,7 +291,7 @@ void SwfCutscene::unlocked_update() {
         b->setPlaying(false);
     }
     if (banner_renderer != nullptr)
-        banner_renderer->alpha = std::clamp(banner_renderer->alpha + (banner_shown ? 4.0 * dt : -dt), 0.0, 1.0);
+        set_banner_alpha(std::clamp(banner_renderer->alpha + (banner_shown ? 4.0 * dt : -dt), 0.0, 1.0));
     if (skipping) {
         skip_fade += dt;
         set_black(movie(), skip_fade);
@@ -318,7 +326,7 @@ void SwfCutscene::update() {
     if (TransitionScene* layer = transition_layer(*director); closing && layer != nullptr && layer->busy) return;
     // Over the last picture: what the cutscene unlocked, until the player closes it.
     if (!popup_text.empty()) {
-        if (banner_renderer != nullptr) banner_renderer->alpha = 0.0;
+        set_banner_alpha(0.0);
         banner_shown = false;
         QuilDirector* campaign = QuilDirector::live(*director);
         const bool shown = campaign != nullptr && campaign->view()->show_unlock_popup(*campaign, owning_scene(), popup_text, popup_frame, "");

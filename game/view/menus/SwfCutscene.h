@@ -56,6 +56,8 @@ public:
     swf::MovieClip* banner() const;
     // A stand-by cat of the custom cats' entry under the prefix, unless a cat is shown there.
     void SetFallbackCatArt(const std::string& prefix, const std::string& custom_cat);
+    // The skip banner's fade; at 0 it is not drawn at all (drawn as a layer, it would test depth).
+    void set_banner_alpha(double alpha);
 
     // "PauseGame" and "UnpauseGame": the soundtrack waits with the game.
     std::unique_ptr<EventListener> pause_listener;

@@ -355,5 +355,87 @@ TEST_F(CameraDraw, TextureCameraDrawnBeforeTheWindowsFrameDrawsInTheWindowsBuffe
     director.context.shell = nullptr;
 }
 
+// The window's depth-stencil buffer waits for a draw that tests it: a frame of texture cameras
+// with targets of their own leaves the window without one, and a full-size texture camera drawn
+// first still draws in the window's buffers, making the buffer there, with the same texture and
+// window pictures as a window made with depth and stencil from the start.
+TEST_F(CameraDraw, AWindowWithoutDepthAndStencilYetStillLendsItsBuffersToATextureCamera) {
+    GlTestContext& gl = GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    ASSERT_GE(max_render_target_samples(), 4);
+    set_current_material(DefaultMaterial);
+    RenderCore* core = static_cast<RenderCore*>(scene->first_of_type(RenderCore::kTypeId));
+    ASSERT_NE(core, nullptr);
+    ASSERT_EQ(Camera::shared_full_size_target(), nullptr);
+    constexpr int kW = 320, kH = 180;
+
+    Quad square(60, 60, 0.9f, 0.5f, 0.2f), bar(240, 20, 0.3f, 0.8f, 0.6f);
+    Renderer* shaded = make<Renderer>(square, {0, 0, 0}, 30);
+    Renderer* framed = make<Renderer>(bar, {0, -4, 0});
+    for (Renderer* r : {shaded, framed}) {
+        r->pixels_per_unit = 60;
+        r->y_sign = -1;
+        r->sync_display_object();
+    }
+    framed->layer = 2;
+    Camera* window_camera = scene->AddComponent<Camera>(scene->create_entity());
+    window_camera->show_only_layers(2, 2);
+    Camera* small = scene->AddComponent<Camera>(scene->create_entity());
+    small->show_only_layers(0, 0);
+    small->render_to_texture(0.5, -1, false);
+
+    const auto frame = [&](RenderTarget& window) {
+        begin_render_frame(DefaultMaterial);
+        window.bind(false);
+        window.clear_for_frame(test::kClear, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        render_state_stack().set_ortho(0, 1280, 720, 0);
+        core->prerender();
+        shaded->prerender();
+        framed->prerender();
+        core->render();
+        window.unbind(false);
+        draw_list().flush();
+        const double whole[4] = {0, 1, 0, 1};
+        window.resolve(whole);
+        return test::read_framebuffer(window.resolve_framebuffer.get(), kW, kH);
+    };
+
+    RenderTarget window;
+    window.create(kW, kH, 4, kRenderTargetRenderbuffer, false, false);
+    window.depth_stencil_on_demand = true;
+    WindowShell shell(&window);
+    director.context.shell = &shell;
+    const Picture bar_only = frame(window);
+    EXPECT_FALSE(window.depth_stencil_renderbuffer) << "made for a frame that tests neither";
+    EXPECT_TRUE(window.depth_stencil_on_demand);
+    EXPECT_FALSE(small->drew_in_window_buffers());
+
+    Camera* full = scene->AddComponent<Camera>(scene->create_entity());
+    full->show_only_layers(0, 0);
+    full->render_to_texture(1.0, -1, false);
+    const Picture lent = frame(window);
+    ASSERT_NE(full->render_texture, nullptr);
+    EXPECT_TRUE(full->drew_in_window_buffers());
+    EXPECT_EQ(Camera::shared_full_size_target(), nullptr) << "the shared full-size target was made";
+    EXPECT_TRUE(window.depth_stencil_renderbuffer);
+    EXPECT_FALSE(window.depth_stencil_on_demand);
+    const Picture lent_texture = texture_picture(*full->render_texture);
+    EXPECT_TRUE(lent.rgb == bar_only.rgb) << "the camera's drawing left in the window";
+
+    RenderTarget made_whole;
+    made_whole.create(kW, kH, 4, kRenderTargetRenderbuffer, false, true);
+    WindowShell whole_shell(&made_whole);
+    director.context.shell = &whole_shell;
+    const Picture whole = frame(made_whole);
+    EXPECT_TRUE(full->drew_in_window_buffers());
+    EXPECT_TRUE(whole.rgb == lent.rgb) << "the window's picture differs from a window made with depth and stencil";
+    EXPECT_TRUE(texture_picture(*full->render_texture).rgb == lent_texture.rgb) << "the camera's texture differs";
+    EXPECT_TRUE(test::near(lent_texture.at(kW / 2, kH / 2), {230, 128, 51})) << lent_texture.at(kW / 2, kH / 2);
+    full->end();
+    EXPECT_EQ(Camera::shared_full_size_target(), nullptr);
+    director.context.shell = nullptr;
+}
+
 } // namespace
 } // namespace brennic

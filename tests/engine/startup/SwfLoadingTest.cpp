@@ -156,8 +156,8 @@ TEST(SwfLoading, LoaderAdvancesWhileTheTaskRuns) {
 }
 
 // The player sees the loader before the loading starts to share the cores with it; and the
-// loading screen, which tests neither depth nor stencil, is drawn without a depth-stencil buffer,
-// which the first game frame adds to the same colour buffer.
+// loading screen, which tests neither depth nor stencil, is drawn without a depth-stencil buffer;
+// a game frame keeps the same colour buffer and still makes none until a draw tests one.
 TEST(SwfLoading, TheFirstLoadingFrameComesBeforeTheTaskAndWithoutDepthAndStencil) {
     if (!gl_available())
         GTEST_SKIP() << "needs a display";
@@ -175,8 +175,8 @@ TEST(SwfLoading, TheFirstLoadingFrameComesBeforeTheTaskAndWithoutDepthAndStencil
     const uint32_t colour = app.main_target->colour_renderbuffer.get();
     app.FrameBegin();
     app.FrameEnd();
-    EXPECT_TRUE(app.main_target->depth_stencil_renderbuffer) << "a game frame draws with depth and stencil";
-    EXPECT_FALSE(app.main_target->depth_stencil_on_demand);
+    EXPECT_FALSE(app.main_target->depth_stencil_renderbuffer) << "a game frame that tests nothing made one";
+    EXPECT_TRUE(app.main_target->depth_stencil_on_demand);
     EXPECT_EQ(app.main_target->colour_renderbuffer.get(), colour);
 }
 

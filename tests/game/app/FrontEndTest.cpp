@@ -49,6 +49,7 @@
 #include "platform/InputDevices.h"
 #include "platform/PlatformEvent.h"
 #include "rendering/PostProcess.h"
+#include "rendering/RenderTarget.h"
 #include "game/app/ShownTexts.h"
 #include "game/app/WatchedPlay.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
@@ -286,7 +287,9 @@ protected:
 };
 
 // The first start: the intro plays over the waiting title scenes and its end opens the title;
-// with the left button held from its start (the skip control) it is cut short.
+// with the left button held from its start (the skip control) it is cut short. The intro's art
+// tests neither depth nor stencil: played out, it leaves the window without a depth-stencil
+// buffer; the skip banner, shown while the button is held, is drawn as a layer and makes one.
 template <bool kHoldSkip> class IntroProbe : public SyntheticHand {
 public:
     using SyntheticHand::SyntheticHand;
@@ -301,6 +304,11 @@ private:
             if (auto* intro = static_cast<menus::SwfCutscene*>(cs->first_of_type(menus::SwfCutscene::kTypeId))) {
                 if (swf::MovieClip* movie = intro->movie()) last_movie_frame_ = std::max(last_movie_frame_, movie->current_frame);
                 skipped_ = skipped_ || intro->skipping;
+                if (!live("MainMenu")) {
+                    banner_shown_ = banner_shown_ || (intro->banner_renderer != nullptr && intro->banner_renderer->alpha > 0.0);
+                    depth_stencil_in_intro_ =
+                        depth_stencil_in_intro_ || (app.main_target && app.main_target->depth_stencil_renderbuffer);
+                }
             }
         switch (step_) {
             case 0:
@@ -322,6 +330,8 @@ private:
                     results_["title after the intro"] = "ok";
                     results_["last movie frame"] = std::to_string(last_movie_frame_);
                     results_["skipped"] = skipped_ ? "yes" : "no";
+                    results_["banner shown"] = banner_shown_ ? "yes" : "no";
+                    results_["depth-stencil in the intro"] = depth_stencil_in_intro_ ? "yes" : "no";
                     Scene* base = d.GetScene("Base");
                     results_["scenes woken"] = base != nullptr && !base->inactive ? "ok" : "the base scene still waits";
                     write();
@@ -334,6 +344,8 @@ private:
     }
     int32_t last_movie_frame_ = -1;
     bool skipped_ = false;
+    bool banner_shown_ = false;
+    bool depth_stencil_in_intro_ = false;
 };
 
 // A new slot's opening: the keeper's lines are clicked through, three new cats of the three
@@ -733,6 +745,8 @@ TEST_F(FrontEnd, TheIntroPlaysFirstAndLeadsToTheTitleAndHoldingTheSkipCutsItShor
         for (const char* name : IntroProbe<false>::kChecks) EXPECT_EQ(found[name], "ok") << name;
         const int last_frame = std::atoi(found["last movie frame"].c_str());
         EXPECT_EQ(found["skipped"], hold ? "yes" : "no");
+        EXPECT_EQ(found["banner shown"], hold ? "yes" : "no");
+        EXPECT_EQ(found["depth-stencil in the intro"], hold ? "yes" : "no");
         // Played out, the movie rests on its last frame; skipped, it fades to black on the way.
         if (hold)
             EXPECT_LT(last_frame, 140);
