@@ -818,6 +818,15 @@ TEST_F(MapProgram, ANewRunsMapIsShownWalkedAndEnteredAndTheSlotContinuesOnTheNod
     EXPECT_GT(fight[0], fight[1] + 50) << "the fight's clip is red";
     EXPECT_LT(ground[0] + ground[1] + ground[2], 300) << "the ground is dark";
     EXPECT_GT(ground[1], ground[0]) << "and green";
+    // The first party page's class badge (its disc centred at 27, 135): the new run's cats have
+    // no class, and their badge shows the pale blank collar inside the dark disc, not the disc alone.
+    int palest = 0;
+    for (int y = 131; y <= 139; ++y)
+        for (int x = 20; x <= 34; ++x) {
+            const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+            palest = std::max(palest, p[0] + p[1] + p[2]);
+        }
+    EXPECT_GT(palest, 450) << "the classless cat's badge is an empty disc";
     stbi_image_free(pixels);
     if (const char* keep = std::getenv("QUILL_MAP_SHOT")) std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
 
