@@ -415,6 +415,17 @@ TEST_F(FurnitureProgram, ABasketIsBoughtPutUpMovedFeltInTheNightStoredPutUpAgain
     ASSERT_EQ(w, 1280);
     const std::array<int, 3> board = program_test::colour_around(pixels, w, h, 150, 620);
     EXPECT_GT(board[2], board[1] + 10) << "the drawer's board is violet";
+    // The sort buttons by age, by name and by value (centred at 45, 115 and 185 across, 130 down)
+    // each read their order in pale letters on their board, left of the corner's arrow.
+    for (const int centre : {45, 115, 185}) {
+        int letters = 0;
+        for (int y = 122; y <= 138; ++y)
+            for (int x = centre - 20; x <= centre + 14; ++x) {
+                const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+                letters += p[0] + p[1] + p[2] > 600 ? 1 : 0;
+            }
+        EXPECT_GT(letters, 20) << "the sort button at " << centre << " is blank";
+    }
     stbi_image_free(pixels);
     for (const auto& [shot, keep] : {std::pair{drawer_shot, "QUILL_BUILD_DRAWER_SHOT"}, std::pair{room_shot, "QUILL_FURNISHED_ROOM_SHOT"}})
         if (const char* path = std::getenv(keep); path != nullptr && std::filesystem::exists(shot))
