@@ -426,6 +426,22 @@ TEST_F(FurnitureProgram, ABasketIsBoughtPutUpMovedFeltInTheNightStoredPutUpAgain
             }
         EXPECT_GT(letters, 20) << "the sort button at " << centre << " is blank";
     }
+    // The basket's picture is fitted into its slot (23 to 97 across, 161 to 231 down) round the
+    // slot's middle, and none of it lies on the drawer's dark board right of the slot.
+    int warmest = -255;
+    for (int y = 190; y <= 204; ++y)
+        for (int x = 45; x <= 75; ++x) {
+            const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+            warmest = std::max(warmest, p[0] - p[2]);
+        }
+    EXPECT_GT(warmest, 80) << "the basket is not in the middle of its slot";
+    int spilled = 0;
+    for (int y = 166; y <= 196; ++y)
+        for (int x = 102; x <= 120; ++x) {
+            const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+            spilled = std::max(spilled, p[0] + p[1] + p[2]);
+        }
+    EXPECT_LT(spilled, 300) << "the basket's picture runs out of its slot";
     stbi_image_free(pixels);
     for (const auto& [shot, keep] : {std::pair{drawer_shot, "QUILL_BUILD_DRAWER_SHOT"}, std::pair{room_shot, "QUILL_FURNISHED_ROOM_SHOT"}})
         if (const char* path = std::getenv(keep); path != nullptr && std::filesystem::exists(shot))
