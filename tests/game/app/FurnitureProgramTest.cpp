@@ -415,6 +415,33 @@ TEST_F(FurnitureProgram, ABasketIsBoughtPutUpMovedFeltInTheNightStoredPutUpAgain
     ASSERT_EQ(w, 1280);
     const std::array<int, 3> board = program_test::colour_around(pixels, w, h, 150, 620);
     EXPECT_GT(board[2], board[1] + 10) << "the drawer's board is violet";
+    // The sort buttons by age, by name and by value (centred at 45, 115 and 185 across, 130 down)
+    // each read their order in pale letters on their board, left of the corner's arrow.
+    for (const int centre : {45, 115, 185}) {
+        int letters = 0;
+        for (int y = 122; y <= 138; ++y)
+            for (int x = centre - 20; x <= centre + 14; ++x) {
+                const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+                letters += p[0] + p[1] + p[2] > 600 ? 1 : 0;
+            }
+        EXPECT_GT(letters, 20) << "the sort button at " << centre << " is blank";
+    }
+    // The basket's picture is fitted into its slot (23 to 97 across, 161 to 231 down) round the
+    // slot's middle, and none of it lies on the drawer's dark board right of the slot.
+    int warmest = -255;
+    for (int y = 190; y <= 204; ++y)
+        for (int x = 45; x <= 75; ++x) {
+            const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+            warmest = std::max(warmest, p[0] - p[2]);
+        }
+    EXPECT_GT(warmest, 80) << "the basket is not in the middle of its slot";
+    int spilled = 0;
+    for (int y = 166; y <= 196; ++y)
+        for (int x = 102; x <= 120; ++x) {
+            const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+            spilled = std::max(spilled, p[0] + p[1] + p[2]);
+        }
+    EXPECT_LT(spilled, 300) << "the basket's picture runs out of its slot";
     stbi_image_free(pixels);
     for (const auto& [shot, keep] : {std::pair{drawer_shot, "QUILL_BUILD_DRAWER_SHOT"}, std::pair{room_shot, "QUILL_FURNISHED_ROOM_SHOT"}})
         if (const char* path = std::getenv(keep); path != nullptr && std::filesystem::exists(shot))

@@ -818,6 +818,15 @@ TEST_F(MapProgram, ANewRunsMapIsShownWalkedAndEnteredAndTheSlotContinuesOnTheNod
     EXPECT_GT(fight[0], fight[1] + 50) << "the fight's clip is red";
     EXPECT_LT(ground[0] + ground[1] + ground[2], 300) << "the ground is dark";
     EXPECT_GT(ground[1], ground[0]) << "and green";
+    // The first party page's class badge (its disc centred at 27, 135): the new run's cats have
+    // no class, and their badge shows the pale blank collar inside the dark disc, not the disc alone.
+    int palest = 0;
+    for (int y = 131; y <= 139; ++y)
+        for (int x = 20; x <= 34; ++x) {
+            const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+            palest = std::max(palest, p[0] + p[1] + p[2]);
+        }
+    EXPECT_GT(palest, 450) << "the classless cat's badge is an empty disc";
     stbi_image_free(pixels);
     if (const char* keep = std::getenv("QUILL_MAP_SHOT")) std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
 
@@ -849,6 +858,23 @@ TEST_F(MapProgram, ANewSlotsFirstFightIsLedByTheGuideUntilTheFirstMoveIsChosenAn
     EXPECT_GE(std::atoi(found["screens looked at"].c_str()), 3) << found["screens"];
     for (const char* name : {"sounds the sets lack", "a board's click", "the pause menu's opening"}) EXPECT_EQ(found[name], "ok") << name;
     ASSERT_TRUE(std::filesystem::exists(shot)) << "no picture of the guide's line";
+    // The acting cat's panel at the top left: the tutorial's cats have no class, and the class
+    // badge on its portrait (its disc centred at 28, 96 of the 1280 wide screen) shows the pale
+    // blank collar, not the dark disc alone.
+    {
+        int w = 0, h = 0, n = 0;
+        unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
+        ASSERT_NE(pixels, nullptr) << "the picture of the guide's line cannot be read";
+        const double k = double(w) / 1280.0;
+        int palest = 0;
+        for (int y = int(90 * k); y <= int(101 * k); ++y)
+            for (int x = int(21 * k); x <= int(35 * k); ++x) {
+                const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+                palest = std::max(palest, p[0] + p[1] + p[2]);
+            }
+        stbi_image_free(pixels);
+        EXPECT_GT(palest, 400) << "the classless cat's badge on the battle's panel is an empty disc";
+    }
     if (const char* keep = std::getenv("QUILL_FIRST_FIGHT_SHOT"))
         std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
 }

@@ -176,12 +176,20 @@ TEST_F(ProgressionProgram, ARunsBossUnlocksWithAPopupAndTheProgressIsThereAfterA
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
     ASSERT_NE(pixels, nullptr) << "no picture of the popup";
+    ASSERT_EQ(w, 1280);
     const std::array<int, 3> ribbon = program_test::colour_around(pixels, w, h, 640 - 120, 220 + 20);
     const std::array<int, 3> board = program_test::colour_around(pixels, w, h, 640 - 280, 330);
     EXPECT_GT(ribbon[0], ribbon[2] + 60) << "the ribbon is gold";
     EXPECT_GT(ribbon[1], ribbon[2] + 20) << "the ribbon is gold";
     EXPECT_GT(board[0], 180) << "the paper is light";
     EXPECT_GT(board[0], board[2] + 20) << "the paper is cream";
+    // The pale "Unlocked!" stands on the middle of the ribbon (220 to 280), not on its top edge
+    // under the pin: the gold itself has hardly any blue.
+    int title_pixels = 0;
+    for (int y = 242; y <= 258; ++y)
+        for (int x = 560; x <= 720; ++x)
+            if (pixels[(size_t(y) * size_t(w) + size_t(x)) * 3 + 2] > 160) ++title_pixels;
+    EXPECT_GT(title_pixels, 60) << "the title is not on the ribbon's middle";
     stbi_image_free(pixels);
     if (const char* keep = std::getenv("QUILL_POPUP_SHOT"))
         std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
