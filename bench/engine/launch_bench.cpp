@@ -14,8 +14,9 @@
 // (ru_maxrss), which for the game includes the loading that goes on after its first frame.
 // Each program's CPU time (user and system, to the moment it ended) is counted beside its wall
 // time: on a shared machine it moves less with the load.
-// BM_PeakMemoryAtTitle and BM_PeakMemoryInBattle measure the game's peak resident memory on a
-// whole screen: the title's 60th frame, and the 120th of the developer battle
+// BM_PeakMemoryInIntro, BM_PeakMemoryAtTitle and BM_PeakMemoryInBattle measure the game's peak
+// resident memory on a whole screen: two seconds into a start (the intro), six seconds into
+// it (the title menu), and the 120th of the developer battle
 // ("-testscene battle"), with what the peak is made of (the process's maps at that frame, and
 // what the C library's allocator had in use and had taken from the system).
 // The programs take turns (the order turns round every run, half a second apart), each in a
@@ -304,18 +305,20 @@ void BM_LaunchToFirstFrameWritten(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchToFirstFrameWritten)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
-// The game on a whole screen: `frame` frames of its main loop after the loading (the loading
-// frames not counted), `extra` its further arguments. The probe's "last" mode reports the peak
+// The game on a whole screen: at `when` (its screenshot's moment: "-screenshot_frame" and a count
+// of main loop frames after the loading, or "-screenshot_seconds" and the game's own time),
+// `extra` its further arguments. The probe's "last" mode reports the peak
 // as it was after the frame before the one the game reads back for its screenshot.
-Launch peak_on_screen(const std::string& program, int n, const std::string& dir, const std::string& home, int frame,
-                      const std::vector<std::string>& extra) {
+Launch peak_on_screen(const std::string& program, int n, const std::string& dir, const std::string& home,
+                      const std::vector<std::string>& when, const std::vector<std::string>& extra) {
     const std::string stem = dir + "/" + program + std::to_string(n);
     const std::string report = stem + ".kb", smaps = stem + ".smaps";
     const std::vector<std::string> probe = {std::string("LD_PRELOAD=") + QUILL_FIRST_SWAP_PROBE,
                                             "QUILL_FIRST_SWAP_REPORT=" + report, "QUILL_FIRST_SWAP_AT=last",
                                             "QUILL_FIRST_SWAP_SMAPS=" + smaps};
     const std::string game = program == "before" ? before_program() : QUILL_GAME_PROGRAM;
-    std::vector<std::string> args = {game, "-screenshot", stem + ".png", "-screenshot_frame", std::to_string(frame)};
+    std::vector<std::string> args = {game, "-screenshot", stem + ".png"};
+    args.insert(args.end(), when.begin(), when.end());
     for (const std::string& a : game_window_args()) args.push_back(a);
     args.insert(args.end(), extra.begin(), extra.end());
     Launch got = run(args, demo_folder(), home, report, probe, true);
@@ -338,11 +341,24 @@ std::vector<std::string> game_programs() {
     return programs;
 }
 
-// The title screen's peak, at its 60th frame.
+// The intro, which plays before the title menu at every start, two seconds of the game's time
+// into it (a count of frames would not do: on a quiet machine the 60th frame is already the
+// title menu's, under load still the intro's).
+void BM_PeakMemoryInIntro(benchmark::State& state) {
+    launch_side_by_side(state, game_programs(), false,
+                        [](const std::string& program, int n, const std::string& dir, const std::string& home) {
+        return peak_on_screen(program, n, dir, home, {"-screenshot_seconds", "2"}, {});
+    });
+}
+BENCHMARK(BM_PeakMemoryInIntro)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The title menu's peak, six seconds of the game's time into a start: the intro has led to the
+// menu (four seconds in) and its masked star fields, fireflies and buttons are drawn. Counted in
+// the game's time: how many frames the intro takes depends on how fast they are drawn.
 void BM_PeakMemoryAtTitle(benchmark::State& state) {
     launch_side_by_side(state, game_programs(), false,
                         [](const std::string& program, int n, const std::string& dir, const std::string& home) {
-        return peak_on_screen(program, n, dir, home, 60, {});
+        return peak_on_screen(program, n, dir, home, {"-screenshot_seconds", "6"}, {});
     });
 }
 BENCHMARK(BM_PeakMemoryAtTitle)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -352,7 +368,7 @@ BENCHMARK(BM_PeakMemoryAtTitle)->UseManualTime()->Iterations(3)->Unit(benchmark:
 void BM_PeakMemoryInBattle(benchmark::State& state) {
     launch_side_by_side(state, game_programs(), false,
                         [](const std::string& program, int n, const std::string& dir, const std::string& home) {
-        return peak_on_screen(program, n, dir, home, 120, {"-testscene", "battle"});
+        return peak_on_screen(program, n, dir, home, {"-screenshot_frame", "120"}, {"-testscene", "battle"});
     });
 }
 BENCHMARK(BM_PeakMemoryInBattle)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
