@@ -254,47 +254,41 @@ Picture texture_picture(const Texture2D& texture) {
     return p;
 }
 
-// A texture camera of the window's size that the render core draws before anything of the
-// window's frame draws into the window's own multisampled buffers (no shared full-size target is
-// made), resolves them into its texture and leaves them cleared as the frame found them; one
-// ordered after the window's camera takes the shared target. The texture's picture and the
-// window's are the same either way, texel for texel, and a smaller texture camera drawn first
-// with its own target does not keep the next one from the window's buffers.
-TEST_F(CameraDraw, TextureCameraDrawnBeforeTheWindowsFrameDrawsInTheWindowsBuffers) {
-    GlTestContext& gl = GlTestContext::get();
-    ASSERT_TRUE(gl.ready()) << gl.error();
-    ASSERT_GE(max_render_target_samples(), 4);
-    set_current_material(DefaultMaterial);
-    RenderCore* core = static_cast<RenderCore*>(scene->first_of_type(RenderCore::kTypeId));
-    ASSERT_NE(core, nullptr);
-    ASSERT_EQ(Camera::shared_full_size_target(), nullptr);
-    constexpr int kW = 320, kH = 180;
-    RenderTarget window;
-    window.create(kW, kH, 4, kRenderTargetRenderbuffer, false, true);
-    WindowShell shell(&window);
-    director.context.shell = &shell;
+// The window's buffers lent to texture cameras: a square on layer 0 that the texture cameras draw
+// and a bar on layer 2 that the window's camera draws, over a window of kW x kH; a half-size
+// texture camera of layer 0 comes first, with its own target.
+class CameraLending : public RendererIsoDraw {
+protected:
+    static constexpr int kW = 320, kH = 180;
 
-    Quad square(60, 60, 0.9f, 0.5f, 0.2f), bar(240, 20, 0.3f, 0.8f, 0.6f);
-    Renderer* shaded = make<Renderer>(square, {0, 0, 0}, 30);
-    Renderer* framed = make<Renderer>(bar, {0, -4, 0});
-    for (Renderer* r : {shaded, framed}) {
-        r->pixels_per_unit = 60;
-        r->y_sign = -1;
-        r->sync_display_object();
+    void place_square_and_bar() {
+        core = static_cast<RenderCore*>(scene->first_of_type(RenderCore::kTypeId));
+        ASSERT_NE(core, nullptr);
+        shaded = make<Renderer>(square, {0, 0, 0}, 30);
+        framed = make<Renderer>(bar, {0, -4, 0});
+        for (Renderer* r : {shaded, framed}) {
+            r->pixels_per_unit = 60;
+            r->y_sign = -1;
+            r->sync_display_object();
+        }
+        framed->layer = 2;
+        Camera* window_camera = scene->AddComponent<Camera>(scene->create_entity());
+        window_camera->show_only_layers(2, 2);
+        small = scene->AddComponent<Camera>(scene->create_entity());
+        small->show_only_layers(0, 0);
+        small->render_to_texture(0.5, -1, false);
     }
-    framed->layer = 2;
-    Camera* window_camera = scene->AddComponent<Camera>(scene->create_entity());
-    window_camera->show_only_layers(2, 2);
-    Camera* small = scene->AddComponent<Camera>(scene->create_entity());
-    small->show_only_layers(0, 0);
-    small->render_to_texture(0.5, -1, false);
-    Camera* full = scene->AddComponent<Camera>(scene->create_entity());
-    full->show_only_layers(0, 0);
-    full->render_to_texture(1.0, -1, false);
+
+    Camera* add_full_size_camera() {
+        Camera* full = scene->AddComponent<Camera>(scene->create_entity());
+        full->show_only_layers(0, 0);
+        full->render_to_texture(1.0, -1, false);
+        return full;
+    }
 
     // As the application's frame: the window's target bound and cleared for the frame, the core
     // drawing its cameras, the window's picture read after its resolve.
-    const auto frame = [&] {
+    Picture frame(RenderTarget& window) {
         begin_render_frame(DefaultMaterial);
         window.bind(false);
         window.clear_for_frame(test::kClear, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -309,7 +303,33 @@ TEST_F(CameraDraw, TextureCameraDrawnBeforeTheWindowsFrameDrawsInTheWindowsBuffe
         const double whole[4] = {0, 1, 0, 1};
         window.resolve(whole);
         return test::read_framebuffer(window.resolve_framebuffer.get(), kW, kH);
-    };
+    }
+
+    Quad square{60, 60, 0.9f, 0.5f, 0.2f}, bar{240, 20, 0.3f, 0.8f, 0.6f};
+    RenderCore* core = nullptr;
+    Renderer* shaded = nullptr;
+    Renderer* framed = nullptr;
+    Camera* small = nullptr;
+};
+
+// A texture camera of the window's size that the render core draws before anything of the
+// window's frame draws into the window's own multisampled buffers (no shared full-size target is
+// made), resolves them into its texture and leaves them cleared as the frame found them; one
+// ordered after the window's camera takes the shared target. The texture's picture and the
+// window's are the same either way, texel for texel, and a smaller texture camera drawn first
+// with its own target does not keep the next one from the window's buffers.
+TEST_F(CameraLending, TextureCameraDrawnBeforeTheWindowsFrameDrawsInTheWindowsBuffers) {
+    GlTestContext& gl = GlTestContext::get();
+    ASSERT_TRUE(gl.ready()) << gl.error();
+    ASSERT_GE(max_render_target_samples(), 4);
+    set_current_material(DefaultMaterial);
+    ASSERT_EQ(Camera::shared_full_size_target(), nullptr);
+    RenderTarget window;
+    window.create(kW, kH, 4, kRenderTargetRenderbuffer, false, true);
+    WindowShell shell(&window);
+    director.context.shell = &shell;
+    ASSERT_NO_FATAL_FAILURE(place_square_and_bar());
+    Camera* full = add_full_size_camera();
 
     struct Step {
         int32_t order;
@@ -320,7 +340,7 @@ TEST_F(CameraDraw, TextureCameraDrawnBeforeTheWindowsFrameDrawsInTheWindowsBuffe
     for (const Step s : {Step{0, true}, Step{1, false}, Step{0, true}, Step{0, true}}) {
         SCOPED_TRACE("frame " + std::to_string(step) + ", order " + std::to_string(s.order));
         full->order = s.order;
-        const Picture seen = frame();
+        const Picture seen = frame(window);
         ASSERT_NE(full->render_target, nullptr);
         ASSERT_NE(full->render_texture, nullptr);
         EXPECT_EQ(full->drew_in_window_buffers(), s.in_window_buffers);
@@ -359,47 +379,13 @@ TEST_F(CameraDraw, TextureCameraDrawnBeforeTheWindowsFrameDrawsInTheWindowsBuffe
 // with targets of their own leaves the window without one, and a full-size texture camera drawn
 // first still draws in the window's buffers, making the buffer there, with the same texture and
 // window pictures as a window made with depth and stencil from the start.
-TEST_F(CameraDraw, AWindowWithoutDepthAndStencilYetStillLendsItsBuffersToATextureCamera) {
+TEST_F(CameraLending, AWindowWithoutDepthAndStencilYetStillLendsItsBuffersToATextureCamera) {
     GlTestContext& gl = GlTestContext::get();
     ASSERT_TRUE(gl.ready()) << gl.error();
     ASSERT_GE(max_render_target_samples(), 4);
     set_current_material(DefaultMaterial);
-    RenderCore* core = static_cast<RenderCore*>(scene->first_of_type(RenderCore::kTypeId));
-    ASSERT_NE(core, nullptr);
     ASSERT_EQ(Camera::shared_full_size_target(), nullptr);
-    constexpr int kW = 320, kH = 180;
-
-    Quad square(60, 60, 0.9f, 0.5f, 0.2f), bar(240, 20, 0.3f, 0.8f, 0.6f);
-    Renderer* shaded = make<Renderer>(square, {0, 0, 0}, 30);
-    Renderer* framed = make<Renderer>(bar, {0, -4, 0});
-    for (Renderer* r : {shaded, framed}) {
-        r->pixels_per_unit = 60;
-        r->y_sign = -1;
-        r->sync_display_object();
-    }
-    framed->layer = 2;
-    Camera* window_camera = scene->AddComponent<Camera>(scene->create_entity());
-    window_camera->show_only_layers(2, 2);
-    Camera* small = scene->AddComponent<Camera>(scene->create_entity());
-    small->show_only_layers(0, 0);
-    small->render_to_texture(0.5, -1, false);
-
-    const auto frame = [&](RenderTarget& window) {
-        begin_render_frame(DefaultMaterial);
-        window.bind(false);
-        window.clear_for_frame(test::kClear, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glEnable(GL_BLEND);
-        render_state_stack().set_ortho(0, 1280, 720, 0);
-        core->prerender();
-        shaded->prerender();
-        framed->prerender();
-        core->render();
-        window.unbind(false);
-        draw_list().flush();
-        const double whole[4] = {0, 1, 0, 1};
-        window.resolve(whole);
-        return test::read_framebuffer(window.resolve_framebuffer.get(), kW, kH);
-    };
+    ASSERT_NO_FATAL_FAILURE(place_square_and_bar());
 
     RenderTarget window;
     window.create(kW, kH, 4, kRenderTargetRenderbuffer, false, false);
@@ -411,9 +397,7 @@ TEST_F(CameraDraw, AWindowWithoutDepthAndStencilYetStillLendsItsBuffersToATextur
     EXPECT_TRUE(window.depth_stencil_on_demand);
     EXPECT_FALSE(small->drew_in_window_buffers());
 
-    Camera* full = scene->AddComponent<Camera>(scene->create_entity());
-    full->show_only_layers(0, 0);
-    full->render_to_texture(1.0, -1, false);
+    Camera* full = add_full_size_camera();
     const Picture lent = frame(window);
     ASSERT_NE(full->render_texture, nullptr);
     EXPECT_TRUE(full->drew_in_window_buffers());
