@@ -163,9 +163,10 @@ void RukTokenReader::run(size_t length, bool report) {
     bool in_object = false;
     // Keys and values alternate inside an object, its items counted from 0.
     const auto at_key = [&] { return in_object && (items & 1) == 0; };
-    const auto count_item = [&] {
-        if (top != kNone && items < UINT32_MAX) ++items;
-    };
+    // Outside any bracket the count goes nowhere, so it need not be told apart. It cannot wrap:
+    // a text has fewer than 2^30 bytes (kMaxText), and every item takes at least one.
+    static_assert(kMaxText < UINT32_MAX);
+    const auto count_item = [&] { ++items; };
 
     bool open_string = false;
     bool open_comment = false;
