@@ -98,6 +98,15 @@ void RukTokenReader::tokenize_document(std::string_view text) {
     run(text.size() + 3, true);
 }
 
+RukToken* RukTokenReader::grow_list(RukToken* out) {
+    const size_t used = static_cast<size_t>(out - tokens.get());
+    auto grown = std::make_unique_for_overwrite<RukToken[]>(capacity * 2);
+    std::memcpy(grown.get(), tokens.get(), used * sizeof(RukToken));
+    tokens = std::move(grown);
+    capacity *= 2;
+    return tokens.get() + used;
+}
+
 // One pass over the buffer, whose byte at length is the stop byte: a double quote, which ends
 // a word, a run of blanks and a run of string bytes, so those loops test only the byte class.
 // Every token is cut whole, so nothing is carried from one byte to the next but the position.
@@ -122,22 +131,19 @@ void RukTokenReader::run(size_t length, bool report) {
         capacity = length / 6 + 4;
         tokens = std::make_unique_for_overwrite<RukToken[]>(capacity);
     }
-    RukToken* out = tokens.get();
-    RukToken* out_end = out + capacity;
-    // Growing is kept out of the emitting, so that the emitting inlines into the loop below
-    // and the list's ends stay in registers (a call per token was a tenth of the reading).
-    const auto grow = [&]() __attribute__((noinline, cold)) {
-        const size_t used = static_cast<size_t>(out - tokens.get());
-        auto grown = std::make_unique_for_overwrite<RukToken[]>(capacity * 2);
-        std::memcpy(grown.get(), tokens.get(), used * sizeof(RukToken));
-        tokens = std::move(grown);
-        capacity *= 2;
-        out = tokens.get() + used;
-        out_end = tokens.get() + capacity;
-    };
+    // The list's ends are plain locals: nothing takes their address, so the compiler may keep
+    // them in registers through the loop (a growing routine that reached them by reference kept
+    // them, and the cursor with them, on the stack, a store and a load per token). Growing is a
+    // cold call of its own, after which they are read again.
+    RukToken* base = tokens.get();
+    RukToken* out = base;
+    RukToken* out_end = base + capacity;
     const auto emit = [&](const char* data, size_t size, uint32_t extra) __attribute__((always_inline)) {
-        if (out == out_end) [[unlikely]]
-            grow();
+        if (out == out_end) [[unlikely]] {
+            out = grow_list(out);
+            base = tokens.get();
+            out_end = base + capacity;
+        }
         *out++ = RukToken{data, static_cast<uint32_t>(size), extra};
     };
 
@@ -148,28 +154,33 @@ void RukTokenReader::run(size_t length, bool report) {
         bool object;
     };
     constexpr size_t kNone = SIZE_MAX;
-    std::vector<Open> stack;
+    // Fixed, as the depth is bounded: a growing vector's calls in the loop cost registers
+    // across all of it. The bracket past the bound is pushed before the text is cut there.
+    Open stack[kMaxDepth + 1];
+    size_t opened = 0;
     size_t top = kNone;
     uint32_t items = 0;
     bool in_object = false;
     // Keys and values alternate inside an object, its items counted from 0.
     const auto at_key = [&] { return in_object && (items & 1) == 0; };
-    const auto count_item = [&] {
-        if (top != kNone && items < UINT32_MAX) ++items;
-    };
+    // Outside any bracket the count goes nowhere, so it need not be told apart. It cannot wrap:
+    // a text has fewer than 2^30 bytes (kMaxText), and every item takes at least one.
+    static_assert(kMaxText < UINT32_MAX);
+    const auto count_item = [&] { ++items; };
 
     bool open_string = false;
     bool open_comment = false;
     const char* string_data = nullptr;
     size_t string_size = 0;
-    while (p < end) {
+    // The stop byte at end is a quote: the loops below run into it, and the quote's case alone
+    // tests for the end, so the words and gaps that are nearly all of a file do not.
+    for (;;) {
         // Words and the gaps between them are nearly all of a data file: they are tested first,
         // with plain branches that follow the usual alternation better than one jump table.
         unsigned char cls = kClasses.of[static_cast<unsigned char>(*p)];
         if (cls == kBlank || cls == kSeparator) {
             do ++p;
             while (kClasses.of[static_cast<unsigned char>(*p)] == kBlank);
-            if (p == end) break;
             cls = kClasses.of[static_cast<unsigned char>(*p)];
         }
         if (cls == kPlain) {
@@ -199,23 +210,23 @@ void RukTokenReader::run(size_t length, bool report) {
             emit(p, 1, 0);
             if (*p == '{' || *p == '[') {
                 count_item();
-                stack.push_back(Open{top, items, in_object});
-                top = static_cast<size_t>(out - tokens.get()) - 1;
+                stack[opened++] = Open{top, items, in_object};
+                top = static_cast<size_t>(out - base) - 1;
                 items = 0;
                 in_object = *p == '{';
                 // The parser refuses this bracket: cutting on would only spend memory on the
                 // rest of a file that is never read (a deep file is nearly all brackets).
-                if (stack.size() > static_cast<size_t>(kMaxDepth)) {
+                if (opened > static_cast<size_t>(kMaxDepth)) {
                     cut_deep = true;
                     p = end;
                     break;
                 }
-            } else if (top != kNone) {
-                tokens[top].extra = items;
-                top = stack.back().at;
-                items = stack.back().items;
-                in_object = stack.back().object;
-                stack.pop_back();
+            } else if (opened > 0) {
+                base[top].extra = items;
+                const Open& outer = stack[--opened];
+                top = outer.at;
+                items = outer.items;
+                in_object = outer.object;
             }
             ++p;
             break;
@@ -230,10 +241,16 @@ void RukTokenReader::run(size_t length, bool report) {
             break;
         }
         case kQuote: {
+            if (p == end) goto done;
             const char* run_start = ++p;
             std::string* own = nullptr;
             const bool key = at_key();
             const uint32_t hashed = key ? kHashed : 0;
+            // The run so far, by value: handing the cursor itself to emplace_back (which takes
+            // its arguments by reference) would keep it in memory through the whole loop.
+            const auto run_view = [&run_start](const char* stop) {
+                return std::string_view(run_start, static_cast<size_t>(stop - run_start));
+            };
             uint64_t h = kFnv1a64Offset;
             for (;;) {
                 if (key)
@@ -246,7 +263,7 @@ void RukTokenReader::run(size_t length, bool report) {
                 if (own) own->append(run_start, p);
                 if (p == end || (*p == '\\' && p + 1 == end)) {
                     // The text ends inside the string (perhaps just after a backslash).
-                    if (!own) own = &owned.emplace_back(run_start, p);
+                    if (!own) own = &owned.emplace_back(run_view(p));
                     open_string = true;
                     string_size = own->size();
                     own->append(kReadPast, '\0');
@@ -268,7 +285,7 @@ void RukTokenReader::run(size_t length, bool report) {
                     break;
                 }
                 // A backslash before n is a line feed; before any other byte, that byte.
-                if (!own) own = &owned.emplace_back(run_start, p);
+                if (!own) own = &owned.emplace_back(run_view(p));
                 const char escaped = p[1] == 'n' ? '\n' : p[1];
                 own->push_back(escaped);
                 h = (h ^ static_cast<unsigned char>(escaped)) * kFnv1a64Prime;
@@ -280,6 +297,7 @@ void RukTokenReader::run(size_t length, bool report) {
         }
     }
 
+done:
     if (report && open_string) report_ruk_error("RUK ERROR: didn't close a quote somewhere");
     if (report && open_comment) report_ruk_error("RUK ERROR: didn't close a comment somewhere");
     // The text of an unclosed string is the last token, unless it is empty.
@@ -289,12 +307,13 @@ void RukTokenReader::run(size_t length, bool report) {
         count_item();
     }
     // Brackets never closed keep the count they reached.
-    for (; top != kNone; stack.pop_back()) {
-        tokens[top].extra = items;
-        top = stack.back().at;
-        items = stack.back().items;
+    while (opened > 0) {
+        base[top].extra = items;
+        const Open& outer = stack[--opened];
+        top = outer.at;
+        items = outer.items;
     }
-    count = static_cast<size_t>(out - tokens.get());
+    count = static_cast<size_t>(out - base);
 }
 
 std::vector<std::string> RukObject::tokenize(std::string text) {

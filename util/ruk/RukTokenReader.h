@@ -93,6 +93,8 @@ private:
     static const RukToken kPastEnd;
 
     void run(size_t length, bool report);
+    // Doubles the token list, whose filled part ends at out; returns where the next token goes.
+    [[gnu::noinline, gnu::cold]] RukToken* grow_list(RukToken* out);
 
     // The text as read, followed by the stop byte and kReadPast zero bytes.
     std::unique_ptr<char[]> buffer;

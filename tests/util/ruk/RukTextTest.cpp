@@ -509,6 +509,36 @@ TEST(RukText, ShortTextsAtTheEndOfTheTextReadWhole) {
     EXPECT_EQ(std::strlen(past_end.string_value.c_str()), 1u);
 }
 
+// Every opening bracket carries the number of tokens and containers directly inside it, which
+// sizes the container's children at once: the counts must land in the token list the parser
+// reads, also when the list grew while the text was cut (the first text has far more tokens
+// than the list is first sized for), and brackets never closed keep the count they reached.
+TEST(RukText, OpeningBracketsCountTheirItems) {
+    std::string many = "[";
+    for (int i = 0; i < 50; ++i) many += "{a 1 b [2 3]} ";
+    many += "]";
+    std::vector<uint32_t> many_counts{50};
+    for (int i = 0; i < 50; ++i) many_counts.insert(many_counts.end(), {4, 2});
+    const struct {
+        std::string text;
+        std::vector<uint32_t> counts;  // of the opening brackets, in text order
+    } cases[] = {
+        {many, many_counts},
+        {"[a [b c", {2, 2}},
+        {"{} [] [[x]]", {0, 0, 1, 1}},
+        {"{k \"v\\\"w\" # note\n l [1, 2]}", {4, 2}},
+    };
+    for (const auto& c : cases) {
+        RukErrorCapture capture;
+        RukTokenReader reader;
+        reader.tokenize(c.text);
+        std::vector<uint32_t> counts;
+        for (const RukToken& t : reader)
+            if (RukTokenReader::is(t, '[') || RukTokenReader::is(t, '{')) counts.push_back(t.extra);
+        EXPECT_EQ(counts, c.counts) << c.text;
+    }
+}
+
 TEST(RukText, TokenReaderRunsOutWithBang) {
     RukTokenReader reader;
     reader.tokenize("a");
