@@ -63,6 +63,8 @@ def _state_values(node, where):
     if 'tint' in node:
         # [rrggbb amount]: mixes the colour in by the amount, keeping alpha.
         t = node.get('tint')
+        if not isinstance(t, list) or len(t) != 2:
+            raise V.SourceError('%s: tint takes a colour and an amount, got %r' % (where, t))
         col = V.color(t[0], where)
         amount = V.num(t[1], where)
         vals['mult'] = (1 - amount, 1 - amount, 1 - amount, 1.0)
@@ -77,6 +79,8 @@ class Layer:
         self.symbol = V.text(node.get('symbol'))
         self.name = V.text(node.get('name'))
         span = node.get('span')
+        if span is not None and (not isinstance(span, list) or len(span) != 2):
+            raise V.SourceError('%s: span takes a first and a last frame, got %r' % (self.where, span))
         self.first, self.last = (0, None) if span is None else (int(V.num(span[0], self.where)),
                                                                  int(V.num(span[1], self.where)))
         self.mask = int(V.num(node.get('mask', 0), self.where))

@@ -189,6 +189,17 @@ class Timelines(unittest.TestCase):
             with self.subTest(key=key), self.assertRaisesRegex(V.SourceError, 'takes 4 numbers'):
                 timeline.Timeline('T', ruk.load_text('layers [ { symbol A keys [ { f 0 %s } ] } ]' % key), 'test')
 
+    def test_a_tint_or_span_of_other_than_two_values_is_refused_with_its_layer(self):
+        # A damaged source once stopped the kit with an index error instead of naming the layer.
+        for layer, what in (('symbol A tint [ff0000]', 'tint takes a colour and an amount'),
+                            ('symbol A keys [ { f 0 tint ff0000 } ]', 'tint takes a colour and an amount'),
+                            ('symbol A tint [ff0000 0.5 1]', 'tint takes a colour and an amount'),
+                            ('symbol A span [3]', 'span takes a first and a last frame'),
+                            ('symbol A span 3', 'span takes a first and a last frame')):
+            with self.subTest(layer=layer), self.assertRaisesRegex(V.SourceError, 'timeline T, layer 1: ' + what):
+                timeline.Timeline('T', ruk.load_text('layers [ { %s } ]' % layer), 'test')
+        timeline.Timeline('T', ruk.load_text('layers [ { symbol A tint [ff0000 0.5] span [0 1] } ]'), 'test')
+
     def test_a_sprite_given_outlines_or_an_unknown_key_is_refused_by_name(self):
         # Compiled, such a sprite would be an empty clip that shows nothing where it is placed.
         for text, hint in (('paths [ { circle [0 0 9] fill ffffff } ]', 'shapes section'), ('layer [ ]', "'layer'")):
