@@ -442,12 +442,8 @@ TEST_F(CatStatsDrawerProgram, ACatClickedAtHomeIsShownTaggedSteppedPastAndSavedT
     }
     // Between the portrait board's pale lower edge (near 216) and the cat's name under it (its
     // tallest letters from 224) runs a dark band: the name neither crosses the board nor touches it.
-    int lit = 0;
-    for (int y = 219; y <= 222; ++y)
-        for (int x = 24; x <= 150; ++x) {
-            const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
-            lit += p[0] + p[1] + p[2] > 500 ? 1 : 0;
-        }
+    const int lit = program_test::count_in_box(pixels, w, 24, 219, 150, 222,
+                                               [](const unsigned char* p) { return program_test::brightness(p) > 500; });
     EXPECT_EQ(lit, 0) << "the name runs into the portrait's board";
     stbi_image_free(pixels);
     if (const char* path = std::getenv("QUILL_CAT_STATS_SHOT"); path != nullptr && std::filesystem::exists(shot))

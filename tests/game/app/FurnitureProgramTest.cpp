@@ -418,29 +418,15 @@ TEST_F(FurnitureProgram, ABasketIsBoughtPutUpMovedFeltInTheNightStoredPutUpAgain
     // The sort buttons by age, by name and by value (centred at 45, 115 and 185 across, 130 down)
     // each read their order in pale letters on their board, left of the corner's arrow.
     for (const int centre : {45, 115, 185}) {
-        int letters = 0;
-        for (int y = 122; y <= 138; ++y)
-            for (int x = centre - 20; x <= centre + 14; ++x) {
-                const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
-                letters += p[0] + p[1] + p[2] > 600 ? 1 : 0;
-            }
+        const int letters = program_test::count_in_box(pixels, w, centre - 20, 122, centre + 14, 138,
+                                                       [](const unsigned char* p) { return program_test::brightness(p) > 600; });
         EXPECT_GT(letters, 20) << "the sort button at " << centre << " is blank";
     }
     // The basket's picture is fitted into its slot (23 to 97 across, 161 to 231 down) round the
     // slot's middle, and none of it lies on the drawer's dark board right of the slot.
-    int warmest = -255;
-    for (int y = 190; y <= 204; ++y)
-        for (int x = 45; x <= 75; ++x) {
-            const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
-            warmest = std::max(warmest, p[0] - p[2]);
-        }
+    const int warmest = program_test::max_in_box(pixels, w, 45, 190, 75, 204, [](const unsigned char* p) { return p[0] - p[2]; });
     EXPECT_GT(warmest, 80) << "the basket is not in the middle of its slot";
-    int spilled = 0;
-    for (int y = 166; y <= 196; ++y)
-        for (int x = 102; x <= 120; ++x) {
-            const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
-            spilled = std::max(spilled, p[0] + p[1] + p[2]);
-        }
+    const int spilled = program_test::max_in_box(pixels, w, 102, 166, 120, 196, program_test::brightness);
     EXPECT_LT(spilled, 300) << "the basket's picture runs out of its slot";
     stbi_image_free(pixels);
     for (const auto& [shot, keep] : {std::pair{drawer_shot, "QUILL_BUILD_DRAWER_SHOT"}, std::pair{room_shot, "QUILL_FURNISHED_ROOM_SHOT"}})

@@ -820,13 +820,7 @@ TEST_F(MapProgram, ANewRunsMapIsShownWalkedAndEnteredAndTheSlotContinuesOnTheNod
     EXPECT_GT(ground[1], ground[0]) << "and green";
     // The first party page's class badge (its disc centred at 27, 135): the new run's cats have
     // no class, and their badge shows the pale blank collar inside the dark disc, not the disc alone.
-    int palest = 0;
-    for (int y = 131; y <= 139; ++y)
-        for (int x = 20; x <= 34; ++x) {
-            const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
-            palest = std::max(palest, p[0] + p[1] + p[2]);
-        }
-    EXPECT_GT(palest, 450) << "the classless cat's badge is an empty disc";
+    EXPECT_GT(program_test::max_in_box(pixels, w, 20, 131, 34, 139, program_test::brightness), 450) << "the classless cat's badge is an empty disc";
     stbi_image_free(pixels);
     if (const char* keep = std::getenv("QUILL_MAP_SHOT")) std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
 
@@ -866,12 +860,8 @@ TEST_F(MapProgram, ANewSlotsFirstFightIsLedByTheGuideUntilTheFirstMoveIsChosenAn
         unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
         ASSERT_NE(pixels, nullptr) << "the picture of the guide's line cannot be read";
         const double k = double(w) / 1280.0;
-        int palest = 0;
-        for (int y = int(90 * k); y <= int(101 * k); ++y)
-            for (int x = int(21 * k); x <= int(35 * k); ++x) {
-                const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
-                palest = std::max(palest, p[0] + p[1] + p[2]);
-            }
+        const int palest =
+            program_test::max_in_box(pixels, w, int(21 * k), int(90 * k), int(35 * k), int(101 * k), program_test::brightness);
         stbi_image_free(pixels);
         EXPECT_GT(palest, 400) << "the classless cat's badge on the battle's panel is an empty disc";
     }

@@ -185,10 +185,8 @@ TEST_F(ProgressionProgram, ARunsBossUnlocksWithAPopupAndTheProgressIsThereAfterA
     EXPECT_GT(board[0], board[2] + 20) << "the paper is cream";
     // The pale "Unlocked!" stands on the middle of the ribbon (220 to 280), not on its top edge
     // under the pin: the gold itself has hardly any blue.
-    int title_pixels = 0;
-    for (int y = 242; y <= 258; ++y)
-        for (int x = 560; x <= 720; ++x)
-            if (pixels[(size_t(y) * size_t(w) + size_t(x)) * 3 + 2] > 160) ++title_pixels;
+    const int title_pixels =
+        program_test::count_in_box(pixels, w, 560, 242, 720, 258, [](const unsigned char* p) { return p[2] > 160; });
     EXPECT_GT(title_pixels, 60) << "the title is not on the ribbon's middle";
     stbi_image_free(pixels);
     if (const char* keep = std::getenv("QUILL_POPUP_SHOT"))

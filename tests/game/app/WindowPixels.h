@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
 
 namespace brennic::program_test {
 
@@ -49,5 +50,23 @@ inline std::array<int, 3> mark_colour_around(const unsigned char* rgb, int w, in
     }
     return out;
 }
+
+// Over the pixels of the box from (x0, y0) to (x1, y1), both corners in (they must lie in the
+// picture): how many `test` passes, and the largest `value` gives. Both are handed a pixel's
+// three bytes.
+template <class Test> int count_in_box(const unsigned char* rgb, int w, int x0, int y0, int x1, int y1, Test test) {
+    int count = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) count += test(rgb + (size_t(y) * size_t(w) + size_t(x)) * 3) ? 1 : 0;
+    return count;
+}
+template <class Value> int max_in_box(const unsigned char* rgb, int w, int x0, int y0, int x1, int y1, Value value) {
+    int best = std::numeric_limits<int>::min();
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) best = std::max(best, int(value(rgb + (size_t(y) * size_t(w) + size_t(x)) * 3)));
+    return best;
+}
+// A pixel's three channels added up: 0 black, 765 white.
+inline int brightness(const unsigned char* p) { return p[0] + p[1] + p[2]; }
 
 }  // namespace brennic::program_test
