@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/Platform.h"
@@ -57,6 +59,36 @@ TEST(DisplayLossDeathTest, TheProcessEndsAtOnceWithItsCodeAndMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(draw_until_the_display_is_gone(), ::testing::ExitedWithCode(kDisplayLostExitCode),
                 std::string(kDisplayLostMessage) + "\n(.|\n)*the hook ran\n");
+}
+
+// The private server's helper reads the server's whole line: a server that writes its number
+// and the line's end apart (as the real one does) is not cut off between the two, which would
+// leave its display to whichever program takes it next. A stand-in server on the PATH marks the
+// second write done.
+TEST(PrivateDisplay, TheServersWholeLineIsReadBeforeThePipeCloses) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("private-display-fake-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path marker = dir / "second-write-done";
+    {
+        std::ofstream script(dir / "Xvfb");
+        script << "#!/bin/bash\n"
+                  "fd=$2\n"
+                  "printf 57 >&$fd\n"
+                  "sleep 0.3\n"
+                  "printf '\\n' >&$fd && touch '" << marker.string() << "'\n";
+    }
+    std::filesystem::permissions(dir / "Xvfb", std::filesystem::perms::owner_all);
+    const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir.string() + ":" + old_path).c_str(), 1);
+    pid_t server = -1;
+    const std::string display = test::start_private_display(server);
+    setenv("PATH", old_path.c_str(), 1);
+    ASSERT_GT(server, 0);
+    waitpid(server, nullptr, 0);
+    EXPECT_EQ(display, ":57");
+    EXPECT_TRUE(std::filesystem::exists(marker)) << "the server's line was cut off after its number";
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -24,10 +25,21 @@ inline std::string start_private_display(pid_t& server) {
         _exit(127);
     }
     close(ready[1]);
+    // The server writes its number and the line's end as two writes, and dies when the second
+    // finds the pipe closed: its display could then be another program's by the time a test
+    // connects. So the whole line is read before the pipe is closed.
     char number[32] = {};
-    const ssize_t n = server > 0 ? read(ready[0], number, sizeof number - 1) : -1;
+    size_t got = 0;
+    while (server > 0 && got < sizeof number - 1 && std::memchr(number, '\n', got) == nullptr) {
+        const ssize_t n = read(ready[0], number + got, sizeof number - 1 - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
     close(ready[0]);
-    if (n <= 0)
+    if (std::memchr(number, '\n', got) == nullptr)
         return "";
     return ":" + std::string(number, std::strcspn(number, "\n"));
 }
