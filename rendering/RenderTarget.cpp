@@ -228,7 +228,8 @@ bool RenderTarget::can_lend() const {
            mode == kRenderTargetRenderbuffer && samples > 0 && (depth_stencil || depth_stencil_on_demand);
 }
 
-void RenderTarget::borrow_buffers_of(const RenderTarget& lender) {
+void RenderTarget::borrow_buffers_of(RenderTarget& lender) {
+    lender.ensure_depth_stencil();
     if (borrows_from(lender))
         return;
     release();

@@ -79,10 +79,28 @@ public:
     // its colour is in a renderbuffer.
     bool can_lend() const;
     // Made (again, when the lender's buffers were made again) as a framebuffer of its own around
-    // the lender's colour and depth-stencil renderbuffers, resolving into an external texture.
-    void borrow_buffers_of(const RenderTarget& lender);
+    // the lender's colour and depth-stencil renderbuffers, resolving into an external texture. A
+    // lender that makes its depth-stencil on demand makes it first: a borrower's draws may test it.
+    void borrow_buffers_of(RenderTarget& lender);
     bool borrows_from(const RenderTarget& lender) const;
     bool borrowing() const { return lender_ != nullptr; }
+
+    // Around commands that draw nothing into the target (a texture's attachment, bindings): they
+    // leave its untouched mark as it was, though the draw list cannot tell them from draws.
+    class KeepUntouched {
+    public:
+        explicit KeepUntouched(RenderTarget* target)
+            : target_(target), was_(target != nullptr && target->untouched_since_clear) {}
+        ~KeepUntouched() {
+            if (target_ != nullptr) target_->untouched_since_clear = was_;
+        }
+        KeepUntouched(const KeepUntouched&) = delete;
+        KeepUntouched& operator=(const KeepUntouched&) = delete;
+
+    private:
+        RenderTarget* target_;
+        bool was_;
+    };
 
     void ensure_resolve_framebuffer();
     // Attaches a cleared depth-stencil buffer of the target's size and samples, at once (the GL

@@ -297,7 +297,6 @@ void Camera::render() {
     const bool check_empty = skip_when_empty && render_to_texture_flag && (!drew_content || !holds_picture_);
     drew_content = false;
     current_camera = this;
-    bool main_untouched = false;
     const Shell* shell = director != nullptr ? director->context.shell : nullptr;
     RenderTarget* main_target = shell != nullptr ? shell->main_target() : nullptr;
     if (render_to_texture_flag) {
@@ -337,8 +336,6 @@ void Camera::render() {
                 render_target = new RenderTarget();
                 own_target_ = true;
             }
-            // Its draws may test depth or stencil: a window's buffer made on demand is made now.
-            main_target->ensure_depth_stencil();
             render_target->borrow_buffers_of(*main_target);
         } else if (full_size) {
             if (render_target == nullptr || render_target != shared_target) {
@@ -360,13 +357,12 @@ void Camera::render() {
         if (!borrowed_ && (!t.created || t.width != tw || t.height != th || t.samples != samples ||
                            t.float_colour != float_colour || !t.depth_stencil))
             t.create(tw, th, samples, kRenderTargetExternalTexture, float_colour, true);
-        // Attaching the texture is recorded while the window's target is the current one, but
-        // draws nothing into it.
-        main_untouched = main_target != nullptr && main_target->untouched_since_clear;
-        t.attach_texture(render_texture);
-        t.bind(true);
-        if (main_target != nullptr)
-            main_target->untouched_since_clear = main_untouched;
+        {
+            // Attaching the texture is recorded while the window's target is the current one.
+            RenderTarget::KeepUntouched keep(main_target);
+            t.attach_texture(render_texture);
+            t.bind(true);
+        }
         holds_picture_ = true;
         push_blend_state({GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_FUNC_ADD, GL_FUNC_ADD});
     }
@@ -387,23 +383,21 @@ void Camera::render() {
         pop_scissor();
     stack.pop();
     if (render_to_texture_flag) {
-        // Only a layer that went back to the window's target while the camera drew touched it.
-        if (main_target != nullptr)
-            main_untouched = main_untouched && main_target->untouched_since_clear;
-        render_target->unbind(true);
+        // Only a layer that went back to the window's target while the camera drew touched it;
+        // the camera's own resolve and bindings do not.
+        {
+            RenderTarget::KeepUntouched keep(main_target);
+            render_target->unbind(true);
+        }
         if (borrowed_)
             main_target->clear_again();
-        else if (main_target != nullptr)
-            main_target->untouched_since_clear = main_untouched;
-        main_untouched = main_target != nullptr && main_target->untouched_since_clear;
+        RenderTarget::KeepUntouched keep(main_target);
         if (texture_unit >= 0) {
             Texture2D* texture = render_texture;
             const int32_t unit = texture_unit;
             draw_list().add_callback([texture, unit] { texture->bind_on_unit(unit); });
         }
         pop_blend_state();
-        if (main_target != nullptr)
-            main_target->untouched_since_clear = main_untouched;
     }
     current_camera = nullptr;
     if (render_mode == 2)
