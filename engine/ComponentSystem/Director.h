@@ -126,39 +126,25 @@ Settings* settings_of(const Component& c);
 
 // While a scene creates a component: the creating director (component_detail in Component.h),
 // its streams and its context are the thread's, and the outer ones come back at the end. With
-// no director only the creating director changes.
+// no director only the creating director changes: the thread keeps the streams and context it
+// holds.
 class CreatingDirectorScope {
 public:
     explicit CreatingDirectorScope(Director* d)
         : outer_(component_detail::t_creating_director),
-          outer_rules_(random_detail::t_rules),
-          outer_visual_(random_detail::t_visual),
-          outer_context_(context_detail::t_running_context),
-          lent_(d != nullptr) {
+          streams_(d != nullptr ? &d->random : random_detail::t_rules,
+                   d != nullptr ? &d->visual_random : random_detail::t_visual),
+          context_(d != nullptr ? &d->context : context_detail::t_running_context) {
         component_detail::t_creating_director = d;
-        if (d != nullptr) {
-            random_detail::t_rules = &d->random;
-            random_detail::t_visual = &d->visual_random;
-            context_detail::t_running_context = &d->context;
-        }
     }
-    ~CreatingDirectorScope() {
-        component_detail::t_creating_director = outer_;
-        if (lent_) {
-            random_detail::t_rules = outer_rules_;
-            random_detail::t_visual = outer_visual_;
-            context_detail::t_running_context = outer_context_;
-        }
-    }
+    ~CreatingDirectorScope() { component_detail::t_creating_director = outer_; }
     CreatingDirectorScope(const CreatingDirectorScope&) = delete;
     CreatingDirectorScope& operator=(const CreatingDirectorScope&) = delete;
 
 private:
     Director* outer_;
-    Random* outer_rules_;
-    Random* outer_visual_;
-    const Context* outer_context_;
-    bool lent_;
+    ScopedRandomStreams streams_;
+    ScopedRunningContext context_;
 };
 
 }  // namespace brennic

@@ -76,10 +76,13 @@ inline constexpr ThreadStream thread_visual_random{true};
 // director keeps drawing from one stream.
 class ScopedRandomStreams {
 public:
-    ScopedRandomStreams(Random& rules, Random& visual)
+    ScopedRandomStreams(Random& rules, Random& visual) : ScopedRandomStreams(&rules, &visual) {}
+    // The streams as the thread holds them (null: the thread's own); lending the pair the thread
+    // holds now changes nothing.
+    ScopedRandomStreams(Random* rules, Random* visual)
         : outer_rules_(random_detail::t_rules), outer_visual_(random_detail::t_visual) {
-        random_detail::t_rules = &rules;
-        random_detail::t_visual = &visual;
+        random_detail::t_rules = rules;
+        random_detail::t_visual = visual;
     }
     ~ScopedRandomStreams() {
         random_detail::t_rules = outer_rules_;
