@@ -51,9 +51,6 @@ Owners& owners() {
     static Owners o;
     return o;
 }
-}  // namespace
-
-namespace {
 
 std::atomic<DisplayLostHook> g_display_lost_hook{nullptr};
 std::atomic<bool> g_display_lost{false};
