@@ -27,6 +27,20 @@ iVec2D dominant_direction(iVec2D d);
 iVec2D cardinal_direction(iVec2D d);
 // The cardinal directions toward an offset: all four for (0, 0), two for a diagonal, else one.
 CellList directions_towards(iVec2D d);
+// The same directions in the same order, held in place: the brains ask for them once per
+// candidate cast, and a list on the heap for each was a good part of a decision's time.
+struct Directions {
+    iVec2D dirs[4];
+    int32_t count = 0;
+    const iVec2D* begin() const { return dirs; }
+    const iVec2D* end() const { return dirs + count; }
+    bool holds(iVec2D d) const {
+        for (int32_t i = 0; i < count; ++i)
+            if (dirs[i] == d) return true;
+        return false;
+    }
+};
+Directions directions_toward(iVec2D d);
 SpriteFacing facing_from_direction(iVec2D d);
 // Removes one trailing "F", then one trailing "B".
 std::string strip_facing_suffix(std::string_view name);

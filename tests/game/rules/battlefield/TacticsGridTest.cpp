@@ -1,6 +1,8 @@
 // The board and its occupants: cell order, layers, blocking, footprints, movement, hits.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "game/rules/battlefield/GridDirections.h"
@@ -123,6 +125,47 @@ TEST(TacticsObject, FootprintsListTheirCellsEdgesAndNeighbours) {
     EXPECT_TRUE(o->set_footprint("5x10"));
     EXPECT_EQ(o->occupied_tiles({0, 0}).size(), 50u);
     EXPECT_FALSE(o->set_footprint("4x4"));
+}
+
+// The brains walk a footprint's cells in place; they must be the listed cells in the listed
+// order, the mirrored twin of each right after it.
+TEST(TacticsObject, WalkingAFootprintInPlaceVisitsTheListedCellsInTheirOrder) {
+    BattleField f;
+    TacticsObject* o = f.character({0, 0})->grid_object;
+    const std::function<void()> shapes[] = {
+        [] {},
+        [o] { o->set_footprint_gemini(); },
+        [o] { o->set_footprint_2x2(); },
+        [o] { o->set_footprint_3x3(); },
+        [o] { ASSERT_TRUE(o->set_footprint("5x10")); },
+    };
+    for (size_t i = 0; i < std::size(shapes); ++i) {
+        shapes[i]();
+        CellList walked;
+        o->for_each_occupied_tile({2, 3}, [&](iVec2D c) { walked.push_back(c); });
+        EXPECT_EQ(walked, o->occupied_tiles({2, 3})) << "shape " << i;
+    }
+}
+
+// A cell holds more occupants than a speculated hit copies in place (eight): every one of them
+// is weighed, in the cell's order, and nothing is applied.
+TEST(TacticsGrid, ASpeculatedHitWeighsEveryOccupantOfACrowdedCellInItsOrder) {
+    BattleField f;
+    std::vector<Character*> crowd;
+    for (int i = 0; i < 10; ++i) crowd.push_back(f.character({2, 2}, 1, false));
+    for (const size_t skipped : {size_t(0), size_t(9)}) {
+        DamageInstance hit;
+        hit.amount = 3;
+        hit.id = DamageInstance::NextID();
+        const std::vector<SpeculativeDamageResult> results =
+            f.grid->speculative_damage_tile(hit, {2, 2}, false, true, crowd[skipped]->grid_object);
+        std::vector<Character*> weighed, expected;
+        for (const SpeculativeDamageResult& r : results) weighed.push_back(r.target);
+        for (Character* c : crowd)
+            if (c != crowd[skipped]) expected.push_back(c);
+        EXPECT_EQ(weighed, expected) << "skipping " << skipped;
+    }
+    for (Character* c : crowd) EXPECT_EQ(c->health, c->max_health);
 }
 
 TEST(TacticsObject, ALargeObjectTakesOneDamageOnceOverAllItsCells) {
