@@ -262,7 +262,7 @@ bool Ability::TargetIsValid(iVec2D t, iVec2D o) {
     // The caster's own centre lies in every direction: aiming there is behind it as much as in
     // front of it.
     auto toward = [&] {
-        return directions_toward({2 * (t.x - (B ? B->cell.x : 0)) - (B ? B->rotation_pivot.x : 0),
+        return directions_towards({2 * (t.x - (B ? B->cell.x : 0)) - (B ? B->rotation_pivot.x : 0),
                                    2 * (t.y - (B ? B->cell.y : 0)) - (B ? B->rotation_pivot.y : 0)});
     };
     auto orientation_matches = [&](iVec2D want) {

@@ -231,7 +231,7 @@ void TargetOptimizer::refresh_grid_distances(Character* c, const SpeculativeAbil
             for (const std::vector<iVec2D>& cells : foes)
                 for (iVec2D p : cells) {
                     if (manhattan(p, {x, y}) != want) continue;
-                    for (iVec2D d : directions_toward(p - iVec2D{x, y}))
+                    for (iVec2D d : directions_towards(p - iVec2D{x, y}))
                         if (!holds(f, d) && f.count < 4) f.dirs[f.count++] = d;
                 }
         }
@@ -540,7 +540,7 @@ void TargetOptimizer::collect_best_actions(Character* c, iVec2D p, Ability* A, c
                     if (manhattan(a, o) < bestd) bestd = manhattan(a, o), delta = o - a;
                 });
             });
-            if (directions_toward(delta).holds(v)) b += m.face_aggro_target;
+            if (directions_towards(delta).holds(v)) b += m.face_aggro_target;
         }
         return b;
     };
@@ -572,7 +572,7 @@ void TargetOptimizer::collect_best_actions(Character* c, iVec2D p, Ability* A, c
         case TargetMode::tile:
             for (iVec2D q : tile_targets()) {
                 const iVec2D delta{2 * q.x - 2 * p.x - ext.x, 2 * q.y - 2 * p.y - ext.y};
-                for (iVec2D v : directions_toward(delta)) {
+                for (iVec2D v : directions_towards(delta)) {
                     AbilityCandidate k = candidate(facing_of(v), q);
                     k.move_score = ms + facing_bonus(k.facing, true);
                     bumps(k);
@@ -615,7 +615,7 @@ void TargetOptimizer::collect_best_actions(Character* c, iVec2D p, Ability* A, c
             } else {
                 for (iVec2D q : tile_targets()) {
                     const iVec2D delta{2 * q.x - 2 * p.x - ext.x, 2 * q.y - 2 * p.y - ext.y};
-                    for (iVec2D v : directions_toward(delta)) {
+                    for (iVec2D v : directions_towards(delta)) {
                         add(candidate(facing_of(v), q));
                         if (is_locked) break;
                     }
@@ -708,7 +708,7 @@ std::vector<iVec2D> TargetOptimizer::cells_that_can_hit(Character* target, Abili
                 }
             } else {
                 for (iVec2D q : A->TargetTilesFrom(cell)) {
-                    for (iVec2D d : directions_toward({2 * q.x - 2 * x - ext.x, 2 * q.y - 2 * y - ext.y})) {
+                    for (iVec2D d : directions_towards({2 * q.x - 2 * x - ext.x, 2 * q.y - 2 * y - ext.y})) {
                         const iVec2D v = (locked != iVec2D{0, 0} && !any) ? locked : d;
                         if ((found = hits_target(A->AreaCells(q, v)))) break;
                     }

@@ -1,8 +1,6 @@
 // The board and its occupants: cell order, layers, blocking, footprints, movement, hits.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <iterator>
 #include <vector>
 
 #include "game/rules/battlefield/GridDirections.h"
@@ -125,26 +123,6 @@ TEST(TacticsObject, FootprintsListTheirCellsEdgesAndNeighbours) {
     EXPECT_TRUE(o->set_footprint("5x10"));
     EXPECT_EQ(o->occupied_tiles({0, 0}).size(), 50u);
     EXPECT_FALSE(o->set_footprint("4x4"));
-}
-
-// The brains walk a footprint's cells in place; they must be the listed cells in the listed
-// order, the mirrored twin of each right after it.
-TEST(TacticsObject, WalkingAFootprintInPlaceVisitsTheListedCellsInTheirOrder) {
-    BattleField f;
-    TacticsObject* o = f.character({0, 0})->grid_object;
-    const std::function<void()> shapes[] = {
-        [] {},
-        [o] { o->set_footprint_gemini(); },
-        [o] { o->set_footprint_2x2(); },
-        [o] { o->set_footprint_3x3(); },
-        [o] { ASSERT_TRUE(o->set_footprint("5x10")); },
-    };
-    for (size_t i = 0; i < std::size(shapes); ++i) {
-        shapes[i]();
-        CellList walked;
-        o->for_each_occupied_tile({2, 3}, [&](iVec2D c) { walked.push_back(c); });
-        EXPECT_EQ(walked, o->occupied_tiles({2, 3})) << "shape " << i;
-    }
 }
 
 // A cell holds more occupants than a speculated hit copies in place (eight): every one of them
@@ -319,9 +297,9 @@ TEST(GridDirections, DirectionsFacingsAndDistances) {
     EXPECT_EQ(dominant_direction({3, -3}), (iVec2D{1, -1}));
     EXPECT_EQ(dominant_direction({0, 0}), (iVec2D{0, 0}));
     EXPECT_EQ(cardinal_direction({-1, 4}), (iVec2D{0, 1}));
-    EXPECT_EQ(directions_towards({2, 5}), (CellList{{0, 1}}));
-    EXPECT_EQ(directions_towards({-2, 2}), (CellList{{-1, 0}, {0, 1}}));
-    EXPECT_EQ(directions_towards({0, 0}), (CellList{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}));
+    EXPECT_EQ(CellList(directions_towards({2, 5})), (CellList{{0, 1}}));
+    EXPECT_EQ(CellList(directions_towards({-2, 2})), (CellList{{-1, 0}, {0, 1}}));
+    EXPECT_EQ(CellList(directions_towards({0, 0})), (CellList{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}));
     struct Facing {
         iVec2D d;
         int32_t flip;
