@@ -65,6 +65,35 @@ Character* first_character(const TacticsGrid* grid, iVec2D c, TacticsLayer layer
 
 bool is_corpse(const Character* c) { return c->dead || owner_counts_as_corpse(c); }
 
+// The caster's cells were it at a cell, in owner_cells_at's order. A target check asks for them
+// for every cell in reach; a footprint of up to eight cells is held in place, not on the heap.
+class FeetAt {
+public:
+    FeetAt(const Ability* a, iVec2D at) {
+        const TacticsObject* o = a->owner ? a->owner->grid_object : nullptr;
+        if (!o) {
+            cells_[count_++] = at;
+        } else if (o->footprint.size() * (o->mirrored ? 2 : 1) <= kInPlace) {
+            o->for_each_occupied_tile(at, [this](iVec2D c) { cells_[count_++] = c; });
+        } else {
+            heap_ = o->occupied_tiles(at);
+            first_ = heap_.data();
+            count_ = heap_.size();
+        }
+    }
+    FeetAt(const FeetAt&) = delete;
+    FeetAt& operator=(const FeetAt&) = delete;
+    const iVec2D* begin() const { return first_; }
+    const iVec2D* end() const { return first_ + count_; }
+
+private:
+    static constexpr size_t kInPlace = 8;
+    iVec2D cells_[kInPlace];
+    const iVec2D* first_ = cells_;
+    size_t count_ = 0;
+    std::vector<iVec2D> heap_;
+};
+
 bool same_team(const TacticsObject* a, const TacticsObject* b) {
     const int32_t ga = owner_team_group(a), gb = owner_team_group(b);
     return ga != 0 && ga == gb;
@@ -77,7 +106,7 @@ bool Ability::TargetIsValid(iVec2D t, iVec2D o) {
     Character* O = owner;
     const TacticsObject* B = O ? O->grid_object : nullptr;
     const TacticsLayer L = B ? B->layer : TacticsLayer::Characters;
-    const std::vector<iVec2D> feet = owner_cells_at(t);
+    const FeetAt feet(this, t);
     const RangeMode rm = target_info.range_mode;
     const bool movement_range = rm == RangeMode::ground_move || rm == RangeMode::water_move;
     auto has = [&](uint64_t bit) { return (R & bit) != 0; };
@@ -145,8 +174,17 @@ bool Ability::TargetIsValid(iVec2D t, iVec2D o) {
     const bool in = grid && grid->in_bounds(t);
     Character* onL = in ? at(t, L) : nullptr;
     Character* onChars = in ? at(t, TacticsLayer::Characters) : nullptr;
-    std::vector<Character*> everyone = in ? grid->characters_at(t, TacticsLayer::Any) : std::vector<Character*>{};
-    std::vector<Character*> chars_layer = in ? grid->characters_at(t, TacticsLayer::Characters) : std::vector<Character*>{};
+    // Who stands on the cell is listed only for the restrictions below that read it: a brain
+    // asks this of every cell in reach of every stand cell, and most abilities have none of them.
+    constexpr uint64_t kReadsEveryone = tr::must_target_alpha_if_exists | tr::must_have_tag | tr::must_not_have_tag |
+                                        tr::must_not_have_large_character;
+    constexpr uint64_t kReadsCharactersLayer = tr::must_have_cat | tr::must_have_player_cat | tr::must_have_aggro_target |
+                                               tr::must_target_cat_with_empty_or_destructible_weapon_slot |
+                                               tr::must_not_be_knockback_immune_animate_character;
+    const std::vector<Character*> everyone =
+        in && (R & kReadsEveryone) ? grid->characters_at(t, TacticsLayer::Any) : std::vector<Character*>{};
+    const std::vector<Character*> chars_layer =
+        in && (R & kReadsCharactersLayer) ? grid->characters_at(t, TacticsLayer::Characters) : std::vector<Character*>{};
     if (has(tr::must_be_swappable)) {
         if (!onL || !onL->grid_object || !B) return false;
         const TacticsObject* X = onL->grid_object;
@@ -197,12 +235,13 @@ bool Ability::TargetIsValid(iVec2D t, iVec2D o) {
     if (has(tr::aoe_must_exist) && AOETiles(t, o).empty()) return false;
     if (has(tr::must_have_line_of_sight)) {
         const Vec2D from{B ? B->cell.x + 0.5 + B->rotation_pivot.x * 0.5 : 0.5, B ? B->cell.y + 0.5 + B->rotation_pivot.y * 0.5 : 0.5};
-        if (!line_of_sight(from, t, [&](iVec2D c) {
-                if (!inside(c)) return true;
-                Character* x = at(c, L);
-                return x != nullptr && x != O;
-            }))
-            return false;
+        const auto blocks = [&](iVec2D c) {
+            if (!inside(c)) return true;
+            Character* x = at(c, L);
+            return x != nullptr && x != O;
+        };
+        // Handed on by one reference, which the function wrapper holds without a heap block.
+        if (!line_of_sight(from, t, [&blocks](iVec2D c) { return blocks(c); })) return false;
     }
     if (has(tr::must_have_liquid)) {
         const TacticsTile* tile = in ? grid->tile_at(t, TacticsLayer::Tiles) : nullptr;
@@ -228,8 +267,7 @@ bool Ability::TargetIsValid(iVec2D t, iVec2D o) {
     };
     auto orientation_matches = [&](iVec2D want) {
         if (directional) return o == want;
-        const std::vector<iVec2D> dirs = toward();
-        return std::find(dirs.begin(), dirs.end(), want) != dirs.end();
+        return toward().holds(want);
     };
     if (has(tr::must_match_locked_orientation) && !orientation_matches(owner_locked_orientation(O))) return false;
     if (has(tr::must_match_current_orientation) && !orientation_matches(owner_facing())) return false;

@@ -521,23 +521,26 @@ void TargetOptimizer::collect_best_actions(Character* c, iVec2D p, Ability* A, c
         if (AI->target_info.prioritize_change_direction && !(k.facing == facing_now)) bump();
         if (AI->target_info.prioritize_face_camera && (k.facing == iVec2D{-1, 0} || k.facing == iVec2D{0, -1})) bump();
     };
+    // Asked once per candidate: it reads the grids and the footprints in place, where lists of
+    // cells built for each candidate cost more than the weighing itself.
     auto facing_bonus = [&](iVec2D v, bool from_grid) {
         double b = 0.0;
-        if (from_grid) {
-            const std::vector<iVec2D> toward = facings_at(p);
-            if (std::find(toward.begin(), toward.end(), v) != toward.end()) b += m.face_closest_enemy;
-            if (std::find(toward.begin(), toward.end(), iVec2D{-v.x, -v.y}) != toward.end()) b += m.face_closest_enemy * -0.5;
+        if (from_grid && p.x >= 0 && p.y >= 0 && uint32_t(p.x) < facing_grid.width && uint32_t(p.y) < facing_grid.height) {
+            const Facings& toward = at(facing_grid, p.x, p.y);
+            if (holds(toward, v)) b += m.face_closest_enemy;
+            if (holds(toward, iVec2D{-v.x, -v.y})) b += m.face_closest_enemy * -0.5;
         }
         if (v == iVec2D{-1, 0} || v == iVec2D{0, -1}) b += m.face_camera;
         if (Character* t = c->aggro_target.get(); t && t->grid_object && m.face_aggro_target != 0.0) {
-            const CellList mine = c->grid_object->occupied_tiles(p), theirs = t->grid_object->occupied_tiles();
+            const TacticsObject& theirs = *t->grid_object;
             iVec2D delta{0, 0};
             int32_t bestd = std::numeric_limits<int32_t>::max();
-            for (iVec2D a : mine)
-                for (iVec2D o : theirs)
+            c->grid_object->for_each_occupied_tile(p, [&](iVec2D a) {
+                theirs.for_each_occupied_tile(theirs.cell, [&](iVec2D o) {
                     if (manhattan(a, o) < bestd) bestd = manhattan(a, o), delta = o - a;
-            const CellList dirs = directions_towards(delta);
-            if (std::find(dirs.begin(), dirs.end(), v) != dirs.end()) b += m.face_aggro_target;
+                });
+            });
+            if (directions_towards(delta).holds(v)) b += m.face_aggro_target;
         }
         return b;
     };
@@ -580,15 +583,18 @@ void TargetOptimizer::collect_best_actions(Character* c, iVec2D p, Ability* A, c
             break;
         case TargetMode::direction:
         case TargetMode::direction8:
-        case TargetMode::none:
+        case TargetMode::none: {
+            const TacticsGrid* grid = battle_grid();
+            const bool on_board = grid && grid->in_bounds(p);
             for (iVec2D t : directions()) {
                 AbilityCandidate k = candidate(facing_of(t), p);
-                k.move_score = ms + facing_bonus(k.facing, battle_grid() && battle_grid()->in_bounds(p));
+                k.move_score = ms + facing_bonus(k.facing, on_board);
                 bumps(k);
                 merge_candidate(best, k);
                 if (is_locked) break;
             }
             break;
+        }
         case TargetMode::random_tile:
         case TargetMode::random_closest_tile:
         case TargetMode::random_farthest_tile:

@@ -23,12 +23,12 @@ iVec2D cardinal_direction(iVec2D d) {
     return {sign(d.x), 0};
 }
 
-CellList directions_towards(iVec2D d) {
-    if (d.x == 0 && d.y == 0) return {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+Directions directions_towards(iVec2D d) {
+    if (d.x == 0 && d.y == 0) return {{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}, 4};
     const int32_t ax = std::abs(d.x), ay = std::abs(d.y);
-    if (ax == ay) return {{sign(d.x), 0}, {0, sign(d.y)}};
-    if (ax > ay) return {{sign(d.x), 0}};
-    return {{0, sign(d.y)}};
+    if (ax == ay) return {{{sign(d.x), 0}, {0, sign(d.y)}}, 2};
+    if (ax > ay) return {{{sign(d.x), 0}}, 1};
+    return {{{0, sign(d.y)}}, 1};
 }
 
 SpriteFacing facing_from_direction(iVec2D d) {

@@ -25,8 +25,22 @@ struct SpriteFacing {
 iVec2D dominant_direction(iVec2D d);
 // Like dominant_direction, but equal non-zero magnitudes go to the x axis.
 iVec2D cardinal_direction(iVec2D d);
-// The cardinal directions toward an offset: all four for (0, 0), two for a diagonal, else one.
-CellList directions_towards(iVec2D d);
+// The cardinal directions toward an offset, held in place: all four for (0, 0), two for a
+// diagonal, else one. The brains ask for them once per candidate cast, where a list on the heap
+// for each was a good part of a decision's time; a caller that keeps them takes a CellList.
+struct Directions {
+    iVec2D dirs[4];
+    int32_t count = 0;
+    const iVec2D* begin() const { return dirs; }
+    const iVec2D* end() const { return dirs + count; }
+    bool holds(iVec2D d) const {
+        for (int32_t i = 0; i < count; ++i)
+            if (dirs[i] == d) return true;
+        return false;
+    }
+    operator CellList() const { return CellList(begin(), end()); }
+};
+Directions directions_towards(iVec2D d);
 SpriteFacing facing_from_direction(iVec2D d);
 // Removes one trailing "F", then one trailing "B".
 std::string strip_facing_suffix(std::string_view name);

@@ -244,11 +244,28 @@ std::vector<SpeculativeDamageResult> TacticsGrid::speculative_damage_tile(Damage
                                                                           bool no_spread, const TacticsObject* skip) {
     std::vector<SpeculativeDamageResult> out;
     if (!in_bounds(c)) return out;
-    const CellOccupants copy = occupants(c);
-    for (TacticsObject* o : copy) {
+    // The occupants are copied, as a speculated hit may move them; a brain asks this of every
+    // cell of every candidate cast, so a cell's few occupants are copied in place.
+    const CellOccupants& here = occupants(c);
+    constexpr size_t kInPlace = 8;
+    TacticsObject* in_place[kInPlace];
+    CellOccupants on_heap;
+    TacticsObject* const* first = in_place;
+    const size_t count = here.size();
+    if (count <= kInPlace) {
+        std::copy(here.begin(), here.end(), in_place);
+    } else {
+        on_heap = here;
+        first = on_heap.data();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        TacticsObject* o = first[i];
         if (!o || o == skip) continue;
         std::vector<SpeculativeDamageResult> r = o->SpeculativeReceiveDamage(damage, option, no_spread);
-        out.insert(out.end(), r.begin(), r.end());
+        if (out.empty())
+            out = std::move(r);
+        else
+            out.insert(out.end(), r.begin(), r.end());
     }
     return out;
 }

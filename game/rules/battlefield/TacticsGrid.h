@@ -398,6 +398,13 @@ public:
 
     std::vector<iVec2D> occupied_tiles(iVec2D at) const;
     std::vector<iVec2D> occupied_tiles() const { return occupied_tiles(cell); }
+    // The cells of occupied_tiles(at) in the same order, handed to fn without building a list.
+    template <class F> void for_each_occupied_tile(iVec2D at, F&& fn) const {
+        for (iVec2D f : footprint) {
+            fn(at + f);
+            if (mirrored) fn(mirror_of(at + f));
+        }
+    }
     std::vector<iVec2D> edge_tiles(iVec2D at, iVec2D direction) const;
     std::vector<iVec2D> neighbor_tiles(iVec2D at, bool diagonals) const;
     iVec2D direction_for_cell(iVec2D direction, iVec2D at, iVec2D hit_cell) const;

@@ -165,10 +165,7 @@ iVec2D TacticsObject::mirror_of(iVec2D c) const {
 std::vector<iVec2D> TacticsObject::occupied_tiles(iVec2D at) const {
     std::vector<iVec2D> out;
     out.reserve(footprint.size() * (mirrored ? 2 : 1));
-    for (iVec2D f : footprint) {
-        out.push_back(at + f);
-        if (mirrored) out.push_back(mirror_of(at + f));
-    }
+    for_each_occupied_tile(at, [&out](iVec2D c) { out.push_back(c); });
     return out;
 }
 

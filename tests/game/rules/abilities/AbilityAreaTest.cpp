@@ -326,5 +326,28 @@ TEST(AbilityTargeting, CantTargetBehindRefusesTheCellsBehindAndTheCastersOwnCell
         EXPECT_EQ(a->TargetIsValid(iVec2D{4, 4} + c.offset, {1, 0}), c.valid) << text({c.offset});
 }
 
+// A caster of many cells may stand at a target only if every one of its cells there is free:
+// the ninth cell of a 3 x 3 counts as much as the first, and a twin's mirrored cell as its own.
+TEST(AbilityTargeting, AMoveableTargetNeedsEveryCellOfTheCastersFootprintFree) {
+    struct Case {
+        const char* size;
+        iVec2D wall;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"1x1", {5, 5}, false}, {"1x1", {6, 5}, true},
+        {"gemini", {5, 5}, false}, {"gemini", {4, 4}, false}, {"gemini", {4, 5}, true},
+        {"2x2", {6, 6}, false}, {"2x2", {4, 5}, true},
+        {"3x3", {4, 4}, false}, {"3x3", {6, 6}, false}, {"3x3", {6, 4}, false}, {"3x3", {4, 6}, false},
+        {"3x3", {7, 5}, true},
+    };
+    for (const Case& c : cases) {
+        AbilityBattle b("Step { target { min_range 1 max_range 9 restrictions [must_be_moveable] } }");
+        Character* caster = b.add_character("C", {1, 1}, 1, c.size);
+        b.add_character("Wall", c.wall, 2);
+        EXPECT_EQ(b.give(caster, "Step")->TargetIsValid({5, 5}, {1, 0}), c.valid) << c.size << " " << text({c.wall});
+    }
+}
+
 }  // namespace
 }  // namespace ability_test

@@ -125,6 +125,27 @@ TEST(TacticsObject, FootprintsListTheirCellsEdgesAndNeighbours) {
     EXPECT_FALSE(o->set_footprint("4x4"));
 }
 
+// A cell holds more occupants than a speculated hit copies in place (eight): every one of them
+// is weighed, in the cell's order, and nothing is applied.
+TEST(TacticsGrid, ASpeculatedHitWeighsEveryOccupantOfACrowdedCellInItsOrder) {
+    BattleField f;
+    std::vector<Character*> crowd;
+    for (int i = 0; i < 10; ++i) crowd.push_back(f.character({2, 2}, 1, false));
+    for (const size_t skipped : {size_t(0), size_t(9)}) {
+        DamageInstance hit;
+        hit.amount = 3;
+        hit.id = DamageInstance::NextID();
+        const std::vector<SpeculativeDamageResult> results =
+            f.grid->speculative_damage_tile(hit, {2, 2}, false, true, crowd[skipped]->grid_object);
+        std::vector<Character*> weighed, expected;
+        for (const SpeculativeDamageResult& r : results) weighed.push_back(r.target);
+        for (Character* c : crowd)
+            if (c != crowd[skipped]) expected.push_back(c);
+        EXPECT_EQ(weighed, expected) << "skipping " << skipped;
+    }
+    for (Character* c : crowd) EXPECT_EQ(c->health, c->max_health);
+}
+
 TEST(TacticsObject, ALargeObjectTakesOneDamageOnceOverAllItsCells) {
     BattleField f;
     Character* c = f.character({3, 3});
@@ -276,9 +297,9 @@ TEST(GridDirections, DirectionsFacingsAndDistances) {
     EXPECT_EQ(dominant_direction({3, -3}), (iVec2D{1, -1}));
     EXPECT_EQ(dominant_direction({0, 0}), (iVec2D{0, 0}));
     EXPECT_EQ(cardinal_direction({-1, 4}), (iVec2D{0, 1}));
-    EXPECT_EQ(directions_towards({2, 5}), (CellList{{0, 1}}));
-    EXPECT_EQ(directions_towards({-2, 2}), (CellList{{-1, 0}, {0, 1}}));
-    EXPECT_EQ(directions_towards({0, 0}), (CellList{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}));
+    EXPECT_EQ(CellList(directions_towards({2, 5})), (CellList{{0, 1}}));
+    EXPECT_EQ(CellList(directions_towards({-2, 2})), (CellList{{-1, 0}, {0, 1}}));
+    EXPECT_EQ(CellList(directions_towards({0, 0})), (CellList{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}));
     struct Facing {
         iVec2D d;
         int32_t flip;
