@@ -24,6 +24,7 @@
 #include "engine/CoreComponents/Animator.h"
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/Transform.h"
 #include "game/app/HouseHand.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/SyntheticHand.h"
@@ -79,6 +80,15 @@ private:
         cat_->previous_state = state;
         cat_->timer = 1.0e6;
         cat_->fresh = false;
+    }
+
+    // Where the house camera stands and how far it is zoomed out, as "x y scale".
+    static std::string view_of(house::House* h) {
+        if (h == nullptr || h->camera == nullptr || h->camera->transform == nullptr) return "none";
+        const Transform& t = *h->camera->transform;
+        std::ostringstream out;
+        out << t.position.x << " " << t.position.y << " " << t.scale.x;
+        return out.str();
     }
 
     void script(app::QuilApplication& app, int64_t frame) override {
@@ -142,6 +152,7 @@ private:
                 if (waited(20) && shown(cat_) == as_played(cat_, "standingIdle")) {
                     results_["stands"] = "ok";
                     results_["standing box"] = art_box(h, cat_->body);
+                    results_["standing view"] = view_of(h);
                     take(app, frame, "standing");
                 } else if (waited(600)) {
                     results_["stands"] = shown(cat_);
@@ -161,6 +172,7 @@ private:
                     rest_begun_ = -1;
                     if (step_ == 10) {
                         results_["sleeping box"] = art_box(h, cat_->body);
+                        results_["sleeping view"] = view_of(h);
                         take(app, frame, "sleeping");
                     } else {
                         advance();
@@ -177,6 +189,7 @@ private:
                     // The cat shows its figure again in every late update: only a renderer that
                     // draws nothing leaves the room bare.
                     cat_->body->render_enabled = false;
+                    results_["hidden view"] = view_of(h);
                     take(app, frame, "hidden");
                 }
                 break;
@@ -245,7 +258,10 @@ TEST_F(HouseCatPosesProgram, WhatACatDoesSetsThePoseItIsDrawnIn) {
     const double head_sleeping = sleeping.differs(hidden, stand[0], stand[1], stand[2], stand[1] + third);
     // The head covers about half the band's width; the rest is the room behind it either way.
     EXPECT_GT(head_standing, 3.0) << "the standing cat's head at " << found["standing box"];
-    EXPECT_LT(head_sleeping, head_standing / 4.0) << "nothing of the sleeping cat up there";
+    // The camera's framing at each picture says whether the pictures show the room alike.
+    EXPECT_LT(head_sleeping, head_standing / 4.0)
+        << "nothing of the sleeping cat up there; boxes " << found["standing box"] << " and " << found["sleeping box"]
+        << "; views " << found["standing view"] << ", " << found["sleeping view"] << ", " << found["hidden view"];
     // Its lower quarter: the sleeping cat's body is drawn there.
     const int quarter = (stand[3] - stand[1]) / 4;
     EXPECT_GT(sleeping.differs(hidden, stand[0], stand[3] - quarter, stand[2], stand[3]), 6.0) << "the sleeping cat on the floor";
