@@ -255,7 +255,7 @@ void Brain::AutoOrient() {
         opt->refresh_grid_distances(owner, metric);
         toward = opt->facings_at(owner->position());
     }
-    std::vector<iVec2D> aggro;
+    battlefield::Directions aggro;
     if (Character* t = owner->aggro_target.get(); t && t->grid_object && metric.face_aggro_target != 0.0) {
         iVec2D delta{0, 0};
         int32_t best = INT32_MAX;
@@ -271,7 +271,7 @@ void Brain::AutoOrient() {
         double s = 0.0;
         if (has(toward, d)) s += metric.face_closest_enemy;
         if (has(toward, {-d.x, -d.y})) s += metric.face_closest_enemy * -0.5;
-        if (has(aggro, d)) s += metric.face_aggro_target;
+        if (aggro.holds(d)) s += metric.face_aggro_target;
         if (d == iVec2D{-1, 0} || d == iVec2D{0, -1}) s += metric.face_camera;
         if (s > top) {
             top = s;

@@ -484,14 +484,10 @@ iVec2D Character::footprint_extent() const {
     return e;
 }
 
-namespace {
-bool among(const CellList& list, iVec2D d) { return std::find(list.begin(), list.end(), d) != list.end(); }
-}  // namespace
-
 iVec2D Character::GetFacingTowardsFrom(iVec2D from, iVec2D to) const {
     const iVec2D e = footprint_extent();
     const iVec2D delta{2 * (to.x - from.x) - e.x, 2 * (to.y - from.y) - e.y};
-    if (among(directions_towards(delta), facing)) return facing;
+    if (directions_towards(delta).holds(facing)) return facing;
     return cardinal_direction(delta);
 }
 
@@ -500,7 +496,7 @@ iVec2D Character::GetFacingTowards(iVec2D cell) const { return GetFacingTowardsF
 bool Character::IsFacingTowards(iVec2D cell) const {
     const iVec2D e = footprint_extent();
     const iVec2D from = position();
-    return among(directions_towards({2 * (cell.x - from.x) - e.x, 2 * (cell.y - from.y) - e.y}), facing);
+    return directions_towards({2 * (cell.x - from.x) - e.x, 2 * (cell.y - from.y) - e.y}).holds(facing);
 }
 
 iVec2D Character::DirectionTo(const Character* other) const {
@@ -515,7 +511,7 @@ iVec2D Character::DirectionTo(const Character* other) const {
                 best = b - a;
             }
         }
-    if (among(directions_towards(best), facing)) return facing;
+    if (directions_towards(best).holds(facing)) return facing;
     return cardinal_direction(best);
 }
 
@@ -559,7 +555,7 @@ namespace {
 // turn the two back views into their front ones. (0, 0) for a request of (0, 0).
 iVec2D facing_settled_from(iVec2D from, iVec2D dir, bool face_forward) {
     if (dir == iVec2D{0, 0}) return {0, 0};
-    iVec2D n = among(directions_towards(dir), from) ? from : cardinal_direction(dir);
+    iVec2D n = directions_towards(dir).holds(from) ? from : cardinal_direction(dir);
     if (face_forward) {
         if (n == iVec2D{1, 0}) n = {0, -1};
         else if (n == iVec2D{0, 1}) n = {-1, 0};
@@ -583,7 +579,7 @@ void Character::Face(iVec2D dir, bool instant, bool force_turn_animation) {
     // character back to an older request.
     target_facing = dir;
     const iVec2D unforced = dir == iVec2D{0, 0} ? iVec2D{0, 0}
-                                                 : among(directions_towards(dir), facing) ? facing : cardinal_direction(dir);
+                                                 : directions_towards(dir).holds(facing) ? facing : cardinal_direction(dir);
     if (two_fronts_switch && unforced == iVec2D{0, 0} - facing && unforced != iVec2D{0, 0})
         face_flip_state = -face_flip_state;
     iVec2D n = facing_settled_from(facing, dir, always_face_forward);
