@@ -92,6 +92,9 @@ struct Player {
     int64_t wait_until = 0;
     // Frames between two steps; a step that waits for something in the scene may shorten it.
     int64_t step_pause = 12;
+    // One fixed step for every frame, however long the frames take: a player that steers
+    // something moving frame by frame steers it alike on a loaded machine.
+    bool lockstep = false;
     size_t step = 0;
     bool clicked = false, done = false;
 
@@ -198,6 +201,13 @@ protected:
                                     feed_scripted_player(app, player, [](QuilApplication& a) {
                                         return player.done && a.frames_presented > a.screenshot_frame + 5;
                                     });
+                                    app.event_source = [&app, fed = app.event_source](PlatformEvent& e) {
+                                        if (player.lockstep) {
+                                            app.frame_step_mode = true;
+                                            app.step_once = true;
+                                        }
+                                        return fed(e);
+                                    };
                                 }),
                     ::testing::ExitedWithCode(0), "");
         return read_report(report);
@@ -638,7 +648,9 @@ TEST_F(DevTestScenesProgram, TheRagdollTestHangsTheCatAtTheMouse) {
 // falling back in it treads water with its catch, for good. R builds a fresh game in a new scene
 // with the same input. The pool is drawn afresh in every game, so a dive that ends without a
 // catch (the air ran out, or a jellyfish stung the fish loose) is played again after R, up to
-// four games.
+// four games. From the minigame's opening the game runs one fixed step a frame, so that the
+// player steers, and the picture is taken, at the same steps on a loaded machine (where several
+// steps a frame once left the restarted game's view off the pool).
 TEST_F(DevTestScenesProgram, TheFishingCatCatchesAFishCarriesItOutOfThePoolAndRestartsOnR) {
     const std::string shot = shot_path("QUILL_FISHING_SHOT", "fishing");
     using minigames::AttachedFish;
@@ -750,6 +762,7 @@ TEST_F(DevTestScenesProgram, TheFishingCatCatchesAFishCarriesItOutOfThePoolAndRe
         p.note("opened", game != nullptr && cat != nullptr ? "yes" : "no");
         p.note("launcher", app.director.GetLiveScene("House") != nullptr ? "open" : "gone");
         p.note("waits", cat != nullptr && !cat->started ? "yes" : "no");
+        p.lockstep = true;
         Player::point(app, 640, 500);
         p.idle(4);
         p.mouse(true);
@@ -803,9 +816,16 @@ TEST_F(DevTestScenesProgram, TheFishingCatCatchesAFishCarriesItOutOfThePoolAndRe
     EXPECT_EQ(found["inputs"], "1") << "the restart reuses the shared input";
     Picture pic(shot);
     ASSERT_NE(pic.pixels, nullptr) << shot;
-    // The pool's deep water, blue over red, below the middle of the view.
-    const std::array<int, 3> water = pic.at(640, 600);
-    EXPECT_GT(water[2], water[0] + 20) << water[0] << " " << water[1] << " " << water[2];
+    // The pool's deep water, blue over red, across the view below its middle: most of a line
+    // right of the shore, since a fish or a jellyfish may swim over any one point of it.
+    int blue = 0, points = 0;
+    std::string colours;
+    for (int x = 200; x < 1240; x += 8, ++points) {
+        const std::array<int, 3> at = pic.at(x, 600);
+        if (at[2] > at[0] + 20) ++blue;
+        else colours += std::to_string(x) + ": " + std::to_string(at[0]) + " " + std::to_string(at[1]) + " " + std::to_string(at[2]) + "\n";
+    }
+    EXPECT_GT(blue, points * 3 / 4) << colours;
 }
 
 // The minecart minigame from its launcher button: the cart jumps the first rock with down and
