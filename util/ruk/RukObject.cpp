@@ -82,6 +82,11 @@ const RukObject& RukObject::child(std::string_view key) const {
     return pos >= 0 ? children[static_cast<size_t>(pos)] : shared_null;
 }
 
+const RukObject* RukObject::find(std::string_view key) const {
+    const int32_t pos = find_key(key);
+    return pos >= 0 ? &children[static_cast<size_t>(pos)] : nullptr;
+}
+
 RukObject& RukObject::child_ref(std::string_view key) {
     const int32_t pos = find_key(key);
     if (pos >= 0 && !key.empty()) {

@@ -53,6 +53,11 @@ public:
 
     // Lookups.
     const RukObject& child(std::string_view key) const;
+    // As child, but a miss gives nullptr and no lookup records its key: for walks that only
+    // compare the names under what they find, run so often (a cat's passives for every stat
+    // recompute) that recording each miss's key is a good part of their cost. What such a walk finds
+    // is named by itself, and it leaves the key of an earlier lookup for that lookup's errors.
+    const RukObject* find(std::string_view key) const;
     RukObject& child_ref(std::string_view key);
     bool contains(std::string_view key) const;
     bool contains_nth(std::string_view key, int n) const;

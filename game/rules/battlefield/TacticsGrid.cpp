@@ -195,17 +195,18 @@ std::vector<Character*> TacticsGrid::characters_with_tag(std::string_view tag) c
 void TacticsGrid::move_object(iVec2D from, iVec2D to, TacticsObject* object) {
     if (from == to) return;
     sync_size();
-    for (iVec2D c : object->occupied_tiles(from)) remove_from_cell(c, object);
-    for (iVec2D c : object->occupied_tiles(to)) {
+    // The footprint is walked in place: a brain moves its caster to each cell it weighs and back.
+    object->for_each_occupied_tile(from, [&](iVec2D c) { remove_from_cell(c, object); });
+    object->for_each_occupied_tile(to, [&](iVec2D c) {
         ++occupancy_stamp;
         if (object->conductive) regions_dirty = 1;
         if (object->tile) ++tile_stamp;
-        if (!in_bounds(c)) continue;
+        if (!in_bounds(c)) return;
         CellOccupants& list = cells.cells[cells.index_of(static_cast<uint32_t>(c.x), static_cast<uint32_t>(c.y))];
         list.push_back(object);
         std::stable_sort(list.begin(), list.end(),
                          [](const TacticsObject* a, const TacticsObject* b) { return a->sort_key < b->sort_key; });
-    }
+    });
     if (Character* c = object->character) {
         ++aura_stamp;
         // A character's auras go with it: dropped from the cells around where it stood and laid

@@ -226,13 +226,16 @@ bool is_off_board(const TacticsObject* o) { return !o || o->removed || !o->is_on
 bool TacticsObject::is_in_water(iVec2D at) const {
     if (flying && !(character && character->dead)) return false;
     if (!grid) return false;
-    for (iVec2D c : occupied_tiles(at)) {
+    // Walked in place: a brain asks this at every cell it weighs standing on.
+    bool all_wet = true;
+    for_each_occupied_tile(at, [&](iVec2D c) {
+        if (!all_wet) return;
         bool wet = false;
         for (const TacticsObject* o : grid->occupants(c))
             if (o->tile && o->tile->liquid) wet = true;
-        if (!wet) return false;
-    }
-    return true;
+        all_wet = wet;
+    });
+    return all_wet;
 }
 
 bool TacticsObject::is_on_ice() const {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
@@ -29,6 +30,26 @@ bool has_matching(const RukObject& passives, std::string_view name) {
     for (const RukObject& entry : passives)
         if (entry.name == name) return true;
     return false;
+}
+
+bool has_matching(const RukObject* passives, std::string_view name) { return passives && has_matching(*passives, name); }
+
+// passive_level_value's rule, D[level][key] when not null, else D[key], with lookups that record
+// no key: a stat recompute asks this of every passive slot of the cat (whether it is a kitten),
+// and recording each missed level's key was about a third of the walk. nullptr where D[key] is
+// missing.
+const RukObject* level_value_in_place(const RukObject& definition, int level, std::string_view key) {
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof digits, level).ptr;
+    if (const RukObject* per_level = definition.find(std::string_view(digits, static_cast<size_t>(end - digits))))
+        if (const RukObject* value = per_level->find(key); value && value->exists()) return value;
+    return definition.find(key);
+}
+
+// The "passives" a passive slot gives at its level, or nullptr when its name has no definition.
+const RukObject* slot_passives(const CatPassiveSlot& slot) {
+    const RukObject* definition = cat_content().passive_definitions.find(slot.name);
+    return definition && definition->exists() ? level_value_in_place(*definition, slot.level, "passives") : nullptr;
 }
 
 // Adds the multiplier bonuses of one "passives" value.
@@ -140,10 +161,8 @@ std::vector<std::string> list_active_item_sets(const EquipmentSlots& slots, int3
 
 equipment_bonus CatData::GetEquipmentBonus() const {
     equipment_bonus bonus{1, 1, 1, 1, 1, 1, 0};
-    for (const CatPassiveSlot& slot : abilities.passive_slots) {
-        const RukObject& definition = passive_definition(slot.name);
-        if (definition.exists()) add_bonuses(passive_level_value(definition, slot.level, "passives"), bonus);
-    }
+    for (const CatPassiveSlot& slot : abilities.passive_slots)
+        if (const RukObject* passives = slot_passives(slot)) add_bonuses(*passives, bonus);
     for (const Equipment* item : list_equipped_items(equipment))
         add_bonuses(item_definition(item->name).child("passives"), bonus);
     for (const std::string& set : list_active_item_sets(equipment, bonus.set_bonus))
@@ -214,10 +233,8 @@ bool CatData::HasItemEquipped(std::string_view item_name) const {
 std::vector<const RukObject*> CatData::collect_effect_entries(std::string_view effect_name) const {
     std::vector<const RukObject*> entries;
     const equipment_bonus bonus = GetEquipmentBonus();
-    for (const CatPassiveSlot& slot : abilities.passive_slots) {
-        const RukObject& definition = passive_definition(slot.name);
-        if (definition.exists()) append_matching(passive_level_value(definition, slot.level, "passives"), effect_name, 1, entries);
-    }
+    for (const CatPassiveSlot& slot : abilities.passive_slots)
+        if (const RukObject* passives = slot_passives(slot)) append_matching(*passives, effect_name, 1, entries);
     for (const Equipment* item : list_equipped_items(equipment)) {
         const RukObject& definition = item_definition(item->name);
         const int times = bonus.of_kind(item->GetKind());
@@ -239,24 +256,25 @@ std::vector<const RukObject*> CatData::collect_effect_entries(std::string_view e
 }
 
 bool CatData::HasEffect(std::string_view effect_name, bool passives_only) const {
-    for (const CatPassiveSlot& slot : abilities.passive_slots) {
-        const RukObject& definition = passive_definition(slot.name);
-        if (definition.exists() && has_matching(passive_level_value(definition, slot.level, "passives"), effect_name)) return true;
-    }
+    for (const CatPassiveSlot& slot : abilities.passive_slots)
+        if (has_matching(slot_passives(slot), effect_name)) return true;
     if (passives_only) return false;
     for (const Equipment* item : list_equipped_items(equipment)) {
-        const RukObject& definition = item_definition(item->name);
-        if (has_matching(definition.child("passives"), effect_name)) return true;
-        if (definition.child("str_aux_is_copy_passive").get_bool_or(false)) {
-            const RukObject& copied = passive_definition(item->str_aux);
-            if (copied.exists() && has_matching(passive_level_value(copied, 1, "passives"), effect_name)) return true;
+        const RukObject* definition = cat_content().items.find(item->name);
+        if (!definition) continue;
+        if (has_matching(definition->find("passives"), effect_name)) return true;
+        const RukObject* copies = definition->find("str_aux_is_copy_passive");
+        if (copies && copies->get_bool_or(false)) {
+            const RukObject* copied = cat_content().passive_definitions.find(item->str_aux);
+            if (copied && copied->exists() && has_matching(level_value_in_place(*copied, 1, "passives"), effect_name)) return true;
         }
     }
     for (const std::string& set : list_active_item_sets(equipment, GetEquipmentBonus().set_bonus))
         if (has_matching(item_set_definition(set).child("passives"), effect_name)) return true;
     for (const RukObject* mutation : GetMutations())
         if (has_matching(mutation->child("passives"), effect_name)) return true;
-    return has_matching(class_definition(class_name).child("innate_passives"), effect_name);
+    const RukObject* class_entry = cat_content().classes.find(class_name);
+    return class_entry && has_matching(class_entry->find("innate_passives"), effect_name);
 }
 
 }  // namespace brennic::cats

@@ -136,8 +136,8 @@ const std::vector<TacticsTile*>& Character::get_standing_tiles() {
     tile_list_.clear();
     if (!o || !g || o->removed) return tile_list_;
     const bool wet = o->is_in_water(o->cell);
-    for (iVec2D c : o->occupied_tiles(o->cell)) {
-        if (!g->in_bounds(c)) continue;
+    o->for_each_occupied_tile(o->cell, [&](iVec2D c) {
+        if (!g->in_bounds(c)) return;
         for (const TacticsObject* occupant : g->occupants(c)) {
             TacticsTile* t = occupant->tile;
             if (!t || occupant->removed) continue;
@@ -148,7 +148,7 @@ const std::vector<TacticsTile*>& Character::get_standing_tiles() {
             if (t->liquid && !wet) continue;
             tile_list_.push_back(t);
         }
-    }
+    });
     return tile_list_;
 }
 
@@ -222,21 +222,23 @@ const std::vector<Passive*>& Character::get_affecting_auras() {
     auras_.clear();
     auras_stamp_ = stamp;
     if (!g) return auras_;
-    std::vector<Passive*> candidates;
-    if (grid_object && !off_grid())
-        for (iVec2D cell : grid_object->occupied_tiles(position()))
-            if (g->in_bounds(cell))
-                for (Passive* p : g->auras_at(cell)) candidates.push_back(p);
-    candidates.insert(candidates.end(), g->global_passives.begin(), g->global_passives.end());
-    for (Passive* p : candidates) {
-        if (!p->enabled || p->destroyed || !p->entity || !p->entity->active || p->entity->being_destroyed) continue;
-        if (p->owner == this && !p->aura_affects_owner) continue;
-        if (p->owner && p->owner->dead && !p->active_while_dead) continue;
-        if (p->owner && !p->aura_affects_enemies && p->owner->IsEnemy(this)) continue;
-        if (p->owner && !p->aura_affects_allies && p->owner->IsAlly(this)) continue;
-        if (!p->aura_required_tag.empty() && !has_tag(p->aura_required_tag)) continue;
+    // The auras of the cells under the character, then the global ones, taken in that order as
+    // they are read: a brain's every weighed stand cell moves the character and asks again.
+    auto admit = [this](Passive* p) {
+        if (!p->enabled || p->destroyed || !p->entity || !p->entity->active || p->entity->being_destroyed) return;
+        if (p->owner == this && !p->aura_affects_owner) return;
+        if (p->owner && p->owner->dead && !p->active_while_dead) return;
+        if (p->owner && !p->aura_affects_enemies && p->owner->IsEnemy(this)) return;
+        if (p->owner && !p->aura_affects_allies && p->owner->IsAlly(this)) return;
+        if (!p->aura_required_tag.empty() && !has_tag(p->aura_required_tag)) return;
         if (std::find(auras_.begin(), auras_.end(), p) == auras_.end()) auras_.push_back(p);
-    }
+    };
+    if (grid_object && !off_grid())
+        grid_object->for_each_occupied_tile(position(), [&](iVec2D cell) {
+            if (g->in_bounds(cell))
+                for (Passive* p : g->auras_at(cell)) admit(p);
+        });
+    for (Passive* p : g->global_passives) admit(p);
     sort_passives(auras_);
     // Of two neighbouring auras of one class that do not stack, the one with more stacks goes
     // (the earlier on a tie).

@@ -123,6 +123,25 @@ TEST(RukObject, StaleIndexMissesSafelyUntilReindexed) {
     }
 }
 
+TEST(RukObject, FindGivesWhatChildFindsAndRecordsNoKey) {
+    RukObject root = load_clean("unit { hp 3 resist [1 2] } list [1 2] n 7");
+    const RukObject& unit = root.child("unit");
+    ruk_last_key = "kept";
+    EXPECT_EQ(root.find("unit"), &unit);
+    EXPECT_EQ(unit.find("hp"), &unit.child("hp"));
+    ruk_last_key = "kept";
+    EXPECT_EQ(unit.find("resist"), &unit.child("resist"));
+    ruk_last_key = "kept";
+    for (const char* key : {"missing", "", "1"}) EXPECT_EQ(root.find(key), nullptr) << key;
+    EXPECT_EQ(root.child("list").find("0"), nullptr);
+    EXPECT_EQ(root.child("n").find("n"), nullptr);
+    ruk_last_key = "kept";
+    EXPECT_EQ(RukObject::shared_null.find("hp"), nullptr);
+    // A hit on an array records its key under child; find leaves the earlier lookup's.
+    (void)unit.find("resist");
+    EXPECT_EQ(ruk_last_key, "kept");
+}
+
 TEST(RukObject, LookupsOnNonObjectsMissButRecordTheKey) {
     RukObject root = load_clean("list [1 2] n 7 s fire");
     for (const char* path : {"list", "n", "missing"}) {

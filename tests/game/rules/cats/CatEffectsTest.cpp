@@ -258,6 +258,25 @@ TEST(CatEffectEntries, PassiveSlotsUseTheirLevelAndCopyPassivesLevelOne) {
     EXPECT_FALSE(cat.HasEffect("Sturdy", true));
 }
 
+// A stat recompute asks every cat it touches whether it is a kitten; the walk over the passive
+// slots must not take the key an earlier lookup recorded, or that lookup's error would name a
+// level or a passive of the cat instead.
+TEST(CatEffectEntries, PassiveSlotQueriesLeaveTheKeyOfAnEarlierLookup) {
+    test::InstalledContent content(effect_content());
+    CatData cat;
+    slot(cat, 0, "Gloom", 2);  // a level of its own
+    slot(cat, 1, "Thick", 3);  // no such level, and no passives
+    slot(cat, 2, "Unknown");
+    slot(cat, 3, "Marker", -1);
+    const RukObject stats = ruk("con 4");
+    (void)stats.child("cha");
+    EXPECT_FALSE(cat.IsKitten());
+    EXPECT_FALSE(cat.HasEffect("BalanceStats", true));
+    EXPECT_TRUE(cat.HasEffect("Sturdy", true));
+    EXPECT_FALSE(cat.HasEffect("Tough", true));
+    EXPECT_EQ(ruk_last_key, "cha");
+}
+
 TEST(CatEffectSources, MutationKeysAreSortedOnceEachAndVisibleKeysKeepPartOrder) {
     test::InstalledContent content(effect_content());
     CatData cat;

@@ -84,6 +84,16 @@ TEST(CharacterWater, TheLateUpdateSinksACharacterWhollyInWaterAndTellsTheLook) {
         ASSERT_EQ(f.look.calls.size(), 1u) << w.what;
         EXPECT_EQ(f.look.calls[0].water, w.water) << w.what << ": the look sees the water already chosen";
         EXPECT_EQ(f.look.calls[0].in_water, w.in_water) << w.what;
+
+        // The rules read every cell of the footprint, in its order: the water under all of them,
+        // and the tiles stood on (a water cell's only when the whole footprint is in water).
+        const bool wet = std::string(w.water) != "none";
+        EXPECT_EQ(o->is_in_water(o->cell), wet) << w.what;
+        std::vector<TacticsTile*> standing;
+        if (!w.flying)
+            for (TacticsTile* t : placed)
+                if (t && (wet || !t->liquid)) standing.push_back(t);
+        EXPECT_EQ(c->get_standing_tiles(), standing) << w.what;
     }
 }
 
