@@ -65,12 +65,11 @@ void RukObject::reindex() {
         index.clear();
 }
 
-// Only a node without a name of its own (the null node a miss returns, or a child keyed "")
-// needs the key recorded to be named in a later error; a found child is named by itself, so a hit
-// costs no copy of the key.
-// A found child names itself in errors, and so do the children of an object it holds. Only an
-// array's elements are nameless: the key is recorded for them, so that an error about an element
-// names the array's key rather than an older lookup's. A hit on anything else records nothing.
+// A miss records the key, so that the null node it gives (or a child keyed "", which has no name
+// of its own) is named in a later error. A found child names itself in errors, and so do the
+// children of an object it holds; only an array's elements are nameless, so the key is recorded
+// for them, and an error about an element names the array's key rather than an older lookup's.
+// A hit on anything else records nothing.
 const RukObject& RukObject::child(std::string_view key) const {
     const int32_t pos = find_key(key);
     if (pos >= 0 && !key.empty()) {
