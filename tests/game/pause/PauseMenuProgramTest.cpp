@@ -239,6 +239,11 @@ public:
     bool next(QuilApplication& app, PlatformEvent& e) {
         if (app.frames_presented != frame_) {
             frame_ = app.frames_presented;
+            // One fixed step a frame: the script's frames between a press and the next one are
+            // the game's steps however long a loaded machine's frames take (a slot waiting for a
+            // pad's button gives up after its own time).
+            app.frame_step_mode = true;
+            app.step_once = true;
             if (hearing_on_) hearing_.listen(app, heard_);
             // The first passes let the title or the battle come up, the title once the intro
             // before it has ended.
