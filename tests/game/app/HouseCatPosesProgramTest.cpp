@@ -69,12 +69,7 @@ constexpr Rest kRests[] = {
 
 class PoseProbe : public program_test::HousePictureHand {
 public:
-    PoseProbe(std::string report, std::string user, std::string shots)
-        : HousePictureHand(std::move(report), std::move(user), std::move(shots)) {
-        // The carried cat is let go, and the pictures taken, at the same steps however loaded
-        // the machine is.
-        lockstep = true;
-    }
+    using HousePictureHand::HousePictureHand;
 
     static constexpr const char* kChecks[] = {"carried limp", "in the room", "stands", "sits", "lies", "sleeps", "walks"};
 
