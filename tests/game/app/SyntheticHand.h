@@ -85,7 +85,7 @@ public:
     PointerDevices* pointer = nullptr;
     // One fixed step for every frame, however long the frames take: a script that moves
     // something frame by frame, or times a press or a picture by frames, plays alike on a
-    // loaded machine (a carried cat let go, a click on a panel still sliding in).
+    // loaded machine (a carried cat let go, a click a few frames after the pointer moved).
     bool lockstep = true;
     // Window pixels per pixel of the interface screen: 0.5 for a window of 640 x 360.
     float to_window = 0.5f;

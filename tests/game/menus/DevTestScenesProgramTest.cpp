@@ -649,8 +649,7 @@ TEST_F(DevTestScenesProgram, TheRagdollTestHangsTheCatAtTheMouse) {
 // with the same input. The pool is drawn afresh in every game, so a dive that ends without a
 // catch (the air ran out, or a jellyfish stung the fish loose) is played again after R, up to
 // four games. From the minigame's opening the game runs one fixed step a frame, so that the
-// player steers, and the picture is taken, at the same steps on a loaded machine (where several
-// steps a frame once left the restarted game's view off the pool).
+// player steers, and the picture is taken, at the same steps on a loaded machine.
 TEST_F(DevTestScenesProgram, TheFishingCatCatchesAFishCarriesItOutOfThePoolAndRestartsOnR) {
     const std::string shot = shot_path("QUILL_FISHING_SHOT", "fishing");
     using minigames::AttachedFish;

@@ -239,9 +239,9 @@ public:
     bool next(QuilApplication& app, PlatformEvent& e) {
         if (app.frames_presented != frame_) {
             frame_ = app.frames_presented;
-            // One fixed step a frame: the script's frames between a press and the next one are
-            // the game's steps however long a loaded machine's frames take (a slot waiting for a
-            // pad's button gives up after its own time).
+            // One fixed step a frame: the frames the script counts between pointing at a button,
+            // pressing it and its next step are the game's steps, however long a loaded
+            // machine's frames take.
             app.frame_step_mode = true;
             app.step_once = true;
             if (hearing_on_) hearing_.listen(app, heard_);
