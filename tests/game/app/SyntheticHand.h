@@ -68,10 +68,11 @@ public:
         if (frame == last_frame_) return;
         last_frame_ = frame;
         script(app, frame);
-        if (lockstep) {
-            app.frame_step_mode = true;
-            app.step_once = true;
-        }
+        // One fixed step for every frame, however long the frames take: a script that moves
+        // something frame by frame, or times a press or a picture by frames, plays alike on a
+        // loaded machine (a carried cat let go, a click a few frames after the pointer moved).
+        app.frame_step_mode = true;
+        app.step_once = true;
     }
 
     // The release of the last press, a few frames after it.
@@ -83,10 +84,6 @@ public:
     }
 
     PointerDevices* pointer = nullptr;
-    // One fixed step for every frame, however long the frames take: a script that moves
-    // something frame by frame, or times a press or a picture by frames, plays alike on a
-    // loaded machine (a carried cat let go, a click a few frames after the pointer moved).
-    bool lockstep = true;
     // Window pixels per pixel of the interface screen: 0.5 for a window of 640 x 360.
     float to_window = 0.5f;
 

@@ -92,9 +92,6 @@ struct Player {
     int64_t wait_until = 0;
     // Frames between two steps; a step that waits for something in the scene may shorten it.
     int64_t step_pause = 12;
-    // One fixed step for every frame, however long the frames take: a player that steers
-    // something moving frame by frame steers it alike on a loaded machine.
-    bool lockstep = false;
     size_t step = 0;
     bool clicked = false, done = false;
 
@@ -201,11 +198,13 @@ protected:
                                     feed_scripted_player(app, player, [](QuilApplication& a) {
                                         return player.done && a.frames_presented > a.screenshot_frame + 5;
                                     });
+                                    // One fixed step for every frame, however long the frames
+                                    // take: a player that steers something moving frame by
+                                    // frame, or clicks a few frames after pointing, plays alike
+                                    // on a loaded machine.
                                     app.event_source = [&app, fed = app.event_source](PlatformEvent& e) {
-                                        if (player.lockstep) {
-                                            app.frame_step_mode = true;
-                                            app.step_once = true;
-                                        }
+                                        app.frame_step_mode = true;
+                                        app.step_once = true;
                                         return fed(e);
                                     };
                                 }),
@@ -648,8 +647,8 @@ TEST_F(DevTestScenesProgram, TheRagdollTestHangsTheCatAtTheMouse) {
 // falling back in it treads water with its catch, for good. R builds a fresh game in a new scene
 // with the same input. The pool is drawn afresh in every game, so a dive that ends without a
 // catch (the air ran out, or a jellyfish stung the fish loose) is played again after R, up to
-// four games. From the minigame's opening the game runs one fixed step a frame, so that the
-// player steers, and the picture is taken, at the same steps on a loaded machine.
+// four games. The game runs one fixed step a frame, as for every launcher scene here, so that
+// the player steers, and the picture is taken, at the same steps on a loaded machine.
 TEST_F(DevTestScenesProgram, TheFishingCatCatchesAFishCarriesItOutOfThePoolAndRestartsOnR) {
     const std::string shot = shot_path("QUILL_FISHING_SHOT", "fishing");
     using minigames::AttachedFish;
@@ -761,7 +760,6 @@ TEST_F(DevTestScenesProgram, TheFishingCatCatchesAFishCarriesItOutOfThePoolAndRe
         p.note("opened", game != nullptr && cat != nullptr ? "yes" : "no");
         p.note("launcher", app.director.GetLiveScene("House") != nullptr ? "open" : "gone");
         p.note("waits", cat != nullptr && !cat->started ? "yes" : "no");
-        p.lockstep = true;
         Player::point(app, 640, 500);
         p.idle(4);
         p.mouse(true);
