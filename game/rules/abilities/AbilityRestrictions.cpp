@@ -14,6 +14,7 @@
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
+#include "util/memory/CustomVector.h"
 
 namespace brennic::abilities {
 
@@ -67,32 +68,16 @@ bool is_corpse(const Character* c) { return c->dead || owner_counts_as_corpse(c)
 
 // The caster's cells were it at a cell, in owner_cells_at's order. A target check asks for them
 // for every cell in reach; a footprint of up to eight cells is held in place, not on the heap.
-class FeetAt {
-public:
-    FeetAt(const Ability* a, iVec2D at) {
-        const TacticsObject* o = a->owner ? a->owner->grid_object : nullptr;
-        if (!o) {
-            cells_[count_++] = at;
-        } else if (o->footprint.size() * (o->mirrored ? 2 : 1) <= kInPlace) {
-            o->for_each_occupied_tile(at, [this](iVec2D c) { cells_[count_++] = c; });
-        } else {
-            heap_ = o->occupied_tiles(at);
-            first_ = heap_.data();
-            count_ = heap_.size();
-        }
-    }
-    FeetAt(const FeetAt&) = delete;
-    FeetAt& operator=(const FeetAt&) = delete;
-    const iVec2D* begin() const { return first_; }
-    const iVec2D* end() const { return first_ + count_; }
+using Feet = CustomVectorInterface<iVec2D, PodBufferPreallocated<iVec2D, 8>>;
 
-private:
-    static constexpr size_t kInPlace = 8;
-    iVec2D cells_[kInPlace];
-    const iVec2D* first_ = cells_;
-    size_t count_ = 0;
-    std::vector<iVec2D> heap_;
-};
+Feet feet_at(const Ability* a, iVec2D at) {
+    Feet feet;
+    if (const TacticsObject* o = a->owner ? a->owner->grid_object : nullptr)
+        o->for_each_occupied_tile(at, [&feet](iVec2D c) { feet.push_back(c); });
+    else
+        feet.push_back(at);
+    return feet;
+}
 
 bool same_team(const TacticsObject* a, const TacticsObject* b) {
     const int32_t ga = owner_team_group(a), gb = owner_team_group(b);
@@ -106,7 +91,7 @@ bool Ability::TargetIsValid(iVec2D t, iVec2D o) {
     Character* O = owner;
     const TacticsObject* B = O ? O->grid_object : nullptr;
     const TacticsLayer L = B ? B->layer : TacticsLayer::Characters;
-    const FeetAt feet(this, t);
+    const Feet feet = feet_at(this, t);
     const RangeMode rm = target_info.range_mode;
     const bool movement_range = rm == RangeMode::ground_move || rm == RangeMode::water_move;
     auto has = [&](uint64_t bit) { return (R & bit) != 0; };

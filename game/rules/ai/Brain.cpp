@@ -250,7 +250,7 @@ void Brain::AutoOrient() {
         return;
     }
     TargetOptimizer* opt = optimizer();
-    std::vector<iVec2D> toward;
+    battlefield::Directions toward;
     if (opt) {
         opt->refresh_grid_distances(owner, metric);
         toward = opt->facings_at(owner->position());
@@ -264,13 +264,12 @@ void Brain::AutoOrient() {
                 if (manhattan(a, b) < best) best = manhattan(a, b), delta = b - a;
         aggro = directions_towards(delta);
     }
-    auto has = [](const std::vector<iVec2D>& list, iVec2D d) { return std::find(list.begin(), list.end(), d) != list.end(); };
     double top = -2147483648.0;
     std::vector<iVec2D> keep;
     for (iVec2D d : kFour) {
         double s = 0.0;
-        if (has(toward, d)) s += metric.face_closest_enemy;
-        if (has(toward, {-d.x, -d.y})) s += metric.face_closest_enemy * -0.5;
+        if (toward.holds(d)) s += metric.face_closest_enemy;
+        if (toward.holds({-d.x, -d.y})) s += metric.face_closest_enemy * -0.5;
         if (aggro.holds(d)) s += metric.face_aggro_target;
         if (d == iVec2D{-1, 0} || d == iVec2D{0, -1}) s += metric.face_camera;
         if (s > top) {

@@ -82,11 +82,6 @@ iVec2D footprint_extent(const Character* c) {
 template <class T> T& at(dynamic_grid<T>& g, int32_t x, int32_t y) { return g.cells[g.index_of(uint32_t(x), uint32_t(y))]; }
 template <class T> const T& at(const dynamic_grid<T>& g, int32_t x, int32_t y) { return g.cells[g.index_of(uint32_t(x), uint32_t(y))]; }
 
-bool holds(const TargetOptimizer::Facings& f, iVec2D d) {
-    for (int32_t i = 0; i < f.count; ++i)
-        if (f.dirs[i] == d) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -134,7 +129,7 @@ void TargetOptimizer::size_to_grid() {
     enemy_grid = dynamic_grid<int>(w, h);
     ally_grid = dynamic_grid<int>(w, h);
     corpse_grid = dynamic_grid<int>(w, h);
-    facing_grid = dynamic_grid<Facings>(w, h);
+    facing_grid = dynamic_grid<Directions>(w, h);
     grid_owner = water_owner = nullptr;
 }
 
@@ -225,14 +220,14 @@ void TargetOptimizer::refresh_grid_distances(Character* c, const SpeculativeAbil
         if (o->grid_object && !o->grid_object->removed && enemy(o)) foes.push_back(o->grid_object->occupied_tiles());
     for (int32_t y = 0; y < int32_t(grid->height); ++y)
         for (int32_t x = 0; x < int32_t(grid->width); ++x) {
-            Facings& f = at(facing_grid, x, y);
+            Directions& f = at(facing_grid, x, y);
             f.count = 0;
             const int32_t want = at(enemy_grid, x, y);
             for (const std::vector<iVec2D>& cells : foes)
                 for (iVec2D p : cells) {
                     if (manhattan(p, {x, y}) != want) continue;
                     for (iVec2D d : directions_towards(p - iVec2D{x, y}))
-                        if (!holds(f, d) && f.count < 4) f.dirs[f.count++] = d;
+                        if (!f.holds(d) && f.count < 4) f.dirs[f.count++] = d;
                 }
         }
     fill(c, enemy_grid, enemy, true, enemy_sources);
@@ -254,12 +249,9 @@ void TargetOptimizer::ensure_grids(Character* c, const SpeculativeAbilityMetric&
     if (grid_owner != c) refresh_grid_distances(c, m);
 }
 
-std::vector<iVec2D> TargetOptimizer::facings_at(iVec2D cell) const {
-    std::vector<iVec2D> out;
-    if (cell.x < 0 || cell.y < 0 || uint32_t(cell.x) >= facing_grid.width || uint32_t(cell.y) >= facing_grid.height) return out;
-    const Facings& f = at(facing_grid, cell.x, cell.y);
-    out.assign(f.dirs, f.dirs + f.count);
-    return out;
+Directions TargetOptimizer::facings_at(iVec2D cell) const {
+    if (cell.x < 0 || cell.y < 0 || uint32_t(cell.x) >= facing_grid.width || uint32_t(cell.y) >= facing_grid.height) return {};
+    return at(facing_grid, cell.x, cell.y);
 }
 
 namespace {
@@ -525,10 +517,10 @@ void TargetOptimizer::collect_best_actions(Character* c, iVec2D p, Ability* A, c
     // cells built for each candidate cost more than the weighing itself.
     auto facing_bonus = [&](iVec2D v, bool from_grid) {
         double b = 0.0;
-        if (from_grid && p.x >= 0 && p.y >= 0 && uint32_t(p.x) < facing_grid.width && uint32_t(p.y) < facing_grid.height) {
-            const Facings& toward = at(facing_grid, p.x, p.y);
-            if (holds(toward, v)) b += m.face_closest_enemy;
-            if (holds(toward, iVec2D{-v.x, -v.y})) b += m.face_closest_enemy * -0.5;
+        if (from_grid) {
+            const Directions toward = facings_at(p);
+            if (toward.holds(v)) b += m.face_closest_enemy;
+            if (toward.holds(iVec2D{-v.x, -v.y})) b += m.face_closest_enemy * -0.5;
         }
         if (v == iVec2D{-1, 0} || v == iVec2D{0, -1}) b += m.face_camera;
         if (Character* t = c->aggro_target.get(); t && t->grid_object && m.face_aggro_target != 0.0) {

@@ -14,6 +14,7 @@
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/rules/ai/SpeculativeAbilityMetric.h"
 #include "game/rules/ai/Uses.h"
+#include "game/rules/battlefield/GridDirections.h"
 #include "util/geometry/DynamicGrid.h"
 #include "util/geometry/Vec.h"
 
@@ -79,8 +80,8 @@ public:
                                                          const SpeculativeAbilityMetric& metric);
     std::vector<iVec2D> best_targets(Character* c, Ability* ability, const SpeculativeAbilityMetric& metric);
     std::vector<iVec2D> cells_that_can_hit(Character* target, Ability* ability);
-    // The directions from a cell toward the nearest enemy of the grid owner.
-    std::vector<iVec2D> facings_at(iVec2D cell) const;
+    // The directions from a cell toward the nearest enemy of the grid owner; none off the grid.
+    battlefield::Directions facings_at(iVec2D cell) const;
 
     TacticsGrid* battle_grid() const;
     // Sizes the enemy, ally and corpse distance grids and the facings to the board and clears
@@ -92,11 +93,8 @@ public:
     Character* water_owner = nullptr;
     bool aggro_ally = false, aggro_corpse = false, aggro_enemy = false;
     dynamic_grid<int> enemy_grid{0, 0}, ally_grid{0, 0}, corpse_grid{0, 0}, water_grid{0, 0};
-    struct Facings {
-        iVec2D dirs[4];
-        int32_t count = 0;
-    };
-    dynamic_grid<Facings> facing_grid{0, 0};
+    // Per cell, the directions toward the nearest enemies (at most the four).
+    dynamic_grid<battlefield::Directions> facing_grid{0, 0};
     // Every speculated hit result scored so far (the bench reads it).
     int64_t speculated_hits = 0;
 

@@ -15,6 +15,7 @@
 #include "game/rules/passives/Passive.h"
 #include "util/geometry/GridRayWalk.h"
 #include "util/diagnostics/Logger.h"
+#include "util/memory/CustomVector.h"
 
 namespace brennic::battlefield {
 
@@ -248,19 +249,8 @@ std::vector<SpeculativeDamageResult> TacticsGrid::speculative_damage_tile(Damage
     // The occupants are copied, as a speculated hit may move them; a brain asks this of every
     // cell of every candidate cast, so a cell's few occupants are copied in place.
     const CellOccupants& here = occupants(c);
-    constexpr size_t kInPlace = 8;
-    TacticsObject* in_place[kInPlace];
-    CellOccupants on_heap;
-    TacticsObject* const* first = in_place;
-    const size_t count = here.size();
-    if (count <= kInPlace) {
-        std::copy(here.begin(), here.end(), in_place);
-    } else {
-        on_heap = here;
-        first = on_heap.data();
-    }
-    for (size_t i = 0; i < count; ++i) {
-        TacticsObject* o = first[i];
+    const CustomVectorInterface<TacticsObject*, PodBufferPreallocated<TacticsObject*, 8>> copy(here);
+    for (TacticsObject* o : copy) {
         if (!o || o == skip) continue;
         std::vector<SpeculativeDamageResult> r = o->SpeculativeReceiveDamage(damage, option, no_spread);
         if (out.empty())
