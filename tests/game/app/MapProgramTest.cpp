@@ -196,12 +196,6 @@ private:
         auto ok = [](bool yes, const std::string& otherwise) { return yes ? std::string("ok") : otherwise; };
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         map::MapScreen* screen = campaign != nullptr ? map::live_map_screen(*campaign) : nullptr;
-        // Once the rewards are given, one fixed step a frame: coins set out a tenth of a second
-        // apart, so a loaded machine's long frame would land two of them at once.
-        if (step_ >= 4) {
-            app.frame_step_mode = true;
-            app.step_once = true;
-        }
         if (opened_first_slot(d)) switch (step_) {
             case 2:
                 started_tutorial_run(d, campaign);
@@ -498,10 +492,6 @@ private:
         for (Animator* a : selector->animators)
             if (a != nullptr && a->default_state == "B") back = a;
         const std::string dir = std::filesystem::path(shot_).parent_path().string();
-        // The two pictures one fixed step a frame apart: on a loaded machine's long frames the
-        // screen's own tweens would move between them.
-        app.frame_step_mode = facing_ < 3;
-        app.step_once = facing_ < 3;
         if (facing_ == 0) {
             for (size_t k = 0; k < selector->animators.size(); ++k) {
                 Animator* a = selector->animators[k];
@@ -512,7 +502,6 @@ private:
             }
             if (back == nullptr) {
                 facing_ = 3;
-                app.frame_step_mode = false;
                 return;
             }
             hold(true);
@@ -538,7 +527,6 @@ private:
             results_["back figure at"] = spot(back);
             results_["front figure at"] = spot(selector->GetShownAnimator());
             facing_ = 3;
-            app.frame_step_mode = false;
         }
     }
 
