@@ -178,7 +178,9 @@ endfunction()
 #
 # CTest runs each test program in a few shards (GoogleTest's GTEST_TOTAL_SHARDS), one process
 # each, so that a program starts, and makes its GL context, once per shard; a failing shard's
-# output ends with the names of the tests that failed. Tests therefore share their process with
+# output ends with the names of the tests that failed. A shard prints only its failures
+# (GoogleTest's GTEST_BRIEF): a failing shard's output is then short enough that a log which keeps
+# only its head and tail still holds the failure's message. Tests therefore share their process with
 # others: one that leaves state behind is a fault to mend. QUILL_TEST_SHARDS=OFF gives every test a
 # process of its own, to tell such a leak from a fault of the test itself.
 option(QUILL_TEST_SHARDS "Run each test program in a few processes instead of one per test" ON)
@@ -287,7 +289,7 @@ function(quill_test_program target)
     endif()
     add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};${env}")
+      "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};GTEST_BRIEF=1;${env}")
     quill_test_cost(${name})
   endforeach()
 endfunction()

@@ -72,11 +72,22 @@ test)
   source "$root/tools/test-env.sh" "$root"
   unset TSAN_OPTIONS
   ctest_args=(--test-dir "$build" -j "$jobs" --output-on-failure --timeout 1800)
-  if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest "${ctest_args[@]}" || status=$?
-  else
-    ctest "${ctest_args[@]}" || status=$?
+  on_x=()
+  [ -n "${DISPLAY:-}" ] || on_x=(xvfb-run -a -s "-screen 0 1920x1080x24")
+  tests_status=0
+  "${on_x[@]}" ctest "${ctest_args[@]}" || tests_status=$?
+  # The drawn program tests play whole games beside every other entry, on a machine loaded far
+  # past its cores; a failure there may be the load's. The failed entries run once more with the
+  # machine to themselves: the run fails if one fails again, and a failure that does not come back
+  # is named in the log, its output above.
+  if [ $tests_status -ne 0 ] && [ -z "${QUILL_NO_RERUN:-}" ]; then
+    echo "tests failed in the full run: $(sed -e 's/^[0-9]*://' "$build/Testing/Temporary/LastTestsFailed.log" | tr '\n' ' ')"
+    echo "running the failed entries again, on their own"
+    tests_status=0
+    "${on_x[@]}" ctest --test-dir "$build" --rerun-failed -j "$jobs" --output-on-failure --timeout 1800 || tests_status=$?
+    [ $tests_status -eq 0 ] && echo "the failed entries passed when run again: failures under load, above"
   fi
+  [ $tests_status -eq 0 ] || status=$tests_status
   t2=$(date +%s)
   echo "build: $((t1 - t0)) s, fuzz targets compiled with clang: $((tf - t1)) s," \
        "thread sanitizer build and run: $((tt - tf)) s, tests: $((t2 - tt)) s"

@@ -789,19 +789,20 @@ TEST_F(DevTestScenesProgram, TheFishingCatCatchesAFishCarriesItOutOfThePoolAndRe
     std::map<std::string, std::string> found = play("fishing", std::move(steps), shot, 12000, play_dive);
     std::string seen;
     for (const auto& [k, v] : found) seen += k + ": " + v + "\n";
-    ASSERT_EQ(found["done"], "yes") << seen;
+    SCOPED_TRACE(seen);
+    ASSERT_EQ(found["done"], "yes");
     EXPECT_EQ(found["opened"], "yes");
     EXPECT_EQ(found["launcher"], "gone");
     EXPECT_EQ(found["waits"], "yes");
     EXPECT_EQ(found["swimming"], "yes") << "the click sent the cat into the pool";
     EXPECT_EQ(found["meter"], "yes");
     // The catch: held still at the mouth, drawn in front of the cat, and the cat is heavier.
-    ASSERT_EQ(found["ended"], "surfaced") << seen;
+    ASSERT_EQ(found["ended"], "surfaced");
     EXPECT_EQ(found["held still"], "yes");
     EXPECT_EQ(found["held in front"], "yes");
-    EXPECT_LT(std::stod(found["mouth gap"]), 0.05) << seen;
+    EXPECT_LT(std::stod(found["mouth gap"]), 0.05);
     EXPECT_GE(std::stoi(found["weighed with"]), 1);
-    EXPECT_NEAR(std::stod(found["mass"]), 1.0 + std::stod(found["held weight"]), 1e-5) << seen;
+    EXPECT_NEAR(std::stod(found["mass"]), 1.0 + std::stod(found["held weight"]), 1e-5);
     // Out of the water and back in, the cat keeps what it carries, and the game is over.
     EXPECT_GE(std::stoi(found["held after"]), 1);
     EXPECT_GT(std::stod(found["mass after"]), 1.0);
