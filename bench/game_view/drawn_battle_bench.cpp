@@ -53,11 +53,12 @@ bool decided(Director& d) {
     return level && (level->victory || level->defeat);
 }
 
-// What the child hands back: per measured frame, its frame, render and fixed-step times (ms)
-// and its fixed steps; then the longest single step.
+// What the child hands back: per measured frame, its frame, render and fixed-step times (ms),
+// its fixed steps and the longest of them; then the longest single step.
 struct FrameRow {
     double frame_ms = 0, render_ms = 0, fixed_ms = 0;
     int64_t steps = 0;
+    double longest_ms = 0;
 };
 
 // The child: the whole program, sampling the profiler at the start of every loop iteration
@@ -85,23 +86,25 @@ struct FrameRow {
         const auto& render = p.records[FrameProfiler::Render];
         const auto& frame = p.records[FrameProfiler::Frame];
         const double to_ms = 1000.0 / static_cast<double>(p.frequency);
+        // The record's maximum is set back every frame, so it holds the longest step of the
+        // frame just ended.
+        const int64_t steps_of_frame = app.fixed_steps - last_steps;
         if (seen_frames > kWarmUpFrames) {
             rows.push_back({static_cast<double>(frame.total - last_frame) * to_ms,
                             static_cast<double>(render.total - last_render) * to_ms,
-                            static_cast<double>(fixed.total - last_fixed) * to_ms, app.fixed_steps - last_steps});
+                            static_cast<double>(fixed.total - last_fixed) * to_ms, steps_of_frame,
+                            steps_of_frame > 0 ? static_cast<double>(fixed.max) * to_ms : 0.0});
+            if (steps_of_frame > 0)
+                longest_step = std::max(longest_step, fixed.max);
         }
-        // The longest step from the end of the warm-up on.
-        if (seen_frames == kWarmUpFrames)
-            p.records[FrameProfiler::FixedUpdate].max = 0;
-        else if (seen_frames > kWarmUpFrames)
-            longest_step = fixed.max;
+        p.records[FrameProfiler::FixedUpdate].max = 0;
         last_fixed = fixed.total, last_render = render.total, last_frame = frame.total, last_steps = app.fixed_steps;
         was_decided = decided(app.director);
         if (static_cast<int>(rows.size()) >= wanted || was_decided) {
             ended = true;
             std::ofstream out(report);
             for (const FrameRow& r : rows)
-                out << r.frame_ms << " " << r.render_ms << " " << r.fixed_ms << " " << r.steps << "\n";
+                out << r.frame_ms << " " << r.render_ms << " " << r.fixed_ms << " " << r.steps << " " << r.longest_ms << "\n";
             out << "longest " << static_cast<double>(longest_step) * to_ms << "\ndecided " << was_decided << "\n";
             out.close();
             e = PlatformEvent{};
@@ -154,7 +157,7 @@ void BM_DrawnBattle(benchmark::State& state, const std::string& level) {
         }
     }
     std::ifstream in(report);
-    std::vector<double> frame, render, fixed_per_frame, step;
+    std::vector<double> frame, render, fixed_per_frame, step, frame_longest;
     double fixed_total = 0, frame_total = 0, longest = 0;
     int64_t steps = 0;
     bool was_decided = false;
@@ -169,12 +172,14 @@ void BM_DrawnBattle(benchmark::State& state, const std::string& level) {
         }
         FrameRow r;
         r.frame_ms = std::stod(word);
-        in >> r.render_ms >> r.fixed_ms >> r.steps;
+        in >> r.render_ms >> r.fixed_ms >> r.steps >> r.longest_ms;
         frame.push_back(r.frame_ms);
         render.push_back(r.render_ms);
         fixed_per_frame.push_back(r.fixed_ms);
-        if (r.steps > 0)
+        if (r.steps > 0) {
             step.push_back(r.fixed_ms / static_cast<double>(r.steps));
+            frame_longest.push_back(r.longest_ms);
+        }
         fixed_total += r.fixed_ms;
         frame_total += r.frame_ms;
         steps += r.steps;
@@ -192,11 +197,16 @@ void BM_DrawnBattle(benchmark::State& state, const std::string& level) {
     state.counters["render_ms_median"] = percentile(render, 0.5);
     state.counters["fixed_steps"] = static_cast<double>(steps);
     state.counters["step_ms_mean"] = mean_step;
+    // Over the frames that took a step: the 99th percentile of a frame's mean step (its fixed time
+    // over its steps), and of a frame's longest step, which a frame of many steps does not
+    // spread over the others.
     state.counters["step_ms_p99"] = percentile(step, 0.99);
+    state.counters["frame_longest_step_ms_p99"] = percentile(frame_longest, 0.99);
     state.counters["step_ms_longest"] = longest;
     // The goal's measure: a fixed step against a 60 Hz frame.
     state.counters["step_pct_of_60Hz"] = 100.0 * mean_step / kStepMs;
     state.counters["step_p99_pct_of_60Hz"] = 100.0 * percentile(step, 0.99) / kStepMs;
+    state.counters["frame_longest_step_p99_pct_of_60Hz"] = 100.0 * percentile(frame_longest, 0.99) / kStepMs;
     // And the rules' share of the frames this machine drew.
     state.counters["fixed_pct_of_frame"] = frame_total > 0 ? 100.0 * fixed_total / frame_total : 0.0;
 }
