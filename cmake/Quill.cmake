@@ -178,11 +178,11 @@ endfunction()
 #
 # CTest runs each test program in a few shards (GoogleTest's GTEST_TOTAL_SHARDS), one process
 # each, so that a program starts, and makes its GL context, once per shard; a failing shard's
-# output ends with the names of the tests that failed. A shard prints only its failures
-# (GoogleTest's GTEST_BRIEF): a failing shard's output is then short enough that a log which keeps
-# only its head and tail still holds the failure's message. Tests therefore share their process with
+# output ends with the names of the tests that failed. Tests therefore share their process with
 # others: one that leaves state behind is a fault to mend. QUILL_TEST_SHARDS=OFF gives every test a
-# process of its own, to tell such a leak from a fault of the test itself.
+# process of its own, to tell such a leak from a fault of the test itself. A shard prints only its
+# failures (GoogleTest's GTEST_BRIEF): a failing shard's output is then short enough that a log
+# which keeps only its head and tail still holds the failure's message.
 option(QUILL_TEST_SHARDS "Run each test program in a few processes instead of one per test" ON)
 # Nine: the game's program tests (each a minute or more of a drawn game) then spread over about as
 # many shards as a machine of ours has cores. They run all at once, so each shard's time is that of
