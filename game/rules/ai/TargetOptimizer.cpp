@@ -82,7 +82,6 @@ iVec2D footprint_extent(const Character* c) {
 template <class T> T& at(dynamic_grid<T>& g, int32_t x, int32_t y) { return g.cells[g.index_of(uint32_t(x), uint32_t(y))]; }
 template <class T> const T& at(const dynamic_grid<T>& g, int32_t x, int32_t y) { return g.cells[g.index_of(uint32_t(x), uint32_t(y))]; }
 
-
 }  // namespace
 
 int compare_candidates(const AbilityCandidate& a, const AbilityCandidate& b) {

@@ -347,10 +347,7 @@ struct PetProbe {
         const Cursor* cursor = Cursor::instance();
         // Once the screen is asked for, one fixed step a frame: the turn advances in step with the
         // looks however loaded the machine is.
-        if (stage >= 1) {
-            app.frame_step_mode = true;
-            app.step_once = true;
-        }
+        if (stage >= 1) one_fixed_step_this_frame(app);
         switch (stage) {
             case 0:
                 if (cats::CatData* cat = new_cat_for_level_up(d, frame, "Fighter")) {
@@ -659,10 +656,7 @@ struct MutationProbe {
         const int64_t frame = app.frames_presented;
         director::QuilDirector* campaign = director::QuilDirector::live(d);
         battleui::LevelUpScreen* screen = screen_of(d);
-        if (stage >= 1) {
-            app.frame_step_mode = true;
-            app.step_once = true;
-        }
+        if (stage >= 1) one_fixed_step_this_frame(app);
         switch (stage) {
             case 0:
                 if (cats::CatData* cat = new_cat_for_level_up(d, frame, "Fighter")) {

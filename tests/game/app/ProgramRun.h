@@ -48,6 +48,14 @@ inline std::map<std::string, std::string> read_report(const std::string& path) {
     return found;
 }
 
+// Asked every frame, runs the game one fixed step a frame however long the frames take: a script
+// that steers something frame by frame, or times a press or a picture by frames, then plays alike
+// on a loaded machine, whose long frames would otherwise take several steps each.
+inline void one_fixed_step_this_frame(QuilApplication& app) {
+    app.frame_step_mode = true;
+    app.step_once = true;
+}
+
 // Set by a test of the frame rate's own setting: its run is not held to 60 frames a second.
 inline bool uncapped_frame_rate = false;
 

@@ -68,11 +68,9 @@ public:
         if (frame == last_frame_) return;
         last_frame_ = frame;
         script(app, frame);
-        // One fixed step for every frame, however long the frames take: a script that moves
-        // something frame by frame, or times a press or a picture by frames, plays alike on a
-        // loaded machine (a carried cat let go, a click a few frames after the pointer moved).
-        app.frame_step_mode = true;
-        app.step_once = true;
+        // A carried cat is let go, and a click lands a few frames after the pointer moved, at the
+        // same steps on a loaded machine.
+        one_fixed_step_this_frame(app);
     }
 
     // The release of the last press, a few frames after it.

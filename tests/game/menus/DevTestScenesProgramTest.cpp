@@ -198,13 +198,10 @@ protected:
                                     feed_scripted_player(app, player, [](QuilApplication& a) {
                                         return player.done && a.frames_presented > a.screenshot_frame + 5;
                                     });
-                                    // One fixed step for every frame, however long the frames
-                                    // take: a player that steers something moving frame by
-                                    // frame, or clicks a few frames after pointing, plays alike
-                                    // on a loaded machine.
+                                    // The player steers what moves and clicks a few frames
+                                    // after pointing, at the same steps on a loaded machine.
                                     app.event_source = [&app, fed = app.event_source](PlatformEvent& e) {
-                                        app.frame_step_mode = true;
-                                        app.step_once = true;
+                                        one_fixed_step_this_frame(app);
                                         return fed(e);
                                     };
                                 }),
@@ -829,7 +826,7 @@ TEST_F(DevTestScenesProgram, TheFishingCatCatchesAFishCarriesItOutOfThePoolAndRe
 // The minecart minigame from its launcher button: the cart jumps the first rock with down and
 // jump held as a player would press them, the overlay's "score" line reads 1, and the next rock,
 // not jumped, ends the run in a new scene with the best score kept. The game runs one fixed step
-// a frame while the player waits on it, so that the jump lands where it is pressed however
+// a frame, as for every launcher scene here, so that the jump lands where it is pressed however
 // loaded the machine is.
 TEST_F(DevTestScenesProgram, TheMinecartJumpsARockScoresAndACrashStartsAgain) {
     const std::string shot = shot_path("QUILL_MINECART_SHOT", "minecart");
@@ -839,17 +836,9 @@ TEST_F(DevTestScenesProgram, TheMinecartJumpsARockScoresAndACrashStartsAgain) {
         auto* p = m != nullptr ? m->FindSceneComponent<minigames::MinecartPlayer>() : nullptr;
         return p != nullptr && p->transform != nullptr ? p->transform->position.x : -1.0;
     };
-    // One fixed step for each frame the condition is asked in.
-    auto stepping = [](std::function<bool(QuilApplication&, Player&)> ready) {
-        return until_ready([ready](QuilApplication& app, Player& p) {
-            app.step_once = true;
-            return ready(app, p);
-        });
-    };
     static minigames::MinecartScene* first = nullptr;
     std::vector<Step> steps;
     steps.push_back([run](QuilApplication& app, Player& p) {
-        app.frame_step_mode = true;
         first = run(app);
         p.note("opened", first != nullptr ? "yes" : "no");
         p.note("launcher", app.director.GetLiveScene("House") != nullptr ? "open" : "gone");
@@ -860,7 +849,7 @@ TEST_F(DevTestScenesProgram, TheMinecartJumpsARockScoresAndACrashStartsAgain) {
         p.queued.push_back(down);
     });
     // Jump is pressed here and read by the step after, with down still held.
-    steps.push_back(stepping([player_x](QuilApplication& app, Player& p) {
+    steps.push_back(until_ready([player_x](QuilApplication& app, Player& p) {
         if (player_x(app) < 27.4) return false;
         PlatformEvent jump;
         jump.type = PlatformEventType::KeyDown;
@@ -868,18 +857,17 @@ TEST_F(DevTestScenesProgram, TheMinecartJumpsARockScoresAndACrashStartsAgain) {
         p.queued.push_back(jump);
         return true;
     }));
-    steps.push_back([](QuilApplication& app, Player& p) {
-        app.step_once = true;
+    steps.push_back([](QuilApplication&, Player& p) {
         p.key(kSpace, false);
         p.key(kDown, false);
     });
-    steps.push_back(stepping([player_x, run](QuilApplication& app, Player& p) {
+    steps.push_back(until_ready([player_x, run](QuilApplication& app, Player& p) {
         if (player_x(app) < 31.0 && run(app) == first) return false;
         p.note("score line", overlay_text(app).find("score: 1\nhighscore: 0") != std::string::npos ? "yes" : "no");
         p.note("passed the rock", run(app) == first ? "yes" : "no");
         return true;
     }));
-    steps.push_back(stepping([run](QuilApplication& app, Player&) { return run(app) != first; }));
+    steps.push_back(until_ready([run](QuilApplication& app, Player&) { return run(app) != first; }));
     steps.push_back([run](QuilApplication& app, Player& p) {
         minigames::MinecartScene* now = run(app);
         p.note("rebuilt", now != nullptr && now != first ? "yes" : "no");
@@ -890,7 +878,7 @@ TEST_F(DevTestScenesProgram, TheMinecartJumpsARockScoresAndACrashStartsAgain) {
         p.note("runs", std::to_string(runs));
     });
     // Far enough into the new run for the picture to hold the first rock ahead.
-    steps.push_back(stepping([player_x](QuilApplication& app, Player&) { return player_x(app) >= 23.0; }));
+    steps.push_back(until_ready([player_x](QuilApplication& app, Player&) { return player_x(app) >= 23.0; }));
     std::map<std::string, std::string> found = play("minecarts", std::move(steps), shot, 6000, {}, small_unless_shown("QUILL_MINECART_SHOT"));
     ASSERT_EQ(found["done"], "yes");
     EXPECT_EQ(found["opened"], "yes");

@@ -239,11 +239,9 @@ public:
     bool next(QuilApplication& app, PlatformEvent& e) {
         if (app.frames_presented != frame_) {
             frame_ = app.frames_presented;
-            // One fixed step a frame: the frames the script counts between pointing at a button,
-            // pressing it and its next step are the game's steps, however long a loaded
-            // machine's frames take.
-            app.frame_step_mode = true;
-            app.step_once = true;
+            // The frames the script counts between pointing at a button, pressing it and its next
+            // step are the game's steps.
+            program_test::one_fixed_step_this_frame(app);
             if (hearing_on_) hearing_.listen(app, heard_);
             // The first passes let the title or the battle come up, the title once the intro
             // before it has ended.
