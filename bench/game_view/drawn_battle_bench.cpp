@@ -30,6 +30,8 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/Startup/FrameProfiler.h"
 #include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/characters/Character.h"
 #include "game/view/app/QuilApplication.h"
 #include "util/diagnostics/LogThreads.h"
 #include "util/diagnostics/Logger.h"
@@ -53,12 +55,24 @@ bool decided(Director& d) {
     return level && (level->victory || level->defeat);
 }
 
+// Whether one of the team's cats holds the turn. In this battle brains play the team too, and a
+// cat's decision weighs all of its spells; in a player's battle the cats wait for the player's
+// hand instead, so the steps of the other turns are the ones a player's battle also takes.
+bool team_turn(Director& d) {
+    Scene* battle = d.GetLiveScene("Battle");
+    const auto* turns =
+        battle ? static_cast<battlefield::TurnControl*>(battle->first_of_type(battlefield::TurnControl::kTypeId)) : nullptr;
+    return turns && turns->current_character && turns->current_character->is_player_cat;
+}
+
 // What the child hands back: per measured frame, its frame, render and fixed-step times (ms),
-// its fixed steps and the longest of them; then the longest single step.
+// its fixed steps and the longest of them, and whether a team cat held the turn at either end of
+// the frame; then the longest single step.
 struct FrameRow {
     double frame_ms = 0, render_ms = 0, fixed_ms = 0;
     int64_t steps = 0;
     double longest_ms = 0;
+    bool team = false;
 };
 
 // The child: the whole program, sampling the profiler at the start of every loop iteration
@@ -74,7 +88,7 @@ struct FrameRow {
     rows.reserve(static_cast<size_t>(wanted));
     int64_t seen_frames = -1, last_fixed = 0, last_render = 0, last_frame = 0, last_steps = 0;
     int64_t longest_step = 0;
-    bool ended = false, was_decided = false;
+    bool ended = false, was_decided = false, team_at_start = false;
     app.event_source = [&](PlatformEvent& e) {
         if (ended || app.frames_presented == seen_frames)
             return false;
@@ -89,22 +103,26 @@ struct FrameRow {
         // The record's maximum is set back every frame, so it holds the longest step of the
         // frame just ended.
         const int64_t steps_of_frame = app.fixed_steps - last_steps;
+        const bool team_at_end = team_turn(app.director);
         if (seen_frames > kWarmUpFrames) {
             rows.push_back({static_cast<double>(frame.total - last_frame) * to_ms,
                             static_cast<double>(render.total - last_render) * to_ms,
                             static_cast<double>(fixed.total - last_fixed) * to_ms, steps_of_frame,
-                            steps_of_frame > 0 ? static_cast<double>(fixed.max) * to_ms : 0.0});
+                            steps_of_frame > 0 ? static_cast<double>(fixed.max) * to_ms : 0.0,
+                            team_at_start || team_at_end});
             if (steps_of_frame > 0)
                 longest_step = std::max(longest_step, fixed.max);
         }
         p.records[FrameProfiler::FixedUpdate].max = 0;
+        team_at_start = team_at_end;
         last_fixed = fixed.total, last_render = render.total, last_frame = frame.total, last_steps = app.fixed_steps;
         was_decided = decided(app.director);
         if (static_cast<int>(rows.size()) >= wanted || was_decided) {
             ended = true;
             std::ofstream out(report);
             for (const FrameRow& r : rows)
-                out << r.frame_ms << " " << r.render_ms << " " << r.fixed_ms << " " << r.steps << " " << r.longest_ms << "\n";
+                out << r.frame_ms << " " << r.render_ms << " " << r.fixed_ms << " " << r.steps << " " << r.longest_ms << " "
+                    << r.team << "\n";
             out << "longest " << static_cast<double>(longest_step) * to_ms << "\ndecided " << was_decided << "\n";
             out.close();
             e = PlatformEvent{};
@@ -157,7 +175,7 @@ void BM_DrawnBattle(benchmark::State& state, const std::string& level) {
         }
     }
     std::ifstream in(report);
-    std::vector<double> frame, render, fixed_per_frame, step, frame_longest;
+    std::vector<double> frame, render, fixed_per_frame, step, frame_longest, other_longest;
     double fixed_total = 0, frame_total = 0, longest = 0;
     int64_t steps = 0;
     bool was_decided = false;
@@ -172,13 +190,15 @@ void BM_DrawnBattle(benchmark::State& state, const std::string& level) {
         }
         FrameRow r;
         r.frame_ms = std::stod(word);
-        in >> r.render_ms >> r.fixed_ms >> r.steps >> r.longest_ms;
+        in >> r.render_ms >> r.fixed_ms >> r.steps >> r.longest_ms >> r.team;
         frame.push_back(r.frame_ms);
         render.push_back(r.render_ms);
         fixed_per_frame.push_back(r.fixed_ms);
         if (r.steps > 0) {
             step.push_back(r.fixed_ms / static_cast<double>(r.steps));
             frame_longest.push_back(r.longest_ms);
+            if (!r.team)
+                other_longest.push_back(r.longest_ms);
         }
         fixed_total += r.fixed_ms;
         frame_total += r.frame_ms;
@@ -203,10 +223,17 @@ void BM_DrawnBattle(benchmark::State& state, const std::string& level) {
     state.counters["step_ms_p99"] = percentile(step, 0.99);
     state.counters["frame_longest_step_ms_p99"] = percentile(frame_longest, 0.99);
     state.counters["step_ms_longest"] = longest;
+    // The same over the frames in which no team cat held the turn (the enemies' turns, the rounds'
+    // ends): what a player's battle, whose cats the player moves, asks of a step.
+    state.counters["other_turn_frames"] = static_cast<double>(other_longest.size());
+    state.counters["other_turn_longest_step_ms_p99"] = percentile(other_longest, 0.99);
+    state.counters["other_turn_step_ms_longest"] =
+        other_longest.empty() ? 0.0 : *std::max_element(other_longest.begin(), other_longest.end());
     // The goal's measure: a fixed step against a 60 Hz frame.
     state.counters["step_pct_of_60Hz"] = 100.0 * mean_step / kStepMs;
     state.counters["step_p99_pct_of_60Hz"] = 100.0 * percentile(step, 0.99) / kStepMs;
     state.counters["frame_longest_step_p99_pct_of_60Hz"] = 100.0 * percentile(frame_longest, 0.99) / kStepMs;
+    state.counters["other_turn_longest_step_p99_pct_of_60Hz"] = 100.0 * percentile(other_longest, 0.99) / kStepMs;
     // And the rules' share of the frames this machine drew.
     state.counters["fixed_pct_of_frame"] = frame_total > 0 ? 100.0 * fixed_total / frame_total : 0.0;
 }
