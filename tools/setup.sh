@@ -84,7 +84,7 @@ test)
     echo "tests failed in the full run: $(sed -e 's/^[0-9]*://' "$build/Testing/Temporary/LastTestsFailed.log" | tr '\n' ' ')"
     echo "running the failed entries again, on their own"
     tests_status=0
-    "${on_x[@]}" ctest --test-dir "$build" --rerun-failed -j "$jobs" --output-on-failure --timeout 1800 || tests_status=$?
+    "${on_x[@]}" ctest "${ctest_args[@]}" --rerun-failed || tests_status=$?
     [ $tests_status -eq 0 ] && echo "the failed entries passed when run again: failures under load, above"
   fi
   [ $tests_status -eq 0 ] || status=$tests_status
