@@ -43,7 +43,7 @@ bool merges(MergeMode m) {
 class OccurrenceCounter {
 public:
     OccurrenceCounter() : counting_(true) {}
-    OccurrenceCounter(const std::vector<RukObject>& incoming, size_t distinct_names) {
+    OccurrenceCounter(const RukObject::Children& incoming, size_t distinct_names) {
         if (incoming.size() <= kPairwiseUpTo) {
             for (size_t i = 0; i < incoming.size() && !counting_; ++i)
                 for (size_t j = 0; j < i && !counting_; ++j) counting_ = incoming[i].name == incoming[j].name;

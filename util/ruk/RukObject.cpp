@@ -40,7 +40,7 @@ RukObject& null_ref() {
 
 // The name of child pos, or a null view past the children, which the index takes as a miss.
 struct ChildName {
-    const std::vector<RukObject>& children;
+    const RukObject::Children& children;
     std::string_view operator()(int32_t pos) const {
         return static_cast<size_t>(pos) < children.size() ? std::string_view(children[static_cast<size_t>(pos)].name)
                                                           : std::string_view();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "util/ruk/RukChildAllocator.h"
 #include "util/ruk/RukKeyIndex.h"
 
 namespace brennic {
@@ -32,11 +33,13 @@ public:
     using ReplaceHook = std::function<void(RukObject& existing, const RukObject& incoming)>;
     // Keys hash with FNV-1a 64 and compare byte for byte; lookups by view allocate nothing.
     using Index = RukKeyIndex;
+    // A read document's containers hold their children in parts of one block (RukChildAllocator.h).
+    using Children = std::vector<RukObject, RukChildAllocator<RukObject>>;
 
     // The small fields last, together: a data file's tree is nearly all nodes, and in this order
     // a node takes 112 bytes, not 128 (writing and freeing the nodes is most of a reading).
     Index index;
-    std::vector<RukObject> children;
+    Children children;
     double number_value = 0.0;
     std::string string_value;
     std::string name;

@@ -121,6 +121,8 @@ void RukTokenReader::run(size_t length, bool report) {
     position = 0;
     ran_out = false;
     cut_deep = false;
+    child_slots = 0;
+    child_blocks = 0;
     const char* p = buffer.get();
     const char* const end = p + length;
     buffer[length] = kStop;
@@ -167,6 +169,12 @@ void RukTokenReader::run(size_t length, bool report) {
     // a text has fewer than 2^30 bytes (kMaxText), and every item takes at least one.
     static_assert(kMaxText < UINT32_MAX);
     const auto count_item = [&] { ++items; };
+    // As the parser reserves a container's children: keys and values pair up inside an object.
+    const auto count_children = [&] {
+        const size_t n = in_object ? items / 2 + items % 2 : items;
+        child_slots += n;
+        child_blocks += n != 0;
+    };
 
     bool open_string = false;
     bool open_comment = false;
@@ -223,6 +231,7 @@ void RukTokenReader::run(size_t length, bool report) {
                 }
             } else if (opened > 0) {
                 base[top].extra = items;
+                count_children();
                 const Open& outer = stack[--opened];
                 top = outer.at;
                 items = outer.items;
@@ -309,9 +318,11 @@ done:
     // Brackets never closed keep the count they reached.
     while (opened > 0) {
         base[top].extra = items;
+        count_children();
         const Open& outer = stack[--opened];
         top = outer.at;
         items = outer.items;
+        in_object = outer.object;
     }
     count = static_cast<size_t>(out - base);
 }
@@ -435,7 +446,7 @@ bool parse_into(RukTokenReader& reader, RukObject& node) {
     reader.skip();
     ++reader.depth;
     const char close = opens_object ? '}' : ']';
-    std::vector<RukObject>& children = node.children;
+    RukObject::Children& children = node.children;
     children.reserve(expected);
     if (opens_object) node.index.reserve(items / 2);
     const auto name_at = [&children](int32_t pos) {
@@ -556,6 +567,13 @@ RukObject RukObject::load_from_text(std::string_view text) {
     ReaderLease lease;
     RukTokenReader& reader = lease.reader();
     reader.tokenize_document(text);
+    // A text that spells more nodes than a tree may hold is refused as it is read: it takes no
+    // slab of that size first.
+    const size_t slab_bytes = reader.child_slots <= RukTokenReader::kMaxNodes
+                                  ? reader.child_slots * sizeof(RukObject) +
+                                        reader.child_blocks * RukChildSlabScope::kHeader
+                                  : 0;
+    RukChildSlabScope slab(slab_bytes);
     RukObject root = parse(reader);
     if (reader.position < reader.size() && !reader.too_deep && !reader.too_many)
         report_ruk_error(

@@ -88,6 +88,10 @@ struct RukTokenReader {
     // level then gives up quietly, as for too_deep).
     size_t nodes = 0;
     bool too_many = false;
+    // What the brackets' counts come to, as the parser sizes their children: the children of
+    // all the containers, and the containers that hold any.
+    size_t child_slots = 0;
+    size_t child_blocks = 0;
 
 private:
     static const RukToken kPastEnd;

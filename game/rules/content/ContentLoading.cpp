@@ -96,7 +96,7 @@ void merge_ability_folder(const std::string& folder, const RukObject& templates,
 }
 
 RukObject expand_variants(WorkTable& work, std::string_view kind, std::string_view folder, ContentErrors& errors) {
-    std::vector<RukObject>& entries = work.table.children;
+    RukObject::Children& entries = work.table.children;
     // A base is the entry a lookup by its name finds (the last of that name): the table's own key
     // index answers, so no second index of every entry is built for the few variants.
     constexpr size_t kNoEntry = static_cast<size_t>(-1);

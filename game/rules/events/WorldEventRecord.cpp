@@ -123,7 +123,7 @@ void shuffle_options(std::vector<EventOption>& options, Random& r) {
 
 void check_event_table(WorkTable& events, ContentErrors& errors) {
     RukObject& table = events.table;
-    std::vector<RukObject> kept;
+    RukObject::Children kept;
     kept.reserve(table.children.size());
     for (RukObject& event : table.children) {
         const std::string& name = event.name;
