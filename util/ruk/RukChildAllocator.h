@@ -1,11 +1,11 @@
 // Where a ruk node's children live. Once a document's text is cut, its reading knows how many
 // children all of its containers will hold, so it takes one block for all of them (a slab) and
 // hands each container its part in the order the containers are read: a block of the heap for
-// every container cost a malloc and a free, about a fifth of a reading, and the heap's blocks of
-// a tree that is freed and read again came back scattered. The parts are given back one by one,
-// as vectors are freed or outgrow them, in whichever thread holds the tree by then; the slab
-// goes with its last part. Every block, a part of a slab or one of the heap's, starts with a
-// word saying which, so the allocator holds no state and a node's vector stays three words.
+// every container cost a malloc and a free, about a fifth of a reading. The parts are given back
+// one by one, as vectors are freed or outgrow them, in whichever thread holds the tree by then;
+// the slab goes with its last part. Every block, a part of a slab or one of the heap's, starts
+// with a header saying which, so the allocator holds no state and a node's vector stays three
+// words.
 #pragma once
 
 #include <cstddef>
