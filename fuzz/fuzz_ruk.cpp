@@ -1,5 +1,6 @@
 // Fuzz target for the ruk text reader: any bytes load without a crash or a hang, and every
 // document that loads cleanly writes out and reads back to the same tree.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "util/ruk/RukError.h"
 #include "util/ruk/RukObject.h"
+#include "util/ruk/RukTokenReader.h"
 
 namespace {
 
@@ -51,6 +53,14 @@ bool index_agrees(const brennic::RukObject& node) {
     return true;
 }
 
+// Levels of containers under node.
+int depth(const brennic::RukObject& node) {
+    int deepest = 0;
+    for (const brennic::RukObject& c : node.children)
+        if (c.is_container()) deepest = std::max(deepest, 1 + depth(c));
+    return deepest;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -60,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     brennic::RukObject root = brennic::RukObject::load_from_text(text);
     if (!index_agrees(root)) std::abort();
     if (errors != 0 || !root.exists()) return 0;
+    // The written form names the root and so nests one level deeper than the text it came from:
+    // a tree at the reader's depth bound cannot be read back.
+    if (depth(root) + 1 >= brennic::RukTokenReader::kMaxDepth) return 0;
 
     brennic::RukObject wrapper;
     wrapper.insert("doc", root);

@@ -64,7 +64,7 @@ void free_slab(Slab* s) {
     const size_t bytes = static_cast<size_t>(s->end - reinterpret_cast<char*>(s));
     unpoison(s, bytes);
     s->~Slab();
-    ::operator delete(static_cast<void*>(s), bytes);
+    ::operator delete(static_cast<void*>(s));
     slabs_alive.fetch_sub(1, std::memory_order_relaxed);
 }
 
@@ -99,7 +99,7 @@ void ruk_children_free(void* p, size_t bytes) noexcept {
     Slab* s = header_of(block);
     const size_t need = ((bytes + 15) & ~size_t{15}) + kHeader;
     if (s == nullptr) {
-        ::operator delete(static_cast<void*>(block), need);
+        ::operator delete(static_cast<void*>(block));
         return;
     }
     poison(block, need);

@@ -354,8 +354,11 @@ bool may_be_number(std::string_view t) {
     return true;
 }
 
-// The longest text a string holds in its own inline buffer.
-constexpr size_t kShortText = std::string().capacity();
+// The longest text a string holds in its own inline buffer, as the C++ library the game ships
+// with has it. Not asked of std::string in a constant expression, which clang's front end
+// cannot evaluate against that library; set_fresh compares a string's capacity with it, so a
+// library with another capacity only reads more slowly.
+constexpr size_t kShortText = 15;
 static_assert(kShortText <= RukTokenReader::kReadPast);
 
 // Makes s, an empty string in its inline buffer, again over its own storage from the kShortText
