@@ -87,7 +87,7 @@ public:
 
     // Called by the render core, which orders and interleaves the cameras; the render phase must
     // not draw them a second time.
-    void render();
+    void render() override;
     static constexpr uint16_t kPhasesRunByOthers = uint16_t(1u << kRender);
     void render_layer(int32_t layer);
     void push_scissor();

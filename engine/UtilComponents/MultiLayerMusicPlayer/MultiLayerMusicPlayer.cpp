@@ -43,11 +43,11 @@ void MultiLayerMusicPlayer::Layer::InitStream(AudioCore*, const std::vector<std:
     }
 }
 
-void MultiLayerMusicPlayer::LayerSet::InitLayer(AudioCore* core, size_t index, const std::vector<std::string>& names,
+void MultiLayerMusicPlayer::LayerSet::InitLayer(AudioCore* audio, size_t index, const std::vector<std::string>& names,
                                                 const std::vector<int32_t>& modes) {
     if (layers.size() < index + 1)
         layers.resize(index + 1);
-    layers[index].InitStream(core, names, modes);
+    layers[index].InitStream(audio, names, modes);
 }
 
 void MultiLayerMusicPlayer::LayerSet::StopAll() {

@@ -31,7 +31,7 @@ public:
         double master = 0.0;
         double master_target = 1.0;
 
-        void InitLayer(AudioCore* core, size_t index, const std::vector<std::string>& files,
+        void InitLayer(AudioCore* audio, size_t index, const std::vector<std::string>& files,
                        const std::vector<int32_t>& modes);
         void StopAll();
         void Fade(double step);

@@ -12,7 +12,7 @@
 #include "game/rules/map/Uses.h"
 
 namespace brennic::items {
-class Equipment;
+struct Equipment;
 }  // namespace brennic::items
 
 namespace brennic::map {

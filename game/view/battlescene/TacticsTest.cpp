@@ -548,13 +548,13 @@ void TacticsTest::create_cameras() {
     main_camera->set_main();
 
     // Numbers past the last layer change nothing.
-    const int32_t last = kLayerCount - 1;
+    constexpr int32_t last = kLayerCount - 1;
     main_camera->hide_layers(37, last);
     for (int32_t layer : kMainCameraHidden) main_camera->hide_layer(layer);
     main_camera->show_layer(41);
     ui_camera->hide_layers(0, 36);
     ui_camera->hide_layer(41);
-    const auto texture_camera = [last](Camera* c, std::initializer_list<int32_t> layers, double scale, int32_t unit,
+    const auto texture_camera = [](Camera* c, std::initializer_list<int32_t> layers, double scale, int32_t unit,
                                        bool float_format) {
         c->hide_layers(0, last);
         for (int32_t layer : layers) c->show_layer(layer);

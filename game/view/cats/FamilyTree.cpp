@@ -194,10 +194,8 @@ void FamilyTree::gen_cats() {
         auto* root = dynamic_cast<swf::DisplayObjectContainer*>(portrait->display);
         if (root != nullptr) {
             FamilyTreeNode* self = &node;
-            const int64_t cat_id = node.cat_id;
-            root->ensureBindings().bind_function("SetCatSeededRandomFrame", [this, cat_id, self](swf::MovieClip* clip) {
+            root->ensureBindings().bind_function("SetCatSeededRandomFrame", [self](swf::MovieClip* clip) {
                 // The node table never grows after the screen is built, so the node stays put.
-                (void)cat_id;
                 if (clip == nullptr) return;
                 const double u = xoshiro_unit(self->rng_state);
                 clip->gotoFrame(static_cast<int32_t>(std::floor(u * clip->frameCount())));
