@@ -3,6 +3,7 @@
 // The sanitized build sees a part read after its slab went.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -120,6 +121,17 @@ TEST(RukChildSlab, ReadingsThatFailOrOutgrowTheirCountsGiveTheirPartsBack) {
         }
         EXPECT_EQ(ruk_child_slabs_alive(), before);
     }
+}
+
+TEST(RukChildSlab, AReadingCutShortByAThrowingHandlerLeavesNoSlab) {
+    const size_t before = ruk_child_slabs_alive();
+    {
+        RukErrorCapture capture;
+        ruk_error_callback() = [](const std::string& message) { throw std::runtime_error(message); };
+        EXPECT_THROW(RukObject::load_from_text("kept { a 1 } broken { d [ 3 4"), std::runtime_error);
+    }
+    EXPECT_EQ(ruk_child_slabs_alive(), before);
+    EXPECT_EQ(load_clean("after { x 1 }").child("after").child("x").get_int(), 1);
 }
 
 TEST(RukChildSlab, ADocumentReadByAnErrorHandlerTakesASlabOfItsOwn) {
