@@ -16,9 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         brennic::Logger::set_error_suppression(true, true);
         const auto dir = std::filesystem::temp_directory_path() / ("quill_fuzz_location_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
         return dir;
     }();
+    // The game folder is the working folder while an input runs, and only then: the fuzzer reads
+    // and writes its corpus by the paths it was given, which may be relative.
+    const std::filesystem::path outside = std::filesystem::current_path();
+    std::filesystem::current_path(root);
     std::ofstream(root / "resource_location.txt", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     brennic::reset_file_cache();
@@ -26,5 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)brennic::load_file_cached("settings.txt");
     (void)brennic::load_file_cached("../outside.txt");
     brennic::reset_file_cache();
+    std::filesystem::current_path(outside);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/rules/house/HouseLayout.h"
+#include "util/ruk/RukError.h"
 #include "util/ruk/RukObject.h"
 
 using namespace brennic;
@@ -28,7 +29,15 @@ void check(const RoomDefinition& room) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16)) return 0;
-    const RukObject file = RukObject::load_from_text(std::string(reinterpret_cast<const char*>(data), size));
+    // Text that does not read as ruk is the resource reader's to refuse, before the house sees it;
+    // what the house reads of a tree must not report (in the game that ends the process), so
+    // the layout's reading keeps the throwing handler.
+    RukObject file;
+    {
+        ScopedRukErrors unreadable;
+        file = RukObject::load_from_text(std::string(reinterpret_cast<const char*>(data), size));
+        if (unreadable.any()) return 0;
+    }
     for (const RukObject& house : file.child("houses").children) {
         HouseLayout layout;
         LayoutProblems problems;
