@@ -37,6 +37,9 @@ constexpr size_t kHeader = RukChildSlabScope::kHeader;
 constexpr size_t kSlabHead = (sizeof(Slab) + 15) & ~size_t{15};
 constexpr size_t kOpen = size_t{1} << 62;
 
+// What a block of bytes takes, its header included, in a slab or on the heap.
+constexpr size_t block_bytes(size_t bytes) { return ((bytes + 15) & ~size_t{15}) + kHeader; }
+
 thread_local Slab* active = nullptr;
 std::atomic<size_t> slabs_alive{0};
 
@@ -78,7 +81,7 @@ Slab* header_of(const char* block) {
 }  // namespace
 
 void* ruk_children_allocate(size_t bytes) {
-    const size_t need = ((bytes + 15) & ~size_t{15}) + kHeader;
+    const size_t need = block_bytes(bytes);
     char* block;
     Slab* s = active;
     if (s != nullptr && static_cast<size_t>(s->end - s->next) >= need) {
@@ -97,7 +100,7 @@ void* ruk_children_allocate(size_t bytes) {
 void ruk_children_free(void* p, size_t bytes) noexcept {
     char* block = static_cast<char*>(p) - kHeader;
     Slab* s = header_of(block);
-    const size_t need = ((bytes + 15) & ~size_t{15}) + kHeader;
+    const size_t need = block_bytes(bytes);
     if (s == nullptr) {
         ::operator delete(static_cast<void*>(block));
         return;

@@ -571,7 +571,8 @@ RukObject RukObject::load_from_text(std::string_view text) {
     RukTokenReader& reader = lease.reader();
     reader.tokenize_document(text);
     // A text that spells more nodes than a tree may hold is refused as it is read: it takes no
-    // slab of that size first.
+    // slab of that size first. A node of a multiple of 16 bytes (112) fills the slab exactly;
+    // were it not, the parts would be rounded up and the last containers' go to the heap.
     const size_t slab_bytes = reader.child_slots <= RukTokenReader::kMaxNodes
                                   ? reader.child_slots * sizeof(RukObject) +
                                         reader.child_blocks * RukChildSlabScope::kHeader
