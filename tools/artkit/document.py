@@ -264,7 +264,19 @@ class Document:
             self.cursors.append((name, V.text(node.get('symbol')), int(V.num(node.get('size', 128), where)),
                                  V.nums(node.get('hotspot', [0, 0]), where), V.num(node.get('scale', 1), where)))
 
+        self._check_names()
         self._check_references()
+
+    def _check_names(self):
+        # A symbol is placed by its name alone: a shape and a sprite of one name would leave the
+        # sprite never placed, whichever the kit looked up first.
+        kinds = {}
+        for kind, table in (('bitmap', self.bitmaps), ('shape', self.shapes), ('text', self.texts),
+                            ('edit', self.edits), ('sprite', self.sprites)):
+            for name in table:
+                if name in kinds:
+                    raise V.SourceError('%s: %s is the name of a %s and of a %s' % (self.where, name, kinds[name], kind))
+                kinds[name] = kind
 
     def kind_of(self, name):
         for kind, table in (('shape', self.shapes), ('text', self.texts), ('edit', self.edits),

@@ -498,6 +498,24 @@ ControlRebindingButton* slot_of(QuilApplication& app, const std::string& button)
     return b != nullptr ? b->GetComponent<ControlRebindingButton>() : nullptr;
 }
 
+// What a slot's "control" shows: its label and, under a glyph's label, the frames of the sheet
+// it holds and the frame that sheet stopped at.
+std::string shown_glyph(ControlRebindingButton* r) {
+    Button* button = r != nullptr ? r->button.get() : nullptr;
+    swf::MovieClip* clip = button != nullptr ? button->live_movieclip() : nullptr;
+    swf::DisplayObject* control = clip != nullptr ? clip->findChild("control") : nullptr;
+    if (control == nullptr || control->kind() != 2)
+        return "no control";
+    auto* shown = static_cast<swf::MovieClip*>(control);
+    std::string out = shown->currentLabel();
+    if (swf::DisplayObject* sheet = shown->first_child(); sheet != nullptr && sheet->kind() == 2) {
+        auto* glyphs = static_cast<swf::MovieClip*>(sheet);
+        out += " " + std::to_string(glyphs->frameCount()) + ":" + std::to_string(glyphs->current_frame) +
+               (glyphs->playing() ? " playing" : "");
+    }
+    return out;
+}
+
 std::string marks(ControlRebindingButton* r) {
     if (r == nullptr)
         return "no slot";
@@ -514,6 +532,8 @@ TEST_F(PauseMenuProgram, RebindingSwapsATakenKeyRefusesWhatCannotMoveAndKeepsItA
         s.look([](QuilApplication& app, PauseScript& sc) {
             PauseMenu* m = PauseScript::menu(app);
             sc.note("panel", m != nullptr ? m->current_panel : "no menu");
+            sc.note("select glyph", shown_glyph(slot_of(app, "select_0")));
+            sc.note("spell shown", shown_glyph(slot_of(app, "hspell0_0")));
         });
         // E belongs to the second spell: the first spell takes it, the second gets W.
         s.click("hspell0_0");
@@ -555,6 +575,9 @@ TEST_F(PauseMenuProgram, RebindingSwapsATakenKeyRefusesWhatCannotMoveAndKeepsItA
     for (const auto& [k, v] : found)
         EXPECT_NE(k.rfind("missing", 0), 0u) << k << ": " << v;
     EXPECT_EQ(found["panel"], "settings_kcontrols");
+    // The left mouse button shows the mouse's sheet at its first glyph; a key shows its name.
+    EXPECT_EQ(found["select glyph"], "mouse 9:0");
+    EXPECT_EQ(found["spell shown"], "fallback");
     // Every shown slot 1 exists, empty where the control had one keyboard binding.
     EXPECT_EQ(found["hspell0"], "1:8 0:0");
     EXPECT_EQ(found["hspell1"], "1:26 0:0");
@@ -778,6 +801,7 @@ TEST_F(PauseMenuProgram, TheGamepadPanelTakesPadButtonsIgnoresAHalfPulledTrigger
         s.look([](QuilApplication& app, PauseScript& sc) {
             PauseMenu* m = PauseScript::menu(app);
             sc.note("panel", m != nullptr ? m->current_panel : "no menu");
+            sc.note("select glyph", shown_glyph(slot_of(app, "select_0")));
         });
         // Escape cannot clear the pad's select.
         s.click("select_0");
@@ -811,6 +835,8 @@ TEST_F(PauseMenuProgram, TheGamepadPanelTakesPadButtonsIgnoresAHalfPulledTrigger
     for (const auto& [k, v] : found)
         EXPECT_NE(k.rfind("missing", 0), 0u) << k << ": " << v;
     EXPECT_EQ(found["panel"], "settings_gcontrols");
+    // The south button, with no pad of a known kind about: the generic family's third glyph.
+    EXPECT_EQ(found["select glyph"], "gamepad 169:2");
     EXPECT_EQ(found["select"], "5:1 3:0 0:0") << "the keyboard panel shown first added the empty second slot";
     EXPECT_EQ(found["skip waiting"], "yes");
     EXPECT_EQ(found["skip"], "5:1 3:3 0:0");

@@ -227,7 +227,9 @@ class Refusal(unittest.TestCase):
         for later, said in (('shapes { Ring { paths [ { circle [0 0 9] line [2 00ff00] } ] } }\n'
                               'sprites { Both { export Both layers [ { symbol Up } { symbol Ring } ] } }', None),
                              ('shapes { Dot { paths [ { circle [0 0 9] fill 0000ff } ] } }', 'shapes names Dot twice'),
-                             ('sprites { Up { layers [ ] } }', 'sprites names Up twice')):
+                             ('sprites { Up { layers [ ] } }', 'sprites names Up twice'),
+                             # A sprite placed by the name of a shape was the shape wherever placed.
+                             ('sprites { Dot { layers [ { symbol Up } ] } }', 'Dot is the name of a shape and of a sprite')):
             with self.subTest(later=later), tempfile.TemporaryDirectory() as d:
                 src = os.path.join(d, 'grouped.ruk')
                 out = os.path.join(d, 'out.swf')
