@@ -268,11 +268,11 @@ class Document:
         self._check_references()
 
     def _check_names(self):
-        # A symbol is placed by its name alone: a shape and a sprite of one name would leave the
-        # sprite never placed, whichever the kit looked up first.
+        # Symbols are placed, filled with and given their ids by name alone: of a shape and a
+        # sprite of one name, only the one looked up first would ever be drawn.
         kinds = {}
-        for kind, table in (('bitmap', self.bitmaps), ('shape', self.shapes), ('text', self.texts),
-                            ('edit', self.edits), ('sprite', self.sprites)):
+        for kind, table in (('bitmap', self.bitmaps), ('font', self.fonts), ('shape', self.shapes),
+                            ('text', self.texts), ('edit', self.edits), ('sprite', self.sprites)):
             for name in table:
                 if name in kinds:
                     raise V.SourceError('%s: %s is the name of a %s and of a %s' % (self.where, name, kinds[name], kind))
