@@ -309,6 +309,40 @@ TEST(DemoArt, SymbolsTheGameLooksUpAreThere) {
     EXPECT_NE(demo.find_symbol("TitleCat"), nullptr);
 }
 
+// The depths that hold a character at a frame of a sprite's timeline.
+std::set<uint16_t> depths_at(const swf::DefineSprite& sprite, size_t frame) {
+    std::set<uint16_t> held;
+    for (size_t f = 0; f <= frame && f < sprite.timeline.frames.size(); ++f)
+        for (const auto& r : sprite.timeline.frames[f]) {
+            if (r.kind == swf::PlacementRecord::Place || r.kind == swf::PlacementRecord::Replace)
+                held.insert(r.depth);
+            else if (r.kind == swf::PlacementRecord::Remove)
+                held.erase(r.depth);
+        }
+    return held;
+}
+
+// Every glyph a binding can name, as the game's controls number them (the mouse's 1 to 9, and
+// 1 to 19 in each pad family, the generic, the handheld's, the PlayStation's and the Switch's,
+// 50 apart), is a frame of its sheet that shows one glyph: glyph n is frame n - 1.
+TEST(DemoArt, EveryGlyphABindingCanNameIsOnItsSheet) {
+    Loaded demo;
+    std::vector<int> pad;
+    for (int family : {0, 50, 100, 150})
+        for (int n = 1; n <= 19; ++n)
+            pad.push_back(family + n);
+    const std::pair<const char*, std::vector<int>> sheets[] = {{"MouseButton", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                                                               {"GamepadButton", pad}};
+    for (const auto& [name, glyphs] : sheets) {
+        auto* sheet = dynamic_cast<swf::DefineSprite*>(demo.find_symbol(name));
+        ASSERT_NE(sheet, nullptr) << name;
+        for (int n : glyphs) {
+            ASSERT_LT(static_cast<size_t>(n - 1), sheet->timeline.frames.size()) << name << " glyph " << n;
+            EXPECT_EQ(depths_at(*sheet, static_cast<size_t>(n - 1)).size(), 1u) << name << " glyph " << n;
+        }
+    }
+}
+
 TEST(DemoArt, LoaderMainTimelineAnimatesAndLoops) {
     Loaded demo;
     swf::SWF& loader = *demo.files[read_swf_list().loader];
