@@ -112,7 +112,10 @@ bool Ability::BuildRangePattern() {
     static constexpr iVec2D kStraight[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     static constexpr iVec2D kSideDiagonals[4][2] = {{{1, 1}, {1, -1}}, {{-1, 1}, {-1, -1}}, {{1, 1}, {-1, 1}}, {{1, -1}, {-1, -1}}};
     const int32_t reach = board_reach();
-    const int32_t near = std::max(t.min_range, -reach), far = std::min(t.max_range, reach);
+    // Held to the board's reach on both sides, so that a range of a mod's far past the board
+    // neither walks cells that cannot be there nor overflows the walk's bounds; below the reach
+    // the walks stay as empty as the range itself.
+    const int32_t near = std::max(t.min_range, -reach), far = std::clamp(t.max_range, -reach - 1, reach);
     auto spread = [&](bool straight, bool diagonal) {
         if (!present) return;
         for (int32_t r = near; r <= far; ++r) {

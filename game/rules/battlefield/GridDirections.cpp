@@ -11,21 +11,21 @@ int32_t sign(int32_t v) { return (v > 0) - (v < 0); }
 }  // namespace
 
 iVec2D dominant_direction(iVec2D d) {
-    const int32_t ax = std::abs(d.x), ay = std::abs(d.y);
+    const int64_t ax = std::abs(int64_t{d.x}), ay = std::abs(int64_t{d.y});
     if (ax > ay) return {sign(d.x), 0};
     if (ay > ax) return {0, sign(d.y)};
     return {sign(d.x), sign(d.y)};
 }
 
 iVec2D cardinal_direction(iVec2D d) {
-    const int32_t ax = std::abs(d.x), ay = std::abs(d.y);
+    const int64_t ax = std::abs(int64_t{d.x}), ay = std::abs(int64_t{d.y});
     if (ay > ax) return {0, sign(d.y)};
     return {sign(d.x), 0};
 }
 
 Directions directions_towards(iVec2D d) {
     if (d.x == 0 && d.y == 0) return {{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}, 4};
-    const int32_t ax = std::abs(d.x), ay = std::abs(d.y);
+    const int64_t ax = std::abs(int64_t{d.x}), ay = std::abs(int64_t{d.y});
     if (ax == ay) return {{{sign(d.x), 0}, {0, sign(d.y)}}, 2};
     if (ax > ay) return {{{sign(d.x), 0}}, 1};
     return {{{0, sign(d.y)}}, 1};
@@ -33,7 +33,7 @@ Directions directions_towards(iVec2D d) {
 
 SpriteFacing facing_from_direction(iVec2D d) {
     if (d.x == 0 && d.y == 0) return {0, ""};
-    if (std::abs(d.x) >= std::abs(d.y)) return d.x > 0 ? SpriteFacing{1, "B"} : SpriteFacing{-1, "F"};
+    if (std::abs(int64_t{d.x}) >= std::abs(int64_t{d.y})) return d.x > 0 ? SpriteFacing{1, "B"} : SpriteFacing{-1, "F"};
     return d.y > 0 ? SpriteFacing{-1, "B"} : SpriteFacing{1, "F"};
 }
 

@@ -27,6 +27,7 @@
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
 #include "util/core/RoundUp.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::characters {
 
@@ -262,10 +263,10 @@ void Character::ReceiveDamage(const DamageInstance& dmg) {
             report.health_damage = std::max(health_before - health, 0);
             report.shield_damage = std::max(shield_absorbed, 0);
             report.divine_shield_damage = std::max(divine_used, 0);
-            report.healing = std::max(health - health_before, 0);
+            report.healing = std::max(held(int64_t{health} - health_before), 0);
             report.overkill = health_loss > 0 ? std::max(health_loss - report.health_damage, 0) : 0;
             if (health_loss < 0) {
-                report.overheal = std::max(-(health_loss + report.healing), 0);
+                report.overheal = std::max(held(-(int64_t{health_loss} + report.healing)), 0);
                 if (health > max_health) report.overheal = std::max(health - std::max(max_health, health_before), 0);
             }
             report.crit = w.crit;
@@ -445,7 +446,7 @@ void Character::present_hit(const DamageInstance& w) {
     if (w.amount == 0 && w.show_damage_on_0 && !w.blocked && !inanimate) popup(*this, "health_damage", 0, popup_tags);
     const bool animate = !w.force_no_hit_animation && w.type != damage_type::spell_cost;
     if (!inanimate && w.amount != 0) {
-        const int32_t diff = health - o.health_before;
+        const int32_t diff = held(int64_t{health} - o.health_before);
         if (diff > 0) {
             sound(*this, "Heal");
             popup(*this, "health_gain", diff, popup_tags);

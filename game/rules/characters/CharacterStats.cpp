@@ -8,6 +8,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/characters/Character.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::characters {
 namespace {
@@ -135,7 +136,7 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     health_regen = std::max(base_health_regen, 0);
     mana_regen = std::max(derived(int64_t(base_mana_regen) + s[kInt]), 0);
     bonus_melee_damage = derived(int64_t(base_melee_damage_bonus) + s[kStr] - 5);
-    bonus_ranged_damage = half(s[kDex] - 5) + base_ranged_damage_bonus;
+    bonus_ranged_damage = derived(int64_t(half(derived(int64_t(s[kDex]) - 5))) + base_ranged_damage_bonus);
     bonus_basic_spell_damage = 0;
     bonus_range = base_bonus_range;
     bonus_melee_range = base_bonus_melee_range;
@@ -146,11 +147,11 @@ void Character::recompute_stats(Ability* ability, bool /*flag*/) {
     crit_multiplier = base_crit_multiplier;
     loot_multiplier = 1.0;
     corpse_health = base_corpse_health;
-    con_bonus_count = std::min(std::max(s[kCon], 0), 5) + std::max(half(s[kCon] - 5), 0);
+    con_bonus_count = std::min(std::max(s[kCon], 0), 5) + std::max(half(derived(int64_t(s[kCon]) - 5)), 0);
     // The healing after a won battle is that same constitution bonus; passives of the second
     // pass (exhaustion) may take it away.
     victory_heal = con_bonus_count;
-    luck_bonus = (s[kLck] - 5) * 0.1;
+    luck_bonus = (double(s[kLck]) - 5) * 0.1;
 
     for_each_passive([&](Passive* p) {
         p->ModifyDerivedStats();

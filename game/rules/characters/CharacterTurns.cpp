@@ -28,6 +28,7 @@
 #include "game/rules/statuses/PlainStatuses.h"
 #include "util/diagnostics/Logger.h"
 #include "util/text/StringsDatabase.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::characters {
 
@@ -486,7 +487,8 @@ iVec2D Character::footprint_extent() const {
 
 iVec2D Character::GetFacingTowardsFrom(iVec2D from, iVec2D to) const {
     const iVec2D e = footprint_extent();
-    const iVec2D delta{2 * (to.x - from.x) - e.x, 2 * (to.y - from.y) - e.y};
+    // Only the direction counts: worked out wide, as a cell far off the board is still a direction.
+    const iVec2D delta{held(2 * (int64_t{to.x} - from.x) - e.x), held(2 * (int64_t{to.y} - from.y) - e.y)};
     if (directions_towards(delta).holds(facing)) return facing;
     return cardinal_direction(delta);
 }

@@ -3,6 +3,7 @@
 #include "game/rules/characters/DamageInstance.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cmath>
 #include <memory>
@@ -50,6 +51,10 @@ double chance_of(const RukObject& v, const DamageInstance::DoubleEval& eval) {
     if (v.type == RukObject::Type::String && v.is_percent()) return v.get_percent_or(1.0);
     return eval(v, 1.0, true);
 }
+
+// Heals are kept as negative amounts. The most negative whole number a file can give has no
+// positive counterpart: it reads as the largest, as if the data had said a huge negative heal.
+int32_t heal_amount_of(int32_t v) { return v == INT32_MIN ? INT32_MAX : -v; }
 
 int32_t type_from_word(std::string_view w, bool& ranged) {
     struct Row {
@@ -131,7 +136,7 @@ void DamageInstance::Decode(const RukObject& def, TacticsObject* from, const Int
     }
     if (def.contains("heal")) {
         const RukObject& v = def.child("heal");
-        amount = -sure_int("heal");
+        amount = heal_amount_of(sure_int("heal"));
         if (amount > -1 && text_of(v) != "0") amount = -1;
         is_damage = false;
         is_heal = amount != 0;
@@ -145,7 +150,7 @@ void DamageInstance::Decode(const RukObject& def, TacticsObject* from, const Int
         min_amount = 0;
     }
     if (def.contains("raw_heal")) {
-        amount = -sure_int("raw_heal");
+        amount = heal_amount_of(sure_int("raw_heal"));
         is_damage = no_amount = false;
         is_heal = true;
         min_amount = 0;

@@ -20,6 +20,7 @@
 #include "resource_manager/ResourceRuk.h"
 #include "util/text/StringsDatabase.h"
 #include "util/text/Strings.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::characters {
@@ -193,7 +194,7 @@ void DamageNumber::init_key(const std::string& key, Vec3D at, const std::string&
 void DamageNumber::init_amount(int32_t amount, Vec3D at, const std::string& style_name, Character* character,
                                const std::vector<std::string>& extra_styles) {
     const std::string number = (amount > 0 ? "+" : "") + std::to_string(amount);
-    init_key(number, at, style_name, character, extra_styles, amount < 0 ? -amount : amount);
+    init_key(number, at, style_name, character, extra_styles, held(amount < 0 ? -int64_t{amount} : amount));
     // A character off the board is not followed: the number stays where it was made.
     if (Character* c = GetFollowedCharacter(); c && is_off_board(c->grid_object)) {
         position.x = c->display_position.x;

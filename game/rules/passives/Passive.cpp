@@ -22,6 +22,7 @@
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -361,7 +362,7 @@ std::vector<Passive*> Passive::GetAllWithStackKey(std::string fallback, bool exc
 int Passive::CombinedStackCount(std::string fallback) {
     if (!IsFirstWithStackKey(fallback)) return 0;
     int total = stacks;
-    for (Passive* p : GetAllWithStackKey(fallback, true)) total += p->stacks;
+    for (Passive* p : GetAllWithStackKey(fallback, true)) hold_add(total, p->stacks);
     return total;
 }
 

@@ -7,6 +7,7 @@
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -45,7 +46,7 @@ void Passive::ApplyStatusList(const RukObject* list, Character* target, const st
         if (is_excluded(excluded, entry.name)) continue;
         const DamageInstance::StatusApplication e = DamageInstance::DecodeStatusApplication(entry, nullptr, int_eval, double_eval);
         if (!lands(e, source, target)) continue;
-        apply_status(e.name, target, e.stacks * multiplier, e.data, source, nullptr, false, true);
+        apply_status(e.name, target, held_product(e.stacks, multiplier), e.data, source, nullptr, false, true);
         OnStatusAppliedToDamageInstance(e.name, scratch, target, e.stacks, e.data, false);
     }
     // What the statuses' hooks gathered on the scratch hit lands too, after its own roll.
@@ -59,7 +60,7 @@ void Passive::ApplyStatusList(const RukObject* list, Character* target, const st
     for (uint32_t i = 0; i < scratch.effects.size(); ++i) {
         const DamageInstance::StatusApplication e = scratch.effects[i];
         if (e.removed() || is_excluded(excluded, e.name) || !lands(e, source, target)) continue;
-        apply_status(e.name, target, e.stacks * multiplier, e.data, source, nullptr, false, true);
+        apply_status(e.name, target, held_product(e.stacks, multiplier), e.data, source, nullptr, false, true);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "game/rules/characters/Character.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -160,10 +161,10 @@ int32_t XIsMultipliedPercentHealth::current() const {
     return static_cast<int32_t>(std::clamp(x, static_cast<double>(std::min(low, high)), static_cast<double>(std::max(low, high))));
 }
 
-void XIsIncreaseEachTurn::OnTurnEnd() { total += stacks; }
+void XIsIncreaseEachTurn::OnTurnEnd() { hold_add(total, stacks); }
 
 void XIsTimesDamageTaken::OnReceivedDamageReport(const DamageReport& report) {
-    if (did_damage(report)) total += stacks;
+    if (did_damage(report)) hold_add(total, stacks);
 }
 
 void XIsOtherHealsThisTurn::OnDealtDamageReport(Character* target, const DamageReport& report) {
@@ -256,7 +257,7 @@ template <class Derived, int32_t Id> void RampAndReset<Derived, Id>::reset() {
 
 void XIsRampAndReset::OnTurnEnd() {
     ++count;
-    write_x(stacks + count);
+    write_x(held(int64_t{stacks} + count));
 }
 
 template class RampAndReset<XIsRampAndReset, class_id::XIsRampAndReset>;

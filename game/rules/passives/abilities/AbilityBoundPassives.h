@@ -11,6 +11,7 @@
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/passives/PassiveMarks.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -174,7 +175,7 @@ public:
     void OnCastAbility(Ability* ability) override;
     void OnAbilityComplete(Ability* ability, int repeat_pending) override;
     void OnIdleUpkeep() override { reset(); }
-    void ModifyDerivedStats() override { this->write_x(count + this->stacks); }
+    void ModifyDerivedStats() override { this->write_x(held(int64_t{count} + this->stacks)); }
     void reset();
     int32_t count = 0;
     bool reset_pending = false;

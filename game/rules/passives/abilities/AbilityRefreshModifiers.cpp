@@ -10,6 +10,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 #include "util/core/RoundUp.h"
 
 namespace brennic::passives {
@@ -187,7 +188,7 @@ void BasicAttackCritChance::OnRefreshAbility(Ability* a) {
 }
 
 void AOEBonus::OnRefreshAbility(Ability* a) {
-    if (a->target_info.max_aoe > 0) a->target_info.max_aoe += stacks;
+    if (a->target_info.max_aoe > 0) hold_add(a->target_info.max_aoe, stacks);
 }
 
 void BasicAttackStatusSwap::OnRefreshAbility(Ability* a) {

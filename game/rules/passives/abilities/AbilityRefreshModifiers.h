@@ -7,6 +7,7 @@
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/passives/Passive.h"
+#include "util/core/HeldInt.h"
 #include "game/rules/statuses/Status.h"
 
 namespace brennic::passives {
@@ -180,7 +181,7 @@ template <class Self, int32_t Id, class Base = Passive>
 class BasicAttackAreaBonus : public DeriveComponentWithBoilerplate<Self, Base, Id> {
 public:
     void OnRefreshAbility(Ability* a) override {
-        if (a->IsBasicAttack(false)) a->target_info.max_aoe += this->stacks;
+        if (a->IsBasicAttack(false)) hold_add(a->target_info.max_aoe, this->stacks);
     }
 };
 class BasicAttackAOEBonus : public BasicAttackAreaBonus<BasicAttackAOEBonus, class_id::BasicAttackAOEBonus> {};

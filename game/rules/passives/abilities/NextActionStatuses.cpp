@@ -12,6 +12,7 @@
 #include "game/rules/statuses/StatusApply.h"
 #include "util/text/Strings.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 #include "util/core/RoundUp.h"
 
 namespace brennic::passives {
@@ -64,13 +65,13 @@ void reduce_mana_cost(Ability* ability, int32_t by) {
 // --- Next action.
 
 void NextAbilityIncreaseRange::OnRefreshAbility(Ability* ability) {
-    if (!removed && is_tile_targeted_non_basic(*this, ability)) ability->target_info.max_range += stacks;
+    if (!removed && is_tile_targeted_non_basic(*this, ability)) hold_add(ability->target_info.max_range, stacks);
 }
 
 void NextAttackBonusRange::ModifyDerivedStats() {
     if (removed || !owner) return;
-    owner->bonus_range += stacks;
-    owner->bonus_melee_range += stacks;
+    hold_add(owner->bonus_range, stacks);
+    hold_add(owner->bonus_melee_range, stacks);
 }
 
 void NextAttackSpecialCrit::ModifyDerivedStats() {
@@ -88,7 +89,7 @@ void NextAttackSpecialCrit::OnDealtDamageReport(Character*, const DamageReport& 
 }
 
 void NextMoveRangeIncrease::OnRefreshAbility(Ability* ability) {
-    if (!removed && is_owners_basic_move(*this, ability)) ability->target_info.max_range += stacks;
+    if (!removed && is_owners_basic_move(*this, ability)) hold_add(ability->target_info.max_range, stacks);
 }
 
 void NextMoveTramples::OnRefreshAbility(Ability* ability) {
@@ -258,7 +259,7 @@ void KillsToMeatAndHealthThisTurn::OnKill(Character* victim) {
     if (cells.size() > 1 && n > 2) n = 2;
     TacticsGrid* grid = owner->grid();
     Scene* own_scene = owner->owning_scene();
-    for (int32_t i = 0; i < n; ++i)
+    for (int32_t i = 0; i < repetitions(n); ++i)
         for (iVec2D p : cells) {
             std::string food = "Food";
             owner->OnPreSpawnCharacter(food);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "game/rules/statuses/Status.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -137,7 +138,7 @@ template <class Derived, int32_t Id> class TilesMovedStatus : public DeriveCompo
 public:
     void OnMove() override {
         if (this->removed) return;
-        moved += this->stacks;
+        hold_add(moved, this->stacks);
     }
     void OnTurnEnd() override {
         if (this->removed) return;

@@ -6,6 +6,7 @@
 #include "game/rules/passives/damage/DamageModifiers.h"
 #include "game/rules/passives/triggers/TriggerStatusPassives.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -51,7 +52,7 @@ void AuraBase::OnInit() {
 }
 
 void DamageAmpAura::CharacterInAuraReceiveDamage(Character*, DamageInstance& damage, bool) {
-    if (physical_hit(damage.type) && damage.amount > 0) damage.amount += stacks;
+    if (physical_hit(damage.type) && damage.amount > 0) hold_add(damage.amount, stacks);
 }
 
 void AllyDodgeChanceAura::OnInit() {

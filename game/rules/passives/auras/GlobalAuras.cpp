@@ -12,6 +12,7 @@
 #include "game/rules/passives/field/BattleModifiers.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "util/memory/ComponentHandle.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -64,7 +65,7 @@ StatusIconInfo GlobalFamiliarMoveBoost::get_aura_icon_info(Character* c) {
 }
 
 void GlobalFamiliarMoveBoost::CharacterInAuraModifyDerivedStats(Character* c) {
-    if (c && is_familiar_of(owner, *c)) c->movement += stacks;
+    if (c && is_familiar_of(owner, *c)) hold_add(c->movement, stacks);
 }
 
 StatusIconInfo GlobalFamiliarDamageBoost::get_aura_icon_info(Character* c) {
@@ -170,7 +171,7 @@ template <class Self, class Base, int32_t Id, bool Global> void BoostRangeAuraOf
 
 template <class Self, class Base, int32_t Id, bool Global>
 void BoostRangeAuraOf<Self, Base, Id, Global>::CharacterInAuraModifyDerivedStats(Character* c) {
-    if (boost_auras::reaches(*this, c, Global)) c->bonus_range += this->stacks;
+    if (boost_auras::reaches(*this, c, Global)) hold_add(c->bonus_range, this->stacks);
 }
 
 template class BoostDamageAuraOf<BoostDamageAura, AuraBase, class_id::BoostDamageAura, false>;

@@ -14,6 +14,7 @@
 #include "game/rules/passives/damage/DamageModifiers.h"
 #include "game/rules/passives/items/Pickups.h"
 #include "util/memory/ComponentHandle.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -154,7 +155,7 @@ void AlphaAllStatsUp::OnInit() {
 
 void AlphaAllStatsUp::CharacterInAuraModifyBaseStats(Character* c) {
     if (!c || !owner_is_alpha(c)) return;
-    for (int32_t& s : c->stats) s += stacks;
+    for (int32_t& s : c->stats) hold_add(s, stacks);
 }
 
 StatusIconInfo AlphaAllStatsUp::get_aura_icon_info(Character* c) {

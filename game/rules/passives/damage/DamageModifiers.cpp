@@ -20,6 +20,7 @@
 #include "util/core/RoundUp.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -96,7 +97,7 @@ void AddStatusToAllDamage::OnConstructDamage(DamageInstance& damage) {
 }
 
 void AddDamageToAllDamage::OnConstructDamage(DamageInstance& damage) {
-    if (!plain_kind(damage.type) && damage.amount > 0) damage.amount += stacks;
+    if (!plain_kind(damage.type) && damage.amount > 0) hold_add(damage.amount, stacks);
 }
 
 void AddStatusToMeleeDamage::OnConstructDamage(DamageInstance& damage) {
@@ -171,7 +172,7 @@ void TakeExtraDamage::OnReceivedDamage(DamageInstance& damage, bool speculative)
     if (!text.empty() && text.back() == '%')
         damage.amount = static_cast<int32_t>(round_up(damage.amount * data->get_percent_or(1.0)));
     else
-        damage.amount += stacks;
+        hold_add(damage.amount, stacks);
 }
 
 void SoftKnockbackImmune::OnReceivedDamage(DamageInstance& damage, bool) {
@@ -269,7 +270,7 @@ void DamageReflection::OnAppliedStatuses(DamageInstance& damage) {
     const double share = data->type == RukObject::Type::String || data->type == RukObject::Type::Number
                              ? data->get_percent_or(1.0)
                              : 1.0;
-    DamageInstance back = MakeDamageInstance(static_cast<int>(round_up(damage.amount * share)), nullptr, false);
+    DamageInstance back = MakeDamageInstance(held_from_double(round_up(damage.amount * share)), nullptr, false);
     damage.source->ReceiveDamage(back, false);
 }
 

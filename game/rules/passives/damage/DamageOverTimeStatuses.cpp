@@ -7,6 +7,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/passives/spawns/CorpseStatuses.h"
+#include "util/core/HeldInt.h"
 #include "game/rules/statuses/StatusApply.h"
 
 namespace brennic::passives {
@@ -103,7 +104,7 @@ void Bleed::OnRoundEndQueued() {
 // --- Tar, water -----------------------------------------------------------------------------
 
 void Tarred::ModifyBaseStats() {
-    if (owner) owner->stats[Character::kSpd] -= stacks;
+    if (owner) hold_add(owner->stats[Character::kSpd], -int64_t{stacks});
 }
 
 void Tarred::OnElementInfluence(const ElementList& elements) {
@@ -184,7 +185,7 @@ void KineticSpikes::OnAppliedStatuses(DamageInstance& damage) {
     if (!owner || damage.amount <= 0 || damage.type == kUnansweredKind || damage.from_kinetic_spikes) return;
     // The count is read once: a missile's own hit could change it while the answer is sent.
     const int answers = stacks;
-    for (int i = 0; i < answers; ++i) apply_status("RandomMagicMissile", owner, 1, &kAnswer, owner, nullptr, false, true);
+    for (int i = 0; i < repetitions(answers); ++i) apply_status("RandomMagicMissile", owner, 1, &kAnswer, owner, nullptr, false, true);
 }
 
 // --- Meat ----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/damage/Explosions.h"
+#include "util/core/HeldInt.h"
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic::passives {
@@ -79,7 +80,7 @@ void AllUnitsExplodeOnDeath::CharacterInAuraReceivedDamageReport(Character* targ
     if (removed || !owner || !may_burst()) return;
     if (!falls_now(target, report) || !IsFirstWithStackKey("same_type")) return;
     int damage = stacks;
-    for (Passive* other : GetAllWithStackKey("same_type", true)) damage += other->stacks;
+    for (Passive* other : GetAllWithStackKey("same_type", true)) hold_add(damage, other->stacks);
     burst(target, damage, nullptr, "PartyExplosion", 1, 1);
 }
 

@@ -17,6 +17,7 @@
 #include "game/rules/passives/damage/DamageModifiers.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/memory/ComponentHandle.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -269,7 +270,7 @@ void IncreaseExplosionSize::OnRefreshAbility(Ability* ability) {
         ability->target_info.max_aoe += 1;
 }
 
-void IncreaseExplosionSize::OnTinkererExplosion(DamageInstance&, Ability*, std::string&, int& radius) { radius += stacks; }
+void IncreaseExplosionSize::OnTinkererExplosion(DamageInstance&, Ability*, std::string&, int& radius) { hold_add(radius, stacks); }
 
 void IncreaseExplosionDamage::OnRefreshAbility(Ability* ability) {
     if (!ability) return;

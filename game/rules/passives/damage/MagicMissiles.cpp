@@ -13,6 +13,7 @@
 #include "game/rules/characters/DamageInstance.h"
 #include "util/core/Random.h"
 #include "util/memory/ComponentHandle.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -79,7 +80,7 @@ void random_magic_missile(DamageInstance*, Character* target, Character* source,
     const std::vector<Character*> everyone = battlefield::scene_characters(*source);
     const bool full_size = data.child("full_size").get_bool_or(false);
     const bool from_kinetic_spikes = data.child("from_kinetic_spikes").get_bool_or(false);
-    for (int i = 0; i < amount; ++i) {
+    for (int i = 0; i < repetitions(amount); ++i) {
         std::vector<Character*> candidates;
         for (Character* c : everyone)
             if (source->IsEnemy(c, false) && !c->dead && in_grid(c, *grid)) candidates.push_back(c);

@@ -27,6 +27,7 @@
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -205,7 +206,7 @@ void Quiver::OnTurnEndQueued() {
         for (Passive* p : owner->get_passives())
             if (p && !p->removed && p->type_id() == Quivered::kTypeId && static_cast<Quivered*>(p)->armed) --left;
         if (left > 0) {
-            apply_status("Quivered", owner, left * (attacked_on_own_turn ? 1 : stacks), nullptr, nullptr, nullptr, false,
+            apply_status("Quivered", owner, held_product(left, attacked_on_own_turn ? 1 : stacks), nullptr, nullptr, nullptr, false,
                          true);
             ShowTextPopup("COMBAT_POPUP_HOLSTER");
         }

@@ -25,6 +25,7 @@
 #include "game/rules/statuses/StatusApply.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -96,7 +97,7 @@ void ArmorDamageReduction::OnReceivedDamage(DamageInstance& damage, bool specula
     const RukObject& d = data ? *data : RukObject::shared_null;
     const RukObject& amount = d.type == RukObject::Type::Object ? d.child("amount") : d;
     const int32_t by = amount.type == RukObject::Type::Number ? amount.int_value : 1;
-    damage.amount = std::max(1, damage.amount - by);
+    damage.amount = std::max(1, held(int64_t{damage.amount} - by));
     if (!speculative) LoseDurability();
 }
 

@@ -13,6 +13,7 @@
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -22,7 +23,7 @@ void AddCorpseHealth::OnInit() {
 }
 
 void AddCorpseHealth::ModifyDerivedStats() {
-    if (!removed && owner) owner->corpse_health += stacks;
+    if (!removed && owner) hold_add(owner->corpse_health, stacks);
 }
 
 void ChanceToRevive::OnInit() {

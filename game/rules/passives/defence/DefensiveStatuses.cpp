@@ -12,6 +12,7 @@
 #include "game/rules/passives/damage/DamageModifiers.h"
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusRules.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -174,7 +175,7 @@ void OldStealth::OnReceivedDamage(DamageInstance& damage, bool speculative) {
 namespace {
 
 void blunt(const Passive* p, DamageInstance& damage, bool speculative, int32_t by) {
-    if (damage.amount > 0 && ally_check_passes(p, damage, speculative)) damage.amount = std::max(1, damage.amount - by);
+    if (damage.amount > 0 && ally_check_passes(p, damage, speculative)) damage.amount = std::max(1, held(int64_t{damage.amount} - by));
 }
 
 }  // namespace
@@ -220,7 +221,7 @@ void BlessingOfPeace::OnTurnEnd() {
 }
 
 void LoseShieldNextTurn::OnTurnBeginQueued() {
-    if (owner) owner->shield = std::max(0, owner->shield - stacks);
+    if (owner) owner->shield = std::max(0, held(int64_t{owner->shield} - stacks));
     Remove();
 }
 

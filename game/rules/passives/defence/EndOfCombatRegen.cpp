@@ -16,11 +16,12 @@
 #include "game/rules/passives/damage/DamageOverTimeStatuses.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
 void AddEndOfCombatRegen::ModifyDerivedStats() {
-    if (owner) owner->victory_heal += stacks;
+    if (owner) hold_add(owner->victory_heal, stacks);
 }
 
 }  // namespace brennic::passives

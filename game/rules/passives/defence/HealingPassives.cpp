@@ -12,6 +12,7 @@
 #include "game/rules/battlefield/Elements.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/passives/triggers/TriggerStatusPassives.h"
+#include "util/core/HeldInt.h"
 #include "util/core/RoundUp.h"
 
 namespace brennic::passives {
@@ -179,7 +180,7 @@ void IncreaseHealingSpellRange::OnRefreshAbility(Ability* ability) {
     const std::string icon = ability->GetTypeIcon();
     // Blows, spells that hurt and walks keep their reach.
     if (icon == "melee" || icon == "ranged" || icon == "magic" || icon == "movement") return;
-    ability->target_info.max_range += stacks;
+    hold_add(ability->target_info.max_range, stacks);
 }
 
 }  // namespace brennic::passives

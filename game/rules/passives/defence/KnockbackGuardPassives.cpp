@@ -15,6 +15,7 @@
 #include "game/rules/passives/spawns/CorpseCounter.h"
 #include "game/rules/passives/PassiveByName.h"
 #include "util/core/RoundUp.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -94,7 +95,7 @@ void AllyChainKnockback::CharacterInAuraDealDamage(Character* dealer, DamageInst
 }
 
 void AddKnockbackDamage::OnDealDamage(DamageInstance& d, Character*, bool) {
-    if (is_collision(d) && d.amount > 0) d.amount += stacks;
+    if (is_collision(d) && d.amount > 0) hold_add(d.amount, stacks);
 }
 
 void LimitSelfKnockbackDamage::OnReceiveDamage(DamageInstance& d, bool) {
@@ -105,9 +106,9 @@ void AmplifyKnockback::OnInit() { priority = 1; }
 
 void AmplifyKnockback::OnDealDamage(DamageInstance& d, Character*, bool) {
     if (d.knockback > 0)
-        d.knockback += stacks;
+        hold_add(d.knockback, stacks);
     else if (d.knockback < 0)
-        d.knockback -= stacks;
+        hold_add(d.knockback, -int64_t{stacks});
 }
 
 void AddKnockbackToEverything::OnDealDamage(DamageInstance& d, Character*, bool) {
@@ -147,7 +148,7 @@ void StationaryRegen::OnTurnEndQueued() {
         return;
     }
     DamageInstance heal;
-    heal.amount = -amount;
+    heal.amount = held(-int64_t{amount});
     heal.type = damage_type::heal;
     heal.source = c->grid_object;
     heal.target_cell = c->position();

@@ -33,6 +33,7 @@
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -263,7 +264,7 @@ void Paranoia::CharacterInAuraEndMove(Character* mover) {
 
 void Hypomania::OnInit() {
     active_while_dead = true;
-    if (owner) owner->turn_order.stacked_bonus_turns += stacks;
+    if (owner) hold_add(owner->turn_order.stacked_bonus_turns, stacks);
 }
 
 void Hypomania::OnRoundEnd() {
@@ -463,7 +464,7 @@ void Triskaidekaphobia::OnPreIdleUpkeep() {
 }
 
 void PassiveLevelUpAtCombatEnd::OnBattleEnd() {
-    if (CatPassiveSlot* entry = linked_entry(*this)) entry->level += stacks;
+    if (CatPassiveSlot* entry = linked_entry(*this)) hold_add(entry->level, stacks);
 }
 
 void PassiveLevelScaledStatus::OnBattleStart() {

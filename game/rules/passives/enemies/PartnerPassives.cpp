@@ -22,6 +22,7 @@
 #include "game/rules/passives/PassiveMarks.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -262,7 +263,7 @@ void FreePathfindElement::ModifyDerivedStats() {
 template <class Derived, int32_t Id, bool Mana>
 void AllyRegenAura<Derived, Id, Mana>::CharacterInAuraModifyDerivedStats(Character* in_aura) {
     if (!this->owner || !in_aura || !this->owner->IsAlly(in_aura)) return;
-    (Mana ? in_aura->mana_regen : in_aura->health_regen) += this->stacks;
+    hold_add(Mana ? in_aura->mana_regen : in_aura->health_regen, this->stacks);
 }
 template class AllyRegenAura<AllyHealthRegenAura, class_id::AllyHealthRegenAura, false>;
 template class AllyRegenAura<AllyManaRegenAura, class_id::AllyManaRegenAura, true>;

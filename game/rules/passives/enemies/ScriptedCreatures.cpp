@@ -23,6 +23,7 @@
 #include "game/rules/passives/damage/DamageModifiers.h"
 #include "game/rules/passives/reactions/DamageReactions.h"
 #include "util/core/Random.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -34,7 +35,7 @@ using battlefield::ElementList;
 void MulticatHeads::OnReceivedDamage(DamageInstance& damage, bool speculative) {
     if (speculative || damage.amount <= 0 || !damage.source || !reaction_rules::blow_or_spell(damage.type)) return;
     if (damage.GetSourceCharacter() == owner) return;
-    stacks = std::min(stacks + 1, 2);
+    stacks = std::min(held(int64_t{stacks} + 1), 2);
 }
 
 void MulticatHeads::OnAbilityComplete(Ability* ability, int) {

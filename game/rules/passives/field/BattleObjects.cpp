@@ -23,6 +23,7 @@
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -90,7 +91,8 @@ void GasCloudBehavior::OnReceiveDamage(DamageInstance& damage, bool) {
 }
 
 void GasCloudBehavior::OnRoundEnd() {
-    if (--stacks <= 0) die_alone(owner);
+    hold_add(stacks, -1);
+    if (stacks <= 0) die_alone(owner);
 }
 
 void GasCloudBehavior::OnElementInfluence(const ElementList& elements) {
@@ -122,7 +124,7 @@ void GasCloudBehavior2::OnReceiveDamage(DamageInstance& damage, bool) {
 
 void GasCloudBehavior2::tick() {
     if (!owner || owner->dead) return;
-    --stacks;
+    hold_add(stacks, -1);
     if (stacks == 1) {
         // The cloud's look shrinks with its last round: its facing suffix takes the form's name.
         owner->facing_animation = "Small";

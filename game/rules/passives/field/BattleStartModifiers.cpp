@@ -25,6 +25,7 @@
 #include "util/core/RandomShuffle.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 #include "util/core/RoundUp.h"
 
 namespace brennic::passives {
@@ -62,7 +63,7 @@ int32_t repetitions_of(const RukObject& number) {
     if (number.child_count() == 2) {
         const int lo = number.item(0).get_int_or(0);
         const int hi = number.item(1).get_int_or(0);
-        return random_int(lo, hi + 1, thread_random);
+        return random_int(lo, held(int64_t{hi} + 1), thread_random);
     }
     return 1;
 }
@@ -107,7 +108,7 @@ void run_spawn_steps(GlobalModifier& m, bool land_mines) {
     const RukObject& data = *m.data;
     const double chance = data.child("chance").get_percent_or(1.0);
     const int32_t n = repetitions_of(data.child("number"));
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < repetitions(n); ++i) {
         if (!(random_unit(thread_random) < chance)) continue;
         if (data.contains("tile")) {
             const std::string name = data.child("tile").get_string_or("");
@@ -226,7 +227,7 @@ void SpawnTilePuddleOnBattleStart::OnBattleStart() {
     TacticsGrid* g = grid();
     if (!g) return;
     const int32_t n = repetitions_of(data->child("number"));
-    for (int32_t p = 0; p < n; ++p) {
+    for (int32_t p = 0; p < repetitions(n); ++p) {
         const double lo = data->child("min_radius").get_number_or(2.0);
         const double hi = data->child("max_radius").get_number_or(4.0);
         const auto k = static_cast<int32_t>(std::ceil((lo + hi) * 3.141592653589793));
@@ -262,7 +263,7 @@ void SpawnVolcanoOnBattleStart::OnBattleStart() {
                    ? drawn.string_value
                    : std::string("None");
     };
-    for (int32_t v = 0; v < count; ++v) {
+    for (int32_t v = 0; v < repetitions(count); ++v) {
         // Never on the board's edge: the whole 3 x 3 block around a volcano lies on the board.
         std::vector<iVec2D> candidates;
         for (int32_t x = 1; x + 1 < static_cast<int32_t>(g->width); ++x)

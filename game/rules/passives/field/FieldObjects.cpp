@@ -14,6 +14,7 @@
 #include "game/rules/items/Inventory.h"
 #include "game/rules/passives/field/BattleModifiers.h"
 #include "util/core/Random.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -36,7 +37,7 @@ void release_critters(GlobalModifier& swarm, const char* critter, int count) {
     if (!scene || scene->shutting_down || !battlefield::make_in_combat_object) return;
     const battlefield::BattleSceneRecord* record = battlefield::battle_scene_record(swarm);
     if (record && record->fast_mode) return;
-    for (int i = 0; i < count; ++i) battlefield::make_in_combat_object(critter, *scene, no_data());
+    for (int i = 0; i < repetitions(count); ++i) battlefield::make_in_combat_object(critter, *scene, no_data());
 }
 
 void ButterflySwarm::OnInit() {
@@ -71,9 +72,9 @@ void AddTilesetObjects::OnInit() {
         const RukObject& count = child.child("count");
         const int low = count.type == RukObject::Type::Number ? count.get_int_or(1) : count.item(0).get_int_or(1);
         const int high = count.item(1).get_int_or(low);
-        const int n = random_int(low, high + 1, thread_random);
+        const int n = random_int(low, held(int64_t{high} + 1), thread_random);
         if (!own_scene || own_scene->shutting_down || !battlefield::make_in_combat_object) return;
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < repetitions(n); ++i)
             if (Component* made = battlefield::make_in_combat_object(child.name, *own_scene, child))
                 objects.push_back(PooledHandle<Component>(made));
     };

@@ -13,6 +13,7 @@
 #include "util/core/Random.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -84,7 +85,7 @@ std::vector<iVec2D> pick_random_cells(int32_t count, std::vector<iVec2D> candida
 }
 
 void GlobalHealthRegenAura::CharacterInAuraModifyDerivedStats(Character* c) {
-    if (c && !c->is_static) c->health_regen += stacks;
+    if (c && !c->is_static) hold_add(c->health_regen, stacks);
 }
 
 }  // namespace brennic::passives
@@ -93,7 +94,7 @@ namespace brennic::passives {
 
 void LowGravityRangeBoost::OnInit() {
     GlobalModifier::OnInit();
-    if (TacticsGrid* g = grid()) g->range_bonus += stacks;
+    if (TacticsGrid* g = grid()) hold_add(g->range_bonus, stacks);
 }
 
 void LowGravityRangeBoost::CharacterInAuraOnRefreshAbility(Character*, Ability* ability) {
@@ -103,8 +104,8 @@ void LowGravityRangeBoost::CharacterInAuraOnRefreshAbility(Character*, Ability* 
         case abilities::TargetMode::tile:
         case abilities::TargetMode::random_tile:
         case abilities::TargetMode::random_closest_tile:
-        case abilities::TargetMode::random_farthest_tile: target.max_range += stacks; break;
-        default: target.max_aoe += stacks; break;
+        case abilities::TargetMode::random_farthest_tile: hold_add(target.max_range, stacks); break;
+        default: hold_add(target.max_aoe, stacks); break;
     }
 }
 

@@ -15,16 +15,17 @@
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
 #include "util/memory/ComponentHandle.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
 
 void ButterflySwarm::CharacterInAuraModifyBaseStats(Character* c) {
-    if (c && allied_with_players(c->faction)) c->stats[Character::kLck] += stacks;
+    if (c && allied_with_players(c->faction)) hold_add(c->stats[Character::kLck], stacks);
 }
 
 void FireflySwarm::CharacterInAuraModifyBaseStats(Character* c) {
-    if (c && allied_with_players(c->faction)) c->stats[Character::kLck] += stacks;
+    if (c && allied_with_players(c->faction)) hold_add(c->stats[Character::kLck], stacks);
 }
 
 void FlySwarm::CharacterInAuraEndTurn(Character* c) {

@@ -5,6 +5,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/StatusRules.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -58,7 +59,7 @@ void Reduce::ModifyDerivedStats() {
     if (!owner) return;
     owner->bonus_melee_damage -= 2;
     owner->bonus_ranged_damage -= 2;
-    owner->movement += 2 * stacks;
+    hold_add(owner->movement, int64_t{2} * stacks);
     show_size();
 }
 

@@ -27,6 +27,7 @@
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 #include "util/core/RoundUp.h"
 
 namespace brennic::passives {
@@ -459,7 +460,7 @@ void StatusGroup::OnAppliedToDamageInstance(DamageInstance& damage, Character*, 
 void ApplyMultipleTimes::OnAppliedToDamageInstance(DamageInstance& damage, Character*, int stacks,
                                                    const RukObject* data, bool) {
     static constexpr std::string_view kStacks[] = {"stacks"};
-    for (int i = 0; i < stacks; ++i) append_status_entries(damage, data, kStacks, "ApplyMultipleTimes");
+    for (int i = 0; i < repetitions(stacks); ++i) append_status_entries(damage, data, kStacks, "ApplyMultipleTimes");
 }
 
 void ChanceGroup::OnAppliedToDamageInstance(DamageInstance& damage, Character* target, int, const RukObject* data,

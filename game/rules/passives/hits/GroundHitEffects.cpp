@@ -26,6 +26,7 @@
 #include "game/rules/items/Equipment.h"
 #include "game/rules/items/EquipmentRules.h"
 #include "util/core/Random.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -209,7 +210,7 @@ void SpawnRock::OnAppliedToTile(const DamageInstance& d, iVec2D cell, int stacks
     g::TacticsGrid* grid = g::grid_of(d);
     if (!grid) return;
     Character* thrower = d.GetSourceCharacter();
-    for (int i = 0; i < stacks; ++i) {
+    for (int i = 0; i < repetitions(stacks); ++i) {
         iVec2D to = cell;
         if (grid->in_bounds(d.target_cell))
             for (const battlefield::TacticsObject* o : grid->occupants(d.target_cell))
@@ -355,7 +356,7 @@ void ExplosionIfHitSomething::OnAppliedToDamageInstance(DamageInstance& d, Chara
 
 void IncreaseItemAuxOnKill::OnKilledCharacter(DamageInstance& d, Character*, int stacks, const RukObject*,
                                               bool speculative) {
-    if (items::Equipment* item = g::item_of_killing_ability(d, speculative)) item->aux += stacks;
+    if (items::Equipment* item = g::item_of_killing_ability(d, speculative)) hold_add(item->aux, stacks);
 }
 
 void StealEquipment::OnAppliedToDamageInstance(DamageInstance& d, Character* target, int, const RukObject* data,

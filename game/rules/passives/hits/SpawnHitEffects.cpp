@@ -30,6 +30,7 @@
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -414,7 +415,7 @@ void knock_out_coin(DamageInstance* d, Character*, Character* source, int amount
 void knock_out_pickups(DamageInstance* d, Character*, Character* source, int amount, const RukObject&) {
     TacticsGrid* grid = d ? grid_of(*d) : nullptr;
     if (!grid) return;
-    for (int i = 0; i < amount; ++i) {
+    for (int i = 0; i < repetitions(amount); ++i) {
         const iVec2D to = behind_target(*grid, *d, d->target_cell, d->direction, 0, TacticsLayer::Pickups, d->target_cell);
         throw_drop(*grid, source, d->ability, "RandomPickup", to, d->target_cell, d->id, nullptr, -1);
     }
@@ -474,7 +475,7 @@ void object_on_hit_character(DamageInstance* d, Character* target, Character* so
     if (!grid || !target->grid_object) return;
     const std::string name = data_text(&data, "object", "Coin");
     Character* thrower = d && source_character(*d) ? source_character(*d) : source;
-    for (int i = 0; i < std::max(1, amount); ++i) {
+    for (int i = 0; i < repetitions(std::max(1, amount)); ++i) {
         const iVec2D from = d ? d->target_cell : target->grid_object->cell;
         const iVec2D way = d ? iVec2D{-d->direction.x, -d->direction.y} : iVec2D{0, 0};
         const iVec2D to = grid->nearest_open_tile_opposite_side_of_hit(target->grid_object, from, way, 0, TacticsLayer::Characters);
@@ -510,7 +511,7 @@ void scatter_random_pickups(DamageInstance* d, Character*, Character* source, in
     if (!d) return;
     TacticsGrid* grid = grid_of(*d);
     if (!grid || !grid->in_bounds(d->target_cell) || !character_occupant(*grid, d->target_cell)) return;
-    for (int i = 0; i < amount; ++i) {
+    for (int i = 0; i < repetitions(amount); ++i) {
         const iVec2D to = scatter_point(*grid, d->target_cell, 0);
         throw_drop(*grid, source, d->ability, "RandomPickup", to, d->target_cell, d->id, nullptr, -1);
     }
@@ -522,7 +523,7 @@ void scatter_coins(DamageInstance* d, Character* target, Character* source, int 
     if (!grid) return;
     const RukObject& stackable = data.type == RukObject::Type::Object ? data.child("stackable") : RukObject::shared_null;
     const int32_t shared = stackable.type == RukObject::Type::Bool && !stackable.bool_value ? 0 : 1;
-    for (int i = 0; i < amount; ++i) {
+    for (int i = 0; i < repetitions(amount); ++i) {
         const iVec2D cell = target->grid_object->cell;
         const iVec2D to = scatter_point(*grid, cell, shared);
         Vec3D start = target->display_position + kUp * 0.5;

@@ -21,6 +21,7 @@
 #include "game/rules/passives/damage/DamageModifiers.h"
 #include "game/rules/passives/items/Pickups.h"
 #include "util/memory/ComponentHandle.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -189,7 +190,7 @@ void RobotsInheritArmor::OnSpawnCharacter(Character* spawned, Ability*) {
         if (item.empty()) continue;
         const RukObject& def = cats::item_definition(item.name);
         armour.push_back(&def);
-        for (int i = 0; i < multiplier; ++i) {
+        for (int i = 0; i < repetitions(multiplier); ++i) {
             stats.Add(items::ItemStats(item));
             shield += number(def.child("shield"));
             divine += number(def.child("bonus_divine_shield"));
@@ -198,7 +199,7 @@ void RobotsInheritArmor::OnSpawnCharacter(Character* spawned, Ability*) {
     for (const std::string& set : cats::list_active_item_sets(owner->cat->equipment, set_bonus)) {
         const RukObject& def = cats::item_set_definition(set);
         armour.push_back(&def);
-        for (int i = 0; i < multiplier; ++i) {
+        for (int i = 0; i < repetitions(multiplier); ++i) {
             stats.Add(cats::CatStats::load(def, cats::CatStats::all(0)));
             shield += number(def.child("shield"));
             divine += number(def.child("bonus_divine_shield"));
@@ -216,7 +217,7 @@ void RobotsInheritArmor::OnSpawnCharacter(Character* spawned, Ability*) {
     for (const RukObject* def : armour)
         for (const RukObject& entry : def->child("passives"))
             if (entry.exists())
-                for (int i = 0; i < multiplier; ++i) attach_passive(entry.name, spawned, entry, true);
+                for (int i = 0; i < repetitions(multiplier); ++i) attach_passive(entry.name, spawned, entry, true);
 }
 
 }  // namespace brennic::passives

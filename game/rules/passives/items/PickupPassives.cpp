@@ -20,6 +20,7 @@
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/passives/disorders/Disorders.h"
 #include "util/core/Random.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -44,7 +45,7 @@ bool ability_tagged(const DamageReport& r, const char* tag) { return r.damage &&
 // --- Statuses for what was eaten, collected or healed ---------------------------------------
 
 template <class Self, int32_t Id> void StatusOnEvent<Self, Id>::give(int times, int multiplier) {
-    for (int i = 0; i < times; ++i) this->ApplyDataStatuses(this->owner, this->owner, multiplier, "statuses", 0);
+    for (int i = 0; i < repetitions(times); ++i) this->ApplyDataStatuses(this->owner, this->owner, multiplier, "statuses", 0);
 }
 
 template <class Self, int32_t Id> void StatusOnEvent<Self, Id>::OnCollectPickup(Character* pickup, bool) {

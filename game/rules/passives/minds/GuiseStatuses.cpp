@@ -1,4 +1,5 @@
 #include "game/rules/passives/minds/GuiseStatuses.h"
+#include "util/core/HeldInt.h"
 
 #include "game/rules/characters/Character.h"
 
@@ -9,7 +10,7 @@ void FactionDisguise::ModifyBaseStats() {
 }
 
 void EventBounty::OnInit() {
-    if (owner && !owner->access_to_player_inventory) owner->held_coins += stacks;
+    if (owner && !owner->access_to_player_inventory) hold_add(owner->held_coins, stacks);
 }
 
 }  // namespace brennic::passives

@@ -22,6 +22,7 @@
 #include "game/rules/passives/PassiveDispatch.h"
 #include "game/rules/statuses/StatusRules.h"
 #include "util/core/Random.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -156,7 +157,7 @@ void Possessed::OnStacksAdded(int added) {
     if (!faction_from_data(*data, charm_faction))
         if (Character* by = get_source()) charm_faction = by->faction;
     TurnControl* control = entity ? entity->FindSceneComponent<TurnControl>() : nullptr;
-    for (int i = 0; control && owner && i < added; ++i) control->AddBonusTurn(owner, false);
+    for (int i = 0; control && owner && i < repetitions(added); ++i) control->AddBonusTurn(owner, false);
 }
 
 void Possessed::ModifyDerivedStats() {

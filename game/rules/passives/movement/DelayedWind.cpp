@@ -101,7 +101,10 @@ template <bool Cone>
 void DelayedGusts<Cone>::OnAppliedToTile(const DamageInstance& d, iVec2D cell, int, const RukObject* data) {
     DelayedWindTimer* timer = d.source ? dw::timer_of(d.source->entity) : nullptr;
     if (!timer) return;
-    const int distance = dw::data_int(data, "distance");
+    // A gust reaches no farther than the largest board's two sides: a mod's longer one would lay
+    // gusts on cells that cannot be there, and its cone takes the square of the distance.
+    constexpr int kFarthestGust = 64;
+    const int distance = std::min(dw::data_int(data, "distance"), kFarthestGust);
     const int damage = dw::data_int(data, "damage");
     const iVec2D way = d.direction;
     auto lay = [&](iVec2D at, int32_t priority) { timer->AddGust({at, way, damage, priority, d.ability, d.passive}); };

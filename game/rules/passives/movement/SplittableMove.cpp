@@ -7,6 +7,7 @@
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/characters/Character.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -42,7 +43,7 @@ void SplittableMove::OnInit() {
             if (c != this && c && !c->destroyed && c->has_type(SplittableMove::kTypeId)) {
                 auto* first = static_cast<SplittableMove*>(c);
                 if (first->removed || !first->IsFirstWithStackKey(kStackKey)) continue;
-                first->splits_left += stacks;
+                hold_add(first->splits_left, stacks);
                 found = true;
             }
     if (!found) refresh();

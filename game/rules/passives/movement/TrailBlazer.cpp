@@ -9,13 +9,14 @@
 #include "game/rules/characters/Character.h"
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Presentation.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
 
 void TrailBlazer::ModifyDerivedStats() {
     if (!owner) return;
-    owner->movement += stacks;
+    hold_add(owner->movement, stacks);
     if (owner->grid_object) owner->grid_object->ignores_tiles = 1;
 }
 

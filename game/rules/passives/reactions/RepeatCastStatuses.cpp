@@ -14,6 +14,7 @@
 #include "game/rules/statuses/StatusApply.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -174,16 +175,16 @@ void DashFury::OnAbilityComplete(Ability* ability, int) {
 }
 
 void ExtraBasicAttacks_Status::OnTurnBegin() {
-    if (owner) owner->act_points += stacks;
+    if (owner) hold_add(owner->act_points, stacks);
 }
 void ExtraBasicAttacks_Status::OnStacksAdded(int added) {
-    if (owner) owner->act_points += added;
+    if (owner) hold_add(owner->act_points, added);
 }
 void ExtraBasicMoves_Status::OnTurnBegin() {
-    if (owner) owner->move_points += stacks;
+    if (owner) hold_add(owner->move_points, stacks);
 }
 void ExtraBasicMoves_Status::OnStacksAdded(int added) {
-    if (owner) owner->move_points += added;
+    if (owner) hold_add(owner->move_points, added);
 }
 
 void DoubleCastSpellsEachTurn_Status::OnTurnBegin() {

@@ -10,6 +10,7 @@
 #include "game/rules/characters/CombatAnimationQueue.h"
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/statuses/StatusApply.h"
+#include "util/core/HeldInt.h"
 #include "util/core/Random.h"
 
 namespace brennic::passives {
@@ -37,7 +38,7 @@ void burst(Status& s, const std::function<std::string()>& next_name, Character* 
     body->Move(battlefield::kOffMapCell, false, false);
     Vec3D launch = owner->display_position;
     if (launch.x * launch.x + launch.y * launch.y + launch.z * launch.z > 10000.0) launch = body->display_position(cell);
-    for (int i = 0; i < s.stacks; ++i) {
+    for (int i = 0; i < repetitions(s.stacks); ++i) {
         std::string name = next_name();
         if (spawner) spawner->OnPreSpawnCharacter(name);
         Character* made = SpawnCharacter(name, scene);

@@ -14,6 +14,7 @@
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/passives/forms/TransformationPassives.h"
 #include "util/core/Random.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -125,14 +126,14 @@ void MultiSpawnOnDeath::OnOwnCorpsePop() {
     owner->grid_object->Move(kAwayFromTheBoard, false, false);
     const int32_t n = spawn_count(*this);
     // Each spawn stands on its cell, so the next lands on the next nearest free one.
-    for (int32_t i = 0; i < n; ++i) throw_nearest(*this, death, false, false);
+    for (int32_t i = 0; i < repetitions(n); ++i) throw_nearest(*this, death, false, false);
 }
 
 void SpawnOnDowned::OnDeath(Character*, const KillerList*) {
     if (!on_a_board(*this)) return;
     const iVec2D death = death_cell(*owner, true);
     const int32_t n = spawn_count(*this);
-    for (int32_t i = 0; i < n; ++i) throw_nearest(*this, death, true, true);
+    for (int32_t i = 0; i < repetitions(n); ++i) throw_nearest(*this, death, true, true);
 }
 
 void Divide4OnDeath::OnOwnCorpsePop() {

@@ -19,6 +19,7 @@
 #include "game/rules/statuses/StatusRules.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -256,7 +257,7 @@ void SpawnRandomPickupsOnTaggedUnitKilled::OnKillAny(Character* victim) {
     TacticsGrid* g = grid();
     if (!g) return;
     const int n = spawn_rules::count(d.child("count"), 1, owner->luck_bonus);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < repetitions(n); ++i) {
         Character* made = spawn_rules::build(*this, "RandomPickup");
         if (!made) return;
         const iVec2D at = victim->grid_object->cell;

@@ -22,6 +22,7 @@
 #include "game/rules/passives/spawns/EventSpawners.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -115,7 +116,7 @@ void SpawnItemLinkedFamiliar::OnPreBattleStart() {
     const double luck = d.child("good").get_bool_or(true) ? owner->luck_bonus : -owner->luck_bonus;
     const int attempts = spawn_rules::count(d.child("number"), 1, luck);
     TacticsGrid* g = grid();
-    for (int i = 0; i < attempts; ++i) {
+    for (int i = 0; i < repetitions(attempts); ++i) {
         if (!random_chance_luck(spawn_rules::chance(d), luck, thread_random)) continue;
         Character* made = spawn_rules::build(*this, spawn_rules::thing_name(data, "object", true));
         if (!made) return;

@@ -10,6 +10,7 @@
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/passives/spawns/EventSpawners.h"
 #include "util/core/Random.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -43,7 +44,7 @@ bool spawn_around(Passive& p, bool twin_from_cat) {
     if (!p.owner || (!tag.empty() && p.owner->has_tag(tag))) return false;
     const double luck = luck_of(p, d);
     const int attempts = spawn_rules::count(d.child("number"), 1, luck);
-    for (int i = 0; i < attempts; ++i) {
+    for (int i = 0; i < repetitions(attempts); ++i) {
         if (!random_chance_luck(spawn_rules::chance(d), luck, thread_random)) continue;
         const std::string name = spawn_rules::thing_name(p.data, "object", true);
         Character* made = name == "twin" ? build_twin(p, twin_from_cat) : spawn_rules::build(p, name);
@@ -68,7 +69,7 @@ void SpawnOnBattleStartRandomEmptyTile::OnPreBattleStart() {
     const RukObject& d = timed_spawn_rules::data_of(*this);
     const double luck = timed_spawn_rules::luck_of(*this, d);
     const int attempts = spawn_rules::count(d.child("number"), 1, luck);
-    for (int i = 0; i < attempts; ++i) {
+    for (int i = 0; i < repetitions(attempts); ++i) {
         if (!random_chance_luck(spawn_rules::chance(d), luck, thread_random)) continue;
         // Left unplaced: its own start draws a free cell of the whole board for it.
         Character* made = spawn_rules::build(*this, spawn_rules::thing_name(data, "object", true));
@@ -94,7 +95,7 @@ void SpawnEachTurn::OnTurnEndQueued() {
         attempts = std::max(attempts, number(od));
     }
     const double luck = timed_spawn_rules::luck_of(*this, d);
-    for (int i = 0; i < attempts; ++i) {
+    for (int i = 0; i < repetitions(attempts); ++i) {
         if (!random_chance_luck(chance, luck, thread_random)) continue;
         Character* made = spawn_rules::build(*this, spawn_rules::thing_name(data, "object", true));
         if (!made) return;

@@ -21,6 +21,7 @@
 #include "game/rules/statuses/StatusRules.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 #include "util/core/RoundUp.h"
 
 namespace brennic::passives {
@@ -181,7 +182,7 @@ void SpawnObjectOnPopCorpse::OnCorpsePop(Character* corpse) {
     TacticsGrid* g = corpse->grid();
     if (!g) return;
     const std::vector<iVec2D> body = corpse->grid_object->occupied_tiles();
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < repetitions(n); ++i) {
         const iVec2D cell = g->closest_open_tile(body, 0, TacticsLayer::Any, false);
         if (!g->in_bounds(cell)) continue;
         // From the corpse as shown, a little raised for a throw to another cell.

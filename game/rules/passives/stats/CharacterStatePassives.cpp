@@ -10,6 +10,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -56,7 +57,7 @@ void JoinSpawnerFaction::join() {
 }
 
 void ExtraDispersedTurns::ModifyDerivedStats() {
-    if (owner) owner->extra_dispersed_turns += stacks;
+    if (owner) hold_add(owner->extra_dispersed_turns, stacks);
 }
 
 void InnateElement::OnInit() {

@@ -8,21 +8,22 @@
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
 void AddUnfilledMaxHealth::ModifyDerivedStats() {
-    if (owner && owner->started) owner->max_health += stacks;
+    if (owner && owner->started) hold_add(owner->max_health, stacks);
 }
 
 void AddFilledMaxHealth::OnInit() {
     if (!owner) return;
-    owner->max_health += stacks;
-    owner->health += stacks;
+    hold_add(owner->max_health, stacks);
+    hold_add(owner->health, stacks);
 }
 
 void AddFilledMaxHealth::ModifyDerivedStats() {
-    if (owner) owner->max_health += stacks;
+    if (owner) hold_add(owner->max_health, stacks);
 }
 
 void AddBackstabBonus::ModifyDerivedStats() {

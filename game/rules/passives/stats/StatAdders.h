@@ -4,9 +4,12 @@
 // when the battle or the owner's turn begins.
 #pragma once
 
+#include <type_traits>
+
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/statuses/Status.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -15,7 +18,7 @@ template <class Self, int32_t Id, int Stat>
 class BaseStatAdder : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
 public:
     void ModifyBaseStats() override {
-        if (this->owner) this->owner->stats[Stat] += this->stacks;
+        if (this->owner) hold_add(this->owner->stats[Stat], this->stacks);
     }
 };
 
@@ -24,7 +27,11 @@ template <class Self, int32_t Id, auto Member>
 class DerivedStatAdder : public DeriveComponentWithBoilerplate<Self, Passive, Id> {
 public:
     void ModifyDerivedStats() override {
-        if (this->owner) this->owner->*Member += this->stacks;
+        if (!this->owner) return;
+        if constexpr (std::is_same_v<std::remove_reference_t<decltype(this->owner->*Member)>, int32_t>)
+            hold_add(this->owner->*Member, this->stacks);
+        else
+            this->owner->*Member += this->stacks;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/characters/CharacterGainsShared.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "util/core/HeldInt.h"
 #include "game/rules/statuses/StatusRules.h"
 
 namespace brennic::passives {
@@ -39,7 +40,7 @@ void TempCritChanceUp::ModifyDerivedStats() {
 }
 
 void NextActionLuckUp::ModifyBaseStats() {
-    if (armed && owner) owner->stats[characters::Character::kLck] += stacks;
+    if (armed && owner) hold_add(owner->stats[characters::Character::kLck], stacks);
 }
 
 void MissChance::OnConstructDamage(DamageInstance& damage) {

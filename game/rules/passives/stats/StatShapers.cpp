@@ -5,6 +5,7 @@
 
 #include "game/rules/characters/Character.h"
 #include "util/core/RoundUp.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -22,7 +23,7 @@ void StatShaper<Self, Id, Shape, Priority>::ModifyBaseStats() {
     auto& s = c->stats;
     if constexpr (Shape == StatShape::multiply) {
         const double m = static_cast<Self*>(this)->multiplier;
-        for (int32_t& v : s) v = static_cast<int32_t>(round_up(v * m));
+        for (int32_t& v : s) v = held_from_double(round_up(v * m));
     } else if constexpr (Shape == StatShape::charisma_is_max) {
         // Charisma's own value takes no part, so it may go down.
         int32_t best = s[Character::kStr];

@@ -23,6 +23,7 @@
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/core/RoundUp.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -51,9 +52,9 @@ void FullHealthBonus<Self, Id, Stat>::ModifyDerivedStats() {
     Character* c = this->owner;
     if (!at_full_health(c)) return;
     if constexpr (Stat == FullHealthStat::crit_chance)
-        c->crit_chance += this->stacks;
+        hold_add(c->crit_chance, this->stacks);
     else
-        c->mana_regen += this->stacks;
+        hold_add(c->mana_regen, this->stacks);
 }
 
 template <class Self, int32_t Id, FullHealthStat Stat>
@@ -69,11 +70,11 @@ void FullHealthAllStatsUp::ModifyBaseStats() {
     if (!c) return;
     // The maximum is still the last refresh's: the raised constitution has not been derived yet.
     if (at_full_health(c)) {
-        for (int32_t& v : c->stats) v += stacks;
-        if (!bonus_applied) c->health += 4 * stacks;
+        for (int32_t& v : c->stats) hold_add(v, stacks);
+        if (!bonus_applied) hold_add(c->health, int64_t{4} * stacks);
         bonus_applied = true;
     } else if (bonus_applied) {
-        c->health -= 4 * stacks;
+        hold_add(c->health, int64_t{-4} * stacks);
         bonus_applied = false;
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ComponentSystem/Scene.h"
+#include "util/core/HeldInt.h"
 #include "game/rules/battlefield/TurnControl.h"
 
 namespace brennic::passives {
@@ -64,7 +65,7 @@ void SpreadPain<Self, Id, Crit>::OnDealDamage(DamageInstance& damage, Character*
         if constexpr (Crit)
             damage.crit_chance = 1.0;
         else
-            damage.amount += this->stacks;
+            hold_add(damage.amount, this->stacks);
     }
     if (!speculative) struck.push_back(target);
 }

@@ -10,6 +10,7 @@
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
+#include "util/core/HeldInt.h"
 #include "game/rules/passives/Passive.h"
 
 namespace brennic::passives {
@@ -48,7 +49,7 @@ public:
 // Every shield gain of the owner grows by the stacks.
 class GainExtraShield : public DeriveComponentWithBoilerplate<GainExtraShield, Passive, class_id::GainExtraShield> {
 public:
-    void OnGainShield(int& amount) override { amount += stacks; }
+    void OnGainShield(int& amount) override { hold_add(amount, stacks); }
 };
 
 // The owner's first hit on each target in a turn: more damage by the stacks, or (Crit) a certain

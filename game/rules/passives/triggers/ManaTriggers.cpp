@@ -7,6 +7,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/passives/triggers/AllyStatusPassives.h"
 #include "game/rules/passives/triggers/DamageTriggers.h"
+#include "util/core/HeldInt.h"
 #include "util/diagnostics/Logger.h"
 
 namespace brennic::passives {
@@ -109,7 +110,7 @@ bool EachSpellFreeAtFullMana::IsActive() { return full_mana(owner); }
 void FullPower::OnRefreshAbility(Ability* ability) {
     if (!full_mana(owner) || !ability->IsBasicAttack(false)) return;
     ability->damage_instance.amount *= stacks;
-    ability->damage_instance.knockback += stacks;
+    hold_add(ability->damage_instance.knockback, stacks);
 }
 
 bool FullPower::IsActive() { return full_mana(owner); }

@@ -14,6 +14,7 @@
 #include "game/rules/passives/triggers/DamageTriggers.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -126,12 +127,12 @@ void CapDamageFromAllies::OnReceivedDamage(DamageInstance& damage, bool) {
 
 void BraceForEachNeighboringEnemy::OnReceivedDamage(DamageInstance& damage, bool) {
     if (removed || !owner || !th::braceable(this, damage) || damage.amount <= 0) return;
-    damage.amount -= stacks * th::enemy_cells(this);
+    hold_add(damage.amount, -int64_t{stacks} * th::enemy_cells(this));
     if (damage.amount <= 0) damage.amount = 1;
 }
 
 void StrengthForEachNeighboringEnemy::ModifyBaseStats() {
-    if (!removed && owner) owner->stats[0] += stacks * th::enemy_cells(this);
+    if (!removed && owner) hold_add(owner->stats[0], int64_t{stacks} * th::enemy_cells(this));
 }
 
 StatusIconInfo BraceForEachNeighboringEnemy::get_icon_info() { return th::counted_icon(this, "Brace"); }

@@ -20,6 +20,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 #include "util/core/RoundUp.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -97,7 +98,7 @@ void ManaRegenMultiplierIfNoCastSpells::ModifyDerivedStats() {
         owner->health_regen += no_action_health_regen;
         m += no_action_bonus;
     }
-    if (!cast_a_spell) owner->mana_regen = static_cast<int32_t>(round_up(owner->mana_regen * m));
+    if (!cast_a_spell) owner->mana_regen = held_from_double(round_up(owner->mana_regen * m));
 }
 
 // --- Statuses at the turn's end --------------------------------------------------------------

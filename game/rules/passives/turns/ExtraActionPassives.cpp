@@ -8,6 +8,7 @@
 #include "game/rules/characters/Character.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -29,7 +30,7 @@ template <class Self, int32_t Id, bool Move> void ExtraPoints<Self, Id, Move>::g
     const int64_t entry = extra_actions::running_entry(this->owner);
     if (entry == granted_turn) return;
     granted_turn = entry;
-    points() += this->stacks;
+    hold_add(points(), this->stacks);
 }
 
 template <class Self, int32_t Id, bool Move> void ExtraPoints<Self, Id, Move>::on_disable() {
@@ -123,7 +124,7 @@ void ExtraItemUses<Self, Id, Weapon>::OnAbilityComplete(Ability* ability, int) {
 
 template <class Self, int32_t Id, bool Weapon> void ExtraItemUses<Self, Id, Weapon>::OnRefreshAbility(Ability* ability) {
     if (this->removed || !extra_actions::of_slot(ability, Weapon)) return;
-    if (ability->cost_info.uses_per_fight > 0) ability->cost_info.uses_per_fight += this->stacks;
+    if (ability->cost_info.uses_per_fight > 0) hold_add(ability->cost_info.uses_per_fight, this->stacks);
 }
 
 template class ExtraItemUses<ExtraWeaponAttacks, class_id::ExtraWeaponAttacks, true>;
@@ -142,7 +143,7 @@ void AllowPassTurn::OnTurnEnd() {
 }
 
 void AllowPassTurn::ModifyDerivedStats() {
-    if (!removed && passed && owner) owner->mana_regen *= stacks;
+    if (!removed && passed && owner) owner->mana_regen = held_product(owner->mana_regen, stacks);
 }
 
 bool AllowPassTurn::IsActive() { return owner && owner->turn_ability_uses[0] == 0 && owner->turn_kind == 0; }

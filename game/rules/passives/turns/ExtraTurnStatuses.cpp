@@ -8,6 +8,7 @@
 #include "game/rules/characters/DamageInstance.h"
 #include "game/rules/statuses/ApplyStatus.h"
 #include "game/rules/passives/PassiveByName.h"
+#include "util/core/HeldInt.h"
 #include "game/rules/statuses/StatusRegistry.h"
 
 namespace brennic::passives {
@@ -46,7 +47,7 @@ void take_extra_turn(DamageInstance* damage, Character* target, Character* sourc
     if (!source || !source->can_grant_extra_turns) return;
     if (TurnControl* control = turn_control_of(target)) {
         const bool forced = reviving_heal(damage);
-        for (int i = 0; i < amount; ++i) {
+        for (int i = 0; i < repetitions(amount); ++i) {
             if constexpr (AtRoundEnd) control->AddRoundEndTurn(target, forced);
             else control->AddBonusTurn(target, forced);
         }

@@ -3,6 +3,7 @@
 #include "game/rules/characters/Character.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -66,7 +67,7 @@ void SkipFirstRounds::OnInit() {
 void SkipFirstRounds::OnRoundEnd() {
     if (!owner) return;
     // Both draws every round's end, so the stream does not depend on the count.
-    if (random_unit(thread_random) < countdown_chance) stacks -= 1;
+    if (random_unit(thread_random) < countdown_chance) hold_add(stacks, -1);
     const bool wake = random_unit(thread_random) < pop_chance;
     if (wake && stacks <= 0) {
         Remove();

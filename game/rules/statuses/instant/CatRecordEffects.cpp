@@ -42,6 +42,7 @@
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 #include "util/text/StringsDatabase.h"
 
 namespace brennic::passives {
@@ -73,7 +74,7 @@ void popup_text(Character* t, const std::u16string& text, const char* style) {
 // when none was.
 void heal_random_injury(DamageInstance*, Character* target, Character*, int amount, const RukObject&) {
     if (!target->cat) return;
-    for (int i = 0; i < amount; ++i) {
+    for (int i = 0; i < repetitions(amount); ++i) {
         const RukObject& cured = target->cat->RollInjury();
         if (!cured.exists()) break;
         StringsDatabase& strings = strings_database();
@@ -147,7 +148,7 @@ template <bool WithPassives>
 void permanent_upgrade(DamageInstance*, Character* target, Character*, int amount, const RukObject&) {
     cats::CatData* cat = target->cat;
     if (!cat) return;
-    for (int i = 0; i < amount; ++i) {
+    for (int i = 0; i < repetitions(amount); ++i) {
         std::vector<int> slots;
         for (int k = 0; k < cats::CatAbilitySlots::kSpellCount; ++k)
             if (cats::cat_content().NextLevelAbilityName(cat->abilities.spells[static_cast<size_t>(k)]) != "None")

@@ -23,6 +23,7 @@
 #include "game/rules/statuses/StatusApply.h"
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/core/Random.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -81,7 +82,7 @@ void percent_heal(DamageInstance*, Character* target, Character*, int amount, co
 // its cat.
 void random_permanent_stat(DamageInstance*, Character* target, Character*, int amount, const RukObject&) {
     const int step = amount < 0 ? -1 : 1;
-    for (int64_t i = 0; i < std::abs(static_cast<int64_t>(amount)); ++i) {
+    for (int64_t i = 0; i < repetitions(std::abs(static_cast<int64_t>(amount))); ++i) {
         const int stat = random_index(7, thread_random);
         target->stats[stat] = saturate(static_cast<int64_t>(target->stats[stat]) + step);
         if (target->cat) target->cat->permanent_stats[stat] = saturate(static_cast<int64_t>(target->cat->permanent_stats[stat]) + step);
@@ -137,7 +138,7 @@ void remove_global_modifiers(DamageInstance*, Character* target, Character*, int
 
 // One stack of a stat status drawn at random each time, as any applier's status lands.
 template <int Step> void random_stat(DamageInstance*, Character* target, Character* source, int amount, const RukObject&) {
-    for (int i = 0; i < amount; ++i)
+    for (int i = 0; i < repetitions(amount); ++i)
         apply_status(kStatStatuses[static_cast<size_t>(random_index(7, thread_random))], target, Step, nullptr, source,
                      nullptr, false, true);
 }

@@ -21,6 +21,7 @@
 #include "util/core/Random.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 #include "util/core/RoundUp.h"
 
 namespace brennic::passives::turn_effects {
@@ -168,7 +169,7 @@ void queue_use_ability(DamageInstance*, Character* target, Character*, int, cons
 
 void random_mutation(DamageInstance*, Character* target, Character*, int amount, const RukObject&) {
     if (!target->cat) return;
-    for (int i = 0; i < amount; ++i) target->cat->MutateRandomPiece(false, "none", {});
+    for (int i = 0; i < repetitions(amount); ++i) target->cat->MutateRandomPiece(false, "none", {});
 }
 
 }  // namespace brennic::passives::turn_effects

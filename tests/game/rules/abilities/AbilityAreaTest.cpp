@@ -191,6 +191,12 @@ TEST(AbilityArea, HugeRadiiReachWhatTheBoardHoldsAndWalkNoFarther) {
         {false, "min_range 0 max_range 100000", "min_range 0 max_range 18"},
         {false, "range_mode cross min_range -100000 max_range 100000", "range_mode cross min_range -9 max_range 9"},
         {false, "range_mode 8cross min_range 1 max_range 100000", "range_mode 8cross min_range 1 max_range 9"},
+        // A range ending the int's width below the caster holds no cell, and walking to it must not
+        // overflow the walk's bounds.
+        {false, "min_range -2147483648 max_range -2147483648", "min_range 1 max_range 0"},
+        {false, "range_mode square min_range -2147483648 max_range -2147483648", "range_mode square min_range 1 max_range 0"},
+        {false, "range_mode cross min_range -2147483648 max_range -100000", "range_mode cross min_range 1 max_range 0"},
+        {false, "min_range -2147483648 max_range 2147483647", "min_range 0 max_range 18"},
     };
     constexpr size_t kBoardReachCells = 23 * 23;
     const iVec2D at{4, 4}, target{5, 4};

@@ -90,6 +90,12 @@ TEST(DamageInstance, DecodingReadsAmountsFlagsTypesElementsAndEffects) {
         {"damage 5 heal 2", -2, false, true, false, 1},
         {"damage 5 heal 2 raw_damage 7", 7, true, false, false, 0},
         {"raw_heal 3", -3, false, true, false, 0},
+        // A mod's heal of the most negative whole number has no positive counterpart to negate to:
+        // it reads as a negative heal does, the least heal.
+        {"heal -5", -1, false, true, false, 1},
+        {"heal -2147483648", -1, false, true, false, 1},
+        {"raw_heal -2147483648", 2147483647, false, true, false, 0},
+        {"damage -2147483648", 1, true, false, false, 1},
     };
     for (const Case& c : cases) {
         const DamageInstance d = decoded(RukObject::load_from_text(c.text));

@@ -1,0 +1,79 @@
+// A mod may give any passive or status an amount at either end of the int range, and stacking
+// holds counts there. Every class data can name, taken at both ends on a cat that is struck and
+// strikes back, recomputes its numbers and plays a turn and a round: sums and products of such
+// amounts are held to the range, and effects repeated by the amount stop at kMaxRepetitions, so
+// the sanitized build sees no overflow and nothing runs two billion times. Then both fall.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "game/rules/passives/PassiveDispatch.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/util/ruk/RukErrorCapture.h"
+#include "util/core/HeldInt.h"
+
+namespace extreme_test {
+namespace {
+
+using namespace bound_test;
+
+TEST(ExtremeAmounts, EveryPassiveAndStatusTakesTheIntsEndsAsItsAmount) {
+    // These four take an element's name as their data, and a number is none: that is a fatal
+    // error of the content, not an amount.
+    const std::string_view kElementNamed[] = {"BreakOnElement", "BrittleDuringElement", "FragileDuringElement",
+                                              "FreePathfindElement"};
+    // A number where a class asks its data for a field is reported, as the game reports it.
+    test::RukErrorCapture capture;
+    size_t played = 0;
+    for (std::string_view name : attachable_passive_names()) {
+        if (std::find(std::begin(kElementNamed), std::end(kElementNamed), name) != std::end(kElementNamed)) continue;
+        SCOPED_TRACE(std::string(name));
+        for (const char* amount : {"-2147483648", "2147483647"}) {
+            BoundBattle b;
+            Character* owner = b.cat("Owner", {3, 3}, 1);
+            Character* foe = b.cat("Foe", {4, 3}, 2);
+            // Twice, so that the second stacks onto the first where the class stacks.
+            b.attach(std::string(name), owner, amount);
+            b.attach(std::string(name), owner, amount);
+            owner->recompute_stats(nullptr, false);
+            b.begin_turn(owner);
+            owner->recompute_stats(nullptr, false);
+            b.hit(owner, 3, foe);
+            b.hit(foe, 3, owner);
+            b.end_turn(owner);
+            b.round_end(owner);
+            owner->recompute_stats(nullptr, false);
+            // And both fall: what the class does at a death, its owner's or another's.
+            b.hit(foe, 1000000, owner);
+            b.hit(owner, 1000000, foe);
+            b.settle();
+            ++played;
+        }
+    }
+    EXPECT_GT(played, 2000u);
+}
+
+TEST(ExtremeAmounts, HeldArithmeticStopsAtTheEndItPassed) {
+    EXPECT_EQ(held(int64_t{INT32_MAX} + 1), INT32_MAX);
+    EXPECT_EQ(held(int64_t{INT32_MIN} - 1), INT32_MIN);
+    EXPECT_EQ(held_product(INT32_MIN, -1), INT32_MAX);
+    EXPECT_EQ(held_product(-7, 3), -21);
+    EXPECT_EQ(held_from_double(-6.44e9), INT32_MIN);
+    EXPECT_EQ(held_from_double(2.9), 2);
+    EXPECT_EQ(held_from_double(-2.9), -2);
+    EXPECT_EQ(held_from_double(std::nan("")), 0);
+    int32_t n = INT32_MIN;
+    hold_add(n, -2);
+    EXPECT_EQ(n, INT32_MIN);
+    hold_add(n, int64_t{INT32_MAX} * 3);
+    EXPECT_EQ(n, INT32_MAX);
+    EXPECT_EQ(repetitions(-5), 0);
+    EXPECT_EQ(repetitions(12), 12);
+    EXPECT_EQ(repetitions(INT32_MAX), kMaxRepetitions);
+}
+
+}  // namespace
+}  // namespace extreme_test
