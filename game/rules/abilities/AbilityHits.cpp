@@ -12,6 +12,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Passive.h"
 #include "util/core/Random.h"
+#include "util/core/HeldInt.h"
 #include "util/core/RandomShuffle.h"
 
 namespace brennic::abilities {
@@ -45,12 +46,13 @@ std::vector<iVec2D> Ability::HitTiles(iVec2D target, iVec2D facing) {
         if (t.max_targets >= 0) {
             n = t.max_targets;
             if (t.min_targets >= 0)
-                n = static_cast<int32_t>((t.max_targets - t.min_targets + 1) * random_luck_roll(luck, thread_random) + t.min_targets);
+                n = held_from_double(double(int64_t{t.max_targets} - t.min_targets + 1) * random_luck_roll(luck, thread_random) +
+                                     t.min_targets);
         }
         if (t.can_hit_targets_multiple_times) {
             std::vector<iVec2D> picks;
             if (!kept.empty())
-                for (int32_t i = 0; i < n; ++i) picks.push_back(kept[static_cast<size_t>(random_index(static_cast<int>(kept.size()), thread_random))]);
+                for (int32_t i = 0; i < repetitions(n); ++i) picks.push_back(kept[static_cast<size_t>(random_index(static_cast<int>(kept.size()), thread_random))]);
             cells = std::move(picks);
         } else {
             if (static_cast<int32_t>(kept.size()) > n) {

@@ -8,6 +8,7 @@
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "util/core/HeldInt.h"
 #include "util/core/Random.h"
 
 namespace brennic::shops {
@@ -85,7 +86,7 @@ std::vector<ShopItem> RollStock(const RukObject& definition, double luck, std::v
     for (const RukObject& group_count : definition.child(breakdown)) {
         const int32_t count = group_count.get_int_or(0);
         const RukObject& group = definition.child("item_groups").child(group_count.name);
-        for (int32_t i = 0; i < count; ++i, ++position) {
+        for (int32_t i = 0; i < repetitions(count); ++i, ++position) {
             if (size_t(position) < result.size()) continue;
             ShopItem candidate;
             for (int attempt = 0; attempt < 20; ++attempt) {

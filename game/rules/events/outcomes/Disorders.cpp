@@ -5,6 +5,7 @@
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/events/outcomes/OutcomeHandlers.h"
 #include "util/core/Random.h"
+#include "util/core/HeldInt.h"
 #include "util/text/StringsDatabase.h"
 
 namespace brennic::events::outcomes {
@@ -141,7 +142,7 @@ void increment_deja_vu(OutcomeContext& context, const RukObject& value) {
     };
     const int32_t old = held_slot() ? held_slot()->level : 0;
     const int32_t n = context.number("increment_deja_vu", value, 0);
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < repetitions(n); ++i) {
         if (cat->AddDisorder("DejaVu", false, true)) continue;
         if (cats::CatPassiveSlot* slot = held_slot()) slot->level = std::min(slot->level + 1, top);
     }
