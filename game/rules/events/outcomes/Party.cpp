@@ -8,6 +8,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/events/outcomes/OutcomeHandlers.h"
+#include "util/core/HeldInt.h"
 #include "util/core/Random.h"
 
 namespace brennic::events::outcomes {
@@ -47,7 +48,7 @@ void spawn_unit_next_fight(OutcomeContext& context, const RukObject& value) {
     if (count_value.is_container()) {
         const int32_t lo = context.number("count", count_value.item(0), 1);
         const int32_t hi = context.number("count", count_value.item(1), lo);
-        count = hi < lo ? lo : random_int(lo, hi + 1, thread_random);
+        count = hi < lo ? lo : random_int_inclusive(lo, hi, thread_random);
     } else {
         count = context.number("count", count_value, 1);
     }
@@ -55,7 +56,7 @@ void spawn_unit_next_fight(OutcomeContext& context, const RukObject& value) {
     const int32_t fights = context.number("fights", value.child("fights"), 1);
     const std::string side = context.text("spawn_side", value.child("spawn_side"), "anywhere");
     const int32_t spawn_side = side == "anywhere" ? 0 : side == "enemies" ? -1 : 1;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < repetitions(count); ++i) {
         const std::string name = object.is_container() ? context.text("object", object.random_item(thread_random), "")
                                                        : context.text("object", object, "");
         context.director->pending_spawns.push_back(director::PendingSpawn{name, kFullUnitHealth, fights, spawn_side, -1});

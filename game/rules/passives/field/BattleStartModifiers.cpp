@@ -63,7 +63,7 @@ int32_t repetitions_of(const RukObject& number) {
     if (number.child_count() == 2) {
         const int lo = number.item(0).get_int_or(0);
         const int hi = number.item(1).get_int_or(0);
-        return random_int(lo, held(int64_t{hi} + 1), thread_random);
+        return random_int_inclusive(lo, hi, thread_random);
     }
     return 1;
 }

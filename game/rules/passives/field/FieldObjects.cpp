@@ -72,7 +72,7 @@ void AddTilesetObjects::OnInit() {
         const RukObject& count = child.child("count");
         const int low = count.type == RukObject::Type::Number ? count.get_int_or(1) : count.item(0).get_int_or(1);
         const int high = count.item(1).get_int_or(low);
-        const int n = random_int(low, held(int64_t{high} + 1), thread_random);
+        const int n = random_int_inclusive(low, high, thread_random);
         if (!own_scene || own_scene->shutting_down || !battlefield::make_in_combat_object) return;
         for (int i = 0; i < repetitions(n); ++i)
             if (Component* made = battlefield::make_in_combat_object(child.name, *own_scene, child))

@@ -32,6 +32,11 @@ TEST_F(PartyOutcomesTest, UnitsForTheNextFightsTakeTheirCountSideAndNames) {
         {"{ spawn_unit_next_fight { object Rat spawn_side cats } }", 1, 1, 1},
         {"{ spawn_unit_next_fight { object Rat spawn_side sideways } }", 1, 1, 1},
         {"{ spawn_unit_next_fight Rat }", 1, 0, 1},
+        // A mod's count at the int's top: a thousand units at most wait for the fight, which brings
+        // in no more than its characters' cap anyway; a range up to the top is rolled without
+        // overflowing.
+        {"{ spawn_unit_next_fight { object Rat count 2147483647 } }", 1000, 0, 1},
+        {"{ spawn_unit_next_fight { object Rat count [2147483647 2147483647] } }", 1000, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.outcome);
