@@ -22,6 +22,8 @@ constexpr int32_t held_from_double(double v) {
 }
 
 inline void hold_add(int32_t& number, int64_t amount) { number = held(int64_t{number} + amount); }
+// A number kept as a double has the range to spare: the amount is added as it is.
+inline void hold_add(double& number, int64_t amount) { number += static_cast<double>(amount); }
 
 // How many times an effect repeated by a count from data runs: a mod's count of billions would
 // take the battle's time and memory, one missile or spawn at a time.

@@ -10,6 +10,7 @@
 #include "game/rules/battlefield/Faction.h"
 #include "game/rules/characters/Character.h"
 #include "util/diagnostics/Logger.h"
+#include "util/core/HeldInt.h"
 #include "util/core/Random.h"
 
 namespace brennic::battlefield {
@@ -30,10 +31,7 @@ int32_t nearest_start(const std::vector<iVec2D>& starts, iVec2D c) {
 constexpr int32_t kUnresolvedCost = INT32_MIN;
 
 // Saturating sum: costs of impassable cells add up, but never past what an int32 holds.
-int32_t add_cost(int64_t a, int64_t b) {
-    const int64_t s = a + b;
-    return static_cast<int32_t>(std::clamp<int64_t>(s, INT32_MIN, INT32_MAX));
-}
+int32_t add_cost(int64_t a, int64_t b) { return held(a + b); }
 
 }  // namespace
 
@@ -256,9 +254,7 @@ CellCost TacticsGrid::cell_cost(iVec2D c, const Character* mover, bool water_onl
     const TacticsObject* mo = mover ? mover->grid_object : nullptr;
     if (mo && (mo->flying || mo->ignores_tiles)) return {enter != 0 ? 2 : 0, 0, 0};
     for (const Character* ch : characters_at(c, TacticsLayer::Any)) penalty += ch->tile_desire_cost;
-    return {static_cast<int32_t>(std::clamp<int64_t>(enter, INT32_MIN, INT32_MAX)),
-            static_cast<int32_t>(std::clamp<int64_t>(leave, INT32_MIN, INT32_MAX)),
-            static_cast<int32_t>(std::clamp<int64_t>(penalty, INT32_MIN, INT32_MAX))};
+    return {held(enter), held(leave), held(penalty)};
 }
 
 TacticsGrid::TileCosts& TacticsGrid::tile_costs(const TileCostKey& key, bool& fresh) const {
@@ -329,9 +325,7 @@ const TacticsGrid::TileCosts& TacticsGrid::mover_tile_costs(const Character* mov
                 tiles.penalty[i] = 0;
                 continue;
             }
-            tiles.cells[i] = {static_cast<int32_t>(std::clamp<int64_t>(enter, INT32_MIN, INT32_MAX)),
-                              static_cast<int32_t>(std::clamp<int64_t>(leave, INT32_MIN, INT32_MAX)),
-                              static_cast<int32_t>(std::clamp<int64_t>(penalty, INT32_MIN, INT32_MAX))};
+            tiles.cells[i] = {held(enter), held(leave), held(penalty)};
             tiles.penalty[i] = penalty;
         }
     return tiles;
@@ -382,7 +376,7 @@ void TacticsGrid::refresh_character_cells() const {
             spared_penalty = static_cast<int32_t>(scale * 200);
         }
     }
-    if (!above) cc.penalty = static_cast<int32_t>(std::clamp<int64_t>(penalty, INT32_MIN, INT32_MAX));
+    if (!above) cc.penalty = held(penalty);
     if (blocked) cc.enter = kImpassable;
     if (spared) cc.penalty = spared_penalty;
     return cc;

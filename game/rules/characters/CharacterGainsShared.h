@@ -14,13 +14,14 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageNumber.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::characters::character_detail {
 
 inline int sign_of(int64_t v) { return (v > 0) - (v < 0); }
 
 // Health, shields and the like are ints; arithmetic that could leave their range saturates.
-inline int32_t saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+inline int32_t saturate(int64_t v) { return held(v); }
 
 inline Presentation& view_of(const Character& c) {
     return c.director ? c.director->presentation() : NoPresentation::instance();

@@ -1,7 +1,6 @@
 // A character's derived values: every number that follows from its base values, its passives,
 // the auras that reach it and the tiles it stands on, recomputed in two hook passes.
 #include <algorithm>
-#include <limits>
 #include <tuple>
 
 #include "game/rules/battlefield/Elements.h"
@@ -17,9 +16,7 @@ namespace {
 constexpr int32_t half(int32_t v) { return v / 2; }
 // A derived figure worked out wide and held to the figure's range: stats a mod or a pile of
 // stacks drives near the limits must not wrap round into nonsense.
-constexpr int32_t derived(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
+constexpr int32_t derived(int64_t v) { return held(v); }
 
 }  // namespace
 

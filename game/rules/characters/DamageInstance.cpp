@@ -3,7 +3,6 @@
 #include "game/rules/characters/DamageInstance.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cmath>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::characters {
@@ -51,10 +51,6 @@ double chance_of(const RukObject& v, const DamageInstance::DoubleEval& eval) {
     if (v.type == RukObject::Type::String && v.is_percent()) return v.get_percent_or(1.0);
     return eval(v, 1.0, true);
 }
-
-// Heals are kept as negative amounts. The most negative whole number a file can give has no
-// positive counterpart: it reads as the largest, as if the data had said a huge negative heal.
-int32_t heal_amount_of(int32_t v) { return v == INT32_MIN ? INT32_MAX : -v; }
 
 int32_t type_from_word(std::string_view w, bool& ranged) {
     struct Row {
@@ -136,7 +132,9 @@ void DamageInstance::Decode(const RukObject& def, TacticsObject* from, const Int
     }
     if (def.contains("heal")) {
         const RukObject& v = def.child("heal");
-        amount = heal_amount_of(sure_int("heal"));
+        // Heals are kept as negative amounts; the most negative number a file can give has no
+        // positive counterpart and reads as the largest, a huge negative heal.
+        amount = held(-int64_t{sure_int("heal")});
         if (amount > -1 && text_of(v) != "0") amount = -1;
         is_damage = false;
         is_heal = amount != 0;
@@ -150,7 +148,7 @@ void DamageInstance::Decode(const RukObject& def, TacticsObject* from, const Int
         min_amount = 0;
     }
     if (def.contains("raw_heal")) {
-        amount = heal_amount_of(sure_int("raw_heal"));
+        amount = held(-int64_t{sure_int("raw_heal")});
         is_damage = no_amount = false;
         is_heal = true;
         min_amount = 0;
@@ -229,7 +227,7 @@ void DamageInstance::AddEffectStacks(std::string_view name, int32_t stacks) {
     for (StatusApplication& e : effects)
         if (e.is(name) && e.chance == 1.0) {
             // Saturates like a status's own count: a huge amount must not wrap into its opposite.
-            e.stacks = static_cast<int32_t>(std::clamp<int64_t>(int64_t{e.stacks} + stacks, INT32_MIN, INT32_MAX));
+            e.stacks = held(int64_t{e.stacks} + stacks);
             return;
         }
     AddEffect(StatusApplication{intern_status_name(name), stacks, 1.0, &null_ruk()});

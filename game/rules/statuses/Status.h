@@ -10,16 +10,14 @@
 
 #include "game/rules/passives/Passive.h"
 #include "game/rules/statuses/StatusRegistry.h"
+#include "util/core/HeldInt.h"
 #include "util/memory/ComponentHandle.h"
 
 namespace brennic::passives {
 
 // A stack count moved by `change`: like health and coins it saturates at the int range, so that
 // stacking onto a huge count never wraps a buff into a debuff.
-inline int32_t saturated_stacks(int32_t count, int64_t change) {
-    const int64_t sum = static_cast<int64_t>(count) + change;
-    return static_cast<int32_t>(sum < INT32_MIN ? INT32_MIN : sum > INT32_MAX ? INT32_MAX : sum);
-}
+inline int32_t saturated_stacks(int32_t count, int64_t change) { return held(int64_t{count} + change); }
 
 class Status : public DeriveComponentWithBoilerplate<Status, Passive, 1831> {
 public:

@@ -12,6 +12,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "util/memory/ComponentHandle.h"
+#include "resource_manager/LevelFile.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::passives {
@@ -103,7 +104,7 @@ void DelayedGusts<Cone>::OnAppliedToTile(const DamageInstance& d, iVec2D cell, i
     if (!timer) return;
     // A gust reaches no farther than the largest board's two sides: a mod's longer one would lay
     // gusts on cells that cannot be there, and its cone takes the square of the distance.
-    constexpr int kFarthestGust = 64;
+    constexpr int kFarthestGust = 2 * LevelResource::kMaxSide;
     const int distance = std::min(dw::data_int(data, "distance"), kFarthestGust);
     const int damage = dw::data_int(data, "damage");
     const iVec2D way = d.direction;

@@ -4,8 +4,6 @@
 // when the battle or the owner's turn begins.
 #pragma once
 
-#include <type_traits>
-
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/statuses/Status.h"
@@ -28,10 +26,7 @@ class DerivedStatAdder : public DeriveComponentWithBoilerplate<Self, Passive, Id
 public:
     void ModifyDerivedStats() override {
         if (!this->owner) return;
-        if constexpr (std::is_same_v<std::remove_reference_t<decltype(this->owner->*Member)>, int32_t>)
-            hold_add(this->owner->*Member, this->stacks);
-        else
-            this->owner->*Member += this->stacks;
+        hold_add(this->owner->*Member, this->stacks);
     }
 };
 

@@ -4,8 +4,6 @@
 // ones; the few with a rule of their own follow it.
 #pragma once
 
-#include <type_traits>
-
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/statuses/Status.h"
@@ -47,10 +45,7 @@ class DerivedStatStatus : public DeriveComponentWithBoilerplate<Self, Status, Id
 public:
     void ModifyDerivedStats() override {
         if (stat_status_detail::spent(*this) || !this->owner) return;
-        if constexpr (std::is_same_v<std::remove_reference_t<decltype(this->owner->*Member)>, int32_t>)
-            hold_add(this->owner->*Member, this->stacks);
-        else
-            this->owner->*Member += this->stacks;
+        hold_add(this->owner->*Member, this->stacks);
     }
     void OnTurnEnd() override {
         if constexpr (Life == StatLifetime::turn) this->Remove();
