@@ -1,12 +1,13 @@
 // A cat's effective stats, health and shields, recomputed from its base stats and every effect
-// source on each call. Stat arithmetic is plain signed addition: nothing is clamped, so stats may
-// reach 0 or go below it.
+// source on each call. Stat arithmetic is signed addition held to the int range (a mod's bonus may
+// sit at its ends): nothing else is clamped, so stats may reach 0 or go below it.
 #include <algorithm>
 #include <array>
 
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/items/EquipmentRules.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::cats {
@@ -16,7 +17,7 @@ CatStats zero_stats() { return CatStats::all(0); }
 CatStats stat_block(const RukObject& node) { return CatStats::load(node, zero_stats()); }
 
 void add_all(CatStats& stats, int32_t amount) {
-    for (int i = 0; i < CatStats::kCount; ++i) stats[i] += amount;
+    for (int i = 0; i < CatStats::kCount; ++i) hold_add(stats[i], amount);
 }
 
 int32_t number_or_zero(const RukObject& value) { return value.get_int_or(0); }
@@ -84,7 +85,7 @@ CatStats CatData::GetStats(equipment_bonus m, bool apply_stat_passives, bool ign
 
     const int disorders = filled_disorder_slots(*this);
     for (const RukObject* entry : collect_effect_entries("AllStatsUpPerDisorder"))
-        add_all(stats, number_or_zero(*entry) * disorders);
+        add_all(stats, held_product(number_or_zero(*entry), disorders));
 
     const std::vector<const RukObject*> minimums = collect_effect_entries("StatMinimum");
     if (!minimums.empty()) {
@@ -100,7 +101,7 @@ CatStats CatData::GetStats(equipment_bonus m, bool apply_stat_passives, bool ign
     return stats;
 }
 
-double CatData::GetLuckBonus() const { return (GetStats({}, true, false).lck - 5) * 0.1; }
+double CatData::GetLuckBonus() const { return (GetStats({}, true, false).lck - 5.0) * 0.1; }
 
 bool CatData::HasFlag(int32_t mask) const { return (flags & static_cast<uint64_t>(static_cast<int64_t>(mask))) != 0; }
 
@@ -111,19 +112,19 @@ int32_t CatData::GetExtraMaxHealth(equipment_bonus m) const {
     int32_t extra = 0;
     for (const CatPassiveSlot& slot : abilities.passive_slots) {
         const RukObject& definition = passive_definition(slot.name);
-        if (definition.exists()) extra += number_or_zero(passive_level_value(definition, slot.level, "max_health"));
+        if (definition.exists()) hold_add(extra, number_or_zero(passive_level_value(definition, slot.level, "max_health")));
     }
     for (const Equipment* item : list_equipped_items(equipment))
-        extra += number_or_zero(item_definition(item->name).child("max_health")) * m.of_kind(item->GetKind());
+        hold_add(extra, held_product(number_or_zero(item_definition(item->name).child("max_health")), m.of_kind(item->GetKind())));
     for (const std::string& set : list_active_item_sets(equipment, m.set_bonus))
-        extra += number_or_zero(item_set_definition(set).child("max_health")) * m.sets;
-    for (const RukObject* mutation : GetMutations()) extra += number_or_zero(mutation->child("max_health"));
+        hold_add(extra, held_product(number_or_zero(item_set_definition(set).child("max_health")), m.sets));
+    for (const RukObject* mutation : GetMutations()) hold_add(extra, number_or_zero(mutation->child("max_health")));
     return extra;
 }
 
 int32_t CatData::GetMaxHealth(equipment_bonus m) const {
     const int32_t con = GetStats(m, true, false).con;
-    return std::max(1, 4 * con + GetExtraMaxHealth({}));
+    return held(std::max<int64_t>(1, int64_t{4} * con + GetExtraMaxHealth({})));
 }
 
 namespace {
@@ -134,9 +135,9 @@ int32_t starting_shield(const CatData& cat, std::string_view key) {
     int32_t total = 0;
     for (const CatPassiveSlot& slot : cat.abilities.passive_slots) {
         const RukObject& definition = passive_definition(slot.name);
-        if (definition.exists()) total += number_or_zero(passive_level_value(definition, slot.level, key));
+        if (definition.exists()) hold_add(total, number_or_zero(passive_level_value(definition, slot.level, key)));
     }
-    for (const RukObject* mutation : cat.GetMutations()) total += number_or_zero(mutation->child(key));
+    for (const RukObject* mutation : cat.GetMutations()) hold_add(total, number_or_zero(mutation->child(key)));
     return total;
 }
 
@@ -170,12 +171,12 @@ void CatData::ClampHealth() {
 
 int32_t CatData::AdjustHealthForConstitution(int32_t old_con) {
     const int32_t new_con = GetStats({}, true, false).con;
-    return AddHealth(std::max(1, 4 * new_con) - std::max(1, 4 * old_con));
+    return AddHealth(held(std::max<int64_t>(1, int64_t{4} * new_con) - std::max<int64_t>(1, int64_t{4} * old_con)));
 }
 
 int32_t CatData::AddPermanentConstitution(int32_t delta) {
     const int32_t old_con = GetStats({}, true, false).con;
-    permanent_stats.con += delta;
+    hold_add(permanent_stats.con, delta);
     return AdjustHealthForConstitution(old_con);
 }
 

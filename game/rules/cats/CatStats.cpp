@@ -5,6 +5,7 @@
 #include <string>
 
 #include "util/diagnostics/Logger.h"
+#include "util/core/HeldInt.h"
 #include "util/core/Random.h"
 #include "util/text/StringsDatabase.h"
 #include "util/ruk/RukObject.h"
@@ -35,12 +36,12 @@ CatStats CatStats::load(const RukObject& node, const CatStats& defaults) {
 }
 
 void CatStats::Add(const CatStats& other) {
-    for (int i = 0; i < kCount; ++i) (*this)[i] += other[i];
+    for (int i = 0; i < kCount; ++i) hold_add((*this)[i], other[i]);
 }
 
 CatStats CatStats::Scaled(int32_t factor) const {
     CatStats out;
-    for (int i = 0; i < kCount; ++i) out[i] = (*this)[i] * factor;
+    for (int i = 0; i < kCount; ++i) out[i] = held_product((*this)[i], factor);
     return out;
 }
 
@@ -57,9 +58,9 @@ int32_t CatStats::get_stat(std::string_view name) const {
 }
 
 int32_t CatStats::sum() const {
-    int32_t total = 0;
+    int64_t total = 0;
     for (int i = 0; i < kCount; ++i) total += (*this)[i];
-    return total;
+    return held(total);
 }
 
 std::u16string FormatSignedNumber(int value) {

@@ -382,7 +382,7 @@ LevelUpOption LevelUpOffer::draw(int32_t kind) {
         }
         case kRollItem: {
             if (!run.roll_item) return error_option();
-            const double bias = (cat->GetStats().lck - 5) * 0.1;
+            const double bias = (cat->GetStats().lck - 5.0) * 0.1;
             std::string name;
             for (int t = 0; t < 100; ++t) {
                 name = run.roll_item(bias, random);
@@ -429,7 +429,7 @@ LevelUpOption LevelUpOffer::RollOption(std::vector<int32_t> kinds) {
             }
         }
         if (!changed) {
-            const double h = cat->GetStats().lck - 5;
+            const double h = cat->GetStats().lck - 5.0;
             if (k == kRollColorlessPassive) {
                 if (multiclass)
                     k = kRollOtherClassPassive;

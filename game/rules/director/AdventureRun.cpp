@@ -283,7 +283,7 @@ bool QuilDirector::HasGlobalTag(const std::string& tag) const { return CountGlob
 
 double QuilDirector::GetPartyLuckBonus() {
     double luck = 0.0;
-    for (const cats::CatData* cat : GetAdventureCats()) luck += (cat->GetStats().lck - 5) * 0.1;
+    for (const cats::CatData* cat : GetAdventureCats()) luck += (cat->GetStats().lck - 5.0) * 0.1;
     return luck;
 }
 

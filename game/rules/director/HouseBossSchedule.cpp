@@ -29,7 +29,7 @@ int32_t cooldown_days(const RukObject& field, int32_t fallback) {
     if (!field.is_container()) return fallback;
     const int32_t lo = field.item(0).get_int_or(fallback);
     const int32_t hi = field.item(1).get_int_or(fallback);
-    return hi < lo ? lo : random_int(lo, hi + 1, thread_random);
+    return hi < lo ? lo : random_int_inclusive(lo, hi, thread_random);
 }
 
 void queue_cutscenes(GlobalProgressionData& data, const RukObject& definition, const std::string& prefix) {
@@ -150,7 +150,7 @@ void GlobalProgressionData::PassDay() {
     if (!house_boss.empty()) {
         if (--house_boss_countdown < 0) DismissHouseBoss();
     } else {
-        for (PendingHouseBoss& boss : pending_house_bosses) boss.cooldown = std::max(boss.cooldown - 1, 0);
+        for (PendingHouseBoss& boss : pending_house_bosses) boss.cooldown = std::max(boss.cooldown, 1) - 1;
         // One boss a day, the first due that can come: a due one the data cannot schedule (no
         // definition, no lead time) is named and passed over, or it would hold back every boss
         // behind it for good.

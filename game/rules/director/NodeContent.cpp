@@ -9,6 +9,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/events/EventOutcomes.h"
 #include "game/rules/map/ChapterMap.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::director {
 
@@ -127,7 +128,7 @@ NodeContent choose_node_content(QuilDirector& d, const map::ChapterMap& map, con
         const double x = d.act - 1;
         const double low = 5 + 2.5 * x, high = 15 + 7.5 * x;
         const double held = d.inventory ? d.inventory->food : 0;
-        c.food = static_cast<int32_t>(held + low + random_unit(rules) * (high - low));
+        c.food = held_from_double(held + low + random_unit(rules) * (high - low));
         break;
     }
     default:

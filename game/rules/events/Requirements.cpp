@@ -10,6 +10,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/events/EventOutcomes.h"
 #include "game/rules/items/Inventory.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::events {
 
@@ -197,12 +198,13 @@ WheelSlots wheel_slot_counts(const WheelOption& option, int32_t stat_value, int3
         return p.type == RukObject::Type::Number ? p.int_value : fallback;
     };
     const int32_t lo = option.probability_reference_min, hi = option.probability_reference_max;
-    int32_t a = stat_value + stat_bonus;
+    // Wide, so a mod's references and stats at the int's ends neither overflow nor wrap.
+    int64_t a = int64_t{stat_value} + stat_bonus;
     if (a < lo) a = lo;
     else if (a > hi) a = hi;
-    const float x = hi == lo ? 0.0f : float(a - lo) / float(hi - lo);
+    const float x = hi == lo ? 0.0f : float(double(a - lo)) / float(double(int64_t{hi} - lo));
     WheelSlots slots;
-    slots.success = int32_t(float(option.probability_min) * (1.0f - x) + float(option.probability_max) * x);
+    slots.success = held_from_double(float(option.probability_min) * (1.0f - x) + float(option.probability_max) * x);
     slots.failure = -1;
     if (present(option.on_fail)) {
         if (option.on_fail->contains("probability")) slots.failure = probability_of(*option.on_fail, -1);

@@ -9,6 +9,7 @@
 #include "game/rules/cats/TextGarbling.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
+#include "util/core/HeldInt.h"
 #include "util/core/RandomShuffle.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
@@ -244,7 +245,7 @@ std::vector<ChoiceButton> WorldEventRun::action_choice(const CatStats& stats, in
             value = cost;
             o.label = utf8_to_wide(std::to_string(cost)) + u": " + o.label;
         } else {
-            value += stat_bonus;
+            hold_add(value, stat_bonus);
         }
         if (!(o.stat_min <= value && value <= o.stat_max) && !placeholder_subject && !show_all_options) continue;
         ChoiceButton b;
@@ -287,7 +288,7 @@ std::string WorldEventRun::roll_without_wheel(const CatStats& stats, int32_t coi
     context.stat_standing = standing;
     const double luck = stats.lck;
     const double roll = random_luck_roll(o->fixed_chance > 0 ? -0.0 : (luck - 5.0) * -0.1, r);
-    const double f = std::clamp((value + stat_bonus + 2 * standing - difficulty + 5) * 0.1, 0.0, 1.0);
+    const double f = std::clamp((double(value) + stat_bonus + 2 * standing - difficulty + 5) * 0.1, 0.0, 1.0);
     const double chance = o->fixed_chance > 0 ? o->fixed_chance : 0.05 + 0.9 * f;
     context.result = chance > roll ? kResultSuccess : kResultFail;
     if (fail_all_events) context.result = kResultFail;
@@ -329,7 +330,7 @@ std::u16string WorldEventRun::setup_result(int32_t& coins) {
             context.outcome_sound = "Good";
             if (o != nullptr && o->stat == "coins") {
                 const int32_t cost = o->stat_min;
-                coins = std::clamp(coins - cost, 0, 99);
+                coins = held(std::clamp<int64_t>(int64_t{coins} - cost, 0, 99));
                 if (cost == 1) {
                     context.result_text += strings.do_replacements(strings.lookup("WORLDEVENT_SPEND_1_COIN", true));
                 } else {

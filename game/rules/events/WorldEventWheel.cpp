@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/rules/events/EventOutcomes.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::events {
 
@@ -99,8 +100,10 @@ WheelSegments wheel_segments(int32_t wins, int32_t fails, int32_t crits, int32_t
 
 int32_t wheel_spin_index(const WheelSegments& segments, double luck, Random& r) {
     const double magnitude = std::fabs(luck);
-    int32_t rerolls = int32_t(std::floor(magnitude));
-    if (random_unit(r) < magnitude - std::floor(magnitude)) rerolls += 1;
+    // Past a few dozen rerolls the best segment is all but certain; a luck of millions (a mod's
+    // stat at the int's end) stops at the cap instead of spinning for seconds.
+    int32_t rerolls = repetitions(held_from_double(std::floor(magnitude)));
+    if (random_unit(r) < magnitude - std::floor(magnitude) && rerolls < kMaxRepetitions) rerolls += 1;
     int32_t index = int32_t(std::floor(20.0 * random_unit(r)));
     for (int32_t n = 0; n < rerolls; ++n) {
         const int32_t next = int32_t(std::floor(20.0 * random_unit(r)));

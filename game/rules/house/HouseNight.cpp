@@ -15,6 +15,7 @@
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/text/StringsDatabase.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::house {
 
@@ -208,8 +209,7 @@ void Night::food() {
 
     for (size_t a = 0; a < day_.areas.size(); ++a)
         if (day_.areas[a].is_room())
-            day_.areas[a].autofeed_count =
-                static_cast<int32_t>(std::round(effects(int32_t(a)).Sum(furniture_effect::kAutoFeed)));
+            day_.areas[a].autofeed_count = held_from_double(std::round(effects(int32_t(a)).Sum(furniture_effect::kAutoFeed)));
     int32_t& food = *c_.house_food;
     food = std::min(food, food_capacity(day_));
 
@@ -510,7 +510,7 @@ void Night::fights() {
         if (out_a != out_b) {
             CatData* winner = out_a < out_b ? A : B;
             set_cat_text_replacements(*winner, "");
-            const int32_t gain = static_cast<int32_t>(reward);
+            const int32_t gain = held_from_double(reward);
             const int stat = random_index(7, r_);
             const std::string change = "+" + std::to_string(gain) + " [img:" + kStats[stat] + "]";
             lines += u"\n" + text("HOUSE_INTERSTITIAL_FIGHT_RESULT_WIN", "{statchanges}", utf8_to_wide(change));
@@ -815,7 +815,8 @@ int32_t food_capacity(const HouseDay& day) {
     double storage = 0;
     for (const HouseDay::Area& a : day.areas)
         if (a.is_room()) storage += a.furniture.Get("FoodStorage");
-    return 100 + static_cast<int32_t>(storage);
+    // Held: a mod's storage of billions is a full house, not a wrapped, negative one.
+    return held(100 + int64_t{held_from_double(storage)});
 }
 
 std::vector<NightEvent> run_night(HouseDay& day, NightContext& night) { return Night(day, night).run(); }

@@ -6,6 +6,7 @@
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/map/ChapterMap.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::map {
 
@@ -47,7 +48,7 @@ MapNode* NemesisRules::arrive(MapNode* reached, MapNode* party, bool& fight) {
     node = reached;
     fight = meets(party);
     if (fight) return nullptr;
-    advance -= 1;
+    advance = held(int64_t{advance} - 1);
     if (advance <= 0) return nullptr;
     return path_first_step({}, node, party, nullptr);
 }

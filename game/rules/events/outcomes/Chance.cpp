@@ -21,9 +21,18 @@ void run_rare(OutcomeContext& context, const RukObject& value) {
     else if (context.result == kResultSuccess || context.result == kResultCrit) context.cat_animation = "resultVeryGood";
 }
 
+// A scalar given where outcomes are drawn from would be drawn as itself, one entry under the same
+// key, and run again without end: it is the data's mistake, said, and nothing runs.
+bool holds_outcomes(const OutcomeContext& context, std::string_view key, const RukObject& value) {
+    if (!value.exists() || value.is_container()) return true;
+    context.warn(key, "wants an object or a list of outcomes, not a single value; nothing is run");
+    return false;
+}
+
 }  // namespace
 
 void random_chance(OutcomeContext& context, const RukObject& value) {
+    if (!holds_outcomes(context, "random_chance", value)) return;
     const double chance = value.contains("chance") ? context.percent("chance", value.child("chance"), 0.5) : 0.5;
     if (chance > random_unit(thread_random)) run_outcome(context, value);
 }
@@ -49,10 +58,12 @@ void reward(OutcomeContext& context, const RukObject& value) {
 }
 
 void random_pool(OutcomeContext& context, const RukObject& value) {
+    if (!holds_outcomes(context, "random_pool", value)) return;
     run_outcome(context, value.random_weighted_item(0.0, "weight", thread_random));
 }
 
 void random_pool_consider_luck(OutcomeContext& context, const RukObject& value) {
+    if (!holds_outcomes(context, "random_pool_consider_luck", value)) return;
     run_outcome(context, value.random_weighted_item(subject_luck(context), "weight", thread_random));
 }
 

@@ -7,6 +7,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/events/outcomes/OutcomeHandlers.h"
+#include "util/core/HeldInt.h"
 #include "util/text/StringsDatabase.h"
 
 namespace brennic::events::outcomes {
@@ -23,17 +24,17 @@ void unlock(OutcomeContext&, const RukObject&) {}
 
 void ambush_next_basic_fights(OutcomeContext& context, const RukObject& value) {
     const int32_t n = context.number("ambush_next_basic_fights", value, 1);
-    if (context.director) context.director->enemy_ambush_fights += n;
+    if (context.director) hold_add(context.director->enemy_ambush_fights, n);
 }
 
 void ally_ambush_next_fights(OutcomeContext& context, const RukObject& value) {
     const int32_t n = context.number("ally_ambush_next_fights", value, 1);
-    if (context.director) context.director->party_ambush_fights += n;
+    if (context.director) hold_add(context.director->party_ambush_fights, n);
 }
 
 void next_event_bonus(OutcomeContext& context, const RukObject& value) {
     const int32_t n = context.number("next_event_bonus", value, 0);
-    if (context.director) context.director->next_event_bonus += n;
+    if (context.director) hold_add(context.director->next_event_bonus, n);
 }
 
 void report_luck(OutcomeContext& context, const RukObject& value) {

@@ -3,6 +3,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/events/outcomes/OutcomeHandlers.h"
+#include "util/core/HeldInt.h"
 #include "util/core/Random.h"
 
 namespace brennic::events::outcomes {
@@ -46,7 +47,7 @@ void add_weather(OutcomeContext& context, const RukObject& value) {
 void skip_next_fight(OutcomeContext& context, const RukObject& value) {
     const int32_t n = context.number("skip_next_fight", value, 1);
     if (context.subject == nullptr) return;
-    context.subject->carried_state.fights_to_skip += n;
+    hold_add(context.subject->carried_state.fights_to_skip, n);
     context.append_line("WORLDEVENT_SKIP_NEXT_FIGHT");
 }
 
@@ -54,7 +55,7 @@ void party_skip_next_fight_chance(OutcomeContext& context, const RukObject& valu
     const double chance = context.percent("party_skip_next_fight_chance", value, 0.0);
     for (cats::CatData* cat : context.party()) {
         if (!(chance > random_luck_roll(cat->GetLuckBonus(), thread_random))) continue;
-        cat->carried_state.fights_to_skip += 1;
+        hold_add(cat->carried_state.fights_to_skip, 1);
         name_cat_in_texts(*cat);
         context.append_line("WORLDEVENT_SKIP_NEXT_FIGHT");
     }

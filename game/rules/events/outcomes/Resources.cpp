@@ -5,6 +5,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/events/outcomes/OutcomeHandlers.h"
+#include "util/core/HeldInt.h"
 #include "util/core/Random.h"
 #include "util/text/StringsDatabase.h"
 
@@ -29,14 +30,14 @@ void change_stats(OutcomeContext& context, cats::CatData& cat, const RukObject& 
         if (!value.contains(key)) continue;
         const int32_t n = context.number(key, value.child(key), 0);
         if (i == 2) cat.AddPermanentConstitution(n);
-        else cat.permanent_stats[i] += n;
+        else hold_add(cat.permanent_stats[i], n);
         note(n, key);
     }
     if (value.contains("random")) {
         const int32_t m = context.number("random", value.child("random"), 0);
         cats::CatStats deltas = cats::CatStats::all(0);
-        const int steps = m >= 1 ? m : -m;
-        for (int s = 0; s < steps; ++s) deltas[random_index(cats::CatStats::kCount, thread_random)] += m >= 1 ? 1 : -1;
+        const int32_t steps = repetitions(m >= 1 ? int64_t{m} : -int64_t{m});
+        for (int32_t s = 0; s < steps; ++s) deltas[random_index(cats::CatStats::kCount, thread_random)] += m >= 1 ? 1 : -1;
         cat.AddPermanentStats(deltas);
         for (int i = 0; i < cats::CatStats::kCount; ++i)
             if (deltas[i] != 0) note(deltas[i], cats::CatStats::kKeys[size_t(i)]);
@@ -63,13 +64,13 @@ void gain_coins(OutcomeContext& context, const RukObject& value) {
     if (a > 0) {
         const StringReplacements r = amount_text(a);
         context.append_line(a == 1 ? "WORLDEVENT_GAIN_1_COIN" : "WORLDEVENT_GAIN_COINS", &r);
-        if (coins) *coins = std::clamp(*coins + a, 0, 999);
+        if (coins) *coins = held(std::clamp<int64_t>(int64_t{*coins} + a, 0, 999));
         context.set_outcome_animation("get_coin", 2, false);
     } else {
         const StringReplacements r = amount_text(-int64_t(a));
         context.append_line(a == -1 ? "WORLDEVENT_LOSE_1_COIN" : "WORLDEVENT_LOSE_COINS", &r);
         // A loss keeps the balance within the wallet of the run, so a hoard above it shrinks.
-        if (coins) *coins = std::clamp(*coins + a, 0, 99);
+        if (coins) *coins = held(std::clamp<int64_t>(int64_t{*coins} + a, 0, 99));
     }
 }
 
@@ -79,11 +80,11 @@ void gain_food(OutcomeContext& context, const RukObject& value) {
     if (a > 0) {
         const StringReplacements r = amount_text(a);
         context.append_line(a == 1 ? "WORLDEVENT_GAIN_1_FOOD" : "WORLDEVENT_GAIN_FOOD", &r);
-        if (food) *food = int32_t(std::min<int64_t>(int64_t(*food) + a, INT32_MAX));
+        if (food) *food = held(int64_t{*food} + a);
     } else {
         const StringReplacements r = amount_text(-int64_t(a));
         context.append_line("WORLDEVENT_LOSE_FOOD", &r);
-        if (food) *food = std::max(0, *food + a);
+        if (food) *food = held(std::max<int64_t>(0, int64_t{*food} + a));
     }
 }
 

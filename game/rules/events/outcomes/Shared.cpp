@@ -2,13 +2,14 @@
 // the texts, amounts and names.
 #include "game/rules/cats/CatData.h"
 #include "game/rules/events/outcomes/OutcomeHandlers.h"
+#include "util/core/HeldInt.h"
 #include "util/core/Random.h"
 #include "util/text/StringsDatabase.h"
 
 namespace brennic::events::outcomes {
 
 double subject_luck(const OutcomeContext& context) {
-    return context.subject ? (context.subject->GetStats().lck - 5) * 0.1 : 0.0;
+    return context.subject ? (context.subject->GetStats().lck - 5.0) * 0.1 : 0.0;
 }
 
 void name_cat_in_texts(const cats::CatData& cat) { cats::set_cat_text_replacements(cat, ""); }
@@ -29,12 +30,12 @@ int32_t amount_of(const OutcomeContext& context, std::string_view key, const Ruk
         int32_t lo = context.number(key, value.item(0), 0), hi = context.number(key, value.item(1), 0);
         if (order_bounds && lo > hi) std::swap(lo, hi);
         if (hi < lo) return lo;
-        return random_int(lo, hi + 1, thread_random);
+        return random_int_inclusive(lo, hi, thread_random);
     }
     if (value.is_percent()) {
         const double f = value.get_percent_or(0.0);
         if (percent) *percent = f;
-        return int32_t(f * whole);
+        return held_from_double(f * whole);
     }
     if (value.exists()) context.warn(key, "wants a number, a range of two numbers or a percent");
     return 0;

@@ -372,6 +372,13 @@ TEST(WorldEventWheel, TheSlotCountsFollowTheStatBetweenItsReferences) {
         {"o { stat str success { probability 4 } fail { probability 16 } crit { } critfail { probability 2 } }", 5,
          {4, 16, -1, 2}},
         {"o { stat str stat_min 4 stat_max 6 probability_min 2 probability_max 12 success { } fail { } }", 5, {7, -1, 0, 0}},
+        // A mod's references and counts at the int's ends: the whole range between them, held.
+        {"o { stat str probability_reference_min -2147483648 probability_reference_max 2147483647 probability_min 0"
+         " probability_max 2147483647 success { } fail { } }",
+         2147483647, {INT32_MAX, -1, 0, 0}},
+        {"o { stat str probability_reference_min -2147483648 probability_reference_max 2147483647 probability_min 0"
+         " probability_max 2147483647 success { } fail { } }",
+         -2147483648, {0, -1, 0, 0}},
     };
     for (const Case& c : cases) {
         Random r; random_seed(r, 1);
@@ -704,6 +711,9 @@ TEST(WheelOfFateSpin, LuckRerollsTowardBetterOrWorseSegments) {
     EXPECT_NEAR(success_rate(1.0), 0.75, 0.03) << "one reroll: 1 - 0.5 x 0.5";
     EXPECT_NEAR(success_rate(0.2), 0.55, 0.03) << "a reroll a fifth of the time";
     EXPECT_NEAR(success_rate(-1.5), 0.5 * 0.5 * 0.75, 0.03) << "one reroll toward worse, a second half of the time";
+    // A luck past the int range (a mod's luck stat at its end) rerolls as often as the cap allows.
+    EXPECT_EQ(success_rate(3e9), 1.0);
+    EXPECT_EQ(success_rate(-3e9), 0.0);
 }
 
 TEST(WheelOfFateSpin, TheTurnWindsBackSwingsAndStopsOnItsSegment) {

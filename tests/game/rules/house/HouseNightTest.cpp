@@ -259,6 +259,9 @@ TEST(HouseNight, AutoFeedingComesFirstAndFoodIsCutToTheCapacity) {
         {"the room feeds all", 5, 0, 7, 3, 7},
         {"food above the capacity is cut first", 0, 0, 150, 1, 99},
         {"storage raises the capacity", 0, 30.5, 150, 1, 129},
+        // A mod's furniture past the int's range: as much as the int holds, not a wrapped number.
+        {"feeders past the int's range feed all", 1e12, 0, 7, 3, 7},
+        {"storage past the int's range holds all", 0, 1e12, 2000000000, 1, 1999999999},
     };
     for (const Case& c : cases) {
         OneNight n;
