@@ -1,11 +1,15 @@
 // Directions, facings and cell distances.
 #include "game/rules/battlefield/GridDirections.h"
+#include "resource_manager/LevelFile.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 
 namespace brennic::battlefield {
+
+static_assert(kFarthestReach == 2 * LevelResource::kMaxSide);
+
 namespace {
 int32_t sign(int32_t v) { return (v > 0) - (v < 0); }
 }  // namespace

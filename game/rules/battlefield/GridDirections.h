@@ -15,6 +15,11 @@ namespace brennic::battlefield {
 
 using CellList = std::vector<iVec2D>;
 
+// No cell of the largest board lies farther than this from another, in steps or along an axis
+// (two of its sides). A reach from data is held to it where it walks or lists cells: a mod's
+// radius past it reaches nothing more, and walking it would take the battle's time and memory.
+inline constexpr int32_t kFarthestReach = 64;
+
 // Front ("F") or back ("B") art and the horizontal flip (+1 or -1; 0 and "" for no direction).
 struct SpriteFacing {
     int32_t flip = 0;

@@ -271,6 +271,7 @@ void Passive::SetAuraRange(int radius, bool square) {
     if (!owner) return;
     ClearAuraTiles();
     aura_offsets.clear();
+    radius = std::clamp(radius, -1, kFarthestReach);  // nothing past it is on a board
     for (int y = -radius; y <= radius; ++y)
         for (int x = -radius; x <= radius; ++x)
             if (std::abs(x) + std::abs(y) <= radius || square) aura_offsets.push_back({x, y});

@@ -9,6 +9,7 @@
 #include "game/rules/characters/Character.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -105,9 +106,9 @@ void Status::SetStacks(int n, Character* new_source) {
     stacks = n;
     if (n > old) {
         set_source(new_source);
-        stacks_added(n - old);
+        stacks_added(held(int64_t{n} - old));
     } else {
-        stacks_removed(old - n);
+        stacks_removed(held(int64_t{old} - n));
     }
     if (stacks == 0) Remove();
 }

@@ -7,6 +7,7 @@
 #include "game/rules/passives/triggers/TriggerStatusPassives.h"
 #include "util/ruk/RukObject.h"
 #include "util/core/HeldInt.h"
+#include "game/rules/battlefield/GridDirections.h"
 
 namespace brennic::passives {
 
@@ -34,8 +35,12 @@ void AuraBase::OnInit() {
     if (custom.exists()) {
         ClearAuraTiles();
         aura_offsets.clear();
-        for (const RukObject& entry : custom.children)
-            aura_offsets.push_back({entry.item(0).get_int_or(0), entry.item(1).get_int_or(0)});
+        // An offset past the farthest reach points off every board either way; held there, it
+        // cannot overflow the cell it is added to.
+        const auto reach = [](const RukObject& n) {
+            return std::clamp(n.get_int_or(0), -kFarthestReach, kFarthestReach);
+        };
+        for (const RukObject& entry : custom.children) aura_offsets.push_back({reach(entry.item(0)), reach(entry.item(1))});
         if (owner) SetAuraTiles(owner->position());
         return;
     }

@@ -1,5 +1,6 @@
 #include "game/rules/passives/damage/Explosions.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/SpellParticle.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
@@ -132,6 +134,8 @@ void explosions::explode_on(TacticsGrid& board, Character* source, Ability* abil
     const PooledHandle<Character> from(source);
     const PooledHandle<Character> also(also_hit);
     x::lay(*grid, animation, center, {0, 0}, blast, from, also);
+    // Cells past the farthest reach are on no board: a mod's radius there would walk billions.
+    radius = std::clamp(radius, 0, kFarthestReach);
     for (int dx = -radius; dx <= radius; ++dx)
         for (int dy = -radius; dy <= radius; ++dy) {
             if ((dx == 0 && dy == 0) || std::abs(dx) + std::abs(dy) > radius) continue;

@@ -75,8 +75,8 @@ void TowerDefense::OnMove() {
 void TowerDefense::ModifyDerivedStats() {
     if (!owner || !owner->grid_object) return;
     if (anchored && !(owner->grid_object->cell == anchor)) return;
-    owner->bonus_range += range_bonus;
-    owner->bonus_ranged_damage += damage_bonus;
+    hold_add(owner->bonus_range, range_bonus);
+    hold_add(owner->bonus_ranged_damage, damage_bonus);
 }
 
 void TowerDefenseReflex::OnInit() {

@@ -317,7 +317,7 @@ void DisableAbilities::OnRefreshAbility(Ability* a) {
 
 void OverrideBasicAttack::OnInit() {
     refreshes_item_effects = true;
-    priority = 10 + data->child("priority_adjustment").get_int_or(0);
+    priority = held(int64_t{10} + data->child("priority_adjustment").get_int_or(0));
 }
 
 void OverrideBasicAttack::OverrideBasicAbilities(std::string&, std::string& basic_attack) {

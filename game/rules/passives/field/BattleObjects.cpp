@@ -229,7 +229,7 @@ void SmallRockBehavior::OnReceivedDamage(DamageInstance& hit, bool speculative) 
     if (!owner) return;
     if (speculative && hit.amount <= 0 && hit.knockback == 0) return;
     if (hit.type != 1 && hit.type != 4 && hit.knockback <= 0) return;
-    if (!hit.HasEffect("BypassRockKnockback")) hit.knockback += hit.knockback < 0 ? -knockback : knockback;
+    if (!hit.HasEffect("BypassRockKnockback")) hold_add(hit.knockback, hit.knockback < 0 ? -int64_t{knockback} : knockback);
     owner->knockback.damage_override = std::max(owner->knockback.damage_override, damage);
     if (chain) owner->knockback.chain_knockback = std::max(owner->knockback.chain_knockback, 1);
 }

@@ -254,7 +254,7 @@ void SpawnVolcanoOnBattleStart::OnBattleStart() {
     const RukObject& number = data->child("number");
     int32_t count = number.get_int_or(1);
     if (number.child_count() == 2)
-        count = random_int(number.children[0].get_int_or(0), number.children[1].get_int_or(0) + 1, thread_random);
+        count = random_int_inclusive(number.children[0].get_int_or(0), number.children[1].get_int_or(0), thread_random);
     const double lo = data->child("min_radius").get_number_or(2.0);
     const double hi = data->child("max_radius").get_number_or(4.0);
     const auto tile_name = [this] {

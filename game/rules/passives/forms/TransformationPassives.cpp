@@ -210,7 +210,7 @@ template <class Self, int32_t Id> void TimedTransformation<Self, Id>::start() {
     const bool list = turns.type == RukObject::Type::Array && turns.child_count() > 0;
     const int lo = list ? turns.children[0].get_int_or(0) : turns.get_int_or(0);
     const int hi = list && turns.child_count() >= 2 ? turns.children[1].get_int_or(lo) : lo;
-    this->stacks = random_int(lo, hi + 1, thread_random);
+    this->stacks = random_int_inclusive(lo, hi, thread_random);
 }
 
 template <class Self, int32_t Id> void TimedTransformation<Self, Id>::count_down() {

@@ -12,8 +12,8 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/DamageInstance.h"
 #include "util/memory/ComponentHandle.h"
-#include "resource_manager/LevelFile.h"
 #include "util/ruk/RukObject.h"
+#include "game/rules/battlefield/GridDirections.h"
 
 namespace brennic::passives {
 
@@ -102,10 +102,9 @@ template <bool Cone>
 void DelayedGusts<Cone>::OnAppliedToTile(const DamageInstance& d, iVec2D cell, int, const RukObject* data) {
     DelayedWindTimer* timer = d.source ? dw::timer_of(d.source->entity) : nullptr;
     if (!timer) return;
-    // A gust reaches no farther than the largest board's two sides: a mod's longer one would lay
-    // gusts on cells that cannot be there, and its cone takes the square of the distance.
-    constexpr int kFarthestGust = 2 * LevelResource::kMaxSide;
-    const int distance = std::min(dw::data_int(data, "distance"), kFarthestGust);
+    // A mod's longer gust would lay gusts on cells that cannot be there, and its cone takes the
+    // square of the distance.
+    const int distance = std::min(dw::data_int(data, "distance"), kFarthestReach);
     const int damage = dw::data_int(data, "damage");
     const iVec2D way = d.direction;
     auto lay = [&](iVec2D at, int32_t priority) { timer->AddGust({at, way, damage, priority, d.ability, d.passive}); };

@@ -15,6 +15,7 @@
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
+#include "game/rules/battlefield/GridDirections.h"
 
 namespace brennic::passives {
 
@@ -70,7 +71,7 @@ template <class Self, class Base, int32_t Id, TrapperKind Kind> void TrapperLike
         this->SetAuraRange(1, false);
     } else {
         const RukObject& range = this->data ? this->data->child("range") : RukObject::shared_null;
-        const int r = range.type == RukObject::Type::Number ? range.int_value : 1;
+        const int r = range.type == RukObject::Type::Number ? std::min(range.int_value, kFarthestReach) : 1;
         this->ClearAuraTiles();
         this->aura_offsets.clear();
         for (int i = 1; i <= r; ++i)

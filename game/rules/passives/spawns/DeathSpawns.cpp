@@ -42,7 +42,7 @@ int32_t spawn_count(const Passive& p) {
     if (count.type == RukObject::Type::Array && count.child_count() > 0) {
         const int32_t lo = count.item(0).get_int_or(1);
         const int32_t hi = count.child_count() > 1 ? count.item(1).get_int_or(1) : 1;
-        return random_int(lo, hi + 1, thread_random);
+        return random_int_inclusive(lo, hi, thread_random);
     }
     return 1;
 }

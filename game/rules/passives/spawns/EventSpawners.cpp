@@ -61,7 +61,8 @@ int count(const RukObject& value, int fallback, double luck) {
     if (value.type == RukObject::Type::Array) {
         if (value.children.size() != 2) return 1;
         const int lo = value.children[0].get_int_or(0), hi = value.children[1].get_int_or(0);
-        return random_int_luck(lo, hi + 1, luck, thread_random);
+        // Held at the int's top: a count there runs as often as any past the repetition cap.
+        return random_int_luck(lo, held(int64_t{hi} + 1), luck, thread_random);
     }
     return value.type == RukObject::Type::Number ? value.get_int_or(fallback) : fallback;
 }

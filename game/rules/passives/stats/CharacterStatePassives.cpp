@@ -104,7 +104,7 @@ bool StatsAtLowHealth::IsActive() { return owner && owner->health <= data->child
 void StatsAtLowHealth::ModifyBaseStats() {
     if (!IsActive()) return;
     static const char* const kKeys[] = {"strength", "dexterity", "constitution", "intelligence", "speed", "charisma", "luck"};
-    for (int s = 0; s < Character::kStatCount; ++s) owner->stats[static_cast<size_t>(s)] += data->child(kKeys[s]).get_int_or(0);
+    for (int s = 0; s < Character::kStatCount; ++s) hold_add(owner->stats[static_cast<size_t>(s)], data->child(kKeys[s]).get_int_or(0));
 }
 
 void StatsAtLowHealth::ModifyDerivedStats() {

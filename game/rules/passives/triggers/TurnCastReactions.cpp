@@ -146,7 +146,7 @@ namespace turn_cast_rules {
 int32_t period_of(const Passive& p) { return static_cast<int32_t>(number_or(p, "period", 3)); }
 
 void double_next_spell_if_due(Passive& p, int32_t counter) {
-    if (period_of(p) == counter + 1) apply_status("DoubleCastSpellThisTurn", p.owner, 1, nullptr, p.owner, nullptr, false, true);
+    if (period_of(p) == int64_t{counter} + 1) apply_status("DoubleCastSpellThisTurn", p.owner, 1, nullptr, p.owner, nullptr, false, true);
 }
 
 }  // namespace turn_cast_rules

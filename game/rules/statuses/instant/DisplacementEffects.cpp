@@ -183,18 +183,22 @@ void knock_up_and_away(DamageInstance* damage, Character* target, Character* sou
     TacticsGrid* grid = target->grid();
     if (!m || !grid) return;
     const iVec2D direction = damage ? damage->direction : iVec2D{0, 0};
-    const int reach = int_of(data, "distance", 3) + grid->range_bonus;
-    iVec2D landing = target->grid_object->cell + iVec2D{direction.x * reach, direction.y * reach};
+    // In 64 bits: a mod's distance or scatter at the int's end lands on the board's edge, as a
+    // far one does, instead of wrapping.
+    const int64_t reach = int64_t{int_of(data, "distance", 3)} + grid->range_bonus;
+    int64_t x = target->grid_object->cell.x + direction.x * reach, y = target->grid_object->cell.y + direction.y * reach;
     const int spread = int_of(data, "circular_variance", 0);
     if (spread > 0) {
-        iVec2D o;
+        int64_t ox, oy;
         do {
-            o = {random_int(-spread, spread + 1, thread_random), random_int(-spread, spread + 1, thread_random)};
-        } while (std::abs(o.x) + std::abs(o.y) > spread);
-        landing = landing + o;
+            ox = random_int_inclusive(-spread, spread, thread_random);
+            oy = random_int_inclusive(-spread, spread, thread_random);
+        } while (std::abs(ox) + std::abs(oy) > spread);
+        x += ox;
+        y += oy;
     }
-    landing.x = std::clamp(landing.x, 0, static_cast<int>(grid->cells.width) - 1);
-    landing.y = std::clamp(landing.y, 0, static_cast<int>(grid->cells.height) - 1);
+    const iVec2D landing{static_cast<int>(std::clamp<int64_t>(x, 0, int64_t{grid->cells.width} - 1)),
+                         static_cast<int>(std::clamp<int64_t>(y, 0, int64_t{grid->cells.height} - 1))};
     DamageInstance hit = knock_up_hit(damage, target, source, amount, landing);
     const bool self_damage = bool_of(data, "self_damage", true);
     fly(m, target, landing,

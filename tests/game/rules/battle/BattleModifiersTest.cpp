@@ -978,6 +978,15 @@ TEST(BattleModifiers, VolcanoesStandAwayFromTheEdgeAndFromTheImmovable) {
         ASSERT_NE(t.attach("SpawnVolcanoOnBattleStart", "x { number 2 }"), nullptr);
         EXPECT_EQ(warnings.count_containing("SpawnVolcanoOnBattleStart: its data names no \"object\""), 1u);
     }
+    // A mod's count range ending at the int's top: volcanoes until no block is free.
+    {
+        ModifierBattle t(7, 6, 11, false);
+        ASSERT_NE(t.attach("SpawnVolcanoOnBattleStart", "x { number [2147483647 2147483647] object Volcano }"), nullptr);
+        size_t volcanoes = 0;
+        ComponentListRef<Character> all = t.grid->GetSceneComponents<Character>();
+        for (uint32_t i = 0; i < all.size(); ++i) volcanoes += all[i]->name == "Volcano";
+        EXPECT_GE(volcanoes, 2u);
+    }
     // The immovable fill every block: none is placed.
     ModifierBattle t(3, 3, 11, false);
     t.add("Boulder", 0, {1, 1})->knockback_immune = true;

@@ -56,6 +56,55 @@ TEST(ExtremeAmounts, EveryPassiveAndStatusTakesTheIntsEndsAsItsAmount) {
     EXPECT_GT(played, 2000u);
 }
 
+// The same for the numbers a class reads from its data: counts, ranges, distances, chances and
+// thresholds at either end, or a range between the ends (drawn inclusively).
+TEST(ExtremeAmounts, EveryPassiveAndStatusTakesTheIntsEndsInItsDataFields) {
+    const std::string_view kElementNamed[] = {"BreakOnElement", "BrittleDuringElement", "FragileDuringElement",
+                                              "FreePathfindElement"};
+    const char* kFields[] = {
+        "amount", "cap", "chance", "chance_per_damage", "chance_to_break", "circular_variance", "corpse_health",
+        "count", "crit_chance", "damage", "damage_multiplier", "damage_threshold", "delay", "dice_size", "distance",
+        "duration", "durability_loss", "fights", "health", "health_percent", "health_threshold", "height",
+        "initiative", "initiative_adjustment", "kills", "knockback", "knockback_damage", "luck_increase", "mana",
+        "max", "max_bounces", "max_dist", "max_distance", "max_radius", "max_range", "min", "min_dist",
+        "min_radius", "min_range", "move", "move_speed_multiplier", "multiplier", "number", "odds", "priority",
+        "priority_adjustment", "radius", "range", "reduction", "reset_percent", "revive_health",
+        "round_end_bonus_turns", "round_start_bonus_turns", "rounds", "scale", "shield", "size", "speed",
+        "splash_damage", "stack_scale", "stacks", "stacked_bonus_turns", "state_health", "threshold",
+        "threshold_flat", "threshold_percent", "triggers_limit", "turns", "value", "weak_threshold",
+        "advantage_softcap", "allstats_increase", "bonus_crit_chance", "bonus_crit_damage", "bonus_divine_shield",
+        "crit_multiplier_bonus", "dispersed_bonus_turns", "evenly_dispersed_bonus_turns", "eat_damage",
+        "stored_food_value", "cycle_start", "wait_till_turn", "coins", "addstacks"};
+    test::RukErrorCapture capture;
+    size_t played = 0;
+    for (const char* n : {"2147483647", "-2147483648", "[-2147483648 2147483647]", "[2147483647 2147483647]"}) {
+        std::string data = "{ ";
+        for (const char* field : kFields) data += std::string(field) + " " + n + " ";
+        data += "}";
+        SCOPED_TRACE(n);
+        for (std::string_view name : attachable_passive_names()) {
+            if (std::find(std::begin(kElementNamed), std::end(kElementNamed), name) != std::end(kElementNamed)) continue;
+            SCOPED_TRACE(std::string(name));
+            BoundBattle b;
+            Character* owner = b.cat("Owner", {3, 3}, 1);
+            Character* foe = b.cat("Foe", {4, 3}, 2);
+            b.attach(std::string(name), owner, data);
+            b.attach(std::string(name), owner, data);
+            owner->recompute_stats(nullptr, false);
+            b.begin_turn(owner);
+            b.hit(owner, 3, foe);
+            b.hit(foe, 3, owner);
+            b.end_turn(owner);
+            b.round_end(owner);
+            b.hit(foe, 1000000, owner);
+            b.hit(owner, 1000000, foe);
+            b.settle();
+            ++played;
+        }
+    }
+    EXPECT_GT(played, 4000u);
+}
+
 TEST(ExtremeAmounts, HeldArithmeticStopsAtTheEndItPassed) {
     EXPECT_EQ(held(int64_t{INT32_MAX} + 1), INT32_MAX);
     EXPECT_EQ(held(int64_t{INT32_MIN} - 1), INT32_MIN);

@@ -84,6 +84,12 @@ TEST(TimedTransformation, ARangeOfTurnsDrawsEachCountOfTheRangeAndNoOther) {
         seen.insert(c->status_stacks("TransformAfterXTurns"));
     }
     EXPECT_EQ(seen, (std::set<int>{2, 3, 4}));
+    // A mod's range ending at the int's top draws it too.
+    Character* c = b.cat("Slow", {0, 5}, 2);
+    b.frame();
+    b.apply("TransformAfterXTurns", c, 1, "{ turns [2147483647 2147483647] object Moth }");
+    b.frame();
+    EXPECT_EQ(c->status_stacks("TransformAfterXTurns"), INT32_MAX);
 }
 
 // With an animation named, the old form plays it first and turns when it is over.

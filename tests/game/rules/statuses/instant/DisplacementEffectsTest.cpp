@@ -111,6 +111,12 @@ const Case kCases[] = {
      [](Field& w, iVec2D) { return w.f_cell() == iVec2D{3, 5}; }},
     {"thrown up and away, kept on the board", "KnockUpAndAway", 1, "{ distance 3 }", {6, 4}, {8, 4}, none,
      [](Field& w, iVec2D) { return w.f_cell() == iVec2D{9, 4}; }},
+    // A mod's distance and scatter at the int's end land on the board's edge as far ones do.
+    {"thrown the int's length, kept on the board", "KnockUpAndAway", 1, "{ distance 2147483647 }", {6, 4}, {8, 4}, none,
+     [](Field& w, iVec2D) { return w.f_cell() == iVec2D{9, 4}; }},
+    {"scattered over the int's range, kept on the board", "KnockUpAndAway", 1,
+     "{ distance -2147483648 circular_variance 2147483647 }", {6, 4}, {8, 4}, none,
+     [](Field& w, iVec2D) { return w.b.grid->in_bounds(w.f_cell()); }},
     {"thrown onto its attacker", "KnockUpTowardsAndCollide", 2, "", {2, 2}, {7, 2}, none,
      [](Field& w, iVec2D) { return manhattan(w.f_cell(), {2, 2}) == 1 && w.s->health == 18 && w.f->health == 18; }},
     // The struck cell is empty: the attacker stops beside it, not on it.
