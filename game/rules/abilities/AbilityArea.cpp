@@ -33,20 +33,21 @@ bool Ability::BuildAOEPattern() {
     const int32_t lo = t.min_aoe, hi = t.max_aoe;
     // Offsets past the board's reach on either axis never land on it: the walks stop there.
     const int32_t reach = board_reach();
-    const int32_t near = std::max(lo, -reach), far = std::min(hi, reach);
+    const int32_t near = std::max(lo, -reach), far = std::clamp(hi, -reach - 1, reach);
     auto area = [&](auto distance) {
         for (int32_t x = -far; x <= far; ++x)
             for (int32_t y = -far; y <= far; ++y)
                 if (distance(x, y)) out.push_back({x, y});
     };
     // Rows k = 1, 2, ... of half-widths lo - 1 .. hi - 1, each used `repeat` times; the row count
-    // is tested after each group.
+    // is tested after each group. A row's cells past the reach are on no board.
     auto cone = [&](int repeat, int max_rows) {
         int rows = 0;
-        for (int32_t w = lo - 1; w <= hi - 1 && rows < max_rows; ++w)
+        for (int64_t w = int64_t{lo} - 1; w <= int64_t{hi} - 1 && rows < max_rows; ++w)
             for (int i = 0; i < repeat; ++i) {
                 ++rows;
-                for (int32_t s = -w; s <= w; ++s) out.push_back({rows, s});
+                const int32_t half = static_cast<int32_t>(std::clamp<int64_t>(w, -1, reach));
+                for (int32_t s = -half; s <= half; ++s) out.push_back({rows, s});
             }
     };
     switch (t.aoe_mode) {

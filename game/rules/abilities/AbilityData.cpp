@@ -9,6 +9,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
+#include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/VirtualCharacter.h"
@@ -522,7 +523,10 @@ std::vector<iVec2D> Ability::read_cells(const RukObject& list, SymmetryMode symm
     if (!owner) return out;
     const iVec2D E = target_info.aoe_considers_character_size ? iVec2D{0, 0} : doubled_center();
     for (const RukObject& entry : list.children) {
-        const int32_t x = eval(entry.item(0), 0), y = eval(entry.item(1), 0);
+        // An offset past the farthest reach is on no board, nor are its mirror images: held there,
+        // they cannot overflow.
+        const int32_t x = std::clamp(eval(entry.item(0), 0), -kFarthestReach, kFarthestReach);
+        const int32_t y = std::clamp(eval(entry.item(1), 0), -kFarthestReach, kFarthestReach);
         out.push_back({x, y});
         const iVec2D q1{(-2 * y - E.y - E.x) / 2, (2 * x + E.x - E.y) / 2};
         const iVec2D q3{(2 * y + E.y - E.x) / 2, (-2 * x - E.x - E.y) / 2};

@@ -10,6 +10,7 @@
 #include "game/rules/battlefield/GridDirections.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::abilities {
 
@@ -53,25 +54,33 @@ int32_t LaserAbility::beam_length(const Beam& ray) {
     const TargetInfo& t = target_info;
     if (t.max_aoe < t.min_aoe) return 0;
     const TacticsLayer layer = owner && owner->grid_object ? owner->grid_object->layer : TacticsLayer::Characters;
-    // A ray of no direction never leaves the board: it ends at max_aoe like any other.
-    for (int32_t k = t.min_aoe; k <= t.max_aoe; ++k) {
-        const iVec2D c{ray.start.x + ray.direction.x * k, ray.start.y + ray.direction.y * k};
-        if (!inside(c)) return k - 1;
+    // A ray of no direction never leaves the board: it ends at max_aoe like any other, but no
+    // farther than the board's reach (a mod's length of billions would be drawn piece by piece).
+    // Its cell is the same at every step, so what holds at its first holds at all.
+    const int32_t last = std::min(t.max_aoe, board_reach());
+    const bool still = ray.direction == iVec2D{0, 0};
+    for (int64_t k = t.min_aoe; k <= last; ++k) {
+        const int64_t x = ray.start.x + int64_t{ray.direction.x} * k, y = ray.start.y + int64_t{ray.direction.y} * k;
+        const iVec2D c{held(x), held(y)};
+        if (c.x != x || c.y != y || !inside(c)) return held(k - 1);
         if (!t.upgrade_straight_shot_to_piercing && grid) {
             for (const TacticsObject* o : grid->occupants(c)) {
                 if (!o->character || !layers_match(o->layer, layer)) continue;
-                if (o->character != owner) return k;
+                if (o->character != owner) return held(k);
                 break;
             }
         }
+        if (still) break;
     }
-    return t.max_aoe;
+    return last;
 }
 
 std::vector<iVec2D> LaserAbility::AOETiles(iVec2D target, iVec2D facing) {
     std::vector<iVec2D> out;
     for (const Beam& r : GetBeams(target, facing))
-        for (int32_t k = target_info.min_aoe; k <= r.length; ++k) out.push_back(r.start + iVec2D{r.direction.x * k, r.direction.y * k});
+        // Only a ray of no direction has steps past the reach, all on its one cell.
+        for (int32_t k = std::max(target_info.min_aoe, -board_reach() - 1); k <= r.length; ++k)
+            out.push_back(r.start + iVec2D{r.direction.x * k, r.direction.y * k});
     sort_unique(out);
     return out;
 }

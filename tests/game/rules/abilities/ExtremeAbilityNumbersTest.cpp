@@ -1,0 +1,77 @@
+// A mod's ability may give any of its numbers (bounces, hits, targets, charges, heights, speeds,
+// ranges, areas, damage, knockback) a value at either end of the int range. Every ability class,
+// with those numbers at one end and its area plain, a cone or a mirrored custom shape, is cast by
+// a cat beside a foe and a friend at its nearest target and played out: the sanitized build sees no overflow, and nothing runs two billion times.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/rules/abilities/AbilityKinds.h"
+#include "tests/game/rules/passives/BoundPassiveBattle.h"
+#include "tests/util/ruk/RukErrorCapture.h"
+
+namespace extreme_ability_test {
+namespace {
+
+using namespace bound_test;
+
+std::string definition(std::string_view kind, const std::string& n, const std::string& range, const std::string& area) {
+    std::string top;
+    for (const char* field :
+         {"max_bounces", "multihit", "multihit_max", "multihit_min", "max_targets", "min_targets", "uses_per_fight",
+          "initial_charge", "charge", "delay", "spin_steps", "size", "speed", "final_hit_bonus_damage",
+          "max_tiles_single_loop", "max_throw_height", "min_throw_height", "bounce_max_distance", "bounce_min_distance",
+          "apex_distance", "apex_time", "hang_time", "lob_height", "lob_speed", "durability", "throw_speed",
+          "fixed_jump_height", "fixed_jump_speed", "jump_height_multiplier", "jump_speed_multiplier",
+          "low_health_character_threshold", "requires_hp_threshold", "requires_attack_damage_threshold",
+          "bonus_damage_based_on_range", "decelerate_to", "random_delay", "precast_delay", "sync_speed"})
+        top += std::string(field) + " " + n + " ";
+    return "X { class " + std::string(kind) + " " + top + "cost { act_points 0 } damage_instance { type physical damage " + n +
+           " knockback " + n + " } target { " + range + " " + area + " max_aoe " + n + " min_aoe " + n + " max_targets " + n +
+           " } }";
+}
+
+TEST(ExtremeAbilityNumbers, EveryAbilityClassTakesTheIntsEndsInItsNumbers) {
+    // A number where a class asks for a name or an object is reported, as the game reports it.
+    test::RukErrorCapture capture;
+    struct Variant {
+        const char* n;
+        const char* range;
+    };
+    const Variant variants[] = {
+        {"2147483647", "min_range 1 max_range 2147483647"},
+        {"-2147483648", "min_range -2147483648 max_range 1"},
+        {"[-2147483648 2147483647]", "min_range 1 max_range 2"},
+    };
+    size_t cast = 0;
+    for (const Variant& v : variants)
+        for (const std::string area : {std::string(), std::string("aoe_mode narrow_cone"),
+                                       "aoe_mode custom aoe_symmetry eight_way custom_aoe [[" + std::string(v.n) + " " +
+                                           v.n + "] [1 0]]"}) {
+        SCOPED_TRACE(std::string(v.n) + " " + area);
+        for (std::string_view kind : abilities::ability_class_names()) {
+            SCOPED_TRACE(std::string(kind));
+            BoundBattle b(definition(kind, v.n, v.range, area));
+            Character* caster = b.cat("Caster", {3, 3}, 1);
+            b.cat("Foe", {5, 3}, 2);
+            b.cat("Friend", {3, 5}, 1);
+            Ability* ability = b.own(caster, "X");
+            if (ability == nullptr) continue;
+            caster->spells.push_back(ability);
+            ability->RefreshIfStale();
+            if (!ability->CanCast(false)) continue;
+            const std::vector<iVec2D> targets = ability->TargetTiles();
+            if (targets.empty()) continue;
+            iVec2D target = targets.front();
+            for (iVec2D t : targets)
+                if (manhattan(t, caster->position()) < manhattan(target, caster->position())) target = t;
+            b.cast(caster, ability, target, caster->GetFacingTowards(target));
+            ++cast;
+        }
+        }
+    // Most classes cast at both ends; a few refuse a cast of such numbers before it starts.
+    EXPECT_GT(cast, abilities::ability_class_names().size());
+}
+
+}  // namespace
+}  // namespace extreme_ability_test
