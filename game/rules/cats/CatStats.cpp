@@ -87,10 +87,13 @@ std::u16string CatStats::ToText(const std::u16string& separator) const {
 
 void CatStats::mutate(int increments, int decrements, int minimum, int maximum, bool strict) {
     const CatStats kept = *this;
+    // A character's data may ask for billions of points, each a draw on each of the thousand tries.
+    increments = repetitions(increments);
+    decrements = repetitions(decrements);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         CatStats work = kept;
-        for (int i = 0; i < increments; ++i) work[random_index(kCount, thread_random)] += 1;
-        for (int i = 0; i < decrements; ++i) work[random_index(kCount, thread_random)] -= 1;
+        for (int i = 0; i < increments; ++i) hold_add(work[random_index(kCount, thread_random)], 1);
+        for (int i = 0; i < decrements; ++i) hold_add(work[random_index(kCount, thread_random)], -1);
         bool ok = true;
         for (int i = 0; i < kCount && ok; ++i) {
             if (!strict) work[i] = std::clamp(work[i], minimum, std::max(minimum, maximum));

@@ -22,6 +22,7 @@
 #include "util/text/StringsDatabase.h"
 #include "util/text/Strings.h"
 #include "util/ruk/RukError.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::characters {
 namespace {
@@ -31,7 +32,7 @@ bool setup_ends_with(std::string_view s, std::string_view tail) {
 }
 
 // A product with the champion multiplier, truncated toward zero.
-int32_t scaled(int32_t value, double multiplier) { return static_cast<int32_t>(std::trunc(value * multiplier)); }
+int32_t scaled(int32_t value, double multiplier) { return held_from_double(std::trunc(value * multiplier)); }
 
 // A present key read strictly: a value that is not a number is reported through the ruk error
 // callback and counts as 0.
@@ -231,7 +232,7 @@ void Character::init_presentation(bool from_cat) {
                                                           : clip.get_string_or("_CAT");
     if (movieclip_name == "_CAT" && !cat) MakeCustomCat();
     shadow_size = graphics.child("shadow_size").get_number_or(1.0);
-    portrait_index = graphics.child("portrait").get_int_or(2) - 1;
+    portrait_index = held(int64_t{graphics.child("portrait").get_int_or(2)} - 1);
     const RukObject& tint = graphics.child("tint");
     if (tint.exists()) {
         const TintValue t = read_tint(tint, 0.5);
@@ -359,12 +360,13 @@ void Character::init_stat_block(bool level_spawn) {
     can_eat_food = flag("can_eat_food", false);
     access_to_player_inventory = flag("access_to_player_inventory", false);
 
-    // Averages, then totals at the character's own stats.
+    // Averages, then totals at the character's own stats; worked out wide and held, as a mod's
+    // numbers may sit at the int's ends.
     const auto& s = base_stats;
     struct Rule {
         const char* key;
         int32_t* field;
-        int32_t offset;
+        int64_t offset;
     };
     const Rule averages[] = {
         {"average_movement", &base_movement, 0},
@@ -382,34 +384,34 @@ void Character::init_stat_block(bool level_spawn) {
         {"average_crit_chance", &base_crit_chance, -10},
     };
     for (const Rule& r : averages)
-        if (props.child(r.key).exists()) *r.field = strict_int(props.child(r.key)) + r.offset;
+        if (props.child(r.key).exists()) *r.field = held(strict_int(props.child(r.key)) + r.offset);
     const Rule totals[] = {
-        {"movement", &base_movement, -(s[kSpd] - 5) / 2},
-        {"initiative", &base_initiative, -2 * s[kSpd]},
-        {"health", &base_health, -4 * s[kCon]},
-        {"mana", &base_mana, -3 * s[kCha]},
+        {"movement", &base_movement, -(int64_t{s[kSpd]} - 5) / 2},
+        {"initiative", &base_initiative, -2 * int64_t{s[kSpd]}},
+        {"health", &base_health, -4 * int64_t{s[kCon]}},
+        {"mana", &base_mana, -3 * int64_t{s[kCha]}},
         {"health_regen", &base_health_regen, 0},
-        {"mana_regen", &base_mana_regen, -s[kInt]},
-        {"initial_mana", &base_initial_mana, -s[kCha]},
-        {"melee_damage_bonus", &base_melee_damage_bonus, -s[kStr] + 5},
-        {"ranged_damage_bonus", &base_ranged_damage_bonus, -(s[kDex] - 5) / 2},
+        {"mana_regen", &base_mana_regen, -int64_t{s[kInt]}},
+        {"initial_mana", &base_initial_mana, -int64_t{s[kCha]}},
+        {"melee_damage_bonus", &base_melee_damage_bonus, -int64_t{s[kStr]} + 5},
+        {"ranged_damage_bonus", &base_ranged_damage_bonus, -(int64_t{s[kDex]} - 5) / 2},
         {"bonus_range", &base_bonus_range, 0},
         {"bonus_melee_range", &base_bonus_melee_range, 0},
         {"bonus_spell_range", &base_bonus_spell_range, 0},
-        {"crit_chance", &base_crit_chance, -2 * s[kLck]},
+        {"crit_chance", &base_crit_chance, -2 * int64_t{s[kLck]}},
     };
     for (const Rule& r : totals)
-        if (props.child(r.key).exists()) *r.field = strict_int(props.child(r.key)) + r.offset;
+        if (props.child(r.key).exists()) *r.field = held(strict_int(props.child(r.key)) + r.offset);
 
     // Champion health.
     if (champion_or_elite) {
         const int32_t con = s[kCon];
-        const double total = static_cast<double>(base_health + 4 * con) * champion_multiplier;
-        base_health = static_cast<int32_t>(std::trunc(std::max(total, static_cast<double>(champion_min_health)) - 4 * con));
+        const double total = static_cast<double>(int64_t{base_health} + 4 * int64_t{con}) * champion_multiplier;
+        base_health = held_from_double(std::trunc(std::max(total, static_cast<double>(champion_min_health)) - 4.0 * con));
         if (kind != CharacterKind::boss) {
-            ++base_melee_damage_bonus;
-            ++base_ranged_damage_bonus;
-            ++base_movement;
+            hold_add(base_melee_damage_bonus, 1);
+            hold_add(base_ranged_damage_bonus, 1);
+            hold_add(base_movement, 1);
         }
     }
     base_health_template = base_health;
@@ -428,7 +430,7 @@ void Character::init_stat_block(bool level_spawn) {
         health = strict_int(ih);
         if (champion_or_elite) health = scaled(health, champion_multiplier);
     }
-    mana = std::max(base_initial_mana + base_stats[kCha], 0);
+    mana = held(std::max<int64_t>(int64_t{base_initial_mana} + base_stats[kCha], 0));
 
     flying = flag("flying", false);
     ignore_tiles = flag("ignore_tiles", false);
@@ -480,8 +482,8 @@ void Character::init_stat_block(bool level_spawn) {
     if (adv && adv->act != 0) {
         const RukObject& v = props.child("initiative_variation");
         const bool wide = level_spawn && kind != CharacterKind::boss;
-        base_initiative += random_int_inclusive(v.item(0).get_int_or(wide ? -4 : 0), v.item(1).get_int_or(wide ? 5 : 0),
-                                                thread_random);
+        hold_add(base_initiative, random_int_inclusive(v.item(0).get_int_or(wide ? -4 : 0), v.item(1).get_int_or(wide ? 5 : 0),
+                                                     thread_random));
     }
     const RukObject& coins = props.child("held_coins");
     if (coins.type == RukObject::Type::Array && coins.child_count() == 2) {

@@ -81,6 +81,11 @@ TEST(CatStats, ImpossibleStrictMutationWarnsAndKeepsTheStats) {
     s.mutate(10, 0, 0, 5, false);
     EXPECT_EQ(s, CatStats::all(5));
     EXPECT_EQ(warnings.texts.size(), 1u);
+    // A character's data asking for billions of points, at the int's top: a thousand a try, held.
+    s = CatStats::all(INT32_MAX);
+    s.mutate(INT32_MAX, 0, 0, INT32_MAX, true);
+    EXPECT_EQ(s, CatStats::all(INT32_MAX));
+    EXPECT_EQ(warnings.texts.size(), 1u);
 }
 
 }  // namespace
