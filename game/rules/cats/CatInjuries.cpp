@@ -3,6 +3,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "util/core/Random.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::cats {
 namespace {
@@ -57,7 +58,7 @@ void CatData::AddInjury(const std::string& injury) {
     injury_stats.Add(CatStats::load(entry.child("stats"), CatStats::all(0)));
     const RukObject& slot = entry.child("id");
     if (slot.type == RukObject::Type::Number && slot.int_value >= 0 && slot.int_value < 16)
-        injury_counts[static_cast<size_t>(slot.int_value)] += 1;
+        hold_add(injury_counts[static_cast<size_t>(slot.int_value)], 1);
     Random& r = thread_random;
     for (const RukObject& scar : entry.child("scars")) {
         const auto part = TryStringToCatPartID(scar.name);
@@ -103,9 +104,9 @@ int32_t CatData::GetInjuryCount(const std::string& injury) const {
 }
 
 int32_t CatData::GetTotalInjuryCount() const {
-    int32_t total = 0;
+    int64_t total = 0;
     for (int32_t n : injury_counts) total += n;
-    return total;
+    return held(total);
 }
 
 const RukObject& CatData::RollInjury() {

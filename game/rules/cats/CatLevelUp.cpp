@@ -4,6 +4,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatGame.h"
 #include "util/core/Random.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::cats {
 namespace {
@@ -83,10 +84,10 @@ void CatData::LevelUpAtRandom() {
         const int i = CatStats::index_of(stat);
         if (stat == "con") {
             const int32_t old_con = GetStats().con;
-            permanent_stats.con += 1;
+            hold_add(permanent_stats.con, 1);
             AdjustHealthForConstitution(old_con);
         } else if (i >= 0) {
-            permanent_stats[i] += 1;
+            hold_add(permanent_stats[i], 1);
         }
     }
     const RukObject& abilities_pool = definition.child("ability_pool");

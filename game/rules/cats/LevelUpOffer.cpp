@@ -11,6 +11,7 @@
 #include "game/rules/director/StartupTables.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::cats {
 namespace {
@@ -112,10 +113,10 @@ void LevelUpOffer::begin(CatData& levelled, LevelUpRun given) {
 
     rerolls = cat->class_name == "Jester" ? 1 : 0;
     for (const RukObject* e : cat->collect_effect_entries("AddLevelUpRerolls"))
-        if (e->type == RukObject::Type::Number) rerolls += int32_t(e->number_value);
+        if (e->type == RukObject::Type::Number) hold_add(rerolls, held_from_double(e->number_value));
     initial_rerolls = rerolls;
     for (const RukObject* e : cat->collect_effect_entries("AddLevelUpStatMultiplier"))
-        if (e->type == RukObject::Type::Number) stat_multiplier += int32_t(e->number_value);
+        if (e->type == RukObject::Type::Number) hold_add(stat_multiplier, held_from_double(e->number_value));
 
     complicated_skip_chance = 0.0;
     if (!run.treat_all_unlocked) {
@@ -148,7 +149,7 @@ void LevelUpOffer::begin(CatData& levelled, LevelUpRun given) {
         if (stat == CatStats::index_of("con"))
             cat->AddPermanentConstitution(stat_multiplier);
         else
-            cat->permanent_stats[stat] += stat_multiplier;
+            hold_add(cat->permanent_stats[stat], stat_multiplier);
         auto_stat_applied = true;
     }
 }
@@ -301,7 +302,7 @@ LevelUpOption LevelUpOffer::RollStat(int32_t points) {
             o.key = s;
             break;
         }
-    o.amount = points * stat_multiplier;
+    o.amount = held_product(points, stat_multiplier);
     return o;
 }
 
@@ -573,7 +574,7 @@ LevelUpTake LevelUpOffer::select_option(const LevelUpOption& o) {
             if (i == CatStats::index_of("con"))
                 cat->AddPermanentConstitution(o.amount);
             else if (i >= 0)
-                cat->permanent_stats[i] += o.amount;
+                hold_add(cat->permanent_stats[i], o.amount);
             if (o.full_heal) cat->AddHealth(cat->GetMaxHealth());
             done();
             break;

@@ -16,6 +16,7 @@
 #include "util/text/ExpressionEvaluator.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::items {
 namespace {
@@ -125,7 +126,7 @@ CatStats ItemStats(const Equipment& item) {
         int k = 0;
         for (const RukObject& bonus : modifier) {
             if (k == CatStats::kCount) break;
-            stats[slots[static_cast<size_t>(k++)]] += bonus.get_int_or(0);
+            hold_add(stats[slots[static_cast<size_t>(k++)]], bonus.get_int_or(0));
         }
     }
     return stats;

@@ -40,6 +40,7 @@ std::shared_ptr<CatContent> levelup_content() {
         Scholar { class Mage } Fleas { } Itch { }
         Rerolly { passives { AddLevelUpRerolls 9 } }
         Doubler { passives { AddLevelUpStatMultiplier 2 } }
+        Boundless { passives { AddLevelUpStatMultiplier 1e12 AddLevelUpRerolls 1e12 } }
         Chaotic { passives { JesterLevelUpRerolls 1 } }
         SharpFighter { passives { UpgradeLevelUpClassActives Fighter } }
         WiseFighter { passives { UpgradeLevelUpClassPassives Fighter } }
@@ -302,6 +303,16 @@ TEST_F(LevelUpOfferTest, TheLevelUpPassivesRaiseWhatTheOffersGive) {
         }
         EXPECT_EQ(cat.permanent_stats.con, c.multiplier) << "the class's own stat";
     }
+    // A mod's multiplier and rerolls past the int's range: as many as the int holds.
+    CatData cat = fighter(3);
+    cat.abilities.passive_slots[0].name = "Boundless";
+    cat.permanent_stats.con = 7;
+    LevelUpOffer offer;
+    offer.begin(cat, {});
+    EXPECT_EQ(offer.stat_multiplier, INT32_MAX);
+    EXPECT_EQ(offer.initial_rerolls, INT32_MAX);
+    for (const LevelUpOption& o : offer.shown()) EXPECT_EQ(o.amount, INT32_MAX);
+    EXPECT_EQ(cat.permanent_stats.con, INT32_MAX);
 }
 
 TEST_F(LevelUpOfferTest, TheClassStatIsAddedBelowLevelTenAndTheTutorialAlwaysGivesIntelligence) {
