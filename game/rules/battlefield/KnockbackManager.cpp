@@ -38,8 +38,10 @@ bool special_member(const TacticsObject* o) {
 }  // namespace
 
 iVec2D KnockbackManager::step_of(iVec2D v) {
-    if (std::abs(v.x) < std::abs(v.y)) return {0, knockback_sign(v.y)};
-    if (std::abs(v.y) < std::abs(v.x)) return {knockback_sign(v.x), 0};
+    // Measured in 64 bits: a push may be the int's bottom.
+    const int64_t ax = std::abs(int64_t{v.x}), ay = std::abs(int64_t{v.y});
+    if (ax < ay) return {0, knockback_sign(v.y)};
+    if (ay < ax) return {knockback_sign(v.x), 0};
     return {knockback_sign(v.x), knockback_sign(v.y)};
 }
 

@@ -423,7 +423,7 @@ void Character::receive_contact_and_knockback(DamageInstance& w, Character* atta
         std::any_of(manager->moving.begin(), manager->moving.end(),
                     [&](const KnockbackEntry& e) { return e.object == grid_object; }))
         return;
-    const iVec2D v{w.knockback * w.direction.x, w.knockback * w.direction.y};
+    const iVec2D v{held_product(w.knockback, w.direction.x), held_product(w.knockback, w.direction.y)};
     grid_object->knockback = grid_object->direction_for_cell(v, grid_object->cell, w.target_cell);
     knocked_back_by = PooledHandle<Character>(attacker);
     if (Character* second = character_of(w.hit_visual)) knocked_back_by = PooledHandle<Character>(second);

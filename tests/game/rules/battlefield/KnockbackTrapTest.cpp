@@ -171,6 +171,31 @@ TEST(Knockback, APushOffTheBoardBouncesAtOnce) {
     EXPECT_EQ(a->grid_object->knockback, (iVec2D{0, 0}));
 }
 
+// A mod's knockback at the int's ends: the hit's push is held, not wrapped, and ends at the edge.
+TEST(Knockback, AHitsPushAtTheIntsEndsEndsAtTheBoardsEdge) {
+    struct Case {
+        int32_t push, direction;
+        bool right;
+    };
+    for (const Case c : {Case{INT32_MAX, 1, true}, Case{INT32_MIN, 1, false}, Case{INT32_MIN, -1, true}}) {
+        SCOPED_TRACE(c.push);
+        SCOPED_TRACE(c.direction);
+        KnockbackBattle b;
+        Character* a = b.add("A", 1, 1, {3, 2});
+        DamageInstance hit;
+        hit.amount = 1;
+        hit.type = damage_type::physical;
+        hit.knockback = c.push;
+        hit.direction = {c.direction, 0};
+        hit.target_cell = a->grid_object->cell;
+        hit.id = DamageInstance::NextID();
+        a->ReceiveDamage(hit);
+        b.run(a->grid_object, 2000);
+        EXPECT_FALSE(b.knockback->IsKnockedBack(a->grid_object, false));
+        EXPECT_EQ(a->grid_object->cell, (iVec2D{c.right ? int32_t(b.grid->width) - 1 : 0, 2}));
+    }
+}
+
 TEST(Knockback, AnIcyObjectSlidesOnUntilSomethingStopsIt) {
     KnockbackBattle b;
     Character* a = b.add("A", 1, 1, {5, 5});
