@@ -19,6 +19,7 @@
 #include "game/rules/statuses/StatusApply.h"
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::abilities {
 
@@ -101,8 +102,9 @@ bool Ability::PayCost() {
     if (!owner) return CanCast(false);
     CostInfo& k = cost_info;
     if (CanCast(false)) {
-        owner_move_points(owner) -= k.move_points;
-        owner_act_points(owner) -= k.act_points;
+        // Held: a mod's cost may be the int's bottom, a gain of two billion points.
+        hold_add(owner_move_points(owner), -int64_t{k.move_points});
+        hold_add(owner_act_points(owner), -int64_t{k.act_points});
         auto& groups = owner->ability_state.used_cantrip_groups;
         if (!k.cantrip_group.empty() && std::find(groups.begin(), groups.end(), k.cantrip_group) == groups.end())
             groups.push_back(k.cantrip_group);
@@ -115,8 +117,8 @@ bool Ability::PayCost() {
             if (k.move_points > 0) p->OnSpendMovePoint(this, k.move_points);
         });
         owner->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraSpendMana(owner, this, cost); });
-        if (owner_uses_mana(owner)) owner_mana(owner) -= cost;
-        if (k.coins != 0) owner_gain_coins(owner, -k.coins);
+        if (owner_uses_mana(owner)) hold_add(owner_mana(owner), -int64_t{cost});
+        if (k.coins != 0) owner_gain_coins(owner, held(-int64_t{k.coins}));
         charge_counter = 0;
         ++uses_this_fight;
         ++casts_this_turn;
@@ -135,9 +137,9 @@ bool Ability::PayCost() {
         int cost = mana;
         owner->for_each_passive([&](Passive* p) { p->OnSpendMana(this, cost); });
         owner->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraSpendMana(owner, this, cost); });
-        mana_paid += mana;
-        k.mana = std::max(0, k.mana - mana);
-        if (owner_uses_mana(owner)) owner_mana(owner) -= cost;
+        hold_add(mana_paid, mana);
+        k.mana = held(std::max<int64_t>(0, int64_t{k.mana} - mana));
+        if (owner_uses_mana(owner)) hold_add(owner_mana(owner), -int64_t{cost});
     }
     return false;
 }

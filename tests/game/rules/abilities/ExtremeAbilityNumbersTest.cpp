@@ -15,7 +15,8 @@ namespace {
 
 using namespace bound_test;
 
-std::string definition(std::string_view kind, const std::string& n, const std::string& range, const std::string& area) {
+std::string definition(std::string_view kind, const std::string& n, const std::string& range, const std::string& area,
+                       const std::string& cost) {
     std::string top;
     for (const char* field :
          {"max_bounces", "multihit", "multihit_max", "multihit_min", "max_targets", "min_targets", "uses_per_fight",
@@ -26,7 +27,7 @@ std::string definition(std::string_view kind, const std::string& n, const std::s
           "low_health_character_threshold", "requires_hp_threshold", "requires_attack_damage_threshold",
           "bonus_damage_based_on_range", "decelerate_to", "random_delay", "precast_delay", "sync_speed"})
         top += std::string(field) + " " + n + " ";
-    return "X { class " + std::string(kind) + " " + top + "cost { act_points 0 } damage_instance { type physical damage " + n +
+    return "X { class " + std::string(kind) + " " + top + "cost { " + cost + " } damage_instance { type physical damage " + n +
            " knockback " + n + " } target { " + range + " " + area + " max_aoe " + n + " min_aoe " + n + " max_targets " + n +
            " } }";
 }
@@ -34,14 +35,17 @@ std::string definition(std::string_view kind, const std::string& n, const std::s
 TEST(ExtremeAbilityNumbers, EveryAbilityClassTakesTheIntsEndsInItsNumbers) {
     // A number where a class asks for a name or an object is reported, as the game reports it.
     test::RukErrorCapture capture;
+    // A cost at the int's top could never be paid; at its bottom it is a gain past the range.
     struct Variant {
         const char* n;
         const char* range;
+        const char* cost;
     };
     const Variant variants[] = {
-        {"2147483647", "min_range 1 max_range 2147483647"},
-        {"-2147483648", "min_range -2147483648 max_range 1"},
-        {"[-2147483648 2147483647]", "min_range 1 max_range 2"},
+        {"2147483647", "min_range 1 max_range 2147483647", "act_points 0"},
+        {"-2147483648", "min_range -2147483648 max_range 1",
+         "act_points -2147483648 move_points -2147483648 mana -2147483648 coins -2147483648"},
+        {"[-2147483648 2147483647]", "min_range 1 max_range 2", "act_points 0"},
     };
     size_t cast = 0;
     for (const Variant& v : variants)
@@ -51,7 +55,7 @@ TEST(ExtremeAbilityNumbers, EveryAbilityClassTakesTheIntsEndsInItsNumbers) {
         SCOPED_TRACE(std::string(v.n) + " " + area);
         for (std::string_view kind : abilities::ability_class_names()) {
             SCOPED_TRACE(std::string(kind));
-            BoundBattle b(definition(kind, v.n, v.range, area));
+            BoundBattle b(definition(kind, v.n, v.range, area, v.cost));
             Character* caster = b.cat("Caster", {3, 3}, 1);
             b.cat("Foe", {5, 3}, 2);
             b.cat("Friend", {3, 5}, 1);
