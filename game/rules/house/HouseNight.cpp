@@ -223,7 +223,10 @@ void Night::food() {
         double product = 1.0;
         for (const RukObject* entry : d->collect_effect_entries("HouseFoodRequirementMultiplier"))
             product *= entry->type == RukObject::Type::Number ? entry->number_value : 1.0;
-        const int64_t need = static_cast<int64_t>(std::round(product));
+        // A mod's multipliers may multiply past any count (or to no number at all, infinity times
+        // nothing): such a cat needs more than any house holds, or one meal.
+        if (!(product == product)) product = 1.0;
+        const int64_t need = static_cast<int64_t>(std::round(std::clamp(product, -1e18, 1e18)));
         if (need == 0) {
             d->flags &= ~cat_flags::kStarving;
             continue;
@@ -231,11 +234,11 @@ void Night::food() {
         if (c.area >= 0) {
             HouseDay::Area& area = day_.areas[size_t(c.area)];
             if (food >= need || area.autofeed_count >= need) {
-                for (int64_t k = 0; k < need; ++k) {
-                    if (area.autofeed_count > 0)
-                        --area.autofeed_count;
-                    else
-                        --food;
+                // The room's feeders first, then the house's food, a meal at a time.
+                if (need > 0) {
+                    const int64_t from_feeders = std::clamp<int64_t>(area.autofeed_count, 0, need);
+                    area.autofeed_count = held(area.autofeed_count - from_feeders);
+                    food = held(food - (need - from_feeders));
                 }
                 d->flags &= ~cat_flags::kStarving;
                 continue;

@@ -286,6 +286,9 @@ TEST(HouseNight, ACatsFoodRequirementMultipliersDecideItsMeals) {
         Glutton { passives { HouseFoodRequirementMultiplier 3 } }
         Ascetic { passives { HouseFoodRequirementMultiplier 0.4 } }
         Worded { passives { HouseFoodRequirementMultiplier lots } }
+        Ravenous { passives { HouseFoodRequirementMultiplier 1e300 } }
+        Void { passives { HouseFoodRequirementMultiplier 1e300 HouseFoodRequirementMultiplier 1e300
+                          HouseFoodRequirementMultiplier 0 } }
     )");
     test::InstalledContent installed(content);
     struct Case {
@@ -301,6 +304,9 @@ TEST(HouseNight, ACatsFoodRequirementMultipliersDecideItsMeals) {
         {"nine for two: more than the house holds", "Glutton", "Glutton", 5, true},
         {"a product rounded to none eats nothing and is fed", "Ascetic", "None", 5, false},
         {"a value that is no number counts as one", "Worded", "None", 4, false},
+        // A mod's multipliers past any count, or to no number (infinity times nothing).
+        {"more meals than any count: more than the house holds", "Ravenous", "Ravenous", 5, true},
+        {"infinity times nothing counts as one", "Void", "None", 4, false},
     };
     for (const Case& c : cases) {
         OneNight n;
