@@ -5,7 +5,6 @@
 // the sanitized build sees no overflow and nothing runs two billion times. Then both fall.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -20,36 +19,45 @@ namespace {
 
 using namespace bound_test;
 
+// These four take an element's name as their data, and a number is none: that is a fatal error
+// of the content, not an amount.
+bool element_named(std::string_view name) {
+    for (std::string_view e : {"BreakOnElement", "BrittleDuringElement", "FragileDuringElement", "FreePathfindElement"})
+        if (name == e) return true;
+    return false;
+}
+
+// The class with that data attached twice (so that the second stacks onto the first where the
+// class stacks) to a cat that recomputes its numbers, begins a turn, is struck and strikes back,
+// ends the turn and the round; then both fall, for what the class does at a death.
+void play_attached(std::string_view name, const std::string& data) {
+    BoundBattle b;
+    Character* owner = b.cat("Owner", {3, 3}, 1);
+    Character* foe = b.cat("Foe", {4, 3}, 2);
+    b.attach(std::string(name), owner, data);
+    b.attach(std::string(name), owner, data);
+    owner->recompute_stats(nullptr, false);
+    b.begin_turn(owner);
+    owner->recompute_stats(nullptr, false);
+    b.hit(owner, 3, foe);
+    b.hit(foe, 3, owner);
+    b.end_turn(owner);
+    b.round_end(owner);
+    owner->recompute_stats(nullptr, false);
+    b.hit(foe, 1000000, owner);
+    b.hit(owner, 1000000, foe);
+    b.settle();
+}
+
 TEST(ExtremeAmounts, EveryPassiveAndStatusTakesTheIntsEndsAsItsAmount) {
-    // These four take an element's name as their data, and a number is none: that is a fatal
-    // error of the content, not an amount.
-    const std::string_view kElementNamed[] = {"BreakOnElement", "BrittleDuringElement", "FragileDuringElement",
-                                              "FreePathfindElement"};
     // A number where a class asks its data for a field is reported, as the game reports it.
     test::RukErrorCapture capture;
     size_t played = 0;
     for (std::string_view name : attachable_passive_names()) {
-        if (std::find(std::begin(kElementNamed), std::end(kElementNamed), name) != std::end(kElementNamed)) continue;
+        if (element_named(name)) continue;
         SCOPED_TRACE(std::string(name));
         for (const char* amount : {"-2147483648", "2147483647"}) {
-            BoundBattle b;
-            Character* owner = b.cat("Owner", {3, 3}, 1);
-            Character* foe = b.cat("Foe", {4, 3}, 2);
-            // Twice, so that the second stacks onto the first where the class stacks.
-            b.attach(std::string(name), owner, amount);
-            b.attach(std::string(name), owner, amount);
-            owner->recompute_stats(nullptr, false);
-            b.begin_turn(owner);
-            owner->recompute_stats(nullptr, false);
-            b.hit(owner, 3, foe);
-            b.hit(foe, 3, owner);
-            b.end_turn(owner);
-            b.round_end(owner);
-            owner->recompute_stats(nullptr, false);
-            // And both fall: what the class does at a death, its owner's or another's.
-            b.hit(foe, 1000000, owner);
-            b.hit(owner, 1000000, foe);
-            b.settle();
+            play_attached(name, amount);
             ++played;
         }
     }
@@ -59,8 +67,6 @@ TEST(ExtremeAmounts, EveryPassiveAndStatusTakesTheIntsEndsAsItsAmount) {
 // The same for the numbers a class reads from its data: counts, ranges, distances, chances and
 // thresholds at either end, or a range between the ends (drawn inclusively).
 TEST(ExtremeAmounts, EveryPassiveAndStatusTakesTheIntsEndsInItsDataFields) {
-    const std::string_view kElementNamed[] = {"BreakOnElement", "BrittleDuringElement", "FragileDuringElement",
-                                              "FreePathfindElement"};
     const char* kFields[] = {
         "amount", "cap", "chance", "chance_per_damage", "chance_to_break", "circular_variance", "corpse_health",
         "count", "crit_chance", "damage", "damage_multiplier", "damage_threshold", "delay", "dice_size", "distance",
@@ -83,22 +89,9 @@ TEST(ExtremeAmounts, EveryPassiveAndStatusTakesTheIntsEndsInItsDataFields) {
         data += "}";
         SCOPED_TRACE(n);
         for (std::string_view name : attachable_passive_names()) {
-            if (std::find(std::begin(kElementNamed), std::end(kElementNamed), name) != std::end(kElementNamed)) continue;
+            if (element_named(name)) continue;
             SCOPED_TRACE(std::string(name));
-            BoundBattle b;
-            Character* owner = b.cat("Owner", {3, 3}, 1);
-            Character* foe = b.cat("Foe", {4, 3}, 2);
-            b.attach(std::string(name), owner, data);
-            b.attach(std::string(name), owner, data);
-            owner->recompute_stats(nullptr, false);
-            b.begin_turn(owner);
-            b.hit(owner, 3, foe);
-            b.hit(foe, 3, owner);
-            b.end_turn(owner);
-            b.round_end(owner);
-            b.hit(foe, 1000000, owner);
-            b.hit(owner, 1000000, foe);
-            b.settle();
+            play_attached(name, data);
             ++played;
         }
     }
