@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/passives/PassiveDispatch.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/util/ruk/RukErrorCapture.h"
@@ -28,8 +29,9 @@ bool element_named(std::string_view name) {
 }
 
 // The class with that data attached twice (so that the second stacks onto the first where the
-// class stacks) to a cat that recomputes its numbers, begins a turn, is struck and strikes back,
-// ends the turn and the round; then both fall, for what the class does at a death.
+// class stacks) to a cat that recomputes its numbers, starts the battle and its round, begins a
+// turn, is struck and strikes back, ends the turn and the round; then both fall, for what the
+// class does at a death.
 void play_attached(std::string_view name, const std::string& data) {
     BoundBattle b;
     Character* owner = b.cat("Owner", {3, 3}, 1);
@@ -37,6 +39,11 @@ void play_attached(std::string_view name, const std::string& data) {
     b.attach(std::string(name), owner, data);
     b.attach(std::string(name), owner, data);
     owner->recompute_stats(nullptr, false);
+    // The battle's start and its first round, as the turn control raises them.
+    BattleServices& services = battle_services(*b.director);
+    for (PassiveHook hook : {PassiveHook::PreBattleStart, PassiveHook::BattleStart, PassiveHook::NewRound,
+                             PassiveHook::RoundBegin})
+        services.passive_hook(*owner, hook);
     b.begin_turn(owner);
     owner->recompute_stats(nullptr, false);
     b.hit(owner, 3, foe);
