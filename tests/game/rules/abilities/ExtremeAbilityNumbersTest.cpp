@@ -4,6 +4,7 @@
 // a cat beside a foe and a friend at its nearest target and played out: the sanitized build sees no overflow, and nothing runs two billion times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/rules/abilities/AbilityKinds.h"
@@ -32,6 +33,27 @@ std::string definition(std::string_view kind, const std::string& n, const std::s
            " } }";
 }
 
+// Casts the ability of that definition at its nearest target, beside a foe and a friend, and plays
+// the cast out; false when it cannot be cast at all.
+bool cast_nearest(const std::string& definition) {
+    BoundBattle b(definition);
+    Character* caster = b.cat("Caster", {3, 3}, 1);
+    b.cat("Foe", {5, 3}, 2);
+    b.cat("Friend", {3, 5}, 1);
+    Ability* ability = b.own(caster, "X");
+    if (ability == nullptr) return false;
+    caster->spells.push_back(ability);
+    ability->RefreshIfStale();
+    if (!ability->CanCast(false)) return false;
+    const std::vector<iVec2D> targets = ability->TargetTiles();
+    if (targets.empty()) return false;
+    const iVec2D at = caster->position();
+    const iVec2D target = *std::min_element(targets.begin(), targets.end(),
+                                            [at](iVec2D x, iVec2D y) { return manhattan(x, at) < manhattan(y, at); });
+    b.cast(caster, ability, target, caster->GetFacingTowards(target));
+    return true;
+}
+
 TEST(ExtremeAbilityNumbers, EveryAbilityClassTakesTheIntsEndsInItsNumbers) {
     // A number where a class asks for a name or an object is reported, as the game reports it.
     test::RukErrorCapture capture;
@@ -48,31 +70,17 @@ TEST(ExtremeAbilityNumbers, EveryAbilityClassTakesTheIntsEndsInItsNumbers) {
         {"[-2147483648 2147483647]", "min_range 1 max_range 2", "act_points 0"},
     };
     size_t cast = 0;
-    for (const Variant& v : variants)
-        for (const std::string area : {std::string(), std::string("aoe_mode narrow_cone"),
-                                       "aoe_mode custom aoe_symmetry eight_way custom_aoe [[" + std::string(v.n) + " " +
-                                           v.n + "] [1 0]]"}) {
-        SCOPED_TRACE(std::string(v.n) + " " + area);
-        for (std::string_view kind : abilities::ability_class_names()) {
-            SCOPED_TRACE(std::string(kind));
-            BoundBattle b(definition(kind, v.n, v.range, area, v.cost));
-            Character* caster = b.cat("Caster", {3, 3}, 1);
-            b.cat("Foe", {5, 3}, 2);
-            b.cat("Friend", {3, 5}, 1);
-            Ability* ability = b.own(caster, "X");
-            if (ability == nullptr) continue;
-            caster->spells.push_back(ability);
-            ability->RefreshIfStale();
-            if (!ability->CanCast(false)) continue;
-            const std::vector<iVec2D> targets = ability->TargetTiles();
-            if (targets.empty()) continue;
-            iVec2D target = targets.front();
-            for (iVec2D t : targets)
-                if (manhattan(t, caster->position()) < manhattan(target, caster->position())) target = t;
-            b.cast(caster, ability, target, caster->GetFacingTowards(target));
-            ++cast;
+    for (const Variant& v : variants) {
+        const std::string n = v.n;
+        for (const std::string& area : {std::string(), std::string("aoe_mode narrow_cone"),
+                                        "aoe_mode custom aoe_symmetry eight_way custom_aoe [[" + n + " " + n + "] [1 0]]"}) {
+            SCOPED_TRACE(n + " " + area);
+            for (std::string_view kind : abilities::ability_class_names()) {
+                SCOPED_TRACE(std::string(kind));
+                cast += cast_nearest(definition(kind, n, v.range, area, v.cost));
+            }
         }
-        }
+    }
     // Most classes cast at both ends; a few refuse a cast of such numbers before it starts.
     EXPECT_GT(cast, abilities::ability_class_names().size());
 }
