@@ -256,6 +256,11 @@ TEST(WorldEventChoice, BoundsHideAnOptionUnlessTheBonusOrTheDebugShowsItAndCoins
     bonus.stat_bonus = 1;
     bonus.read("E", event, nullptr, r);
     EXPECT_EQ(bonus.action_choice(cats::CatStats{}, 5, false, r).size(), 2u);
+    // A mod's bonus at the int's top onto a stat there is as strong as it gets, not wrapped below.
+    WorldEventRun boundless;
+    boundless.stat_bonus = INT32_MAX;
+    boundless.read("E", event, nullptr, r);
+    EXPECT_EQ(boundless.action_choice(cats::CatStats::all(INT32_MAX), 5, false, r).size(), 2u);
     WorldEventRun debug;
     debug.read("E", event, nullptr, r);
     debug.show_all_options = true;
@@ -276,6 +281,9 @@ TEST(WorldEventRoll, TheRollWithoutWheelSucceedsAtItsChance) {
         {"none", 5, 0, 5, 0.5},  // no stat: value 5, standing 0
         {"dex", 8, 1, 6, 0.95},  // the highest stat: standing 1, F clamped at 1
         {"dex", 0, 0, 10, 0.05},  // the lowest: F 0
+        // A mod's stat, bonus and difficulty at the int's ends: worked out wide, not wrapped.
+        {"dex", INT32_MAX, INT32_MAX, INT32_MIN, 0.95},
+        {"dex", INT32_MIN, INT32_MIN, INT32_MAX, 0.05},
     };
     InstalledContent content;
     for (const Case& c : cases) {
