@@ -65,6 +65,13 @@ TEST_F(Nemesis, AnAdvanceOfOneWaitsForTheNextEncounter) {
     EXPECT_EQ(nemesis.arrive(at(*m, "d"), party, fight), nullptr);
     EXPECT_FALSE(fight);
     EXPECT_EQ(nemesis.tick(*m, party, rules, errors).next, at(*m, "c"));
+    // A mod's advance at the int's bottom waits as any below one does, and does not wrap.
+    auto bottom = road("nemesis { head_start 0 spawn_node e advance -2147483648 }");
+    NemesisRules n;
+    ASSERT_NE(n.tick(*bottom, at(*bottom, "a"), rules, errors).spawned, nullptr);
+    EXPECT_EQ(n.tick(*bottom, at(*bottom, "a"), rules, errors).next, at(*bottom, "d"));
+    EXPECT_EQ(n.arrive(at(*bottom, "d"), at(*bottom, "a"), fight), nullptr);
+    EXPECT_EQ(n.advance, INT32_MIN);
 }
 
 TEST_F(Nemesis, AfterTheFightRepeatDecidesWhetherItReturns) {
