@@ -10,6 +10,9 @@ namespace brennic {
 
 constexpr int32_t held(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+// The negation of an int: only the int's bottom has none, and gets the top.
+constexpr int32_t held_negation(int64_t v) { return held(-v); }
+
 // A product of two ints fits 64 bits, so it is worked out there and held.
 constexpr int32_t held_product(int64_t a, int64_t b) { return held(a * b); }
 

@@ -118,7 +118,7 @@ bool Ability::PayCost() {
         });
         owner->for_each_affecting_aura([&](Passive* p) { p->CharacterInAuraSpendMana(owner, this, cost); });
         if (owner_uses_mana(owner)) hold_add(owner_mana(owner), -int64_t{cost});
-        if (k.coins != 0) owner_gain_coins(owner, held(-int64_t{k.coins}));
+        if (k.coins != 0) owner_gain_coins(owner, held_negation(k.coins));
         charge_counter = 0;
         ++uses_this_fight;
         ++casts_this_turn;

@@ -525,8 +525,7 @@ std::vector<iVec2D> Ability::read_cells(const RukObject& list, SymmetryMode symm
     for (const RukObject& entry : list.children) {
         // An offset past the farthest reach is on no board, nor are its mirror images: held there,
         // they cannot overflow.
-        const int32_t x = std::clamp(eval(entry.item(0), 0), -kFarthestReach, kFarthestReach);
-        const int32_t y = std::clamp(eval(entry.item(1), 0), -kFarthestReach, kFarthestReach);
+        const int32_t x = within_reach(eval(entry.item(0), 0)), y = within_reach(eval(entry.item(1), 0));
         out.push_back({x, y});
         const iVec2D q1{(-2 * y - E.y - E.x) / 2, (2 * x + E.x - E.y) / 2};
         const iVec2D q3{(2 * y + E.y - E.x) / 2, (-2 * x - E.x - E.y) / 2};

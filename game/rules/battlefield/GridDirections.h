@@ -3,6 +3,7 @@
 // and cell lists.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ using CellList = std::vector<iVec2D>;
 // (two of its sides). A reach from data is held to it where it walks or lists cells: a mod's
 // radius past it reaches nothing more, and walking it would take the battle's time and memory.
 inline constexpr int32_t kFarthestReach = 64;
+// An offset's component held to the farthest reach on either side.
+constexpr int32_t within_reach(int32_t offset) { return std::clamp(offset, -kFarthestReach, kFarthestReach); }
 
 // Front ("F") or back ("B") art and the horizontal flip (+1 or -1; 0 and "" for no direction).
 struct SpriteFacing {

@@ -215,7 +215,7 @@ std::vector<iVec2D> TacticsObject::neighbor_tiles(iVec2D at, bool diagonals) con
 iVec2D TacticsObject::direction_for_cell(iVec2D d, iVec2D at, iVec2D hit_cell) const {
     if (mirrored) {
         const std::vector<iVec2D> cells = occupied_tiles(at);
-        if (cells.size() > 1 && cells[1] == hit_cell) return {held(-int64_t{d.x}), held(-int64_t{d.y})};
+        if (cells.size() > 1 && cells[1] == hit_cell) return {held_negation(d.x), held_negation(d.y)};
     }
     return d;
 }

@@ -134,7 +134,7 @@ void DamageInstance::Decode(const RukObject& def, TacticsObject* from, const Int
         const RukObject& v = def.child("heal");
         // Heals are kept as negative amounts; the most negative number a file can give has no
         // positive counterpart and reads as the largest, a huge negative heal.
-        amount = held(-int64_t{sure_int("heal")});
+        amount = held_negation(sure_int("heal"));
         if (amount > -1 && text_of(v) != "0") amount = -1;
         is_damage = false;
         is_heal = amount != 0;
@@ -148,7 +148,7 @@ void DamageInstance::Decode(const RukObject& def, TacticsObject* from, const Int
         min_amount = 0;
     }
     if (def.contains("raw_heal")) {
-        amount = held(-int64_t{sure_int("raw_heal")});
+        amount = held_negation(sure_int("raw_heal"));
         is_damage = no_amount = false;
         is_heal = true;
         min_amount = 0;

@@ -234,7 +234,7 @@ void Night::food() {
         if (c.area >= 0) {
             HouseDay::Area& area = day_.areas[size_t(c.area)];
             if (food >= need || area.autofeed_count >= need) {
-                // The room's feeders first, then the house's food, a meal at a time.
+                // The room's feeders first, then the house's food.
                 if (need > 0) {
                     const int64_t from_feeders = std::clamp<int64_t>(area.autofeed_count, 0, need);
                     area.autofeed_count = held(area.autofeed_count - from_feeders);

@@ -37,10 +37,8 @@ void AuraBase::OnInit() {
         aura_offsets.clear();
         // An offset past the farthest reach points off every board either way; held there, it
         // cannot overflow the cell it is added to.
-        const auto reach = [](const RukObject& n) {
-            return std::clamp(n.get_int_or(0), -kFarthestReach, kFarthestReach);
-        };
-        for (const RukObject& entry : custom.children) aura_offsets.push_back({reach(entry.item(0)), reach(entry.item(1))});
+        for (const RukObject& entry : custom.children)
+            aura_offsets.push_back({within_reach(entry.item(0).get_int_or(0)), within_reach(entry.item(1).get_int_or(0))});
         if (owner) SetAuraTiles(owner->position());
         return;
     }

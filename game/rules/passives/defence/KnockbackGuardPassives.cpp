@@ -148,7 +148,7 @@ void StationaryRegen::OnTurnEndQueued() {
         return;
     }
     DamageInstance heal;
-    heal.amount = held(-int64_t{amount});
+    heal.amount = held_negation(amount);
     heal.type = damage_type::heal;
     heal.source = c->grid_object;
     heal.target_cell = c->position();

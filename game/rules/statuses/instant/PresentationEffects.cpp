@@ -65,7 +65,7 @@ void show_text(DamageInstance*, Character* target, Character*, int, const RukObj
 // A damage number of the amount over the target, styled as the data's "style" names; nobody is hurt.
 void show_fake_damage(DamageInstance*, Character* target, Character*, int amount, const RukObject& data) {
     if (!in_live_scene(target)) return;
-    characters::PopupAmount(*target, held(-int64_t{amount}), "health_damage", names_in(data.child("style")));
+    characters::PopupAmount(*target, held_negation(amount), "health_damage", names_in(data.child("style")));
 }
 
 // The sound event the data names, played on the target.
