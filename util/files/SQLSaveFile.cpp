@@ -413,6 +413,9 @@ bool SQLSaveFile::SQL(const char* text, std::span<const SQLParam> params, const 
         use.cached = &found->second;
     } else {
         rc = sqlite3_prepare_v2(db_, text, -1, &use.statement, nullptr);
+        // After a failed write of the save, a statement may name what that write would have
+        // made (a new file's tables): it goes with the save's other skipped writes.
+        if (rc != SQLITE_OK && depth_ > 0 && save_failed_) return false;
         if (rc != SQLITE_OK) return Fail(rc, std::string("preparing \"") + text + "\"");
         if (found == statements_.end() && statements_.size() < kMaxCachedStatements) {
             CachedStatement& entry = statements_[text];

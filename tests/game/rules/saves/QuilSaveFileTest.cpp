@@ -308,6 +308,33 @@ TEST(QuilSaveFile, UnlocksOfANestedSaveSurviveTheOuterSavesRollBack) {
     EXPECT_EQ(again.unlocks(QuilSaveFile::Classes), std::vector<std::string>{"Mage"});
 }
 
+// A slot file that is an empty database which may only be read (its header names a writer of a
+// later file format) cannot become a new save: the tables are not made, and the statements that
+// would fill them must not end the program. The open is refused, naming the file, and the file
+// stays as it was.
+TEST(QuilSaveFile, RefusesToMakeANewSaveInAnEmptyDatabaseThatMayOnlyBeRead) {
+    test::WarningCapture warnings;
+    TempUserFolder dir;
+    std::filesystem::create_directories(dir.folder() + "saves");
+    const std::string path = dir.slot("campaign01.sav");
+    ASSERT_TRUE(test::make_database(path, "PRAGMA page_size = 512; VACUUM;"));
+    std::string bytes = test::read_file(path);
+    ASSERT_GE(bytes.size(), 100u);
+    // The file format's write version: above 2, this SQLite reads the file only; its read
+    // version: 2, the write-ahead log the open switches to.
+    bytes[18] = 3;
+    bytes[19] = 2;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    QuilSaveFile save;
+    save.set_user_folder(dir.folder());
+    save.backup_count = 0;
+    EXPECT_NE(save.Open("campaign01.sav"), SQLSaveFile::OpenStatus::Ok);
+    EXPECT_FALSE(save.database.is_open());
+    EXPECT_NE(save.error_message().find(path), std::string::npos) << save.error_message();
+    EXPECT_GE(warnings.count_containing("readonly"), 1u) << "the failed write is not named";
+    EXPECT_TRUE(test::read_file(path) == bytes);
+}
+
 // A slot that the sqlite3 tool built from SQL text, with a version 1 unlocks blob written by hand,
 // opens as one of ours: the generator state, the play counters and the unlocks come back.
 TEST(QuilSaveFile, OpensASlotBuiltByTheSqliteTool) {
