@@ -223,10 +223,12 @@ void DrawCommandList::add_draw(uint32_t mode, uint32_t vertex_array, uint32_t fi
     // renderer holds while it replays the frame.
     if (Material* recorded = pending_gl_state.material; recorded && recorded->shader)
         recorded->shader->built();
-    if (RenderTarget* target = current_render_target;
-        target && target->depth_stencil_on_demand &&
-        (pending_gl_state.flags & (glstate::kDepthTest | glstate::kStencilTest)) != 0)
-        target->ensure_depth_stencil();
+    if (RenderTarget* target = current_render_target; target && target->depth_stencil_on_demand) {
+        if ((pending_gl_state.flags & glstate::kDepthTest) != 0)
+            target->ensure_depth_stencil();
+        else if ((pending_gl_state.flags & glstate::kStencilTest) != 0)
+            target->ensure_stencil();
+    }
 
     if (groups_.empty() || groups_.back().command_count == 0 || groups_.back().mode != mode) {
         new_group(mode);

@@ -84,6 +84,7 @@ void RenderTarget::release() {
     framebuffer.reset();
     colour_renderbuffer.reset();
     depth_stencil_renderbuffer.reset();
+    stencil_only = false;
     resolve_framebuffer.reset();
     resolve_renderbuffer.reset();
     scale_framebuffer.reset();
@@ -109,6 +110,7 @@ void RenderTarget::create(int32_t w, int32_t h, int32_t sample_count, int32_t ta
     float_colour = float_colour_format;
     depth_stencil = with_depth_stencil;
     depth_stencil_on_demand = false;
+    stencil_only = false;
     colour_format = float_colour ? GL_RGBA16F : GL_RGBA8;
     width = w;
     height = h;
@@ -165,6 +167,44 @@ void RenderTarget::ensure_depth_stencil() {
         return;
     depth_stencil = true;
     depth_stencil_on_demand = false;
+    stencil_only = false;
+    if (lender_ != nullptr) {
+        lender_->ensure_depth_stencil();
+        take_lenders_depth_stencil();
+        return;
+    }
+    // Attached at both points, it takes a stencil-only buffer's place there.
+    attach_cleared_buffer(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT);
+}
+
+void RenderTarget::ensure_stencil() {
+    if (!created || depth_stencil || stencil_only)
+        return;
+    if (lender_ != nullptr) {
+        lender_->ensure_stencil();
+        take_lenders_depth_stencil();
+        return;
+    }
+    stencil_only = true;
+    attach_cleared_buffer(GL_STENCIL_INDEX8, GL_STENCIL_ATTACHMENT);
+}
+
+void RenderTarget::take_lenders_depth_stencil() {
+    depth_stencil = lender_->depth_stencil;
+    stencil_only = lender_->stencil_only;
+    depth_stencil_on_demand = !depth_stencil;
+    lent_buffers_ = lender_->buffers_;
+    if (!lender_->depth_stencil_renderbuffer)
+        return;
+    GLint draw_binding = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_binding);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer.get());
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, stencil_only ? GL_STENCIL_ATTACHMENT : GL_DEPTH_STENCIL_ATTACHMENT,
+                              GL_RENDERBUFFER, lender_->depth_stencil_renderbuffer.get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_binding));
+}
+
+void RenderTarget::attach_cleared_buffer(uint32_t format, uint32_t attachment) {
     buffers_ = ++buffers_made;
     GLint draw_binding = 0, renderbuffer_binding = 0, stencil_writes = 0;
     GLboolean depth_writes = GL_TRUE;
@@ -177,12 +217,13 @@ void RenderTarget::ensure_depth_stencil() {
     GLint clear_stencil = 0;
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clear_depth);
     glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &clear_stencil);
-    depth_stencil_renderbuffer = GlRenderbuffer::create();
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_stencil_renderbuffer.get());
-    renderbuffer_storage(GL_DEPTH24_STENCIL8, samples, width, height);
+    GlRenderbuffer made = GlRenderbuffer::create();
+    glBindRenderbuffer(GL_RENDERBUFFER, made.get());
+    renderbuffer_storage(format, samples, width, height);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer.get());
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depth_stencil_renderbuffer.get());
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, made.get());
+    // Deleted only once nothing is attached to it.
+    depth_stencil_renderbuffer = std::move(made);
     // The frame's own clear may already have run (a draw made while the list replays): the new
     // buffer starts as that clear leaves one.
     glStencilMask(0xFF);
@@ -229,28 +270,23 @@ bool RenderTarget::can_lend() const {
 }
 
 void RenderTarget::borrow_buffers_of(RenderTarget& lender) {
-    lender.ensure_depth_stencil();
     if (borrows_from(lender))
         return;
     release();
     mode = kRenderTargetExternalTexture;
     float_colour = lender.float_colour;
     colour_format = lender.colour_format;
-    depth_stencil = lender.depth_stencil;
-    depth_stencil_on_demand = false;
     width = lender.width;
     height = lender.height;
     samples = lender.samples;
     framebuffer = GlFramebuffer::create();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, lender.colour_renderbuffer.get());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              lender.depth_stencil_renderbuffer.get());
     created = true;
     attached_name_ = 0;
     lender_ = &lender;
-    lent_buffers_ = lender.buffers_;
     buffers_ = 0;
+    take_lenders_depth_stencil();
 }
 
 bool RenderTarget::borrows_from(const RenderTarget& lender) const {

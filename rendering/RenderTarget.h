@@ -32,6 +32,10 @@ public:
     int32_t mode = kRenderTargetRenderbuffer;
     bool float_colour = false;
     bool depth_stencil = false;
+    // Made on demand for draws that test stencil alone (masks), the buffer is stencil only: a
+    // quarter of a depth-stencil's bytes at each sample. The first draw that tests depth, or a
+    // borrower, makes it the whole depth-stencil (depth_stencil set, this unset).
+    bool stencil_only = false;
     uint32_t colour_format = 0;
     GlRenderbuffer colour_renderbuffer;
     GlRenderbuffer depth_stencil_renderbuffer;
@@ -50,8 +54,9 @@ public:
     int32_t width = 0;
     int32_t height = 0;
     int32_t samples = 0;
-    // Made without depth and stencil, the target gets them at its first draw that tests either:
-    // a frame that needs neither (the loading screen) does not pay for them.
+    // Made without depth and stencil, the target gets them at its first draw that tests depth,
+    // and a stencil buffer alone at a first that tests stencil alone: a frame that needs neither
+    // (the loading screen) does not pay for them, nor one of masks (the title) for depth.
     bool depth_stencil_on_demand = false;
     // Set by clear_for_frame; any command recorded while this target is the current one unsets it
     // (DrawCommandList): while it holds, the buffers hold nothing but the frame's clear.
@@ -79,8 +84,9 @@ public:
     // its colour is in a renderbuffer.
     bool can_lend() const;
     // Made (again, when the lender's buffers were made again) as a framebuffer of its own around
-    // the lender's colour and depth-stencil renderbuffers, resolving into an external texture. A
-    // lender that makes its depth-stencil on demand makes it first: a borrower's draws may test it.
+    // the lender's colour and depth-stencil renderbuffers, resolving into an external texture.
+    // Where the lender has no depth-stencil yet, the borrower makes its own on demand as the
+    // lender's: its first draw that tests stencil or depth makes the lender's buffer and takes it.
     void borrow_buffers_of(RenderTarget& lender);
     bool borrows_from(const RenderTarget& lender) const;
     bool borrowing() const { return lender_ != nullptr; }
@@ -104,8 +110,12 @@ public:
 
     void ensure_resolve_framebuffer();
     // Attaches a cleared depth-stencil buffer of the target's size and samples, at once (the GL
-    // bindings and write masks are kept); nothing when it has one.
+    // bindings and write masks are kept); nothing when it has one. It takes the place of a
+    // stencil-only buffer, whose masks it does not keep: a frame that first tests depth after
+    // its masks were drawn may clip them wrongly once, which the next frame's clear mends.
     void ensure_depth_stencil();
+    // As ensure_depth_stencil, a stencil-only buffer; nothing when it has either.
+    void ensure_stencil();
 
     // How present copies a picture of this target into a rectangle of the given size.
     enum class PresentWay { Direct, Resolved, Scaled };
@@ -113,13 +123,16 @@ public:
 
 private:
     void attachment_callback(Texture2D* t);
+    void attach_cleared_buffer(uint32_t format, uint32_t attachment);
+    // A borrower's: the lender's depth-stencil or stencil as it is now, and what it lacks on demand.
+    void take_lenders_depth_stencil();
     void bind_callback(bool clear);
     std::unique_ptr<Texture2D> own_texture_;
     uint32_t attached_name_ = 0;
     float frame_clear_colour_[4] = {0, 0, 0, 0};
     uint32_t frame_clear_mask_ = 0;
     // What a borrowing target's framebuffer is made around; not owned.
-    const RenderTarget* lender_ = nullptr;
+    RenderTarget* lender_ = nullptr;
     uint64_t lent_buffers_ = 0;
     // The number of the buffers create (or ensure_depth_stencil) made last; 0 for a borrower.
     uint64_t buffers_ = 0;

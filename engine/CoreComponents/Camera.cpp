@@ -355,8 +355,10 @@ void Camera::render() {
         borrowed_ = borrow;
         RenderTarget& t = *render_target;
         if (!borrowed_ && (!t.created || t.width != tw || t.height != th || t.samples != samples ||
-                           t.float_colour != float_colour || !t.depth_stencil))
-            t.create(tw, th, samples, kRenderTargetExternalTexture, float_colour, true);
+                           t.float_colour != float_colour || !(t.depth_stencil || t.depth_stencil_on_demand))) {
+            t.create(tw, th, samples, kRenderTargetExternalTexture, float_colour, false);
+            t.depth_stencil_on_demand = true;
+        }
         {
             // Attaching the texture is recorded while the window's target is the current one.
             RenderTarget::KeepUntouched keep(main_target);

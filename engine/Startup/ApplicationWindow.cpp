@@ -343,9 +343,10 @@ void ApplicationBase::FrameBegin() {
         main_target = std::make_unique<RenderTarget>();
     RenderTarget& target = *main_target;
     // The depth-stencil buffer (at full HD and 4x as large as the colour, and filled by a
-    // software renderer when made) waits for the first draw that tests depth or stencil, or for a
-    // texture camera that draws in the window's buffers: a screen of plain art (the loading
-    // screen, the intro) never pays for it. Once made it stays with the colour buffer.
+    // software renderer when made) waits for the first draw that tests depth, the window's own or
+    // a texture camera's that draws in the window's buffers; masks alone get a stencil buffer a
+    // quarter its size: a screen of plain art (the loading screen, the intro) never pays for
+    // either, one of masks only for the stencil. Once made they stay with the colour buffer.
     if (!target.created || target.width != size.width || target.height != size.height || target.samples != samples ||
         (target.mode == kRenderTargetOwnTexture) != scaled) {
         target.create(size.width, size.height, window_settings.antialias,

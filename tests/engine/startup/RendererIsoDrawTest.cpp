@@ -376,9 +376,10 @@ TEST_F(CameraLending, TextureCameraDrawnBeforeTheWindowsFrameDrawsInTheWindowsBu
 }
 
 // The window's depth-stencil buffer waits for a draw that tests it: a frame of texture cameras
-// with targets of their own leaves the window without one, and a full-size texture camera drawn
-// first still draws in the window's buffers, making the buffer there, with the same texture and
-// window pictures as a window made with depth and stencil from the start.
+// with targets of their own leaves the window and their targets without one, and a full-size
+// texture camera drawn first still draws in the window's buffers, whose draws that test nothing
+// make none there either, with the same texture and window pictures as a window made with
+// depth and stencil from the start.
 TEST_F(CameraLending, AWindowWithoutDepthAndStencilYetStillLendsItsBuffersToATextureCamera) {
     GlTestContext& gl = GlTestContext::get();
     ASSERT_TRUE(gl.ready()) << gl.error();
@@ -396,14 +397,18 @@ TEST_F(CameraLending, AWindowWithoutDepthAndStencilYetStillLendsItsBuffersToATex
     EXPECT_FALSE(window.depth_stencil_renderbuffer) << "made for a frame that tests neither";
     EXPECT_TRUE(window.depth_stencil_on_demand);
     EXPECT_FALSE(small->drew_in_window_buffers());
+    ASSERT_NE(small->render_target, nullptr);
+    EXPECT_FALSE(small->render_target->depth_stencil_renderbuffer) << "made for a camera whose draws test neither";
+    EXPECT_TRUE(small->render_target->depth_stencil_on_demand);
 
     Camera* full = add_full_size_camera();
     const Picture lent = frame(window);
     ASSERT_NE(full->render_texture, nullptr);
     EXPECT_TRUE(full->drew_in_window_buffers());
     EXPECT_EQ(Camera::shared_full_size_target(), nullptr) << "the shared full-size target was made";
-    EXPECT_TRUE(window.depth_stencil_renderbuffer);
-    EXPECT_FALSE(window.depth_stencil_on_demand);
+    EXPECT_FALSE(window.depth_stencil_renderbuffer) << "made for a camera whose draws test neither";
+    EXPECT_TRUE(window.depth_stencil_on_demand);
+    EXPECT_TRUE(full->render_target->depth_stencil_on_demand);
     const Picture lent_texture = texture_picture(*full->render_texture);
     EXPECT_TRUE(lent.rgb == bar_only.rgb) << "the camera's drawing left in the window";
 

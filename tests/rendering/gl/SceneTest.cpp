@@ -185,20 +185,46 @@ Picture render_into(RenderTarget& target, int width, int height, int samples, bo
     return read_framebuffer(target.resolve_framebuffer.get(), width, height);
 }
 
-// A target that gets depth and stencil on demand (the loading screen's) stays without them for
-// a scene that tests neither, gets them at a masked scene's first mask and then clips exactly
-// as a target made with them, single-sampled and multisampled; a second frame keeps them.
-TEST(Scene, DepthAndStencilOnDemandComeWithTheFirstMask) {
+// The masks, then a draw that tests depth (a reversed canvas does) in a corner of no mask.
+void masks_then_depth_scene() {
+    masks_scene();
+    static VertexBuffer corner;
+    if (corner.vertices.empty())
+        add_quad(corner, 90, 0, 96, 6, 1, 1, 1, 1);
+    pending_gl_state.flags |= glstate::kDepthTest;
+    draw_at(corner, Matrix4{}, {{0.5f, 0.5f, 0.5f, 1}, {0, 0, 0, 0}});
+    pending_gl_state.flags = static_cast<uint8_t>(pending_gl_state.flags & ~glstate::kDepthTest);
+}
+
+// The sizes GL gives the target's depth and stencil attachment: (0, 0) when there is none.
+std::pair<GLint, GLint> depth_and_stencil_bits(const RenderTarget& target) {
+    if (!target.depth_stencil_renderbuffer)
+        return {0, 0};
+    GLint depth = -1, stencil = -1;
+    glBindRenderbuffer(GL_RENDERBUFFER, target.depth_stencil_renderbuffer.get());
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_DEPTH_SIZE, &depth);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_STENCIL_SIZE, &stencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    return {depth, stencil};
+}
+
+// A target that gets depth and stencil on demand (the window's) stays without them for a scene
+// that tests neither, gets a stencil buffer alone at a scene's first mask, and the whole
+// depth-stencil at its first depth test; each draws exactly what a target made with depth and
+// stencil draws, single-sampled and multisampled.
+TEST(Scene, DepthAndStencilOnDemandComeWithTheFirstMaskOrDepthTest) {
     QUILL_REQUIRE_GL();
     stencil_mode = 0;
     stencil_mode_limit = 0;
+    enum class Made { None, Stencil, DepthStencil };
     struct Case {
         const char* name;
         void (*scene)();
-        bool tests_stencil;
+        Made made;
     };
     for (int samples : {0, 4}) {
-        for (const Case& c : {Case{"sprites", sprites_scene, false}, Case{"masks", masks_scene, true}}) {
+        for (const Case& c : {Case{"sprites", sprites_scene, Made::None}, Case{"masks", masks_scene, Made::Stencil},
+                              Case{"masks then depth", masks_then_depth_scene, Made::DepthStencil}}) {
             SCOPED_TRACE(std::string(c.name) + ", samples " + std::to_string(samples));
             mask_depth = -1;
             mask_counter = 0;
@@ -208,9 +234,13 @@ TEST(Scene, DepthAndStencilOnDemandComeWithTheFirstMask) {
             mask_counter = 0;
             RenderTarget lazy;
             const Picture picture = render_into(lazy, 96, 64, samples, true, c.scene);
-            EXPECT_EQ(static_cast<bool>(lazy.depth_stencil_renderbuffer), c.tests_stencil);
-            EXPECT_EQ(lazy.depth_stencil, c.tests_stencil);
-            EXPECT_EQ(lazy.depth_stencil_on_demand, !c.tests_stencil);
+            EXPECT_EQ(static_cast<bool>(lazy.depth_stencil_renderbuffer), c.made != Made::None);
+            EXPECT_EQ(lazy.stencil_only, c.made == Made::Stencil);
+            EXPECT_EQ(lazy.depth_stencil, c.made == Made::DepthStencil);
+            EXPECT_EQ(lazy.depth_stencil_on_demand, c.made != Made::DepthStencil);
+            const auto [depth_bits, stencil_bits] = depth_and_stencil_bits(lazy);
+            EXPECT_EQ(depth_bits > 0, c.made == Made::DepthStencil) << depth_bits;
+            EXPECT_EQ(stencil_bits, c.made == Made::None ? 0 : 8);
             EXPECT_TRUE(picture.rgb == expected.rgb) << "the on-demand target drew another picture";
             glBindFramebuffer(GL_FRAMEBUFFER, lazy.framebuffer.get());
             EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
@@ -219,48 +249,117 @@ TEST(Scene, DepthAndStencilOnDemandComeWithTheFirstMask) {
     }
 }
 
-// Asked for at a later frame (the first game frame after the loading screen), depth and stencil
-// join the same colour buffer, cleared: a depth-tested draw behind nothing still shows.
+// A borrower of a lender that makes its buffers on demand (a texture camera drawing in the
+// window's buffers) makes the lender's stencil at its first mask and the lender's depth-stencil at
+// its first depth test, taking each in; it draws what a target made with both draws.
+TEST(Scene, ABorrowerMakesItsLendersStencilOrDepthStencilOnDemand) {
+    QUILL_REQUIRE_GL();
+    stencil_mode = 0;
+    stencil_mode_limit = 0;
+    struct Case {
+        const char* name;
+        void (*scene)();
+        bool stencil;
+        bool depth;
+    };
+    const auto lent_picture = [](RenderTarget& lender, void (*scene)()) {
+        RenderTarget borrower;
+        borrower.borrow_buffers_of(lender);
+        mask_depth = -1;
+        mask_counter = 0;
+        draw_scene_into(borrower, 96, 64, scene);
+        glBindFramebuffer(GL_FRAMEBUFFER, borrower.framebuffer.get());
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        EXPECT_TRUE(borrower.borrows_from(lender)) << "the borrower lost track of the lender's buffers";
+        // The borrower drew into the lender's colour buffer, which the lender's own resolve reads.
+        const double whole[4] = {0, 1, 0, 1};
+        lender.needs_resolve = true;
+        lender.resolve(whole);
+        return read_framebuffer(lender.resolve_framebuffer.get(), 96, 64);
+    };
+    for (const Case& c : {Case{"sprites", sprites_scene, false, false}, Case{"masks", masks_scene, true, false},
+                          Case{"masks then depth", masks_then_depth_scene, true, true}}) {
+        SCOPED_TRACE(c.name);
+        mask_depth = -1;
+        mask_counter = 0;
+        RenderTarget whole;
+        const Picture expected = render_into(whole, 96, 64, 4, false, c.scene);
+        EXPECT_NE(expected.at(12, 12), kClearRgb) << "nothing drawn";
+        RenderTarget lazy;
+        lazy.create(96, 64, 4, kRenderTargetRenderbuffer, false, false);
+        lazy.depth_stencil_on_demand = true;
+        const Picture picture = lent_picture(lazy, c.scene);
+        EXPECT_EQ(static_cast<bool>(lazy.depth_stencil_renderbuffer), c.stencil);
+        EXPECT_EQ(lazy.stencil_only, c.stencil && !c.depth);
+        EXPECT_EQ(lazy.depth_stencil, c.depth);
+        EXPECT_EQ(depth_and_stencil_bits(lazy).first > 0, c.depth);
+        EXPECT_TRUE(picture.rgb == expected.rgb) << "the borrower of the on-demand lender drew another picture";
+    }
+}
+
+// Asked for at a later frame (the first game frame after the loading screen, or the first depth
+// test after the title's masks), depth and stencil join the same colour buffer, cleared, in place
+// of a stencil buffer the masks left marked: a depth-tested draw behind nothing still shows.
 TEST(Scene, DepthAndStencilAddedLaterKeepTheColourBufferAndStartCleared) {
     QUILL_REQUIRE_GL();
-    RenderTarget target;
-    target.create(32, 16, 4, kRenderTargetRenderbuffer, false, false);
-    target.depth_stencil_on_demand = true;
-    const uint32_t colour = target.colour_renderbuffer.get();
-    // Whatever GL state a frame left: the new buffer is cleared in full.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 1, 1);
-    glStencilMask(0);
-    glDepthMask(GL_FALSE);
-    target.ensure_depth_stencil();
-    EXPECT_EQ(target.colour_renderbuffer.get(), colour);
-    ASSERT_TRUE(target.depth_stencil_renderbuffer);
-    GLint stencil_writes = -1;
-    GLboolean depth_writes = GL_TRUE;
-    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencil_writes);
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depth_writes);
-    EXPECT_EQ(stencil_writes, 0) << "the write masks are kept";
-    EXPECT_EQ(depth_writes, GL_FALSE);
-    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
-    glDisable(GL_SCISSOR_TEST);
-    glStencilMask(0xFF);
-    glDepthMask(GL_TRUE);
-    // Read back through a single-sample copy of depth and stencil.
-    RenderTarget copy;
-    copy.create(32, 16, 0, kRenderTargetRenderbuffer, false, true);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer.get());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.framebuffer.get());
-    glBlitFramebuffer(0, 0, 32, 16, 0, 0, 32, 16, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, copy.framebuffer.get());
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{20, 10}, std::pair{31, 15}}) {
-        float depth = 0;
-        GLubyte stencil = 7;
-        glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-        glReadPixels(x, y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
-        EXPECT_EQ(depth, 1.0f) << x << "," << y;
-        EXPECT_EQ(stencil, 0) << x << "," << y;
+    for (const bool after_masks : {false, true}) {
+        SCOPED_TRACE(after_masks ? "after a stencil buffer alone" : "after none");
+        RenderTarget target;
+        target.create(32, 16, 4, kRenderTargetRenderbuffer, false, false);
+        target.depth_stencil_on_demand = true;
+        const uint32_t colour = target.colour_renderbuffer.get();
+        if (after_masks) {
+            target.ensure_stencil();
+            ASSERT_TRUE(target.stencil_only);
+            EXPECT_EQ(depth_and_stencil_bits(target), std::make_pair(GLint{0}, GLint{8}));
+            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.get());
+            EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+            glClearStencil(5);
+            glClear(GL_STENCIL_BUFFER_BIT);
+            glClearStencil(0);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        // Whatever GL state a frame left: the new buffer is cleared in full.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        glStencilMask(0);
+        glDepthMask(GL_FALSE);
+        target.ensure_depth_stencil();
+        EXPECT_EQ(target.colour_renderbuffer.get(), colour);
+        ASSERT_TRUE(target.depth_stencil_renderbuffer);
+        EXPECT_TRUE(target.depth_stencil);
+        EXPECT_FALSE(target.stencil_only);
+        EXPECT_GT(depth_and_stencil_bits(target).first, 0);
+        GLint stencil_writes = -1;
+        GLboolean depth_writes = GL_TRUE;
+        glGetIntegerv(GL_STENCIL_WRITEMASK, &stencil_writes);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depth_writes);
+        EXPECT_EQ(stencil_writes, 0) << "the write masks are kept";
+        EXPECT_EQ(depth_writes, GL_FALSE);
+        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+        glDisable(GL_SCISSOR_TEST);
+        glStencilMask(0xFF);
+        glDepthMask(GL_TRUE);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.get());
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        // Read back through a single-sample copy of depth and stencil.
+        RenderTarget copy;
+        copy.create(32, 16, 0, kRenderTargetRenderbuffer, false, true);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer.get());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.framebuffer.get());
+        glBlitFramebuffer(0, 0, 32, 16, 0, 0, 32, 16, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, copy.framebuffer.get());
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{20, 10}, std::pair{31, 15}}) {
+            float depth = 0;
+            GLubyte stencil = 7;
+            glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+            glReadPixels(x, y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
+            EXPECT_EQ(depth, 1.0f) << x << "," << y;
+            EXPECT_EQ(stencil, 0) << x << "," << y;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 // Three levels deep, in the modes that allow it: only the innermost intersection shows.
