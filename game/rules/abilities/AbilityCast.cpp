@@ -367,7 +367,7 @@ void Ability::on_complete() {
                     if (HasTag("weapon_throw")) item->flags |= 0x200;
                 }
             }
-            if (cost_info.item_aux != 0) item->aux -= cost_info.item_aux;
+            if (cost_info.item_aux != 0) hold_add(item->aux, -int64_t{cost_info.item_aux});
         }
     }
     if (damage_instance.HasEffect("Displace")) clear_displaced_cells(owner);

@@ -286,7 +286,7 @@ int32_t Equipment::GetMaxDurability() const {
     int32_t base = -1;
     if (uses.type == RukObject::Type::Array && uses.children.size() == 2) {
         const RukObject& top = uses.children[1];
-        base = (top.type == RukObject::Type::Number ? top.get_int() : -1) + 1;
+        base = held(int64_t{top.type == RukObject::Type::Number ? top.get_int() : -1} + 1);
     } else if (uses.type == RukObject::Type::Number) {
         base = uses.get_int();
     }

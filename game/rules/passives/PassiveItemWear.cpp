@@ -2,6 +2,7 @@
 #include "game/rules/characters/Character.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/passives/Passive.h"
+#include "util/core/HeldInt.h"
 #include "util/core/Random.h"
 
 namespace brennic::passives {
@@ -30,7 +31,7 @@ void Passive::LoseDurability() {
     if (n != 0)
         if (Equipment* item = equipped_linked_item(*this))
             if (item->durability >= 0 && !(item->flags & kUnlimitedUses)) {
-                item->durability -= n;
+                hold_add(item->durability, -int64_t{n});
                 if (item->durability <= 0) {
                     item->durability = 0;
                     if (!item->IsIndestructible()) item->flags |= Equipment::kBroken;

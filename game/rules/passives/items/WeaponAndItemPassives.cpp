@@ -17,6 +17,7 @@
 #include "game/rules/characters/ItemBagger.h"
 #include "game/rules/items/Equipment.h"
 #include "game/rules/items/Inventory.h"
+#include "util/core/HeldInt.h"
 #include "util/core/Random.h"
 #include "util/ruk/RukObject.h"
 
@@ -173,7 +174,7 @@ void IncreaseItemUsesOnEquip::late_update() {
         if (item.durability < 0) continue;
         const int32_t most = item.GetMaxDurability();
         const int32_t cap = most == 1 ? 9 : most;
-        item.durability = std::max(item.durability, std::min(item.durability + 1, cap));
+        item.durability = std::max(item.durability, held(std::min<int64_t>(int64_t{item.durability} + 1, cap)));
         if (item.durability > most) item.flags |= Equipment::kExtended;
         item.flags &= ~Equipment::kBroken;
     }

@@ -1,13 +1,16 @@
 // A mod's ability may give any of its numbers (bounces, hits, targets, charges, heights, speeds,
-// ranges, areas, damage, knockback) a value at either end of the int range. Every ability class,
-// with those numbers at one end and its area plain, a cone or a mirrored custom shape, is cast by
-// a cat beside a foe and a friend at its nearest target and played out: the sanitized build sees no overflow, and nothing runs two billion times.
+// ranges, areas, damage, knockback, costs) a value at either end of the int range. Every ability
+// class, with those numbers at one end and its area plain, a cone or a mirrored custom shape, is
+// cast from a held weapon by a cat beside a foe and a friend at its nearest target and played out:
+// the sanitized build sees no overflow, and nothing runs two billion times.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "game/rules/abilities/AbilityKinds.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/items/Equipment.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 #include "tests/util/ruk/RukErrorCapture.h"
 
@@ -40,8 +43,21 @@ bool cast_nearest(const std::string& definition) {
     Character* caster = b.cat("Caster", {3, 3}, 1);
     b.cat("Foe", {5, 3}, 2);
     b.cat("Friend", {3, 5}, 1);
+    // The ability comes from a held weapon whose uses and aux number are at the int's top: the
+    // cast's item costs are paid from them.
+    struct Worn {
+        Character* wearer;
+        cats::CatData record;
+        ~Worn() { wearer->cat = nullptr; }
+    } worn{caster, {}};
+    items::Equipment& weapon = worn.record.equipment[items::Equipment::kWeapon];
+    weapon.id = 77;
+    weapon.durability = INT32_MAX;
+    weapon.aux = INT32_MAX;
+    caster->cat = &worn.record;
     Ability* ability = b.own(caster, "X");
     if (ability == nullptr) return false;
+    ability->source_item_id = 77;
     caster->spells.push_back(ability);
     ability->RefreshIfStale();
     if (!ability->CanCast(false)) return false;
@@ -64,9 +80,10 @@ TEST(ExtremeAbilityNumbers, EveryAbilityClassTakesTheIntsEndsInItsNumbers) {
         const char* cost;
     };
     const Variant variants[] = {
-        {"2147483647", "min_range 1 max_range 2147483647", "act_points 0"},
+        {"2147483647", "min_range 1 max_range 2147483647", "act_points 0 durability 2147483647 item_aux 2147483647"},
         {"-2147483648", "min_range -2147483648 max_range 1",
-         "act_points -2147483648 move_points -2147483648 mana -2147483648 coins -2147483648"},
+         "act_points -2147483648 move_points -2147483648 mana -2147483648 coins -2147483648 durability -2147483648 "
+         "item_aux -2147483648"},
         {"[-2147483648 2147483647]", "min_range 1 max_range 2", "act_points 0"},
     };
     size_t cast = 0;

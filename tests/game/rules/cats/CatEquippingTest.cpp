@@ -335,6 +335,7 @@ TEST(ItemUses, UsesComeBackUpToTheMaximumAndNeverGoDown) {
         Range { kind weapon durability [3 5] }
         Capped { kind weapon durability 30 max_durability 12 }
         Endless { kind weapon }
+        Vast { kind weapon durability [1 2147483647] }
     )");
     struct Case {
         const char* item;
@@ -361,6 +362,8 @@ TEST(ItemUses, UsesComeBackUpToTheMaximumAndNeverGoDown) {
         {"Endless", -1, 0, 10, false, -1, -1, false},
         // Limited uses on a definition without any are above its maximum too.
         {"Endless", 3, 0, 10, false, -1, 3, true},
+        // A mod's range up to the int's top: its maximum is the top, not one past it.
+        {"Vast", 2147483640, 0, 2147483647, false, 2147483647, 2147483647, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.uses) + " + " + std::to_string(c.amount));

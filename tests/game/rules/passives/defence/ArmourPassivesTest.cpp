@@ -280,13 +280,24 @@ TEST(ArmourPassives, ABreakingItemSetsOffItsStatusesAndASetsOnce) {
     EXPECT_EQ(w.wearer->status_stacks("Bleed"), 1) << "once";
 }
 
-// Worn armour wears with the blows it softens.
+// Worn armour wears with the blows it softens, by its "durability_loss" (one when it has none);
+// a mod's loss at the int's ends breaks the item or gives it uses up to the int's top.
 TEST(ArmourPassives, SofteningABlowWearsTheItem) {
-    WornItem w("Cap");
-    w.wear("ArmorDamageReduction", "{ amount 1 }");
-    w.b.hit(w.wearer, 3, w.foe);
-    EXPECT_EQ(w.item->durability, 4);
-    EXPECT_EQ(w.wearer->health, 18);
+    const std::pair<const char*, int32_t> cases[] = {
+        {"{ amount 1 }", 4},
+        {"{ amount 1 durability_loss 3 }", 2},
+        {"{ amount 1 durability_loss 2147483647 }", 0},
+        {"{ amount 1 durability_loss -2147483648 }", 2147483647},
+    };
+    for (const auto& [data, uses] : cases) {
+        SCOPED_TRACE(data);
+        WornItem w("Cap");
+        w.wear("ArmorDamageReduction", data);
+        w.b.hit(w.wearer, 3, w.foe);
+        EXPECT_EQ(w.item->durability, uses);
+        EXPECT_EQ(w.broken(), uses == 0);
+        EXPECT_EQ(w.wearer->health, 18);
+    }
 }
 
 // The element on the wearer reloads the abilities its item brings, and no other.

@@ -44,6 +44,7 @@ const char* kItems = R"(
     Charm { kind trinket max_durability 3 }
     Tonic { kind trinket consumable true }
     Cap { kind head }
+    Vast { kind weapon max_durability 2147483647 }
 )";
 
 // A cat holding item 21 (a sword of 3 uses) and item 22 (a charm of 3 uses), with the player's
@@ -191,6 +192,7 @@ TEST(IncreaseItemUsesOnEquip, ANewlyHeldItemGainsOneUseUpToItsCap) {
         {Equipment::kTrinket, "Pill", 1, 2, true},
         {Equipment::kTrinket, "Pill", 9, 9, true},
         {Equipment::kTrinket, "Tonic", -1, -1, false},
+        {Equipment::kWeapon, "Vast", 2147483647, 2147483647, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.uses));
