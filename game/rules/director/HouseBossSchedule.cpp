@@ -9,6 +9,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/QuilSaveFile.h"
+#include "util/core/HeldInt.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
@@ -105,7 +106,7 @@ void GlobalProgressionData::DismissHouseBoss() {
     if (at != pending_house_bosses.end()) {
         PendingHouseBoss again = *at;
         pending_house_bosses.erase(at);
-        again.times_fought += 1;
+        hold_add(again.times_fought, 1);
         again.cooldown = cooldown_days(boss_definition(again.name).child("rematch_cooldown"), 10);
         pending_house_bosses.push_back(again);
     }
@@ -148,7 +149,12 @@ void GlobalProgressionData::BeatHouseBoss() {
 
 void GlobalProgressionData::PassDay() {
     if (!house_boss.empty()) {
-        if (--house_boss_countdown < 0) DismissHouseBoss();
+        // Past its attack day it goes; counted down otherwise (a mod's or a save's countdown may
+        // start at the int's bottom, below which nothing counts).
+        if (house_boss_countdown <= 0)
+            DismissHouseBoss();
+        else
+            --house_boss_countdown;
     } else {
         for (PendingHouseBoss& boss : pending_house_bosses) boss.cooldown = std::max(boss.cooldown, 1) - 1;
         // One boss a day, the first due that can come: a due one the data cannot schedule (no

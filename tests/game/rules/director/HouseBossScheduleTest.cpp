@@ -34,6 +34,7 @@ const char* kBosses = R"(
     mole { initial_cooldown [1] lead_time 1 act 2 index 1 }
     pyrophina_vs_zaratana { lead_time 1 }
     shrew { initial_cooldown 0 act 1 index 3 }
+    abyss { initial_cooldown -2147483648 lead_time -2147483648 rematch_cooldown [2147483647 2147483647] }
 )";
 
 const char* kEntries = R"(
@@ -146,6 +147,33 @@ TEST_F(HouseBossDaysTest, ABossComesAfterItsCooldownAttacksOnItsDayAndComesAgain
     EXPECT_EQ(d->save.GetIntProperty("bosses_beaten", 0), 1);
     p.TriggerHouseBoss("mole");
     EXPECT_EQ(schedule(p), "- | rat:3/2") << "a beaten boss is not introduced again";
+}
+
+// A mod's boss whose days sit at the int's ends comes the next day, goes the day after as one
+// past its attack day, and waits two billion days to come again; a count of its visits at the
+// int's top (a save's) stays there.
+TEST_F(HouseBossDaysTest, ABossWhoseDaysAreAtTheIntsEndsComesAtOnceAndWaitsTheLongestAfter) {
+    QuilDirector* d = enter(kEntries);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->open_error.empty()) << d->open_error;
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    const std::vector<Day> days = {
+        {"introduced: due at once, on its way with its lead time",
+         [](QuilDirector& q) { q.progression->TriggerHouseBoss("abyss"); }, "abyss -2147483648 | abyss:0/0", {}},
+        {"past its attack day: sent back for the longest rematch cooldown",
+         [](QuilDirector& q) { q.progression->pending_house_bosses.front().times_fought = INT32_MAX; },
+         "- | abyss:2147483647/2147483647", {}},
+        {"the queue counts down", [](QuilDirector&) {}, "- | abyss:2147483646/2147483647", {}},
+    };
+    for (const Day& day : days) {
+        SCOPED_TRACE(day.what);
+        d->save.database.BeginSave();
+        day.during(*d);
+        ASSERT_TRUE(d->save.Commit());
+        EXPECT_EQ(end_the_day(*d), day.cutscenes);
+        EXPECT_EQ(schedule(p), day.schedule_after);
+    }
 }
 
 TEST_F(HouseBossDaysTest, ABeatenBossSummonedAgainRunsTheEntriesOfItsDifficulty) {
