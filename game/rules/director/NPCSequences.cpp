@@ -18,6 +18,7 @@
 #include "game/rules/shops/ShopStock.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
+#include "util/core/HeldInt.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
@@ -135,7 +136,7 @@ void GlobalProgressionData::FinishNPCSequence(int32_t npc, const std::string& na
 void GlobalProgressionData::AddFavor(int32_t npc, int32_t amount) {
     if (npc < 0 || npc >= NPC::NPC_COUNT) return;
     NpcProgress& rec = npcs[size_t(npc)];
-    rec.favor += amount;
+    hold_add(rec.favor, amount);
     if (rec.favor >= NPCFavor::CurrentLevel(*this, npc).child("favor").get_int_or(0)) rec.reward_ready = true;
 }
 

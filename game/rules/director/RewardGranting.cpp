@@ -6,6 +6,7 @@
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/QuilSaveFile.h"
+#include "util/core/HeldInt.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
@@ -32,9 +33,9 @@ void GlobalProgressionData::CacheInReward(int32_t npc) {
         if (kind == "house_upgrade") {
             if (house) house->pending_upgrades.push_back(field.get_string());
         } else if (kind == "storage_expansion") {
-            if (house) house->storage_upgrades += 1;
+            if (house) hold_add(house->storage_upgrades, 1);
         } else if (kind == "shop_level_up") {
-            npcs[size_t(npc)].shop_level += field.get_int();
+            hold_add(npcs[size_t(npc)].shop_level, field.get_int());
         } else if (kind == "food") {
             if (house) house->GrantFood(field.get_int());
         } else if (kind == "coins") {
@@ -42,7 +43,7 @@ void GlobalProgressionData::CacheInReward(int32_t npc) {
         } else if (kind == "set_savefile_flag") {
             if (save_file) save_file->CacheIntProperty(field.get_string(), 1);
         } else if (kind == "rep_reward_count") {
-            npcs[size_t(npc)].rep_reward_count += field.get_int();
+            hold_add(npcs[size_t(npc)].rep_reward_count, field.get_int());
         } else if (kind == "gift_item") {
             const std::string name = field.get_string();
             if (inventory) inventory->add_item(name == "disorder_needle" ? "LearnDisorder" : name, items::Inventory::kStorage);

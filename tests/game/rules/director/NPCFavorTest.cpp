@@ -151,6 +151,30 @@ TEST_F(ProgressionSaveTest, ACashedInRewardGrantsWhatItsLevelListsOnce) {
     engine.context.shell = nullptr;
 }
 
+// A mod's favour and rewards at the int's top stay there however often they come: the favour,
+// the shop's level and the count of repeated rewards, over a last level that repeats.
+TEST_F(ProgressionSaveTest, FavourAndRewardsAtTheIntsTopStayThere) {
+    use_favour_data(R"(
+        Tracy { tracy_1 { favor 1 shop_level_up 2147483647 rep_reward_count 2147483647 storage_expansion yes } }
+    )");
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    d->house_inventory->storage_upgrades = INT32_MAX - 1;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("cash-in " + std::to_string(i + 1));
+        p.AddFavor(NPC::Tracy, INT32_MAX);
+        p.AddFavor(NPC::Tracy, INT32_MAX);
+        EXPECT_EQ(p.npcs[NPC::Tracy].favor, INT32_MAX);
+        EXPECT_TRUE(p.npcs[NPC::Tracy].reward_ready);
+        p.CacheInReward(NPC::Tracy);
+        EXPECT_EQ(p.npcs[NPC::Tracy].shop_level, INT32_MAX);
+        EXPECT_EQ(p.npcs[NPC::Tracy].rep_reward_count, INT32_MAX);
+        EXPECT_EQ(d->house_inventory->storage_upgrades, INT32_MAX);
+    }
+}
+
 // Who takes which cat: Steven every one, the organ grinder only the dead, the others living cats
 // of what they ask while they are open for cats and have no reward waiting.
 TEST_F(ProgressionSaveTest, EachNpcTakesTheCatsItAsksForWhileItIsOpen) {
