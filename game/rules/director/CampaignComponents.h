@@ -324,7 +324,7 @@ public:
     // Stores it as "save_file_percent" and mutates the save's own cat once per ten points.
     void ComputeSaveFilePercentage(saves::QuilSaveFile& save);
     // Adds one checklist entry (a weighted group of entries, or one goal) to the two counters.
-    void EvaluateChecklistEntry(const RukObject& entry, int32_t& done, int32_t& total, saves::QuilSaveFile* save);
+    void EvaluateChecklistEntry(const RukObject& entry, int64_t& done, int64_t& total, saves::QuilSaveFile* save);
     // What the completion records prove, as the checklist's keys.
     void CollectAchievedKeys();
     std::unordered_set<std::string> achieved_keys;

@@ -12,6 +12,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/saves/QuilSaveFile.h"
+#include "util/core/HeldInt.h"
 #include "util/files/ByteStream.h"
 #include "util/ruk/RukObject.h"
 
@@ -50,7 +51,7 @@ void GlobalProgressionData::CollectAchievedKeys() {
     }
 }
 
-void GlobalProgressionData::EvaluateChecklistEntry(const RukObject& entry, int32_t& done, int32_t& total,
+void GlobalProgressionData::EvaluateChecklistEntry(const RukObject& entry, int64_t& done, int64_t& total,
                                                    saves::QuilSaveFile* save) {
     const std::string& key = entry.name;
     int32_t weight = 0;
@@ -58,7 +59,7 @@ void GlobalProgressionData::EvaluateChecklistEntry(const RukObject& entry, int32
         // A group is an object of named entries; anything else counts nothing (and an array's
         // elements, whose keys are empty, never reach here as groups of themselves).
         if (entry.type != RukObject::Type::Object) return;
-        int32_t d = 0, t = 0;
+        int64_t d = 0, t = 0;
         for (const RukObject& field : entry) EvaluateChecklistEntry(field, d, t, save);
         total += weight;
         if (d == 0) return;
@@ -66,8 +67,8 @@ void GlobalProgressionData::EvaluateChecklistEntry(const RukObject& entry, int32
             done += weight;
             return;
         }
-        const int32_t part = int32_t(std::lround(float(weight) * float(d) / float(t)));
-        done += std::min(std::max(part, 0), weight - 1);
+        const int64_t part = std::llround(double(weight) * double(d) / double(t));
+        done += std::min<int64_t>(std::max<int64_t>(part, 0), int64_t{weight} - 1);
         return;
     }
     const std::string value = entry.get_string_or("");
@@ -103,13 +104,14 @@ void GlobalProgressionData::EvaluateChecklistEntry(const RukObject& entry, int32
 
 int32_t GlobalProgressionData::SaveFilePercentage(saves::QuilSaveFile* save) {
     CollectAchievedKeys();
-    int32_t done = 0, total = 0;
+    // Summed in 64 bits: a mod's weights may each be as large as an int.
+    int64_t done = 0, total = 0;
     for (const RukObject& entry : save_file_percentages.child("main")) EvaluateChecklistEntry(entry, done, total, save);
     if (done == total) {
-        int32_t bonus_done = 0, bonus_total = 0;
+        int64_t bonus_done = 0, bonus_total = 0;
         for (const RukObject& entry : save_file_percentages.child("bonus"))
             EvaluateChecklistEntry(entry, bonus_done, bonus_total, save);
-        return 100 + bonus_done;
+        return held(100 + bonus_done);
     }
     const int32_t p = done == 0 ? 0 : int32_t(std::clamp(std::round(double(done) * 100.0 / double(total)), 0.0, 100.0));
     return std::min(p, 99);

@@ -59,6 +59,12 @@ TEST_F(ProgressionSaveTest, TheSavesPercentageCountsItsChecklist) {
          60},
         {"a checklist without main goals", "bonus { adventure_unlock ran }",
          [](GlobalProgressionData& p, QuilSaveFile&) { p.completed_entries = {"ran"}; }, 101},
+        {"a mod's weights at the int's top: one group done and half of another, three quarters",
+         "main { 2147483647 { save_file_flag met } 0x7fffffff { save_file_flag met save_file_flag nope } }",
+         [](GlobalProgressionData&, QuilSaveFile& save) { save.SetBoolProperty("met", true); }, 75},
+        {"a weight at the int's bottom: a goal not met still keeps the save short of the whole",
+         "main { 10 { save_file_flag met } -2147483648 { save_file_flag met save_file_flag nope } }",
+         [](GlobalProgressionData&, QuilSaveFile& save) { save.SetBoolProperty("met", true); }, 99},
     };
     for (const ChecklistRow& row : rows) {
         SCOPED_TRACE(row.what);
