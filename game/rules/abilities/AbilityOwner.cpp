@@ -23,6 +23,7 @@
 #include "game/rules/statuses/ApplyStatus.h"
 #include "game/rules/passives/triggers/DelayedTrigger.h"
 #include "game/rules/statuses/Status.h"
+#include "util/core/HeldInt.h"
 #include "util/core/ProcessHooks.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
@@ -63,7 +64,8 @@ void fill_formula_variables(const Character* c, FormulaVariables& v) {
     v.bonus_spell_range = c->bonus_spell_range;
     v.size = c->grid_object ? c->grid_object->size : 1.0;
     v.reach = 0;
-    if (Ability* basic = c->basic_attack) v.reach = basic->target_info.max_aoe + basic->target_info.max_range;
+    if (Ability* basic = c->basic_attack)
+        v.reach = static_cast<double>(int64_t{basic->target_info.max_aoe} + basic->target_info.max_range);
     v.champion_multiplier = c->is_champion ? 2 : 1;
 }
 

@@ -193,8 +193,10 @@ std::vector<iVec2D> Ability::TargetTilesFrom(iVec2D source) {
                     for (int32_t x = 0; x < static_cast<int32_t>(d.width); ++x) {
                         const iVec2D c{x, y};
                         const int32_t dist = d.cells[d.index_of(static_cast<uint32_t>(x), static_cast<uint32_t>(y))];
-                        bool candidate = dist >= 2 * t.min_range && dist <= 2 * t.max_range;
-                        if (!candidate && t.range_mode == RangeMode::ground_move && dist > 2 * t.max_range &&
+                        // Distances count half cells: the range's ends are doubled, in 64 bits.
+                        const int64_t low = 2 * int64_t{t.min_range}, high = 2 * int64_t{t.max_range};
+                        bool candidate = dist >= low && dist <= high;
+                        if (!candidate && t.range_mode == RangeMode::ground_move && dist > high &&
                             t.max_range >= 1 && manhattan(c, source) <= 1)
                             candidate = true;
                         if (candidate && TargetIsValid(c, facing)) out.push_back(c);

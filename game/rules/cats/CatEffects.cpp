@@ -11,6 +11,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/items/Equipment.h"
+#include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::cats {
@@ -61,19 +62,14 @@ void add_bonuses(const RukObject& passives, equipment_bonus& bonus) {
 
 void equipment_bonus::AddBonus(std::string_view passive_name, int32_t amount) {
     if (passive_name == "EquipmentPassiveMultiplierBonus") {
-        weapon += amount;
-        head += amount;
-        neck += amount;
-        face += amount;
-        trinket += amount;
-        sets += amount;
+        for (int32_t* each : {&weapon, &head, &neck, &face, &trinket, &sets}) hold_add(*each, amount);
     }
-    if (passive_name == "EquipmentSetBonusBonus") set_bonus += amount;
-    if (passive_name == "TrinketPassiveMultiplierBonus") trinket += amount;
-    if (passive_name == "WeaponPassiveMultiplierBonus") weapon += amount;
-    if (passive_name == "HeadArmorPassiveMultiplierBonus") head += amount;
-    if (passive_name == "FaceArmorPassiveMultiplierBonus") face += amount;
-    if (passive_name == "NeckArmorPassiveMultiplierBonus") neck += amount;
+    if (passive_name == "EquipmentSetBonusBonus") hold_add(set_bonus, amount);
+    if (passive_name == "TrinketPassiveMultiplierBonus") hold_add(trinket, amount);
+    if (passive_name == "WeaponPassiveMultiplierBonus") hold_add(weapon, amount);
+    if (passive_name == "HeadArmorPassiveMultiplierBonus") hold_add(head, amount);
+    if (passive_name == "FaceArmorPassiveMultiplierBonus") hold_add(face, amount);
+    if (passive_name == "NeckArmorPassiveMultiplierBonus") hold_add(neck, amount);
 }
 
 int32_t equipment_bonus::of_kind(int kind) const {

@@ -9,6 +9,7 @@
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "util/core/HeldInt.h"
 #include "util/text/StringsDatabase.h"
 
 namespace brennic::characters {
@@ -70,7 +71,8 @@ void Character::InitFromCatData(const std::string& definition_name, CatData* fro
         return;
     }
     const CatStats bonus = source->ComputeStatBonuses({}, false);
-    for (int i = 0; i < kStatCount; ++i) base_stats[static_cast<size_t>(i)] = bonus[i] + source->base_stats[i];
+    for (int i = 0; i < kStatCount; ++i)
+        base_stats[static_cast<size_t>(i)] = held(int64_t{bonus[i]} + source->base_stats[i]);
     const RukObject& props = definition->child("properties");
     const bool ignore_skills = props.child("catdata_ignore_skills").get_bool_or(false);
     if (!ignore_skills) {
@@ -78,16 +80,16 @@ void Character::InitFromCatData(const std::string& definition_name, CatData* fro
         shield = source->GetShield();
         divine_shield = source->GetDivineShield();
         if (champion_or_elite) {
-            shield = static_cast<int32_t>(shield * champion_multiplier);
-            divine_shield = static_cast<int32_t>(divine_shield * champion_multiplier);
+            shield = held_from_double(shield * champion_multiplier);
+            divine_shield = held_from_double(divine_shield * champion_multiplier);
         }
     }
     if (props.child("health").exists()) {
-        base_health = props.child("health").get_int_or(0) - 4 * base_stats[kCon];
+        base_health = held(props.child("health").get_int_or(0) - 4 * int64_t{base_stats[kCon]});
         base_health_template = base_health;
     }
     recompute_stats(nullptr, false);
-    mana = std::max(base_initial_mana + stats[kCha], 0);
+    mana = std::max(held(int64_t{base_initial_mana} + stats[kCha]), 0);
     refresh_shown_name();
     kind_label = source->class_name;
     if (!ignore_skills) {
@@ -123,7 +125,7 @@ void Character::InitFromCatData(const std::string& definition_name, CatData* fro
     refreshing_passives = false;
     refresh_passives();
     recompute_stats(nullptr, true);
-    mana = std::max(base_initial_mana + stats[kCha], 0);
+    mana = std::max(held(int64_t{base_initial_mana} + stats[kCha]), 0);
 }
 
 std::vector<PooledHandle<Passive>> Character::attach_entry_passives(CatPassiveSlot* entry) {

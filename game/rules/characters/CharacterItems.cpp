@@ -12,6 +12,7 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/items/EquipmentRules.h"
 #include "game/rules/statuses/Status.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::characters {
 namespace {
@@ -354,7 +355,7 @@ void Character::refresh_item_grants() {
         item_effect_entries.push_back({-1, set, nullptr, {}, shield_gain, divine_gain});
         record_passives(def.child("passives"), -1, set, times);
     }
-    base_health = base_health_template + cat->GetExtraMaxHealth(m);
+    base_health = held(int64_t{base_health_template} + cat->GetExtraMaxHealth(m));
     for (const PassiveEntryRecord& r : passive_entries) {
         if (!r.extra) continue;
         const RukObject& d = passive_definition(r.entry->name);

@@ -212,7 +212,7 @@ void Character::begin_turn_of(TurnKind kind_of_turn) {
     for (Ability* extra : extra_abilities)
         if (extra) recharged.push_back(extra);
     for (Ability* ability : recharged) {
-        if (!ability->cost_info.requires_reload) ability->charge_counter += 1;
+        if (!ability->cost_info.requires_reload) hold_add(ability->charge_counter, 1);
         ability->casts_this_turn = 0;
     }
     for (TacticsTile* t : standing_tiles()) t->CharacterBeginTurn(this);

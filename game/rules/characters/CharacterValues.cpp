@@ -9,6 +9,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "util/core/HeldInt.h"
 #include "util/text/ExpressionEvaluator.h"
 #include "util/diagnostics/Logger.h"
 
@@ -85,7 +86,8 @@ double Character::deval(const RukObject& value, double default_value, int level,
     v[ValueTable::kSpellRange] = bonus_spell_range;
     v[ValueTable::kSize] = grid_object ? grid_object->size_code : 1;
     v[ValueTable::kLevel] = level;
-    v[ValueTable::kReach] = basic_attack ? basic_attack->target_info.max_range + basic_attack->target_info.max_aoe : 0;
+    v[ValueTable::kReach] =
+        basic_attack ? held(int64_t{basic_attack->target_info.max_range} + basic_attack->target_info.max_aoe) : 0;
     v[ValueTable::kChampion] = is_champion ? 2 : 1;
     v[ValueTable::kX] = x;
     v[ValueTable::kDurability] = durability;

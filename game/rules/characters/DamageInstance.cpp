@@ -350,7 +350,7 @@ Character* DamageInstance::GetSourceCharacter() const { return source ? source->
 
 void DamageInstance::BoostDamage(int32_t bonus) {
     if (in_refresh && is_damage) {
-        amount += bonus;
+        hold_add(amount, bonus);
         return;
     }
     if (in_refresh && is_heal) {

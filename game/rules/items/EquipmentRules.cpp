@@ -153,7 +153,7 @@ std::string ItemIconClip(std::string_view item_name) {
 
 int32_t ItemIconFrameByName(std::string_view item_name) {
     const RukObject& frame = item_definition(item_name).child("frame");
-    return frame.type == RukObject::Type::Number ? frame.int_value - 1 : -1;
+    return frame.type == RukObject::Type::Number ? held(int64_t{frame.int_value} - 1) : -1;
 }
 
 int32_t ItemArtFrame(const Equipment& item) {

@@ -63,6 +63,7 @@
 #include "game/view/cats/Flasher.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "resource_manager/FolderListing.h"
+#include "util/core/HeldInt.h"
 #include "util/core/Random.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
@@ -637,12 +638,13 @@ void TacticsTest::spawn_tileset_objects(const RukObject& tileset) {
     (void)objects_made_by_view;
     for (const RukObject& entry : tileset.child("global_objects")) {
         const RukObject& count = entry.child("count");
-        // "count" 3 makes three, [2 4] two to four, none one. Decoration draws from the visual
-        // stream, so a drawn battle stays in step with a headless one.
+        // "count" 3 makes three, [2 4] two to four, none one, a mod's billions a thousand.
+        // Decoration draws from the visual stream, so a drawn battle stays in step with a
+        // headless one.
         const int n = count.get_int_or(1);
         const int hi = count.item(1).get_int_or(n);
         const int lo = count.item(0).get_int_or(n);
-        const int made = random_int_inclusive(lo, hi, thread_visual_random);
+        const int made = repetitions(random_int_inclusive(lo, hi, thread_visual_random));
         for (int i = 0; i < made; ++i) CreateInstantiatableInCombatObject(entry.name, *battle, entry);
     }
     for (const RukObject& name : tileset.child("global_particles")) {

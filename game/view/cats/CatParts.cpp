@@ -25,6 +25,7 @@
 #include "game/view/cats/SingingCat.h"
 #include "game/view/cats/WornItemLooks.h"
 #include "rendering/Material.h"
+#include "util/core/HeldInt.h"
 #include "util/diagnostics/Logger.h"
 #include "util/core/Random.h"
 
@@ -253,16 +254,17 @@ void CatPartSlot::AddClip(const std::string& symbol) {
 void CatPartSlot::Apply(const CatPartEntry& entry, const CatVisuals& visuals, int32_t age_stage) {
     for (Clip& c : clips) {
         if (c.clip == nullptr) continue;
-        if (auto* clip = as_clip(c.clip)) clip->gotoFrame(std::max(0, entry.frame - 1));
+        // Frames count from 1; a mod's frame at the int's bottom goes to the first.
+        if (auto* clip = as_clip(c.clip)) clip->gotoFrame(std::max(0, held(int64_t{entry.frame} - 1)));
         auto* holder = as_container(c.clip);
         if (holder == nullptr) continue;
         c.tex = holder->findChild("tex");
         c.scars = holder->findChild("scars");
         c.aux = holder->findChild("aux");
-        if (auto* tex = as_clip(c.tex)) tex->gotoAndStop(std::max(0, entry.texture - 1));
+        if (auto* tex = as_clip(c.tex)) tex->gotoAndStop(std::max(0, held(int64_t{entry.texture} - 1)));
         if (auto* scars = as_clip(c.scars)) {
             if (swf::material_hooks().default_material != nullptr) scars->material_override = swf::material_hooks().default_material();
-            scars->gotoAndStop(std::max(0, entry.scars - 1));
+            scars->gotoAndStop(std::max(0, held(int64_t{entry.scars} - 1)));
         }
         if (auto* tex = as_container(c.tex)) {
             for (const char* mark : {"greyhair", "wrinkles"}) {
@@ -400,7 +402,7 @@ void CatParts::copy_cat_looks() {
     const int32_t frames[] = {cat->GetHeadItemFrame(), cat->GetNeckItemFrame(), cat->GetFaceItemFrame(), cat->GetWeaponItemFrame(),
                               cat->GetTrinketItemFrame()};
     const CatPartIndex slots_of[] = {kPartHeadItem, kPartNeckItem, kPartFaceItem, kPartWeapon, kPartTrinket};
-    for (size_t i = 0; i < 5; ++i) visuals.entry(slots_of[i]).frame = frames[i] >= 0 ? frames[i] + 1 : frames[i];
+    for (size_t i = 0; i < 5; ++i) visuals.entry(slots_of[i]).frame = frames[i] >= 0 ? held(int64_t{frames[i]} + 1) : frames[i];
     const RukObject& graphics = cat_content().class_definition(cat->class_name).child("graphics");
     portrait_face = graphics.child("portrait_face").type == RukObject::Type::String ? graphics.child("portrait_face").get_string() : "facecenter";
 }

@@ -3,6 +3,9 @@
 // thread and on a run with eight playing side by side.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "tests/common/HeldSettings.h"
+#include "tests/common/TempFolder.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "tests/game/support/DrawnDemoArt.h"
 
@@ -248,6 +252,68 @@ TEST_F(AutoPlay, TheDeveloperBattleShowsTheBattlesInterfaceAlsoWhenTheAIPlaysThe
         EXPECT_GT(cats, 0);
         EXPECT_EQ(played_by_ai, autoplay ? cats : 0);
         set_battle_services(d, nullptr);
+    }
+}
+
+// The text with every whole number that is a value (not a key: one followed by an opening brace)
+// replaced by `value`, as a mod may write them.
+std::string with_every_number_as(const std::string& text, const std::string& value) {
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '%'; };
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t start = i;
+        const bool sign = text[i] == '-' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]));
+        const bool starts = (sign || std::isdigit(static_cast<unsigned char>(text[i]))) &&
+                            (start == 0 || !(word(text[start - 1]) || text[start - 1] == '-'));
+        if (!starts) {
+            out += text[i++];
+            continue;
+        }
+        i += sign ? 1 : 0;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        size_t next = i;
+        while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\n')) ++next;
+        const bool value_here = (i == text.size() || !word(text[i])) && (next == text.size() || text[next] != '{');
+        out += value_here ? value : text.substr(start, i - start);
+    }
+    return out;
+}
+
+// A mod may give any number of the data an end of the int range. The demo's data files with every
+// number at the top, then at the bottom: the content loads (what it refuses it names), and a
+// battle of every level plays to its end or to the round limit, under the sanitizers.
+TEST(AutoPlayAtTheIntsEnds, EveryLevelPlaysWithEveryNumberOfTheDataAtAnEnd) {
+    for (const char* value : {"2147483647", "-2147483648"}) {
+        SCOPED_TRACE(value);
+        test::TempFolder copy("quill_extreme_demo");
+        ASSERT_FALSE(copy.path.empty());
+        namespace fs = std::filesystem;
+        fs::copy(fs::path(QUILL_SOURCE_DIR) / "demo" / "data", fs::path(copy.path) / "data", fs::copy_options::recursive);
+        fs::copy(fs::path(QUILL_SOURCE_DIR) / "demo" / "levels", fs::path(copy.path) / "levels", fs::copy_options::recursive);
+        size_t files = 0;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(fs::path(copy.path) / "data")) {
+            if (e.path().extension() != ".ruk") continue;
+            const std::string text = test::read_file_text(e.path().string());
+            std::ofstream(e.path(), std::ios::binary | std::ios::trunc) << with_every_number_as(text, value);
+            ++files;
+        }
+        ASSERT_GT(files, 100u);
+        ResourceManager::clear();
+        reset_file_cache();
+        resource_layers().set_folders({copy.path + "/"});
+        content::ContentErrors errors;
+        AutoPlayOptions options;
+        options.content = content::load_game_content(errors);
+        install_auto_play_rules();
+        options.battles_per_level = 1;
+        options.workers = 2;
+        std::vector<std::string> problems;
+        const std::vector<LevelStatistics> played = run_auto_play(options, problems);
+        EXPECT_EQ(played.size(), 12u);
+        for (const LevelStatistics& s : played) EXPECT_EQ(s.runs.size(), 1u) << s.level;
+        ResourceManager::clear();
+        reset_file_cache();
     }
 }
 

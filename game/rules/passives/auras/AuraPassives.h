@@ -8,6 +8,7 @@
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/passives/Passive.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::passives {
 
@@ -40,7 +41,7 @@ class StatAura : public DeriveComponentWithBoilerplate<Self, AuraBase, Id> {
 public:
     void CharacterInAuraModifyBaseStats(Character* in_aura) override {
         for (int s = 0; s < characters::Character::kStatCount; ++s)
-            if (Mask >> s & 1u) in_aura->stats[static_cast<size_t>(s)] += Sign * this->stacks;
+            if (Mask >> s & 1u) hold_add(in_aura->stats[static_cast<size_t>(s)], int64_t{Sign} * this->stacks);
     }
 };
 class StrDownAura : public StatAura<StrDownAura, class_id::StrDownAura, -1, 1u << characters::Character::kStr> {};

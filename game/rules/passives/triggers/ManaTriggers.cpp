@@ -109,7 +109,7 @@ bool EachSpellFreeAtFullMana::IsActive() { return full_mana(owner); }
 
 void FullPower::OnRefreshAbility(Ability* ability) {
     if (!full_mana(owner) || !ability->IsBasicAttack(false)) return;
-    ability->damage_instance.amount *= stacks;
+    ability->damage_instance.amount = held_product(ability->damage_instance.amount, stacks);
     hold_add(ability->damage_instance.knockback, stacks);
 }
 

@@ -52,7 +52,7 @@ void BonusTurnPattern::apply(int32_t i) {
 }
 
 void BonusTurnPattern::ModifyDerivedStats() {
-    if (owner) owner->initiative += initiative_adjustment;
+    if (owner) hold_add(owner->initiative, initiative_adjustment);
 }
 
 // --- The sleeper ------------------------------------------------------------------------------

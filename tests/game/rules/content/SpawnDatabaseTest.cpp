@@ -95,7 +95,8 @@ struct SpawnTexts {
             Leech { kind neck desc ITEM_DESC_HAT parasite true cursed true }
             Wand { kind weapon desc ITEM_DESC_ECHO ability Zap }
             Locket { kind neck desc ITEM_DESC_CHARM }
-            Tag { kind trinket desc ITEM_DESC_TAG }
+            Tag { kind trinket desc ITEM_DESC_TAG frame 4 }
+            Deep { kind trinket frame -2147483648 }
             Map { kind trinket desc ITEM_DESC_HAT quest_item true }
             Copy { kind trinket desc ITEM_DESC_HAT str_aux_is_copy_item_passive true }
         )");
@@ -337,6 +338,9 @@ TEST(SpawnDatabase, ItemShieldsAndIconsReadTheDefinition) {
     EXPECT_EQ(ItemIconClip("Tag"), "TrinketIcon");
     EXPECT_EQ(ItemIconClip("Ghost"), "None");
     EXPECT_EQ(ItemIconFrameByName("Ghost"), -1);
+    // Frames count from 1; the icon's is one less, held at a mod's int bottom.
+    EXPECT_EQ(ItemIconFrameByName("Tag"), 3);
+    EXPECT_EQ(ItemIconFrameByName("Deep"), INT32_MIN);
 }
 
 TEST(SpawnDatabase, TheDemosItemsHaveShownNamesInItsTexts) {
