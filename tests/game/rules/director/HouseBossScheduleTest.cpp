@@ -52,6 +52,23 @@ const char* kWeather = R"(
     Weather { Rain { adventure_weather Drizzle } }
 )";
 
+// "boss countdown | name:cooldown/times fought ..." ("-" for no boss on its way).
+std::string schedule(const GlobalProgressionData& p) {
+    std::string out = p.house_boss.empty() ? "-" : p.house_boss + " " + std::to_string(p.house_boss_countdown);
+    out += " |";
+    for (const auto& b : p.pending_house_bosses)
+        out += " " + b.name + ":" + std::to_string(b.cooldown) + "/" + std::to_string(b.times_fought);
+    return out;
+}
+
+struct Day {
+    const char* what;
+    // What happens in the house during the day, before it ends.
+    std::function<void(QuilDirector&)> during;
+    const char* schedule_after;
+    std::vector<std::string> cutscenes;
+};
+
 class HouseBossDaysTest : public ProgressionSaveTest {
 protected:
     void SetUp() override {
@@ -74,23 +91,18 @@ protected:
             if (!c.starts_with("season_")) shown.push_back(c);
         return shown;
     }
-};
-
-// "boss countdown | name:cooldown/times fought ..." ("-" for no boss on its way).
-std::string schedule(const GlobalProgressionData& p) {
-    std::string out = p.house_boss.empty() ? "-" : p.house_boss + " " + std::to_string(p.house_boss_countdown);
-    out += " |";
-    for (const auto& b : p.pending_house_bosses)
-        out += " " + b.name + ":" + std::to_string(b.cooldown) + "/" + std::to_string(b.times_fought);
-    return out;
-}
-
-struct Day {
-    const char* what;
-    // What happens in the house during the day, before it ends.
-    std::function<void(QuilDirector&)> during;
-    const char* schedule_after;
-    std::vector<std::string> cutscenes;
+    // Each day in turn: what happens in it saved, the day ended, its cutscenes and the schedule
+    // after it checked.
+    void play(QuilDirector& d, const std::vector<Day>& days) {
+        for (const Day& day : days) {
+            SCOPED_TRACE(day.what);
+            d.save.database.BeginSave();
+            day.during(d);
+            ASSERT_TRUE(d.save.Commit());
+            EXPECT_EQ(end_the_day(d), day.cutscenes);
+            EXPECT_EQ(schedule(*d.progression), day.schedule_after);
+        }
+    }
 };
 
 // A house defence won or lost, as the director ends it.
@@ -132,14 +144,7 @@ TEST_F(HouseBossDaysTest, ABossComesAfterItsCooldownAttacksOnItsDayAndComesAgain
         {"its second visit plays the rematch cutscenes", quiet, "rat 2 | rat:0/1", {"rat_again", "rat_rematch"}},
         {"the defence lost: sent back again", [](QuilDirector& q) { defence(q, false); }, "- | rat:3/2", {}},
     };
-    for (const Day& day : days) {
-        SCOPED_TRACE(day.what);
-        d->save.database.BeginSave();
-        day.during(*d);
-        ASSERT_TRUE(d->save.Commit());
-        EXPECT_EQ(end_the_day(*d), day.cutscenes);
-        EXPECT_EQ(schedule(p), day.schedule_after);
-    }
+    play(*d, days);
     EXPECT_TRUE(p.npcs[NPC::Frank].unlocked) << "the rat's arrival entry";
     EXPECT_EQ(p.beaten_house_bosses, std::vector<std::string>{"mole"});
     EXPECT_EQ(p.HouseBossResult(2, 1), 0);
@@ -157,7 +162,6 @@ TEST_F(HouseBossDaysTest, ABossWhoseDaysAreAtTheIntsEndsComesAtOnceAndWaitsTheLo
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(d->open_error.empty()) << d->open_error;
     auto work = engine.use_streams();
-    GlobalProgressionData& p = *d->progression;
     const std::vector<Day> days = {
         {"introduced: due at once, on its way with its lead time",
          [](QuilDirector& q) { q.progression->TriggerHouseBoss("abyss"); }, "abyss -2147483648 | abyss:0/0", {}},
@@ -166,14 +170,7 @@ TEST_F(HouseBossDaysTest, ABossWhoseDaysAreAtTheIntsEndsComesAtOnceAndWaitsTheLo
          "- | abyss:2147483647/2147483647", {}},
         {"the queue counts down", [](QuilDirector&) {}, "- | abyss:2147483646/2147483647", {}},
     };
-    for (const Day& day : days) {
-        SCOPED_TRACE(day.what);
-        d->save.database.BeginSave();
-        day.during(*d);
-        ASSERT_TRUE(d->save.Commit());
-        EXPECT_EQ(end_the_day(*d), day.cutscenes);
-        EXPECT_EQ(schedule(p), day.schedule_after);
-    }
+    play(*d, days);
 }
 
 TEST_F(HouseBossDaysTest, ABeatenBossSummonedAgainRunsTheEntriesOfItsDifficulty) {
