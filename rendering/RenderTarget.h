@@ -33,8 +33,9 @@ public:
     bool float_colour = false;
     bool depth_stencil = false;
     // Made on demand for draws that test stencil alone (masks), the buffer is stencil only: a
-    // quarter of a depth-stencil's bytes at each sample. The first draw that tests depth, or a
-    // borrower, makes it the whole depth-stencil (depth_stencil set, this unset).
+    // quarter of a depth-stencil's bytes at each sample. The first draw that tests depth (the
+    // target's own or a borrower's) makes it the whole depth-stencil (depth_stencil set, this
+    // unset).
     bool stencil_only = false;
     uint32_t colour_format = 0;
     GlRenderbuffer colour_renderbuffer;
@@ -134,7 +135,8 @@ private:
     // What a borrowing target's framebuffer is made around; not owned.
     RenderTarget* lender_ = nullptr;
     uint64_t lent_buffers_ = 0;
-    // The number of the buffers create (or ensure_depth_stencil) made last; 0 for a borrower.
+    // The number of the buffers create (or ensure_depth_stencil or ensure_stencil) made last; 0
+    // for a borrower.
     uint64_t buffers_ = 0;
 };
 
