@@ -68,6 +68,17 @@ public:
     virtual void on_buffer_end(void* context) = 0;
 };
 
+// A voice's frequency ratios stay within 1/1024 and 1024, and within its own maximum: a sound
+// set's pitch may be anything, and the mixer reads its resampling past its buffers outside them.
+// A ratio of no number is `otherwise` (held too).
+inline constexpr float kLeastFrequencyRatio = 1.0f / 1024.0f;
+inline constexpr float kMostFrequencyRatio = 1024.0f;
+inline float held_frequency_ratio(float ratio, float most, float otherwise) {
+    const float top = most >= kLeastFrequencyRatio && most <= kMostFrequencyRatio ? most : kMostFrequencyRatio;
+    const float r = ratio == ratio ? ratio : otherwise;
+    return r < kLeastFrequencyRatio ? kLeastFrequencyRatio : (r > top ? top : r);
+}
+
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
@@ -91,6 +102,7 @@ public:
     // Row-major: matrix[out * source_channels + in].
     virtual void set_output_matrix(AudioVoice* voice, AudioVoice* output, uint32_t source_channels,
                                    uint32_t output_channels, const float* matrix, uint32_t operation_set) = 0;
+    // Ratios outside the mixer's contract (see held_frequency_ratio) are held to it.
     virtual void set_frequency_ratio(AudioVoice* voice, float ratio, uint32_t operation_set) = 0;
     virtual void set_filter(AudioVoice* voice, const FilterParams& params, uint32_t operation_set) = 0;
 

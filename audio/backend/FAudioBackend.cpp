@@ -178,12 +178,13 @@ public:
         FAudioSendDescriptor send{0, fa(output)};
         FAudioVoiceSends sends{1, &send};
         FAudioSourceVoice* voice = nullptr;
-        if (FAudio_CreateSourceVoice(audio_, &voice, &format, 0, max_ratio, table, output ? &sends : nullptr,
-                                     nullptr) != 0 ||
+        const float most = held_frequency_ratio(max_ratio, kMostFrequencyRatio, 2.0f);
+        if (FAudio_CreateSourceVoice(audio_, &voice, &format, 0, most, table, output ? &sends : nullptr, nullptr) != 0 ||
             !voice)
             return nullptr;
         std::lock_guard lock(mutex_);
         outputs_[voice] = fa(output);
+        max_ratios_[voice] = most;
         bridges_[voice] = std::move(bridge);
         return ours(voice);
     }
@@ -227,7 +228,14 @@ public:
     }
 
     void set_frequency_ratio(AudioVoice* voice, float ratio, uint32_t set) override {
-        if (voice) FAudioSourceVoice_SetFrequencyRatio(fa(voice), ratio, set);
+        if (!voice)
+            return;
+        float most = kMostFrequencyRatio;
+        {
+            std::lock_guard lock(mutex_);
+            if (auto it = max_ratios_.find(fa(voice)); it != max_ratios_.end()) most = it->second;
+        }
+        FAudioSourceVoice_SetFrequencyRatio(fa(voice), held_frequency_ratio(ratio, most, 1.0f), set);
     }
 
     void set_filter(AudioVoice* voice, const FilterParams& params, uint32_t set) override {
@@ -319,6 +327,7 @@ private:
         std::lock_guard lock(mutex_);
         outputs_.erase(voice);
         bridges_.erase(voice);
+        max_ratios_.erase(voice);
         if (auto it = filters_.find(voice); it != filters_.end()) {
             it->second->Release(it->second);
             filters_.erase(it);
@@ -333,6 +342,8 @@ private:
     std::map<FAudioVoice*, FAudioVoice*> outputs_;
     std::map<FAudioVoice*, std::unique_ptr<CallbackBridge>> bridges_;
     std::map<FAudioVoice*, FAPO*> filters_;
+    // The maximum frequency ratio each source voice was made with.
+    std::map<FAudioVoice*, float> max_ratios_;
 };
 
 }  // namespace

@@ -228,7 +228,7 @@ AudioVoice* NullAudioBackend::create_source_voice(const AudioFormat& format, flo
     v->channels = format.channels;
     v->rate = format.rate;
     v->format = format;
-    v->max_ratio = max_ratio;
+    v->max_ratio = held_frequency_ratio(max_ratio, kMostFrequencyRatio, 2.0f);
     v->callback = callback;
     v->output = output;
     voices_.push_back(v);
@@ -304,7 +304,7 @@ void NullAudioBackend::set_frequency_ratio(AudioVoice* voice, float ratio, uint3
     if (!known(voice) || voice->kind != AudioVoice::Kind::Source)
         return;
     apply_or_defer(operation_set, voice, [voice, ratio] {
-        voice->ratio = std::clamp(ratio, 1.0f / 1024.0f, voice->max_ratio);
+        voice->ratio = held_frequency_ratio(ratio, voice->max_ratio, 1.0f);
     });
 }
 

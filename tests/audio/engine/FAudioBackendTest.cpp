@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
@@ -53,6 +54,33 @@ TEST_F(FAudioDevice, SoundsPlayAndFinishInRealTime) {
     s->release();
     engine->update(1.0 / 60.0);
     EXPECT_TRUE(engine->active.empty());
+}
+
+// A sound set's pitch may be anything: a voice made and played at a pitch below nothing, past
+// the mixer's range or of no number plays and finishes (the mixer held to its ratios' range),
+// where FAudio read past its resampling buffers and ended the program.
+TEST_F(FAudioDevice, ASoundAtAnyPitchPlaysAndFinishes) {
+    write_constant("audio/short.wav", 4800, 8000);
+    SoundData* d = engine->GetSoundData("audio/short.wav");
+    d->load();
+    const double nan = std::nan("");
+    for (const double pitch : {-1e11, -1.0, 0.0, 1e-9, 1e11, nan}) {
+        SCOPED_TRACE(pitch);
+        PlayingSound* s = engine->CreateVoice(d, nullptr, {}, nullptr, 1.0, 2.0 * pitch, false);
+        s->SetBus(engine->sfx_main);
+        s->SetBasePitch(pitch);
+        s->SetBaseVolume(1.0);
+        s->Start();
+        ASSERT_TRUE(s->voice);
+        EXPECT_TRUE(wait_for([&] { return engine->backend()->get_state(s->voice).samples_played > 0 || s->IsFinished(); }));
+        // Held at the range's bottom, the slow ones would take minutes to end.
+        if (pitch >= 1.0 || pitch != pitch) {
+            EXPECT_TRUE(wait_for([&] { return s->IsFinished(); }));
+        }
+        s->Stop();
+        s->release();
+        engine->update(1.0 / 60.0);
+    }
 }
 
 TEST_F(FAudioDevice, CaptureEffectSeesTheStreamedMusic) {
