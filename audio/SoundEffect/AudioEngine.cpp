@@ -180,9 +180,9 @@ PlayingSound* AudioEngine::CreateVoice(SoundData* data, ListenerInformation* lis
     s->data = data;
     ++data->uses;
     data->last_use = ++use_counter;
-    s->max_ratio = max_ratio;
+    s->max_ratio = held_frequency_ratio(static_cast<float>(max_ratio), kMostFrequencyRatio, 2.0f);
     if (data->is_loaded()) {
-        s->voice = backend_->create_source_voice(data->format, static_cast<float>(max_ratio), nullptr,
+        s->voice = backend_->create_source_voice(data->format, static_cast<float>(s->max_ratio), nullptr,
                                                  sfx_main ? sfx_main->voice : nullptr);
         backend_->submit_buffer(s->voice, loop ? data->looping : data->one_shot);
     } else {

@@ -74,6 +74,7 @@ public:
     safe_pointer<ListenerInformation> listener;
     double volume_mult = 1.0;
     double pitch_mult = 1.0;
+    // The voice's maximum frequency ratio, held to the mixer's range; its ratios are held below it.
     double max_ratio = 2.0;
     int refs = 0;
     int priority = 0;

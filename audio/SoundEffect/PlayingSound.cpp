@@ -56,7 +56,7 @@ void PlayingSound::send_volume() {
 }
 
 void PlayingSound::send_ratio() {
-    const auto r = static_cast<float>(ratio);
+    const float r = held_frequency_ratio(static_cast<float>(ratio), static_cast<float>(max_ratio), 1.0f);
     if (!voice || r == sent_ratio)
         return;
     sent_ratio = r;

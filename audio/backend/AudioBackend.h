@@ -90,7 +90,7 @@ public:
     // A bus: sums its inputs, filters (when made with a filter), runs its effects, outputs into
     // the mastering voice until set_output says otherwise.
     virtual AudioVoice* create_submix_voice(uint32_t channels, uint32_t rate, bool with_filter) = 0;
-    // output null: the mastering voice.
+    // output null: the mastering voice. max_ratio is held to the mixer's range.
     virtual AudioVoice* create_source_voice(const AudioFormat& format, float max_ratio, VoiceCallback* callback,
                                             AudioVoice* output) = 0;
     virtual void destroy_voice(AudioVoice* voice) = 0;
@@ -102,7 +102,8 @@ public:
     // Row-major: matrix[out * source_channels + in].
     virtual void set_output_matrix(AudioVoice* voice, AudioVoice* output, uint32_t source_channels,
                                    uint32_t output_channels, const float* matrix, uint32_t operation_set) = 0;
-    // Ratios outside the mixer's contract (see held_frequency_ratio) are held to it.
+    // Ratios outside the mixer's range (see held_frequency_ratio) are held to it; one past the
+    // voice's maximum is the caller's to hold.
     virtual void set_frequency_ratio(AudioVoice* voice, float ratio, uint32_t operation_set) = 0;
     virtual void set_filter(AudioVoice* voice, const FilterParams& params, uint32_t operation_set) = 0;
 

@@ -184,7 +184,6 @@ public:
             return nullptr;
         std::lock_guard lock(mutex_);
         outputs_[voice] = fa(output);
-        max_ratios_[voice] = most;
         bridges_[voice] = std::move(bridge);
         return ours(voice);
     }
@@ -227,15 +226,10 @@ public:
         if (voice) FAudioVoice_SetOutputMatrix(fa(voice), fa(output), in, out, matrix, set);
     }
 
+    // The voice's own maximum is the caller's to keep to (the engine's sounds hold their ratios
+    // below theirs): looking it up here would lock on every pitch change.
     void set_frequency_ratio(AudioVoice* voice, float ratio, uint32_t set) override {
-        if (!voice)
-            return;
-        float most = kMostFrequencyRatio;
-        {
-            std::lock_guard lock(mutex_);
-            if (auto it = max_ratios_.find(fa(voice)); it != max_ratios_.end()) most = it->second;
-        }
-        FAudioSourceVoice_SetFrequencyRatio(fa(voice), held_frequency_ratio(ratio, most, 1.0f), set);
+        if (voice) FAudioSourceVoice_SetFrequencyRatio(fa(voice), held_frequency_ratio(ratio, kMostFrequencyRatio, 1.0f), set);
     }
 
     void set_filter(AudioVoice* voice, const FilterParams& params, uint32_t set) override {
@@ -327,7 +321,6 @@ private:
         std::lock_guard lock(mutex_);
         outputs_.erase(voice);
         bridges_.erase(voice);
-        max_ratios_.erase(voice);
         if (auto it = filters_.find(voice); it != filters_.end()) {
             it->second->Release(it->second);
             filters_.erase(it);
@@ -342,8 +335,6 @@ private:
     std::map<FAudioVoice*, FAudioVoice*> outputs_;
     std::map<FAudioVoice*, std::unique_ptr<CallbackBridge>> bridges_;
     std::map<FAudioVoice*, FAPO*> filters_;
-    // The maximum frequency ratio each source voice was made with.
-    std::map<FAudioVoice*, float> max_ratios_;
 };
 
 }  // namespace
