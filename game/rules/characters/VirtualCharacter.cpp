@@ -7,6 +7,7 @@
 #include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/cats/CatData.h"
 #include "util/text/ExpressionEvaluator.h"
+#include "util/core/HeldInt.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
@@ -36,9 +37,10 @@ void VirtualCharacter::init(CatData* from) {
     spd = s.spd;
     cha = s.cha;
     lck = s.lck;
-    mov = std::max(1, 4 + (spd - 5) / 2);
-    bonus_melee_damage = str - 5;
-    bonus_ranged_damage = (dex - 5) / 2;
+    // A mod's stats may stand at the int's ends: the sums are taken in 64 bits and held.
+    mov = std::max(1, held(4 + (int64_t{spd} - 5) / 2));
+    bonus_melee_damage = held(int64_t{str} - 5);
+    bonus_ranged_damage = held((int64_t{dex} - 5) / 2);
     bonus_range = 0;
 }
 

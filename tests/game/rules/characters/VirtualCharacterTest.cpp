@@ -11,10 +11,12 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/characters/VirtualCharacter.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WarningCapture.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldInt.h"
 
 using namespace brennic::characters;
 
@@ -32,7 +34,7 @@ RukObject number(double v) {
     RukObject o;
     o.type = RukObject::Type::Number;
     o.number_value = v;
-    o.int_value = static_cast<int32_t>(v);
+    o.int_value = held_from_double(v);
     return o;
 }
 
@@ -69,6 +71,32 @@ TEST(VirtualCharacter, EvaluatesNumbersAndExpressionsOverItsStats) {
     EXPECT_EQ(v->deval_int(number(2.7), 0, 1, 0, 0, 0, true), 2);
     EXPECT_EQ(v->deval_int(number(-2.3), 0, 1, 0, 0, 0, true), -3);
     EXPECT_EQ(v->deval_int(number(1e12), 0, 1, 0, 0, 0, true), std::numeric_limits<int32_t>::min());
+}
+
+// A cat screen shows a mod's cat whose stats stand at the int's ends: its move and bonuses are
+// held at the range instead of wrapping round to the other end.
+TEST(VirtualCharacter, ACatsStatsAtTheIntsEndsGiveHeldMoveAndBonuses) {
+    Director director;
+    Scene* scene = director.CreateScene("Screen");
+    VirtualCharacter* v = scene->AddComponent<VirtualCharacter>(scene->create_entity());
+    struct Case {
+        int32_t stat, mov, melee, ranged;
+    };
+    constexpr int32_t top = std::numeric_limits<int32_t>::max(), bottom = std::numeric_limits<int32_t>::min();
+    const Case cases[] = {
+        {5, 4, 0, 0},
+        {9, 6, 4, 2},
+        {top, 1073741825, top - 5, 1073741821},
+        {bottom, 1, bottom, -1073741826},
+    };
+    for (const Case& c : cases) {
+        cats::CatData cat;
+        for (int i = 0; i < 7; ++i) cat.base_stats[i] = c.stat;
+        v->init(&cat);
+        EXPECT_EQ(v->mov, c.mov) << c.stat;
+        EXPECT_EQ(v->bonus_melee_damage, c.melee) << c.stat;
+        EXPECT_EQ(v->bonus_ranged_damage, c.ranged) << c.stat;
+    }
 }
 
 // Tooltips and cat screens build a cat's abilities with no battle: each is made by its class,
