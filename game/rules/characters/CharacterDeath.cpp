@@ -154,7 +154,8 @@ void Character::Revive(int32_t new_health) {
         return;
     }
     health = std::max(health, 1);
-    if (new_health != 0) health = new_health;
+    // A mod's revival health below nothing still brings the character back alive, with 1.
+    if (new_health != 0) health = std::max(new_health, 1);
     if (!overheal_allowed && max_health >= 0) health = std::min(health, max_health);
     // A life of shields alone comes back with none of the health it never had.
     if (no_health_only_shield) health = 0;

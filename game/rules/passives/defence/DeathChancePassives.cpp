@@ -38,7 +38,7 @@ void ChanceToRevive::OnRoundEnd() {
     const RukObject& d = data ? *data : RukObject::shared_null;
     const RukObject& health = d.child("health");
     int32_t h = health.get_int_or(0);
-    if (health.is_percent()) h = static_cast<int32_t>(std::trunc(health.get_percent_or(0.0) * o->max_health));
+    if (health.is_percent()) h = held_from_double(health.get_percent_or(0.0) * o->max_health);
     // Only a corpse is brought back: a living owner's health is its own, and setting it to the
     // revival's health would cut down a healthy cat at every round's end.
     if (o->dead) o->Revive(h);

@@ -45,6 +45,9 @@ TEST(DeathChancePassives, ARoundsEndMayBringTheOwnerBack) {
         {"{ stacks 100 health 50% }", false, false, 8, 0},
         {"{ stacks 100 statuses { StrengthUp 1 } }", false, false, 8, 1},
         {"{ stacks 0 health 50% }", true, true, 0, 0},
+        // A mod's share far past the whole: the health is held, not cast out of the int's range.
+        {"{ stacks 100 health 99999999999.0% }", true, false, 20, 0},
+        {"{ stacks 100 health -99999999999.0% }", true, false, 1, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.data) + (k.dead_first ? " on the dead" : " on the living"));
