@@ -3,8 +3,11 @@
 set(QUILL_WARNINGS -Wall -Wextra -Wshadow -Wno-missing-field-initializers)
 
 if(QUILL_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # GCC leaves a float cast out of range out of "undefined" (clang's fuzzers check it): a mod's
+  # number of 1e11 turned into an int is as undefined as an int that overflows.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(QUILL_TSAN)
   add_compile_options(-fsanitize=thread)

@@ -7,6 +7,7 @@
 #include "game/rules/events/outcomes/OutcomeHandlers.h"
 #include "util/core/Random.h"
 #include "util/text/StringsDatabase.h"
+#include "util/core/HeldInt.h"
 
 namespace brennic::events::outcomes {
 
@@ -99,7 +100,7 @@ void party_heal(OutcomeContext& context, const RukObject& value) {
     context.new_line_if_text();
     if (value.is_percent()) {
         const double p = value.get_percent_or(0.0);
-        for (cats::CatData* cat : context.party()) cat->AddHealth(int32_t(healable_maximum(*cat) * p));
+        for (cats::CatData* cat : context.party()) cat->AddHealth(held_from_double(healable_maximum(*cat) * p));
         const StringReplacements r = heal_amount(std::lround(p * 100));
         context.append_text("WORLDEVENT_PARTY_HEAL_PERCENT", &r);
     } else {

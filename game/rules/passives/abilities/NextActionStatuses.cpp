@@ -131,7 +131,7 @@ void NextSpellHealEqualToMana::OnCastAbility(Ability* ability) {
 void NextDamageReduceAndPushback::OnReceiveDamage(DamageInstance& damage, bool speculative) {
     if (removed || damage.amount <= 0 || !damage_detail::ally_check_passes(this, damage, speculative)) return;
     const double multiplier = number_or_percent(data->child("multiplier"), 0.75);
-    damage.amount = static_cast<int32_t>(std::max(damage.amount * multiplier, 1.0));
+    damage.amount = held_from_double(std::max(damage.amount * multiplier, 1.0));
 }
 
 void NextDamageReduceAndPushback::OnAppliedStatuses(DamageInstance& damage) {

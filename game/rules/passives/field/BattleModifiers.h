@@ -411,6 +411,10 @@ class SpawnVolcanoOnBattleStart : public DeriveComponentWithBoilerplate<SpawnVol
 public:
     void OnBattleStart() override;
 };
+// The radii of a puddle's outline, one sample for each unit of its mean circumference, drawn from
+// the stream between the two radii; both are first held to the board's reach (a NaN reads as
+// nothing to lay).
+std::vector<double> puddle_radii(const TacticsGrid& grid, double& min_radius, double& max_radius);
 // The puddle shape of the two puddle rules: around the centre, out to the radius that the
 // samples give for each direction; every cell within takes a tile by name drawn afresh.
 void lay_puddle(TacticsGrid& grid, iVec2D centre, const std::vector<double>& radius, double max_radius,

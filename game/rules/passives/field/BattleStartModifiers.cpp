@@ -223,18 +223,28 @@ void lay_puddle(TacticsGrid& g, iVec2D centre, const std::vector<double>& radius
         }
 }
 
+std::vector<double> puddle_radii(const TacticsGrid& g, double& min_radius, double& max_radius) {
+    // No two cells of the board lie further apart than its width and height together: a mod's
+    // radius past that reaches no further, and would ask for billions of samples and cells.
+    const double reach = static_cast<double>(g.width) + static_cast<double>(g.height);
+    min_radius = std::clamp(min_radius, -reach, reach);
+    max_radius = std::clamp(max_radius, -reach, reach);
+    const int32_t k = held_from_double(std::ceil((min_radius + max_radius) * 3.141592653589793));
+    std::vector<double> radius(static_cast<size_t>(std::max(0, k)));
+    for (double& r : radius) r = min_radius + random_unit(thread_random) * (max_radius - min_radius);
+    return radius;
+}
+
 void SpawnTilePuddleOnBattleStart::OnBattleStart() {
     TacticsGrid* g = grid();
     if (!g) return;
     const int32_t n = repetitions_of(data->child("number"));
     for (int32_t p = 0; p < repetitions(n); ++p) {
-        const double lo = data->child("min_radius").get_number_or(2.0);
-        const double hi = data->child("max_radius").get_number_or(4.0);
-        const auto k = static_cast<int32_t>(std::ceil((lo + hi) * 3.141592653589793));
+        double lo = data->child("min_radius").get_number_or(2.0);
+        double hi = data->child("max_radius").get_number_or(4.0);
+        const std::vector<double> radius = puddle_radii(*g, lo, hi);
         // No radius samples (both radii at 0 or below): no puddle to lay.
-        if (k <= 0) continue;
-        std::vector<double> radius(static_cast<size_t>(k));
-        for (double& r : radius) r = lo + random_unit(thread_random) * (hi - lo);
+        if (radius.empty()) continue;
         const auto cy = static_cast<int32_t>(std::floor(g->height * random_unit(thread_random)));
         const auto cx = static_cast<int32_t>(std::floor(g->width * random_unit(thread_random)));
         lay_puddle(*g, {cx, cy}, radius, hi, [this] { return data->child("tile").random_item(thread_random).get_string_or(""); });
@@ -286,10 +296,9 @@ void SpawnVolcanoOnBattleStart::OnBattleStart() {
         Character* volcano = characters::SpawnCharacter(object, own_scene);
         if (volcano && volcano->grid_object) volcano->grid_object->Move(*at, false, false);
         if (tile_name() == "None") continue;
-        const auto k = static_cast<int32_t>(std::ceil((lo + hi) * 3.141592653589793));
-        std::vector<double> radius(static_cast<size_t>(std::max(0, k)));
-        for (double& r : radius) r = lo + random_unit(thread_random) * (hi - lo);
-        lay_puddle(*g, *at, radius, hi, tile_name);
+        double near = lo, far = hi;
+        const std::vector<double> radius = puddle_radii(*g, near, far);
+        lay_puddle(*g, *at, radius, far, tile_name);
     }
 }
 

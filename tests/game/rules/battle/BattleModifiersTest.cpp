@@ -26,6 +26,8 @@
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
+#include "game/rules/battlefield/TileFamily.h"
+#include "game/rules/battlefield/TileKinds.h"
 #include "game/rules/battlefield/Trap.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
@@ -993,6 +995,43 @@ TEST(BattleModifiers, VolcanoesStandAwayFromTheEdgeAndFromTheImmovable) {
     ASSERT_NE(t.attach("SpawnVolcanoOnBattleStart", "x { number [2 2] object Volcano }"), nullptr);
     ComponentListRef<Character> all = t.grid->GetSceneComponents<Character>();
     for (uint32_t i = 0; i < all.size(); ++i) EXPECT_NE(all[i]->name, "Volcano");
+}
+
+// A puddle laid at the battle's start reaches as far as its radii say, and a mod's radius past
+// the board covers the board: it neither lays nothing nor asks for billions of samples.
+TEST(BattleModifiers, APuddleAtTheBattlesStartCoversWhatItsRadiiReach) {
+    struct Case {
+        const char* radii;
+        int at_least, at_most;
+    };
+    const Case cases[] = {
+        {"min_radius 1 max_radius 1", 1, 9},
+        {"min_radius 99999999999.0 max_radius 99999999999.0", 42, 42},
+        {"min_radius 2 max_radius 2147483647", 6, 42},
+        {"min_radius 0 max_radius 0", 0, 0},
+        {"min_radius -99999999999.0 max_radius -99999999999.0", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radii);
+        ModifierBattle t(7, 6, 5, false);
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 7; ++x) {
+                TacticsTile* tile =
+                    battlefield::create_tile_of_class(battlefield::find_tile_class("BlankTile")->class_id, t.scene);
+                ASSERT_NE(tile, nullptr);
+                tile->object->Move({x, y}, true, false);
+            }
+        ASSERT_NE(t.attach("SpawnTilePuddleOnBattleStart", std::string("x { number 1 tile WaterTile ") + c.radii + " }"),
+                  nullptr);
+        int water = 0;
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 7; ++x) {
+                const TacticsTile* tile = t.grid->tile_at({x, y}, TacticsLayer::Tiles);
+                water += tile != nullptr && tile->type_name() == std::string_view("WaterTile");
+            }
+        EXPECT_GE(water, c.at_least);
+        EXPECT_LE(water, c.at_most);
+    }
 }
 
 namespace {
