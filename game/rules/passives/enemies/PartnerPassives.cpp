@@ -12,6 +12,7 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "game/rules/characters/BuddyCatDisplayBubble.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
@@ -114,7 +115,7 @@ void DisplayBuddyCatOnSpawn::update() {
     if (removed || !owner) return;
     Character* pal = live_buddy(*this);
     if (!pal) return;
-    const double seconds = data_of(*this).get_number_or(0.0);
+    const double seconds = held_wait_seconds(data_of(*this).get_number_or(0.0), owner->name + ": DisplayBuddyCatOnSpawn");
     characters::show_buddy_bubble(owner->entity ? owner->entity->scene : owning_scene(), pal, owner, seconds);
     Remove();
 }

@@ -6,6 +6,7 @@
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/KnockbackManager.h"
@@ -148,7 +149,9 @@ void StatusAfterXStacks::OnTurnEnd() {
 template <class Self, int32_t Id> void TimedDelay<Self, Id>::OnInit() {
     Status::OnInit();
     this->removed_on_death = false;
-    time_left = this->data ? this->data->child("delay").get_number_or(0.0) : 0.0;
+    time_left = this->data ? held_wait_seconds(this->data->child("delay").get_number_or(0.0),
+                                               (this->owner ? this->owner->name + ": " : std::string()) + this->type_name())
+                           : 0.0;
     if (this->entity && !this->entity->being_destroyed && this->scene)
         wait_tag = this->scene->template AddComponent<PendingAnimationTag>(this->entity);
 }

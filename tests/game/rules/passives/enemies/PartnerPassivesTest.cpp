@@ -15,6 +15,7 @@
 #include "game/rules/characters/CharacterView.h"
 #include "game/rules/passives/enemies/PartnerPassives.h"
 #include "game/rules/passives/PassiveMarks.h"
+#include "tests/common/WarningCapture.h"
 #include "tests/game/rules/passives/BoundPassiveBattle.h"
 
 namespace partner_test {
@@ -128,11 +129,14 @@ TEST(Buddy, ItsBubbleShowsTheBuddyForItsSecondsWhileTheBattleWaits) {
         std::vector<Character*> shown;
     };
     struct Case {
+        const char* seconds;
         double time_scale;
         int frames_shown;  // fixed steps of 1/60 s while it lasts
     };
-    for (const Case& c : {Case{1.0, 90}, Case{0.5, 180}}) {
-        SCOPED_TRACE(c.time_scale);
+    // A mod's bubble of 1e11 seconds shows for the longest a bubble may, and the battle goes on.
+    for (const Case& c : {Case{"1.5", 1.0, 90}, Case{"1.5", 0.5, 180}, Case{"99999999999.0", 1.0, 600}}) {
+        SCOPED_TRACE(std::string(c.seconds) + " at " + std::to_string(c.time_scale));
+        test::WarningCapture warnings;
         BoundBattle b;
         Heard view;
         characters::set_character_view(*b.director, &view);
@@ -140,7 +144,7 @@ TEST(Buddy, ItsBubbleShowsTheBuddyForItsSecondsWhileTheBattleWaits) {
         b.control->start_delay = -1.0;  // the battle has begun
         Character* owner = b.cat("Owner", {1, 1}, 1);
         b.attach("Buddy", owner, "{ obj Pal }");
-        Passive* display = b.attach("DisplayBuddyCatOnSpawn", owner, "1.5");
+        Passive* display = b.attach("DisplayBuddyCatOnSpawn", owner, c.seconds);
         ASSERT_NE(display, nullptr);
         ASSERT_EQ(display->type_name(), "DisplayBuddyCatOnSpawn");
         // The live bubbles of the battle.
@@ -182,6 +186,9 @@ TEST(Buddy, ItsBubbleShowsTheBuddyForItsSecondsWhileTheBattleWaits) {
         EXPECT_FALSE(b.control->IsBusy()) << "the battle goes on";
         b.frame();
         EXPECT_EQ(view.shown.size(), 1u) << "never a second bubble";
+        EXPECT_EQ(warnings.count_containing("Owner: DisplayBuddyCatOnSpawn: 99999999999.000000 seconds would hold the battle; "
+                                            "it waits 10"),
+                  c.frames_shown == 600 ? 1u : 0u);
         characters::set_character_view(*b.director, nullptr);
     }
 }
