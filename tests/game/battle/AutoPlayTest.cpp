@@ -255,36 +255,44 @@ TEST_F(AutoPlay, TheDeveloperBattleShowsTheBattlesInterfaceAlsoWhenTheAIPlaysThe
     }
 }
 
-// The text with every whole number that is a value (not a key: one followed by an opening brace)
-// replaced by `value`, as a mod may write them.
-std::string with_every_number_as(const std::string& text, const std::string& value) {
+// The text with every whole number (or, with `decimals`, every number with a decimal point) that
+// is a value (not a key: one followed by an opening brace) replaced by `value`, as a mod may
+// write them.
+std::string with_every_number_as(const std::string& text, const std::string& value, bool decimals) {
     const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '%'; };
+    const auto digit = [&text](size_t at) { return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); };
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
         const size_t start = i;
-        const bool sign = text[i] == '-' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]));
-        const bool starts = (sign || std::isdigit(static_cast<unsigned char>(text[i]))) &&
-                            (start == 0 || !(word(text[start - 1]) || text[start - 1] == '-'));
+        const bool sign = text[i] == '-' && digit(i + 1);
+        const bool starts = (sign || digit(i)) && (start == 0 || !(word(text[start - 1]) || text[start - 1] == '-'));
         if (!starts) {
             out += text[i++];
             continue;
         }
         i += sign ? 1 : 0;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        while (digit(i)) ++i;
+        const bool decimal = i < text.size() && text[i] == '.' && digit(i + 1);
+        if (decimal)
+            for (++i; digit(i);) ++i;
         size_t next = i;
         while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\n')) ++next;
-        const bool value_here = (i == text.size() || !word(text[i])) && (next == text.size() || text[next] != '{');
+        const bool value_here =
+            decimal == decimals && (i == text.size() || !word(text[i])) && (next == text.size() || text[next] != '{');
         out += value_here ? value : text.substr(start, i - start);
     }
     return out;
 }
 
-// A mod may give any number of the data an end of the int range. The demo's data files with every
-// number at the top, then at the bottom: the content loads (what it refuses it names), and a
-// battle of every level plays to its end or to the round limit, under the sanitizers.
+// A mod may give any number of the data an end of the int range, or a decimal far past it. The
+// demo's data files with every whole number at the top, then at the bottom, then every decimal
+// at 1e11 and at -1e11: the content loads (what it refuses it names), and a battle of every
+// level plays to its end or to the round limit, under the sanitizers.
 TEST(AutoPlayAtTheIntsEnds, EveryLevelPlaysWithEveryNumberOfTheDataAtAnEnd) {
-    for (const char* value : {"2147483647", "-2147483648"}) {
+    const std::pair<const char*, bool> ends[] = {
+        {"2147483647", false}, {"-2147483648", false}, {"99999999999.0", true}, {"-99999999999.0", true}};
+    for (const auto& [value, decimals] : ends) {
         SCOPED_TRACE(value);
         test::TempFolder copy("quill_extreme_demo");
         ASSERT_FALSE(copy.path.empty());
@@ -295,7 +303,7 @@ TEST(AutoPlayAtTheIntsEnds, EveryLevelPlaysWithEveryNumberOfTheDataAtAnEnd) {
         for (const fs::directory_entry& e : fs::recursive_directory_iterator(fs::path(copy.path) / "data")) {
             if (e.path().extension() != ".ruk") continue;
             const std::string text = test::read_file_text(e.path().string());
-            std::ofstream(e.path(), std::ios::binary | std::ios::trunc) << with_every_number_as(text, value);
+            std::ofstream(e.path(), std::ios::binary | std::ios::trunc) << with_every_number_as(text, value, decimals);
             ++files;
         }
         ASSERT_GT(files, 100u);
