@@ -6,28 +6,10 @@
 // link no drawing; headless nothing makes one, so a headless battle never waits on it.
 #pragma once
 
-#include <algorithm>
-#include <string>
-
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
-#include "util/diagnostics/Logger.h"
 
 namespace brennic {
 
 class PendingAnimationTag : public DeriveComponentWithBoilerplate<PendingAnimationTag, Component, 1457> {};
-
-// The longest a wait whose length data gives (a bubble's seconds, a status's delay) holds the
-// battle: a mod's 1e11 seconds would hold it for ever.
-inline constexpr double kLongestDataWaitSeconds = 10.0;
-
-// A wait's seconds from data, held to the longest (said, naming `what`); a NaN waits no time.
-inline double held_wait_seconds(double seconds, const std::string& what) {
-    if (!(seconds == seconds)) return 0.0;
-    if (seconds <= kLongestDataWaitSeconds) return seconds;
-    Logger::warning(what + ": " + std::to_string(seconds) + " seconds would hold the battle; it waits " +
-                        std::to_string(static_cast<int>(kLongestDataWaitSeconds)),
-                    "Passives");
-    return kLongestDataWaitSeconds;
-}
 
 }  // namespace brennic

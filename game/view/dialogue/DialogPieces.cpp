@@ -41,6 +41,7 @@
 #include "util/ruk/RukObject.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
+#include "util/core/HeldWait.h"
 
 namespace brennic::dialogue {
 
@@ -207,7 +208,9 @@ void wait_for_frame(Controller& c, const RukObject& v) {
 
 bool wait_for_done(const Controller& c, const RukObject& v) { return c.awaited_event != piece_text(v); }
 
-void delay_begin(Controller& c, const RukObject& v) { c.delay = v.get_number_or(0.0); }
+void delay_begin(Controller& c, const RukObject& v) {
+    c.delay = held_wait_seconds(v.get_number_or(0.0), c.script_path() + ": \"delay\"");
+}
 void delay_frame(Controller& c, const RukObject&) { c.delay -= c.scaled_dt(); }
 bool delay_done(const Controller& c, const RukObject&) { return c.delay <= 0.0; }
 

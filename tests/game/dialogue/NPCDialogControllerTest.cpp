@@ -38,6 +38,7 @@
 #include "brennicswf/swf.h"
 #include "brennicswf/tags/DefineFont.h"
 #include "util/text/Strings.h"
+#include "tests/common/WarningCapture.h"
 #include "util/text/StringsDatabase.h"
 #include "game/dialogue/DialogueWorld.h"
 
@@ -487,6 +488,27 @@ TEST(NPCDialogScripts, ASequenceHandsOverToAnotherAndADelayTakesItsTime) {
     EXPECT_LE(steps, 33);
     EXPECT_EQ(npc->current_sequence, &npc->script->child("sequences").child("farewell"));
     EXPECT_FALSE(npc->dialog_controller->typing) << "a tooltip line shows whole at once";
+}
+
+// A mod's delay of 1e11 seconds waits a minute, the longest a wait from data may take, and says
+// so naming the script: the scene goes on.
+TEST(NPCDialogScripts, ADelayPastAMinuteWaitsAMinute) {
+    DialogueWorld w(Scripts{{"slow.ruk", "movieclip NPCTutorial sequences { s { delay 99999999999.0 "
+                                         "tooltip_dialog DIALOG_TEST_FAREWELL dialog \"\" } }"}});
+    test::WarningCapture warnings;
+    NPCDialogController* npc = w.talker("slow.ruk");
+    EXPECT_TRUE(npc->faults.empty()) << npc->faults.front();
+    ASSERT_TRUE(npc->StartSequence("s", nullptr, false));
+    int steps = 0;
+    while (npc->CurrentPiece().name != "tooltip_dialog" && steps < 5000) {
+        w.fixed();
+        ++steps;
+    }
+    EXPECT_GE(steps, 3599);
+    EXPECT_LE(steps, 3603);
+    EXPECT_EQ(warnings.count_containing("data/npc_scripts/slow.ruk: \"delay\": a wait of 99999999999.000000 seconds is "
+                                        "held to 60"),
+              1u);
 }
 
 }  // namespace

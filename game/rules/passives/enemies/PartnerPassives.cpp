@@ -12,7 +12,6 @@
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/battlefield/TacticsTile.h"
 #include "game/rules/battlefield/TurnControl.h"
-#include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "game/rules/characters/BuddyCatDisplayBubble.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
@@ -25,6 +24,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/core/HeldInt.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldWait.h"
 
 namespace brennic::passives {
 

@@ -6,7 +6,6 @@
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
-#include "engine/ComponentSystem/PendingAnimationTag.h"
 #include "engine/ComponentSystem/Presentation.h"
 #include "engine/ComponentSystem/Scene.h"
 #include "game/rules/battlefield/KnockbackManager.h"
@@ -19,6 +18,7 @@
 #include "game/rules/statuses/StatusRegistry.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
+#include "util/core/HeldWait.h"
 
 namespace brennic::passives {
 

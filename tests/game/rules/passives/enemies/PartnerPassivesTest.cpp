@@ -133,8 +133,9 @@ TEST(Buddy, ItsBubbleShowsTheBuddyForItsSecondsWhileTheBattleWaits) {
         double time_scale;
         int frames_shown;  // fixed steps of 1/60 s while it lasts
     };
-    // A mod's bubble of 1e11 seconds shows for the longest a bubble may, and the battle goes on.
-    for (const Case& c : {Case{"1.5", 1.0, 90}, Case{"1.5", 0.5, 180}, Case{"99999999999.0", 1.0, 600}}) {
+    // A mod's bubble of 1e11 seconds shows for a minute, the longest a wait from data may take, and the
+    // battle goes on.
+    for (const Case& c : {Case{"1.5", 1.0, 90}, Case{"1.5", 0.5, 180}, Case{"99999999999.0", 1.0, 3600}}) {
         SCOPED_TRACE(std::string(c.seconds) + " at " + std::to_string(c.time_scale));
         test::WarningCapture warnings;
         BoundBattle b;
@@ -186,9 +187,8 @@ TEST(Buddy, ItsBubbleShowsTheBuddyForItsSecondsWhileTheBattleWaits) {
         EXPECT_FALSE(b.control->IsBusy()) << "the battle goes on";
         b.frame();
         EXPECT_EQ(view.shown.size(), 1u) << "never a second bubble";
-        EXPECT_EQ(warnings.count_containing("Owner: DisplayBuddyCatOnSpawn: 99999999999.000000 seconds would hold the battle; "
-                                            "it waits 10"),
-                  c.frames_shown == 600 ? 1u : 0u);
+        EXPECT_EQ(warnings.count_containing("Owner: DisplayBuddyCatOnSpawn: a wait of 99999999999.000000 seconds is held to 60"),
+                  c.frames_shown == 3600 ? 1u : 0u);
         characters::set_character_view(*b.director, nullptr);
     }
 }

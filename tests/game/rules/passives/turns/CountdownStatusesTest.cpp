@@ -255,10 +255,10 @@ TEST(CountdownStatuses, ANextTurnListLandsAtTheOwnersNextTurnBeginOrEnd) {
 }
 
 // Counted by the fixed steps of the scene: the list lands once the time has fallen below zero,
-// and the battle is held until then; a mod's delay of 1e11 seconds holds it ten seconds.
+// and the battle is held until then; a mod's delay of 1e11 seconds holds it a minute.
 TEST(CountdownStatuses, ATimedDelayHoldsTheBattleUntilItsSecondsHaveRun) {
     for (auto [data, frames] : {std::pair{"{ StrengthUp 2 }", 1}, std::pair{"{ delay 1.01 StrengthUp 2 }", 61},
-                                std::pair{"{ delay 99999999999.0 StrengthUp 2 }", 600}}) {
+                                std::pair{"{ delay 99999999999.0 StrengthUp 2 }", 3601}}) {
         SCOPED_TRACE(data);
         Board w;
         w.b.frame();
