@@ -468,6 +468,13 @@ TEST(NPCDialogScripts, LockingTheControlsLocksOnlyTheScenesBelowAndNotTheSharedO
     EXPECT_TRUE(npc->mouse_unlocked);
 }
 
+// Fixed steps until the talker's current piece is `piece`, at most `limit`.
+int steps_until_piece(DialogueWorld& w, NPCDialogController& npc, const char* piece, int limit) {
+    int steps = 0;
+    for (; npc.CurrentPiece().name != piece && steps < limit; ++steps) w.fixed();
+    return steps;
+}
+
 TEST(NPCDialogScripts, ASequenceHandsOverToAnotherAndADelayTakesItsTime) {
     DialogueWorld w;
     NPCDialogController* npc = w.talker("dialog_test.ruk");
@@ -479,11 +486,7 @@ TEST(NPCDialogScripts, ASequenceHandsOverToAnotherAndADelayTakesItsTime) {
     w.fixed();
     w.until_line_shown(*npc);
     // Half a second of delay at 60 steps a second, then "farewell" in place of "waits".
-    int steps = 0;
-    while (npc->CurrentPiece().name != "tooltip_dialog" && steps < 200) {
-        w.fixed();
-        ++steps;
-    }
+    const int steps = steps_until_piece(w, *npc, "tooltip_dialog", 200);
     EXPECT_GE(steps, 29);
     EXPECT_LE(steps, 33);
     EXPECT_EQ(npc->current_sequence, &npc->script->child("sequences").child("farewell"));
@@ -499,11 +502,7 @@ TEST(NPCDialogScripts, ADelayPastAMinuteWaitsAMinute) {
     NPCDialogController* npc = w.talker("slow.ruk");
     EXPECT_TRUE(npc->faults.empty()) << npc->faults.front();
     ASSERT_TRUE(npc->StartSequence("s", nullptr, false));
-    int steps = 0;
-    while (npc->CurrentPiece().name != "tooltip_dialog" && steps < 5000) {
-        w.fixed();
-        ++steps;
-    }
+    const int steps = steps_until_piece(w, *npc, "tooltip_dialog", 5000);
     EXPECT_GE(steps, 3599);
     EXPECT_LE(steps, 3603);
     EXPECT_EQ(warnings.count_containing("data/npc_scripts/slow.ruk: \"delay\": a wait of 99999999999.000000 seconds is "
