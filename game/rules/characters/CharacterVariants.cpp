@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "engine/ComponentSystem/ComponentClassTable.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -14,6 +15,7 @@
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/statuses/Status.h"
 #include "util/core/Random.h"
+#include "util/diagnostics/Logger.h"
 
 namespace brennic::characters {
 namespace {
@@ -88,12 +90,23 @@ void Character::RollAndApplyEliteBuffs() {
         const TurnControl* control = FindSceneComponent<TurnControl>();
         const bool battle_began = control && control->round > 0;
         const AdventureState* adv = adventure();
+        bool first_pass = true;
         while (budget > 0) {
             const RukObject& table = boss ? content.boss_elite_buffs : content.elite_buffs;
             if (table.child_count() == 0 || !table.is_container()) break;
             std::vector<const RukObject*> candidates;
             for (const RukObject& e : table.children) {
-                if (e.child("value").get_number_or(1.0) > budget) continue;
+                const double value = e.child("value").get_number_or(1.0);
+                // A mod's entry that costs nothing, or less, would be bought for ever.
+                if (!(value > 0.0)) {
+                    if (first_pass)
+                        Logger::warning(std::string(boss ? "data/boss_elite_buffs.ruk" : "data/elite_buffs.ruk") + ": " +
+                                            e.name + ": a \"value\" of " + e.child("value").string_value +
+                                            " is not above 0; the buff is not rolled",
+                                        "content");
+                    continue;
+                }
+                if (value > budget) continue;
                 const RukObject& limit = e.child("roll_limit");
                 if (limit.exists()) {
                     const int32_t rolled = level ? level->elite_buff_rolls[e.name] : 0;
@@ -114,6 +127,7 @@ void Character::RollAndApplyEliteBuffs() {
                 if (is_banned) continue;
                 candidates.push_back(&e);
             }
+            first_pass = false;
             if (candidates.empty()) break;
             const RukObject& pick = *candidates[static_cast<size_t>(random_index(static_cast<int>(candidates.size()), thread_random))];
             budget -= pick.child("value").get_number_or(1.0);

@@ -13,6 +13,7 @@
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/characters/CharacterContent.h"
 #include "game/rules/statuses/Status.h"
+#include "tests/common/WarningCapture.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -313,6 +314,28 @@ TEST(CharacterVariants, ElitesRollBuffsWithinBudgetLimitsAndBans) {
     plain->RollAndApplyEliteBuffs();
     EXPECT_FALSE(plain->is_elite);
     EXPECT_EQ(plain->elite_buff_count, 0);
+}
+
+// A mod's buff that costs nothing, or less, is never bought: bought, it would be for ever (the
+// budget never ran out and the list grew until the memory did). It is named once a roll.
+TEST(CharacterVariants, AnEliteBuffOfNoValueIsNotRolled) {
+    InstalledCharacters defs("Grunt { }", "Free { value 0 } Debt { value -1 } Big { value 2 }", "");
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        test::WarningCapture warnings;
+        BattleFixture b;
+        b.director->seed_random(seed);
+        auto streams = b.director->use_streams();
+        Level* level = b.scene->AddComponent<Level>(b.scene->create_entity());
+        level->difficulty.elite_buffs = 2;
+        Character* grunt = b.add("a", 0);
+        grunt->init("Grunt_Elite", false, false);
+        grunt->RollAndApplyEliteBuffs();
+        EXPECT_EQ(grunt->elite_buffs, (std::vector<std::string>{"Big"}));
+        EXPECT_EQ(warnings.count_containing("data/elite_buffs.ruk: Free: a \"value\" of 0 is not above 0; the buff is not rolled"),
+                  1u);
+        EXPECT_EQ(warnings.count_containing("data/elite_buffs.ruk: Debt: a \"value\" of -1 is not above 0"), 1u);
+    }
 }
 
 // A trinket's status is granted once per trinket multiplier and taken back when the trinket comes
