@@ -251,20 +251,27 @@ void CatPartSlot::AddClip(const std::string& symbol) {
     clips.push_back(entry);
 }
 
+namespace {
+
+// A part's frame numbers count from 1; a mod's frame at the int's bottom, or below 1, goes to the
+// first.
+int32_t frame_index(int32_t frame) { return std::max(0, held(int64_t{frame} - 1)); }
+
+}  // namespace
+
 void CatPartSlot::Apply(const CatPartEntry& entry, const CatVisuals& visuals, int32_t age_stage) {
     for (Clip& c : clips) {
         if (c.clip == nullptr) continue;
-        // Frames count from 1; a mod's frame at the int's bottom goes to the first.
-        if (auto* clip = as_clip(c.clip)) clip->gotoFrame(std::max(0, held(int64_t{entry.frame} - 1)));
+        if (auto* clip = as_clip(c.clip)) clip->gotoFrame(frame_index(entry.frame));
         auto* holder = as_container(c.clip);
         if (holder == nullptr) continue;
         c.tex = holder->findChild("tex");
         c.scars = holder->findChild("scars");
         c.aux = holder->findChild("aux");
-        if (auto* tex = as_clip(c.tex)) tex->gotoAndStop(std::max(0, held(int64_t{entry.texture} - 1)));
+        if (auto* tex = as_clip(c.tex)) tex->gotoAndStop(frame_index(entry.texture));
         if (auto* scars = as_clip(c.scars)) {
             if (swf::material_hooks().default_material != nullptr) scars->material_override = swf::material_hooks().default_material();
-            scars->gotoAndStop(std::max(0, held(int64_t{entry.scars} - 1)));
+            scars->gotoAndStop(frame_index(entry.scars));
         }
         if (auto* tex = as_container(c.tex)) {
             for (const char* mark : {"greyhair", "wrinkles"}) {
