@@ -153,4 +153,15 @@ bool TextWithIncludesResource::refuse_missing_include(const std::string& missing
     return false;
 }
 
+std::shared_ptr<RukResource> get_ruk_or_leave_out(const std::string& path, const std::string& channel,
+                                                  bool force_reload) {
+    ScopedRukErrors errors;
+    std::shared_ptr<RukResource> resource = ResourceManager::get<RukResource>(path, force_reload);
+    if (!errors.any()) return resource;
+    ResourceManager::release<RukResource>(path);
+    // Some of these files are read at every use (a song's start, a sound set's load).
+    Logger::warning_once(path + ": " + errors.first() + "; the file is left out", channel);
+    return nullptr;
+}
+
 }  // namespace brennic

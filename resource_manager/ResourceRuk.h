@@ -2,6 +2,7 @@
 // include files expanded (shader sources among others).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "resource_manager/ResourceBase.h"
@@ -32,5 +33,12 @@ public:
 private:
     bool refuse_missing_include(const std::string& missing);
 };
+
+// A ruk file that its reader can do without: one that does not parse is left out with a warning
+// on `channel` naming the file and what is wrong (once a process for each fault), and dropped
+// from the cache so that a mended file is read, where outside a content load a ruk error ends the
+// game. Null then, as for a missing file.
+std::shared_ptr<RukResource> get_ruk_or_leave_out(const std::string& path, const std::string& channel,
+                                                  bool force_reload = false);
 
 }  // namespace brennic

@@ -308,6 +308,8 @@ swf::DefineFont* find_font(const std::string& name);
 struct SwfListNames {
     std::string loader = "loader.swf";
     std::vector<std::string> game;
+    // Entries that name no file (a bracket where a name stands): left out, each said here.
+    std::vector<std::string> left_out;
 };
 SwfListNames swf_list_names(const RukObject& root);
 // The list's curve resolution factor for one file ("per_file_curve_resolution"), 1 without one.

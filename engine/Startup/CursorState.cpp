@@ -138,7 +138,7 @@ bool CursorState::read_pointer_on_main_thread(int32_t& x, int32_t& y) {
 
 void CursorState::make_image(const std::string& cursor_name, CursorImage& out) {
     out = CursorImage{};
-    const auto hotspots = ResourceManager::get<RukResource>("textures/cursor/hotspots.ruk");
+    const auto hotspots = get_ruk_or_leave_out("textures/cursor/hotspots.ruk", "content");
     const RukObject& root = hotspots ? hotspots->object : RukObject::shared_null;
     const RukObject& fallback = root.child("default");
     default_hotspot_x = hotspot_part(fallback, 0, 0);

@@ -46,9 +46,15 @@ SwfListNames swf_list_names(const RukObject& root) {
         if (entry.name != "game")
             continue;
         if (entry.is_container()) {
-            for (const RukObject& file : entry)
-                names.game.push_back(file.get_string());
-        } else {
+            int32_t at = 0;
+            for (const RukObject& file : entry) {
+                if (is_scalar(file))
+                    names.game.push_back(file.get_string());
+                else
+                    names.left_out.push_back("\"game\" entry " + std::to_string(at + 1) + " is not a file name");
+                ++at;
+            }
+        } else if (is_scalar(entry)) {
             names.game.push_back(entry.get_string());
         }
     }
@@ -74,6 +80,8 @@ void ApplicationBase::read_swf_list() {
         return;
     }
     SwfListNames names = swf_list_names(*swf_list_root);
+    for (const std::string& problem : names.left_out)
+        Logger::warning(std::string(kSwfList) + ": " + problem + "; it is left out");
     loader_swf_name = std::move(names.loader);
     game_swf_names = std::move(names.game);
 }

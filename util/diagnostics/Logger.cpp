@@ -8,6 +8,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
+#include <unordered_set>
 
 #include "util/core/AppServices.h"
 #include "util/core/ProcessHooks.h"
@@ -160,6 +161,16 @@ void Logger::warning(const std::string& message, const std::string& channel, Sou
     if (state().supress_errors.load())
         return;
     show_box(MessageBoxKind::Warning, "WARNING", message, true);
+}
+
+void Logger::warning_once(const std::string& message, const std::string& channel, SourceLocation location) {
+    static std::mutex mutex;
+    static std::unordered_set<std::string> said;
+    {
+        std::lock_guard lock(mutex);
+        if (!said.insert(message).second) return;
+    }
+    warning(message, channel, location);
 }
 
 void Logger::raise_error(const std::string& message, const std::string& channel, SourceLocation location) {

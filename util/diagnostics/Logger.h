@@ -23,6 +23,10 @@ public:
                     SourceLocation location = SourceLocation::current());
     static void warning(const std::string& message, const std::string& channel = "auto",
                         SourceLocation location = SourceLocation::current());
+    // A warning said the first time its text comes, for faults met at every use of what holds
+    // them (a file read each time a song starts, a formula read by every character of a kind).
+    static void warning_once(const std::string& message, const std::string& channel = "auto",
+                             SourceLocation location = SourceLocation::current());
     [[noreturn]] static void raise_error(const std::string& message, const std::string& channel = "auto",
                                          SourceLocation location = SourceLocation::current());
 

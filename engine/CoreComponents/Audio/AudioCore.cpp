@@ -173,9 +173,10 @@ void AudioCore::LoadSoundEffectSet(const std::string& file, bool activate, bool 
     AudioEngine* engine = AudioEngine::instance();
     if (!enabled || !engine)
         return;
-    std::shared_ptr<RukResource> resource = ResourceManager::get<RukResource>("audio/" + file, force_reload);
+    // A mod's set that does not parse leaves its sounds silent, not the game ended.
+    std::shared_ptr<RukResource> resource = get_ruk_or_leave_out("audio/" + file, "audio", force_reload);
     if (!resource) {
-        Logger::warning("Sound Effect Set Missing: audio/" + file, "audio");
+        if (!resource_file_exists("audio/" + file)) Logger::warning("Sound Effect Set Missing: audio/" + file, "audio");
         return;
     }
     const RukObject& def = resource->object;
@@ -206,7 +207,7 @@ void AudioCore::LoadSoundEffectSet(const std::string& file, bool activate, bool 
                 const std::string parent_name = parent == "environment" ? "environment" : set_name + "_" + parent;
                 auto it = channels.find(parent_name);
                 if (it == channels.end())
-                    Logger::raise_error("NO SOUND EFFECT CHANNEL NAMED: " + parent_name);
+                    Logger::raise_error("NO SOUND EFFECT CHANNEL NAMED: " + parent_name + " (in audio/" + file + ")");
                 settings = it->second.settings;
                 engine->backend()->set_output(bus->voice, it->second.bus ? it->second.bus->voice : nullptr);
             } else {
@@ -238,7 +239,7 @@ void AudioCore::LoadSoundEffectSet(const std::string& file, bool activate, bool 
             group.channel = set_name + "_" + (is_text(channel_node) ? channel_node.string_value : std::string("main"));
             auto it = channels.find(group.channel);
             if (it == channels.end())
-                Logger::raise_error("NO SOUND EFFECT CHANNEL NAMED: " + group.channel);
+                Logger::raise_error("NO SOUND EFFECT CHANNEL NAMED: " + group.channel + " (in audio/" + file + ")");
             group.settings = it->second.settings;
             group.settings.read(g);
             for (const std::string& f : strings_of(g.child("files"))) {

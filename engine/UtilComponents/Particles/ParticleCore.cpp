@@ -10,6 +10,7 @@
 #include "engine/UtilComponents/Particles/ParticleScripts.h"
 #include "engine/UtilComponents/Particles/ParticleSystem.h"
 #include "engine/CoreComponents/Transform.h"
+#include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/memory/ComponentPool.h"
@@ -112,7 +113,8 @@ std::shared_ptr<const RukObject> load_particle_definitions(Director* director, c
     }
     auto processed = std::make_shared<RukObject>();
     processed->type = RukObject::Type::Object;
-    if (auto resource = ResourceManager::get<RukResource>(path, reload)) {
+    // A mod's broken file leaves the game without these particles, not without the game.
+    if (auto resource = get_ruk_or_leave_out(path, kChannel, reload)) {
         if (resource->object.type == RukObject::Type::Object) {
             RukObject pending = without_broken_variants(resource->object, path);
             process_ruk_variants(pending, *processed, "Particle");
@@ -120,7 +122,8 @@ std::shared_ptr<const RukObject> load_particle_definitions(Director* director, c
             Logger::warning("Particle definitions " + path + " refused: the file is not a list of named entries",
                             kChannel);
         }
-    } else {
+    } else if (!resource_file_exists(path)) {
+        // A file that is there but does not parse was named by the read.
         Logger::warning("Particle definitions " + path + " not found", kChannel);
     }
     cache[path] = processed;

@@ -3,10 +3,12 @@
 #include "game/rules/ai/SpeculativeAbilityMetric.h"
 
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterContent.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::ai {
@@ -15,37 +17,61 @@ namespace {
 
 enum class Kind { decision, move };
 
-double read_value(Character* evaluator, const RukObject& entry, double current) {
+// The preset being read and the file that holds it, for messages.
+struct Source {
+    const RukObject& preset;
+    const char* file;
+};
+
+// A weight whose text is no formula keeps its value, named once a process (every brain of the
+// preset reads it) with the file and preset, which the evaluator's own message cannot name.
+bool evaluates(const Source& from, const RukObject& entry, double current) {
+    if (Character::evaluates(entry)) return true;
+    Logger::warning_once(std::string(from.file) + ": preset \"" + from.preset.name + "\": key \"" + entry.name +
+                             "\": \"" + entry.string_value + "\" is not a formula; the weight stays " +
+                             std::to_string(current),
+                         "AI");
+    return false;
+}
+
+double read_value(Character* evaluator, const Source& from, const RukObject& entry, double current) {
     if (!entry.exists()) return current;
-    if (evaluator) return evaluator->deval(entry, current);
+    if (evaluator) return evaluates(from, entry, current) ? evaluator->deval(entry, current) : current;
     return entry.get_number_or(current);
 }
 
-void read(Character* c, const RukObject& entry, double& field, std::string_view key) {
-    const double v = read_value(c, entry, field);
+void read(Character* c, const Source& from, const RukObject& entry, double& field, std::string_view key) {
+    const double v = read_value(c, from, entry, field);
     field = key.starts_with("cap_") ? std::fabs(v) : v;
 }
-void read(Character* c, const RukObject& entry, int32_t& field, std::string_view) {
+void read(Character* c, const Source& from, const RukObject& entry, int32_t& field, std::string_view) {
     if (!entry.exists()) return;
-    field = c ? c->deval_int(entry, field) : static_cast<int32_t>(std::floor(entry.get_number_or(field)));
+    if (!c) {
+        field = static_cast<int32_t>(std::floor(entry.get_number_or(field)));
+        return;
+    }
+    if (evaluates(from, entry, field)) field = c->deval_int(entry, field);
 }
-void read(Character*, const RukObject& entry, bool& field, std::string_view) { field = entry.get_bool_or(field); }
-void read(Character*, const RukObject& entry, std::string& field, std::string_view) {
+void read(Character*, const Source&, const RukObject& entry, bool& field, std::string_view) {
+    field = entry.get_bool_or(field);
+}
+void read(Character*, const Source&, const RukObject& entry, std::string& field, std::string_view) {
     if (entry.type == RukObject::Type::String || entry.type == RukObject::Type::Number || entry.type == RukObject::Type::Bool)
         field = entry.get_string_or(field);
 }
 
 void read_kind(Kind kind, Character* c, const RukObject& preset, SpeculativeAbilityMetric& m) {
     if (!preset.exists()) return;
+    const Source from{preset, kind == Kind::decision ? kDecisionPresetsFile : kMovePresetsFile};
 #define QUILL_METRIC(type, key, value, reader)                                  \
     if (Kind::reader == kind && std::string_view(#key) != "face_camera")        \
-        read(c, preset.child(#key), m.key, #key);
+        read(c, from, preset.child(#key), m.key, #key);
 #include "game/rules/ai/MetricFields.inc"
 #undef QUILL_METRIC
     if (kind == Kind::move) {
         // Without its own key a move preset makes the camera a tie-breaker of the other facings.
         const double fallback = (m.face_closest_enemy != 0.0 || m.face_aggro_target != 0.0) ? 0.001 : 0.0;
-        m.face_camera = read_value(c, preset.child("face_camera"), fallback);
+        m.face_camera = read_value(c, from, preset.child("face_camera"), fallback);
     }
 }
 

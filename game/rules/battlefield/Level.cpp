@@ -138,8 +138,8 @@ bool Level::check_content() {
     const LevelResource& lvl = *level_resource;
     const std::string spawns_path = "data/" + lvl.spawn_table_name;
     const std::string tiles_path = "data/" + lvl.tile_table_name;
-    spawns_file = ResourceManager::get<RukResource>(spawns_path);
-    tiles_file = ResourceManager::get<RukResource>(tiles_path);
+    spawns_file = get_ruk_or_leave_out(spawns_path, "content");
+    tiles_file = get_ruk_or_leave_out(tiles_path, "content");
 
     ContentErrors errors;
     const ContentSource level_source = content_source_of(lvl.name.empty() ? level_path : lvl.name);

@@ -728,6 +728,9 @@ public:
                  int x = 0, bool quiet = false);
     int deval_int(const RukObject& value, double default_value, int level = 1, int durability = 0, int item_aux = 0,
                   int x = 0, bool quiet = false);
+    // Whether deval reads the value as written: anything but a text that is neither a percentage
+    // nor a formula that compiles (which deval reads as its default, and names).
+    static bool evaluates(const RukObject& value);
 
     // The elite buffs of a starting elite: count, roll and the passives of each buff.
     void RollAndApplyEliteBuffs();

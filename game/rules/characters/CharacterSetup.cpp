@@ -21,6 +21,7 @@
 #include "util/core/Random.h"
 #include "util/text/StringsDatabase.h"
 #include "util/text/Strings.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukError.h"
 #include "util/core/HeldInt.h"
 
@@ -34,11 +35,15 @@ bool setup_ends_with(std::string_view s, std::string_view tail) {
 // A product with the champion multiplier, truncated toward zero.
 int32_t scaled(int32_t value, double multiplier) { return held_from_double(std::trunc(value * multiplier)); }
 
-// A present key read strictly: a value that is not a number is reported through the ruk error
-// callback and counts as 0.
-int32_t strict_int(const RukObject& v) {
-    ruk_last_key = v.name;
-    return v.type == RukObject::Type::Number ? v.int_value : (v.get_int(), 0);
+// A present key read strictly: a value that is not a number counts as 0. Reported through the ruk
+// error callback it would end the game naming neither the character nor the file that asked for
+// it; a warning names both.
+int32_t strict_int(const RukObject& v, const std::string& who, const std::string& asked_by) {
+    if (v.type == RukObject::Type::Number) return v.int_value;
+    Logger::warning(who + ": key \"" + v.name + "\" is not a number; it counts as 0 (asked for by " +
+                        (asked_by.empty() ? "(no file named)" : asked_by) + ")",
+                    "content");
+    return 0;
 }
 
 int32_t index_of(std::string_view text, std::initializer_list<std::string_view> words) {
@@ -384,7 +389,7 @@ void Character::init_stat_block(bool level_spawn) {
         {"average_crit_chance", &base_crit_chance, -10},
     };
     for (const Rule& r : averages)
-        if (props.child(r.key).exists()) *r.field = held(strict_int(props.child(r.key)) + r.offset);
+        if (props.child(r.key).exists()) *r.field = held(strict_int(props.child(r.key), name, requested_by) + r.offset);
     const Rule totals[] = {
         {"movement", &base_movement, -(int64_t{s[kSpd]} - 5) / 2},
         {"initiative", &base_initiative, -2 * int64_t{s[kSpd]}},
@@ -401,7 +406,7 @@ void Character::init_stat_block(bool level_spawn) {
         {"crit_chance", &base_crit_chance, -2 * int64_t{s[kLck]}},
     };
     for (const Rule& r : totals)
-        if (props.child(r.key).exists()) *r.field = held(strict_int(props.child(r.key)) + r.offset);
+        if (props.child(r.key).exists()) *r.field = held(strict_int(props.child(r.key), name, requested_by) + r.offset);
 
     // Champion health.
     if (champion_or_elite) {
@@ -427,7 +432,7 @@ void Character::init_stat_block(bool level_spawn) {
         for (int i = 0; i < kStatCount; ++i) base_stats[static_cast<size_t>(i)] = cs[i];
     }
     if (const RukObject& ih = props.child("initial_health"); ih.exists()) {
-        health = strict_int(ih);
+        health = strict_int(ih, name, requested_by);
         if (champion_or_elite) health = scaled(health, champion_multiplier);
     }
     mana = held(std::max<int64_t>(int64_t{base_initial_mana} + base_stats[kCha], 0));

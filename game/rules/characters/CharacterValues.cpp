@@ -9,6 +9,7 @@
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/VirtualCharacter.h"
 #include "util/core/HeldInt.h"
 #include "util/text/ExpressionEvaluator.h"
 #include "util/diagnostics/Logger.h"
@@ -61,7 +62,24 @@ std::unordered_map<std::string, std::unique_ptr<ExpressionNode, NodeDeleter>>& f
     return cache;
 }
 
+// The compiled tree of a formula text, null when it does not compile.
+ExpressionNode* compiled(const std::string& text) {
+    auto& cache = formula_cache();
+    auto it = cache.find(text);
+    if (it == cache.end()) {
+        ExpressionNode* node = expression_compile(text.c_str(), value_table().bindings, ValueTable::kCount + 3, nullptr);
+        if (!node) return nullptr;
+        it = cache.emplace(text, std::unique_ptr<ExpressionNode, NodeDeleter>(node)).first;
+    }
+    return it->second.get();
+}
+
 }  // namespace
+
+bool Character::evaluates(const RukObject& value) {
+    if (value.type != RukObject::Type::String || value.is_percent()) return true;
+    return compiled(value.string_value) != nullptr;
+}
 
 double Character::deval(const RukObject& value, double default_value, int level, int durability, int item_aux, int x,
                         bool quiet) {
@@ -93,15 +111,8 @@ double Character::deval(const RukObject& value, double default_value, int level,
     v[ValueTable::kDurability] = durability;
     v[ValueTable::kItemAux] = item_aux;
 
-    auto& cache = formula_cache();
-    auto it = cache.find(value.string_value);
-    if (it == cache.end()) {
-        ExpressionNode* node = expression_compile(value.string_value.c_str(), t.bindings, ValueTable::kCount + 3, nullptr);
-        if (node) it = cache.emplace(value.string_value, std::unique_ptr<ExpressionNode, NodeDeleter>(node)).first;
-    }
-    if (it != cache.end()) return expression_evaluate(it->second.get());
-    if (quiet) return default_value;
-    Logger::raise_error("Error evaluating expression \"" + value.string_value + "\"", "Character");
+    if (ExpressionNode* node = compiled(value.string_value)) return expression_evaluate(node);
+    return quiet ? default_value : unreadable_formula(value, default_value, name);
 }
 
 int Character::deval_int(const RukObject& value, double default_value, int level, int durability, int item_aux, int x,

@@ -101,7 +101,7 @@ const RukObject& damage_text_styles(Director& d) {
         if (const content::SpawnContent* spawn = content ? content->get<content::SpawnContent>() : nullptr) {
             slot.styles = std::shared_ptr<const RukObject>(d.context.content, &spawn->damage_text_styles);
         } else {
-            auto file = ResourceManager::get<RukResource>("data/damage_text_styles.ruk");
+            auto file = get_ruk_or_leave_out("data/damage_text_styles.ruk", "content");
             slot.styles = std::make_shared<const RukObject>(file ? file->object : RukObject());
         }
     }

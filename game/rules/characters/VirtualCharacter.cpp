@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "game/rules/abilities/Ability.h"
 #include "game/rules/abilities/AbilityOwner.h"
@@ -83,8 +84,7 @@ double VirtualCharacter::deval(const RukObject& value, double fallback, int32_t 
     int error = 0;
     ExpressionNode* node = expression_compile(value.string_value.c_str(), bindings, kVars + 3, &error);
     if (!node) {
-        if (!quiet) Logger::raise_error("Error evaluating expression \"" + value.string_value + "\"", "data");
-        return fallback;
+        return quiet ? fallback : unreadable_formula(value, fallback, "a cat outside a battle");
     }
     const double result = expression_evaluate(node);
     expression_free(node);
@@ -114,6 +114,14 @@ std::unique_ptr<Ability> CreateVirtualAbility(VirtualCharacter& owner, const Ruk
     if (kept) *kept = made.get();
     owner.abilities.push_back(std::move(made));
     return nullptr;
+}
+
+double unreadable_formula(const RukObject& value, double default_value, const std::string& reader) {
+    std::ostringstream text;
+    text << "Error evaluating expression \"" << value.string_value << "\" (key \"" << value.name << "\", read for "
+         << reader << "); it counts as " << default_value;
+    Logger::warning_once(text.str(), "data");
+    return default_value;
 }
 
 }  // namespace brennic::characters

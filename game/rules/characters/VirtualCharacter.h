@@ -60,4 +60,9 @@ public:
 std::unique_ptr<Ability> CreateVirtualAbility(VirtualCharacter& owner, const RukObject& abilities,
                                               const std::string& name, bool keep, Ability** kept = nullptr);
 
+// A data value that deval cannot read (a text that is neither a percentage nor a formula that
+// compiles): named once a process with its key and who read it, and read as the default. The
+// evaluator's fatal error it was ended the game over one slip in a mod's passive or ability.
+double unreadable_formula(const RukObject& value, double default_value, const std::string& reader);
+
 }  // namespace brennic::characters

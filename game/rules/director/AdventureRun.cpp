@@ -35,7 +35,7 @@ namespace {
 constexpr const char* kRunChannel = "QuilDirector";
 
 const RukObject& run_ruk(const std::string& path) {
-    const auto resource = ResourceManager::get<RukResource>(path);
+    const auto resource = get_ruk_or_leave_out(path, "content");
     return resource ? resource->object : RukObject::shared_null;
 }
 

@@ -29,7 +29,7 @@ template <class T> void claim_single(T* self, Director* d) {
 }
 
 RukObject read_ruk(const char* path) {
-    const auto resource = ResourceManager::get<RukResource>(path);
+    const auto resource = get_ruk_or_leave_out(path, "content");
     return resource ? resource->object : RukObject();
 }
 
@@ -83,7 +83,7 @@ void GlobalProgressionData::init() {
 }
 
 void GlobalProgressionData::PickTimeTravelFrame() {
-    const auto frames = ResourceManager::get<RukResource>("data/time_travel_frames.ruk");
+    const auto frames = get_ruk_or_leave_out("data/time_travel_frames.ruk", "content");
     if (!frames || save_file == nullptr) return;
     const RukObject& clip = frames->object.random_item(thread_random);
     // A clip of one frame, or none named, still changes between two.

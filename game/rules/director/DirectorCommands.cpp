@@ -45,7 +45,7 @@ std::vector<std::string> keys_of(const RukObject& o) {
 }
 
 const RukObject& file_ruk(const char* path) {
-    const auto resource = ResourceManager::get<RukResource>(path);
+    const auto resource = get_ruk_or_leave_out(path, "content");
     return resource ? resource->object : RukObject::shared_null;
 }
 

@@ -20,6 +20,7 @@
 #include "resource_manager/ResourceRuk.h"
 #include "util/core/HeldInt.h"
 #include "util/diagnostics/Logger.h"
+#include "util/ruk/RukError.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::director {
@@ -34,8 +35,14 @@ constexpr const char* kScriptFiles[] = {
 };
 
 bool holds_sequence(int32_t npc, const std::string& name) {
+    // A missing script file is one without sequences; so is one that does not parse, which the
+    // dialogue names when it opens it.
+    ScopedRukErrors errors;
     const auto script = ResourceManager::get<RukResource>(kScriptFiles[npc]);
-    // A missing script file is one without sequences.
+    if (errors.any()) {
+        ResourceManager::release<RukResource>(kScriptFiles[npc]);
+        return false;
+    }
     return script && script->object.child("sequences").child(name).exists();
 }
 

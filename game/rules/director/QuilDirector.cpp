@@ -90,7 +90,7 @@ const content::TilesetContent& tilesets_of(const QuilDirector& d) {
 }
 
 const RukObject& cached_ruk(const char* path) {
-    const auto resource = ResourceManager::get<RukResource>(path);
+    const auto resource = get_ruk_or_leave_out(path, "content");
     return resource ? resource->object : RukObject::shared_null;
 }
 

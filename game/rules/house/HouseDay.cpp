@@ -248,7 +248,7 @@ FurniturePieceEntry dropping_at(const std::string& room, iVec2D cell) {
 }
 
 bool load_house_layout(director::QuilDirector& director, HouseLayout& layout, std::string& refusal) {
-    const auto resource = ResourceManager::get<RukResource>(kHouseDataFile);
+    const auto resource = get_ruk_or_leave_out(kHouseDataFile, "content");
     const RukObject& data = resource ? resource->object : RukObject::shared_null;
     if (!resource) {
         refusal = std::string(kHouseDataFile) + ": missing or unreadable; the house cannot be laid out";

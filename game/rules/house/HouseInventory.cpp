@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kUnlocksBlob = "house_unlocks";
 constexpr const char* kDefaultUpgrade = "Default";
 
-std::shared_ptr<RukResource> house_resource() { return ResourceManager::get<RukResource>(kHouseDataFile); }
+std::shared_ptr<RukResource> house_resource() { return get_ruk_or_leave_out(kHouseDataFile, "content"); }
 const RukObject& object_of(const std::shared_ptr<RukResource>& r) { return r ? r->object : RukObject::shared_null; }
 
 bool is_text(const RukObject& o) {

@@ -308,7 +308,7 @@ void QuilSaveFile::RecordRefused(const std::string& message) {
 // Unlocks.
 
 void QuilSaveFile::LoadLockedContent() {
-    const auto resource = ResourceManager::get<RukResource>("data/locked_content.ruk");
+    const auto resource = get_ruk_or_leave_out("data/locked_content.ruk", "content");
     LoadLockedContent(resource ? resource->object : RukObject::shared_null);
 }
 

@@ -286,7 +286,7 @@ void QuilApplication::OnInit() {
             if (layout) layout->apply_command("/c", style);
         }};
 
-    if (auto remap = ResourceManager::get<RukResource>("data/font_remap.ruk"))
+    if (auto remap = get_ruk_or_leave_out("data/font_remap.ruk", "content"))
         read_font_aliases(remap->object, font_aliases);
 }
 

@@ -31,6 +31,7 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "util/core/Fnv1a.h"
 #include "util/diagnostics/Logger.h"
+#include "util/ruk/RukError.h"
 #include "util/text/StringsDatabase.h"
 
 namespace brennic::battlescene {
@@ -249,6 +250,11 @@ int run_auto_play_command(int argc, char* argv[]) {
     if (const std::string t = argument(argc, argv, "-autoplay_team"); !t.empty()) options.team_file = t;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "-autoplay_stalemates") == 0) options.describe_stalemates = true;
+    // A ruk error ends the run as it ends the game, on stderr and naming its file, not as an
+    // exception that nothing catches; nobody is at a screen to close a box.
+    Logger::set_unattended(true);
+    ruk_error_callback() = &RukErrCallback;
+    ruk_fatal_callback() = [](const std::string& message) { Logger::raise_error(message); };
     // The data folder is the working folder (or the one "resource_location.txt" names), as for
     // the game; then the rules the running game installs at start, without its window.
     init_data_roots();

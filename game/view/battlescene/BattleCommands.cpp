@@ -477,7 +477,7 @@ void swagout(TacticsTest& battle, const std::vector<std::string>& args) {
 
 // The innate weathers of a map file: one name or a list.
 void add_innate_weather(const std::string& map_file, std::vector<std::string>& into) {
-    auto map = ResourceManager::get<RukResource>("data/maps/" + map_file);
+    auto map = get_ruk_or_leave_out("data/maps/" + map_file, "content");
     if (!map) return;
     const RukObject& weather = map->object.child("innate_weather");
     if (weather.is_container()) {
@@ -503,7 +503,7 @@ void tileset(TacticsTest& battle, DebugConsole& console, const std::vector<std::
     const std::string map_file = name + ".ruk";
     content::set_current_map(director.context, map_file);
     if (campaign != nullptr) add_innate_weather(map_file, campaign->weathers);
-    if (auto info = ResourceManager::get<RukResource>(kMusicInfo); info && info->object.child(name).exists())
+    if (auto info = get_ruk_or_leave_out(kMusicInfo, "music"); info && info->object.child(name).exists())
         if (auto* controller = battle.FindOrCreateSharedComponent<music::QuilsicController>()) {
             controller->layer = 0;
             controller->PlayMusic(name, kMusicFade, false);
@@ -584,7 +584,7 @@ void add_completions(DebugConsole& console) {
     for (const RukObject& item : cats::cat_content().items) console.add_argument_option("equip", item.name);
     for (const RukObject& t : content::tileset_content().tilesets)
         if (t.name != "default_tileset") console.add_argument_option("tileset", t.name);
-    if (auto info = ResourceManager::get<RukResource>(kMusicInfo))
+    if (auto info = get_ruk_or_leave_out(kMusicInfo, "music"))
         for (const RukObject& entry : info->object) console.add_argument_option("music", entry.name);
 }
 

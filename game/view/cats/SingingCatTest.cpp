@@ -232,7 +232,7 @@ void SingingCatTest::build_gui() {
     }
     ImGui::Begin("Select Song");
     std::vector<std::string> songs;
-    if (auto info = ResourceManager::get<RukResource>("audio/music/music_info.ruk")) songs = singing_test_keys(info->object);
+    if (auto info = get_ruk_or_leave_out("audio/music/music_info.ruk", "content")) songs = singing_test_keys(info->object);
     singing_test_combo("Song", song_name, songs);
     singing_test_combo("Track", track_name, {std::begin(kSingingTestTracks), std::end(kSingingTestTracks)});
     ImGui::Separator();
@@ -244,7 +244,7 @@ void SingingCatTest::build_gui() {
         ImGui::SliderFloat("1/Q", &filter_one_over_q, 0.0f, 1.5f, "%.3f");
     }
     std::vector<std::string> voices;
-    if (auto catgen = ResourceManager::get<RukResource>("data/catgen.ruk"))
+    if (auto catgen = get_ruk_or_leave_out("data/catgen.ruk", "content"))
         for (const char* key : {"voice_sets", "special_voice_sets"})
             for (std::string& v : singing_test_keys(catgen->object.child(key))) voices.push_back(std::move(v));
     for (size_t i = 0; i < cats.size(); ++i) {

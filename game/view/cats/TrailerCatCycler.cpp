@@ -100,7 +100,7 @@ void TrailerCatCycler::make_cat() {
     if (random_chance(0.03, r) && full) cat.old_age_stage = 2;
     if (random_chance(0.2, r) && full) {
         const int n = random_int_luck(1, 5, -1.0, r);
-        if (auto injuries = ResourceManager::get<RukResource>("data/injuries.ruk"))
+        if (auto injuries = get_ruk_or_leave_out("data/injuries.ruk", "content"))
             for (int i = 0; i < n; ++i) {
                 const RukObject& entry = injuries->object.random_item(r);
                 if (entry.exists() && !entry.name.empty()) cat.AddInjury(entry.name);

@@ -182,7 +182,7 @@ void House::build_layout() {
     // The demo's walls have a night look of their own, under the blueprint the build menu shows.
     if (swf::MovieClip* walls = background != nullptr ? dynamic_cast<swf::MovieClip*>(background->find_child("walls")) : nullptr)
         walls->gotoAndStopLabel(night ? "night" : "day");
-    const std::shared_ptr<RukResource> rooms_data = ResourceManager::get<RukResource>(kHouseDataFile);
+    const std::shared_ptr<RukResource> rooms_data = get_ruk_or_leave_out(kHouseDataFile, "content");
     for (const HouseDay::Area& a : day.areas) {
         if (a.kind == HouseDay::AreaKind::Room) {
             // The bare room: every piece standing in it stamps itself as it is made.

@@ -29,7 +29,7 @@ namespace brennic::menus {
 namespace {
 
 const RukObject& ruk_file(const char* path) {
-    const auto resource = ResourceManager::get<RukResource>(path);
+    const auto resource = get_ruk_or_leave_out(path, "content");
     return resource ? resource->object : RukObject::shared_null;
 }
 

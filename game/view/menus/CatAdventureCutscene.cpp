@@ -22,7 +22,7 @@ namespace brennic::menus {
 namespace {
 
 const RukObject& cat_quotes() {
-    const auto resource = ResourceManager::get<RukResource>("data/catquotes.ruk");
+    const auto resource = get_ruk_or_leave_out("data/catquotes.ruk", "content");
     return resource ? resource->object : RukObject::shared_null;
 }
 

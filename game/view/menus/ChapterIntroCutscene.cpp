@@ -22,7 +22,7 @@ std::string tileset_frame_label(const std::string& tileset) {
 }
 
 void ChapterIntroCutscene::init(std::string map_path) {
-    const auto resource = ResourceManager::get<RukResource>(map_path);
+    const auto resource = get_ruk_or_leave_out(map_path, "content");
     const RukObject& map = resource ? resource->object : RukObject::shared_null;
     GetOrAddComponent<CutsceneMouseHider>();
     Renderer* r = entity != nullptr ? entity->GetComponent<Renderer>() : nullptr;

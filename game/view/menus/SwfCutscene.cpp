@@ -161,7 +161,7 @@ void SwfCutscene::init(std::string cutscene_name, std::function<void()> end_call
     if (auto* camera = own->AddComponent<Camera>(own->create_entity())) camera->set_screen_space({1280.0, 720.0});
 
     // 8. What the cutscene unlocks is told when it is over.
-    if (const auto unlocks = ResourceManager::get<RukResource>("data/adventure_progression_unlocks.ruk")) {
+    if (const auto unlocks = get_ruk_or_leave_out("data/adventure_progression_unlocks.ruk", "content")) {
         const RukObject& entry = unlocks->object.child(name + "_popup");
         if (entry.exists()) {
             const RukObject& node = entry.child("popup");

@@ -30,7 +30,7 @@ QuilsicController* start_game_audio(Director& director) {
         const ContentDatabase* content = director.context.content.get();
         const cats::CatContent* cats = content ? content->get<cats::CatContent>() : nullptr;
         std::shared_ptr<RukResource> file;
-        if (!cats) file = ResourceManager::get<RukResource>("data/catgen.ruk");
+        if (!cats) file = get_ruk_or_leave_out("data/catgen.ruk", "content");
         const RukObject& catgen = cats ? cats->catgen.root : file ? file->object : RukObject::shared_null;
         for (const char* key : {"voice_sets", "special_voice_sets"})
             for (const RukObject& voice : catgen.child(key))

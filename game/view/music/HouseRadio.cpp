@@ -22,7 +22,7 @@ constexpr const char* kRadioSilence = "audio/util/silence.ogg";
 
 const RukObject& ruk_file(const char* path) {
     static const RukObject empty;
-    auto r = ResourceManager::get<RukResource>(path);
+    auto r = get_ruk_or_leave_out(path, "content");
     return r ? r->object : empty;
 }
 

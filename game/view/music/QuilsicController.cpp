@@ -33,7 +33,8 @@ bool is_text(const RukObject& o) {
 
 const RukObject& music_info() {
     static const RukObject empty;
-    auto r = ResourceManager::get<RukResource>(kMusicInfo);
+    // A mod's file that does not parse leaves the game without music, not ended.
+    auto r = get_ruk_or_leave_out(kMusicInfo, "music");
     // The cache keeps the resource alive; a missing file reads as an empty object.
     return r ? r->object : empty;
 }

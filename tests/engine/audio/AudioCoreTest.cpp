@@ -18,6 +18,7 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/DebugTools/DebugConsole.h"
 #include "engine/DebugTools/DebugScene.h"
+#include "tests/common/WarningCapture.h"
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/CoreComponents/Transform.h"
 #include "engine/audio/AudioSceneSupport.h"
@@ -567,6 +568,24 @@ TEST_F(Core, SourcesArePlacedByTheirTransforms) {
     EXPECT_LT(pans[1], 0.0);
 }
 
+// A mod's set that does not parse would end the game through the ruk error: its sounds stay
+// silent, the file is named, and the sets already loaded go on playing.
+TEST_F(Core, ASetThatDoesNotParseIsLeftOutByName) {
+    test::WarningCapture warnings;
+    write("audio/broken_sfx.ruk", "SetName: Broken\nChannels: { main: {} \n");
+    core->LoadSoundEffectSet("broken_sfx.ruk", true, false);
+    EXPECT_EQ(warnings.count_containing("audio/broken_sfx.ruk: RUK ERROR: missing a '}' somewhere; the file is left out"), 1u);
+    EXPECT_EQ(warnings.count_containing("Missing"), 0u) << "the file is there";
+    EXPECT_FALSE(core->sets.contains("Broken"));
+    EXPECT_TRUE(core->sets.contains("TestSFX"));
+    core->LoadSoundEffectSet("broken_sfx.ruk", true, false);
+    EXPECT_EQ(warnings.count_containing("audio/broken_sfx.ruk: RUK ERROR"), 1u) << "said once";
+    write("audio/broken_sfx.ruk", "SetName: Broken\nFolder: test\nChannels: { main: {} }\n"
+                                  "SoundEffectGroups: { Beep: { files: [beep.wav] } }\n");
+    core->LoadSoundEffectSet("broken_sfx.ruk", true, false);
+    EXPECT_TRUE(core->sets.contains("Broken")) << "the mended file is read, not a kept failure";
+}
+
 TEST_F(Core, MissingChannelStopsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     write("audio/bad.ruk", "SetName: Bad\nFolder: test\nChannels: { main: {} }\n"
@@ -576,7 +595,7 @@ TEST_F(Core, MissingChannelStopsTheProgram) {
             exit_on_fatal_error(4);
             core->LoadSoundEffectSet("bad.ruk", true, false);
         },
-        testing::ExitedWithCode(4), "NO SOUND EFFECT CHANNEL NAMED: Bad_nope");
+        testing::ExitedWithCode(4), "NO SOUND EFFECT CHANNEL NAMED: Bad_nope \\(in audio/bad\\.ruk\\)");
 }
 
 // Directors without settings (headless runs) keep what their audio stores apart: the getters

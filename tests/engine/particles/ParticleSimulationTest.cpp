@@ -198,5 +198,20 @@ also_good { movieclip B }
     EXPECT_EQ(w.core->spawn("good", nullptr).size(), 1u);
 }
 
+// A mod's file that does not parse would end the game through the ruk error; it is left out by
+// name, the battle goes on without its particles, and a mended file reloads.
+TEST(ParticleSimulation, AFileThatDoesNotParseIsLeftOutByNameAndAMendedOneReloads) {
+    test::WarningCapture warnings;
+    ParticleWorld w("sparks { movieclip A speed [1 2 }\n");
+    EXPECT_TRUE(w.core->definitions.empty());
+    EXPECT_EQ(warnings.count_containing(w.path + ": RUK ERROR: missing a"), 1u);
+    EXPECT_EQ(warnings.count_containing("the file is left out"), 1u);
+    EXPECT_TRUE(w.core->spawn("sparks", nullptr).empty());
+    w.rewrite(kSparks);
+    w.core->reload();
+    EXPECT_EQ(w.core->spawn("sparks", nullptr).size(), 1u) << "the broken read was not kept";
+    EXPECT_EQ(warnings.count_containing("not found"), 0u);
+}
+
 }  // namespace
 }  // namespace brennic

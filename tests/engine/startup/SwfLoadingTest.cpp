@@ -309,10 +309,14 @@ TEST(SwfLoading, ADamagedGameFileIsNamedAndOthersLoad) {
         in.read(bytes.data(), 200);
         std::ofstream(root / "swfs" / "broken.swf", std::ios::binary) << bytes;
     }
-    std::ofstream(root / "swfs" / "swflist.ruk") << "game [ broken.swf ui.swf ui.swf ]\ngame extras.swf\n";
+    // A bracket where a name stands (a mod's slip) was the ruk reader's fatal "is not a string",
+    // naming neither the file nor the entry.
+    std::ofstream(root / "swfs" / "swflist.ruk") << "game [ broken.swf ui.swf { } ui.swf ]\ngame extras.swf\n";
     {
         LoadingApp app(root.string() + "/");
         test::WarningCapture warnings;
+        // Read again: the application's services took the constructor's warnings.
+        app.read_swf_list();
         EXPECT_EQ(app.loader_swf_name, "loader.swf") << "a list without \"loader\"";
         ASSERT_EQ(app.game_swf_names.size(), 4u);
         app.load_start_up_swfs();
@@ -322,6 +326,7 @@ TEST(SwfLoading, ADamagedGameFileIsNamedAndOthersLoad) {
         EXPECT_EQ(app.swfs[1]->filename, "swfs/extras.swf");
         EXPECT_NE(find_font("NotoSans"), nullptr);
         EXPECT_EQ(warnings.count_containing("broken.swf"), 1u) << "the damaged file is named";
+        EXPECT_EQ(warnings.count_containing("swfs/swflist.ruk: \"game\" entry 3 is not a file name; it is left out"), 1u);
     }
     fs::remove_all(root);
 }

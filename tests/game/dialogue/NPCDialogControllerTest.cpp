@@ -59,6 +59,8 @@ TEST(NPCDialogScripts, BadScriptsAreRefusedEntryByEntryNamingTheFile) {
     };
     const Case cases[] = {
         {nullptr, "data/npc_scripts/bad.ruk", "missing"},
+        // A script that does not parse was the ruk error that ended the game.
+        {"sequences { s { delay 1 }", "RUK ERROR: missing a '}' somewhere", "has no lines"},
         {"sequences [ a b ]", "\"sequences\"", "not an object"},
         {"sequences { s { delay soon } }", "sequence \"s\", piece 1 (\"delay\")", "wants a number, has text"},
         {"sequences { s { get_token a cancelable 3 } }", "sequence \"s\", piece 2 (\"cancelable\")", "yes/no"},

@@ -11,6 +11,8 @@
 #include "engine/audio/AudioSceneSupport.h"
 #include "game/view/music/MusicCues.h"
 #include "game/view/music/QuilsicController.h"
+#include "resource_manager/ResourceManager.h"
+#include "resource_manager/ResourceRuk.h"
 #include "util/core/Random.h"
 
 using namespace brennic::music;
@@ -433,6 +435,29 @@ TEST_F(Music, ARadioWithNothingToPlayWarnsTwiceAndFallsSilent) {
     EXPECT_FALSE(music->radio_on);
     step(5);
     EXPECT_EQ(warnings.taken().size(), seen.size()) << "no retries on later steps";
+}
+
+// A mod's list of songs that does not parse ended the game through its ruk error: it is named
+// once, nothing plays, and a mended list plays.
+TEST_F(Music, AListOfSongsThatDoesNotParseIsNamedOnceAndNothingPlays) {
+    WarningRecorder warnings;
+    write("audio/music/music_info.ruk", "title { layers [ m1.ogg \n");
+    ResourceManager::release<RukResource>("audio/music/music_info.ruk");
+    music->PlayMusic("title", 0.5, false);
+    music->PlayMusic("title", 0.5, true);
+    const std::vector<std::string> seen = warnings.taken();
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [](const std::string& t) {
+                                return t.find("audio/music/music_info.ruk: RUK ERROR: missing a") == 0 &&
+                                       t.find("; the file is left out") != std::string::npos;
+                            }),
+              1)
+        << testing::PrintToString(seen);
+    EXPECT_FALSE(music->music_player->current.layers[1].stream);
+    write("audio/music/music_info.ruk", kMusicInfo);
+    music->StopMusic(0.5);
+    music->PlayMusic("title", 0.5, false);
+    EXPECT_EQ(layer_files(1), (std::vector<std::string>{"audio/music/m1.ogg", "audio/music/m2.ogg"}));
 }
 
 }  // namespace

@@ -204,6 +204,34 @@ TEST_F(RukFiles, AMissingIncludeRefusesTheFileThatNamesIt) {
               "Could not locate include file: lost.glsl (in file: shaders/b.frag); the file is left out");
 }
 
+// The files a part of the game can do without: one that does not parse (or misses an include)
+// reads as missing, named once however often it is asked for, and the read after it is mended
+// finds it; what reads well comes back as from the manager. An outer read collecting ruk errors
+// does not see the fault, which is said here.
+TEST_F(RukFiles, AFileThatCanBeDoneWithoutIsLeftOutByNameOnceAndReadWhenMended) {
+    tree.write("D/data/songs.ruk", "title { map [ a.ogg }\n");
+    tree.write("D/data/inc.ruk", "#include nowhere.ruk\n");
+    const RukErrorCallback saved = ruk_error_callback();
+    ruk_error_callback() = [](const std::string& m) { ADD_FAILURE() << "reached the ruk error callback: " << m; };
+    WarningCapture warnings;
+    ScopedRukErrors outer;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(get_ruk_or_leave_out("data/songs.ruk", "music"));
+    EXPECT_FALSE(get_ruk_or_leave_out("data/inc.ruk", "music"));
+    EXPECT_FALSE(outer.any());
+    ASSERT_EQ(warnings.texts.size(), 2u);
+    EXPECT_EQ(warnings.texts[0], "data/songs.ruk: RUK ERROR: missing a ']' somewhere; the file is left out");
+    EXPECT_EQ(warnings.texts[1], "data/inc.ruk: RUK ERROR: Could not locate include file: nowhere.ruk (in file: "
+                                 "data/inc.ruk); the file is left out");
+    tree.write("D/data/songs.ruk", "title { map [ a.ogg ] }\n");
+    const auto mended = get_ruk_or_leave_out("data/songs.ruk", "music");
+    ASSERT_TRUE(mended);
+    EXPECT_EQ(mended->object.child("title").child("map").child_count(), 1);
+    EXPECT_EQ(get_ruk_or_leave_out("data/songs.ruk", "music"), ResourceManager::get<RukResource>("data/songs.ruk"));
+    EXPECT_EQ(tom(), get_ruk_or_leave_out("data/cats/tom.ruk", "music"));
+    EXPECT_EQ(warnings.texts.size(), 2u);
+    ruk_error_callback() = saved;
+}
+
 // Outside a read that collects ruk errors (the game's own files at start), the logger's handler
 // of ruk errors makes a missing include fatal, naming the file and the include once.
 TEST(RukFilesDeathTest, MissingIncludeOutsideAContentReadIsFatal) {

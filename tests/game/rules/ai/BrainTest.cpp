@@ -128,6 +128,32 @@ TEST(AIWeights, PresetsOverwriteTheKeysTheyNameByTheirKindsRules) {
     EXPECT_TRUE(m.simple);
 }
 
+// A weight that is no formula ended the game through the evaluator's fatal error, naming neither
+// file nor key: it keeps its value, named once however many brains read it.
+TEST(AIWeights, AWeightThatIsNoFormulaKeepsItsValueAndIsNamedOnce) {
+    test::WarningCapture warnings;
+    Presets presets(R"(odd { damage_enemy nope damage_ally 4 ally_corpse_priority "2 +" })",
+                    R"(lost { distance_to_enemy "x y" face_camera nope })");
+    AbilityBattle b;
+    Character* c = b.add_character("C", {1, 1}, 1);
+    const SpeculativeAbilityMetric defaults;
+    for (int brain = 0; brain < 3; ++brain) {
+        const SpeculativeAbilityMetric m = MetricFromPresets(c, "odd", "lost");
+        EXPECT_EQ(m.damage_enemy, defaults.damage_enemy);
+        EXPECT_EQ(m.damage_ally, 4.0) << "the preset's other keys are read";
+        EXPECT_EQ(m.ally_corpse_priority, defaults.ally_corpse_priority);
+        EXPECT_EQ(m.distance_to_enemy, defaults.distance_to_enemy);
+        EXPECT_EQ(m.face_camera, 0.001) << "the tie-breaker it has without the key";
+    }
+    EXPECT_EQ(warnings.count_containing("data/ai_presets/decision_presets.ruk: preset \"odd\": key \"damage_enemy\": "
+                                        "\"nope\" is not a formula; the weight stays"),
+              1u);
+    EXPECT_EQ(warnings.count_containing("preset \"odd\": key \"ally_corpse_priority\""), 1u);
+    EXPECT_EQ(warnings.count_containing("data/ai_presets/move_presets.ruk: preset \"lost\": key \"distance_to_enemy\""), 1u);
+    EXPECT_EQ(warnings.count_containing("preset \"lost\": key \"face_camera\""), 1u);
+    EXPECT_EQ(warnings.texts.size(), 4u);
+}
+
 TEST(AIWeights, AMissingPresetIsAnErrorNamingTheFileAndABrainWithoutOneUsesTheDefaults) {
     Presets presets("known { damage_enemy 3 }", "near { distance_to_enemy -1 }");
     AbilityBattle b;

@@ -13,6 +13,7 @@
 #include "game/rules/characters/Lobbing.h"
 #include "game/rules/content/SpawnContent.h"
 #include "InstalledCharacters.h"
+#include "tests/common/WarningCapture.h"
 
 using namespace brennic::cats;
 using namespace brennic::characters;
@@ -301,6 +302,32 @@ TEST(CharacterSetup, AveragesTotalsStartingValuesAndCoins) {
     EXPECT_GT(most, 2) << "a boss carries up to 5";
 }
 
+
+// A total, an average or the starting health that is no number counts as 0, each named with the
+// character and the file that asked for it; the ruk error it was ended the game naming neither.
+TEST(CharacterSetup, AStatThatIsNoNumberCountsAsZeroAndIsNamed) {
+    test::WarningCapture warnings;
+    InstalledCharacters defs(R"(
+        Odd {
+            properties { movement nope average_health { } initial_health "x" health 12 }
+            stats { speed 5 constitution 0 }
+        }
+    )");
+    BattleFixture b;
+    auto streams = b.director->use_streams();
+    Character* c = b.add("x", 0);
+    c->requested_by = "levels/meadow.lvl";
+    c->init("Odd", false, false);
+    EXPECT_EQ(c->base_movement, 0) << "0 less what speed 5 gives (nothing)";
+    EXPECT_EQ(c->base_health, 12) << "the keys that are numbers are read";
+    EXPECT_EQ(c->health, 0);
+    for (const char* key : {"movement", "average_health", "initial_health"})
+        EXPECT_EQ(warnings.count_containing(std::string("Odd: key \"") + key +
+                                            "\" is not a number; it counts as 0 (asked for by levels/meadow.lvl)"),
+                  1u)
+            << key;
+    EXPECT_EQ(warnings.texts.size(), 3u);
+}
 
 // A saved spawn record: its variant bits and buffs, and a cat id that finds a cat or, when the cat
 // is gone or the id is not a number, the record's name alone.

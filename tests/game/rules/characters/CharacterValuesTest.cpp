@@ -89,9 +89,17 @@ TEST(CharacterValues, NumbersPercentagesAndFormulas) {
     EXPECT_DOUBLE_EQ(c->deval(value("champion_multiplier"), 0), 2.0);
 
     // A formula that does not compile gives the default when quiet, every time it is asked.
+    test::WarningCapture warnings;
     EXPECT_DOUBLE_EQ(c->deval(value("\"str +\""), 4.0, 1, 0, 0, 0, true), 4.0);
     EXPECT_DOUBLE_EQ(c->deval(value("\"str +\""), 5.0, 1, 0, 0, 0, true), 5.0);
-    EXPECT_DEATH(c->deval(value("\"str +\""), 0.0), "Error evaluating expression \"str \\+\"");
+    EXPECT_TRUE(warnings.texts.empty());
+    // Asked aloud, it was the evaluator's fatal error, which ended the game over one slip in a
+    // mod's passive: it is named once, with its key and reader, and gives the default.
+    EXPECT_DOUBLE_EQ(c->deval(value("\"str +\""), 1.5), 1.5);
+    EXPECT_EQ(c->deval_int(value("\"str +\""), 1.5), 1);
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_EQ(warnings.texts[0], "Error evaluating expression \"str +\" (key \"v\", read for " + c->name +
+                                     "); it counts as 1.5");
 }
 
 // Rounded down, and past either end of the int range held at that end: 3e9 must not come back

@@ -155,16 +155,19 @@ TEST(VirtualCharacter, BuildsEveryAbilityOfTheDemo) {
     EXPECT_GT(built, 20u);
 }
 
-TEST(VirtualCharacterDeathTest, AnExpressionThatDoesNotCompileIsAContentErrorUnlessQuiet) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            Director director;
-            Scene* scene = director.CreateScene("Screen");
-            VirtualCharacter* v = scene->AddComponent<VirtualCharacter>(scene->create_entity());
-            v->deval(text("str +* 2"), 0.0, 1, 0, 0, 0, false);
-        },
-        "Error evaluating expression \"str \\+\\* 2\"");
+// The evaluator's fatal error it was ended the game over a slip in a mod's ability: named once,
+// read as the default; quiet, not named.
+TEST(VirtualCharacter, AnExpressionThatDoesNotCompileIsNamedOnceUnlessQuietAndGivesTheDefault) {
+    brennic::test::WarningCapture warnings;
+    Director director;
+    Scene* scene = director.CreateScene("Screen");
+    VirtualCharacter* v = scene->AddComponent<VirtualCharacter>(scene->create_entity());
+    EXPECT_EQ(v->deval(text("str +* 2"), 3.0, 1, 0, 0, 0, true), 3.0);
+    EXPECT_TRUE(warnings.texts.empty());
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(v->deval(text("str +* 2"), 2.0, 1, 0, 0, 0, false), 2.0);
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_EQ(warnings.texts[0],
+              "Error evaluating expression \"str +* 2\" (key \"\", read for a cat outside a battle); it counts as 2");
 }
 
 }  // namespace

@@ -566,6 +566,19 @@ TEST_F(ContentLoadingFolder, EventsReloadOutsideABattleOnly) {
     EXPECT_EQ(before->get<SpawnContent>()->events.child("Stray").child("coins").get_int_or(0), 2);
     // The other tables are the same tables, not copies.
     EXPECT_EQ(director.context.content->get<CatContent>(), before->get<CatContent>());
+
+    // A file broken since the first load was the ruk error that ended the game; it is named and
+    // left out like any other, and the reload goes on.
+    write("data/events/e.ruk", "Stray { coins 6 main { options { go { } } }");
+    write("data/events/f.ruk", "Flood { coins 1 main { options { go { } } } }");
+    ContentErrors later;
+    ASSERT_TRUE(hot_reload_events(director, later));
+    EXPECT_FALSE(director.context.content->get<SpawnContent>()->events.contains("Stray"));
+    EXPECT_TRUE(director.context.content->get<SpawnContent>()->events.contains("Flood"));
+    ASSERT_EQ(later.messages().size(), 1u) << all_messages(later);
+    EXPECT_NE(later.messages()[0].find("data/events/e.ruk: key \"\": RUK ERROR: missing a '}' somewhere; the file is left out"),
+              std::string::npos)
+        << later.messages()[0];
 }
 
 }  // namespace
