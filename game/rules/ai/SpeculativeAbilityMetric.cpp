@@ -3,6 +3,7 @@
 #include "game/rules/ai/SpeculativeAbilityMetric.h"
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -27,10 +28,10 @@ struct Source {
 // preset reads it) with the file and preset, which the evaluator's own message cannot name.
 bool evaluates(const Source& from, const RukObject& entry, double current) {
     if (Character::evaluates(entry)) return true;
-    Logger::warning_once(std::string(from.file) + ": preset \"" + from.preset.name + "\": key \"" + entry.name +
-                             "\": \"" + entry.string_value + "\" is not a formula; the weight stays " +
-                             std::to_string(current),
-                         "AI");
+    std::ostringstream text;
+    text << from.file << ": preset \"" << from.preset.name << "\": key \"" << entry.name << "\": \""
+         << entry.string_value << "\" is not a formula; the weight stays " << current;
+    Logger::warning_once(text.str(), "AI");
     return false;
 }
 

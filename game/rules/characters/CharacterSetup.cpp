@@ -40,9 +40,10 @@ int32_t scaled(int32_t value, double multiplier) { return held_from_double(std::
 // it; a warning names both.
 int32_t strict_int(const RukObject& v, const std::string& who, const std::string& asked_by) {
     if (v.type == RukObject::Type::Number) return v.int_value;
-    Logger::warning(who + ": key \"" + v.name + "\" is not a number; it counts as 0 (asked for by " +
-                        (asked_by.empty() ? "(no file named)" : asked_by) + ")",
-                    "content");
+    // Every character of the definition a battle brings in reads it.
+    Logger::warning_once(who + ": key \"" + v.name + "\" is not a number; it counts as 0 (asked for by " +
+                             (asked_by.empty() ? "(no file named)" : asked_by) + ")",
+                         "content");
     return 0;
 }
 

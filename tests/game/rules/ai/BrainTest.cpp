@@ -146,7 +146,8 @@ TEST(AIWeights, AWeightThatIsNoFormulaKeepsItsValueAndIsNamedOnce) {
         EXPECT_EQ(m.face_camera, 0.001) << "the tie-breaker it has without the key";
     }
     EXPECT_EQ(warnings.count_containing("data/ai_presets/decision_presets.ruk: preset \"odd\": key \"damage_enemy\": "
-                                        "\"nope\" is not a formula; the weight stays"),
+                                        "\"nope\" is not a formula; the weight stays " +
+                                        testing::PrintToString(defaults.damage_enemy)),
               1u);
     EXPECT_EQ(warnings.count_containing("preset \"odd\": key \"ally_corpse_priority\""), 1u);
     EXPECT_EQ(warnings.count_containing("data/ai_presets/move_presets.ruk: preset \"lost\": key \"distance_to_enemy\""), 1u);

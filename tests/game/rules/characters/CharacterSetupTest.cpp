@@ -327,6 +327,11 @@ TEST(CharacterSetup, AStatThatIsNoNumberCountsAsZeroAndIsNamed) {
                   1u)
             << key;
     EXPECT_EQ(warnings.texts.size(), 3u);
+    Character* again = b.add("y", 0);
+    again->requested_by = "levels/meadow.lvl";
+    again->init("Odd", false, false);
+    EXPECT_EQ(again->base_movement, 0);
+    EXPECT_EQ(warnings.texts.size(), 3u) << "a second of the kind is not named again";
 }
 
 // A saved spawn record: its variant bits and buffs, and a cat id that finds a cat or, when the cat
