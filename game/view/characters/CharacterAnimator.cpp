@@ -23,10 +23,12 @@
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
 #include "rendering/Material.h"
+#include "util/diagnostics/Logger.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
+#include "game/rules/characters/CharacterContent.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/passives/looks/CharacterLights.h"
 #include "game/view/battlefield/BattleEffects.h"
@@ -153,6 +155,17 @@ void SetUpCharacterGraphics(Character& c) {
     if (clip.empty()) return;
     const bool cat_art = clip == "_CAT";
     const std::string drawn = drawn_clip_name(c);
+    // A mod's character naming a clip that no file of the art holds ended the game through the
+    // renderer's fatal error, naming only the clip: it fights undrawn, named once with its file.
+    Shell* shell = c.director ? c.director->context.shell : nullptr;
+    if (shell && !cat_art && !shell->has_symbol(drawn)) {
+        const std::string& definition = c.definition->name;
+        Logger::warning_once(character_content().file_of(definition) + ": key \"" + definition +
+                                 ".graphics.movieclip\": \"" + drawn +
+                                 "\" is a clip no file of the game's art holds; the character is not drawn",
+                             "content");
+        return;
+    }
     auto* renderer = GetOrAddMaskedRenderer(c, cat_art ? std::string(kCatFighterClip) : drawn);
     if (!renderer) return;
     c.renderer = renderer;

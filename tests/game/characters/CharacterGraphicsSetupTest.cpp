@@ -26,6 +26,7 @@
 #include "rendering/Material.h"
 #include "util/ruk/RukObject.h"
 #include "tests/game/support/DemoArtShell.h"
+#include "tests/common/WarningCapture.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -159,6 +160,29 @@ TEST(CharacterGraphicsSetup, ACharacterWithoutAClipNameStaysUndrawn) {
             SetUpCharacterGraphics(*c);
             const bool undrawn = c->renderer == nullptr && c->animator == nullptr && b.shell.asked.empty();
             std::_Exit(undrawn ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A mod's character naming a clip that no file of the art holds ended the game through the
+// renderer's fatal error, naming only the clip: it fights undrawn, named once with its key.
+TEST(CharacterGraphicsSetup, ACharacterWhoseClipTheArtLacksStaysUndrawnAndIsNamedOnce) {
+    EXPECT_EXIT(
+        {
+            test::WarningCapture warnings;
+            GraphicsBattle b({"Pigeon", "Shadow"});
+            const RukObject definitions = RukObject::load_from_text("Odd { graphics { movieclip Pigeonn } }");
+            Character* first = b.character("Odd", "Pigeonn", definitions.child("Odd"), false);
+            Character* second = b.character("Odd", "Pigeonn", definitions.child("Odd"), false);
+            SetUpCharacterGraphics(*first);
+            SetUpCharacterGraphics(*second);
+            const bool undrawn = first->renderer == nullptr && first->animator == nullptr &&
+                                 second->renderer == nullptr && b.shell.asked.empty();
+            const bool named =
+                warnings.texts.size() == 1 &&
+                warnings.texts[0] == "data/characters: key \"Odd.graphics.movieclip\": \"Pigeonn\" is a clip no "
+                                     "file of the game's art holds; the character is not drawn";
+            std::_Exit(undrawn ? (named ? 0 : 4) : 3);
         },
         ::testing::ExitedWithCode(0), "");
 }
