@@ -153,15 +153,25 @@ bool TextWithIncludesResource::refuse_missing_include(const std::string& missing
     return false;
 }
 
+std::shared_ptr<RukResource> get_ruk_collecting(const std::string& path, std::string& fault, bool force_reload) {
+    std::shared_ptr<RukResource> resource;
+    {
+        ScopedRukErrors errors;
+        resource = ResourceManager::get<RukResource>(path, force_reload);
+        if (!errors.any()) return resource;
+        fault = errors.first();
+    }
+    ResourceManager::release<RukResource>(path);
+    return nullptr;
+}
+
 std::shared_ptr<RukResource> get_ruk_or_leave_out(const std::string& path, const std::string& channel,
                                                   bool force_reload) {
-    ScopedRukErrors errors;
-    std::shared_ptr<RukResource> resource = ResourceManager::get<RukResource>(path, force_reload);
-    if (!errors.any()) return resource;
-    ResourceManager::release<RukResource>(path);
+    std::string fault;
+    std::shared_ptr<RukResource> resource = get_ruk_collecting(path, fault, force_reload);
     // Some of these files are read at every use (a song's start, a sound set's load).
-    Logger::warning_once(path + ": " + errors.first() + "; the file is left out", channel);
-    return nullptr;
+    if (!fault.empty()) Logger::warning_once(path + ": " + fault + "; the file is left out", channel);
+    return resource;
 }
 
 }  // namespace brennic

@@ -34,6 +34,10 @@ private:
     bool refuse_missing_include(const std::string& missing);
 };
 
+// A ruk file read with its ruk errors kept from the error callback: the first lands in `fault`,
+// and a read that had one is dropped from the cache (so that a mended file is read) and gives null.
+std::shared_ptr<RukResource> get_ruk_collecting(const std::string& path, std::string& fault, bool force_reload = false);
+
 // A ruk file that its reader can do without: one that does not parse is left out with a warning
 // on `channel` naming the file and what is wrong (once a process for each fault), and dropped
 // from the cache so that a mended file is read, where outside a content load a ruk error ends the

@@ -12,7 +12,6 @@
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/diagnostics/Logger.h"
-#include "util/ruk/RukError.h"
 
 namespace brennic::content {
 
@@ -42,9 +41,8 @@ bool hot_reload_events(Director& director, ContentErrors& errors) {
     // Read from disk again, not from the cache of the first load. A file that no longer parses is
     // dropped, so that the merge below reads it again, names it and leaves it out.
     for (const std::string& path : list_resource_files("data/events", ".ruk", true)) {
-        ScopedRukErrors named_below;
-        ResourceManager::get<RukResource>(path, true);
-        if (named_below.any()) ResourceManager::release<RukResource>(path);
+        std::string named_below;
+        get_ruk_collecting(path, named_below, true);
     }
     WorkTable events;
     merge_content_folder("data/events", "Event", events, errors);

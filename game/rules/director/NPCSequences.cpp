@@ -20,7 +20,6 @@
 #include "resource_manager/ResourceRuk.h"
 #include "util/core/HeldInt.h"
 #include "util/diagnostics/Logger.h"
-#include "util/ruk/RukError.h"
 #include "util/ruk/RukObject.h"
 
 namespace brennic::director {
@@ -37,12 +36,8 @@ constexpr const char* kScriptFiles[] = {
 bool holds_sequence(int32_t npc, const std::string& name) {
     // A missing script file is one without sequences; so is one that does not parse, which the
     // dialogue names when it opens it.
-    ScopedRukErrors errors;
-    const auto script = ResourceManager::get<RukResource>(kScriptFiles[npc]);
-    if (errors.any()) {
-        ResourceManager::release<RukResource>(kScriptFiles[npc]);
-        return false;
-    }
+    std::string named_by_the_dialogue;
+    const auto script = get_ruk_collecting(kScriptFiles[npc], named_by_the_dialogue);
     return script && script->object.child("sequences").child(name).exists();
 }
 

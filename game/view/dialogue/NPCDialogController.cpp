@@ -30,7 +30,6 @@
 #include "resource_manager/ResourceRuk.h"
 #include "util/diagnostics/Logger.h"
 #include "util/memory/ComponentHandle.h"
-#include "util/ruk/RukError.h"
 #include "util/text/Strings.h"
 
 namespace brennic::dialogue {
@@ -70,16 +69,12 @@ void NPCDialogController::load_script(const std::string& script_name) {
     script_path_ = std::string(kScriptFolder) + script_name;
     flag_prefix = script_name + ".";
     script = &empty_script_;
-    {
-        // A script that does not parse would end the game through its ruk error.
-        ScopedRukErrors errors;
-        script_resource_ = ResourceManager::get<RukResource>(script_path_);
-        if (errors.any()) {
-            ResourceManager::release<RukResource>(script_path_);
-            script_resource_.reset();
-            report(errors.first() + ": the character has no lines");
-            return;
-        }
+    // A script that does not parse would end the game through its ruk error.
+    std::string fault;
+    script_resource_ = get_ruk_collecting(script_path_, fault);
+    if (!fault.empty()) {
+        report(fault + ": the character has no lines");
+        return;
     }
     if (!script_resource_) {
         report("the dialogue script is missing: the character has no lines");
