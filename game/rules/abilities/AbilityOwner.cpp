@@ -332,6 +332,10 @@ std::string ability_of_pool(const Character* owner, const std::string& pool_name
 }
 }  // namespace
 
+bool ability_name_undefined(const std::string& name) {
+    return name.compare(0, kRandomFrom.size(), kRandomFrom) != 0 && !ability_definitions().contains(name);
+}
+
 std::unique_ptr<Ability> create_ability(Character* owner, const std::string& requested, Ability* parent) {
     std::string name = requested;
     if (name.compare(0, kRandomFrom.size(), kRandomFrom) == 0) {

@@ -139,6 +139,9 @@ std::unique_ptr<Ability> construct_ability(const std::string& class_name, charac
                                            const RukObject& definition);
 // The ability definitions by name (the content's abilities, unless a test or a tool sets its own).
 const RukObject& ability_definitions();
+// True when create_ability would refuse the name as one the content does not define (a pool's
+// draw, "RandomFrom" and the pool's name, is not such a name: its pool may have more later).
+bool ability_name_undefined(const std::string& name);
 void set_ability_definitions(const RukObject* definitions);
 
 // What abilities ask of the passives above them, installed at start-up with the makers of

@@ -387,6 +387,9 @@ public:
     std::vector<Ability*> stored_abilities;
     // The slot each stored ability came from (-2 move, -1 attack, 0.. spells, 4 bonus), by index.
     std::vector<int32_t> stored_ability_slots;
+    // Names asked for a slot that the content does not define (a saved cat's ability from a mod
+    // that is gone): asked once, as the slots are brought in step at every decision.
+    std::vector<std::string> undefined_abilities;
     Ability* primed_ability = nullptr;
     TurnAction current_action;
     TurnAction pending_action;
@@ -706,6 +709,9 @@ public:
     // pointing back to the entry.
     std::vector<PooledHandle<Passive>> attach_entry_passives(CatPassiveSlot* entry);
     Ability* TakeStoredOrCreateAbility(const std::string& ability_name, int32_t slot);
+    // An ability of the character's own slots, made from its name; a name the content does not
+    // define is refused (and warned of) once in the character's life.
+    Ability* create_own_ability(const std::string& ability_name);
     // Takes an ability out of every slot; keeps it in stored_abilities when it has running state
     // (and is neither temporary nor an item's), else queues it in retired_abilities.
     void RemoveAbility(Ability* ability, int32_t slot = -3);

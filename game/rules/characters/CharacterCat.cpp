@@ -94,14 +94,14 @@ void Character::InitFromCatData(const std::string& definition_name, CatData* fro
     kind_label = source->class_name;
     if (!ignore_skills) {
         if (!basic_move) {
-            basic_move = CreateAbility(this, source->GetMove());
+            basic_move = create_own_ability(source->GetMove());
             if (basic_move && source->GetMoveItemId() >= 0) set_ability_item(basic_move, source->GetMoveItemId());
         }
         if (!basic_attack) {
-            basic_attack = CreateAbility(this, source->GetBasicAttack());
+            basic_attack = create_own_ability(source->GetBasicAttack());
             if (basic_attack && source->GetBasicAttackItemId() >= 0) set_ability_item(basic_attack, source->GetBasicAttackItemId());
         }
-        for (const std::string& spell : source->abilities.spells) spells.push_back(CreateAbility(this, spell));
+        for (const std::string& spell : source->abilities.spells) spells.push_back(create_own_ability(spell));
         bool disabled[4] = {false, false, false, false};
         for (const RukObject* e : source->collect_effect_entries("DisablePassiveSlot")) {
             if (e->type != RukObject::Type::Number)

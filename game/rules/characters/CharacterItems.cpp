@@ -5,6 +5,7 @@
 
 #include "engine/ComponentSystem/ComponentLookup.h"
 #include "game/rules/abilities/Ability.h"
+#include "game/rules/abilities/AbilityOwner.h"
 #include "game/rules/battlefield/TacticsGrid.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatEffects.h"
@@ -84,7 +85,15 @@ Ability* Character::TakeStoredOrCreateAbility(const std::string& ability_name, i
         a->Reattach();
         return a;
     }
-    return CreateAbility(this, ability_name);
+    return create_own_ability(ability_name);
+}
+
+Ability* Character::create_own_ability(const std::string& ability_name) {
+    if (std::find(undefined_abilities.begin(), undefined_abilities.end(), ability_name) != undefined_abilities.end())
+        return nullptr;
+    Ability* made = CreateAbility(this, ability_name);
+    if (made == nullptr && abilities::ability_name_undefined(ability_name)) undefined_abilities.push_back(ability_name);
+    return made;
 }
 
 void Character::RemoveAbility(Ability* ability, int32_t slot) {

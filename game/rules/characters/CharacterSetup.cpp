@@ -177,9 +177,9 @@ void Character::init(const std::string& requested_name, bool from_cat, bool leve
     init_stat_block(level_spawn);
     if (!from_cat) {
         const RukObject& basic_abilities = d->child("abilities");
-        basic_move = CreateAbility(this, basic_abilities.child("move").get_string_or("DefaultMove"));
-        basic_attack = CreateAbility(this, basic_abilities.child("attack").get_string_or("None"));
-        for (const RukObject& s : basic_abilities.child("spells")) spells.push_back(CreateAbility(this, s.get_string_or("Error")));
+        basic_move = create_own_ability(basic_abilities.child("move").get_string_or("DefaultMove"));
+        basic_attack = create_own_ability(basic_abilities.child("attack").get_string_or("None"));
+        for (const RukObject& s : basic_abilities.child("spells")) spells.push_back(create_own_ability(s.get_string_or("Error")));
     }
     const RukObject& ai = d->child("ai");
     std::string brain_name = ai.child("brain").get_string_or("GenericBrain");

@@ -7,6 +7,7 @@
 // texts in English and German.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "common/OtherProcessHash.h"
+#include "common/WarningCapture.h"
 #include "game/rules/battlefield/Trap.h"
 #include "tests/game/rules/battle/DemoBattle.h"
 #include "util/text/Csv.h"
@@ -447,6 +449,31 @@ TEST(DemoTeam, FourCatsOfDifferentClassesFightWithTheirSpellsAndItems) {
         EXPECT_EQ(spells, k.spells) << k.cat;
         for (const std::string& item : k.items) EXPECT_TRUE(c->cat->HasItemEquipped(item)) << k.cat << " wears " << item;
     }
+}
+
+// A saved cat may name an ability its mod brought, after the mod is gone. The content refuses
+// the name with a warning, which shows a box; the cat's slots are brought in step with its items
+// at every decision, and each time the name was asked for again: a box at every decision of the
+// cat's, all battle long. It is asked for once in the character's life.
+TEST(DemoTeam, ASpellTheContentLacksIsWarnedOfOnceAndTheCatFightsWithTheRest) {
+    test::WarningCapture warnings;
+    auto battle = battle_thought_on(Options{.dress_cat = [](CatData& cat, size_t i) {
+                                        if (i == 0) cat.abilities.spells[0] = "SlashOfAModThatIsGone";
+                                    }},
+                                    {}, 1);
+    DemoBattle& b = *battle;
+    Character* bramble = b.find("Bramble");
+    ASSERT_NE(bramble, nullptr);
+    auto turns_of = [&b](const std::string& who) {
+        return std::count(b.services.trace.begin(), b.services.trace.end(), "turn " + who);
+    };
+    ASSERT_TRUE(b.run_until([&] { return turns_of("Bramble") >= 4 || bramble->dead; }, 60000));
+    EXPECT_GE(turns_of("Bramble"), 2);
+    EXPECT_EQ(warnings.count_containing("no ability named SlashOfAModThatIsGone"), 1u);
+    ASSERT_EQ(bramble->spells.size(), 4u);
+    EXPECT_EQ(bramble->spells[0], nullptr);
+    EXPECT_TRUE(std::any_of(bramble->spells.begin(), bramble->spells.end(), [](const Ability* a) { return a && a->name == "Headbutt"; }));
+    ASSERT_NE(bramble->basic_move, nullptr) << "the rest of the cat's slots are filled";
 }
 
 // Each enemy kind with its two abilities, and its champion and elite: twice the health, and the
