@@ -293,6 +293,12 @@ void ApplicationBase::init_timing() {
     if (ticks_per_step < 1)
         ticks_per_step = 1;
     update_multiplicity = settings.get_int("update_multiplicity", 1);
+    // A batch larger than the debt the loop lets pile up never comes: the game would stand still.
+    if (update_multiplicity > kMaxUpdateMultiplicity) {
+        Logger::warning("The setting update_multiplicity (" + std::to_string(update_multiplicity) + ") is above " +
+                        std::to_string(kMaxUpdateMultiplicity) + ": using " + std::to_string(kMaxUpdateMultiplicity));
+        update_multiplicity = kMaxUpdateMultiplicity;
+    }
     unlock_framerate = settings.get_bool("unlock_framerate", true, true);
     autoplay_mode = false;
     framerate_cap = settings.get_float("framerate_cap", 0);

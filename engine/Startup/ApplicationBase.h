@@ -74,6 +74,11 @@ public:
     static constexpr double kMaxRate = 1000.0;
     // A stored "window__width" or "window_height" past this is taken as "the desktop's".
     static constexpr int32_t kMaxWindowSide = 16384;
+    // "render_scale" is kept above 0 and at most this; "update_multiplicity" from 1 to
+    // kMaxUpdateMultiplicity, the largest batch the loop can gather before it drops a stalled
+    // frame's debt (more than eight steps).
+    static constexpr double kMaxRenderScale = 8.0;
+    static constexpr int32_t kMaxUpdateMultiplicity = 7;
     void init_timing();
     void loop_iteration();
     void RunFrame(int64_t elapsed);

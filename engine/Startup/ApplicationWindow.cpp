@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,16 @@ void ApplicationBase::initWindow() {
         }
     }
     window_settings.render_scale = settings.get_float("render_scale", 1);
+    // A scale of nothing draws nothing, and one far above the window's size asks for a picture
+    // no driver makes: either leaves a black window in which the setting cannot be changed back.
+    if (const double scale = window_settings.render_scale; !(scale > 0.0) || scale > kMaxRenderScale) {
+        const double used = scale > kMaxRenderScale ? kMaxRenderScale : 1.0;
+        char text[160];
+        std::snprintf(text, sizeof text, "The setting render_scale (%g) is not a scale above 0 and at most %g: using %g",
+                      scale, kMaxRenderScale, used);
+        Logger::warning(text);
+        window_settings.render_scale = used;
+    }
     window_settings.screen_mode = screen_mode_from_text(settings.get_string("screen_mode", "borderless", true).c_str());
     window = nullptr;
     gl_context = nullptr;

@@ -311,7 +311,17 @@ void QuilApplication::choose_language() {
         if (code == "mmm" || std::find(tables.begin(), tables.end(), code) != tables.end())
             settings.set_string("current_language", code);
     }
-    strings_database().set_language(settings.get_string("current_language", "system_default", true));
+    const std::string chosen = settings.get_string("current_language", "system_default", true);
+    const std::vector<std::string> tables = strings_database().table_languages();
+    if (chosen != "system_default" && chosen != "mmm" && std::find(tables.begin(), tables.end(), chosen) == tables.end()) {
+        // A translation mod taken out leaves its language in the settings; the game would not
+        // start again until the file was edited. The setting stays for when the mod comes back.
+        Logger::warning("settings.txt: key \"current_language\": \"" + chosen +
+                        "\" is a language the game's texts do not have; the game shows English");
+        strings_database().set_language("system_default");
+        return;
+    }
+    strings_database().set_language(chosen);
 }
 
 void QuilApplication::OnStart() {

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <string>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/ComponentSystem/ComponentLookup.h"
@@ -190,6 +191,21 @@ TEST(MainLoop, MultiplicityBelowOneStillPaysTheDebt) {
             app.frame(kStep);
         EXPECT_EQ(app.fixed_steps, 60) << m;
         EXPECT_LE(app.accumulator, kStep) << m;
+    }
+}
+
+// The loop drops the debt of a frame that owes more than eight steps, so a batch of eight or more
+// was never owed: the game stood still for good.
+TEST(MainLoop, AMultiplicityPastTheLargestBatchIsNamedAndCutAndTheGameSteps) {
+    for (const std::string m : {"7", "8", "1000000000"}) {
+        TestApp app;
+        app.frame_timing.reset(60.0, kFreq);
+        app.settings.values["update_multiplicity"] = m;
+        EXPECT_EQ(warnings_of_init_timing(app), m == "7" ? "" : "WARNING: The setting update_multiplicity (" + m + ") is above 7: using 7\n");
+        EXPECT_EQ(app.update_multiplicity, 7) << m;
+        for (int i = 0; i < 61; ++i)
+            app.frame(kStep);
+        EXPECT_GE(app.fixed_steps, 49) << m;
     }
 }
 

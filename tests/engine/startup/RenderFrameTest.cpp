@@ -83,6 +83,33 @@ TEST(RenderFrame, LetterboxBarsAreBlackAndThePictureStartsAtTheOrigin) {
     EXPECT_EQ(app.pixel(1919, 1140), black);
 }
 
+// A hand-edited scale of nothing, or of no number, left a black window in which the setting could
+// not be changed back; one far too large asked for a picture no driver makes, black as well.
+TEST(RenderFrame, AScaleOfNothingOrFarTooLargeIsNamedAndReplaced) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* stored;
+        double used;
+        int32_t target_width;
+    };
+    for (const Case& c : {Case{"0", 1.0, 160}, Case{"-1", 1.0, 160}, Case{"nan", 1.0, 160}, Case{"1e30", 8.0, 1280}}) {
+        // An unattended run writes its warnings where they can be read.
+        Logger::set_unattended(true);
+        testing::internal::CaptureStderr();
+        FrameApp app(160, 90, c.stored);
+        const std::string err = testing::internal::GetCapturedStderr();
+        Logger::set_unattended(false);
+        EXPECT_EQ(app.window_settings.render_scale, c.used) << c.stored;
+        EXPECT_NE(err.find("WARNING: The setting render_scale ("), std::string::npos) << c.stored << ": " << err;
+        app.clear_color[0] = 1;
+        app.clear_color[1] = app.clear_color[2] = 0;
+        app.clear_color[3] = 1;
+        app.frame();
+        EXPECT_EQ(app.main_target->width, c.target_width) << c.stored;
+        EXPECT_EQ(app.pixel(80, 45), (std::array<int, 3>{255, 0, 0})) << c.stored;
+    }
+}
+
 TEST(RenderFrame, AScaledPictureIsShownEvenWithoutItsSupersamplingShader) {
     REQUIRE_DISPLAY();
     for (bool demo_data : {true, false}) {

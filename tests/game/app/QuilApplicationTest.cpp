@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "brennicswf/LoaderHooks.h"
+#include "common/WarningCapture.h"
 #include "brennicswf/renderer/BitmapFillAtlas.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "brennicswf/tags/DefineBits.h"
@@ -155,6 +156,26 @@ TEST(QuilApplication, LanguageFollowsThePlatformLanguageOnlyWhenItChanges) {
         EXPECT_EQ(app.settings.values["current_language"], c.current_after) << c.steam;
         EXPECT_EQ(strings_database().language(), c.database_language) << c.steam;
     }
+    app.settings.values.clear();
+    strings_database().set_language("en");
+}
+
+// A language the texts do not have, left in the settings by a translation mod that was taken out,
+// ended the game at every start.
+TEST(QuilApplication, ALanguageTheTextsLackShowsEnglishNamesTheSettingAndKeepsIt) {
+    test::WarningCapture warnings;
+    strings_database().load_table({{"", "en", "de"}, {"HELLO", "Hello", "Hallo"}}, "test");
+    QuilApplication& app = quil_application();
+    app.settings.values = {{"prev_steam_language", "de"}, {"current_language", "fr"}};
+    app.settings.overrides.clear();
+    app.steam.init(&app.settings);
+    app.steam.locales = &no_locales;
+    app.settings.values["steam_language"] = "german";
+    app.choose_language();
+    EXPECT_EQ(strings_database().language(), "en");
+    EXPECT_EQ(app.settings.values["current_language"], "fr");
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_EQ(warnings.texts[0], "settings.txt: key \"current_language\": \"fr\" is a language the game's texts do not have; the game shows English");
     app.settings.values.clear();
     strings_database().set_language("en");
 }
