@@ -49,6 +49,9 @@ public:
     static std::string number_text(float value);
     // The number at the start of text, when there is one.
     static bool parse_leading_number(const std::string& text, float& out);
+    // A percentage read from the key (a volume) kept from 0 to 100: a value outside, or one that is
+    // not a number, takes the nearer end (0 for no number), named once.
+    static double percentage(const std::string& key, double value);
 };
 
 // What the components need of the application shell: its window, the picture it draws into and

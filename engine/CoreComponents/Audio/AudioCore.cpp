@@ -146,9 +146,9 @@ void AudioCore::ApplyVolumes() {
     if (!enabled || !engine)
         return;
     Settings& settings = audio_settings(*this);
-    const double m = settings.get_int("MasterVolume", 70);
-    const double u = settings.get_int("MusicVolume", 100);
-    const double s = settings.get_int("SFXVolume", 100);
+    const double m = Settings::percentage("MasterVolume", settings.get_int("MasterVolume", 70));
+    const double u = Settings::percentage("MusicVolume", settings.get_int("MusicVolume", 100));
+    const double s = Settings::percentage("SFXVolume", settings.get_int("SFXVolume", 100));
     const double music = (1.0 - duck_all) * (1.0 - duck_music) * u * m / 10000.0;
     const double sfx = (1.0 - duck_sfx) * (1.0 - duck_all) * s * m / 10000.0;
     engine->music_main->SetVolume(music * music * music);

@@ -383,8 +383,8 @@ void SpawnDatabase::update() {
     const float scale = shell != nullptr && shell->on_steam_deck() ? 4.0f / 3.0f : 1.0f;
     ui_tooltip_scale = settings->get_float("ui_tooltip_scale", scale);
     ui_statusbar_scale = settings->get_float("ui_statusbar_scale", scale);
-    meow_volume = settings->get_float("MeowVolume", 100) * 0.01;
-    meow_volume_house = settings->get_float("MeowVolumeHouse", 100) * 0.01;
+    meow_volume = Settings::percentage("MeowVolume", settings->get_float("MeowVolume", 100)) * 0.01;
+    meow_volume_house = Settings::percentage("MeowVolumeHouse", settings->get_float("MeowVolumeHouse", 100)) * 0.01;
     max_status_display = settings->get_int("max_status_display", 4);
     collapse_multiple_elite_buffs = settings->get_bool("collapse_multiple_elite_buffs", true, true);
 }

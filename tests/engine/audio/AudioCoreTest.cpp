@@ -205,6 +205,32 @@ TEST_F(Core, VolumesFollowTheSettingsCubed) {
     EXPECT_EQ(backend->voice_volume(engine->voice_main->voice), 1.0f);
 }
 
+// The file holds percentages; a hand-edited one out of range went into the cube as it stood: a
+// million blasted every bus at full scale, a negative volume still played.
+TEST_F(Core, VolumesOutsideAPercentageTakeTheNearerEndAndAreNamed) {
+    struct Case {
+        int master, music, sfx;
+        float music_gain, sfx_gain;
+        const char* named;
+    };
+    for (const Case& c : {Case{999999999, 100, 100, 1.0f, 1.0f, "settings.txt: key \"MasterVolume\": 999999999 is not a percentage from 0 to 100; 100 is used"},
+                          Case{100, -50, 100, 0.0f, 1.0f, "settings.txt: key \"MusicVolume\": -50 is not a percentage from 0 to 100; 0 is used"},
+                          Case{100, 100, 200, 1.0f, 1.0f, "settings.txt: key \"SFXVolume\": 200 is not a percentage from 0 to 100; 100 is used"}}) {
+        Logger::set_unattended(true);
+        testing::internal::CaptureStderr();
+        settings.set_int("MasterVolume", c.master);
+        settings.set_int("MusicVolume", c.music);
+        settings.set_int("SFXVolume", c.sfx);
+        core->ApplyVolumes();
+        core->ApplyVolumes();
+        const std::string err = testing::internal::GetCapturedStderr();
+        Logger::set_unattended(false);
+        EXPECT_EQ(backend->voice_volume(engine->music_main->voice), c.music_gain) << c.named;
+        EXPECT_EQ(backend->voice_volume(engine->sfx_main->voice), c.sfx_gain) << c.named;
+        EXPECT_EQ(err, "WARNING: " + std::string(c.named) + "\n") << "named once";
+    }
+}
+
 TEST_F(Core, TenRequestsInOneStepPlayOnceFromTheNearest) {
     add_listener({0, 0, 0});
     std::vector<AudioSource*> sources;
