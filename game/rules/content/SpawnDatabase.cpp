@@ -15,10 +15,12 @@
 #include "game/rules/items/Equipment.h"
 #include "game/rules/items/EquipmentRules.h"
 #include "resource_manager/FurnitureInfo.h"
+#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
@@ -373,6 +375,27 @@ std::u16string SpawnDatabase::PassiveDescription(const std::string& passive, int
 
 namespace brennic::content {
 
+namespace {
+
+// The sizes the settings panel offers, half to twice: a hand-edited size far past them (a billion)
+// laid every character's bar over the whole board, one of four times pushed the tooltip off the
+// screen, and one of nothing or less hid them.
+constexpr double kMinUiScale = 0.5;
+constexpr double kMaxUiScale = 2.0;
+
+double ui_scale(Settings& settings, const char* key, float default_scale) {
+    const double v = settings.get_float(key, default_scale);
+    if (v >= kMinUiScale && v <= kMaxUiScale) return v;
+    const double used = v > kMaxUiScale ? kMaxUiScale : kMinUiScale;
+    char text[200];
+    std::snprintf(text, sizeof text, "settings.txt: key \"%s\": %.15g is not a size from %g to %g; %g is used", key, v,
+                  kMinUiScale, kMaxUiScale, used);
+    Logger::warning_once(text);
+    return used;
+}
+
+}  // namespace
+
 void SpawnDatabase::init() { update(); }
 
 void SpawnDatabase::update() {
@@ -381,8 +404,8 @@ void SpawnDatabase::update() {
     if (settings == nullptr) return;
     const Shell* shell = director->context.shell;
     const float scale = shell != nullptr && shell->on_steam_deck() ? 4.0f / 3.0f : 1.0f;
-    ui_tooltip_scale = settings->get_float("ui_tooltip_scale", scale);
-    ui_statusbar_scale = settings->get_float("ui_statusbar_scale", scale);
+    ui_tooltip_scale = ui_scale(*settings, "ui_tooltip_scale", scale);
+    ui_statusbar_scale = ui_scale(*settings, "ui_statusbar_scale", scale);
     meow_volume = Settings::percentage("MeowVolume", settings->get_float("MeowVolume", 100)) * 0.01;
     meow_volume_house = Settings::percentage("MeowVolumeHouse", settings->get_float("MeowVolumeHouse", 100)) * 0.01;
     max_status_display = settings->get_int("max_status_display", 4);

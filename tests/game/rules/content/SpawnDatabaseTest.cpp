@@ -411,6 +411,11 @@ TEST(SpawnDatabase, KeepsTheSettingsReadEveryFrameAndWritesTheirDefaults) {
          1.1, 0.9, 0.5, 0.25, 7, false},
         // A scale that is no number keeps the default and the stored text as it stands.
         {false, {{"ui_tooltip_scale", "big"}}, 1.0, 1.0, 1.0, 1.0, 4, true},
+        // Hand-edited sizes and volumes far out of their range take the nearer end: a bar a billion
+        // times its size covered the board, a meow of -5 % still sounded, one of 5000 % blasted.
+        {false,
+         {{"ui_tooltip_scale", "0"}, {"ui_statusbar_scale", "999999999"}, {"MeowVolume", "-5"}, {"MeowVolumeHouse", "5000"}},
+         0.5, 2.0, 0.0, 1.0, 4, true},
     };
     for (const Case& c : cases) {
         Director director;
