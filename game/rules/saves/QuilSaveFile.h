@@ -47,6 +47,9 @@ struct SaveSlotSummary {
     // The slot's file exists but cannot be read (damaged, not a save, or from a newer build); the
     // message says why and `backups` lists its timed backups, newest first, to offer instead.
     bool damaged = false;
+    // The slot's file could not be opened just now (a full disk, a folder that cannot be written):
+    // nothing says it is damaged, so nothing is offered in its place; the message says why.
+    bool unopenable = false;
     std::string damage_message;
     std::vector<std::string> backups;
     // The cat shown for the slot.

@@ -194,6 +194,14 @@ void QuilSaveFile::ReadSlotSummary(SaveSlotSummary& summary, const std::string& 
     }
     slot_name_ = slot;
     const auto status = database.Open(path, create ? SQLSaveFile::OpenMode::ReadWrite : SQLSaveFile::OpenMode::ReadOnly);
+    if (status == SQLSaveFile::OpenStatus::CannotOpen) {
+        // A disk that is full fails the read of a sound save the same way: the slot is not called
+        // damaged, or the player would be told to delete it.
+        summary.unopenable = true;
+        summary.damage_message = database.error_message();
+        Logger::log(summary.damage_message, kSlotsChannel);
+        return;
+    }
     if (status != SQLSaveFile::OpenStatus::Ok) return damaged(database.error_message());
     database.set_checked(true);
     summary_reading_ = true;

@@ -816,6 +816,7 @@ void SaveSelection::init() {
 void SaveSelection::show_slot_texts(int32_t slot) {
     std::vector<std::u16string> lines = summaries[slot].GetCompletionText();
     if (summaries[slot].damaged) lines = {u"", text_of_key("SAVE_FILE_DAMAGED"), u""};
+    if (summaries[slot].unopenable) lines = {u"", text_of_key("SAVE_FILE_CANNOT_OPEN"), u""};
     for (size_t j = 0; j < 3 && j < lines.size(); ++j)
         panel->set_wtext("b" + std::to_string(slot) + ".info" + std::to_string(j), lines[j]);
 }
@@ -869,9 +870,25 @@ void SaveSelection::update() {
     }
 }
 
-bool SaveSelection::erasable(int32_t slot) const { return summaries[slot].has_data || summaries[slot].damaged; }
+bool SaveSelection::erasable(int32_t slot) const {
+    return summaries[slot].has_data || summaries[slot].damaged || summaries[slot].unopenable;
+}
 
 void SaveSelection::choose(int32_t slot) {
+    if (summaries[slot].unopenable) {
+        // Read again: the space may have been freed since the screen opened.
+        summaries[slot] = QuilSaveFile::GetSlotSummary(slot_files[slot], false, user_folder);
+        show_slot_texts(slot);
+        if (CatParts* parts = slot_cats[slot]) {
+            parts->init(&summaries[slot].cat, "cat" + std::to_string(slot), false);
+            parts->refresh();
+        }
+        if (Animator* a = slot_animators[slot]) a->set_state(summaries[slot].has_data ? kIdle : kEmpty);
+        if (summaries[slot].unopenable) {
+            show_notice(*director, text_of_key("SAVE_FILE_CANNOT_OPEN_NOW") + u"\n" + utf8_to_wide(summaries[slot].damage_message), {});
+            return;
+        }
+    }
     if (summaries[slot].damaged) {
         offer_backup(slot);
         return;
@@ -976,6 +993,7 @@ void SaveSelection::EraseFile(int32_t slot) {
         QuilSaveFile::DeleteSlot(s->slot_files[slot], s->user_folder);
         s->summaries[slot].has_data = false;
         s->summaries[slot].damaged = false;
+        s->summaries[slot].unopenable = false;
     }, {});
 }
 

@@ -2,10 +2,12 @@
 // stepped clock.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -256,6 +258,31 @@ TEST(SaveSlotSummary, DamagedSlotOffersItsBackupsAndBlocksNoOther) {
     EXPECT_TRUE(restored.has_data);
     EXPECT_EQ(test::query(dir.slot("campaign02.sav"), "SELECT data FROM properties WHERE key = 'marker';"), "2");
     EXPECT_EQ(test::read_file(dir.slot("campaign02.sav.damaged")), std::end(cases)[-1].content);
+}
+
+// A full disk fails the read of a sound save as a damaged file fails it (SQLite cannot make the
+// file's shared-memory index): the slot was called damaged, and its notice told the player to
+// delete it. A limit on the size of the files the process writes stands in for the full disk.
+TEST(SaveSlotSummary, ASlotThatCannotBeOpenedNowIsNotCalledDamagedAndIsLeftAsItIs) {
+    TempUserFolder dir;
+    make_game(dir, "campaign01.sav", 1);
+    ASSERT_FALSE(fs::exists(dir.slot("campaign01.sav") + "-shm"));
+    const std::string before = test::read_file(dir.slot("campaign01.sav"));
+    auto read_with_a_full_disk = [&dir] {
+        const rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_IGN);
+        const SaveSlotSummary now = QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder());
+        std::fprintf(stderr, "unopenable %d damaged %d has_data %d: %s\n", now.unopenable, now.damaged, now.has_data,
+                     now.damage_message.c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(read_with_a_full_disk(), ::testing::ExitedWithCode(0),
+                "unopenable 1 damaged 0 has_data 0: save file .*campaign01.sav: ");
+    EXPECT_EQ(test::read_file(dir.slot("campaign01.sav")), before);
+    const SaveSlotSummary later = QuilSaveFile::GetSlotSummary("campaign01.sav", false, dir.folder());
+    EXPECT_TRUE(later.has_data) << "read once there is room again";
+    EXPECT_FALSE(later.unopenable);
 }
 
 // The backup offered for a damaged slot is the newest that would open as a save: a newer one
