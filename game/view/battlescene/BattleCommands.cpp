@@ -177,11 +177,18 @@ void spawn(TacticsTest& battle, DebugConsole& console, const std::vector<std::st
     }
     Scene* scene = battle.owning_scene();
     auto* control = battle.FindSceneComponent<TurnControl>();
-    for (int64_t i = 0; i < count && scene && !scene->shutting_down; ++i) {
+    int64_t made = 0;
+    for (; made < count && scene && !scene->shutting_down; ++made) {
         Character* c = battle_services(*battle.director).create_character(scene->create_entity(), spawned, false, false);
-        if (c && control) control->AddCharacter(c, TurnControl::SpawnIn::initiative, nullptr);
+        // A full battle takes no more: a count of a billion made an entity for each refusal.
+        if (c == nullptr) break;
+        if (control) control->AddCharacter(c, TurnControl::SpawnIn::initiative, nullptr);
     }
-    console.print("Spawned " + spawned);
+    if (made < count)
+        console.print("Spawned " + std::to_string(made) + " of " + std::to_string(count) + " " + spawned +
+                      ": the battle holds as many characters as it takes");
+    else
+        console.print("Spawned " + spawned);
 }
 
 void spawntile(TacticsTest& battle, DebugConsole& console, const std::vector<std::string>& args) {

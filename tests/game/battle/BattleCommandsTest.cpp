@@ -575,6 +575,17 @@ TEST(BattleCommands, FlagsAndKillingCommands) {
     EXPECT_TRUE(t.printed("No enemy named NoSuchThing"));
     t.console->execute("spawn 0 Pigeon");
     EXPECT_TRUE(t.printed("Spawned Pigeon"));
+    // A count past what a battle holds stops at the first refusal, not after making an entity for
+    // each of the rest.
+    Scene* scene = b->owning_scene();
+    const size_t entities_before = scene->entities.size();
+    t.console->execute("spawn 100000 Pigeon");
+    EXPECT_LE(t.b->characters().size(), kMaxBattleCharacters);
+    EXPECT_LT(scene->entities.size() - entities_before, 2 * kMaxBattleCharacters);
+    bool said_full = false;
+    for (const std::string& line : t.console->output)
+        said_full = said_full || (line.starts_with("Spawned ") && line.find(" of 100000 Pigeon: the battle holds as many characters as it takes") != std::string::npos);
+    EXPECT_TRUE(said_full);
 }
 
 // "weather" adds a weather of the table even when the battle has it; a name the table lacks is
