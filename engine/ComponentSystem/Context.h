@@ -49,9 +49,13 @@ public:
     static std::string number_text(float value);
     // The number at the start of text, when there is one.
     static bool parse_leading_number(const std::string& text, float& out);
-    // A percentage read from the key (a volume) kept from 0 to 100: a value outside, or one that is
-    // not a number, takes the nearer end (0 for no number), named once.
-    static double percentage(const std::string& key, double value);
+    // A value read from the key kept from low to high: one outside, or one that is not a number,
+    // takes the nearer end (low for no number), named once as "not a <what> from low to high".
+    static double kept_within(const std::string& key, double value, double low, double high, const char* what);
+    // A percentage (a volume) kept from 0 to 100.
+    static double percentage(const std::string& key, double value) {
+        return kept_within(key, value, 0.0, 100.0, "percentage");
+    }
 };
 
 // What the components need of the application shell: its window, the picture it draws into and

@@ -32,15 +32,14 @@ float Settings::get_float(std::string key, float default_value) {
     return parse_leading_number(get_string(std::move(key), number_text(default_value), true), v) ? v : default_value;
 }
 
-double Settings::percentage(const std::string& key, double value) {
-    if (value >= 0.0 && value <= 100.0) return value;
-    // A gain past 1 is cubed into the mixer: a hand-edited volume of a million blasted the
-    // speakers at full scale, and a negative one still played.
-    const double used = value > 100.0 ? 100.0 : 0.0;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    Logger::warning_once("settings.txt: key \"" + key + "\": " + text + " is not a percentage from 0 to 100; " +
-                         (used > 0.0 ? "100" : "0") + " is used");
+double Settings::kept_within(const std::string& key, double value, double low, double high, const char* what) {
+    if (value >= low && value <= high) return value;
+    // Hand-edited values far out of range: a volume of a million is cubed into the mixer and
+    // blasts the speakers, a size of a billion lays a status bar over the whole board.
+    const double used = value > high ? high : low;
+    char text[160];
+    std::snprintf(text, sizeof text, "%.15g is not a %s from %g to %g; %g is used", value, what, low, high, used);
+    Logger::warning_once("settings.txt: key \"" + key + "\": " + text);
     return used;
 }
 

@@ -15,12 +15,10 @@
 #include "game/rules/items/Equipment.h"
 #include "game/rules/items/EquipmentRules.h"
 #include "resource_manager/FurnitureInfo.h"
-#include "util/diagnostics/Logger.h"
 #include "util/ruk/RukObject.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
@@ -384,14 +382,7 @@ constexpr double kMinUiScale = 0.5;
 constexpr double kMaxUiScale = 2.0;
 
 double ui_scale(Settings& settings, const char* key, float default_scale) {
-    const double v = settings.get_float(key, default_scale);
-    if (v >= kMinUiScale && v <= kMaxUiScale) return v;
-    const double used = v > kMaxUiScale ? kMaxUiScale : kMinUiScale;
-    char text[200];
-    std::snprintf(text, sizeof text, "settings.txt: key \"%s\": %.15g is not a size from %g to %g; %g is used", key, v,
-                  kMinUiScale, kMaxUiScale, used);
-    Logger::warning_once(text);
-    return used;
+    return Settings::kept_within(key, settings.get_float(key, default_scale), kMinUiScale, kMaxUiScale, "size");
 }
 
 }  // namespace

@@ -877,13 +877,7 @@ bool SaveSelection::erasable(int32_t slot) const {
 void SaveSelection::choose(int32_t slot) {
     if (summaries[slot].unopenable) {
         // Read again: the space may have been freed since the screen opened.
-        summaries[slot] = QuilSaveFile::GetSlotSummary(slot_files[slot], false, user_folder);
-        show_slot_texts(slot);
-        if (CatParts* parts = slot_cats[slot]) {
-            parts->init(&summaries[slot].cat, "cat" + std::to_string(slot), false);
-            parts->refresh();
-        }
-        if (Animator* a = slot_animators[slot]) a->set_state(summaries[slot].has_data ? kIdle : kEmpty);
+        read_slot_again(slot);
         if (summaries[slot].unopenable) {
             show_notice(*director, text_of_key("SAVE_FILE_CANNOT_OPEN_NOW") + u"\n" + utf8_to_wide(summaries[slot].damage_message), {});
             return;
@@ -944,6 +938,10 @@ void SaveSelection::restore_backup(int32_t slot, const std::string& backup) {
         show_notice(*director, text_of_key("SAVE_FILE_RESTORE_FAILED") + u"\n" + utf8_to_wide(error), {});
         return;
     }
+    read_slot_again(slot);
+}
+
+void SaveSelection::read_slot_again(int32_t slot) {
     summaries[slot] = QuilSaveFile::GetSlotSummary(slot_files[slot], false, user_folder);
     if (CatParts* parts = slot_cats[slot]) {
         parts->init(&summaries[slot].cat, "cat" + std::to_string(slot), false);

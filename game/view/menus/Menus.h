@@ -196,6 +196,8 @@ private:
     void show_slot_texts(int32_t slot);
     void offer_backup(int32_t slot);
     void restore_backup(int32_t slot, const std::string& backup);
+    // The slot's summary read from its file again, and its cat, state and texts shown anew.
+    void read_slot_again(int32_t slot);
 };
 
 }  // namespace brennic::menus
