@@ -13,6 +13,17 @@
 
 namespace brennic::battlescene {
 
+namespace {
+
+TacticsTest* start_developer_battle(Director& director, const std::string& level_path, bool autoplay) {
+    TacticsTest* battle = start_played_battle(director, level_path, kDeveloperTeamFile, autoplay, false);
+    if (battle)
+        if (Scene* scene = battle->owning_scene()) battleui::attach_battle_interface(*scene);
+    return battle;
+}
+
+}  // namespace
+
 TacticsTest* open_battle_test_scene(Director& director, const std::string& level, const uint64_t* seed) {
     const std::string name = level.empty() ? std::string(kDefaultTestLevel) : level;
     const LevelLookup found = find_level_file(name);
@@ -29,10 +40,21 @@ TacticsTest* open_battle_test_scene(Director& director, const std::string& level
     // watches.
     Settings* settings = director.context.settings;
     const bool autoplay = settings && settings->get_bool("testautoplay", false, false);
-    TacticsTest* battle = start_played_battle(director, found.path, kDeveloperTeamFile, autoplay, false);
-    if (battle)
-        if (Scene* scene = battle->owning_scene()) battleui::attach_battle_interface(*scene);
-    return battle;
+    return start_developer_battle(director, found.path, autoplay);
+}
+
+TacticsTest* fight_developer_battle_again(Director& director) {
+    Scene* old = director.GetLiveScene("Battle");
+    const auto* last = old != nullptr ? static_cast<TacticsTest*>(old->first_of_type(TacticsTest::kTypeId)) : nullptr;
+    if (last == nullptr) return nullptr;
+    const std::string level = last->level_name;
+    const bool autoplay = last->autoplay;
+    if (const std::string problem = Level::file_problem(Level::level_path_of(level)); !problem.empty()) {
+        Logger::warning("The developer battle is not fought again: " + problem, "Level");
+        return nullptr;
+    }
+    director.DestroyScene("Battle");
+    return start_developer_battle(director, level, autoplay);
 }
 
 }  // namespace brennic::battlescene

@@ -25,4 +25,10 @@ inline constexpr const char* kDeveloperTeamFile = "data/team.ruk";
 // Null, with a warning naming the file and why, when the level's file is missing or refused.
 TacticsTest* open_battle_test_scene(Director& director, const std::string& level, const uint64_t* seed = nullptr);
 
+// Once the developer's battle is won or lost and its end screen covers the board, a new developer
+// team fights the same level, played as the last one was (by the player or by the brains): with
+// no title behind it the board would stay, every turn stopped. Null, with a warning, when there is
+// no battle or its level's file is refused now; that board then stays.
+TacticsTest* fight_developer_battle_again(Director& director);
+
 }  // namespace brennic::battlescene

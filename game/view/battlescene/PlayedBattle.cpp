@@ -19,6 +19,7 @@
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/passives/Passive.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/view/battlescene/BattleTestScene.h"
 #include "game/view/battlescene/LevelAutoPlay.h"
 #include "game/view/battlescene/TacticsTest.h"
 #include "game/view/battlescene/VictoryScreen.h"
@@ -185,9 +186,12 @@ void leave_played_battle(Director& director) {
     // Automatic play ends its battles itself and starts the next.
     for (Scene* s : {director.GetLiveScene("Battle"), director.shared_scene})
         if (s && (s->first_of_type(LevelAutoPlay::kTypeId) || s->first_of_type(kLevelAutoPlayKaijuTypeId))) return;
-    // A developer scene opened instead of the title has nowhere to go back to: its board stays.
+    // The developer's battle, opened instead of the title, has no title to go back to.
     director::QuilDirector* campaign = director::QuilDirector::live(director);
-    if (campaign == nullptr) return;
+    if (campaign == nullptr) {
+        fight_developer_battle_again(director);
+        return;
+    }
     if (director.GetScene("Battle") != nullptr) director.DestroyScene("Battle");
     if (campaign->dev_launcher_home)
         campaign->OpenDeveloperLauncher();

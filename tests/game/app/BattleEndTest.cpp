@@ -1,5 +1,6 @@
 // What follows a battle's end in the running game: the end screen plays over the board and, once
-// it covers it, the player is back in the developer launcher the battle was started from.
+// it covers it, the player is back in the developer launcher the battle was started from, or, in
+// the developer's battle opened instead of the title, a new team fights its level again.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,8 +9,10 @@
 
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/BattleSceneRecord.h"
 #include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/battlefield/Level.h"
+#include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/menus/DevLauncher.h"
@@ -82,7 +85,7 @@ TEST_F(BattleEnd, TheEndScreenOfALaunchedBattleLeadsBackToTheLauncher) {
                                         } else if (stage == 2 && level == nullptr && launcher_of(d) != nullptr) {
                                             stage = 3;
                                         }
-                                        if (stage == 3 || (stage > 0 && app.fixed_steps - start > kStepLimit)) {
+                                        if (stage == 3 || (stage > 0 && stage < 3 && app.fixed_steps - start > kStepLimit)) {
                                             std::ofstream out(report);
                                             out << "back: " << (stage == 3 ? "launcher" : "no") << "\n";
                                             out << "shown: " << (screens.count(end.screen) ? "yes" : "no") << "\n";
@@ -100,6 +103,78 @@ TEST_F(BattleEnd, TheEndScreenOfALaunchedBattleLeadsBackToTheLauncher) {
         EXPECT_EQ(found["shown"], "yes") << "the end screen " << end.screen << " never played";
         EXPECT_EQ(found["back"], "launcher");
         EXPECT_EQ(found["battle"], "gone");
+    }
+}
+
+TEST_F(BattleEnd, TheDevelopersBattleWonOrLostIsFoughtAgainByANewTeamAsItWasPlayed) {
+    const char* source_dir = std::getenv("QUILL_SOURCE_DIR");
+    const std::string demo = std::string(source_dir ? source_dir : QUILL_SOURCE_DIR) + "/demo";
+    struct Case {
+        const EndCase& end;
+        bool autoplay;
+    };
+    for (const Case& run : {Case{kEnds[0], false}, Case{kEnds[1], true}}) {
+        SCOPED_TRACE(run.end.name);
+        const std::string report = root + "/again_" + run.end.name + ".txt";
+        EXPECT_EXIT(run_program(demo, xdg,
+                                {"-screen_mode", "windowed", "-window__width", "640", "-window_height", "360",
+                                 "-antialias", "0", "-testscene", "battle", "-testlevel", "meadow", "-testautoplay",
+                                 run.autoplay ? "true" : "false"},
+                                1 << 30,
+                                [report, run](QuilApplication& app) {
+                                    auto pass = app.event_source;
+                                    app.event_source = [&app, pass, report, run, stage = 0, start = int64_t{0},
+                                                        first = static_cast<Level*>(nullptr),
+                                                        screens = std::set<std::string>()](PlatformEvent& e) mutable {
+                                        Director& d = app.director;
+                                        if (Scene* layer = d.GetLiveScene("Transition"))
+                                            if (auto* t = static_cast<Transition*>(layer->first_of_type(Transition::kTypeId)))
+                                                screens.insert(t->name);
+                                        Level* level = level_of(d);
+                                        Scene* battle = d.GetLiveScene("Battle");
+                                        auto* control =
+                                            battle ? static_cast<TurnControl*>(battle->first_of_type(TurnControl::kTypeId)) : nullptr;
+                                        if (stage == 0 && level != nullptr && app.fixed_steps > 0) {
+                                            start = app.fixed_steps;
+                                            first = level;
+                                            if (run.end.won) {
+                                                level->forced_win = true;
+                                            } else {
+                                                for (Character* c : scene_characters(*level))
+                                                    if (c->IsPlayerCatWithData()) c->Die(true, nullptr, false);
+                                            }
+                                            stage = 1;
+                                        } else if (stage == 1 && level != nullptr && level != first && control != nullptr &&
+                                                   control->current_character != nullptr && control->round == 1) {
+                                            stage = 2;
+                                        }
+                                        if (stage == 2 || (stage == 1 && app.fixed_steps - start > kStepLimit)) {
+                                            int cats = 0;
+                                            if (stage == 2)
+                                                for (Character* c : scene_characters(*level))
+                                                    if (c->IsPlayerCatWithData() && !c->dead) ++cats;
+                                            const auto* record = stage == 2 ? battle_scene_record(*level) : nullptr;
+                                            std::ofstream out(report);
+                                            out << "again: " << (stage == 2 ? "yes" : "no") << "\n";
+                                            out << "shown: " << (screens.count(run.end.screen) ? "yes" : "no") << "\n";
+                                            out << "level: " << (stage == 2 ? level->level_path : "") << "\n";
+                                            out << "cats: " << cats << "\n";
+                                            out << "autoplay: " << (record && record->autoplay ? "yes" : "no") << "\n";
+                                            e = PlatformEvent{};
+                                            e.type = PlatformEventType::WindowCloseRequested;
+                                            stage = 3;
+                                            return true;
+                                        }
+                                        return pass(e);
+                                    };
+                                }),
+                    ::testing::ExitedWithCode(0), "");
+        std::map<std::string, std::string> found = read_report(report);
+        EXPECT_EQ(found["shown"], "yes") << "the end screen " << run.end.screen << " never played";
+        EXPECT_EQ(found["again"], "yes") << "no new battle began: the board stayed with its turns stopped";
+        EXPECT_NE(found["level"].find("meadow"), std::string::npos) << found["level"];
+        EXPECT_EQ(found["cats"], "4");
+        EXPECT_EQ(found["autoplay"], run.autoplay ? "yes" : "no");
     }
 }
 
