@@ -49,6 +49,27 @@ Level* level_of(Director& d) {
     return battle ? static_cast<Level*>(battle->first_of_type(Level::kTypeId)) : nullptr;
 }
 
+// The end screen the transition layer plays now, if any.
+void note_end_screen(Director& d, std::set<std::string>& screens) {
+    if (Scene* layer = d.GetLiveScene("Transition"))
+        if (auto* t = static_cast<Transition*>(layer->first_of_type(Transition::kTypeId))) screens.insert(t->name);
+}
+
+// Won at once, or lost with every cat of the team struck down.
+void end_battle(Level& level, bool won) {
+    if (won) {
+        level.forced_win = true;
+        return;
+    }
+    for (Character* c : scene_characters(level))
+        if (c->IsPlayerCatWithData()) c->Die(true, nullptr, false);
+}
+
+void ask_to_close(PlatformEvent& e) {
+    e = PlatformEvent{};
+    e.type = PlatformEventType::WindowCloseRequested;
+}
+
 class BattleEnd : public ProgramRun {};
 
 TEST_F(BattleEnd, TheEndScreenOfALaunchedBattleLeadsBackToTheLauncher) {
@@ -66,21 +87,14 @@ TEST_F(BattleEnd, TheEndScreenOfALaunchedBattleLeadsBackToTheLauncher) {
                                     app.event_source = [&app, pass, report, end, stage = 0, start = int64_t{0},
                                                         screens = std::set<std::string>()](PlatformEvent& e) mutable {
                                         Director& d = app.director;
-                                        if (Scene* layer = d.GetLiveScene("Transition"))
-                                            if (auto* t = static_cast<Transition*>(layer->first_of_type(Transition::kTypeId)))
-                                                screens.insert(t->name);
+                                        note_end_screen(d, screens);
                                         Level* level = level_of(d);
                                         if (stage == 0 && launcher_of(d) != nullptr) {
                                             launcher_of(d)->StartCombatDebug();
                                             stage = 1;
                                         } else if (stage == 1 && level != nullptr && app.fixed_steps > 0) {
                                             start = app.fixed_steps;
-                                            if (end.won) {
-                                                level->forced_win = true;
-                                            } else {
-                                                for (Character* c : scene_characters(*level))
-                                                    if (c->IsPlayerCatWithData()) c->Die(true, nullptr, false);
-                                            }
+                                            end_battle(*level, end.won);
                                             stage = 2;
                                         } else if (stage == 2 && level == nullptr && launcher_of(d) != nullptr) {
                                             stage = 3;
@@ -90,8 +104,7 @@ TEST_F(BattleEnd, TheEndScreenOfALaunchedBattleLeadsBackToTheLauncher) {
                                             out << "back: " << (stage == 3 ? "launcher" : "no") << "\n";
                                             out << "shown: " << (screens.count(end.screen) ? "yes" : "no") << "\n";
                                             out << "battle: " << (d.GetLiveScene("Battle") ? "still there" : "gone") << "\n";
-                                            e = PlatformEvent{};
-                                            e.type = PlatformEventType::WindowCloseRequested;
+                                            ask_to_close(e);
                                             stage = 4;
                                             return true;
                                         }
@@ -127,9 +140,7 @@ TEST_F(BattleEnd, TheDevelopersBattleWonOrLostIsFoughtAgainByANewTeamAsItWasPlay
                                                         first = static_cast<Level*>(nullptr),
                                                         screens = std::set<std::string>()](PlatformEvent& e) mutable {
                                         Director& d = app.director;
-                                        if (Scene* layer = d.GetLiveScene("Transition"))
-                                            if (auto* t = static_cast<Transition*>(layer->first_of_type(Transition::kTypeId)))
-                                                screens.insert(t->name);
+                                        note_end_screen(d, screens);
                                         Level* level = level_of(d);
                                         Scene* battle = d.GetLiveScene("Battle");
                                         auto* control =
@@ -137,12 +148,7 @@ TEST_F(BattleEnd, TheDevelopersBattleWonOrLostIsFoughtAgainByANewTeamAsItWasPlay
                                         if (stage == 0 && level != nullptr && app.fixed_steps > 0) {
                                             start = app.fixed_steps;
                                             first = level;
-                                            if (run.end.won) {
-                                                level->forced_win = true;
-                                            } else {
-                                                for (Character* c : scene_characters(*level))
-                                                    if (c->IsPlayerCatWithData()) c->Die(true, nullptr, false);
-                                            }
+                                            end_battle(*level, run.end.won);
                                             stage = 1;
                                         } else if (stage == 1 && level != nullptr && level != first && control != nullptr &&
                                                    control->current_character != nullptr && control->round == 1) {
@@ -160,8 +166,7 @@ TEST_F(BattleEnd, TheDevelopersBattleWonOrLostIsFoughtAgainByANewTeamAsItWasPlay
                                             out << "level: " << (stage == 2 ? level->level_path : "") << "\n";
                                             out << "cats: " << cats << "\n";
                                             out << "autoplay: " << (record && record->autoplay ? "yes" : "no") << "\n";
-                                            e = PlatformEvent{};
-                                            e.type = PlatformEventType::WindowCloseRequested;
+                                            ask_to_close(e);
                                             stage = 3;
                                             return true;
                                         }
