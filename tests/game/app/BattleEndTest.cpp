@@ -18,6 +18,7 @@
 #include "game/view/menus/DevLauncher.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "tests/game/app/ProgramRun.h"
+#include "util/memory/ComponentHandle.h"
 
 using namespace brennic::battlefield;
 using namespace brennic::characters;
@@ -137,7 +138,7 @@ TEST_F(BattleEnd, TheDevelopersBattleWonOrLostIsFoughtAgainByANewTeamAsItWasPlay
                                 [report, run](QuilApplication& app) {
                                     auto pass = app.event_source;
                                     app.event_source = [&app, pass, report, run, stage = 0, start = int64_t{0},
-                                                        first = static_cast<Level*>(nullptr),
+                                                        first = PooledHandle<Level>(),
                                                         screens = std::set<std::string>()](PlatformEvent& e) mutable {
                                         Director& d = app.director;
                                         note_end_screen(d, screens);
@@ -147,10 +148,11 @@ TEST_F(BattleEnd, TheDevelopersBattleWonOrLostIsFoughtAgainByANewTeamAsItWasPlay
                                             battle ? static_cast<TurnControl*>(battle->first_of_type(TurnControl::kTypeId)) : nullptr;
                                         if (stage == 0 && level != nullptr && app.fixed_steps > 0) {
                                             start = app.fixed_steps;
-                                            first = level;
+                                            // A handle, not the address: the new battle's level may take the old one's block.
+                                            first = PooledHandle<Level>(level);
                                             end_battle(*level, run.end.won);
                                             stage = 1;
-                                        } else if (stage == 1 && level != nullptr && level != first && control != nullptr &&
+                                        } else if (stage == 1 && level != nullptr && first.get() == nullptr && control != nullptr &&
                                                    control->current_character != nullptr && control->round == 1) {
                                             stage = 2;
                                         }
