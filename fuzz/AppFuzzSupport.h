@@ -8,18 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include <QString>
+#include "FuzzTempFolder.h"
 
 namespace appfuzz {
 
 inline const std::filesystem::path& folder() {
-    static const std::filesystem::path root = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "quill-fuzz-app-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        return std::filesystem::path(tmpl);
-    }();
+    static const std::filesystem::path root = fuzz_support::fuzz_temp_folder("app");
     return root;
 }
 

@@ -28,6 +28,7 @@
 #include "resource_manager/ResourceManager.h"
 #include "util/diagnostics/Logger.h"
 #include "util/ruk/RukError.h"
+#include "FuzzTempFolder.h"
 
 namespace brennic::rules_fuzz {
 
@@ -83,18 +84,10 @@ inline void write_file(const std::filesystem::path& path, std::string_view bytes
 // A new folder under the temporary folder, with "data" and "levels" in it, removed when the
 // process ends.
 inline std::filesystem::path temporary_data_folder(const char* tag) {
-    static std::vector<std::filesystem::path> made;
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string("quill-fuzz-") + tag + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    if (made.empty())
-        std::atexit([] {
-            std::error_code ec;
-            for (const std::filesystem::path& p : made) std::filesystem::remove_all(p, ec);
-        });
-    made.emplace_back(pattern);
-    std::filesystem::create_directories(made.back() / "data");
-    std::filesystem::create_directories(made.back() / "levels");
-    return made.back();
+    const std::filesystem::path folder = fuzz_support::fuzz_temp_folder(tag);
+    std::filesystem::create_directories(folder / "data");
+    std::filesystem::create_directories(folder / "levels");
+    return folder;
 }
 
 // The resource layer reads `folder` alone, read afresh.

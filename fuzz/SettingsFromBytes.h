@@ -7,16 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/Startup/SettingsFile.h"
+#include "FuzzTempFolder.h"
 
 inline void read_settings_from_bytes(const uint8_t* data, size_t size, brennic::SettingsFile& settings) {
-    static const std::string folder = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "quill-fuzz-settings-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        return tmpl + "/";
-    }();
+    static const std::string folder = fuzz_support::fuzz_temp_folder("settings").string() + "/";
     {
         std::ofstream out(folder + "settings.txt", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

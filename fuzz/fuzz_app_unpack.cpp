@@ -6,19 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "app/infrastructure/PackService.h"
 #include "app/utils/Errors.h"
+#include "FuzzTempFolder.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fs::path root = [] {
-        std::string tmpl = (fs::temp_directory_path() / "quill-fuzz-unpack-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        return fs::path(tmpl);
-    }();
+    static const fs::path root = fuzz_support::fuzz_temp_folder("unpack");
     const fs::path game = root / "game";
     const fs::path out = root / "out";
     fs::remove_all(game);

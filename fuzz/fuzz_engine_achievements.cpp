@@ -1,6 +1,5 @@
 // The achievements file in the user folder ("steam_stats.txt"): any bytes are read, merged with
 // a new achievement and stored again; what was stored reads back as the same set.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -10,10 +9,10 @@
 
 #include "engine/Startup/SteamAPI.h"
 #include "util/diagnostics/Logger.h"
+#include "FuzzTempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("quill_fuzz_stats_" + std::to_string(::getpid()) + ".txt")).string();
+    static const std::string path = (fuzz_support::fuzz_temp_folder("stats") / "steam_stats.txt").string();
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     // Reads the file, adds one achievement and stores the merged set; returns what was stored.

@@ -5,12 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
-
 #include "resource_manager/PackFile.h"
+#include "FuzzTempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/fuzz_pack_" + std::to_string(::getpid()) + ".qarc";
+    static const std::string path = (fuzz_support::fuzz_temp_folder("pack") / "resources.qarc").string();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
     std::fwrite(data, 1, size, f);

@@ -1,6 +1,5 @@
 // "resource_location.txt" in the game folder names where the data lies: any text becomes the
 // first data root, and every name looked up through it stays inside the roots' rules.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -10,13 +9,12 @@
 
 #include "resource_manager/ResourceFileCache.h"
 #include "util/diagnostics/Logger.h"
+#include "FuzzTempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path root = [] {
         brennic::Logger::set_error_suppression(true, true);
-        const auto dir = std::filesystem::temp_directory_path() / ("quill_fuzz_location_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        return dir;
+        return fuzz_support::fuzz_temp_folder("location");
     }();
     // The game folder is the working folder while an input runs, and only then: the fuzzer reads
     // and writes its corpus by the paths it was given, which may be relative.

@@ -14,6 +14,7 @@
 
 #include "game/rules/saves/QuilSaveFile.h"
 #include "util/diagnostics/Logger.h"
+#include "FuzzTempFolder.h"
 
 using namespace brennic;
 using namespace brennic::saves;
@@ -32,18 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string folder = [] {
         // Refusals are warnings; a box per input would stop the run.
         Logger::set_error_suppression(true, true);
-        std::string pattern = (std::filesystem::temp_directory_path() / "quill-fuzz-save-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        return pattern + "/";
+        return fuzz_support::fuzz_temp_folder("save").string() + "/";
     }();
-    // Registered once the folder's name is made, so that it runs before the name is destroyed.
-    static const bool cleaned = [] {
-        return std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(folder, ec);
-        }) == 0;
-    }();
-    (void)cleaned;
     const std::string saves = folder + "saves/";
     std::error_code ec;
     std::filesystem::remove_all(saves, ec);

@@ -19,11 +19,17 @@ inline std::string read_file_text(const std::string& file) {
     return s.str();
 }
 
+// A name under the temporary folder, for mkdtemp and mkstemp to fill in: `name` ends in their
+// XXXXXX. The test programs' temporary folder is a private one (see TempRoot.cpp).
+inline std::string temp_name(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
 class TempFolder {
 public:
     // `prefix` names the folder ("quill_settings" makes /tmp/quill_settings_XXXXXX).
     explicit TempFolder(const std::string& prefix) {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
+        std::string pattern = temp_name(prefix + "_XXXXXX");
         if (mkdtemp(pattern.data())) path = pattern;
     }
     ~TempFolder() {

@@ -8,14 +8,15 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "common/TempFolder.h"
 
 namespace brennic {
 namespace {
 
 TEST(Paths, PreferencePathLivesUnderXdgDataHomeAndExists) {
-    char pattern[] = "/tmp/quill_xdg_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    setenv("XDG_DATA_HOME", pattern, 1);
+    std::string pattern = brennic::test::temp_name("quill_xdg_XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    setenv("XDG_DATA_HOME", pattern.c_str(), 1);
     std::string path = preference_path("Org", "App");
     EXPECT_EQ(path, std::string(pattern) + "/Org/App/");
     EXPECT_TRUE(std::filesystem::is_directory(path));
@@ -25,8 +26,8 @@ TEST(Paths, PreferencePathLivesUnderXdgDataHomeAndExists) {
 // An empty XDG_DATA_HOME made the folder at the file system's root ("/Org/App/"), a relative
 // one in the working folder: both count as unset, so the folder goes under HOME.
 TEST(Paths, AnEmptyOrRelativeXdgDataHomeCountsAsUnset) {
-    char pattern[] = "/tmp/quill_home_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = brennic::test::temp_name("quill_home_XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string home = pattern;
     const char* old_home = std::getenv("HOME");
     const std::string saved_home = old_home ? old_home : "";

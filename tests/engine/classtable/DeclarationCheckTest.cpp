@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "common/RunCommand.h"
+#include "common/TempFolder.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ struct Compiled {
 };
 
 Compiled compile(const std::string& body) {
-    char path[] = "/tmp/classtable_declXXXXXX.cpp";
-    const int fd = mkstemps(path, 4);
+    std::string path = brennic::test::temp_name("classtable_declXXXXXX.cpp");
+    const int fd = mkstemps(path.data(), 4);
     EXPECT_GE(fd, 0);
     const std::string source = "#include \"engine/ComponentSystem/ComponentBoilerplate.h\"\n"
                                "namespace probe { using namespace brennic;\n" + body + "\n}\n";
@@ -42,7 +43,7 @@ Compiled compile(const std::string& body) {
     const std::string cmd = project_compiler() + " -std=c++20 -fsyntax-only -I" + std::string(QUILL_SOURCE_DIR) + " " + path + " 2>&1";
     Compiled result{false, {}};
     result.output = brennic::test::run_command(cmd, &result.ok);
-    unlink(path);
+    unlink(path.c_str());
     return result;
 }
 

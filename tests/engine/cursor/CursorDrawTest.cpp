@@ -17,6 +17,7 @@
 #include "resource_manager/ResourceFileCache.h"
 #include "resource_manager/ResourceManager.h"
 #include "util/diagnostics/Logger.h"
+#include "common/TempFolder.h"
 
 namespace brennic {
 namespace {
@@ -26,8 +27,8 @@ namespace fs = std::filesystem;
 class DrawApp : public ApplicationBase {
 public:
     DrawApp() {
-        char pattern[] = "/tmp/quill_cursor_XXXXXX";
-        dir = mkdtemp(pattern);
+        std::string pattern = brennic::test::temp_name("quill_cursor_XXXXXX");
+        dir = mkdtemp(pattern.data());
         settings.folder = dir + "/";
         // The game's cursor shaders and the test's cursor art.
         const std::string source = QUILL_SOURCE_DIR;

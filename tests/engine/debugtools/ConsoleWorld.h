@@ -19,6 +19,7 @@
 #include "engine/CoreComponents/ApplicationEvents.h"
 #include "resource_manager/ResourceFileCache.h"
 #include "util/core/AppServices.h"
+#include "common/TempFolder.h"
 
 namespace brennic::console_test {
 
@@ -41,8 +42,8 @@ inline PlatformEvent text(const std::string& t) {
 // The folder outlives the worlds made in it, so a test can restart the console on its files.
 struct UserFolder {
     UserFolder() {
-        char pattern[] = "/tmp/quill_console_XXXXXX";
-        dir = std::string(mkdtemp(pattern)) + "/";
+        std::string pattern = brennic::test::temp_name("quill_console_XXXXXX");
+        dir = std::string(mkdtemp(pattern.data())) + "/";
         saved = file_cache().user_folder;
         file_cache().user_folder = dir;
     }

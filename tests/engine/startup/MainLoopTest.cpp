@@ -15,6 +15,7 @@
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/CoreComponents/ApplicationEvents.h"
 #include "util/diagnostics/Logger.h"
+#include "common/TempFolder.h"
 
 namespace brennic {
 namespace {
@@ -26,8 +27,8 @@ class TestApp : public ApplicationBase {
 public:
     TestApp() {
         Logger::set_error_suppression(true, true);
-        char pattern[] = "/tmp/quill_loop_XXXXXX";
-        dir = mkdtemp(pattern);
+        std::string pattern = brennic::test::temp_name("quill_loop_XXXXXX");
+        dir = mkdtemp(pattern.data());
         settings.folder = dir + "/";
         counter_frequency = kFreq;
         counter = [this] { return now; };

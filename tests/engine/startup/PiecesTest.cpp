@@ -14,6 +14,7 @@
 #include "engine/Startup/SteamAPI.h"
 #include "engine/Startup/WindowSettings.h"
 #include "util/diagnostics/Logger.h"
+#include "common/TempFolder.h"
 
 namespace brennic {
 namespace {
@@ -218,8 +219,8 @@ TEST(SteamAPI, IdentityFriendsAndDeck) {
 
 TEST(SteamAPI, AchievementsAreStoredOncePerChangeAndSurviveARestart) {
     Logger::set_error_suppression(true, true);
-    char pattern[] = "/tmp/quill_stats_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = brennic::test::temp_name("quill_stats_XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string path = std::string(pattern) + "/steam_stats.txt";
     {
         SteamAPI steam;

@@ -17,6 +17,7 @@
 #include "rendering/MondoBuffer.h"
 #include "util/diagnostics/Logger.h"
 #include "resource_manager/ResourceFileCache.h"
+#include "common/TempFolder.h"
 
 // The first lines of a test that opens a window: it runs under Xvfb (CI does), with warnings
 // kept out of message boxes. Include gtest before this header.
@@ -32,8 +33,8 @@ namespace brennic::test {
 class WindowApp : public ApplicationBase {
 public:
     WindowApp() {
-        char pattern[] = "/tmp/quill_window_XXXXXX";
-        dir = mkdtemp(pattern);
+        std::string pattern = brennic::test::temp_name("quill_window_XXXXXX");
+        dir = mkdtemp(pattern.data());
         settings.folder = dir + "/";
         resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
         // The drawing tests' shared context filled the program's buffer pool with buffers this

@@ -18,6 +18,7 @@
 #include "game/view/app/QuilApplication.h"
 #include "util/diagnostics/LogThreads.h"
 #include "util/diagnostics/Logger.h"
+#include "common/TempFolder.h"
 
 using namespace brennic::app;
 
@@ -117,8 +118,8 @@ protected:
             root = inherited;
             child = true;
         } else {
-            char pattern[] = "/tmp/quill_run_XXXXXX";
-            ASSERT_NE(mkdtemp(pattern), nullptr);
+            std::string pattern = brennic::test::temp_name("quill_run_XXXXXX");
+            ASSERT_NE(mkdtemp(pattern.data()), nullptr);
             root = pattern;
             setenv("QUILL_RUN_ROOT", root.c_str(), 1);
         }

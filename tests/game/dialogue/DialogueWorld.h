@@ -31,6 +31,7 @@
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceTypes.h"
 #include "util/text/StringsDatabase.h"
+#include "common/TempFolder.h"
 
 namespace brennic::dialogue_test {
 
@@ -42,8 +43,8 @@ struct DialogueWorld {
         InputCore::reset_program_state();
         ResourceManager::clear();
         reset_file_cache();
-        char pattern[] = "/tmp/quill_dialogue_XXXXXX";
-        folder = std::string(mkdtemp(pattern)) + "/";
+        std::string pattern = brennic::test::temp_name("quill_dialogue_XXXXXX");
+        folder = std::string(mkdtemp(pattern.data())) + "/";
         std::filesystem::create_directories(folder + "data/npc_scripts");
         for (const auto& [name, text] : scripts) std::ofstream(folder + "data/npc_scripts/" + name) << text;
         resource_layers().set_folders({folder, std::string(QUILL_SOURCE_DIR) + "/demo/"});

@@ -29,6 +29,7 @@
 #include "rendering/support/GlTestContext.h"
 #include "tests/brennicswf/renderer/DisplaySupport.h"
 #include "util/core/Random.h"
+#include "common/TempFolder.h"
 
 using namespace brennic::effects;
 
@@ -42,8 +43,8 @@ class FilmApp : public ApplicationBase {};
 // A windowless application on the test's GL context, its settings in a folder of their own.
 struct FilmWorld {
     FilmWorld() {
-        char pattern[] = "/tmp/quill_film_XXXXXX";
-        dir = mkdtemp(pattern);
+        std::string pattern = brennic::test::temp_name("quill_film_XXXXXX");
+        dir = mkdtemp(pattern.data());
         app.settings.folder = dir + "/";
         app.director.dt = 1.0 / 60.0;
         random_seed(thread_visual_random, 7);

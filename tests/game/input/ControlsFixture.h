@@ -10,6 +10,7 @@
 #include "engine/Startup/ApplicationBase.h"
 #include "engine/input/InputWorld.h"
 #include "game/view/app/QuilControls.h"
+#include "common/TempFolder.h"
 
 using namespace brennic::app;
 
@@ -42,8 +43,8 @@ inline void use_pad(ControlsApp& app, FakeInputDevices& devices, GamepadKind kin
 
 struct Folder {
     Folder() {
-        char pattern[] = "/tmp/quill_controls_XXXXXX";
-        path = std::string(mkdtemp(pattern)) + "/";
+        std::string pattern = brennic::test::temp_name("quill_controls_XXXXXX");
+        path = std::string(mkdtemp(pattern.data())) + "/";
     }
     ~Folder() { std::filesystem::remove_all(path); }
     std::string path;

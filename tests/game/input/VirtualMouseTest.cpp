@@ -19,6 +19,7 @@
 #include "engine/widgets/WidgetWorld.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/app/VirtualMouse.h"
+#include "common/TempFolder.h"
 
 using namespace brennic::app;
 
@@ -44,8 +45,8 @@ protected:
     VirtualMouseWorld() {
         devices.width = 1280;
         devices.height = 720;
-        char pattern[] = "/tmp/quill_vmouse_XXXXXX";
-        folder = std::string(mkdtemp(pattern)) + "/";
+        std::string pattern = brennic::test::temp_name("quill_vmouse_XXXXXX");
+        folder = std::string(mkdtemp(pattern.data())) + "/";
         app = std::make_unique<PadApp>(folder);
         q = app->shared_scene->AddComponent<QuilControls>(app->shared_scene->create_entity());
         vm = q->entity->GetComponent<VirtualMouse>();

@@ -49,8 +49,9 @@ radio_state_machine: {
 
 class Music : public AudioScene {
 protected:
-    // The music folder is made once and shared by every test process (each test runs in its
-    // own): made in a private folder, then renamed into place, which only one maker wins.
+    // The music folder is made once and shared by the test processes that share a temporary
+    // folder (see common/TempRoot.cpp): made in a private folder, then renamed into place, which
+    // only one maker wins.
     static void SetUpTestSuite() {
         const auto shared = std::filesystem::temp_directory_path() / ("quill_music_fixtures_v1_" + std::to_string(::getuid()));
         fixtures = shared;

@@ -7,6 +7,7 @@
 #include "common/RunCommand.h"
 #include "common/WarningCapture.h"
 #include "support/GlTestContext.h"
+#include "common/TempFolder.h"
 
 namespace brennic {
 namespace {
@@ -16,8 +17,8 @@ using namespace test;
 // A folder added as a data root, with a "textures" folder in it.
 struct TextureFolder {
     TextureFolder() {
-        char pattern[] = "/tmp/quill_gltex_XXXXXX";
-        root = std::string(mkdtemp(pattern)) + "/";
+        std::string pattern = brennic::test::temp_name("quill_gltex_XXXXXX");
+        root = std::string(mkdtemp(pattern.data())) + "/";
         std::filesystem::create_directories(root + "textures");
         resource_layers().add_folder(root);
     }

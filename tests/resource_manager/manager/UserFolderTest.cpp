@@ -18,6 +18,7 @@
 #include "util/core/AppServices.h"
 #include "util/diagnostics/LogThreads.h"
 #include "util/diagnostics/Logger.h"
+#include "common/TempFolder.h"
 
 namespace brennic::test {
 namespace {
@@ -30,8 +31,8 @@ class UserFolder : public ResourceTest {};
 // process. A warning flushes the file, so once its line is there every earlier line is too.
 std::string logged_until(const std::string& barrier) {
     static const std::string log = [] {
-        char pattern[] = "/tmp/quill_userlog_XXXXXX";
-        const std::string folder = std::string(mkdtemp(pattern)) + "/";
+        std::string pattern = brennic::test::temp_name("quill_userlog_XXXXXX");
+        const std::string folder = std::string(mkdtemp(pattern.data())) + "/";
         log_threads().start(folder);
         for (int i = 0; i < 400 && !log_threads().file_open(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

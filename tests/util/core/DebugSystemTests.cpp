@@ -15,6 +15,7 @@
 #include "util/diagnostics/Logger.h"
 #include "util/files/RukFileContext.h"
 #include "util/ruk/RukError.h"
+#include "common/TempFolder.h"
 
 namespace brennic {
 namespace {
@@ -59,12 +60,12 @@ void start_and_report_ruk_error() {
 std::filesystem::path die_in_folder(void (*body)(), const char* message) {
     // The child process runs this function again up to the death statement: it must find the
     // parent's folder rather than make its own.
-    char pattern[] = "/tmp/quill_debugsys_XXXXXX";
+    std::string pattern = brennic::test::temp_name("quill_debugsys_XXXXXX");
     if (const char* inherited = std::getenv("QUILL_DEBUG_SYSTEM_DIR"))
-        std::snprintf(pattern, sizeof pattern, "%s", inherited);
+        pattern = inherited;
     else
-        EXPECT_NE(mkdtemp(pattern), nullptr);
-    setenv("QUILL_DEBUG_SYSTEM_DIR", pattern, 1);
+        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    setenv("QUILL_DEBUG_SYSTEM_DIR", pattern.c_str(), 1);
     EXPECT_DEATH(body(), message);
     unsetenv("QUILL_DEBUG_SYSTEM_DIR");
     return pattern;

@@ -19,6 +19,7 @@
 #include "util/diagnostics/LogThreads.h"
 #include "util/diagnostics/Logger.h"
 #include "util/files/RukFileContext.h"
+#include "common/TempFolder.h"
 
 // Outside every namespace, so its compiler name has no "::" before the parameter list.
 static void log_from_unqualified_function() { brennic::Logger::log("general-channel line"); }
@@ -411,8 +412,8 @@ void crash_on_log_thread() {
         std::fflush(stderr);
         _exit(3);
     });
-    char path[] = "/tmp/quill_notdir_XXXXXX";
-    int fd = mkstemp(path);
+    std::string path = brennic::test::temp_name("quill_notdir_XXXXXX");
+    int fd = mkstemp(path.data());
     if (fd >= 0)
         close(fd);
     // A regular file where the user folder should be: creating "logs" below it fails.

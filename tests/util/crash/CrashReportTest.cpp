@@ -23,6 +23,7 @@
 #include "util/diagnostics/CrashReportSymbols.h"
 #include "util/diagnostics/LogThreads.h"
 #include "util/diagnostics/Logger.h"
+#include "common/TempFolder.h"
 
 namespace brennic {
 namespace {
@@ -60,8 +61,8 @@ void record_report_path(const std::string& path) {
 class CrashReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char templ[] = "/tmp/crash_reportXXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
+        std::string templ = brennic::test::temp_name("crash_reportXXXXXX");
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
         dir_ = templ;
         logs_ = dir_ / "logs";
         g_callback_file = dir_ / "callback.txt";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "util/diagnostics/CrashReportSymbols.h"
+#include "common/TempFolder.h"
 
 namespace brennic {
 namespace {
@@ -31,8 +32,8 @@ std::vector<char> read_bytes(const std::string& path) {
 }
 
 std::string write_temp(const std::vector<char>& bytes) {
-    char path[] = "/tmp/elf_symbolsXXXXXX";
-    const int fd = mkstemp(path);
+    std::string path = brennic::test::temp_name("elf_symbolsXXXXXX");
+    const int fd = mkstemp(path.data());
     EXPECT_GE(fd, 0);
     EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     close(fd);
