@@ -45,8 +45,8 @@ namespace brennic::menus {
 
 namespace {
 constexpr int32_t kFigureLayer = 25, kShadowLayer = 10;
-// How far the carousel turns toward its target in one fixed step.
-constexpr double kTurnRate = 0.2;
+// How fast the carousel eases toward its target: the share of the way it turns per second.
+constexpr double kTurnRate = 20.0;
 }  // namespace
 
 int32_t CatSelector::wrap(int32_t i, int32_t count) { return count <= 0 ? 0 : (count + i % count) % count; }
@@ -132,23 +132,33 @@ void CatSelector::init(int64_t first_cat) {
             Transform* t = figure != nullptr ? figure->GetComponent<Transform>() : nullptr;
             if (t == nullptr) t = own_scene->AddComponent<Transform>(e);
             cats.push_back(t);
+            figure_handles.emplace_back(t);
             pet_meters.push_back(0.0);
             figures.push_back(parts);
+            bodies.push_back(figure);
             animators.push_back(animator);
             cat_ids.push_back(party_cat);
         }
     if (first_cat == -1 && !cat_ids.empty()) first_cat = cat_ids.front();
     const auto at = std::find(cat_ids.begin(), cat_ids.end(), first_cat);
     index = at == cat_ids.end() ? -1 : static_cast<int32_t>(at - cat_ids.begin());
-    angle = target_angle();
+    // From the evenly spaced place of the shown cat, even for two cats: the first update eases to
+    // the two cats' own places.
+    angle = cats.empty() ? 0.0 : -360.0 / static_cast<double>(cats.size()) * index;
     cat_id = cat_ids.empty() ? 0 : cat_ids[static_cast<size_t>(wrap(index, static_cast<int32_t>(cat_ids.size())))];
-    place_figures();
+    update();
 }
 
 void CatSelector::end() {
+    // A world event drops its selector while its screen stays: the figures would stand on over
+    // the next steps.
+    for (const PooledHandle<Transform>& handle : figure_handles)
+        if (Transform* t = handle.get()) t->destroy_entity();
+    figure_handles.clear();
     pet_meters.clear();
     cats.clear();
     figures.clear();
+    bodies.clear();
     animators.clear();
 }
 
@@ -194,7 +204,8 @@ Animator* CatSelector::GetShownAnimator() const {
 }
 
 void CatSelector::update() {
-    angle += (target_angle() - angle) * kTurnRate;
+    const double c = scaled_dt() * kTurnRate;
+    angle = (1.0 - c) * angle + c * target_angle();
     if (!cat_ids.empty()) cat_id = cat_ids[static_cast<size_t>(wrap(index, static_cast<int32_t>(cat_ids.size())))];
     if (cat_id != filled_cat && !cat_ids.empty()) fill_panel();
     place_figures();
@@ -241,20 +252,30 @@ void CatSelector::pet_front_cat() {
 
 void CatSelector::place_figures() {
     if (panel == nullptr || cats.empty()) return;
+    // The ring lies across the whole area: its front on the near edge, its back on the far one.
     const std::array<double, 4> b = panel->child_world_bounds("cats");
-    const double cx = (b[0] + b[1]) / 2.0, half_width = (b[1] - b[0]) * 0.4;
-    const double near_y = b[3] - 40.0, far_y = b[2] + (b[3] - b[2]) * 0.45;
+    const double cx = (b[0] + b[1]) / 2.0, half_width = (b[1] - b[0]) / 2.0;
     for (size_t k = 0; k < cats.size(); ++k) {
         Transform* t = cats[k];
         if (t == nullptr) continue;
         const double a = (angle + place_spacing() * static_cast<double>(k)) * std::numbers::pi / 180.0;
+        const double cos_a = std::cos(a);
         // 1 in front, 0 at the back of the ring.
-        const double front = (1.0 + std::cos(a)) / 2.0;
-        const double scale = kFrontScale * (kBackScale + (1.0 - kBackScale) * front);
-        t->position = {cx + std::sin(a) * half_width, far_y + (near_y - far_y) * front, 0.0};
+        const double front = (1.0 + cos_a) / 2.0;
+        const cats::CatParts* parts = k < figures.size() ? figures[k] : nullptr;
+        const double size = parts != nullptr && parts->cat != nullptr ? parts->cat->GetSizeScale(false) : 1.0;
+        const double scale = (1.5 * front + 0.5 * (1.0 - front)) * size;
+        t->position = {cx + std::sin(a) * half_width, front * b[3] + (1.0 - front) * b[2], 0.0};
         t->scale = {scale, scale};
         // The front figure draws over those behind it.
-        t->depth = -front;
+        t->depth = 1.0 - 2.0 * front;
+        // Darker the further back: unlit in front, 55 % at the sides, 90 % at the back.
+        const double shade = cos_a >= 0.0 ? 0.55 * (1.0 - cos_a) : 0.9 * (1.0 - (cos_a + 1.0)) + 0.55 * (cos_a + 1.0);
+        if (swf::DisplayObject* body = k < bodies.size() && bodies[k] != nullptr ? bodies[k]->display : nullptr)
+            for (int i = 0; i < 3; ++i) {
+                body->color_transform.mult[i] = static_cast<float>(1.0 - shade);
+                body->color_transform.add[i] = 0.0f;
+            }
         // Where the figure will stand once the ring has turned says which way it faces: from the
         // front half of the ring it shows its face, from the back half its back, and it looks
         // toward the middle from either side.

@@ -11,6 +11,7 @@
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "game/view/menus/Uses.h"
+#include "util/memory/ComponentHandle.h"
 
 namespace brennic {
 class Animator;
@@ -55,8 +56,6 @@ std::string format_stat_value(int32_t total, int32_t base, bool unlocked);
 class CatSelector : public DeriveComponentWithBoilerplate<CatSelector, Component, 466> {
 public:
     static constexpr int32_t kStateTable = 466;
-    // The front figure's scale; the one at the back of the ring is kBackScale of it.
-    static constexpr double kFrontScale = 2.4, kBackScale = 0.45;
 
     // `first_cat`: the id of the adventure cat shown first, -1 for the first of the list.
     void init(int64_t first_cat = -1);
@@ -84,6 +83,8 @@ public:
 
     std::vector<Transform*> cats;
     std::vector<cats::CatParts*> figures;
+    // Each figure's body (its "CatTest" renderer), darkened the further back it stands.
+    std::vector<Renderer*> bodies;
     std::vector<Animator*> animators;
     std::vector<int64_t> cat_ids;
     Renderer* renderer = nullptr;
@@ -103,6 +104,8 @@ private:
     void fill_panel();
     void step(int32_t by);
     void place_figures();
+    // The figures' own entities, destroyed with the selector: they are not its entity's children.
+    std::vector<PooledHandle<Transform>> figure_handles;
     // Strokes the front cat while select is held over it, or explains its mutations while the
     // pointer rests there; every cat calms down meanwhile.
     void pet_front_cat();

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,6 +53,7 @@
 #include "game/view/events/WorldEvent.h"
 #include "game/view/map/MapScreen.h"
 #include "game/view/menus/AbilityChooser.h"
+#include "game/view/menus/CatSelector.h"
 #include "game/view/menus/ProgramServices.h"
 #include "game/view/menus/Prompts.h"
 #include "game/view/menus/SwfCutscene.h"
@@ -60,6 +63,7 @@
 #include "tests/game/support/DataFolder.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/NullProgramServices.h"
+#include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
 
@@ -920,6 +924,60 @@ TEST_F(WorldEventScreenTest, EachStepLinksItsButtonsForThePadAndTheChoiceShowsTh
     Button* take = e->menu->get_button("ok", false);
     ASSERT_NE(take, nullptr);
     EXPECT_NE(take->neighbor(kNavLeft), nullptr) << "the carousel's arrow beside the cat's ok";
+}
+
+// The player's pick of the cat stands the party on a carousel across the area "cats": the shown
+// cat in front on its near edge at one and a half times its size, unlit; the other of two cats a
+// third of the way round the ring, further back, smaller and darker. Once the cat is taken the
+// carousel leaves with its figures, and the taken cat stands alone.
+TEST_F(WorldEventScreenTest, TheCatChoiceCarouselStandsAcrossItsAreaAndLeavesWithItsFigures) {
+    use_events("Chosen { intro { title T prompt P cat_choice choose } main { prompt M options { look { label L success { } fail { } } } } }");
+    campaign->party.push_back(campaign->cat_database->CreateCat(3)->id);
+    // Shapes that know their size: the area's bounds are the drawn rectangle's.
+    for (const char* art : {"swfs/events.swf", "swfs/ui.swf", "swfs/menus.swf", "swfs/cats.swf", "swfs/inventory.swf", "swfs/prompts.swf"})
+        art_shell::undrawn_demo_swf(art);
+    swf::install_drawing_display_hooks();
+    events::WorldEvent* e = open("Chosen");
+    ASSERT_NE(e, nullptr);
+    swf::MovieClip* clip = e->clip_renderer->get_movieclip();
+    ASSERT_TRUE(step_until([&] { return clip->current_frame == 0 && !clip->playing(); }));
+    press(*e, "ok");
+    ASSERT_TRUE(step_until([&] { return e->cat_selector != nullptr && clip->current_frame == 1 && !clip->playing(); }));
+    menus::CatSelector* selector = e->cat_selector;
+    ASSERT_EQ(selector->cats.size(), 2u);
+    // The ring eases toward its place; a second is more than enough.
+    step_until([] { return false; }, 60);
+    const std::array<double, 4> area = selector->panel->child_world_bounds("cats");
+    const double cx = (area[0] + area[1]) / 2.0, half = (area[1] - area[0]) / 2.0;
+    ASSERT_GT(half, 0.0);
+    const size_t front = static_cast<size_t>(menus::CatSelector::wrap(selector->index, 2));
+    struct Expected {
+        double x_from_middle, y_from_near, scale, multiplier, depth;
+    };
+    // The other cat stands 120 degrees round: cos -0.5 puts it a quarter of the way from the far
+    // edge, 0.75 times its size, 72.5 % darkened.
+    const double side = std::sqrt(3.0) / 2.0 * half, depth_span = area[3] - area[2];
+    const Expected shown{0.0, 0.0, 1.5, 1.0, -1.0}, other{side, 0.75 * depth_span, 0.75, 0.275, 0.5};
+    for (size_t k = 0; k < 2; ++k) {
+        const Expected& want = k == front ? shown : other;
+        Transform* t = selector->cats[k];
+        const double size = selector->figures[k]->cat->GetSizeScale(false);
+        EXPECT_NEAR(std::abs(t->position.x - cx), want.x_from_middle, 1e-3) << k;
+        EXPECT_NEAR(area[3] - t->position.y, want.y_from_near, 1e-3) << k;
+        EXPECT_NEAR(t->scale.x, want.scale * size, 1e-6) << k;
+        EXPECT_NEAR(t->depth, want.depth, 1e-6) << k;
+        const swf::DisplayObject* body = selector->bodies[k]->display;
+        ASSERT_NE(body, nullptr);
+        EXPECT_NEAR(body->color_transform.mult[0], want.multiplier, 1e-4) << k;
+        EXPECT_NEAR(body->color_transform.mult[2], want.multiplier, 1e-4) << k;
+    }
+
+    std::vector<PooledHandle<Transform>> figures;
+    for (Transform* t : selector->cats) figures.emplace_back(t);
+    press(*e, "ok");
+    ASSERT_TRUE(step_until([&] { return e->choices_shown; }));
+    EXPECT_EQ(e->cat_selector, nullptr);
+    for (const PooledHandle<Transform>& figure : figures) EXPECT_EQ(figure.get(), nullptr) << "a figure of the carousel stayed";
 }
 
 // The event's ground is the place's: the clip's own script asks for the frame of the tileset the
