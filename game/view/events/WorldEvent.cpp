@@ -833,19 +833,17 @@ void WorldEvent::setupSpinWheel() {
 void WorldEvent::setupResult() {
     if (menu == nullptr) return;
     QuilDirector* d = campaign();
-    int32_t coins = party_coins();
     if (d != nullptr && d->event_extra_count > 0) {
         const PooledHandle<QuilDirector> campaign_handle(d);
         run.offer_additional_random_event([campaign_handle] {
             if (QuilDirector* q = campaign_handle.get(); q != nullptr && q->event_extra_count > 0) q->event_extra_count -= 1;
         });
     }
-    const int32_t coins_before = coins;
-    headline = run.setup_result(coins);
+    // The price is paid from the purse itself before the outcome runs, so that the outcome's own
+    // gains and losses count from what is left: a hoard above the run's wallet is first cut to it.
+    int32_t no_purse = 0;
+    headline = run.setup_result(d != nullptr && d->inventory != nullptr ? d->inventory->coins : no_purse);
     if (auto* debugger = FindComponentInAnyScene<brennic::debug::DebugMapUI>()) debugger->reset_forced_outcome();
-    // Only the option's price is taken from the copy: the outcome's own gains and losses went to
-    // the purse while it ran, and writing the copy back would undo them.
-    if (d != nullptr && d->inventory != nullptr) d->inventory->coins = std::max(0, d->inventory->coins + (coins - coins_before));
     menu->set_wtext("title", run.localised(run.title_key));
     menu->set_wtext("outcome", headline);
     menu->set_wtext("prompt", run.garble_text(run.context.result_text));

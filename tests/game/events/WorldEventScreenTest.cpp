@@ -724,6 +724,22 @@ std::set<std::string> demo_sound_names() {
     return names;
 }
 
+// A price is paid before the outcome runs: a hoard of 120 is cut to the run's wallet of 99 by
+// the payment of 5, and the outcome's loss of 2 counts from there.
+TEST_F(WorldEventScreenTest, APriceIsPaidBeforeTheOutcomeAndItsLossCountsFromWhatIsLeft) {
+    use_events("Toll { intro { title T prompt P cat_choice random } main { prompt M options { "
+               "pay { label Pay stat coins stat_min 5 stat_max 5 success { gain_coins -2 } fail { } } } } }");
+    ASSERT_NE(campaign->inventory, nullptr);
+    campaign->inventory->coins = 120;
+    events::WorldEvent* e = open("Toll");
+    ASSERT_NE(e, nullptr);
+    play_to_choice(*e);
+    if (HasFatalFailure()) return;
+    press(*e, "choice0");
+    ASSERT_TRUE(step_until([&] { return !e->headline.empty(); }));
+    EXPECT_EQ(campaign->inventory->coins, 97);
+}
+
 // The demo's painter: a gilded portrait by the fountain, turned to the rain by a good pose (torn
 // off, and paid) or to a sad grave by a bad one, which makes the cat cry.
 TEST_F(WorldEventScreenTest, TheDemosPainterTurnsThePortraitByThePosesResult) {
