@@ -183,7 +183,9 @@ void ClassChooser::init(std::vector<std::string> collars, std::function<void()> 
         core->pixels_per_unit = 1.0;
         core->y_sign = 1;
         core->default_layer = 0;
-        // 2. The cats stand in front of one another by their depth.
+        // 2. The carousel's shadows go front to back; the cats stand in front of one another by
+        // their depth.
+        core->get_layer(10)->mode = 1;
         core->get_layer(25)->sort_by_transform_depth();
     }
     if (auto* camera = own_scene->AddComponent<Camera>(own_scene->create_entity())) camera->set_screen_space({1280.0, 720.0});

@@ -101,6 +101,9 @@ void InventoryScreen2::init(int32_t where, Scene* resume, std::function<void()> 
         core->pixels_per_unit = 1.0;
         core->y_sign = 1;
         core->default_layer = 0;
+        // The carousel's shadows go front to back; its cats stand in front of one another by
+        // their depth.
+        core->get_layer(10)->mode = 1;
         core->get_layer(25)->sort_by_transform_depth();
     }
     if (auto* camera = own->AddComponent<Camera>(own->create_entity())) camera->set_screen_space({1280.0, 720.0});
@@ -482,8 +485,15 @@ void InventoryItemBox::late_update() {
         if (renderer != nullptr) renderer->visible = false;
         if (button != nullptr) button->state = kButtonDisabled;
     }
-    // 5, 6.
+    // 5.
     set_child_visible(clip, "sloticon", owner == -1);
+    // 6. A worn item shows its ring only for a curse or a quest.
+    if (auto* box = dynamic_cast<swf::DisplayObjectContainer*>(clip))
+        if (auto* rarity = dynamic_cast<swf::MovieClip*>(box->findChild("rarity"))) {
+            const std::string label = rarity->currentLabel();
+            set_child_visible(clip, "rarity",
+                              owner == -1 || label.find("cursed") != std::string::npos || label.find("quest") != std::string::npos);
+        }
     // 7.
     if (shown && button != nullptr && button->state == kButtonOver) {
         if (items::Equipment* item = screen->find_item(item_id)) {

@@ -692,6 +692,32 @@ TEST(InventoryScreen, MovesAreSavedAtOnceAndAFullDestinationRefusesBeforeTheItem
     EXPECT_EQ(b.saved("inventory_storage"), (std::vector<std::string>{"RustyNail", "Bandana"}));
 }
 
+// An item in the grid shows its rarity ring; put on, only a curse keeps its ring showing.
+TEST(InventoryScreen, AGridItemShowsItsRarityRingAndAWornOneOnlyForACurse) {
+    BackpackBase b({"Stick", "ThornyCollar"});
+    menus::InventoryScreen2* screen = b.open(items::Inventory::kBackpack);
+    ASSERT_NE(screen, nullptr);
+    b.step(2);
+    auto ring = [&](int64_t id) -> std::string {
+        menus::InventoryItemBox* box = b.box_of(*screen, id);
+        swf::MovieClip* clip = box != nullptr && box->button != nullptr ? box->button->live_movieclip() : nullptr;
+        auto* rarity = clip != nullptr ? dynamic_cast<swf::MovieClip*>(clip->findChild("rarity")) : nullptr;
+        if (rarity == nullptr) return "no ring";
+        return rarity->currentLabel() + ((rarity->display_flags & swf::kVisible) != 0 ? " shown" : " hidden");
+    };
+    EXPECT_EQ(ring(b.ids[0]), "common shown");
+    EXPECT_EQ(ring(b.ids[1]), "cursed shown");
+    for (int64_t id : b.ids) {
+        b.box_of(*screen, id)->activate();
+        if (b.live("YesNoPrompt")) b.press("YesNoPrompt", "yes");
+        b.step(2);
+    }
+    ASSERT_EQ(b.first->equipment.slots[items::Equipment::kWeapon].id, b.ids[0]);
+    ASSERT_EQ(b.first->equipment.slots[items::Equipment::kNeck].id, b.ids[1]);
+    EXPECT_EQ(ring(b.ids[0]), "common hidden");
+    EXPECT_EQ(ring(b.ids[1]), "cursed shown");
+}
+
 // The backpack's carousel lets only the shown cat sing, and turning it passes that on; putting an
 // item on the shown cat lets it sing sooner, taking one off takes that back. A cat let go of while
 // it still turns into its petting pose turns back from where it had got to.
