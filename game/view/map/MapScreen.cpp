@@ -548,10 +548,12 @@ void MapScreen::EnterNode(MapNode* node) {
     const int32_t kind = int32_t(content.type);
     auto transition = [&](const char* clip, double delay, int32_t default_layer, std::function<void(director::QuilDirector&)> then,
                           std::string boss_intro = "") {
-        entering_node = true;
         const int32_t layer = node->music_layer >= 0 ? node->music_layer : default_layer;
         const PooledHandle<MapScreen> self(this);
-        if (!view.transition_busy(*d))
+        // The map waits for the node only once its transition has begun: a refused one would
+        // never come back to let the party walk on.
+        if (!view.transition_busy(*d)) {
+            entering_node = true;
             view.begin_transition(*d, director::TransitionRequest{clip, delay, "", std::nullopt, std::move(boss_intro), content.cutscene_fallback},
                                   [campaign_handle, self, kind, layer, then = std::move(then)] {
                                       director::QuilDirector* q = campaign_handle.get();
@@ -562,6 +564,7 @@ void MapScreen::EnterNode(MapNode* node) {
                                       // layer, say) is the one heard.
                                       if (MapScreen* m = self.get()) m->set_music_layer(layer);
                                   });
+        }
         set_music_layer(layer);
     };
     switch (node->type) {
@@ -599,17 +602,19 @@ void MapScreen::EnterNode(MapNode* node) {
             transition("ShopInTransition", 0.25, 2, [content](director::QuilDirector& q) { q.EnterShop(content.shop); });
             break;
         case MapNodeType::exit:
+            if (view.transition_busy(*d)) break;
             entering_node = true;
-            if (!view.transition_busy(*d))
-                view.begin_transition(*d, director::TransitionRequest{"FadeToBlack", 0.35, "", std::nullopt, ""},
-                                      [campaign_handle, level] {
-                                          director::QuilDirector* q = campaign_handle.get();
-                                          if (q == nullptr) return;
-                                          q->node_kind = int32_t(MapNodeType::exit);
-                                          q->LoadNextMap(level);
-                                      });
+            view.begin_transition(*d, director::TransitionRequest{"FadeToBlack", 0.35, "", std::nullopt, ""},
+                                  [campaign_handle, level] {
+                                      director::QuilDirector* q = campaign_handle.get();
+                                      if (q == nullptr) return;
+                                      q->node_kind = int32_t(MapNodeType::exit);
+                                      q->LoadNextMap(level);
+                                  });
             break;
         case MapNodeType::home:
+            // The director refuses the way home while another transition runs.
+            if (view.transition_busy(*d)) break;
             entering_node = true;
             d->PlayTransition(chapter->return_early ? "return_early" : "return", [campaign_handle] {
                 director::QuilDirector* q = campaign_handle.get();
@@ -871,10 +876,11 @@ void MapScreen::update() {
             defeat_timer -= dt;
             if (defeat_timer < 0.0) {
                 const PooledHandle<director::QuilDirector> self(d);
+                // Asked again every two seconds: the director refuses it while another
+                // transition runs.
                 d->PlayTransition("defeat", [self] {
                     if (director::QuilDirector* q = self.get()) q->FinishAdventure();
                 }, 0.0);
-                defeat_timer = std::numeric_limits<double>::infinity();
             }
         }
     }

@@ -1378,6 +1378,48 @@ TEST_F(MapScreenTest, TheChapterSetUpNumbersTheChapterAndMarksItOnThePartyThatSe
     }
 }
 
+// A node entered while another transition still runs starts nothing, and the map stays the
+// player's: the party walks on and the buttons answer, as for the ways on and home.
+TEST_F(MapScreenTest, ANodeEnteredUnderAnotherTransitionLeavesTheMapToThePlayer) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    step(5);
+    for (const char* name : {"first_fight", "home"}) {
+        SCOPED_TRACE(name);
+        MapNode* at = node(*d, name);
+        ASSERT_NE(at, nullptr);
+        s->marker->place_on(at);
+        view.busy_frames = 1000;
+        const size_t begun = view.transitions.size();
+        {
+            auto work = engine.use_streams();
+            s->EnterNode(at);
+        }
+        EXPECT_EQ(view.transitions.size(), begun) << "nothing began";
+        EXPECT_FALSE(s->entering_node);
+        view.busy_frames = 0;
+        EXPECT_FALSE(s->IsInputBlocked(true)) << "the map was left waiting for a node that never came";
+    }
+}
+
+// A party gone from the map is defeated two seconds later; a defeat refused because another
+// transition runs is asked for again until it plays.
+TEST_F(MapScreenTest, ADefeatRefusedUnderAnotherTransitionIsAskedForAgain) {
+    QuilDirector* d = on_map("walk.ruk");
+    ASSERT_NE(screen(*d), nullptr);
+    step(5);
+    d->party.clear();
+    view.busy_frames = 1000;
+    auto defeated = [&] {
+        return std::find(view.transitions.begin(), view.transitions.end(), "CombatMessage_Defeat") != view.transitions.end();
+    };
+    step(200);
+    ASSERT_FALSE(defeated()) << "refused while the other transition runs";
+    view.busy_frames = 0;
+    EXPECT_TRUE(step_until(defeated, 200));
+}
+
 // Each node's content is heard on its music layer, the director's own layer for its encounter
 // set first and the node's after it; a node's own music plays until the party is back on the map,
 // and the boss's node plays the chapter's music with its intro.
