@@ -878,14 +878,16 @@ void WorldEvent::setup_end_button() {
         std::function<void()> action = ok_slot ? now.ok.action : now.end.action;
         if (action) action();
     };
+    // The way on sounds as the way out: "ok" while a skip is offered beside it, else "skip".
     if (view.ok_shown) {
-        redraw_event_button(*menu, "ok", view.ok.text, [press] { press(true); });
+        if (Button* b = redraw_event_button(*menu, "ok", view.ok.text, [press] { press(true); })) b->style = "Event_ExitButton";
         menu->show_button("ok");
     } else if (menu->has_child("ok")) {
         redraw_event_button(*menu, "ok", u"", [] {});
         menu->hide_button("ok");
     }
-    if (Button* b = redraw_event_button(*menu, "skip", view.end.text, [press] { press(false); })) b->style = "Event_ExitButton";
+    Button* skip = redraw_event_button(*menu, "skip", view.end.text, [press] { press(false); });
+    if (skip != nullptr && !view.ok_shown) skip->style = "Event_ExitButton";
 }
 
 void WorldEvent::play_cutscene(const std::string& name, std::function<void()> on_end) {

@@ -397,6 +397,30 @@ TEST_F(WorldEventScreenTest, ANewSpellWithoutAFreeSlotAsksWhichSlotItTakesWhileT
     }
 }
 
+// With a skip offered beside an end button, the end button is "ok" and sounds as the way out;
+// "skip" beside it leaves.
+TEST_F(WorldEventScreenTest, WithASkipOfferedTheEndButtonIsOkAndSoundsAsTheWayOut) {
+    use_events("Teacher { intro { title T prompt P cat_choice random } main { prompt M options { look { label L "
+               "success { allow skip learn_ability BasicZap } fail { allow skip learn_ability BasicZap } } } } }");
+    cats::CatData* cat = campaign->cat_database->GetCat(campaign->party.front());
+    cat->abilities.spells = {"BasicMelee", "BasicShot", "Sprint", "DefaultMove"};
+    events::WorldEvent* e = open("Teacher");
+    ASSERT_NE(e, nullptr);
+    play_to_result(*e);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(e->run.context.skip_enabled);
+    ASSERT_EQ(e->run.context.end_buttons.size(), 1u);
+    Button* ok = e->menu->get_button("ok", false);
+    Button* skip = e->menu->get_button("skip", false);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(skip, nullptr);
+    EXPECT_EQ(ok->style, "Event_ExitButton");
+    EXPECT_NE(skip->style, "Event_ExitButton");
+    EXPECT_EQ(skip->label, u"skip");
+    press(*e, "skip");
+    EXPECT_EQ(view.transitions, std::vector<std::string>{"EventOutTransition"});
+}
+
 // The subject reacts to its result on the clip's cat, heard as it starts: good or bad by the roll,
 // or as an outcome chose; an outcome's own animation plays first and the reaction waits for its end.
 TEST_F(WorldEventScreenTest, TheSubjectReactsToItsResultAfterTheOutcomesOwnAnimation) {
