@@ -107,8 +107,13 @@ void InventoryScreen2::init(int32_t where, Scene* resume, std::function<void()> 
         core->get_layer(25)->sort_by_transform_depth();
     }
     if (auto* camera = own->AddComponent<Camera>(own->create_entity())) camera->set_screen_space({1280.0, 720.0});
-    // 3. The pause menu stays off over the backpack.
+    // 3. The pause menu stays off over the backpack; quitting over the storage before a due
+    // house boss keeps the save from before.
     if (location == items::Inventory::kBackpack) own->AddComponent<pause::PausePreventer>(entity);
+    if (const director::QuilDirector* campaign = campaign_of(director);
+        location == items::Inventory::kStorage && campaign != nullptr && campaign->progression != nullptr &&
+        campaign->progression->house_boss_due())
+        own->AddComponent<pause::AutoSaveOnQuitPreventer>(entity);
     // 4.
     const char* label = location == items::Inventory::kBackpack ? "backpack" : "storage";
     top_panel = inventory_board_panel(*own, label, kTopLayer, true, "InventoryScreen2");

@@ -15,6 +15,7 @@
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "game/view/app/QuilControls.h"
 #include "game/view/app/VirtualMouse.h"
+#include "game/view/menus/InventoryScreen.h"
 #include "game/view/pause/PauseHost.h"
 #include "game/view/pause/PauseMenu.h"
 #include "util/text/StringsDatabase.h"
@@ -225,6 +226,15 @@ void PauseMenuScene::SaveBeforeQuit() {
         return;
     if (any_live(d, AutoSaveOnQuitPreventer::kTypeId) != nullptr)
         return;
+    // A quest item left off every cat in the open backpack would be saved as left behind.
+    for (Scene* s : d.scenes) {
+        if (!scene_counts(s))
+            continue;
+        if (ComponentTypeList* list = s->type_list(menus::InventoryScreen2::kTypeId))
+            for (Component* c : *list)
+                if (c != nullptr && c->is_live() && static_cast<menus::InventoryScreen2*>(c)->quest_items_left_behind())
+                    return;
+    }
     PauseCampaign* campaign = pause_campaign(d);
     if (campaign == nullptr || campaign->tutorial_blocking())
         return;

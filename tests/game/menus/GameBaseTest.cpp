@@ -718,6 +718,51 @@ TEST(InventoryScreen, AGridItemShowsItsRarityRingAndAWornOneOnlyForACurse) {
     EXPECT_EQ(ring(b.ids[1]), "cursed shown");
 }
 
+// Quitting over the storage while a house boss is due keeps the save from before the storage
+// opened; with none due, the quit saves at home.
+TEST(InventoryScreen, QuittingOverTheStorageBeforeADueHouseBossKeepsTheSaveFromBefore) {
+    for (const bool due : {true, false}) {
+        SCOPED_TRACE(due ? "a house boss due" : "none due");
+        BackpackBase b({"Stick"});
+        pause::PauseMenuScene* p = pause::create_pause_layer(*b.director);
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(b.campaign->progression, nullptr);
+        b.campaign->progression->house_boss = due ? "RatKing" : "";
+        b.campaign->progression->house_boss_countdown = 0;
+        ASSERT_NE(b.open(items::Inventory::kStorage), nullptr);
+        b.step(90);
+        ASSERT_NE(b.director->CreateScene("House"), nullptr);
+        ASSERT_TRUE(b.campaign->open_error.empty()) << b.campaign->open_error;
+        ASSERT_NE(pause::pause_campaign(*b.director), nullptr);
+        b.campaign->savescum_location = 2;
+        p->SaveBeforeQuit();
+        EXPECT_EQ(b.campaign->savescum_location, due ? 2 : 0);
+    }
+}
+
+// Quitting over the backpack while a quest item is off every cat saves nothing: the item would
+// be saved as left behind. With it worn, the quit saves the run.
+TEST(InventoryScreen, QuittingOverTheBackpackWithAQuestItemLeftOffSavesNothing) {
+    for (const bool worn : {false, true}) {
+        SCOPED_TRACE(worn ? "the letter worn" : "the letter left off");
+        BackpackBase b({"SealedLetter"});
+        pause::PauseMenuScene* p = pause::create_pause_layer(*b.director);
+        ASSERT_NE(p, nullptr);
+        menus::InventoryScreen2* screen = b.open(items::Inventory::kBackpack);
+        ASSERT_NE(screen, nullptr);
+        b.step(90);
+        if (worn) {
+            b.box_of(*screen, b.ids[0])->activate();
+            b.step(2);
+            ASSERT_EQ(b.first->equipment.slots[items::Equipment::kTrinket].id, b.ids[0]);
+        }
+        ASSERT_NE(b.director->CreateScene("Map"), nullptr);
+        b.campaign->savescum_location = 3;
+        p->SaveBeforeQuit();
+        EXPECT_EQ(b.campaign->savescum_location, worn ? 0 : 3);
+    }
+}
+
 // The backpack's carousel lets only the shown cat sing, and turning it passes that on; putting an
 // item on the shown cat lets it sing sooner, taking one off takes that back. A cat let go of while
 // it still turns into its petting pose turns back from where it had got to.
