@@ -180,6 +180,7 @@ void MapScreen::process_newinventory_items() {
             m->hud_panel->gotoAndStop("hudbg", 1);
             m->hud_panel->set_button_visible("furniture", true);
             m->hud_panel->set_button_visible("furniture_text", true);
+            m->hud_panel->set_button_visible("boxes", true);
         });
         delay += 1.0;
     }

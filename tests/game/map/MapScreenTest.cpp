@@ -1519,6 +1519,39 @@ TEST_F(MapScreenTest, TheBackpackOpensOnThePadsInventoryButtonAndShowsNoNewItemM
     EXPECT_TRUE(engine.GetScene("Map")->paused) << "over the map, which waits";
 }
 
+// The first furniture boxes of a run fly into the HUD one by one: the count shows with the first
+// that lands, while the next is still on its way.
+TEST_F(MapScreenTest, TheFirstFurnitureBoxesCountShowsWithTheFirstThatLands) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->hud_panel, nullptr);
+    step(5);
+    auto shown = [&](const char* name) {
+        Renderer* r = s->hud_panel->live_renderer();
+        swf::DisplayObject* c = r != nullptr ? r->find_child(name) : nullptr;
+        return c != nullptr && (c->display_flags & swf::kVisible) != 0;
+    };
+    ASSERT_NE(s->hud_panel->live_renderer(), nullptr);
+    ASSERT_NE(s->hud_panel->live_renderer()->find_child("boxes"), nullptr) << "the demo's HUD counts its boxes";
+    ASSERT_FALSE(shown("boxes"));
+    d->inventory->furniture_boxes = 2;
+    s->pending_new_items = true;
+    s->update();
+    ASSERT_TRUE(s->icons_flying());
+    // Frames of the game: its update, then the clips' animation, which carries the icons.
+    auto lands = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 600 && !done(); ++i) {
+            engine.update();
+            engine.unlocked_update(1.0 / 60.0);
+        }
+        return done();
+    };
+    ASSERT_TRUE(lands([&] { return shown("furniture"); }));
+    ASSERT_TRUE(s->icons_flying()) << "the second box is still on its way";
+    EXPECT_TRUE(shown("boxes"));
+}
+
 // The map's own music comes back once a cutscene after a fight, with its own music, has ended.
 TEST_F(MapScreenTest, AfterAPostCombatCutsceneTheMapsMusicPlaysAgainOnTheMapLayer) {
     write("data/maps/tune.ruk", "graphics MapArt_Tutorial music main_menu act 1 "
