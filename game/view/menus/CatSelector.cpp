@@ -305,6 +305,7 @@ void reset_card(Button& b) {
     b.tooltip_kind = 0;
     b.tooltip_cats.clear();
     b.description.clear();
+    b.state_labels[kButtonDisabled] = "missing";
     b.state = kButtonDisabled;
     b.on_prerender = {};
 }
@@ -314,6 +315,7 @@ void show_card(Button& b, std::u16string title, std::u16string text, int32_t kin
     b.label = std::move(title);
     b.description = std::move(text);
     b.enable(false);
+    b.state_labels[kButtonDisabled] = "disabled";
     b.tooltip_kind = kind;
     b.tooltip_data = data;
     b.tooltip_cats = {cat};
@@ -327,6 +329,8 @@ void dress_ability(Button& b, characters::VirtualCharacter& holder, const std::s
     if (ability == nullptr) return;
     show_card(b, ability->GetDisplayName(), ability->GetDescription(), battleui::AbilityTooltip::kAbility,
               &abilities.child(name), cat);
+    // A pressed spell card stays lit as under the pointer: it only explains itself.
+    b.state_labels[kButtonDown] = "over";
     battleui::DressAbilityCard(ability.get(), b.live_clip());
 }
 

@@ -763,6 +763,30 @@ TEST(InventoryScreen, QuittingOverTheBackpackWithAQuestItemLeftOffSavesNothing) 
     }
 }
 
+// The shown cat's cards: an empty spell slot rests on its "missing" look, and a spell card
+// pressed stays lit as under the pointer instead of sinking as a button does.
+TEST(InventoryScreen, AnEmptySpellSlotLooksMissingAndAPressedSpellCardStaysLit) {
+    BackpackBase b({});
+    b.first->abilities.spells = {"Hiss", "None", "None", "None"};
+    menus::InventoryScreen2* screen = b.open(items::Inventory::kBackpack);
+    ASSERT_NE(screen, nullptr);
+    b.step(2);
+    ASSERT_NE(screen->selector, nullptr);
+    ASSERT_EQ(screen->selector->cat_id, b.first->id);
+    MenuPanel* panel = screen->selector->panel;
+    Button* spell = panel->get_button("spell0", false);
+    Button* empty = panel->get_button("spell1", false);
+    ASSERT_NE(spell, nullptr);
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(empty->live_movieclip(), nullptr);
+    EXPECT_EQ(empty->state, kButtonDisabled);
+    EXPECT_EQ(empty->live_movieclip()->currentLabel(), "missing");
+    spell->state = kButtonDown;
+    spell->late_update();
+    ASSERT_NE(spell->live_movieclip(), nullptr);
+    EXPECT_EQ(spell->live_movieclip()->currentLabel(), "over");
+}
+
 // The backpack's carousel lets only the shown cat sing, and turning it passes that on; putting an
 // item on the shown cat lets it sing sooner, taking one off takes that back. A cat let go of while
 // it still turns into its petting pose turns back from where it had got to.
