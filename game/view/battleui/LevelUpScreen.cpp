@@ -1,7 +1,9 @@
 #include "game/view/battleui/LevelUpScreen.h"
+#include "game/view/app/QuilControls.h"
 #include "game/view/menus/AbilityChooser.h"
 #include "game/view/menus/CatPetting.h"
 #include "game/view/menus/CatSelector.h"
+#include "game/view/menus/InventoryScreen.h"
 
 #include <algorithm>
 
@@ -152,6 +154,16 @@ void LevelUpScreen::init(cats::CatData* levelled, std::function<void()> done, ca
             if (LevelUpScreen* screen = self.get()) screen->Reroll();
         });
     show_rerolls();
+    // The backpack opens over the screen, which waits; its things can be looked at, not moved.
+    if (Button* backpack = pane->register_button("backpack", u"", [self] {
+            LevelUpScreen* screen = self.get();
+            if (screen == nullptr || screen->director == nullptr) return;
+            menus::open_backpack(*screen->director, screen->owning_scene(), {}, true);
+        })) {
+        backpack->style = "Map_Backpack";
+        backpack->hover_scale = 1.5;
+        if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>()) backpack->hotkey = &controls->inventory;
+    }
 
     if (director != nullptr)
         if (director::QuilDirector* campaign = director::QuilDirector::live(*director)) {

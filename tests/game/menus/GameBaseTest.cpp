@@ -38,6 +38,7 @@
 #include "game/support/DrawnDemoArt.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/view/menus/AbilityChooser.h"
+#include "game/view/app/QuilControls.h"
 #include "game/view/battleui/LevelUpScreen.h"
 #include "game/view/menus/CatSelector.h"
 #include "game/view/menus/CatPetting.h"
@@ -968,6 +969,38 @@ TEST(AbilityChooserScreen, TheLevelUpsNewAbilityAsksForTheSlotAndTheAnswerCloses
         EXPECT_EQ(screen->closing, answer == 1);
         EXPECT_EQ(screen->offer.option_chosen, answer == 1) << "backing out lets another card be taken";
     }
+}
+
+// The level-up screen's backpack opens the party's things over the waiting screen, to look at
+// and not to move; once it closes, the screen goes on.
+TEST(AbilityChooserScreen, TheLevelUpsBackpackShowsThePartysThingsOverTheWaitingScreen) {
+    BackpackBase b({"Stick"});
+    Scene* scene = b.director->CreateScene("LevelUp");
+    auto* screen = scene->AddComponent<battleui::LevelUpScreen>(scene->create_entity());
+    ASSERT_NE(screen, nullptr);
+    cats::LevelUpRun run;
+    run.treat_all_unlocked = true;
+    screen->init(b.first, [] {}, std::move(run));
+    ASSERT_NE(screen->pane, nullptr);
+    Button* backpack = screen->pane->get_button("backpack", false);
+    ASSERT_NE(backpack, nullptr) << "the demo's pane has its backpack";
+    EXPECT_EQ(backpack->style, "Map_Backpack");
+    auto* controls = screen->FindOrCreateSharedComponent<app::QuilControls>();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(backpack->hotkey, &controls->inventory);
+    ASSERT_TRUE(backpack->on_click);
+    backpack->on_click();
+    Scene* status = b.director->GetLiveScene("CatStatus");
+    ASSERT_NE(status, nullptr);
+    auto* things = static_cast<menus::InventoryScreen2*>(status->first_of_type(menus::InventoryScreen2::kTypeId));
+    ASSERT_NE(things, nullptr);
+    EXPECT_TRUE(things->locked) << "looked at, not moved";
+    EXPECT_TRUE(scene->paused);
+    b.step(90);
+    things->close();
+    b.step(90);
+    EXPECT_FALSE(b.live("CatStatus"));
+    EXPECT_FALSE(scene->paused);
 }
 
 TEST(GameBase, EveryPlaceWithoutAScreenSaysSoAndLeadsBackToTheTitle) {
