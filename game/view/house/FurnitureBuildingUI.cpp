@@ -37,6 +37,7 @@
 #include "game/view/house/FurniturePiece.h"
 #include "game/view/house/House.h"
 #include "game/view/house/HouseDrawers.h"
+#include "game/rules/director/NPCFavor.h"
 #include "game/view/npcs/NPCMapDrawer.h"
 #include "game/view/house/HouseScene.h"
 #include "util/diagnostics/Logger.h"
@@ -178,9 +179,20 @@ void FurnitureBuildingUI::init() {
         build_panel->sound_suffix = "Furniture";
     }
     if (Entity* e = s->create_entity()) s->AddComponent<CatStatsDrawer>(e);
-    if (Entity* e = s->create_entity()) s->AddComponent<npcs::NPCMapDrawer>(e);
+    npcs::NPCMapDrawer* npc_map = nullptr;
+    if (Entity* e = s->create_entity()) npc_map = s->AddComponent<npcs::NPCMapDrawer>(e);
     if (Entity* e = s->create_entity()) s->AddComponent<InventoryTrashDrawers>(e);
-    if (HouseDrawerUI* ui = find_or_create_drawer_ui(*this)) ui->InitAux();
+    if (HouseDrawerUI* ui = find_or_create_drawer_ui(*this)) {
+        // The shops' shortcuts beside the drawers go in as the town map's own shop doors do.
+        const PooledHandle<npcs::NPCMapDrawer> map(npc_map);
+        ui->open_house_shop = [map](int32_t npc) {
+            npcs::NPCMapDrawer* m = map.get();
+            if (m == nullptr) return;
+            if (npc == director::NPC::Jack) m->jackshop_shortcut();
+            else if (npc == director::NPC::Tracy) m->tracyshop_shortcut();
+        };
+        ui->InitAux();
+    }
     if (build_menu != nullptr) {
         auto* controls = FindOrCreateSharedComponent<app::QuilControls>();
         const PooledHandle<FurnitureBuildingUI> self(this);

@@ -21,6 +21,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/StorageDrawers.h"
@@ -154,6 +155,40 @@ TEST(NPCMapClicks, JacksAndTracysFacesOpenTheirOfficesAsTheirShopsShortcuts) {
         EXPECT_TRUE(who == NPC::Jack ? p.jack_shop_visited : p.tracy_shop_visited);
         EXPECT_TRUE(who == NPC::Jack ? p.tracy_shop_restocked : p.jack_shop_restocked) << "the other shop keeps its mark";
     }
+}
+
+// The house's shortcut beside the drawers goes into Jack's shop as his face on the town map does.
+TEST(NPCMapClicks, TheHousesShopShortcutOpensJacksOffice) {
+    house_test::CampaignHouse home({"swfs/npcs.swf", "swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf", "swfs/dialogue.swf",
+                                    "swfs/menus.swf", "swfs/housedrawers.swf"});
+    WidgetHooks saved = widget_hooks();
+    widget_hooks().instantiate_symbol = [&home](const std::string& name) { return home.house_art.instantiate(name); };
+    home.house->AddComponent<RenderCore>(home.house->create_entity(), 48);
+    if (auto* camera = home.house->AddComponent<Camera>(home.house->create_entity())) camera->set_screen_space({1280.0, 720.0});
+    TransitionScene::create_layer(*home.director);
+    director::GlobalProgressionData& p = *home.campaign->progression;
+    p.npcs[size_t(NPC::Jack)].unlocked = true;
+    p.jack_shop_restocked = true;
+    auto* builder = home.house->AddComponent<house::FurnitureBuildingUI>(home.house->create_entity());
+    ASSERT_NE(builder, nullptr);
+    home.fixed();
+    auto* ui = static_cast<house::HouseDrawerUI*>(home.house->first_of_type(house::HouseDrawerUI::kTypeId));
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(ui->shortcuts, nullptr) << "the demo's drawers have the shops' shortcuts";
+    home.fixed();
+    Button* shortcut = ui->shortcuts->get_button("jackshop", false);
+    ASSERT_NE(shortcut, nullptr);
+    ASSERT_NE(shortcut->state, kButtonDisabled) << "Jack's shortcut shows once he lives in town";
+    ASSERT_TRUE(shortcut->on_click);
+    shortcut->on_click();
+    for (int i = 0; i < 240 && home.director->GetLiveScene("NPCOffice") == nullptr; ++i) home.fixed();
+    ASSERT_NE(home.director->GetLiveScene("NPCOffice"), nullptr) << "no office after four seconds";
+    auto* map = static_cast<NPCMapDrawer*>(home.house->first_of_type(NPCMapDrawer::kTypeId));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->last_office, NPC::Jack);
+    EXPECT_TRUE(p.jack_shop_visited);
+    EXPECT_FALSE(p.jack_shop_restocked);
+    widget_hooks() = saved;
 }
 
 // The NPCs the map shows without a shop of their own have offices of their own: a click on the
