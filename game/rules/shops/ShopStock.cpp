@@ -7,6 +7,7 @@
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "util/core/HeldInt.h"
 #include "util/core/Random.h"
@@ -36,6 +37,8 @@ StockServices stock_services(QuilDirector& director) {
     s.items = &cats::cat_content().items;
     s.furniture = &content::spawn_content().furniture_effects;
     s.furniture_price = [](const std::string& piece, bool rare) { return content::SpawnDatabase::FurniturePrice(piece, rare); };
+    // Each reward Jack has given makes a rarer piece more likely.
+    if (director.progression != nullptr) s.jack_rep_reward_count = director.progression->npcs[size_t(NPC::Jack)].rep_reward_count;
     return s;
 }
 

@@ -16,7 +16,9 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/director/CampaignComponents.h"
+#include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/shops/ShopStock.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 
@@ -79,6 +81,15 @@ struct BuyCase {
     size_t backpack_after;
     Refusal refusal;
 };
+
+// The stock a shop of the running game rolls knows how many rewards Jack has handed out, each
+// of which makes a rare piece of furniture more likely.
+TEST_F(PurchaseTest, TheShopsStockKnowsHowManyRewardsJackHasGiven) {
+    ASSERT_NE(d->progression, nullptr);
+    EXPECT_EQ(stock_services(*d).jack_rep_reward_count, 0);
+    d->progression->npcs[size_t(director::NPC::Jack)].rep_reward_count = 7;
+    EXPECT_EQ(stock_services(*d).jack_rep_reward_count, 7);
+}
 
 TEST_F(PurchaseTest, CoinsBackpackAndEntryDecideThePurchase) {
     const BuyCase cases[] = {
