@@ -170,7 +170,8 @@ void Shop::initShop() {
         for (size_t i = 0; i < state.stock.size(); ++i) {
             panel->set_wtext("itemname", state.stock[i].display_name);
             if (campaign != nullptr) {
-                const Refusal why = BuyItem(*campaign, state, i, {});
+                // A level-up in the room opens its screen as a bought one does.
+                const Refusal why = BuyItem(*campaign, state, i, purchase_hooks());
                 if (why != Refusal::None) Logger::log(refusal_message(why, state.name, state.stock[i]), "Shop");
             }
         }
@@ -371,9 +372,7 @@ void Shop::speak_tooltip(dialogue::NPCDialogController& talker, Button* focus, b
     }
 }
 
-void Shop::try_buy(size_t index) {
-    if (index >= state.stock.size() || campaign == nullptr) return;
-    ShopItem& e = state.stock[index];
+PurchaseHooks Shop::purchase_hooks() {
     PurchaseHooks hooks;
     const PooledHandle<Shop> self(this);
     hooks.level_up = [self](std::vector<cats::CatData*> candidates) {
@@ -402,6 +401,13 @@ void Shop::try_buy(size_t index) {
         const bool drawn = shell != nullptr && shell->has_symbol(kLevelUpTransition);
         if (!drawn || !menus::begin_screen_transition(*s->director, kLevelUpTransition, open, 0.0)) open();
     };
+    return hooks;
+}
+
+void Shop::try_buy(size_t index) {
+    if (index >= state.stock.size() || campaign == nullptr) return;
+    ShopItem& e = state.stock[index];
+    const PurchaseHooks hooks = purchase_hooks();
     std::vector<int32_t> stock_before;
     for (const ShopItem& other : state.stock) stock_before.push_back(other.stock);
     const int32_t picks_before = state.pick_n;

@@ -55,6 +55,8 @@ public:
     void refresh_shop();
     // A click on a slot's buy button.
     void try_buy(size_t index);
+    // What a purchase asks of the screen: a bought level-up opens its screen for a cat.
+    PurchaseHooks purchase_hooks();
     // The keeper says a line. A keeper with a dialogue script (an NPC's office) plays the script's
     // sequence of that name, the chapter's own variant (line + "_" + the chapter's id) first;
     // the stall's drawn keeper, or a script without it, shows `fallback` in the bubble a moment.

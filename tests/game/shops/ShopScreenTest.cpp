@@ -424,6 +424,21 @@ TEST(ShopScreen, ATreasureRoomOpensItsChestAndGivesEverythingAtOnce) {
     EXPECT_TRUE(menus::screen_transition_busy(s.engine)) << "the release did not lead out";
 }
 
+// A level-up in a treasure room opens its screen once the chest is open, as a bought one does.
+TEST(ShopScreen, ATreasureRoomsLevelUpOpensTheLevelUpScreen) {
+    ShopOnScreen s;
+    for (int i = 0; i < 2; ++i) s.campaign->party.push_back(s.campaign->cat_database->CreateCat(i)->id);
+    ASSERT_NE(s.open("TreasureEasy", {entry(ShopItemKind::LevelUp, 0, 1)}), nullptr);
+    s.click("chest");
+    for (int i = 0; i < 200 && s.engine.GetLiveScene("LevelUp") == nullptr; ++i) {
+        s.engine.update();
+        s.engine.unlocked_update(s.engine.dt);
+    }
+    ASSERT_TRUE(s.shop->treasure_done);
+    EXPECT_TRUE(s.shop->state.stock[0].sold_out());
+    EXPECT_NE(s.engine.GetLiveScene("LevelUp"), nullptr) << "the level-up was taken and never given";
+}
+
 // The treasure room's chest and the clip's scenery take the frame of the place the party is in.
 TEST(ShopScreen, TheChestAndTheSceneryShowThePlaceThePartyIsIn) {
     ShopOnScreen s({}, "", [](ContentDatabase& content) {
