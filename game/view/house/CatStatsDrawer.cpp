@@ -19,7 +19,6 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
-#include "game/view/battleui/AbilityTooltip.h"
 #include "game/view/app/VirtualMouse.h"
 #include "game/view/battleui/MutationTooltips.h"
 #include "game/view/cats/CatParts.h"
@@ -108,9 +107,6 @@ void CatStatsDrawer::init() {
     // 5.
     if (House* house = FindSceneComponent<House>(); house != nullptr && house->end_day_button != nullptr && panel->buttons != nullptr)
         house->end_day_button->group = panel->buttons->group;
-    // The cards and stats explain themselves through the house's own tooltip, which reads this
-    // scene's buttons.
-    if (s->first_of_type(battleui::AbilityTooltip::kTypeId) == nullptr) s->AddComponent<battleui::AbilityTooltip>(s->create_entity());
     panel->muffle_music = false;
     // 6, 7.
     register_stats_buttons();
