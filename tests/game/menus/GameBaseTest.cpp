@@ -530,6 +530,19 @@ struct BackpackBase : Base {
             if (b->item_id == id) return b;
         return nullptr;
     }
+    // Whether quitting now saves the campaign, over a scene `place` made for it: a save clears
+    // the save-scum mark.
+    bool quit_saves(const char* place) {
+        pause::PauseMenuScene* p = pause::create_pause_layer(*director);
+        if (p == nullptr || director->CreateScene(place) == nullptr || pause::pause_campaign(*director) == nullptr) {
+            ADD_FAILURE() << "no pause layer, campaign or scene " << place;
+            return false;
+        }
+        EXPECT_TRUE(campaign->open_error.empty()) << campaign->open_error;
+        campaign->savescum_location = 3;
+        p->SaveBeforeQuit();
+        return campaign->savescum_location == 0;
+    }
     std::vector<std::string> saved(const char* list) {
         std::vector<std::string> out;
         for (const items::Equipment& item : campaign->save.LoadEquipmentList(list)) out.push_back(item.name);
@@ -725,19 +738,12 @@ TEST(InventoryScreen, QuittingOverTheStorageBeforeADueHouseBossKeepsTheSaveFromB
     for (const bool due : {true, false}) {
         SCOPED_TRACE(due ? "a house boss due" : "none due");
         BackpackBase b({"Stick"});
-        pause::PauseMenuScene* p = pause::create_pause_layer(*b.director);
-        ASSERT_NE(p, nullptr);
         ASSERT_NE(b.campaign->progression, nullptr);
         b.campaign->progression->house_boss = due ? "RatKing" : "";
         b.campaign->progression->house_boss_countdown = 0;
         ASSERT_NE(b.open(items::Inventory::kStorage), nullptr);
         b.step(90);
-        ASSERT_NE(b.director->CreateScene("House"), nullptr);
-        ASSERT_TRUE(b.campaign->open_error.empty()) << b.campaign->open_error;
-        ASSERT_NE(pause::pause_campaign(*b.director), nullptr);
-        b.campaign->savescum_location = 2;
-        p->SaveBeforeQuit();
-        EXPECT_EQ(b.campaign->savescum_location, due ? 2 : 0);
+        EXPECT_EQ(b.quit_saves("House"), !due);
     }
 }
 
@@ -747,8 +753,6 @@ TEST(InventoryScreen, QuittingOverTheBackpackWithAQuestItemLeftOffSavesNothing) 
     for (const bool worn : {false, true}) {
         SCOPED_TRACE(worn ? "the letter worn" : "the letter left off");
         BackpackBase b({"SealedLetter"});
-        pause::PauseMenuScene* p = pause::create_pause_layer(*b.director);
-        ASSERT_NE(p, nullptr);
         menus::InventoryScreen2* screen = b.open(items::Inventory::kBackpack);
         ASSERT_NE(screen, nullptr);
         b.step(90);
@@ -757,10 +761,7 @@ TEST(InventoryScreen, QuittingOverTheBackpackWithAQuestItemLeftOffSavesNothing) 
             b.step(2);
             ASSERT_EQ(b.first->equipment.slots[items::Equipment::kTrinket].id, b.ids[0]);
         }
-        ASSERT_NE(b.director->CreateScene("Map"), nullptr);
-        b.campaign->savescum_location = 3;
-        p->SaveBeforeQuit();
-        EXPECT_EQ(b.campaign->savescum_location, worn ? 0 : 3);
+        EXPECT_EQ(b.quit_saves("Map"), worn);
     }
 }
 
