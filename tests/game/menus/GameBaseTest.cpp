@@ -530,6 +530,16 @@ struct BackpackBase : Base {
             if (b->item_id == id) return b;
         return nullptr;
     }
+    // The level-up screen of the first cat, in a scene of its own, with every option open.
+    battleui::LevelUpScreen* level_up() {
+        Scene* scene = director->CreateScene("LevelUp");
+        auto* screen = scene != nullptr ? scene->AddComponent<battleui::LevelUpScreen>(scene->create_entity()) : nullptr;
+        if (screen == nullptr) return nullptr;
+        cats::LevelUpRun run;
+        run.treat_all_unlocked = true;
+        screen->init(first, [] {}, std::move(run));
+        return screen;
+    }
     // Whether quitting now saves the campaign, over a scene `place` made for it: a save clears
     // the save-scum mark.
     bool quit_saves(const char* place) {
@@ -948,12 +958,9 @@ TEST(AbilityChooserScreen, TheLevelUpsNewAbilityAsksForTheSlotAndTheAnswerCloses
         SCOPED_TRACE(answer);
         BackpackBase b({});
         b.first->abilities.spells = {"Hiss", "Hiss", "Hiss", "Hiss"};
-        Scene* scene = b.director->CreateScene("LevelUp");
-        auto* screen = scene->AddComponent<battleui::LevelUpScreen>(scene->create_entity());
+        battleui::LevelUpScreen* screen = b.level_up();
         ASSERT_NE(screen, nullptr);
-        cats::LevelUpRun run;
-        run.treat_all_unlocked = true;
-        screen->init(b.first, [] {}, std::move(run));
+        Scene* scene = screen->owning_scene();
         cats::LevelUpOption scratch;
         scratch.type = cats::LevelUpOption::NewAbility;
         scratch.key = "Scratch";
@@ -976,12 +983,9 @@ TEST(AbilityChooserScreen, TheLevelUpsNewAbilityAsksForTheSlotAndTheAnswerCloses
 // and not to move; once it closes, the screen goes on.
 TEST(AbilityChooserScreen, TheLevelUpsBackpackShowsThePartysThingsOverTheWaitingScreen) {
     BackpackBase b({"Stick"});
-    Scene* scene = b.director->CreateScene("LevelUp");
-    auto* screen = scene->AddComponent<battleui::LevelUpScreen>(scene->create_entity());
+    battleui::LevelUpScreen* screen = b.level_up();
     ASSERT_NE(screen, nullptr);
-    cats::LevelUpRun run;
-    run.treat_all_unlocked = true;
-    screen->init(b.first, [] {}, std::move(run));
+    Scene* scene = screen->owning_scene();
     ASSERT_NE(screen->pane, nullptr);
     Button* backpack = screen->pane->get_button("backpack", false);
     ASSERT_NE(backpack, nullptr) << "the demo's pane has its backpack";
