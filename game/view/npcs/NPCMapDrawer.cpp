@@ -108,6 +108,8 @@ void NPCMapDrawer::init() {
     if (panel == nullptr) return;
     panel->init("NPCMenu", "map", nullptr);
     panel->open_position = kOpenPosition;
+    // The town map leaves the house framed as it was.
+    panel->camera_shift = 0.0;
     panel->cats_locked = true;
     panel->house_picking_off = true;
     panel->sound_suffix = "Map";
