@@ -748,7 +748,7 @@ void QuilDirector::StartHouseBossBattle(const std::string& boss) {
     OpenPlace(Place::Battle, PlaceArgs{.flag = true, .name = info.child("level").get_string_or("")});
 }
 
-void QuilDirector::PlayTransition(const std::string& kind, std::function<void()> on_done, double delay) {
+bool QuilDirector::PlayTransition(const std::string& kind, std::function<void()> on_done, double delay) {
     DirectorView& v = *view();
     TransitionRequest request;
     auto party_line = [](const char* quotes, const char* state, const char* start, const char* voice, const char* face) {
@@ -775,7 +775,7 @@ void QuilDirector::PlayTransition(const std::string& kind, std::function<void()>
     } else if (kind == "house_boss_intro") {
         const std::string boss = progression ? progression->house_boss : std::string();
         v.music_cue(*this, "house_boss:" + boss);
-        if (v.transition_busy(*this)) return;
+        if (v.transition_busy(*this)) return false;
         GenerateTeamName();
         request = {"BossIntro", delay, "", std::nullopt, boss.empty() ? std::string("error") : boss};
     } else if (kind == "quickswipe") {
@@ -783,8 +783,8 @@ void QuilDirector::PlayTransition(const std::string& kind, std::function<void()>
     } else {
         request = {"CircleTransition", 0.0, "", std::nullopt, ""};
     }
-    if (v.transition_busy(*this)) return;
-    v.begin_transition(*this, std::move(request), std::move(on_done));
+    if (v.transition_busy(*this)) return false;
+    return v.begin_transition(*this, std::move(request), std::move(on_done));
 }
 
 int32_t QuilDirector::GetDifficultyBonus(bool include_tags) const {

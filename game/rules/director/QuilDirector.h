@@ -275,8 +275,9 @@ public:
     Component* OpenPlace(Place place, PlaceArgs args = {});
 
     // Transitions by kind ("embark", "return", "return_early", "defeat", "house_boss_intro",
-    // "quickswipe", anything else the circle).
-    void PlayTransition(const std::string& kind, std::function<void()> on_done, double delay);
+    // "quickswipe", anything else the circle). False, and `on_done` dropped, when none could
+    // start (another one runs).
+    bool PlayTransition(const std::string& kind, std::function<void()> on_done, double delay);
 
     // Rewards and difficulty.
     CombatRewards RollCombatRewards(double luck);

@@ -550,21 +550,20 @@ void MapScreen::EnterNode(MapNode* node) {
                           std::string boss_intro = "") {
         const int32_t layer = node->music_layer >= 0 ? node->music_layer : default_layer;
         const PooledHandle<MapScreen> self(this);
-        // The map waits for the node only once its transition has begun: a refused one would
-        // never come back to let the party walk on.
-        if (!view.transition_busy(*d)) {
-            entering_node = true;
-            view.begin_transition(*d, director::TransitionRequest{clip, delay, "", std::nullopt, std::move(boss_intro), content.cutscene_fallback},
-                                  [campaign_handle, self, kind, layer, then = std::move(then)] {
-                                      director::QuilDirector* q = campaign_handle.get();
-                                      if (q == nullptr) return;
-                                      q->node_kind = kind;
-                                      then(*q);
-                                      // The encounter put its own layer on; the node's (a boss's
-                                      // layer, say) is the one heard.
-                                      if (MapScreen* m = self.get()) m->set_music_layer(layer);
-                                  });
-        }
+        // The map waits for the node only while its transition runs: a refused one would never
+        // come back to let the party walk on.
+        entering_node = true;
+        if (!view.begin_transition(*d, director::TransitionRequest{clip, delay, "", std::nullopt, std::move(boss_intro), content.cutscene_fallback},
+                                   [campaign_handle, self, kind, layer, then = std::move(then)] {
+                                       director::QuilDirector* q = campaign_handle.get();
+                                       if (q == nullptr) return;
+                                       q->node_kind = kind;
+                                       then(*q);
+                                       // The encounter put its own layer on; the node's (a
+                                       // boss's layer, say) is the one heard.
+                                       if (MapScreen* m = self.get()) m->set_music_layer(layer);
+                                   }))
+            entering_node = false;
         set_music_layer(layer);
     };
     switch (node->type) {
@@ -602,26 +601,25 @@ void MapScreen::EnterNode(MapNode* node) {
             transition("ShopInTransition", 0.25, 2, [content](director::QuilDirector& q) { q.EnterShop(content.shop); });
             break;
         case MapNodeType::exit:
-            if (view.transition_busy(*d)) break;
             entering_node = true;
-            view.begin_transition(*d, director::TransitionRequest{"FadeToBlack", 0.35, "", std::nullopt, ""},
-                                  [campaign_handle, level] {
-                                      director::QuilDirector* q = campaign_handle.get();
-                                      if (q == nullptr) return;
-                                      q->node_kind = int32_t(MapNodeType::exit);
-                                      q->LoadNextMap(level);
-                                  });
+            if (!view.begin_transition(*d, director::TransitionRequest{"FadeToBlack", 0.35, "", std::nullopt, ""},
+                                       [campaign_handle, level] {
+                                           director::QuilDirector* q = campaign_handle.get();
+                                           if (q == nullptr) return;
+                                           q->node_kind = int32_t(MapNodeType::exit);
+                                           q->LoadNextMap(level);
+                                       }))
+                entering_node = false;
             break;
         case MapNodeType::home:
-            // The director refuses the way home while another transition runs.
-            if (view.transition_busy(*d)) break;
             entering_node = true;
-            d->PlayTransition(chapter->return_early ? "return_early" : "return", [campaign_handle] {
-                director::QuilDirector* q = campaign_handle.get();
-                if (q == nullptr) return;
-                q->node_kind = int32_t(MapNodeType::home);
-                q->ReturnToHouseSuccess();
-            }, 0.35);
+            if (!d->PlayTransition(chapter->return_early ? "return_early" : "return", [campaign_handle] {
+                    director::QuilDirector* q = campaign_handle.get();
+                    if (q == nullptr) return;
+                    q->node_kind = int32_t(MapNodeType::home);
+                    q->ReturnToHouseSuccess();
+                }, 0.35))
+                entering_node = false;
             break;
         case MapNodeType::foodbox:
             if (d->inventory != nullptr) d->inventory->food = content.food;
