@@ -73,16 +73,20 @@ std::array<double, 2> centre_of(MenuPanel* panel, const char* child) {
     return {(b[0] + b[1]) / 2.0, (b[2] + b[3]) / 2.0};
 }
 
-void set_child_visible(swf::DisplayObject* root, const char* name, bool visible) {
+swf::DisplayObject* child_named(swf::DisplayObject* root, const char* name) {
     auto* container = dynamic_cast<swf::DisplayObjectContainer*>(root);
-    if (container == nullptr) return;
-    if (swf::DisplayObject* child = container->findChild(name)) {
-        if (visible)
-            child->display_flags |= swf::kVisible;
-        else
-            child->display_flags &= static_cast<uint8_t>(~swf::kVisible);
-    }
+    return container != nullptr ? container->findChild(name) : nullptr;
 }
+
+void set_visible(swf::DisplayObject* object, bool visible) {
+    if (object == nullptr) return;
+    if (visible)
+        object->display_flags |= swf::kVisible;
+    else
+        object->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+}
+
+void set_child_visible(swf::DisplayObject* root, const char* name, bool visible) { set_visible(child_named(root, name), visible); }
 
 }  // namespace
 
@@ -493,12 +497,10 @@ void InventoryItemBox::late_update() {
     // 5.
     set_child_visible(clip, "sloticon", owner == -1);
     // 6. A worn item shows its ring only for a curse or a quest.
-    if (auto* box = dynamic_cast<swf::DisplayObjectContainer*>(clip))
-        if (auto* rarity = dynamic_cast<swf::MovieClip*>(box->findChild("rarity"))) {
-            const std::string label = rarity->currentLabel();
-            set_child_visible(clip, "rarity",
-                              owner == -1 || label.find("cursed") != std::string::npos || label.find("quest") != std::string::npos);
-        }
+    if (auto* rarity = dynamic_cast<swf::MovieClip*>(child_named(clip, "rarity"))) {
+        const std::string label = rarity->currentLabel();
+        set_visible(rarity, owner == -1 || label.find("cursed") != std::string::npos || label.find("quest") != std::string::npos);
+    }
     // 7.
     if (shown && button != nullptr && button->state == kButtonOver) {
         if (items::Equipment* item = screen->find_item(item_id)) {

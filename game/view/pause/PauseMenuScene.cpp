@@ -27,14 +27,15 @@ namespace {
 bool scene_counts(const Scene* s) { return s != nullptr && !s->destroy_requested && !s->shutting_down; }
 
 // A live component of the class in any scene that is not being torn down (and, with `below`,
-// whose priority is under that scene's).
-Component* any_live(Director& director, int32_t type_id, const Scene* below = nullptr) {
+// whose priority is under that scene's; with `holds`, one for which it holds).
+Component* any_live(Director& director, int32_t type_id, const Scene* below = nullptr,
+                    const std::function<bool(Component&)>& holds = {}) {
     for (Scene* s : director.scenes) {
         if (!scene_counts(s) || (below != nullptr && !(s->priority < below->priority)))
             continue;
         if (ComponentTypeList* list = s->type_list(type_id))
             for (Component* c : *list)
-                if (c != nullptr && c->is_live())
+                if (c != nullptr && c->is_live() && (!holds || holds(*c)))
                     return c;
     }
     return nullptr;
@@ -227,14 +228,9 @@ void PauseMenuScene::SaveBeforeQuit() {
     if (any_live(d, AutoSaveOnQuitPreventer::kTypeId) != nullptr)
         return;
     // A quest item left off every cat in the open backpack would be saved as left behind.
-    for (Scene* s : d.scenes) {
-        if (!scene_counts(s))
-            continue;
-        if (ComponentTypeList* list = s->type_list(menus::InventoryScreen2::kTypeId))
-            for (Component* c : *list)
-                if (c != nullptr && c->is_live() && static_cast<menus::InventoryScreen2*>(c)->quest_items_left_behind())
-                    return;
-    }
+    if (any_live(d, menus::InventoryScreen2::kTypeId, nullptr,
+                 [](Component& c) { return static_cast<menus::InventoryScreen2&>(c).quest_items_left_behind(); }) != nullptr)
+        return;
     PauseCampaign* campaign = pause_campaign(d);
     if (campaign == nullptr || campaign->tutorial_blocking())
         return;
