@@ -530,15 +530,10 @@ struct BackpackBase : Base {
             if (b->item_id == id) return b;
         return nullptr;
     }
-    // The level-up screen of the first cat, in a scene of its own, with every option open.
+    // The first cat's level-up screen, opened as the campaign opens it.
     battleui::LevelUpScreen* level_up() {
-        Scene* scene = director->CreateScene("LevelUp");
-        auto* screen = scene != nullptr ? scene->AddComponent<battleui::LevelUpScreen>(scene->create_entity()) : nullptr;
-        if (screen == nullptr) return nullptr;
-        cats::LevelUpRun run;
-        run.treat_all_unlocked = true;
-        screen->init(first, [] {}, std::move(run));
-        return screen;
+        Component* place = campaign->OpenPlace(director::Place::LevelUp, {.name = std::to_string(first->id)});
+        return dynamic_cast<battleui::LevelUpScreen*>(place);
     }
     // Whether quitting now saves the campaign, over a scene `place` made for it: a save clears
     // the save-scum mark.
@@ -793,6 +788,7 @@ TEST(InventoryScreen, AnEmptySpellSlotLooksMissingAndAPressedSpellCardStaysLit) 
     ASSERT_NE(empty->live_movieclip(), nullptr);
     EXPECT_EQ(empty->state, kButtonDisabled);
     EXPECT_EQ(empty->live_movieclip()->currentLabel(), "missing");
+    // Held down, as the button's own press leaves it for its next frame.
     spell->state = kButtonDown;
     spell->late_update();
     ASSERT_NE(spell->live_movieclip(), nullptr);
@@ -993,8 +989,8 @@ TEST(AbilityChooserScreen, TheLevelUpsBackpackShowsThePartysThingsOverTheWaiting
     auto* controls = screen->FindOrCreateSharedComponent<app::QuilControls>();
     ASSERT_NE(controls, nullptr);
     EXPECT_EQ(backpack->hotkey, &controls->inventory);
-    ASSERT_TRUE(backpack->on_click);
-    backpack->on_click();
+    backpack->since_click = backpack->cooldown + 1.0;
+    backpack->click(true);
     Scene* status = b.director->GetLiveScene("CatStatus");
     ASSERT_NE(status, nullptr);
     auto* things = static_cast<menus::InventoryScreen2*>(status->first_of_type(menus::InventoryScreen2::kTypeId));

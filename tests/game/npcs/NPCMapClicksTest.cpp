@@ -179,8 +179,8 @@ TEST(NPCMapClicks, TheHousesShopShortcutOpensJacksOffice) {
     Button* shortcut = ui->shortcuts->get_button("jackshop", false);
     ASSERT_NE(shortcut, nullptr);
     ASSERT_NE(shortcut->state, kButtonDisabled) << "Jack's shortcut shows once he lives in town";
-    ASSERT_TRUE(shortcut->on_click);
-    shortcut->on_click();
+    shortcut->since_click = shortcut->cooldown + 1.0;
+    shortcut->click(true);
     for (int i = 0; i < 240 && home.director->GetLiveScene("NPCOffice") == nullptr; ++i) home.fixed();
     ASSERT_NE(home.director->GetLiveScene("NPCOffice"), nullptr) << "no office after four seconds";
     auto* map = static_cast<NPCMapDrawer*>(home.house->first_of_type(NPCMapDrawer::kTypeId));
