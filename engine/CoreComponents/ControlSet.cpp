@@ -598,6 +598,8 @@ void ControlSet::OnSystemEvent(PlatformEvent& e) {
 }
 
 Vec2D ControlSet::read_mouse() {
+    if (mouse_parked)
+        return mouse_park_position;
     if (mouse_override_active)
         return mouse_override_position;
     float x = 0.0f, y = 0.0f;
@@ -643,6 +645,19 @@ void ControlSet::end_mouse_override() {
     mouse_override_active = false;
     InputCore::warp_pending = true;
     input_devices().warp_mouse(window_of(*this), static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+void ControlSet::park_mouse(Vec2D window_point) {
+    mouse_parked = true;
+    mouse_park_position = window_point;
+    mouse_position = window_point;
+}
+
+void ControlSet::unpark_mouse() {
+    if (!mouse_parked)
+        return;
+    mouse_parked = false;
+    mouse_position = read_mouse();
 }
 
 // ---------------------------------------------------------------------------------------------

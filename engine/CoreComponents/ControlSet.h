@@ -233,6 +233,11 @@ public:
     // override ends.
     void warp_mouse(double x, double y);
     void end_mouse_override();
+    // While parked, the pointer reads as standing at a point of the window whatever the mouse
+    // does, so that nothing under the mouse lights up or explains itself while a speaker holds
+    // the player's attention; unparked, it reads the mouse again.
+    void park_mouse(Vec2D window_point);
+    void unpark_mouse();
     bool mouse_moved_this_loop() const { return mouse_moved[input_loop()]; }
 
     void OnSystemEvent(PlatformEvent& event);
@@ -251,6 +256,8 @@ public:
     Vec2D mouse_position;
     Vec2D mouse_override_position;
     bool mouse_override_active = false;
+    bool mouse_parked = false;
+    Vec2D mouse_park_position;
     std::vector<Control*> controls;
     std::vector<Stick*> sticks;
 

@@ -67,24 +67,12 @@ void write(swf::DisplayObject* o, const std::u16string& text) {
     if (auto* box = dynamic_cast<swf::DynamicTextBox*>(o)) box->set_text(text, false, true);
 }
 
-// An icon child: the frame of its label, else "unknown" with the name written on it.
-void dress_icon(swf::DisplayObject* icon, const std::string& label, const std::u16string& name) {
-    auto* clip = dynamic_cast<swf::MovieClip*>(icon);
-    if (clip == nullptr) return;
-    if (clip->hasLabel(label) && label != "unknown") {
-        clip->gotoAndStopLabel(label);
-        return;
-    }
-    clip->gotoAndStopLabel("unknown");
-    write(child_of(clip, "label"), name);
-}
-
 // A picture made from the strip `symbol` takes the place of the card's "icon" spot under a name of
 // its own: a card dressed again (each frame, or for another passive or ability) dresses the clip
 // it already has. Without the strip the spot itself is dressed.
 void place_icon(swf::DisplayObject* card, const char* symbol, const std::string& label, const std::u16string& name) {
     if (swf::DisplayObject* own = child_of(card, "iconx")) {
-        dress_icon(own, label, name);
+        DressIconFrame(own, label, name);
         return;
     }
     swf::DisplayObject* slot = child_of(card, "icon");
@@ -94,10 +82,10 @@ void place_icon(swf::DisplayObject* card, const char* symbol, const std::string&
     auto* shown = dynamic_cast<swf::MovieClip*>(made);
     if (shown == nullptr || slot->parent == nullptr) {
         if (made != nullptr) swf::DisplayObject::release(made);
-        dress_icon(slot, label, name);
+        DressIconFrame(slot, label, name);
         return;
     }
-    dress_icon(shown, label, name);
+    DressIconFrame(shown, label, name);
     slot->parent->replaceChild(slot, shown);
     shown->name = "iconx";
 }
@@ -108,7 +96,7 @@ void place_icon(swf::DisplayObject* card, const char* symbol, const std::string&
 void dress_ability_icon(swf::DisplayObject* card, const std::string& label, const std::u16string& name) {
     auto* art = dynamic_cast<swf::MovieClip*>(child_of(card, "icon"));
     if (art != nullptr && art->hasLabel("unknown")) {
-        dress_icon(art, label, name);
+        DressIconFrame(art, label, name);
         return;
     }
     place_icon(card, "AbilityIcon", label, name);
@@ -161,6 +149,24 @@ bool ability_usable(Ability* a) { return a && a->CanCast(true) && a->MeetsCastCo
 std::u16string signed_text(int32_t v) { return utf8_to_wide((v < 0 ? "" : "+") + std::to_string(v)); }
 
 }  // namespace
+
+void DressIconFrame(swf::DisplayObject* icon, const std::string& label, const std::u16string& name) {
+    auto* clip = dynamic_cast<swf::MovieClip*>(icon);
+    if (clip == nullptr) return;
+    if (clip->hasLabel(label) && label != "unknown") {
+        clip->gotoAndStopLabel(label);
+        return;
+    }
+    clip->gotoAndStopLabel("unknown");
+    write(child_of(clip, "label"), name);
+}
+
+std::string PassiveIconLabel(const PassiveLevel& passive) {
+    const RukObject& definition = cats::passive_definition(passive.name);
+    const RukObject& by_level = definition.child(std::to_string(passive.level));
+    const RukObject& icon = (by_level.child("icon").exists() ? by_level : definition).child("icon");
+    return icon.type == RukObject::Type::String ? icon.string_value : passive.name;
+}
 
 double ease_out_back(double t) {
     const double x = t - 1.0;
@@ -238,10 +244,7 @@ void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card) {
     for (const char* e : {"element0", "element1", "element2"}) stop_at(child_of(card, e), "NONE");
     write(child_of(card, "damage"), u"");
     write(child_of(card, "mana"), u"");
-    const RukObject& by_level = definition.child(std::to_string(passive.level));
-    const RukObject& source = by_level.child("icon").exists() ? by_level : definition;
-    const RukObject& icon = source.child("icon");
-    const std::string label = icon.type == RukObject::Type::String ? icon.string_value : passive.name;
+    const std::string label = PassiveIconLabel(passive);
     // The card's own icon holds the abilities' pictures; a passive's are drawn in a clip of their
     // own, which takes the icon's place.
     place_icon(card, "PassiveIcon", label, content::SpawnDatabase::PassiveName(passive.name, passive.level));
@@ -267,7 +270,7 @@ void DressItemCard(int64_t item_id, Character* character, swf::DisplayObject* ca
     set_visible(child_of(card, "up1"), false);
     write(child_of(card, "damage"), u"");
     write(child_of(card, "mana"), u"");
-    dress_icon(child_of(card, "icon"), "unknown", content::SpawnDatabase::ItemName(item));
+    DressIconFrame(child_of(card, "icon"), "unknown", content::SpawnDatabase::ItemName(item));
     // The item's picture stands for it; its name stays for an item without one.
     if (show_item_icon(character, item, card)) {
         if (swf::DisplayObject* label = child_of(child_of(card, "icon"), "label")) set_visible(label, false);

@@ -42,6 +42,10 @@ struct PassiveLevel {
     int32_t level = 1;
 };
 void DressPassiveCard(PassiveLevel passive, swf::DisplayObject* card);
+// An icon clip at the frame of its label, else at "unknown" with the name written on it.
+void DressIconFrame(swf::DisplayObject* icon, const std::string& label, const std::u16string& name);
+// The label of a passive's picture at a level: its level's "icon", else its own, else its name.
+std::string PassiveIconLabel(const PassiveLevel& passive);
 void DressItemCard(int64_t item_id, Character* character, swf::DisplayObject* card, std::vector<std::string>& active_sets);
 
 class CombatMenu : public DeriveComponentWithBoilerplate<CombatMenu, Component, 544> {

@@ -26,12 +26,16 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/VirtualCharacter.h"
+#include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/battleui/AbilityTooltip.h"
+#include "game/view/battleui/CombatMenu.h"
+#include "game/view/cats/ItemIcons.h"
 #include "game/view/battleui/MutationTooltips.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/dialogue/TutorialEvents.h"
+#include "game/view/music/QuilsicController.h"
 #include "game/view/pause/PauseMenuScene.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/text/Strings.h"
@@ -43,6 +47,9 @@ namespace brennic::battleui {
 using cats::LevelUpOption;
 
 namespace {
+
+// Where the pointer stands, in window pixels, while the guide speaks over the screen.
+constexpr Vec2D kParkedPointer{-100.0, -100.0};
 
 constexpr const char* kStatImages[] = {"[img:str]", "[img:dex]", "[img:con]", "[img:int]",
                                        "[img:spd]", "[img:cha]", "[img:lck]"};
@@ -79,7 +86,63 @@ bool transition_busy(Director& d) {
     return ts != nullptr && ts->busy;
 }
 
+// A definition's "class", "Colorless" when it names none.
+std::string class_of(const RukObject& holder) {
+    const RukObject& value = holder.child("class");
+    return value.type == RukObject::Type::String ? value.string_value : "Colorless";
+}
+
+void show(swf::DisplayObject* o, bool shown) {
+    if (o == nullptr) return;
+    if (shown)
+        o->display_flags |= swf::kVisible;
+    else
+        o->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+}
+
 }  // namespace
+
+// The pictures a card was given live in the card's clip in place of its spots "icon" and "item";
+// a picture from an earlier option (before a reroll) is replaced, one of this option is only
+// dressed again.
+void LevelUpScreen::show_card_picture(swf::DisplayObject* card, CardPicture& picture, Shell* art) {
+    swf::DisplayObject* placed = card_child(card, "iconx");
+    if (!picture.symbol.empty()) {
+        if (placed == nullptr || placed != picture.placed_icon) {
+            swf::DisplayObject* spot = placed != nullptr ? placed : card_child(card, "icon");
+            swf::DisplayObject* made = art != nullptr ? art->instantiate(picture.symbol) : nullptr;
+            if (made != nullptr && spot != nullptr && spot->parent != nullptr) {
+                spot->parent->replaceChild(spot, made);
+                made->name = "iconx";
+                placed = made;
+            } else {
+                if (made != nullptr) swf::DisplayObject::release(made);
+                placed = nullptr;
+            }
+            picture.placed_icon = placed;
+        }
+        DressIconFrame(placed, picture.label, picture.name);
+    }
+    show(placed, !picture.symbol.empty());
+
+    swf::DisplayObject* item = card_child(card, "itemx");
+    if (picture.item != nullptr) {
+        if (item == nullptr || item != picture.placed_item) {
+            swf::DisplayObject* spot = item != nullptr ? item : card_child(card, "item");
+            swf::DisplayObject* made =
+                art != nullptr && spot != nullptr ? cats::BuildItemIcon(*art, picture.item->name, picture.item.get(), spot) : nullptr;
+            if (made != nullptr) {
+                made->name = "itemx";
+                // The card says which slot the item takes and how rare it is.
+                show(card_child(made, "sloticon"), true);
+                show(card_child(made, "rarity"), true);
+            }
+            item = made;
+            picture.placed_item = made;
+        }
+    }
+    show(item, picture.item != nullptr);
+}
 
 LevelUpScreen::LevelUpScreen()
     : notify_listener(dialogue::events::TutorialNotify, this, [this](const char* name) { OnTutorialNotify(name); }) {}
@@ -127,6 +190,12 @@ void LevelUpScreen::init(cats::CatData* levelled, std::function<void()> done, ca
             menus::alias_class_animations(*cat_animator, cat->class_name);
             cat_animator->set_state(0, "_DEFAULT");
         }
+    }
+
+    // The music stays as it was while the player chooses; it goes on once the screen closes.
+    if (auto* music = FindSceneComponent<music::QuilsicController>()) {
+        music->held = true;
+        holds_music = true;
     }
 
     Entity* e = s->create_entity();
@@ -229,6 +298,9 @@ void LevelUpScreen::bind_cards() {
 }
 
 void LevelUpScreen::SetupOptionCard(Button* button, LevelUpOption& option, int32_t) {
+    // What the card's picture shows: the symbol of its strip of pictures, the frame and the name
+    // written on the strip's unknown frame; and the class whose disc stands behind it.
+    auto picture = std::make_shared<CardPicture>();
     // An ability reads as the cat would have it: its numbers filled in from the cat's stats.
     if (option.type == LevelUpOption::NewAbility || option.type == LevelUpOption::UpgradeAbility)
         if (Scene* s = owning_scene(); s != nullptr && !s->shutting_down)
@@ -241,6 +313,10 @@ void LevelUpScreen::SetupOptionCard(Button* button, LevelUpOption& option, int32
                         characters::CreateVirtualAbility(*holder, cats::cat_content().ability_definitions, key, false)) {
                     option.description = ability->GetDescription();
                     option.name = ability->GetDisplayName();
+                    picture->symbol = "AbilityIcon";
+                    picture->label = ability->GetIconName();
+                    picture->name = option.name;
+                    picture->klass = class_of(ability->data ? ability->data->child("meta") : RukObject::shared_null);
                 }
                 holder->destroy_entity();
             }
@@ -264,9 +340,16 @@ void LevelUpScreen::SetupOptionCard(Button* button, LevelUpOption& option, int32
             const RukObject& whole = cats::passive_definition(option.key);
             const RukObject& at_level = whole.child(std::to_string(level));
             definition = at_level.exists() ? &at_level : &whole;
+            picture->symbol = "PassiveIcon";
+            picture->label = PassiveIconLabel({option.key, level});
+            picture->name = content::SpawnDatabase::PassiveName(option.key, level);
+            picture->klass = class_of(whole);
             break;
         }
-        case LevelUpOption::Item: definition = &content.items.child(option.key); break;
+        case LevelUpOption::Item:
+            definition = &content.items.child(option.key);
+            picture->item = std::make_shared<const items::Equipment>(option.item);
+            break;
         default: break;
     }
     button->tooltip_kind = definition != nullptr ? AbilityTooltip::kAbility : 0;
@@ -276,13 +359,18 @@ void LevelUpScreen::SetupOptionCard(Button* button, LevelUpOption& option, int32
     // The card's frame changes with its button state, which builds its children again: the card
     // is dressed every frame.
     const char* label = shell_label(option.type);
-    button->on_prerender = [label, kind = option.label, desc = option.description,
+    Shell* art = director != nullptr ? director->context.shell : nullptr;
+    button->on_prerender = [label, kind = option.label, desc = option.description, picture, art,
                             handle = PooledHandle<Button>(button)] {
         Button* b = handle.get();
         swf::DisplayObject* card = b != nullptr ? b->live_clip() : nullptr;
         if (card == nullptr) return;
-        if (auto* shell = dynamic_cast<swf::MovieClip*>(card_child(card, "shell")); shell && shell->hasLabel(label))
+        if (auto* shell = dynamic_cast<swf::MovieClip*>(card_child(card, "shell")); shell && shell->hasLabel(label)) {
             shell->gotoAndStopLabel(label);
+            if (auto* disc = dynamic_cast<swf::MovieClip*>(card_child(shell, "classbg")))
+                disc->gotoAndStopLabel(disc->hasLabel(picture->klass) ? picture->klass : std::string("Colorless"));
+        }
+        show_card_picture(card, *picture, art);
         if (auto* box = dynamic_cast<swf::DynamicTextBox*>(card_child(card, "kind"))) box->set_text(kind, false, true);
         if (auto* box = dynamic_cast<swf::DynamicTextBox*>(card_child(card, "desc"))) box->set_text(desc, false, true);
     };
@@ -326,6 +414,7 @@ void LevelUpScreen::Reroll() {
 void LevelUpScreen::close() {
     if (!closing && cat_animator != nullptr) cat_animator->play("StartTurn");
     closing = true;
+    release_music();
     close_pending = false;
     if (director == nullptr) return;
     Scene* layer = director->GetLiveScene("Transition");
@@ -357,6 +446,17 @@ void LevelUpScreen::early_update() {
     if (pane == nullptr) return;
     dialogue::Tutorial* guide = dialogue::campaign_guide(*director);
     const bool talking = guide != nullptr && guide->CurrentPiece().exists();
+    // While the guide speaks, the pointer stands off the screen for the cards and their tooltips,
+    // unless the guide's script gave the mouse back.
+    if (auto* controls = FindSceneComponent<app::QuilControls>()) {
+        if (talking && !guide->mouse_unlocked) {
+            controls->park_mouse(kParkedPointer);
+            parked_pointer = true;
+        } else if (parked_pointer) {
+            controls->unpark_mouse();
+            parked_pointer = false;
+        }
+    }
     for (int32_t i = 0; i < kCards; ++i)
         if (Button* b = pane->get_button("opt" + std::to_string(i), false)) b->locked = talking ? 1 : 0;
     // The panel's mutations explain themselves while the player points at them.
@@ -386,6 +486,21 @@ void LevelUpScreen::initCharacterPlaceholder(swf::MovieClip* spot) {
     reference->matrix.d = scale;
     spot->addChild(reference, true);
     if (cat_animator != nullptr) cat_animator->play("StartTurn");
+}
+
+void LevelUpScreen::release_music() {
+    if (!holds_music) return;
+    holds_music = false;
+    if (auto* music = FindSceneComponent<music::QuilsicController>()) music->held = false;
+}
+
+void LevelUpScreen::end() {
+    // A screen taken down without closing (the game quit over it) leaves the music and the
+    // pointer as it found them.
+    release_music();
+    if (parked_pointer)
+        if (auto* controls = FindSceneComponent<app::QuilControls>()) controls->unpark_mouse();
+    parked_pointer = false;
 }
 
 void LevelUpScreen::finish() {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
 #include "engine/ComponentSystem/Events.h"
@@ -13,12 +15,14 @@
 
 namespace brennic {
 class Animator;
+class Shell;
 class Button;
 class MenuPanel;
 class Renderer;
 }  // namespace brennic
 
 namespace brennic::swf {
+class DisplayObject;
 class MovieClip;
 }  // namespace brennic::swf
 
@@ -43,12 +47,18 @@ public:
     void Reroll();
     // Leaves behind the out-transition; waits for a running transition to end first.
     void close();
-    // While the tutorial guide talks, the cards wait; a card or the reroll may be what it waits for.
+    // While the tutorial guide talks, the cards wait and the pointer stands off the screen; a card
+    // or the reroll may be what the guide waits for.
     void early_update() override;
+    void end() override;
     void OnTutorialNotify(const char* name);
     // The pane's movie hands over the spot where the preview cat stands: the spot is emptied and
     // draws the cat, which then turns to face the player.
     void initCharacterPlaceholder(swf::MovieClip* spot);
+    // Fills a card: its plate, the picture of what it gives on the disc of its class, its texts
+    // and its tooltip. An ability option's name and description become those of the ability as
+    // the cat would have it.
+    void SetupOptionCard(Button* button, cats::LevelUpOption& option, int32_t card);
 
     cats::CatData* cat = nullptr;
     cats::CatParts* cat_parts = nullptr;
@@ -60,14 +70,24 @@ public:
     std::function<void()> on_done;
     bool closing = false;
     bool close_pending = false;
+    // Whether this screen holds the music controller, and parked the game controls' pointer.
+    bool holds_music = false;
+    bool parked_pointer = false;
     EventListener notify_listener;
 
 private:
+    struct CardPicture {
+        std::string symbol, label, klass = "Colorless";
+        std::u16string name;
+        std::shared_ptr<const items::Equipment> item;
+        // What this card's option put in the card's clip, told apart from an earlier option's.
+        const swf::DisplayObject* placed_icon = nullptr;
+        const swf::DisplayObject* placed_item = nullptr;
+    };
+    static void show_card_picture(swf::DisplayObject* card, CardPicture& picture, Shell* art);
     void bind_cards();
-    // Fills a card; an ability option's name and description become those of the ability as
-    // the cat would have it.
-    void SetupOptionCard(Button* button, cats::LevelUpOption& option, int32_t card);
     void show_rerolls();
+    void release_music();
     void finish();
 };
 

@@ -1613,5 +1613,87 @@ TEST(LevelUpTutorial, TheGuideHoldsUpTheCardOfTheCatThatGrew) {
     }
 }
 
+// While the guide speaks over the level-up screen the pointer stands off the screen, so no card
+// lights up or explains itself under the mouse, unless the guide's script gave the mouse back;
+// the music holds still from the screen's opening to its closing, and a screen taken down
+// without closing lets it go too.
+TEST(LevelUpTutorial, WhileTheGuideSpeaksThePointerStandsOffTheScreenAndTheMusicWaitsForTheChoice) {
+    art_shell::SymbolShell art{[] {
+        std::vector<swf::SWF*> files;
+        for (const char* f : {"swfs/dialogue.swf", "swfs/menus.swf", "swfs/ui.swf", "swfs/progression.swf", "swfs/prompts.swf",
+                              "swfs/levelup.swf", "swfs/cats.swf"})
+            files.push_back(&art_shell::drawn_demo_swf(f));
+        return files;
+    }};
+    Campaign c;
+    ASSERT_NE(c.guide, nullptr);
+    c.director->context.shell = &art;
+    auto* music = c.director->shared_scene->AddComponent<music::QuilsicController>(c.director->shared_scene->create_entity());
+    ASSERT_NE(music, nullptr);
+    c.devices.mouse_x = 300.0f;
+    c.devices.mouse_y = 200.0f;
+    const std::string mouse = "300, 200", parked = "-100, -100";
+    const auto pointer = [&] {
+        const Vec2D p = c.controls->mouse_window_position();
+        return std::to_string(int(p.x)) + ", " + std::to_string(int(p.y));
+    };
+
+    cats::CatData* cat = c.campaign->cat_database->CreateCat(1);
+    ASSERT_NE(cat, nullptr);
+    cat->set_class("Fighter", true);
+    cat->level = 0;
+    battleui::LevelUpScreen* screen = open_tutorial_level_up(*c.director, cat);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(music->held) << "the music goes on while the player chooses";
+    for (int i = 0; i < 240 && c.guide->CurrentPiece().name != "dialog"; ++i) c.fixed();
+    ASSERT_EQ(c.guide->CurrentPiece().name, "dialog");
+    c.fixed();
+    EXPECT_EQ(pointer(), parked) << "the pointer follows the mouse under the guide's line";
+    // The script's "unlock_mouse" gives the mouse back, its "lock_mouse" takes it again.
+    c.guide->mouse_unlocked = true;
+    c.fixed();
+    EXPECT_EQ(pointer(), mouse);
+    c.guide->mouse_unlocked = false;
+    c.fixed();
+    EXPECT_EQ(pointer(), parked);
+
+    for (int i = 0; i < 8 && c.guide->current_sequence != nullptr; ++i) {
+        c.click();
+        c.until_line_shown(*c.guide);
+        c.fixed(30);
+    }
+    c.fixed(60);
+    ASSERT_EQ(c.guide->current_sequence, nullptr);
+    EXPECT_EQ(pointer(), mouse) << "the guide is done and the pointer still stands off the screen";
+    EXPECT_TRUE(music->held);
+    screen->select_option(0);
+    EXPECT_FALSE(music->held) << "the screen closed and the music still waits";
+    c.fixed(120);
+
+    // A screen taken down over its guide's line (the game quit over it).
+    cats::CatData* other = c.campaign->cat_database->CreateCat(0);
+    ASSERT_NE(other, nullptr);
+    other->set_class("Hunter", true);
+    other->level = 1;
+    Scene* scene = c.director->CreateScene("LevelUp");
+    auto* second = scene->AddComponent<battleui::LevelUpScreen>(scene->create_entity());
+    ASSERT_NE(second, nullptr);
+    cats::LevelUpRun run;
+    run.act = 0;
+    second->init(other, [] {}, std::move(run));
+    c.guide->StartSequence("level_up_didnt_select_sunburn", other, false);
+    for (int i = 0; i < 240 && c.guide->CurrentPiece().name != "dialog"; ++i) c.fixed();
+    c.fixed();
+    ASSERT_TRUE(music->held);
+    ASSERT_EQ(pointer(), parked);
+    c.director->DestroyScene("LevelUp");
+    c.fixed();
+    EXPECT_FALSE(music->held) << "the music stayed held after its screen was gone";
+    c.guide->EndSequence();
+    c.fixed();
+    EXPECT_EQ(pointer(), mouse) << "the pointer stayed off the screen after its screen was gone";
+    c.director->context.shell = &c.shell;
+}
+
 }  // namespace
 }  // namespace brennic::dialogue_test
