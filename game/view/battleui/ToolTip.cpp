@@ -1,6 +1,7 @@
 #include "game/view/battleui/ToolTip.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include "brennicswf/renderer/DisplayDraw.h"
@@ -353,9 +354,18 @@ void ToolTip::fill(Box& box) {
     box.autoscale_bg(*this);
 }
 
+void ToolTip::Hold() {
+    holding = true;
+    hold_fresh = true;
+}
+
 void ToolTip::late_update() {
     const double dt = scaled_dt();
     const Vec2D mouse = mouse_on_screen(*this);
+    if (holding && !std::exchange(hold_fresh, false))
+        if (const auto* controls = FindComponentInAnyScene<app::QuilControls>();
+            controls == nullptr || controls->mouse_moved_this_loop() || controls->any_input.just_pressed())
+            holding = false;
     // The player's size of the boxes (the settings' "ui_tooltip_scale").
     if (const content::SpawnDatabase* db = content::SpawnDatabase::of(*this)) scale = db->ui_tooltip_scale;
     // While the player holds examine, the board shows what the boxes would cover.

@@ -124,7 +124,12 @@ public:
     // The area of the cursor's image around the pointer, on the tooltip's screen (the pointer
     // alone when no cursor is drawn).
     TipRect cursor_rect() const;
+    // While held, no box is requested: a screen that moved the pointer under the player's hand
+    // keeps what now lies under it from explaining itself until the player's next input (a
+    // move of the mouse, a press) after the frame of the hold.
+    void Hold();
     bool holding = false;
+    bool hold_fresh = false;
     // While set (the battle's HUD is hidden) no box is drawn.
     bool render_hidden = false;
     // The size of every box, taken from the player's setting at each late update.

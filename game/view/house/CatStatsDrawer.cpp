@@ -19,8 +19,10 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/battleui/AbilityTooltip.h"
 #include "game/view/app/VirtualMouse.h"
 #include "game/view/battleui/MutationTooltips.h"
+#include "game/view/battleui/ToolTip.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/cats/FamilyTree.h"
 #include "game/view/house/House.h"
@@ -107,6 +109,9 @@ void CatStatsDrawer::init() {
     // 5.
     if (House* house = FindSceneComponent<House>(); house != nullptr && house->end_day_button != nullptr && panel->buttons != nullptr)
         house->end_day_button->group = panel->buttons->group;
+    // The cards and stats explain themselves through the house's own tooltip, which reads this
+    // scene's buttons.
+    if (s->first_of_type(battleui::AbilityTooltip::kTypeId) == nullptr) s->AddComponent<battleui::AbilityTooltip>(s->create_entity());
     panel->muffle_music = false;
     // 6, 7.
     register_stats_buttons();
@@ -417,7 +422,12 @@ void CatStatsDrawer::update_icon_selector() {
         return;
     }
     stats_buttons->set_button_visible("icon_selecter", false);
-    if (own_group != -1 && panel != nullptr) panel->button_group = -1;
+    if (own_group != -1 && panel != nullptr) {
+        // The selector closed over the drawer: what the pointer now rests on waits for the
+        // player's next move before it explains itself.
+        if (battleui::ToolTip* tip = director != nullptr ? battleui::ToolTip::of(*director) : nullptr) tip->Hold();
+        panel->button_group = -1;
+    }
 }
 
 void CatStatsDrawer::ShowFamilyTree() {

@@ -30,6 +30,7 @@
 #include "engine/CoreComponents/Transform.h"
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
+#include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/app/PassiveCards.h"
 #include "game/app/ProgramRun.h"
 #include "game/app/SyntheticHand.h"
@@ -41,6 +42,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/view/battleui/ToolTip.h"
 #include "game/view/cats/FamilyTree.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/house/CatStatsDrawer.h"
@@ -122,6 +124,8 @@ public:
 
     static constexpr const char* kChecks[] = {"house after the first run", "drawer open",        "shows the clicked cat",
                                               "its name",                  "its strength",       "its portrait",
+                                              "its attack card explains itself", "tooltips wait after the selector",
+                                              "tooltips back once the pointer moved",
                                               "tag button locked",         "tag button unlocked", "selector open",
                                               "tag given",                 "selector closed",     "no npc wants the first cat", "next cat", "jack wants the next cat",
                                               "its passive cards",         "the next cat's passive cards",
@@ -245,7 +249,21 @@ protected:
                 }
                 break;
             case 8:
-                if (waited(5) && std::filesystem::exists(shot_)) {
+                // The pointer rests on the cat's attack card, which explains itself.
+                if (!pointed_at_card_) {
+                    Button* attack = program_test::card_of(drawer->stats_buttons, "attack").first;
+                    if (!waited(5) || !std::filesystem::exists(shot_) || attack == nullptr) break;
+                    const Vec2D at = camera_world_to_screen(attack->live_camera(), attack->center_position());
+                    move_pointer(float(at.x), float(at.y));
+                    pointed_at_card_ = true;
+                    since_pointing_ = frame;
+                    break;
+                }
+                if (frame - since_pointing_ >= 40) {
+                    battleui::ToolTip* tip = battleui::ToolTip::of(d);
+                    results_["its attack card explains itself"] =
+                        ok(tip != nullptr && tip->IsMainBoxVisible() && tip->main_key.rfind("spell", 0) == 0,
+                           tip != nullptr ? ("the box shown: \"" + tip->main_key + "\"").c_str() : "no tooltip");
                     results_["tag button unlocked"] = ok(button_state(drawer, "nametag_button") != kButtonDisabled, "still hidden");
                     click(kTagButton[0], kTagButton[1]);
                 }
@@ -261,6 +279,10 @@ protected:
                     const cats::CatData* record = cat_->cat();
                     results_["tag given"] = ok(record != nullptr && record->name_icon == "star2", record != nullptr ? record->name_icon.c_str() : "no cat");
                     results_["selector closed"] = ok(!drawer->icon_selector_open, "open");
+                    // Closed, the selector leaves the pointer resting over the drawer: nothing
+                    // explains itself there until the pointer moves.
+                    const battleui::ToolTip* tip = battleui::ToolTip::of(d);
+                    results_["tooltips wait after the selector"] = ok(tip != nullptr && tip->holding, "not held");
                     expected_next_ = drawer->GetNeighbourCat(1);
                     results_["no npc wants the first cat"] = ok(!npcs_shown(drawer), "npcs shown");
                     // Jack opens for cats as the next cat comes home injured: the drawer names him.
@@ -278,6 +300,8 @@ protected:
             case 11:
                 if (waited(30)) {
                     results_["next cat"] = ok(expected_next_ != nullptr && expected_next_ != cat_ && drawer->shown() == expected_next_, "not the next one");
+                    const battleui::ToolTip* tip = battleui::ToolTip::of(d);
+                    results_["tooltips back once the pointer moved"] = ok(tip != nullptr && !tip->holding, "still held");
                     results_["jack wants the next cat"] = ok(npcs_shown(drawer) && npc_face(drawer, 0) == "jack" && npc_face(drawer, 1).empty(),
                                                              npc_face(drawer, 0).c_str());
                     results_["the next cat's passive cards"] =
@@ -397,6 +421,8 @@ protected:
     }
 
     std::string shot_;
+    bool pointed_at_card_ = false;
+    int64_t since_pointing_ = 0;
     house::HouseCat* cat_ = nullptr;
     house::HouseCat* expected_next_ = nullptr;
     house::FurnitureGrid* room_ = nullptr;

@@ -191,6 +191,12 @@ protected:
                 }
                 break;
             case 5:
+                // The pointer leaves the tab it pressed, where the drawer's first slot now lies:
+                // the basket under it would explain itself over the drawer's picture.
+                if (waited(20) && !pointer_left_) {
+                    move_pointer(700, 470);
+                    pointer_left_ = true;
+                }
                 if (waited(40) && build != nullptr) {
                     results_["drawer open"] = ok(build->menu_open, "closed");
                     results_["listed"] = ok(std::any_of(build->listed.begin(), build->listed.end(),
@@ -359,6 +365,7 @@ protected:
     }
 
     std::string drawer_shot_, room_shot_;
+    bool pointer_left_ = false;
     int64_t id_ = -1;
     house::FurnitureMenuButton* button_ = nullptr;
     Vec2D from_, expected_grab_;
