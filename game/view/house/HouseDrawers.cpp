@@ -30,14 +30,17 @@ namespace brennic::house {
 
 namespace {
 
-// The two house shops the drawers' shortcuts open, in the order of their gamepad chain.
+// The two house shops the drawers' shortcuts open, in the order of their gamepad chain. A shop
+// is known once the player has been in it through the town map.
 struct ShopShortcut {
     const char* button;
     int32_t npc;
+    bool saves::ProgressRecord::*known;
     bool saves::ProgressRecord::*restocked;
 };
-const ShopShortcut kShopShortcuts[] = {{"jackshop", director::NPC::Jack, &saves::ProgressRecord::jack_shop_restocked},
-                                       {"tracyshop", director::NPC::Tracy, &saves::ProgressRecord::tracy_shop_restocked}};
+const ShopShortcut kShopShortcuts[] = {
+    {"jackshop", director::NPC::Jack, &saves::ProgressRecord::jack_shop_visited, &saves::ProgressRecord::jack_shop_restocked},
+    {"tracyshop", director::NPC::Tracy, &saves::ProgressRecord::tracy_shop_visited, &saves::ProgressRecord::tracy_shop_restocked}};
 
 double drawer_ease_out(double t) { return 1.0 - (1.0 - t) * (1.0 - t); }
 
@@ -224,7 +227,7 @@ void HouseDrawerUI::show_shop_shortcuts() {
     const auto* host = FindSceneComponent<HouseTest>();
     const bool hidden = host != nullptr && host->ui_hidden;
     for (const ShopShortcut& shop : kShopShortcuts) {
-        const bool known = progress != nullptr && progress->npcs[size_t(shop.npc)].unlocked;
+        const bool known = progress != nullptr && progress->*shop.known;
         const bool restocked = progress != nullptr && progress->*shop.restocked;
         const std::string marker = std::string(shop.button) + ".refresh";
         if (known && !hidden) {

@@ -196,8 +196,9 @@ protected:
                         results_["house after the first run"] = ok(true, "");
                         results_["no shop known"] = ok(shortcut_state(ui, "jackshop") == kButtonDisabled && shortcut_state(ui, "tracyshop") == kButtonDisabled,
                                                        "a shortcut shows");
-                        // Jack moves in with his shop restocked.
+                        // Jack moves in, the player has been in his shop, and it has restocked.
                         campaign->progression->npcs[director::NPC::Jack].unlocked = true;
+                        campaign->progression->jack_shop_visited = true;
                         campaign->progression->jack_shop_restocked = true;
                         jack_in_at_ = frame;
                     } else if (frame - jack_in_at_ > 60 && !guide_speaks(d)) {

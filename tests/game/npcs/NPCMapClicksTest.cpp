@@ -157,7 +157,8 @@ TEST(NPCMapClicks, JacksAndTracysFacesOpenTheirOfficesAsTheirShopsShortcuts) {
     }
 }
 
-// The house's shortcut beside the drawers goes into Jack's shop as his face on the town map does.
+// The house's shortcut beside the drawers shows once the player has been in Jack's shop through
+// the town map, not as soon as he lives in town, and goes into his shop as his face there does.
 TEST(NPCMapClicks, TheHousesShopShortcutOpensJacksOffice) {
     house_test::CampaignHouse home({"swfs/npcs.swf", "swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf", "swfs/dialogue.swf",
                                     "swfs/menus.swf", "swfs/housedrawers.swf"});
@@ -178,7 +179,10 @@ TEST(NPCMapClicks, TheHousesShopShortcutOpensJacksOffice) {
     home.fixed();
     Button* shortcut = ui->shortcuts->get_button("jackshop", false);
     ASSERT_NE(shortcut, nullptr);
-    ASSERT_NE(shortcut->state, kButtonDisabled) << "Jack's shortcut shows once he lives in town";
+    EXPECT_EQ(shortcut->state, kButtonDisabled) << "Jack's shortcut shows before the player knows his shop";
+    p.jack_shop_visited = true;
+    home.fixed();
+    ASSERT_NE(shortcut->state, kButtonDisabled) << "Jack's shortcut hidden once the player knows his shop";
     shortcut->since_click = shortcut->cooldown + 1.0;
     shortcut->click(true);
     for (int i = 0; i < 240 && home.director->GetLiveScene("NPCOffice") == nullptr; ++i) home.fixed();
@@ -186,7 +190,6 @@ TEST(NPCMapClicks, TheHousesShopShortcutOpensJacksOffice) {
     auto* map = static_cast<NPCMapDrawer*>(home.house->first_of_type(NPCMapDrawer::kTypeId));
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->last_office, NPC::Jack);
-    EXPECT_TRUE(p.jack_shop_visited);
     EXPECT_FALSE(p.jack_shop_restocked);
     widget_hooks() = saved;
 }
