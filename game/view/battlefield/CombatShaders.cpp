@@ -158,16 +158,15 @@ Material* CombatShaders::material(const char* name, const char* shader) const {
 }
 
 void CombatShaders::init(Camera* on_camera) {
-    // 1. The water's currents: one flow map per battle, wherever it lives.
+    // The water's currents: one flow map per battle, wherever it lives.
     Scene* s = owning_scene();
     const bool has_flow_map = FindSceneComponent<FlowMap>() != nullptr ||
                               (director && director->shared_scene && director->shared_scene->first_of_type(FlowMap::kTypeId));
     if (s && !s->shutting_down && !has_flow_map) CreateSceneComponent<FlowMap>();
-    // 2.
     camera = on_camera;
     if (director && director->context.settings)
         update_multiplicity_ = std::max(1, director->context.settings->get_int("update_multiplicity", 1));
-    // 3. The materials, in their order; a material made before keeps its object and takes these values.
+    // The materials, in their order; a material made before keeps its object and takes these values.
     Shell* shell = director ? director->context.shell : nullptr;
     if (shell != nullptr)
         for (const MaterialRow& row : kMaterials) {
@@ -191,7 +190,7 @@ void CombatShaders::init(Camera* on_camera) {
             for (const FixedValue& v : row.values)
                 if (v.name) set_value(*m, v);
         }
-    // 4. The first frame starts where the camera stands.
+    // The first frame starts where the camera stands.
     if (camera && camera->transform) {
         Transform& t = *camera->transform;
         t.previous_position = t.position;
@@ -219,23 +218,20 @@ Matrix4 CombatShaders::flow_texture_transform(const Camera& on) {
 }
 
 void CombatShaders::prerender() {
-    // 1. A paused battle holds every clock.
+    // A paused battle holds every clock.
     Scene* s = owning_scene();
     const double step = s && s->paused ? 0.0 : scaled_dt();
-    // 2.
     const double b = std::pow(2.0, -step / kEyeHalfLife);
     for (size_t i = 0; i < 3; ++i) eye_weights[i] = (1.0 - b) * eye_weight_targets[i] + b * eye_weights[i];
-    // 3, 4.
     Matrix4 camera_mat, flow;
     if (camera) {
         camera_mat = camera_matrix(*camera);
         flow = flow_texture_transform(*camera);
     }
-    // 5.
     timer += step / update_multiplicity_;
     if (timer >= kTimerWrap) timer = 0.0;
     const auto t = static_cast<float>(timer);
-    // 6. Fetched by name each frame: another owner may have replaced nothing but the values.
+    // Fetched by name each frame: another owner may have replaced nothing but the values.
     for (const char* name : {"water", "blood", "freezingwater"})
         if (Material* m = material(name, "water_flow.shader")) {
             m->set_float("timer", t);

@@ -161,83 +161,74 @@ void TacticsTest::init(std::string level, bool autoplay_flag, bool fast_mode_fla
     // Nothing of the picture or the sound is made for a battle nobody will see or hear; the
     // rest keeps its order, so the same seed gives the same battle both ways.
     const bool drawn = director == nullptr || !director->context.headless;
-    // 1, 2. The content is the director's, read at start.
+    // The content is the director's, read at start.
     level_name = std::move(level);
-    // 3. The combat sounds, reloaded when their file changes; loaded once for every battle.
+    // The combat sounds, reloaded when their file changes; loaded once for every battle.
     if (drawn)
         if (AudioCore* audio = FindOrCreateSharedComponent<AudioCore>()) {
             audio->watch_set_files = true;
             audio->LoadSoundEffectSet("combat_sfx.ruk", true, false);
         }
-    // 4. The listener stands up and to the left of the board, looking across it.
+    // The listener stands up and to the left of the board, looking across it.
     if (drawn)
         if (auto* listener = CreateSceneComponent<AudioListener>()) {
             if (auto* at = listener->GetOrAddComponent<Transform>()) at->position = {-5.0, 5.0, -5.0};
             listener->angles.y = 45.0;
         }
-    // 5.
     autoplay = autoplay_flag;
     fast_mode = fast_mode_flag;
     random_ai = random_ai_flag;
     if (drawn) {
-        // 6.
         render_core = CreateSceneComponent<RenderCore>(kLayerCount);
         if (render_core) {
             render_core->default_layer = kDefaultLayer;
             render_core->pixels_per_unit = kZoom;
             render_core->y_sign = -1;
         }
-        // 7.
         create_cameras();
-        // 8.
         create_shadow_materials();
     }
-    // 9. The controls outlive battles; the buttons are the battle's.
+    // The controls outlive battles; the buttons are the battle's.
     if (drawn) {
         FindOrCreateSharedComponent<app::QuilControls>();
         CreateSceneComponent<ButtonManager>();
     }
-    // 10. Over the middle of a 10 x 10 board until the level is loaded.
+    // Over the middle of a 10 x 10 board until the level is loaded.
     if (main_camera && main_camera->transform) {
         const Vec2D first = iso_project({5.0, 0.0, 5.0});
         main_camera->transform->position = {first.x, first.y, 0.0};
     }
-    // 11. The materials of the liquids, the ground and the full-screen effects, with their clocks.
+    // The materials of the liquids, the ground and the full-screen effects, with their clocks.
     if (drawn && main_camera) AddComponent<battlefield::CombatShaders>(main_camera);
-    // 12. One shake per battle, wherever it lives.
+    // One shake per battle, wherever it lives.
     const bool shaking = FindSceneComponent<ScreenShake>() != nullptr ||
                          (director && director->shared_scene && director->shared_scene->first_of_type(ScreenShake::kTypeId));
     if (drawn && !shaking)
         if (auto* shake = CreateSceneComponent<ScreenShake>()) shake->init(true);
-    // 13. Headless, the core stays, spawning nothing, for the rules that ask it for systems.
+    // Headless, the core stays, spawning nothing, for the rules that ask it for systems.
     set_up_particles(!drawn);
-    // 14.
     if (drawn) create_palette_material();
-    // 15.
     set_up_layers();
-    // 16, 17. The tileset's objects and ambient particles.
+    // The tileset's objects and ambient particles.
     if (director) spawn_tileset_objects(content::tileset_content().tilesets.child(content::current_tileset(director->context)));
-    // 18, 19.
     if (drawn) {
         create_battlefield_effects();
         create_outline_effects();
     }
-    // 20. The overlay of cell marks; a battle that skips its presentation draws none.
+    // The overlay of cell marks; a battle that skips its presentation draws none.
     if (drawn)
         if (auto* game_ui = CreateSceneComponent<battleui::ImmediateModeGameUI>()) game_ui->disabled = fast_mode;
-    // 21.
     if (drawn) create_background();
-    // 22, 23.
     create_battle_components();
     centre_cameras();
-    // 24. The player plays the battle through its interface, whose buttons find the cameras
+    // The player plays the battle through its interface, whose buttons find the cameras
     // made above; a battle that skips its presentation shows none.
     if (drawn && !fast_mode && director != nullptr && battleui::battles_have_interface(*director))
         battleui::attach_battle_interface(*battle);
-    // 25. The campaign's guide explains the fights of the tutorial act (and one later fight).
+    // The campaign's guide explains the fights of the tutorial act (and one later fight).
     if (director != nullptr)
         if (dialogue::Tutorial* guide = dialogue::campaign_guide(*director)) guide->CreateCombatTutorialDriver(battle);
-    // 26. A battle sounds like one, then its console commands, owned by this battle.
+    // A battle sounds like one, then its console commands, owned by this battle.
     // A battle opened without a campaign (the developer's) takes the preset from its tileset; a
     // battle played headless has no audio to set, and makes none.
     if (director != nullptr) {

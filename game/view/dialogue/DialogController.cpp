@@ -165,7 +165,6 @@ DialogEvent DialogController::handle_tag(const std::vector<std::string>& tokens)
 }
 
 void DialogController::Say(std::u16string text, std::string voice) {
-    // 1, 2.
     typing = true;
     fast = false;
     reveal_rest = false;
@@ -174,7 +173,6 @@ void DialogController::Say(std::u16string text, std::string voice) {
     cursor_item = -1;
     cursor_char = -1;
     if (!voice.empty()) voice_folder = voice + "/";
-    // 3.
     swf::MovieClip* h = live_head();
     mood_stack.reset(h != nullptr ? std::max(h->current_frame, 0) : 0);
     speed_stack.reset(1.0);
@@ -195,10 +193,9 @@ void DialogController::Say(std::u16string text, std::string voice) {
         letter_count_ = 0;
         return;
     }
-    // 4. Laid out again even when unchanged, so the sound effects of its tags are known again.
+    // Laid out again even when unchanged, so the sound effects of its tags are known again.
     b->set_text(text, true, true);
     typed_count = 0;
-    // 5.
     int32_t position = 0;
     int32_t after_mark = 0;
     for (int32_t i = 0; i < static_cast<int32_t>(b->chunks.size()); ++i) {
@@ -279,15 +276,11 @@ void DialogController::apply_event(const DialogEvent& e, double& delay) {
 
 void DialogController::type_step(double& delay) {
     swf::DynamicTextBox* b = live_text_box();
-    // 1, 2.
     delay = kLetterDelay;
     const bool visible = advance_cursor(delay) && b->is_visible_position(cursor_item, cursor_char);
-    // 3.
     if (cursor_item >= static_cast<int32_t>(b->chunks.size())) typing = false;
-    // 4.
     swf::MovieClip* h = live_head();
     if (h != nullptr) h->gotoAndStop(mood_stack.top());
-    // 5.
     if (visible) {
         ++typed_count;
         pitch_bend *= pitch_step;
@@ -305,14 +298,12 @@ void DialogController::type_step(double& delay) {
         if (std::find(falling_starts.begin(), falling_starts.end(), typed_count) != falling_starts.end()) pitch_step = 0.98;
         voice_letter(ch, delay);
     }
-    // 7.
     time_budget += delay / speed_stack.top();
 }
 
 void DialogController::voice_letter(char16_t ch, double delay) {
     const char letter = voice_letter_of(ch);
     if (letter == 0) return;
-    // 6.
     const int32_t mouth_frame = letter >= 'a' ? letter - 'a' + 1 : letter - '0' + 28;
     if (mouth_by_letter) {
         if (swf::MovieClip* h = live_head())
@@ -344,7 +335,6 @@ void DialogController::update() {
             }
             time_budget = 0.0;
         } else {
-            // 1, 2.
             time_budget -= t * speed_factor * (fast ? 10.0 : 1.0);
             while (typing && time_budget < 0.0) {
                 double delay = 0.0;
@@ -352,7 +342,6 @@ void DialogController::update() {
             }
         }
     }
-    // 3.
     if (swf::MovieClip* h = live_head()) {
         auto* mouth = dynamic_cast<swf::MovieClip*>(h->findChild("mouth"));
         if (mouth_by_letter) {
@@ -367,7 +356,6 @@ void DialogController::update() {
             if (mouth != nullptr) mouth->gotoAndStop(mouth_open && mouth_timer < 0.7 ? 1 : 0);
         }
     }
-    // 4.
     if (b != nullptr) b->reveal_limit = typing ? typed_count : -1;
 }
 

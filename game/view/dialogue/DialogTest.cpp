@@ -27,17 +27,14 @@ const char16_t* DialogTest::sample_text() {
 void DialogTest::init() {
     Scene* s = owning_scene();
     if (s == nullptr || s->shutting_down) return;
-    // 1, 2.
     if (auto* core = s->AddComponent<RenderCore>(s->create_entity(), kRenderLayers)) {
         core->pixels_per_unit = 1.0;
         core->y_sign = 1;
     }
     if (Camera* camera = s->AddComponent<Camera>(s->create_entity())) camera->set_screen_space({1280.0, 720.0});
-    // 3, 4.
     if (entity != nullptr && !entity->being_destroyed) GetOrAddComponent<Transform>();
     if (entity != nullptr && !entity->being_destroyed) AddComponent<AudioListener>();
     FindOrCreateSharedComponent<BasicControls>();
-    // 5, 6.
     Shell* shell = director != nullptr ? director->context.shell : nullptr;
     if (shell == nullptr || !shell->has_symbol(kCharacterClip)) {
         Logger::warning(std::string("the dialogue test's character \"") + kCharacterClip + "\" is not in the game's art");

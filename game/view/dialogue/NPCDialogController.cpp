@@ -113,15 +113,14 @@ void NPCDialogController::load_script(const std::string& script_name) {
 }
 
 void NPCDialogController::init(std::string script_name) {
-    // 1.
     load_script(script_name);
-    // 2. The offices look different once the story has moved on.
+    // The offices look different once the story has moved on.
     std::string clip = piece_text(script->child("movieclip"));
     if (clip.empty()) clip = kDefaultClip;
     if (director::QuilDirector* d = director != nullptr ? director::QuilDirector::live(*director) : nullptr;
         d != nullptr && d->open_error.empty() && d->progression != nullptr)
         d->progression->OfficeClipName(clip);
-    // 3. A clip the art lacks is named, and the character has no picture rather than no game.
+    // A clip the art lacks is named, and the character has no picture rather than no game.
     renderer = GetComponent<Renderer>();
     if (renderer == nullptr && entity != nullptr && !entity->being_destroyed) {
         Shell* shell = director != nullptr ? director->context.shell : nullptr;
@@ -132,18 +131,14 @@ void NPCDialogController::init(std::string script_name) {
         if (shell == nullptr) clip = "none";
         renderer = AddComponent<Renderer>(clip);
     }
-    // 4, 5, 6.
     animator = GetOrAddComponent<Animator>();
     dialog_controller = GetComponent<DialogController>();
     if (dialog_controller == nullptr)
         dialog_controller = AddComponent<DialogController>(static_cast<swf::DynamicTextBox*>(nullptr), static_cast<swf::MovieClip*>(nullptr));
     if (dialog_controller != nullptr) dialog_controller->mouth_by_letter = false;
     controls = FindOrCreateSharedComponent<app::QuilControls>();
-    // 7.
     bind_script_functions();
-    // 8.
     npc_name = piece_text(script->child("default_npc"));
-    // 9, 10, 11.
     set_up_animator();
 }
 
@@ -318,7 +313,7 @@ bool NPCDialogController::sequence_piece_complete() const {
 }
 
 void NPCDialogController::update() {
-    // 1. Every piece that is done at once passes in this frame.
+    // Every piece that is done at once passes in this frame.
     if (current_sequence != nullptr) {
         update_sequence_piece();
         int32_t passed = 0;
@@ -337,12 +332,10 @@ void NPCDialogController::update() {
                 EndSequence();
         }
     }
-    // 2.
     if (auto* character = dynamic_cast<swf::MovieClip*>(named_child("character")))
         character->gotoAndStopLabel(dialog_controller != nullptr && dialog_controller->typing ? "talking" : "idle");
-    // 3. After the pieces: one press that ends a line also answers a click wait right after it.
+    // After the pieces: one press that ends a line also answers a click wait right after it.
     if (controls != nullptr && controls->select.just_pressed()) TryCompleteWait("click");
-    // 4.
     const bool held = controls != nullptr && controls->get_raw_control(kFastForwardScancode).is_down();
     if (dialog_controller != nullptr) dialog_controller->speed_factor = held ? 100.0 : 1.0;
     if (held) TryCompleteWait("click");

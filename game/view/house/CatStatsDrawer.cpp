@@ -87,12 +87,10 @@ bool CatStatsDrawer::unlocked(const char* property) const {
 void CatStatsDrawer::init() {
     Scene* s = owning_scene();
     if (s == nullptr || s->shutting_down) return;
-    // 1.
     if (Entity* e = s->create_entity()) panel = s->AddComponent<HouseDrawerPanel>(e);
     if (panel == nullptr) return;
     panel->init("CatMenu", "cats", nullptr);
     panel->sound_suffix = "Stats";
-    // 2.
     Shell* shell = director != nullptr ? director->context.shell : nullptr;
     stats = GetComponent<Renderer>();
     if (stats == nullptr && entity != nullptr && shell != nullptr && shell->has_symbol("HouseCatStatus"))
@@ -100,22 +98,17 @@ void CatStatsDrawer::init() {
     if (stats == nullptr) return;
     stats->set_layer(kStatsLayer);
     stats->visible = false;
-    // 3.
     stats_buttons = s->AddComponent<MenuPanel>(entity);
     if (stats_buttons != nullptr && panel->buttons != nullptr) stats_buttons->group = panel->buttons->group;
     icon_panel = s->AddComponent<MenuPanel>(entity);
-    // 4.
     panel->AttachObject(GetOrAddComponent<Transform>(), true);
-    // 5.
     if (House* house = FindSceneComponent<House>(); house != nullptr && house->end_day_button != nullptr && panel->buttons != nullptr)
         house->end_day_button->group = panel->buttons->group;
     // The cards and stats explain themselves through the house's own tooltip, which reads this
     // scene's buttons.
     if (s->first_of_type(battleui::AbilityTooltip::kTypeId) == nullptr) s->AddComponent<battleui::AbilityTooltip>(s->create_entity());
     panel->muffle_music = false;
-    // 6, 7.
     register_stats_buttons();
-    // 8.
     const PooledHandle<CatStatsDrawer> self(this);
     panel->on_open = [self] {
         if (CatStatsDrawer* c = self.get()) c->on_opened();
@@ -123,7 +116,6 @@ void CatStatsDrawer::init() {
     panel->on_close = [self] {
         if (CatStatsDrawer* c = self.get()) c->on_closed();
     };
-    // 9, 10.
     if (stats_buttons != nullptr) stats_buttons->set_button_visible("icon_selecter", false);
     register_icon_buttons();
 }
@@ -279,7 +271,6 @@ void CatStatsDrawer::SelectCat(HouseCat* cat) {
 
 void CatStatsDrawer::ShowCat(HouseCat* cat) {
     if (cat == nullptr) return;
-    // 1, 2.
     if (cat != current.get() || cat->area != list_area) {
         current = PooledHandle<HouseCat>(cat);
         RebuildCatList();
@@ -287,7 +278,6 @@ void CatStatsDrawer::ShowCat(HouseCat* cat) {
     } else if (!refresh) {
         return;
     }
-    // 3.
     for (const auto& h : hidden_buttons)
         if (Button* b = h.get(); b != nullptr && b->state == kButtonDisabled) b->state = kButtonEnable;
     hidden_buttons.clear();
@@ -296,7 +286,6 @@ void CatStatsDrawer::ShowCat(HouseCat* cat) {
     cats::CatData* record = cat->cat();
     if (stats == nullptr || stats_buttons == nullptr || record == nullptr) return;
     Scene* s = owning_scene();
-    // 4.
     if (s != nullptr && !s->shutting_down && entity != nullptr) {
         for (auto [slot, name] : {std::pair{&portrait, "cat"}, std::pair{&lover_portrait, "lover"}, std::pair{&hater_portrait, "hater"}})
             if (*slot == nullptr && stats->find_child(name) != nullptr) {
@@ -304,22 +293,18 @@ void CatStatsDrawer::ShowCat(HouseCat* cat) {
                 if (*slot != nullptr) (*slot)->init_default(name);
             }
     }
-    // 5.
     stats_buttons->gotoAndStop("cat", cat_dead(record) ? 1 : 0);
-    // 6.
     if (portrait != nullptr) {
         portrait->cat = record;
         portrait->retired_hat = portrait_frame_of(*record);
         portrait->refresh();
         portrait->size_scale = record->GetSizeScale(false);
     }
-    // 7.
     for (auto [to, other_id] : {std::pair{lover_portrait, record->personality.lover_id}, std::pair{hater_portrait, record->personality.hater_id}})
         if (const cats::CatData* other = cat_record(*this, other_id); other != nullptr && to != nullptr) {
             to->cat = other;
             to->refresh();
         }
-    // 8.
     menus::CatInfoFlags flags;
     flags.name_with_gender = true;
     flags.basestats = unlocked("catinfo_unlock_basestats");
@@ -330,10 +315,8 @@ void CatStatsDrawer::ShowCat(HouseCat* cat) {
     flags.relationships = unlocked("catinfo_unlock_relationships");
     flags.stat_passives = true;
     menus::CatSelector::FillCatInfoPanel(record, stats_buttons, flags, {});
-    // 9.
     for (size_t i = 0; i < icon_buttons.size() && i < kCatTagIcons.size(); ++i)
         if (Button* b = icon_buttons[i].get()) b->selected = record->name_icon == kCatTagIcons[i] ? 1 : 0;
-    // 10.
     show_npcs_of(*record);
 }
 
@@ -373,10 +356,8 @@ void CatStatsDrawer::update() {
     HouseCat* cat = current.get();
     const bool shown_alive = alive(cat);
     const bool open = panel != nullptr && panel->IsOpen();
-    // 1.
     if (stats != nullptr) stats->visible = shown_alive && !(FindSceneComponent<House>() != nullptr && FindSceneComponent<House>()->ui_hidden());
     if (!shown_alive) hide_stats_buttons();
-    // 2.
     if (auto* host = FindSceneComponent<HouseTest>()) {
         host->ClearHighlight();
         if (open && shown_alive && cat->body != nullptr) {
@@ -385,23 +366,19 @@ void CatStatsDrawer::update() {
             host->Highlight(cat->body, retired ? HighlightColour{203, 112, 112, 255} : HighlightColour{129, 203, 112, 255});
         }
     }
-    // 3.
     auto* controls = FindOrCreateSharedComponent<app::QuilControls>();
     if (open && shown_alive && controls != nullptr && controls->get_raw_control(kScancodeMinus).just_pressed()) give_dwarfism(*cat);
     if (stats_buttons == nullptr) return;
-    // 4.
     if (const ButchBox* box = FindSceneComponent<ButchBox>(); box != nullptr && box->open) {
         if (box->occupied() >= ButchBox::kPlaces || !box->CanTakeCat(cat))
             stats_buttons->hide_button("tobox");
         else if (shown_alive)
             stats_buttons->show_button("tobox");
     }
-    // 5.
     if (shown_alive && unlocked("catinfo_unlock_tags")) stats_buttons->show_button("nametag_button");
     if (shown_alive && unlocked("catinfo_unlock_inbreeding")) stats_buttons->show_button("familytree");
     // The portrait's mutations explain themselves while the player points at them.
     if (open && shown_alive && portrait != nullptr) battleui::ShowCatMutationTooltipsWhenPointedAt(*this, *portrait);
-    // 7.
     update_icon_selector();
 }
 

@@ -58,7 +58,6 @@ std::vector<std::string> FurnitureEditor::frame_labels() const {
 void FurnitureEditor::init() {
     Scene* s = owning_scene();
     if (s == nullptr || s->shutting_down) return;
-    // 1.
     if ((core = s->AddComponent<RenderCore>(s->create_entity(), 48)) != nullptr) {
         core->pixels_per_unit = kZoom;
         core->y_sign = -1;
@@ -73,7 +72,6 @@ void FurnitureEditor::init() {
         }
     }
     controls = FindOrCreateSharedComponent<BasicControls>();
-    // 2.
     Shell* shell = director != nullptr ? director->context.shell : nullptr;
     if (Entity* e = s->create_entity(); e != nullptr && shell != nullptr && shell->has_symbol("Furniture")) {
         renderer = s->AddComponent<Renderer>(e, std::string("Furniture"));
@@ -84,18 +82,15 @@ void FurnitureEditor::init() {
         return;
     }
     transform = GetOrAddComponent<Transform>();
-    // 3, 4.
     const std::vector<std::string> labels = frame_labels();
     if (const std::string wrong = FootprintEditor::check_labels(labels); !wrong.empty()) Logger::raise_error(wrong, "House");
     if (labels.empty()) return;
-    // 5.
     meta = FurnitureMetaResource::Get();
     if (meta == nullptr) {
         meta = std::make_shared<FurnitureMetaResource>();
         meta->header_value = 1;
         meta->count = 0;
     }
-    // 6, 7.
     editor.open(labels, *meta);
     opened = true;
 }
@@ -103,17 +98,13 @@ void FurnitureEditor::init() {
 void FurnitureEditor::update() {
     if (!opened || controls == nullptr) return;
     auto key = [this](int32_t code) -> Control& { return controls->get_raw_control(code); };
-    // 2.
     for (const char* line : kHelp) Logger::debug_display(line, "");
-    // 3.
     const bool shift = key(kKeyLeftShift).is_down() || key(kKeyRightShift).is_down();
     if (key(kKeyLeft).just_pressed()) editor.step(-1, shift);
     if (key(kKeyRight).just_pressed()) editor.step(1, shift);
-    // 4.
     renderer->gotoAndStopLabel(editor.current_kind());
     Logger::debug_display("Current Piece", editor.current_kind());
     if (editor.unsaved()) Logger::debug_display("*UNSAVED CHANGES*", "");
-    // 5.
     const bool click = controls->mouse_left.is_down(), second = controls->mouse_right.is_down();
     const Vec2D mouse = camera != nullptr ? camera->mouse_position() : Vec2D{};
     if (click) {
@@ -126,14 +117,11 @@ void FurnitureEditor::update() {
     } else if (second) {
         editor.paint(mouse.x, mouse.y, 0);
     }
-    // 6.
     if (!click && !second && (key(kKeyLeftCtrl).is_down() || key(kKeyRightCtrl).is_down())) {
         if (key(kKeyZ).just_pressed()) editor.undo();
         if (key(kKeyS).just_pressed()) editor.save(meta_path());
     }
-    // 7.
     if (controls->mouse_left.just_released() || controls->mouse_right.just_released()) editor.end_stroke();
-    // 8.
     renderer->gotoAndStopLabel(editor.current_kind());
 }
 

@@ -159,7 +159,6 @@ bool trash_box_before(const TrashBoxKey& a, const TrashBoxKey& b, int32_t sort_m
 void InventoryTrashDrawers::init() {
     Scene* s = owning_scene();
     if (s == nullptr || s->shutting_down) return;
-    // 1, 2.
     if (Entity* e = s->create_entity()) storage_panel = s->AddComponent<HouseDrawerPanel>(e);
     if (storage_panel == nullptr) return;
     storage_panel->init("StorageMenu", "items", nullptr);
@@ -174,18 +173,14 @@ void InventoryTrashDrawers::init() {
     storage_panel->open_position = kStorageOpen;
     storage_panel->camera_shift = 0.0;
     storage_panel->sound_suffix = "Storage";
-    // 3.
     set_storage_title("HOUSE_STORAGE_NAME");
     const PooledHandle<InventoryTrashDrawers> self(this);
-    // 4.
     if (MenuPanel* menu = storage_panel->buttons; menu != nullptr && menu->has_child("questitems"))
         menu->register_button("questitems", u"", [self] {
             if (InventoryTrashDrawers* d = self.get()) d->set_quest_mode(d->quest_mode == 0 ? 1 : 0);
         });
-    // 5.
     storage_panel->cats_locked = true;
     storage_panel->house_picking_off = true;
-    // 6.
     storage_panel->on_open = [self] {
         InventoryTrashDrawers* d = self.get();
         if (d == nullptr) return;
@@ -203,13 +198,10 @@ void InventoryTrashDrawers::init() {
         // The next layout with the drawers open lays fresh points.
         drop_nav_grid(d->owning_scene());
     };
-    // 7.
     for (HouseDrawerPanel* p : {trash_panel, storage_panel})
         if (p != nullptr && p->renderer != nullptr) p->renderer->start();
-    // 8.
     refresh_items();
     drop_nav_grid(s);
-    // 9.
     if (MenuPanel* menu = storage_panel->buttons)
         for (int32_t k = 2; k <= 5; ++k)
             if (menu->has_child(kDrawerSortButtons[k - 2]))
@@ -220,7 +212,6 @@ void InventoryTrashDrawers::init() {
                     d->refresh_sort_buttons();
                     d->sort_boxes();
                 });
-    // 10.
     refresh_sort_buttons();
 }
 
@@ -279,15 +270,12 @@ void InventoryTrashDrawers::store_display_order() {
 }
 
 void InventoryTrashDrawers::refresh_items() {
-    // 1.
     store_display_order();
-    // 2.
     std::unordered_map<int64_t, TrashScreenItemBox2*> old;
     for (TrashScreenItemBox2* box : boxes) old[box->item_id] = box;
     boxes.clear();
     Scene* s = owning_scene();
     items::Inventory* inventory = drawers_inventory(*this);
-    // 3, 4.
     auto pass = [&](int32_t location, bool filtered) {
         if (inventory == nullptr) return;
         const bool want_quest = quest_mode == 1;
@@ -308,12 +296,10 @@ void InventoryTrashDrawers::refresh_items() {
     };
     pass(items::Inventory::kStorage, true);
     pass(items::Inventory::kTrash, false);
-    // 5.
     for (auto& [item_id, box] : old) {
         drawers_detach(box->attached_panel, box->transform);
         box->destroy_entity();
     }
-    // 6.
     refresh_item_locations();
     for (TrashScreenItemBox2* box : boxes) box->start();
 }
@@ -363,12 +349,9 @@ void InventoryTrashDrawers::place_boxes(HouseDrawerPanel* panel, const DrawerGri
 }
 
 void InventoryTrashDrawers::refresh_item_locations() {
-    // 1.
     snapshot_locations();
     items::Inventory* inventory = drawers_inventory(*this);
-    // 2.
     const std::array<double, 4> a = drawers_ref_grid(storage_panel), b = drawers_ref_grid(trash_panel);
-    // 3 to 5.
     const int32_t storage_before = storage_side, trash_before = trash_side;
     int32_t target = storage_capacity();
     if (quest_mode != 0) {
@@ -381,10 +364,9 @@ void InventoryTrashDrawers::refresh_item_locations() {
     shown_mode = quest_mode;
     storage_side = sides.storage;
     trash_side = sides.trash;
-    // 6.
     std::stable_sort(boxes.begin(), boxes.end(), [](const TrashScreenItemBox2* x, const TrashScreenItemBox2* y) { return x->index < y->index; });
     for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->index = static_cast<int32_t>(i);
-    // 7. Points for a gamepad only while the drawers are open, laid once per opening.
+    // Points for a gamepad only while the drawers are open, laid once per opening.
     app::VirtualNavGrid* nav = nullptr;
     Scene* s = owning_scene();
     HouseDrawerUI* ui = storage_panel != nullptr ? storage_panel->coordinator() : nullptr;
@@ -395,7 +377,6 @@ void InventoryTrashDrawers::refresh_item_locations() {
         if (House* house = FindSceneComponent<House>(); house != nullptr && house->ui_camera != nullptr)
             nav->camera = ComponentHandle(house->ui_camera);
     }
-    // 8 to 11.
     const DrawerGrid storage_grid = drawer_grid(a, storage_side);
     if (storage_side != storage_before) lay_cells(storage_panel, storage_grid, quest_mode == 0 ? target : -1, storage_cells);
     place_boxes(storage_panel, storage_grid, kInStorage);
@@ -407,12 +388,10 @@ void InventoryTrashDrawers::refresh_item_locations() {
         app::add_navigation_grid(*nav, {g.min_x + first[0] + shift, g.min_y + first[1]}, {g.pitch, g.pitch}, g.side, g.side, value, -1);
     };
     add_points(storage_grid, storage_panel, kInStorage);
-    // 12.
     const DrawerGrid trash_grid = drawer_grid(b, trash_side);
     if (trash_side != trash_before) lay_cells(trash_panel, trash_grid, -1, trash_cells);
     place_boxes(trash_panel, trash_grid, kInTrash);
     add_points(trash_grid, trash_panel, kInTrash);
-    // 13.
     if (nav != nullptr) link_nav_grids(*nav);
 }
 

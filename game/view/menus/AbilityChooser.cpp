@@ -31,44 +31,35 @@ void AbilityChooser::init(Scene* resume, cats::CatData* cat, int32_t mode, std::
                           bool skip) {
     Scene* own = owning_scene();
     if (own == nullptr || director == nullptr) return;
-    // 1.
     if (RenderCore* core = own->AddComponent<RenderCore>(own->create_entity(), 48)) {
         core->pixels_per_unit = 1.0;
         core->y_sign = 1;
         core->default_layer = 30;
     }
     if (auto* camera = own->AddComponent<Camera>(own->create_entity())) camera->set_screen_space({1280.0, 720.0});
-    // 2, 3.
     own->AddComponent<pause::PausePreventer>(entity);
     resume_scene = resume;
     on_chosen = std::move(done);
-    // 4.
     Entity* e = own->create_entity();
     panel = e != nullptr ? own->AddComponent<MenuPanel>(e, std::string("AbilityChooser")) : nullptr;
     Renderer* r = panel != nullptr ? panel->live_renderer() : nullptr;
     swf::MovieClip* root = r != nullptr ? r->get_movieclip() : nullptr;
-    // 5.
     const PooledHandle<AbilityChooser> self(this);
     if (root != nullptr)
         root->ensureBindings().bind_function("close", [self] {
             if (AbilityChooser* c = self.get()) c->finish();
         });
-    // 6.
     static constexpr const char* kLabels[] = {"ability", "passive", "disorder", "both"};
     if (root != nullptr && mode >= 0 && mode < 4) root->gotoAndStopLabel(kLabels[mode]);
     if (panel == nullptr) return;
-    // 7.
     CatSelector::FillCatInfoPanel(cat, panel, CatInfoFlags{.name_with_gender = true},
                                   {AbilityChooserEntry{mode == kAbility, "newthing", new_name, level}});
-    // 8.
     if (!entity->being_destroyed) AddComponent<battleui::AbilityTooltip>();
-    // 9.
     Button* cancel = panel->register_button_key("cancelbtn", skip ? "POPUP_MODAL_SKIP" : "POPUP_MODAL_CANCEL", [self] {
         if (AbilityChooser* c = self.get()) c->choose(-1);
     });
     ButtonManager* buttons = FindSceneComponent<ButtonManager>();
     if (buttons != nullptr && cancel != nullptr) buttons->set_default_focus(cancel);
-    // 10, 11.
     Button* last = nullptr;
     for (int32_t i = 0; i < 4; ++i) {
         const std::string name = "spell" + std::to_string(i);
@@ -94,10 +85,8 @@ void AbilityChooser::init(Scene* resume, cats::CatData* cat, int32_t mode, std::
         };
         last = b;
     }
-    // 12.
     if (panel->has_child("prompt"))
         panel->set_wtext("prompt", strings_database().do_replacements(strings_database().lookup(prompt_key, true)));
-    // 13.
     if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>()) {
         controls->store_previous_values();
         if (controls->virtual_mouse != nullptr) {
@@ -105,7 +94,6 @@ void AbilityChooser::init(Scene* resume, cats::CatData* cat, int32_t mode, std::
             if (controls->IsGamepadMode() && buttons != nullptr) controls->virtual_mouse->SelectButton(buttons->default_button());
         }
     }
-    // 14, 15.
     if (buttons != nullptr) buttons->auto_link_all();
     if (cancel != nullptr && last != nullptr) {
         cancel->set_neighbor(kNavUp, last, false);

@@ -369,9 +369,7 @@ void CatSelector::FillCatInfoPanel(cats::CatData* cat, MenuPanel* panel, CatInfo
     if (cat == nullptr || panel == nullptr) return;
     Scene* scene = panel->owning_scene();
     director::QuilDirector* campaign = panel->director != nullptr ? director::QuilDirector::live(*panel->director) : nullptr;
-    // 1.
     const bool unlocked = campaign != nullptr && campaign->open_error.empty() && campaign->save.GetBoolProperty("catinfo_unlock_basestats");
-    // 2.
     characters::VirtualCharacter* holder = scene != nullptr && !scene->shutting_down
                                                ? scene->AddComponent<characters::VirtualCharacter>(scene->create_entity())
                                                : nullptr;
@@ -382,21 +380,17 @@ void CatSelector::FillCatInfoPanel(cats::CatData* cat, MenuPanel* panel, CatInfo
         if (b != nullptr) reset_card(*b);
         return b;
     };
-    // 3.
     for (int i = 0; i < cats::CatAbilitySlots::kSpellCount; ++i)
         if (Button* b = card("spell" + std::to_string(i)); b != nullptr && holder != nullptr) {
             const std::string& name = cat->abilities.spells[static_cast<size_t>(i)];
             if (name != "None") dress_ability(*b, *holder, name, cat);
         }
-    // 4.
     if (Button* b = card("attack"); b != nullptr && holder != nullptr) dress_ability(*b, *holder, cat->GetBasicAttack(), cat);
-    // 5.
     for (size_t t = 0; t < cat->abilities.passive_slots.size(); ++t)
         if (Button* b = card("passive" + std::to_string(t))) {
             const cats::CatPassiveSlot& slot = cat->abilities.passive_slots[t];
             if (slot.name != "None") dress_passive(*b, slot.name, slot.level, cat);
         }
-    // 6.
     for (const AbilityChooserEntry& entry : extra)
         if (Button* b = card(entry.button)) {
             if (entry.is_ability) {
@@ -405,21 +399,17 @@ void CatSelector::FillCatInfoPanel(cats::CatData* cat, MenuPanel* panel, CatInfo
                 dress_passive(*b, entry.name, entry.level, cat);
             }
         }
-    // 7.
     const CatStats stats = cat->GetStats({}, flags.stat_passives);
-    // 8.
     if (flags.name_with_gender) {
         static constexpr const char16_t* kGenders[] = {u"[img:male]", u"[img:female]", u"[img:neutral]"};
         panel->set_wtext("catname", cat->GetDisplayName(true) + u" " + kGenders[std::clamp(cat->gender, 0, 2)]);
     } else {
         panel->set_wtext("catname", cat->GetDisplayName(false));
     }
-    // 9, 10.
     panel->set_text("level", std::to_string(cat->level));
     std::u16string age = localized("HOUSE_CAT_INFO_AGE");
     if (const size_t at = age.find(u"{age}"); at != std::u16string::npos) age.replace(at, 5, utf8_to_wide(std::to_string(cat->GetAgeInDays())));
     panel->set_wtext("age", age);
-    // 11 to 14.
     const int32_t max_health = cat->GetMaxHealth();
     const std::string health = cat->carried_state.dead ? "dead"
                                                        : std::to_string(std::min(max_health, cat->carried_state.health)) + "/" + std::to_string(max_health);
@@ -432,9 +422,7 @@ void CatSelector::FillCatInfoPanel(cats::CatData* cat, MenuPanel* panel, CatInfo
     panel->set_text("hp", health);
     for (int i = 0; i < CatStats::kCount; ++i)
         if (panel->has_child(kTexts[i])) set_markup(*panel, kTexts[i], format_stat_value(stats[i], cat->base_stats[i], unlocked));
-    // 15.
     if (panel->has_child("class_icon")) panel->gotoAndStopLabel("class_icon", cat->class_name);
-    // 16.
     for (int i = 0; i < CatStats::kCount; ++i) {
         const std::string fancy = std::string(kCodes[i]) + "fancy";
         if (!panel->has_child(fancy)) continue;
@@ -446,7 +434,7 @@ void CatSelector::FillCatInfoPanel(cats::CatData* cat, MenuPanel* panel, CatInfo
         panel->gotoAndStop(fancy + ".total_bg", std::clamp(total, 0, 10));
         panel->gotoAndStop(fancy + ".base_bg", std::clamp(base, 0, 10));
     }
-    // 17, in the tooltips' order: charisma before speed.
+    // The tooltips go in their own order: charisma before speed.
     static constexpr int kTipOrder[] = {0, 1, 2, 3, 5, 4, 6};
     static constexpr const char* kTipKeys[] = {"STR", "DEX", "CON", "INT", "CHA", "SPD", "LCK"};
     for (int k = 0; k < CatStats::kCount; ++k) {
@@ -459,14 +447,11 @@ void CatSelector::FillCatInfoPanel(cats::CatData* cat, MenuPanel* panel, CatInfo
             b->tooltip_data = cat;
         }
     }
-    // 18.
     if (panel->has_child("class_tt")) panel->set_button_label("class_tt", u"class_tooltip", utf8_to_wide(cat->class_name));
-    // 19.
     for (int k = 0; k < CatStats::kCount; ++k) {
         const std::string icon = std::string(kCodes[kTipOrder[k]]) + "_icon";
         if (panel->has_child(icon)) panel->gotoAndStop(icon, cat->permanent_stats[kTipOrder[k]] != 0 ? 1 : 0);
     }
-    // 20.
     int32_t mutations = 0, defects = 0;
     for (const RukObject* m : cat->GetMutations()) (m != nullptr && m->child("tag").get_string_or("") == "birth_defect" ? defects : mutations) += 1;
     if (mutations + defects == 0) {
@@ -478,7 +463,6 @@ void CatSelector::FillCatInfoPanel(cats::CatData* cat, MenuPanel* panel, CatInfo
         panel->set_button_visible("mutationarrow", mutations > 0);
         panel->set_button_visible("birthdefectarrow", defects > 0);
     }
-    // 21 to 24.
     auto level_of = [](double v, double low, double high) { return v < low ? "low" : (v > high ? "high" : "mid"); };
     if (panel->has_child("sexuality")) {
         const double s = cat->personality.sexuality;
@@ -505,7 +489,6 @@ void CatSelector::FillCatInfoPanel(cats::CatData* cat, MenuPanel* panel, CatInfo
     trait("aggression", "aggression_tt", flags.aggression, aggression, "HOUSE_CAT_INFO_" + upper(aggression) + "AGGRO");
     trait("libido", "libido_tt", flags.sexuality, libido, "HOUSE_CAT_INFO_" + upper(libido) + "LIBIDO");
     trait("inbred", "inbred_tt", flags.inbreeding, inbred_level, inbred_key);
-    // 25.
     cats::CatDatabase* database = campaign != nullptr ? campaign->cat_database : nullptr;
     for (auto [child, tooltip, other, key] :
          {std::tuple{"lover", "lover_tt", cat->personality.lover_id, "HOUSE_CAT_INFO_LOVER"},
@@ -515,9 +498,7 @@ void CatSelector::FillCatInfoPanel(cats::CatData* cat, MenuPanel* panel, CatInfo
         if (known != nullptr) cats::set_cat_text_replacements(*known, "");
         if (panel->has_child(tooltip)) panel->set_button_label(tooltip, known != nullptr ? localized(key) : u"", u"");
     }
-    // 26.
     if (panel->has_child("old")) panel->set_button_visible("old", cat->old_age_stage >= 2);
-    // 27.
     if (panel->has_child("mutation_tt")) {
         panel->set_button_label("mutation_tt", u"mutation_tooltip", u"mutation_tooltip");
         if (Button* b = panel->get_button("mutation_tt", false)) {
@@ -527,7 +508,6 @@ void CatSelector::FillCatInfoPanel(cats::CatData* cat, MenuPanel* panel, CatInfo
                 b->state = kButtonDisabled;
         }
     }
-    // 28.
     if (holder != nullptr) holder->destroy_entity();
 }
 

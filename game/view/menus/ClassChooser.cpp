@@ -177,13 +177,12 @@ const cats::CatData* ClassChooser::snapshot_of(int64_t cat_id) const {
 void ClassChooser::init(std::vector<std::string> collars, std::function<void()> done) {
     Scene* own_scene = owning_scene();
     if (own_scene == nullptr || director == nullptr) return;
-    // 1.
     RenderCore* core = own_scene->AddComponent<RenderCore>(own_scene->create_entity(), kRenderLayers);
     if (core != nullptr) {
         core->pixels_per_unit = 1.0;
         core->y_sign = 1;
         core->default_layer = 0;
-        // 2. The carousel's shadows go front to back; the cats stand in front of one another by
+        // The carousel's shadows go front to back; the cats stand in front of one another by
         // their depth.
         core->get_layer(10)->mode = 1;
         core->get_layer(25)->sort_by_transform_depth();
@@ -191,20 +190,17 @@ void ClassChooser::init(std::vector<std::string> collars, std::function<void()> 
     if (auto* camera = own_scene->AddComponent<Camera>(own_scene->create_entity())) camera->set_screen_space({1280.0, 720.0});
     on_done = std::move(done);
     director::QuilDirector* campaign = director::QuilDirector::live(*director);
-    // 3, 4.
     top_panel = inventory_board_panel(*own_scene, "collars", kTopLayer, true, "ClassChooser");
     bottom_panel = inventory_board_panel(*own_scene, "collars", kBottomLayer, false, "ClassChooser");
     if (top_panel != nullptr) {
         top_panel->set_wtext("title", text_of("COLLARS_TITLE"));
         top_panel->set_wtext("hint", text_of("COLLARS_HINT"));
     }
-    // 5.
     if (campaign != nullptr) party = campaign->party;
     for (int64_t cat_id : party)
         if (cats::CatData* cat = cat_of(cat_id)) snapshots.push_back(*cat);
     // A cat the database has lost is no party cat of this screen.
     std::erase_if(party, [this](int64_t cat_id) { return cat_of(cat_id) == nullptr; });
-    // 6.
     for (int64_t cat_id : party) {
         cats::CatData* cat = cat_of(cat_id);
         if (cat->level == 0 && cat->class_name == kColorless) cat->PreviewClass(kColorless);
@@ -215,7 +211,6 @@ void ClassChooser::init(std::vector<std::string> collars, std::function<void()> 
             collar_boxes.push_back(box);
         }
     }
-    // 7.
     if (top_panel != nullptr) {
         const PooledHandle<ClassChooser> self(this);
         if (Button* b = top_panel->register_button("close", text_of("COLLARS_GO"), [self] {
@@ -223,16 +218,13 @@ void ClassChooser::init(std::vector<std::string> collars, std::function<void()> 
             }))
             b->style = "CloseButton";
         for (int i = 0; i < 4; ++i) top_panel->register_button("spell" + std::to_string(i), u"", {});
-        // 8.
         if (top_panel->entity != nullptr) selector = own_scene->AddComponent<CatSelector>(top_panel->entity, int64_t{-1});
     }
-    // 9.
     for (const std::string& collar : collars)
         if (auto* box = own_scene->AddComponent<ClassTagBox>(own_scene->create_entity(), this)) {
             box->set_collar(collar);
             collar_boxes.push_back(box);
         }
-    // 10.
     update();
     layout();
     for (ClassTagBox* box : collar_boxes)
@@ -240,7 +232,6 @@ void ClassChooser::init(std::vector<std::string> collars, std::function<void()> 
             box->transform->position = {box->target_x, box->target_y, 0.0};
             box->transform->scale = {box->target_scale, box->target_scale};
         }
-    // 11.
     if (battleui::AbilityTooltip* tip = FindComponentInAnyScene<battleui::AbilityTooltip>(); tip == nullptr)
         own_scene->AddComponent<battleui::AbilityTooltip>(own_scene->create_entity());
 }
@@ -265,20 +256,17 @@ std::array<double, 2> ClassChooser::neck_position() const {
 void ClassChooser::layout() {
     Scene* own_scene = owning_scene();
     if (own_scene == nullptr) return;
-    // 1. A collar that came back from a cat takes the grid place of the one just put on, or goes
+    // A collar that came back from a cat takes the grid place of the one just put on, or goes
     // to the end of the grid.
     const int32_t free_count = settle_worn_boxes(collar_boxes, [](const ClassTagBox& box) { return box.wearer != -1; });
-    // 2.
     const int32_t columns_before = columns;
     columns = grid_columns(columns, free_count, kMinColumns, kMaxColumns);
-    // 3.
     const BoardGrid g = board_grid(top_panel, columns);
     cell_scale = g.scale;
     cell_size = g.size;
     cell_gap = g.gap;
     grid_left = g.left;
     grid_top = g.top;
-    // 4.
     if (columns != columns_before) {
         lay_grid_cells(*own_scene, "InventoryGridClassBGBox", columns, g, kGridLayer, grid_boxes);
         if (app::VirtualNavGrid* grid = fresh_nav_grid(*own_scene)) {
@@ -291,7 +279,6 @@ void ClassChooser::layout() {
             link_close_point(*grid, top_panel, neck_point + 1);
         }
     }
-    // 5.
     int32_t column = 0, row = 0;
     const auto neck = neck_position();
     for (ClassTagBox* box : collar_boxes) {
@@ -307,7 +294,6 @@ void ClassChooser::layout() {
             box->target_scale = 1.0;
         }
     }
-    // 6.
     if (selector != nullptr) {
         selector->RefreshCats();
         selector->SelectCat(current_cat);
@@ -344,21 +330,17 @@ void ClassChooser::close() {
     closing = begin_screen_transition(*director, "QuickSwipeTransition", [self] {
         ClassChooser* c = self.get();
         if (c == nullptr) return;
-        // 1.
         if (Scene* own = c->owning_scene()) own->destroy_requested = true;
         if (auto* controls = c->FindOrCreateSharedComponent<app::QuilControls>()) controls->store_previous_values();
-        // 2. Nothing of a preview stays on a cat.
+        // Nothing of a preview stays on a cat.
         for (size_t i = 0; i < c->party.size() && i < c->snapshots.size(); ++i)
             if (cats::CatData* cat = c->cat_of(c->party[i])) *cat = c->snapshots[i];
-        // 3.
         for (ClassTagBox* box : c->collar_boxes)
             if (box->wearer != -1)
                 if (cats::CatData* cat = c->cat_of(box->wearer)) cat->set_class(box->collar, true);
-        // 4.
         for (int64_t cat_id : c->party)
             if (cats::CatData* cat = c->cat_of(cat_id); cat != nullptr && cat->level == 0 && cat->class_name == kColorless)
                 cat->set_class(kColorless, true);
-        // 5.
         if (c->on_done) {
             std::function<void()> done = c->on_done;
             done();
@@ -409,7 +391,6 @@ void ClassTagBox::click() {
     if (opening_class == kColorless && cat != nullptr && snapshot != nullptr) {
         auto* source = GetOrAddComponent<AudioSource>();
         if (wearer == -1) {
-            // 1.
             for (ClassTagBox* other : chooser->collar_boxes)
                 if (other->wearer == shown) other->wearer = -1;
             wearer = shown;
@@ -434,7 +415,6 @@ void ClassTagBox::click() {
             cat->PreviewClass(collar);
             if (selector != nullptr) selector->RefreshCats();
         } else if (wearer == shown) {
-            // 2.
             if (parts != nullptr) {
                 parts->play_voice("Sad", false, 1.0, 1.0);
                 parts->set_face("worried");
@@ -450,7 +430,6 @@ void ClassTagBox::click() {
             wearer = -1;
         }
     }
-    // 3.
     chooser->layout();
 }
 
@@ -462,9 +441,8 @@ void ClassTagBox::start() {
 
 void ClassTagBox::late_update() {
     if (transform == nullptr || chooser == nullptr) return;
-    // 1.
     glide_box(*transform, scaled_dt() * 20.0, target_x, target_y, target_scale);
-    // 2. Only the free collars and the shown cat's are there to click.
+    // Only the free collars and the shown cat's are there to click.
     const bool shown = wearer == -1 || wearer == chooser->current_cat;
     if (renderer != nullptr) renderer->visible = shown;
     if (button != nullptr) {
@@ -476,11 +454,9 @@ void ClassTagBox::late_update() {
         } else {
             button->state = kButtonDisabled;
         }
-        // 3.
         if (shown && button->state == kButtonOver && director != nullptr)
             if (battleui::ToolTip* tip = battleui::ToolTip::of(*director)) battleui::ShowCatClassTooltip(*tip, collar);
     }
-    // 4.
     if (renderer != nullptr) {
         const double dx = transform->position.x - target_x, dy = transform->position.y - target_y;
         renderer->set_layer(wearer != -1 && dx * dx + dy * dy < 100.0 ? ClassTagBox::kWornLayer : ClassTagBox::kFreeLayer);

@@ -50,15 +50,12 @@ std::string final_ending_cutscene(int64_t completed_nuke_quests) {
 void BeaniesEndingSequence::init() {
     Scene* own_scene = owning_scene();
     if (own_scene == nullptr || director == nullptr) return;
-    // 1.
     set_up_sequence_scene(*this, *own_scene);
-    // 2.
     dialogue = own_scene->AddComponent<dialogue::NPCDialogController>(own_scene->create_entity());
     if (dialogue != nullptr) {
         dialogue->init(kScript);
         dialogue->StartSequence("ending", nullptr, false);
     }
-    // 3.
     if (auto* music = FindOrCreateSharedComponent<QuilsicController>()) music->SetAmbience(kAmbience, 0.5);
 }
 

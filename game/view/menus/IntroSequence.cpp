@@ -84,15 +84,13 @@ std::array<double, 3> wake_exposure(double wake_fade) {
 void BeaniesIntroSequence::init() {
     Scene* own_scene = owning_scene();
     if (own_scene == nullptr || director == nullptr) return;
-    // 1.
     Camera* camera = set_up_sequence_scene(*this, *own_scene);
-    // 2.
     dialogue = own_scene->AddComponent<dialogue::NPCDialogController>(own_scene->create_entity());
     if (dialogue != nullptr) {
         dialogue->init(kScript);
         dialogue->StartSequence("intro", nullptr, false);
     }
-    // 3, 4. The waking-up look; a build without the shaders wakes up with a clear picture.
+    // The waking-up look; a build without the shaders wakes up with a clear picture.
     Shell* shell = director->context.shell;
     if (shell != nullptr && camera != nullptr) {
         Material* blur_x = shell->material("pp_blur_x", "variable_piecewise_blur.shader");
@@ -116,7 +114,6 @@ void BeaniesIntroSequence::init() {
             overexpose_effect = camera->add_post_process(exposure, kIntroRenderLayers - 1);
         }
     }
-    // 5, 6.
     if (Scene* layer = director->GetLiveScene("Transition"))
         if (auto* ts = static_cast<TransitionScene*>(layer->first_of_type(TransitionScene::kTypeId))) ts->finish_transition();
     const PooledHandle<BeaniesIntroSequence> self(this);
@@ -128,10 +125,9 @@ void BeaniesIntroSequence::init() {
                 intro->wake_fading = true;
                 intro->start_music();
             }, true, true, 0.0);
-    // 7.
     play_sound("Intro_WakingUp", 0.0, 0.0);
     play_sound("Intro_WakingUp", 1.0, 0.5);
-    // 8. Three new cats, one of each gender code, in shuffled places.
+    // Three new cats, one of each gender code, in shuffled places.
     director::QuilDirector* campaign = director::QuilDirector::live(*director);
     cats::CatDatabase* database = campaign != nullptr ? campaign->cat_database : nullptr;
     for (int32_t gender = 0; gender < kCatCount && database != nullptr; ++gender)
@@ -141,7 +137,6 @@ void BeaniesIntroSequence::init() {
         --i;
         std::swap(this->cats[i], this->cats[j]);
     }
-    // 9.
     Renderer* clip_renderer = dialogue != nullptr ? dialogue->renderer : nullptr;
     Entity* clip_entity = clip_renderer != nullptr ? clip_renderer->entity : nullptr;
     if (clip_entity == nullptr || clip_entity->being_destroyed) return;
@@ -196,17 +191,14 @@ void BeaniesIntroSequence::start_music() {
 
 void BeaniesIntroSequence::update() {
     if (director == nullptr) return;
-    // 1.
     for (Animator* a : animators)
         if (a != nullptr && a->requested.state != kEmpty) a->set_state(kIdle);
-    // 2.
     const std::string& awaited = dialogue != nullptr ? dialogue->awaited_event : std::string();
     const bool choosing = (awaited == "choose_cat1" && chosen_cats.empty()) || (awaited == "choose_cat2" && chosen_cats.size() == 1);
     if (!choosing) {
         hovered_index = -1;
         if (app::VirtualNavGrid* grid = find_nav_grid(*this)) grid->destroy_entity();
     } else {
-        // 3.
         Camera* camera = static_cast<Camera*>(owning_scene()->first_of_type(Camera::kTypeId));
         const Vec2D pointer = camera != nullptr ? camera->mouse_position() : Vec2D{-1e9, -1e9};
         Renderer* clip_renderer = dialogue->renderer;
@@ -242,7 +234,6 @@ void BeaniesIntroSequence::update() {
         }
         hovered_index = hovered;
     }
-    // 4.
     if (dialogue != nullptr && dialogue->awaited_event == "reject_cat" && !rejection_done && !cats.empty()) {
         const PooledHandle<BeaniesIntroSequence> self(this);
         for (size_t j = 0; j < cats.size(); ++j) {
@@ -263,7 +254,6 @@ void BeaniesIntroSequence::update() {
             }
         }
     }
-    // 5.
     if (dialogue == nullptr || dialogue->current_sequence != nullptr || closing) return;
     if (screen_transition_busy(*director)) return;
     close_to_tutorial();

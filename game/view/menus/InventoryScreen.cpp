@@ -93,14 +93,12 @@ void set_child_visible(swf::DisplayObject* root, const char* name, bool visible)
 // --- The screen ----------------------------------------------------------------------------------
 
 void InventoryScreen2::init(int32_t where, Scene* resume, std::function<void()> done, bool read_only) {
-    // 1.
     locked = read_only;
     on_done = std::move(done);
     location = where;
     resume_scene = resume;
     Scene* own = owning_scene();
     if (own == nullptr || director == nullptr) return;
-    // 2.
     if (RenderCore* core = own->AddComponent<RenderCore>(own->create_entity(), kRenderLayers)) {
         core->pixels_per_unit = 1.0;
         core->y_sign = 1;
@@ -111,21 +109,19 @@ void InventoryScreen2::init(int32_t where, Scene* resume, std::function<void()> 
         core->get_layer(25)->sort_by_transform_depth();
     }
     if (auto* camera = own->AddComponent<Camera>(own->create_entity())) camera->set_screen_space({1280.0, 720.0});
-    // 3. The pause menu stays off over the backpack; quitting over the storage before a due
+    // The pause menu stays off over the backpack; quitting over the storage before a due
     // house boss keeps the save from before.
     if (location == items::Inventory::kBackpack) own->AddComponent<pause::PausePreventer>(entity);
     if (const director::QuilDirector* campaign = campaign_of(director);
         location == items::Inventory::kStorage && campaign != nullptr && campaign->progression != nullptr &&
         campaign->progression->house_boss_due())
         own->AddComponent<pause::AutoSaveOnQuitPreventer>(entity);
-    // 4.
     const char* label = location == items::Inventory::kBackpack ? "backpack" : "storage";
     top_panel = inventory_board_panel(*own, label, kTopLayer, true, "InventoryScreen2");
     bottom_panel = inventory_board_panel(*own, label, kBottomLayer, false, "InventoryScreen2");
     if (top_panel != nullptr)
         top_panel->set_wtext("title", text_of(location == items::Inventory::kBackpack ? "INVENTORY_BACKPACK_TITLE"
                                                                                         : "INVENTORY_STORAGE_TITLE"));
-    // 5, 6.
     const PooledHandle<InventoryScreen2> self(this);
     if (top_panel != nullptr) {
         if (Button* b = top_panel->register_button("close", text_of("INVENTORY_CLOSE"), [self] {
@@ -135,7 +131,6 @@ void InventoryScreen2::init(int32_t where, Scene* resume, std::function<void()> 
         for (int i = 0; i < 4; ++i) top_panel->register_button("spell" + std::to_string(i), u"", {});
         if (top_panel->entity != nullptr) selector = own->AddComponent<CatSelector>(top_panel->entity, int64_t{-1});
     }
-    // 7.
     if (director::QuilDirector* campaign = campaign_of(director))
         for (const items::Equipment* item : campaign->GetAdventureItems(location, true))
             if (auto* box = own->AddComponent<InventoryItemBox>(own->create_entity(), this)) {
@@ -143,7 +138,6 @@ void InventoryScreen2::init(int32_t where, Scene* resume, std::function<void()> 
                 box->order_index = static_cast<int32_t>(boxes.size());
                 boxes.push_back(box);
             }
-    // 8.
     update();
     layout();
     for (InventoryItemBox* box : boxes)
@@ -151,15 +145,12 @@ void InventoryScreen2::init(int32_t where, Scene* resume, std::function<void()> 
             box->transform->position = {box->target_x, box->target_y, 0.0};
             box->transform->scale = {box->target_scale, box->target_scale};
         }
-    // 9.
     if (FindComponentInAnyScene<battleui::AbilityTooltip>() == nullptr)
         own->AddComponent<battleui::AbilityTooltip>(own->create_entity());
-    // 10.
     Shell* shell = director->context.shell;
     if (locked && shell != nullptr && shell->has_symbol("InventoryLockOverlay"))
         if (Renderer* overlay = own->AddComponent<Renderer>(own->create_entity(), std::string("InventoryLockOverlay")))
             overlay->set_layer(kLockLayer);
-    // 11.
     if (top_panel != nullptr)
         for (int32_t k = 2; k <= 5; ++k)
             top_panel->register_button(kSortButtons[k - 2], text_of(kSortLabels[k - 2]), [self, k] {
@@ -169,7 +160,6 @@ void InventoryScreen2::init(int32_t where, Scene* resume, std::function<void()> 
                 s->refresh_sort_buttons();
                 s->sort_items();
             });
-    // 12.
     refresh_sort_buttons();
 }
 
@@ -179,9 +169,7 @@ cats::CatData* InventoryScreen2::shown_cat() const {
 }
 
 void InventoryScreen2::update() {
-    // 1.
     if (selector != nullptr) current_cat = selector->cat_id;
-    // 2.
     const cats::CatData* cat = shown_cat();
     static constexpr std::pair<const char*, int32_t> kLocks[] = {
         {"lock_weapon", items::Equipment::kWeapon}, {"lock_face", items::Equipment::kFace},
@@ -191,9 +179,8 @@ void InventoryScreen2::update() {
     for (MenuPanel* panel : {top_panel, bottom_panel})
         if (panel != nullptr)
             for (const auto& [child, kind] : kLocks) panel->set_button_visible(child, cat != nullptr && cat->IsItemSlotLocked(kind));
-    // 3.
     refresh_owners();
-    // 4, 5. The release of the key that opened the screen is not taken for a close.
+    // The release of the key that opened the screen is not taken for a close.
     if (location == items::Inventory::kBackpack && close_delay <= 0)
         if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>())
             if (controls->cancel.just_released() || controls->inventory.just_released() || controls->pause.just_released())
@@ -257,22 +244,18 @@ std::array<double, 2> InventoryScreen2::slot_position(int32_t kind) const {
 void InventoryScreen2::layout() {
     Scene* own = owning_scene();
     if (own == nullptr) return;
-    // 1.
     refresh_owners();
-    // 2. The item that came off takes the cell of the one put on, or goes to the end.
+    // The item that came off takes the cell of the one put on, or goes to the end.
     const int32_t grid_count =
         settle_worn_boxes(boxes, [this](const InventoryItemBox& box) { return owner_of(box.item_id) >= 0; });
-    // 3.
     const int32_t columns_before = columns;
     columns = grid_columns(columns, grid_count, kMinColumns, kMaxColumns);
-    // 4.
     const BoardGrid g = board_grid(top_panel, columns);
     cell_scale = g.scale;
     cell_size = g.size;
     cell_gap = g.gap;
     grid_left = g.left;
     grid_top = g.top;
-    // 5.
     if (columns != columns_before) {
         lay_grid_cells(*own, "InventoryGridBGBox", columns, g, kGridLayer, grid_boxes);
         if (app::VirtualNavGrid* grid = fresh_nav_grid(*own)) {
@@ -289,7 +272,6 @@ void InventoryScreen2::layout() {
             if (location == items::Inventory::kStorage) link_close_point(*grid, top_panel, 5);
         }
     }
-    // 6.
     int32_t column = 0, row = 0;
     for (InventoryItemBox* box : boxes) {
         if (owner_of(box->item_id) < 0) {
@@ -305,12 +287,10 @@ void InventoryScreen2::layout() {
             box->target_scale = 1.0;
         }
     }
-    // 8.
     if (selector != nullptr) {
         selector->RefreshCats();
         selector->SelectCat(current_cat);
     }
-    // 9.
     director::QuilDirector* campaign = campaign_of(director);
     const bool sortable = grid_count >= 2 && campaign != nullptr && campaign->act != 0 && !locked;
     if (top_panel != nullptr)
@@ -358,12 +338,10 @@ void InventoryScreen2::sort_items() {
 
 void InventoryScreen2::close() {
     if (director == nullptr || closing) return;
-    // 1.
     if (quest_items_left_behind()) {
         ShowOkPrompt(*director, "POPUP_UNEQUIPPED_QUEST_ITEMS", {});
         return;
     }
-    // 2, 3.
     const PooledHandle<InventoryScreen2> self(this);
     if (!transition.empty()) {
         if (screen_transition_busy(*director)) return;
@@ -377,21 +355,16 @@ void InventoryScreen2::close() {
 }
 
 void InventoryScreen2::finish_close() {
-    // 1.
     if (location == items::Inventory::kBackpack)
         if (items::Inventory* inventory = inventory_of(director)) {
             std::vector<int64_t> ids;
             for (const InventoryItemBox* box : boxes) ids.push_back(box->item_id);
             inventory->set_order(ids, 1000);
         }
-    // 2.
     if (Scene* own = owning_scene()) own->destroy_requested = true;
     if (resume_scene != nullptr) resume_scene->paused = false;
-    // 3.
     if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>()) controls->store_previous_values();
-    // 4.
     save_move();
-    // 5.
     if (on_done) {
         std::function<void()> done = std::move(on_done);
         done();
@@ -410,7 +383,6 @@ InventoryScreen2* open_backpack(Director& d, Scene* resume, std::function<void()
 // --- The item boxes -----------------------------------------------------------------------------
 
 void InventoryItemBox::init(InventoryScreen2* owner) {
-    // 1, 2, 5, 6.
     screen = owner;
     const PooledHandle<InventoryItemBox> self(this);
     const BoardBoxParts parts = make_board_box(*this, [self] {
@@ -419,7 +391,7 @@ void InventoryItemBox::init(InventoryScreen2* owner) {
     button = parts.button;
     renderer = parts.renderer;
     transform = parts.transform;
-    // 3, 4. Enabled once the box knows its owner; a locked screen's boxes only show.
+    // Enabled once the box knows its owner; a locked screen's boxes only show.
     if (button != nullptr) {
         button->state = kButtonDisabled;
         if (screen != nullptr && screen->locked) button->on_click = {};
@@ -428,18 +400,14 @@ void InventoryItemBox::init(InventoryScreen2* owner) {
 
 void InventoryItemBox::set_item(const items::Equipment& item) {
     if (item.id == item_id) return;
-    // 1.
     item_id = item.id;
-    // 2.
     auto* root = renderer != nullptr ? dynamic_cast<swf::DisplayObjectContainer*>(renderer->display) : nullptr;
     Shell* shell = director != nullptr ? director->context.shell : nullptr;
     if (root != nullptr && shell != nullptr)
         if (swf::DisplayObject* placeholder = root->findChild("item")) cats::BuildItemIcon(*shell, item.name, &item, placeholder);
-    // 3.
     kind = item.GetKind();
     const RukObject& definition = cats::item_definition(item.name);
     kind_name = definition.child("kind").get_string_or("none");
-    // 4.
     sets.clear();
     const RukObject& set = definition.child("set");
     if (set.is_container()) {
@@ -447,9 +415,7 @@ void InventoryItemBox::set_item(const items::Equipment& item) {
     } else if (set.exists()) {
         sets.push_back(set.get_string_or(""));
     }
-    // 5.
     set_child_visible(root, "newitem", (item.flags & items::Equipment::kDefaultBit1) != 0);
-    // 6.
     name = content::SpawnDatabase::ItemName(&item);
     quest_rank = (item.IsQuestItem() ? 1 : 0) + (item.IsLegacyQuest() ? 1 : 0);
     rarity_rank = item.GetRarityRank();
@@ -463,9 +429,7 @@ void InventoryItemBox::start() {
 
 void InventoryItemBox::late_update() {
     if (transform == nullptr || screen == nullptr) return;
-    // 1.
     glide_box(*transform, scaled_dt() * 20.0, target_x, target_y, target_scale);
-    // 2.
     const int64_t owner = screen->owner_of(item_id);
     if (owner == -2) {
         InventoryScreen2* s = screen;
@@ -476,7 +440,6 @@ void InventoryItemBox::late_update() {
     swf::MovieClip* clip = button != nullptr ? button->live_movieclip() : nullptr;
     const bool shown = owner == -1 || owner == screen->current_cat;
     if (shown) {
-        // 3.
         if (renderer != nullptr) renderer->visible = true;
         if (button != nullptr && button->state == kButtonDisabled) button->state = kButtonEnable;
         active_sets.clear();
@@ -490,18 +453,15 @@ void InventoryItemBox::late_update() {
             if (auto* bg = dynamic_cast<swf::MovieClip*>(clip->findChild("bg"))) bg->gotoAndStop(active_sets.empty() ? 0 : 1);
         if (button != nullptr && !screen->locked) button->style = (owner == -1 ? "InventoryButton_" : "EquippedButton_") + kind_name;
     } else {
-        // 4.
         if (renderer != nullptr) renderer->visible = false;
         if (button != nullptr) button->state = kButtonDisabled;
     }
-    // 5.
     set_child_visible(clip, "sloticon", owner == -1);
-    // 6. A worn item shows its ring only for a curse or a quest.
+    // A worn item shows its ring only for a curse or a quest.
     if (auto* rarity = dynamic_cast<swf::MovieClip*>(child_named(clip, "rarity"))) {
         const std::string label = rarity->currentLabel();
         set_visible(rarity, owner == -1 || label.find("cursed") != std::string::npos || label.find("quest") != std::string::npos);
     }
-    // 7.
     if (shown && button != nullptr && button->state == kButtonOver) {
         if (items::Equipment* item = screen->find_item(item_id)) {
             item->flags &= ~items::Equipment::kDefaultBit1;
@@ -510,7 +470,6 @@ void InventoryItemBox::late_update() {
                 if (battleui::ToolTip* tip = battleui::ToolTip::of(*director)) battleui::ShowItemTooltips(*tip, item, active_sets);
         }
     }
-    // 8.
     if (renderer != nullptr) {
         const double dx = transform->position.x - target_x, dy = transform->position.y - target_y;
         renderer->set_layer(owner >= 0 && dx * dx + dy * dy < 100.0 ? kWornLayer : kFreeLayer);
@@ -523,12 +482,10 @@ void InventoryItemBox::click() {
     const items::Equipment* item = screen->find_item(item_id);
     cats::CatData* cat = screen->shown_cat();
     if (item == nullptr || cat == nullptr) return;
-    // 1.
     if (screen->owner_of(item_id) != -1) {
         activate();
         return;
     }
-    // 2.
     std::string prompt;
     if (item->IsSticky(cat)) {
         const items::Equipment* worn = cat->equipment.GetSlot(item->GetKind());
@@ -570,7 +527,7 @@ void InventoryItemBox::activate() {
         // A. 1.
         const int32_t bonus = cat->GetEquipmentBonus().set_bonus;
         const size_t sets_before = cats::list_active_item_sets(cat->equipment, bonus).size();
-        // 2. Learning items teach while a slot is free, else ask which slot to give up.
+        // Learning items teach while a slot is free, else ask which slot to give up.
         if (item.GetKind() == items::Equipment::kModifier) {
             int32_t mode = -1;
             bool learned = false;
@@ -615,7 +572,7 @@ void InventoryItemBox::activate() {
             s->layout();
             return;
         }
-        // 3. The item it displaces goes into the location in the put-on item's place, so the
+        // The item it displaces goes into the location in the put-on item's place, so the
         // location never holds more than before.
         if (cat->EquipFromInventory(item, s->location, false)) {
             s->refresh_owners();
