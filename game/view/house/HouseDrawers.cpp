@@ -1,5 +1,6 @@
 // The house's drawers and the coordinator that keeps one of them open at a time.
 #include "game/view/house/HouseDrawers.h"
+#include "game/view/app/VirtualMouse.h"
 
 #include <cmath>
 
@@ -146,6 +147,11 @@ void HouseDrawerPanel::AttachObject(Transform* object, bool pinned) {
 void HouseDrawerPanel::on_tab() {
     if (pause::cancel_consumed) return;
     pause::cancel_consumed = true;
+    // On a pad the pointer keeps to the pressed tab, where the player goes on from; the back
+    // control that closed a drawer leaves the pointer where it was.
+    if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>();
+        controls != nullptr && controls->virtual_mouse != nullptr && !controls->cancel.just_pressed())
+        if (Button* b = tab()) controls->virtual_mouse->selected_button = PooledHandle<Button>(b);
     if (disabled) return;
     HouseDrawerUI* ui = coordinator();
     if (ui == nullptr) return;

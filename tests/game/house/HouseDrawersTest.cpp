@@ -14,6 +14,7 @@
 #include "engine/UtilComponents/Widgets/Button.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
+#include "game/view/app/VirtualMouse.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/pause/PauseHost.h"
 #include "tests/game/house/FurnitureArtScene.h"
@@ -92,6 +93,22 @@ TEST_F(HouseDrawers, OnlyTheFirstTabPressedInAFrameReacts) {
     EXPECT_TRUE(cats->IsOpen());
     EXPECT_FALSE(build->IsOpen());
     EXPECT_EQ(closed.size(), 1u);
+}
+
+TEST_F(HouseDrawers, APressedTabBecomesThePadsPointerSpotUnlessTheBackControlClosedItsDrawer) {
+    ASSERT_NE(controls->virtual_mouse, nullptr);
+    press_tab(build);
+    ASSERT_TRUE(build->IsOpen());
+    EXPECT_EQ(controls->virtual_mouse->selected_button.get(), build->tab()) << "the pointer does not keep to the tab";
+    controls->virtual_mouse->selected_button = {};
+    // The back control, bound to the open drawer's tab, closes it.
+    build->late_update();
+    app.send(input_test::key(41, true));
+    app.fixed();
+    ASSERT_TRUE(controls->cancel.just_pressed());
+    press_tab(build);
+    EXPECT_FALSE(build->IsOpen());
+    EXPECT_EQ(controls->virtual_mouse->selected_button.get(), nullptr) << "a back press moved the pointer to the tab";
 }
 
 TEST_F(HouseDrawers, AChildDrawerIsOpenWithItsParentAndNeverOpenItself) {
