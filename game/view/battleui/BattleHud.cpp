@@ -188,8 +188,7 @@ void TurnOrderPortrait::update() {
         const int32_t current = ui ? ui->current_slot : -1;
         stop_at_frame(renderer, slot == current ? 0 : slot > current ? 1 : 2);
         refresh();
-        if (held && !(ui && ui->round_leaving())) held = false;
-        if (transform && !held) {
+        if (transform) {
             const double k = std::min(1.0, 20.0 * dt);
             transform->position.x = k * target_x() + (1.0 - k) * transform->position.x;
         }
@@ -208,7 +207,7 @@ void TurnOrderPortrait::update() {
     }
     if (renderer) {
         const BattleSceneRecord* record = battle_scene_record(*this);
-        renderer->visible = !(record && record->nohud) && !held;
+        renderer->visible = !(record && record->nohud);
     }
 }
 
@@ -236,16 +235,9 @@ void TurnOrderUI::update() {
         if (p) {
             p->ui = this;
             p->init(std::move(e));
-            p->held = round_leaving();
-            if (p->held && p->renderer) p->renderer->visible = false;
         }
         return p;
     };
-    // A new round: the old strip fades where it stands, and the new one waits for it to go
-    // rather than sliding in over it.
-    if (find(marker_id) == nullptr)
-        for (TurnOrderPortrait* p : portraits)
-            if (p->entry.kind == 8) leaving_marker = PooledHandle<TurnOrderPortrait>(p);
     if (TurnOrderPortrait* marker = find(marker_id)) {
         marker->slot = 0;
         list.push_back(marker);
@@ -276,7 +268,7 @@ void TurnOrderUI::update() {
     if (app::QuilControls* q = controls_of(*this)) {
         const Vec2D m = q->mouse_screen_position();
         for (TurnOrderPortrait* p : portraits)
-            if (p->transform && !p->held && std::abs(m.x - p->transform->position.x) < p->width / 2 &&
+            if (p->transform && std::abs(m.x - p->transform->position.x) < p->width / 2 &&
                 m.y < (p->raised ? 84.0 : 70.0))
                 hover_character = p->entry.character.get();
     }

@@ -79,9 +79,6 @@ public:
     int32_t round = 0;
     bool raised = false;
     double y = kRestY;
-    // Made while the strip of an earlier round was still fading: it waits, unseen at the right
-    // edge, until that strip has gone, and then slides in.
-    bool held = false;
 };
 
 class TurnOrderUI : public DeriveComponentWithBoilerplate<TurnOrderUI, Component, 2129> {
@@ -91,10 +88,6 @@ public:
     int32_t current_slot = -1;
     Character* selected_character = nullptr;
     Character* hover_character = nullptr;
-    // The marker of the round before, while its strip fades out at a round's change (all of that
-    // strip left the list in the same step, so it is gone when its marker is).
-    PooledHandle<TurnOrderPortrait> leaving_marker;
-    bool round_leaving() const { return leaving_marker.get() != nullptr; }
 };
 
 // One status icon over a fighter.
