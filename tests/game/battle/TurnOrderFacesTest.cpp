@@ -127,41 +127,6 @@ TEST(TurnOrderFaces, EveryPortraitShowsItsFightersOwnArtAndLetsItGoWithIt) {
     EXPECT_EQ(watched.get(), nullptr) << "the portrait of a fighter gone stays";
 }
 
-// At a new round the old strip fades and grows where it stands while the new round's marker,
-// shown at once, slides in from the screen's right edge.
-TEST(TurnOrderFaces, ANewRoundsMarkerSlidesInWhileTheOldStripFades) {
-    DrawnMeadowStrip drawn;
-    DemoBattle& b = drawn.b;
-    ASSERT_NE(b.level, nullptr);
-    TurnOrderUI* strip = drawn.strip;
-    ASSERT_NE(strip, nullptr);
-    const auto marker_of = [&](int32_t round) -> TurnOrderPortrait* {
-        for (TurnOrderPortrait* p : strip->portraits)
-            if (p->entry.kind == 8 && p->entry.id == -10 - round) return p;
-        return nullptr;
-    };
-    b.step(2);
-    const int32_t first = b.control->round;
-    TurnOrderPortrait* old_marker = marker_of(first);
-    ASSERT_NE(old_marker, nullptr);
-    const PooledHandle<TurnOrderPortrait> old_watched(old_marker);
-    for (int i = 0; i < 20000 && b.control->round == first && !b.level->victory && !b.level->defeat; ++i) b.step(1);
-    ASSERT_EQ(b.control->round, first + 1) << "the battle ended in its first round";
-    TurnOrderPortrait* fresh = marker_of(first + 1);
-    ASSERT_NE(fresh, nullptr);
-    ASSERT_NE(fresh->transform, nullptr);
-    b.step(1);
-    ASSERT_NE(old_watched.get(), nullptr) << "the old marker went without fading";
-    EXPECT_EQ(old_marker->slot, -1);
-    EXPECT_GT(old_marker->fade, 0.0);
-    ASSERT_NE(fresh->renderer, nullptr);
-    EXPECT_TRUE(fresh->renderer->visible) << "the new round's marker waits unseen for the old strip";
-    const double x0 = fresh->transform->position.x;
-    b.step(2);
-    EXPECT_LT(fresh->transform->position.x, x0 - 1.0) << "the new marker stands still while the old strip fades";
-    EXPECT_NE(old_watched.get(), nullptr) << "the old strip was gone before the new marker moved";
-}
-
 TEST(ItemCard, AnItemsCardShowsTheItemsOwnIconOnceInPlaceOfItsSpot) {
     art_shell::DemoArtShell shell({"swfs/combat.swf", "swfs/creatures.swf", "swfs/cats.swf", "swfs/battleui.swf"}, false);
     Options options;

@@ -1,6 +1,6 @@
 // The turn order's strip at a round's change, in the drawn meadow: the strip of the round that
-// ended fades out where it stands, and the new round's strip slides in from the right only once
-// the old one has gone, so that no two rounds' portraits are ever seen over each other.
+// ended fades out and grows where it stands, while the new round's strip, drawn at once, slides in
+// from the screen's right edge to its places.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,7 +40,7 @@ std::vector<std::pair<TurnOrderPortrait*, Seen>> drawn_portraits(TurnOrderUI& st
     return out;
 }
 
-TEST(TurnStripRound, TheNewRoundsStripSlidesInOnlyOnceTheOldOneHasFadedOut) {
+TEST(TurnStripRound, TheOldRoundsStripFadesWhereItStandsWhileTheNewOneSlidesInFromTheRight) {
     DrawnMeadowStrip drawn;
     DemoBattle& b = drawn.b;
     ASSERT_NE(b.level, nullptr);
@@ -63,29 +63,41 @@ TEST(TurnStripRound, TheNewRoundsStripSlidesInOnlyOnceTheOldOneHasFadedOut) {
                 if (h.get() == p) return true;
             return false;
         };
+        // Where the old portraits stood when the round changed.
+        std::vector<std::pair<const TurnOrderPortrait*, double>> stood;
+        for (const PooledHandle<TurnOrderPortrait>& h : old)
+            if (const TurnOrderPortrait* p = h.get(); p != nullptr && p->transform != nullptr) stood.emplace_back(p, p->transform->position.x);
+        const auto stood_at = [&stood](const TurnOrderPortrait* p) {
+            for (const auto& [q, x] : stood)
+                if (q == p) return x;
+            return -1.0;
+        };
         int frames_with_old = 0;
+        bool new_seen_with_old = false, new_slid_in = false;
         for (int frame = 0; frame < 90; ++frame) {
             const auto seen = drawn_portraits(*strip);
             bool any_old = false;
             for (const auto& [p, a] : seen) {
-                if (!is_old(p)) continue;
-                any_old = true;
-                for (const auto& [q, c] : seen)
-                    if (!is_old(q)) {
-                        EXPECT_FALSE(c.left < a.right && a.left < c.right)
-                            << "round " << round << ", frame " << frame << ": portrait " << c.id << " of the new round at ["
-                            << c.left << ", " << c.right << "] over portrait " << a.id << " of the old at [" << a.left
-                            << ", " << a.right << "]";
-                    }
+                if (is_old(p)) {
+                    any_old = true;
+                    EXPECT_NEAR(p->transform->position.x, stood_at(p), 0.5)
+                        << "round " << round << ", frame " << frame << ": portrait " << a.id << " of the old round moved as it faded";
+                    EXPECT_GE(p->transform->scale.x, TurnOrderPortrait::kScale) << "a fading portrait grows";
+                } else if (p->transform->position.x > p->target_x() + 1.0) {
+                    new_slid_in = true;
+                }
             }
+            for (const auto& [p, a] : seen)
+                if (!is_old(p) && any_old) new_seen_with_old = true;
             frames_with_old += any_old ? 1 : 0;
             b.step(1);
         }
-        // The old strip fades for a quarter of a second; the new one is then all there, each
-        // portrait drawn at its place on the strip.
         EXPECT_GT(frames_with_old, 5) << "round " << round << ": the old strip did not fade where it stood";
-        EXPECT_LE(frames_with_old, 16) << "round " << round;
+        EXPECT_LE(frames_with_old, 16) << "round " << round << ": the old strip fades for a quarter of a second";
+        EXPECT_TRUE(new_seen_with_old) << "round " << round << ": the new strip waited unseen for the old one";
+        EXPECT_TRUE(new_slid_in) << "round " << round << ": the new strip did not come in from the right";
         for (const PooledHandle<TurnOrderPortrait>& h : old) EXPECT_EQ(h.get(), nullptr) << "round " << round;
+        // Then the new strip is all there, each portrait drawn at its place.
         ASSERT_GE(strip->portraits.size(), 2u);
         for (TurnOrderPortrait* p : strip->portraits) {
             ASSERT_NE(p->renderer, nullptr);
