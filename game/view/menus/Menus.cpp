@@ -687,7 +687,11 @@ void MainMenu::init() {
             particles->init("data/particles2D.ruk");
             if (panel->entity) s->AddComponent<ParticleActionscriptHooks>(panel->entity);
         }
-    if (auto* music = FindOrCreateSharedComponent<QuilsicController>()) music->PlayMusic("main_menu", 0.5, false);
+    // The title plays its first layer, whatever the intro or a campaign left playing.
+    if (auto* music = FindOrCreateSharedComponent<QuilsicController>()) {
+        music->layer = 0;
+        music->PlayMusic("main_menu", 0.5, false);
+    }
 }
 
 void MainMenu::Play() {

@@ -213,7 +213,7 @@ struct Base {
     DebugConsole* console = nullptr;
 };
 
-TEST(GameBase, TheIntroPlaysOverTheFrozenScenesAndItsEndOpensTheTitleAndTheLoaderFadesOnlyAtTheFirstStart) {
+TEST(GameBase, TheIntroPlaysOverTheFrozenScenesAndItsEndOpensTheTitleWithItsMusicAndTheLoaderFadesOnlyAtTheFirstStart) {
     for (const bool restarted : {false, true}) {
         SCOPED_TRACE(restarted ? "after a restart" : "first start");
         Base b(restarted);
@@ -233,6 +233,11 @@ TEST(GameBase, TheIntroPlaysOverTheFrozenScenesAndItsEndOpensTheTitleAndTheLoade
         EXPECT_LT(steps, 220);
         EXPECT_FALSE(base_scene->inactive) << "woken at the cutscene's end";
         EXPECT_EQ(b.program.unloaded, std::vector<std::string>{"cutscenes/game_intro.swf"});
+        // The title's music on its first layer, whatever played before it.
+        auto* music = static_cast<music::QuilsicController*>(b.director->shared_scene->first_of_type(music::QuilsicController::kTypeId));
+        ASSERT_NE(music, nullptr);
+        EXPECT_EQ(music->layer, 0);
+        EXPECT_EQ(music->current_music.rfind("main_menu", 0), 0u) << music->current_music;
     }
 }
 
