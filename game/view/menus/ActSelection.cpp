@@ -1,4 +1,5 @@
 #include "game/view/menus/ActSelection.h"
+#include "game/view/app/QuilControls.h"
 
 #include <algorithm>
 
@@ -50,7 +51,8 @@ void ActSelectionScreen::init() {
     }
     if (auto* camera = s->AddComponent<Camera>(s->create_entity())) camera->set_screen_space({1280.0, 720.0});
     QuilDirector* campaign = QuilDirector::live(*director);
-    third_act = campaign != nullptr && campaign->open_error.empty() && campaign->save.GetIntProperty("mapflag_LabUnlocked", 0) != 0;
+    third_act = campaign != nullptr && campaign->open_error.empty() &&
+                (campaign->save.GetIntProperty("mapflag_LabUnlocked", 0) != 0 || campaign->save.unlock_everything);
     Entity* e = s->create_entity();
     if (e == nullptr) return;
     s->AddComponent<Renderer>(e, std::string(third_act ? "ActSelection3" : "ActSelection2"));
@@ -154,6 +156,13 @@ void ActSelectionScreen::update() {
     if (root == nullptr) return;
     const int32_t focused = focused_act();
     root->gotoAndStop(focused);
+    // The shoulders change the difficulty of the act the player points at, and of no other.
+    auto* controls = FindOrCreateSharedComponent<app::QuilControls>();
+    for (int32_t n = 1; n <= 3 && controls != nullptr; ++n) {
+        const std::string prefix = "a" + std::to_string(n);
+        if (Button* lower = panel->get_button(prefix + "_left", false)) lower->hotkey = n == focused ? &controls->nbackward : nullptr;
+        if (Button* raise = panel->get_button(prefix + "_right", false)) raise->hotkey = n == focused ? &controls->nforward : nullptr;
+    }
     for (int32_t n = 1; n <= 3; ++n) {
         auto* zoomer = dynamic_cast<swf::MovieClip*>(root->getChildByName("act" + std::to_string(n) + "zoomer"));
         if (zoomer == nullptr) continue;

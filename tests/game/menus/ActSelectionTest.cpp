@@ -11,6 +11,7 @@
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Button.h"
+#include "engine/UtilComponents/Widgets/ButtonManager.h"
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatData.h"
@@ -19,6 +20,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/items/Equipment.h"
+#include "game/view/app/QuilControls.h"
 #include "game/view/menus/ActSelection.h"
 #include "game/view/menus/Menus.h"
 #include "resource_manager/ResourceFileCache.h"
@@ -33,7 +35,8 @@ namespace brennic::menus {
 namespace {
 
 struct Screen {
-    Screen(std::array<int32_t, 3> unlocked, std::array<int32_t, 3> chosen, bool lab = false, const char* carried = nullptr) {
+    Screen(std::array<int32_t, 3> unlocked, std::array<int32_t, 3> chosen, bool lab = false, const char* carried = nullptr,
+           bool everything_unlocked = false) {
         ResourceManager::clear();
         reset_file_cache();
         resource_layers().set_folders({std::string(QUILL_SOURCE_DIR) + "/demo/"});
@@ -58,6 +61,7 @@ struct Screen {
             campaign->party.push_back(cat->id);
             cat->EquipItem(items::Equipment(carried), true);
         }
+        campaign->save.unlock_everything = everything_unlocked;
         campaign->progression->unlocked_difficulty = unlocked;
         campaign->progression->act_difficulty = chosen;
         Component* made = campaign->OpenPlace(Place::ActSelection);
@@ -138,16 +142,41 @@ TEST(ActSelectionScreen, TheArrowsStepTheChoiceAndHideAtItsEnds) {
     EXPECT_NE(s.button("a1_right")->state, kButtonDisabled);
 }
 
-TEST(ActSelectionScreen, TheThirdActComesWithItsMapsFlag) {
-    for (const bool lab : {false, true}) {
-        SCOPED_TRACE(lab ? "lab open" : "lab closed");
-        Screen s({0, 0, 0}, {0, 0, 0}, lab);
+TEST(ActSelectionScreen, TheThirdActComesWithItsMapsFlagOrWithEverythingUnlocked) {
+    struct Case {
+        const char* what;
+        bool lab, everything, third;
+    };
+    for (const Case& c : {Case{"lab closed", false, false, false}, Case{"lab open", true, false, true},
+                          Case{"everything unlocked", false, true, true}}) {
+        SCOPED_TRACE(c.what);
+        Screen s({0, 0, 0}, {0, 0, 0}, c.lab, nullptr, c.everything);
         ASSERT_NE(s.screen, nullptr);
-        EXPECT_EQ(s.screen->panel->live_renderer()->clip_name, lab ? "ActSelection3" : "ActSelection2");
-        EXPECT_EQ(s.button("act3") != nullptr, lab);
+        EXPECT_EQ(s.screen->panel->live_renderer()->clip_name, c.third ? "ActSelection3" : "ActSelection2");
+        EXPECT_EQ(s.button("act3") != nullptr, c.third);
         // The selectors of every act are there in either clip.
         for (const char* child : {"a1", "a2", "a3"}) EXPECT_NE(s.clip(child), nullptr) << child;
     }
+}
+
+// The shoulders step the difficulty of the act the player points at, and of no other act.
+TEST(ActSelectionScreen, TheShouldersStepTheDifficultyOfTheFocusedActOnly) {
+    Screen s({3, 3, 0}, {1, 1, 0});
+    ASSERT_NE(s.screen, nullptr);
+    auto* controls = s.campaign->FindOrCreateSharedComponent<app::QuilControls>();
+    ASSERT_NE(controls, nullptr);
+    ButtonManager* manager = s.button("act2")->live_manager();
+    ASSERT_NE(manager, nullptr);
+    manager->set_selected(s.button("act2"));
+    s.engine.update();
+    EXPECT_EQ(s.button("a2_left")->hotkey, &controls->nbackward);
+    EXPECT_EQ(s.button("a2_right")->hotkey, &controls->nforward);
+    for (const char* other : {"a1_left", "a1_right", "a3_left", "a3_right"})
+        EXPECT_EQ(s.button(other)->hotkey, nullptr) << other << " answers a shoulder while another act is pointed at";
+    manager->set_selected(s.button("act1"));
+    s.engine.update();
+    EXPECT_EQ(s.button("a1_right")->hotkey, &controls->nforward);
+    EXPECT_EQ(s.button("a2_right")->hotkey, nullptr);
 }
 
 // The first act's picture shows the quest items the party carries for its boss, the Rat King (the
