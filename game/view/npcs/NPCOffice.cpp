@@ -184,12 +184,14 @@ void NPCOffice::update() {
         if (!(npc == NPC::Organ && house != nullptr && house->night)) {
             std::string waiting = rec->CurrentNPCSequence(npc);
             // A sequence the NPC's script does not have could never be played to its end: the
-            // office would hold the player in it for good. It stays waiting for a script that has
-            // it, and the player may go.
+            // office would hold the player in it for good. A queued one leaves the queue as if
+            // played, so those behind it come in their turn; a reward or a quest's end stays waiting
+            // for a script that has it. Either way the player may go.
             if (!waiting.empty() && !dialog->HasSequence(waiting)) {
                 if (reported_missing != waiting)
-                    dialog->report("the script has no sequence \"" + waiting + "\" for what waits: it stays waiting and the office may be left");
+                    dialog->report("the script has no sequence \"" + waiting + "\" for what waits: the office may be left");
                 reported_missing = waiting;
+                rec->FinishNPCSequence(npc, waiting);
                 waiting.clear();
             }
             if (!waiting.empty()) {

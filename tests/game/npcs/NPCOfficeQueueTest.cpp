@@ -130,21 +130,26 @@ TEST(NPCOfficeQueue, TwoWaitingSequencesPlayWithAlsoBetweenAndTheExitOpensAfterT
     EXPECT_TRUE(p.CurrentNPCSequence(NPC::Butch).empty());
 }
 
-// What waits for an NPC whose script lacks that sequence (a favour level's, a mod's queued one)
-// cannot be played: it is told once, stays waiting for a script that has it, and the player may
+// A queued sequence the NPC's script lacks (a mod's) cannot be played: it is told once and
+// leaves the queue as if played, the one queued behind it plays in its turn, and the player may
 // leave the office instead of being held in it for good.
-TEST(NPCOfficeQueue, ASequenceTheScriptLacksStaysWaitingAndTheOfficeMayBeLeft) {
+TEST(NPCOfficeQueue, AQueuedSequenceTheScriptLacksLeavesTheQueueAndTheOneBehindItPlays) {
     ButchsOffice w;
     ASSERT_NE(w.campaign, nullptr);
     GlobalProgressionData& p = *w.campaign->progression;
     p.npcs[NPC::Butch].unlocked = true;
     p.TriggerNPCUnlockSequence(NPC::Butch, "never_written");
+    p.TriggerNPCUnlockSequence(NPC::Butch, "second");
     ASSERT_NE(w.open(), nullptr);
     ASSERT_NE(w.office->dialog, nullptr);
     EXPECT_EQ(w.office->prompt, "unknown");
-    w.fixed(120);
+    for (int i = 0; i < 600 && !w.finished("second"); ++i) w.fixed();
+    EXPECT_TRUE(w.finished("never_written")) << "the missing sequence stays queued";
+    EXPECT_TRUE(w.finished("second")) << "the sequence behind the missing one never played";
+    EXPECT_TRUE(w.office->dialog->HasFlag("second_ran"));
+    w.fixed(5);
     EXPECT_TRUE(w.exit_open()) << "the player is held in the office";
-    EXPECT_EQ(p.CurrentNPCSequence(NPC::Butch), "never_written") << "it still waits";
+    EXPECT_TRUE(p.CurrentNPCSequence(NPC::Butch).empty());
     int told = 0;
     for (const std::string& fault : w.office->dialog->faults) told += fault.find("\"never_written\"") != std::string::npos ? 1 : 0;
     EXPECT_EQ(told, 1);
