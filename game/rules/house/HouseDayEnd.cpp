@@ -62,6 +62,8 @@ void save_at_home(director::QuilDirector& d, const HouseDay& day) {
 DayEnd end_day(director::QuilDirector& d, HouseDay& today, HouseDay& tomorrow) {
     DayEnd out;
     if (!d.open_error.empty() || d.cat_database == nullptr) return out;
+    // What was thrown away during the day is gone by the morning.
+    if (d.inventory) d.inventory->items.trash.clear();
     std::vector<int64_t> present;
     for (const HouseDay::Cat& c : today.cats) present.push_back(c.cat_id);
     d.cat_database->pedigree.KeepOnly(present);

@@ -113,13 +113,7 @@ bool House::init(bool is_night, bool skip_boss_music) {
     QuilDirector* d = campaign();
     if (d == nullptr) return false;
     d->SetReverb("house");
-    if (skip_boss_music || !PlayHouseBossPrepareMusic())
-        if (auto* music = FindOrCreateSharedComponent<music::QuilsicController>()) {
-            if (d->save.GetBoolProperty("departed_first_real_adventure"))
-                music->StartRadio("all", "auto", "begin", 0.5);
-            else
-                music->StartRadio("tutorial_radio", "catsanova", "songs_only", 0.5);
-        }
+    if (skip_boss_music || !PlayHouseBossPrepareMusic()) StartHouseRadio();
     if (!load_house_day(*d, day)) return false;
     loaded = true;
     day.night = night;
@@ -337,6 +331,18 @@ bool House::IsEndDayBlocked() const {
     return d->progression != nullptr && d->progression->house_boss_due();
 }
 
+void House::StartHouseRadio() {
+    QuilDirector* d = campaign();
+    auto* music = FindOrCreateSharedComponent<music::QuilsicController>();
+    if (d == nullptr || music == nullptr) return;
+    // The radio's songs play on the music's last layer, whatever the run or the title left.
+    music->SetMusicLayer(3, -1.0);
+    if (d->save.GetBoolProperty("departed_first_real_adventure"))
+        music->StartRadio("all", "auto", "begin", 0.5);
+    else
+        music->StartRadio("tutorial_radio", "catsanova", "songs_only", 0.5);
+}
+
 bool House::PlayHouseBossPrepareMusic() {
     QuilDirector* d = campaign();
     if (d == nullptr || d->progression == nullptr || !d->progression->house_boss_due()) return false;
@@ -435,8 +441,13 @@ void end_of_day_sequence(QuilDirector& d, House* house) {
     if (next == nullptr || next->shutting_down) return;
     next->AddComponent<HouseTest>(next->create_entity(), false, true);
     next->inactive = true;
-    menus::InterstitialQueue queue =
-        menus::night_queue(end, house != nullptr && house->night, [next] { next->inactive = false; });
+    // Once the night's cards are done the new day comes to life to the house boss's music when
+    // one is due, else to the radio.
+    menus::InterstitialQueue queue = menus::night_queue(end, house != nullptr && house->night, [next] {
+        next->inactive = false;
+        if (auto* today = static_cast<House*>(next->first_of_type(House::kTypeId)); today != nullptr && !today->PlayHouseBossPrepareMusic())
+            today->StartHouseRadio();
+    });
     menus::DoInterstitialsInternal(director, std::move(queue));
 }
 
@@ -618,7 +629,13 @@ void House::UpdateStatusPanel(CatPlacementArea* area) {
     if (progression == nullptr || progression->house_boss.empty()) {
         status_panel->gotoAndStopLabel("bossicon", "none");
     } else {
-        status_panel->gotoAndStopLabel("bossicon", "unknown");
+        // The boss's own badge when the art has one.
+        auto* icon = status_panel->live_renderer() != nullptr
+                         ? dynamic_cast<swf::MovieClip*>(status_panel->live_renderer()->find_child("bossicon"))
+                         : nullptr;
+        if (icon != nullptr) icon->display_flags |= swf::kVisible;
+        status_panel->gotoAndStopLabel("bossicon", icon != nullptr && icon->hasLabel(progression->house_boss) ? progression->house_boss
+                                                                                                             : std::string("unknown"));
         const int32_t left = progression->house_boss_countdown;
         strings_database().set_static_replacement_utf8("{amount}", std::to_string(left));
         status_panel->set_wtext("bossicon.countdown", text_of(left == 0   ? "HOUSEBOSS_COUNTDOWN_TODAY"

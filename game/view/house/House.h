@@ -74,6 +74,9 @@ public:
     CatPlacementArea* FindPlacementArea(const std::string& name);
     ButchBox* box() const { return box_; }
     bool IsEndDayBlocked() const;
+    // The house radio on the music's radio layer: the whole station after the first real adventure,
+    // the tutorial's song before it.
+    void StartHouseRadio();
     bool PlayHouseBossPrepareMusic();
     // The sign: the box's cats set out, or (an empty box) the day ends.
     void OnSign();

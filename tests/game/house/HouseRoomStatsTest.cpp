@@ -30,6 +30,7 @@
 #include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/FurniturePiece.h"
 #include "game/view/house/House.h"
+#include "game/view/music/QuilsicController.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/PlacementAreas.h"
 #include "game/view/particles/GameParticleScripts.h"
@@ -321,6 +322,42 @@ TEST(HouseRoomStats, TheStatusPanelCountsTheLivingCatsInTheHouseButNotThoseWaiti
     inside->cat()->flags |= cats::cat_flags::kDied;
     world.fixed();
     EXPECT_EQ(shown(), u"1") << "a dead cat was counted";
+}
+
+// The status panel's boss badge is the due boss's own where the art has one, else the unknown
+// boss's; with no boss named it shows none.
+TEST(HouseRoomStats, TheBossBadgeIsTheDueBosssOwnWhereTheArtHasOne) {
+    StatsHome world;
+    world.show_panels();
+    ASSERT_NE(world.home->status_panel, nullptr);
+    world.home->loaded = true;
+    auto* badge = dynamic_cast<swf::MovieClip*>(world.home->status_ui->find_child("bossicon"));
+    ASSERT_NE(badge, nullptr);
+    struct Case {
+        const char* boss;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"", "none"}, Case{"RatKing", "RatKing"}, Case{"Mole", "unknown"}}) {
+        SCOPED_TRACE(c.boss);
+        world.campaign->progression->house_boss = c.boss;
+        world.campaign->progression->house_boss_countdown = 2;
+        world.fixed();
+        EXPECT_EQ(badge->currentLabel(), c.shown);
+    }
+}
+
+// The house radio plays on the music's radio layer, whatever layer the run or the title left.
+TEST(HouseMusic, TheHouseRadioPlaysOnTheRadioLayerWhateverTheRunLeft) {
+    house_test::CampaignHouse home({"swfs/house.swf", "swfs/housedrawers.swf", "swfs/storage_drawers.swf", "swfs/statusmenu.swf",
+                                    "swfs/menus.swf", "swfs/prompts.swf", "swfs/ui.swf", "swfs/cats.swf"});
+    auto* music = home.director->shared_scene->AddComponent<music::QuilsicController>(home.director->shared_scene->create_entity());
+    ASSERT_NE(music, nullptr);
+    music->SetMusicLayer(1, -1.0);
+    house::House* house = first_house(home, false);
+    ASSERT_NE(house, nullptr) << home.campaign->open_error;
+    EXPECT_EQ(music->layer, 3) << "the radio's songs play on a layer that is not heard";
+    EXPECT_TRUE(music->radio_on);
+    EXPECT_EQ(music->radio_station, "tutorial_radio") << "before the first real adventure";
 }
 
 // The zoom-in control frames the room under the pointer, and that room's sound becomes the

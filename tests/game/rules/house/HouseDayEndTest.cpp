@@ -23,6 +23,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseDay.h"
 #include "game/rules/house/HouseInventory.h"
+#include "game/rules/items/Inventory.h"
 #include "tests/game/rules/house/HouseTestSupport.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "tests/game/support/DataFolder.h"
@@ -295,6 +296,29 @@ TEST_F(DayEndTest, TheFirstNewDayWithAPieceInStoreLetsTheHouseBeFurnished) {
     QuilDirector* reopened = open(again);
     ASSERT_NE(reopened->progression, nullptr);
     EXPECT_TRUE(reopened->progression->furniture_unlocked) << "kept with the slot";
+}
+
+// What the player threw away during the day is gone by the morning, in the saved slot too.
+TEST_F(DayEndTest, TheDaysTrashIsEmptiedOvernight) {
+    begin_campaign();
+    Director engine;
+    QuilDirector* d = open(engine);
+    auto work = engine.use_streams();
+    ASSERT_NE(d->inventory, nullptr);
+    HouseDay today, tomorrow;
+    ASSERT_TRUE(load_house_day(*d, today));
+    items::Equipment junk("RustyNail");
+    junk.id = 777;
+    d->inventory->items.trash.emplace(junk.id, junk);
+    d->inventory->items.storage.emplace(778, items::Equipment("Pebble"));
+    ASSERT_TRUE(end_day(*d, today, tomorrow).committed);
+    EXPECT_TRUE(d->inventory->items.trash.empty()) << "the trash kept the day's items";
+    EXPECT_EQ(d->inventory->items.storage.size(), 1u) << "the storage lost its items with the trash";
+    d->save.Close();
+    Director again;
+    QuilDirector* reopened = open(again);
+    ASSERT_NE(reopened->inventory, nullptr);
+    EXPECT_TRUE(reopened->inventory->items.trash.empty()) << "the slot kept the day's trash";
 }
 
 // An upgrade granted during the day opens with the change of day: the new day has its room.
