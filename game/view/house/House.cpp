@@ -675,11 +675,27 @@ void House::UpdateStatusPanel(CatPlacementArea* area) {
         FurnitureGrid* room = area != nullptr && area->is_room() ? static_cast<FurnitureGrid*>(area) : nullptr;
         const int32_t index = room != nullptr ? day.FindArea(room->area_name) : -1;
         room_stats_ui->visible = room != nullptr && room->show_room_status && index >= 0 && !ui_hidden();
-        if (room_stats_ui->visible && ui_camera != nullptr && camera != nullptr) {
-            const AABB b = room->GetBounds();
-            const Vec2D at = camera->world_to_screen({tooltip_on_right ? b.max_x : b.min_x, b.max_y});
+        if (!room_stats_ui->visible) tooltip_on_right = false;
+        if (room_stats_ui->visible && camera != nullptr) {
+            // The tooltip stands in the world beside its room, at the anchor the room's art marks
+            // for each side; it changes sides when the pointer comes onto the anchor it stands
+            // at. A room drawn without anchors has the tooltip against its top corner, outside it.
+            Renderer* art = room->GetComponent<Renderer>();
+            const bool anchored = art != nullptr && art->find_child("tooltip_left") != nullptr && art->find_child("tooltip_right") != nullptr;
+            Vec2D at;
+            if (anchored) {
+                if (!tooltip_on_right && art->mouse_in_bounds_of_child("tooltip_left"))
+                    tooltip_on_right = true;
+                else if (tooltip_on_right && art->mouse_in_bounds_of_child("tooltip_right"))
+                    tooltip_on_right = false;
+                at = art->local_to_world({0.0, 0.0}, art->find_child(tooltip_on_right ? "tooltip_right" : "tooltip_left"));
+            } else {
+                const AABB b = room->GetBounds();
+                const double ppu = camera->pixels_per_unit > 0.0 ? camera->pixels_per_unit : 1.0;
+                at = {tooltip_on_right ? b.max_x + kRoomTooltipGap / ppu : b.min_x - (kRoomTooltipGap + kRoomTooltipWidth) / ppu, b.max_y};
+            }
             if (room_stats_ui->transform != nullptr) {
-                room_stats_ui->transform->position = {at.x + (tooltip_on_right ? 10.0 : -230.0), std::max(90.0, at.y), 0.0};
+                room_stats_ui->transform->position = {at.x, at.y, 0.0};
                 room_stats_ui->transform->previous_position = room_stats_ui->transform->position;
             }
             HouseDay::Area& a = day.areas[size_t(index)];

@@ -42,6 +42,9 @@ public:
     static constexpr int32_t kForegroundLayer = 18;
     static constexpr int32_t kIconLayer = 24;
     static constexpr int32_t kTooltipLayer = 31;
+    // The room tooltip's board and its distance from a room drawn without anchors, in pixels.
+    static constexpr double kRoomTooltipWidth = 220.0;
+    static constexpr double kRoomTooltipGap = 10.0;
     static constexpr int32_t kStatusLayer = 33;
     // The music under an open drawer: band-pass, faded in and out at this rate.
     static constexpr int32_t kMuffleFilterKind = 1;

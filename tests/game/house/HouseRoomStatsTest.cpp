@@ -324,6 +324,59 @@ TEST(HouseRoomStats, TheStatusPanelCountsTheLivingCatsInTheHouseButNotThoseWaiti
     EXPECT_EQ(shown(), u"1") << "a dead cat was counted";
 }
 
+// The room tooltip stands in the world at the anchor the room's art marks for its side, and takes
+// the other side when the pointer comes onto the anchor it stands at; a room drawn without anchors
+// has it outside its top left corner. Left alone, it hides and goes back to the left.
+TEST(HouseRoomStats, TheTooltipStandsAtTheRoomsAnchorAndTakesTheOtherSideWhenThePointerComesOntoIt) {
+    StatsHome world;
+    world.show_panels();
+    ASSERT_NE(world.home->room_stats_ui, nullptr);
+    world.home->loaded = true;
+    const AABB b = world.room->GetBounds();
+    const auto tooltip_at = [&] {
+        const Vec3D p = world.home->room_stats_ui->transform->position;
+        return Vec2D{p.x, p.y};
+    };
+    world.point_at(*world.camera, {b.max_x - 0.5, b.min_y + 0.5});
+    world.home->UpdateStatusPanel(world.room);
+    ASSERT_TRUE(world.home->room_stats_ui->visible);
+    EXPECT_LT(tooltip_at().x, b.min_x) << "a room without anchors has the tooltip outside its left side";
+    EXPECT_NEAR(tooltip_at().y, b.max_y, 1e-9);
+
+    Renderer* art = world.house->AddComponent<Renderer>(world.room->entity, std::string("Room_Floor1_Large"));
+    ASSERT_NE(art, nullptr);
+    world.fixed();
+    ASSERT_NE(art->find_child("tooltip_left"), nullptr) << "the demo's room marks no anchors";
+    const Vec2D left = art->local_to_world({0.0, 0.0}, art->find_child("tooltip_left"));
+    const Vec2D right = art->local_to_world({0.0, 0.0}, art->find_child("tooltip_right"));
+    ASSERT_LT(left.x, right.x);
+    world.home->tooltip_on_right = false;
+    struct Step {
+        const char* what;
+        Vec2D pointer;
+        bool on_right;
+    };
+    const Step steps[] = {
+        {"pointing low in the room", {b.min_x + 0.5, b.min_y + 0.1}, false},
+        {"pointing at the left anchor", {left.x + 0.5, left.y - 0.5}, true},
+        {"pointing low in the room again", {b.min_x + 0.5, b.min_y + 0.1}, true},
+        {"pointing at the right anchor", {right.x + 6.0, right.y - 0.5}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        world.point_at(*world.camera, step.pointer);
+        world.home->UpdateStatusPanel(world.room);
+        EXPECT_EQ(world.home->tooltip_on_right, step.on_right);
+        const Vec2D want = step.on_right ? right : left;
+        EXPECT_NEAR(tooltip_at().x, want.x, 1e-6);
+        EXPECT_NEAR(tooltip_at().y, want.y, 1e-6);
+    }
+    world.home->tooltip_on_right = true;
+    world.home->UpdateStatusPanel(nullptr);
+    EXPECT_FALSE(world.home->room_stats_ui->visible);
+    EXPECT_FALSE(world.home->tooltip_on_right);
+}
+
 // The status panel's boss badge is the due boss's own where the art has one, else the unknown
 // boss's; with no boss named it shows none.
 TEST(HouseRoomStats, TheBossBadgeIsTheDueBosssOwnWhereTheArtHasOne) {
