@@ -468,6 +468,13 @@ void HousePipe::init(bool is_active) {
     place_points = {{0.5, 2.0}};
 }
 
+void HousePipe::start() {
+    const House* house = FindSceneComponent<House>();
+    if (house == nullptr || !house->IsEndDayBlocked()) return;
+    active = true;
+    if (renderer != nullptr) renderer->gotoAndStop(1);
+}
+
 AABB HousePipe::GetBounds() { return renderer != nullptr ? renderer->get_world_bounds_of_child("bounds") : CatPlacementArea::GetBounds(); }
 AABB HousePipe::GetConfinementBounds() { return {-kInfinity, kInfinity, -kInfinity, kInfinity}; }
 

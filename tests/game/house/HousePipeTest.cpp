@@ -33,6 +33,7 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/dialogue/TutorialEvents.h"
 #include "game/view/house/FurnitureBuildingUI.h"
+#include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/PlacementAreas.h"
@@ -136,6 +137,43 @@ TEST(HousePipe, ACatAlreadyInThePipeAtItsFirstUpdateDoesNotSlide) {
     EXPECT_NE(cat->animator->current.animation, "pipe_down");
     home.fixed(60);
     EXPECT_EQ(handed, 0);
+}
+
+// A day the house cannot simply end shuts the pipe from its start, whatever the layout told it:
+// the shut look, and a cat dropped in stays out. At night, or on a plain day, it stays open.
+TEST(HousePipe, ADayThatCannotSimplyEndShutsThePipeFromItsStart) {
+    struct Case {
+        const char* what;
+        bool mercy_strays, attack, night, shut;
+    };
+    const Case cases[] = {
+        {"a plain day", false, false, false, false},
+        {"a day of mercy strays", true, false, false, true},
+        {"the attack day", false, true, false, true},
+        {"a night after mercy strays", true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PipeHome home;
+        home.campaign->save.CacheIntProperty("generated_mercy_strays_today", c.mercy_strays ? 1 : 0);
+        home.campaign->progression->house_boss = c.attack ? "guillotina_2" : "";
+        home.campaign->progression->house_boss_countdown = 0;
+        auto* house = home.house->AddComponent<house::House>(home.house->create_entity());
+        ASSERT_NE(house, nullptr);
+        house->night = c.night;
+        // The layout's word: only the attack day is known to it.
+        auto* pipe = home.house->AddComponent<house::HousePipe>(home.house->create_entity());
+        ASSERT_NE(pipe, nullptr);
+        pipe->init(false);
+        ASSERT_NE(pipe->renderer, nullptr);
+        swf::MovieClip* root = pipe->renderer->get_movieclip();
+        ASSERT_NE(root, nullptr);
+        home.fixed();
+        EXPECT_EQ(pipe->active, c.shut);
+        EXPECT_EQ(root->current_frame, c.shut ? 1 : 0);
+        house::HouseCat* cat = home.new_cat(-6.0);
+        EXPECT_EQ(pipe->AddCat(cat), !c.shut);
+    }
 }
 
 TEST(HousePipe, ThePipeTornDownMidSlideLetsGoOfTheInputAndOfItsCat) {
