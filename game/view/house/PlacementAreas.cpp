@@ -91,7 +91,8 @@ double place_cost(Vec2D at, Vec2D box, Vec2D place) {
     return 16.0 * dx * dx + dy * dy + (dy >= 0.5 ? 0.0 : 1000000.0);
 }
 
-// The free place whose cost is least (ties drawn at random), or -1.
+// The free place whose cost is least, or -1. A tie is drawn from the game's stream, which the
+// save keeps, as every placing of a cat is.
 int32_t choose_place(const std::vector<HouseCat*>& places, const std::vector<Vec2D>& points, Vec2D at, Vec2D box) {
     double best = kInfinity;
     for (size_t i = 0; i < places.size(); ++i)
@@ -100,7 +101,7 @@ int32_t choose_place(const std::vector<HouseCat*>& places, const std::vector<Vec
     for (size_t i = 0; i < places.size(); ++i)
         if (places[i] == nullptr && place_cost(at, box, points[i]) - best < 0.0001) ties.push_back(int32_t(i));
     if (ties.empty()) return -1;
-    return ties[size_t(random_index(int(ties.size()), thread_visual_random))];
+    return ties[size_t(random_index(int(ties.size()), thread_random))];
 }
 
 }  // namespace
@@ -504,7 +505,7 @@ void HousePipe::update() {
             play_on(*c, "Cat_Ejected_From_Pipe");
             c->area = nullptr;
             c->thrown = true;
-            const double a = (random_unit(thread_visual_random) * 20.0 - 10.0) * 3.14159265358979323846 / 180.0;
+            const double a = (random_unit(thread_random) * 20.0 - 10.0) * 3.14159265358979323846 / 180.0;
             if (c->physics != nullptr) {
                 c->physics->velocity = {-15.0 * std::sin(a), 15.0 * std::cos(a)};
                 c->physics->on_ground = false;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,34 @@ TEST(HousePipe, ADayThatCannotSimplyEndShutsThePipeFromItsStart) {
     }
 }
 
+// The pipe's shot is drawn from the game's stream, the one the save keeps: the same game state
+// gives the same shot whatever the presentation's stream holds.
+TEST(HousePipe, TheShotOutOfThePipeIsDrawnFromTheGamesStream) {
+    for (const uint64_t seed : {3u, 4u, 5u}) {
+        for (const uint64_t look : {7u, 8u}) {
+            SCOPED_TRACE("game seed " + std::to_string(seed) + ", presentation seed " + std::to_string(look));
+            PipeHome home;
+            auto* pipe = home.house->AddComponent<house::HousePipe>(home.house->create_entity());
+            pipe->init(false);
+            house::HouseDrawerUI* ui = house::find_or_create_drawer_ui(*pipe);
+            ui->on_pipe_cat = [](house::HouseCat*) { return true; };
+            ui->pipe_map_shut = [] { return true; };
+            house::HouseCat* cat = home.new_cat(-6.0);
+            // In the pipe before its first update: no slide, and with the map shut it is shot out
+            // at once.
+            ASSERT_TRUE(pipe->AddCat(cat));
+            random_seed(home.director->random, seed);
+            random_seed(home.director->visual_random, look);
+            Random game = home.director->random;
+            home.fixed();
+            ASSERT_TRUE(cat->launched) << "the cat was not shot out";
+            const double a = (random_unit(game) * 20.0 - 10.0) * 3.14159265358979323846 / 180.0;
+            EXPECT_NEAR(cat->physics->velocity.x, -15.0 * std::sin(a), 1e-9);
+            EXPECT_NEAR(cat->physics->velocity.y, 15.0 * std::cos(a), 1e-9);
+        }
+    }
+}
+
 TEST(HousePipe, ThePipeTornDownMidSlideLetsGoOfTheInputAndOfItsCat) {
     PipeHome home;
     Entity* e = home.house->create_entity();
@@ -335,6 +364,31 @@ TEST(HouseBox, ARefusedCatIsExplainedToTheGuideAndATakenOneIsNot) {
         EXPECT_EQ(box->AddCat(cat), c.told.empty());
         EXPECT_EQ(told, c.told);
     }
+}
+
+// A cat dropped exactly between two free places of the box goes to one of them drawn from the
+// game's stream, whatever the presentation's stream holds; over a few draws it goes to both.
+TEST(HouseBox, BetweenTwoFreePlacesTheGamesStreamChoosesTheCatsPlace) {
+    std::set<size_t> seen;
+    for (const uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        SCOPED_TRACE("game seed " + std::to_string(seed));
+        PipeHome home;
+        auto* box = home.house->AddComponent<house::ButchBox>(home.house->create_entity());
+        ASSERT_NE(box, nullptr);
+        box->init(true);
+        house::HouseCat* cat = home.new_cat(0.0);
+        // Its reference point midway between the places at 1.5 and 2.5, well above the box.
+        const Vec2D off = {cat->reference_point().x - cat->position().x, cat->reference_point().y - cat->position().y};
+        cat->set_position({box->position().x + 2.0 - off.x, box->position().y + 6.0 - off.y});
+        random_seed(thread_random, seed);
+        random_seed(thread_visual_random, seed * 31 + 5);
+        Random game = thread_random;
+        ASSERT_TRUE(box->AddCat(cat));
+        const size_t expected = 1 + size_t(random_index(2, game));
+        EXPECT_EQ(box->places[expected], cat);
+        seen.insert(expected);
+    }
+    EXPECT_EQ(seen.size(), 2u) << "the cat always went to the same place";
 }
 
 // A view that sets out at once and keeps the class lists the class chooser is opened with.
