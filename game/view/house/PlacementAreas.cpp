@@ -17,6 +17,8 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Collision/CatRagdoll.h"
+#include "engine/UtilComponents/Collision/Ragdoll.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -506,10 +508,16 @@ void HousePipe::update() {
             c->area = nullptr;
             c->thrown = true;
             const double a = (random_unit(thread_random) * 20.0 - 10.0) * 3.14159265358979323846 / 180.0;
+            const Vec2D velocity = {-15.0 * std::sin(a), 15.0 * std::cos(a)};
             if (c->physics != nullptr) {
-                c->physics->velocity = {-15.0 * std::sin(a), 15.0 * std::cos(a)};
+                c->physics->velocity = velocity;
                 c->physics->on_ground = false;
             }
+            // It tumbles away from the way it flies; the draw is made even for a cat without a
+            // body to turn, so the stream stays in step.
+            const double spin = 100.0 + 100.0 * random_unit(thread_random);
+            if (Ragdoll* body = c->ragdoll != nullptr ? c->ragdoll->ragdoll.get() : nullptr)
+                body->spin = velocity.x > 0.0 ? -spin : velocity.x < 0.0 ? spin : 0.0;
             c->launched = true;
         }
     } else {

@@ -21,6 +21,8 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Collision/CatRagdoll.h"
+#include "engine/UtilComponents/Collision/Ragdoll.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/dialogue/DialogueWorld.h"
 #include "game/rules/cats/CatContent.h"
@@ -177,8 +179,8 @@ TEST(HousePipe, ADayThatCannotSimplyEndShutsThePipeFromItsStart) {
     }
 }
 
-// The pipe's shot is drawn from the game's stream, the one the save keeps: the same game state
-// gives the same shot whatever the presentation's stream holds.
+// The pipe's shot, its angle and then its tumble, is drawn from the game's stream, the one the
+// save keeps: the same game state gives the same shot whatever the presentation's stream holds.
 TEST(HousePipe, TheShotOutOfThePipeIsDrawnFromTheGamesStream) {
     for (const uint64_t seed : {3u, 4u, 5u}) {
         for (const uint64_t look : {7u, 8u}) {
@@ -201,6 +203,12 @@ TEST(HousePipe, TheShotOutOfThePipeIsDrawnFromTheGamesStream) {
             const double a = (random_unit(game) * 20.0 - 10.0) * 3.14159265358979323846 / 180.0;
             EXPECT_NEAR(cat->physics->velocity.x, -15.0 * std::sin(a), 1e-9);
             EXPECT_NEAR(cat->physics->velocity.y, 15.0 * std::cos(a), 1e-9);
+            ASSERT_NE(cat->ragdoll, nullptr);
+            Ragdoll* body = cat->ragdoll->ragdoll.get();
+            ASSERT_NE(body, nullptr);
+            // It tumbles against the way it flies: the body's turn waits for its first step.
+            const double spin = 100.0 + 100.0 * random_unit(game);
+            EXPECT_NEAR(body->spin, cat->physics->velocity.x > 0.0 ? -spin : spin, 1e-9);
         }
     }
 }
