@@ -511,9 +511,9 @@ FurniturePiece* FurnitureClickHandler::piece_under_point(Vec2D point, bool cells
     int32_t best_rank = 5;
     for (FurniturePiece* p : pieces) {
         if (blocked && p->room != nullptr) continue;
-        const Vec2D at = p->position();
-        const iVec2D f = p->facing();
-        const double lx = (point.x - at.x) * f.x, ly = (point.y - at.y) * f.y;
+        // Through the whole transform: a loose piece swings, and its tiles turn with it.
+        const Vec2D local = p->transform != nullptr ? p->transform->world_to_local(point) : point;
+        const double lx = local.x, ly = local.y;
         const int32_t col = int32_t(std::floor(lx + kFootprintCentre)), row = int32_t(std::floor(ly + kFootprintCentre));
         int32_t rank = 5;
         if (col >= 0 && col < kFootprintSide && row >= 0 && row < kFootprintSide) {

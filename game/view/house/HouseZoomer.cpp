@@ -40,10 +40,14 @@ constexpr ZoomerKind kZoomerKinds[] = {
     {"MapZoomerFurnitureBox_Begin", "MapZoomerFurnitureBox_End", "hotspots_furniture"},
 };
 
-// Where a zoomer starts when the house has no cat to start from: the middle of the screen.
-constexpr std::array<double, 2> kFallbackStart = {640.0, 360.0};
-
 }  // namespace
+
+std::array<double, 2> carried_point(const Camera& from, const Camera& to, double x, double y) {
+    const Matrix4 view = from.view_matrix();
+    const double sx = view[0] * x + view[4] * y + view[12], sy = view[1] * x + view[5] * y + view[13];
+    const Matrix4 back = to.view_matrix().inverse();
+    return {back[0] * sx + back[4] * sy + back[12], back[1] * sx + back[5] * sy + back[13]};
+}
 
 const ZoomerKind& zoomer_kind(int32_t kind) { return kZoomerKinds[kind >= 0 && kind < 4 ? kind : 0]; }
 
@@ -129,21 +133,22 @@ void HouseZoomer::Begin() {
         if (destination == "furniture") kind = 3;
     }
     House* house = FindSceneComponent<House>();
-    std::array<double, 2> start = kFallbackStart;
+    // From one of the cats that just came home, or from where the next would have stood. The
+    // cat is a presentation choice, drawn like a fight's order coin from the second stream.
+    Vec2D from = {};
     if (house != nullptr) {
-        std::vector<HouseCat*> cats;
-        ComponentListRef<HouseCat> all = house->GetSceneComponents<HouseCat>();
-        for (uint32_t i = 0; i < all.size(); ++i)
-            if (all[i] != nullptr) cats.push_back(all[i]);
-        if (!cats.empty()) {
-            HouseCat* cat = cats[static_cast<size_t>(random_unit(thread_visual_random) * double(cats.size())) % cats.size()];
-            // The cat's point in the house's world, carried onto the interface screen.
-            if (cat->present && house->camera != nullptr) {
-                const Vec2D on_screen = house->camera->world_to_screen(cat->reference_point());
-                start = {on_screen.x, on_screen.y};
-            }
+        from = house->next_return_position;
+        const std::vector<PooledHandle<HouseCat>>& home = house->returned_cats;
+        if (!home.empty()) {
+            const size_t i = static_cast<size_t>(random_unit(thread_visual_random) * double(home.size()));
+            if (const HouseCat* cat = home[std::min(i, home.size() - 1)].get()) from = cat->reference_point();
         }
     }
+    // A point of the house's world, carried into the camera that shows the icon.
+    std::array<double, 2> start = {from.x, from.y};
+    const Camera* world = Camera::find_main(owning_scene());
+    const std::vector<Camera*> seeing_icon = find_cameras_for_layer(static_cast<const Component*>(this), kLayer);
+    if (world != nullptr && !seeing_icon.empty()) start = carried_point(*world, *seeing_icon.front(), from.x, from.y);
     // House paths bend less than the map's.
     set_path(start, house != nullptr ? house->status_ui : nullptr, zoomer_kind(kind).house_target,
              random_unit(thread_visual_random) * 0.5 - 0.25);

@@ -1,5 +1,5 @@
 // An icon that flies at home from where something was gained to the counter that receives it: a
-// coin, a portion of food, an item or a furniture box, from a random cat of the house to the
+// coin, a portion of food, an item or a furniture box, from a random cat just come home to the
 // status panel's hot spot of its kind. It waits its delay, shows its clip, waits for the clip's
 // "start_zoom", flies for half a second on a curve, and on arrival runs its callback and goes.
 #pragma once
@@ -14,6 +14,7 @@
 #include "game/view/house/Uses.h"
 
 namespace brennic {
+class Camera;
 class Renderer;
 class Transform;
 }  // namespace brennic
@@ -34,6 +35,9 @@ void pulse_counter(Renderer* board, const char* child);
 std::array<double, 2> zoomer_curve(std::array<double, 2> start, std::array<double, 2> control, std::array<double, 2> end, double t);
 // The control point: on the path's perpendicular bisector, `r` path lengths to one side.
 std::array<double, 2> zoomer_control(std::array<double, 2> start, std::array<double, 2> end, double r);
+// A point of one camera's world in another's: through the first's view, back through the
+// second's.
+std::array<double, 2> carried_point(const Camera& from, const Camera& to, double x, double y);
 
 // The flight every zoomer shares; where it starts and ends is its kind's business (`Begin`).
 class InventoryZoomer : public DeriveComponentWithBoilerplate<InventoryZoomer, Component, 1161> {
@@ -71,7 +75,8 @@ protected:
     void play(const char* event);
 };
 
-// A zoomer of the house: from a random cat of the house to the status panel's hot spot.
+// A zoomer of the house: from a random cat of those just come home to the status panel's hot
+// spot.
 class HouseZoomer : public DeriveComponentWithBoilerplate<HouseZoomer, InventoryZoomer, 1103> {
 public:
     static constexpr int32_t kLayer = 33;

@@ -17,6 +17,8 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Collision/CatRagdoll.h"
+#include "engine/UtilComponents/Collision/Ragdoll.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -91,7 +93,8 @@ double place_cost(Vec2D at, Vec2D box, Vec2D place) {
     return 16.0 * dx * dx + dy * dy + (dy >= 0.5 ? 0.0 : 1000000.0);
 }
 
-// The free place whose cost is least (ties drawn at random), or -1.
+// The free place whose cost is least, or -1. A tie is drawn from the game's stream, which the
+// save keeps, as every placing of a cat is.
 int32_t choose_place(const std::vector<HouseCat*>& places, const std::vector<Vec2D>& points, Vec2D at, Vec2D box) {
     double best = kInfinity;
     for (size_t i = 0; i < places.size(); ++i)
@@ -100,7 +103,7 @@ int32_t choose_place(const std::vector<HouseCat*>& places, const std::vector<Vec
     for (size_t i = 0; i < places.size(); ++i)
         if (places[i] == nullptr && place_cost(at, box, points[i]) - best < 0.0001) ties.push_back(int32_t(i));
     if (ties.empty()) return -1;
-    return ties[size_t(random_index(int(ties.size()), thread_visual_random))];
+    return ties[size_t(random_index(int(ties.size()), thread_random))];
 }
 
 }  // namespace
@@ -468,6 +471,13 @@ void HousePipe::init(bool is_active) {
     place_points = {{0.5, 2.0}};
 }
 
+void HousePipe::start() {
+    const House* house = FindSceneComponent<House>();
+    if (house == nullptr || !house->IsEndDayBlocked()) return;
+    active = true;
+    if (renderer != nullptr) renderer->gotoAndStop(1);
+}
+
 AABB HousePipe::GetBounds() { return renderer != nullptr ? renderer->get_world_bounds_of_child("bounds") : CatPlacementArea::GetBounds(); }
 AABB HousePipe::GetConfinementBounds() { return {-kInfinity, kInfinity, -kInfinity, kInfinity}; }
 
@@ -497,11 +507,17 @@ void HousePipe::update() {
             play_on(*c, "Cat_Ejected_From_Pipe");
             c->area = nullptr;
             c->thrown = true;
-            const double a = (random_unit(thread_visual_random) * 20.0 - 10.0) * 3.14159265358979323846 / 180.0;
+            const double a = (random_unit(thread_random) * 20.0 - 10.0) * 3.14159265358979323846 / 180.0;
+            const Vec2D velocity = {-15.0 * std::sin(a), 15.0 * std::cos(a)};
             if (c->physics != nullptr) {
-                c->physics->velocity = {-15.0 * std::sin(a), 15.0 * std::cos(a)};
+                c->physics->velocity = velocity;
                 c->physics->on_ground = false;
             }
+            // It tumbles away from the way it flies; the draw is made even for a cat without a
+            // body to turn, so the stream stays in step.
+            const double spin = 100.0 + 100.0 * random_unit(thread_random);
+            if (Ragdoll* body = c->ragdoll != nullptr ? c->ragdoll->ragdoll.get() : nullptr)
+                body->spin = velocity.x > 0.0 ? -spin : velocity.x < 0.0 ? spin : 0.0;
             c->launched = true;
         }
     } else {

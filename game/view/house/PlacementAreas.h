@@ -150,6 +150,9 @@ private:
 class HousePipe : public DeriveComponentWithBoilerplate<HousePipe, CatPlacementArea, 1099> {
 public:
     void init(bool active);
+    // Shut for the whole day whenever the day cannot simply be ended: the attack day, which the
+    // layout already told `init`, and a day of mercy strays, which only the house knows.
+    void start() override;
     void update() override;
     void late_update() override;
     void end() override;

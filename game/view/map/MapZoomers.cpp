@@ -37,15 +37,6 @@ namespace {
 constexpr const char* kMapTargets[] = {"coin", "food", "backpack", "furniture"};
 constexpr int32_t kMapZoomerLayer = 43;
 
-// A point of one camera's world in another's: through the first's view, back through the
-// second's.
-std::array<double, 2> carried(const Camera& from, const Camera& to, double x, double y) {
-    const Matrix4 view = from.view_matrix();
-    const double sx = view[0] * x + view[4] * y + view[12], sy = view[1] * x + view[5] * y + view[13];
-    const Matrix4 back = to.view_matrix().inverse();
-    return {back[0] * sx + back[4] * sy + back[12], back[1] * sx + back[5] * sy + back[13]};
-}
-
 }  // namespace
 
 void InventoryZoomer::Begin() {
@@ -59,7 +50,7 @@ void InventoryZoomer::Begin() {
             find_cameras_for_layer(static_cast<const Component*>(this), marker->renderer != nullptr ? marker->renderer->layer : 0);
         const std::vector<Camera*> seeing_icon = find_cameras_for_layer(static_cast<const Component*>(this), kMapZoomerLayer);
         if (!seeing_marker.empty() && !seeing_icon.empty()) {
-            const auto at = carried(*seeing_marker.front(), *seeing_icon.front(), start_x, start_y);
+            const auto at = carried_point(*seeing_marker.front(), *seeing_icon.front(), start_x, start_y);
             start_x = at[0];
             start_y = at[1];
         }

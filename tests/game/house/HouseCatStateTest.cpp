@@ -442,6 +442,42 @@ TEST(HouseCatHand, TheSelectControlCleansUpADroppingUnderThePointerAndThePointer
     EXPECT_EQ(den.hand->held_cat, nullptr);
 }
 
+// A loose piece swings, and its tiles swing with it: the point over a tile of the turned piece
+// finds the piece, the point where that tile would lie unturned does not, facing either way.
+TEST(FurniturePick, TheTilesOfASwingingLoosePieceAreFoundWhereTheSwingHasTurnedThem) {
+    // One solid tile, four cells out from the footprint's centre, where a turn moves it most.
+    static house::FootprintTiles one_tile{};
+    one_tile[size_t(house::kFootprintCentre * house::kFootprintSide + house::kFootprintCentre + 4)] = house::kCellSolid;
+    const Vec2D tile_centre = {4.5, 0.5};
+    struct Case {
+        int facing;
+        int steps;  // of the swing: about +10 degrees, then about -10
+    };
+    for (const Case& c : {Case{1, 24}, Case{1, 71}, Case{-1, 24}, Case{-1, 71}}) {
+        SCOPED_TRACE("facing " + std::to_string(c.facing) + ", " + std::to_string(c.steps) + " steps");
+        Den den;
+        auto* handler = den.house->AddComponent<house::FurnitureClickHandler>(den.house->create_entity());
+        ASSERT_NE(handler, nullptr);
+        const int64_t id = den.campaign->house_inventory->AddFurniturePiece("Basket", false);
+        auto* piece = den.house->AddComponent<house::FurniturePiece>(den.house->create_entity(), id);
+        ASSERT_NE(piece, nullptr);
+        piece->footprint = &one_tile;
+        // Dropped on the lawn beside the room: it lies loose and swings.
+        piece->transform->position = {10.0, 3.0, 0.0};
+        piece->transform->scale.x = c.facing;
+        den.fixed(c.steps);
+        ASSERT_EQ(piece->room, nullptr);
+        const Transform& t = *piece->transform;
+        ASSERT_GT(std::abs(t.rotation), 9.0) << "the piece is not swinging";
+        const double a = t.rotation * 3.14159265358979323846 / 180.0;
+        const double lx = tile_centre.x * c.facing, ly = tile_centre.y;
+        const Vec2D turned = {t.position.x + std::cos(a) * lx - std::sin(a) * ly, t.position.y + std::sin(a) * lx + std::cos(a) * ly};
+        const Vec2D unturned = {t.position.x + lx, t.position.y + ly};
+        EXPECT_EQ(handler->piece_under_point(turned, true), piece) << "the turned tile is not found";
+        EXPECT_EQ(handler->piece_under_point(unturned, true), nullptr) << "the tile is found where it would lie unturned";
+    }
+}
+
 TEST(HouseCatHand, TheCatUnderTheStatsDrawersSurfaceIsNeitherHoveredNorPicked) {
     Den den;
     // The drawers are seen by a camera of their own, in the screen's pixels.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/UtilComponents/Collision/CatRagdoll.h"
+#include "engine/UtilComponents/Collision/Ragdoll.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/dialogue/DialogueWorld.h"
 #include "game/rules/cats/CatContent.h"
@@ -33,6 +36,7 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/dialogue/TutorialEvents.h"
 #include "game/view/house/FurnitureBuildingUI.h"
+#include "game/view/house/House.h"
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/PlacementAreas.h"
@@ -136,6 +140,77 @@ TEST(HousePipe, ACatAlreadyInThePipeAtItsFirstUpdateDoesNotSlide) {
     EXPECT_NE(cat->animator->current.animation, "pipe_down");
     home.fixed(60);
     EXPECT_EQ(handed, 0);
+}
+
+// A day the house cannot simply end shuts the pipe from its start, whatever the layout told it:
+// the shut look, and a cat dropped in stays out. At night, or on a plain day, it stays open.
+TEST(HousePipe, ADayThatCannotSimplyEndShutsThePipeFromItsStart) {
+    struct Case {
+        const char* what;
+        bool mercy_strays, attack, night, shut;
+    };
+    const Case cases[] = {
+        {"a plain day", false, false, false, false},
+        {"a day of mercy strays", true, false, false, true},
+        {"the attack day", false, true, false, true},
+        {"a night after mercy strays", true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PipeHome home;
+        home.campaign->save.CacheIntProperty("generated_mercy_strays_today", c.mercy_strays ? 1 : 0);
+        home.campaign->progression->house_boss = c.attack ? "guillotina_2" : "";
+        home.campaign->progression->house_boss_countdown = 0;
+        auto* house = home.house->AddComponent<house::House>(home.house->create_entity());
+        ASSERT_NE(house, nullptr);
+        house->night = c.night;
+        // The layout's word: only the attack day is known to it.
+        auto* pipe = home.house->AddComponent<house::HousePipe>(home.house->create_entity());
+        ASSERT_NE(pipe, nullptr);
+        pipe->init(false);
+        ASSERT_NE(pipe->renderer, nullptr);
+        swf::MovieClip* root = pipe->renderer->get_movieclip();
+        ASSERT_NE(root, nullptr);
+        home.fixed();
+        EXPECT_EQ(pipe->active, c.shut);
+        EXPECT_EQ(root->current_frame, c.shut ? 1 : 0);
+        house::HouseCat* cat = home.new_cat(-6.0);
+        EXPECT_EQ(pipe->AddCat(cat), !c.shut);
+    }
+}
+
+// The pipe's shot, its angle and then its tumble, is drawn from the game's stream, the one the
+// save keeps: the same game state gives the same shot whatever the presentation's stream holds.
+TEST(HousePipe, TheShotOutOfThePipeIsDrawnFromTheGamesStream) {
+    for (const uint64_t seed : {3u, 4u, 5u}) {
+        for (const uint64_t look : {7u, 8u}) {
+            SCOPED_TRACE("game seed " + std::to_string(seed) + ", presentation seed " + std::to_string(look));
+            PipeHome home;
+            auto* pipe = home.house->AddComponent<house::HousePipe>(home.house->create_entity());
+            pipe->init(false);
+            house::HouseDrawerUI* ui = house::find_or_create_drawer_ui(*pipe);
+            ui->on_pipe_cat = [](house::HouseCat*) { return true; };
+            ui->pipe_map_shut = [] { return true; };
+            house::HouseCat* cat = home.new_cat(-6.0);
+            // In the pipe before its first update: no slide, and with the map shut it is shot out
+            // at once.
+            ASSERT_TRUE(pipe->AddCat(cat));
+            random_seed(home.director->random, seed);
+            random_seed(home.director->visual_random, look);
+            Random game = home.director->random;
+            home.fixed();
+            ASSERT_TRUE(cat->launched) << "the cat was not shot out";
+            const double a = (random_unit(game) * 20.0 - 10.0) * 3.14159265358979323846 / 180.0;
+            EXPECT_NEAR(cat->physics->velocity.x, -15.0 * std::sin(a), 1e-9);
+            EXPECT_NEAR(cat->physics->velocity.y, 15.0 * std::cos(a), 1e-9);
+            ASSERT_NE(cat->ragdoll, nullptr);
+            Ragdoll* body = cat->ragdoll->ragdoll.get();
+            ASSERT_NE(body, nullptr);
+            // It tumbles against the way it flies: the body's turn waits for its first step.
+            const double spin = 100.0 + 100.0 * random_unit(game);
+            EXPECT_NEAR(body->spin, cat->physics->velocity.x > 0.0 ? -spin : spin, 1e-9);
+        }
+    }
 }
 
 TEST(HousePipe, ThePipeTornDownMidSlideLetsGoOfTheInputAndOfItsCat) {
@@ -297,6 +372,31 @@ TEST(HouseBox, ARefusedCatIsExplainedToTheGuideAndATakenOneIsNot) {
         EXPECT_EQ(box->AddCat(cat), c.told.empty());
         EXPECT_EQ(told, c.told);
     }
+}
+
+// A cat dropped exactly between two free places of the box goes to one of them drawn from the
+// game's stream, whatever the presentation's stream holds; over a few draws it goes to both.
+TEST(HouseBox, BetweenTwoFreePlacesTheGamesStreamChoosesTheCatsPlace) {
+    std::set<size_t> seen;
+    for (const uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        SCOPED_TRACE("game seed " + std::to_string(seed));
+        PipeHome home;
+        auto* box = home.house->AddComponent<house::ButchBox>(home.house->create_entity());
+        ASSERT_NE(box, nullptr);
+        box->init(true);
+        house::HouseCat* cat = home.new_cat(0.0);
+        // Its reference point midway between the places at 1.5 and 2.5, well above the box.
+        const Vec2D off = {cat->reference_point().x - cat->position().x, cat->reference_point().y - cat->position().y};
+        cat->set_position({box->position().x + 2.0 - off.x, box->position().y + 6.0 - off.y});
+        random_seed(thread_random, seed);
+        random_seed(thread_visual_random, seed * 31 + 5);
+        Random game = thread_random;
+        ASSERT_TRUE(box->AddCat(cat));
+        const size_t expected = 1 + size_t(random_index(2, game));
+        EXPECT_EQ(box->places[expected], cat);
+        seen.insert(expected);
+    }
+    EXPECT_EQ(seen.size(), 2u) << "the cat always went to the same place";
 }
 
 // A view that sets out at once and keeps the class lists the class chooser is opened with.
