@@ -292,8 +292,12 @@ public:
     // The party entered a chapter's map.
     void VisitChapter(const std::string& chapter);
     // The party leaves a chapter whose boss node it entered: the act's final chapter is recorded,
-    // and the entries with "complete_chapter" and "complete_chapters" run.
+    // the side-quest items the run's cats carried there are done, and the entries with
+    // "complete_chapter" and "complete_chapters" run.
     void CompleteChapter(const std::string& chapter, bool hard_path, const RunFacts& run);
+    // Every quest item worn by a cat of the party or the reserve whose destination is the chapter
+    // is marked complete and its wear eased: broken comes back to worn, worn to the stage before.
+    void SettleSideQuestItems(const std::string& chapter);
     // The chapter's boss was beaten: the completion records of the finishing classes and of
     // "any" count it, and the class, checklist and boss entries run.
     void CompleteChapterWithClass(const std::string& chapter, bool hard_path, const RunFacts& run);

@@ -11,6 +11,8 @@
 
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/SpawnContent.h"
+#include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
@@ -129,6 +131,7 @@ void GlobalProgressionData::CompleteChapter(const std::string& chapter, bool har
         RecordFinalChapter(run.act, run.chapter, run.difficulty);
         CheckDifficultyCompletion();
     }
+    SettleSideQuestItems(chapter);
     for (const RukObject& entry : progression_unlocks) {
         if (const RukObject& field = entry.child("complete_chapter");
             field.exists() && chapter_text(field) == chapter && (hard_path || !entry_flag(entry.child("requires_hard_path"))))
@@ -146,6 +149,29 @@ void GlobalProgressionData::CompleteChapter(const std::string& chapter, bool har
             if (!save_file || save_file->GetIntProperty(track + chapter_text(name), 0) == 0) all = false;
         if (all) RunUnlockEntry(entry, false);
     }
+}
+
+void GlobalProgressionData::SettleSideQuestItems(const std::string& chapter) {
+    QuilDirector* campaign = completion_campaign(*this);
+    if (campaign == nullptr || campaign->cat_database == nullptr) return;
+    const int32_t index = content::spawn_content().chapter_index(chapter);
+    auto settle = [&](int64_t cat_id) {
+        cats::CatData* cat = campaign->cat_database->GetCat(cat_id);
+        if (cat == nullptr) return;
+        for (items::Equipment& item : cat->equipment.slots) {
+            // The destination is a signed byte: 255 is no chapter and matches none.
+            if (item.empty() || !item.IsQuestItem() || int8_t(item.hint_destination) != index) continue;
+            item.flags |= content::SpawnDatabase::kQuestCompleteFlag;
+            // The journey's end mends the item a little, so that it comes home to be handed in.
+            if (item.storage_state == content::SpawnDatabase::kBrokenState)
+                item.storage_state = content::SpawnDatabase::kWornState;
+            else if (item.storage_state == content::SpawnDatabase::kWornState ||
+                     item.storage_state == content::SpawnDatabase::kWornLateState)
+                item.storage_state = 2;
+        }
+    };
+    for (int64_t cat_id : campaign->party) settle(cat_id);
+    for (int64_t cat_id : campaign->reserve) settle(cat_id);
 }
 
 void GlobalProgressionData::CompleteChapterWithClass(const std::string& chapter, bool hard_path, const RunFacts& run) {
