@@ -287,8 +287,12 @@ public:
     // his pending favour is paid, and the entries with "complete_adventure" run.
     void CompleteAdventure();
     // A run failed: the count rises; once Frank is open the organ grinder takes his share of the
-    // run's coins and food (and is met the first time); the entries with "fail_adventure" run.
+    // run's coins, food and backpack (and is met the first time); the entries with
+    // "fail_adventure" run.
     void FailAdventure();
+    // The organ grinder's pick of a lost run's backpack: one to three turns by his level, each
+    // taking the rarest of a few items looked at (more looks as he rises) into his goods.
+    void TakeOrganGrinderItems(items::Inventory& inventory, int32_t level, float t);
     // The party entered a chapter's map.
     void VisitChapter(const std::string& chapter);
     // The party leaves a chapter whose boss node it entered: the act's final chapter is recorded,

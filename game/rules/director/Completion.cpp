@@ -99,6 +99,7 @@ void GlobalProgressionData::FailAdventure() {
         };
         if (coins > 0) goods(shops::ShopItemKind::Coins, coins);
         if (food > 0) goods(shops::ShopItemKind::Food, food);
+        TakeOrganGrinderItems(inventory.items, level, t);
         if (!organ.unlocked) {
             organ.unlocked = true;
             TriggerNPCUnlockSequence(NPC::Organ, "organ_intro");
@@ -109,6 +110,32 @@ void GlobalProgressionData::FailAdventure() {
         organ_took_goods = true;
     }
     RunEntriesWith("fail_adventure");
+}
+
+void GlobalProgressionData::TakeOrganGrinderItems(items::Inventory& inventory, int32_t level, float t) {
+    // Quest items are Beanies' and the broken ones worth nothing: he leaves both.
+    std::vector<int64_t> candidates;
+    for (const auto& [item_id, item] : inventory.backpack)
+        if (!item.IsQuestItem() && item.storage_state != content::SpawnDatabase::kBrokenState)
+            candidates.push_back(item_id);
+    const int32_t turns = level >= 5 ? 3 : level >= 2 ? 2 : 1;
+    // The higher his level, the more he looks through before he picks, so the rarer his pick.
+    const int32_t looks = int32_t(std::ceil(t * 18.0f + 1.0f));
+    auto rank = [&](size_t at) { return inventory.backpack.at(candidates[at]).GetRarityRank(); };
+    for (int32_t turn = 0; turn < turns && !candidates.empty(); ++turn) {
+        const int n = int(candidates.size());
+        size_t pick = size_t(random_index(n, thread_random));
+        for (int32_t look = 1; look < looks; ++look)
+            if (const size_t drawn = size_t(random_index(n, thread_random)); rank(drawn) > rank(pick)) pick = drawn;
+        const int64_t taken = candidates[pick];
+        shops::ShopItem entry;
+        entry.kind = shops::ShopItemKind::Item;
+        entry.item = inventory.backpack.at(taken);
+        entry.name = entry.item.name;
+        organ_stolen_goods.push_back(entry);
+        inventory.remove(taken);
+        candidates.erase(candidates.begin() + std::ptrdiff_t(pick));
+    }
 }
 
 void GlobalProgressionData::VisitChapter(const std::string& chapter) {
