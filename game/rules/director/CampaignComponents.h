@@ -266,6 +266,9 @@ public:
     // A special entry of Tracy's house shop from a reward's "type" and "cost"; an idol when the
     // pool is given out in full is reported with `where` (the file and the level) and passed over.
     void AddTracySpecialItem(const RukObject& field, const std::string& where);
+    // An item name a reward draws from the pool, of any kind, without luck; empty outside a
+    // campaign with its fate keeper.
+    std::string RollRewardItem(const std::string& pool);
     // Fills Tracy's idol pool from the favour data's "tracy_idols", once per save, shuffled.
     void RefillTracyIdols(Random& rules);
     // The class of each of the day's blank collars, from the classes unlocked (not Colorless);

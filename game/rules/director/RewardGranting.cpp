@@ -5,6 +5,7 @@
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/items/Equipment.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "util/core/HeldInt.h"
 #include "util/diagnostics/Logger.h"
@@ -47,6 +48,10 @@ void GlobalProgressionData::CacheInReward(int32_t npc) {
         } else if (kind == "gift_item") {
             const std::string name = field.get_string();
             if (inventory) inventory->add_item(name == "disorder_needle" ? "LearnDisorder" : name, items::Inventory::kStorage);
+        } else if (kind == "gift_item_from_pool") {
+            const std::string item = RollRewardItem(field.get_string_or(""));
+            if (inventory && !item.empty())
+                inventory->items.insert_item(items::Equipment(item), items::Inventory::kStorage, -1);
         } else if (kind == "generate_beanies_quest") {
             GenerateSideQuestItem(field.get_string_or(""), "auto");
         } else if (kind == "tracy_special_item") {
@@ -78,6 +83,12 @@ void GlobalProgressionData::AddTracySpecialItem(const RukObject& field, const st
     entry.cost = field.child("cost").get_int_or(0);
     entry.serial = ++shop_item_serial;
     tracy_special_items.push_back(entry);
+}
+
+std::string GlobalProgressionData::RollRewardItem(const std::string& pool) {
+    QuilDirector* campaign = director ? QuilDirector::live(*director) : nullptr;
+    if (campaign == nullptr || campaign->troll_engine == nullptr) return {};
+    return campaign->troll_engine->RollItemFromPool(pool, "any", nullptr, 0.0, thread_random);
 }
 
 }  // namespace brennic::director

@@ -3,9 +3,12 @@
 // what Butch's and Tracy's levels ask of a cat.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "tests/common/WarningCapture.h"
@@ -149,6 +152,28 @@ TEST_F(ProgressionSaveTest, ACashedInRewardGrantsWhatItsLevelListsOnce) {
                   "data/npc_favor_unlocks.ruk: Tracy.tracy_2: unlocked a tracy idol but the idol list was empty"),
               1u);
     engine.context.shell = nullptr;
+}
+
+// A gift from a named pool: an item drawn from that pool goes into the storage.
+TEST_F(ProgressionSaveTest, AGiftFromAPoolPutsAnItemOfThatPoolIntoTheStorage) {
+    use_favour_data("Tink { tink_1 { favor 1 gift_item_from_pool gifts } }", [](content::SpawnContent& spawn,
+                                                                               cats::CatContent& cats) {
+        cats.items = RukObject::load_from_text("Stick { kind weapon } Pebble { kind trinket } Crown { kind head }");
+        spawn.item_pool_files = {
+            {"data/item_pools/rewards.ruk", RukObject::load_from_text("gifts [Stick Pebble] other [Crown]")}};
+    });
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    std::set<std::string> gifts;
+    for (int i = 0; i < 20; ++i) {
+        p.AddFavor(NPC::Tink, 1);
+        p.CacheInReward(NPC::Tink);
+    }
+    ASSERT_EQ(d->inventory->items.storage.size(), 20u) << "one gift per cash-in";
+    for (const auto& [id, item] : d->inventory->items.storage) gifts.insert(item.name);
+    EXPECT_EQ(gifts, (std::set<std::string>{"Stick", "Pebble"}));
 }
 
 // A mod's favour and rewards at the int's top stay there however often they come: the favour,
