@@ -265,7 +265,10 @@ public:
     void OfficeClipName(std::string& clip);
     // A special entry of Tracy's house shop from a reward's "type" and "cost"; an idol when the
     // pool is given out in full is reported with `where` (the file and the level) and passed over.
+    // A bonus rare item replaces the one still waiting in the list.
     void AddTracySpecialItem(const RukObject& field, const std::string& where);
+    // The `amount` that marks a special entry as the bonus rare item.
+    static constexpr int32_t kBonusRareAmount = -101;
     // An item name a reward draws from the pool, of any kind, without luck; empty outside a
     // campaign with its fate keeper.
     std::string RollRewardItem(const std::string& pool);

@@ -1,5 +1,6 @@
 // An NPC's favour reward cashed in: the level is finished, its achievement set, and every reward
 // its data lists granted to the house, the storage, the save and the NPC's shops.
+#include <algorithm>
 #include <string>
 
 #include "game/rules/director/CampaignComponents.h"
@@ -79,9 +80,24 @@ void GlobalProgressionData::AddTracySpecialItem(const RukObject& field, const st
         tracy_idol_pool.pop_back();
     } else if (type == "blankcollar") {
         entry.kind = shops::ShopItemKind::BlankCollar;
+    } else if (type == "bonus_rare_item") {
+        entry.kind = shops::ShopItemKind::Item;
+        entry.name = RollRewardItem("tracy_houseshop_bonusrare");
+        entry.item = items::Equipment(entry.name);
+        entry.amount = kBonusRareAmount;
     }
     entry.cost = field.child("cost").get_int_or(0);
     entry.serial = ++shop_item_serial;
+    // One bonus rare item waits at a time: a new one takes the place of the one not yet bought.
+    if (type == "bonus_rare_item") {
+        auto waiting = std::find_if(tracy_special_items.begin(), tracy_special_items.end(), [](const shops::ShopItem& e) {
+            return e.kind == shops::ShopItemKind::Item && e.amount == kBonusRareAmount;
+        });
+        if (waiting != tracy_special_items.end()) {
+            *waiting = entry;
+            return;
+        }
+    }
     tracy_special_items.push_back(entry);
 }
 

@@ -176,6 +176,51 @@ TEST_F(ProgressionSaveTest, AGiftFromAPoolPutsAnItemOfThatPoolIntoTheStorage) {
     EXPECT_EQ(gifts, (std::set<std::string>{"Stick", "Pebble"}));
 }
 
+// Tracy's bonus rare item, drawn from its own pool, waits in her special list as the one entry so
+// marked; a second one takes the place of the first instead of standing beside it.
+TEST_F(ProgressionSaveTest, OneBonusRareItemWaitsInTracysSpecialListAndANewOneReplacesIt) {
+    use_favour_data(R"(
+        Tracy {
+            tracy_1 { favor 1 tracy_special_item { type bonus_rare_item cost 7 }
+                      tracy_special_item { type autofeeder cost 3 } }
+            tracy_2 { favor 1 tracy_special_item { type bonus_rare_item cost 9 } }
+        }
+    )",
+                    [](content::SpawnContent& spawn, cats::CatContent& cats) {
+                        cats.items = RukObject::load_from_text(
+                            "Stick { kind weapon } Crown { kind head rarity rare } Lute { kind weapon rarity rare }");
+                        spawn.item_pool_files = {
+                            {"data/item_pools/rewards.ruk",
+                             RukObject::load_from_text("gifts [Stick] tracy_houseshop_bonusrare [Crown Lute]")}};
+                    });
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    p.AddFavor(NPC::Tracy, 1);
+    p.CacheInReward(NPC::Tracy);
+    ASSERT_EQ(p.tracy_special_items.size(), 2u);
+    const shops::ShopItem first = p.tracy_special_items[0];
+    EXPECT_EQ(first.kind, shops::ShopItemKind::Item);
+    EXPECT_TRUE(first.name == "Crown" || first.name == "Lute") << first.name;
+    EXPECT_EQ(first.item.name, first.name);
+    EXPECT_NE(first.item.id, -1) << "the entry holds a new item";
+    EXPECT_EQ(first.amount, -101);
+    EXPECT_EQ(first.cost, 7);
+    EXPECT_EQ(first.serial, 1);
+    EXPECT_EQ(p.tracy_special_items[1].name, "autofeeder");
+
+    p.AddFavor(NPC::Tracy, 1);
+    p.CacheInReward(NPC::Tracy);
+    ASSERT_EQ(p.tracy_special_items.size(), 2u) << "the second bonus rare item replaces the first";
+    EXPECT_EQ(p.tracy_special_items[0].kind, shops::ShopItemKind::Item);
+    EXPECT_EQ(p.tracy_special_items[0].amount, -101);
+    EXPECT_EQ(p.tracy_special_items[0].cost, 9);
+    EXPECT_EQ(p.tracy_special_items[0].serial, 3);
+    EXPECT_NE(p.tracy_special_items[0].item.id, first.item.id);
+    EXPECT_EQ(p.tracy_special_items[1].name, "autofeeder");
+}
+
 // A mod's favour and rewards at the int's top stay there however often they come: the favour,
 // the shop's level and the count of repeated rewards, over a last level that repeats.
 TEST_F(ProgressionSaveTest, FavourAndRewardsAtTheIntsTopStayThere) {
