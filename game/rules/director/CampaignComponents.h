@@ -248,8 +248,9 @@ public:
     // The office played it to its end.
     void FinishNPCSequence(int32_t npc, const std::string& name);
     // Adds favour (any amount); reaching the current level's "favor" readies its reward, which
-    // nothing here takes back.
-    void AddFavor(int32_t npc, int32_t amount);
+    // nothing here takes back. A cat given to Beanies leaves him its skills, the ones his needle
+    // later teaches (`cat` may be null: favour without a cat).
+    void AddFavor(int32_t npc, const cats::CatData* cat, int32_t amount);
     // The NPC's ready favour reward: its level finished, its achievement set and the rewards its
     // data lists granted (nothing when no reward is ready).
     void CacheInReward(int32_t npc);
@@ -269,6 +270,10 @@ public:
     void AddTracySpecialItem(const RukObject& field, const std::string& where);
     // The `amount` that marks a special entry as the bonus rare item.
     static constexpr int32_t kBonusRareAmount = -101;
+    // Beanies' needle: a new "LearnAbility" or "LearnPassive" in the storage teaching one of the
+    // skills of the cats given to him, of a class where he has one (abilities twice as likely as
+    // passives); the donated skills are used up. Nothing without donated skills.
+    void GiveBeaniesNeedle(Inventory* inventory);
     // An item name a reward draws from the pool, of any kind, without luck; empty outside a
     // campaign with its fate keeper.
     std::string RollRewardItem(const std::string& pool);

@@ -61,7 +61,8 @@ void GlobalProgressionData::CompleteAdventure() {
     organ_stolen_goods.clear();
     organ_took_goods = false;
     adventures_completed += 1;
-    if (pending_organ_favor > 0 && npcs[NPC::Organ].shop_level >= 1) AddFavor(NPC::Organ, pending_organ_favor);
+    if (pending_organ_favor > 0 && npcs[NPC::Organ].shop_level >= 1)
+        AddFavor(NPC::Organ, nullptr, pending_organ_favor);
     pending_organ_favor = 0;
     RunEntriesWith("complete_adventure");
 }
@@ -104,7 +105,7 @@ void GlobalProgressionData::FailAdventure() {
             organ.unlocked = true;
             TriggerNPCUnlockSequence(NPC::Organ, "organ_intro");
         } else if (pending_organ_favor != 0) {
-            AddFavor(NPC::Organ, pending_organ_favor);
+            AddFavor(NPC::Organ, nullptr, pending_organ_favor);
             pending_organ_favor = 0;
         }
         organ_took_goods = true;

@@ -2,7 +2,10 @@
 // its data lists granted to the house, the storage, the save and the NPC's shops.
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatEffects.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
@@ -48,7 +51,10 @@ void GlobalProgressionData::CacheInReward(int32_t npc) {
             hold_add(npcs[size_t(npc)].rep_reward_count, field.get_int());
         } else if (kind == "gift_item") {
             const std::string name = field.get_string();
-            if (inventory) inventory->add_item(name == "disorder_needle" ? "LearnDisorder" : name, items::Inventory::kStorage);
+            if (name == "beanies_ability_needle")
+                GiveBeaniesNeedle(inventory);
+            else if (inventory)
+                inventory->add_item(name == "disorder_needle" ? "LearnDisorder" : name, items::Inventory::kStorage);
         } else if (kind == "gift_item_from_pool") {
             const std::string item = RollRewardItem(field.get_string_or(""));
             if (inventory && !item.empty())
@@ -99,6 +105,31 @@ void GlobalProgressionData::AddTracySpecialItem(const RukObject& field, const st
         }
     }
     tracy_special_items.push_back(entry);
+}
+
+void GlobalProgressionData::GiveBeaniesNeedle(Inventory* inventory) {
+    struct Skills {
+        std::vector<std::string> abilities, passives;
+        double ability_weight() const { return abilities.empty() ? 0.0 : 2.0; }
+        double total() const { return ability_weight() + (passives.empty() ? 0.0 : 1.0); }
+    };
+    Skills of_class, colorless;
+    // A definition that names no class (or no scalar one) counts as colourless.
+    auto colourless = [](const RukObject& klass) { return klass.get_string_or("Colorless") == "Colorless"; };
+    const cats::CatContent& content = cats::cat_content();
+    for (const std::string& ability : donated_abilities)
+        (colourless(content.ability_definitions.child(ability).child("meta").child("class")) ? colorless : of_class)
+            .abilities.push_back(ability);
+    for (const std::string& passive : donated_passives)
+        (colourless(cats::passive_definition(passive).child("class")) ? colorless : of_class).passives.push_back(passive);
+    donated_abilities.clear();
+    donated_passives.clear();
+    // Colourless skills are taught only when no cat left him a skill of a class.
+    const Skills& pool = of_class.total() > 0 ? of_class : colorless;
+    if (pool.total() <= 0 || inventory == nullptr) return;
+    const bool ability = random_unit(thread_random) < pool.ability_weight() / pool.total() && !pool.abilities.empty();
+    items::Equipment& needle = inventory->add_item(ability ? "LearnAbility" : "LearnPassive", items::Inventory::kStorage);
+    needle.str_aux = random_pick(ability ? pool.abilities : pool.passives, thread_random);
 }
 
 std::string GlobalProgressionData::RollRewardItem(const std::string& pool) {
