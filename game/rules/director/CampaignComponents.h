@@ -248,8 +248,9 @@ public:
     // The office played it to its end.
     void FinishNPCSequence(int32_t npc, const std::string& name);
     // Adds favour (any amount); reaching the current level's "favor" readies its reward, which
-    // nothing here takes back.
-    void AddFavor(int32_t npc, int32_t amount);
+    // nothing here takes back. A cat given to Beanies leaves him its skills, the ones his needle
+    // later teaches (`cat` may be null: favour without a cat).
+    void AddFavor(int32_t npc, const cats::CatData* cat, int32_t amount);
     // The NPC's ready favour reward: its level finished, its achievement set and the rewards its
     // data lists granted (nothing when no reward is ready).
     void CacheInReward(int32_t npc);
@@ -265,7 +266,17 @@ public:
     void OfficeClipName(std::string& clip);
     // A special entry of Tracy's house shop from a reward's "type" and "cost"; an idol when the
     // pool is given out in full is reported with `where` (the file and the level) and passed over.
+    // A bonus rare item replaces the one still waiting in the list.
     void AddTracySpecialItem(const RukObject& field, const std::string& where);
+    // The `amount` that marks a special entry as the bonus rare item.
+    static constexpr int32_t kBonusRareAmount = -101;
+    // Beanies' needle: a new "LearnAbility" or "LearnPassive" in the storage teaching one of the
+    // skills of the cats given to him, of a class where he has one (abilities twice as likely as
+    // passives); the donated skills are used up. Nothing without donated skills.
+    void GiveBeaniesNeedle(Inventory* inventory);
+    // An item name a reward draws from the pool, of any kind, without luck; empty outside a
+    // campaign with its fate keeper.
+    std::string RollRewardItem(const std::string& pool);
     // Fills Tracy's idol pool from the favour data's "tracy_idols", once per save, shuffled.
     void RefillTracyIdols(Random& rules);
     // The class of each of the day's blank collars, from the classes unlocked (not Colorless);
@@ -287,13 +298,21 @@ public:
     // his pending favour is paid, and the entries with "complete_adventure" run.
     void CompleteAdventure();
     // A run failed: the count rises; once Frank is open the organ grinder takes his share of the
-    // run's coins and food (and is met the first time); the entries with "fail_adventure" run.
+    // run's coins, food and backpack (and is met the first time); the entries with
+    // "fail_adventure" run.
     void FailAdventure();
+    // The organ grinder's pick of a lost run's backpack: one to three turns by his level, each
+    // taking the rarest of a few items looked at (more looks as he rises) into his goods.
+    void TakeOrganGrinderItems(items::Inventory& inventory, int32_t level, float t);
     // The party entered a chapter's map.
     void VisitChapter(const std::string& chapter);
     // The party leaves a chapter whose boss node it entered: the act's final chapter is recorded,
-    // and the entries with "complete_chapter" and "complete_chapters" run.
+    // the side-quest items the run's cats carried there are done, and the entries with
+    // "complete_chapter" and "complete_chapters" run.
     void CompleteChapter(const std::string& chapter, bool hard_path, const RunFacts& run);
+    // Every quest item worn by a cat of the party or the reserve whose destination is the chapter
+    // is marked complete and its wear eased: broken comes back to worn, worn to the stage before.
+    void SettleSideQuestItems(const std::string& chapter);
     // The chapter's boss was beaten: the completion records of the finishing classes and of
     // "any" count it, and the class, checklist and boss entries run.
     void CompleteChapterWithClass(const std::string& chapter, bool hard_path, const RunFacts& run);

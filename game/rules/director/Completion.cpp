@@ -11,6 +11,8 @@
 
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/SpawnContent.h"
+#include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
@@ -59,7 +61,8 @@ void GlobalProgressionData::CompleteAdventure() {
     organ_stolen_goods.clear();
     organ_took_goods = false;
     adventures_completed += 1;
-    if (pending_organ_favor > 0 && npcs[NPC::Organ].shop_level >= 1) AddFavor(NPC::Organ, pending_organ_favor);
+    if (pending_organ_favor > 0 && npcs[NPC::Organ].shop_level >= 1)
+        AddFavor(NPC::Organ, nullptr, pending_organ_favor);
     pending_organ_favor = 0;
     RunEntriesWith("complete_adventure");
 }
@@ -97,16 +100,43 @@ void GlobalProgressionData::FailAdventure() {
         };
         if (coins > 0) goods(shops::ShopItemKind::Coins, coins);
         if (food > 0) goods(shops::ShopItemKind::Food, food);
+        TakeOrganGrinderItems(inventory.items, level, t);
         if (!organ.unlocked) {
             organ.unlocked = true;
             TriggerNPCUnlockSequence(NPC::Organ, "organ_intro");
         } else if (pending_organ_favor != 0) {
-            AddFavor(NPC::Organ, pending_organ_favor);
+            AddFavor(NPC::Organ, nullptr, pending_organ_favor);
             pending_organ_favor = 0;
         }
         organ_took_goods = true;
     }
     RunEntriesWith("fail_adventure");
+}
+
+void GlobalProgressionData::TakeOrganGrinderItems(items::Inventory& inventory, int32_t level, float t) {
+    // Quest items are Beanies' and the broken ones worth nothing: he leaves both.
+    std::vector<int64_t> candidates;
+    for (const auto& [item_id, item] : inventory.backpack)
+        if (!item.IsQuestItem() && item.storage_state != content::SpawnDatabase::kBrokenState)
+            candidates.push_back(item_id);
+    const int32_t turns = level >= 5 ? 3 : level >= 2 ? 2 : 1;
+    // The higher his level, the more he looks through before he picks, so the rarer his pick.
+    const int32_t looks = int32_t(std::ceil(t * 18.0f + 1.0f));
+    auto rank = [&](size_t at) { return inventory.backpack.at(candidates[at]).GetRarityRank(); };
+    for (int32_t turn = 0; turn < turns && !candidates.empty(); ++turn) {
+        const int n = int(candidates.size());
+        size_t pick = size_t(random_index(n, thread_random));
+        for (int32_t look = 1; look < looks; ++look)
+            if (const size_t drawn = size_t(random_index(n, thread_random)); rank(drawn) > rank(pick)) pick = drawn;
+        const int64_t taken = candidates[pick];
+        shops::ShopItem entry;
+        entry.kind = shops::ShopItemKind::Item;
+        entry.item = inventory.backpack.at(taken);
+        entry.name = entry.item.name;
+        organ_stolen_goods.push_back(entry);
+        inventory.remove(taken);
+        candidates.erase(candidates.begin() + std::ptrdiff_t(pick));
+    }
 }
 
 void GlobalProgressionData::VisitChapter(const std::string& chapter) {
@@ -129,6 +159,7 @@ void GlobalProgressionData::CompleteChapter(const std::string& chapter, bool har
         RecordFinalChapter(run.act, run.chapter, run.difficulty);
         CheckDifficultyCompletion();
     }
+    SettleSideQuestItems(chapter);
     for (const RukObject& entry : progression_unlocks) {
         if (const RukObject& field = entry.child("complete_chapter");
             field.exists() && chapter_text(field) == chapter && (hard_path || !entry_flag(entry.child("requires_hard_path"))))
@@ -146,6 +177,29 @@ void GlobalProgressionData::CompleteChapter(const std::string& chapter, bool har
             if (!save_file || save_file->GetIntProperty(track + chapter_text(name), 0) == 0) all = false;
         if (all) RunUnlockEntry(entry, false);
     }
+}
+
+void GlobalProgressionData::SettleSideQuestItems(const std::string& chapter) {
+    QuilDirector* campaign = completion_campaign(*this);
+    if (campaign == nullptr || campaign->cat_database == nullptr) return;
+    const int32_t index = content::spawn_content().chapter_index(chapter);
+    auto settle = [&](int64_t cat_id) {
+        cats::CatData* cat = campaign->cat_database->GetCat(cat_id);
+        if (cat == nullptr) return;
+        for (items::Equipment& item : cat->equipment.slots) {
+            // The destination is a signed byte: 255 is no chapter and matches none.
+            if (item.empty() || !item.IsQuestItem() || int8_t(item.hint_destination) != index) continue;
+            item.flags |= content::SpawnDatabase::kQuestCompleteFlag;
+            // The journey's end mends the item a little, so that it comes home to be handed in.
+            if (item.storage_state == content::SpawnDatabase::kBrokenState)
+                item.storage_state = content::SpawnDatabase::kWornState;
+            else if (item.storage_state == content::SpawnDatabase::kWornState ||
+                     item.storage_state == content::SpawnDatabase::kWornLateState)
+                item.storage_state = 2;
+        }
+    };
+    for (int64_t cat_id : campaign->party) settle(cat_id);
+    for (int64_t cat_id : campaign->reserve) settle(cat_id);
 }
 
 void GlobalProgressionData::CompleteChapterWithClass(const std::string& chapter, bool hard_path, const RunFacts& run) {

@@ -228,7 +228,7 @@ void GlobalProgressionData::MaxFavor(int32_t npc) {
         if (std::any_of(rec.completed_favor_levels.begin(), rec.completed_favor_levels.end(),
                         [&](const auto& done) { return done.level == name; }))
             return;
-        AddFavor(npc, 999999);
+        AddFavor(npc, nullptr, 999999);
         CacheInReward(npc);
     }
 }

@@ -8,6 +8,8 @@
 
 #include "engine/ComponentSystem/Context.h"
 #include "engine/ComponentSystem/Director.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/content/DirectorPools.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/content/SpawnContent.h"
@@ -135,11 +137,18 @@ void GlobalProgressionData::FinishNPCSequence(int32_t npc, const std::string& na
     queued_npc_sequences.erase(at);
 }
 
-void GlobalProgressionData::AddFavor(int32_t npc, int32_t amount) {
+void GlobalProgressionData::AddFavor(int32_t npc, const cats::CatData* cat, int32_t amount) {
     if (npc < 0 || npc >= NPC::NPC_COUNT) return;
     NpcProgress& rec = npcs[size_t(npc)];
     hold_add(rec.favor, amount);
     if (rec.favor >= NPCFavor::CurrentLevel(*this, npc).child("favor").get_int_or(0)) rec.reward_ready = true;
+    if (cat == nullptr || npc != NPC::Beanies) return;
+    // His needle teaches a skill at its first level, whatever level the cat had reached.
+    for (const std::string& ability : cat->abilities.spells)
+        if (ability != "None") donated_abilities.push_back(cats::cat_content().BaseAbilityName(ability));
+    for (int slot : {cats::CatAbilitySlots::kPassive0, cats::CatAbilitySlots::kPassive1})
+        if (const std::string& passive = cat->abilities.passive_slots[size_t(slot)].name; passive != "None")
+            donated_passives.push_back(passive);
 }
 
 void GlobalProgressionData::RefillTracyIdols(Random& rules) {

@@ -430,7 +430,7 @@ void NPCMapDrawer::click(int32_t npc) {
     }
     auto* controls = FindOrCreateSharedComponent<app::QuilControls>();
     if (controls != nullptr && controls->get_raw_control(kLeftShiftScancode).was_down()) {
-        rec->AddFavor(npc, 1);
+        rec->AddFavor(npc, nullptr, 1);
         return;
     }
     if (npc == NPC::Jack) return jackshop_shortcut();
@@ -485,7 +485,7 @@ void NPCMapDrawer::donate_to(int32_t npc) {
     GlobalProgressionData* rec = record();
     if (cat == nullptr || d == nullptr || rec == nullptr) return;
     cats::CatData* data = d->cat_database != nullptr ? d->cat_database->GetCat(cat->cat_id) : nullptr;
-    rec->AddFavor(npc, 1);
+    rec->AddFavor(npc, data, 1);
     donation_npc = npc;
     if (data != nullptr) data->flags |= kNpcScreens[size_t(npc)].cat_bits;
     // The cat stays on record with the NPC it went to, and leaves the house.
@@ -498,7 +498,7 @@ void NPCMapDrawer::donate_to_steven() {
     QuilDirector* d = director != nullptr ? QuilDirector::live(*director) : nullptr;
     GlobalProgressionData* rec = record();
     if (cat == nullptr || d == nullptr || rec == nullptr) return;
-    rec->AddFavor(NPC::Steven, 1);
+    rec->AddFavor(NPC::Steven, d->cat_database != nullptr ? d->cat_database->GetCat(cat->cat_id) : nullptr, 1);
     // Only a record that has to outlive the cat stays.
     cat->RemoveFromHouse();
     donated_cat = {};

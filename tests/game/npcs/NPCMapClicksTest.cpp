@@ -114,6 +114,32 @@ TEST(NPCMapClicks, ThePipesCatGoesToTheNpcClickedOnceThePipeHasPlayedItsWayOut) 
     EXPECT_EQ(home.favour(NPC::Steven), 0);
 }
 
+// A cat given to Beanies leaves him its skills for his needle: its abilities and its two passives,
+// not its disorders or empty slots.
+TEST(NPCMapClicks, ACatGivenToBeaniesLeavesHimItsSkills) {
+    MapHome home;
+    ASSERT_NE(home.map->panel, nullptr);
+    director::GlobalProgressionData& p = *home.campaign->progression;
+    p.npcs[NPC::Beanies].unlocked = p.npcs[NPC::Beanies].accepting_cats = true;
+    cats::CatData* data = home.campaign->cat_database->CreateCat(3);
+    ASSERT_NE(data, nullptr);
+    data->abilities.spells = {"Hiss", "None", "Pounce", "None"};
+    data->abilities.passive_slots[0].name = "Lucky";
+    data->abilities.passive_slots[1].name = "None";
+    // Beanies takes a cat with a disorder.
+    data->abilities.passive_slots[2].name = "Sulky";
+    auto* cat = home.house->AddComponent<house::HouseCat>(home.house->create_entity());
+    ASSERT_NE(cat, nullptr);
+    cat->init(data->id);
+    home.map->request_donation(cat, false);
+    home.fixed(30);
+    home.press("beanies");
+    for (int i = 0; i < 60 && home.map->pending_donation; ++i) home.fixed();
+    EXPECT_EQ(home.favour(NPC::Beanies), 1);
+    EXPECT_EQ(p.donated_abilities, (std::vector<std::string>{"Hiss", "Pounce"}));
+    EXPECT_EQ(p.donated_passives, std::vector<std::string>{"Lucky"});
+}
+
 TEST(NPCMapClicks, BackFromAnOfficeTheStorageDrawerShowsWhatTheOfficeChanged) {
     MapHome home;
     auto* drawers = home.house->AddComponent<house::InventoryTrashDrawers>(home.house->create_entity());

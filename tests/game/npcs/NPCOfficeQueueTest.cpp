@@ -232,7 +232,7 @@ TEST(NPCOfficeQueue, TheDemosTinkFrankAndOrganGrinderPlayWhatWaitsAndLetThePlaye
         if (*c.waiting != 0) p.TriggerNPCUnlockSequence(c.who, c.waiting);
         if (*c.level != 0) {
             npc.current_favor_level = c.level;
-            p.AddFavor(c.who, c.favour);
+            p.AddFavor(c.who, nullptr, c.favour);
             ASSERT_TRUE(npc.reward_ready);
         }
         const std::string opening = p.CurrentNPCSequence(c.who);
@@ -295,7 +295,7 @@ TEST(NPCOfficeQueue, TheDemosButchJackTracyAndStevenCashInEachFavourLevelAndLetT
         }
         npc.current_favor_level = c.level;
         const int32_t shop_level = npc.shop_level;
-        p.AddFavor(c.who, c.favour);
+        p.AddFavor(c.who, nullptr, c.favour);
         ASSERT_TRUE(npc.reward_ready);
         ASSERT_EQ(p.CurrentNPCSequence(c.who), c.level);
         ASSERT_NE(w.open(c.who), nullptr);

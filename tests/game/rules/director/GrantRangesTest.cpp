@@ -37,7 +37,7 @@ void buy(QuilDirector& d, shops::ShopItemKind kind, int32_t amount, bool house_s
 }
 
 void cash_in(QuilDirector& d) {
-    d.progression->AddFavor(NPC::Tracy, 1);
+    d.progression->AddFavor(NPC::Tracy, nullptr, 1);
     d.progression->CacheInReward(NPC::Tracy);
     d.SaveAtHouse();
 }

@@ -3,9 +3,14 @@
 // what Butch's and Tracy's levels ask of a cat.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
 #include <string>
 
+#include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "tests/common/WarningCapture.h"
@@ -46,11 +51,11 @@ TEST_F(ProgressionSaveTest, FavourLevelsRepeatAsTheyAskThenMoveOn) {
 
     EXPECT_EQ(NPCFavor::CurrentLevel(p, NPC::Tink).name, "kitten_1");
     EXPECT_EQ(NPCFavor::LevelDisplay(p, NPC::Tink), 0);
-    p.AddFavor(NPC::Tink, 2);
+    p.AddFavor(NPC::Tink, nullptr, 2);
     EXPECT_FALSE(tink.reward_ready);
-    p.AddFavor(NPC::Tink, 1);
+    p.AddFavor(NPC::Tink, nullptr, 1);
     EXPECT_TRUE(tink.reward_ready);
-    p.AddFavor(NPC::Tink, -9);
+    p.AddFavor(NPC::Tink, nullptr, -9);
     EXPECT_TRUE(tink.reward_ready) << "adding favour never takes a ready reward back";
 
     for (int32_t done = 1; done <= 2; ++done) {
@@ -117,7 +122,7 @@ TEST_F(ProgressionSaveTest, ACashedInRewardGrantsWhatItsLevelListsOnce) {
     const int32_t food = d->house_inventory->house_food;
     p.CacheInReward(NPC::Tracy);
     EXPECT_EQ(d->house_inventory->house_food, food) << "no reward was ready";
-    p.AddFavor(NPC::Tracy, 1);
+    p.AddFavor(NPC::Tracy, nullptr, 1);
     p.CacheInReward(NPC::Tracy);
     EXPECT_EQ(d->house_inventory->house_food, food + 5);
     EXPECT_EQ(d->house_inventory->house_gold, 3);
@@ -141,7 +146,7 @@ TEST_F(ProgressionSaveTest, ACashedInRewardGrantsWhatItsLevelListsOnce) {
 
     // The second level's idol finds the pool given out: reported with the file and the level,
     // and passed over; the level's other rewards are granted.
-    p.AddFavor(NPC::Tracy, 1);
+    p.AddFavor(NPC::Tracy, nullptr, 1);
     p.CacheInReward(NPC::Tracy);
     EXPECT_EQ(p.tracy_special_items.size(), 2u);
     EXPECT_EQ(d->house_inventory->storage_upgrades, 1);
@@ -149,6 +154,144 @@ TEST_F(ProgressionSaveTest, ACashedInRewardGrantsWhatItsLevelListsOnce) {
                   "data/npc_favor_unlocks.ruk: Tracy.tracy_2: unlocked a tracy idol but the idol list was empty"),
               1u);
     engine.context.shell = nullptr;
+}
+
+// A gift from a named pool: an item drawn from that pool goes into the storage.
+TEST_F(ProgressionSaveTest, AGiftFromAPoolPutsAnItemOfThatPoolIntoTheStorage) {
+    use_favour_data("Tink { tink_1 { favor 1 gift_item_from_pool gifts } }", [](content::SpawnContent& spawn,
+                                                                               cats::CatContent& cats) {
+        cats.items = RukObject::load_from_text("Stick { kind weapon } Pebble { kind trinket } Crown { kind head }");
+        spawn.item_pool_files = {
+            {"data/item_pools/rewards.ruk", RukObject::load_from_text("gifts [Stick Pebble] other [Crown]")}};
+    });
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    std::set<std::string> gifts;
+    for (int i = 0; i < 20; ++i) {
+        p.AddFavor(NPC::Tink, nullptr, 1);
+        p.CacheInReward(NPC::Tink);
+    }
+    ASSERT_EQ(d->inventory->items.storage.size(), 20u) << "one gift per cash-in";
+    for (const auto& [id, item] : d->inventory->items.storage) gifts.insert(item.name);
+    EXPECT_EQ(gifts, (std::set<std::string>{"Stick", "Pebble"}));
+}
+
+// Tracy's bonus rare item, drawn from its own pool, waits in her special list as the one entry so
+// marked; a second one takes the place of the first instead of standing beside it.
+TEST_F(ProgressionSaveTest, OneBonusRareItemWaitsInTracysSpecialListAndANewOneReplacesIt) {
+    use_favour_data(R"(
+        Tracy {
+            tracy_1 { favor 1 tracy_special_item { type bonus_rare_item cost 7 }
+                      tracy_special_item { type autofeeder cost 3 } }
+            tracy_2 { favor 1 tracy_special_item { type bonus_rare_item cost 9 } }
+        }
+    )",
+                    [](content::SpawnContent& spawn, cats::CatContent& cats) {
+                        cats.items = RukObject::load_from_text(
+                            "Stick { kind weapon } Crown { kind head rarity rare } Lute { kind weapon rarity rare }");
+                        spawn.item_pool_files = {
+                            {"data/item_pools/rewards.ruk",
+                             RukObject::load_from_text("gifts [Stick] tracy_houseshop_bonusrare [Crown Lute]")}};
+                    });
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    p.AddFavor(NPC::Tracy, nullptr, 1);
+    p.CacheInReward(NPC::Tracy);
+    ASSERT_EQ(p.tracy_special_items.size(), 2u);
+    const shops::ShopItem first = p.tracy_special_items[0];
+    EXPECT_EQ(first.kind, shops::ShopItemKind::Item);
+    EXPECT_TRUE(first.name == "Crown" || first.name == "Lute") << first.name;
+    EXPECT_EQ(first.item.name, first.name);
+    EXPECT_NE(first.item.id, -1) << "the entry holds a new item";
+    EXPECT_EQ(first.amount, -101);
+    EXPECT_EQ(first.cost, 7);
+    EXPECT_EQ(first.serial, 1);
+    EXPECT_EQ(p.tracy_special_items[1].name, "autofeeder");
+
+    p.AddFavor(NPC::Tracy, nullptr, 1);
+    p.CacheInReward(NPC::Tracy);
+    ASSERT_EQ(p.tracy_special_items.size(), 2u) << "the second bonus rare item replaces the first";
+    EXPECT_EQ(p.tracy_special_items[0].kind, shops::ShopItemKind::Item);
+    EXPECT_EQ(p.tracy_special_items[0].amount, -101);
+    EXPECT_EQ(p.tracy_special_items[0].cost, 9);
+    EXPECT_EQ(p.tracy_special_items[0].serial, 3);
+    EXPECT_NE(p.tracy_special_items[0].item.id, first.item.id);
+    EXPECT_EQ(p.tracy_special_items[1].name, "autofeeder");
+}
+
+// Beanies' needle teaches a skill of the cats given to him: one of a class when any cat left him
+// one (an ability two times in three when he has both kinds), a colourless one only otherwise;
+// each needle uses up what the cats left, and without donated skills he gives nothing.
+TEST_F(ProgressionSaveTest, BeaniesNeedleTeachesASkillOfTheCatsGivenToHim) {
+    use_favour_data("Beanies { needle { favor 1 gift_item beanies_ability_needle } }",
+                    [](content::SpawnContent&, cats::CatContent& cats) {
+                        cats.ability_definitions = RukObject::load_from_text(R"(
+                            Snipe { meta { class Hunter } } Snipe2 { meta { class Hunter } }
+                            Grey { meta { class Colorless } } Plain { meta { } } Odd { meta { class [Hunter] } }
+                        )");
+                        cats.passive_definitions = RukObject::load_from_text("Keen { class Hunter } Faded { }");
+                    });
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    struct Case {
+        const char* what;
+        std::array<std::string, 4> spells;
+        std::array<std::string, 2> passives;
+        std::set<std::string> abilities_taught, passives_taught;
+        // The share of abilities among the needles, when both kinds may come.
+        double ability_share;
+    };
+    const Case cases[] = {
+        {"a class's skills before colourless ones",
+         {"Snipe2", "Grey", "None", "None"}, {"Keen", "Faded"}, {"Snipe"}, {"Keen"}, 2.0 / 3.0},
+        {"colourless passives only", {"None", "None", "None", "None"}, {"Faded", "None"}, {}, {"Faded"}, 0.0},
+        {"colourless abilities only, a class that is no name counting as none",
+         {"Grey", "Plain", "Odd", "None"}, {"None", "None"}, {"Grey", "Plain", "Odd"}, {}, 1.0},
+        {"a class's passive before colourless abilities", {"Grey", "None", "None", "None"}, {"None", "Keen"}, {},
+         {"Keen"}, 0.0},
+    };
+    cats::CatData* cat = d->cat_database->CreateCat(0);
+    ASSERT_NE(cat, nullptr);
+    for (const Case& c : cases) {
+        cat->abilities.spells = c.spells;
+        for (size_t i = 0; i < 2; ++i) cat->abilities.passive_slots[i].name = c.passives[i];
+        d->inventory->items.storage.clear();
+        constexpr int kNeedles = 300;
+        int abilities = 0;
+        std::set<std::string> abilities_taught, passives_taught;
+        for (int i = 0; i < kNeedles; ++i) {
+            p.AddFavor(NPC::Beanies, cat, 1);
+            p.CacheInReward(NPC::Beanies);
+            EXPECT_TRUE(p.donated_abilities.empty() && p.donated_passives.empty()) << c.what << ": used up";
+        }
+        ASSERT_EQ(d->inventory->items.storage.size(), size_t(kNeedles)) << c.what;
+        for (const auto& [id, needle] : d->inventory->items.storage) {
+            if (needle.name == "LearnAbility") {
+                ++abilities;
+                abilities_taught.insert(needle.str_aux);
+            } else {
+                EXPECT_EQ(needle.name, "LearnPassive") << c.what;
+                passives_taught.insert(needle.str_aux);
+            }
+        }
+        EXPECT_EQ(abilities_taught, c.abilities_taught) << c.what;
+        EXPECT_EQ(passives_taught, c.passives_taught) << c.what;
+        EXPECT_NEAR(double(abilities) / kNeedles, c.ability_share, 0.08) << c.what;
+    }
+
+    // A cat given to another NPC leaves Beanies nothing, and a needle without skills is no needle.
+    d->inventory->items.storage.clear();
+    p.AddFavor(NPC::Tink, cat, 1);
+    p.AddFavor(NPC::Beanies, nullptr, 1);
+    p.CacheInReward(NPC::Beanies);
+    EXPECT_TRUE(d->inventory->items.storage.empty());
+    EXPECT_TRUE(p.donated_abilities.empty() && p.donated_passives.empty());
 }
 
 // A mod's favour and rewards at the int's top stay there however often they come: the favour,
@@ -164,8 +307,8 @@ TEST_F(ProgressionSaveTest, FavourAndRewardsAtTheIntsTopStayThere) {
     d->house_inventory->storage_upgrades = INT32_MAX - 1;
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE("cash-in " + std::to_string(i + 1));
-        p.AddFavor(NPC::Tracy, INT32_MAX);
-        p.AddFavor(NPC::Tracy, INT32_MAX);
+        p.AddFavor(NPC::Tracy, nullptr, INT32_MAX);
+        p.AddFavor(NPC::Tracy, nullptr, INT32_MAX);
         EXPECT_EQ(p.npcs[NPC::Tracy].favor, INT32_MAX);
         EXPECT_TRUE(p.npcs[NPC::Tracy].reward_ready);
         p.CacheInReward(NPC::Tracy);

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
@@ -408,6 +411,63 @@ namespace brennic::director {
 namespace {
 
 using namespace progression_test;
+
+// A lost run's backpack once Frank is met: the organ grinder takes one, two or three items by his
+// level, never a quest item or a broken one, and the more he has risen the surer he picks the
+// rarest; what he takes is recorded as items of his goods and leaves the inventory.
+TEST_F(ProgressionSaveTest, TheOrganGrinderTakesTheRarestOfWhatHeLooksAtAsHisLevelAllows) {
+    use_favour_data("", [](content::SpawnContent&, cats::CatContent& cats) {
+        cats.items = RukObject::load_from_text(R"(
+            Crown { rarity legendary } Stick { rarity common } Pebble { rarity common }
+            Acorn { quest_item true rarity sidequest } Lute { rarity legendary }
+        )");
+    });
+    QuilDirector* d = make_director();
+    ASSERT_NE(d, nullptr);
+    auto work = engine.use_streams();
+    GlobalProgressionData& p = *d->progression;
+    p.npcs[NPC::Frank].unlocked = true;
+    p.npcs[NPC::Organ].unlocked = true;
+    struct Case {
+        int32_t level;
+        size_t taken;
+        // What his first picks over the runs can be: with one look any of the three, with
+        // nineteen only the legendary crown (empty: not checked).
+        std::set<std::string> first;
+    };
+    const std::set<std::string> any{"Crown", "Stick", "Pebble"};
+    const Case cases[] = {{0, 1, any}, {1, 1, any}, {2, 2, {}}, {4, 2, {}}, {5, 3, {}}, {7, 3, {"Crown"}}, {9, 3, {"Crown"}}};
+    for (const Case& c : cases) {
+        p.npcs[NPC::Organ].shop_level = c.level;
+        std::set<std::string> first_taken;
+        for (int run = 0; run < 40; ++run) {
+            items::Inventory& items = d->inventory->items;
+            std::set<int64_t> offered;
+            for (const char* name : {"Crown", "Stick", "Pebble", "Acorn", "Lute"}) {
+                items::Equipment item(name);
+                // The lute is broken: worth nothing to him.
+                if (item.name == "Lute") item.storage_state = 5;
+                items.insert_item(item, items::Inventory::kBackpack, -1);
+                offered.insert(item.id);
+            }
+            d->save.database.BeginSave();
+            d->FinishAdventure();
+            ASSERT_EQ(p.organ_stolen_goods.size(), c.taken) << "level " << c.level;
+            for (const shops::ShopItem& goods : p.organ_stolen_goods) {
+                EXPECT_EQ(goods.kind, shops::ShopItemKind::Item);
+                EXPECT_EQ(goods.name, goods.item.name);
+                EXPECT_EQ(goods.cost, 0);
+                EXPECT_EQ(goods.stock, 1);
+                EXPECT_TRUE(offered.count(goods.item.id)) << goods.name;
+                EXPECT_NE(goods.name, "Acorn");
+                EXPECT_NE(goods.name, "Lute");
+                EXPECT_EQ(items.find_item(goods.item.id), nullptr);
+            }
+            first_taken.insert(p.organ_stolen_goods.front().name);
+        }
+        if (!c.first.empty()) EXPECT_EQ(first_taken, c.first) << "level " << c.level;
+    }
+}
 
 // The director's run flow reports its milestones: a lost run counts as failed and runs its
 // entries, the chapter's boss counts as beaten, and leaving a chapter whose boss node was

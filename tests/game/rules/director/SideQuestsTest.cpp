@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
 #include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
@@ -204,6 +206,53 @@ TEST_F(SideQuestTest, BeaniesSpeaksOfAQuestDoneOrLostBeforeAnythingElse) {
     back.flags |= content::SpawnDatabase::kQuestCompleteFlag;
     d->inventory->items.insert_item(back, items::Inventory::kStorage, -1);
     EXPECT_EQ(p.CurrentNPCSequence(NPC::Beanies), "beanies_quest_complete");
+}
+
+// Leaving a chapter whose boss node the party entered finishes the side quests sent there: the
+// item a cat of the party or the reserve wears is marked complete and its wear eased, so Beanies
+// can take it; items bound elsewhere, or not quest items, are left as they are.
+TEST_F(SideQuestTest, LeavingTheQuestsChapterAfterItsBossMarksTheCarriedItemsComplete) {
+    auto work = engine.use_streams();
+    QuilDirector* d = enter_and_begin();
+    ASSERT_NE(d, nullptr);
+    struct Case {
+        const char* item;
+        uint8_t destination;
+        int32_t wear;
+        bool in_reserve;
+        bool complete;
+        int32_t wear_after;
+    };
+    const Case cases[] = {
+        {"Acorn", 1, 5, false, true, 3},    {"Button", 1, 3, true, true, 2},   {"Feather", 1, 4, false, true, 2},
+        {"Acorn", 1, 1, true, true, 1},     {"Button", 2, 5, false, false, 5}, {"Stick", 1, 5, false, false, 5},
+        {"Feather", 255, 4, false, false, 4},
+    };
+    std::vector<cats::CatData*> carriers;
+    for (const Case& c : cases) {
+        cats::CatData* cat = d->cat_database->CreateCat(0);
+        Equipment item(c.item);
+        item.hint_destination = c.destination;
+        item.storage_state = c.wear;
+        cat->equipment.slots[Equipment::kTrinket] = item;
+        (c.in_reserve ? d->reserve : d->party).push_back(cat->id);
+        carriers.push_back(cat);
+    }
+    d->chapter_id = "alley";
+    d->troll_engine->chapter_node_visits[size_t(kNodeBoss)] = 0;
+    d->CompleteChapterProgress();
+    for (const cats::CatData* cat : carriers)
+        EXPECT_EQ(cat->equipment.slots[Equipment::kTrinket].flags & content::SpawnDatabase::kQuestCompleteFlag, 0)
+            << "a chapter left before its boss node finishes no quest";
+
+    d->troll_engine->chapter_node_visits[size_t(kNodeBoss)] = 1;
+    d->CompleteChapterProgress();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const Equipment& item = carriers[i]->equipment.slots[Equipment::kTrinket];
+        EXPECT_EQ((item.flags & content::SpawnDatabase::kQuestCompleteFlag) != 0, c.complete) << "case " << i;
+        EXPECT_EQ(item.storage_state, c.wear_after) << "case " << i;
+    }
 }
 
 }  // namespace side_quest_test
