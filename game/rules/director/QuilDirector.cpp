@@ -412,11 +412,9 @@ void QuilDirector::FinishAdventure() {
     if (!open_error.empty()) return;
     save.database.BeginSave();
     // A house defence lost sends its boss back to come again; a chapter whose boss fell before
-    // the party did still counts as done, up to the act's third chapter: the final chapter counts
-    // only for a run that wins the act.
+    // the party did still counts as done.
     if (progression && house_boss_fight) progression->DismissHouseBoss();
-    if (progression && !house_boss_fight && chapter <= 3 && view()->map_boss_completed(*this))
-        CompleteChapterProgress();
+    if (progression && !house_boss_fight && view()->map_boss_completed(*this)) CompleteChapterProgress();
     WearRunItems(house_boss_fight || chapter > 3);
     // Every cat of the run is lost with it, save the one that got away: that one is only gone,
     // and leaves what it could take off.

@@ -1805,8 +1805,7 @@ TEST_F(RunTest, ARunFromANewSlotGoesOnFromEverySavePointToItsEndAtHome) {
 // A run lost away from home loses every cat on it, the dead and the living, save the one that got
 // away, which is only gone and leaves what it wore; its recruits go home or, the hostile ones,
 // out of the campaign; the house opens without the party. A lost house defence keeps its cats in
-// the house, and a chapter whose boss the party had beaten still counts as done, unless it was
-// the act's final chapter.
+// the house, and a chapter whose boss the party had beaten still counts as done.
 TEST_F(RunTest, ALostRunLosesItsCatsButTheOneThatGotAwayAndOnlyADefenceKeepsThemHome) {
     struct Case {
         const char* what;
@@ -1814,14 +1813,11 @@ TEST_F(RunTest, ALostRunLosesItsCatsButTheOneThatGotAwayAndOnlyADefenceKeepsThem
         bool boss_completed;
         bool party_home;
         int64_t chapter_done;
-        int32_t chapter;
     };
     const Case cases[] = {
-        {"a run lost on the map", false, false, false, 0, 2},
-        {"a run lost after the chapter's boss", false, true, false, 1, 1},
-        {"a run lost after the boss of the act's third chapter", false, true, false, 1, 3},
-        {"a run lost after the boss of the act's final chapter", false, true, false, 0, 4},
-        {"a house defence lost", true, true, true, 0, 1},
+        {"a run lost on the map", false, false, false, 0},
+        {"a run lost after the chapter's boss", false, true, false, 1},
+        {"a house defence lost", true, true, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1830,7 +1826,6 @@ TEST_F(RunTest, ALostRunLosesItsCatsButTheOneThatGotAwayAndOnlyADefenceKeepsThem
         QuilDirector* d = begun("steamcampaign03.sav");
         d->progression->progression_unlocks = RukObject::load_from_text("alley_done { complete_chapters [ alley ] }");
         d->chapter_id = "alley";
-        d->chapter = c.chapter;
         d->troll_engine->chapter_node_visits[size_t(kNodeBoss)] = 1;
         d->house_boss_fight = c.house_defence;
         auto make = [&](bool dead, bool ran_away) {
