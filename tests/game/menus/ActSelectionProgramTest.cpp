@@ -146,8 +146,9 @@ TEST_F(ActSelection, AnActChosenWithTheMouseSetsOutOnItsMap) {
         },
         ::testing::ExitedWithCode(0), "");
     std::map<std::string, std::string> r = read_report(report);
-    EXPECT_EQ(r["clip"], "ActSelection2") << "the third act is offered though its map is not open";
-    EXPECT_EQ(r["act3_button"], "no");
+    // The launcher's campaign has everything unlocked: the third act is offered with the others.
+    EXPECT_EQ(r["clip"], "ActSelection3");
+    EXPECT_EQ(r["act3_button"], "yes");
     EXPECT_EQ(r["act1_difficulty"], "2") << "the alley's chosen difficulty is not shown";
     EXPECT_EQ(r["act2_selector"], "hidden") << "the desert shows a difficulty it has none of";
     EXPECT_EQ(r["focused_frame"], "1") << "pointing at act 1 does not show it focused";
