@@ -169,6 +169,11 @@ cats::CatData* InventoryScreen2::shown_cat() const {
 }
 
 void InventoryScreen2::update() {
+    if (leaving_under_transition) {
+        if (director == nullptr || !screen_transition_busy(*director))
+            if (Scene* own = owning_scene()) own->destroy_requested = true;
+        return;
+    }
     if (selector != nullptr) current_cat = selector->cat_id;
     const cats::CatData* cat = shown_cat();
     static constexpr std::pair<const char*, int32_t> kLocks[] = {
@@ -361,14 +366,21 @@ void InventoryScreen2::finish_close() {
             for (const InventoryItemBox* box : boxes) ids.push_back(box->item_id);
             inventory->set_order(ids, 1000);
         }
-    if (Scene* own = owning_scene()) own->destroy_requested = true;
     if (resume_scene != nullptr) resume_scene->paused = false;
     if (auto* controls = FindOrCreateSharedComponent<app::QuilControls>()) controls->store_previous_values();
     save_move();
+    const bool covered_before = director != nullptr && screen_transition_busy(*director);
     if (on_done) {
         std::function<void()> done = std::move(on_done);
         done();
     }
+    // A way out that begins a transition of its own leaves the screen standing under it until the
+    // transition covers it, rather than the transition sweeping in over an empty screen.
+    if (!covered_before && director != nullptr && screen_transition_busy(*director)) {
+        leaving_under_transition = true;
+        return;
+    }
+    if (Scene* own = owning_scene()) own->destroy_requested = true;
 }
 
 InventoryScreen2* open_backpack(Director& d, Scene* resume, std::function<void()> on_done, bool locked) {

@@ -78,6 +78,8 @@ public:
     double cell_scale = 1.0, cell_size = 120.0, cell_gap = 0.0;
     double grid_left = 0.0, grid_top = 0.0;
     bool closing = false;
+    // Closed, the screen waits under the transition its way out began until that covers it.
+    bool leaving_under_transition = false;
 
 private:
     std::array<double, 2> cell_centre(int32_t column, int32_t row) const;

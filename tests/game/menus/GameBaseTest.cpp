@@ -791,6 +791,34 @@ TEST(InventoryScreen, QuittingOverTheStorageBeforeADueHouseBossKeepsTheSaveFromB
     }
 }
 
+// The storage closed into the way out's transition (the departure's) stays under it until the
+// transition covers the screen, rather than the transition sweeping in over an empty screen.
+TEST(InventoryScreen, TheStorageClosedIntoATransitionStaysUnderItUntilItCovers) {
+    BackpackBase b({"Stick"});
+    bool covered = false;
+    director::QuilDirector* campaign = b.campaign;
+    Component* place = campaign->OpenPlace(director::Place::StorageItems, {.on_close = [campaign, &covered] {
+                                                                                campaign->PlayTransition("quickswipe", [&covered] { covered = true; }, 0.0);
+                                                                            }});
+    auto* screen = dynamic_cast<menus::InventoryScreen2*>(place);
+    ASSERT_NE(screen, nullptr);
+    const PooledHandle<menus::InventoryScreen2> watched(screen);
+    b.step(60);
+    screen->close();
+    int under = 0;
+    for (int i = 0; i < 600 && !covered; ++i) {
+        b.step(1);
+        if (!covered) {
+            EXPECT_NE(watched.get(), nullptr) << "the storage went before the transition covered it";
+            ++under;
+        }
+    }
+    ASSERT_TRUE(covered);
+    EXPECT_GT(under, 3) << "the transition covered the screen at once";
+    b.step(2);
+    EXPECT_EQ(watched.get(), nullptr) << "the storage stayed after the transition covered it";
+}
+
 // Quitting over the backpack while a quest item is off every cat saves nothing: the item would
 // be saved as left behind. With it worn, the quit saves the run.
 TEST(InventoryScreen, QuittingOverTheBackpackWithAQuestItemLeftOffSavesNothing) {
