@@ -151,6 +151,9 @@ public:
 
     // Visible and live: the two flags an object needs to be drawn.
     bool drawn() const { return (display_flags & (kVisible | kLive)) == (kVisible | kLive); }
+    void setVisible(bool visible) {
+        display_flags = static_cast<uint8_t>(visible ? display_flags | kVisible : display_flags & ~kVisible);
+    }
     bool owned() const { return (display_flags & (kNotOwned | kNeverReleased)) == 0; }
 
     // The placement fields of another object (matrix, colour, blend, mask, bounds, name, ids,

@@ -93,11 +93,7 @@ std::string class_of(const RukObject& holder) {
 }
 
 void show(swf::DisplayObject* o, bool shown) {
-    if (o == nullptr) return;
-    if (shown)
-        o->display_flags |= swf::kVisible;
-    else
-        o->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+    if (o != nullptr) o->setVisible(shown);
 }
 
 }  // namespace

@@ -60,11 +60,7 @@ swf::DisplayObject* drawers_child(Renderer* r, const char* name) {
 }
 
 void drawers_show(swf::DisplayObject* o, bool visible) {
-    if (o == nullptr) return;
-    if (visible)
-        o->display_flags |= swf::kVisible;
-    else
-        o->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+    if (o != nullptr) o->setVisible(visible);
 }
 
 void drawers_detach(HouseDrawerPanel* panel, Transform* object) {

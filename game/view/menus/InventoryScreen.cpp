@@ -79,11 +79,7 @@ swf::DisplayObject* child_named(swf::DisplayObject* root, const char* name) {
 }
 
 void set_visible(swf::DisplayObject* object, bool visible) {
-    if (object == nullptr) return;
-    if (visible)
-        object->display_flags |= swf::kVisible;
-    else
-        object->display_flags &= static_cast<uint8_t>(~swf::kVisible);
+    if (object != nullptr) object->setVisible(visible);
 }
 
 void set_child_visible(swf::DisplayObject* root, const char* name, bool visible) { set_visible(child_named(root, name), visible); }

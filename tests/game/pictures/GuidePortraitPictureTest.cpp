@@ -72,6 +72,17 @@ struct DrawnCampaign : DialogueWorld {
     dialogue::Tutorial* guide = nullptr;
 };
 
+// Gradient fills drawn with the game's gradient material while the picture is taken.
+struct GameGradients {
+    explicit GameGradients(test::GlTestContext& gl) : gradient(gl.shader("default_gradient.shader")) {
+        gradient.standard = true;
+        DefaultGradientMaterial = &gradient;
+    }
+    ~GameGradients() { DefaultGradientMaterial = was; }
+    Material gradient;
+    Material* was = DefaultGradientMaterial;
+};
+
 // The card's paper on its left edge, in a picture of half the screen: the card stands at
 // (640, 250) and its paper runs 120 to either side, the frame over its last 5 and the panel the
 // cat stands on inside 100; 110 left and 60 down is paper, drawn in the key of the class's base
@@ -82,14 +93,7 @@ TEST(GuidePortraitPicture, TheCardOfTheCatThatGrewIsDrawnInItsClasssColours) {
     test::GlTestContext& gl = test::GlTestContext::get();
     ASSERT_TRUE(gl.ready()) << gl.error();
     // Gradient fills as the game draws them.
-    Material gradient(gl.shader("default_gradient.shader"));
-    gradient.standard = true;
-    Material* was = DefaultGradientMaterial;
-    DefaultGradientMaterial = &gradient;
-    struct Restore {
-        Material* was;
-        ~Restore() { DefaultGradientMaterial = was; }
-    } restore{was};
+    GameGradients gradients(gl);
     std::vector<test::Rgb> paper;
     // A class whose base colour is dark and one whose is light.
     for (const char* klass : {"Fighter", "Mage"}) {
@@ -147,14 +151,8 @@ size_t colours_in(const test::Picture& p, int cx, int cy, int half) {
 TEST(LevelUpCardsPicture, EachCardShowsThePictureOfWhatItGivesOnTheDiscOfItsClass) {
     test::GlTestContext& gl = test::GlTestContext::get();
     ASSERT_TRUE(gl.ready()) << gl.error();
-    Material gradient(gl.shader("default_gradient.shader"));
-    gradient.standard = true;
-    Material* was = DefaultGradientMaterial;
-    DefaultGradientMaterial = &gradient;
-    struct Restore {
-        Material* was;
-        ~Restore() { DefaultGradientMaterial = was; }
-    } restore{was};
+    // Gradient fills as the game draws them.
+    GameGradients gradients(gl);
 
     DrawnCampaign c;
     cats::CatData* cat = c.campaign->cat_database->CreateCat(1);
