@@ -151,9 +151,6 @@ public:
 
     // Visible and live: the two flags an object needs to be drawn.
     bool drawn() const { return (display_flags & (kVisible | kLive)) == (kVisible | kLive); }
-    void setVisible(bool visible) {
-        display_flags = static_cast<uint8_t>(visible ? display_flags | kVisible : display_flags & ~kVisible);
-    }
     bool owned() const { return (display_flags & (kNotOwned | kNeverReleased)) == 0; }
 
     // The placement fields of another object (matrix, colour, blend, mask, bounds, name, ids,
@@ -225,5 +222,11 @@ public:
     void drawLayered() override { draw(); }
     void drawSilhouette(Color) override { draw(); }
 };
+
+// Shows or hides an object; a missing one (a child the art lacks) is let be.
+inline void set_visible(DisplayObject* object, bool visible) {
+    if (object != nullptr)
+        object->display_flags = static_cast<uint8_t>(visible ? object->display_flags | kVisible : object->display_flags & ~kVisible);
+}
 
 } // namespace brennic::swf

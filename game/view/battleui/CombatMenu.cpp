@@ -44,14 +44,6 @@ swf::DisplayObject* child_of(swf::DisplayObject* card, const char* name) {
     return holder ? holder->getChildByName(name) : nullptr;
 }
 
-void set_visible(swf::DisplayObject* o, bool on) {
-    if (o == nullptr) return;
-    if (on)
-        o->display_flags |= swf::kVisible;
-    else
-        o->display_flags &= uint8_t(~swf::kVisible);
-}
-
 void show_frame(swf::DisplayObject* o, int32_t frame) {
     if (auto* clip = dynamic_cast<swf::MovieClip*>(o)) {
         clip->gotoFrame(std::clamp(frame, 0, std::max(0, clip->frameCount() - 1)));

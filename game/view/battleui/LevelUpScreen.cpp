@@ -92,10 +92,6 @@ std::string class_of(const RukObject& holder) {
     return value.type == RukObject::Type::String ? value.string_value : "Colorless";
 }
 
-void show(swf::DisplayObject* o, bool shown) {
-    if (o != nullptr) o->setVisible(shown);
-}
-
 }  // namespace
 
 // The pictures a card was given live in the card's clip in place of its spots "icon" and "item";
@@ -119,7 +115,7 @@ void LevelUpScreen::show_card_picture(swf::DisplayObject* card, CardPicture& pic
         }
         DressIconFrame(placed, picture.label, picture.name);
     }
-    show(placed, !picture.symbol.empty());
+    swf::set_visible(placed, !picture.symbol.empty());
 
     swf::DisplayObject* item = card_child(card, "itemx");
     if (picture.item != nullptr) {
@@ -130,14 +126,14 @@ void LevelUpScreen::show_card_picture(swf::DisplayObject* card, CardPicture& pic
             if (made != nullptr) {
                 made->name = "itemx";
                 // The card says which slot the item takes and how rare it is.
-                show(card_child(made, "sloticon"), true);
-                show(card_child(made, "rarity"), true);
+                swf::set_visible(card_child(made, "sloticon"), true);
+                swf::set_visible(card_child(made, "rarity"), true);
             }
             item = made;
             picture.placed_item = made;
         }
     }
-    show(item, picture.item != nullptr);
+    swf::set_visible(item, picture.item != nullptr);
 }
 
 LevelUpScreen::LevelUpScreen()

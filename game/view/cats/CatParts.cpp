@@ -89,13 +89,6 @@ void set_live(swf::DisplayObject* o, bool live) {
         o->display_flags &= static_cast<uint8_t>(~swf::kLive);
 }
 
-void set_visible(swf::DisplayObject* o, bool visible) {
-    if (visible)
-        o->display_flags |= swf::kVisible;
-    else
-        o->display_flags &= static_cast<uint8_t>(~swf::kVisible);
-}
-
 // m followed by a scale of (-1, 1): mirrored about the parent's vertical axis.
 swf::Matrix3x2 mirrored(swf::Matrix3x2 m) {
     m.a = -m.a;

@@ -633,7 +633,7 @@ void House::UpdateStatusPanel(CatPlacementArea* area) {
         auto* icon = status_panel->live_renderer() != nullptr
                          ? dynamic_cast<swf::MovieClip*>(status_panel->live_renderer()->find_child("bossicon"))
                          : nullptr;
-        if (icon != nullptr) icon->display_flags |= swf::kVisible;
+        swf::set_visible(icon, true);
         status_panel->gotoAndStopLabel("bossicon", icon != nullptr && icon->hasLabel(progression->house_boss) ? progression->house_boss
                                                                                                              : std::string("unknown"));
         const int32_t left = progression->house_boss_countdown;

@@ -59,10 +59,6 @@ swf::DisplayObject* drawers_child(Renderer* r, const char* name) {
     return root != nullptr ? root->findChild(name) : nullptr;
 }
 
-void drawers_show(swf::DisplayObject* o, bool visible) {
-    if (o != nullptr) o->setVisible(visible);
-}
-
 void drawers_detach(HouseDrawerPanel* panel, Transform* object) {
     if (panel == nullptr || object == nullptr) return;
     std::erase_if(panel->attached, [object](const HouseDrawerPanel::Attached& a) { return a.object.get() == object; });
@@ -408,7 +404,7 @@ void InventoryTrashDrawers::refresh_sort_buttons() {
         auto* dir = clip != nullptr ? dynamic_cast<swf::MovieClip*>(clip->findChild("dir")) : nullptr;
         if (dir == nullptr) continue;
         const bool active = std::abs(sort_mode) == k;
-        drawers_show(dir, active);
+        swf::set_visible(dir, active);
         dir->gotoAndStop(active && sort_mode < 0 ? 1 : 0);
     }
 }
@@ -481,9 +477,9 @@ void TrashScreenItemBox2::set_item(const items::Equipment& item) {
     Shell* shell = director != nullptr ? director->context.shell : nullptr;
     if (shell != nullptr)
         if (swf::DisplayObject* placeholder = drawers_child(renderer, "item")) cats::BuildItemIcon(*shell, item.name, &item, placeholder);
-    drawers_show(drawers_child(renderer, "newitem"), (item.flags & items::Equipment::kDefaultBit1) != 0);
-    drawers_show(drawers_child(renderer, "sloticon"), true);
-    drawers_show(drawers_child(renderer, "rarity"), true);
+    swf::set_visible(drawers_child(renderer, "newitem"), (item.flags & items::Equipment::kDefaultBit1) != 0);
+    swf::set_visible(drawers_child(renderer, "sloticon"), true);
+    swf::set_visible(drawers_child(renderer, "rarity"), true);
     name = content::SpawnDatabase::ItemName(&item);
     group = (item.IsQuestItem() ? 1 : 0) + (item.IsLegacyQuest() ? 1 : 0);
     rarity = item.GetRarityRank();
@@ -513,7 +509,7 @@ void TrashScreenItemBox2::late_update() {
         items::Inventory* inventory = drawers_inventory(*this);
         if (items::Equipment* item = inventory != nullptr ? inventory->find_item(item_id) : nullptr) {
             item->flags &= ~items::Equipment::kDefaultBit1;
-            drawers_show(drawers_child(renderer, "newitem"), false);
+            swf::set_visible(drawers_child(renderer, "newitem"), false);
             if (director != nullptr)
                 if (battleui::ToolTip* tip = battleui::ToolTip::of(*director)) battleui::ShowItemTooltips(*tip, item, {});
         }

@@ -78,11 +78,7 @@ swf::DisplayObject* child_named(swf::DisplayObject* root, const char* name) {
     return container != nullptr ? container->findChild(name) : nullptr;
 }
 
-void set_visible(swf::DisplayObject* object, bool visible) {
-    if (object != nullptr) object->setVisible(visible);
-}
-
-void set_child_visible(swf::DisplayObject* root, const char* name, bool visible) { set_visible(child_named(root, name), visible); }
+void set_child_visible(swf::DisplayObject* root, const char* name, bool visible) { swf::set_visible(child_named(root, name), visible); }
 
 }  // namespace
 
@@ -468,7 +464,7 @@ void InventoryItemBox::late_update() {
     // A worn item shows its ring only for a curse or a quest.
     if (auto* rarity = dynamic_cast<swf::MovieClip*>(child_named(clip, "rarity"))) {
         const std::string label = rarity->currentLabel();
-        set_visible(rarity, owner == -1 || label.find("cursed") != std::string::npos || label.find("quest") != std::string::npos);
+        swf::set_visible(rarity, owner == -1 || label.find("cursed") != std::string::npos || label.find("quest") != std::string::npos);
     }
     if (shown && button != nullptr && button->state == kButtonOver) {
         if (items::Equipment* item = screen->find_item(item_id)) {
