@@ -137,6 +137,9 @@ public:
 
     // A transition is running: no other may start.
     virtual bool transition_busy(QuilDirector& director) = 0;
+    // A transition's clip is still on the screen, its cue passed or not: what would open over it
+    // (an unlock popup) waits until it has gone.
+    virtual bool transition_on_screen(QuilDirector& director) { return transition_busy(director); }
     // Starts the transition; `cue` runs once, when it covers the screen. False (and `cue` is
     // dropped) when none could start.
     virtual bool begin_transition(QuilDirector& director, TransitionRequest request, std::function<void()> cue) = 0;

@@ -17,7 +17,7 @@ bool GlobalProgressionData::ShowPendingUnlockPopup(bool immediate_only, Scene* c
     QuilDirector* campaign = director ? QuilDirector::live(*director) : nullptr;
     if (campaign == nullptr) return false;
     DirectorView& view = *campaign->view();
-    if (view.transition_busy(*campaign)) return false;
+    if (view.transition_busy(*campaign) || view.transition_on_screen(*campaign)) return false;
     for (auto it = pending_popups.begin(); it != pending_popups.end(); ++it) {
         const RukObject& entry = progression_unlocks.child(*it);
         const RukObject& popup = entry.child("popup");

@@ -277,6 +277,14 @@ Component* open_level_up(QuilDirector& d, Scene& scene, PlaceArgs args) {
 
 bool GameDirectorView::transition_busy(QuilDirector& d) { return screen_transition_busy(*d.director); }
 
+bool GameDirectorView::transition_on_screen(QuilDirector& d) {
+    if (screen_transition_busy(*d.director)) return true;
+    // A transition's entity outlives its cue until its clip has played out.
+    for (Scene* s : {d.director->GetLiveScene("Transition"), d.director->shared_scene})
+        if (s != nullptr && s->first_of_type(Transition::kTypeId) != nullptr) return true;
+    return false;
+}
+
 bool GameDirectorView::begin_transition(QuilDirector& d, TransitionRequest request, std::function<void()> cue) {
     if (screen_transition_busy(*d.director)) return false;
     // The stinger plays over the transition (a missing file plays nothing).

@@ -101,6 +101,7 @@ private:
 class GameDirectorView : public DirectorView {
 public:
     bool transition_busy(QuilDirector& director) override;
+    bool transition_on_screen(QuilDirector& director) override;
     bool begin_transition(QuilDirector& director, TransitionRequest request, std::function<void()> cue) override;
     Component* open_place(QuilDirector& director, Place place, Scene& scene, PlaceArgs args) override;
     void register_command(Component& owner, std::string name, int min_args,

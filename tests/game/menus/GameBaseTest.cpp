@@ -241,6 +241,40 @@ TEST(GameBase, TheIntroPlaysOverTheFrozenScenesAndItsEndOpensTheTitleWithItsMusi
     }
 }
 
+// A screen transition stays on the screen after its cue until its clip has played out: the
+// campaign's view says so, and unlock popups wait for it.
+TEST(GameBase, ATransitionPastItsCueIsOnTheScreenUntilItsClipHasPlayedOut) {
+    Base b(false);
+    b.steps_to_title(400);
+    director::QuilDirector* campaign = director::QuilDirector::live(*b.director);
+    ASSERT_NE(campaign, nullptr);
+    director::DirectorView& view = *campaign->view();
+    // The title's own way in plays out first.
+    for (int i = 0; i < 600 && view.transition_on_screen(*campaign); ++i) {
+        b.director->update();
+        b.director->unlocked_update(b.director->dt);
+    }
+    ASSERT_FALSE(view.transition_on_screen(*campaign));
+    bool cued = false;
+    ASSERT_TRUE(begin_screen_transition(*b.director, "QuickSwipeTransition", [&cued] { cued = true; }, 0.0));
+    EXPECT_TRUE(view.transition_on_screen(*campaign));
+    int steps = 0;
+    for (; steps < 600 && !cued; ++steps) {
+        b.director->update();
+        b.director->unlocked_update(b.director->dt);
+    }
+    ASSERT_TRUE(cued);
+    b.director->update();
+    b.director->unlocked_update(b.director->dt);
+    EXPECT_FALSE(view.transition_busy(*campaign)) << "another transition may start once the cue has run";
+    EXPECT_TRUE(view.transition_on_screen(*campaign)) << "the uncovering half counts as off the screen";
+    for (int i = 0; i < 600 && view.transition_on_screen(*campaign); ++i) {
+        b.director->update();
+        b.director->unlocked_update(b.director->dt);
+    }
+    EXPECT_FALSE(view.transition_on_screen(*campaign)) << "the transition's clip never went";
+}
+
 TEST(GameBase, TheProgramsCommandsPrintItsReportsAndChangeItsSettings) {
     Base b(false);
     ASSERT_NE(b.console, nullptr);

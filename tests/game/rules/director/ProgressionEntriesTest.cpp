@@ -348,6 +348,9 @@ TEST_F(ProgressionSaveTest, PopupsShowOneAtATimeWhereTheyMayAndCutscenesAreTaken
     EXPECT_FALSE(p.ShowPendingUnlockPopup(false));
     EXPECT_EQ(p.pending_popups.size(), 2u) << "nothing shows while a transition runs";
     view.busy = false;
+    view.showing = true;
+    EXPECT_FALSE(p.ShowPendingUnlockPopup(false)) << "a popup opened while the transition's clip still played out";
+    view.showing = false;
     EXPECT_TRUE(p.ShowPendingUnlockPopup(true));
     EXPECT_EQ(view.popups, std::vector<std::string>{"UNLOCK_NOW|gold|Lamp"});
     EXPECT_FALSE(p.ShowPendingUnlockPopup(true)) << "the map shows no popup meant for the house";

@@ -32,12 +32,15 @@ using saves::QuilSaveFile;
 class QuietView : public DirectorView {
 public:
     bool transition_busy(QuilDirector&) override { return busy; }
+    bool transition_on_screen(QuilDirector&) override { return busy || showing; }
     bool show_unlock_popup(QuilDirector&, Scene*, const std::string& prompt, const std::string& frame,
                            const std::string& item) override {
         popups.push_back(prompt + "|" + frame + "|" + item);
         return true;
     }
     bool busy = false;
+    // A transition past its cue, its clip still playing out.
+    bool showing = false;
     // Each popup shown as prompt|frame|item.
     std::vector<std::string> popups;
     void register_command(Component&, std::string, int, std::function<void(std::vector<std::string>)>,
