@@ -114,6 +114,8 @@ struct TransitionRequest {
     std::string boss_intro_fallback = "error";
     // The map whose title card the transition shows ("data/maps/" and its name); empty for none.
     std::string chapter_map;
+    // A sound event the director itself plays as the transition begins (the defeat's); empty for none.
+    std::string sound_event;
 };
 
 // How a cutscene is played.

@@ -770,8 +770,8 @@ bool QuilDirector::PlayTransition(const std::string& kind, std::function<void()>
         request = {"AdventureReturnEarlyCutscene", delay, "audio/music/stingers/adventure_return_early.ogg",
                    party_line("return_early_quotes", "walk", "", "Normal", "sad"), ""};
     } else if (kind == "defeat") {
-        request = {"CombatMessage_Defeat", delay, "audio/music/stingers/adventure_fail.ogg", CatAdventureCutsceneConfig{},
-                   ""};
+        request = {.name = "CombatMessage_Defeat", .delay = delay, .stinger = "audio/music/stingers/adventure_fail.ogg",
+                   .party_cutscene = CatAdventureCutsceneConfig{}, .sound_event = "CombatMessage_Defeat"};
     } else if (kind == "house_boss_intro") {
         const std::string boss = progression ? progression->house_boss : std::string();
         v.music_cue(*this, "house_boss:" + boss);

@@ -287,6 +287,8 @@ bool GameDirectorView::transition_on_screen(QuilDirector& d) {
 
 bool GameDirectorView::begin_transition(QuilDirector& d, TransitionRequest request, std::function<void()> cue) {
     if (screen_transition_busy(*d.director)) return false;
+    if (!request.sound_event.empty())
+        if (auto* source = d.GetOrAddComponent<AudioSource>()) source->play_sound_event(request.sound_event, 1.0, 1.0);
     // The stinger plays over the transition (a missing file plays nothing).
     if (!request.stinger.empty())
         if (auto* music = d.FindOrCreateSharedComponent<QuilsicController>()) music->PlayOneShot(request.stinger, "none", false);

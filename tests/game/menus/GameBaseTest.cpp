@@ -1366,6 +1366,35 @@ TEST(GameBase, TheMapSoundsWithTheTilesetsMapReverbAndABattleWithItsBattleReverb
     EXPECT_FLOAT_EQ(environment->wet, wet_of("battle"));
 }
 
+// A run lost on the map or given up sounds its defeat from the director itself, under the stinger,
+// as the defeat's card begins to cover the screen.
+TEST(GameBase, TheDefeatTransitionSoundsTheDefeatFromTheDirectorsOwnSource) {
+    Base b(true);
+    ASSERT_GT(b.steps_to_title(400), 0);
+    director::QuilDirector* campaign = director::QuilDirector::live(*b.director);
+    ASSERT_NE(campaign, nullptr);
+    auto* core = static_cast<AudioCore*>(b.director->shared_scene->first_of_type(AudioCore::kTypeId));
+    ASSERT_NE(core, nullptr);
+    ASSERT_TRUE(core->enabled);
+    // The game loads its sound sets at its start (the battle's with them), as the title does not here.
+    core->LoadSoundEffectSet("combat_sfx.ruk");
+    ASSERT_NE(core->FindSoundEvent("CombatMessage_Defeat"), nullptr) << "the demo sounds the defeat";
+    for (int i = 0; i < 600 && campaign->view()->transition_on_screen(*campaign); ++i) {
+        b.director->update();
+        b.director->unlocked_update(b.director->dt);
+    }
+    core->queue.clear();
+    ASSERT_TRUE(campaign->PlayTransition("defeat", [] {}, 0.0));
+    const auto played = std::find_if(core->queue.begin(), core->queue.end(),
+                                     [](const QueuedSoundEvent& e) { return e.name == "CombatMessage_Defeat"; });
+    ASSERT_NE(played, core->queue.end()) << "the defeat made no sound";
+    auto* source = static_cast<AudioSource*>(played->source.get());
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->entity, campaign->entity) << "the defeat sounded from another entity than the director's";
+    EXPECT_DOUBLE_EQ(played->volume, 1.0);
+    EXPECT_DOUBLE_EQ(played->pitch, 1.0);
+}
+
 // A time-travel clip's frame script sends it to the frame the campaign stored for its name, and
 // stops it there.
 TEST(GameBase, ATimeTravelClipShowsTheFrameItsNameStores) {
