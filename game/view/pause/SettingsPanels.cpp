@@ -318,15 +318,21 @@ void PauseMenu::SetupGameSettings() {
     std::sort(languages.begin(), languages.end(),
               [](const SelectorOption& a, const SelectorOption& b) { return a.id < b.id; });
     std::string language = setting(settings, "current_language", "system_default");
-    if (language == "system_default")
+    const bool follows_system = language == "system_default";
+    if (follows_system)
         language = db.language();
     const PooledHandle<PauseMenu> self(this);
     Director* d = director;
-    panel->register_selector("language", language, languages, true, [self, d](const std::string& code) {
+    panel->register_selector("language", language, languages, true,
+                             [self, d, follows_system, shown = language](const std::string& code) {
         StringsDatabase& strings = strings_database();
         const std::string before = strings.language();
         Settings* s = d != nullptr ? d->context.settings : nullptr;
         if (s == nullptr)
+            return;
+        // The selector reports the language it opens on: a player who never chose one keeps
+        // following the system's until another is picked.
+        if (follows_system && code == shown && s->get_string("current_language", "system_default", true) == "system_default")
             return;
         s->set_string("current_language", code);
         strings.set_language(s->get_string("current_language", "system_default", true));

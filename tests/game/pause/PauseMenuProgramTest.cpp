@@ -849,6 +849,8 @@ TEST_F(PauseMenuProgram, TheGamepadPanelTakesPadButtonsIgnoresAHalfPulledTrigger
 TEST_F(PauseMenuProgram, ChoosingALanguageStoresItSwitchesTheTextsAndRebuildsThePanelInIt) {
     const std::string report = root + "/language_report.txt";
     EXPECT_EXIT(run_script(demo_folder(), xdg, kSmallWindowArgs, [&](PauseScript& s) {
+        // A player who never chose a language: the game follows the system's.
+        s.look([](QuilApplication& app, PauseScript&) { app.settings.set_string("current_language", "system_default"); });
         s.key(41);
         s.click("pb_settings");
         s.look([](QuilApplication& app, PauseScript& sc) {
@@ -857,6 +859,7 @@ TEST_F(PauseMenuProgram, ChoosingALanguageStoresItSwitchesTheTextsAndRebuildsThe
             sc.note("language before", strings_database().language());
             sc.note("row before", settings_row(app, "SETTINGS_LABEL_LANGUAGE"));
             sc.note("board before", title_caption(app, "MAIN_MENU_PLAY"));
+            sc.note("stored on opening", app.settings.get_string("current_language", "none", false));
         });
         s.click("language_right");
         s.look([](QuilApplication& app, PauseScript& sc) {
@@ -876,6 +879,7 @@ TEST_F(PauseMenuProgram, ChoosingALanguageStoresItSwitchesTheTextsAndRebuildsThe
     std::map<std::string, std::string> found = read_report(report);
     ASSERT_EQ(found["done"], "yes");
     EXPECT_EQ(found["language before"], "en");
+    EXPECT_EQ(found["stored on opening"], "system_default") << "opening the panel chose the language in use for the player";
     EXPECT_EQ(found["before"], "Back");
     EXPECT_EQ(found["language after"], "de");
     EXPECT_EQ(found["after"], "Zurück") << "the panel is built again in the new language";
