@@ -336,14 +336,21 @@ void autosave_begin(Controller& c, const RukObject& v) {
     if (where == "house" && c.director->GetLiveScene("House") != nullptr) d->SaveAtHouse();
 }
 
+// The record of the character a script's piece names, with the keys the progression entries take
+// ("Jack", "babyjack", "OrganGrinder"); null, reported with the script, when it names none.
+director::GlobalProgressionData::NpcProgress* npc_of_piece(Controller& c, director::QuilDirector& d,
+                                                          const std::string& key, const char* piece) {
+    const director::NPC::NPC npc = director::NPC::string_to_npc(key, c.script_path() + ": \"" + piece + "\"");
+    if (npc < director::NPC::NPC_COUNT) return &d.progression->npcs[size_t(npc)];
+    c.report("\"" + std::string(piece) + "\" names no character: \"" + key + "\"");
+    return nullptr;
+}
+
 void unlock_npc_begin(Controller& c, const RukObject& v) {
     director::QuilDirector* d = campaign(c);
     if (d == nullptr || d->progression == nullptr) return;
-    const std::string key = piece_text(v);
-    if (director::GlobalProgressionData::NpcProgress* npc = d->progression->npc(key))
+    if (director::GlobalProgressionData::NpcProgress* npc = npc_of_piece(c, *d, piece_text(v), "unlock_npc"))
         npc->unlocked = true;
-    else
-        c.report("\"unlock_npc\" names no character: \"" + key + "\"");
 }
 
 // The NPC whose favour reward "get npc_reward" cashes in: the one the office (or shop) set the
@@ -458,11 +465,8 @@ void unlock_class_begin(Controller& c, const RukObject& v) {
 void begin_accepting_cats_begin(Controller& c, const RukObject& v) {
     director::QuilDirector* d = campaign(c);
     if (d == nullptr || d->progression == nullptr) return;
-    const std::string key = piece_text(v);
-    if (director::GlobalProgressionData::NpcProgress* npc = d->progression->npc(key))
+    if (director::GlobalProgressionData::NpcProgress* npc = npc_of_piece(c, *d, piece_text(v), "begin_accepting_cats"))
         npc->accepting_cats = true;
-    else
-        c.report("\"begin_accepting_cats\" names no character: \"" + key + "\"");
 }
 
 bool is_text_form(const RukObject& v);
