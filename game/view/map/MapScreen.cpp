@@ -40,6 +40,7 @@
 #include "game/view/battleui/ToolTip.h"
 #include "game/view/cats/OwnedMaterial.h"
 #include "game/view/characters/StatusBar.h"
+#include "game/view/map/MapArtClip.h"
 #include "game/view/map/MapMarker.h"
 #include "game/view/map/MapTutorialDrivers.h"
 #include "game/view/map/QuestDestinationHints.h"
@@ -108,12 +109,27 @@ director::QuilDirector* MapScreen::campaign() const {
 
 MapInputs MapScreen::inputs() const {
     MapInputs in;
-    // The rules read the art's layout; the art's clips stand where the layout says (a test holds
-    // the two together), so the drawn map and a headless one have the same nodes.
-    in.art = [](const std::string& symbol) {
-        ContentErrors errors;
-        std::optional<MapArt> art = load_map_art_layout(symbol, errors);
-        for (const std::string& m : errors.messages()) Logger::log(m, kChannel);
+    // Drawn, the rules read the art itself, so a mod that moves a node clip or a guide line moves
+    // the map. Without a shell there is no art to read: the art's ruk layout stands in (a test
+    // holds the two equal for the demo's maps, so both runs make the same map). The shell is the
+    // application's and outlives every map.
+    in.art = [shell = shell_of(*this)](const std::string& symbol) {
+        if (shell == nullptr) {
+            ContentErrors errors;
+            std::optional<MapArt> art = load_map_art_layout(symbol, errors);
+            for (const std::string& message : errors.messages()) Logger::log(message, kChannel);
+            return art;
+        }
+        std::optional<MapArt> art;
+        if (!shell->has_symbol(symbol)) return art;
+        swf::DisplayObject* made = shell->instantiate(symbol);
+        if (auto* root = dynamic_cast<swf::MovieClip*>(made)) {
+            // Read, not shown: the art's scripts run on the screen's own copy, with its bindings.
+            root->clip_flags &= static_cast<uint8_t>(~swf::kScriptsEnabled);
+            root->gotoAndStop(0);
+            art = read_map_art_clip(*root);
+        }
+        if (made != nullptr) swf::DisplayObject::release(made);
         return art;
     };
     director::QuilDirector* d = campaign();
@@ -232,6 +248,9 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
             if (swf::MovieClip* root = graphics_overlay != nullptr ? graphics_overlay->get_movieclip() : nullptr)
                 root->gotoAndStop(0);
         }
+        // The guide lines and one-way markers told the rules the links; the player sees the roads.
+        for (Renderer* art : {graphics, graphics_overlay})
+            if (swf::MovieClip* root = art != nullptr ? art->get_movieclip() : nullptr) hide_map_art_guides(*root);
         // "camera_bounds" splits the art: what comes before it lies under the party, the rest
         // stands in front. Each renderer keeps its own side live, so nothing is drawn twice.
         if (swf::DisplayObjectContainer* under = graphics != nullptr ? graphics->get_container() : nullptr)

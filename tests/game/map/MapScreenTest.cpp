@@ -67,6 +67,7 @@
 #include "tests/common/FakeInputDevices.h"
 #include "tests/game/support/DemoArtShell.h"
 #include "tests/game/support/DrawnDemoArt.h"
+#include "tests/game/support/MapArtFixture.h"
 #include "util/diagnostics/Logger.h"
 #include "util/files/ByteStream.h"
 #include "util/text/Csv.h"
@@ -315,11 +316,13 @@ protected:
         const auto file = [this](const char* name) {
             return drawn_art ? &art_shell::drawn_demo_swf(name) : &art_shell::undrawn_demo_swf(name);
         };
-        return std::vector<swf::SWF*>{file("swfs/map.swf"), file("swfs/ui.swf"), file("swfs/menus.swf"), file("swfs/cats.swf"),
+        return std::vector<swf::SWF*>{fixture_art.get(), file("swfs/map.swf"), file("swfs/ui.swf"), file("swfs/menus.swf"), file("swfs/cats.swf"),
                                       file("swfs/dialogue.swf"), file("swfs/prompts.swf"),
                                       without_event_art ? nullptr : file("swfs/events.swf"), file("swfs/battleui.swf")};
     }};
     bool drawn_art = false;
+    // A map art of another writer's making, answered before the demo's.
+    std::unique_ptr<swf::SWF> fixture_art;
     // Art without the events' clips, as a mod that forgot them ships it.
     bool without_event_art = false;
     test::TempUserFolder saves;
@@ -444,6 +447,56 @@ TEST_F(MapScreenTest, AContinuedSlotLandsOnTheSameNodeAndWritesItsRecordBackByte
     EXPECT_EQ(s->node_button(node(*d, "meeting"))->state, kButtonEnable);
     d->SaveAdventure();
     EXPECT_EQ(saved_map_record(*d), before);
+}
+
+// A mod's map art with no layout file beside it: the drawn map takes its nodes, links and limits
+// from the art itself, and the player sees neither the guide line nor the one-way marker.
+TEST_F(MapScreenTest, ADrawnMapIsMadeFromItsArtWithoutALayoutFile) {
+    art_shell::undrawn_demo_swf("swfs/map.swf");
+    fixture_art = std::make_unique<swf::SWF>();
+    ASSERT_TRUE(fixture_art->load_from_memory("fixture.swf", map_fixture::map_art_swf(), false, 1.0)) << fixture_art->error;
+    write("data/maps/fixture.ruk", "graphics MapArt_Fixture nodes { gate { type enter } boss { type boss } }");
+    ASSERT_FALSE(std::filesystem::exists(root_ / "data/map_layouts/MapArt_Fixture.ruk"));
+    ASSERT_FALSE(std::filesystem::exists(std::string(QUILL_SOURCE_DIR) + "/demo/data/map_layouts/MapArt_Fixture.ruk"));
+    QuilDirector* d = on_map("fixture.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->chapter, nullptr) << s->refusal;
+    MapNode* gate = s->chapter->FindNode("gate", 0);
+    MapNode* boss = s->chapter->FindNode("boss", 0);
+    ASSERT_NE(gate, nullptr);
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(s->node_position(gate), (Vec2D{100, 400}));
+    // The marker on the line is turned half round: the way leads from the boss to the gate only.
+    EXPECT_EQ(boss->next, std::vector<MapNode*>{gate});
+    EXPECT_TRUE(gate->next.empty());
+    EXPECT_NEAR(s->chapter->camera_bounds.x_min, 20 - 130, 1e-3);
+    EXPECT_NEAR(s->chapter->camera_bounds.x_max, 620, 1e-3);
+    EXPECT_NEAR(s->chapter->camera_bounds.y_min, 100 - 110, 1e-3);
+    EXPECT_NEAR(s->chapter->camera_bounds.y_max, 500, 1e-3);
+    for (Renderer* art : {s->graphics, s->graphics_overlay}) {
+        swf::MovieClip* root = art != nullptr ? art->get_movieclip() : nullptr;
+        ASSERT_NE(root, nullptr);
+        // Each renderer keeps only its side of "camera_bounds" live; hiding is the visible flag.
+        auto visible = [](const swf::DisplayObject* o) { return o != nullptr && (o->display_flags & swf::kVisible) != 0; };
+        int guides = 0, roads = 0;
+        for (uint32_t i = 0; i < root->children.size(); ++i) {
+            const swf::DisplayObject* c = root->children[i];
+            if (c == nullptr) continue;
+            if (c->character_id == 1) {
+                ++guides;
+                EXPECT_FALSE(visible(c)) << "the guide line";
+            } else if (c->character_id == 2) {
+                ++roads;
+                EXPECT_TRUE(visible(c)) << "the road";
+            }
+        }
+        EXPECT_EQ(guides, 1);
+        EXPECT_EQ(roads, 1);
+        ASSERT_NE(root->getChildByName("oneway"), nullptr);
+        EXPECT_FALSE(visible(root->getChildByName("oneway")));
+        EXPECT_TRUE(visible(root->getChildByName("gate")));
+    }
 }
 
 // A map the rules cannot make never ends the game: the reason is shown, and its OK takes the
