@@ -31,11 +31,14 @@ TEST_F(ResourceOutcomesTest, CoinsAndFoodStayWithinTheirBoundsAndSayWhatChanged)
         {3, 0, "{ gain_coins -7 }", 0, 0, "You lost 7 coins.", ""},
         {150, 0, "{ gain_coins 0 }", 99, 0, "You lost 0 coins.", ""},
         {10, 0, "{ gain_coins [4 4] }", 14, 0, "You found 4 coins.", "get_coin"},
+        // A longer list takes its first two elements.
+        {10, 0, "{ gain_coins [4 4 9] }", 14, 0, "You found 4 coins.", "get_coin"},
         // A faulty value gives 0, which reads as a loss of nothing.
-        {10, 0, "{ gain_coins {a 1} }", 10, 0, "You lost 0 coins.", ""},
+        {10, 0, "{ gain_coins lots }", 10, 0, "You lost 0 coins.", ""},
         {0, 4, "{ gain_food -10 }", 0, 0, "You lost 10 food.", ""},
         {0, 4, "{ gain_food 1 }", 0, 5, "You found 1 food.", ""},
         {0, 4, "{ gain_food 3 }", 0, 7, "You found 3 food.", ""},
+        {0, 4, "{ gain_food [2 2 2] }", 0, 6, "You found 2 food.", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.outcome);
@@ -61,6 +64,14 @@ TEST_F(ResourceOutcomesTest, ARangeOfCoinsIsDrawnBetweenItsBoundsInEitherOrder) 
         seen.insert(d->inventory->coins);
     }
     EXPECT_EQ(seen, (std::set<int32_t>{2, 3, 4, 5}));
+    // A list of one element runs from nothing to it.
+    seen.clear();
+    for (int i = 0; i < 60; ++i) {
+        d->inventory->coins = 0;
+        run("{ gain_coins [3] }");
+        seen.insert(d->inventory->coins);
+    }
+    EXPECT_EQ(seen, (std::set<int32_t>{0, 1, 2, 3}));
 }
 
 TEST_F(ResourceOutcomesTest, PermanentStatsChangeTheCatsAndListTheChanges) {
