@@ -568,6 +568,10 @@ void WorldEventRun::set_subject(OutcomeContext&, const RukObject& value) {
     if (show_subject) show_subject(value);
 }
 
+void WorldEventRun::hide_cat(OutcomeContext&) {
+    if (hide_clip_cat) hide_clip_cat();
+}
+
 bool WorldEventRun::run_leaving_key(OutcomeContext&, const std::string& key, const RukObject& value) {
     if (key == "battle" || key == "ambush") battle(value, key == "ambush");
     else if (key == "event_now" || key == "event_now_same_cat") event_now(value, key == "event_now_same_cat");
