@@ -408,6 +408,8 @@ void WorldEvent::init(std::string event_name, bool debug) {
             w->resume_pending = false;
             root->gotoAndPlayLabel("roll");
         }
+        // The cat leaves the last result's pose to wait for the new roll.
+        if (w->animator != nullptr) w->animator->set_state(0, "_DEFAULT");
     };
     // An event that starts at a frame of its clip has chosen and succeeded already.
     if (const std::string label = run.start_at_label(); !label.empty()) {
