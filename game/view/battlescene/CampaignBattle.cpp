@@ -104,6 +104,10 @@ void CampaignBattleServices::give_back_run() {
                                                         .flags = f.flags, .strings = f.elite_buffs});
         }
     }
+    // A cat that sat this fight out has one fight fewer to skip.
+    for (const std::vector<AdventureCat>* list : {&adventure.cats, &adventure.extra_cats})
+        for (const AdventureCat& cat : *list)
+            if (cats::CatData* record = team_cat(cat.id)) record->carried_state.fights_to_skip = cat.fights_to_skip;
     for (size_t i = 0; i < d->pending_spawns.size() && i < adventure.followers.size(); ++i)
         d->pending_spawns[i].battles_left = adventure.followers[i].battles_left;
     std::erase_if(d->pending_spawns, [](const director::PendingSpawn& s) { return s.battles_left <= 0; });

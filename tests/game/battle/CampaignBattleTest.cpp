@@ -448,6 +448,32 @@ TEST(CampaignBattle, AFamiliarAnEventGaveTheRunFightsBesideThePartyAndKeepsItsHe
     EXPECT_EQ(run.campaign->companions[0].health, 3) << "the fight's wound is forgotten";
 }
 
+// A cat an event told to sit out the next fight stays off that fight's board, and is back on
+// the one after.
+TEST(CampaignBattle, ACatToldToSitOutTheNextFightMissesOnlyThatOne) {
+    CampaignRun run;
+    cats::CatData* resting = run.campaign->cat_database->GetCat(run.campaign->party[0]);
+    ASSERT_NE(resting, nullptr);
+    events::OutcomeContext context;
+    context.director = run.campaign;
+    context.subject = resting;
+    events::run_outcome(context, RukObject::load_from_text("o { skip_next_fight 1 }").child("o"));
+    ASSERT_EQ(resting->carried_state.fights_to_skip, 1);
+    for (int fight = 0; fight < 2; ++fight) {
+        SCOPED_TRACE(fight);
+        ASSERT_NE(run.campaign->EnterBattle("alley", false, false), nullptr);
+        run.engine.update();
+        ASSERT_NE(run.level(), nullptr);
+        bool on_board = false;
+        for (Character* c : scene_characters(*run.level()))
+            if (c->IsPlayerCatWithData() && c->cat_id == resting->id) on_board = true;
+        EXPECT_EQ(on_board, fight == 1);
+        run.level()->forced_win = true;
+        ASSERT_TRUE(run.run_until_left());
+        EXPECT_EQ(resting->carried_state.fights_to_skip, 0);
+    }
+}
+
 // One the shop sold "at full health" comes in at its own full health, not at the record's.
 TEST(CampaignBattle, AFamiliarKeptAtFullHealthComesInAtItsOwn) {
     CampaignRun run;
