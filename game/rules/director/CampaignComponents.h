@@ -175,17 +175,16 @@ public:
     int32_t team_size = 0;
     int32_t savescum_count = 0;
     int32_t retry_count = 100;
-    // The luck world events reported on this run ("report_luck").
-    double reported_luck = 0.0;
-    // A world event gave the run a new cat, the run's one extra life.
-    bool extra_life_used = false;
     // Each once, in the order first used.
     std::vector<std::string> used_levels;
     std::vector<std::string> used_events;
     std::vector<std::string> rolled_items;
     std::vector<int64_t> event_cat_ids;
+    // The luck world events reported on this run ("report_luck").
     double luck_report = 0.0;
     int32_t party_count = 4;
+    // The run's one extra life is spent: by the special event, or by a world event that brought
+    // a new cat.
     bool extra_life_given = false;
     bool happening_given = false;
     bool fate_rolled = false;

@@ -31,6 +31,9 @@ namespace brennic::director {
 
 class QuilDirector;
 
+// The transition a level-up's screen comes in behind, bought in a shop or earned in an event.
+inline constexpr const char* kLevelUpTransition = "LevelUpInTransition";
+
 // The places the director opens, each a scene of its own name holding one scene component.
 enum class Place : int32_t {
     House,

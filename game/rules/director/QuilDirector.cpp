@@ -876,8 +876,13 @@ CombatRewards QuilDirector::RollCombatRewards(double luck) {
     const cats::CatContent* cat = content ? content->get<cats::CatContent>() : nullptr;
     if (cat == nullptr) cat = &cats::cat_content();
     const content::ItemPools& pools = item_pools();
+    // Through the troll engine, which leans the draw towards a slot kind and remembers what the
+    // run was given.
     auto roll_item = [&](const std::string& pool) {
-        const std::string name = pools.RollItem(pool, luck + mods.item_luck_bonus, cat->items, r);
+        const double bias = luck + mods.item_luck_bonus;
+        const std::string name = troll_engine != nullptr
+                                     ? troll_engine->RollItem(pools, pools.GetItemPool(pool), "any", {}, bias, cat->items, r)
+                                     : pools.RollItem(pool, bias, cat->items, r);
         if (name.empty() || inventory == nullptr) return;
         out.items.push_back(inventory->add_item(name, items::Inventory::kBackpack));
     };

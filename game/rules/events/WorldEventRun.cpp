@@ -11,6 +11,7 @@
 #include "game/rules/director/QuilDirector.h"
 #include "util/core/HeldInt.h"
 #include "util/core/RandomShuffle.h"
+#include "util/memory/ComponentHandle.h"
 #include "util/text/Strings.h"
 #include "util/text/StringsDatabase.h"
 
@@ -192,8 +193,18 @@ void WorldEventRun::open_level_up(OutcomeContext& c, CatData& cat, std::function
         if (context.end_buttons.empty()) leave();
     };
     if (d == nullptr) return closed();
-    if (exits != nullptr) exits->hold(true);
-    d->OpenPlace(director::Place::LevelUp, director::PlaceArgs{.name = std::to_string(cat.id), .on_close = std::move(closed)});
+    // A press while another transition holds the screen is lost; the button stays for later.
+    if (exits != nullptr && exits->transition_busy()) return;
+    const PooledHandle<director::QuilDirector> campaign(d);
+    auto open = [this, campaign, id = cat.id, closed = std::move(closed)]() mutable {
+        director::QuilDirector* q = campaign.get();
+        if (q == nullptr) return;
+        // Held first: a level-up the place refuses closes at once and lets the event go on.
+        if (exits != nullptr) exits->hold(true);
+        q->OpenPlace(director::Place::LevelUp, director::PlaceArgs{.name = std::to_string(id), .on_close = std::move(closed)});
+    };
+    if (exits == nullptr) return open();
+    exits->begin_transition(director::kLevelUpTransition, std::move(open));
 }
 
 void WorldEventRun::use_forced_next(ForcedNextEvent& forced, bool unlock_everything) {
@@ -555,6 +566,10 @@ void WorldEventRun::set_frame(OutcomeContext&, const RukObject& value) {
 
 void WorldEventRun::set_subject(OutcomeContext&, const RukObject& value) {
     if (show_subject) show_subject(value);
+}
+
+void WorldEventRun::hide_cat(OutcomeContext&) {
+    if (hide_clip_cat) hide_clip_cat();
 }
 
 bool WorldEventRun::run_leaving_key(OutcomeContext&, const std::string& key, const RukObject& value) {

@@ -190,9 +190,11 @@ public:
     // player skips at once.
     void open_replace_chooser(OutcomeContext& context, cats::CatData& cat, bool passive, const std::string& name,
                               const std::string& prompt_key, std::function<void(int32_t)> on_choice) override;
-    // "set_frame" and "set_subject", shown by the clip through `show_frame` and `show_subject`.
+    // "set_frame" and "set_subject", shown by the clip through `show_frame` and `show_subject`;
+    // "hide_cat" through `hide_clip_cat`.
     void set_frame(OutcomeContext& context, const RukObject& value) override;
     void set_subject(OutcomeContext& context, const RukObject& value) override;
+    void hide_cat(OutcomeContext& context) override;
     // The try-again button: the option of that key (the first of the options; "again" or a key no
     // option has keeps the one chosen) is rolled anew through `replay_roll`.
     void try_again(OutcomeContext& context, const std::string& option_key) override;
@@ -241,6 +243,8 @@ public:
     // of "set_subject" (the subject clip's frame); unset headless, nothing is shown.
     std::function<void(const RukObject& value)> show_frame;
     std::function<void(const RukObject& value)> show_subject;
+    // The clip's share of "hide_cat": its cat disappears; unset headless.
+    std::function<void()> hide_clip_cat;
     std::function<void(cats::CatData& cat, bool passive, const std::string& name, const std::string& prompt_key,
                        std::function<void(int32_t)> on_choice)>
         choose_slot;

@@ -77,6 +77,11 @@ void CampaignBattleServices::take_run() {
     for (const director::Companion& c : d->companions)
         a.familiars.push_back(FamiliarRecord{.name = c.name, .health = c.health, .flags = static_cast<uint8_t>(c.flags),
                                              .elite_buffs = c.strings});
+    // The run's next-fight effects lead the battle's modifiers, so that the fights they were used
+    // in can be counted back on the run.
+    a.battle_modifiers.clear();
+    for (const director::NextFightEffect& e : d->next_fight_effects)
+        a.battle_modifiers.push_back({.name = e.effect.name, .data = e.effect, .battles_left = e.fights});
     a.weathers = d->weathers;
     if (!d->chapter_id.empty()) take_chapter_battle_rules(a, content::spawn_content().map_definition(d->chapter_id + ".ruk"));
     take_adventure_items(a, party, d->inventory != nullptr ? &d->inventory->items : nullptr);
@@ -104,6 +109,12 @@ void CampaignBattleServices::give_back_run() {
                                                         .flags = f.flags, .strings = f.elite_buffs});
         }
     }
+    // A cat that sat this fight out has one fight fewer to skip.
+    for (const std::vector<AdventureCat>* list : {&adventure.cats, &adventure.extra_cats})
+        for (const AdventureCat& cat : *list)
+            if (cats::CatData* record = team_cat(cat.id)) record->carried_state.fights_to_skip = cat.fights_to_skip;
+    for (size_t i = 0; i < d->next_fight_effects.size() && i < adventure.battle_modifiers.size(); ++i)
+        d->next_fight_effects[i].fights = adventure.battle_modifiers[i].battles_left;
     for (size_t i = 0; i < d->pending_spawns.size() && i < adventure.followers.size(); ++i)
         d->pending_spawns[i].battles_left = adventure.followers[i].battles_left;
     std::erase_if(d->pending_spawns, [](const director::PendingSpawn& s) { return s.battles_left <= 0; });

@@ -37,7 +37,8 @@ public:
     void take_run();
 
 private:
-    // What the battle changed of the run: cats that joined, the spawns' battles left.
+    // What the battle changed of the run: cats that joined, the fights its cats and its
+    // next-fight effects have left, the spawns' battles left.
     void give_back_run();
     PooledHandle<director::QuilDirector> campaign_;
 };

@@ -377,6 +377,10 @@ void WorldEvent::init(std::string event_name, bool debug) {
     run.show_subject = [self](const RukObject& value) {
         if (WorldEvent* w = self.get()) w->set_subject(value);
     };
+    run.hide_clip_cat = [self] {
+        if (WorldEvent* w = self.get(); w != nullptr && w->clip_renderer != nullptr)
+            swf::set_visible(w->clip_renderer->find_child("catc"), false);
+    };
     b.bind_function("PlaySound", [self](std::string sound) {
         if (WorldEvent* w = self.get()) play_sound_event(w, sound);
     });
@@ -404,6 +408,8 @@ void WorldEvent::init(std::string event_name, bool debug) {
             w->resume_pending = false;
             root->gotoAndPlayLabel("roll");
         }
+        // The cat leaves the last result's pose to wait for the new roll.
+        if (w->animator != nullptr) w->animator->set_state(0, "_DEFAULT");
     };
     // An event that starts at a frame of its clip has chosen and succeeded already.
     if (const std::string label = run.start_at_label(); !label.empty()) {

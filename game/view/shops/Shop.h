@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ComponentSystem/ComponentBoilerplate.h"
+#include "game/rules/director/DirectorView.h"
 #include "game/rules/shops/ShopPurchase.h"
 #include "game/view/shops/Uses.h"
 #include "util/memory/ComponentHandle.h"
@@ -37,7 +38,7 @@ namespace brennic::shops {
 class Shop : public DeriveComponentWithBoilerplate<Shop, Component, 1715> {
 public:
     // The transition a bought level-up's screen comes in behind.
-    static constexpr const char* kLevelUpTransition = "LevelUpInTransition";
+    static constexpr const char* kLevelUpTransition = director::kLevelUpTransition;
     // Seconds a finished treasure room waits before it leaves by itself.
     static constexpr double kTreasureLeaveSeconds = 3.0;
     // The tooltip kind of a buy button: the keeper speaks its name and description.

@@ -29,6 +29,7 @@
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/events/EventOutcomes.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/passives/field/BattleModifiers.h"
 #include "game/view/battlescene/AutoPlay.h"
 #include "game/view/battlescene/CampaignBattle.h"
 #include "game/view/battlescene/TacticsTest.h"
@@ -446,6 +447,54 @@ TEST(CampaignBattle, AFamiliarAnEventGaveTheRunFightsBesideThePartyAndKeepsItsHe
     ASSERT_EQ(run.campaign->companions.size(), 1u);
     EXPECT_EQ(run.campaign->companions[0].name, "Sparrow");
     EXPECT_EQ(run.campaign->companions[0].health, 3) << "the fight's wound is forgotten";
+}
+
+// An event's battle-wide effect for the next fight is on that fight's board, and the run counts
+// the fight as used: the fight after it has none.
+TEST(CampaignBattle, AnEventsEffectForTheNextFightIsOnItsBoardAndUsedUpThere) {
+    CampaignRun run;
+    events::OutcomeContext context;
+    context.director = run.campaign;
+    events::run_outcome(context, RukObject::load_from_text("o { global_effect_next_fight { Fights 1 NoCorpses { } } }").child("o"));
+    ASSERT_EQ(run.campaign->next_fight_effects.size(), 1u);
+    for (int fight = 0; fight < 2; ++fight) {
+        SCOPED_TRACE(fight);
+        ASSERT_NE(run.campaign->EnterBattle("alley", false, false), nullptr);
+        run.engine.update();
+        ASSERT_NE(run.level(), nullptr);
+        Scene* battle = run.engine.GetLiveScene("Battle");
+        EXPECT_EQ(battle->first_of_type(passives::NoCorpses::kTypeId) != nullptr, fight == 0);
+        run.level()->forced_win = true;
+        ASSERT_TRUE(run.run_until_left());
+        ASSERT_EQ(run.campaign->next_fight_effects.size(), 1u);
+        EXPECT_EQ(run.campaign->next_fight_effects[0].fights, 0);
+    }
+}
+
+// A cat an event told to sit out the next fight stays off that fight's board, and is back on
+// the one after.
+TEST(CampaignBattle, ACatToldToSitOutTheNextFightMissesOnlyThatOne) {
+    CampaignRun run;
+    cats::CatData* resting = run.campaign->cat_database->GetCat(run.campaign->party[0]);
+    ASSERT_NE(resting, nullptr);
+    events::OutcomeContext context;
+    context.director = run.campaign;
+    context.subject = resting;
+    events::run_outcome(context, RukObject::load_from_text("o { skip_next_fight 1 }").child("o"));
+    ASSERT_EQ(resting->carried_state.fights_to_skip, 1);
+    for (int fight = 0; fight < 2; ++fight) {
+        SCOPED_TRACE(fight);
+        ASSERT_NE(run.campaign->EnterBattle("alley", false, false), nullptr);
+        run.engine.update();
+        ASSERT_NE(run.level(), nullptr);
+        bool on_board = false;
+        for (Character* c : scene_characters(*run.level()))
+            if (c->IsPlayerCatWithData() && c->cat_id == resting->id) on_board = true;
+        EXPECT_EQ(on_board, fight == 1);
+        run.level()->forced_win = true;
+        ASSERT_TRUE(run.run_until_left());
+        EXPECT_EQ(resting->carried_state.fights_to_skip, 0);
+    }
 }
 
 // One the shop sold "at full health" comes in at its own full health, not at the record's.

@@ -605,6 +605,23 @@ TEST_F(WorldEventScreenTest, TheCatBesideTheWheelWaitsAsItTurnsAndTakesItsResult
     EXPECT_EQ(e->run.context.result, result);
 }
 
+// Trying again takes the cat out of the last result's pose for the new roll.
+TEST_F(WorldEventScreenTest, TryingAgainPutsTheCatBackInItsRestingPose) {
+    use_events("Again { intro { title T prompt P cat_choice random event_clip WorldEventWheel } main { prompt M options { "
+               "look { label L stat lck success { spin again } fail { spin again } crit { spin again } "
+               "critfail { spin again } } } } }");
+    events::WorldEvent* e = open("Again");
+    ASSERT_NE(e, nullptr);
+    play_to_choice(*e);
+    if (HasFatalFailure()) return;
+    press(*e, "choice0");
+    ASSERT_TRUE(step_until([&] { return !e->headline.empty(); }, 700)) << "no result shown";
+    ASSERT_NE(e->animator, nullptr);
+    ASSERT_NE(e->animator->requested.state, 0) << "the cat holds its result's pose";
+    press(*e, "skip");
+    EXPECT_EQ(e->animator->requested.state, 0);
+}
+
 // A forced result lands on its segment like any spin: somewhere within it, not on its edge.
 TEST_F(WorldEventScreenTest, AForcedSpinLandsWithinItsSegmentWhereverInIt) {
     Scene* scene = engine.CreateScene("Wheel");

@@ -41,7 +41,7 @@ void report_luck(OutcomeContext& context, const RukObject& value) {
     double n = 0;
     if (value.type == RukObject::Type::Number) n = value.number_value;
     else if (value.exists()) context.warn("report_luck", "wants a number");
-    if (context.director && context.director->troll_engine) context.director->troll_engine->reported_luck += n;
+    if (context.director && context.director->troll_engine) context.director->troll_engine->luck_report += n;
 }
 
 void complete_item_quest(OutcomeContext& context, const RukObject& value) {

@@ -20,10 +20,10 @@ double subject_luck(const OutcomeContext& context);
 void name_cat_in_texts(const cats::CatData& cat);
 void name_subject_in_texts(const OutcomeContext& context);
 // The amount of a value that is a number, a [low, high] range (drawn inclusive from the rules
-// stream; `order_bounds` draws from the smaller to the larger) or "N%" of `whole` (cut toward
-// zero); anything else 0. `percent` (when given) is set to the fraction of a percent value.
+// stream) or "N%" of `whole` (cut toward zero); anything else 0. `percent` (when given) is set to
+// the fraction of a percent value.
 int32_t amount_of(const OutcomeContext& context, std::string_view key, const RukObject& value, int32_t whole,
-                  bool order_bounds = false, double* percent = nullptr);
+                  double* percent = nullptr);
 // A value's text, or of its child `child` when it is an object holding one.
 std::string name_of(const OutcomeContext& context, std::string_view key, const RukObject& value, std::string_view child);
 

@@ -101,7 +101,7 @@ void gain_cat_familiar(OutcomeContext& context, const RukObject&) {
         context.append_text("WORLDEVENT_NEW_PARTY_MEMBER");
     }
     name_subject_in_texts(context);
-    if (context.director->troll_engine) context.director->troll_engine->extra_life_used = true;
+    if (context.director->troll_engine) context.director->troll_engine->extra_life_given = true;
 }
 
 void clone_self_to_party(OutcomeContext& context, const RukObject&) {

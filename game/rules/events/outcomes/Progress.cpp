@@ -64,10 +64,9 @@ void kill(OutcomeContext& context, const RukObject& value) {
     // An event without a subject has no cat to lose.
     if (context.subject == nullptr || context.text("kill", value, "") != "cat") return;
     cats::CatData& cat = *context.subject;
-    for (int k = 0; k < 5; ++k) {
-        const items::Equipment item = cat.equipment[k];
-        if (!item.empty() && (item.flags & items::Equipment::kInnate) == 0) cat.UnequipItem(item, items::Inventory::kBackpack, true);
-    }
+    // What stays on the fallen cat is what would stay at the run's end: its sticky items, but
+    // never a quest item the party still needs.
+    cat.equipment.UnequipRemovable(&cat);
     cat.carried_state.dead = true;
 }
 

@@ -13,6 +13,15 @@ namespace brennic::events::outcomes {
 
 namespace {
 
+// Coins and food take a list's first two elements as the bounds, 0 for one that is missing: a
+// list of another length is no fault here, unlike the ranges of heal and damage.
+int32_t resource_amount(const OutcomeContext& context, std::string_view key, const RukObject& value) {
+    if (!value.is_container()) return amount_of(context, key, value, 0);
+    int32_t lo = context.number(key, value.item(0), 0), hi = context.number(key, value.item(1), 0);
+    if (lo > hi) std::swap(lo, hi);
+    return random_int_inclusive(lo, hi, thread_random);
+}
+
 StringReplacements amount_text(int64_t amount) { return StringReplacements{{"{amount}", std::to_string(amount)}}; }
 
 void change_stats(OutcomeContext& context, cats::CatData& cat, const RukObject& value) {
@@ -59,7 +68,7 @@ void offer_level_up(OutcomeContext& context, cats::CatData& cat, const std::stri
 }  // namespace
 
 void gain_coins(OutcomeContext& context, const RukObject& value) {
-    const int32_t a = amount_of(context, "gain_coins", value, 0, true);
+    const int32_t a = resource_amount(context, "gain_coins", value);
     int32_t* coins = context.director && context.director->inventory ? &context.director->inventory->coins : nullptr;
     if (a > 0) {
         const StringReplacements r = amount_text(a);
@@ -75,7 +84,7 @@ void gain_coins(OutcomeContext& context, const RukObject& value) {
 }
 
 void gain_food(OutcomeContext& context, const RukObject& value) {
-    const int32_t a = amount_of(context, "gain_food", value, 0, true);
+    const int32_t a = resource_amount(context, "gain_food", value);
     int32_t* food = context.director && context.director->inventory ? &context.director->inventory->food : nullptr;
     if (a > 0) {
         const StringReplacements r = amount_text(a);

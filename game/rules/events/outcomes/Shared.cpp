@@ -20,15 +20,14 @@ void name_subject_in_texts(const OutcomeContext& context) {
 }
 
 int32_t amount_of(const OutcomeContext& context, std::string_view key, const RukObject& value, int32_t whole,
-                  bool order_bounds, double* percent) {
+                  double* percent) {
     if (value.type == RukObject::Type::Number) return value.int_value;
     if (value.is_container()) {
         if (value.child_count() != 2) {
             context.warn(key, "wants a number, a range of two numbers or a percent");
             return 0;
         }
-        int32_t lo = context.number(key, value.item(0), 0), hi = context.number(key, value.item(1), 0);
-        if (order_bounds && lo > hi) std::swap(lo, hi);
+        const int32_t lo = context.number(key, value.item(0), 0), hi = context.number(key, value.item(1), 0);
         if (hi < lo) return lo;
         return random_int_inclusive(lo, hi, thread_random);
     }

@@ -75,6 +75,17 @@ protected:
     Director engine;
 };
 
+// A fight's reward item is drawn by the run's troll engine, which remembers it among the run's
+// rolled items.
+TEST_F(CampaignPools, RewardItemsAreRememberedAmongTheRunsRolledItems) {
+    QuilDirector* d = open("steamcampaign01.sav");
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->troll_engine, nullptr);
+    d->troll_engine->rolled_items.clear();
+    EXPECT_EQ(reward_items(*d), (std::map<std::string, int>{{"Stick", 200}}));
+    EXPECT_EQ(d->troll_engine->rolled_items, std::vector<std::string>{"Stick"});
+}
+
 TEST_F(CampaignPools, RewardsHoldOnlyWhatTheSaveUnlockedUntilItOpensAgainAfterAnUnlock) {
     QuilDirector* d = open("steamcampaign01.sav");
     ASSERT_NE(d, nullptr);

@@ -12,7 +12,10 @@ namespace {
 
 class ChanceOutcomesTest : public OutcomeTest {
 protected:
-    void fill_content(cats::CatContent& c) override { c.items = ruk("Hat { kind head } Map { kind trinket quest_item true }"); }
+    void fill_content(cats::CatContent& c) override {
+        c.items = ruk("Hat { kind head } Map { kind trinket quest_item true } Curse { kind face cursed true } "
+                      "Relic { kind neck sticky true quest_item true }");
+    }
     void SetUp() override {
         OutcomeTest::SetUp();
         tom = &add_subject(u"Tom");
@@ -134,6 +137,8 @@ TEST_F(ChanceOutcomesTest, QuestsAndTheCatsDeath) {
     run("{ complete_item_quest Map }");
     EXPECT_TRUE(d->progression->active_item_quests.empty());
     tom->equipment[0] = items::Equipment("Hat");
+    tom->equipment[1] = items::Equipment("Curse");
+    tom->equipment[2] = items::Equipment("Relic");
     tom->equipment[4] = items::Equipment("Map");
     run("{ kill dog }");
     EXPECT_FALSE(tom->carried_state.dead);
@@ -141,7 +146,11 @@ TEST_F(ChanceOutcomesTest, QuestsAndTheCatsDeath) {
     EXPECT_TRUE(tom->carried_state.dead);
     EXPECT_TRUE(tom->equipment[0].empty());
     EXPECT_TRUE(tom->equipment[4].empty());
-    EXPECT_EQ(d->inventory->items.backpack.size(), 2u);
+    // The curse stays with the fallen cat (taken off, it would break); a quest item comes off
+    // even when it sticks.
+    EXPECT_EQ(tom->equipment[1].name, "Curse");
+    EXPECT_TRUE(tom->equipment[2].empty());
+    EXPECT_EQ(d->inventory->items.backpack.size(), 3u);
     context.subject = nullptr;
     run("{ kill cat }");
 }

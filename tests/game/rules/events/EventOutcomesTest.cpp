@@ -8,6 +8,7 @@
 #include <set>
 
 #include "tests/game/rules/events/EventTestSupport.h"
+#include "util/files/ByteStream.h"
 
 namespace brennic::events::test {
 namespace {
@@ -51,7 +52,16 @@ TEST_F(OutcomeWalkTest, TheRunsCountersAndTheProgressRecordMove) {
     EXPECT_NE(warnings.texts[0].find("\"TestEvent\""), std::string::npos);
     EXPECT_NE(warnings.texts[0].find("\"ally_ambush_next_fights\""), std::string::npos);
     EXPECT_EQ(d->next_event_bonus, 3);
-    EXPECT_DOUBLE_EQ(d->troll_engine->reported_luck, 0.5);
+    // The reported luck is the run's saved one: it is what the engine's record carries.
+    EXPECT_DOUBLE_EQ(d->troll_engine->luck_report, 0.5);
+    ByteStream saved;
+    d->troll_engine->Serialize(saved);
+    ByteStream in(saved.data(), int32_t(saved.size()));
+    int32_t version = 0;
+    double luck = 0.0;
+    in.read(version);
+    in.read(luck);
+    EXPECT_DOUBLE_EQ(luck, 0.5);
     EXPECT_EQ(d->progression->winning_kaiju, "");
 }
 

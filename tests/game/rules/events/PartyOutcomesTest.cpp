@@ -92,7 +92,17 @@ TEST_F(PartyOutcomesTest, ANewCatJoinsThePartyOrFollowsIt) {
     EXPECT_EQ(d->party.size(), 4u);
     EXPECT_EQ(d->reserve.size(), 1u);
     EXPECT_NE(text().find(" follows the party.\nTom took"), std::string::npos) << text();
-    EXPECT_TRUE(d->troll_engine->extra_life_used);
+    // The new cat was the run's extra life: the map never offers it again.
+    director::TrollEngine& troll = *d->troll_engine;
+    EXPECT_TRUE(troll.extra_life_given);
+    troll.team_size = 4;
+    troll.party_count = 1;
+    for (uint64_t seed = 0; seed < 20; ++seed) {
+        Random r;
+        random_seed(r, seed);
+        troll.happening_given = troll.fate_rolled = false;
+        EXPECT_NE(troll.RollSpecialEvent({}, [](const std::string&) { return true; }, r), "ExtraLife") << seed;
+    }
 }
 
 TEST_F(PartyOutcomesTest, ClonesReplaceTheOtherCatsAndTakeTheirItems) {

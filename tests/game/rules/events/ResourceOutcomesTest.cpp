@@ -31,11 +31,14 @@ TEST_F(ResourceOutcomesTest, CoinsAndFoodStayWithinTheirBoundsAndSayWhatChanged)
         {3, 0, "{ gain_coins -7 }", 0, 0, "You lost 7 coins.", ""},
         {150, 0, "{ gain_coins 0 }", 99, 0, "You lost 0 coins.", ""},
         {10, 0, "{ gain_coins [4 4] }", 14, 0, "You found 4 coins.", "get_coin"},
+        // A longer list takes its first two elements.
+        {10, 0, "{ gain_coins [4 4 9] }", 14, 0, "You found 4 coins.", "get_coin"},
         // A faulty value gives 0, which reads as a loss of nothing.
-        {10, 0, "{ gain_coins {a 1} }", 10, 0, "You lost 0 coins.", ""},
+        {10, 0, "{ gain_coins lots }", 10, 0, "You lost 0 coins.", ""},
         {0, 4, "{ gain_food -10 }", 0, 0, "You lost 10 food.", ""},
         {0, 4, "{ gain_food 1 }", 0, 5, "You found 1 food.", ""},
         {0, 4, "{ gain_food 3 }", 0, 7, "You found 3 food.", ""},
+        {0, 4, "{ gain_food [2 2 2] }", 0, 6, "You found 2 food.", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.outcome);
@@ -61,6 +64,14 @@ TEST_F(ResourceOutcomesTest, ARangeOfCoinsIsDrawnBetweenItsBoundsInEitherOrder) 
         seen.insert(d->inventory->coins);
     }
     EXPECT_EQ(seen, (std::set<int32_t>{2, 3, 4, 5}));
+    // A list of one element runs from nothing to it.
+    seen.clear();
+    for (int i = 0; i < 60; ++i) {
+        d->inventory->coins = 0;
+        run("{ gain_coins [3] }");
+        seen.insert(d->inventory->coins);
+    }
+    EXPECT_EQ(seen, (std::set<int32_t>{0, 1, 2, 3}));
 }
 
 TEST_F(ResourceOutcomesTest, PermanentStatsChangeTheCatsAndListTheChanges) {
@@ -156,10 +167,14 @@ public:
     std::vector<std::string> transitions;
 };
 
+// Transitions are begun but only reach their cue when the test plays it.
 class HeldExits : public EventExits {
 public:
-    bool transition_busy() override { return false; }
-    void begin_transition(const std::string& name, std::function<void()>) override { calls.push_back(name); }
+    bool transition_busy() override { return busy; }
+    void begin_transition(const std::string& name, std::function<void()> cue) override {
+        calls.push_back(name);
+        cues.push_back(std::move(cue));
+    }
     bool level_exists(const std::string&) override { return true; }
     bool event_exists(const std::string&) override { return true; }
     bool shop_exists(const std::string&) override { return true; }
@@ -175,6 +190,8 @@ public:
     void warn(const std::string&) override {}
     void hold(bool waiting) override { calls.push_back(waiting ? "hold" : "go on"); }
     std::vector<std::string> calls;
+    std::vector<std::function<void()>> cues;
+    bool busy = false;
 };
 
 TEST_F(ResourceOutcomesTest, TheRunningEventOpensEachCatsLevelUpAndLeavesAfterTheLast) {
@@ -191,15 +208,29 @@ TEST_F(ResourceOutcomesTest, TheRunningEventOpensEachCatsLevelUpAndLeavesAfterTh
     run_outcome(event.context, value("{ level_up all }"));
     ASSERT_EQ(event.context.end_buttons.size(), 2u);
 
+    // A press while another transition holds the screen is lost, and the button stays.
+    exits->busy = true;
     event.end_button_view().end.action();
-    ASSERT_EQ(view.places.size(), 1u);
-    EXPECT_EQ(view.places[0], std::make_pair(director::Place::LevelUp, std::to_string(kit.id)));
-    EXPECT_EQ(exits->calls, (std::vector<std::string>{"hold"})) << "the event waits under the screen";
-    view.closes[0]();
-    EXPECT_EQ(event.context.end_buttons.size(), 1u);
-    EXPECT_EQ(exits->calls, (std::vector<std::string>{"hold", "go on"})) << "a button is left: the event stays";
+    EXPECT_TRUE(exits->calls.empty());
+    EXPECT_EQ(event.context.end_buttons.size(), 2u);
+    exits->busy = false;
 
     event.end_button_view().end.action();
+    EXPECT_EQ(exits->calls, (std::vector<std::string>{"LevelUpInTransition"}));
+    EXPECT_TRUE(view.places.empty()) << "the screen waits for its transition to cover the event";
+    ASSERT_EQ(exits->cues.size(), 1u);
+    exits->cues[0]();
+    ASSERT_EQ(view.places.size(), 1u);
+    EXPECT_EQ(view.places[0], std::make_pair(director::Place::LevelUp, std::to_string(kit.id)));
+    EXPECT_EQ(exits->calls, (std::vector<std::string>{"LevelUpInTransition", "hold"})) << "the event waits under the screen";
+    view.closes[0]();
+    EXPECT_EQ(event.context.end_buttons.size(), 1u);
+    EXPECT_EQ(exits->calls, (std::vector<std::string>{"LevelUpInTransition", "hold", "go on"}))
+        << "a button is left: the event stays";
+
+    event.end_button_view().end.action();
+    ASSERT_EQ(exits->cues.size(), 2u);
+    exits->cues[1]();
     ASSERT_EQ(view.places.size(), 2u);
     EXPECT_EQ(view.places[1].second, std::to_string(tom.id));
     view.closes[1]();

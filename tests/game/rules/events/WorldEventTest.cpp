@@ -605,6 +605,17 @@ TEST(WorldEventWayOut, TheLastPushedButtonShowsFirstAndTheSkipLeavesAtOnce) {
     EXPECT_TRUE(exits->calls.empty()) << "a running transition holds the request back";
 }
 
+// "hide_cat" in the running event reaches its clip, which hides its cat.
+TEST(WorldEventHideCat, TheOutcomeHidesTheClipsCat) {
+    InstalledContent content;
+    WorldEventRun run;
+    int hidden = 0;
+    run.hide_clip_cat = [&hidden] { ++hidden; };
+    run.context.host = &run;
+    run_outcome(run.context, value("{ hide_cat x }"));
+    EXPECT_EQ(hidden, 1);
+}
+
 // The try-again button of a "spin" outcome: pressed, it goes, and the option it names (or the one
 // chosen, for "again" or a key no option has) is rolled anew.
 TEST(WorldEventTryAgain, TheButtonRollsTheOptionItNamesAgain) {
