@@ -78,7 +78,8 @@ void CampaignBattleServices::take_run() {
         a.familiars.push_back(FamiliarRecord{.name = c.name, .health = c.health, .flags = static_cast<uint8_t>(c.flags),
                                              .elite_buffs = c.strings});
     a.weathers = d->weathers;
-    if (!d->chapter_id.empty()) take_chapter_battle_rules(a, content::spawn_content().map_definition(d->chapter_id + ".ruk"));
+    if (!d->chapter_id.empty())
+        take_chapter_battle_modifiers(a, content::spawn_content().map_definition(d->chapter_id + ".ruk"));
     take_adventure_items(a, party, d->inventory != nullptr ? &d->inventory->items : nullptr);
 }
 
