@@ -18,7 +18,16 @@
 namespace brennic::battlefield {
 
 void take_chapter_battle_rules(AdventureState& adventure, const RukObject& map) {
-    for (const RukObject& weather : map.child("weathers")) adventure.weathers.push_back(weather.get_string_or(""));
+    const RukObject& innate = map.child("innate_weather");
+    if (innate.is_container()) {
+        for (const RukObject& weather : innate) adventure.weathers.push_back(weather.get_string_or(""));
+    } else if (innate.exists()) {
+        adventure.weathers.push_back(innate.get_string_or(""));
+    }
+    take_chapter_battle_modifiers(adventure, map);
+}
+
+void take_chapter_battle_modifiers(AdventureState& adventure, const RukObject& map) {
     for (const RukObject& entry : map.child("battle_modifiers")) {
         AdventureState::BattleModifier& m = adventure.battle_modifiers.emplace_back();
         m.name = entry.child("class").get_string_or("");

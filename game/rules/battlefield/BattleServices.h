@@ -136,10 +136,13 @@ struct AdventureState {
     std::map<std::string, int64_t> named_values;
 };
 
-// What a chapter's map says of its battles: "weathers", the names of the weathers every battle
-// of it has, and "battle_modifiers", each {class, data, battles} (battles 1 when missing), added
-// to the adventure's lists.
+// What a chapter's map says of its battles: "innate_weather", the name or names of the weathers
+// every battle of it has, and its battle modifiers (below), added to the adventure's lists. A
+// battle played alone takes both; a run's battle takes the run's weathers, which the chapter's
+// start has already joined.
 void take_chapter_battle_rules(AdventureState& adventure, const RukObject& map);
+// The map's "battle_modifiers", each {class, data, battles} (battles 1 when missing).
+void take_chapter_battle_modifiers(AdventureState& adventure, const RukObject& map);
 // The items the adventure carries into its battles, whose battle-wide passives the level attaches:
 // those the party's cats wear, slot by slot, then those of the backpack (none without one).
 void take_adventure_items(AdventureState& adventure, const std::vector<const cats::CatData*>& party,

@@ -193,6 +193,9 @@ public:
     virtual std::string map_music(QuilDirector& /*director*/) { return {}; }
     // The party is back on the map after a node's content: the map books the node.
     virtual void map_returned(QuilDirector& /*director*/) {}
+    // The run's map, made silent while the party prepared, is shown for play: its chapter's
+    // music layer, ambience and reverb start, and the party is marked as come that far.
+    virtual void map_set_out(QuilDirector& /*director*/) {}
     // Whether the run's live map stands on a node that ends the act ("is_final_boss"); false
     // without a map.
     virtual bool map_at_final_boss(QuilDirector& /*director*/) { return false; }

@@ -297,6 +297,13 @@ void QuilDirector::BeginNewGame() {
     OpenPlace(Place::IntroSequence);
 }
 
+bool QuilDirector::DeveloperUnlocks(const std::string& name, bool needs_mapflag_prefix) {
+    if (!save.unlock_everything || name.find("Unlocked") == std::string::npos) return false;
+    if (needs_mapflag_prefix && name.find("mapflag_") == std::string::npos) return false;
+    Settings* settings = settings_of(*this);
+    return settings == nullptr || !settings->get_bool("debug_testmapunlocks", false, true);
+}
+
 void QuilDirector::OpenDeveloperLauncher() {
     dev_launcher_home = true;
     save.unlock_everything = true;
@@ -607,11 +614,25 @@ void QuilDirector::DebugGenAdventureCats(int32_t team_type, int32_t count) {
 
 namespace {
 
-// A run's first chapter sets out in the weather the house had that day.
-void add_house_weather(QuilDirector& d) {
-    if (d.progression == nullptr) return;
-    const std::string weather = d.progression->GetHouseWeather().child("adventure_weather").get_string_or("");
-    if (!weather.empty()) d.weathers.push_back(weather);
+// A chapter's own weathers ("innate_weather", one name or a list), and on an act's first chapter
+// the weather the house had that day.
+void add_chapter_weathers(QuilDirector& d, const std::string& map_file, const RukObject& map) {
+    const RukObject& innate = map.child("innate_weather");
+    if (innate.is_container()) {
+        for (const RukObject& weather : innate) d.weathers.push_back(weather.get_string_or(""));
+    } else if (innate.exists()) {
+        d.weathers.push_back(innate.get_string_or(""));
+    }
+    const RukObject& chapter = map.child("chapter");
+    if (chapter.type != RukObject::Type::Number || chapter.number_value != 1 || d.progression == nullptr) return;
+    const RukObject& house = d.progression->GetHouseWeather();
+    if (!house.exists()) return;
+    const RukObject& weather = house.child("adventure_weather");
+    if (!weather.exists())
+        Logger::log("data/house_weather.ruk: the weather \"" + d.progression->current_house_weather +
+                        "\" has no \"adventure_weather\"; data/maps/" + map_file + " sets out without it",
+                    "content");
+    d.weathers.push_back(weather.get_string_or(""));
 }
 
 // Setting out, the party's worn items and the backpack's are taken along: no longer new, and
@@ -639,7 +660,6 @@ void QuilDirector::Depart(const std::string& map_file, bool developer) {
     save.database.BeginSave();
     SaveAtHouse();
     if (director->GetScene("House") != nullptr) director->DestroyScene("House");
-    add_house_weather(*this);
     StartChapterMap(map_file, developer);
     SaveAdventure();
     if (open_error.empty()) {
@@ -655,6 +675,7 @@ void QuilDirector::StartChapterMap(const std::string& map_file, bool active) {
     content::set_current_map(director->context, map_file);
     OpenPlace(Place::Map, PlaceArgs{.flag = active, .name = map_file});
     if (!active) director->DeactivateScene("Map");
+    add_chapter_weathers(*this, map_file, cached_ruk(("data/maps/" + map_file).c_str()));
     UpdateAmbience();
 }
 
@@ -694,9 +715,9 @@ void QuilDirector::StartAdventure(const std::string& map_file) {
         set_out_with_the_items(*d);
         if (map_file == "alley.ruk" && d->director->GetScene("Map") != nullptr) {
             d->director->ActivateScene("Map");
+            d->view()->map_set_out(*d);
         } else {
             d->weathers.clear();
-            add_house_weather(*d);
             if (d->director->GetScene("Map") != nullptr) d->director->DestroyScene("Map");
             d->StartChapterMap(map_file, true);
         }

@@ -219,6 +219,10 @@ public:
     std::vector<const items::Equipment*> GetAdventureItems(int32_t location, bool sorted = false) const;
     // Whether, and how often, the run's items list the tag in their definitions' "global_tags".
     bool HasGlobalTag(const std::string& tag) const;
+    // The developer's rule for map flags and tokens: while everything is unlocked, one that names
+    // an unlock counts as set, unless the setting "debug_testmapunlocks" asks to try the real
+    // unlocks (stored as false when missing).
+    bool DeveloperUnlocks(const std::string& name, bool needs_mapflag_prefix);
     // Whether any of the run's items (worn or in the backpack) is still marked new.
     bool HasNewAdventureItem() const;
     int32_t CountGlobalTag(const std::string& tag) const;

@@ -125,9 +125,6 @@ struct OutcomeContext {
     // The result the map's console forced on the next event's rewards ("good", "bad",
     // "goodrare", "badrare"; empty: none).
     std::string forced_reward;
-    // Debug: a token naming "mapflag_" and "Unlocked" is not held just because everything is
-    // unlocked.
-    bool test_map_unlocks = false;
 
     // The adventure cats in party order (the subject among them); empty without a director.
     std::vector<cats::CatData*> party() const;
@@ -171,9 +168,8 @@ void run_outcome_key(OutcomeContext& context, const std::string& key, const RukO
 // The requirement language of events, options and conditional rewards. Null passes. Without a
 // cat, the cat-free entries must pass and at least one party cat must pass the cat entries (an
 // empty party fails). Without a director, tokens and counters read as unset and the party is
-// empty.
-bool check_requirements(const RukObject& requirements, const cats::CatData* cat, director::QuilDirector* director,
-                        bool test_map_unlocks = false);
+// empty. A developer with everything unlocked holds every "mapflag_" token of an unlock.
+bool check_requirements(const RukObject& requirements, const cats::CatData* cat, director::QuilDirector* director);
 // What the requirements and the subject's filters ask of a cat: a list value's names (a single
 // name is a list of one), whether the cat wears an item of one of the names, has an item in one
 // of the slots ("head", "face", "neck", "weapon", "trinket"; any other name holds none), or wears

@@ -33,11 +33,9 @@ std::vector<std::string> names_of(const RukObject& value) {
     return out;
 }
 
-bool has_token(director::QuilDirector* director, const std::string& token, bool test_map_unlocks) {
+bool has_token(director::QuilDirector* director, const std::string& token) {
     if (director == nullptr) return false;
-    if (director->save.unlock_everything && !test_map_unlocks && token.find("mapflag_") != std::string::npos &&
-        token.find("Unlocked") != std::string::npos)
-        return true;
+    if (director->DeveloperUnlocks(token, true)) return true;
     if (save_number(director, token) != 0) return true;
     const auto& tokens = director->adventure_tokens;
     return std::find(tokens.begin(), tokens.end(), token) != tokens.end();
@@ -58,17 +56,16 @@ int32_t party_size(director::QuilDirector* director) {
 }
 
 // One entry; `cat` null skips the entries that need a cat.
-bool entry_passes(const RukObject& entry, const cats::CatData* cat, director::QuilDirector* director,
-                  bool test_map_unlocks) {
+bool entry_passes(const RukObject& entry, const cats::CatData* cat, director::QuilDirector* director) {
     const std::string& key = entry.name;
     // An array of objects groups its entries without keys of its own.
     if (key.empty() && entry.is_container()) {
         for (const RukObject& inner : entry.children)
-            if (!entry_passes(inner, cat, director, test_map_unlocks)) return false;
+            if (!entry_passes(inner, cat, director)) return false;
         return true;
     }
-    if (key == "has_token") return has_token(director, scalar_text(entry), test_map_unlocks);
-    if (key == "not_has_token") return !has_token(director, scalar_text(entry), test_map_unlocks);
+    if (key == "has_token") return has_token(director, scalar_text(entry));
+    if (key == "not_has_token") return !has_token(director, scalar_text(entry));
     if (key == "counter_minimum") return save_number(director, scalar_text(entry.item(0))) >= counter_bound(entry, 1);
     if (key == "counter_maximum") return save_number(director, scalar_text(entry.item(0))) <= counter_bound(entry, 1);
     if (key == "counter_range") {
@@ -104,11 +101,10 @@ bool entry_passes(const RukObject& entry, const cats::CatData* cat, director::Qu
     return true;
 }
 
-bool entries_pass(const RukObject& requirements, const cats::CatData* cat, director::QuilDirector* director,
-                  bool test_map_unlocks) {
-    if (!requirements.is_container()) return entry_passes(requirements, cat, director, test_map_unlocks);
+bool entries_pass(const RukObject& requirements, const cats::CatData* cat, director::QuilDirector* director) {
+    if (!requirements.is_container()) return entry_passes(requirements, cat, director);
     for (const RukObject& entry : requirements.children)
-        if (!entry_passes(entry, cat, director, test_map_unlocks)) return false;
+        if (!entry_passes(entry, cat, director)) return false;
     return true;
 }
 
@@ -137,15 +133,14 @@ bool cat_wears_parasite(const cats::CatData& cat) {
     return false;
 }
 
-bool check_requirements(const RukObject& requirements, const cats::CatData* cat, director::QuilDirector* director,
-                        bool test_map_unlocks) {
+bool check_requirements(const RukObject& requirements, const cats::CatData* cat, director::QuilDirector* director) {
     if (!requirements.exists()) return true;
-    if (!entries_pass(requirements, cat, director, test_map_unlocks)) return false;
+    if (!entries_pass(requirements, cat, director)) return false;
     if (cat != nullptr) return true;
     if (director == nullptr || director->cat_database == nullptr) return false;
     for (int64_t id : director->party)
         if (const cats::CatData* member = director->cat_database->GetCat(id))
-            if (entries_pass(requirements, member, director, test_map_unlocks)) return true;
+            if (entries_pass(requirements, member, director)) return true;
     return false;
 }
 
@@ -154,8 +149,7 @@ bool event_requirements_hold(const std::string& event, director::QuilDirector* d
 }
 
 bool option_allowed(const OutcomeContext& context, const RukObject& option) {
-    return check_requirements(option.child("requirements"), context.subject, context.director,
-                              context.test_map_unlocks);
+    return check_requirements(option.child("requirements"), context.subject, context.director);
 }
 
 namespace {

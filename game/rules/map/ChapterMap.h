@@ -92,6 +92,8 @@ public:
     MapArt::Bounds camera_bounds_inner;
     // Where the path dots stand (empty when the art has no "dots").
     std::vector<Vec2D> path_dots;
+    // Counts the layouts of the path dots: a screen that drew an older count redraws them.
+    int32_t path_dots_layouts = 0;
 
     // The chapter's set-up, as the description gives it.
     std::string graphics;

@@ -302,6 +302,7 @@ bool ChapterMap::generate_map(Random& rules, Random& visual, ContentErrors& erro
 
 void ChapterMap::build_path_dots(Random& visual) {
     path_dots.clear();
+    ++path_dots_layouts;
     if (!has_dots_) return;
     std::vector<std::pair<const MapNode*, const MapNode*>> drawn;
     for (const MapNode* a : nodes) {

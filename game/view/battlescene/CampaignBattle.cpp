@@ -83,7 +83,8 @@ void CampaignBattleServices::take_run() {
     for (const director::NextFightEffect& e : d->next_fight_effects)
         a.battle_modifiers.push_back({.name = e.effect.name, .data = e.effect, .battles_left = e.fights});
     a.weathers = d->weathers;
-    if (!d->chapter_id.empty()) take_chapter_battle_rules(a, content::spawn_content().map_definition(d->chapter_id + ".ruk"));
+    if (!d->chapter_id.empty())
+        take_chapter_battle_modifiers(a, content::spawn_content().map_definition(d->chapter_id + ".ruk"));
     take_adventure_items(a, party, d->inventory != nullptr ? &d->inventory->items : nullptr);
 }
 

@@ -83,6 +83,7 @@ void MapMarker::update() {
             const double dx = length > 0.0 ? d.x / length : 0.0;
             if (std::abs(dx) > 0.1)
                 if (auto* chain = GetComponent<CatPartyChain>()) chain->facing = dx > 0 ? 1 : -1;
+            if (map != nullptr) tutorial_node_selected(*map);
         }
     }
     if (next_node == nullptr) return;

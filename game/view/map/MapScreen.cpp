@@ -26,6 +26,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/content/ContentSource.h"
+#include "game/rules/content/DirectorPools.h"
 #include "game/rules/content/SpawnContent.h"
 #include "game/rules/content/Tilesets.h"
 #include "game/rules/director/CampaignComponents.h"
@@ -137,7 +138,7 @@ MapInputs MapScreen::inputs() const {
         const PooledHandle<director::QuilDirector> self(d);
         in.persistent_flag = [self](const std::string& flag) {
             director::QuilDirector* q = self.get();
-            return q != nullptr && q->save.GetIntProperty("mapflag_" + flag, 0) != 0;
+            return q != nullptr && (q->save.GetIntProperty("mapflag_" + flag, 0) != 0 || q->DeveloperUnlocks(flag, false));
         };
     }
     return in;
@@ -258,9 +259,6 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
         if (swf::DisplayObjectContainer* over = graphics_overlay != nullptr ? graphics_overlay->get_container() : nullptr)
             over->disableChildrenBefore("camera_bounds");
     }
-    // A map made for the preparation screen stays silent: the director plays that screen's
-    // music, and the chapter's own starts as the party sets out.
-    if (start_music) start_map_audio();
     if (director::QuilDirector* d = campaign()) {
         d->act = chapter->act;
         d->chapter = chapter->chapter;
@@ -268,7 +266,16 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
         const content::SpawnContent* spawn = d->content ? d->content->get<content::SpawnContent>() : nullptr;
         d->chapter_index = (spawn != nullptr ? *spawn : content::spawn_content()).chapter_index(d->chapter_id);
         if (d->progression != nullptr && !d->chapter_id.empty()) d->progression->VisitChapter(d->chapter_id);
-        if (d->director != nullptr) content::set_current_tileset(d->director->context, chapter->tileset);
+        if (d->director != nullptr) {
+            // A continued run comes here without the director's chapter start: the map itself
+            // names the chapter whose pools its battles and rewards draw from.
+            Context& context = d->director->context;
+            content::set_current_tileset(context, chapter->tileset);
+            content::set_current_map(context, chapter->map_name);
+            content::DirectorPools& pools = content::director_pools(context);
+            pools.clear_item_pool_aliases();
+            for (const auto& [alias, pool] : chapter->item_pool_aliases) pools.SetItemPoolAlias(alias, pool);
+        }
         // The guide teaches on the tutorial's map; elsewhere it only introduces what is new.
         if (Entity* e = scene->create_entity()) {
             if (d->act == 0)
@@ -276,9 +283,10 @@ bool MapScreen::build(std::unique_ptr<ChapterMap> made, bool start_music) {
             else
                 scene->AddComponent<MapTutorialDriverLingering>(e);
         }
-        // The party has reached the chapter it sets out into, whatever it meets there.
-        if (start_music) d->RecordPartyProgress();
     }
+    // A map made for the preparation screen stays silent: the director plays that screen's
+    // music, and the chapter's own starts as the party sets out.
+    if (start_music) start_map_audio();
     // The title: a frame of the chapter's own, or the localised area name where the art's frames
     // are not in the player's language.
     if (hud_panel != nullptr) {
@@ -369,6 +377,8 @@ void MapScreen::start_map_audio() {
     // The "map" preset of the new chapter's tileset.
     d->reverb_presets = content::tileset_content().tilesets.child(chapter->tileset).child("reverb");
     d->SetReverb(d->reverb_name);
+    // The party has reached the chapter it sets out into, whatever it meets there.
+    d->RecordPartyProgress();
 }
 
 // Node art.
@@ -438,8 +448,12 @@ void MapScreen::replace_clip(NodeArt& a, const std::string& symbol) {
     if (a.clip == nullptr || a.clip->parent == nullptr || shell == nullptr) return;
     swf::DisplayObject* made = shell->has_symbol(symbol) ? shell->instantiate(symbol) : nullptr;
     if (made == nullptr) {
-        Logger::log("map node \"" + a.node->name + "\": no art named \"" + symbol + "\"", kChannel);
-        return;
+        // The node shows nothing rather than the art of what it was before; each refresh makes
+        // the clip anew, so the fault is told once.
+        if (missing_art_.insert(symbol).second)
+            Logger::log(chapter->source.file + ": map node \"" + a.node->name + "\": no art named \"" + symbol +
+                            "\" in the loaded files; the node is drawn empty", kChannel);
+        made = new swf::MovieClip(nullptr);
     }
     // The clip's scripts show parts of it by the map's flags; bound before its first frame runs.
     if (auto* clip = dynamic_cast<swf::DisplayObjectContainer*>(made)) {
@@ -461,7 +475,7 @@ void MapScreen::refresh_node_art() {
     if (chapter == nullptr) return;
     director::QuilDirector* d = campaign();
     const bool hard = d != nullptr && d->HasGlobalTag("upgrade_basic_combats_to_hard");
-    const bool hidden_changed = chapter->refresh_revealed();
+    chapter->refresh_revealed();
     for (NodeArt& a : art_) {
         MapNode* node = a.node;
         const std::string symbol = node->locked || node->hidden ? std::string("MapNode_Locked")
@@ -489,13 +503,15 @@ void MapScreen::refresh_node_art() {
             b->tweens.clear();
         }
     }
-    if (hidden_changed) build_path_dots();
+    // The rules lay the dots out again whenever a node is shown or hidden; the art follows.
+    if (chapter->path_dots_layouts != dots_drawn_) build_path_dots();
 }
 
 void MapScreen::build_path_dots() {
     auto* root = graphics != nullptr ? graphics->get_container() : nullptr;
     auto* dots = root != nullptr ? dynamic_cast<swf::DisplayObjectContainer*>(root->findChild("dots")) : nullptr;
     Shell* shell = shell_of(*this);
+    dots_drawn_ = chapter->path_dots_layouts;
     if (dots == nullptr || shell == nullptr || !shell->has_symbol("MapPathDot")) return;
     dots->removeAllChildren();
     for (const Vec2D& p : chapter->path_dots)
@@ -513,7 +529,8 @@ void MapScreen::click_node(MapNode* node) {
     if (node->type == MapNodeType::home && marker->destination != node) {
         bool others = false;
         for (const NodeArt& a : art_)
-            if (a.node != node && a.button != nullptr && a.button->state == kButtonEnable && a.button->interactive())
+            // A hovered or pad-selected button has left the enable state and still takes a click.
+            if (a.node != node && a.button != nullptr && a.button->interactive())
                 others = true;
         if (others && director != nullptr) {
             const PooledHandle<MapScreen> self(this);
@@ -531,7 +548,6 @@ void MapScreen::click_node(MapNode* node) {
 }
 
 bool MapScreen::arrive(MapNode* node) {
-    tutorial_node_selected(*this);
     if (TryBeginNemesisFight()) return true;
     if (node == nullptr || node->cleared) return false;
     EnterNode(node);
@@ -775,9 +791,15 @@ bool MapScreen::TryBeginNemesisFight() {
         }
         entering_node = true;
         const PooledHandle<director::QuilDirector> campaign_handle(d);
+        const PooledHandle<MapScreen> self(this);
+        // The director cues the fights' layer as the battle opens; the nemesis is fought to the
+        // boss's.
         view.begin_transition(*d, director::TransitionRequest{"CircleTransition", 0.35, "", std::nullopt, ""},
-                              [campaign_handle, level] {
-                                  if (director::QuilDirector* q = campaign_handle.get()) q->EnterBattle(level, true, false);
+                              [campaign_handle, self, level] {
+                                  director::QuilDirector* q = campaign_handle.get();
+                                  if (q == nullptr) return;
+                                  q->EnterBattle(level, true, false);
+                                  if (MapScreen* m = self.get()) m->set_music_layer(3);
                               });
     }
     set_music_layer(3);

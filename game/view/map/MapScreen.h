@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,9 @@ public:
     // the map like a description that cannot be made.
     void load_state(const std::vector<uint8_t>& record, bool start_music);
     // The chapter's sound: the map layer of the music and the chapter's music, its ambience
-    // under the run's weathers, and the reverb of its tileset.
+    // under the run's weathers, and the reverb of its tileset; and the party's mark of the
+    // chapter reached. Run as the map is made for play, or by the director as the party sets out
+    // onto a map made while it prepared.
     void start_map_audio();
     void end() override;
     void update() override;
@@ -165,6 +168,10 @@ private:
     MapInputs inputs() const;
 
     std::vector<NodeArt> art_;
+    // The layout of the rules' path dots the art shows; none yet.
+    int32_t dots_drawn_ = -1;
+    // Node art symbols the loaded files lack, already told.
+    std::set<std::string> missing_art_;
     bool refusal_shown_ = false;
 };
 

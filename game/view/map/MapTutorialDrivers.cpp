@@ -155,13 +155,19 @@ bool tutorial_blocks_input(const MapScreen& screen) {
 }
 
 bool tutorial_allows_walk(const MapScreen& screen, const MapNode* target) {
-    MapTutorialDriver* driver = live_driver<MapTutorialDriver>(screen);
-    return driver == nullptr || driver->CanWalkTo(target);
+    if (MapTutorialDriver* driver = live_driver<MapTutorialDriver>(screen)) return driver->CanWalkTo(target);
+    // The odd chapters hold the party until their guide has introduced them.
+    const MapTutorialDriverLingering* lingering = live_driver<MapTutorialDriverLingering>(screen);
+    const director::QuilDirector* d = lingering != nullptr ? campaign_of(*lingering) : nullptr;
+    if (d == nullptr) return true;
+    const dialogue::Tutorial* guide = lingering->tutorial.get();
+    if (d->chapter_id == "dimensionx" && !guide->HasFlag("beanies_rift_intro")) return false;
+    if (d->chapter_id == "endoftime" && !guide->HasFlag("beanies_infinite_intro")) return false;
+    return true;
 }
 
 void tutorial_node_selected(const MapScreen& screen) {
-    if (screen.director != nullptr)
-        if (dialogue::Tutorial* guide = dialogue::campaign_guide(*screen.director)) guide->TryCompleteWait(kNodeSelected);
+    if (MapTutorialDriver* driver = live_driver<MapTutorialDriver>(screen)) driver->tutorial.get()->TryCompleteWait(kNodeSelected);
 }
 
 void tutorial_backpack_opened(const MapScreen& screen) {

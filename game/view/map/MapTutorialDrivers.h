@@ -50,7 +50,8 @@ bool tutorial_blocks_input(const MapScreen& screen);
 bool tutorial_allows_walk(const MapScreen& screen, const MapNode* target);
 // The backpack opened from the map: the tutorial map's guide, waiting for it, goes on.
 void tutorial_backpack_opened(const MapScreen& screen);
-// The party's marker reached a node: a line waiting for the player's pick goes on.
+// The party's marker sets out toward a picked node: the tutorial map's line waiting for the
+// player's pick goes on.
 void tutorial_node_selected(const MapScreen& screen);
 
 }  // namespace brennic::map

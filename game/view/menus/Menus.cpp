@@ -399,6 +399,10 @@ void GameDirectorView::map_returned(QuilDirector& d) {
     if (map::MapScreen* screen = map::live_map_screen(d)) screen->OnReturnToMap();
 }
 
+void GameDirectorView::map_set_out(QuilDirector& d) {
+    if (map::MapScreen* screen = map::live_map_screen(d)) screen->start_map_audio();
+}
+
 bool GameDirectorView::map_at_final_boss(QuilDirector& d) {
     const map::MapScreen* screen = map::live_map_screen(d);
     if (screen == nullptr || screen->chapter == nullptr) return false;

@@ -121,6 +121,7 @@ public:
     bool map_boss_completed(QuilDirector& director) override;
     std::string map_music(QuilDirector& director) override;
     void map_returned(QuilDirector& director) override;
+    void map_set_out(QuilDirector& director) override;
     bool map_at_final_boss(QuilDirector& director) override;
     bool guide_has_flag(QuilDirector& director, const std::string& flag) override;
     void guide_line(QuilDirector& director, const std::string& sequence, cats::CatData* subject, bool mark) override;

@@ -35,7 +35,9 @@
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/DirectorPools.h"
 #include "game/rules/content/GameContent.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
@@ -104,8 +106,17 @@ public:
         if (busy_frames > 0) return false;
         transitions.push_back(request.name);
         busy_frames = uncover_frames;
-        if (cue) cue();
+        if (hold_cues)
+            held_cue = std::move(cue);
+        else if (cue)
+            cue();
         return true;
+    }
+    // The held cue, as the transition's clip reaches it.
+    void run_held_cue() {
+        std::function<void()> cue = std::move(held_cue);
+        held_cue = nullptr;
+        if (cue) cue();
     }
     void frame_passed() {
         if (busy_frames > 0) --busy_frames;
@@ -128,6 +139,7 @@ public:
     void map_returned(QuilDirector& d) override {
         if (MapScreen* screen = live_map_screen(d)) screen->OnReturnToMap();
     }
+    void map_set_out(QuilDirector& d) override { menus::GameDirectorView().map_set_out(d); }
     // A cutscene ends as soon as it is asked for when `cutscenes_end`; its name is noted.
     void play_cutscene(QuilDirector&, const std::string& name, CutscenePlay, std::function<void()>,
                        std::function<void()> on_end) override {
@@ -148,6 +160,9 @@ public:
     std::vector<std::string> transitions;
     std::vector<std::string> cutscenes;
     bool cutscenes_end = false;
+    // With `hold_cues`, a transition's cue waits for run_held_cue, as the game's does for its clip.
+    bool hold_cues = false;
+    std::function<void()> held_cue;
     int uncover_frames = 0;
     int busy_frames = 0;
     // Whether the event place opens the game's own event scene.
@@ -499,6 +514,31 @@ TEST_F(MapScreenTest, ADrawnMapIsMadeFromItsArtWithoutALayoutFile) {
     }
 }
 
+// A run continued after the program ends draws its rewards and enemies from the chapter it is
+// on: the continued map names the chapter and its item pool aliases.
+TEST_F(MapScreenTest, AContinuedRunDrawsFromThePoolsOfTheChapterItIsOn) {
+    std::string second = kWalk;
+    second += "item_pools { chapter_item_pool meadow_loot combat_reward_easy meadow_easy }\n";
+    write("data/maps/second.ruk", second);
+    QuilDirector* d = on_map("second.ruk");
+    ASSERT_NE(screen(*d), nullptr);
+    ASSERT_TRUE(screen(*d)->refusal.empty()) << screen(*d)->refusal;
+    // The program ends: the next one starts with the default chapter.
+    content::set_current_map(engine.context, "alley.ruk");
+    d = reopen(d);
+    ASSERT_NE(screen(*d), nullptr);
+    EXPECT_EQ(screen(*d)->map_name, "second.ruk");
+    EXPECT_EQ(content::current_map(engine.context), "second.ruk");
+    const auto& aliases = content::director_pools(engine.context).item_pool_aliases();
+    const std::map<std::string, std::string> expected{{"combat_reward_easy", "meadow_easy"},
+                                                      {"current_chapter_common", "meadow_loot_common"},
+                                                      {"current_chapter_rare", "meadow_loot_rare"},
+                                                      {"current_chapter_uncommon", "meadow_loot_uncommon"},
+                                                      {"current_chapter_very_rare", "meadow_loot_very_rare"}};
+    const std::map<std::string, std::string> held(aliases.begin(), aliases.end());
+    EXPECT_EQ(held, expected);
+}
+
 // A map the rules cannot make never ends the game: the reason is shown, and its OK takes the
 // party home with what it carried, the run over.
 TEST_F(MapScreenTest, AMapThatCannotBeMadeSaysWhyAndSendsThePartyHome) {
@@ -717,6 +757,117 @@ TEST_F(MapScreenTest, TheWayHomeAsksWhileOtherNodesWaitAndYesWalksThereEarly) {
     for (int i = 0; i < 120 && engine.GetLiveScene("YesNoPrompt") != nullptr; ++i) frame();
     EXPECT_EQ(s->marker->destination, home);
     EXPECT_TRUE(s->chapter->return_early);
+}
+
+// The art's "dots" holds one path dot where the rules laid each out, from the map's first
+// frame, and again after a flag shows a hidden node.
+TEST_F(MapScreenTest, ThePathDotsStandInTheArtWhereTheRulesLaidThemOut) {
+    std::string veiled = kWalk;
+    veiled.replace(veiled.find("stall { type shop }"), 19, "stall { type shop hidden true }");
+    write("data/maps/veiled.ruk", veiled + "flags { unveil { stall { hidden false } } }\n");
+    QuilDirector* d = on_map("veiled.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    auto* dots = dynamic_cast<swf::DisplayObjectContainer*>(s->graphics->get_container()->findChild("dots"));
+    ASSERT_NE(dots, nullptr);
+    const auto dots_match = [&] {
+        ASSERT_FALSE(s->chapter->path_dots.empty());
+        std::vector<swf::DisplayObject*> drawn;
+        dots->iterateChildren([&](swf::DisplayObject* dot) {
+            drawn.push_back(dot);
+            return swf::IterateChildrenNext::SkipChildren;
+        }, false);
+        ASSERT_EQ(drawn.size(), s->chapter->path_dots.size());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_NEAR(drawn[i]->matrix.tx, s->chapter->path_dots[i].x, 0.05) << i;
+            EXPECT_NEAR(drawn[i]->matrix.ty, s->chapter->path_dots[i].y, 0.05) << i;
+        }
+    };
+    dots_match();
+    const size_t hidden_stall = s->chapter->path_dots.size();
+    view.commands.at("set_mapflag")({"unveil"});
+    EXPECT_GT(s->chapter->path_dots.size(), hidden_stall) << "the shown stall's roads are dotted";
+    dots_match();
+}
+
+// The way home asks while another node takes a click, whatever the pointer or the pad has made
+// of that node's button; with nothing else to click it walks home at once.
+TEST_F(MapScreenTest, TheWayHomeAsksWhileAnotherNodeCanBeClickedHoveredOrNot) {
+    QuilDirector* d = on_map("walk.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    MapNode* home = node(*d, "home");
+    Button* fight = s->node_button(node(*d, "first_fight"));
+    ASSERT_EQ(fight->state, kButtonEnable);
+    struct Case {
+        int32_t state;
+        bool asks;
+    };
+    for (const Case& c : {Case{kButtonEnable, true}, Case{kButtonOver, true}, Case{kButtonUp, true},
+                          Case{kButtonSelected, true}, Case{kButtonDisabled, false}}) {
+        SCOPED_TRACE(c.state);
+        fight->state = c.state;
+        s->marker->destination = nullptr;
+        s->click_node(home);
+        EXPECT_EQ(engine.GetLiveScene("YesNoPrompt") != nullptr, c.asks);
+        EXPECT_EQ(s->marker->destination, c.asks ? nullptr : home);
+        if (engine.GetLiveScene("YesNoPrompt") != nullptr) engine.DestroyScene("YesNoPrompt");
+        step();
+    }
+}
+
+// A node whose art the loaded files lack is drawn empty in its place, not in the art it had.
+TEST_F(MapScreenTest, ANodeWhoseArtIsMissingIsDrawnEmptyInItsPlace) {
+    std::string walk = kWalk;
+    walk.replace(walk.find("stall { type shop }"), 19, "stall { type shop override_art MapNode_NoSuchArt }");
+    write("data/maps/bare.ruk", walk);
+    QuilDirector* d = on_map("bare.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    MapNode* stall = node(*d, "stall");
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        SCOPED_TRACE(refresh);
+        auto* clip = dynamic_cast<swf::MovieClip*>(s->node_clip(stall));
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->frameCount(), 0) << "an empty clip";
+        EXPECT_NEAR(clip->matrix.tx, stall->position.x, 0.05) << "where the node's art stood";
+        EXPECT_NEAR(clip->matrix.ty, stall->position.y, 0.05);
+        EXPECT_EQ(s->node_button(stall)->live_clip(), clip);
+        s->refresh_node_art();
+    }
+}
+
+// A developer with everything unlocked sees every map flag of an unlock set, unless the setting
+// "debug_testmapunlocks" asks to try the real ones; a player needs the flag's save property.
+TEST_F(MapScreenTest, EverythingUnlockedSetsTheMapsUnlockFlagsUnlessTheyAreTested) {
+    SettingsFile settings;
+    settings.save_enabled = false;
+    engine.context.settings = &settings;
+    std::string walk = kWalk;
+    walk.replace(walk.find("stall { type shop }"), 19, "stall { type shop hidden true }");
+    write("data/maps/unlocks.ruk", walk + "flags { SewersUnlocked { stall { hidden false } } }\n");
+    QuilDirector* d = on_map("unlocks.ruk");
+    MapScreen* s = screen(*d);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+    EXPECT_TRUE(node(*d, "stall")->hidden) << "a player's map";
+    EXPECT_FALSE(s->chapter->HasMapFlag("SewersUnlocked"));
+    EXPECT_FALSE(settings.values.count("debug_testmapunlocks")) << "a player's map never asks";
+    d->save.unlock_everything = true;
+    EXPECT_TRUE(s->chapter->HasMapFlag("SewersUnlocked"));
+    EXPECT_EQ(settings.values["debug_testmapunlocks"], "false") << "stored when missing";
+    EXPECT_FALSE(s->chapter->HasMapFlag("Sewers")) << "only an unlock's flag";
+    view.commands.at("set_mapflag")({"nothing"});
+    EXPECT_FALSE(node(*d, "stall")->hidden) << "the flag's block applies";
+    settings.values["debug_testmapunlocks"] = "true";
+    EXPECT_FALSE(s->chapter->HasMapFlag("SewersUnlocked"));
+    d->save.database.BeginSave();
+    d->save.CacheIntProperty("mapflag_SewersUnlocked", 1);
+    d->save.Commit();
+    EXPECT_TRUE(s->chapter->HasMapFlag("SewersUnlocked")) << "the save's property";
+    engine.context.settings = nullptr;
 }
 
 // R, released, throws the map away for a new one of its name: a developer's key only.
@@ -965,8 +1116,15 @@ TEST_F(MapScreenTest, WalkingOntoTheNemesisStartsItsFightBeforeTheNode) {
     ASSERT_NE(s->nemesis, nullptr);
     ASSERT_EQ(s->nemesis->node, node(*d, "fight_b"));
     view.opened.clear();
+    auto* music = d->FindOrCreateSharedComponent<music::QuilsicController>();
+    ASSERT_NE(music, nullptr);
+    view.hold_cues = true;
     s->click_node(node(*d, "fight_b"));
-    ASSERT_TRUE(step_until([&] { return !view.opened.empty(); }));
+    ASSERT_TRUE(step_until([&] { return static_cast<bool>(view.held_cue); }));
+    view.hold_cues = false;
+    view.run_held_cue();
+    ASSERT_FALSE(view.opened.empty());
+    EXPECT_EQ(music->layer, 3) << "the nemesis is fought to the boss's layer, after the battle's own cue";
     EXPECT_EQ(view.transitions.back(), "CircleTransition");
     EXPECT_EQ(view.opened.back().second.rfind("levels/alley/hard/", 0), 0u) << view.opened.back().second;
     d->ReturnToMap(false, true);
@@ -1376,6 +1534,78 @@ TEST_F(MapScreenTest, AMapStartedForPlayPlaysItsChaptersMusicOnTheMapLayerWithIt
     }
 }
 
+// The party that prepared over a silent map hears the chapter's sound as it sets out onto it: the
+// map layer, the chapter's ambience and its tileset's reverb table; and the chapter is marked on
+// the party then.
+TEST_F(MapScreenTest, SettingOutOntoTheMapMadeWhileThePartyPreparedStartsTheChaptersSound) {
+    write("data/maps/prepared.ruk", "graphics MapArt_Tutorial tileset alley chapter 2 ambience house_evening.ogg "
+                                    "nodes { gate { type enter } first_fight { type battle } meeting { type event } "
+                                    "stall { type shop } boss { type boss } home { type home } }");
+    QuilDirector* d = campaign();
+    auto* music = d->FindOrCreateSharedComponent<music::QuilsicController>();
+    ASSERT_NE(music, nullptr);
+    music->SetMusicLayer(0, 4.0);
+    cats::CatData* cat = nullptr;
+    {
+        auto work = engine.use_streams();
+        cat = d->cat_database->CreateCat(3);
+        d->party.push_back(cat->id);
+        d->StartChapterMap("prepared.ruk", false);
+    }
+    ASSERT_NE(screen(*d), nullptr);
+    ASSERT_TRUE(engine.GetScene("Map")->inactive);
+    EXPECT_EQ(music->ambience_player->slot_a.loop, "none");
+    EXPECT_EQ(cat->best_chapter, 0);
+    {
+        auto work = engine.use_streams();
+        d->StartAdventure("alley.ruk");
+    }
+    EXPECT_FALSE(engine.GetScene("Map")->inactive);
+    EXPECT_EQ(music->layer, 1);
+    EXPECT_EQ(music->ambience_player->slot_a.loop, "audio/ambience/house_evening.ogg");
+    EXPECT_TRUE(d->reverb_presets.child("map").exists()) << "the alley's reverb table";
+    EXPECT_EQ(cat->best_chapter, 2);
+}
+
+// A chapter map brings its own weathers into the run, and an act's first chapter the weather the
+// house had that day; the ambience follows the last weather that has one.
+TEST_F(MapScreenTest, AChapterMapBringsItsInnateWeatherAndTheFirstChapterTheHousesWeather) {
+    write("data/maps/later.ruk", "graphics MapArt_Tutorial chapter 2 innate_weather Fog nodes { gate { type enter } "
+                                 "first_fight { type battle } meeting { type event } stall { type shop } boss { type boss } "
+                                 "home { type home } }");
+    struct Case {
+        const char* map;
+        const char* house;
+        std::vector<std::string> weathers;
+    };
+    const Case cases[] = {
+        {"alley.ruk", "", {"Drizzle"}},
+        {"alley.ruk", "Fog", {"Drizzle", "Fog"}},
+        {"later.ruk", "Rain", {"Fog"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.map) + " under " + c.house);
+        QuilDirector* d = campaign();
+        auto* music = d->FindOrCreateSharedComponent<music::QuilsicController>();
+        ASSERT_NE(music, nullptr);
+        d->progression->current_house_weather = c.house;
+        {
+            auto work = engine.use_streams();
+            d->party.push_back(d->cat_database->CreateCat(3)->id);
+            d->StartChapterMap(c.map, true);
+        }
+        ASSERT_NE(screen(*d), nullptr);
+        EXPECT_EQ(d->weathers, c.weathers);
+        if (std::string(c.map) == "alley.ruk")
+            EXPECT_EQ(music->ambience_player->slot_a.loop, "audio/ambience/rain.ogg") << "the drizzle is heard";
+        music->destroy_entity();
+        d->destroy_entity();
+        if (engine.GetScene("Map") != nullptr) engine.DestroyScene("Map");
+        engine.update();
+        view = MapView();
+    }
+}
+
 // The chapter set-up numbers the chapter by its place in the content's chapter list and records
 // it, with the act and chapter reached, on the party as it sets out into it; a map made while the
 // party still prepares records nothing yet, and the party's return from its first node does.
@@ -1426,6 +1656,66 @@ TEST_F(MapScreenTest, TheChapterSetUpNumbersTheChapterAndMarksItOnThePartyThatSe
         EXPECT_EQ(cat->best_chapter, c.chapter);
         d->destroy_entity();
         if (engine.GetScene("Map") != nullptr) engine.DestroyScene("Map");
+        engine.update();
+        view = MapView();
+    }
+}
+
+// A walk that sets out answers the guide's wait for a picked node on the tutorial's map, at once
+// and only there; on the odd chapters the party stays until the guide has introduced them.
+TEST_F(MapScreenTest, TheGuideHearsOfAPickedNodeOnTheTutorialsMapAndHoldsThePartyOnTheOddChapters) {
+    struct Case {
+        const char* chapter_id;
+        int act;
+        const char* intro;  // the flag the party waits for; empty: it walks at once
+        bool hears_pick;
+    };
+    const Case cases[] = {
+        {"lesson", 0, "", true},
+        {"walk", 1, "", false},
+        {"dimensionx", 1, "beanies_rift_intro", false},
+        {"endoftime", 2, "beanies_infinite_intro", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chapter_id);
+        std::string walk = kWalk;
+        walk.replace(walk.find("act 1"), 5, "act " + std::to_string(c.act));
+        walk.replace(walk.find("chapter_id walk"), 15, std::string("chapter_id ") + c.chapter_id);
+        const std::string file = std::string(c.chapter_id) + ".ruk";
+        write("data/maps/" + file, walk);
+        QuilDirector* d = campaign();
+        Scene* lesson = engine.CreateScene("Tutorial");
+        ASSERT_NE(lesson, nullptr);
+        dialogue::Tutorial* guide = dialogue::create_guide(*lesson);
+        ASSERT_NE(guide, nullptr);
+        // Every line already said: the drivers start none of their own.
+        for (const char* said : {"map_click_node", "beanies_rift_intro", "beanies_infinite_intro", "introduce_hard_path"})
+            if (std::string(said) != c.intro) guide->AddFlag(said);
+        {
+            auto work = engine.use_streams();
+            d->party.push_back(d->cat_database->CreateCat(3)->id);
+            d->StartChapterMap(file, true);
+        }
+        MapScreen* s = screen(*d);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->refusal.empty()) << s->refusal;
+        MapNode* fight = node(*d, "first_fight");
+        guide->awaited_event = "mapnode_selected";
+        if (*c.intro != '\0') {
+            s->click_node(fight);
+            step(30);
+            EXPECT_EQ(s->marker->next_node, nullptr) << "held until the guide's introduction";
+            EXPECT_EQ(s->marker->destination, nullptr);
+            guide->AddFlag(c.intro);
+        }
+        s->click_node(fight);
+        ASSERT_TRUE(step_until([&] { return s->marker->next_node == fight; }, 10)) << "walking";
+        EXPECT_EQ(guide->awaited_event.empty(), c.hears_pick) << "as the walk sets out";
+        ASSERT_TRUE(step_until([&] { return s->marker->node == fight; }));
+        EXPECT_EQ(guide->awaited_event.empty(), c.hears_pick) << "the arrival tells the guide nothing";
+        d->destroy_entity();
+        for (const char* scene : {"Map", "Battle", "Tutorial"})
+            if (engine.GetScene(scene) != nullptr) engine.DestroyScene(scene);
         engine.update();
         view = MapView();
     }

@@ -34,7 +34,7 @@ void decrement_legacy_counter(OutcomeContext& context, const RukObject& value) {
 
 void conditional_reward(OutcomeContext& context, const RukObject& value) {
     const bool met =
-        check_requirements(value.child("requirements"), context.subject, context.director, context.test_map_unlocks);
+        check_requirements(value.child("requirements"), context.subject, context.director);
     run_outcome(context, value.child(met ? "reward" : "else"));
 }
 

@@ -282,7 +282,9 @@ TEST_F(HouseBossDaysTest, WeatherBeginsOnlyOnceTheFirstRealAdventureSetOutAndCle
     EXPECT_TRUE(p.GetHouseWeather().type == RukObject::Type::Null);
 }
 
+// Only an act's first chapter sets out in it.
 TEST_F(HouseBossDaysTest, ARunSetsOutInTheHousesWeather) {
+    write("data/maps/alley.ruk", "chapter 1");
     QuilDirector* d = enter(kEntries);
     ASSERT_NE(d, nullptr);
     auto work = engine.use_streams();

@@ -2,6 +2,7 @@
 // wheel's slot counts.
 #include <gtest/gtest.h>
 
+#include "tests/common/HeldSettings.h"
 #include "tests/game/rules/events/EventTestSupport.h"
 
 namespace brennic::events::test {
@@ -91,13 +92,26 @@ TEST_F(RequirementsTest, WithoutACatAnEmptyPartyFailsAndParasitesAndQuestItemsCo
     EXPECT_TRUE(check_requirements(value("{ not_has_token met_owl }"), &a, nullptr));
 }
 
+// The developer's setting "debug_testmapunlocks" tries the real unlocks.
 TEST_F(RequirementsTest, EverythingUnlockedHoldsTheMapUnlockTokensUnlessTheyAreTested) {
+    brennic::test::HeldSettings settings;
+    engine.context.settings = &settings;
     d->save.unlock_everything = true;
     EXPECT_TRUE(check_requirements(value("{ has_token mapflag_SewerUnlocked }"), nullptr, nullptr) == false);
     add_subject(u"A");
     EXPECT_TRUE(check_requirements(value("{ has_token mapflag_SewerUnlocked }"), context.subject, d));
-    EXPECT_FALSE(check_requirements(value("{ has_token mapflag_SewerUnlocked }"), context.subject, d, true));
+    settings.values["debug_testmapunlocks"] = "true";
+    EXPECT_FALSE(check_requirements(value("{ has_token mapflag_SewerUnlocked }"), context.subject, d));
+    settings.values["debug_testmapunlocks"] = "false";
+    EXPECT_TRUE(check_requirements(value("{ has_token mapflag_SewerUnlocked }"), context.subject, d));
     EXPECT_FALSE(check_requirements(value("{ has_token SewerUnlocked }"), context.subject, d));
+    // An event's option asks the same of its requirements.
+    const RukObject option = value("{ requirements { has_token mapflag_SewerUnlocked } }");
+    context.director = d;
+    EXPECT_TRUE(option_allowed(context, option));
+    settings.values["debug_testmapunlocks"] = "true";
+    EXPECT_FALSE(option_allowed(context, option));
+    engine.context.settings = nullptr;
 }
 
 TEST_F(RequirementsTest, AnOptionIsOfferedByItsRequirementsForTheSubject) {
