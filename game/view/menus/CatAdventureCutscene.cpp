@@ -4,6 +4,7 @@
 #include "brennicswf/util/ScriptBindings.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatData.h"
@@ -89,6 +90,8 @@ void CatAdventureCutscene::init(CatAdventureCutsceneConfig given) {
     Renderer* r = entity != nullptr ? entity->GetComponent<Renderer>() : nullptr;
     Scene* own_scene = owning_scene();
     if (r == nullptr || own_scene == nullptr) return;
+    // The card's own frames carry its sounds.
+    GetOrAddComponent<SingleAnimationAudioEvents>();
     if (config.hide_mouse) GetOrAddComponent<CutsceneMouseHider>();
     QuilDirector* campaign = director != nullptr ? QuilDirector::live(*director) : nullptr;
     const std::vector<const cats::CatData*> party =

@@ -12,6 +12,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
@@ -93,6 +94,10 @@ TEST(CatAdventureCutscene, EachKindShowsItsPartyOrNone) {
         auto* party = t->entity->GetComponent<CatAdventureCutscene>();
         EXPECT_EQ(party != nullptr, c.party);
         if (party != nullptr) { EXPECT_EQ(party->config.face, c.face); }
+        // The card's frames play their sounds.
+        const auto* sounds = t->entity->GetComponent<SingleAnimationAudioEvents>();
+        EXPECT_EQ(sounds != nullptr, c.party);
+        if (sounds != nullptr) { EXPECT_EQ(sounds->name, c.clip); }
     }
 }
 
