@@ -75,8 +75,11 @@ std::vector<cats::CatParts*> place_party(Scene& scene, Entity* entity, Renderer&
     std::vector<cats::CatParts*> figures;
     for (size_t i = 0; i < party.size() && i < 4; ++i) {
         const std::string place = "cat" + std::to_string(i);
-        figures.push_back(r.find_child(place) != nullptr ? scene.AddComponent<cats::CatParts>(entity, party[i], place, false)
-                                                         : nullptr);
+        cats::CatParts* figure =
+            r.find_child(place) != nullptr ? scene.AddComponent<cats::CatParts>(entity, party[i], place, false) : nullptr;
+        // A kitten, or a cat that grew or shrank, stands at its own size beside the others.
+        if (figure != nullptr) figure->size_scale = party[i]->GetSizeScale(false);
+        figures.push_back(figure);
     }
     // A place no cat stands in is not shown.
     for (size_t i = party.size(); i < 4; ++i)

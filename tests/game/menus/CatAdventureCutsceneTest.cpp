@@ -45,6 +45,13 @@ using test_layer::RunOnTheLayer;
 
 TEST(CatAdventureCutscene, SettingOutShowsThePartyItsNameAndItsLineUntilTheTransitionEnds) {
     RunOnTheLayer run;
+    // A kitten beside a grown cat.
+    cats::CatData* kitten = run.campaign->cat_database->GetCat(run.campaign->party[0]);
+    cats::CatData* grown = run.campaign->cat_database->GetCat(run.campaign->party[1]);
+    kitten->birth_day = run.campaign->current_day;
+    grown->birth_day = run.campaign->current_day - 50;
+    ASSERT_TRUE(kitten->IsKitten());
+    ASSERT_FALSE(grown->IsKitten());
     int cues = 0;
     run.campaign->PlayTransition("embark", [&cues] { ++cues; }, 0.0);
     Transition* t = run.running();
@@ -58,6 +65,8 @@ TEST(CatAdventureCutscene, SettingOutShowsThePartyItsNameAndItsLineUntilTheTrans
         ASSERT_NE(party->figures[i], nullptr) << "cat" << i;
         EXPECT_EQ(party->figures[i]->cat, run.campaign->cat_database->GetCat(run.campaign->party[i])) << "cat" << i;
     }
+    EXPECT_DOUBLE_EQ(party->figures[0]->size_scale, 0.7 * kitten->GetSizeScaleModifiers()) << "the kitten stands full-grown";
+    EXPECT_DOUBLE_EQ(party->figures[1]->size_scale, grown->GetSizeScaleModifiers());
     EXPECT_EQ(run.text(*t, "teamname"), wide_to_utf8(run.campaign->GetTeamName(true)));
     EXPECT_NE(run.text(*t, "teamname"), "");
     EXPECT_EQ(run.text(*t, "embarktext"), "set out!");
