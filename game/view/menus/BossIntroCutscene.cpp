@@ -9,6 +9,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatData.h"
@@ -55,6 +56,8 @@ void BossIntroCutscene::init(std::string boss, std::string fallback) {
     Scene* own_scene = owning_scene();
     if (r == nullptr || own_scene == nullptr) return;
     QuilDirector* campaign = director != nullptr ? QuilDirector::live(*director) : nullptr;
+    // The transition's own frames carry its sounds.
+    GetOrAddComponent<SingleAnimationAudioEvents>();
     const std::vector<const cats::CatData*> party =
         campaign != nullptr ? campaign->GetAdventureCats() : std::vector<const cats::CatData*>{};
     const int32_t speakers = int32_t(std::min<size_t>(party.size(), 4));

@@ -4,15 +4,19 @@
 #include "brennicswf/util/ScriptBindings.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/rules/cats/CatData.h"
+#include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/saves/QuilSaveFile.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/menus/ChapterIntroCutscene.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/core/Random.h"
+#include "util/files/ByteStream.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
@@ -31,14 +35,51 @@ template <class Text> void set_box(Renderer& r, const char* name, Text text) {
     if (swf::DisplayObject* box = r.find_child(name)) set_display_text(box, text(), false, true);
 }
 
+// The house counts as empty without a record of it, as for a slot that never saw its house.
+bool house_empty(saves::QuilSaveFile& save) {
+    ByteStream stream;
+    save.LoadFile("house_state", stream);
+    if (stream.mode != ByteStream::Reading || stream.remaining() < 8) return true;
+    int32_t version = 0, at_home = 0;
+    stream.read(version);
+    stream.read(at_home);
+    return at_home < 1;
+}
+
+// The defeat card's two lines: who lost (the party, or its only cat) and whether anyone is left
+// at home to greet them.
+void set_defeat_stingers(Renderer& r, QuilDirector& campaign) {
+    swf::DisplayObject* first = r.find_child("defeatstinger1");
+    if (first == nullptr) return;
+    swf::DisplayObject* second = r.find_child("defeatstinger2");
+    const size_t set_out = campaign.starting_party.size();
+    if (campaign.team_name.name.empty()) campaign.GenerateTeamName();
+    const bool singular = campaign.team_name.singular;
+    StringsDatabase& db = strings_database();
+    db.set_static_replacement(u"{Teamname}", campaign.GetTeamName(false));
+    if (!campaign.starting_party.empty() && campaign.cat_database != nullptr)
+        if (const cats::CatData* lead = campaign.cat_database->GetCat(campaign.starting_party.front()))
+            cats::set_cat_text_replacements(*lead, "");
+    std::string key = set_out == 1 ? "One_Cat" : singular ? "Singlular_Team" : "Plural_Team";
+    if (house_empty(campaign.save)) key += "_EmptyHouse";
+    const RukObject& quotes = cat_quotes();
+    set_display_text(first, db.get_text(quotes.child("defeat_phrases1").child(key).random_item(thread_random).get_string()),
+                     false, true);
+    const std::u16string after = db.get_text(quotes.child("defeat_phrases2").child(key).random_item(thread_random).get_string());
+    if (second != nullptr) set_display_text(second, after, false, true);
+}
+
 }  // namespace
 
 std::vector<cats::CatParts*> place_party(Scene& scene, Entity* entity, Renderer& r, const std::vector<const cats::CatData*>& party) {
     std::vector<cats::CatParts*> figures;
     for (size_t i = 0; i < party.size() && i < 4; ++i) {
         const std::string place = "cat" + std::to_string(i);
-        figures.push_back(r.find_child(place) != nullptr ? scene.AddComponent<cats::CatParts>(entity, party[i], place, false)
-                                                         : nullptr);
+        cats::CatParts* figure =
+            r.find_child(place) != nullptr ? scene.AddComponent<cats::CatParts>(entity, party[i], place, false) : nullptr;
+        // A kitten, or a cat that grew or shrank, stands at its own size beside the others.
+        if (figure != nullptr) figure->size_scale = party[i]->GetSizeScale(false);
+        figures.push_back(figure);
     }
     // A place no cat stands in is not shown.
     for (size_t i = party.size(); i < 4; ++i)
@@ -52,6 +93,8 @@ void CatAdventureCutscene::init(CatAdventureCutsceneConfig given) {
     Renderer* r = entity != nullptr ? entity->GetComponent<Renderer>() : nullptr;
     Scene* own_scene = owning_scene();
     if (r == nullptr || own_scene == nullptr) return;
+    // The card's own frames carry its sounds.
+    GetOrAddComponent<SingleAnimationAudioEvents>();
     if (config.hide_mouse) GetOrAddComponent<CutsceneMouseHider>();
     QuilDirector* campaign = director != nullptr ? QuilDirector::live(*director) : nullptr;
     const std::vector<const cats::CatData*> party =
@@ -85,6 +128,7 @@ void CatAdventureCutscene::init(CatAdventureCutsceneConfig given) {
     set_box(*r, "returntext", [&] {
         return db.get_text(campaign->IsTeamNameSingular(true) ? "CAT_RETURN_SINGULAR_TEAMNAME" : "CAT_RETURN_PLURAL_TEAMNAME");
     });
+    set_defeat_stingers(*r, *campaign);
 }
 
 }  // namespace brennic::menus

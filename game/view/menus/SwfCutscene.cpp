@@ -26,6 +26,7 @@
 #include "game/view/app/QuilControls.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/menus/ProgramServices.h"
+#include "game/view/menus/Prompts.h"
 #include "game/view/music/QuilsicController.h"
 #include "game/view/pause/PauseMenuScene.h"
 #include "resource_manager/ResourceManager.h"
@@ -328,8 +329,9 @@ void SwfCutscene::update() {
     if (!popup_text.empty()) {
         set_banner_alpha(0.0);
         banner_shown = false;
-        QuilDirector* campaign = QuilDirector::live(*director);
-        const bool shown = campaign != nullptr && campaign->view()->show_unlock_popup(*campaign, owning_scene(), popup_text, popup_frame, "");
+        // Opened here rather than through the campaign's queue: the queue holds a popup back while
+        // another is up, and the cutscene, about to close, would never ask again.
+        const bool shown = UnlockMessage::Show(*director, popup_text, popup_frame, "", owning_scene()) != nullptr;
         popup_text.clear();
         if (shown) return;
     }

@@ -279,6 +279,7 @@ TEST(CampaignBattle, TheLastBossFallingPlaysTheWholeEndingAndTakesThePartyHome) 
     run.campaign->chapter_id = "rooftop";
     run.campaign->node_kind = kNodeBoss;
     const std::vector<int64_t> party = run.campaign->party;
+    ASSERT_FALSE(party.empty());
     const int32_t completed_before = run.campaign->progression->adventures_completed;
     ASSERT_NE(run.campaign->EnterBattle("levels/alley/boss/CrowQueen/crowqueen.lvl", false, false), nullptr);
     run.engine.update();
@@ -310,7 +311,8 @@ TEST(CampaignBattle, TheLastBossFallingPlaysTheWholeEndingAndTakesThePartyHome) 
 
     // From her fall to the house, clicking whenever the keeper talks or a popup waits.
     std::vector<std::string> played;
-    std::vector<bool> with_cats;
+    // The cats each cutscene shows.
+    std::vector<size_t> cats_shown;
     bool farewell = false;
     for (int64_t i = 0; i < 20000 && std::count(run.view.places.begin(), run.view.places.end(), Place::House) == 0; ++i) {
         for (Scene* sc : run.engine.scenes) {
@@ -318,7 +320,8 @@ TEST(CampaignBattle, TheLastBossFallingPlaysTheWholeEndingAndTakesThePartyHome) 
             if (auto* cut = static_cast<menus::SwfCutscene*>(sc->first_of_type(menus::SwfCutscene::kTypeId));
                 cut != nullptr && (played.empty() || played.back() != cut->name)) {
                 played.push_back(cut->name);
-                with_cats.push_back(cut->entity != nullptr && cut->entity->GetComponent<menus::CutsceneCatArt>() != nullptr);
+                const auto* art = cut->entity != nullptr ? cut->entity->GetComponent<menus::CutsceneCatArt>() : nullptr;
+                cats_shown.push_back(art != nullptr ? art->cat_parts.size() : 0);
             }
             if (sc->first_of_type(menus::BeaniesEndingSequence::kTypeId) != nullptr) farewell = true;
         }
@@ -326,7 +329,8 @@ TEST(CampaignBattle, TheLastBossFallingPlaysTheWholeEndingAndTakesThePartyHome) 
     }
     EXPECT_TRUE(farewell) << "the keeper's farewell was not played";
     EXPECT_EQ(played, (std::vector<std::string>{"game_ending_1", "game_ending_2", "credits_2", "game_ending_3"}));
-    EXPECT_EQ(with_cats, (std::vector<bool>{true, true, false, true})) << "the endings show the party, the credits not";
+    EXPECT_EQ(cats_shown, (std::vector<size_t>{party.size(), party.size(), 0, party.size()}))
+        << "the endings show the party, the credits not";
     EXPECT_EQ(run.view.places, (std::vector<Place>{Place::EndingSequence, Place::House})) << "the party never came home";
     // The run is over and counted a success; the party came home from it.
     EXPECT_FALSE(run.campaign->IsOnAdventure(true));

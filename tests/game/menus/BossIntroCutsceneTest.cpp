@@ -15,6 +15,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/MultiLayerMusicPlayer/MultiLayerMusicPlayer.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
@@ -78,6 +79,9 @@ TEST(BossIntroCutscene, TheTransitionShowsTheBossOrItsFallbackAndTheParty) {
         auto* intro = t->entity->GetComponent<BossIntroCutscene>();
         ASSERT_NE(intro, nullptr) << "the transition shows no boss";
         EXPECT_EQ(intro->boss_key, c.shown);
+        const auto* sounds = t->entity->GetComponent<SingleAnimationAudioEvents>();
+        ASSERT_NE(sounds, nullptr) << "the transition's frames play no sounds";
+        EXPECT_EQ(sounds->name, "BossIntro");
         EXPECT_EQ(run.text(*t, "bossname"), c.name);
         EXPECT_NE(run.text(*t, "bossquote"), "");
         ASSERT_NE(run.clip(*t, "boss"), nullptr);

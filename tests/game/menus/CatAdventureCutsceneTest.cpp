@@ -12,6 +12,7 @@
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/FixedStepper.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Audio/AnimationAudioEvents.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/UtilComponents/Widgets/Transition.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
@@ -20,6 +21,7 @@
 #include "game/rules/content/ContentSource.h"
 #include "game/rules/content/GameContent.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseState.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/menus/CatAdventureCutscene.h"
 #include "game/view/menus/Menus.h"
@@ -43,6 +45,13 @@ using test_layer::RunOnTheLayer;
 
 TEST(CatAdventureCutscene, SettingOutShowsThePartyItsNameAndItsLineUntilTheTransitionEnds) {
     RunOnTheLayer run;
+    // A kitten beside a grown cat.
+    cats::CatData* kitten = run.campaign->cat_database->GetCat(run.campaign->party[0]);
+    cats::CatData* grown = run.campaign->cat_database->GetCat(run.campaign->party[1]);
+    kitten->birth_day = run.campaign->current_day;
+    grown->birth_day = run.campaign->current_day - 50;
+    ASSERT_TRUE(kitten->IsKitten());
+    ASSERT_FALSE(grown->IsKitten());
     int cues = 0;
     run.campaign->PlayTransition("embark", [&cues] { ++cues; }, 0.0);
     Transition* t = run.running();
@@ -56,6 +65,8 @@ TEST(CatAdventureCutscene, SettingOutShowsThePartyItsNameAndItsLineUntilTheTrans
         ASSERT_NE(party->figures[i], nullptr) << "cat" << i;
         EXPECT_EQ(party->figures[i]->cat, run.campaign->cat_database->GetCat(run.campaign->party[i])) << "cat" << i;
     }
+    EXPECT_DOUBLE_EQ(party->figures[0]->size_scale, 0.7 * kitten->GetSizeScaleModifiers()) << "the kitten stands full-grown";
+    EXPECT_DOUBLE_EQ(party->figures[1]->size_scale, grown->GetSizeScaleModifiers());
     EXPECT_EQ(run.text(*t, "teamname"), wide_to_utf8(run.campaign->GetTeamName(true)));
     EXPECT_NE(run.text(*t, "teamname"), "");
     EXPECT_EQ(run.text(*t, "embarktext"), "set out!");
@@ -92,6 +103,57 @@ TEST(CatAdventureCutscene, EachKindShowsItsPartyOrNone) {
         auto* party = t->entity->GetComponent<CatAdventureCutscene>();
         EXPECT_EQ(party != nullptr, c.party);
         if (party != nullptr) { EXPECT_EQ(party->config.face, c.face); }
+        // The card's frames play their sounds.
+        const auto* sounds = t->entity->GetComponent<SingleAnimationAudioEvents>();
+        EXPECT_EQ(sounds != nullptr, c.party);
+        if (sounds != nullptr) { EXPECT_EQ(sounds->name, c.clip); }
+    }
+}
+
+// The defeat card says who lost and whether anyone waits at home: a lone cat that set out is
+// named itself whatever the party's name, a party by its name in the singular or the plural, and
+// a house without cats (or without a record of one) has no one waiting.
+TEST(CatAdventureCutscene, TheDefeatCardNamesWhoLostAndWhetherAnyoneWaitsAtHome) {
+    enum class House { NoRecord, Empty, TwoCats };
+    struct Case {
+        const char* what;
+        size_t set_out;
+        bool singular_name;
+        House house;
+        // "{Teamname}" and "{Catname}" stand for the party's name and the first cat's.
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"a party, cats at home", 2, false, House::TwoCats, "{Teamname} were beaten.", "They limp home to the others."},
+        {"a party, an empty house", 2, false, House::Empty, "{Teamname} were beaten.", "No one waits at home."},
+        {"a singular name, no house yet", 2, true, House::NoRecord, "{Teamname} was beaten.", "No one waits at home."},
+        {"a singular name, cats at home", 2, true, House::TwoCats, "{Teamname} was beaten.", "It limps home to the others."},
+        {"one cat under a singular name", 1, true, House::TwoCats, "{Catname} was beaten.", "The others wait at home."},
+        {"one cat, an empty house", 1, false, House::Empty, "{Catname} was beaten.", "No one waits at home."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunOnTheLayer run;
+        QuilDirector& d = *run.campaign;
+        d.starting_party.assign(d.party.begin(), d.party.begin() + static_cast<std::ptrdiff_t>(c.set_out));
+        d.team_name = TeamName{c.singular_name ? u"The Lone Paw" : u"The Alley Cats", c.singular_name};
+        if (c.house != House::NoRecord) {
+            house::HouseState home;
+            if (c.house == House::TwoCats) home.cats = {house::HouseCatPlacement{.cat_id = 7}, house::HouseCatPlacement{.cat_id = 8}};
+            ASSERT_TRUE(house::save_house_state(d.save, home, false));
+        }
+        d.PlayTransition("defeat", [] {}, 0.0);
+        Transition* t = run.running();
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->name, "CombatMessage_Defeat");
+        std::string first = c.first;
+        const std::string lead = wide_to_utf8(d.cat_database->GetCat(d.starting_party.front())->GetDisplayName(false));
+        const std::string team = c.singular_name ? "The Lone Paw" : "The Alley Cats";
+        if (first.starts_with("{Teamname}")) first.replace(0, 10, team);
+        if (first.starts_with("{Catname}")) first.replace(0, 9, lead);
+        EXPECT_EQ(run.text(*t, "defeatstinger1"), first);
+        EXPECT_EQ(run.text(*t, "defeatstinger2"), c.second);
     }
 }
 

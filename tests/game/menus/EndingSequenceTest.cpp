@@ -28,6 +28,7 @@
 #include "game/view/dialogue/NPCDialogController.h"
 #include "game/view/menus/EndingSequence.h"
 #include "game/view/menus/Menus.h"
+#include "game/view/menus/Prompts.h"
 #include "game/view/menus/SwfCutscene.h"
 #include "game/dialogue/DialogueWorld.h"
 
@@ -143,6 +144,26 @@ TEST(EndingSequence, TheFarewellThenTheEndingsAndTheCreditsPlayInTurnAndTheLastO
         EXPECT_EQ(popups, std::vector<std::string>{"credits_2"}) << "one popup, over the credits";
         EXPECT_EQ(w.playing(), nullptr) << "the last ending does not end";
     }
+}
+
+// A cutscene's unlock popup opens over its last picture even while another popup is still up
+// (frozen under the cutscene): the cutscene waits for it instead of closing without it.
+TEST(SwfCutscene, ItsUnlockPopupOpensWhileAnotherIsStillUp) {
+    EndingWorld w;
+    auto popups = [&w] {
+        size_t n = 0;
+        for (Scene* s : w.director->scenes)
+            if (!s->destroy_requested && s->first_of_type(UnlockMessage::kTypeId) != nullptr) ++n;
+        return n;
+    };
+    ASSERT_NE(UnlockMessage::Show(*w.director, "UNLOCK_CREDITS", "gold", "", w.director->shared_scene), nullptr);
+    SwfCutscene::PlayCutscene(*w.director, "credits_2", {}, {}, false, false);
+    SwfCutscene* credits = w.playing();
+    ASSERT_NE(credits, nullptr);
+    for (int i = 0; i < 6000 && popups() < 2 && w.playing() != nullptr; ++i) w.fixed();
+    ASSERT_EQ(popups(), 2u) << "the credits' popup is lost";
+    ASSERT_EQ(w.playing(), credits);
+    EXPECT_TRUE(credits->owning_scene()->paused) << "the credits close under their popup";
 }
 
 // The lab's mirror asks, from its own first frame, to show the keeper standing beside it: its

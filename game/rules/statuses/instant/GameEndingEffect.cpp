@@ -9,6 +9,7 @@
 #include "engine/ComponentSystem/ComponentTypeList.h"
 #include "game/rules/battlefield/Level.h"
 #include "game/rules/battlefield/TurnControl.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/characters/CharacterAnimation.h"
 #include "game/rules/director/DirectorView.h"
@@ -40,8 +41,10 @@ void end_the_run(Director* engine, const PooledHandle<Character>& ended_by) {
         engine->DeactivateScene("Map");
     }
     const PooledHandle<director::QuilDirector> run(campaign);
+    director::CutscenePlay how{.with_cat_art = true};
+    for (const cats::CatData* cat : campaign->GetAdventureCats()) how.cats.push_back(cat->id);
     campaign->view()->play_cutscene(
-        *campaign, "game_ending_1", director::CutscenePlay{.with_cat_art = true},
+        *campaign, "game_ending_1", std::move(how),
         [ended_by, developer_battle] {
             // A developer's battle has no run to go back to: its board goes with the cutscene.
             if (Character* c = ended_by.get(); developer_battle && c && c->entity && c->entity->scene)
