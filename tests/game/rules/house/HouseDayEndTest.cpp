@@ -271,6 +271,44 @@ TEST_F(DayEndTest, PlacedFurnitureChangesTheNightsNumbers) {
     }
 }
 
+// The strays that nobody took in leave with the night, and their records leave the slot: a
+// campaign of many days does not keep every cat that ever waited at the door. A cat that lives
+// in the house and was left outdoors stays.
+TEST_F(DayEndTest, StraysLeftOutdoorsLeaveTheSlotWithTheNight) {
+    begin_campaign();
+    Director engine;
+    QuilDirector* d = open(engine);
+    auto work = engine.use_streams();
+    HouseDay today, tomorrow, after;
+    ASSERT_TRUE(load_house_day(*d, today));
+    ASSERT_TRUE(end_day(*d, today, tomorrow).committed);
+    std::vector<int64_t> strays, kept;
+    for (const HouseDay::Cat& c : tomorrow.cats)
+        (c.area < 0 ? strays : kept).push_back(c.cat_id);
+    ASSERT_FALSE(strays.empty());
+    ASSERT_FALSE(kept.empty());
+    auto rows = [this](int64_t id) {
+        return test::query(slot(), "SELECT count(*) FROM cats WHERE key = " + std::to_string(id));
+    };
+    for (int64_t id : strays) ASSERT_EQ(rows(id), "1") << "the waiting stray " << id << " is saved with its day";
+    // One of the house's own cats spends the day outdoors.
+    HouseDay::Cat* outdoors = tomorrow.FindCat(kept.front());
+    outdoors->area = -1;
+    outdoors->x = tomorrow.layout.stray_spawn.x;
+    outdoors->y = tomorrow.layout.stray_spawn.y;
+    ASSERT_TRUE(end_day(*d, tomorrow, after).committed);
+    for (int64_t id : strays) {
+        EXPECT_EQ(d->cat_database->GetCat(id), nullptr) << "stray " << id;
+        EXPECT_EQ(rows(id), "0") << "stray " << id << " is still in the slot";
+        EXPECT_EQ(after.FindCat(id), nullptr) << "stray " << id;
+    }
+    for (int64_t id : kept) EXPECT_EQ(rows(id), "1") << "the house's cat " << id;
+    const cats::CatData* stayed = d->cat_database->GetCat(kept.front());
+    ASSERT_NE(stayed, nullptr);
+    EXPECT_EQ(stayed->flags & cats::cat_flags::kGone, 0u);
+    EXPECT_NE(after.FindCat(kept.front()), nullptr) << "a cat of the house stays, outdoors or not";
+}
+
 // The house may be furnished from the first new day on which it owns a piece it has not put up;
 // a day with every piece standing (or none) leaves the build drawer shut, and the flag is kept
 // with the slot.
