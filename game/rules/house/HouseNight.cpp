@@ -418,6 +418,7 @@ void Night::breed(size_t first, size_t second) {
             born.area = area;
             born.x = x;
             born.y = y;
+            born.effects = cat_furniture_effects(*kitten);
             day_.cats.push_back(std::move(born));
             e.cat_ids.push_back(kitten->id);
             room_map_[kitten->id] = area;

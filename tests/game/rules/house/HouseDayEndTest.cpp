@@ -24,6 +24,7 @@
 #include "game/rules/house/HouseDay.h"
 #include "game/rules/house/HouseInventory.h"
 #include "game/rules/items/Inventory.h"
+#include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/house/HouseTestSupport.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "tests/game/support/DataFolder.h"
@@ -307,6 +308,40 @@ TEST_F(DayEndTest, StraysLeftOutdoorsLeaveTheSlotWithTheNight) {
     ASSERT_NE(stayed, nullptr);
     EXPECT_EQ(stayed->flags & cats::cat_flags::kGone, 0u);
     EXPECT_NE(after.FindCat(kept.front()), nullptr) << "a cat of the house stays, outdoors or not";
+}
+
+// The new day's strays are shaped by the rooms with their cats: a cat whose passive brings a
+// sure special-stray chance to its room makes the morning's stray a special one.
+TEST_F(DayEndTest, TheCatsOfTheRoomsShapeTheMorningsStrays) {
+    auto content = std::make_shared<cats::CatContent>();
+    content->passive_definitions = test::ruk("Lucky { passives { FurnitureStats { SpecialStrayChance 1 } } }");
+    content->special_strays = test::ruk("old_tom { catdata old_tom gender male no_breed true }");
+    test::InstalledContent installed(content);
+    begin_campaign();
+    const std::string saved = test::read_file(slot());
+    for (const char* passive : {"None", "Lucky"}) {
+        SCOPED_TRACE(passive);
+        std::filesystem::remove(slot() + "-wal");
+        std::filesystem::remove(slot() + "-shm");
+        std::ofstream(slot(), std::ios::binary | std::ios::trunc) << saved;
+        Director engine;
+        QuilDirector* d = open(engine);
+        auto work = engine.use_streams();
+        HouseDay today, tomorrow;
+        ASSERT_TRUE(load_house_day(*d, today));
+        d->cat_database->GetCat(today.cats.front().cat_id)->abilities.passive_slots[0] = {passive, 1};
+        ASSERT_TRUE(end_day(*d, today, tomorrow).committed);
+        int32_t strays = 0;
+        for (const HouseDay::Cat& c : tomorrow.cats) {
+            if (c.area >= 0) continue;
+            ++strays;
+            const cats::CatData* stray = d->cat_database->GetCat(c.cat_id);
+            ASSERT_NE(stray, nullptr);
+            EXPECT_EQ(bool(stray->flags & cats::cat_flags::kNoBreeding), std::string(passive) == "Lucky");
+        }
+        EXPECT_EQ(strays, 1);
+        d->save.Close();
+    }
 }
 
 // The house may be furnished from the first new day on which it owns a piece it has not put up;
