@@ -428,6 +428,12 @@ void QuilDirector::ContinueAdventure() {
                         ": no \"adventure_state\" beside \"on_adventure\"; the campaign opens at home",
                     kRunChannel);
         ResetAdventureState();
+        // The slot says so too, or every open would look for the run again and the house would
+        // believe a party is away.
+        save.database.BeginSave();
+        save.CacheIntProperty("on_adventure", 0);
+        save.CacheIntProperty("adventure_started", 0);
+        save.Commit();
         OpenPlace(Place::House, PlaceArgs{.flag = save.GetIntProperty("house_night", 0) != 0});
         return;
     }

@@ -187,6 +187,9 @@ public:
     // writing stream. False when no screen holds a map: the director then keeps the record as it
     // was read.
     virtual bool live_map_record(QuilDirector& /*director*/, ByteStream& /*stream*/) { return false; }
+    // The live house writes where its cats stand into the open save ("house_state"); nothing
+    // without one, or while it passes a day (the night writes the record itself).
+    virtual void save_live_house(QuilDirector& /*director*/) {}
     // Whether the run's map holds a boss node of this chapter that the party has finished.
     virtual bool map_boss_completed(QuilDirector& /*director*/) { return false; }
     // The "music" of the run's live map; empty without one.

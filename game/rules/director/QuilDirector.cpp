@@ -394,6 +394,7 @@ void QuilDirector::SaveAtHouse() {
     if (progression) progression->Save(save);
     save.CacheIntProperty("current_day", current_day);
     StoreTutorialTokens();
+    view()->save_live_house(*this);
     save.CacheIntProperty("savescumlocation", 0);
     savescum_location = 0;
     acted_since_save = false;

@@ -318,6 +318,11 @@ bool load_house_day(director::QuilDirector& director, HouseDay& day) {
     day.night = director.save.GetIntProperty("house_night", 0) != 0;
     day.SetLayout(std::move(layout), director.save.GetIntProperty("house_pipe_unlocked", 0) != 0);
     day.PlaceCats(state);
+    // What the cats bring to their rooms counts from the morning on: the strays of the new day
+    // are shaped by the rooms as they stand with their cats.
+    if (director.cat_database)
+        for (HouseDay::Cat& c : day.cats)
+            if (const CatData* cat = director.cat_database->GetCat(c.cat_id)) c.effects = cat_furniture_effects(*cat);
     // The house's stores hold every piece, the droppings among them; a director without them
     // (a test's) has only the droppings of the save.
     if (director.house_inventory)

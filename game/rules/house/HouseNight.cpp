@@ -65,7 +65,14 @@ private:
         if (it == room_map_.end() || it->second < 0) return "outside";
         return day_.areas[size_t(it->second)].interstitial_bg_frame;
     }
+    // A cat that lives in the house keeps its record (its family and its cards need it); any
+    // other cat leaves the cat database too, or every stray turned away would stay in the save.
     void remove_from_house(Cat& c) {
+        if (CatData* d = cat(c); d && (d->flags & cat_flags::kKept)) {
+            if (!dead(c)) d->flags |= cat_flags::kGone;
+        } else {
+            leaving_.push_back(c.cat_id);
+        }
         c.present = false;
         c.area = -1;
     }
@@ -117,6 +124,9 @@ private:
     std::unordered_map<int64_t, int32_t> room_map_;
     std::vector<std::pair<size_t, size_t>> pairs_;
     std::vector<std::pair<CatData*, CatData*>> rejections_;
+    // Cats to take out of the cat database once the night is over: the night's cards copy their
+    // cats as they are appended, and the phases hold plain pointers to records until then.
+    std::vector<int64_t> leaving_;
     // What the choices of one phase weigh of each house cat, by index: read once per phase.
     std::unordered_map<size_t, CatData::CatFacts> facts_;
     const CatData::CatFacts& facts(size_t i) {
@@ -181,6 +191,7 @@ std::vector<NightEvent> Night::run() {
     spawn_droppings();
     calendar();
     progression();
+    for (int64_t id : leaving_) c_.cats->RemoveCat(id);
     return std::move(events_);
 }
 
@@ -407,6 +418,7 @@ void Night::breed(size_t first, size_t second) {
             born.area = area;
             born.x = x;
             born.y = y;
+            born.effects = cat_furniture_effects(*kitten);
             day_.cats.push_back(std::move(born));
             e.cat_ids.push_back(kitten->id);
             room_map_[kitten->id] = area;

@@ -38,6 +38,11 @@ void generate_strays(HouseDay& day, NightContext& night) {
         if (day.areas[a].is_room()) effects.Merge(day.RoomEffects(int32_t(a), *night.current_day));
     if (!night.same_gender_pairings.empty())
         effects.Add("GayStrayChance", static_cast<double>(night.same_gender_pairings.size()));
+    // The bonus of the last house boss beaten is spent on the first stray generation after it.
+    if (night.progression && night.progression->last_house_boss_difficulty >= 0) {
+        effects.Add("SpecialStrayChance", (night.progression->last_house_boss_difficulty + 1) * 0.01);
+        night.progression->last_house_boss_difficulty = -1;
+    }
     const int64_t today = *night.current_day;
     if (today > 10)
         effects.Add("SpecialStrayChance",

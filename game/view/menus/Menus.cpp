@@ -55,6 +55,7 @@
 #include "game/view/cats/CatParts.h"
 #include "game/view/dialogue/Tutorial.h"
 #include "game/view/map/MapScreen.h"
+#include "game/view/house/House.h"
 #include "game/view/house/HouseScene.h"
 #include "game/view/map/MapTest.h"
 #include "game/view/music/MusicCues.h"
@@ -361,6 +362,12 @@ Component* GameDirectorView::open_place(QuilDirector& d, Place place, Scene& sce
 bool GameDirectorView::live_map_record(QuilDirector& d, ByteStream& stream) {
     map::MapScreen* screen = map::live_map_screen(d);
     return screen != nullptr && screen->save_state(stream);
+}
+
+void GameDirectorView::save_live_house(QuilDirector& d) {
+    Scene* scene = d.director != nullptr ? d.director->GetLiveScene("House") : nullptr;
+    auto* house = scene != nullptr ? static_cast<house::House*>(scene->first_of_type(house::House::kTypeId)) : nullptr;
+    if (house != nullptr && !house->passing_day) house->Save();
 }
 
 bool GameDirectorView::guide_has_flag(QuilDirector& d, const std::string& flag) {

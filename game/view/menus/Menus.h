@@ -118,6 +118,7 @@ public:
     void dismiss_guide(QuilDirector& director) override;
     bool guide_tokens(QuilDirector& director, ByteStream& stream) override;
     bool live_map_record(QuilDirector& director, ByteStream& stream) override;
+    void save_live_house(QuilDirector& director) override;
     bool map_boss_completed(QuilDirector& director) override;
     std::string map_music(QuilDirector& director) override;
     void map_returned(QuilDirector& director) override;

@@ -5,6 +5,7 @@
 // count of cats, the developer's keys and the house's blueprint while the build menu is open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/house/FurniturePieceEntry.h"
+#include "game/rules/house/HouseState.h"
 #include "game/rules/house/HouseInventory.h"
 #include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/FurniturePiece.h"
@@ -269,6 +271,28 @@ TEST(HouseBlueprint, TheOpenBuildMenuShowsTheHousesBlueprintAndItsWallsComeBackW
             EXPECT_EQ(walls->currentLabel(), night ? "night" : "day");
         }
     }
+}
+
+// A save at home, the one the pause menu's quit runs, keeps where the house's cats walked since
+// the house last saved itself: the slot reopens with them there.
+TEST(HouseSave, ASaveAtHomeKeepsWhereTheCatsStandNow) {
+    house_test::CampaignHouse home({"swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf"});
+    house::House* house = first_house(home, false);
+    ASSERT_NE(house, nullptr) << home.campaign->open_error;
+    cats::CatData* data = home.campaign->cat_database->CreateCat(3);
+    HouseCat* cat = house->AddCat(data->id);
+    ASSERT_NE(cat, nullptr);
+    cat->set_position({house->stray_spawn.x + 3.0, house->stray_spawn.y});
+    house->Save();
+    cat->set_position({house->stray_spawn.x + 7.0, house->stray_spawn.y});
+    home.campaign->SaveAtHouse();
+    house::HouseState saved;
+    ASSERT_EQ(house::load_house_state(home.campaign->save, saved, nullptr), house::HouseStateLoad::Read);
+    const auto at = std::find_if(saved.cats.begin(), saved.cats.end(), [&](const house::HouseCatPlacement& p) {
+        return p.cat_id == data->id;
+    });
+    ASSERT_NE(at, saved.cats.end());
+    EXPECT_DOUBLE_EQ(at->x, house->stray_spawn.x + 7.0);
 }
 
 // The house's layout draws the roof line from its left edge over its top to its right edge, and

@@ -371,14 +371,16 @@ TEST_F(DirectorTest, WhereASlotLandsFollowsItsProperties) {
         int64_t game_began, on_adventure, house_night;
         Place place;
         bool flag;
+        // What the slot says of a run once it has opened.
+        const char* on_adventure_after;
     };
     const Case cases[] = {
-        {"a new game wins over an adventure", 0, 1, 0, Place::IntroSequence, false},
-        {"a campaign at home by day", 1, 0, 0, Place::House, false},
-        {"a campaign at home at night", 1, 0, 3, Place::House, true},
-        {"a run in progress", 1, 1, 0, Place::Map, true},
-        // "on_adventure" without the run's record: no run to go on with.
-        {"a run without its record", 1, 2, 0, Place::House, false},
+        {"a new game wins over an adventure", 0, 1, 0, Place::IntroSequence, false, "1"},
+        {"a campaign at home by day", 1, 0, 0, Place::House, false, "0"},
+        {"a campaign at home at night", 1, 0, 3, Place::House, true, "0"},
+        {"a run in progress", 1, 1, 0, Place::Map, true, "1"},
+        // "on_adventure" without the run's record: no run to go on with, then or at the next open.
+        {"a run without its record", 1, 2, 0, Place::House, false, "0"},
     };
     for (const Case& c : cases) {
         write_slot("steamcampaign03.sav", [&](QuilSaveFile& save) {
@@ -400,6 +402,12 @@ TEST_F(DirectorTest, WhereASlotLandsFollowsItsProperties) {
         EXPECT_EQ(view.places[0], c.place) << c.what;
         EXPECT_EQ(view.last_args.flag, c.flag) << c.what;
         if (c.game_began != 0) { EXPECT_EQ(d->inventory->coins, 42) << c.what; }
+        const bool on_run = std::string(c.on_adventure_after) == "1";
+        EXPECT_EQ(d->IsOnAdventure(false), on_run) << c.what;
+        EXPECT_EQ(d->IsOnAdventure(true), on_run) << c.what;
+        EXPECT_EQ(test::query(slot_path("steamcampaign03.sav"), "SELECT data FROM properties WHERE key = 'on_adventure'"),
+                  c.on_adventure_after)
+            << c.what;
         d->destroy_entity();
         std::filesystem::remove(slot_path("steamcampaign03.sav"));
     }

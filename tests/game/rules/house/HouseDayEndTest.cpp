@@ -24,6 +24,7 @@
 #include "game/rules/house/HouseDay.h"
 #include "game/rules/house/HouseInventory.h"
 #include "game/rules/items/Inventory.h"
+#include "tests/game/rules/cats/CatTestContent.h"
 #include "tests/game/rules/house/HouseTestSupport.h"
 #include "tests/game/rules/saves/SaveTestSupport.h"
 #include "tests/game/support/DataFolder.h"
@@ -267,6 +268,78 @@ TEST_F(DayEndTest, PlacedFurnitureChangesTheNightsNumbers) {
         const DayEnd end = end_day(*d, today, tomorrow);
         ASSERT_TRUE(end.committed) << c.what;
         EXPECT_EQ(d->house_inventory->house_food, c.food) << c.what;
+        d->save.Close();
+    }
+}
+
+// The strays that nobody took in leave with the night, and their records leave the slot: a
+// campaign of many days does not keep every cat that ever waited at the door. A cat that lives
+// in the house and was left outdoors stays.
+TEST_F(DayEndTest, StraysLeftOutdoorsLeaveTheSlotWithTheNight) {
+    begin_campaign();
+    Director engine;
+    QuilDirector* d = open(engine);
+    auto work = engine.use_streams();
+    HouseDay today, tomorrow, after;
+    ASSERT_TRUE(load_house_day(*d, today));
+    ASSERT_TRUE(end_day(*d, today, tomorrow).committed);
+    std::vector<int64_t> strays, kept;
+    for (const HouseDay::Cat& c : tomorrow.cats)
+        (c.area < 0 ? strays : kept).push_back(c.cat_id);
+    ASSERT_FALSE(strays.empty());
+    ASSERT_FALSE(kept.empty());
+    auto rows = [this](int64_t id) {
+        return test::query(slot(), "SELECT count(*) FROM cats WHERE key = " + std::to_string(id));
+    };
+    for (int64_t id : strays) ASSERT_EQ(rows(id), "1") << "the waiting stray " << id << " is saved with its day";
+    // One of the house's own cats spends the day outdoors.
+    HouseDay::Cat* outdoors = tomorrow.FindCat(kept.front());
+    outdoors->area = -1;
+    outdoors->x = tomorrow.layout.stray_spawn.x;
+    outdoors->y = tomorrow.layout.stray_spawn.y;
+    ASSERT_TRUE(end_day(*d, tomorrow, after).committed);
+    for (int64_t id : strays) {
+        EXPECT_EQ(d->cat_database->GetCat(id), nullptr) << "stray " << id;
+        EXPECT_EQ(rows(id), "0") << "stray " << id << " is still in the slot";
+        EXPECT_EQ(after.FindCat(id), nullptr) << "stray " << id;
+    }
+    for (int64_t id : kept) EXPECT_EQ(rows(id), "1") << "the house's cat " << id;
+    const cats::CatData* stayed = d->cat_database->GetCat(kept.front());
+    ASSERT_NE(stayed, nullptr);
+    EXPECT_EQ(stayed->flags & cats::cat_flags::kGone, 0u);
+    EXPECT_NE(after.FindCat(kept.front()), nullptr) << "a cat of the house stays, outdoors or not";
+}
+
+// The new day's strays are shaped by the rooms with their cats: a cat whose passive brings a
+// sure special-stray chance to its room makes the morning's stray a special one.
+TEST_F(DayEndTest, TheCatsOfTheRoomsShapeTheMorningsStrays) {
+    auto content = std::make_shared<cats::CatContent>();
+    content->passive_definitions = test::ruk("Lucky { passives { FurnitureStats { SpecialStrayChance 1 } } }");
+    content->special_strays = test::ruk("old_tom { catdata old_tom gender male no_breed true }");
+    test::InstalledContent installed(content);
+    begin_campaign();
+    const std::string saved = test::read_file(slot());
+    for (const char* passive : {"None", "Lucky"}) {
+        SCOPED_TRACE(passive);
+        std::filesystem::remove(slot() + "-wal");
+        std::filesystem::remove(slot() + "-shm");
+        std::ofstream(slot(), std::ios::binary | std::ios::trunc) << saved;
+        Director engine;
+        QuilDirector* d = open(engine);
+        auto work = engine.use_streams();
+        HouseDay today, tomorrow;
+        ASSERT_TRUE(load_house_day(*d, today));
+        d->cat_database->GetCat(today.cats.front().cat_id)->abilities.passive_slots[0] = {passive, 1};
+        ASSERT_TRUE(end_day(*d, today, tomorrow).committed);
+        int32_t strays = 0;
+        for (const HouseDay::Cat& c : tomorrow.cats) {
+            if (c.area >= 0) continue;
+            ++strays;
+            const cats::CatData* stray = d->cat_database->GetCat(c.cat_id);
+            ASSERT_NE(stray, nullptr);
+            EXPECT_EQ(bool(stray->flags & cats::cat_flags::kNoBreeding), std::string(passive) == "Lucky");
+        }
+        EXPECT_EQ(strays, 1);
         d->save.Close();
     }
 }

@@ -9,6 +9,7 @@
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/cats/CatGame.h"
 #include "game/rules/director/Calendar.h"
+#include "game/rules/director/CampaignComponents.h"
 #include "game/rules/house/HouseLayout.h"
 #include "game/rules/house/HouseNight.h"
 #include "game/rules/house/HouseSimulation.h"
@@ -484,6 +485,38 @@ TEST(HouseStrays, MercyFillsAHouseWithTooFewCats) {
             EXPECT_EQ(n.day.cats[k].x, n.day.layout.stray_spawn.x + double(k - before));
         }
         EXPECT_EQ(night_property(n.night, "butch_box_unlocked", 0), c.cats + c.strays >= 4 ? 1 : 0) << c.what;
+    }
+}
+
+// Beating a house boss makes the next strays likelier to be special ones: a bonus of b gives a
+// chance of (b + 1) / 100, spent on the first stray generation after the fight.
+TEST(HouseStrays, ABeatenHouseBossBringsASpecialStrayOnce) {
+    auto content = std::make_shared<CatContent>();
+    content->special_strays = test::ruk("old_tom { catdata old_tom gender male no_breed true }");
+    test::InstalledContent installed(content);
+    struct Case {
+        const char* what;
+        int32_t bonus;
+        std::vector<bool> special;
+    };
+    const Case cases[] = {
+        {"no boss beaten", -1, {false, false}},
+        {"a bonus of 99 is a sure special stray, once", 99, {true, false}},
+    };
+    for (const Case& c : cases) {
+        OneNight n;
+        auto* progression = n.scene->AddComponent<director::GlobalProgressionData>(n.scene->create_entity());
+        n.night.progression = progression;
+        progression->last_house_boss_difficulty = c.bonus;
+        for (size_t day = 0; day < c.special.size(); ++day) {
+            const size_t before = n.day.cats.size();
+            generate_strays(n.day, n.night);
+            ASSERT_EQ(n.day.cats.size(), before + 1) << c.what;
+            const CatData* stray = n.cats->GetCat(n.day.cats.back().cat_id);
+            ASSERT_NE(stray, nullptr);
+            EXPECT_EQ(bool(stray->flags & cat_flags::kNoBreeding), c.special[day]) << c.what << ", generation " << day;
+            EXPECT_EQ(progression->last_house_boss_difficulty, -1) << c.what;
+        }
     }
 }
 
