@@ -17,6 +17,7 @@
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/SpawnContent.h"
@@ -119,6 +120,12 @@ void set_mood_begin(Controller& c, const RukObject& v) {
 void prepare_line(Controller& c, const std::string& key, bool tooltip) {
     c.tooltip_line = tooltip;
     StringsDatabase& db = strings_database();
+    // The placeholders are global: a line about no cat must not name the cat another screen
+    // named last.
+    if (c.current_cat != nullptr)
+        cats::set_cat_text_replacements(*c.current_cat, "");
+    else
+        cats::set_unknown_cat_text_replacements();
     if (c.controls != nullptr) c.controls->SetLocalizationReplacements();
     if (director::QuilDirector* d = campaign(c); d != nullptr && d->progression != nullptr)
         db.set_static_replacement_utf8("{organname}", swf::escape_markup(d->progression->organ_name));

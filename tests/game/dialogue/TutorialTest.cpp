@@ -59,6 +59,7 @@
 #include "game/view/music/QuilsicController.h"
 #include "util/core/Random.h"
 #include "util/files/ByteStream.h"
+#include "util/text/StringsDatabase.h"
 #include "game/dialogue/DialogueWorld.h"
 #include "game/dialogue/TutorialLevelUp.h"
 #include "tests/game/rules/battle/DemoBattle.h"
@@ -1320,15 +1321,47 @@ TEST(BossFightTutorial, APartyCatThatFallsIsMournedByName) {
     shooter->health = 1;
     for (int i = 0; i < 6; ++i) f.plan.push_back({"", "", {}, ""});
     f.enemy_moves = {{"RatPup", "attack", {5, 1}, "", {-1, 0}}};
+    Character* fighter = f.cat("melee_cat");
+    ASSERT_NE(fighter, nullptr);
+    ASSERT_NE(fighter->cat, nullptr);
+    ASSERT_NE(shooter->cat, nullptr);
+    const std::u16string fallen = shooter->cat->GetDisplayName(false), other = fighter->cat->GetDisplayName(false);
+    ASSERT_NE(fallen, other);
+    // The demo's texts, and another screen named the other cat last.
+    strings_database().clear();
+    for (const auto& table : ResourceManager::load_all_csv("data/text", ".csv", false))
+        if (table) strings_database().load_table(table->rows, "data/text");
+    strings_database().set_language("en");
+    cats::set_cat_text_replacements(*fighter->cat, "");
     cats::CatData* mourned = nullptr;
+    std::u16string said;
     f.play(6000, [&] {
         if (f.guide->current_sequence != nullptr && f.guide->current_sequence->name == "tutorial_cat_dies") mourned = f.guide->current_cat;
-        return mourned != nullptr;
+        if (f.guide->current_line_key == "TUTORIAL_TUTORIAL_CAT_DIES") said = f.guide->current_line;
+        return mourned != nullptr && !said.empty();
     });
     EXPECT_TRUE(f.enemy_moves.empty()) << "the pup never took its turn";
     EXPECT_TRUE(shooter->dead);
     EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "tutorial_cat_dies"), 1);
     EXPECT_EQ(mourned, shooter->cat) << "the line is about the fallen cat";
+    EXPECT_NE(said.find(fallen), std::u16string::npos) << "the line names the fallen cat: " << wide_to_utf8(said);
+    EXPECT_EQ(said.find(other), std::u16string::npos);
+    strings_database().clear();
+}
+
+// A line about no cat names no cat, whichever cat another screen named last.
+TEST(TutorialGuide, ALineWithoutACatNamesNoCatWhateverWasNamedBefore) {
+    Campaign c;
+    ASSERT_NE(c.guide, nullptr);
+    cats::CatData named;
+    named.name = u"Whiskerton";
+    cats::set_cat_text_replacements(named, "");
+    c.guide->current_cat = nullptr;
+    ASSERT_TRUE(c.guide->StartSequence("tutorial_cat_dies", nullptr, false));
+    for (int i = 0; i < 600 && c.guide->current_line_key != "TUTORIAL_TUTORIAL_CAT_DIES"; ++i) c.fixed();
+    ASSERT_EQ(c.guide->current_line_key, "TUTORIAL_TUTORIAL_CAT_DIES");
+    EXPECT_EQ(c.guide->current_line.find(u"Whiskerton"), std::u16string::npos);
+    EXPECT_NE(c.guide->current_line.find(strings_database().get_text("CATNAME_UNKNOWN_NAME")), std::u16string::npos);
 }
 
 // A piece of the guide's script that resets the turn gives the cat back what it spent and walks
