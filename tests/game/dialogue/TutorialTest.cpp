@@ -241,6 +241,29 @@ TEST(TutorialGuide, DismissingEndsTheSequenceUnlocksAndSendsTheGuideAndTheHouseD
     EXPECT_EQ(dialogue::first_house_driver(*c.director), nullptr);
 }
 
+// A house-boss fight continued after a quit: Steven has his say first, and only then does the
+// circle transition bring the battle back.
+TEST(TutorialGuide, TheSaveScumCutsceneWaitsUntilTheGuideHasSpoken) {
+    Campaign c;
+    ASSERT_NE(c.guide, nullptr);
+    ASSERT_NE(c.campaign->troll_engine, nullptr);
+    c.campaign->act = 1;
+    int continued = 0;
+    {
+        auto work = c.director->use_streams();
+        ASSERT_NE(c.campaign->OpenPlace(director::Place::HouseBossSaveScum, director::PlaceArgs{.on_close = [&] { ++continued; }}),
+                  nullptr);
+        c.campaign->AnswerSaveScum(2);
+    }
+    ASSERT_NE(c.guide->current_sequence, nullptr) << "Steven speaks about the quit";
+    c.fixed(120);
+    EXPECT_EQ(continued, 0) << "the battle came back while Steven spoke";
+    ASSERT_NE(c.director->GetLiveScene("Cutscene"), nullptr);
+    c.guide->EndSequence();
+    c.fixed(3);
+    EXPECT_EQ(continued, 1);
+}
+
 TEST(TutorialGuide, SkippingTheTutorialDismissesTheGuide) {
     Campaign c;
     ASSERT_NE(c.guide, nullptr);
