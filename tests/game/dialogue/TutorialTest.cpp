@@ -55,6 +55,7 @@
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/PlacementAreas.h"
+#include "game/view/map/MapTutorialDrivers.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/music/QuilsicController.h"
 #include "util/core/Random.h"
@@ -229,9 +230,15 @@ TEST(TutorialGuide, DismissingEndsTheSequenceUnlocksAndSendsTheGuideAndTheHouseD
     Scene* house = c.director->CreateScene("House");
     c.guide->CreateHouseTutorialDriver(house);
     ASSERT_NE(dialogue::first_house_driver(*c.director), nullptr);
+    // Two maps with a tutorial driver each: the first in scene order loses its driver.
+    Scene* first_map = c.director->CreateScene("Map");
+    Scene* second_map = c.director->CreateScene("Map");
+    for (Scene* m : {first_map, second_map}) ASSERT_NE(m->AddComponent<map::MapTutorialDriver>(m->create_entity()), nullptr);
     ASSERT_TRUE(c.guide->StartSequence("house_pipe", nullptr, false));
     c.guide->Dismiss();
     c.fixed();
+    EXPECT_EQ(first_map->first_of_type(map::MapTutorialDriver::kTypeId), nullptr);
+    EXPECT_NE(second_map->first_of_type(map::MapTutorialDriver::kTypeId), nullptr) << "only the first map's driver goes";
     EXPECT_EQ(c.guide->current_sequence, nullptr);
     EXPECT_FALSE(c.scene->input_locked);
     EXPECT_FALSE(house->input_locked);
