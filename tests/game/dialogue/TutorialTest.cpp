@@ -271,6 +271,22 @@ TEST(TutorialGuide, TheSaveScumCutsceneWaitsUntilTheGuideHasSpoken) {
     EXPECT_EQ(continued, 1);
 }
 
+// The tutorial's run comes home: the guide stops where it was and leaves the screen.
+TEST(TutorialGuide, TheTutorialRunComingHomeDismissesTheGuide) {
+    Campaign c;
+    ASSERT_NE(c.guide, nullptr);
+    c.campaign->act = 0;
+    // Past the first days: the house the run comes home to greets nobody.
+    c.campaign->current_day = 5;
+    c.campaign->save.CacheIntProperty("game_began", 1);
+    ASSERT_TRUE(c.guide->StartSequence("finish_adventure", nullptr, false));
+    c.campaign->ReturnToHouseSuccess();
+    c.fixed();
+    EXPECT_EQ(c.guide->current_sequence, nullptr);
+    EXPECT_FALSE(c.scene->input_locked);
+    EXPECT_EQ(c.guide->animator->requested.animation, "offscreen");
+}
+
 TEST(TutorialGuide, SkippingTheTutorialDismissesTheGuide) {
     Campaign c;
     ASSERT_NE(c.guide, nullptr);
