@@ -1586,6 +1586,35 @@ TEST_F(FinalFightTutorial, EachTurnOfTheNukesCarrierBringsTheNextLineOnceTheChil
         EXPECT_EQ(said_on_turn[i], said_on_turn[i - 1] + 1) << said[i] << ": one line for each turn of the carrier";
 }
 
+// While the guide speaks in the last fight, what the player was aiming is dropped every frame and
+// the pointer's cell is the cat's own; what the player had confirmed and the brain's turn stay.
+TEST_F(FinalFightTutorial, WhileTheGuideSpeaksOnlyTheAimedActionIsDropped) {
+    InputCore::reset_program_state();
+    settings.save_enabled = false;
+    start(true);
+    ASSERT_NE(dialogue::first_combat_driver(*b->director), nullptr);
+    ASSERT_TRUE(b->run_until([&] { return b->control->current_character != nullptr; }, 600));
+    Character* cat = b->control->current_character;
+    auto* brain = static_cast<ai::PlayerBrain*>(ai::make_brain("PlayerBrain", cat, RukObject::shared_null));
+    ASSERT_NE(brain, nullptr);
+    cat->brain = brain;
+    guide()->EndSequence();
+    ASSERT_TRUE(guide()->StartSequence("beanies_vscreator1", nullptr, false));
+    brain->active = true;
+    brain->confirmed_action = TurnAction(battlefield::TurnActionKind::BrainEndTurn);
+    brain->planned_action = TurnAction::use_ability(cat->basic_move, cat->position() + iVec2D{1, 0}, {1, 0}, cat);
+    brain->selected_ability = cat->basic_move;
+    brain->targeting_stage = 1;
+    b->step(1);
+    ASSERT_NE(guide()->current_sequence, nullptr);
+    EXPECT_EQ(brain->planned_action.kind(), battlefield::TurnActionKind::None);
+    EXPECT_EQ(brain->planned_action.plain.target, cat->position());
+    EXPECT_EQ(brain->selected_ability, nullptr);
+    EXPECT_EQ(brain->targeting_stage, 0);
+    EXPECT_TRUE(brain->active);
+    EXPECT_EQ(brain->confirmed_action.kind(), battlefield::TurnActionKind::BrainEndTurn);
+}
+
 TEST_F(FinalFightTutorial, WithoutTheNukeTheDriverLeavesTheBattle) {
     InputCore::reset_program_state();
     settings.save_enabled = false;
