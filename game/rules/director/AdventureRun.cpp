@@ -705,6 +705,9 @@ void QuilDirector::ReturnToHouseSuccess() {
 
 void QuilDirector::CompleteReturnHome(bool finished) {
     if (director == nullptr || !open_error.empty()) return;
+    // Home from the tutorial's run, the guide's lessons of the map are over. Before the house is
+    // made: the new house's own driver stays.
+    if (act == 0) view()->dismiss_guide(*this);
     save.database.BeginSave();
     const bool hb = house_boss_fight;
     const bool went_far = hb || chapter > 3;

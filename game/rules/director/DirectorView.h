@@ -179,6 +179,8 @@ public:
     // The tutorial ends: the guide stops talking and leaves the screen, and the map's and the
     // house's tutorial drivers go.
     virtual void dismiss_guide(QuilDirector& /*director*/) {}
+    // The campaign's guide is in the middle of one of its sequences. Headless: never.
+    virtual bool guide_in_sequence(QuilDirector& /*director*/) { return false; }
     // The guide's tokens (the player's progress through the tutorial): read from a reading
     // stream, written into a writing one. False when the campaign has no guide: its save's tokens
     // are then kept as they are.

@@ -12,6 +12,8 @@ void HouseBossSaveScumCutscene::update() {
     QuilDirector* campaign = director != nullptr ? QuilDirector::live(*director) : nullptr;
     if (campaign == nullptr) return;
     DirectorView& view = *campaign->view();
+    // Steven has his say about the quit before the battle comes back.
+    if (view.guide_in_sequence(*campaign)) return;
     if (view.transition_busy(*campaign)) return;
     const PooledHandle<HouseBossSaveScumCutscene> self(this);
     Scene* own = owning_scene();

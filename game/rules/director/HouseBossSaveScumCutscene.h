@@ -1,5 +1,5 @@
-// Shown when a save quit in a house-boss battle is continued: it waits until no transition runs
-// (and, once the tutorial's dialogue is built, until the save-scum dialogue is over), then covers the change of scene with one circle
+// Shown when a save quit in a house-boss battle is continued: it waits until the guide's save-scum
+// dialogue is over and no transition runs, then covers the change of scene with one circle
 // transition, at whose cue its scene goes and the battle's continuation runs.
 #pragma once
 

@@ -17,9 +17,11 @@
 #include "game/rules/ai/PlayerBrain.h"
 #include "game/rules/battlefield/TurnControl.h"
 #include "game/rules/cats/CatContent.h"
+#include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatEffects.h"
 #include "game/rules/characters/Character.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/content/SpawnDatabase.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
@@ -119,6 +121,12 @@ void set_mood_begin(Controller& c, const RukObject& v) {
 void prepare_line(Controller& c, const std::string& key, bool tooltip) {
     c.tooltip_line = tooltip;
     StringsDatabase& db = strings_database();
+    // The placeholders are global: a line about no cat must not name the cat another screen
+    // named last.
+    if (c.current_cat != nullptr)
+        cats::set_cat_text_replacements(*c.current_cat, "");
+    else
+        cats::set_unknown_cat_text_replacements();
     if (c.controls != nullptr) c.controls->SetLocalizationReplacements();
     if (director::QuilDirector* d = campaign(c); d != nullptr && d->progression != nullptr)
         db.set_static_replacement_utf8("{organname}", swf::escape_markup(d->progression->organ_name));
@@ -399,7 +407,14 @@ void get_begin(Controller& c, const RukObject& v) {
     }
 }
 
-// The quest item the lines talk about: the newest side quest's item, or the first lost quest.
+// The chapter the quest item was to be carried to; empty for an index the chapter list lacks.
+std::string destination_of(const items::Equipment& item) {
+    const auto& chapters = content::spawn_content().chapter_names;
+    return item.hint_destination < chapters.size() ? chapters[item.hint_destination] : std::string();
+}
+
+// The quest item the lines talk about: the newest side quest's item, the first completed one, or
+// the first lost quest.
 void gather_questitem_info_begin(Controller& c, const RukObject& v) {
     director::QuilDirector* d = campaign(c);
     if (d == nullptr || d->progression == nullptr) return;
@@ -419,8 +434,21 @@ void gather_questitem_info_begin(Controller& c, const RukObject& v) {
         }
         c.quest_item_name = newest->name;
         c.quest_item_id = newest->id;
-        const auto& chapters = content::spawn_content().chapter_names;
-        c.destination_key = newest->hint_destination < chapters.size() ? chapters[newest->hint_destination] : std::string();
+        c.destination_key = destination_of(*newest);
+    } else if (which == "success") {
+        const items::Equipment* done = nullptr;
+        for_each_item(*d, [&](const items::Equipment& item) {
+            if (done == nullptr && (item.flags & content::SpawnDatabase::kQuestCompleteFlag) != 0) done = &item;
+        });
+        if (done == nullptr) {
+            // The office picks this line only for a completed item: one that went missing since
+            // leaves the lines without an item, and its reward unpaid.
+            c.report("\"gather_questitem_info success\": couldn't find completed quest item");
+            return;
+        }
+        c.quest_item_name = quest_alias(*done);
+        c.quest_item_id = done->id;
+        c.destination_key = destination_of(*done);
     } else if (which == "fail") {
         c.quest_item_name.clear();
         c.quest_item_id = -1;
@@ -433,7 +461,7 @@ void gather_questitem_info_begin(Controller& c, const RukObject& v) {
             }
         }
     } else {
-        c.report("\"gather_questitem_info\" reads \"newest\" or \"fail\" in this build, not \"" + which + "\"");
+        c.report("\"gather_questitem_info\" reads \"newest\", \"success\" or \"fail\", not \"" + which + "\"");
     }
 }
 

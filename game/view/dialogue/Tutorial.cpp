@@ -13,6 +13,7 @@
 #include "engine/CoreComponents/RenderCore.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/view/dialogue/TutorialDrivers.h"
+#include "game/view/map/MapTutorialDrivers.h"
 #include "util/files/ByteStream.h"
 
 namespace brennic::dialogue {
@@ -41,8 +42,15 @@ void Tutorial::EndSequence() {
 void Tutorial::Dismiss() {
     EndSequence();
     if (animator != nullptr) animator->set_state_with_animation(state_of_label("offscreen"), "offscreen", "_DEFAULT");
-    if (director != nullptr)
-        if (HouseTutorialDriver* house = first_house_driver(*director)) house->destroy_entity();
+    if (director == nullptr) return;
+    for (Scene* s : director->scenes) {
+        if (s->destroy_requested || s->shutting_down) continue;
+        if (Component* map = s->first_of_type(map::MapTutorialDriver::kTypeId); map != nullptr && !map->destroyed) {
+            map->destroy_entity();
+            break;
+        }
+    }
+    if (HouseTutorialDriver* house = first_house_driver(*director)) house->destroy_entity();
 }
 
 void Tutorial::SerializeFlags(ByteStream& stream) {

@@ -526,7 +526,8 @@ void CombatTutorialDriver_BeaniesFinalInstructions::update() {
     }();
     if (g != nullptr && g->current_sequence != nullptr) {
         dialogue_was_running = true;
-        if (brain != nullptr) brain->ResetChoice();
+        // Only what was being aimed goes: a choice the player confirmed, and the turn, stay.
+        if (brain != nullptr) brain->ClearPlannedAction();
         return;
     }
     if (dialogue_was_running && brain != nullptr) brain->AutoSelectBasicAction();

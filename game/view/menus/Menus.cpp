@@ -458,6 +458,11 @@ void GameDirectorView::dismiss_guide(QuilDirector& d) {
     if (dialogue::Tutorial* guide = d.director != nullptr ? dialogue::campaign_guide(*d.director) : nullptr) guide->Dismiss();
 }
 
+bool GameDirectorView::guide_in_sequence(QuilDirector& d) {
+    dialogue::Tutorial* guide = d.director != nullptr ? dialogue::campaign_guide(*d.director) : nullptr;
+    return guide != nullptr && guide->current_sequence != nullptr;
+}
+
 bool GameDirectorView::guide_tokens(QuilDirector& d, ByteStream& stream) {
     dialogue::Tutorial* guide = d.director != nullptr ? dialogue::campaign_guide(*d.director) : nullptr;
     if (guide == nullptr) return false;

@@ -116,6 +116,7 @@ public:
     void finish_transition(QuilDirector& director) override;
     void create_guide(QuilDirector& director, Scene& tutorial) override;
     void dismiss_guide(QuilDirector& director) override;
+    bool guide_in_sequence(QuilDirector& director) override;
     bool guide_tokens(QuilDirector& director, ByteStream& stream) override;
     bool live_map_record(QuilDirector& director, ByteStream& stream) override;
     void save_live_house(QuilDirector& director) override;

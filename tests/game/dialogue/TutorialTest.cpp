@@ -55,10 +55,12 @@
 #include "game/view/house/HouseCat.h"
 #include "game/view/house/HouseDrawers.h"
 #include "game/view/house/PlacementAreas.h"
+#include "game/view/map/MapTutorialDrivers.h"
 #include "game/view/menus/Menus.h"
 #include "game/view/music/QuilsicController.h"
 #include "util/core/Random.h"
 #include "util/files/ByteStream.h"
+#include "util/text/StringsDatabase.h"
 #include "game/dialogue/DialogueWorld.h"
 #include "game/dialogue/TutorialLevelUp.h"
 #include "tests/game/rules/battle/DemoBattle.h"
@@ -228,9 +230,15 @@ TEST(TutorialGuide, DismissingEndsTheSequenceUnlocksAndSendsTheGuideAndTheHouseD
     Scene* house = c.director->CreateScene("House");
     c.guide->CreateHouseTutorialDriver(house);
     ASSERT_NE(dialogue::first_house_driver(*c.director), nullptr);
+    // Two maps with a tutorial driver each: the first in scene order loses its driver.
+    Scene* first_map = c.director->CreateScene("Map");
+    Scene* second_map = c.director->CreateScene("Map");
+    for (Scene* m : {first_map, second_map}) ASSERT_NE(m->AddComponent<map::MapTutorialDriver>(m->create_entity()), nullptr);
     ASSERT_TRUE(c.guide->StartSequence("house_pipe", nullptr, false));
     c.guide->Dismiss();
     c.fixed();
+    EXPECT_EQ(first_map->first_of_type(map::MapTutorialDriver::kTypeId), nullptr);
+    EXPECT_NE(second_map->first_of_type(map::MapTutorialDriver::kTypeId), nullptr) << "only the first map's driver goes";
     EXPECT_EQ(c.guide->current_sequence, nullptr);
     EXPECT_FALSE(c.scene->input_locked);
     EXPECT_FALSE(house->input_locked);
@@ -238,6 +246,45 @@ TEST(TutorialGuide, DismissingEndsTheSequenceUnlocksAndSendsTheGuideAndTheHouseD
     EXPECT_EQ(c.guide->animator->requested.animation, "offscreen");
     EXPECT_EQ(c.guide->animator->requested.state, c.guide->state_of_label("offscreen"));
     EXPECT_EQ(dialogue::first_house_driver(*c.director), nullptr);
+}
+
+// A house-boss fight continued after a quit: Steven has his say first, and only then does the
+// circle transition bring the battle back.
+TEST(TutorialGuide, TheSaveScumCutsceneWaitsUntilTheGuideHasSpoken) {
+    Campaign c;
+    ASSERT_NE(c.guide, nullptr);
+    ASSERT_NE(c.campaign->troll_engine, nullptr);
+    c.campaign->act = 1;
+    int continued = 0;
+    {
+        auto work = c.director->use_streams();
+        ASSERT_NE(c.campaign->OpenPlace(director::Place::HouseBossSaveScum, director::PlaceArgs{.on_close = [&] { ++continued; }}),
+                  nullptr);
+        c.campaign->AnswerSaveScum(2);
+    }
+    ASSERT_NE(c.guide->current_sequence, nullptr) << "Steven speaks about the quit";
+    c.fixed(120);
+    EXPECT_EQ(continued, 0) << "the battle came back while Steven spoke";
+    ASSERT_NE(c.director->GetLiveScene("Cutscene"), nullptr);
+    c.guide->EndSequence();
+    c.fixed(3);
+    EXPECT_EQ(continued, 1);
+}
+
+// The tutorial's run comes home: the guide stops where it was and leaves the screen.
+TEST(TutorialGuide, TheTutorialRunComingHomeDismissesTheGuide) {
+    Campaign c;
+    ASSERT_NE(c.guide, nullptr);
+    c.campaign->act = 0;
+    // Past the first days: the house the run comes home to greets nobody.
+    c.campaign->current_day = 5;
+    c.campaign->save.CacheIntProperty("game_began", 1);
+    ASSERT_TRUE(c.guide->StartSequence("finish_adventure", nullptr, false));
+    c.campaign->ReturnToHouseSuccess();
+    c.fixed();
+    EXPECT_EQ(c.guide->current_sequence, nullptr);
+    EXPECT_FALSE(c.scene->input_locked);
+    EXPECT_EQ(c.guide->animator->requested.animation, "offscreen");
 }
 
 TEST(TutorialGuide, SkippingTheTutorialDismissesTheGuide) {
@@ -1320,15 +1367,47 @@ TEST(BossFightTutorial, APartyCatThatFallsIsMournedByName) {
     shooter->health = 1;
     for (int i = 0; i < 6; ++i) f.plan.push_back({"", "", {}, ""});
     f.enemy_moves = {{"RatPup", "attack", {5, 1}, "", {-1, 0}}};
+    Character* fighter = f.cat("melee_cat");
+    ASSERT_NE(fighter, nullptr);
+    ASSERT_NE(fighter->cat, nullptr);
+    ASSERT_NE(shooter->cat, nullptr);
+    const std::u16string fallen = shooter->cat->GetDisplayName(false), other = fighter->cat->GetDisplayName(false);
+    ASSERT_NE(fallen, other);
+    // The demo's texts, and another screen named the other cat last.
+    strings_database().clear();
+    for (const auto& table : ResourceManager::load_all_csv("data/text", ".csv", false))
+        if (table) strings_database().load_table(table->rows, "data/text");
+    strings_database().set_language("en");
+    cats::set_cat_text_replacements(*fighter->cat, "");
     cats::CatData* mourned = nullptr;
+    std::u16string said;
     f.play(6000, [&] {
         if (f.guide->current_sequence != nullptr && f.guide->current_sequence->name == "tutorial_cat_dies") mourned = f.guide->current_cat;
-        return mourned != nullptr;
+        if (f.guide->current_line_key == "TUTORIAL_TUTORIAL_CAT_DIES") said = f.guide->current_line;
+        return mourned != nullptr && !said.empty();
     });
     EXPECT_TRUE(f.enemy_moves.empty()) << "the pup never took its turn";
     EXPECT_TRUE(shooter->dead);
     EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "tutorial_cat_dies"), 1);
     EXPECT_EQ(mourned, shooter->cat) << "the line is about the fallen cat";
+    EXPECT_NE(said.find(fallen), std::u16string::npos) << "the line names the fallen cat: " << wide_to_utf8(said);
+    EXPECT_EQ(said.find(other), std::u16string::npos);
+    strings_database().clear();
+}
+
+// A line about no cat names no cat, whichever cat another screen named last.
+TEST(TutorialGuide, ALineWithoutACatNamesNoCatWhateverWasNamedBefore) {
+    Campaign c;
+    ASSERT_NE(c.guide, nullptr);
+    cats::CatData named;
+    named.name = u"Whiskerton";
+    cats::set_cat_text_replacements(named, "");
+    c.guide->current_cat = nullptr;
+    ASSERT_TRUE(c.guide->StartSequence("tutorial_cat_dies", nullptr, false));
+    for (int i = 0; i < 600 && c.guide->current_line_key != "TUTORIAL_TUTORIAL_CAT_DIES"; ++i) c.fixed();
+    ASSERT_EQ(c.guide->current_line_key, "TUTORIAL_TUTORIAL_CAT_DIES");
+    EXPECT_EQ(c.guide->current_line.find(u"Whiskerton"), std::u16string::npos);
+    EXPECT_NE(c.guide->current_line.find(strings_database().get_text("CATNAME_UNKNOWN_NAME")), std::u16string::npos);
 }
 
 // A piece of the guide's script that resets the turn gives the cat back what it spent and walks
@@ -1505,6 +1584,35 @@ TEST_F(FinalFightTutorial, EachTurnOfTheNukesCarrierBringsTheNextLineOnceTheChil
     ASSERT_EQ(said_on_turn.size(), 5u);
     for (size_t i = 2; i < said_on_turn.size(); ++i)
         EXPECT_EQ(said_on_turn[i], said_on_turn[i - 1] + 1) << said[i] << ": one line for each turn of the carrier";
+}
+
+// While the guide speaks in the last fight, what the player was aiming is dropped every frame and
+// the pointer's cell is the cat's own; what the player had confirmed and the brain's turn stay.
+TEST_F(FinalFightTutorial, WhileTheGuideSpeaksOnlyTheAimedActionIsDropped) {
+    InputCore::reset_program_state();
+    settings.save_enabled = false;
+    start(true);
+    ASSERT_NE(dialogue::first_combat_driver(*b->director), nullptr);
+    ASSERT_TRUE(b->run_until([&] { return b->control->current_character != nullptr; }, 600));
+    Character* cat = b->control->current_character;
+    auto* brain = static_cast<ai::PlayerBrain*>(ai::make_brain("PlayerBrain", cat, RukObject::shared_null));
+    ASSERT_NE(brain, nullptr);
+    cat->brain = brain;
+    guide()->EndSequence();
+    ASSERT_TRUE(guide()->StartSequence("beanies_vscreator1", nullptr, false));
+    brain->active = true;
+    brain->confirmed_action = TurnAction(battlefield::TurnActionKind::BrainEndTurn);
+    brain->planned_action = TurnAction::use_ability(cat->basic_move, cat->position() + iVec2D{1, 0}, {1, 0}, cat);
+    brain->selected_ability = cat->basic_move;
+    brain->targeting_stage = 1;
+    b->step(1);
+    ASSERT_NE(guide()->current_sequence, nullptr);
+    EXPECT_EQ(brain->planned_action.kind(), battlefield::TurnActionKind::None);
+    EXPECT_EQ(brain->planned_action.plain.target, cat->position());
+    EXPECT_EQ(brain->selected_ability, nullptr);
+    EXPECT_EQ(brain->targeting_stage, 0);
+    EXPECT_TRUE(brain->active);
+    EXPECT_EQ(brain->confirmed_action.kind(), battlefield::TurnActionKind::BrainEndTurn);
 }
 
 TEST_F(FinalFightTutorial, WithoutTheNukeTheDriverLeavesTheBattle) {

@@ -14,7 +14,12 @@
 #include "engine/UtilComponents/Widgets/MenuPanel.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "engine/ComponentSystem/ContentDatabase.h"
+#include "game/rules/cats/CatContent.h"
+#include "game/rules/content/ContentSource.h"
 #include "game/rules/content/SpawnContent.h"
+#include "game/rules/content/SpawnDatabase.h"
+#include "game/rules/house/HouseInventory.h"
+#include "game/rules/items/Inventory.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/NPCFavor.h"
@@ -198,6 +203,61 @@ TEST(NPCOfficeQueue, AShopKeepersOfficeWithEverythingSoldOpensWithOutOfStock) {
         EXPECT_TRUE(w.office->dialog->HasFlag(std::string(c.prompt) + "_ran"));
         EXPECT_EQ(p.jack_shop_stock.size(), c.stock.size()) << "the stock is left as it was";
     }
+}
+
+// Beanies' office when a side quest's item has come back from its destination: he picks the
+// completed item, not the newest quest's, takes it and pays for it, and that quest alone closes.
+// Without a completed item his line hands in nothing and says why.
+TEST(NPCOfficeQueue, BeaniesTakesTheCompletedQuestItemAndPaysForIt) {
+    // The demo has no art of his office: Butch's stands in for it.
+    constexpr const char* kBeanies =
+        "movieclip ButchOffice sequences { beanies_quest_complete { gather_questitem_info success get sidequest_reward } "
+        "also { get_token also_ran } unprompted { get_token unprompted_ran } }";
+    ButchsOffice w(dialogue_test::Scripts{{"beanies_progression.ruk", kBeanies}});
+    ASSERT_NE(w.campaign, nullptr);
+    ASSERT_NE(w.campaign->inventory, nullptr);
+    ASSERT_NE(w.campaign->house_inventory, nullptr);
+    content::ContentErrors errors;
+    cats::set_cat_content(cats::CatContent::load(errors));
+    GlobalProgressionData& p = *w.campaign->progression;
+    p.npcs[NPC::Beanies].unlocked = true;
+    items::Inventory& items = w.campaign->inventory->items;
+    auto store = [&](const std::string& name, bool completed) {
+        items::Equipment item(name);
+        if (completed) item.flags |= content::SpawnDatabase::kQuestCompleteFlag;
+        items.insert_item(item, items::Inventory::kStorage, -1);
+        int64_t id = -1;
+        for (const auto& [at, stored] : items.storage)
+            if (stored.name == name) id = std::max(id, at);
+        return id;
+    };
+    const int64_t carried = store("Bandana", true);
+    const int64_t newest = store("Pebble", false);
+    p.open_side_quests = {"Bandana", "Pebble"};
+    const int32_t gold = w.campaign->house_inventory->house_gold;
+    ASSERT_NE(w.open(NPC::Beanies), nullptr);
+    ASSERT_NE(w.office->dialog, nullptr);
+    EXPECT_EQ(w.office->prompt, "beanies_quest_complete");
+    for (int i = 0; i < 600 && !w.exit_open(); ++i) w.fixed();
+    EXPECT_TRUE(w.exit_open());
+    EXPECT_TRUE(w.office->dialog->faults.empty()) << w.office->dialog->faults.front();
+    EXPECT_EQ(items.find_item(carried), nullptr) << "the completed item is handed in";
+    EXPECT_NE(items.find_item(newest), nullptr);
+    EXPECT_EQ(p.open_side_quests, std::vector<std::string>{"Pebble"});
+    // The demo's favour data names no pay for the item's destination: the quest's pay is 100.
+    EXPECT_EQ(w.campaign->house_inventory->house_gold, gold + 100);
+
+    // The same line with no completed item left picks nothing and pays nothing.
+    dialogue::NPCDialogController* beanies = w.office->dialog;
+    beanies->EndSequence();
+    ASSERT_TRUE(beanies->StartSequence("beanies_quest_complete", nullptr, false));
+    w.fixed();
+    EXPECT_EQ(p.open_side_quests, std::vector<std::string>{"Pebble"});
+    EXPECT_EQ(w.campaign->house_inventory->house_gold, gold + 100);
+    bool told = false;
+    for (const std::string& f : beanies->faults) told = told || f.find("couldn't find completed quest item") != std::string::npos;
+    EXPECT_TRUE(told);
+    cats::set_cat_content(nullptr);
 }
 
 // The demo's Tink, Frank and organ grinder, played through as the player clicks through their
