@@ -16,6 +16,7 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
@@ -112,6 +113,13 @@ void FurniturePiece::init(int64_t piece_id) {
                             "House");
             entry->room.clear();
         }
+    }
+    // A kind the catalogue has taken out of the game leaves the house with its entry.
+    if (entry != nullptr && content::spawn_content().furniture_effects.child(kind).child("removed").get_bool_or(false)) {
+        Unstamp();
+        if (inventory != nullptr) inventory->RemoveFurniturePiece(furniture_id);
+        entry = nullptr;
+        destroy_entity();
     }
 }
 

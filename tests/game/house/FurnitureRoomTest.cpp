@@ -205,5 +205,21 @@ TEST(FurnitureRoom, TheRoomsEffectsAreThoseOfThePiecesStandingInItNow) {
     EXPECT_DOUBLE_EQ(world.home->RoomEffects(*world.room).Get("Stimulation"), 0.0) << "the carried box still counts";
 }
 
+TEST(FurnitureRoom, AKindTheCatalogueRemovedLeavesTheRoomAndTheInventory) {
+    Room world;
+    CatalogueOverride removed("Basket { name FURNITURE_BASKET_NAME removed true Comfort 2 }");
+    // The piece as the inventory keeps it: standing in the room at a cell.
+    const int64_t id = world.campaign->house_inventory->AddFurniturePiece("Basket", false);
+    house::FurniturePieceEntry* entry = world.campaign->house_inventory->FindPiece(id);
+    ASSERT_NE(entry, nullptr);
+    house::place_entry(*entry, "Den", {{4, 1}, {1, 1}});
+    world.house->AddComponent<FurniturePiece>(world.house->create_entity(), id);
+    world.fixed(2);
+    EXPECT_EQ(world.campaign->house_inventory->FindPiece(id), nullptr) << "the removed kind stays in the inventory";
+    ComponentListRef<FurniturePiece> all = world.home->GetSceneComponents<FurniturePiece>();
+    EXPECT_EQ(all.size(), 0u) << "the removed kind's piece is still in the house";
+    EXPECT_DOUBLE_EQ(world.home->RoomEffects(*world.room).Get("Comfort"), 0.0);
+}
+
 }  // namespace
 }  // namespace brennic
