@@ -221,5 +221,18 @@ TEST(FurnitureRoom, AKindTheCatalogueRemovedLeavesTheRoomAndTheInventory) {
     EXPECT_DOUBLE_EQ(world.home->RoomEffects(*world.room).Get("Comfort"), 0.0);
 }
 
+TEST(FurnitureRoom, TheSticksCursorSlowsWhileACarriedPieceIsOverARoom) {
+    for (const bool over_room : {true, false}) {
+        SCOPED_TRACE(over_room ? "over the room" : "over the lawn");
+        Room world;
+        ASSERT_NE(world.controls->virtual_mouse, nullptr);
+        FurniturePiece* p = world.carried(over_room ? Vec2D{0.0, 2.0} : Vec2D{10.0, 2.0});
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p->held);
+        EXPECT_DOUBLE_EQ(world.controls->virtual_mouse->speed_x, over_room ? 0.5 : 1.0);
+        EXPECT_DOUBLE_EQ(world.controls->virtual_mouse->speed_y, over_room ? 0.5 : 1.0);
+    }
+}
+
 }  // namespace
 }  // namespace brennic
