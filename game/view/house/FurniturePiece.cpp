@@ -16,11 +16,13 @@
 #include "engine/CoreComponents/Camera.h"
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/Transform.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/house/HouseInventory.h"
 #include "game/view/app/QuilControls.h"
+#include "game/view/app/VirtualMouse.h"
 #include "game/view/house/FurnitureBuildingUI.h"
 #include "game/view/house/House.h"
 #include "game/view/house/PlacementAreas.h"
@@ -112,6 +114,13 @@ void FurniturePiece::init(int64_t piece_id) {
                             "House");
             entry->room.clear();
         }
+    }
+    // A kind the catalogue has taken out of the game leaves the house with its entry.
+    if (entry != nullptr && content::spawn_content().furniture_effects.child(kind).child("removed").get_bool_or(false)) {
+        Unstamp();
+        if (inventory != nullptr) inventory->RemoveFurniturePiece(furniture_id);
+        entry = nullptr;
+        destroy_entity();
     }
 }
 
@@ -389,6 +398,9 @@ void FurniturePiece::update() {
         Camera* camera = Camera::find_main(owning_scene());
         const Vec2D mouse = camera != nullptr ? camera->mouse_position() : position();
         FurnitureGrid* over = over_panel ? nullptr : room_at(*this, mouse);
+        // The stick's cursor slows over a room, where the piece moves cell by cell.
+        if (app::VirtualMouse* stick = controls != nullptr ? controls->virtual_mouse : nullptr; stick != nullptr && over != nullptr)
+            stick->speed_x = stick->speed_y = 0.5;
         carry(mouse, over);
         // Let go as soon as "select" is up: a release that fell between two fixed steps is
         // still a release.

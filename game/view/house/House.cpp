@@ -190,7 +190,8 @@ void House::build_layout() {
                 room->reverb_full = entry.child("reverb_full");
             }
             if (room != nullptr && !a.room.movieclip.empty() && has_clip(*this, a.room.movieclip))
-                if (auto* r = s->AddComponent<Renderer>(room->entity, a.room.movieclip)) r->set_layer(kRoomLayer);
+                if ((room->renderer = s->AddComponent<Renderer>(room->entity, a.room.movieclip)) != nullptr)
+                    room->renderer->set_layer(kRoomLayer);
         } else if (a.kind == HouseDay::AreaKind::Box) {
             if (Entity* e = s->create_entity()) {
                 put(s->AddComponent<Transform>(e), a.x, a.y);
@@ -282,21 +283,7 @@ HouseCat* House::AddReturningCat(int64_t cat_id) {
     return cat;
 }
 
-FurnitureEffects House::RoomEffects(const FurnitureGrid& room) const {
-    FurnitureEffects effects;
-    const int32_t index = day.FindArea(room.area_name);
-    if (index < 0) return effects;
-    const QuilDirector* d = campaign();
-    if (d != nullptr && d->current_day == 0) {
-        effects.Add("GuaranteeInheritAbility", 1.0);
-        effects.Add("NoBirthDefects", 1.0);
-    }
-    effects.Merge(day.areas[size_t(index)].furniture);
-    // The cats standing in the room now, not the record's (which learns theirs only at night).
-    for (const HouseCat* cat : room.cats)
-        if (cat != nullptr && cat->present) effects.Merge(cat->furniture_effects);
-    return effects;
-}
+FurnitureEffects House::RoomEffects(FurnitureGrid& room) const { return room.GetEffects(); }
 
 int32_t House::GetFoodStorage() const {
     double storage = 0.0;

@@ -66,7 +66,7 @@ public:
     int32_t GetFoodCapacity() const;
     // What the room gives as it stands now: a new campaign's gifts on its first day, its
     // furniture and what its cats bring.
-    FurnitureEffects RoomEffects(const FurnitureGrid& room) const;
+    FurnitureEffects RoomEffects(FurnitureGrid& room) const;
     // The whole of the furniture's "FoodStorage".
     int32_t GetFoodStorage() const;
     HouseCat* AddReturningCat(int64_t cat_id);

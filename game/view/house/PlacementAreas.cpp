@@ -17,14 +17,17 @@
 #include "engine/CoreComponents/Renderer.h"
 #include "engine/CoreComponents/RendererIso.h"
 #include "engine/CoreComponents/Transform.h"
+#include "engine/CoreComponents/Camera.h"
 #include "engine/UtilComponents/Collision/CatRagdoll.h"
 #include "engine/UtilComponents/Collision/Ragdoll.h"
 #include "brennicswf/renderer/MovieClip.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/director/CampaignComponents.h"
 #include "game/rules/director/NPCFavor.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseDay.h"
 #include "game/rules/house/HouseInventory.h"
 #include "game/rules/house/HouseLayout.h"
 #include "game/view/dialogue/TutorialEvents.h"
@@ -191,19 +194,67 @@ void FurnitureGrid::UpdateReverb() {
     environment->ApplyReverb(ReverbSettings::lerp(ReverbSettings::read(reverb_empty), ReverbSettings::read(reverb_full), full));
 }
 
-void FurnitureGrid::update() {
-    UpdateReverb();
-    if (icons == nullptr) return;
-    const auto* ui = FindSceneComponent<FurnitureBuildingUI>();
-    icons->visible = ui != nullptr && ui->menu_open;
-    icons->outline_tint = builder_colour("outline_room");
-    const CellGrid view{cells.width(), cells.height(), cells.cells};
-    icons->update_icons(view);
-    if (rebuild_needed || icons->visible) {
-        icons->update_fills(view);
-        icons->update_outlines(view);
-        rebuild_needed = false;
+void FurnitureGrid::Rebuild() {
+    std::vector<PlacedPiece> placed;
+    ComponentListRef<FurniturePiece> pieces = GetSceneComponents<FurniturePiece>();
+    for (uint32_t i = 0; i < pieces.size(); ++i)
+        if (FurniturePiece* p = pieces[i]; p != nullptr && p->room == this && p->footprint != nullptr) placed.push_back(p->placed_in(*this));
+    cells.Rebuild(placed);
+}
+
+FurnitureEffects FurnitureGrid::GetEffects() {
+    FurnitureEffects effects;
+    if (const QuilDirector* d = campaign_of(*this); d != nullptr && d->current_day == 0) {
+        effects.Add("GuaranteeInheritAbility", 1.0);
+        effects.Add("NoBirthDefects", 1.0);
     }
+    const RukObject& catalogue = content::spawn_content().furniture_effects;
+    ComponentListRef<FurniturePiece> pieces = GetSceneComponents<FurniturePiece>();
+    for (uint32_t i = 0; i < pieces.size(); ++i)
+        if (const FurniturePiece* p = pieces[i]; p != nullptr && p->room == this && p->entry != nullptr)
+            effects.Merge(piece_effects(*p->entry, catalogue));
+    for (const HouseCat* cat : cats)
+        if (cat != nullptr) effects.Merge(cat->furniture_effects);
+    return effects;
+}
+
+void FurnitureGrid::update() {
+    if (rebuild_needed) {
+        rebuild_needed = false;
+        Rebuild();
+    }
+    UpdateReverb();
+    const auto* ui = FindSceneComponent<FurnitureBuildingUI>();
+    if (icons != nullptr) {
+        // The builder's view is the carried piece's guide: it shows on the room the piece is over,
+        // and not while the pointer is on the drawer, where a drop stores the piece.
+        bool shown = false;
+        ComponentListRef<FurniturePiece> pieces = GetSceneComponents<FurniturePiece>();
+        for (uint32_t i = 0; i < pieces.size(); ++i) {
+            const FurniturePiece* p = pieces[i];
+            if (p == nullptr || !p->held) continue;
+            const Camera* camera = Camera::find_main(owning_scene());
+            if (camera != nullptr) {
+                const Vec2D mouse = camera->mouse_position(), at = position();
+                const iVec2D cell{int32_t(std::floor(mouse.x - at.x)), int32_t(std::floor(mouse.y - at.y))};
+                shown = cells.contains(cell) && !(ui != nullptr && ui->mouse_in_clickblock());
+            }
+            break;
+        }
+        icons->visible = shown;
+        if (shown) {
+            icons->outline_tint = builder_colour("outline_room");
+            const CellGrid view{cells.width(), cells.height(), cells.cells};
+            icons->update_icons(view);
+            icons->update_fills(view);
+            icons->update_outlines(view);
+        }
+        show_room_status = !shown;
+    } else {
+        show_room_status = true;
+    }
+    if (swf::MovieClip* clip = renderer != nullptr ? renderer->get_movieclip() : nullptr)
+        clip->gotoAndStop(ui != nullptr && ui->menu_open ? 1 : 0);
 }
 
 AABB FurnitureGrid::GetBounds() {

@@ -77,12 +77,18 @@ protected:
 
 // A room of the house: its grid (a border of one cell round its inner cells) as the layout gives
 // it, standing at the grid's lower left corner, with the furniture standing in it stamped into
-// its live cells; the builder's view of those cells shows while the build drawer is open.
+// its live cells; the builder's view of those cells shows while a piece is carried over the room.
 class FurnitureGrid : public DeriveComponentWithBoilerplate<FurnitureGrid, CatPlacementArea, 1000> {
 public:
     void init(std::string room, int32_t width, int32_t height, std::vector<uint8_t> cells, bool in_camera);
     void update() override;
     AABB GetBounds() override;
+    // The live cells become the room's own again, and every piece standing in the room stamps
+    // itself anew: a stamp lifted from under another piece's cells leaves that piece whole.
+    void Rebuild();
+    // What the room gives as it stands now: a new campaign's gifts on its first day, the pieces
+    // standing in it (a rare one twice) and what its cats bring.
+    FurnitureEffects GetEffects();
     bool IsStandableCell(int32_t x, int32_t y) const override;
     // Only a cat on the room's side of every bound plane comes in.
     bool TakeCat(HouseCat* cat) override;
@@ -97,10 +103,13 @@ public:
     std::vector<uint8_t> grid;
     // The room's cells with every placed piece stamped in.
     RoomGrid cells;
-    // Set when a piece was stamped or taken out; the next update redraws the builder's view.
-    bool rebuild_needed = true;
+    // Set when a piece was stamped or taken out; the next update rebuilds the live cells.
+    bool rebuild_needed = false;
     FurnitureGridIcons* icons = nullptr;
-    bool show_room_status = true;
+    // The room's own clip: its blueprint on the second frame while the build menu is open.
+    Renderer* renderer = nullptr;
+    // The room's tooltip may show: no builder's view covers the room.
+    bool show_room_status = false;
 
     // The room's sound: the environment's reverb blends from the empty preset to the full one by
     // how full the room is, while the house gives the room the environment (the camera is on it).

@@ -26,6 +26,7 @@
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
+#include "game/rules/content/SpawnContent.h"
 #include "game/rules/house/FurniturePieceEntry.h"
 #include "game/rules/house/HouseState.h"
 #include "game/rules/house/HouseInventory.h"
@@ -68,13 +69,24 @@ struct StatsHome : house_test::CampaignHouse {
         room = house->AddComponent<house::FurnitureGrid>(house->create_entity());
         room->init("Den", 10, 5, {}, true);
         room->transform->position = {-6.0, -1.0, 0.0};
-        // The day's record of the room: one piece of furniture in it giving one "Stimulation".
+        // The day's record of the room, and one piece of furniture standing in it giving one
+        // "Stimulation".
         house::HouseDay::Area den;
         den.name = "Den";
-        den.furniture.Add("Stimulation", 1.0);
         home->day.areas.push_back(den);
+        auto spawn = std::make_shared<content::SpawnContent>(content::spawn_content());
+        spawn->furniture_effects.shallow_merge(RukObject::load_from_text("object_box { Stimulation 1 }"), nullptr);
+        content::set_spawn_content(spawn);
+        const int64_t box = campaign->house_inventory->AddFurniturePiece("object_box", false);
+        if (auto* piece = house->AddComponent<house::FurniturePiece>(house->create_entity(), box)) {
+            piece->transform->position = {room->position().x + 4.0, room->position().y + 1.0, 0.0};
+            piece->PlaceInRoom(*room);
+        }
     }
-    ~StatsHome() { cats::set_cat_content(nullptr); }
+    ~StatsHome() {
+        cats::set_cat_content(nullptr);
+        content::set_spawn_content(nullptr);
+    }
 
     HouseCat* new_cat(Vec2D at, bool cozy) {
         cats::CatData* data = campaign->cat_database->CreateCat(3);
@@ -95,6 +107,8 @@ struct StatsHome : house_test::CampaignHouse {
         }
         home->camera = camera;
         home->ui_camera = camera;
+        // A step: the room tells whether its tooltip may show.
+        fixed();
     }
     std::u16string tip(const char* line) const {
         auto* box = dynamic_cast<swf::TextBoxLayout*>(home->room_stats_ui->find_child(line));

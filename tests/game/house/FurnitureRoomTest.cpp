@@ -1,0 +1,238 @@
+// A room of the house with its furniture, with the demo's house and furniture art: the live cells
+// heal when a stamp is lifted from under another piece, the builder's view follows the carried
+// piece, the room's clip shows its blueprint while the build menu is open, the room's effects
+// are those of the pieces standing in it, a kind the catalogue has removed leaves the house, and
+// the stick's cursor slows over a room.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "brennicswf/renderer/MovieClip.h"
+#include "engine/ComponentSystem/ComponentLookup.h"
+#include "engine/ComponentSystem/Entity.h"
+#include "engine/ComponentSystem/Scene.h"
+#include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
+#include "engine/CoreComponents/Renderer.h"
+#include "engine/CoreComponents/Transform.h"
+#include "game/rules/cats/CatData.h"
+#include "game/rules/content/SpawnContent.h"
+#include "game/rules/house/FurnitureGrid.h"
+#include "game/rules/house/HouseInventory.h"
+#include "game/view/app/QuilControls.h"
+#include "game/view/app/VirtualMouse.h"
+#include "game/view/house/FurnitureBuildingUI.h"
+#include "game/view/house/FurnitureGridIcons.h"
+#include "game/view/house/FurniturePiece.h"
+#include "game/view/house/House.h"
+#include "game/view/house/HouseCat.h"
+#include "game/view/house/PlacementAreas.h"
+#include "tests/engine/input/InputWorld.h"
+#include "tests/game/house/CampaignHouse.h"
+#include "util/ruk/RukObject.h"
+
+namespace brennic {
+namespace {
+
+using house::FurniturePiece;
+
+// A room of 10 by 6 inner cells standing on the lawn: its grid covers world x -6..6, y -1..7,
+// its inner cells x -5..5, y 0..6.
+struct Room : house_test::CampaignHouse {
+    Room() : CampaignHouse({"swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf", "swfs/furniture.swf"}) {
+        if (auto* core = house->AddComponent<RenderCore>(house->create_entity(), 48)) {
+            core->pixels_per_unit = 30.0;
+            core->y_sign = -1;
+        }
+        camera = house->AddComponent<Camera>(house->create_entity());
+        camera->pixels_per_unit = 30.0;
+        camera->set_main();
+        home = house->AddComponent<house::House>(house->create_entity());
+        room = house->AddComponent<house::FurnitureGrid>(house->create_entity());
+        room->init("Den", 10, 6, {}, true);
+        room->transform->position = {-6.0, -1.0, 0.0};
+    }
+
+    FurniturePiece* piece(const char* kind) {
+        const int64_t id = campaign->house_inventory->AddFurniturePiece(kind, false);
+        return house->AddComponent<FurniturePiece>(house->create_entity(), id);
+    }
+    // A piece standing with its anchor on the room's cell.
+    FurniturePiece* placed(const char* kind, iVec2D cell, const house::FootprintTiles* tiles = nullptr) {
+        FurniturePiece* p = piece(kind);
+        if (p == nullptr) return nullptr;
+        if (tiles != nullptr) p->footprint = tiles;
+        p->transform->position = {room->position().x + cell.x, room->position().y + cell.y, 0.0};
+        p->PlaceInRoom(*room);
+        return p;
+    }
+    // The select button down and a loose piece taken by its anchor at the pointer.
+    FurniturePiece* carried(Vec2D at) {
+        FurniturePiece* p = piece("Basket");
+        if (p == nullptr) return nullptr;
+        p->transform->position = {at.x, at.y, 0.0};
+        point_at(at);
+        send(input_test::mouse_button(1, true));
+        fixed();
+        p->PickUp(at);
+        fixed(2);
+        return p;
+    }
+    void point_at(Vec2D world) { CampaignHouse::point_at(*camera, world); }
+
+    Camera* camera = nullptr;
+    house::House* home = nullptr;
+    house::FurnitureGrid* room = nullptr;
+};
+
+// One tile of a kind at the footprint's anchor tile, (12, 12): it covers the piece's own cell.
+house::FootprintTiles one_tile(uint8_t kind) {
+    house::FootprintTiles t{};
+    t[size_t(house::kFootprintCentre * house::kFootprintSide + house::kFootprintCentre)] = kind;
+    return t;
+}
+
+// The spawn content with some of the catalogue's kinds replaced, for as long as it lives.
+struct CatalogueOverride {
+    explicit CatalogueOverride(const char* kinds) {
+        auto spawn = std::make_shared<content::SpawnContent>(content::spawn_content());
+        spawn->furniture_effects.shallow_merge(RukObject::load_from_text(kinds), nullptr);
+        content::set_spawn_content(spawn);
+    }
+    ~CatalogueOverride() { content::set_spawn_content(nullptr); }
+};
+
+TEST(FurnitureRoom, ADroppingCleanedFromAPiecesCellLeavesThePieceInTheLiveCells) {
+    Room world;
+    static const house::FootprintTiles solid = one_tile(house::kCellSolid), dropping = one_tile(house::kCellPoop);
+    const iVec2D cell{4, 1};
+    FurniturePiece* box = world.placed("object_box", cell, &solid);
+    ASSERT_NE(box, nullptr);
+    world.fixed();
+    ASSERT_EQ(world.room->cells.cell(cell), house::kCellSolid);
+    // A dropping may lie on a solid cell; cleaning it lifts its stamp.
+    FurniturePiece* poop = world.placed(house::kPoopKind, cell, &dropping);
+    ASSERT_NE(poop, nullptr);
+    ASSERT_TRUE(poop->IsPoop());
+    world.fixed();
+    ASSERT_EQ(world.room->cells.cell(cell), house::kCellPoop);
+    poop->CleanUpPoop();
+    world.fixed(2);
+    EXPECT_EQ(world.room->cells.cell(cell), house::kCellSolid) << "the piece's cell was emptied with the dropping";
+}
+
+TEST(FurnitureRoom, TheBuilderViewShowsOnlyWhileAPieceIsCarriedOverTheRoomAndThenTheTooltipGivesWay) {
+    struct Case {
+        const char* what;
+        bool carrying;
+        Vec2D pointer;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the build menu open, nothing carried", false, {0.0, 2.0}, false},
+        {"a piece carried over the inner cells", true, {0.0, 2.0}, true},
+        {"a piece carried over the border", true, {-5.5, 2.0}, true},
+        {"a piece carried over the lawn", true, {10.0, 2.0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Room world;
+        auto* builder = world.house->AddComponent<house::FurnitureBuildingUI>(world.house->create_entity());
+        ASSERT_NE(builder, nullptr);
+        builder->menu_open = true;
+        ASSERT_NE(world.room->icons, nullptr);
+        if (c.carrying) {
+            FurniturePiece* p = world.carried(c.pointer);
+            ASSERT_NE(p, nullptr);
+            ASSERT_TRUE(p->held);
+        } else {
+            world.point_at(c.pointer);
+            world.fixed(2);
+        }
+        EXPECT_EQ(world.room->icons->visible, c.shown);
+        EXPECT_EQ(world.room->show_room_status, !c.shown);
+    }
+}
+
+TEST(FurnitureRoom, TheRoomsClipShowsItsBlueprintWhileTheBuildMenuIsOpen) {
+    Room world;
+    Entity* e = world.room->entity;
+    world.room->renderer = world.house->AddComponent<Renderer>(e, std::string("Room_Floor1_Large"));
+    ASSERT_NE(world.room->renderer, nullptr);
+    swf::MovieClip* clip = world.room->renderer->get_movieclip();
+    ASSERT_NE(clip, nullptr);
+    ASSERT_GE(clip->frameCount(), 2) << "the room's art has no blueprint frame";
+    auto* builder = world.house->AddComponent<house::FurnitureBuildingUI>(world.house->create_entity());
+    ASSERT_NE(builder, nullptr);
+    for (const bool open : {true, false, true}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        builder->menu_open = open;
+        world.fixed(3);
+        EXPECT_EQ(clip->current_frame, open ? 1 : 0);
+        EXPECT_FALSE(clip->playing());
+    }
+}
+
+TEST(FurnitureRoom, TheRoomsEffectsAreThoseOfThePiecesStandingInItNow) {
+    Room world;
+    // The day's record knows the room, as the house's layout gives it.
+    house::HouseDay::Area den;
+    den.name = "Den";
+    den.kind = house::HouseDay::AreaKind::Room;
+    world.home->day.areas.push_back(den);
+    world.campaign->current_day = 3;
+    CatalogueOverride catalogue("object_box { Stimulation 1 } poop { special true Comfort -1 Health -2 }");
+    FurniturePiece* box = world.placed("object_box", {4, 1});
+    ASSERT_NE(box, nullptr);
+    world.room->SpawnPoop();
+    world.fixed();
+    FurniturePiece* poop = nullptr;
+    ComponentListRef<FurniturePiece> all = world.home->GetSceneComponents<FurniturePiece>();
+    for (uint32_t i = 0; i < all.size(); ++i)
+        if (all[i] != nullptr && all[i]->IsPoop()) poop = all[i];
+    ASSERT_NE(poop, nullptr) << "no dropping fell";
+    EXPECT_DOUBLE_EQ(world.home->RoomEffects(*world.room).Get("Stimulation"), 1.0);
+    EXPECT_DOUBLE_EQ(world.home->RoomEffects(*world.room).Get("Health"), -2.0);
+    poop->CleanUpPoop();
+    world.fixed();
+    EXPECT_DOUBLE_EQ(world.home->RoomEffects(*world.room).Get("Health"), 0.0) << "the cleaned dropping still counts";
+    world.send(input_test::mouse_button(1, true));
+    world.fixed();
+    box->PickUp(box->position());
+    world.fixed();
+    ASSERT_TRUE(box->held);
+    EXPECT_DOUBLE_EQ(world.home->RoomEffects(*world.room).Get("Stimulation"), 0.0) << "the carried box still counts";
+}
+
+TEST(FurnitureRoom, AKindTheCatalogueRemovedLeavesTheRoomAndTheInventory) {
+    Room world;
+    CatalogueOverride removed("Basket { name FURNITURE_BASKET_NAME removed true Comfort 2 }");
+    // The piece as the inventory keeps it: standing in the room at a cell.
+    const int64_t id = world.campaign->house_inventory->AddFurniturePiece("Basket", false);
+    house::FurniturePieceEntry* entry = world.campaign->house_inventory->FindPiece(id);
+    ASSERT_NE(entry, nullptr);
+    house::place_entry(*entry, "Den", {{4, 1}, {1, 1}});
+    world.house->AddComponent<FurniturePiece>(world.house->create_entity(), id);
+    world.fixed(2);
+    EXPECT_EQ(world.campaign->house_inventory->FindPiece(id), nullptr) << "the removed kind stays in the inventory";
+    ComponentListRef<FurniturePiece> all = world.home->GetSceneComponents<FurniturePiece>();
+    EXPECT_EQ(all.size(), 0u) << "the removed kind's piece is still in the house";
+    EXPECT_DOUBLE_EQ(world.home->RoomEffects(*world.room).Get("Comfort"), 0.0);
+}
+
+TEST(FurnitureRoom, TheSticksCursorSlowsWhileACarriedPieceIsOverARoom) {
+    for (const bool over_room : {true, false}) {
+        SCOPED_TRACE(over_room ? "over the room" : "over the lawn");
+        Room world;
+        ASSERT_NE(world.controls->virtual_mouse, nullptr);
+        FurniturePiece* p = world.carried(over_room ? Vec2D{0.0, 2.0} : Vec2D{10.0, 2.0});
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p->held);
+        EXPECT_DOUBLE_EQ(world.controls->virtual_mouse->speed_x, over_room ? 0.5 : 1.0);
+        EXPECT_DOUBLE_EQ(world.controls->virtual_mouse->speed_y, over_room ? 0.5 : 1.0);
+    }
+}
+
+}  // namespace
+}  // namespace brennic
