@@ -629,11 +629,15 @@ void add_chapter_weathers(QuilDirector& d, const std::string& map_file, const Ru
     const RukObject& house = d.progression->GetHouseWeather();
     if (!house.exists()) return;
     const RukObject& weather = house.child("adventure_weather");
-    if (!weather.exists())
+    const std::string name = weather.get_string_or("");
+    // A nameless weather would only be looked up and warned about in every battle of the run.
+    if (name.empty()) {
         Logger::log("data/house_weather.ruk: the weather \"" + d.progression->current_house_weather +
                         "\" has no \"adventure_weather\"; data/maps/" + map_file + " sets out without it",
                     "content");
-    d.weathers.push_back(weather.get_string_or(""));
+        return;
+    }
+    d.weathers.push_back(name);
 }
 
 // Setting out, the party's worn items and the backpack's are taken along: no longer new, and
