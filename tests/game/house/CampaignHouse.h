@@ -9,12 +9,14 @@
 
 #include "engine/ComponentSystem/Scene.h"
 #include "engine/CoreComponents/Camera.h"
+#include "engine/CoreComponents/RenderCore.h"
 #include "util/geometry/Vec.h"
 #include "engine/UtilComponents/Widgets/WidgetServices.h"
 #include "game/dialogue/DialogueWorld.h"
 #include "game/rules/director/DirectorView.h"
 #include "game/rules/director/QuilDirector.h"
 #include "game/rules/saves/SaveTestSupport.h"
+#include "game/view/house/House.h"
 #include "game/view/menus/Menus.h"
 
 namespace brennic::house_test {
@@ -34,6 +36,20 @@ struct CampaignHouse : dialogue_test::DialogueWorld {
         campaign = director->shared_scene->AddComponent<director::QuilDirector>(
             director->shared_scene->create_entity(), std::string(director::QuilDirector::kPlaceholderSave));
         house = director->CreateScene("House");
+    }
+
+    // The house seen as the game draws it (30 pixels a world unit) through the main camera;
+    // the house's component on the scene. Returns the camera.
+    Camera* view_the_house(house::House*& home) {
+        if (auto* core = house->AddComponent<RenderCore>(house->create_entity(), 48)) {
+            core->pixels_per_unit = 30.0;
+            core->y_sign = -1;
+        }
+        Camera* camera = house->AddComponent<Camera>(house->create_entity());
+        camera->pixels_per_unit = 30.0;
+        camera->set_main();
+        home = house->AddComponent<house::House>(house->create_entity());
+        return camera;
     }
 
     // The pointer onto a world point as the camera reads it back: a few rounds of correction

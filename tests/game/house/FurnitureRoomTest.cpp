@@ -41,14 +41,7 @@ using house::FurniturePiece;
 // its inner cells x -5..5, y 0..6.
 struct Room : house_test::CampaignHouse {
     Room() : CampaignHouse({"swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf", "swfs/furniture.swf"}) {
-        if (auto* core = house->AddComponent<RenderCore>(house->create_entity(), 48)) {
-            core->pixels_per_unit = 30.0;
-            core->y_sign = -1;
-        }
-        camera = house->AddComponent<Camera>(house->create_entity());
-        camera->pixels_per_unit = 30.0;
-        camera->set_main();
-        home = house->AddComponent<house::House>(house->create_entity());
+        camera = view_the_house(home);
         room = house->AddComponent<house::FurnitureGrid>(house->create_entity());
         room->init("Den", 10, 6, {}, true);
         room->transform->position = {-6.0, -1.0, 0.0};

@@ -59,14 +59,7 @@ std::vector<uint8_t> den_cells() {
 
 struct Den : house_test::CampaignHouse {
     Den() : CampaignHouse({"swfs/house.swf", "swfs/cats.swf", "swfs/ui.swf", "swfs/furniture.swf"}) {
-        if (auto* core = house->AddComponent<RenderCore>(house->create_entity(), 48)) {
-            core->pixels_per_unit = 30.0;
-            core->y_sign = -1;
-        }
-        camera = house->AddComponent<Camera>(house->create_entity());
-        camera->pixels_per_unit = 30.0;
-        camera->set_main();
-        home = house->AddComponent<house::House>(house->create_entity());
+        camera = view_the_house(home);
         hand = house->AddComponent<house::HouseCatClickManager>(house->create_entity());
         room = house->AddComponent<house::FurnitureGrid>(house->create_entity());
         room->init("Den", 10, 6, den_cells(), true);

@@ -57,14 +57,7 @@ struct StatsHome : house_test::CampaignHouse {
         content->passive_definitions.shallow_merge(
             RukObject::load_from_text("Cozy { passives { FurnitureStats { Stimulation 3 Comfort 2 Health 1 } } }"), nullptr);
         cats::set_cat_content(content);
-        if (auto* core = house->AddComponent<RenderCore>(house->create_entity(), 48)) {
-            core->pixels_per_unit = 30.0;
-            core->y_sign = -1;
-        }
-        camera = house->AddComponent<Camera>(house->create_entity());
-        camera->pixels_per_unit = 30.0;
-        camera->set_main();
-        home = house->AddComponent<house::House>(house->create_entity());
+        camera = view_the_house(home);
         hand = house->AddComponent<house::HouseCatClickManager>(house->create_entity());
         room = house->AddComponent<house::FurnitureGrid>(house->create_entity());
         room->init("Den", 10, 5, {}, true);
