@@ -140,8 +140,10 @@ private:
     void script(app::QuilApplication& app, int64_t frame) override {
         Director& d = app.director;
         director::QuilDirector* campaign = director::QuilDirector::live(d);
+        // The popup for the house waits until the slot's transition has played out.
+        const auto told = [&] { return !holds(campaign->progression->pending_popups, "first_adventure_home"); };
         if (past_title_and_first_slot(app, frame, 3000, 3) && step_ == 2 && campaign != nullptr && campaign->real_save &&
-            waited(30)) {
+            waited(30) && (told() || waited(900))) {
             const director::GlobalProgressionData& p = *campaign->progression;
             results_["entries kept"] = ok(holds(p.completed_entries, "tutorial_boss_beaten") &&
                                               holds(p.completed_entries, "first_adventure_home"),

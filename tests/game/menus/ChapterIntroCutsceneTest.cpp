@@ -110,8 +110,8 @@ TEST(ChapterIntroCutscene, AMapWithoutNameOrKnownTilesetShowsAnEmptyNameAndTheDe
 }
 
 // A run setting out through the game's own view hears the chapter's music as soon as the card
-// starts; the map under the card puts it on the map layer with the chapter's ambience and its
-// tileset's reverb.
+// starts; the map under the card puts it on the map layer with the chapter's weather's ambience
+// and its tileset's reverb.
 TEST(ChapterIntroCutscene, TheChaptersMapComesInWithItsMusicOnTheMapLayerItsAmbienceAndItsReverb) {
     RunOnTheLayer run({"cats.csv", "cutscenes.csv"});
     run.campaign->StartAdventure("alley.ruk");
@@ -126,7 +126,8 @@ TEST(ChapterIntroCutscene, TheChaptersMapComesInWithItsMusicOnTheMapLayerItsAmbi
     EXPECT_EQ(music->current_music, "main_menu");
     EXPECT_EQ(music->layer, 1);
     EXPECT_DOUBLE_EQ(music->music_player->speed, 0.5);
-    EXPECT_EQ(music->ambience_player->slot_a.loop, "audio/ambience/house_evening.ogg");
+    // The alley's own drizzle is heard over the map's ambience.
+    EXPECT_EQ(music->ambience_player->slot_a.loop, "audio/ambience/rain.ogg");
     EXPECT_EQ(run.campaign->reverb_name, "map");
     EXPECT_EQ(run.campaign->reverb_presets.child("map").child("preset").get_string_or(""), "PLAIN") << "the alley's reverb table";
 }

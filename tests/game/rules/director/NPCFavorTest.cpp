@@ -237,6 +237,9 @@ TEST_F(ProgressionSaveTest, BeaniesNeedleTeachesASkillOfTheCatsGivenToHim) {
                     });
     QuilDirector* d = make_director();
     ASSERT_NE(d, nullptr);
+    // The shares are counted over a few hundred draws: a stream of its own keeps them the same
+    // at every run.
+    random_seed(engine.random, 20270104);
     auto work = engine.use_streams();
     GlobalProgressionData& p = *d->progression;
     struct Case {

@@ -236,6 +236,8 @@ TEST_F(ResourceOutcomesTest, TheRunningEventOpensEachCatsLevelUpAndLeavesAfterTh
     view.closes[1]();
     EXPECT_TRUE(event.context.end_buttons.empty());
     EXPECT_EQ(exits->calls.back(), "EventOutTransition") << "the last level-up taken, the party goes back to the map";
+    // The way out's cue holds the exits it was given to: let go of it, as a played transition does.
+    exits->cues.clear();
     director::set_director_view(engine.context, nullptr);
 }
 
