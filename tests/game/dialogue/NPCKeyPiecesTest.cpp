@@ -29,8 +29,9 @@ TEST(NPCKeyPieces, UnlockAndAcceptingCatsTakeTheProgressionsKeysInAnyCase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         const std::string key = c.key;
-        DialogueWorld w(Scripts{{"keys.ruk", "sequences { open { unlock_npc " + key + " begin_accepting_cats " + key + " } }"}});
+        // The slot's folder outlives the world whose director saves into it.
         test::TempUserFolder saves;
+        DialogueWorld w(Scripts{{"keys.ruk", "sequences { open { unlock_npc " + key + " begin_accepting_cats " + key + " } }"}});
         director::set_saves_user_folder(w.director->context, saves.folder());
         auto work = w.director->use_streams();
         auto* campaign = w.director->shared_scene->AddComponent<director::QuilDirector>(

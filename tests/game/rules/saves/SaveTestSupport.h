@@ -6,10 +6,12 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "util/files/ByteStream.h"
@@ -42,7 +44,16 @@ struct TempUserFolder {
         std::string pattern = (root / "quill_saves_XXXXXX").string();
         path = mkdtemp(pattern.data());
     }
-    ~TempUserFolder() { std::filesystem::remove_all(path); }
+    // A slot's timed backup runs on a thread of its own, which a test's director may still be
+    // joining as the folder goes: a file it writes meanwhile is waited for, not thrown over.
+    ~TempUserFolder() {
+        for (int tries = 0; tries < 100; ++tries) {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+            if (!ec) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     // With its trailing separator, as the application services give it.
     std::string folder() const { return path.string() + "/"; }
     std::string slot(const std::string& name) const { return folder() + "saves/" + name; }
