@@ -161,13 +161,15 @@ bool tutorial_allows_walk(const MapScreen& screen, const MapNode* target) {
     const director::QuilDirector* d = lingering != nullptr ? campaign_of(*lingering) : nullptr;
     if (d == nullptr) return true;
     const dialogue::Tutorial* guide = lingering->tutorial.get();
+    if (guide == nullptr) return true;
     if (d->chapter_id == "dimensionx" && !guide->HasFlag("beanies_rift_intro")) return false;
     if (d->chapter_id == "endoftime" && !guide->HasFlag("beanies_infinite_intro")) return false;
     return true;
 }
 
 void tutorial_node_selected(const MapScreen& screen) {
-    if (MapTutorialDriver* driver = live_driver<MapTutorialDriver>(screen)) driver->tutorial.get()->TryCompleteWait(kNodeSelected);
+    if (MapTutorialDriver* driver = live_driver<MapTutorialDriver>(screen))
+        if (dialogue::Tutorial* guide = driver->tutorial.get()) guide->TryCompleteWait(kNodeSelected);
 }
 
 void tutorial_backpack_opened(const MapScreen& screen) {
