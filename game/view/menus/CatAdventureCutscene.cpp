@@ -10,13 +10,13 @@
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
 #include "game/rules/director/QuilDirector.h"
+#include "game/rules/house/HouseState.h"
 #include "game/rules/saves/QuilSaveFile.h"
 #include "game/view/cats/CatParts.h"
 #include "game/view/menus/ChapterIntroCutscene.h"
 #include "resource_manager/ResourceManager.h"
 #include "resource_manager/ResourceRuk.h"
 #include "util/core/Random.h"
-#include "util/files/ByteStream.h"
 #include "util/memory/ComponentHandle.h"
 #include "util/ruk/RukObject.h"
 #include "util/text/StringsDatabase.h"
@@ -37,13 +37,8 @@ template <class Text> void set_box(Renderer& r, const char* name, Text text) {
 
 // The house counts as empty without a record of it, as for a slot that never saw its house.
 bool house_empty(saves::QuilSaveFile& save) {
-    ByteStream stream;
-    save.LoadFile("house_state", stream);
-    if (stream.mode != ByteStream::Reading || stream.remaining() < 8) return true;
-    int32_t version = 0, at_home = 0;
-    stream.read(version);
-    stream.read(at_home);
-    return at_home < 1;
+    house::HouseState state;
+    return house::load_house_state(save, state, nullptr) != house::HouseStateLoad::Read || state.cats.empty();
 }
 
 // The defeat card's two lines: who lost (the party, or its only cat) and whether anyone is left
@@ -63,9 +58,9 @@ void set_defeat_stingers(Renderer& r, QuilDirector& campaign) {
     std::string key = set_out == 1 ? "One_Cat" : singular ? "Singlular_Team" : "Plural_Team";
     if (house_empty(campaign.save)) key += "_EmptyHouse";
     const RukObject& quotes = cat_quotes();
-    set_display_text(first, db.get_text(quotes.child("defeat_phrases1").child(key).random_item(thread_random).get_string()),
+    set_display_text(first, db.get_text(quotes.child("defeat_phrases1").child(key).random_item(thread_visual_random).get_string()),
                      false, true);
-    const std::u16string after = db.get_text(quotes.child("defeat_phrases2").child(key).random_item(thread_random).get_string());
+    const std::u16string after = db.get_text(quotes.child("defeat_phrases2").child(key).random_item(thread_visual_random).get_string());
     if (second != nullptr) set_display_text(second, after, false, true);
 }
 
@@ -119,7 +114,7 @@ void CatAdventureCutscene::init(CatAdventureCutsceneConfig given) {
         if (party.empty() || config.quotes_key.empty()) return std::u16string();
         const std::string cls = campaign->act == 0 && config.quotes_key == "return_quotes" ? std::string("Colorless_Tutorial")
                                                                                            : party.front()->class_name;
-        const RukObject& quote = cat_quotes().child(config.quotes_key).child(cls).random_item(thread_random);
+        const RukObject& quote = cat_quotes().child(config.quotes_key).child(cls).random_item(thread_visual_random);
         return db.get_text(quote.get_string_or("CAT_QUOTE_ERROR"));
     });
     set_box(*r, "embarktext", [&] {
