@@ -17,13 +17,19 @@
 
 namespace brennic::battlefield {
 
-void take_chapter_battle_rules(AdventureState& adventure, const RukObject& map) {
+std::vector<std::string> innate_weathers(const RukObject& map) {
+    std::vector<std::string> names;
     const RukObject& innate = map.child("innate_weather");
     if (innate.is_container()) {
-        for (const RukObject& weather : innate) adventure.weathers.push_back(weather.get_string_or(""));
+        for (const RukObject& weather : innate) names.push_back(weather.get_string_or(""));
     } else if (innate.exists()) {
-        adventure.weathers.push_back(innate.get_string_or(""));
+        names.push_back(innate.get_string_or(""));
     }
+    return names;
+}
+
+void take_chapter_battle_rules(AdventureState& adventure, const RukObject& map) {
+    for (std::string& weather : innate_weathers(map)) adventure.weathers.push_back(std::move(weather));
     take_chapter_battle_modifiers(adventure, map);
 }
 

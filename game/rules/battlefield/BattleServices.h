@@ -141,6 +141,8 @@ struct AdventureState {
 // battle played alone takes both; a run's battle takes the run's weathers, which the chapter's
 // start has already joined.
 void take_chapter_battle_rules(AdventureState& adventure, const RukObject& map);
+// A map's "innate_weather": one name or a list of them; none when missing.
+std::vector<std::string> innate_weathers(const RukObject& map);
 // The map's "battle_modifiers", each {class, data, battles} (battles 1 when missing).
 void take_chapter_battle_modifiers(AdventureState& adventure, const RukObject& map);
 // The items the adventure carries into its battles, whose battle-wide passives the level attaches:

@@ -10,6 +10,7 @@
 #include "engine/ComponentSystem/Director.h"
 #include "engine/ComponentSystem/Entity.h"
 #include "engine/ComponentSystem/Scene.h"
+#include "game/rules/battlefield/BattleServices.h"
 #include "game/rules/cats/CatContent.h"
 #include "game/rules/cats/CatData.h"
 #include "game/rules/cats/CatDatabase.h"
@@ -618,12 +619,7 @@ namespace {
 // A chapter's own weathers ("innate_weather", one name or a list), and on an act's first chapter
 // the weather the house had that day.
 void add_chapter_weathers(QuilDirector& d, const std::string& map_file, const RukObject& map) {
-    const RukObject& innate = map.child("innate_weather");
-    if (innate.is_container()) {
-        for (const RukObject& weather : innate) d.weathers.push_back(weather.get_string_or(""));
-    } else if (innate.exists()) {
-        d.weathers.push_back(innate.get_string_or(""));
-    }
+    for (std::string& weather : battlefield::innate_weathers(map)) d.weathers.push_back(std::move(weather));
     const RukObject& chapter = map.child("chapter");
     if (chapter.type != RukObject::Type::Number || chapter.number_value != 1 || d.progression == nullptr) return;
     const RukObject& house = d.progression->GetHouseWeather();
