@@ -456,6 +456,10 @@ void QuilDirector::ContinueAdventure() {
         return;
     }
     if (director->GetScene("House") != nullptr) director->DestroyScene("House");
+    // The run goes on with the cats and the purse the slot holds, not with whatever the house or
+    // a developer's test left in memory since the slot was opened.
+    if (inventory) inventory->Load(save);
+    if (cat_database) cat_database->Load(save);
     if (progression == nullptr || !progression->house_boss_due()) {
         const bool run_started = save.GetIntProperty("adventure_started", 0) != 0;
         ByteStream map;

@@ -1370,6 +1370,35 @@ TEST_F(RunTest, ASavedRunComesBackWholeOnItsMapWithTheMapsOwnRecord) {
     EXPECT_FALSE(engine.GetScene("Map")->inactive);
 }
 
+// A run continued from a slot already open (the developer launcher's way) goes on with the cats
+// and the purse the slot holds, not with what was changed in memory since the slot was opened.
+TEST_F(RunTest, AContinuedRunTakesTheSlotsCatsAndPurseNotWhatMemoryHeld) {
+    QuilDirector* d = begun("steamcampaign01.sav");
+    cats::CatData* cat = d->cat_database->CreateCat(0);
+    cat->name = u"Saved";
+    const int64_t id = cat->id;
+    d->party = {id};
+    d->inventory->coins = 30;
+    d->act = 1;
+    d->StartChapterMap("alley.ruk", true);
+    d->save.database.BeginSave();
+    d->save.CacheIntProperty("adventure_started", 1);
+    d->SaveAtHouse();
+    d->SaveAdventure();
+    d->save.Commit();
+
+    d->cat_database->GetCat(id)->name = u"Changed";
+    d->inventory->coins = 5;
+    d->cat_database->CreateCat(1);
+    d->ContinueAdventure();
+    ASSERT_TRUE(view.refused.empty());
+    ASSERT_NE(d->cat_database->GetCat(id), nullptr);
+    EXPECT_EQ(d->cat_database->GetCat(id)->name, u"Saved");
+    EXPECT_EQ(d->inventory->coins, 30);
+    EXPECT_EQ(d->cat_database->loaded_cats.size(), 1u) << "a cat made after the save is not on the run";
+    EXPECT_EQ(d->party, std::vector<int64_t>{id});
+}
+
 // The item engine's memory of the run goes with every save of it: a continued run meets no level
 // it met before, and a run left in the middle of a battle counts each continue.
 TEST_F(RunTest, TheFateStateComesBackWithTheRunAndCountsEachContinueMidBattle) {
