@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/rules/director/StartupTables.h"
 #include "game/rules/events/EventOutcomes.h"
 #include "util/core/HeldInt.h"
 
@@ -12,24 +13,9 @@ namespace brennic::events {
 
 namespace {
 
-// By number of wins: one critical success at segment 0, one critical failure, and max(0,
-// min(18, wins - 1)) successes ("S" critical success, "s" success, "f" failure, "F" critical failure).
-constexpr const char* kLayouts[21] = {
-    "SfffffffffFfffffffff", "SfffffffffFfffffffff", "SfffffsffffffFffffff", "SffffsffffFffffsffff",
-    "SffsfffsffFffffsffff", "SffsfffsffFffsfffsff", "SffsfsfsffFffsfffsff", "SfsffsffsfFfsffsffsf",
-    "SfsfsfsfsfFfsffsffsf", "SfsfsfsfsfFfsfsfsfsf", "SfssfsfssfFfsfsfsfsf", "SsfsfsfsfsFsfsfsfsfs",
-    "SsfsfsfsfsFsfssfssfs", "SsfssfssfsFsfssfssfs", "SssfsfsfssFssfsssfss", "SssfsssfssFssfsssfss",
-    "SssfsssfssFssssfssss", "SssssfssssFssssfssss", "SssssssfssssssFsssss", "SsssssssssFsssssssss",
-    "SsssssssssFsssssssss"};
-
-int32_t letter_value(char c) {
-    switch (c) {
-        case 'F': return kResultCritFail;
-        case 'f': return kResultFail;
-        case 's': return kResultSuccess;
-        default: return kResultCrit;
-    }
-}
+// The start-up table's slot kinds are taken as results as they stand.
+static_assert(director::wheel_slot_kinds(2)[0] == kResultCrit && director::wheel_slot_kinds(2)[1] == kResultFail &&
+              director::wheel_slot_kinds(2)[6] == kResultSuccess && director::wheel_slot_kinds(2)[13] == kResultCritFail);
 
 std::vector<int32_t> interleave_evenly(const std::vector<int32_t>& x, const std::vector<int32_t>& y, bool gated) {
     std::vector<int32_t> out;
@@ -60,7 +46,9 @@ WheelSegments wheel_segments(int32_t wins, int32_t fails, int32_t crits, int32_t
     crits = std::clamp(crits, -1, 20);
     critfails = std::clamp(critfails, -1, 20);
     if ((fails == -1 || wins + fails == 20) && (crits == -1 || crits == 1) && (critfails == -1 || critfails == 1)) {
-        for (int32_t i = 0; i < kWheelSegments; ++i) out[size_t(i)] = letter_value(kLayouts[wins][i]);
+        // The start-up table's layout for that many wins; its slot kinds are the results' values.
+        const auto kinds = director::wheel_slot_kinds(wins);
+        std::copy(kinds.begin(), kinds.end(), out.begin());
         return out;
     }
     if (!(wins + fails + crits + critfails == 20 && fails >= 0 && crits >= 0 && critfails >= 0)) {
