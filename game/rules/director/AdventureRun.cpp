@@ -199,8 +199,9 @@ void state_fields(ByteStream& s, StateRecord& r, int32_t version) {
                 field(s, key);
                 field(s, value);
             }
+            // A key written twice keeps its first value, as every string map of the saves does.
             if (!writing(s))
-                for (auto& [key, value] : values) c.values[key] = std::move(value);
+                for (auto& [key, value] : values) c.values.emplace(key, std::move(value));
         }
     }
     list_field(s, r.reserve, 8);

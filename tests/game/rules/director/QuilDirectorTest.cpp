@@ -1549,6 +1549,25 @@ TEST_F(RunTest, EachPendingRecruitIsTwentyFourBytesWithZeroPadding) {
     EXPECT_EQ(d->pending_recruits, (std::vector<PendingRecruit>{{77, 3, 1, true}, {78, 0, 0, false}}));
 }
 
+// A record that names one key of a companion twice (written by hand or by another program) keeps
+// the key's first value.
+TEST_F(RunTest, ACompanionsKeyWrittenTwiceKeepsItsFirstValue) {
+    QuilDirector* d = begun("steamcampaign01.sav");
+    d->companions = {{"Ghost", 3, 1, 1, {}, {{"k1", "first"}, {"k2", "later"}}}};
+    ByteStream s;
+    d->WriteAdventureState(s);
+    std::vector<uint8_t> bytes = bytes_of(s);
+    const std::string second = "k2";
+    auto at = std::search(bytes.begin(), bytes.end(), second.begin(), second.end());
+    ASSERT_NE(at, bytes.end());
+    at[1] = '1';
+    d->companions.clear();
+    ByteStream in(bytes.data(), int32_t(bytes.size()));
+    ASSERT_EQ(d->ReadAdventureState(in), "");
+    ASSERT_EQ(d->companions.size(), 1u);
+    EXPECT_EQ(d->companions[0].values, (std::map<std::string, std::string>{{"k1", "first"}}));
+}
+
 TEST_F(RunTest, AVersionOneRecordLeavesTheLaterFieldsAsTheyWere) {
     // Written byte by byte as the first version laid it out: no companion lists, no seen keys, no
     // team name, no starting party.
